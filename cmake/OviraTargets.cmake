@@ -1,0 +1,24 @@
+# Helpers that keep each folder's CMakeLists short: a folder's sources are
+# globbed, so adding a file never means editing a shared list.
+
+# ovira_library(<folder> [DEPS targets...])
+# Builds src/<folder>/*.cpp (and sub-folders) into the static library
+# ovira_<folder>. A folder without sources yet becomes an interface library.
+function(ovira_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/src/${folder}/*.c")
+  list(FILTER sources EXCLUDE REGEX "/src/app/main/")
+  set(target ovira_${folder})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src" "${OVIRA_GENERATED_DIR}")
+    target_include_directories(${target} SYSTEM PUBLIC "${STB_INCLUDE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}/src" "${OVIRA_GENERATED_DIR}")
+    target_include_directories(${target} SYSTEM INTERFACE "${STB_INCLUDE_DIR}")
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()

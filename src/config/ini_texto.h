@@ -1,0 +1,29 @@
+// The key=value text form shared by the older settings files and the hunt
+// settings: LF lines, trimmed, ";" "#" "[" lines skipped, split at the first "=".
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ovira::client {
+
+// Trims space, tab, CR, LF, vertical tab and form feed from both ends.
+std::string_view trimBlank(std::string_view text);
+
+// ASCII lower case, byte by byte.
+std::string asciiLower(std::string_view text);
+
+// Ordered key -> value map; a leading UTF-8 byte-order mark is dropped, keys
+// are lower-cased and a later pair replaces an earlier one.
+std::map<std::string, std::string> parseIniMap(std::string_view text);
+
+// Keys of the text in order, duplicates kept.
+std::vector<std::string> iniKeys(std::string_view text);
+
+// Pairs of the text in order, duplicates kept; a trailing " #" comment is cut.
+std::vector<std::pair<std::string, std::string>> iniPairs(std::string_view text);
+
+}  // namespace ovira::client

@@ -1,0 +1,49 @@
+// Text encodings: UTF-8 inside the program, Windows-1252 on the wire and in
+// classic data files, UTF-16 in one classic table; printf-style formatting.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ovira {
+
+// Appends the code point in UTF-8 (1 to 4 bytes).
+void appendUtf8(std::string& out, uint32_t codePoint);
+
+// Every byte converted, zero bytes included; the five bytes that
+// Windows-1252 leaves undefined become the C1 controls of the same value.
+std::string cp1252ToUtf8(std::string_view text);
+
+// UTF-8 to Windows-1252: bytes that start no valid sequence are copied as
+// they are, U+FEFF is dropped, code points without a byte become "?".
+std::string utf8ToCp1252(std::string_view text);
+
+// True for valid UTF-8 that holds at least one multi-byte sequence; false for
+// an empty or pure ASCII text.
+bool isValidUtf8(std::string_view text);
+
+// A text received from a server, made UTF-8.
+std::string fromWireText(std::string_view text);
+
+// A text to be sent to a server.
+std::string toWireText(std::string_view text);
+
+// printf-style formatting into a new string; empty on a formatting error.
+std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Windows-1252 code point of a byte 0x80..0x9F, or 0 where the code page has none.
+uint32_t cp1252HighCodePoint(uint8_t byte);
+
+namespace data {
+
+// A fixed-size text field of a classic file: up to the first zero byte; the
+// undefined Windows-1252 bytes become U+FFFD.
+std::string classicToUtf8(const void* bytes, size_t length);
+
+// A little-endian UTF-16 field, up to a zero unit; unpaired surrogates become U+FFFD.
+std::string utf16ToUtf8(const void* bytes, size_t lengthInBytes);
+
+}  // namespace data
+}  // namespace ovira
