@@ -371,3 +371,60 @@ TEST(FontLoad, BadFilesLeaveAnEmptyFont) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontScale, FollowsTheSmallerLayoutScale) {
+    using ovira::client::fontScaleFor;
+    using ovira::gfx::UiLayout;
+    EXPECT_NEAR(fontScaleFor(UiLayout(640, 480)), 0.9166667f, 1e-6);
+    EXPECT_NEAR(fontScaleFor(UiLayout(1920, 1080)), 2.25f * 11 / 12, 1e-5);
+    EXPECT_NEAR(fontScaleFor(UiLayout(800, 1000)), 1.25f * 11 / 12, 1e-5);
+    EXPECT_NEAR(fontScaleFor(1920, 1080), 2.25f * 11 / 12, 1e-5);
+    EXPECT_NEAR(fontScaleFor(800, 1000), 1.25f * 11 / 12, 1e-5);
+}
+
+TEST(FontAtlasUpload, OnlyWhenTheAtlasChanged) {
+    ovira::test::EnvGuard env{"OVIRA_FONT", "OVIRA_FONT_BOLD"};
+    Font font;
+    uint64_t uploaded = 0;
+    int uploads = 0;
+    const ovira::client::FontAtlasUpload upload = [&](int w, int h, const uint8_t* px) {
+        EXPECT_EQ(w, 2048);
+        EXPECT_EQ(h, 2048);
+        EXPECT_EQ(px, font.atlasPixels().data());
+        ++uploads;
+    };
+    // Nothing to hand over before a load.
+    EXPECT_FALSE(ovira::client::uploadFontAtlasIfChanged(font, uploaded, upload));
+    ASSERT_TRUE(font.load("", Font::startupSizes()));
+    EXPECT_TRUE(ovira::client::uploadFontAtlasIfChanged(font, uploaded, upload));
+    EXPECT_EQ(uploaded, font.atlasRevision());
+    EXPECT_FALSE(ovira::client::uploadFontAtlasIfChanged(font, uploaded, upload));
+    // A new size baked while drawing changes the atlas.
+    font.textWidth("x", 30);
+    EXPECT_TRUE(ovira::client::uploadFontAtlasIfChanged(font, uploaded, upload));
+    // A new renderer needs the atlas again.
+    uploaded = 0;
+    EXPECT_TRUE(ovira::client::uploadFontAtlasIfChanged(font, uploaded, upload));
+    EXPECT_EQ(uploads, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontStartup, FailureIsOneWarningNamingThePath) {
+    ovira::test::EnvGuard env{"OVIRA_FONT", "OVIRA_FONT_BOLD"};
+    Font font;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ovira::client::loadStartupFont(font, "/nao/existe.ttf"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "font: none found (/nao/existe.ttf) - text will not be drawn\n");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ovira::client::loadStartupFont(font, ""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(font.glyphSets().size(), 6u);
+}
+
+}  // namespace

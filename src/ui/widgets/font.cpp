@@ -350,4 +350,30 @@ void Font::drawOutlinedCentered(gfx::DrawList& list, float cx, float cy, std::st
     drawTextBold(list, x, y, text, colour, size, bold);
 }
 
+bool loadStartupFont(Font& font, const std::string& optionPath) {
+    if (font.load(optionPath, Font::startupSizes())) return true;
+    std::fprintf(stderr, "font: none found (%s) - text will not be drawn\n",
+                 font.regularPath().c_str());
+    return false;
+}
+
+float fontScaleFor(const gfx::UiLayout& layout) {
+    return std::min(layout.scaleX, layout.scaleY) * (11.0f / 12.0f);
+}
+
+float fontScaleFor(int windowWidth, int windowHeight) {
+    return std::min(static_cast<float>(windowWidth) / 640.0f,
+                    static_cast<float>(windowHeight) / 480.0f) *
+           (11.0f / 12.0f);
+}
+
+bool uploadFontAtlasIfChanged(const Font& font, uint64_t& uploadedRevision,
+                              const FontAtlasUpload& upload) {
+    // Revision 0 is never a loaded atlas's: every reset advances it first.
+    if (font.atlasPixels().empty() || font.atlasRevision() == uploadedRevision) return false;
+    if (upload) upload(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
+    uploadedRevision = font.atlasRevision();
+    return true;
+}
+
 }  // namespace ovira::client

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
         int firstRow = 0;  // first atlas row of the set
         std::vector<Glyph> glyphs;  // index = code point - 32
     };
+
+    // The nominal sizes the shell and the updater screen load.
+    static std::vector<int> startupSizes() { return {12, 14, 18}; }
 
     Font() = default;
     Font(const Font&) = delete;
@@ -129,5 +133,23 @@ private:
     std::string regularPath_;
     std::string boldPath_;
 };
+
+// Loads the start-up sizes from the "--font" path (empty: the default file);
+// on failure prints the warning that text will not be drawn, naming the path
+// tried, and the program goes on without text.
+bool loadStartupFont(Font& font, const std::string& optionPath);
+
+// The pixel scale for a frame laid out at this window size: text keeps its
+// proportion to the virtual screen, a little smaller than the plain scale.
+float fontScaleFor(const gfx::UiLayout& layout);
+// The same for the updater screen, which has no layout of its own.
+float fontScaleFor(int windowWidth, int windowHeight);
+
+// Hands the atlas to the renderer when it has pixels and changed since the
+// revision last handed over; `uploadedRevision` then takes the new revision.
+// Setting `uploadedRevision` to 0 forces the next upload (a new renderer).
+using FontAtlasUpload = std::function<void(int width, int height, const uint8_t* pixels)>;
+bool uploadFontAtlasIfChanged(const Font& font, uint64_t& uploadedRevision,
+                              const FontAtlasUpload& upload);
 
 }  // namespace ovira::client
