@@ -147,13 +147,13 @@ std::optional<ValorRegistro> decodeValue(std::string_view payload) {
     return std::nullopt;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(pos, end - pos));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         pos = end + 1;
@@ -230,36 +230,17 @@ std::string arquivoRegistroPadrao() {
     return folder.empty() ? std::string() : folder + "registro.ini";
 }
 
-RegistroUsuario::RegistroUsuario() : arquivo_(arquivoRegistroPadrao()) {}
-
-RegistroUsuario::RegistroUsuario(std::string arquivo) : arquivo_(std::move(arquivo)) {}
-
-std::optional<ValorRegistro> RegistroUsuario::ler(std::string_view chave, std::string_view nome) const {
-    if (arquivo_.empty()) return std::nullopt;
-    std::string text;
-    if (lerArquivo(arquivo_, text) != Leitura::Ok) return std::nullopt;
-    const std::vector<std::string> lines = splitLines(text);
+std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_view chave, std::string_view nome) {
+    const std::vector<std::string> lines = splitLines(texto);
     const Place place = find(lines, chave, nome);
     if (!place.value) return std::nullopt;
     const std::string& line = lines[*place.value];
     return decodeValue(std::string_view(line).substr(line.find('=') + 1));
 }
 
-bool RegistroUsuario::gravar(std::string_view chave, std::string_view nome, const ValorRegistro& valor,
-                             std::string* erro) {
-    if (arquivo_.empty()) {
-        if (erro) *erro = "registro: nenhuma pasta de configuracao";
-        return false;
-    }
-    std::string text;
-    if (lerArquivo(arquivo_, text, erro) == Leitura::Falha) return false;
-    if (text.empty()) {
-        // Creating the key creates its folder, as creating a registry key does.
-        std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::path(arquivo_).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    }
-    std::vector<std::string> lines = splitLines(text);
+std::string textoComValor(std::string_view texto, std::string_view chave, std::string_view nome,
+                          const ValorRegistro& valor) {
+    std::vector<std::string> lines = splitLines(texto);
     const Place place = find(lines, chave, nome);
     const std::string line = escape(nome) + "=" + encodeValue(valor);
     if (place.value) {
@@ -273,7 +254,36 @@ bool RegistroUsuario::gravar(std::string_view chave, std::string_view nome, cons
     }
     std::string out;
     for (const std::string& l : lines) out += l + "\n";
-    return gravarArquivoAtomico(arquivo_, out, erro);
+    return out;
+}
+
+RegistroUsuario::RegistroUsuario() : arquivo_(arquivoRegistroPadrao()) {}
+
+RegistroUsuario::RegistroUsuario(std::string arquivo) : arquivo_(std::move(arquivo)) {}
+
+std::optional<ValorRegistro> RegistroUsuario::ler(std::string_view chave, std::string_view nome) const {
+    if (arquivo_.empty()) return std::nullopt;
+    std::string text;
+    if (lerArquivo(arquivo_, text) != Leitura::Ok) return std::nullopt;
+    return valorNoTexto(text, chave, nome);
+}
+
+bool RegistroUsuario::gravar(std::string_view chave, std::string_view nome, const ValorRegistro& valor,
+                             std::string* erro) {
+    if (arquivo_.empty()) {
+        if (erro) *erro = "registro: nenhuma pasta de configuracao";
+        return false;
+    }
+    std::string text;
+    const Leitura read = lerArquivo(arquivo_, text, erro);
+    if (read == Leitura::Falha) return false;
+    if (read == Leitura::Ausente) {
+        // Creating the key creates its folder, as creating a registry key does.
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(arquivo_).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
+    return gravarArquivoAtomico(arquivo_, textoComValor(text, chave, nome, valor), erro);
 }
 
 }  // namespace ovira::plataforma

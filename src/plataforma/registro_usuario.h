@@ -34,6 +34,12 @@ std::string pastaConfiguracaoUsuario();
 // pastaConfiguracaoUsuario() + "registro.ini", or empty.
 std::string arquivoRegistroPadrao();
 
+// The same lookup and change on a registry file's text held in memory:
+// the value, or the whole new text with the value stored.
+std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_view chave, std::string_view nome);
+std::string textoComValor(std::string_view texto, std::string_view chave, std::string_view nome,
+                          const ValorRegistro& valor);
+
 class RegistroUsuario {
 public:
     // The file that holds the values; the default is arquivoRegistroPadrao().
