@@ -153,25 +153,31 @@ std::vector<std::string> splitLines(std::string_view text) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string line(text.substr(pos, end - pos));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+        lines.emplace_back(text.substr(pos, end - pos));
         pos = end + 1;
     }
     return lines;
 }
 
+// Lines are kept as they were read, so that a rewrite changes no other line;
+// one trailing CR is ignored when a line is interpreted.
+std::string_view content(const std::string& raw) {
+    std::string_view line(raw);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
 // The decoded key path of a section line, or nothing for other lines.
-std::optional<std::string> sectionOf(const std::string& line) {
+std::optional<std::string> sectionOf(std::string_view line) {
     if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
-    return unescape(std::string_view(line).substr(1, line.size() - 2));
+    return unescape(line.substr(1, line.size() - 2));
 }
 
 // The decoded name of a value line, or nothing for other lines.
-std::optional<std::string> nameOf(const std::string& line) {
+std::optional<std::string> nameOf(std::string_view line) {
     const size_t eq = line.find('=');
-    if (eq == std::string::npos) return std::nullopt;
-    return unescape(std::string_view(line).substr(0, eq));
+    if (eq == std::string_view::npos) return std::nullopt;
+    return unescape(line.substr(0, eq));
 }
 
 struct Place {
@@ -186,7 +192,8 @@ Place find(const std::vector<std::string>& lines, std::string_view chave, std::s
     const std::string wantName = lower(nome);
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (const auto section = sectionOf(lines[i])) {
+        const std::string_view line = content(lines[i]);
+        if (const auto section = sectionOf(line)) {
             inside = lower(*section) == wantKey;
             // The first section of the key is the one that counts; a repeated
             // header later on is left alone.
@@ -195,9 +202,9 @@ Place find(const std::vector<std::string>& lines, std::string_view chave, std::s
             continue;
         }
         if (!inside) continue;
-        if (!lines[i].empty()) place.sectionEnd = i + 1;
+        if (!line.empty()) place.sectionEnd = i + 1;
         if (!place.value) {
-            const auto name = nameOf(lines[i]);
+            const auto name = nameOf(line);
             if (name && lower(*name) == wantName) place.value = i;
         }
     }
@@ -234,8 +241,8 @@ std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_vi
     const std::vector<std::string> lines = splitLines(texto);
     const Place place = find(lines, chave, nome);
     if (!place.value) return std::nullopt;
-    const std::string& line = lines[*place.value];
-    return decodeValue(std::string_view(line).substr(line.find('=') + 1));
+    const std::string_view line = content(lines[*place.value]);
+    return decodeValue(line.substr(line.find('=') + 1));
 }
 
 std::string textoComValor(std::string_view texto, std::string_view chave, std::string_view nome,
@@ -248,7 +255,7 @@ std::string textoComValor(std::string_view texto, std::string_view chave, std::s
     } else if (place.section) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.sectionEnd), line);
     } else {
-        if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
+        if (!lines.empty() && !content(lines.back()).empty()) lines.emplace_back();
         lines.push_back("[" + escape(chave) + "]");
         lines.push_back(line);
     }

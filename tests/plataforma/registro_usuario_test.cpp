@@ -63,11 +63,12 @@ TEST(RegistroUsuario, ReadsTheFileFormatAndKeepsForeignLines) {
     ASSERT_TRUE(writer.gravar(kKey, "Quebrado", word(1)));
     ASSERT_TRUE(writer.gravar(kKey, "Novo", text("[x]")));
     ASSERT_TRUE(writer.gravar("Terceira", "V", word(2)));
+    // Lines other than the changed ones keep their bytes, CRs included.
     EXPECT_EQ(readFile(file),
-              "# escrito a mao\n"
+              "# escrito a mao\r\n"
               "solto=sz:fora de chave\n"
               "[software\\holvan\\qo\\config]\n"
-              "Largura=dword:00000500\n"
+              "Largura=dword:00000500\r\n"
               "Quebrado=dword:00000001\n"
               "Bytes=hex(3):00ff10\n"
               "Nome=sz:a%3db%25%0a\n"
