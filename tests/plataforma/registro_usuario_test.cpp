@@ -83,6 +83,17 @@ TEST(RegistroUsuario, ReadsTheFileFormatAndKeepsForeignLines) {
     EXPECT_EQ(reg.ler(kKey, "novo")->dados, "[x]");
 }
 
+TEST(RegistroUsuario, RewriteKeepsOtherLinesExactly) {
+    // "[K]\r" is not a header (one CR is ignored, the second is not); written
+    // back with one CR less it would become one and move the values below it.
+    const std::string original = "[K]\r\r\nA=dword:00000001\r\n[J]\nA=dword:00000002";
+    const std::string changed = textoComValor(original, "J", "B", word(3));
+    EXPECT_EQ(changed, "[K]\r\r\nA=dword:00000001\r\n[J]\nA=dword:00000002\nB=dword:00000003\n");
+    EXPECT_EQ(valorNoTexto(changed, "J", "A")->dados, word(2).dados);
+    EXPECT_EQ(valorNoTexto(changed, "J", "B")->dados, word(3).dados);
+    EXPECT_FALSE(valorNoTexto(changed, "K", "A").has_value());
+}
+
 TEST(RegistroUsuario, OddNamesAndTypesRoundTrip) {
     TempDir dir;
     RegistroUsuario reg((dir.path() / "r.ini").string());
