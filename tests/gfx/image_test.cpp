@@ -29,18 +29,18 @@ const uint8_t* px(const Image& image, int x, int y) {
 
 TEST(ImageRoutines, Validity) {
     Image empty;
-    EXPECT_FALSE(empty.valid());
+    EXPECT_FALSE(empty.consistent());
     EXPECT_EQ(empty.hdScale, 1);
     Image image = makeImage(2, 2, 0, 0, 0, 255);
-    EXPECT_TRUE(image.valid());
+    EXPECT_TRUE(image.consistent());
     image.rgba.pop_back();
-    EXPECT_FALSE(image.valid());
+    EXPECT_FALSE(image.consistent());
     image = makeImage(2, 2, 0, 0, 0, 255);
     image.hdScale = 2;
     image.hdRgba.resize(4 * 4 * 4);
-    EXPECT_TRUE(image.hasValidHd());
+    EXPECT_TRUE(hasValidHd(image));
     image.hdRgba.resize(4 * 4 * 4 - 1);
-    EXPECT_FALSE(image.hasValidHd());
+    EXPECT_FALSE(hasValidHd(image));
 }
 
 TEST(ImageRoutines, HalveImage) {
@@ -52,7 +52,7 @@ TEST(ImageRoutines, HalveImage) {
         Image half = halveImage(makeImage(c.w, c.h, 1, 2, 3, 4));
         EXPECT_EQ(half.width, c.ow);
         EXPECT_EQ(half.height, c.oh);
-        EXPECT_TRUE(half.valid());
+        EXPECT_TRUE(half.consistent());
     }
     Image image = makeImage(4, 4, 0, 0, 0, 255);
     px(image, 0, 0)[0] = 255;
@@ -95,7 +95,7 @@ TEST(ImageRoutines, PadToPowerOfTwo) {
     hd.hdRgba.assign(6 * 4 * 4, 255);
     Image paddedHd = padToPowerOfTwo(hd);
     EXPECT_EQ(paddedHd.width, 4);
-    EXPECT_TRUE(paddedHd.hasValidHd());
+    EXPECT_TRUE(hasValidHd(paddedHd));
     EXPECT_EQ(paddedHd.hdRgba[(0 * 8 + 5) * 4 + 3], 255);
     EXPECT_EQ(paddedHd.hdRgba[(0 * 8 + 6) * 4 + 3], 0);
 }
@@ -185,11 +185,11 @@ TEST(ImageRoutines, MipChainOfAnHdImage) {
     Image edge = makeImage(4, 4, 0, 0, 0, 0);
     for (int y = 0; y < 4; ++y) px(edge, 0, y)[3] = 255;
     bool h = true, v = false;
-    edge.edgeWrapFlags(64, h, v);
+    edgeWrapFlags(edge, 64, h, v);
     EXPECT_FALSE(h);
     EXPECT_TRUE(v);
     Image invalid;
-    invalid.edgeWrapFlags(64, h, v);
+    edgeWrapFlags(invalid, 64, h, v);
     EXPECT_TRUE(h && v);
 }
 

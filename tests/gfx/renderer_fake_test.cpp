@@ -423,3 +423,26 @@ TEST_F(Fixture, FontAtlasIsOneRedChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fixture, CausticFramesLoadOnceByFrameNumber) {
+    ASSERT_TRUE(init());
+    std::vector<std::string> asked;
+    renderer.imageLoader = [&](const std::string& path, Image& out) {
+        asked.push_back(path);
+        if (path == "Object8/wt05.jpg") return false;
+        out = solidImage(4, 2);
+        return true;
+    };
+    GLuint t1 = renderer.causticTexture(1);
+    EXPECT_NE(t1, 0u);
+    EXPECT_EQ(renderer.causticTexture(33), t1);
+    EXPECT_EQ(renderer.causticSlots[1].width, 4.0f);
+    EXPECT_EQ(renderer.causticTexture(5), 0u);
+    EXPECT_EQ(renderer.causticTexture(5), 0u);
+    renderer.causticTexture(12);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Object8/wt01.jpg", "Object8/wt05.jpg", "Object8/wt12.jpg"}));
+}
+
+}  // namespace

@@ -1,18 +1,11 @@
 #include "gfx/image/image.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
-// The implementations stay private to this file so that no other library's
+// The implementation stays private to this file so that no other library's
 // copy of the same header can clash with ours at link time.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_NO_HDR
-#define STBI_NO_LINEAR
-#include <stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -20,21 +13,17 @@
 
 namespace ovira::gfx {
 
-bool Image::valid() const {
-    return width > 0 && height > 0 &&
-           rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+bool hasValidHd(const Image& image) {
+    if (!image.consistent() || image.hdScale < 2) return false;
+    size_t s = static_cast<size_t>(image.hdScale);
+    return image.hdRgba.size() == static_cast<size_t>(image.width) * s * static_cast<size_t>(image.height) * s * 4;
 }
 
-bool Image::hasValidHd() const {
-    if (!valid() || hdScale < 2) return false;
-    size_t s = static_cast<size_t>(hdScale);
-    return hdRgba.size() == static_cast<size_t>(width) * s * static_cast<size_t>(height) * s * 4;
-}
-
-void Image::edgeWrapFlags(int threshold, bool& horizontal, bool& vertical) const {
+void edgeWrapFlags(const Image& image, int threshold, bool& horizontal, bool& vertical) {
     horizontal = vertical = true;
-    if (!valid()) return;
-    auto alphaAt = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; };
+    if (!image.consistent()) return;
+    const int width = image.width, height = image.height;
+    auto alphaAt = [&](int x, int y) { return image.rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; };
     int left = 0, right = 0, top = 0, bottom = 0;
     for (int y = 0; y < height; ++y) {
         left = std::max<int>(left, alphaAt(0, y));
@@ -46,20 +35,6 @@ void Image::edgeWrapFlags(int threshold, bool& horizontal, bool& vertical) const
     }
     horizontal = (left < threshold) == (right < threshold);
     vertical = (top < threshold) == (bottom < threshold);
-}
-
-bool decodeImage(const uint8_t* data, size_t length, Image& out) {
-    if (!data || length == 0 || length > static_cast<size_t>(INT_MAX)) return false;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(length), &w, &h, &n, 4);
-    if (!pixels) return false;
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
-    out.translucent = false;
-    out.fromTga = false;
-    return true;
 }
 
 std::string hdRootFor(const std::string& dataRoot) {
@@ -85,7 +60,7 @@ Image resizedShell(const Image& src, unsigned w, unsigned h) {
 
 Image resizeBilinear(const Image& src, unsigned w, unsigned h) {
     Image out = resizedShell(src, w, h);
-    if (!src.valid() || w == 0 || h == 0) return out;
+    if (!src.consistent() || w == 0 || h == 0) return out;
     const int sw = src.width, sh = src.height;
     auto px = [&](int x, int y, int c) {
         return static_cast<float>(src.rgba[(static_cast<size_t>(y) * sw + x) * 4 + c]);
@@ -116,7 +91,7 @@ Image resizeBilinear(const Image& src, unsigned w, unsigned h) {
 
 Image resizeNearest(const Image& src, unsigned w, unsigned h) {
     Image out = resizedShell(src, w, h);
-    if (!src.valid() || w == 0 || h == 0) return out;
+    if (!src.consistent() || w == 0 || h == 0) return out;
     for (unsigned i = 0; i < h; ++i) {
         size_t sy = static_cast<size_t>(i) * src.height / h;
         for (unsigned j = 0; j < w; ++j) {

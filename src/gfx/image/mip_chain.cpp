@@ -27,7 +27,7 @@ void copyIntoCanvas(const std::vector<uint8_t>& src, int sw, int sh, std::vector
 }  // namespace
 
 Image halveImage(const Image& image) {
-    if (!image.valid()) return image;
+    if (!image.consistent()) return image;
     Image out;
     out.width = image.width > 3 ? image.width / 2 : 1;
     out.height = image.height > 3 ? image.height / 2 : 1;
@@ -52,7 +52,7 @@ Image halveImage(const Image& image) {
 }
 
 Image padToPowerOfTwo(const Image& image) {
-    if (!image.valid()) return image;
+    if (!image.consistent()) return image;
     int w = static_cast<int>(nextPowerOfTwo(static_cast<uint32_t>(image.width)));
     int h = static_cast<int>(nextPowerOfTwo(static_cast<uint32_t>(image.height)));
     if (w == image.width && h == image.height) return image;
@@ -64,7 +64,7 @@ Image padToPowerOfTwo(const Image& image) {
     out.hdScale = image.hdScale;
     out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     copyIntoCanvas(image.rgba, image.width, image.height, out.rgba, w);
-    if (image.hasValidHd()) {
+    if (hasValidHd(image)) {
         int s = image.hdScale;
         out.hdRgba.assign(static_cast<size_t>(w) * s * static_cast<size_t>(h) * s * 4, 0);
         copyIntoCanvas(image.hdRgba, image.width * s, image.height * s, out.hdRgba, w * s);
@@ -76,7 +76,7 @@ Image hdLayerImage(const Image& image) {
     Image out;
     out.translucent = image.translucent;
     out.fromTga = image.fromTga;
-    if (image.hasValidHd()) {
+    if (hasValidHd(image)) {
         out.width = image.width * image.hdScale;
         out.height = image.height * image.hdScale;
         out.rgba = image.hdRgba;
@@ -99,7 +99,7 @@ int mipLevelCount(int n) {
 
 Image bleedColour(const Image& image, int threshold) {
     Image out = image;
-    if (!image.valid()) return out;
+    if (!image.consistent()) return out;
     const int w = image.width, h = image.height;
     const size_t count = static_cast<size_t>(w) * h;
     // 0 = open, 1 = solid or filled, 2 = queued in the current ring
@@ -166,7 +166,7 @@ Image bleedColour(const Image& image, int threshold) {
 
 std::vector<Image> buildCoverageMips(const Image& image, int threshold) {
     std::vector<Image> levels;
-    if (!image.valid()) return levels;
+    if (!image.consistent()) return levels;
     Image base;
     base.width = image.width;
     base.height = image.height;
@@ -263,7 +263,7 @@ std::vector<Image> buildCoverageMips(const Image& image, int threshold) {
 
 MipChain buildMipChain(const Image& image, int maxLevels) {
     MipChain chain;
-    image.edgeWrapFlags(kCoverageThreshold, chain.wrapHorizontal, chain.wrapVertical);
+    edgeWrapFlags(image, kCoverageThreshold, chain.wrapHorizontal, chain.wrapVertical);
     Image base = hdLayerImage(image);
     base = bleedColour(base, kCoverageThreshold);
     chain.levels = buildCoverageMips(base, kCoverageThreshold);

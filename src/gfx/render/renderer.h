@@ -69,6 +69,9 @@ public:
     GLuint modelTexture(const std::string& folder, const std::string& name, bool* hasAlpha = nullptr);
     GLuint uploadTexture(const Image& image, bool repeat, bool mipmaps, bool nearest, bool ui);
     GLuint uploadMipChain(const MipChain& chain, bool anisotropic);
+    // The caustic frame (taken modulo 32) of the water and terrain passes,
+    // loaded on first use; 0 when it cannot be loaded.
+    GLuint causticTexture(int frame);
 
     // ---- the interface pass
     void drawUi(const DrawList& list);
@@ -141,6 +144,12 @@ public:
     std::map<std::string, PathTextureEntry> pathTextures;
     GLuint vertexColourProgram = 0;
     float frameTime = 0.0f;
+
+    struct CausticSlot {
+        int32_t id = 0;  // 0: not tried yet, -1: failed
+        float width = 0, height = 0;
+    };
+    std::array<CausticSlot, 32> causticSlots{};
 
 private:
     bool loadImage(const std::string& path, Image& out);

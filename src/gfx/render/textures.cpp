@@ -16,7 +16,7 @@ GLint wrapMode(bool repeat) { return repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE; }
 
 bool Renderer::loadImage(const std::string& path, Image& out) {
     if (!imageLoader) return false;
-    return imageLoader(path, out) && out.valid();
+    return imageLoader(path, out) && out.consistent();
 }
 
 GLuint Renderer::uiTexture(const std::string& key, bool& mask) {
@@ -112,7 +112,7 @@ GLuint Renderer::modelTexture(const std::string& folder, const std::string& name
                 image.hdScale = 1;
                 image.hdRgba.clear();
             }
-            bool hd = image.hasValidHd();
+            bool hd = hasValidHd(image);
             if (image.translucent && image.fromTga) {
                 MipChain chain = buildMipChain(image, 0);
                 if (hd) ++texturesHd;
@@ -142,13 +142,13 @@ GLuint Renderer::modelTexture(const std::string& folder, const std::string& name
 GLuint Renderer::uploadTexture(const Image& image, bool repeat, bool mipmaps, bool nearest, bool ui) {
     // Nothing to upload from an inconsistent image; its bytes would be read
     // past their end.
-    if (!image.valid()) return whiteTexture;
+    if (!image.consistent()) return whiteTexture;
     const Image* source = &image;
     Image reduced;
     if (textureLevel == 0 && !ui && mipmaps && !nearest && image.width >= 8 && image.height >= 8) {
         reduced = halveImage(image);
         source = &reduced;
-    } else if (textureLevel < 2 && image.hasValidHd()) {
+    } else if (textureLevel < 2 && hasValidHd(image)) {
         reduced.width = image.width;
         reduced.height = image.height;
         reduced.rgba = image.rgba;
@@ -158,7 +158,7 @@ GLuint Renderer::uploadTexture(const Image& image, bool repeat, bool mipmaps, bo
     }
 
     GLuint texture = 0;
-    if (source->hasValidHd()) {
+    if (hasValidHd(*source)) {
         const int s = source->hdScale;
         const int w = source->width * s, h = source->height * s;
         ++texturesHd;
@@ -222,6 +222,22 @@ GLuint Renderer::uploadMipChain(const MipChain& chain, bool anisotropic) {
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode(chain.wrapHorizontal));
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode(chain.wrapVertical));
+    return texture;
+}
+
+GLuint Renderer::causticTexture(int frame) {
+    CausticSlot& slot = causticSlots[static_cast<size_t>(frame & 31)];
+    if (slot.id > 0) return static_cast<GLuint>(slot.id);
+    if (slot.id < 0) return 0;
+    slot.id = -1;
+    const int n = frame & 31;
+    std::string path = std::string(n < 10 ? "Object8/wt0" : "Object8/wt") + std::to_string(n) + ".jpg";
+    Image image;
+    if (!loadImage(path, image)) return 0;
+    GLuint texture = uploadTexture(image, true, true, false, false);
+    slot.id = static_cast<int32_t>(texture);
+    slot.width = static_cast<float>(image.width);
+    slot.height = static_cast<float>(image.height);
     return texture;
 }
 
