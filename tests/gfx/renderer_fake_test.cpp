@@ -446,3 +446,55 @@ TEST_F(Fixture, CausticFramesLoadOnceByFrameNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fixture, ModelTexturesFollowTheMeshRules) {
+    ASSERT_TRUE(init());
+    renderer.imageLoader = [](const std::string& path, Image& out) {
+        if (path == "Player/gone.jpg") return false;
+        out = solidImage(16, 16, path.find("leaf") != std::string::npos ? 100 : 255);
+        out.fromTga = path.find("tga") != std::string::npos;
+        return true;
+    };
+    struct Case {
+        int level;
+        const char* folder;
+        const char* name;
+        std::vector<int> widths;
+        bool generated;
+    };
+    const Case cases[] = {
+        // Alpha-tested: a coverage chain, without its largest level at level 0.
+        {2, "Tree", "leaf.tga", {16, 8, 4, 2, 1}, false},
+        {0, "Tree2", "leaf.tga", {8, 4, 2, 1}, false},
+        // Opaque or not alpha-tested: repeat and mipmaps, halved at level 0.
+        {0, "Player", "skin.tga", {8}, true},
+        {2, "Player", "leaf.jpg", {16}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer.setTextureLevel(c.level);
+        fake.clearCalls();
+        bool alpha = false;
+        GLuint t = renderer.modelTexture(c.folder, c.name, &alpha);
+        EXPECT_NE(t, renderer.whiteTexture);
+        std::vector<int> widths;
+        for (const Upload& u : uploads()) widths.push_back(u.width);
+        EXPECT_EQ(widths, c.widths);
+        EXPECT_EQ(fake.count("glGenerateMipmap"), c.generated ? 1 : 0);
+        EXPECT_EQ(alpha, std::string(c.name).find("leaf") != std::string::npos);
+    }
+    EXPECT_EQ(renderer.modelTextures.count("Tree/leaf.tga"), 1u);
+    EXPECT_EQ(renderer.texturesLoaded, 4u);
+    fake.clearCalls();
+    EXPECT_EQ(renderer.modelTexture("Tree", "leaf.tga"), renderer.modelTextures.at("Tree/leaf.tga").texture);
+    EXPECT_TRUE(fake.calls.empty());
+
+    EXPECT_EQ(renderer.modelTexture("Player", "gone.jpg"), renderer.whiteTexture);
+    EXPECT_EQ(renderer.modelTexture("Player", "gone.jpg"), renderer.whiteTexture);
+    EXPECT_EQ(renderer.texturesMissing, 1u);
+    EXPECT_EQ(renderer.missingAssets, std::vector<std::string>{"texture Player/gone.jpg"});
+}
+
+}  // namespace
