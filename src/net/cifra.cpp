@@ -8,27 +8,33 @@
 namespace ovira {
 namespace {
 
-// Order in which the 18 bits of one enciphered value are written, starting
-// at the most significant bit of the output: the low byte, the next byte,
-// then bit 17 before bit 16.
-constexpr std::array<int, 18> kBitOrder = {7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 17, 16};
-
-void putValue(uint8_t* out, int pos, uint32_t value) {
-    for (int j = 0; j < 18; ++j) {
-        if ((value >> kBitOrder[j]) & 1u) {
-            const int p = pos + j;
-            out[p / 8] = static_cast<uint8_t>(out[p / 8] | (0x80u >> (p % 8)));
-        }
-    }
+// Each enciphered value takes 18 bits of the output, counted from the most
+// significant bit of byte 0: its low byte, then its next byte (each most
+// significant bit first), then bit 17, then bit 16. Value i starts at bit
+// 18 * i, so its bits lie within the four bytes from byte 18 * i / 8.
+uint32_t packOrder(uint32_t value) {
+    return ((value & 0xFF) << 10) | (((value >> 8) & 0xFF) << 2) | (((value >> 17) & 1) << 1) | ((value >> 16) & 1);
 }
 
-uint32_t getValue(const uint8_t* in, int pos) {
-    uint32_t value = 0;
-    for (int j = 0; j < 18; ++j) {
-        const int p = pos + j;
-        if (in[p / 8] & (0x80u >> (p % 8))) value |= 1u << kBitOrder[j];
-    }
-    return value;
+uint32_t unpackOrder(uint32_t chunk) {
+    return (chunk >> 10) | (((chunk >> 2) & 0xFF) << 8) | (((chunk >> 1) & 1) << 17) | ((chunk & 1) << 16);
+}
+
+void putValue(uint8_t* out, int index, uint32_t value) {
+    const int bit = 18 * index;
+    const int shift = 32 - 18 - bit % 8;
+    const uint32_t word = (packOrder(value) & 0x3FFFF) << shift;
+    uint8_t* at = out + bit / 8;
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(at[i] | (word >> (24 - 8 * i)));
+}
+
+uint32_t getValue(const uint8_t* in, int index) {
+    const int bit = 18 * index;
+    const int shift = 32 - 18 - bit % 8;
+    const uint8_t* at = in + bit / 8;
+    const uint32_t word = (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
+                          (static_cast<uint32_t>(at[2]) << 8) | at[3];
+    return unpackOrder((word >> shift) & 0x3FFFF);
 }
 
 // A never-loaded set has moduli of 0; taking the value unchanged keeps such
@@ -88,7 +94,7 @@ void CipherKeySet::encryptBlock(const uint8_t* plain, int count, uint8_t* out) c
     s[3] = e[3];
 
     std::fill(out, out + kCipherBlock, uint8_t{0});
-    for (int i = 0; i < 4; ++i) putValue(out, 18 * i, s[i]);
+    for (int i = 0; i < 4; ++i) putValue(out, i, s[i]);
     const uint8_t c = checkByte(plain);
     out[9] = static_cast<uint8_t>(c ^ static_cast<uint8_t>(count) ^ 0x3D);
     out[10] = c;
@@ -96,7 +102,7 @@ void CipherKeySet::encryptBlock(const uint8_t* plain, int count, uint8_t* out) c
 
 bool CipherKeySet::decryptBlock(const uint8_t* in, uint8_t* out, int* count) const {
     uint32_t s[4];
-    for (int i = 0; i < 4; ++i) s[i] = getValue(in, 18 * i);
+    for (int i = 0; i < 4; ++i) s[i] = getValue(in, i);
 
     const uint32_t b = s[2] ^ (s[3] & 0xFFFF) ^ xorKey[2];
     const uint32_t h = s[1] ^ (b & 0xFFFF) ^ xorKey[1];
