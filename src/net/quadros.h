@@ -37,6 +37,8 @@ struct RxPacket {
     int headCode() const;
     // The byte after the head code, or -1 when there is none.
     int subCode() const;
+
+    friend bool operator==(const RxPacket&, const RxPacket&) = default;
 };
 
 class FrameEncoder {

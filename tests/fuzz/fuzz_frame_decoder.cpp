@@ -49,16 +49,6 @@ struct Splitter {
     }
 };
 
-bool sameFrames(const std::vector<RxPacket>& a, const std::vector<RxPacket>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].type != b[i].type || a[i].serial != b[i].serial || a[i].serialOk != b[i].serialOk ||
-            a[i].bytes != b[i].bytes)
-            return false;
-    }
-    return true;
-}
-
 // Decodes in pieces up to the first error; returns that error or Ok.
 FrameStatus decodeInPieces(FrameDecoder& decoder, const uint8_t* data, size_t size, uint32_t seed,
                            std::vector<RxPacket>& out) {
@@ -87,7 +77,7 @@ void streamRun(const uint8_t* data, size_t size, bool strict, const CipherKeySet
     std::vector<RxPacket> b;
     const FrameStatus sb = decodeInPieces(pieces, data, size, static_cast<uint32_t>(size), b);
     check(sa == sb);
-    check(sameFrames(a, b));
+    check(a == b);
     for (const RxPacket& p : a) {
         check(p.bytes.size() >= 2);
         check(p.bytes[0] == 0xC1 || p.bytes[0] == 0xC2);

@@ -211,12 +211,7 @@ TEST_F(Codec, AnySplitOfTheStreamDecodesTheSame) {
             ASSERT_EQ(decoder.decode(stream.data() + at, n, got), FrameStatus::Ok) << chunk;
         }
         ASSERT_EQ(got.size(), whole.size()) << chunk;
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].type, whole[i].type);
-            EXPECT_EQ(got[i].serial, whole[i].serial);
-            EXPECT_EQ(got[i].serialOk, whole[i].serialOk);
-            EXPECT_EQ(got[i].bytes, whole[i].bytes) << chunk << "/" << i;
-        }
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i] == whole[i]) << chunk << "/" << i;
         EXPECT_EQ(decoder.buffered(), 0u);
     }
 }
