@@ -20,12 +20,34 @@ namespace {
 constexpr size_t kCiclo = 4096;
 using FluxoChave = std::array<uint8_t, kCiclo>;
 
-FluxoChave fluxoDe(uint32_t semente) {
+constexpr uint32_t kMult = 1664525u, kSoma = 1013904223u;
+
+// Eight steps of the generator at once: s(n+8) = kMult8 * s(n) + kSoma8.
+constexpr std::pair<uint32_t, uint32_t> oitoPassos() {
+    uint32_t mult = 1, soma = 0;
+    for (int i = 0; i < 8; ++i) {
+        mult *= kMult;
+        soma = soma * kMult + kSoma;
+    }
+    return {mult, soma};
+}
+constexpr uint32_t kMult8 = oitoPassos().first, kSoma8 = oitoPassos().second;
+
+// The first bytes of the keystream (all 4096 unless fewer are needed). The
+// generator is run as eight interleaved lanes that jump eight steps at a
+// time: the same bytes as one step after another, without the serial chain
+// of 4096 multiplications that would dominate the read of a small entry.
+FluxoChave fluxoDe(uint32_t semente, size_t necessarios = kCiclo) {
     FluxoChave fluxo;
     uint32_t estado = semente != 0 ? semente : ovira::data::chaves::kPackageDefaultSeed;
-    for (auto& byte : fluxo) {
-        estado = estado * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(estado >> 24);
+    uint32_t pistas[8];
+    for (uint32_t& p : pistas) p = estado = estado * kMult + kSoma;
+    size_t fim = std::min(necessarios, kCiclo);
+    for (size_t base = 0; base < fim; base += 8) {
+        for (size_t i = 0; i < 8; ++i) {
+            fluxo[base + i] = static_cast<uint8_t>(pistas[i] >> 24);
+            pistas[i] = pistas[i] * kMult8 + kSoma8;
+        }
     }
     return fluxo;
 }
@@ -64,7 +86,7 @@ bool falha(std::string* erro, std::string texto) {
 
 void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente) {
     if (buffer == nullptr || tamanho == 0) return;
-    aplicar(fluxoDe(semente), buffer, tamanho, 0);
+    aplicar(fluxoDe(semente, tamanho), buffer, tamanho, 0);
 }
 
 uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio) {
@@ -190,19 +212,22 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
     ovira::data::ArquivoDisco arquivo(caminho);
     if (!arquivo.isOpen()) return naoLeu();
     if (e.tamanho > SIZE_MAX / 2) return naoLeu();
+    const size_t total = static_cast<size_t>(e.tamanho);
     try {
-        saida.resize(static_cast<size_t>(e.tamanho));
+        saida.reserve(total);
     } catch (const std::bad_alloc&) {
         return naoLeu();
     }
 
-    // Read, descramble and checksum a slice at a time, so each slice is still
-    // in the cache for the second and third pass.
+    // Grow, read, descramble and checksum a slice at a time, so each slice is
+    // still in the cache for the next pass instead of touching the whole
+    // entry four times.
     constexpr size_t kFatia = 256 * 1024;
-    FluxoChave fluxo = fluxoDe(fnv1a32(e.nome));
+    FluxoChave fluxo = fluxoDe(fnv1a32(e.nome), total);
     uint32_t crc = 0;
-    for (size_t feito = 0; feito < saida.size();) {
-        size_t n = std::min(kFatia, saida.size() - feito);
+    for (size_t feito = 0; feito < total;) {
+        size_t n = std::min(kFatia, total - feito);
+        saida.resize(feito + n);
         if (!arquivo.readAt(e.offset + feito, saida.data() + feito, n)) return naoLeu();
         aplicar(fluxo, saida.data() + feito, n, feito);
         crc = crc32(saida.data() + feito, n, crc);
