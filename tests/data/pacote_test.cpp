@@ -51,6 +51,18 @@ TEST(PacoteEmbaralhar, TwiceRestoresAndZeroSeedIsTheDefault) {
     qo::pacote::embaralhar(data.data(), data.size(), 1234);
     EXPECT_EQ(data, original);
 
+    // Against the generator run one step at a time: the state advances before
+    // each byte, which is the state's top byte.
+    std::vector<uint8_t> stream(4096 + 5, 0);
+    qo::pacote::embaralhar(stream.data(), stream.size(), 0xA5A5A5A5u);
+    uint32_t state = 0xA5A5A5A5u;
+    for (size_t i = 0; i < 4096; ++i) {
+        state = state * 1664525u + 1013904223u;
+        ASSERT_EQ(stream[i], state >> 24) << i;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 4096, stream.end()),
+              std::vector<uint8_t>(stream.begin(), stream.begin() + 5));
+
     auto zero = original, fallback = original;
     qo::pacote::embaralhar(zero.data(), zero.size(), 0);
     EXPECT_NE(zero, original);
