@@ -53,7 +53,7 @@ const Fixture& fixture() {
     return f;
 }
 
-// read() of the whole file in 1 MB pieces into one reused buffer.
+// read() of the whole file in 1 MB reads into one reused buffer.
 void BM_RawRead(benchmark::State& state) {
     const Fixture& f = fixture();
     std::vector<uint8_t> buf(1 << 20);

@@ -91,7 +91,7 @@ void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente) {
 
 uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio) {
     uLong crc = inicio;
-    // zlib counts in uInt; feed larger buffers in pieces.
+    // zlib counts in uInt; feed larger buffers in parts.
     while (tamanho > 0) {
         uInt parte = tamanho > (size_t{1} << 30) ? (1u << 30) : static_cast<uInt>(tamanho);
         crc = ::crc32(crc, dados, parte);
@@ -129,7 +129,12 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     entradas.clear();
     indice.clear();
     caminho = caminhoPacote;
-    auto recusa = [&](std::string_view mensagem) { return falha(erro, comPrefixo(caminho, mensagem)); };
+    // A refused package leaves the reader empty.
+    auto recusa = [&](std::string_view mensagem) {
+        entradas.clear();
+        indice.clear();
+        return falha(erro, comPrefixo(caminho, mensagem));
+    };
 
     ovira::data::ArquivoDisco arquivo(caminho);
     if (!arquivo.isOpen() || !arquivo.isRegular()) return recusa("não abriu");
@@ -170,18 +175,16 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     entradas.reserve(std::min<size_t>(quantidade, bytesIndice.size() / 22));
     ovira::data::ByteCursor cur(bytesIndice.data(), bytesIndice.size());
     for (uint32_t i = 0; i < quantidade; ++i) {
-        if (!cur.has(2)) return entradas.clear(), recusa("índice curto");
+        if (!cur.has(2)) return recusa("índice curto");
         uint16_t n = cur.u16();
-        if (!cur.has(size_t{n} + 20)) return entradas.clear(), recusa("índice curto");
+        if (!cur.has(size_t{n} + 20)) return recusa("índice curto");
         Entrada e;
         e.nome = cur.text(n);
         e.offset = cur.u64();
         e.tamanho = cur.u64();
         e.crc = cur.u32();
-        if (e.offset < kTamanhoCabecalho || e.offset > offsetIndice || e.tamanho > offsetIndice - e.offset) {
-            entradas.clear();
+        if (e.offset < kTamanhoCabecalho || e.offset > offsetIndice || e.tamanho > offsetIndice - e.offset)
             return recusa("entrada fora do arquivo: " + e.nome);
-        }
         entradas.push_back(std::move(e));
     }
 

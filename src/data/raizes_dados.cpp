@@ -50,11 +50,11 @@ std::string resolveDataPath(const std::string& base, const std::string& relativo
     size_t start = 0;
     while (true) {
         size_t slash = relativo.find('/', start);
-        std::string piece = relativo.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        // An empty piece ("//", a leading or trailing "/") names nothing.
-        if (piece.empty()) return {};
+        std::string component = relativo.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        // An empty component ("//", a leading or trailing "/") names nothing.
+        if (component.empty()) return {};
         std::string name;
-        if (!findEntry(current, piece, lowerAscii(piece), name)) return {};
+        if (!findEntry(current, component, lowerAscii(component), name)) return {};
         current /= name;
         if (slash == std::string::npos) break;
         start = slash + 1;

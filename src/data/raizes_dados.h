@@ -30,8 +30,8 @@ using HdFolderNamer = std::function<std::string(const std::string& dataRoot)>;
 
 class Assets {
 public:
-    // listText: data roots separated by ";" (empty pieces skipped; with no
-    // piece the whole text is the only root). The HD folder of each root is
+    // listText: data roots separated by ";" (empty parts skipped; with no
+    // part the whole text is the only root). The HD folder of each root is
     // kept when it is an existing folder on disk.
     Assets(const std::string& listText, const HdFolderNamer& hdFolderOf);
 
