@@ -37,13 +37,6 @@ void edgeWrapFlags(const Image& image, int threshold, bool& horizontal, bool& ve
     vertical = (top < threshold) == (bottom < threshold);
 }
 
-std::string hdRootFor(const std::string& dataRoot) {
-    std::string r = dataRoot;
-    while (r.size() >= 2 && (r.back() == '/' || r.back() == '\\')) r.pop_back();
-    if (r.empty() || r == "/" || r == "\\" || (r.size() == 2 && r[1] == ':')) return {};
-    return r + "-HD";
-}
-
 namespace {
 
 Image resizedShell(const Image& src, unsigned w, unsigned h) {

@@ -1,12 +1,13 @@
-// Image routines of the renderer around the decoded RGBA8 image: the HD layer
-// test, the edge-wrap test, the HD folder of a data folder, two resizers and
-// the PNG writer.
+// Image routines of the renderer around the decoded RGBA8 image (the record
+// and its decoder live with the data roots): the HD layer test, the edge-wrap
+// test, two resizers and the PNG writer.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "gfx/image/image_record.h"
+#include "data/imagem.h"
+#include "gfx/pasta_hd.h"
 
 namespace ovira::gfx {
 
@@ -16,9 +17,6 @@ bool hasValidHd(const Image& image);
 // edges are solid or both are clear (largest alpha against the threshold).
 // Both true for an inconsistent image.
 void edgeWrapFlags(const Image& image, int threshold, bool& horizontal, bool& vertical);
-
-// "Data" -> "Data-HD"; empty for an empty root, "/", "\" or a bare drive.
-std::string hdRootFor(const std::string& dataRoot);
 
 Image resizeBilinear(const Image& src, unsigned newWidth, unsigned newHeight);
 Image resizeNearest(const Image& src, unsigned newWidth, unsigned newHeight);
