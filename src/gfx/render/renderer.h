@@ -19,6 +19,7 @@
 
 namespace ovira::gfx {
 
+class Assets;
 class DrawList;
 
 class Renderer {
@@ -53,6 +54,9 @@ public:
 
     void setFrameSize(int width, int height);
     void setTextureLevel(int level);
+    // The data roots every texture is read from (null: none); images are
+    // read with HD substitution when the roots have HD folders.
+    void setAssets(const Assets* roots);
     // The scene target as RGBA rows, top row first, alpha forced to 255.
     bool readFrame(std::vector<uint8_t>& out);
     bool takeRtFailure(std::string* out);
@@ -132,6 +136,8 @@ public:
 
     std::map<std::string, GLuint> uiTextures;
     std::map<std::string, PathTextureEntry> modelTextures;
+    const Assets* assets = nullptr;
+    // How images are read; setAssets installs the data roots' reader.
     ImageLoader imageLoader;  // null: no data roots
 
     GLuint whiteTexture = 0;

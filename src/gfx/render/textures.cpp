@@ -2,6 +2,7 @@
 // the caches of the renderer.
 #include <string_view>
 
+#include "gfx/image/image_file.h"
 #include "gfx/render/renderer.h"
 
 namespace ovira::gfx {
@@ -13,6 +14,15 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 GLint wrapMode(bool repeat) { return repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE; }
 
 }  // namespace
+
+void Renderer::setAssets(const Assets* roots) {
+    assets = roots;
+    if (!roots) {
+        imageLoader = nullptr;
+        return;
+    }
+    imageLoader = [roots](const std::string& path, Image& out) { return loadImageHd(*roots, path, out); };
+}
 
 bool Renderer::loadImage(const std::string& path, Image& out) {
     if (!imageLoader) return false;
