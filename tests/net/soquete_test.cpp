@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,44 @@ TEST(TcpSocket, AClosedPortIsReportedAsNotAnswering) {
         // The error text is optional.
         EXPECT_FALSE(socket->connect(c.host, port, 1500));
     }
+}
+
+TEST(TcpSocket, AnUnansweredConnectGivesUpAfterItsTimeOut) {
+    LoopbackListener listener(0);
+    ASSERT_TRUE(listener.ok());
+    auto filler = makeTcpSocket();
+    ASSERT_TRUE(filler->connect("127.0.0.1", listener.port(), 2000));
+    // The queue is full now: the next handshake is never answered.
+    auto socket = makeTcpSocket();
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket->connect("127.0.0.1", listener.port(), 300, &error));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(error, "o servidor 127.0.0.1:" + std::to_string(listener.port()) + " não respondeu");
+    EXPECT_GE(waited.count(), 250);
+    EXPECT_TRUE(socket->isClosed());
+}
+
+TEST_F(RedirectTest, AHookMayReplaceItselfWhileItRuns) {
+    // The hook is called outside the lock: a hook that takes the same lock
+    // (here by replacing itself) must not deadlock.
+    int calls = 0;
+    setConnectRedirect([&](const std::string&, uint16_t, int, std::string*, uint16_t*,
+                           std::string* error) {
+        ++calls;
+        setConnectRedirect({});
+        if (error) *error = "uma vez";
+        return Destino::Falhar;
+    });
+    auto socket = makeTcpSocket();
+    std::string error;
+    EXPECT_FALSE(socket->connect("jogo.rede", 1, 100, &error));
+    EXPECT_EQ(error, "uma vez");
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.ok());
+    EXPECT_TRUE(socket->connect("127.0.0.1", listener.port(), 2000, &error)) << error;
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(RedirectTest, AFailingHookIsTheOnlyVoice) {

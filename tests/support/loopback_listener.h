@@ -32,7 +32,10 @@ private:
 
 class LoopbackListener {
 public:
-    LoopbackListener();  // binds 127.0.0.1 on a free port and listens
+    // Binds 127.0.0.1 on a free port and listens. With a backlog of 0 the
+    // system queues one connection and leaves later ones unanswered, which
+    // shows a connect that runs into its time-out without any network.
+    explicit LoopbackListener(int backlog = 8);
     ~LoopbackListener();
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
