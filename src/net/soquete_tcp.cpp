@@ -2,6 +2,8 @@
 
 #include "plataforma/soquete.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <utility>
 
@@ -73,19 +75,22 @@ public:
     }
 
     std::vector<uint8_t> recv(size_t maxBytes, int timeoutMs) override {
-        std::vector<uint8_t> out;
-        if (!conn_.isOpen() || maxBytes == 0) return out;
-        out.resize(maxBytes);
+        if (!conn_.isOpen() || maxBytes == 0) return {};
+        // The session polls often with nothing to read: the read buffer is
+        // kept, and a result is allocated only for bytes that arrived.
+        const size_t want = std::min(maxBytes, kMaxRead);
+        if (buffer_.size() < want) buffer_.resize(want);
         size_t got = 0;
         using R = plataforma::TcpConnection::ReceiveResult;
-        switch (conn_.receive(out.data(), out.size(), timeoutMs, &got)) {
-        case R::Data: out.resize(got); return out;
+        switch (conn_.receive(buffer_.data(), want, timeoutMs, &got)) {
+        case R::Data:
+            return std::vector<uint8_t>(buffer_.begin(),
+                                        buffer_.begin() + static_cast<std::ptrdiff_t>(got));
         case R::Ended:
         case R::Failed: closed_ = true; break;
         case R::Idle: break;
         }
-        out.clear();
-        return out;
+        return {};
     }
 
     bool isClosed() const override { return closed_ || !conn_.isOpen(); }
@@ -124,7 +129,12 @@ private:
         return false;
     }
 
+    // One read never asks the system for more than this, whatever the caller
+    // allows; the rest stays in the stream for the next read.
+    static constexpr size_t kMaxRead = 1 << 20;
+
     plataforma::TcpConnection conn_;
+    std::vector<uint8_t> buffer_;
     bool closed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,14 @@ TEST(TcpSocket, ConnectsSendsReceivesAndSeesTheEndOfTheStream) {
     auto two = socket->recv(2, 2000);
     EXPECT_EQ(two, (std::vector<uint8_t>{1, 2}));
     EXPECT_EQ(readAtLeast(*socket, 3), (std::vector<uint8_t>{3, 4, 5}));
+    // Any maximum is taken; it never becomes an allocation of that size.
+    ASSERT_TRUE(peer.send({6, 7}));
+    std::vector<uint8_t> big;
+    for (int i = 0; i < 50 && big.size() < 2; ++i) {
+        auto part = socket->recv(SIZE_MAX, 100);
+        big.insert(big.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(big, (std::vector<uint8_t>{6, 7}));
 
     peer.close();
     std::vector<uint8_t> last;
