@@ -54,9 +54,9 @@ std::vector<std::string> argumentosDoProcesso() {
     return args;
 }
 
-void fecharDescritoresDesde(int primeiro, int ultimo) {
+void fecharDescritores(unsigned primeiro, unsigned ultimo) {
     if (primeiro > ultimo) return;
-    ::syscall(SYS_close_range, static_cast<unsigned>(primeiro), static_cast<unsigned>(ultimo), 0u);
+    ::syscall(SYS_close_range, primeiro, ultimo, 0u);
 }
 
 }  // namespace
@@ -96,12 +96,12 @@ bool relaunchSelf() {
     if (pid == 0) {
         // Only async-signal-safe calls from here: the parent may have threads.
         // The new program inherits no descriptor but the standard three.
-        const int saida = canal[1];
-        fecharDescritoresDesde(3, saida - 1);
-        fecharDescritoresDesde(saida + 1, ~0 >> 1);
+        const unsigned saida = static_cast<unsigned>(canal[1]);
+        fecharDescritores(3, saida - 1);
+        fecharDescritores(saida + 1 > 3 ? saida + 1 : 3, ~0u);
         ::execve(caminho.c_str(), argv.data(), environ);
         const int erro = errno;
-        (void)!::write(saida, &erro, sizeof erro);
+        (void)!::write(canal[1], &erro, sizeof erro);
         ::_exit(127);
     }
     ::close(canal[1]);
