@@ -13,6 +13,15 @@ namespace ovira::client::atualizador::json {
 enum class Tipo { Nulo = 0, Booleano = 1, Numero = 2, Texto = 3, Lista = 4, Objeto = 5 };
 
 struct Valor {
+    // Declared here and defaulted below: the members hold Valor itself, which
+    // is complete only after the class ends.
+    Valor();
+    ~Valor();
+    Valor(const Valor&);
+    Valor(Valor&&) noexcept;
+    Valor& operator=(const Valor&);
+    Valor& operator=(Valor&&) noexcept;
+
     Tipo tipo = Tipo::Nulo;
     bool booleano = false;
     double numero = 0;
@@ -26,6 +35,13 @@ struct Valor {
     // when this is not an object.
     const Valor* membro(const char* chave) const;
 };
+
+inline Valor::Valor() = default;
+inline Valor::~Valor() = default;
+inline Valor::Valor(const Valor&) = default;
+inline Valor::Valor(Valor&&) noexcept = default;
+inline Valor& Valor::operator=(const Valor&) = default;
+inline Valor& Valor::operator=(Valor&&) noexcept = default;
 
 // Values nest at most this deep below the top value (depth 0).
 inline constexpr int kProfundidadeMaxima = 32;
