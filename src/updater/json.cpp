@@ -163,7 +163,8 @@ void Analisador::numero(Valor& v) {
     v.tipo = Tipo::Numero;
     v.texto.assign(t, inicio, pos - inicio);
     // strtod reads the longest prefix that forms a number; none gives 0.
-    v.numero = strtod_l(v.texto.c_str(), nullptr, localeC());
+    const locale_t c = localeC();
+    v.numero = c ? strtod_l(v.texto.c_str(), nullptr, c) : std::strtod(v.texto.c_str(), nullptr);
 }
 
 bool Analisador::texto(std::string& s) {

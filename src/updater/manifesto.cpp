@@ -267,6 +267,22 @@ bool caminhoAceito(const std::string& caminho) {
     return true;
 }
 
+bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,
+                         std::string* erro) {
+    if (!caminhoAceito(relativo)) {
+        if (erro) *erro = "caminho recusado \"" + relativo + "\"";
+        return false;
+    }
+    if (pasta.empty()) {
+        completo = relativo;
+    } else if (pasta.back() == '/' || pasta.back() == '\\') {
+        completo = pasta + relativo;
+    } else {
+        completo = pasta + "/" + relativo;
+    }
+    return true;
+}
+
 bool sha256Valido(const std::string& texto) {
     if (texto.size() != 64) return false;
     for (char c : texto) {

@@ -96,6 +96,14 @@ bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Ma
 // no control characters, no empty, "." or ".." component.
 bool caminhoAceito(const std::string& caminho);
 
+// The path under the installation folder that a manifest or state-file path
+// names: pasta + "/" + relativo (no "/" added when pasta ends with one; just
+// relativo when pasta is empty). A path that breaks the rules above gives
+// false and "caminho recusado \"<path>\"": it is never followed. Every write
+// or removal the updater makes goes through this.
+bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,
+                         std::string* erro = nullptr);
+
 // Exactly 64 characters of 0-9 and a-f.
 bool sha256Valido(const std::string& texto);
 

@@ -296,6 +296,21 @@ TEST(Manifesto, PathRules) {
     }
 }
 
+TEST(Manifesto, PathsUnderTheInstallationFolder) {
+    std::string completo = "intacto";
+    std::string erro;
+    ASSERT_TRUE(atz::caminhoNaInstalacao("/jogo", "Data/a.bmd", completo));
+    EXPECT_EQ(completo, "/jogo/Data/a.bmd");
+    ASSERT_TRUE(atz::caminhoNaInstalacao("/jogo/", "Data/a.bmd", completo));
+    EXPECT_EQ(completo, "/jogo/Data/a.bmd");
+    ASSERT_TRUE(atz::caminhoNaInstalacao("", "Data/a.bmd", completo));
+    EXPECT_EQ(completo, "Data/a.bmd");
+    completo = "intacto";
+    EXPECT_FALSE(atz::caminhoNaInstalacao("/jogo", "Data/../../etc/passwd", completo, &erro));
+    EXPECT_EQ(erro, "caminho recusado \"Data/../../etc/passwd\"");
+    EXPECT_EQ(completo, "intacto");
+}
+
 TEST(Manifesto, HexHelpersAndUrls) {
     std::vector<uint8_t> b;
     ASSERT_TRUE(atz::hexParaBytes(" 0aFf\n", b));
