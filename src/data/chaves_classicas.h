@@ -19,4 +19,14 @@ inline constexpr std::array<uint8_t, 16> kChainTable = {
 inline constexpr uint8_t kChainStart = 0x6E;
 inline constexpr uint8_t kChainAddend = 0x3D;
 
+// Keyed checksums of the record tables that carry one: start value, key and
+// parity of each table.
+struct ChecksumKey {
+    uint32_t start;
+    uint32_t key;
+    int parity;
+};
+inline constexpr ChecksumKey kFilterChecksum = {0x2B7E1516u, 0x9C4F0A3Du, 0};
+inline constexpr ChecksumKey kFilterNameChecksum = {0x71D3A8E9u, 0x3E5B92C4u, 1};
+
 }  // namespace ovira::data::chaves
