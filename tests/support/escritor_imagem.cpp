@@ -70,12 +70,16 @@ std::vector<uint8_t> writeOzb(int32_t width, int32_t height, const std::vector<u
     const size_t w = static_cast<size_t>(width);
     const size_t h = static_cast<size_t>(std::abs(height));
     const size_t stride = (w + 3) / 4 * 4;
+    // The pixels sit at byte 1084 of the wrapped file: two bytes more than
+    // the headers and palette take, which is where the reader looks for them.
+    constexpr uint32_t kPixelOffset = 1080;
     Bytes b;
     b.zeros(4);
-    b.raw(std::string_view("BM", 2)).u32(static_cast<uint32_t>(14 + 40 + 1024 + stride * h)).u32(0).u32(14 + 40 + 1024);
+    b.raw(std::string_view("BM", 2)).u32(static_cast<uint32_t>(kPixelOffset + stride * h)).u32(0).u32(kPixelOffset);
     b.u32(40).u32(static_cast<uint32_t>(width)).u32(static_cast<uint32_t>(height)).u16(1).u16(8);
     b.u32(0).u32(static_cast<uint32_t>(stride * h)).u32(2835).u32(2835).u32(256).u32(0);
     for (uint32_t i = 0; i < 256; ++i) b.u8(i).u8(i).u8(i).u8(0);
+    b.zeros(4 + kPixelOffset - b.size());
     for (size_t r = 0; r < h; ++r) {
         for (size_t c = 0; c < w; ++c) b.u8(rows[r * w + c]);
         b.zeros(stride - w);

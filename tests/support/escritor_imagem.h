@@ -25,7 +25,8 @@ std::vector<uint8_t> writeTga(const TgaSpec& spec, const std::vector<uint8_t>& r
 std::vector<uint8_t> wrapPayload(const std::vector<uint8_t>& payload, size_t prefixLength, uint8_t fill = 0);
 
 // An OZB file: 4-byte prefix, BMP file and information headers, a grey
-// palette, rows (width bytes each, in file order) padded to 4 bytes.
+// palette, rows (width bytes each, in file order) padded to 4 bytes and
+// starting at byte 1084 of the file.
 std::vector<uint8_t> writeOzb(int32_t width, int32_t height, const std::vector<uint8_t>& rows);
 
 }  // namespace ovira::test
