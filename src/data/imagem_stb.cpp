@@ -1,6 +1,7 @@
 // The one translation unit that holds the stb_image implementation.
 #include "data/imagem_stb.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -14,11 +15,43 @@
 #include <stb_image.h>
 
 namespace ovira::data {
+namespace {
+
+// The JPEG decoder builds each Huffman table into a 257-entry array without
+// checking that the table's 16 code counts add up to at most 256, so a
+// hostile table writes past it. Every table a decoder can reach follows a
+// 0xFF 0xC4 marker (entropy-coded data never holds that pair), so check them
+// all before the decoder sees the bytes.
+bool huffmanTablesFit(const uint8_t* bytes, size_t length) {
+    for (size_t i = 0; i + 1 < length; ++i) {
+        if (bytes[i] != 0xFF || bytes[i + 1] != 0xC4) continue;
+        size_t p = i + 2;
+        if (length - p < 2) return true;
+        const size_t end = std::min(length, p + ((size_t{bytes[p]} << 8) | bytes[p + 1]));
+        p += 2;
+        while (p < end) {
+            // Counts cut off by the end of the data read as 0 in the decoder.
+            size_t sum = 0;
+            for (size_t k = 1; k <= 16 && p + k < length; ++k) sum += bytes[p + k];
+            if (sum > 256) return false;
+            p += 17 + sum;
+        }
+    }
+    return true;
+}
+
+bool looksLikeJpeg(const uint8_t* bytes, size_t length) { return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
+
+}  // namespace
 
 bool decodeStbImage(const uint8_t* bytes, size_t length, RgbaImage& out, std::string* error) {
     out = RgbaImage{};
     if (bytes == nullptr || length == 0 || length > size_t{INT_MAX}) {
         if (error) *error = "image: no data";
+        return false;
+    }
+    if (looksLikeJpeg(bytes, length) && !huffmanTablesFit(bytes, length)) {
+        if (error) *error = "image: bad JPEG Huffman table";
         return false;
     }
     const int len = static_cast<int>(length);
