@@ -40,7 +40,9 @@ bool huffmanTablesFit(const uint8_t* bytes, size_t length) {
     return true;
 }
 
-bool looksLikeJpeg(const uint8_t* bytes, size_t length) { return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8; }
+// The decoder takes any run of 0xFF bytes before the start marker, so every
+// input that starts with 0xFF may reach it as a JPEG (a PNG never does).
+bool mayBeJpeg(const uint8_t* bytes, size_t length) { return length >= 1 && bytes[0] == 0xFF; }
 
 }  // namespace
 
@@ -50,7 +52,7 @@ bool decodeStbImage(const uint8_t* bytes, size_t length, RgbaImage& out, std::st
         if (error) *error = "image: no data";
         return false;
     }
-    if (looksLikeJpeg(bytes, length) && !huffmanTablesFit(bytes, length)) {
+    if (mayBeJpeg(bytes, length) && !huffmanTablesFit(bytes, length)) {
         if (error) *error = "image: bad JPEG Huffman table";
         return false;
     }

@@ -14,6 +14,7 @@
 
 #include "data/imagem_classica.h"
 #include "data/imagem_stb.h"
+#include "support/bytes.h"
 #include "support/escritor_imagem.h"
 #include "support/temp_dir.h"
 
@@ -140,6 +141,18 @@ TEST(ImagensReais, StbRefusesWhatIsNotAPicture) {
                                        0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(decodeStbImage(huge.data(), huge.size(), img, &error));
     EXPECT_TRUE(img.pixels.empty());
+}
+
+TEST(ImagensReais, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+    // Start marker, then a table whose counts add up to 510, cut short; and
+    // the same behind fill bytes, which the decoder also accepts.
+    for (const char* hex : {"FF D8 FF C4 00 13 00 FF FF", "FF FF FF D8 FF C4 01 00 10 00 00 FF 00 FF"}) {
+        RgbaImage img;
+        std::string error;
+        const auto bytes = ovira::test::fromHex(hex);
+        EXPECT_FALSE(decodeStbImage(bytes.data(), bytes.size(), img, &error));
+        EXPECT_EQ(error, "image: bad JPEG Huffman table") << hex;
+    }
 }
 
 }  // namespace
