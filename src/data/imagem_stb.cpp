@@ -44,6 +44,24 @@ bool huffmanTablesFit(const uint8_t* bytes, size_t length) {
 // input that starts with 0xFF may reach it as a JPEG (a PNG never does).
 bool mayBeJpeg(const uint8_t* bytes, size_t length) { return length >= 1 && bytes[0] == 0xFF; }
 
+// The PNG decoder grows its compressed-data buffer to each IDAT chunk's
+// stated length before it reads the chunk, so a few hundred bytes can ask
+// for gigabytes. Every chunk up to IEND must hold the bytes it claims.
+bool pngChunksFit(const uint8_t* bytes, size_t length) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (length < 8 || std::memcmp(bytes, kSignature, 8) != 0) return true;
+    size_t p = 8;
+    while (length - p >= 8) {
+        const size_t chunk = (size_t{bytes[p]} << 24) | (size_t{bytes[p + 1]} << 16) | (size_t{bytes[p + 2]} << 8) | bytes[p + 3];
+        if (std::memcmp(bytes + p + 4, "IEND", 4) == 0) return true;
+        p += 8;
+        if (chunk > length - p) return false;
+        p += chunk;
+        p += std::min<size_t>(4, length - p);  // the chunk's CRC
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decodeStbImage(const uint8_t* bytes, size_t length, RgbaImage& out, std::string* error) {
@@ -54,6 +72,10 @@ bool decodeStbImage(const uint8_t* bytes, size_t length, RgbaImage& out, std::st
     }
     if (mayBeJpeg(bytes, length) && !huffmanTablesFit(bytes, length)) {
         if (error) *error = "image: bad JPEG Huffman table";
+        return false;
+    }
+    if (!pngChunksFit(bytes, length)) {
+        if (error) *error = "image: truncated PNG chunk";
         return false;
     }
     const int len = static_cast<int>(length);

@@ -143,6 +143,17 @@ TEST(ImagensReais, StbRefusesWhatIsNotAPicture) {
     EXPECT_TRUE(img.pixels.empty());
 }
 
+TEST(ImagensReais, PngChunkLongerThanTheFileIsRefusedBeforeAllocating) {
+    // Signature, a 13-byte IHDR of 1 x 1 pixels, then an IDAT that claims 1 GiB.
+    const auto bytes = ovira::test::fromHex(
+        "89 50 4E 47 0D 0A 1A 0A  00 00 00 0D 49 48 44 52 00 00 00 01 00 00 00 01 08 06 00 00 00 1F 15 C4 89"
+        "40 00 00 00 49 44 41 54 78 9C 63 00 00");
+    RgbaImage img;
+    std::string error;
+    EXPECT_FALSE(decodeStbImage(bytes.data(), bytes.size(), img, &error));
+    EXPECT_EQ(error, "image: truncated PNG chunk");
+}
+
 TEST(ImagensReais, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
     // Start marker, then a table whose counts add up to 510, cut short; and
     // the same behind fill bytes, which the decoder also accepts.
