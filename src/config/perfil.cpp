@@ -1,10 +1,9 @@
 #include "config/perfil.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "config/ini_texto.h"
+#include "plataforma/arquivo_atomico.h"
 
 namespace ovira::client {
 
@@ -83,9 +82,10 @@ ClientProfile parseClientProfile(std::string_view text) {
 }
 
 bool loadProfileFile(const std::string& path, ClientProfile& profile) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A folder of that name, or a read error half-way, is as good as no file:
+    // the record keeps what it had rather than being reset to the defaults.
+    std::string text;
+    if (plataforma::lerArquivo(path, text) != plataforma::Leitura::Ok) return false;
     profile = parseClientProfile(text);
     return true;
 }

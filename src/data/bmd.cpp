@@ -1,10 +1,10 @@
 #include "data/bmd.h"
 
 #include <algorithm>
-#include <zlib.h>
 
 #include "data/decodificacao.h"
 #include "data/leitura.h"
+#include "data/pacote.h"
 #include "data/texto.h"
 
 namespace ovira::data {
@@ -19,18 +19,7 @@ constexpr size_t kMinMeshBytes = 10 + kNameWidth;
 constexpr size_t kMinActionBytes = 3;
 constexpr size_t kMinBoneBytes = 1;
 
-uint32_t crcOf(const uint8_t* bytes, size_t length) {
-    uint32_t crc = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
-    // zlib takes the length as uInt; the blocks here are far below 4 GiB but
-    // feed it in pieces anyway.
-    while (length > 0) {
-        const size_t piece = std::min<size_t>(length, 1u << 30);
-        crc = static_cast<uint32_t>(::crc32(crc, bytes, static_cast<uInt>(piece)));
-        bytes += piece;
-        length -= piece;
-    }
-    return crc;
-}
+uint32_t crcOf(const uint8_t* bytes, size_t length) { return qo::pacote::crc32(bytes, length, 0); }
 
 std::string readName(ByteCursor& in) {
     uint8_t field[kNameWidth];

@@ -1,6 +1,7 @@
-// The bounds-checked cursor every classic-format reader reads through, and
-// the result record those readers return. A short read sets a sticky failed
-// flag and yields zeros, so a reader tests the flag once per section.
+// The bounds-checked cursor every reader of untrusted little-endian bytes
+// (packages, classic formats) reads through, and the result record the
+// classic-format readers return. A short read sets a sticky error and yields
+// zeros, so a parser reads a whole record and tests the error once.
 #pragma once
 
 #include <cstddef>
@@ -23,39 +24,58 @@ class ByteCursor {
 public:
     ByteCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
+    bool ok() const { return ok_; }
+    bool failed() const { return !ok_; }
     size_t position() const { return pos_; }
     size_t size() const { return size_; }
-    bool failed() const { return failed_; }
-    // Bytes left after the position; 0 once failed.
-    size_t remaining() const { return failed_ ? 0 : size_ - pos_; }
+    size_t remaining() const { return size_ - pos_; }
+    // True when at least count bytes remain; does not touch the error.
+    bool has(size_t count) const { return count <= size_ - pos_; }
     // The byte at the position; only meaningful while remaining() > 0.
     const uint8_t* here() const { return data_ + pos_; }
 
-    // Copies n bytes into out; zero-fills out when they are not there.
-    bool readBytes(void* out, size_t n) {
-        if (!take(n)) {
-            if (n) std::memset(out, 0, n);
-            return false;
-        }
-        if (n) std::memcpy(out, data_ + pos_ - n, n);
-        return true;
-    }
-    uint8_t u8() { return static_cast<uint8_t>(little(1)); }
-    uint16_t u16() { return static_cast<uint16_t>(little(2)); }
+    uint8_t u8() { return static_cast<uint8_t>(take(1)); }
+    uint16_t u16() { return static_cast<uint16_t>(take(2)); }
     int16_t i16() { return static_cast<int16_t>(u16()); }
-    uint32_t u32() { return static_cast<uint32_t>(little(4)); }
+    uint32_t u32() { return static_cast<uint32_t>(take(4)); }
     int32_t i32() { return static_cast<int32_t>(u32()); }
+    uint64_t u64() { return take(8); }
     float f32() {
         const uint32_t bits = u32();
         float f;
         std::memcpy(&f, &bits, sizeof f);
         return f;
     }
-    bool skip(size_t n) { return take(n); }
-    // Fails (stickily) when the position lies beyond the end.
+
+    // Copies count bytes into out; zero-fills out when they are not there.
+    bool readBytes(void* out, size_t count) {
+        if (!reserve(count)) {
+            if (count) std::memset(out, 0, count);
+            return false;
+        }
+        if (count) std::memcpy(out, data_ + pos_, count);
+        pos_ += count;
+        return true;
+    }
+
+    // count bytes as a text; an empty text and the error when they are not there.
+    std::string text(size_t count) {
+        if (!reserve(count)) return {};
+        std::string out(reinterpret_cast<const char*>(data_ + pos_), count);
+        pos_ += count;
+        return out;
+    }
+
+    bool skip(size_t count) {
+        if (!reserve(count)) return false;
+        pos_ += count;
+        return true;
+    }
+
+    // Moves to an absolute position; fails (stickily) beyond the end.
     bool seek(size_t position) {
-        if (failed_ || position > size_) {
-            failed_ = true;
+        if (!ok_ || position > size_) {
+            ok_ = false;
             return false;
         }
         pos_ = position;
@@ -63,25 +83,26 @@ public:
     }
 
 private:
-    bool take(size_t n) {
-        if (failed_ || n > size_ - pos_) {
-            failed_ = true;
+    bool reserve(size_t count) {
+        if (!ok_ || count > size_ - pos_) {
+            ok_ = false;
             return false;
         }
-        pos_ += n;
         return true;
     }
-    uint64_t little(size_t n) {
-        if (!take(n)) return 0;
+
+    uint64_t take(size_t width) {
+        if (!reserve(width)) return 0;
         uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v |= uint64_t{data_[pos_ - n + i]} << (8 * i);
+        for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+        pos_ += width;
         return v;
     }
 
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
-    bool failed_ = false;
+    bool ok_ = true;
 };
 
 }  // namespace ovira::data

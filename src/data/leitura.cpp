@@ -1,26 +1,18 @@
 #include "data/leitura.h"
 
-#include <fstream>
-#include <iterator>
+#include "data/pacote.h"
 
 namespace ovira::data {
 
-// Plain disk read for now; data paths covered by a mounted package go
-// through the package layer once it is wired in here.
+// Through the package layer: a path that a mount root covers is read only
+// from the mounted packages, any other from disk.
 bool readClassicFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
     bytes.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        bytes.clear();
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
-    return true;
+    std::string text;
+    if (qo::pacote::lerArquivo(path, bytes, &text)) return true;
+    bytes.clear();
+    if (error) *error = text.empty() ? "cannot open " + path : text;
+    return false;
 }
 
 }  // namespace ovira::data

@@ -2,6 +2,7 @@
 
 #include "data/chaves_classicas.h"
 #include "data/decodificacao.h"
+#include "data/raizes_dados.h"
 
 namespace ovira::data {
 namespace {
@@ -95,6 +96,16 @@ LoadResult readObj(const std::vector<uint8_t>& bytes, bool scrambled, TerrainObj
     out.trailingBytes = in.remaining();
     if (in.failed()) return LoadResult::failure("obj: read error");
     return LoadResult::success();
+}
+
+bool readTerrainFile(const ovira::gfx::Assets& assets, const std::string& folder, const std::string& scrambledName,
+                     const std::string& plainName, std::vector<uint8_t>& bytes, bool& scrambled) {
+    if (assets.readFile(folder + scrambledName, bytes)) {
+        scrambled = true;
+        return true;
+    }
+    scrambled = false;
+    return assets.readFile(folder + plainName, bytes);
 }
 
 }  // namespace ovira::data

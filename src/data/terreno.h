@@ -6,9 +6,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/cursor_bytes.h"
+
+namespace ovira::gfx {
+class Assets;
+}
 
 namespace ovira::data {
 
@@ -49,5 +54,11 @@ struct TerrainObjects {
 LoadResult readAtt(const std::vector<uint8_t>& bytes, bool scrambled, TerrainAttributes& out);
 LoadResult readMap(const std::vector<uint8_t>& bytes, bool scrambled, TerrainMap& out);
 LoadResult readObj(const std::vector<uint8_t>& bytes, bool scrambled, TerrainObjects& out);
+
+// Reads folder + scrambledName through the data roots; when that fails,
+// folder + plainName. scrambled tells which one was read. The names are
+// appended to folder as they are.
+bool readTerrainFile(const ovira::gfx::Assets& assets, const std::string& folder, const std::string& scrambledName,
+                     const std::string& plainName, std::vector<uint8_t>& bytes, bool& scrambled);
 
 }  // namespace ovira::data

@@ -95,6 +95,10 @@ TEST(Perfil, LoadProfileFile) {
     EXPECT_TRUE(p.dados.empty());
     EXPECT_TRUE(loadProfileFile(dir.write("ovira.ini", "dados=Data\r\n").string(), p));
     EXPECT_EQ(p.dados, "Data");
+    // A folder named like the file cannot be read: the record stays.
+    std::filesystem::create_directories(dir.path() / "pasta.ini");
+    EXPECT_FALSE(loadProfileFile((dir.path() / "pasta.ini").string(), p));
+    EXPECT_EQ(p.dados, "Data");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include "data/chaves_classicas.h"
 #include "data/decodificacao.h"
+#include "data/raizes_dados.h"
 #include "support/bytes.h"
 #include "support/escritor_bmd.h"
 #include "support/escritor_terreno.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -181,6 +183,24 @@ TEST(Terreno, ObjectFileEdges) {
     const LoadResult r = readObj(ovira::test::fromHex("01 FF FF 00 00"), false, out);
     EXPECT_EQ(r.error, "obj: truncated objects");
     EXPECT_TRUE(out.objects.empty());
+}
+
+TEST(Terreno, TerrainFilePrefersTheScrambledForm) {
+    ovira::test::TempDir dir;
+    dir.write("World2/EncTerrain2.att", std::string("cifrado"));
+    dir.write("World2/Terrain.att", std::string("simples"));
+    dir.write("World3/Terrain.att", std::string("so simples"));
+    const ovira::gfx::Assets assets(dir.path().string(), [](const std::string&) { return std::string(); });
+    std::vector<uint8_t> bytes;
+    bool scrambled = false;
+    ASSERT_TRUE(readTerrainFile(assets, "World2/", "EncTerrain2.att", "Terrain.att", bytes, scrambled));
+    EXPECT_TRUE(scrambled);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "cifrado");
+    ASSERT_TRUE(readTerrainFile(assets, "World3/", "EncTerrain3.att", "Terrain.att", bytes, scrambled));
+    EXPECT_FALSE(scrambled);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "so simples");
+    EXPECT_FALSE(readTerrainFile(assets, "World4/", "EncTerrain4.att", "Terrain.att", bytes, scrambled));
+    EXPECT_FALSE(scrambled);
 }
 
 }  // namespace

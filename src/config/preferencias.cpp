@@ -1,0 +1,282 @@
+#include "config/preferencias.h"
+
+#include <string_view>
+
+#include "plataforma/arquivo_atomico.h"
+#include "plataforma/registro_usuario.h"
+
+namespace ovira::client {
+
+namespace prefs {
+
+namespace {
+
+// A key is one line's prefix; a line break inside it would split the file.
+bool usableKey(const std::string& key) {
+    return key.find('\n') == std::string::npos && key.find('\r') == std::string::npos;
+}
+
+// The file's lines as getline gives them (no empty line after a final LF),
+// each without one trailing CR: CR LF and LF files read the same.
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+bool startsWith(std::string_view line, std::string_view prefix) {
+    return line.substr(0, prefix.size()) == prefix;
+}
+
+// The rest of the first line that begins with key + "=", if any.
+std::optional<std::string> findValue(const std::string& path, const std::string& key) {
+    if (!usableKey(key)) return std::nullopt;
+    std::string text;
+    if (plataforma::lerArquivo(path, text) != plataforma::Leitura::Ok) return std::nullopt;
+    const std::string prefix = key + "=";
+    for (const std::string_view line : splitLines(text)) {
+        if (startsWith(line, prefix)) return std::string(line.substr(prefix.size()));
+    }
+    return std::nullopt;
+}
+
+bool isCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Leading white space, optional sign, digits; whatever follows is ignored.
+// A number that does not fit 32 bits counts as no number.
+std::optional<int32_t> leadingInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t{1} << 32) return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+bool IniStore::rewrite(const std::string& key, const std::string& value, std::string_view lineEnd) {
+    if (!usableKey(key)) return false;
+    std::string text;
+    // A file that exists but cannot be read is not overwritten: its other
+    // lines would be lost.
+    if (plataforma::lerArquivo(path_, text) == plataforma::Leitura::Falha) return false;
+    const std::string prefix = key + "=";
+    std::string out;
+    out.reserve(text.size() + prefix.size() + value.size() + 2);
+    for (const std::string_view line : splitLines(text)) {
+        if (startsWith(line, prefix)) continue;
+        out += line;
+        out += lineEnd;
+    }
+    out += prefix;
+    out += value;
+    out += lineEnd;
+    return plataforma::gravarArquivoAtomico(path_, out);
+}
+
+std::optional<int32_t> IniStore::getInt(const std::string& key) {
+    const auto value = findValue(path_, key);
+    if (!value) return std::nullopt;
+    return leadingInt(*value);
+}
+
+bool IniStore::setInt(const std::string& key, int32_t value) {
+    return rewrite(key, std::to_string(value), "\r\n");
+}
+
+std::optional<std::string> IniStore::getString(const std::string& key) {
+    return findValue(path_, key);
+}
+
+bool IniStore::setString(const std::string& key, const std::string& text) {
+    if (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos) return false;
+    return rewrite(key, text, "\n");
+}
+
+std::optional<int32_t> MemoryStore::getInt(const std::string& key) {
+    const auto it = ints_.find(key);
+    if (it == ints_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryStore::setInt(const std::string& key, int32_t value) {
+    ints_[key] = value;
+    return true;
+}
+
+std::optional<std::string> MemoryStore::getString(const std::string& key) {
+    const auto it = texts_.find(key);
+    if (it == texts_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryStore::setString(const std::string& key, const std::string& text) {
+    texts_[key] = text;
+    return true;
+}
+
+namespace {
+
+// UTF-8 to UTF-16LE bytes; bytes that start no valid sequence count as one
+// unit each, which is all the size rule below needs of them.
+std::string utf16Bytes(std::string_view text) {
+    std::string out;
+    const auto put = [&](uint32_t unit) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        uint32_t cp = c;
+        size_t len = 1;
+        if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        }
+        bool ok = len == 1 ? c < 0x80 : i + len <= text.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            put(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put(0xD800 + (cp >> 10));
+            put(0xDC00 + (cp & 0x3FF));
+        } else {
+            put(cp);
+        }
+        i += len;
+    }
+    return out;
+}
+
+constexpr uint32_t kText = static_cast<uint32_t>(plataforma::TipoRegistro::Texto);
+constexpr uint32_t kWord = static_cast<uint32_t>(plataforma::TipoRegistro::Palavra);
+
+}  // namespace
+
+RegistryStore::RegistryStore() : registryFile_(plataforma::arquivoRegistroPadrao()) {}
+
+RegistryStore::RegistryStore(std::string registryFile) : registryFile_(std::move(registryFile)) {}
+
+std::optional<int32_t> RegistryStore::getInt(const std::string& key) {
+    const auto value = plataforma::RegistroUsuario(registryFile_).ler(keyPath_, key);
+    if (!value) return std::nullopt;
+    // The value is read into a 4-byte buffer whatever its type: a text's
+    // stored form is its UTF-16 units and the terminating NUL.
+    std::string bytes = value->tipo == kText ? utf16Bytes(value->dados) + std::string(2, '\0') : value->dados;
+    if (bytes.size() > 4) return std::nullopt;
+    uint32_t word = 0;
+    for (size_t i = bytes.size(); i-- > 0;) word = (word << 8) | static_cast<unsigned char>(bytes[i]);
+    return static_cast<int32_t>(word);
+}
+
+bool RegistryStore::setInt(const std::string& key, int32_t value) {
+    plataforma::ValorRegistro v;
+    v.tipo = kWord;
+    const auto word = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) v.dados += static_cast<char>((word >> (8 * i)) & 0xFF);
+    return plataforma::RegistroUsuario(registryFile_).gravar(keyPath_, key, v);
+}
+
+std::optional<std::string> RegistryStore::getString(const std::string& key) {
+    const auto value = plataforma::RegistroUsuario(registryFile_).ler(keyPath_, key);
+    if (!value || value->tipo != kText) return std::nullopt;
+    // Trailing NULs are dropped; a NUL inside the text ends it, as it would
+    // in the UTF-16 conversion.
+    std::string text = value->dados;
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+bool RegistryStore::setString(const std::string& key, const std::string& text) {
+    plataforma::ValorRegistro v;
+    v.tipo = kText;
+    v.dados = text;
+    return plataforma::RegistroUsuario(registryFile_).gravar(keyPath_, key, v);
+}
+
+}  // namespace prefs
+
+int prefsStoreKind(bool notPersisting, const std::string& configPath, bool registryAvailable) {
+    if (!configPath.empty()) return 1;
+    if (notPersisting) return 0;
+    return registryAvailable ? 2 : 1;
+}
+
+std::unique_ptr<prefs::Store> makePrefsStore(int kind, const std::string& configPath, const std::string& baseFolder) {
+    if (kind == 1) {
+        return std::make_unique<prefs::IniStore>(configPath.empty() ? baseFolder + "ovira-config.ini" : configPath);
+    }
+    if (kind == 2) return std::make_unique<prefs::RegistryStore>();
+    return std::make_unique<prefs::MemoryStore>();
+}
+
+int copyPrefsKeys(prefs::Store& destination, prefs::Store& source, const std::vector<std::string>& keys) {
+    int copied = 0;
+    for (const std::string& key : keys) {
+        if (destination.getInt(key)) continue;
+        const auto value = source.getInt(key);
+        if (value && destination.setInt(key, *value)) ++copied;
+    }
+    return copied;
+}
+
+const std::vector<std::string>& migratedPrefsKeys() {
+    static const std::vector<std::string> keys = {"VolumeLevel", "FrameRate", "VSync"};
+    return keys;
+}
+
+namespace {
+
+// The audio layer's own rule for a level: 0..9 when present, else 5.
+int clampVolumeLevel(int level, bool present) {
+    return present && level >= 0 && level <= 9 ? level : 5;
+}
+
+}  // namespace
+
+int loadVolumeLevel(prefs::Store& store, bool persist) {
+    const auto stored = store.getInt("VolumeLevel");
+    if (!stored && persist) store.setInt("VolumeLevel", 5);
+    return clampVolumeLevel(stored.value_or(0), stored.has_value());
+}
+
+bool saveVolumeLevel(prefs::Store& store, int level) {
+    return store.setInt("VolumeLevel", level);
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,135 @@
+#include "plataforma/arquivo_atomico.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace ovira::plataforma {
+
+namespace {
+
+void setError(std::string* erro, const std::string& what, int code) {
+    if (erro) *erro = what + ": " + std::strerror(code);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes go to the file a link points at, so that a settings file kept
+// elsewhere through a link stays a link.
+std::string resolveTarget(const std::string& caminho) {
+    std::error_code ec;
+    const std::filesystem::path p(caminho);
+    if (!std::filesystem::is_symlink(p, ec)) return caminho;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(p, ec);
+    return ec ? caminho : target.string();
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::string* erro) {
+    conteudo.clear();
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        setError(erro, caminho, code);
+        return code == ENOENT ? Leitura::Ausente : Leitura::Falha;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            conteudo.clear();
+            setError(erro, caminho, code);
+            return Leitura::Falha;
+        }
+        if (n == 0) break;
+        conteudo.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return Leitura::Ok;
+}
+
+bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro) {
+    if (caminho.empty()) {
+        if (erro) *erro = "caminho vazio";
+        return false;
+    }
+    const std::string target = resolveTarget(caminho);
+
+    struct stat old {};
+    const bool hadFile = ::stat(target.c_str(), &old) == 0;
+    if (hadFile && S_ISDIR(old.st_mode)) {
+        setError(erro, target, EISDIR);
+        return false;
+    }
+
+    // A name of our own beside the target: the rename must not cross file
+    // systems, and O_EXCL keeps us off anybody else's file.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        setError(erro, temp, errno);
+        return false;
+    }
+
+    const auto fail = [&](const std::string& what) {
+        const int code = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        setError(erro, what, code);
+        return false;
+    };
+    if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(temp);
+    if (!writeAll(fd, bytes)) return fail(temp);
+    if (::fsync(fd) != 0) return fail(temp);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(temp);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(target);
+
+    // Make the rename itself durable; a failure here no longer risks the data.
+    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace ovira::plataforma

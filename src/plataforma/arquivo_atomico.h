@@ -1,0 +1,27 @@
+// Whole-file reads and crash-safe whole-file writes for the small settings
+// files: a write goes to a temporary file beside the target and is renamed
+// over it, so a crash or a full disk never leaves a half-written file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ovira::plataforma {
+
+enum class Leitura {
+    Ok,       // the file was read whole
+    Ausente,  // there is no file at that path
+    Falha,    // something is there but could not be read (a folder, no access, I/O error)
+};
+
+// Reads the whole file into `conteudo` (cleared first). Paths are UTF-8.
+Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::string* erro = nullptr);
+
+// Replaces the file with `bytes`: written to a new temporary file in the same
+// folder, flushed to disk, then renamed over the target. A symbolic link is
+// followed, and an existing file keeps its permission bits. On any failure
+// the temporary file is removed, the old file stays byte for byte as it was,
+// and the result is false with a short reason in `erro`.
+bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
+
+}  // namespace ovira::plataforma

@@ -1,0 +1,45 @@
+// Checks of the names a player types for a new character or guild, and the
+// action behind each entry of the game menu. Names are byte strings as typed:
+// ASCII and two-byte pairs whose first byte is 0x80 or above, the legacy
+// double-byte range of the game's data.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovira::client {
+
+// The word occurs in the text at a character boundary: the search steps over
+// a two-byte pair whole, never matching inside one. An empty word never does.
+bool containsAtCharacterBoundary(std::string_view text, std::string_view word);
+
+// The name holds a byte or pair that names may not hold (blanks, controls,
+// pairs outside the legacy ranges). An empty name holds none.
+bool nameHasInvalidCharacters(std::string_view name);
+
+// The name holds a forbidden word: one of the name-filter words, one of the
+// chat-filter words (unless the name starts with "/"), a space, a dot, one of
+// the reserved pairs or words, or one of the two game words.
+bool nameRejected(std::string_view name, const std::vector<std::string>& nameWords,
+                  const std::vector<std::string>& chatWords, std::string_view word1,
+                  std::string_view word2);
+
+// Actions of the game menu.
+enum GameMenuAction : int {
+    kMenuLeaveGame = 0,
+    kMenuOtherServer = 1,
+    kMenuOtherCharacter = 2,
+    kMenuOptions = 3,
+    kMenuNone = 4,
+};
+
+// Screen kinds the menu tells apart.
+constexpr int kMenuScreenWorld = 5;
+constexpr int kMenuScreenCharacters = 4;
+
+// The action of entry `index` of the game menu on that screen kind (5 in the
+// world, 4 logged in or at the character list, anything else elsewhere).
+int gameMenuAction(int screen, int index);
+
+}  // namespace ovira::client

@@ -1,0 +1,23 @@
+// Cutting UTF-8 text at byte limits without splitting a character: names,
+// popup lines and text fields are limited in bytes, the screen shows
+// characters, and half a character would show as garbage on both sides.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ovira::client {
+
+// True for a byte that continues a multi-byte character (10xxxxxx).
+inline bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The longest prefix of the text of at most maxBytes bytes that does not end
+// inside a character: a character that does not fit whole is dropped whole.
+std::string_view utf8Prefix(std::string_view text, size_t maxBytes);
+
+// Removes the last character: the last byte together with the continuation
+// bytes before it, never going below the first byte. Nothing on an empty text.
+void dropLastCharacter(std::string& text);
+
+}  // namespace ovira::client

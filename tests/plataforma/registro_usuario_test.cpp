@@ -1,0 +1,171 @@
+#include "plataforma/registro_usuario.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "plataforma/arquivo_atomico.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira::plataforma;
+using ovira::test::readFile;
+using ovira::test::TempDir;
+
+constexpr const char* kKey = "SOFTWARE\\Holvan\\Qo\\Config";
+
+ValorRegistro word(uint32_t v) {
+    ValorRegistro out;
+    out.tipo = static_cast<uint32_t>(TipoRegistro::Palavra);
+    for (int i = 0; i < 4; ++i) out.dados += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+ValorRegistro text(std::string t) {
+    ValorRegistro out;
+    out.tipo = static_cast<uint32_t>(TipoRegistro::Texto);
+    out.dados = std::move(t);
+    return out;
+}
+
+TEST(RegistroUsuario, ReadsTheFileFormatAndKeepsForeignLines) {
+    TempDir dir;
+    const std::string file = dir.write("r.ini",
+                                       "# escrito a mao\r\n"
+                                       "solto=sz:fora de chave\n"
+                                       "[software\\holvan\\qo\\config]\n"
+                                       "Largura=dword:00000500\r\n"
+                                       "Quebrado=dword:12\n"
+                                       "Bytes=hex(3):00ff10\n"
+                                       "Nome=sz:a%3db%25%0a\n"
+                                       "linha sem igual\n"
+                                       "\n"
+                                       "[Outra\\Chave]\n"
+                                       "Altura=dword:00000300\n")
+                                 .string();
+    const RegistroUsuario reg(file);
+    const auto width = reg.ler(kKey, "LARGURA");
+    ASSERT_TRUE(width.has_value());
+    EXPECT_EQ(width->tipo, 4u);
+    EXPECT_EQ(width->dados, std::string("\x00\x05\x00\x00", 4));
+    EXPECT_FALSE(reg.ler(kKey, "Quebrado").has_value());
+    const auto bytes = reg.ler(kKey, "Bytes");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->tipo, 3u);
+    EXPECT_EQ(bytes->dados, std::string("\x00\xff\x10", 3));
+    EXPECT_EQ(reg.ler(kKey, "Nome")->dados, "a=b%\n");
+    EXPECT_FALSE(reg.ler(kKey, "Altura").has_value());
+    EXPECT_FALSE(reg.ler(kKey, "solto").has_value());
+    EXPECT_TRUE(reg.ler("Outra\\Chave", "Altura").has_value());
+
+    RegistroUsuario writer(file);
+    ASSERT_TRUE(writer.gravar(kKey, "Quebrado", word(1)));
+    ASSERT_TRUE(writer.gravar(kKey, "Novo", text("[x]")));
+    ASSERT_TRUE(writer.gravar("Terceira", "V", word(2)));
+    // Lines other than the changed ones keep their bytes, CRs included.
+    EXPECT_EQ(readFile(file),
+              "# escrito a mao\r\n"
+              "solto=sz:fora de chave\n"
+              "[software\\holvan\\qo\\config]\n"
+              "Largura=dword:00000500\r\n"
+              "Quebrado=dword:00000001\n"
+              "Bytes=hex(3):00ff10\n"
+              "Nome=sz:a%3db%25%0a\n"
+              "linha sem igual\n"
+              "Novo=sz:%5bx%5d\n"
+              "\n"
+              "[Outra\\Chave]\n"
+              "Altura=dword:00000300\n"
+              "\n"
+              "[Terceira]\n"
+              "V=dword:00000002\n");
+    EXPECT_EQ(reg.ler(kKey, "novo")->dados, "[x]");
+}
+
+TEST(RegistroUsuario, RewriteKeepsOtherLinesExactly) {
+    // "[K]\r" is not a header (one CR is ignored, the second is not); written
+    // back with one CR less it would become one and move the values below it.
+    const std::string original = "[K]\r\r\nA=dword:00000001\r\n[J]\nA=dword:00000002";
+    const std::string changed = textoComValor(original, "J", "B", word(3));
+    EXPECT_EQ(changed, "[K]\r\r\nA=dword:00000001\r\n[J]\nA=dword:00000002\nB=dword:00000003\n");
+    EXPECT_EQ(valorNoTexto(changed, "J", "A")->dados, word(2).dados);
+    EXPECT_EQ(valorNoTexto(changed, "J", "B")->dados, word(3).dados);
+    EXPECT_FALSE(valorNoTexto(changed, "K", "A").has_value());
+}
+
+TEST(RegistroUsuario, OddNamesAndTypesRoundTrip) {
+    TempDir dir;
+    RegistroUsuario reg((dir.path() / "r.ini").string());
+    ValorRegistro blob;
+    blob.tipo = 11;
+    blob.dados = std::string("\x00\x01\xfe", 3);
+    const std::string name = "[a=b]%\r\n\x7f";
+    ASSERT_TRUE(reg.gravar("K]", name, blob));
+    ASSERT_TRUE(reg.gravar("K]", "Curta", ValorRegistro{4, "ab"}));  // a word of the wrong size stays raw
+    const auto back = reg.ler("k]", name);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->tipo, 11u);
+    EXPECT_EQ(back->dados, blob.dados);
+    EXPECT_EQ(reg.ler("K]", "Curta")->dados, "ab");
+    EXPECT_EQ(reg.ler("K]", "Curta")->tipo, 4u);
+}
+
+TEST(RegistroUsuario, MissingOrUnusableFiles) {
+    TempDir dir;
+    EXPECT_FALSE(RegistroUsuario((dir.path() / "none.ini").string()).ler(kKey, "A").has_value());
+    RegistroUsuario empty{std::string()};
+    EXPECT_FALSE(empty.ler(kKey, "A").has_value());
+    std::string error;
+    EXPECT_FALSE(empty.gravar(kKey, "A", word(1), &error));
+    EXPECT_FALSE(error.empty());
+    // Creating the first value makes the folders of the file.
+    RegistroUsuario deep((dir.path() / "a" / "b" / "r.ini").string());
+    EXPECT_TRUE(deep.gravar(kKey, "A", word(1)));
+    EXPECT_EQ(deep.ler(kKey, "A")->dados, std::string("\x01\x00\x00\x00", 4));
+}
+
+TEST(RegistroUsuario, ConfigFolderFromTheEnvironment) {
+    const auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = keep("XDG_CONFIG_HOME");
+    const auto home = keep("HOME");
+    const auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) ::setenv(name, v->c_str(), 1);
+        else ::unsetenv(name);
+    };
+    ::setenv("HOME", "/casa/jogador", 1);
+    ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
+    const std::string fromXdg = pastaConfiguracaoUsuario();
+    ::setenv("XDG_CONFIG_HOME", "relativa", 1);
+    const std::string relative = pastaConfiguracaoUsuario();
+    ::unsetenv("XDG_CONFIG_HOME");
+    const std::string fromHome = arquivoRegistroPadrao();
+    restore("XDG_CONFIG_HOME", xdg);
+    restore("HOME", home);
+    EXPECT_EQ(fromXdg, "/xdg/ovira/");
+    EXPECT_EQ(relative, "/casa/jogador/.config/ovira/");
+    EXPECT_EQ(fromHome, "/casa/jogador/.config/ovira/registro.ini");
+}
+
+TEST(ArquivoAtomico, ReadsAndReplacesWholeFiles) {
+    TempDir dir;
+    std::string content = "lixo";
+    EXPECT_EQ(lerArquivo((dir.path() / "none").string(), content), Leitura::Ausente);
+    EXPECT_TRUE(content.empty());
+    EXPECT_EQ(lerArquivo(dir.path().string(), content), Leitura::Falha);
+    const std::string file = (dir.path() / "f").string();
+    EXPECT_TRUE(gravarArquivoAtomico(file, std::string("a\0b", 3)));
+    EXPECT_EQ(lerArquivo(file, content), Leitura::Ok);
+    EXPECT_EQ(content, std::string("a\0b", 3));
+    EXPECT_TRUE(gravarArquivoAtomico(file, ""));
+    EXPECT_EQ(readFile(file), "");
+    std::string error;
+    EXPECT_FALSE(gravarArquivoAtomico(dir.path().string(), "x", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(gravarArquivoAtomico("", "x"));
+}
+
+}  // namespace
