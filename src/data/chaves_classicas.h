@@ -35,6 +35,16 @@ inline constexpr std::array<uint8_t, 16> kChainTable = {
 inline constexpr uint8_t kChainStart = 0x6E;
 inline constexpr uint8_t kChainAddend = 0x3D;
 
+// Keyed checksums of the record tables that carry one: start value, key and
+// parity of each table.
+struct ChecksumKey {
+    uint32_t start;
+    uint32_t key;
+    int parity;
+};
+inline constexpr ChecksumKey kFilterChecksum = {0x2B7E1516u, 0x9C4F0A3Du, 0};
+inline constexpr ChecksumKey kFilterNameChecksum = {0x71D3A8E9u, 0x3E5B92C4u, 1};
+
 // Content packages: the keystream seed of the index, the word XORed into
 // every entry seed, and the seed the keystream uses when it is given 0.
 inline constexpr uint32_t kPackageIndexSeed = 0x6B1D3A97u;
