@@ -2,7 +2,6 @@
 // pictures reach the GPU through texture keys and paths.
 #include <gtest/gtest.h>
 
-#if __has_include("support/escritor_imagem.h")
 #include "data/raizes_dados.h"
 #include "gfx/draw_list.h"
 #include "gfx/image/image_file.h"
@@ -141,4 +140,3 @@ TEST_F(DataRoot, TextureKeysAndPathsOnARealContext) {
 }
 
 }  // namespace
-#endif

@@ -3,11 +3,8 @@
 #include <cctype>
 #include <vector>
 
-#include "data/raizes_dados.h"
-#if __has_include("data/imagem_classica.h")
 #include "data/imagem_classica.h"
-#define OVIRA_CLASSIC_IMAGES 1
-#endif
+#include "data/raizes_dados.h"
 
 namespace ovira::gfx {
 
@@ -25,7 +22,6 @@ bool anyAlphaBelowOpaque(const std::vector<uint8_t>& rgba) {
     return false;
 }
 
-#ifdef OVIRA_CLASSIC_IMAGES
 // One classic container: JPEG or TGA behind its prefix.
 bool loadClassic(const Assets& assets, const std::string& file, Image& out, bool hd) {
     std::vector<uint8_t> bytes;
@@ -61,9 +57,6 @@ bool loadClassic(const Assets& assets, const std::string& file, Image& out, bool
     }
     return false;
 }
-#else
-bool loadClassic(const Assets&, const std::string&, Image&, bool) { return false; }
-#endif
 
 }  // namespace
 
