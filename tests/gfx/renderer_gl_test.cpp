@@ -63,6 +63,21 @@ TEST(RendererGl, InitOnA33CoreContext) {
     }
 }
 
+// SDL's lookup with one required entry point hidden.
+void* lookupWithoutPolygonOffset(const char* name) {
+    return std::string(name) == "glPolygonOffset" ? nullptr : GlContext::getProc(name);
+}
+
+TEST(RendererGl, HiddenRequiredEntryPointFailsInit) {
+    GlContext context(4, 3);
+    ASSERT_TRUE(context.ok()) << context.error();
+    Renderer renderer;
+    std::string error;
+    EXPECT_FALSE(renderer.init(&lookupWithoutPolygonOffset, sized(8, 8), &error));
+    EXPECT_EQ(error, "OpenGL 3.3 core functions missing");
+    EXPECT_TRUE(renderer.glObjects.textures.empty());
+}
+
 TEST(RendererGl, DestroyedRendererLeavesNoTrackedName) {
     GlContext context(4, 3);
     ASSERT_TRUE(context.ok()) << context.error();
