@@ -8,6 +8,22 @@
 
 namespace ovira::data::chaves {
 
+// Masks of the protocol key files: the stored value at position i of each
+// group of four is XORed with mask i. Key files written with other masks
+// unmask into different keys.
+inline constexpr std::array<uint32_t, 4> kKeyFileMasks = {
+    0x7C3A91E5, 0x1D6B40F2, 0xA58E27C9, 0x3F04D86B,
+};
+
+// Table of the outgoing XOR chain of game-server packets (byte i of a frame
+// takes entry i mod 32).
+inline constexpr std::array<uint8_t, 32> kPacketChainTable = {
+    0xA7, 0x1C, 0x5E, 0xD2, 0x39, 0x84, 0xF1, 0x6B,
+    0x0D, 0xC8, 0x72, 0x2F, 0x96, 0xE3, 0x4A, 0xB5,
+    0x58, 0x07, 0xBE, 0x63, 0xFA, 0x21, 0x9C, 0x45,
+    0xD9, 0x3E, 0x80, 0x6F, 0x14, 0xCB, 0x77, 0xA2,
+};
+
 // Record XOR of the classic record tables.
 inline constexpr std::array<uint8_t, 3> kRecordKey = {0x5A, 0xC3, 0x1E};
 

@@ -1,0 +1,72 @@
+// The protocol trace: what crossed each connection (packets sent, automatic
+// packets, frames received, connection events), written as one JSON document
+// at exit for unattended and diagnostic runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/pacote.h"
+
+namespace ovira {
+
+struct RxPacket;
+
+// Two lower-case hex digits per byte, no separators.
+std::string hexLower(const uint8_t* bytes, size_t size);
+std::string hexLower(const std::vector<uint8_t>& bytes);
+
+// JSON string escaping, byte by byte: \t \n \r, a backslash before '"' and
+// '\\', \u00XX for every other byte outside 0x20..0x7E.
+std::string jsonEscape(std::string_view text);
+// ["a", "b"] with escaped elements; [] for an empty list.
+std::string jsonStringArray(const std::vector<std::string>& items);
+
+struct TraceStep {
+    std::string label;
+    std::string conn;
+    std::vector<std::string> tx;
+    std::vector<std::string> rx;
+    std::vector<std::string> events;
+    std::vector<std::string> autoSent;  // "auto" in the document
+};
+
+class TraceRecorder {
+public:
+    void event(const std::string& conn, const std::string& text);
+    // A received frame: its type byte as received and its plain bytes.
+    void rx(const std::string& conn, uint8_t type, const std::vector<uint8_t>& frame);
+    void rx(const std::string& conn, const RxPacket& packet);
+    // A packet sent on the program's request, before chain and cipher.
+    // Secret ranges of the packet are written as zero bytes and listed.
+    void tx(const std::string& conn, const TxPacket& packet, bool enciphered);
+    // A packet the session sent by itself; kind is "E" or "P".
+    void autoSend(const std::string& conn, const std::string& kind, const TxPacket& packet);
+
+    // The step that takes the records of conn (made at its first record).
+    TraceStep& stepFor(const std::string& conn);
+    TraceStep& findOrAddStep(const std::string& conn);
+    TraceStep& addStep(const std::string& conn);
+
+    // The whole document; extraMeta, when not empty, is written into the
+    // meta object as it is (the caller supplies valid members).
+    std::string writeJson(const std::string& scenario, const std::string& extraMeta) const;
+    // writeJson into a file (binary, truncated).
+    bool writeFile(const std::string& path, const std::string& scenario, const std::string& extraMeta,
+                   std::string* error = nullptr) const;
+
+    const std::vector<TraceStep>& steps() const { return steps_; }
+
+private:
+    std::vector<TraceStep> steps_;
+};
+
+// The text of a sent packet in the trace: "E "/"P " and the hex of its plain
+// bytes, secrets zeroed; a packet with secrets ends with " masked=" and the
+// masked ranges as offset+length, comma-separated.
+std::string traceSendLine(std::string_view kind, const TxPacket& packet);
+
+}  // namespace ovira

@@ -1,0 +1,142 @@
+#include "net/rastro.h"
+
+#include <gtest/gtest.h>
+
+#include "net/quadros.h"
+#include "support/bytes.h"
+#include "support/temp_dir.h"
+
+namespace ovira {
+namespace {
+
+using test::fromHex;
+
+TEST(Trace, DocumentWithOneStepMatchesByteForByte) {
+    TraceRecorder trace;
+    trace.tx("ovira", TxPacket(fromHex("C1 04 F3 00"), false), false);
+    trace.event("ovira", "closed:exit");
+    EXPECT_EQ(trace.writeJson("ovira-live", ""),
+              "{\n"
+              "  \"meta\": {\"client\": \"ovira-bot\", \"scenario\": \"ovira-live\"},\n"
+              "  \"steps\": [\n"
+              "    {\"label\": \"-\", \"conn\": \"ovira\", \"tx\": [\"P c104f300\"], \"rx\": [], "
+              "\"events\": [\"closed:exit\"], \"auto\": []}\n"
+              "  ]\n"
+              "}\n");
+}
+
+TEST(Trace, EmptyRecorderAndExtraMeta) {
+    TraceRecorder trace;
+    EXPECT_EQ(trace.writeJson("ovira-live", ""),
+              "{\n"
+              "  \"meta\": {\"client\": \"ovira-bot\", \"scenario\": \"ovira-live\"},\n"
+              "  \"steps\": [\n"
+              "  ]\n"
+              "}\n");
+    EXPECT_EQ(trace.writeJson("a\"b", "\"run\": 3"),
+              "{\n"
+              "  \"meta\": {\"client\": \"ovira-bot\", \"scenario\": \"a\\\"b\", \"run\": 3},\n"
+              "  \"steps\": [\n"
+              "  ]\n"
+              "}\n");
+}
+
+TEST(Trace, Escapes) {
+    struct Case {
+        std::string text;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"q\"b\\t\tx\x7F", "q\\\"b\\\\t\\tx\\u007f"},
+        {"a\nb\rc", "a\\nb\\rc"},
+        {std::string("\x01\x1F\x00z", 4), "\\u0001\\u001f\\u0000z"},
+        {"s\xC3\xA3o", "s\\u00c3\\u00a3o"},
+        {" ~", " ~"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jsonEscape(c.text), c.json);
+    EXPECT_EQ(jsonStringArray({}), "[]");
+    EXPECT_EQ(jsonStringArray({"a", "b\"c"}), "[\"a\", \"b\\\"c\"]");
+    EXPECT_EQ(hexLower(fromHex("00 0A FF C1")), "000affc1");
+}
+
+TEST(Trace, LineFormats) {
+    TraceRecorder trace;
+    RxPacket deciphered;
+    deciphered.type = 0xC3;
+    deciphered.bytes = fromHex("C1 05 26 01 02");
+    trace.rx("ovira", deciphered);
+    trace.rx("ovira", 0xC4, fromHex("C2 00 05 F3 10"));
+    trace.rx("ovira", 0xC1, fromHex("C1 03 71"));
+    trace.rx("ovira", 0xC1, fromHex("C1 02"));
+    trace.autoSend("ovira", "E", TxPacket(fromHex("C1 0C 0E 00"), true));
+    trace.tx("ovira", TxPacket(fromHex("C1 04 F1 01"), true), true);
+
+    const TraceStep& step = trace.steps().at(0);
+    EXPECT_EQ(step.rx, (std::vector<std::string>{"C3 26/01 c105260102", "C4 F3/10 c20005f310", "C1 71/-- c10371",
+                                                 "C1 00/-- c102"}));
+    EXPECT_EQ(step.autoSent, std::vector<std::string>{"E c10c0e00"});
+    EXPECT_EQ(step.tx, std::vector<std::string>{"E c104f101"});
+}
+
+TEST(Trace, EachConnectionKeepsItsStep) {
+    TraceRecorder trace;
+    trace.event("ovira", "connected");
+    trace.event("chat3", "open");
+    trace.event("chat3", "line");
+    trace.event("ovira", "closed:eof");
+    trace.event("chat7", "open");
+    trace.event("ovira", "again");
+    ASSERT_EQ(trace.steps().size(), 3u);
+    EXPECT_EQ(trace.steps()[0].conn, "ovira");
+    EXPECT_EQ(trace.steps()[0].events, (std::vector<std::string>{"connected", "closed:eof", "again"}));
+    EXPECT_EQ(trace.steps()[1].events, (std::vector<std::string>{"open", "line"}));
+    EXPECT_EQ(trace.steps()[2].conn, "chat7");
+    for (const TraceStep& s : trace.steps()) EXPECT_EQ(s.label, "-");
+}
+
+TEST(Trace, SecretFieldsNeverReachTheFile) {
+    // A login frame: sub code, account (10), password (10), tick, version,
+    // serial. The builder marks the password as secret.
+    const std::string password = "Pw9sEcReT";
+    test::Bytes frame;
+    frame.u8(0xC1).u8(49).u8(0xF1).u8(0x01).fixed("heroi", 10).fixed(password, 10).u32(123456).fixed("10525", 5)
+        .fixed("SerialDoCliente1", 16);
+    ASSERT_EQ(frame.size(), 49u);
+    TxPacket login(frame.data(), true);
+    login.markSecret(14, 10);
+
+    TraceRecorder trace;
+    trace.tx("ovira", login, true);
+    trace.autoSend("ovira", "E", login);
+    test::TempDir dir;
+    const std::string path = (dir.path() / "trace.json").string();
+    std::string error;
+    ASSERT_TRUE(trace.writeFile(path, "ovira-live", "", &error)) << error;
+    const std::string text = test::readFile(path);
+
+    const std::string secretHex = hexLower(fixedBytes(password, 10));
+    const std::string partialHex = hexLower(reinterpret_cast<const uint8_t*>(password.data()), 4);
+    EXPECT_EQ(text.find(password), std::string::npos);
+    EXPECT_EQ(text.find(secretHex), std::string::npos);
+    EXPECT_EQ(text.find(partialHex), std::string::npos);
+
+    // The rest of the frame is kept and the masked field is named.
+    std::vector<uint8_t> masked = frame.data();
+    std::fill(masked.begin() + 14, masked.begin() + 24, uint8_t{0});
+    EXPECT_NE(text.find("\"E " + hexLower(masked) + " masked=14+10\""), std::string::npos) << text;
+    EXPECT_NE(text.find(hexLower(fixedBytes("heroi", 10))), std::string::npos);
+    // Marking does not change what is sent.
+    EXPECT_EQ(login.bytes, frame.data());
+}
+
+TEST(Trace, UnwritableFileIsReported) {
+    TraceRecorder trace;
+    test::TempDir dir;
+    std::string error;
+    const std::string path = (dir.path() / "no" / "such" / "trace.json").string();
+    EXPECT_FALSE(trace.writeFile(path, "x", "", &error));
+    EXPECT_EQ(error, "cannot write " + path);
+}
+
+}  // namespace
+}  // namespace ovira
