@@ -3,6 +3,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/ini_texto.h"
+#include "data/pacote.h"
 #include "ovira_build_config.h"
 
 #ifndef OVIRA_APP_BUILD_ID
@@ -29,6 +30,13 @@ std::string perUserPackagePath(std::string_view clientData) {
     const std::string_view last = semicolon == std::string_view::npos ? clientData : clientData.substr(semicolon + 1);
     if (last.empty()) return {};
     return std::string(last) + "/Local/ovira.mpk";
+}
+
+void resolveTablesSource(const std::string& tables, std::FILE* warnings) {
+    if (tables.size() <= 3 || asciiLower(tables.substr(tables.size() - 4)) != ".mpk") return;
+    if (qo::pacote::coberto(tables)) return;
+    std::string error;
+    if (!qo::pacote::montar(tables, tables, &error) && warnings) std::fprintf(warnings, "tabelas: %s\n", error.c_str());
 }
 
 ExtendedIdentity extendedIdentity() { return ExtendedIdentity{}; }

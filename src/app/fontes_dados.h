@@ -43,6 +43,12 @@ inline constexpr bool kOverlayNetworkBuiltIn = false;
 // that folder is empty.
 std::string perUserPackagePath(std::string_view clientData);
 
+// When the tables text names a package (it ends in ".mpk" in any case) that
+// no mounted root covers yet, mounts it with its own path as the root, so
+// files below that path come from the package; a failure prints
+// "tabelas: <error>" to `warnings`. The text itself stays as it is.
+void resolveTablesSource(const std::string& tables, std::FILE* warnings = stderr);
+
 // The login identity of the extended profile.
 struct ExtendedIdentity {
     bool extended = true;

@@ -4,7 +4,10 @@
 
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
+#include "data/pacote.h"
+#include "support/escritor_pacote.h"
 #include "support/fluxo_capturado.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -119,6 +122,43 @@ TEST(FontesDados, OverlayNetworkIsNotStartedInThisBuild) {
     options.demo = true;
     EXPECT_FALSE(startOverlayNetwork(options, &error));
     EXPECT_EQ(error, "");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ovira::client;
+using ovira::test::CapturedStream;
+
+TEST(TablesSource, FolderPackageAndBadPath) {
+    ovira::test::TempDir dir;
+    ovira::test::PackageWriter package;
+    package.add("actor_models.txt", "x");
+    const std::string path = (dir.path() / "Tabelas.MpK").string();
+    package.writeTo(path);
+
+    CapturedStream warnings;
+    // A folder, and a name that only looks like a package, are left alone.
+    resolveTablesSource(dir.path().string(), warnings.stream());
+    resolveTablesSource((dir.path() / "x.mp").string(), warnings.stream());
+    resolveTablesSource(".mp", warnings.stream());
+    EXPECT_FALSE(qo::pacote::coberto(dir.path().string() + "/x.mp"));
+
+    EXPECT_FALSE(qo::pacote::existe(path + "/actor_models.txt") && qo::pacote::coberto(path));
+    resolveTablesSource(path, warnings.stream());
+    EXPECT_TRUE(qo::pacote::coberto(path));
+    EXPECT_TRUE(qo::pacote::existe(path + "/actor_models.txt"));
+
+    // A package below a mounted root is covered already and not mounted
+    // again (on its own it would fail: there is no such file on disk).
+    resolveTablesSource(path + "/interno.mpk", warnings.stream());
+    EXPECT_EQ(warnings.text(), "");
+
+    const std::string missing = (dir.path() / "falta.mpk").string();
+    resolveTablesSource(missing, warnings.stream());
+    EXPECT_EQ(warnings.text(), "tabelas: " + missing + ": n\xC3\xA3o abriu\n");
+    EXPECT_FALSE(qo::pacote::coberto(missing));
 }
 
 }  // namespace
