@@ -97,9 +97,11 @@ std::vector<std::string> overlayCandidateNames(std::string_view host) {
 
 bool startOverlayNetwork(const LaunchOptions& options, std::string* error) {
     (void)error;
-    // Without the overlay network in the build there is nothing to start and
-    // nothing to complain about: the run connects directly.
-    if (options.demo || !kOverlayNetworkBuiltIn) return false;
+    // Building the overlay network in means writing its start here first.
+    static_assert(!kOverlayNetworkBuiltIn, "the overlay network start is not part of this build");
+    // Without the overlay network there is nothing to start and nothing to
+    // complain about: the run connects directly (and a demo run never needs it).
+    (void)options;
     return false;
 }
 
