@@ -41,4 +41,9 @@ inline constexpr uint32_t kPackageIndexSeed = 0x6B1D3A97u;
 inline constexpr uint32_t kPackageEntryWord = 0x2C5E94F1u;
 inline constexpr uint32_t kPackageDefaultSeed = 0x0D15EA5Eu;
 
+// Mask of the account and password fields of the game-server logins: byte i
+// of the field is XORed with entry i mod 3. A server reads back only what
+// was masked with its own values.
+inline constexpr std::array<uint8_t, 3> kAccountMask = {0xA6, 0x3D, 0x91};
+
 }  // namespace ovira::data::chaves
