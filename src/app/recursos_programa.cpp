@@ -3,8 +3,7 @@
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
-
-#include <string_view>
+#include "net/soquete.h"
 
 namespace ovira::client {
 
@@ -25,40 +24,11 @@ const std::vector<std::string>& allSettingsTabLabels() {
 // this are not part of the build yet.
 bool isApplicableJewelNumber(int item) { return (item >= 409 && item <= 413) || item == 475 || item == 478; }
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// Four groups of 1 to 3 digits separated by ".", each at most 255.
-bool isDottedQuad(std::string_view host) {
-    int groups = 0;
-    size_t start = 0;
-    while (true) {
-        const size_t dot = host.find('.', start);
-        const std::string_view group = host.substr(start, dot == std::string_view::npos ? host.npos : dot - start);
-        if (!allDigits(group) || group.size() > 3 || std::stoi(std::string(group)) > 255) return false;
-        ++groups;
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return groups == 4;
-}
-
-// The compiled address is "host:port" with a port 1..65535 and a host that is
-// a name rather than a dotted IPv4 address. The network layer's address
-// parser is not part of the build yet; this is its rule for the one
-// compiled-in address.
+// The compiled address parses as "host:port" and its host is a name rather
+// than a dotted IPv4 address.
 bool compiledAddressIsAName() {
-    const std::string address = compiledServerAddress();
-    const size_t colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    const std::string_view host = std::string_view(address).substr(0, colon);
-    const std::string_view port = std::string_view(address).substr(colon + 1);
-    if (!allDigits(port) || port.size() > 5) return false;
-    const int number = std::stoi(std::string(port));
-    if (number < 1 || number > 65535) return false;
-    if (host.find(':') != std::string_view::npos) return false;
-    return !isDottedQuad(host);
+    std::string host;
+    return ovira::parseServerAddress(compiledServerAddress(), &host) && !ovira::isDottedIPv4(host);
 }
 
 std::vector<std::string> splitClientData(const std::string& list) {
