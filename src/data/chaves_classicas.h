@@ -35,4 +35,10 @@ inline constexpr std::array<uint8_t, 16> kChainTable = {
 inline constexpr uint8_t kChainStart = 0x6E;
 inline constexpr uint8_t kChainAddend = 0x3D;
 
+// Content packages: the keystream seed of the index, the word XORed into
+// every entry seed, and the seed the keystream uses when it is given 0.
+inline constexpr uint32_t kPackageIndexSeed = 0x6B1D3A97u;
+inline constexpr uint32_t kPackageEntryWord = 0x2C5E94F1u;
+inline constexpr uint32_t kPackageDefaultSeed = 0x0D15EA5Eu;
+
 }  // namespace ovira::data::chaves

@@ -1,0 +1,247 @@
+// The package format: keystream, checksum, names, and the reader of one file.
+#include "data/pacote.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include <zlib.h>
+
+#include "data/arquivo_disco.h"
+#include "data/chaves_classicas.h"
+#include "data/cursor_bytes.h"
+
+namespace qo::pacote {
+
+namespace {
+
+constexpr size_t kCiclo = 4096;
+using FluxoChave = std::array<uint8_t, kCiclo>;
+
+constexpr uint32_t kMult = 1664525u, kSoma = 1013904223u;
+
+// Eight steps of the generator at once: s(n+8) = kMult8 * s(n) + kSoma8.
+constexpr std::pair<uint32_t, uint32_t> oitoPassos() {
+    uint32_t mult = 1, soma = 0;
+    for (int i = 0; i < 8; ++i) {
+        mult *= kMult;
+        soma = soma * kMult + kSoma;
+    }
+    return {mult, soma};
+}
+constexpr uint32_t kMult8 = oitoPassos().first, kSoma8 = oitoPassos().second;
+
+// The first bytes of the keystream (all 4096 unless fewer are needed). The
+// generator is run as eight interleaved lanes that jump eight steps at a
+// time: the same bytes as one step after another, without the serial chain
+// of 4096 multiplications that would dominate the read of a small entry.
+FluxoChave fluxoDe(uint32_t semente, size_t necessarios = kCiclo) {
+    FluxoChave fluxo;
+    uint32_t estado = semente != 0 ? semente : ovira::data::chaves::kPackageDefaultSeed;
+    uint32_t pistas[8];
+    for (uint32_t& p : pistas) p = estado = estado * kMult + kSoma;
+    size_t fim = std::min(necessarios, kCiclo);
+    for (size_t base = 0; base < fim; base += 8) {
+        for (size_t i = 0; i < 8; ++i) {
+            fluxo[base + i] = static_cast<uint8_t>(pistas[i] >> 24);
+            pistas[i] = pistas[i] * kMult8 + kSoma8;
+        }
+    }
+    return fluxo;
+}
+
+// XORs buffer bytes that sit at absolute position inicio.. of the stream.
+void aplicar(const FluxoChave& fluxo, uint8_t* buffer, size_t tamanho, uint64_t inicio) {
+    size_t fase = static_cast<size_t>(inicio % kCiclo);
+    // Bring the phase to 0, then whole cycles, which the compiler vectorises.
+    if (fase != 0) {
+        size_t n = std::min(tamanho, kCiclo - fase);
+        for (size_t i = 0; i < n; ++i) buffer[i] ^= fluxo[fase + i];
+        buffer += n;
+        tamanho -= n;
+    }
+    while (tamanho >= kCiclo) {
+        for (size_t i = 0; i < kCiclo; ++i) buffer[i] ^= fluxo[i];
+        buffer += kCiclo;
+        tamanho -= kCiclo;
+    }
+    for (size_t i = 0; i < tamanho; ++i) buffer[i] ^= fluxo[i];
+}
+
+std::string comPrefixo(const std::string& caminho, std::string_view mensagem) {
+    std::string out = caminho;
+    out += ": ";
+    out += mensagem;
+    return out;
+}
+
+bool falha(std::string* erro, std::string texto) {
+    if (erro) *erro = std::move(texto);
+    return false;
+}
+
+}  // namespace
+
+void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente) {
+    if (buffer == nullptr || tamanho == 0) return;
+    aplicar(fluxoDe(semente, tamanho), buffer, tamanho, 0);
+}
+
+uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio) {
+    uLong crc = inicio;
+    // zlib counts in uInt; feed larger buffers in parts.
+    while (tamanho > 0) {
+        uInt parte = tamanho > (size_t{1} << 30) ? (1u << 30) : static_cast<uInt>(tamanho);
+        crc = ::crc32(crc, dados, parte);
+        dados += parte;
+        tamanho -= parte;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+uint32_t fnv1a32(std::string_view nome) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : normalizar(nome)) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h ^ ovira::data::chaves::kPackageEntryWord;
+}
+
+std::string normalizar(std::string_view caminho) {
+    std::string out;
+    out.reserve(caminho.size());
+    for (char c : caminho) {
+        if (c == '\\') c = '/';
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out.push_back(c);
+    }
+    for (size_t at; out.size() >= 3 && (at = out.find("/./")) != std::string::npos;) out.erase(at + 1, 2);
+    while (out.size() >= 2 && out.compare(0, 2, "./") == 0) out.erase(0, 2);
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
+    entradas.clear();
+    indice.clear();
+    caminho = caminhoPacote;
+    // A refused package leaves the reader empty.
+    auto recusa = [&](std::string_view mensagem) {
+        entradas.clear();
+        indice.clear();
+        return falha(erro, comPrefixo(caminho, mensagem));
+    };
+
+    ovira::data::ArquivoDisco arquivo(caminho);
+    if (!arquivo.isOpen() || !arquivo.isRegular()) return recusa("não abriu");
+    uint8_t cabecalho[kTamanhoCabecalho];
+    if (!arquivo.readAt(0, cabecalho, sizeof cabecalho)) return recusa("menor que o cabeçalho");
+
+    if (std::memcmp(cabecalho, "QOPK", 4) != 0) return recusa("não é um pacote QOPK");
+    ovira::data::ByteCursor cab(cabecalho, sizeof cabecalho);
+    cab.skip(4);
+    uint16_t versao = cab.u16();
+    cab.skip(2);
+    uint32_t quantidade = cab.u32();
+    uint32_t tamanhoIndice = cab.u32();
+    uint64_t offsetIndice = cab.u64();
+    uint32_t crcIndice = cab.u32();
+    cab.skip(4);
+    uint32_t crcCabecalho = cab.u32();
+    if (crc32(cabecalho, 32) != crcCabecalho) return recusa("cabeçalho corrompido");
+    if (versao != 1) return recusa("versão " + std::to_string(versao) + " desconhecida");
+
+    auto tamanhoArquivo = arquivo.size();
+    if (!tamanhoArquivo || offsetIndice < kTamanhoCabecalho || offsetIndice > *tamanhoArquivo ||
+        *tamanhoArquivo - offsetIndice != tamanhoIndice)
+        return recusa("índice fora do arquivo (arquivo truncado?)");
+
+    std::vector<uint8_t> bytesIndice;
+    try {
+        bytesIndice.resize(tamanhoIndice);
+    } catch (const std::bad_alloc&) {
+        return recusa("índice ilegível");
+    }
+    if (tamanhoIndice > 0 && !arquivo.readAt(offsetIndice, bytesIndice.data(), bytesIndice.size()))
+        return recusa("índice ilegível");
+    embaralhar(bytesIndice.data(), bytesIndice.size(), ovira::data::chaves::kPackageIndexSeed);
+    if (crc32(bytesIndice.data(), bytesIndice.size()) != crcIndice) return recusa("índice corrompido");
+
+    // The smallest record is 22 bytes, so the index bounds what the count may claim.
+    entradas.reserve(std::min<size_t>(quantidade, bytesIndice.size() / 22));
+    ovira::data::ByteCursor cur(bytesIndice.data(), bytesIndice.size());
+    for (uint32_t i = 0; i < quantidade; ++i) {
+        if (!cur.has(2)) return recusa("índice curto");
+        uint16_t n = cur.u16();
+        if (!cur.has(size_t{n} + 20)) return recusa("índice curto");
+        Entrada e;
+        e.nome = cur.text(n);
+        e.offset = cur.u64();
+        e.tamanho = cur.u64();
+        e.crc = cur.u32();
+        if (e.offset < kTamanhoCabecalho || e.offset > offsetIndice || e.tamanho > offsetIndice - e.offset)
+            return recusa("entrada fora do arquivo: " + e.nome);
+        entradas.push_back(std::move(e));
+    }
+
+    indice.reserve(entradas.size());
+    for (size_t i = 0; i < entradas.size(); ++i) indice.emplace_back(normalizar(entradas[i].nome), static_cast<int>(i));
+    std::sort(indice.begin(), indice.end());
+    return true;
+}
+
+int Leitor::procurar(std::string_view nome) const {
+    std::string chave = normalizar(nome);
+    auto it = std::lower_bound(indice.begin(), indice.end(), chave,
+                               [](const std::pair<std::string, int>& a, const std::string& b) { return a.first < b; });
+    if (it == indice.end() || it->first != chave) return -1;
+    return it->second;
+}
+
+bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) const {
+    saida.clear();
+    if (posicao < 0 || static_cast<size_t>(posicao) >= entradas.size()) return falha(erro, "entrada inexistente");
+    const Entrada& e = entradas[static_cast<size_t>(posicao)];
+    auto naoLeu = [&] {
+        saida.clear();
+        saida.shrink_to_fit();
+        return falha(erro, comPrefixo(caminho, "não leu " + e.nome));
+    };
+
+    ovira::data::ArquivoDisco arquivo(caminho);
+    if (!arquivo.isOpen()) return naoLeu();
+    if (e.tamanho > SIZE_MAX / 2) return naoLeu();
+    const size_t total = static_cast<size_t>(e.tamanho);
+    try {
+        saida.reserve(total);
+    } catch (const std::bad_alloc&) {
+        return naoLeu();
+    }
+
+    // Grow, read, descramble and checksum a slice at a time, so each slice is
+    // still in the cache for the next pass instead of touching the whole
+    // entry four times.
+    constexpr size_t kFatia = 256 * 1024;
+    FluxoChave fluxo = fluxoDe(fnv1a32(e.nome), total);
+    uint32_t crc = 0;
+    for (size_t feito = 0; feito < total;) {
+        size_t n = std::min(kFatia, total - feito);
+        saida.resize(feito + n);
+        if (!arquivo.readAt(e.offset + feito, saida.data() + feito, n)) return naoLeu();
+        aplicar(fluxo, saida.data() + feito, n, feito);
+        crc = crc32(saida.data() + feito, n, crc);
+        feito += n;
+    }
+    if (crc != e.crc) {
+        saida.clear();
+        saida.shrink_to_fit();
+        return falha(erro, comPrefixo(caminho, e.nome + " corrompido (CRC32)"));
+    }
+    return true;
+}
+
+}  // namespace qo::pacote

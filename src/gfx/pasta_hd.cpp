@@ -1,0 +1,13 @@
+#include "gfx/pasta_hd.h"
+
+namespace ovira::gfx {
+
+std::string hdFolderOf(const std::string& dataRoot) {
+    std::string root = dataRoot;
+    while (root.size() >= 2 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    if (root.empty() || root == "/" || root == "\\") return {};
+    if (root.size() == 2 && root[1] == ':') return {};
+    return root + "-HD";
+}
+
+}  // namespace ovira::gfx

@@ -1,0 +1,289 @@
+// The package format and the reader of one package file.
+#include "data/pacote.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "support/bytes.h"
+#include "support/escritor_pacote.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using ovira::test::Bytes;
+using ovira::test::PackageWriter;
+using ovira::test::TempDir;
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Two entries, "Local\Item.txt" = "abc" and an empty "vazio.bin", written out
+// byte by byte from the format's description (scrambled under the fixed seeds).
+std::vector<uint8_t> handBuiltPackage() {
+    return Bytes()
+        .hex("51 4F 50 4B 01 00 00 00 02 00 00 00 43 00 00 00")  // magic, version, count, index size
+        .hex("2B 00 00 00 00 00 00 00 01 C5 07 CA 00 00 00 00")  // index offset, index CRC
+        .hex("1B C7 20 26 00 00 00 00")                          // header CRC
+        .hex("58 34 2C")                                         // "abc", scrambled
+        .hex("05 E0 70 D9 64 22 EB 8F CE D3 95 8D 3E 5F D3 54 76 8C 4F 9D FB 74 E8 43 77 29 84 D4 41 A4 75 65 68"
+             "15 92 00 43 0B 51 73 8F 89 F3 82 46 6F 86 5A 33 E3 5E E5 05 D7 81 8B E1 99 C8 D4 A5 07 BA A3 95 CE CD")
+        .data();
+}
+
+TEST(PacoteCrc, IsTheZlibChecksumAndContinues) {
+    const std::string text = "123456789";
+    auto p = reinterpret_cast<const uint8_t*>(text.data());
+    EXPECT_EQ(qo::pacote::crc32(p, text.size()), 0xCBF43926u);
+    EXPECT_EQ(qo::pacote::crc32(p + 4, 5, qo::pacote::crc32(p, 4)), 0xCBF43926u);
+    EXPECT_EQ(qo::pacote::crc32(nullptr, 0), 0u);
+}
+
+TEST(PacoteEmbaralhar, TwiceRestoresAndZeroSeedIsTheDefault) {
+    std::vector<uint8_t> data(10000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31);
+    auto original = data;
+    qo::pacote::embaralhar(data.data(), data.size(), 1234);
+    EXPECT_NE(data, original);
+    // The keystream repeats every 4096 bytes.
+    for (size_t i = 0; i + 4096 < data.size(); ++i)
+        ASSERT_EQ(data[i] ^ original[i], data[i + 4096] ^ original[i + 4096]) << i;
+    qo::pacote::embaralhar(data.data(), data.size(), 1234);
+    EXPECT_EQ(data, original);
+
+    // Against the generator run one step at a time: the state advances before
+    // each byte, which is the state's top byte.
+    std::vector<uint8_t> stream(4096 + 5, 0);
+    qo::pacote::embaralhar(stream.data(), stream.size(), 0xA5A5A5A5u);
+    uint32_t state = 0xA5A5A5A5u;
+    for (size_t i = 0; i < 4096; ++i) {
+        state = state * 1664525u + 1013904223u;
+        ASSERT_EQ(stream[i], state >> 24) << i;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 4096, stream.end()),
+              std::vector<uint8_t>(stream.begin(), stream.begin() + 5));
+
+    auto zero = original, fallback = original;
+    qo::pacote::embaralhar(zero.data(), zero.size(), 0);
+    EXPECT_NE(zero, original);
+    qo::pacote::embaralhar(fallback.data(), fallback.size(), 0x0D15EA5Eu);
+    EXPECT_EQ(zero, fallback);
+}
+
+TEST(PacoteNormalizar, Table) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Data\\Local\\Item.bmd", "data/local/item.bmd"},
+        {"./a//b/./c/", "a/b/c"},
+        {"../X/..\\Y", "../x/../y"},
+        {"/", "/"},
+        {"//", "/"},
+        {"", ""},
+        {"./", ""},
+        {"A/./", "a"},
+        {"a/././b", "a/b"},
+        {"Ç/É", "Ç/É"},  // only ASCII letters change
+    };
+    for (const Case& c : cases) EXPECT_EQ(qo::pacote::normalizar(c.in), c.out) << c.in;
+    EXPECT_EQ(qo::pacote::fnv1a32("Local\\Item.txt"), qo::pacote::fnv1a32("local/item.txt"));
+    EXPECT_EQ(qo::pacote::fnv1a32("Local\\Item.txt"), 0x210D0151u);
+}
+
+TEST(PacoteLeitor, ReadsTheHandBuiltPackage) {
+    TempDir dir;
+    auto path = dir.write("mao.mpk", handBuiltPackage()).string();
+    qo::pacote::Leitor leitor;
+    std::string error;
+    ASSERT_TRUE(leitor.abrir(path, &error)) << error;
+    ASSERT_EQ(leitor.entradas.size(), 2u);
+    EXPECT_EQ(leitor.entradas[0].nome, "Local\\Item.txt");
+    EXPECT_EQ(leitor.entradas[0].offset, 40u);
+    EXPECT_EQ(leitor.entradas[0].tamanho, 3u);
+    EXPECT_EQ(leitor.procurar("LOCAL/item.TXT"), 0);
+    EXPECT_EQ(leitor.procurar("./local//item.txt"), 0);
+    EXPECT_EQ(leitor.procurar("vazio.bin"), 1);
+    EXPECT_EQ(leitor.procurar("outro"), -1);
+
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(leitor.ler(0, out, &error)) << error;
+    EXPECT_EQ(out, bytesOf("abc"));
+    ASSERT_TRUE(leitor.ler(1, out, &error)) << error;
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(leitor.ler(2, out, &error));
+    EXPECT_EQ(error, "entrada inexistente");
+    EXPECT_FALSE(leitor.ler(-1, out, &error));
+
+    // The test writer produces exactly these bytes.
+    PackageWriter writer;
+    writer.add("Local\\Item.txt", "abc");
+    writer.add("vazio.bin", "");
+    EXPECT_EQ(ovira::test::toHex(writer.build()), ovira::test::toHex(handBuiltPackage()));
+}
+
+TEST(PacoteLeitor, OpensLooksUpAndReadsManyEntries) {
+    TempDir dir;
+    PackageWriter writer;
+    std::vector<std::vector<uint8_t>> contents;
+    for (int i = 0; i < 50; ++i) {
+        std::vector<uint8_t> data(static_cast<size_t>(i) * 97);
+        for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<uint8_t>(i + j * 13);
+        contents.push_back(data);
+        writer.add("Pasta" + std::to_string(i % 3) + "\\Arq" + std::to_string(i) + ".bin", data);
+    }
+    // Larger than one read slice, not a multiple of the keystream cycle.
+    std::vector<uint8_t> big(700001);
+    for (size_t j = 0; j < big.size(); ++j) big[j] = static_cast<uint8_t>(j * 2654435761u >> 13);
+    writer.add("grande/Mapa.att", big);
+
+    auto path = writer.writeTo(dir.path() / "muitos.mpk").string();
+    qo::pacote::Leitor leitor;
+    std::string error;
+    ASSERT_TRUE(leitor.abrir(path, &error)) << error;
+    ASSERT_EQ(leitor.entradas.size(), 51u);
+    EXPECT_EQ(leitor.caminho, path);
+    std::vector<uint8_t> out;
+    for (int i = 0; i < 50; ++i) {
+        int pos = leitor.procurar("pasta" + std::to_string(i % 3) + "/arq" + std::to_string(i) + ".BIN");
+        ASSERT_EQ(pos, i);
+        ASSERT_TRUE(leitor.ler(pos, out, &error)) << error;
+        EXPECT_EQ(out, contents[static_cast<size_t>(i)]);
+    }
+    ASSERT_TRUE(leitor.ler(leitor.procurar("Grande\\mapa.att"), out, &error)) << error;
+    EXPECT_EQ(out, big);
+}
+
+TEST(PacoteLeitor, EmptyPackageOpensAndFindsNothing) {
+    TempDir dir;
+    auto path = PackageWriter().writeTo(dir.path() / "vazio.mpk");
+    EXPECT_EQ(std::filesystem::file_size(path), 40u);
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(path.string()));
+    EXPECT_TRUE(leitor.entradas.empty());
+    EXPECT_EQ(leitor.procurar("x"), -1);
+}
+
+TEST(PacoteLeitor, NamesDifferingInCaseOrSeparatorFindTheEarlier) {
+    TempDir dir;
+    PackageWriter writer;
+    writer.add("z.txt", "z");
+    writer.add("A/B.txt", "primeiro");
+    writer.add("a\\b.TXT", "segundo");
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "dup.mpk").string()));
+    EXPECT_EQ(leitor.procurar("a/b.txt"), 1);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(leitor.ler(2, out));
+    EXPECT_EQ(out, bytesOf("segundo"));
+}
+
+TEST(PacoteLeitor, RefusesEachCorruptionWithItsMessage) {
+    auto base = [] {
+        PackageWriter w;
+        w.add("um.txt", "conteudo um");
+        w.add("Dois.txt", "conteudo dois");
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>()> make;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"short", [&] { auto b = base().build(); b.resize(39); return b; }, "menor que o cabeçalho"},
+        {"magic", [&] { auto b = base().build(); b[0] = 'X'; PackageWriter::fixHeaderCrc(b); return b; },
+         "não é um pacote QOPK"},
+        {"header crc", [&] { auto b = base().build(); b[33] ^= 1; return b; }, "cabeçalho corrompido"},
+        {"unread header bytes", [&] { auto b = base().build(); b[6] = 7; return b; }, "cabeçalho corrompido"},
+        {"version", [&] { auto w = base(); w.version = 2; return w.build(); }, "versão 2 desconhecida"},
+        {"truncated", [&] { auto b = base().build(); b.pop_back(); return b; },
+         "índice fora do arquivo (arquivo truncado?)"},
+        {"index not last", [&] { auto w = base(); w.trailing = {1, 2, 3}; return w.build(); },
+         "índice fora do arquivo (arquivo truncado?)"},
+        {"index inside header",
+         [&] {
+             auto b = PackageWriter().build();
+             b.insert(b.end(), 8, 0);
+             b[12] = 40;  // index size 40 at offset 8: it ends at the file's end
+             b[16] = 8;
+             PackageWriter::fixHeaderCrc(b);
+             return b;
+         },
+         "índice fora do arquivo (arquivo truncado?)"},
+        {"index crc", [&] { auto b = base().build(); b.back() ^= 0x40; return b; }, "índice corrompido"},
+        {"count above records", [&] { auto w = base(); w.count = 3; return w.build(); }, "índice curto"},
+        {"offset in header", [&] { auto w = base(); w.add("fora.bin", "x").offset = 39; return w.build(); },
+         "entrada fora do arquivo: fora.bin"},
+        {"offset past index", [&] { auto w = base(); w.add("fora.bin", "x").offset = 1000; return w.build(); },
+         "entrada fora do arquivo: fora.bin"},
+        {"size into index", [&] { auto w = base(); w.add("fora.bin", "xy").size = 3; return w.build(); },
+         "entrada fora do arquivo: fora.bin"},
+        {"size wraps around",
+         [&] { auto w = base(); w.add("fora.bin", "x").size = ~uint64_t{0} - 10; return w.build(); },
+         "entrada fora do arquivo: fora.bin"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        auto path = dir.write(std::string(c.name) + ".mpk", c.make()).string();
+        qo::pacote::Leitor leitor;
+        std::string error;
+        EXPECT_FALSE(leitor.abrir(path, &error)) << c.name;
+        EXPECT_EQ(error, path + ": " + c.message) << c.name;
+        EXPECT_TRUE(leitor.entradas.empty()) << c.name;
+        EXPECT_TRUE(leitor.indice.empty()) << c.name;
+    }
+    qo::pacote::Leitor leitor;
+    std::string error;
+    auto missing = (dir.path() / "nao-existe.mpk").string();
+    EXPECT_FALSE(leitor.abrir(missing, &error));
+    EXPECT_EQ(error, missing + ": não abriu");
+}
+
+TEST(PacoteLeitor, ABadEntryCrcFailsOnlyThatEntry) {
+    TempDir dir;
+    PackageWriter writer;
+    writer.add("bom.txt", "bom");
+    writer.add("Ruim.txt", "ruim").crc = 12345;
+    writer.add("vazio.txt", "").crc = 1;  // an empty entry must carry CRC 0
+    auto path = writer.writeTo(dir.path() / "crc.mpk").string();
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(path));
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(leitor.ler(1, out, &error));
+    EXPECT_EQ(error, path + ": Ruim.txt corrompido (CRC32)");
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(leitor.ler(2, out, &error));
+    EXPECT_EQ(error, path + ": vazio.txt corrompido (CRC32)");
+    ASSERT_TRUE(leitor.ler(0, out, &error));
+    EXPECT_EQ(out, bytesOf("bom"));
+}
+
+TEST(PacoteLeitor, AFileThatShrankAfterOpeningFailsTheRead) {
+    TempDir dir;
+    PackageWriter writer;
+    writer.add("a.txt", "0123456789");
+    auto path = writer.writeTo(dir.path() / "encolhe.mpk");
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(path.string()));
+    std::filesystem::resize_file(path, 45);
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(leitor.ler(0, out, &error));
+    EXPECT_EQ(error, path.string() + ": não leu a.txt");
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(PacoteLeitor, ReopeningClearsThePreviousPackage) {
+    TempDir dir;
+    PackageWriter writer;
+    writer.add("a.txt", "a");
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "a.mpk").string()));
+    EXPECT_FALSE(leitor.abrir((dir.path() / "b.mpk").string()));
+    EXPECT_TRUE(leitor.entradas.empty());
+    EXPECT_EQ(leitor.procurar("a.txt"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Encodes RGBA pixels as PNG bytes, for tests that need real image files.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ovira::test {
+
+std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba);
+
+// width x height pixels whose bytes follow a simple pattern of the pixel
+// position, with the alpha given.
+std::vector<uint8_t> patternPixels(int width, int height, uint8_t alpha = 255);
+
+}  // namespace ovira::test
