@@ -1,7 +1,9 @@
 #include "data/itens_ext.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "data/pacote.h"
 #include "data/tabelas_tsv.h"
 
 namespace ovira::data {
@@ -27,9 +29,11 @@ bool ItemStatsExt::parse(std::string_view text, std::string* error) {
     std::map<int32_t, ExtSetRow> newSets;
     std::map<int32_t, std::pair<int32_t, int32_t>> newSetTypes;
 
-    int lastLine = 0;
+    // The closing checks name the file's last line, comment or not; a final
+    // line feed ends the last line rather than starting another.
+    const int lastLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+                         (!text.empty() && text.back() != '\n' ? 1 : 0);
     for (const TsvLine& line : splitTsvLines(text, false)) {
-        lastLine = line.number;
         const std::vector<std::string_view> cells = splitTabs(line.text);
         const std::string_view kind = cells[0];
         const int at = line.number;
@@ -193,6 +197,13 @@ bool parseNpcClasses(std::string_view text, std::string_view path, std::set<uint
     }
     classes = std::move(parsed);
     return true;
+}
+
+bool readNpcClasses(const std::string& path, std::string* error) {
+    qo::pacote::Arquivo file(path);
+    if (!file) return true;
+    const std::string text = file.str();
+    return parseNpcClasses(text, path, npcClassTable(), error);
 }
 
 }  // namespace ovira::client

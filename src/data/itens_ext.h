@@ -88,4 +88,10 @@ bool isExtNpcClass(uint32_t npcClass);
 bool parseNpcClasses(std::string_view text, std::string_view path, std::set<uint32_t>& classes,
                      std::string* error);
 
+// Reads npc_classes_ext.txt through the package layer into the NPC class
+// table. A file that cannot be opened leaves the table as it is and is no
+// error; a bad line fails with "path:line: esperado 'classe<TAB>nome'" and
+// leaves the table unchanged.
+bool readNpcClasses(const std::string& path, std::string* error);
+
 }  // namespace ovira::client
