@@ -33,7 +33,9 @@ TEST(TabelasTsv, WholeNumbersFollowTheCLibraryWithNothingLeftOver) {
     for (const Case& c : cases) {
         int64_t v = 0;
         EXPECT_EQ(parseWholeInt(c.cell, v), c.ok) << c.cell;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.cell;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.cell;
+        }
     }
 }
 
