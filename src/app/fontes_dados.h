@@ -1,11 +1,19 @@
-// Where the run finds its data: the compiled-in folders and the per-user
-// package of the program's own tables.
+// Where the run finds its data and who it says it is: the compiled-in
+// folders, addresses and build values, the tables source, the per-user
+// package, the command line's appearance values, the extended login identity
+// and the start of the optional overlay network. Nothing here keeps state.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovira::client {
+
+struct LaunchOptions;
+class Settings;
 
 // The compiled-in absolute client-data folder.
 std::string defaultClientDataFolder();
@@ -16,8 +24,54 @@ std::string compiledServerAddress();
 // The compiled-in developer tables folder, the last fallback of the tables source.
 std::string compiledTablesFolder();
 
+// The short hexadecimal build identifier the program prints.
+std::string compiledBuildId();
+
+// The compiled-in update base address; empty when the build has none.
+std::string compiledUpdateUrl();
+
+// The client version (five decimal digits) and serial (16 bytes) sent at
+// login; the session's default configuration carries the same values.
+inline constexpr const char* kClientVersion = "10442";
+inline constexpr const char* kClientSerial = "OviraQo42x17RVcl";
+
+// Whether the overlay network is built into the program. The desktop build
+// leaves it out; the resources report says "sistema" then.
+inline constexpr bool kOverlayNetworkBuiltIn = false;
+
 // The last folder of a ";" list followed by "/Local/ovira.mpk"; empty when
 // that folder is empty.
 std::string perUserPackagePath(std::string_view clientData);
+
+// When the tables text names a package (it ends in ".mpk" in any case) that
+// no mounted root covers yet, mounts it with its own path as the root, so
+// files below that path come from the package; a failure prints
+// "tabelas: <error>" to `warnings`. The text itself stays as it is.
+void resolveTablesSource(const std::string& tables, std::FILE* warnings = stderr);
+
+// The login identity of the extended profile.
+struct ExtendedIdentity {
+    bool extended = true;
+    std::string clientVersion = kClientVersion;
+    std::string clientSerial = kClientSerial;
+    uint32_t capabilities = 0x3FFFF;
+    bool flagA = true;
+    bool flagB = true;
+};
+
+ExtendedIdentity extendedIdentity();
+
+// Copies the command line's appearance values into the settings map for this
+// run only (nothing is saved); a text the table refuses leaves the value and
+// prints "aviso: <warning>" to `warnings`.
+void applyCommandLineAppearance(const LaunchOptions& options, Settings& settings, std::FILE* warnings = stderr);
+
+// The bare machine names of the overlay network that a server host may be:
+// the host itself unless it holds "." or ":" or is localhost.
+std::vector<std::string> overlayCandidateNames(std::string_view host);
+
+// True when the overlay network was started for this run's server. This
+// build carries no overlay network, so the answer is false without an error.
+bool startOverlayNetwork(const LaunchOptions& options, std::string* error = nullptr);
 
 }  // namespace ovira::client

@@ -3,14 +3,16 @@
 #include <cstdio>
 
 #include "app/opcoes.h"
+#include "app/recursos_programa.h"
 
 namespace ovira::client {
 
 int runProgram(int argc, const char* const* argv) {
     LaunchOptions options;
     const bool accepted = parseCommandLine(argc, argv, options);
-    // The resources report answers before the parse result is looked at.
-    if (options.resourcesReport) return 0;
+    // The resources report answers before the parse result is looked at, and
+    // before any preferences, window or network exist.
+    if (options.resourcesReport) return printResourcesReport(options, stdout);
     if (!accepted) {
         std::fputs(usageText, stderr);
         return 2;

@@ -35,10 +35,25 @@ inline constexpr std::array<uint8_t, 16> kChainTable = {
 inline constexpr uint8_t kChainStart = 0x6E;
 inline constexpr uint8_t kChainAddend = 0x3D;
 
+// Keyed checksums of the record tables that carry one: start value, key and
+// parity of each table.
+struct ChecksumKey {
+    uint32_t start;
+    uint32_t key;
+    int parity;
+};
+inline constexpr ChecksumKey kFilterChecksum = {0x2B7E1516u, 0x9C4F0A3Du, 0};
+inline constexpr ChecksumKey kFilterNameChecksum = {0x71D3A8E9u, 0x3E5B92C4u, 1};
+
 // Content packages: the keystream seed of the index, the word XORed into
 // every entry seed, and the seed the keystream uses when it is given 0.
 inline constexpr uint32_t kPackageIndexSeed = 0x6B1D3A97u;
 inline constexpr uint32_t kPackageEntryWord = 0x2C5E94F1u;
 inline constexpr uint32_t kPackageDefaultSeed = 0x0D15EA5Eu;
+
+// Mask of the account and password fields of the game-server logins: byte i
+// of the field is XORed with entry i mod 3. A server reads back only what
+// was masked with its own values.
+inline constexpr std::array<uint8_t, 3> kAccountMask = {0xA6, 0x3D, 0x91};
 
 }  // namespace ovira::data::chaves

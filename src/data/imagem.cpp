@@ -1,13 +1,8 @@
 #include "data/imagem.h"
 
-#include <climits>
-#include <cstring>
+#include <utility>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#include <stb_image.h>
+#include "data/imagem_stb.h"
 
 namespace ovira::gfx {
 
@@ -17,20 +12,14 @@ bool Image::consistent() const {
 }
 
 bool decodeImage(const uint8_t* bytes, size_t length, Image& out) {
-    if (bytes == nullptr || length == 0 || length > static_cast<size_t>(INT_MAX)) return false;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(length), &w, &h, &channels, 4);
-    if (pixels == nullptr) return false;
-    if (w <= 0 || h <= 0) {
-        stbi_image_free(pixels);
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // The decoder (and its guards against hostile files) lives in one place.
+    ovira::data::RgbaImage decoded;
+    if (!ovira::data::decodeStbImage(bytes, length, decoded)) return false;
+    out.width = static_cast<int>(decoded.width);
+    out.height = static_cast<int>(decoded.height);
+    out.rgba = std::move(decoded.pixels);
     out.translucent = false;
     out.fromTga = false;
-    stbi_image_free(pixels);
     return true;
 }
 

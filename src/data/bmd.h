@@ -1,0 +1,86 @@
+// The classic model file (BMD, versions 10 and 12): meshes with bone-bound
+// vertices, the skeleton and its key-framed actions, read from memory.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/cursor_bytes.h"
+
+namespace ovira::data {
+
+struct BmdVertex {
+    int node = 0;
+    std::array<float, 3> position{};
+};
+
+struct BmdNormal {
+    int node = 0;
+    std::array<float, 3> normal{};
+    int bindVertex = 0;
+};
+
+struct BmdTriangle {
+    uint32_t polygon = 0;  // corner count as stored (3 or 4)
+    std::array<int, 4> vertexIndex{};
+    std::array<int, 4> normalIndex{};
+    std::array<int, 4> texCoordIndex{};
+};
+
+// Vertex, normal and texture-coordinate numbers are as stored (sign-extended)
+// and not checked against the list sizes: users must check them.
+struct BmdMesh {
+    uint32_t texture = 0;
+    std::vector<BmdVertex> vertices;
+    std::vector<BmdNormal> normals;
+    std::vector<std::pair<float, float>> texCoords;
+    std::vector<BmdTriangle> triangles;
+    std::string textureName;
+    uint32_t vertexCrc = 0;
+    uint32_t triangleCrc = 0;
+};
+
+struct BmdAction {
+    uint32_t keyCount = 0;
+    bool lockPositions = false;
+    std::vector<float> positions;  // 3 per key frame; empty when not locked
+};
+
+struct BmdBoneAction {
+    std::vector<float> positions;  // 3 per key frame
+    std::vector<float> rotations;  // 3 per key frame
+};
+
+struct BmdBone {
+    bool dummy = false;
+    std::string name;
+    int parent = -1;
+    std::vector<BmdBoneAction> animations;  // one per action; empty for a dummy
+};
+
+struct BmdModel {
+    int version = 0;
+    std::string name;
+    std::vector<BmdMesh> meshes;
+    std::vector<BmdAction> actions;
+    std::vector<BmdBone> bones;
+    uint64_t parsedBytes = 0;
+    uint64_t bufferSize = 0;
+    uint32_t animationCrc = 0;
+};
+
+// Resets model, then fills it from the file's bytes. On failure the model may
+// be partly filled and must not be used.
+LoadResult loadBmd(const uint8_t* bytes, size_t length, BmdModel& model);
+inline LoadResult loadBmd(const std::vector<uint8_t>& bytes, BmdModel& model) {
+    return loadBmd(bytes.data(), bytes.size(), model);
+}
+
+// Reads the file at path (a data path) whole and loads it.
+LoadResult loadBmdFile(const std::string& path, BmdModel& model);
+
+}  // namespace ovira::data

@@ -1,0 +1,14 @@
+// The one place where the classic-format readers open a data file: the whole
+// file into memory, so every format's logic runs over a byte buffer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovira::data {
+
+// False with "cannot open " + path (or the package layer's text) on failure.
+bool readClassicFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
+
+}  // namespace ovira::data

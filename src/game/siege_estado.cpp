@@ -1,0 +1,19 @@
+// Attaching the siege state to the world state.
+#include "game/siege_estado.h"
+
+namespace ovira::siege {
+
+State& of(WorldState& world) {
+    if (!world.siege) {
+        world.siege.adopt(
+            new State(), [](const State& s) { return new State(s); }, [](State* s) { delete s; });
+    }
+    return *world.siege.get();
+}
+
+const State& of(const WorldState& world) {
+    static const State kStart;
+    return world.siege ? *world.siege.get() : kStart;
+}
+
+}  // namespace ovira::siege

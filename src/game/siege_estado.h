@@ -1,0 +1,28 @@
+// The part of the castle-siege state that the world state carries today:
+// the hero's guild copy, the castle owner's banner and the object lock of
+// the siege map. The world state holds it in a slot; this layer creates it
+// there on first use, so a reset world state starts a fresh one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "net/world_state.h"
+
+namespace ovira::siege {
+
+struct State {
+    int32_t ownGuildIndex = -1;  // copy of the hero's guild index
+    uint8_t ownGuildStatus = 0;  // copy of the hero's guild status
+    int32_t bannerValue = 0;     // 0: no banner to show
+    std::array<uint8_t, 64> bannerMark{};  // 8x8 palette indexes of the owner's mark
+    bool objectLock = false;     // world objects of the siege map cannot be picked
+};
+
+// The siege state of this world state, created with its start values when
+// the world state has none yet.
+State& of(WorldState& world);
+// The siege state, or the start values when none was created yet.
+const State& of(const WorldState& world);
+
+}  // namespace ovira::siege

@@ -1,0 +1,455 @@
+// The network-side picture of the game world: the hero's values, what is in
+// view, the item containers, guild, event and pet state, with the counters
+// the game and the windows read. Plain data owned by the session and fed
+// with every game-server frame; main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/anexo.h"
+#include "net/item.h"
+#include "net/quadros_servidor.h"
+
+namespace ovira::siege {
+struct State;  // owned by the social and events layer, carried here
+}
+
+namespace ovira {
+
+// Guild data of one object (or of the hero).
+struct ObjectGuildState {
+    int32_t guildIndex = -1;  // index into WorldState::guilds, -1 none
+    uint8_t status = 0xFF;
+    uint8_t second = 0;
+    uint8_t third = 0;
+    uint8_t relation = 0;  // 0 none, 1 the hero's guild, 2 the guild at war with it
+};
+
+// One player, monster or NPC in view.
+struct ViewportObject {
+    int32_t id = 0;     // 15 bits
+    int32_t kind = 1;   // 0 player, 1 monster, 2 NPC
+    int32_t cls = 0;    // player: first appearance byte; monster or NPC: its number
+    std::string name;   // at most 10 raw wire bytes
+    int32_t x = 0, y = 0;
+    int32_t targetX = 0, targetY = 0;
+    uint8_t direction = 0;  // 0..15
+    uint8_t pkLevel = 0;
+    std::vector<uint8_t> appearance;  // players: 13 bytes
+    uint8_t isNew = 0;                // bit 15 of the wire id
+    int32_t generation = 0;           // viewport generation when written
+    uint8_t classNibble = 0;
+    uint8_t typeBits = 0;
+    uint8_t typeTopBit = 0;
+    int32_t state = 0;
+    uint8_t summoned = 0;
+    std::string ownerName;
+    std::map<int32_t, Item> equipment;
+    ObjectGuildState guild;
+    uint8_t listed = 0;
+    uint8_t transformed = 0;
+};
+
+struct GroundItem {
+    int32_t id = 0;
+    int32_t x = 0, y = 0;
+    Item item;
+    uint8_t money = 0;  // 1 when the entry is money
+    int64_t amount = 0;
+    uint8_t isNew = 0;
+};
+
+// Chat, whisper and notice texts waiting for the game.
+struct ServerMessage {
+    enum Kind : int32_t { Chat = 0, Whisper = 1, Notice = 2, NoticePlain = 3, Numbered = 4 };
+    int32_t kind = Chat;
+    std::string name;
+    std::string text;  // UTF-8
+    int32_t value = 0;
+};
+
+struct ContainerEntry {
+    int32_t slot = 0;
+    Item item;
+};
+
+struct SkillEntry {
+    int32_t slot = 0;
+    int32_t skill = 0;
+    int32_t level = 0;
+};
+
+struct GuildEntry {
+    int32_t number = -1;  // -1: free
+    std::string allianceName;
+    std::string name;
+    std::array<uint8_t, 64> mark{};  // 8x8 colour indexes 0..15
+};
+
+struct RankingEntry {
+    std::string name;
+    uint32_t score = 0;
+    uint32_t reward1 = 0;
+    uint32_t reward2 = 0;
+};
+
+struct EquipmentSlot {
+    int32_t index = -1;  // -1: none
+    int32_t level = 0;
+    uint8_t byte1 = 0;
+    uint8_t byte2 = 0;
+};
+
+// One master-tree entry, numbers in wire order.
+using MasterSkillEntry = proto::MasterNode;
+
+struct PetState {
+    uint32_t experience = 0;
+    uint32_t nextExperience = 0;
+    uint16_t level = 0;
+    uint16_t life = 0;
+    std::array<uint16_t, 4> derived{};
+};
+
+// What the last pet frame changed; the pet windows read the fields by
+// position, as the pet frame's rules fill them.
+struct PetUpdate {
+    uint8_t first = 0;
+    int32_t second = 0;
+    int32_t third = 0;
+    uint8_t fourth = 0;
+};
+
+struct TradeState {
+    std::string partnerName;
+    int32_t partnerLevel = 0;
+    int32_t response = -1;
+    int32_t partnerGuild = 0;
+    uint8_t partnerReady = 0;
+    uint8_t ownReady = 0;
+    uint8_t closed = 0;
+    int32_t endResult = -1;
+    int64_t partnerMoney = 0;
+    int64_t ownMoney = 0;
+    int64_t moneyAsked = 0;
+    std::map<int32_t, Item> partnerItems;
+    std::map<int32_t, Item> ownItems;
+};
+
+struct MasterBlock {
+    bool received = false;
+    bool flags[3] = {false, false, false};
+    int64_t level = 0;
+    int64_t levelLimit = 0;
+    int64_t shownLevel = 0;
+    int64_t points = 0;
+    int64_t values[3] = {0, 0, 0};
+    std::vector<MasterSkillEntry> skills;
+    int32_t listKey = -1;
+    int32_t levelFrames = 0;
+    int32_t treeFrames = 0;
+    int32_t levelsGained = 0;
+    int32_t extensionByte = -1;
+    int32_t extensionValue = 0;
+};
+
+// Remaining times of the three timed effects (head 29).
+struct TimedEffects {
+    uint8_t flags = 0;  // bit 0, 1, 3 for effects 0, 1, 2
+    std::array<int32_t, 3> remaining{};
+    int32_t frames = 0;
+};
+
+struct QuestReward {
+    int32_t id = 0;
+    int32_t kind = 0;
+    int32_t value = 0;
+};
+
+struct DidavEntry {
+    int32_t id = 0;
+    int32_t value = 0;
+};
+
+struct PetAttack {
+    int32_t id = 0;
+    int32_t target = 0;
+    int32_t kind = 0;
+};
+
+struct NameColour {
+    float r = 1.0f, g = 1.0f, b = 1.0f;
+};
+
+// NPC window kinds (WorldState::windowKind).
+enum NpcWindowKind : int32_t {
+    kWindowNone = 0,
+    kWindowShop = 1,
+    kWindowVault = 2,
+    kWindowTrade = 3,
+    kWindowChaos = 4,
+    kWindowAbismo = 5,
+    kWindowSplit = 6,
+    kWindowCidadela = 7,
+    kWindowPetTrainer = 8,
+    kWindowVeteran = 9,
+    kWindowPersonalShop = 10,
+};
+
+// Shop modes (WorldState::shopMode).
+inline constexpr int32_t kShopNone = -1;
+inline constexpr int32_t kShopOwn = 1;
+inline constexpr int32_t kShopViewing = 2;
+
+class WorldState {
+public:
+    static constexpr size_t kGuildTableSize = 2000;
+    static constexpr size_t kQuestBytes = 50;
+    static constexpr size_t kRewardListMax = 64;
+    static constexpr size_t kDidavListMax = 16;
+    static constexpr size_t kPetAttackMax = 32;
+    static constexpr int32_t kDefaultItemLevelCap = 15;
+
+    WorldState();
+
+    // Back to a fresh state, keeping only the hero's id and name and the
+    // item level cap (the capability flags are cleared too).
+    void reset();
+
+    // Bookkeeping of a C1 or C2 frame the client is sending, before it is
+    // enciphered: what a later answer needs to know about the request.
+    void noteSent(const std::vector<uint8_t>& frame);
+
+    // The hero's own guild state for the hero's id, else that viewport
+    // object's, else null.
+    ObjectGuildState* findObject(int32_t id);
+    const ObjectGuildState* findObject(int32_t id) const;
+
+    // The raven pet sits in inventory slot 1.
+    bool hasRaven() const;
+
+    // Index of the registered guild entry with this number, else -1.
+    int32_t guildIndexOf(int32_t number) const;
+
+    // Red or blue name of a war, guild pair or duel party; false and white
+    // when none applies.
+    bool nameColour(int32_t id, const std::string& name, int32_t guildIndex, NameColour& out) const;
+
+    // Leaves another player's personal shop (only while viewing one).
+    void closeViewedShop();
+
+    // Relation bytes of the hero and of every viewport object.
+    void refreshRelations();
+
+    // Forgets the objects in view when the hero changes map: viewport,
+    // ground items, stun values, equipment of players and every shop title
+    // except the hero's own.
+    void clearObjectsInView();
+
+    static const char* kindName(int32_t kind);
+
+    // Appends to the bounded lists, dropping the oldest entries past their
+    // limit (rewards 64, Didav Erozuv 16, pet attacks 32).
+    void addReward(const QuestReward& reward);
+    void addDidavEntry(const DidavEntry& entry);
+    void addPetAttack(const PetAttack& attack);
+
+    // ---- hero position and core values
+    int32_t map = -1;
+    int32_t x = -1, y = -1;
+    int32_t direction = 0;
+    int64_t level = 0;
+    uint32_t capabilityFlags = 0;
+    int32_t itemLevelCap = kDefaultItemLevelCap;
+    int32_t cappedLevelCount = 0;
+
+    // ---- extension tables and counters
+    std::map<int32_t, std::vector<uint16_t>> equipmentLevels;  // F9 42, by object id
+    int32_t equipmentLevelsCount = 0;
+    std::map<int32_t, std::vector<EquipmentSlot>> extendedEquipment;  // F9 43, by object id
+    int32_t extendedEquipmentCount = 0;
+    std::map<int32_t, std::vector<EquipmentSlot>> characterListEquipment;  // F9 14, by character slot
+    int32_t characterListEquipmentCount = 0;
+    int32_t extItemsApplied = 0;
+    int32_t extItemsRefused = 0;
+    int32_t extShopEntries = 0;
+
+    // ---- money, life and experience
+    int64_t money = 0;
+    int64_t life = 0, maxLife = 0;
+    int64_t mana = 0, maxMana = 0;
+    int64_t ag = 0, maxAg = 0;
+    int64_t experience = 0;
+    int64_t nextExperience = 0;
+
+    // ---- master tree
+    MasterBlock master;
+
+    // ---- statistics
+    int32_t strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
+    int32_t levelUpPoints = 0;
+    int32_t pkLevel = 0;
+    int32_t statusByte = 0;
+    int32_t attackSpeed = 0, magicSpeed = 0;
+    uint8_t heroClass = 0;
+    uint8_t joined = 0;
+    uint8_t mapMoved = 0;
+    int32_t f303Count = 0, f305Count = 0, f306Count = 0;
+    int32_t teleportByte = -1;
+    int32_t questListCount = 0;
+
+    TimedEffects timedEffects;
+    int32_t fruitTotal = 0;
+
+    // ---- quests: quest i in bits 2*(i%4) of byte i/4
+    std::array<uint8_t, kQuestBytes> questBytes{};
+    int32_t currentQuest = 0;
+    int32_t highestQuest = 0;
+    uint8_t questListReceived = 0;
+    int32_t questListFrames = 0;
+    int32_t questStateFrames = 0;
+    uint8_t thirdQuestDone = 0;
+    std::vector<QuestReward> rewards;  // newest last, at most kRewardListMax
+    int32_t rewardCount = 0;
+
+    // ---- items and skills
+    std::map<int32_t, Item> inventory;  // 0..11 equipment, 12..75 bag, above: personal shop
+    std::vector<SkillEntry> skills;
+
+    // ---- environment
+    int32_t eventEffect = 0;
+    int32_t eventEffectCount = 0;
+    int32_t rainIntensity = 0;
+
+    // ---- in view
+    std::map<int32_t, ViewportObject> viewport;
+    std::map<int32_t, GroundItem> groundItems;
+    std::vector<ServerMessage> messages;
+
+    // ---- NPC windows
+    int32_t windowKind = kWindowNone;
+    int32_t windowByte = -1;
+    int32_t windowCount = 0;
+    std::array<int32_t, 6> chaosParams{};
+    uint8_t windowOption = 0;   // byte 12 window option
+    uint8_t windowFlag9 = 0;
+    uint8_t windowFlag13 = 0;
+    std::vector<ContainerEntry> npcList;  // shop goods or vault contents
+    int64_t vaultMoney = 0;
+    int32_t vaultLockState = -1;
+    uint8_t vaultLocked = 0;
+    uint8_t vaultLockKind12 = 0;
+    TradeState trade;
+    std::map<int32_t, Item> chaosBox;
+    int32_t chaosState = 0;
+    int32_t lastMixResult = -1;
+    int32_t mixResultCount = 0;
+    int32_t chaosCount2 = 0;
+    int32_t chaosCount3 = 0;
+    std::map<int32_t, Item> trainerBox;
+
+    // ---- event windows
+    int32_t f322Byte = 0;
+    int32_t f322Value = 0;
+    std::string eventName1, eventName2;  // F3 24
+    int32_t eventNameValue1 = 0, eventNameValue2 = 0;
+    int32_t eventEntryState = 0;
+    int32_t eventEntryCount = 0;
+    std::vector<DidavEntry> didavList;  // at most kDidavListMax
+    int32_t didavCount = 0;
+    int32_t rankingKind = 0;
+    int32_t rankingValue1 = 0, rankingValue2 = 0;
+    std::vector<RankingEntry> rankings;
+    int32_t rankingCount = 0;
+    int32_t ticketState = 0;
+    int32_t ticketValue = 0;
+    std::array<uint16_t, 3> ticketCode{};
+    int32_t ticketCount = 0;
+    std::string eventText;
+    int32_t eventTextByte = -1;
+    int32_t eventTextCount = 0;
+    std::array<uint8_t, 4> eventBytes{};
+
+    // ---- personal shops
+    std::map<int32_t, std::string> shopTitles;
+    uint8_t ownShopOpen = 0;
+    std::string shopTitle;
+    int32_t shopMode = kShopNone;
+    int32_t sellerId = 0;
+    std::string sellerName;
+    std::map<int32_t, Item> viewedItems;
+    std::map<int32_t, int64_t> viewedPrices;
+    std::map<int32_t, int64_t> ownPrices;
+    int32_t pendingBuySlot = -1;
+    int32_t priceResult = -1;
+    int32_t priceRemovedCount = 0;
+    int32_t shopOpenFailCount = 0;
+    int32_t shopViewResult = -1;
+    int32_t shopViewCount = 0;
+    int32_t shopBuyResult = -1;
+    int32_t shopBuyCount = 0;
+    int32_t shopErrorCount = 0;
+    int32_t shopRefreshCount = 0;
+
+    // ---- guilds, guild war and duel
+    std::vector<GuildEntry> guilds;  // always kGuildTableSize entries
+    int32_t registeredGuilds = 0;
+    ObjectGuildState heroGuild;
+    uint8_t warActive = 0;
+    std::string warOpponentName;
+    int32_t warOpponentIndex = -1;
+    uint8_t warColours = 0;
+    uint8_t warSide = 0;
+    uint8_t guildPairActive = 0;
+    std::string guildPairNames[2];
+    int32_t guildPairValues[2] = {0, 0};
+    uint8_t duelActive = 0;
+    int32_t duelOpponentId = 0;
+    std::string duelOpponentName;
+    uint8_t duelRequestPending = 0;
+    uint8_t duelRequestsBlocked = 0;  // written each frame by the HUD
+    int32_t duelOwnScore = 0;
+    int32_t duelOpponentScore = 0;
+    std::vector<int32_t> guildQueries;  // taken by the session after every frame
+    int32_t guildQueryCount = 0;
+
+    // ---- pets (0 the zari reduv, 1 the raven)
+    std::array<PetState, 2> pets{};
+    uint8_t petContext1 = 0, petContext2 = 0, petContext3 = 0;  // written each frame by the HUD
+    int32_t petContextLife = 0;
+    PetUpdate lastPetUpdate;
+    int32_t petCommandState = 0;
+    int32_t petCommandTarget = 0xFFFF;
+    int32_t petCommandCount = 0;
+    std::vector<PetAttack> petAttacks;  // at most kPetAttackMax
+
+    // ---- other
+    int32_t f320Value = 0;
+    AttachedState<siege::State> siege;  // filled by the siege layer on first use
+    int32_t buyResultSlot = -1;
+    int32_t pendingMoveSourceSlot = -1;
+    int32_t pendingMoveSourceKind = 0;
+    int32_t pendingMoveTargetKind = 0;
+    int32_t pendingSellSlot = -1;
+    int32_t appliedMoveCount = 0;
+    int32_t lastMoveResult = -1;
+    int32_t dropResultCount = 0;
+    int32_t extItemCount = 0;
+    std::set<int32_t> deadIds;
+    int32_t skillUseCount = 0;        // F9 52
+    int32_t experienceFrameCount = 0; // F9 53
+    std::map<uint16_t, int64_t> stuns;  // F9 41
+    int32_t stunCount = 0;
+    int32_t viewportGeneration = 0;
+    int32_t malformedFrames = 0;
+    std::map<int32_t, int32_t> framesByHead;
+    int32_t heroId = 0;  // set by the session from the hello
+    std::string heroName;
+};
+
+}  // namespace ovira

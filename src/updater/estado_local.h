@@ -1,0 +1,50 @@
+// The updater's own record of what it installed, "Data/Local/atualizacao.dat":
+// content version and series, and for every installed file its path, size,
+// last-write time and SHA-256. Magic, version, scrambled payload, CRC-32;
+// written through a temporary file and a replacing rename.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovira::client::atualizador {
+
+// Relative to the installation folder.
+inline constexpr const char* kArquivoEstado = "Data/Local/atualizacao.dat";
+
+struct ArquivoInstalado {
+    std::string caminho;
+    uint64_t tamanho = 0;
+    // The file's last-write time when it was installed or verified; only
+    // ever compared for equality; 0 when it was not readable.
+    uint64_t modificado = 0;
+    std::string sha256;
+};
+
+struct EstadoLocal {
+    std::string versao;
+    int64_t serie = 0;
+    std::vector<ArquivoInstalado> arquivos;
+};
+
+// The file's bytes for an estado. A sha256 that is not 64 hexadecimal
+// characters is stored as 32 zero bytes.
+std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado);
+
+// Reads the file's bytes; estado is cleared first and filled only on success.
+// A record whose path breaks the manifest's path rules refuses the whole file,
+// so that no path from a damaged or forged file is ever followed. erro, when
+// given, says why (for tests and logs; callers treat any failure as "nothing
+// installed").
+bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado, std::string* erro = nullptr);
+
+// Writes path + ".tmp" and renames it over path; the old file stays valid
+// until the rename. True when the new file is in place.
+bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado);
+
+// False (and an empty estado) when the file is missing or fails any check.
+bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string* erro = nullptr);
+
+}  // namespace ovira::client::atualizador

@@ -1,0 +1,124 @@
+// The update server's signed manifest: the signature line, the JSON body with
+// every check and message, the Ed25519 verification, the path rules and the
+// URLs under which the server publishes objects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "updater/json.h"
+
+namespace ovira::client::atualizador {
+
+struct ArquivoPublicado {
+    std::string caminho;
+    uint64_t tamanho = 0;
+    std::string sha256;
+    std::string grupo;
+    bool essencial = false;
+};
+
+struct ExecutavelPublicado {
+    std::string plataforma;
+    uint64_t tamanho = 0;
+    std::string sha256;
+    std::string versao;
+};
+
+struct BibliotecaPublicada {
+    std::string nome;
+    uint64_t tamanho = 0;
+    std::string sha256;
+};
+
+struct CodigoPublicado {
+    std::string nome;
+    int32_t lancador = 0;
+    std::string versao;
+    std::vector<BibliotecaPublicada> libs;
+};
+
+struct AplicativoPublicado {
+    std::string nome;
+    int32_t lancador = 0;
+    std::string versao;
+    uint64_t tamanho = 0;
+    std::string sha256;
+};
+
+struct Manifesto {
+    int32_t formato = 0;
+    std::string versao;
+    int64_t serie = 0;
+    std::vector<ArquivoPublicado> arquivos;
+    std::vector<ExecutavelPublicado> executaveis;
+    std::vector<CodigoPublicado> codigo;
+    std::vector<AplicativoPublicado> aplicativo;
+};
+
+// The name of the signed manifest under the base URL.
+inline constexpr const char* kNomeManifesto = "manifesto.assinado";
+
+// Refusals of the signed text, without the "manifesto: " prefix.
+inline constexpr const char* kManifestoIlegivel = "manifesto ilegível";
+inline constexpr const char* kAssinaturaInvalida = "manifesto com assinatura inválida: recusado";
+// A build without a public key cannot tell a genuine manifest from a forged
+// one, so it accepts none and keeps the installed files.
+inline constexpr const char* kSemChavePublica =
+    "manifesto recusado: nenhuma chave pública compilada (OVIRA_CONTEUDO_CHAVE); "
+    "mantendo os arquivos instalados";
+
+// The public key compiled into this build (64 hexadecimal characters), or
+// the empty text when the build has none.
+std::string chavePublicaCompilada();
+
+// Splits the fetched text into the signature (128 hexadecimal characters, or
+// empty for "sem-assinatura") and the body bytes. False when the first line
+// is unreadable or there is no line feed at all.
+bool separarAssinado(const std::string& texto, std::string& assinatura, std::string& corpo);
+
+// True when the Ed25519 signature (hexadecimal) is valid for the body under
+// the public key (hexadecimal).
+bool verificarAssinatura(const std::string& chave, const std::string& corpo,
+                         const std::string& assinatura);
+
+// Parses and checks the body; on failure the record is left as it was and the
+// error (when asked) is "manifesto: " followed by the reason.
+bool lerManifesto(const std::string& corpo, Manifesto& manifesto, std::string* erro = nullptr);
+
+// Split, verify, read. An empty key refuses every manifest (kSemChavePublica).
+bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Manifesto& manifesto,
+                          std::string* erro = nullptr);
+
+// The path rules every manifest or state-file path must pass before anything
+// is written or removed under it: 1 to 1024 bytes, relative, no "\" or ":",
+// no control characters, no empty, "." or ".." component.
+bool caminhoAceito(const std::string& caminho);
+
+// The path under the installation folder that a manifest or state-file path
+// names: pasta + "/" + relativo (no "/" added when pasta ends with one; just
+// relativo when pasta is empty). A path that breaks the rules above gives
+// false and "caminho recusado \"<path>\"": it is never followed. Every write
+// or removal the updater makes goes through this.
+bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,
+                         std::string* erro = nullptr);
+
+// Exactly 64 characters of 0-9 and a-f.
+bool sha256Valido(const std::string& texto);
+
+// Hexadecimal to bytes after trimming white space at both ends; false on an
+// odd length or any other character.
+bool hexParaBytes(const std::string& texto, std::vector<uint8_t>& bytes);
+
+// The member's string, or empty when it is missing or not a string.
+std::string lerTexto(const json::Valor& objeto, const char* chave);
+// True and the number when the member exists and is a number.
+bool lerNumero(const json::Valor& objeto, const char* chave, double& numero);
+
+// urlBase (no trailing "/") + "/objetos/" + first two characters + "/" + sha256.
+std::string urlDoObjeto(const std::string& urlBase, const std::string& sha256);
+// urlBase + "/" + "manifesto.assinado".
+std::string urlDoManifesto(const std::string& urlBase);
+
+}  // namespace ovira::client::atualizador
