@@ -1,0 +1,11 @@
+// Handler groups whose frames the world state does not apply yet.
+#include "net/world_aplicar.h"
+
+namespace ovira::mundo {
+
+Result applyHero(WorldState&, const FrameView&) { return Result::NotMine; }
+Result applyGuilds(WorldState&, const FrameView&) { return Result::NotMine; }
+Result applyEvents(WorldState&, const FrameView&) { return Result::NotMine; }
+Result applyExtension(WorldState&, const std::vector<uint8_t>&) { return Result::NotMine; }
+
+}  // namespace ovira::mundo
