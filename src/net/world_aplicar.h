@@ -57,6 +57,9 @@ Result applyEvents(WorldState& w, const FrameView& v);
 // Extension frames (C2 F9).
 Result applyExtension(WorldState& w, const std::vector<uint8_t>& frame);
 
+// Experience needed for the next level after a level-up to level.
+int64_t nextLevelExperience(int64_t level);
+
 // Shared item rules.
 // Uses up one potion of a bag slot (12..75): one off the stack, gone at 0.
 void usePotion(WorldState& w, int32_t slot);

@@ -364,7 +364,7 @@ public:
     uint8_t heroClass = 0;
     uint8_t joined = 0;
     uint8_t mapMoved = 0;
-    int32_t f303Count = 0, f305Count = 0, f306Count = 0;
+    int32_t f304Count = 0, f305Count = 0, f306Count = 0;  // F3 04, F3 05, F3 06 applied
     int32_t teleportByte = -1;
     int32_t questListCount = 0;
 
