@@ -60,6 +60,10 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& frame);
 // Experience needed for the next level after a level-up to level.
 int64_t nextLevelExperience(int64_t level);
 
+// Next experience and the four derived values of pet which (0 the zari
+// reduv, 1 the raven) from its level and the hero's command and strength.
+void recomputePet(WorldState& w, size_t which);
+
 // Shared item rules.
 // Uses up one potion of a bag slot (12..75): one off the stack, gone at 0.
 void usePotion(WorldState& w, int32_t slot);

@@ -3,7 +3,6 @@
 
 namespace ovira::mundo {
 
-Result applyEvents(WorldState&, const FrameView&) { return Result::NotMine; }
 Result applyExtension(WorldState&, const std::vector<uint8_t>&) { return Result::NotMine; }
 
 }  // namespace ovira::mundo

@@ -488,6 +488,7 @@ public:
     uint8_t petContext1 = 0, petContext2 = 0, petContext3 = 0;  // written each frame by the HUD
     int32_t petContextLife = 0;
     PetUpdate lastPetUpdate;
+    int32_t petInfoCount = 0;  // A9 applied
     int32_t petCommandState = 0;
     int32_t petCommandTarget = 0xFFFF;
     int32_t petCommandCount = 0;
