@@ -1,0 +1,256 @@
+// The session's reaction to each received frame: state moves, facts kept,
+// automatic answers and requests, the world state's share and the moves to
+// another server.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "net/sessao_pedidos.h"
+#include "net/sessao.h"
+
+namespace ovira {
+
+void Session::dispatch(const RxPacket& frame) {
+    const std::vector<uint8_t>& bytes = frame.bytes;
+    if (proto::isConnectServerHello(bytes)) {
+        state = ConnState::CsConnected;
+        if (config.serverListOnHello) {
+            if (config.serverNamesOnHello) send(sessao::serverNamesRequest(), true);
+            send(sessao::serverListRequest(), true);
+        }
+        return;
+    }
+
+    const int head = frame.headCode();
+    const int sub = frame.subCode();
+    const bool game = inGame();
+    if (game) {
+        if (head == 0x71 && config.answerPing) {
+            send(sessao::pingAnswer(), true);
+            return;
+        }
+        if (worldApply_) worldApply_(world, bytes);
+    }
+
+    if (!world.guildQueries.empty()) {
+        std::vector<int32_t> numbers;
+        numbers.swap(world.guildQueries);
+        if (config.guildInfoRequests)
+            for (int32_t number : numbers) send(sessao::guildInfoRequest(static_cast<uint32_t>(number)), true);
+    }
+
+    switch (head) {
+    case 0x1C:
+        if (config.answerMapChange && world.mapMoved != 0) {
+            world.mapMoved = 0;
+            send(sessao::mapReady(), true);
+        }
+        break;
+    case 0xB1:
+        if (sub == 0x00) {
+            proto::MapServerMove move;
+            if (proto::readMapServerMove(bytes, move)) onMapServerMove(move);
+        }
+        break;
+    case 0xF1:
+        if (sub == 0x00) {
+            proto::Hello h;
+            if (proto::readHello(bytes, h)) onGameHello(h);
+        } else if (sub == 0x01) {
+            uint8_t result = 0;
+            if (proto::readLoginResult(bytes, result)) {
+                loginResult = result;
+                if (result == 1) {
+                    state = ConnState::LoggedIn;
+                    if (config.keepaliveEnabled) {
+                        keepaliveArmed = true;
+                        sendKeepalive(true);
+                    }
+                } else {
+                    state = ConnState::GsHello;
+                }
+            }
+        } else if (sub == 0x02) {
+            mapMoving = false;
+            mapMove = proto::MapServerMove{};
+            if (bytes.size() > 4 && bytes[4] == 1 && state == ConnState::InWorld) {
+                world.reset();
+                state = ConnState::LoggedIn;
+                ++logoutCount;
+            }
+        }
+        break;
+    case 0xF3:
+        if (sub == 0x00) {
+            proto::CharacterList list;
+            if (proto::readCharacterList(bytes, list)) {
+                characterList = std::move(list);
+                world.characterListEquipment.clear();
+                const int s = static_cast<int>(state);
+                if (s >= static_cast<int>(ConnState::LoggedIn) && state != ConnState::InWorld)
+                    state = ConnState::CharList;
+            }
+        } else if (sub == 0x01) {
+            if (bytes[0] == 0xC1 && bytes.size() > 4) {
+                createResult = bytes[4];
+                characterOpKind = 1;
+                ++characterOpCount;
+                proto::CharacterEntry entry;
+                if (proto::readCharacterCreated(bytes, entry)) onCharacterCreated(entry);
+            }
+        } else if (sub == 0x02) {
+            if (bytes[0] == 0xC1 && bytes.size() > 4) {
+                deleteResult = bytes[4];
+                characterOpKind = 2;
+                ++characterOpCount;
+                if (bytes[4] == 1) {
+                    auto& entries = characterList.entries;
+                    auto it = std::find_if(entries.begin(), entries.end(), [&](const proto::CharacterEntry& e) {
+                        return e.name == pendingDeleteName;
+                    });
+                    if (it != entries.end()) entries.erase(it);
+                }
+            }
+        } else if (sub == 0x03) {
+            uint8_t four[4];
+            if (proto::readCharacterSelected(bytes, four)) {
+                std::copy(four, four + 4, selectedBytes.begin());
+                state = ConnState::InWorld;
+            }
+        }
+        break;
+    case 0xF4:
+        if (sub == 0x03) {
+            proto::ServerAddress address;
+            if (proto::readServerAddress(bytes, address)) {
+                gameServerHost = address.host;
+                gameServerPort = address.port;
+                if (config.autoConnectGameServer) {
+                    const std::string host = config.overrideHost.empty() ? address.host : config.overrideHost;
+                    const uint16_t port =
+                        config.overridePort != 0 ? static_cast<uint16_t>(config.overridePort) : address.port;
+                    state = ConnState::GsConnecting;
+                    open(host, port);
+                }
+            }
+        } else if (sub == 0x05) {
+            traceEvent("cs-busy");
+        } else if (sub == 0x06) {
+            std::vector<proto::ServerListEntry> list;
+            if (proto::readServerList(bytes, list)) {
+                serverList = std::move(list);
+                state = ConnState::CsList;
+            }
+        } else if (sub == 0x20) {
+            if (!proto::readServerNames(bytes, serverNames)) traceEvent("cs-names-rejected");
+        } else if (sub == 0x30 && !game) {
+            proto::AccountResult answer;
+            if (proto::readAccountResult(bytes, answer)) {
+                accountResult = answer;
+                ++accountResultCount;
+            } else {
+                traceEvent("cs-conta-rejeitada");
+            }
+        }
+        break;
+    case 0xF8:
+        if (sub == 0x00) {
+            proto::Capabilities caps;
+            if (proto::readCapabilities(bytes, caps)) onCapabilities(caps);
+        }
+        break;
+    case 0xFE:
+        if (sub == 0x07 && config.speedsFromServer) {
+            const int32_t s1 = world.attackSpeed;
+            const int32_t s2 = world.magicSpeed;
+            // The sum as the server's 32-bit arithmetic sees it.
+            const auto sum = static_cast<int32_t>(static_cast<uint32_t>(s1) + static_cast<uint32_t>(s2));
+            if (sum > 0) {
+                config.keepaliveSpeed1 = static_cast<uint16_t>(s1);
+                config.keepaliveSpeed2 = static_cast<uint16_t>(s2);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::onGameHello(const proto::Hello& h) {
+    hello = h;
+    state = ConnState::GsHello;
+    world.reset();
+    world.heroId = h.ownIndex;
+
+    capabilitiesGranted = false;
+    grantedFlags = 0;
+    grantedVersion = 0;
+    capabilityValues.clear();
+    limits = ServerLimits{};
+    world.capabilityFlags = 0;
+
+    const ClientIdentity& id = config.identity;
+    if (id.extended == 1 && h.extension)
+        send(sessao::capabilities(h.extensionFlags & id.capabilities, id.capabilityValue, id.capabilityByte),
+             true);
+
+    if (mapMoving) {
+        state = ConnState::GsConnecting;
+        const std::string& account = loginAccount.empty() ? config.account : loginAccount;
+        const std::array<uint32_t, 4> codes = {mapMove.codes[0], mapMove.codes[1], mapMove.codes[2],
+                                               mapMove.codes[3]};
+        send(sessao::mapServerLogin(account, selectedCharacter, codes, tick(), id.version, id.serial), true);
+        if (config.keepaliveEnabled) {
+            keepaliveArmed = true;
+            lastKeepaliveMs = nowMs();
+        }
+    }
+}
+
+void Session::onCharacterCreated(const proto::CharacterEntry& entry) {
+    world.characterListEquipment.erase(entry.slot);
+    auto& entries = characterList.entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const proto::CharacterEntry& e) {
+                                     return e.slot == entry.slot || e.name == entry.name;
+                                 }),
+                  entries.end());
+    auto at = std::find_if(entries.begin(), entries.end(),
+                           [&](const proto::CharacterEntry& e) { return e.slot > entry.slot; });
+    entries.insert(at, entry);
+}
+
+void Session::onMapServerMove(const proto::MapServerMove& move) {
+    mapMove = move;
+    mapMoving = true;
+    char text[64];
+    std::snprintf(text, sizeof text, ":%d", static_cast<int>(move.port));
+    traceEvent("map-server-move:" + move.host + text);
+    if (!isOpen()) return;
+    socket_->close();
+    const std::string host = config.overrideHost.empty() ? move.host : config.overrideHost;
+    const uint16_t port = config.overridePort != 0 ? static_cast<uint16_t>(config.overridePort) : move.port;
+    state = ConnState::GsConnecting;
+    open(host, port);
+}
+
+void Session::onCapabilities(const proto::Capabilities& caps) {
+    grantedFlags = caps.flags;
+    grantedVersion = caps.version;
+    capabilityValues = caps.values;
+    capabilitiesGranted = caps.flags != 0;
+    limits = limitsForCapabilities(caps.flags);
+    world.capabilityFlags = caps.flags;
+    int32_t cap = WorldState::kDefaultItemLevelCap;
+    if (hasCapability(caps.flags, Capability::WideLevel)) {
+        for (const proto::CapabilityValue& v : caps.values) {
+            if (v.key == 11) {
+                cap = static_cast<int32_t>(std::min<uint64_t>(v.value, 65535));
+                break;
+            }
+        }
+    }
+    world.itemLevelCap = cap;
+}
+
+}  // namespace ovira
