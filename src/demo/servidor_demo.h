@@ -1,0 +1,192 @@
+// The in-process demo server: a byte-stream socket that hands the session
+// whole frames from a queue, and the small game server behind it that answers
+// the client's requests (login, world entry, walking, combat, items, shop,
+// quests) and the hooks the action script uses to make the world act.
+#pragma once
+
+#include "demo/lista_demo.h"
+#include "net/item.h"
+#include "net/soquete.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovira::client {
+
+// The five version digits the demo welcome carries: the ones this client
+// sends at login.
+inline constexpr std::string_view kDemoVersion = "10442";
+// The host text of the demo's server-address answer; the demo socket ignores it.
+inline constexpr std::string_view kDemoHost = "demo";
+
+struct DemoConfig {
+    int map = 0;
+    int x = 130;
+    int y = 134;
+    std::string heroName = "DemoKnight";
+    int heroClass = 1;
+    int heroLevel = 100;
+    int monsterCount = 6;
+    int monsterClass = 3;
+    int monsterLife = 100;
+    bool npcs = true;
+    bool connectServer = false;
+    std::map<std::string, std::string> accounts;  // registered during the run
+    uint32_t seed = 7;
+    std::vector<DemoListEntry> equipment;
+    std::vector<DemoListEntry> ground;
+    uint32_t extFlags = 0;
+    uint64_t killExperience = 120;
+    bool sendSkills = false;
+    std::vector<int> skills;
+    uint32_t weather = 0;
+    uint8_t guildStatus = 255;
+    bool pickupFailAnswer = true;
+    int questNpcClass = 0;
+    uint8_t questState = 255;
+};
+
+struct DemoMonster {
+    int id = 0;
+    int monsterClass = 0;
+    int x = 0;
+    int y = 0;
+    int life = 0;
+    int maxLife = 0;
+    bool dead = false;
+};
+
+struct DemoGroundItem {
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    std::vector<uint8_t> bytes;  // the 5-byte wire form
+};
+
+class DemoSocket final : public ovira::ISocket {
+public:
+    DemoSocket() = default;
+    ~DemoSocket() override = default;
+    bool connect(const std::string& host, uint16_t port, int timeoutMs,
+                 std::string* error = nullptr) override;
+    bool send(const uint8_t* data, size_t size) override;
+    std::vector<uint8_t> recv(size_t maxBytes, int timeoutMs) override;
+    bool isClosed() const override { return closed_; }
+    void close() override { closed_ = true; }
+
+    void setConnectHook(std::function<void()> hook) { connectHook_ = std::move(hook); }
+    // Appends one complete frame; the server's only way in.
+    void push(std::vector<uint8_t> frame) { queue_.push_back(std::move(frame)); }
+    size_t pending() const { return queue_.size(); }
+
+private:
+    std::deque<std::vector<uint8_t>> queue_;
+    bool closed_ = true;
+    std::function<void()> connectHook_;
+};
+
+// Byte helpers every demo packet is written with.
+void putU16BE(std::vector<uint8_t>& out, uint16_t v);
+void appendFixed(std::vector<uint8_t>& out, std::string_view text, size_t n);
+void appendItem(std::vector<uint8_t>& out, int code, int level, int durability, int excellent);
+
+class DemoServer {
+public:
+    static constexpr int kOwnIndex = 6403;
+    static constexpr int kSecondPlayerId = 77;
+    static constexpr int kQuestNpcId = 70;
+
+    explicit DemoServer(DemoConfig config);
+
+    // A new demo socket per call; the session owns it, the server remembers it.
+    ovira::SocketFactory factory();
+    // The connect action of a fresh socket (also usable without a session).
+    void onConnect();
+    // Arms the connect-server dialogue; the session wiring calls this.
+    void armConnectServer() { connectServerPending_ = config_.connectServer; }
+
+    void handle(const std::vector<uint8_t>& packet);
+    void sendToClient(const std::vector<uint8_t>& frame);
+
+    static std::vector<uint8_t> makeC1(uint8_t head, const std::vector<uint8_t>& body);
+    static std::vector<uint8_t> makeC2(uint8_t head, const std::vector<uint8_t>& body);
+
+    void welcome();
+    void viewport();
+    void putItem(int slot, int code, int level, int excellent, int set);
+
+    // Script hooks.
+    int spawnBoss(int monsterClass);
+    void bossSkill(uint32_t extSkill, int classicSkill = 0, int extraByte = 255, int v = 0,
+                   int w = 0);
+    void setEffectState(int target, uint64_t bits);
+    void setBuffs(int target, uint32_t bits);
+    void showSkill(int target, int skill);
+    void openNpcWindow(int type);
+
+    // Read access for tests and the scripts.
+    const DemoConfig& config() const { return config_; }
+    DemoSocket* socket() const { return socket_; }
+    int heroX() const { return heroX_; }
+    int heroY() const { return heroY_; }
+    int32_t zen() const { return zen_; }
+    uint32_t questBits() const { return questBits_; }
+    uint32_t negotiatedFlags() const { return negotiatedFlags_; }
+    bool connectServerPending() const { return connectServerPending_; }
+    int bossId() const { return bossId_; }
+    int nextObjectId() const { return nextObjectId_; }
+    const std::vector<DemoMonster>& monsters() const { return monsters_; }
+    const std::vector<DemoGroundItem>& groundItems() const { return groundItems_; }
+    const std::map<int, std::vector<uint8_t>>& bag() const { return bag_; }
+    const std::map<int, ovira::Item>& items() const { return items_; }
+
+private:
+    // Reads one masked login field of up to 10 bytes at offset.
+    static std::string readLoginField(const std::vector<uint8_t>& p, size_t offset);
+
+    void capabilities(const std::vector<uint8_t>& p, size_t h);
+    void connectServerRequest(const std::vector<uint8_t>& p, uint8_t sub);
+    void accountRequest(const std::vector<uint8_t>& p);
+    void login(const std::vector<uint8_t>& p);
+    void characterList();
+    void enterWorld();
+
+    void walk(const std::vector<uint8_t>& p, size_t h);
+    void attack(int target);
+    void pickUp(const std::vector<uint8_t>& p, size_t h);
+    void shop();
+    void buy(int shopSlot);
+    void sell();
+    void chatEcho(const std::vector<uint8_t>& p, size_t h);
+    void questDialogue();
+    void questStep(int quest);
+    int freeBagSlot();
+
+    DemoConfig config_;
+    DemoSocket* socket_ = nullptr;
+    int ownIndex_ = kOwnIndex;
+    bool connectServerPending_ = false;
+    int heroX_ = 0;
+    int heroY_ = 0;
+    std::vector<DemoMonster> monsters_;
+    std::vector<DemoGroundItem> groundItems_;
+    int nextObjectId_ = 100;
+    int32_t zen_ = 500000;
+    uint32_t questBits_ = 0;
+    std::map<int, std::vector<uint8_t>> bag_;
+    std::map<int, ovira::Item> items_;
+    uint32_t rng_ = 0;
+    int nextBagSlot_ = 12;
+    uint32_t negotiatedFlags_ = 0;
+    int bossId_ = -1;
+    std::map<int, uint64_t> effectStates_;
+    std::map<int, uint32_t> buffs_;
+};
+
+}  // namespace ovira::client

@@ -1,0 +1,390 @@
+// The demo server answered through its own socket: request bytes in, frames out.
+#include "demo/servidor_demo.h"
+
+#include "data/chaves_classicas.h"
+#include "net/item.h"
+#include "net/pedidos.h"
+#include "support/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using ovira::client::DemoConfig;
+using ovira::client::DemoServer;
+using ovira::test::fromHex;
+using ovira::test::toHex;
+
+namespace {
+
+std::string itemHex(int code, int level = 0, int set = 0) {
+    ovira::Item item;
+    item.index = code;
+    item.level = static_cast<int16_t>(level);
+    item.durability = 255;
+    item.set = set;
+    std::vector<uint8_t> bytes(5);
+    item.encode(bytes.data());
+    return toHex(bytes);
+}
+
+// A server with one connected socket whose greeting was already read.
+struct Demo {
+    explicit Demo(DemoConfig config = {}) : server(std::move(config)) {
+        socket = server.factory()();
+        socket->connect("h", 1, 0);
+        drain();
+    }
+    std::vector<std::string> drain() {
+        std::vector<std::string> out;
+        for (;;) {
+            auto frame = socket->recv(65536, 0);
+            if (frame.empty()) return out;
+            out.push_back(toHex(frame));
+        }
+    }
+    std::vector<std::string> send(const std::vector<uint8_t>& bytes) {
+        server.handle(bytes);
+        return drain();
+    }
+    std::vector<std::string> send(const ovira::TxPacket& packet) { return send(packet.bytes); }
+
+    DemoServer server;
+    std::unique_ptr<ovira::ISocket> socket;
+};
+
+std::vector<uint8_t> masked(std::string_view text, size_t width) {
+    const auto& key = ovira::data::chaves::kAccountMask;
+    std::vector<uint8_t> out(width, 0);
+    for (size_t i = 0; i < width; ++i)
+        out[i] = static_cast<uint8_t>((i < text.size() ? static_cast<uint8_t>(text[i]) : 0) ^ key[i % 3]);
+    return out;
+}
+
+std::vector<uint8_t> accountRequest(uint8_t action, std::string_view name, std::string_view password) {
+    std::vector<uint8_t> p{0xC1, 26, 0xF4, 0x30, 0x00, action};
+    for (auto field : {masked(name, 10), masked(password, 10)}) p.insert(p.end(), field.begin(), field.end());
+    return p;
+}
+
+}  // namespace
+
+TEST(DemoServerTest, DefaultWelcomeIsTheOnlyFrameBeforeLogin) {
+    DemoServer server{DemoConfig{}};
+    auto socket = server.factory()();
+    server.sendToClient({0xC1, 0x03, 0x99});  // dropped by the connect
+    EXPECT_TRUE(socket->isClosed());
+    ASSERT_TRUE(socket->connect("x", 0, 0));
+    EXPECT_FALSE(socket->isClosed());
+    EXPECT_EQ(toHex(socket->recv(65536, 1000)), "C1 0C F1 00 01 19 03 31 30 34 34 32");
+    EXPECT_TRUE(socket->recv(65536, 1000).empty());
+    EXPECT_TRUE(socket->send(reinterpret_cast<const uint8_t*>("x"), 1));
+    socket->close();
+    EXPECT_FALSE(socket->send(reinterpret_cast<const uint8_t*>("x"), 1));
+}
+
+TEST(DemoServerTest, FrameBuilders) {
+    EXPECT_EQ(toHex(DemoServer::makeC1(0x22, {0xFF})), "C1 04 22 FF");
+    EXPECT_EQ(toHex(DemoServer::makeC2(0x14, {0x01, 0x00, 0x64})), "C2 00 07 14 01 00 64");
+    ovira::client::DemoSocket socket;
+    socket.connect("", 0, 0);
+    socket.push({1, 2, 3, 4});
+    EXPECT_EQ(socket.recv(2, 0), (std::vector<uint8_t>{1, 2}));
+    EXPECT_TRUE(socket.recv(2, 0).empty());  // the rest of the frame is gone
+}
+
+struct RequestRow {
+    const char* name;
+    std::vector<uint8_t> request;
+    std::vector<std::string> answer;
+};
+
+TEST(DemoServerTest, AnswerOfEachRequestKind) {
+    const std::vector<RequestRow> rows = {
+        {"walk", ovira::proto::buildWalk(130, 134, {3, 4}, 2).bytes, {"C1 08 D7 19 03 84 87 20"}},
+        {"skill", ovira::proto::buildSkillUse(41, 100).bytes, {"C1 08 19 29 19 03 80 64"}},
+        {"area skill", fromHex("C1 07 1E 09 11 22 33"), {"C1 09 1E 09 19 03 11 22 33"}},
+        {"sell", ovira::proto::buildSellItem(12).bytes, {"C1 08 33 01 4C A2 07 00"}},
+        {"chat", ovira::proto::buildChat("DemoKnight", "oi").bytes,
+         {"C1 0F 00 44 65 6D 6F 4B 6E 69 67 68 74 6F 69"}},
+        {"window close", ovira::proto::buildWindowClose().bytes, {"C1 03 82"}},
+        {"logout", ovira::proto::buildLogout(1).bytes, {"C1 05 F1 02 01"}},
+        {"login", ovira::proto::buildLogin("a", "b", 0, "10442", "s").bytes, {"C1 05 F1 01 01"}},
+        {"pick-up unknown", ovira::proto::buildPickUp(999).bytes, {"C1 04 22 FF"}},
+        {"attack unknown", ovira::proto::buildAttack(999, 0).bytes, {}},
+        {"unknown head", fromHex("C1 04 77 00"), {}},
+        {"shop",
+         ovira::proto::buildTalk(66).bytes,
+         {"C1 0A 30 00 00 00 00 00 00 00",
+          "C2 00 2A 31 00 06 00 " + itemHex(448) + " 01 " + itemHex(449) + " 02 " + itemHex(450) +
+              " 03 " + itemHex(1) + " 04 " + itemHex(257) + " 06 " + itemHex(193)}},
+        {"character list",
+         ovira::proto::buildCharacterListRequest().bytes,
+         {"C1 24 F3 00 05 00 01 00 44 65 6D 6F 4B 6E 69 67 68 74 00 64 00 00 20 03 C0 00 00 0F 00 00 "
+          "00 00 00 00 00 FF"}},
+    };
+    for (const RequestRow& row : rows) {
+        Demo demo;
+        EXPECT_EQ(demo.send(row.request), row.answer) << row.name;
+    }
+}
+
+TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {
+    Demo demo;
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3)),
+              (std::vector<std::string>{"C1 09 32 0E " + itemHex(448), "C1 08 22 FE 00 07 9C 70"}));
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(4))[0], "C1 09 32 0F " + itemHex(449));
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(6))[0], "C1 09 32 10 " + itemHex(448));
+    EXPECT_EQ(demo.server.zen(), 500000 - 3 * 1200);
+}
+
+TEST(DemoServerTest, KillGivesExperienceAndADropThatCanBePickedUp) {
+    Demo demo;
+    // Seed 7: the first packets handled do 32, 53 and 34 damage.
+    EXPECT_EQ(demo.send(ovira::proto::buildAttack(100, 3)),
+              (std::vector<std::string>{"C1 08 D9 00 64 00 20 01"}));
+    EXPECT_EQ(demo.send(ovira::proto::buildAttack(100, 3)),
+              (std::vector<std::string>{"C1 08 D9 00 64 00 35 01"}));
+    const std::vector<std::string> burst = {
+        "C1 08 D9 00 64 00 22 01",
+        "C1 08 17 00 64 00 19 03",
+        "C1 09 16 00 64 00 78 00 22",
+        "C2 00 07 14 01 00 64",
+        "C2 00 0E 20 01 80 6A 84 84 " + itemHex(451),
+    };
+    EXPECT_EQ(demo.send(ovira::proto::buildAttack(100, 3)), burst);
+    EXPECT_TRUE(demo.send(ovira::proto::buildAttack(100, 3)).empty());
+    ASSERT_EQ(demo.server.groundItems().size(), 1u);
+
+    EXPECT_EQ(demo.send(ovira::proto::buildPickUp(106)),
+              (std::vector<std::string>{"C1 09 22 0E " + itemHex(451), "C2 00 07 21 01 00 6A"}));
+    EXPECT_TRUE(demo.server.groundItems().empty());
+    EXPECT_EQ(demo.server.bag().count(14), 1u);
+    EXPECT_EQ(demo.send(ovira::proto::buildPickUp(106)), (std::vector<std::string>{"C1 04 22 FF"}));
+}
+
+TEST(DemoServerTest, ExtendedKillExperienceIsSentInFull) {
+    DemoConfig config;
+    config.extFlags = 0xFFFF;
+    config.killExperience = 100000;
+    config.monsterLife = 1;
+    Demo demo(config);
+    EXPECT_EQ(demo.send(fromHex("C1 08 F8 00 00 40 00 00")),
+              (std::vector<std::string>{"C1 09 F8 00 00 40 00 00 01"}));
+    auto frames = demo.send(ovira::proto::buildAttack(100, 3));
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[2].substr(0, 3 * 5 + 2), "C2 00 16 F9 53 64");
+    EXPECT_NE(frames[2].find("A0 86 01 00 00 00 00 00"), std::string::npos) << frames[2];
+
+    DemoConfig classic;
+    classic.killExperience = 100000;
+    classic.monsterLife = 1;
+    Demo other(classic);
+    EXPECT_EQ(other.send(ovira::proto::buildAttack(100, 3))[2].substr(0, 20), "C1 09 16 00 64 FF FF");
+}
+
+TEST(DemoServerTest, CapabilityListOnlyWith8000) {
+    DemoConfig config;
+    config.extFlags = 0xFFFF;
+    Demo demo(config);
+    EXPECT_EQ(demo.send(fromHex("C1 08 F8 00 00 80 00 00")),
+              (std::vector<std::string>{"C1 16 F8 00 00 80 00 00 01 00 00 00 01 0B 64 00 00 00 00 00 00 00"}));
+    EXPECT_EQ(demo.server.negotiatedFlags(), 0x8000u);
+}
+
+TEST(DemoServerTest, ConnectServerDialogueThenWelcome) {
+    DemoConfig config;
+    config.connectServer = true;
+    DemoServer server(config);
+    server.armConnectServer();
+    auto first = server.factory()();
+    first->connect("cs", 44405, 0);
+    EXPECT_EQ(toHex(first->recv(65536, 0)), "C1 04 00 01");
+    server.handle(ovira::proto::buildServerListRequest().bytes);
+    EXPECT_EQ(toHex(first->recv(65536, 0)),
+              "C2 00 1F F4 06 00 06 00 00 17 00 01 00 3D 00 02 00 64 00 14 00 08 00 15 00 A8 00 28 00 4D 00");
+    server.handle(ovira::proto::buildServerSelect(0).bytes);
+    EXPECT_EQ(toHex(first->recv(65536, 0)),
+              "C1 16 F4 03 64 65 6D 6F 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_FALSE(server.connectServerPending());
+    auto second = server.factory()();
+    EXPECT_EQ(server.socket(), second.get());
+    second->connect("gs", 55901, 0);
+    EXPECT_EQ(toHex(second->recv(65536, 0)).substr(0, 8), "C1 0C F1");
+}
+
+TEST(DemoServerTest, RegistrationAndLoginWithAccounts) {
+    DemoConfig config;
+    config.connectServer = true;
+    DemoServer server(config);
+    server.armConnectServer();
+    auto sock = server.factory()();
+    sock->connect("", 0, 0);
+    sock->recv(65536, 0);
+    server.handle(accountRequest(2, "ana", "segredo"));
+    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 02 00");
+    server.handle(accountRequest(2, "ana", "outra"));
+    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 02 06");
+    server.handle(accountRequest(1, "ana", "outra"));
+    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 01 01");
+    server.handle(accountRequest(9, "ana", "segredo"));
+    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 09 05");
+    server.handle(ovira::proto::buildServerSelect(0).bytes);
+    sock->recv(65536, 0);
+    EXPECT_FALSE(server.connectServerPending());
+
+    server.handle(ovira::proto::buildLogin("ana", "outra", 0, "10442", "s").bytes);
+    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 05 F1 01 00");
+    EXPECT_TRUE(server.connectServerPending());
+    server.handle(ovira::proto::buildLogin("ana", "segredo", 0, "10442", "s").bytes);
+    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 05 F1 01 01");
+}
+
+TEST(DemoServerTest, WorldEntryBurst) {
+    DemoConfig config;
+    config.sendSkills = true;
+    config.weather = 0x1A;
+    config.equipment = {{0, 600, 0, 0, 0}};
+    config.monsterCount = 1;
+    Demo demo(config);
+    auto frames = demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    ASSERT_EQ(frames.size(), 7u);  // nothing lies on the ground: no ground frame
+    EXPECT_EQ(frames[0].substr(0, 3 * 8 - 1), "C1 34 F3 03 82 86 00 03");
+    EXPECT_EQ(frames[1].substr(0, 3 * 5 + 2), "C2 00 42 F3 10 0A");  // ten records, slot 0 left out
+    EXPECT_EQ(frames[1].substr(3 * 6, 2), "01");
+    EXPECT_EQ(frames[2], "C1 04 0F 1A");
+    EXPECT_EQ(frames[3].substr(0, 3 * 7 - 1), "C2 01 25 F9 10 0B 00");  // 11 records of 26 bytes
+    EXPECT_EQ(frames[3].substr(3 * 7, 3 * 6 - 1), "00 00 58 02 00 00");
+    EXPECT_EQ(frames[4].substr(0, 3 * 6 - 1), "C1 1E F3 11 08 00");
+    EXPECT_EQ(frames[5],
+              "C2 00 35 13 03 80 64 00 03 00 00 00 00 84 84 84 84 50 00 00 00 "
+              "80 42 00 FB 00 00 00 00 7E 87 7E 87 30 00 00 00 "
+              "80 3D 00 FD 00 00 00 00 7F 83 7F 83 30 00 00 00");
+    EXPECT_EQ(frames[6].substr(0, 3 * 7 - 1), "C2 00 2D 12 01 80 4D");
+}
+
+TEST(DemoServerTest, QuestSteps) {
+    DemoConfig config;
+    config.questNpcClass = 5;
+    Demo demo(config);
+    const auto step = ovira::proto::buildQuestStateSet(0, 0).bytes;
+    EXPECT_EQ(demo.send(step), (std::vector<std::string>{"C1 06 A2 00 00 FD"}));
+    EXPECT_EQ(demo.send(step), (std::vector<std::string>{"C1 07 A3 19 03 C8 0A", "C1 06 A2 00 00 FE"}));
+    EXPECT_EQ(demo.send(step), (std::vector<std::string>{"C1 06 A2 00 FF FE"}));
+    EXPECT_EQ(demo.send(ovira::proto::buildTalk(70)), (std::vector<std::string>{"C1 05 A1 01 FE"}));
+    EXPECT_EQ(demo.send(ovira::proto::buildQuestListRequest()), (std::vector<std::string>{"C1 05 A0 03 FE"}));
+}
+
+TEST(DemoServerTest, ShortAndC2Requests) {
+    Demo demo;
+    for (const char* hex : {"C1", "C1 04", "C2 00", "C1 05 19 01 00", "C1 06 1E 01 02 03", "C1 06 D9 00 64 78",
+                            "C1 04 22 00", "C1 05 D7 82 86", "C1 04 30 00", "C1 03 32", "C1 03 33",
+                            "C1 0D 00 41 42 43 44 45 46 47 48 49 4A", "C2 00 05 19 01"})
+        EXPECT_TRUE(demo.send(fromHex(hex)).empty()) << hex;
+    EXPECT_EQ(demo.send(fromHex("C2 00 09 19 29 00 64")), (std::vector<std::string>{"C1 08 19 29 19 03 80 64"}));
+    EXPECT_EQ(demo.send(fromHex("C2 00 07 D7 82 86 03 20")), (std::vector<std::string>{"C1 08 D7 19 03 82 84 00"}));
+}
+
+TEST(DemoServerTest, WalkStopsWhereTheStepBytesEnd) {
+    Demo demo;
+    // n = 3 with one step byte: steps 3 (+1, 0) and 5 (0, +1) apply, step 3 has no byte.
+    EXPECT_EQ(demo.send(fromHex("C1 07 D7 82 86 03 35")), (std::vector<std::string>{"C1 08 D7 19 03 83 87 00"}));
+    EXPECT_EQ(demo.server.heroX(), 131);
+    EXPECT_EQ(demo.server.heroY(), 135);
+}
+
+TEST(DemoServerTest, SpawnBossTwiceAndReplace) {
+    Demo demo;
+    const int boss = demo.server.spawnBoss(44);
+    EXPECT_EQ(boss, 106);
+    auto frames = demo.drain();
+    ASSERT_EQ(frames.size(), 2u);  // creatures and the second player
+    EXPECT_NE(frames[0].find("80 6A 00 2C 00 00 00 00 85 85 85 85 50"), std::string::npos) << frames[0];
+    EXPECT_EQ(demo.server.spawnBoss(44), boss);
+    EXPECT_TRUE(demo.drain().empty());
+    EXPECT_EQ(demo.server.spawnBoss(45), 107);
+    frames = demo.drain();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0], "C2 00 07 14 01 00 6A");
+}
+
+TEST(DemoServerTest, BossSkillClassicAndExtended) {
+    Demo demo;
+    demo.server.bossSkill(5);  // no boss yet
+    EXPECT_TRUE(demo.drain().empty());
+    demo.server.spawnBoss(44);
+    demo.drain();
+    demo.server.bossSkill(5, 0);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 07 18 00 6A 07 78"}));
+    demo.server.bossSkill(5, 9);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 08 19 09 00 6A 99 03"}));
+    demo.server.bossSkill(5, -1);
+    EXPECT_TRUE(demo.drain().empty());
+
+    DemoConfig config;
+    config.extFlags = 0x2000;
+    Demo ext(config);
+    ext.send(fromHex("C1 08 F8 00 00 20 00 00"));
+    ext.server.spawnBoss(44);
+    ext.drain();
+    ext.server.bossSkill(300, 0, 2, 7, 8);
+    EXPECT_EQ(ext.drain(), (std::vector<std::string>{
+                               "C2 00 24 F9 52 6A 00 00 00 2C 00 00 00 2C 01 00 00 03 19 00 00 85 00 85 00 "
+                               "82 00 86 00 07 01 02 07 00 08 00"}));
+}
+
+TEST(DemoServerTest, BuffsReportOnlyChanges) {
+    Demo demo;
+    demo.server.setBuffs(-1, 0x5);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 0A 07 01 05 00 00 00 19 03"}));
+    demo.server.setBuffs(-1, 0x4);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 06 1B 01 19 03"}));
+    demo.server.setBuffs(-1, 0x0);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 06 1B 1C 19 03"}));
+    demo.server.setBuffs(-3, 0x80);
+    demo.server.setBuffs(-3, 0x0);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 0A 07 01 80 00 00 00 00 4D", "C1 0A 07 00 80 00 00 00 00 4D"}));
+}
+
+TEST(DemoServerTest, EffectStatesAndSelfCast) {
+    Demo demo;
+    demo.server.setEffectState(-1, 0x6);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 0A 07 01 02 00 00 00 19 03"}));
+    demo.server.setEffectState(-1, 0x0);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 06 1B 07 19 03"}));
+    demo.server.setEffectState(-2, 0x1);  // no boss: id -1, nothing
+    demo.server.setEffectState(-3, 0x1);
+    EXPECT_TRUE(demo.drain().empty());
+    demo.server.showSkill(-3, 41);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 08 19 29 00 4D 80 4D"}));
+    demo.server.openNpcWindow(3);
+    EXPECT_EQ(demo.drain(), (std::vector<std::string>{"C1 0A 30 03 4B 46 41 3C 37 32"}));
+
+    DemoConfig config;
+    config.extFlags = 0x200;
+    Demo ext(config);
+    ext.send(fromHex("C1 08 F8 00 00 02 00 00"));
+    ext.server.spawnBoss(44);
+    ext.drain();
+    ext.server.setEffectState(-2, 0x100000001ull);
+    EXPECT_EQ(ext.drain(), (std::vector<std::string>{"C2 00 11 F9 41 6A 00 00 00 01 00 00 00 01 00 00 00"}));
+}
+
+TEST(DemoServerTest, StartWorldFromConfiguration) {
+    DemoConfig config;
+    config.equipment = {{0, -1}, {7, 389}};
+    config.ground = {{4, 451, 2, 0, 5}, {0, -1}};
+    DemoServer server(config);
+    EXPECT_EQ(server.bag().count(0), 0u);
+    EXPECT_EQ(server.items().at(7).index, 389);
+    ASSERT_EQ(server.monsters().size(), 6u);
+    EXPECT_EQ(server.monsters()[3].x, 133);
+    EXPECT_EQ(server.monsters()[3].y, 135);
+    EXPECT_EQ(server.monsters()[5].id, 105);
+    ASSERT_EQ(server.groundItems().size(), 1u);
+    EXPECT_EQ(server.groundItems()[0].id, 106);
+    EXPECT_EQ(server.groundItems()[0].x, 127);
+    EXPECT_EQ(server.groundItems()[0].y, 137);
+    EXPECT_EQ(toHex(server.groundItems()[0].bytes), itemHex(451, 2, 5));
+}

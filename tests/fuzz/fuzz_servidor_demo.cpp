@@ -1,0 +1,63 @@
+// Random client frames against the demo server: whatever the client sends,
+// the server must stay inside the frame and answer only whole frames whose
+// length fields count their own bytes.
+#include "demo/servidor_demo.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void checkFrame(const std::vector<uint8_t>& f) {
+    if (f.size() < 3) std::abort();
+    if (f[0] == 0xC1) {
+        if (f[1] != f.size()) std::abort();
+    } else if (f[0] == 0xC2) {
+        if (static_cast<size_t>((f[1] << 8) | f[2]) != f.size()) std::abort();
+    } else {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    ovira::client::DemoConfig config;
+    // The first byte picks the server's flavour so the extended forms, the
+    // accounts and the quests are reached too.
+    const uint8_t mode = data[0];
+    if (mode & 1) config.extFlags = 0xFFFFFFFFu;
+    if (mode & 2) config.connectServer = true;
+    if (mode & 4) config.questNpcClass = 5;
+    if (mode & 8) config.accounts["demo"] = "demo";
+    config.sendSkills = true;
+    config.monsterLife = 40;
+    ovira::client::DemoServer server(config);
+    server.armConnectServer();
+    auto socket = server.factory()();
+    socket->connect("", 0, 0);
+
+    // Then packets, each one length byte and its bytes; a head type byte
+    // in front makes the fuzzer try C1 and C2 forms alike.
+    size_t at = 1;
+    while (at < size) {
+        const size_t n = data[at++];
+        const size_t take = n < size - at ? n : size - at;
+        server.handle(std::vector<uint8_t>(data + at, data + at + take));
+        at += take;
+        for (auto frame = socket->recv(65536, 0); !frame.empty(); frame = socket->recv(65536, 0))
+            checkFrame(frame);
+    }
+    if (mode & 16) {
+        server.spawnBoss(mode >> 5);
+        server.bossSkill(1, mode & 32 ? 0 : 3, 1, 2, 3);
+        server.setEffectState(-2, mode);
+        server.setBuffs(-1, mode);
+        server.showSkill(-3, mode);
+        for (auto frame = socket->recv(65536, 0); !frame.empty(); frame = socket->recv(65536, 0))
+            checkFrame(frame);
+    }
+    return 0;
+}
