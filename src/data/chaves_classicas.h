@@ -44,6 +44,10 @@ struct ChecksumKey {
 };
 inline constexpr ChecksumKey kFilterChecksum = {0x2B7E1516u, 0x9C4F0A3Du, 0};
 inline constexpr ChecksumKey kFilterNameChecksum = {0x71D3A8E9u, 0x3E5B92C4u, 1};
+inline constexpr ChecksumKey kItemChecksum = {0x5E8A21C7u, 0xB34F6D19u, 0};
+inline constexpr ChecksumKey kSkillChecksum = {0x1C9B7E43u, 0x62D0A58Fu, 1};
+inline constexpr ChecksumKey kItemSetTypeChecksum = {0xA4173D6Bu, 0x0F92C7E5u, 1};
+inline constexpr ChecksumKey kItemSetOptionChecksum = {0x37E6B0D2u, 0xC851F43Au, 0};
 
 // Content packages: the keystream seed of the index, the word XORed into
 // every entry seed, and the seed the keystream uses when it is given 0.

@@ -3,10 +3,19 @@
 
 namespace ovira::siege {
 
+namespace {
+
+bool sameState(const State* a, const State* b) {
+    static const State kStart;
+    return (a ? *a : kStart) == (b ? *b : kStart);
+}
+
+}  // namespace
+
 State& of(WorldState& world) {
     if (!world.siege) {
         world.siege.adopt(
-            new State(), [](const State& s) { return new State(s); }, [](State* s) { delete s; });
+            new State(), [](const State& s) { return new State(s); }, [](State* s) { delete s; }, &sameState);
     }
     return *world.siege.get();
 }

@@ -17,6 +17,8 @@ struct State {
     int32_t bannerValue = 0;     // 0: no banner to show
     std::array<uint8_t, 64> bannerMark{};  // 8x8 palette indexes of the owner's mark
     bool objectLock = false;     // world objects of the siege map cannot be picked
+
+    friend bool operator==(const State&, const State&) = default;
 };
 
 // The siege state of this world state, created with its start values when

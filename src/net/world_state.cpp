@@ -29,6 +29,7 @@ void WorldState::reset() {
     fresh.heroId = heroId;
     fresh.heroName = std::move(heroName);
     fresh.itemLevelCap = itemLevelCap;
+    fresh.hooks = std::move(hooks);
     *this = std::move(fresh);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,8 @@ struct ObjectGuildState {
     uint8_t second = 0;
     uint8_t third = 0;
     uint8_t relation = 0;  // 0 none, 1 the hero's guild, 2 the guild at war with it
+
+    friend bool operator==(const ObjectGuildState&, const ObjectGuildState&) = default;
 };
 
 // One player, monster or NPC in view.
@@ -53,6 +56,8 @@ struct ViewportObject {
     ObjectGuildState guild;
     uint8_t listed = 0;
     uint8_t transformed = 0;
+
+    friend bool operator==(const ViewportObject&, const ViewportObject&) = default;
 };
 
 struct GroundItem {
@@ -62,6 +67,8 @@ struct GroundItem {
     uint8_t money = 0;  // 1 when the entry is money
     int64_t amount = 0;
     uint8_t isNew = 0;
+
+    friend bool operator==(const GroundItem&, const GroundItem&) = default;
 };
 
 // Chat, whisper and notice texts waiting for the game.
@@ -71,17 +78,23 @@ struct ServerMessage {
     std::string name;
     std::string text;  // UTF-8
     int32_t value = 0;
+
+    friend bool operator==(const ServerMessage&, const ServerMessage&) = default;
 };
 
 struct ContainerEntry {
     int32_t slot = 0;
     Item item;
+
+    friend bool operator==(const ContainerEntry&, const ContainerEntry&) = default;
 };
 
 struct SkillEntry {
     int32_t slot = 0;
     int32_t skill = 0;
     int32_t level = 0;
+
+    friend bool operator==(const SkillEntry&, const SkillEntry&) = default;
 };
 
 struct GuildEntry {
@@ -89,6 +102,8 @@ struct GuildEntry {
     std::string allianceName;
     std::string name;
     std::array<uint8_t, 64> mark{};  // 8x8 colour indexes 0..15
+
+    friend bool operator==(const GuildEntry&, const GuildEntry&) = default;
 };
 
 struct RankingEntry {
@@ -96,6 +111,8 @@ struct RankingEntry {
     uint32_t score = 0;
     uint32_t reward1 = 0;
     uint32_t reward2 = 0;
+
+    friend bool operator==(const RankingEntry&, const RankingEntry&) = default;
 };
 
 struct EquipmentSlot {
@@ -103,6 +120,8 @@ struct EquipmentSlot {
     int32_t level = 0;
     uint8_t byte1 = 0;
     uint8_t byte2 = 0;
+
+    friend bool operator==(const EquipmentSlot&, const EquipmentSlot&) = default;
 };
 
 // One master-tree entry, numbers in wire order.
@@ -114,6 +133,8 @@ struct PetState {
     uint16_t level = 0;
     uint16_t life = 0;
     std::array<uint16_t, 4> derived{};
+
+    friend bool operator==(const PetState&, const PetState&) = default;
 };
 
 // What the last pet frame changed; the pet windows read the fields by
@@ -123,6 +144,8 @@ struct PetUpdate {
     int32_t second = 0;
     int32_t third = 0;
     uint8_t fourth = 0;
+
+    friend bool operator==(const PetUpdate&, const PetUpdate&) = default;
 };
 
 struct TradeState {
@@ -139,6 +162,8 @@ struct TradeState {
     int64_t moneyAsked = 0;
     std::map<int32_t, Item> partnerItems;
     std::map<int32_t, Item> ownItems;
+
+    friend bool operator==(const TradeState&, const TradeState&) = default;
 };
 
 struct MasterBlock {
@@ -156,6 +181,8 @@ struct MasterBlock {
     int32_t levelsGained = 0;
     int32_t extensionByte = -1;
     int32_t extensionValue = 0;
+
+    friend bool operator==(const MasterBlock&, const MasterBlock&) = default;
 };
 
 // Remaining times of the three timed effects (head 29).
@@ -163,27 +190,56 @@ struct TimedEffects {
     uint8_t flags = 0;  // bit 0, 1, 3 for effects 0, 1, 2
     std::array<int32_t, 3> remaining{};
     int32_t frames = 0;
+
+    friend bool operator==(const TimedEffects&, const TimedEffects&) = default;
 };
 
 struct QuestReward {
     int32_t id = 0;
     int32_t kind = 0;
     int32_t value = 0;
+
+    friend bool operator==(const QuestReward&, const QuestReward&) = default;
 };
 
 struct DidavEntry {
     int32_t id = 0;
     int32_t value = 0;
+
+    friend bool operator==(const DidavEntry&, const DidavEntry&) = default;
 };
 
 struct PetAttack {
     int32_t id = 0;
     int32_t target = 0;
     int32_t kind = 0;
+
+    friend bool operator==(const PetAttack&, const PetAttack&) = default;
 };
 
 struct NameColour {
     float r = 1.0f, g = 1.0f, b = 1.0f;
+};
+
+class WorldState;
+
+// Calls the world state makes into higher layers, installed by them (the
+// siege state and the NPC class table live above the network layer). Not
+// part of the state: kept by reset and ignored by comparisons. A missing
+// hook leaves the frame unhandled, or the work undone.
+struct WorldHooks {
+    // Frames B2..B9 and BB; the result is the handler's result.
+    std::function<bool(WorldState&, const std::vector<uint8_t>&)> siegeFrame;
+    // The hero's guild index and status, when a guilds-in-view frame names
+    // the hero.
+    std::function<void(WorldState&, int32_t guildIndex, uint8_t status)> siegeOwnGuild;
+    // After every frame handed to apply, whatever its result.
+    std::function<void(WorldState&)> afterFrame;
+    // The program's own NPC class table: classes outside the built-in NPC
+    // ranges that are NPCs all the same.
+    std::function<bool(int32_t cls)> isNpcClass;
+
+    friend bool operator==(const WorldHooks&, const WorldHooks&) { return true; }
 };
 
 // NPC window kinds (WorldState::windowKind).
@@ -216,6 +272,15 @@ public:
     static constexpr int32_t kDefaultItemLevelCap = 15;
 
     WorldState();
+
+    // Applies one game-server frame (the plain bytes of a received C1 or C2
+    // frame). True when a handler recognised the frame, also when it was
+    // malformed; false for frames the world state does not handle. A
+    // malformed frame only raises malformedFrames (and its head's count).
+    bool apply(const std::vector<uint8_t>& frame);
+
+    // Value equality of everything the state holds (the hooks excepted).
+    friend bool operator==(const WorldState&, const WorldState&) = default;
 
     // Back to a fresh state, keeping only the hero's id and name and the
     // item level cap (the capability flags are cleared too).
@@ -299,7 +364,7 @@ public:
     uint8_t heroClass = 0;
     uint8_t joined = 0;
     uint8_t mapMoved = 0;
-    int32_t f303Count = 0, f305Count = 0, f306Count = 0;
+    int32_t f304Count = 0, f305Count = 0, f306Count = 0;  // F3 04, F3 05, F3 06 applied
     int32_t teleportByte = -1;
     int32_t questListCount = 0;
 
@@ -423,6 +488,7 @@ public:
     uint8_t petContext1 = 0, petContext2 = 0, petContext3 = 0;  // written each frame by the HUD
     int32_t petContextLife = 0;
     PetUpdate lastPetUpdate;
+    int32_t petInfoCount = 0;  // A9 applied
     int32_t petCommandState = 0;
     int32_t petCommandTarget = 0xFFFF;
     int32_t petCommandCount = 0;
@@ -450,6 +516,8 @@ public:
     std::map<int32_t, int32_t> framesByHead;
     int32_t heroId = 0;  // set by the session from the hello
     std::string heroName;
+
+    WorldHooks hooks;  // installed by higher layers; survives reset
 };
 
 }  // namespace ovira

@@ -1,0 +1,154 @@
+// The table of OpenGL entry points through which every GL call of the
+// renderer is made, the record of every GL object created through it, the
+// OpenGL ES adaptations and the GLSL header swap.
+#pragma once
+
+#include <GL/glcorearb.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovira::gfx {
+
+// The platform's OpenGL lookup (SDL's): the entry point of a name, or null
+// when the driver lacks it. Stateless; may be called again at teardown.
+using GetProcFunction = void* (*)(const char* name);
+
+// Extensions of ES contexts that we look for; desktop values come from the
+// core headers.
+inline constexpr GLenum kGlMaxTextureMaxAnisotropy = 0x84FF;
+inline constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
+
+// Every slot in its fixed order: X(name, pointer type, required).
+#define OVIRA_GL_FUNCTIONS(X)                                              \
+    X(glActiveTexture, PFNGLACTIVETEXTUREPROC, true)                       \
+    X(glAttachShader, PFNGLATTACHSHADERPROC, true)                         \
+    X(glBindBuffer, PFNGLBINDBUFFERPROC, true)                             \
+    X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC, true)                   \
+    X(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC, true)                 \
+    X(glBindTexture, PFNGLBINDTEXTUREPROC, true)                           \
+    X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC, true)                   \
+    X(glBlendFunc, PFNGLBLENDFUNCPROC, true)                               \
+    X(glBlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC, true)               \
+    X(glBufferData, PFNGLBUFFERDATAPROC, true)                             \
+    X(glBufferSubData, PFNGLBUFFERSUBDATAPROC, true)                       \
+    X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC, true)     \
+    X(glClear, PFNGLCLEARPROC, true)                                       \
+    X(glClearColor, PFNGLCLEARCOLORPROC, true)                             \
+    X(glCompileShader, PFNGLCOMPILESHADERPROC, true)                       \
+    X(glCreateProgram, PFNGLCREATEPROGRAMPROC, true)                       \
+    X(glCreateShader, PFNGLCREATESHADERPROC, true)                         \
+    X(glDeleteBuffers, PFNGLDELETEBUFFERSPROC, true)                       \
+    X(glDeleteTextures, PFNGLDELETETEXTURESPROC, true)                     \
+    X(glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC, true)             \
+    X(glDepthFunc, PFNGLDEPTHFUNCPROC, true)                               \
+    X(glDepthMask, PFNGLDEPTHMASKPROC, true)                               \
+    X(glDisable, PFNGLDISABLEPROC, true)                                   \
+    X(glDrawArrays, PFNGLDRAWARRAYSPROC, true)                             \
+    X(glDrawElements, PFNGLDRAWELEMENTSPROC, true)                         \
+    X(glEnable, PFNGLENABLEPROC, true)                                     \
+    X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC, true)   \
+    X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC, true)   \
+    X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC, true)         \
+    X(glGenBuffers, PFNGLGENBUFFERSPROC, true)                             \
+    X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC, true)                   \
+    X(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC, true)                 \
+    X(glGenTextures, PFNGLGENTEXTURESPROC, true)                           \
+    X(glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC, true)                   \
+    X(glGenerateMipmap, PFNGLGENERATEMIPMAPPROC, true)                     \
+    X(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC, true)               \
+    X(glGetProgramiv, PFNGLGETPROGRAMIVPROC, true)                         \
+    X(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC, true)                 \
+    X(glGetShaderiv, PFNGLGETSHADERIVPROC, true)                           \
+    X(glGetString, PFNGLGETSTRINGPROC, true)                               \
+    X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC, true)             \
+    X(glLinkProgram, PFNGLLINKPROGRAMPROC, true)                           \
+    X(glPixelStorei, PFNGLPIXELSTOREIPROC, true)                           \
+    X(glReadPixels, PFNGLREADPIXELSPROC, true)                             \
+    X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC, true)           \
+    X(glShaderSource, PFNGLSHADERSOURCEPROC, true)                         \
+    X(glTexImage2D, PFNGLTEXIMAGE2DPROC, true)                             \
+    X(glTexImage3D, PFNGLTEXIMAGE3DPROC, true)                             \
+    X(glTexSubImage3D, PFNGLTEXSUBIMAGE3DPROC, true)                       \
+    X(glTexParameteri, PFNGLTEXPARAMETERIPROC, true)                       \
+    X(glUniform1f, PFNGLUNIFORM1FPROC, true)                               \
+    X(glUniform1i, PFNGLUNIFORM1IPROC, true)                               \
+    X(glUniform3f, PFNGLUNIFORM3FPROC, true)                               \
+    X(glUniform2f, PFNGLUNIFORM2FPROC, true)                               \
+    X(glUniform2fv, PFNGLUNIFORM2FVPROC, true)                             \
+    X(glUniform3fv, PFNGLUNIFORM3FVPROC, true)                             \
+    X(glUniform4fv, PFNGLUNIFORM4FVPROC, true)                             \
+    X(glUniform4f, PFNGLUNIFORM4FPROC, true)                               \
+    X(glStencilFunc, PFNGLSTENCILFUNCPROC, true)                           \
+    X(glStencilOp, PFNGLSTENCILOPPROC, true)                               \
+    X(glStencilMask, PFNGLSTENCILMASKPROC, true)                           \
+    X(glClearStencil, PFNGLCLEARSTENCILPROC, true)                         \
+    X(glScissor, PFNGLSCISSORPROC, true)                                   \
+    X(glPolygonOffset, PFNGLPOLYGONOFFSETPROC, true)                       \
+    X(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC, true)             \
+    X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC, true)           \
+    X(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC, true)                 \
+    X(glUseProgram, PFNGLUSEPROGRAMPROC, true)                             \
+    X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC, true)           \
+    X(glViewport, PFNGLVIEWPORTPROC, true)                                 \
+    X(glGenQueries, PFNGLGENQUERIESPROC, false)                            \
+    X(glBeginQuery, PFNGLBEGINQUERYPROC, false)                            \
+    X(glEndQuery, PFNGLENDQUERYPROC, false)                                \
+    X(glGetQueryObjectiv, PFNGLGETQUERYOBJECTIVPROC, false)                \
+    X(glGetQueryObjectui64v, PFNGLGETQUERYOBJECTUI64VPROC, false)          \
+    X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC, false)                  \
+    X(glRenderbufferStorageMultisample, PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, false) \
+    X(glColorMask, PFNGLCOLORMASKPROC, false)                              \
+    X(glBlendEquationSeparate, PFNGLBLENDEQUATIONSEPARATEPROC, false)      \
+    X(glGetIntegerv, PFNGLGETINTEGERVPROC, false)
+
+// One pointer per entry point, called with the standard OpenGL signature.
+struct GlFunctions {
+#define OVIRA_GL_SLOT(name, type, required) type name = nullptr;
+    OVIRA_GL_FUNCTIONS(OVIRA_GL_SLOT)
+#undef OVIRA_GL_SLOT
+};
+
+inline constexpr int kGlFunctionCount = 80;
+inline constexpr int kGlRequiredFunctionCount = 70;
+
+// Names of every GL object created through a table, so that teardown can
+// delete them without each owner keeping its own list. Names are never
+// removed one by one: deleting a name twice is harmless in OpenGL.
+struct GlObjectTracker {
+    std::vector<uint32_t> textures;
+    std::vector<uint32_t> buffers;
+    std::vector<uint32_t> vertexArrays;
+    std::vector<uint32_t> framebuffers;
+    std::vector<uint32_t> renderbuffers;
+    std::vector<uint32_t> programs;
+};
+
+struct GlCaps;
+
+// Fills every slot by its exact name; true when all required slots are set.
+bool loadGlFunctions(GlFunctions& gl, GetProcFunction getProc);
+
+// Makes `tracker` the process-wide tracker and hooks the creation slots of
+// `gl`. With null it only stops recording; the hooks stay and still forward.
+void installGlObjectTracker(GlFunctions& gl, GlObjectTracker* tracker);
+
+// Deletes everything recorded (framebuffers before what is attached to them,
+// programs last) and empties the lists. Without `getProc` programs stay.
+void deleteTrackedGlObjects(GlFunctions& gl, GetProcFunction getProc, GlObjectTracker& tracker);
+
+// OpenGL ES: cached uniform lookups and the EXT names of the timer results.
+void installGlesFunctions(GlFunctions& gl, GetProcFunction getProc, const GlCaps& caps);
+
+// Stands in for glGetUniformLocation on ES: each (program, name) asks the
+// driver once, misses included.
+GLint APIENTRY cachedGetUniformLocation(GLuint program, const GLchar* name);
+
+// Every shader is written for "#version 330 core"; ES gets its own header.
+std::string adaptShaderSource(const char* source, bool isEs);
+
+// The tracker the hooks currently record into (null when none).
+GlObjectTracker* currentGlObjectTracker();
+
+}  // namespace ovira::gfx

@@ -1,0 +1,58 @@
+// The world camera, the fixed camera of the character-select scene, and the
+// screen and ground operations that decide which part of the window shows
+// the world and which part of the ground can be seen.
+#pragma once
+
+#include "gfx/math/math3d.h"
+
+namespace ovira::gfx {
+
+struct Camera {
+    V3 target{13000, 13400, 165};
+    float yaw = -45;
+    float pitch = 41;
+    float distance = 1720;
+    float fov = 30;
+    float nearPlane = 100;
+    float farPlane = 20000;
+    // Explicit eye and angles instead of the orbit; also selects the world
+    // viewport that leaves the bottom HUD bar free.
+    bool freeMode = false;
+    V3 freeEye{0, 0, 0};
+    V3 freeAngles{-48.5f, 0, -45};
+
+    V3 eye() const;
+    M4 viewMatrix() const;
+    void axes(V3& forward, V3& right, V3& up) const;
+    // World size of two pixels of a 1080-line view at `point`.
+    float pixelSize(V3 point) const;
+};
+
+// x, y, width, height in window pixels, y from the bottom (GL convention).
+struct WorldViewport {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WorldViewport&) const = default;
+};
+
+// Cell coordinates of far left, far right, near right, near left: x0..x3
+// then y0..y3.
+struct GroundFrustum {
+    float v[8] = {};
+    float x(int i) const { return v[i]; }
+    float y(int i) const { return v[4 + i]; }
+};
+
+struct ScreenFit {
+    float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+};
+
+M4 selectSceneView();
+M4 selectSceneViewProjection(float aspect);
+float viewDistance(int map, float x, float y);
+GroundFrustum groundFrustum(V3 target, int map, int viewWidth, int kind);
+bool insideGroundFrustum(const GroundFrustum& f, float cellX, float cellY, float margin);
+float frustumMargin(int map, int objectType);
+WorldViewport worldViewport(int windowWidth, int windowHeight, int widthLimit, bool fullHeight);
+ScreenFit loadingScreenFit(int windowWidth, int windowHeight, float bandTop, float bandBottom);
+
+}  // namespace ovira::gfx

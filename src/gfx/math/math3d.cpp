@@ -1,0 +1,149 @@
+#include "gfx/math/math3d.h"
+
+namespace ovira::gfx {
+
+V3 normalize(V3 v) {
+    float len = length(v);
+    if (len <= 0.0f) return {};
+    return v * (1.0f / len);
+}
+
+M4 anglesToMatrix(V3 a) {
+    float ax = a.x * kDegToRad, ay = a.y * kDegToRad, az = a.z * kDegToRad;
+    float cx = std::cos(ax), sx = std::sin(ax);
+    float cy = std::cos(ay), sy = std::sin(ay);
+    float cz = std::cos(az), sz = std::sin(az);
+    M4 r = M4::zero();
+    r[0] = cy * cz;
+    r[1] = cy * sz;
+    r[2] = -sy;
+    r[4] = sx * sy * cz - cx * sz;
+    r[5] = sx * sy * sz + cx * cz;
+    r[6] = sx * cy;
+    r[8] = cx * sy * cz + sx * sz;
+    r[9] = cx * sy * sz - sx * cz;
+    r[10] = cx * cy;
+    r[15] = 1;
+    return r;
+}
+
+M4 multiply(const M4& a, const M4& b) {
+    M4 r = M4::zero();
+    for (int c = 0; c < 4; ++c) {
+        for (int row = 0; row < 4; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = s;
+        }
+    }
+    return r;
+}
+
+M4 perspective(float fovYDeg, float aspect, float nearPlane, float farPlane) {
+    float f = 1.0f / std::tan(fovYDeg * 3.14159265358979f / 360.0f);
+    M4 r = M4::zero();
+    r[0] = f / aspect;
+    r[5] = f;
+    r[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
+    r[11] = -1;
+    r[14] = 2 * farPlane * nearPlane / (nearPlane - farPlane);
+    return r;
+}
+
+M4 lookAt(V3 eye, V3 target, V3 up) {
+    V3 f = target - eye;
+    float fl = length(f);
+    f = fl > 1e-12f ? f * (1.0f / fl) : V3(0, 0, 1);
+    V3 s = cross(f, up);
+    float sl = length(s);
+    s = sl > 1e-12f ? s * (1.0f / sl) : V3(0, 0, 1);
+    V3 u = cross(s, f);
+    M4 r;
+    r[0] = s.x; r[4] = s.y; r[8] = s.z;
+    r[1] = u.x; r[5] = u.y; r[9] = u.z;
+    r[2] = -f.x; r[6] = -f.y; r[10] = -f.z;
+    r[3] = r[7] = r[11] = 0;
+    r[12] = -dot(s, eye);
+    r[13] = -dot(u, eye);
+    r[14] = dot(f, eye);
+    r[15] = 1;
+    return r;
+}
+
+namespace {
+
+M4 rotX(float deg) {
+    float a = deg * kDegToRad, c = std::cos(a), s = std::sin(a);
+    M4 r;
+    r[5] = c; r[6] = s; r[9] = -s; r[10] = c;
+    return r;
+}
+
+M4 rotY(float deg) {
+    float a = deg * kDegToRad, c = std::cos(a), s = std::sin(a);
+    M4 r;
+    r[0] = c; r[2] = -s; r[8] = s; r[10] = c;
+    return r;
+}
+
+M4 rotZ(float deg) {
+    float a = deg * kDegToRad, c = std::cos(a), s = std::sin(a);
+    M4 r;
+    r[0] = c; r[1] = s; r[4] = -s; r[5] = c;
+    return r;
+}
+
+}  // namespace
+
+M4 viewFromAngles(V3 eye, V3 a) {
+    return multiply(multiply(multiply(rotY(a.y), rotX(a.x)), rotZ(a.z)), translation(-eye));
+}
+
+M4 scaleMatrix(float s) {
+    M4 r = M4::zero();
+    r[0] = r[5] = r[10] = s;
+    r[15] = 1;
+    return r;
+}
+
+M4 translation(V3 t) {
+    M4 r;
+    r[12] = t.x;
+    r[13] = t.y;
+    r[14] = t.z;
+    return r;
+}
+
+M4 headingMatrix(V3 position, float headingDeg, float scale) {
+    return multiply(multiply(translation(position), rotZ(headingDeg)), scaleMatrix(scale));
+}
+
+V3 rotate(const M4& m, V3 v) {
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z};
+}
+
+V3 transformPoint(const M4& m, V3 p) { return rotate(m, p) + V3(m[12], m[13], m[14]); }
+
+float stepAngleToward(float current, float target, float step) {
+    if (current < 0) current += 360;
+    if (target < 0) target += 360;
+    float d = target - current;
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    if (std::fabs(d) <= step) return target;
+    float r = current + (d > 0 ? step : -step);
+    if (r < 0) r += 360;
+    if (r >= 360) r -= 360;
+    return r;
+}
+
+float turnToward(float current, float target) {
+    float c = current < 0 ? current + 360 : current;
+    float t = target < 0 ? target + 360 : target;
+    float d = std::fabs(t - c);
+    if (d > 180) d = 360 - d;
+    return stepAngleToward(current, target, d * 0.2f);
+}
+
+}  // namespace ovira::gfx

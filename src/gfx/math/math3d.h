@@ -1,0 +1,80 @@
+// Vectors and column-major 4x4 matrices of the renderer, the world code and
+// the game, with the matrix builders every model, effect and camera uses.
+// World space is right-handed with Z up; angles are degrees at every
+// interface; element (row r, column c) of an M4 is at index c * 4 + r.
+#pragma once
+
+#include <cmath>
+
+namespace ovira::gfx {
+
+// Degrees to radians, in single precision like every caller expects.
+inline constexpr float kDegToRad = 0.017453292f;
+
+struct V3 {
+    float x = 0, y = 0, z = 0;
+
+    constexpr V3() = default;
+    constexpr V3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    constexpr V3 operator+(V3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr V3 operator-(V3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr V3 operator-() const { return {-x, -y, -z}; }
+    constexpr V3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    V3& operator+=(V3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    V3& operator-=(V3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    V3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr bool operator==(const V3&) const = default;
+};
+
+inline constexpr V3 operator*(float s, V3 v) { return v * s; }
+inline constexpr float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline constexpr V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float length(V3 v) { return std::sqrt(dot(v, v)); }
+// Unit vector; a vector of length 0 stays zero.
+V3 normalize(V3 v);
+
+struct M4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    float& operator[](int i) { return m[i]; }
+    float operator[](int i) const { return m[i]; }
+    const float* data() const { return m; }
+    bool operator==(const M4&) const = default;
+
+    static M4 identity() { return M4{}; }
+    static M4 zero() {
+        M4 r;
+        for (float& v : r.m) v = 0;
+        return r;
+    }
+};
+
+// Rz(z) * Ry(y) * Rx(x): X is applied first, then Y, then Z.
+M4 anglesToMatrix(V3 anglesDeg);
+// a * b: in a chain the rightmost matrix acts first.
+M4 multiply(const M4& a, const M4& b);
+// OpenGL clip conventions; element 15 stays 0.
+M4 perspective(float fovYDeg, float aspect, float nearPlane, float farPlane);
+M4 lookAt(V3 eye, V3 target, V3 up);
+// Ry(y) * Rx(x) * Rz(z) * translation(-eye).
+M4 viewFromAngles(V3 eye, V3 anglesDeg);
+M4 scaleMatrix(float s);
+M4 translation(V3 t);
+// translation(position) * Rz(heading) * scaleMatrix(scale).
+M4 headingMatrix(V3 position, float headingDeg, float scale);
+// The 3x3 part of m times v.
+V3 rotate(const M4& m, V3 v);
+// The 3x3 part times p plus the translation; no projective division.
+V3 transformPoint(const M4& m, V3 p);
+
+// Moves `current` by `step` degrees toward `target` along the shorter arc,
+// answering the target once it is within the step. Angles below 0 are
+// brought into 0..360 by adding 360 once.
+float stepAngleToward(float current, float target, float step);
+// One fifth of the way along the shorter arc, never past the target.
+float turnToward(float current, float target);
+
+}  // namespace ovira::gfx

@@ -1,0 +1,178 @@
+// WorldState::apply: routing of every game-server frame to its handler, the
+// per-head counts, the malformed-frame counter, the values that granted
+// extension frames own, and the chat, whisper and notice messages.
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "data/texto.h"
+#include "net/leitores_mundo.h"
+#include "net/pacote.h"
+#include "net/world_aplicar.h"
+
+namespace ovira {
+namespace {
+
+using mundo::FrameView;
+using mundo::Result;
+
+// Capability bits whose extension frames own a group of values: a classic
+// frame must not overwrite them.
+constexpr uint32_t kOwnsInventory = 0x01;
+constexpr uint32_t kOwnsMoney = 0x02;
+constexpr uint32_t kOwnsVitals = 0x04;
+constexpr uint32_t kOwnsExperience = 0x08;
+constexpr uint32_t kOwnsMap = 0x40;
+
+// The values of the owned groups, taken before a classic frame and put back
+// after it.
+struct OwnedValues {
+    std::map<int32_t, Item> inventory;
+    int64_t money = 0;
+    int64_t vitals[6] = {};
+    int32_t stats[6] = {};
+    int64_t experience = 0, nextExperience = 0, level = 0;
+    int32_t map = 0;
+
+    void take(const WorldState& w, uint32_t flags) {
+        if (flags & kOwnsInventory) inventory = w.inventory;
+        if (flags & kOwnsMoney) money = w.money;
+        if (flags & kOwnsVitals) {
+            const int64_t v[6] = {w.life, w.maxLife, w.mana, w.maxMana, w.ag, w.maxAg};
+            std::copy(v, v + 6, vitals);
+            const int32_t s[6] = {w.strength, w.agility, w.vitality, w.energy, w.command, w.levelUpPoints};
+            std::copy(s, s + 6, stats);
+        }
+        if (flags & kOwnsExperience) {
+            experience = w.experience;
+            nextExperience = w.nextExperience;
+            level = w.level;
+        }
+        if (flags & kOwnsMap) map = w.map;
+    }
+
+    void restore(WorldState& w, uint32_t flags) {
+        if (flags & kOwnsInventory) w.inventory = std::move(inventory);
+        if (flags & kOwnsMoney) w.money = money;
+        if (flags & kOwnsVitals) {
+            w.life = vitals[0];
+            w.maxLife = vitals[1];
+            w.mana = vitals[2];
+            w.maxMana = vitals[3];
+            w.ag = vitals[4];
+            w.maxAg = vitals[5];
+            w.strength = stats[0];
+            w.agility = stats[1];
+            w.vitality = stats[2];
+            w.energy = stats[3];
+            w.command = stats[4];
+            w.levelUpPoints = stats[5];
+        }
+        if (flags & kOwnsExperience) {
+            w.experience = experience;
+            w.nextExperience = nextExperience;
+            w.level = level;
+        }
+        if (flags & kOwnsMap) w.map = map;
+    }
+};
+
+std::string textFrom(const std::vector<uint8_t>& f, size_t from) {
+    if (from >= f.size()) return {};
+    return fromWireText(std::string(f.begin() + static_cast<std::ptrdiff_t>(from), f.end()));
+}
+
+// Chat, whisper, numbered message and notice (00 02 0C 0D).
+Result applyMessage(WorldState& w, const FrameView& v) {
+    ServerMessage m;
+    switch (v.head) {
+        case 0x00:
+            if (!v.has(v.pos + 10)) return Result::Malformed;
+            m.kind = ServerMessage::Chat;
+            m.name = readFixedString(v.f, v.pos, 10);
+            m.text = textFrom(v.f, v.pos + 10);
+            break;
+        case 0x02:
+            if (v.c2 || !v.has(13)) return Result::Malformed;
+            m.kind = ServerMessage::Whisper;
+            m.name = readFixedString(v.f, 3, 10);
+            m.text = textFrom(v.f, 13);
+            break;
+        case 0x0C:
+            if (!v.has(v.pos + 1)) return Result::Malformed;
+            m.kind = ServerMessage::Numbered;
+            m.value = v.at(v.pos);
+            break;
+        case 0x0D: {
+            proto::Notice notice;
+            if (!proto::readNotice(v.f, notice)) return Result::Malformed;
+            if (notice.type > 3) return Result::Done;  // not a chat notice: left to the game
+            m.kind = notice.type == 0 ? ServerMessage::NoticePlain : ServerMessage::Notice;
+            m.text = fromWireText(notice.text);
+            m.value = notice.type;
+            break;
+        }
+        default:
+            return Result::NotMine;
+    }
+    w.messages.push_back(std::move(m));
+    return Result::Done;
+}
+
+Result mainHandler(WorldState& w, const FrameView& v) {
+    ++w.framesByHead[v.head];
+    switch (v.head) {
+        case 0x00: case 0x02: case 0x0C: case 0x0D:
+            return applyMessage(w, v);
+        case 0x46: case 0x90: case 0x91: case 0x9A:
+            return Result::Done;
+        case 0xAF:
+            // Only its first form is the world state's; nothing of it is kept.
+            return v.has(v.pos + 1) && v.at(v.pos) == 1 ? Result::Done : Result::NotMine;
+        case 0xB2: case 0xB3: case 0xB4: case 0xB5: case 0xB6: case 0xB7: case 0xB8: case 0xB9: case 0xBB:
+            return w.hooks.siegeFrame && w.hooks.siegeFrame(w, v.f) ? Result::Done : Result::NotMine;
+        default:
+            break;
+    }
+    for (auto group : {mundo::applyView, mundo::applyItems, mundo::applyHero, mundo::applyGuilds, mundo::applyEvents}) {
+        const Result r = group(w, v);
+        if (r != Result::NotMine) return r;
+    }
+    return Result::NotMine;
+}
+
+bool finish(WorldState& w, Result r) {
+    if (r == Result::Malformed) ++w.malformedFrames;
+    return r != Result::NotMine;
+}
+
+}  // namespace
+
+bool WorldState::apply(const std::vector<uint8_t>& frame) {
+    bool handled = false;
+    size_t h = 0;
+    if (frame.size() >= 3 && frame[0] == 0xC1) {
+        h = 2;
+    } else if (frame.size() >= 4 && frame[0] == 0xC2) {
+        h = 3;
+    }
+    if (h != 0) {
+        const FrameView view{frame, h, h + 1, frame[h], h == 3};
+        if (view.head == 0xF9) {
+            ++framesByHead[0xF9];
+            handled = finish(*this, mundo::applyExtension(*this, frame));
+        } else if (capabilityFlags == 0) {
+            handled = finish(*this, mainHandler(*this, view));
+        } else {
+            const uint32_t owned = capabilityFlags;
+            OwnedValues kept;
+            kept.take(*this, owned);
+            handled = finish(*this, mainHandler(*this, view));
+            kept.restore(*this, owned);
+        }
+    }
+    if (hooks.afterFrame) hooks.afterFrame(*this);
+    return handled;
+}
+
+}  // namespace ovira

@@ -1,0 +1,273 @@
+// Events, quests and pets: event entry states and rankings, lucky tickets,
+// the Didav Erozuv list, event texts and bytes, quest states and rewards,
+// the two pets with their derived values, and the F3 20 / 22 / 24 values.
+#include <algorithm>
+
+#include "net/pacote.h"
+#include "net/world_aplicar.h"
+
+namespace ovira::mundo {
+namespace {
+
+constexpr size_t kRankingEntry = 24;
+constexpr size_t kQuestLimit = 200;
+constexpr size_t kEventTextMax = 64;
+
+// The timed event held on a map: 1 Vadar Uzarid, 2 Didav Erozuv, 3 Dedez
+// Avovuv, 0 none. The same table the game's rules use.
+int32_t eventOfMap(int32_t map) {
+    if (map == 9 || map == 32) return 1;
+    if (map >= 11 && map <= 17) return 2;
+    if (map >= 18 && map <= 23) return 3;
+    return 0;
+}
+
+int questState(const WorldState& w, size_t quest) { return (w.questBytes[quest / 4] >> (2 * (quest % 4))) & 3; }
+
+void recomputeThirdQuest(WorldState& w) { w.thirdQuestDone = (w.questBytes[0] & 0xC0) == 0x80; }
+
+void questStateFrame(WorldState& w, size_t q, uint8_t byte) {
+    if (q < kQuestLimit) w.questBytes[q / 4] = byte;
+    w.currentQuest = static_cast<int32_t>(q);
+    w.highestQuest = std::max(w.highestQuest, static_cast<int32_t>(q));
+    recomputeThirdQuest(w);
+    ++w.questStateFrames;
+}
+
+bool noneIsFFFF(const FrameView& v, size_t at) {
+    return v.le16(at) != 0xFFFF && v.le16(at + 2) != 0xFFFF && v.le16(at + 4) != 0xFFFF;
+}
+
+void setTicketCode(WorldState& w, const FrameView& v, size_t at) {
+    for (size_t i = 0; i < 3; ++i) w.ticketCode[i] = v.le16(at + 2 * i);
+}
+
+int32_t slot8Durability(const WorldState& w) {
+    auto it = w.inventory.find(8);
+    return it == w.inventory.end() ? 0 : it->second.durability;
+}
+
+Result applyRanking(WorldState& w, const FrameView& v) {
+    const size_t p = v.pos;
+    if (!v.has(p + 2)) return Result::Malformed;
+    const int32_t r = v.at(p);
+    const size_t n = v.at(p + 1);
+    const int32_t ev = eventOfMap(w.map);
+    auto entryAt = [&](size_t e) {
+        return RankingEntry{readFixedString(v.f, e, 10), v.le32(e + 12), v.le32(e + 16), v.le32(e + 20)};
+    };
+    if (ev == 1 && n < 200) {
+        w.rankingKind = 139;
+        w.rankingValue1 = 0;
+        w.rankingValue2 = r;
+        w.rankings.clear();
+        for (size_t i = 0; i < n && v.has(p + 2 + (i + 1) * kRankingEntry); ++i)
+            w.rankings.push_back(entryAt(p + 2 + i * kRankingEntry));
+        ++w.rankingCount;
+    } else if ((ev == 2 && n == 255) || (ev == 3 && n == 254)) {
+        if (!v.has(p + 26)) return Result::Malformed;
+        w.rankingKind = ev == 2 ? 151 : 155;
+        w.rankingValue1 = r;
+        w.rankingValue2 = 0;
+        w.rankings = {entryAt(p + 2)};
+        ++w.rankingCount;
+    }
+    return Result::Done;
+}
+
+Result applyQuestList(WorldState& w, const FrameView& v) {
+    const size_t p = v.pos;
+    if (!v.has(p + 1)) return Result::Done;
+    if (v.at(p) == 3) ++w.questListCount;
+    w.questBytes.fill(0);
+    const size_t n = std::min<size_t>(v.at(p), WorldState::kQuestBytes);
+    size_t copied = 0;
+    for (; copied < n && v.has(p + 2 + copied); ++copied) w.questBytes[copied] = v.at(p + 1 + copied);
+    // Leading done quests, bounded by the quests the list holds.
+    size_t done = 0;
+    while (done < std::min(4 * n, kQuestLimit) && questState(w, done) == 2) ++done;
+    w.currentQuest = w.highestQuest = static_cast<int32_t>(done);
+    w.questListReceived = 1;
+    ++w.questListFrames;
+    recomputeThirdQuest(w);
+    return Result::Done;
+}
+
+Result applyPetInfo(WorldState& w, const FrameView& v) {
+    const size_t p = v.pos;
+    if (!v.has(p + 9)) return Result::Malformed;
+    const size_t k = v.at(p);
+    const uint8_t a = v.at(p + 1), c = v.at(p + 2), lvl = v.at(p + 3);
+    const uint32_t xp = v.le32(p + 5);
+    if (k > 1) return Result::Done;
+    PetUpdate result;
+    auto take = [&](PetState& pet, int32_t life) {
+        pet.level = lvl;
+        pet.life = static_cast<uint16_t>(life);
+        pet.experience = xp;
+    };
+    auto finish = [&] {
+        w.lastPetUpdate = result;
+        ++w.petInfoCount;
+        return Result::Done;
+    };
+    if (w.petContext1) {
+        result.first = w.hasRaven() && k == 0;
+        take(w.pets[k], slot8Durability(w));
+        recomputePet(w, k);
+        return finish();
+    }
+    if (w.petContext2 && (c >= 12 || w.petContext3 == 0)) take(w.pets[k], w.petContextLife);
+    recomputePet(w, k);
+    if (a != 0 && a != 254 && a != 255) return finish();
+    if (k == 0 && c == 1 && w.hasRaven()) {
+        result.first = 1;
+        result.second = a == 254 ? 1 : a == 255 ? 2 : 0;
+    }
+    if (k == 1 && c == 8) {
+        take(w.pets[1], slot8Durability(w));
+        if (a >= 254) result.third = a - 253;
+        recomputePet(w, 1);
+        result.fourth = 1;
+    }
+    return finish();
+}
+
+}  // namespace
+
+void recomputePet(WorldState& w, size_t which) {
+    PetState& pet = w.pets[which];
+    const int64_t l = pet.level;
+    const int32_t c = w.command, s = w.strength;
+    pet.nextExperience = static_cast<uint32_t>(100 * (l + 1) * (l + 1) * (l + 1) * (l + 11));
+    int64_t first = 0, second = 0;
+    if (which == 0) {
+        first = 15 * l + 180 + (c >> 3);
+        second = (c >> 2) + 15 * l + 200;
+    } else {
+        const int64_t f = c / 10 + s / 10 + 5 * l;
+        first = f;
+        second = f + f / 2;
+    }
+    pet.derived[0] = static_cast<uint16_t>(first);
+    pet.derived[1] = static_cast<uint16_t>(second);
+    pet.derived[2] = static_cast<uint16_t>((4 * l) / 5 + s / 50 + 20);
+    pet.derived[3] = static_cast<uint16_t>(16 * l + 1000);
+}
+
+Result applyEvents(WorldState& w, const FrameView& v) {
+    const size_t p = v.pos;
+    switch (v.head) {
+        case 0x92:
+            if (!v.has(p + 1)) return Result::Malformed;
+            if (eventOfMap(w.map) != 0) {
+                w.eventEntryState = v.at(p) + 1;
+                ++w.eventEntryCount;
+            }
+            return Result::Done;
+        case 0x93:
+            return applyRanking(w, v);
+        case 0x94: {
+            if (!v.has(p + 3)) return Result::Malformed;
+            w.ticketValue = static_cast<int16_t>(v.le16(p + 1));
+            w.ticketState = v.at(p) + 1;
+            if (w.ticketState == 1 && v.has(p + 9) && noneIsFFFF(v, p + 3)) setTicketCode(w, v, p + 3);
+            if (w.ticketState == 3) w.eventText.clear();
+            ++w.ticketCount;
+            return Result::Done;
+        }
+        case 0x95:
+            if (!v.has(p + 3)) return Result::Malformed;
+            if (v.le16(p + 1) != 0xFFFF) w.ticketValue = v.le16(p + 1);
+            return Result::Done;
+        case 0x96:
+            if (!v.has(p + 7)) return Result::Malformed;
+            if (noneIsFFFF(v, p + 1)) setTicketCode(w, v, p + 1);
+            return Result::Done;
+        case 0x9B: {
+            if (!v.has(p + 10)) return Result::Malformed;
+            if (eventOfMap(w.map) != 2) return Result::Done;
+            const uint8_t b = v.at(p);
+            const uint16_t id = v.le16(p + 7);
+            const uint8_t value = v.at(p + 9);
+            if ((b == 0 || b == 1 || b == 4) && id != 0xFFFF && value != 0 && value != 0xFF) {
+                w.addDidavEntry({id & 0x7FFF, value});
+                ++w.didavCount;
+            }
+            return Result::Done;
+        }
+        case 0x9D:
+            if (!v.has(p + 1)) return Result::Malformed;
+            w.eventTextByte = v.at(p);
+            w.eventText = v.has(p + 2) ? readFixedString(v.f, p + 1, std::min(kEventTextMax, v.size() - p - 1)) : "";
+            ++w.eventTextCount;
+            return Result::Done;
+        case 0x9F:
+            if (!v.has(p + 2)) return Result::Malformed;
+            if (v.at(p) < 4) w.eventBytes[v.at(p)] = v.at(p + 1);
+            return Result::Done;
+        case 0xA0:
+            return applyQuestList(w, v);
+        case 0xA1:
+            if (!v.has(p + 2)) return Result::Malformed;
+            questStateFrame(w, v.at(p), v.at(p + 1));
+            return Result::Done;
+        case 0xA2:
+            if (!v.has(p + 3)) return Result::Malformed;
+            if (v.at(p + 1) == 0) questStateFrame(w, v.at(p), v.at(p + 2));
+            return Result::Done;
+        case 0xA3: {
+            if (!v.has(p + 4)) return Result::Malformed;
+            const QuestReward reward{v.be16(p) & 0x7FFF, v.at(p + 2), v.at(p + 3)};
+            if (reward.id == (w.heroId & 0x7FFF) && (reward.kind == 200 || reward.kind == 202))
+                w.levelUpPoints += reward.value;
+            w.addReward(reward);
+            ++w.rewardCount;
+            return Result::Done;
+        }
+        case 0xA7:
+            if (!v.has(p + 4)) return Result::Malformed;
+            if (!w.hasRaven()) return Result::Done;
+            w.petCommandState = v.at(p + 1);
+            w.petCommandTarget = v.be16(p + 2);
+            ++w.petCommandCount;
+            return Result::Done;
+        case 0xA8: {
+            if (!v.has(p + 6)) return Result::Malformed;
+            const int32_t id = v.be16(p + 2);
+            if (id == w.heroId && !w.hasRaven()) return Result::Done;
+            w.addPetAttack({id, v.be16(p + 4), v.at(p + 1) + 5});
+            return Result::Done;
+        }
+        case 0xA9:
+            return applyPetInfo(w, v);
+        case 0xF3: {
+            if (!v.has(p + 1)) return Result::NotMine;
+            switch (v.at(p)) {
+                case 0x20:
+                    if (!v.has(p + 2)) return Result::Malformed;
+                    w.f320Value = v.at(p + 1);
+                    return Result::Done;
+                case 0x22:
+                    if (!v.has(p + 5)) return Result::Malformed;
+                    w.f322Byte = v.at(p + 1);
+                    w.f322Value = v.le16(p + 3);
+                    return Result::Done;
+                case 0x24:
+                    if (!v.has(p + 27)) return Result::Malformed;
+                    if (v.at(p + 1) >= 3) return Result::Done;
+                    w.eventName1 = readFixedString(v.f, p + 2, 10);
+                    w.eventNameValue1 = v.le16(p + 13);
+                    w.eventName2 = readFixedString(v.f, p + 15, 10);
+                    w.eventNameValue2 = v.le16(p + 25);
+                    return Result::Done;
+                default:
+                    return Result::NotMine;
+            }
+        }
+        default:
+            return Result::NotMine;
+    }
+}
+
+}  // namespace ovira::mundo

@@ -1,0 +1,292 @@
+// Server extension frames (C2 F9): extended items with the item level cap,
+// 32/64-bit hero statistics, position, equipment of objects and of the
+// character list, ground items, container lists, stuns, the master tree
+// (only when granted), skill uses and experience.
+#include <algorithm>
+#include <limits>
+
+#include "net/cursor_quadro.h"
+#include "net/leitores.h"
+#include "net/quadros_servidor.h"
+#include "net/world_aplicar.h"
+
+namespace ovira::mundo {
+namespace {
+
+constexpr uint32_t kMasterGranted = 0x20000;
+constexpr uint32_t kKillExpGranted = 0x4000;
+constexpr uint32_t kOwnsExperience = 0x08;
+constexpr int32_t kClassicItemMax = 511;  // numbers above it only come in extension frames
+constexpr size_t kEquipmentEntries = 12;
+
+void cap(WorldState& w, Item& item) {
+    if (item.index >= 0 && item.level > w.itemLevelCap) {
+        item.level = static_cast<int16_t>(w.itemLevelCap);
+        ++w.cappedLevelCount;
+    }
+}
+
+// Twelve 8-byte equipment entries from offset; levels above the cap are held
+// at it (counted) whatever the index.
+std::vector<EquipmentSlot> equipmentSlots(WorldState& w, const std::vector<uint8_t>& f, size_t offset) {
+    FrameCursor c(f, offset);
+    std::vector<EquipmentSlot> slots(kEquipmentEntries);
+    for (EquipmentSlot& s : slots) {
+        const uint32_t index = c.u32();
+        const uint16_t level = c.u16();
+        const uint8_t b1 = c.u8(), b2 = c.u8();
+        if (index != 0xFFFFFFFFu && !(index & 0x80000000u)) {
+            s.index = static_cast<int32_t>(index);
+            s.level = level;
+            s.byte1 = b1;
+            s.byte2 = b2;
+        }
+        if (s.level > w.itemLevelCap) {
+            s.level = w.itemLevelCap;
+            ++w.cappedLevelCount;
+        }
+    }
+    return slots;
+}
+
+bool exactExt(const std::vector<uint8_t>& f, uint8_t sub, size_t size) {
+    return proto::isExtFrame(f, sub) && f.size() == size;
+}
+
+void applyContainerList(WorldState& w, uint8_t k, std::vector<proto::SlotItem> items) {
+    for (auto& e : items) cap(w, e.item);
+    if (k == 6) {
+        for (const auto& e : items) {
+            if (w.windowKind == kWindowShop && !e.item.empty() && e.slot < 120) {
+                const int32_t slot = e.slot;
+                std::erase_if(w.npcList, [slot](const ContainerEntry& c) { return c.slot == slot; });
+                w.npcList.push_back({slot, e.item});
+                ++w.extShopEntries;
+            } else {
+                ++w.extItemsRefused;
+            }
+        }
+        return;
+    }
+    std::map<int32_t, Item>* box = nullptr;
+    switch (k) {
+        case 2: box = &w.trade.partnerItems; break;
+        case 5: box = &w.trade.ownItems; break;
+        case 3: box = &w.viewedItems; break;
+        case 4: box = w.windowKind == kWindowPetTrainer ? &w.trainerBox : &w.chaosBox; break;
+        default: break;
+    }
+    for (const auto& e : items) {
+        const int32_t slot = e.slot;
+        Item* existing = nullptr;
+        if (box) {
+            auto it = box->find(slot);
+            if (it != box->end()) existing = &it->second;
+        } else if (k == 1) {
+            for (auto it = w.npcList.rbegin(); it != w.npcList.rend(); ++it)
+                if (it->slot == slot) {
+                    existing = &it->item;
+                    break;
+                }
+        }
+        bool applied = false;
+        if (existing && existing->index == e.item.index) {
+            *existing = e.item;
+            applied = true;
+        } else if (box && k != 3 && e.item.index > kClassicItemMax && slot < 32) {
+            (*box)[slot] = e.item;
+            applied = true;
+        } else if (box && k == 3 && e.item.index > kClassicItemMax) {
+            (*box)[slot] = e.item;
+            applied = true;
+        } else if (!box && k == 1 && w.windowKind == kWindowVault && e.item.index > kClassicItemMax) {
+            std::erase_if(w.npcList, [slot](const ContainerEntry& c) { return c.slot == slot; });
+            w.npcList.push_back({slot, e.item});
+            applied = true;
+        }
+        ++(applied ? w.extItemsApplied : w.extItemsRefused);
+    }
+}
+
+}  // namespace
+
+Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
+    if (f.size() < 5 || f[0] != 0xC2) return Result::NotMine;
+    const uint8_t sub = f[4];
+    switch (sub) {
+        case 0x10: {
+            std::vector<proto::SlotItem> items;
+            if (!proto::readInventory(f, items)) return Result::Malformed;
+            w.inventory.clear();
+            for (auto& e : items) {
+                cap(w, e.item);
+                w.inventory[e.slot] = e.item;
+            }
+            return Result::Done;
+        }
+        case 0x11: {
+            proto::CharacterStats s;
+            if (!proto::readCharacterStats(f, s)) return Result::Malformed;
+            w.level = s.level;
+            w.experience = static_cast<int64_t>(s.experience);
+            w.nextExperience = static_cast<int64_t>(s.nextExperience);
+            w.money = static_cast<int64_t>(s.money);
+            int32_t* stats32[6] = {&w.levelUpPoints, &w.strength, &w.agility, &w.vitality, &w.energy, &w.command};
+            for (int i = 0; i < 6; ++i) *stats32[i] = static_cast<int32_t>(s.stats[i]);
+            int64_t* vitals[6] = {&w.life, &w.maxLife, &w.mana, &w.maxMana, &w.ag, &w.maxAg};
+            for (int i = 0; i < 6; ++i) *vitals[i] = s.stats[6 + i];
+            w.pkLevel = s.pkLevel;
+            w.statusByte = s.status;
+            w.heroClass = s.heroClass;
+            return Result::Done;
+        }
+        case 0x12: {
+            proto::Position p;
+            if (!proto::readPosition(f, p)) return Result::Malformed;
+            if (static_cast<int32_t>(p.map) != w.map) w.clearObjectsInView();
+            w.map = static_cast<int32_t>(p.map);
+            w.x = p.x;
+            w.y = p.y;
+            w.direction = p.direction;
+            return Result::Done;
+        }
+        case 0x13: {
+            proto::SlotItem e;
+            if (!proto::readInventorySlot(f, e)) return Result::Malformed;
+            if (e.item.empty()) {
+                w.inventory.erase(e.slot);
+            } else {
+                cap(w, e.item);
+                w.inventory[e.slot] = e.item;
+            }
+            return Result::Done;
+        }
+        case 0x14:
+            if (!exactExt(f, 0x14, 102)) return Result::Malformed;
+            w.characterListEquipment[f[5]] = equipmentSlots(w, f, 6);
+            ++w.characterListEquipmentCount;
+            return Result::Done;
+        case 0x21:
+            return Result::Done;
+        case 0x22: {
+            std::vector<proto::GroundItemEntry> entries;
+            if (!proto::readGroundItems(f, entries)) return Result::Malformed;
+            for (auto& e : entries) {
+                GroundItem g;
+                g.id = e.id;
+                g.x = e.x;
+                g.y = e.y;
+                g.item = e.item;
+                cap(w, g.item);
+                g.isNew = e.isNew;
+                w.groundItems[g.id] = g;
+            }
+            return Result::Done;
+        }
+        case 0x23: {
+            proto::SlotItem e;
+            if (!proto::readItemObtained(f, e)) return Result::Malformed;
+            if (!e.item.empty()) {
+                cap(w, e.item);
+                w.inventory[e.slot] = e.item;
+            }
+            ++w.extItemCount;
+            return Result::Done;
+        }
+        case 0x24: {
+            uint8_t kind = 0;
+            std::vector<proto::SlotItem> items;
+            if (!proto::readItemList(f, kind, items)) return Result::Malformed;
+            applyContainerList(w, kind, std::move(items));
+            return Result::Done;
+        }
+        case 0x38: {
+            if (!(w.capabilityFlags & kMasterGranted)) return Result::Done;
+            proto::MasterLevel m;
+            if (!proto::readMasterLevel(f, m)) return Result::Malformed;
+            MasterBlock& b = w.master;
+            if (b.received && m.level > b.level) b.levelsGained += static_cast<int32_t>(m.level - b.level);
+            b.received = true;
+            b.level = m.level;
+            for (int i = 0; i < 3; ++i) b.values[i] = static_cast<int64_t>(m.values[i]);
+            b.points = m.points;
+            b.levelLimit = m.levelLimit;
+            b.shownLevel = m.shownLevel;
+            for (int i = 0; i < 3; ++i) b.flags[i] = (m.flags >> i) & 1;
+            ++b.levelFrames;
+            return Result::Done;
+        }
+        case 0x39: {
+            if (!(w.capabilityFlags & kMasterGranted)) return Result::Done;
+            uint8_t key = 0;
+            std::vector<proto::MasterNode> nodes;
+            if (!proto::readMasterTree(f, key, nodes)) return Result::Malformed;
+            w.master.listKey = key;
+            w.master.skills = std::move(nodes);
+            ++w.master.treeFrames;
+            return Result::Done;
+        }
+        case 0x3B: {
+            if (!(w.capabilityFlags & kMasterGranted)) return Result::Done;
+            proto::MasterPointResult r;
+            if (!proto::readMasterPointResult(f, r)) return Result::Malformed;
+            w.master.extensionByte = r.result;
+            w.master.extensionValue = static_cast<int32_t>(r.node);
+            w.master.points = r.points;
+            return Result::Done;
+        }
+        case 0x41: {
+            proto::StunState s;
+            if (!proto::readStun(f, s)) return Result::Malformed;
+            ++w.stunCount;
+            const uint16_t id = static_cast<uint16_t>(s.objectId);
+            if (s.value != 0)
+                w.stuns[id] = static_cast<int64_t>(s.value);
+            else
+                w.stuns.erase(id);
+            return Result::Done;
+        }
+        case 0x42: {
+            proto::EquipmentLevels e;
+            if (!proto::readEquipmentLevels(f, e)) return Result::Malformed;
+            for (uint16_t& level : e.levels) {
+                if (level > w.itemLevelCap) {
+                    level = static_cast<uint16_t>(w.itemLevelCap);
+                    ++w.cappedLevelCount;
+                }
+            }
+            w.equipmentLevels[static_cast<int32_t>(e.objectId & 0x7FFF)] = e.levels;
+            ++w.equipmentLevelsCount;
+            return Result::Done;
+        }
+        case 0x43: {
+            if (!exactExt(f, 0x43, 105)) return Result::Malformed;
+            FrameCursor c(f, 5);
+            const uint32_t id = c.u32();
+            w.extendedEquipment[static_cast<int32_t>(id & 0x7FFF)] = equipmentSlots(w, f, 9);
+            ++w.extendedEquipmentCount;
+            return Result::Done;
+        }
+        case 0x52: {
+            proto::SkillUse s;
+            if (!proto::readSkillUse(f, s)) return Result::Malformed;
+            ++w.skillUseCount;
+            return Result::Done;
+        }
+        case 0x53: {
+            proto::ExperienceGain g;
+            if (!proto::readExperience(f, g)) return Result::Malformed;
+            if (!(w.capabilityFlags & kKillExpGranted)) return Result::Done;
+            ++w.experienceFrameCount;
+            if (w.capabilityFlags & kOwnsExperience) return Result::Done;
+            constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+            const uint64_t headroom = static_cast<uint64_t>(kMax - std::max<int64_t>(w.experience, 0));
+            w.experience = g.experience >= headroom ? kMax : w.experience + static_cast<int64_t>(g.experience);
+            return Result::Done;
+        }
+        default:
+            return Result::NotMine;
+    }
+}
+
+}  // namespace ovira::mundo

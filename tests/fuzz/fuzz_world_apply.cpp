@@ -1,0 +1,123 @@
+// Feeds random game-server frames through WorldState::apply, one after the
+// other, on a world state with something in every container. Each input byte
+// group builds one frame: a selector (C1, C2 or raw bytes, and a head from a
+// table of the heads the world state handles, or the input's own head) and a
+// body length, so the fuzzer reaches every handler past its frame test.
+// Checks: a frame counted as malformed changed nothing else but its head's
+// count, a false result raised no counter but the head's, and the guild
+// table keeps its size.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "game/siege_estado.h"
+#include "net/world_state.h"
+
+namespace {
+
+using ovira::Item;
+using ovira::WorldState;
+
+constexpr uint8_t kHeads[] = {
+    0x00, 0x02, 0x0C, 0x0D, 0x12, 0x13, 0x14, 0x17, 0x18, 0x1C, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24,
+    0x25, 0x28, 0x2A, 0x30, 0x31, 0x32, 0x33, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3F,
+    0x45, 0x46, 0x68, 0x81, 0x82, 0x83, 0x86, 0xAF, 0xB2, 0xD0, 0xD7, 0xF3, 0xFE, 0xF9, 0x0B, 0x0F,
+    0x16, 0x9C, 0x26, 0x27, 0x29, 0x2C, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x92, 0x93,
+    0x94, 0x95, 0x96, 0x9B, 0x9D, 0x9F, 0xA0, 0xA1, 0xA2, 0xA3, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC,
+    0xAD,
+};
+
+Item item(int32_t index, int32_t durability) {
+    Item i;
+    i.index = index;
+    i.durability = durability;
+    return i;
+}
+
+WorldState startWorld(uint8_t setup) {
+    WorldState w;
+    w.heroId = 0x0101;
+    w.heroName = "Heroi";
+    w.capabilityFlags = (setup & 1) ? 0x2004F : 0;
+    if (setup & 2) w.capabilityFlags |= 0x4000;
+    w.shopMode = (setup & 4) ? ovira::kShopViewing : ovira::kShopOwn;
+    w.hooks.isNpcClass = [](int32_t cls) { return cls % 7 == 0; };
+    w.hooks.siegeFrame = [](WorldState& world, const std::vector<uint8_t>&) {
+        ovira::siege::of(world).bannerValue++;
+        return true;
+    };
+    for (int32_t id : {0x0101, 0x0200, 0x0300}) {
+        ovira::ViewportObject o;
+        o.id = id;
+        o.kind = id == 0x0300 ? 1 : 0;
+        o.name = "Obj";
+        w.viewport[id] = o;
+        w.shopTitles[id] = "t";
+    }
+    w.inventory[1] = item(421, 3);
+    w.inventory[12] = item(3, 2);
+    w.inventory[80] = item(5, 1);
+    w.ownPrices[80] = 10;
+    w.viewedItems[90] = item(6, 1);
+    w.viewedPrices[90] = 20;
+    w.npcList.push_back({4, item(7, 1)});
+    w.chaosBox[0] = item(8, 1);
+    w.trainerBox[1] = item(9, 1);
+    w.trade.ownItems[2] = item(10, 1);
+    w.trade.partnerItems[3] = item(11, 1);
+    w.pendingMoveSourceSlot = 12;
+    w.pendingSellSlot = 12;
+    w.pendingBuySlot = 90;
+    ovira::GroundItem g;
+    g.id = 0x400;
+    w.groundItems[g.id] = g;
+    w.guilds[0].number = 5;
+    w.registeredGuilds = 1;
+    return w;
+}
+
+std::vector<uint8_t> buildFrame(const uint8_t*& p, const uint8_t* end) {
+    const uint8_t selector = *p++;
+    size_t length = p < end ? *p++ : 0;
+    if (static_cast<size_t>(end - p) < length) length = static_cast<size_t>(end - p);
+    std::vector<uint8_t> body(p, p + length);
+    p += length;
+    const int form = selector & 3;
+    if (form == 3) return body;  // raw bytes
+    if ((selector >> 2) < sizeof(kHeads)) body.insert(body.begin(), kHeads[selector >> 2]);
+    std::vector<uint8_t> frame;
+    if (form == 2 || (body.size() > 0 && body[0] == 0xF9)) {
+        const size_t n = body.size() + 3;
+        frame = {0xC2, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+    } else {
+        frame = {0xC1, static_cast<uint8_t>(body.size() + 2)};
+    }
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    WorldState w = startWorld(data[0]);
+    const uint8_t* p = data + 1;
+    const uint8_t* end = data + size;
+    while (p < end) {
+        const std::vector<uint8_t> frame = buildFrame(p, end);
+        const WorldState before = w;
+        const bool handled = w.apply(frame);
+        if (w.guilds.size() != WorldState::kGuildTableSize) std::abort();
+        if (w.malformedFrames < before.malformedFrames) std::abort();
+        if (w.malformedFrames > before.malformedFrames || !handled) {
+            if (!handled && w.malformedFrames != before.malformedFrames) std::abort();
+            WorldState expected = before;
+            expected.malformedFrames = w.malformedFrames;
+            expected.framesByHead = w.framesByHead;
+            if (!(expected == w)) std::abort();
+            if (w.malformedFrames > before.malformedFrames + 1) std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,187 @@
+#include "gfx/gl/gl_functions.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/gl/gl_caps.h"
+#include "support/fake_gl.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::FakeGl;
+
+TEST(GlFunctions, LoadsEveryRequiredSlotAndReportsTheMissingOnes) {
+    struct Case {
+        const char* hidden;
+        bool ok;
+    };
+    const Case cases[] = {
+        {nullptr, true},
+        {"glPolygonOffset", false},      // required
+        {"glBlitFramebuffer", true},     // optional
+        {"glGetIntegerv", true},         // optional, last slot
+        {"glActiveTexture", false},      // required, first slot
+    };
+    for (const Case& c : cases) {
+        FakeGl fake;
+        if (c.hidden) fake.hidden.insert(c.hidden);
+        GlFunctions gl;
+        EXPECT_EQ(loadGlFunctions(gl, &FakeGl::getProc), c.ok) << (c.hidden ? c.hidden : "none");
+        EXPECT_NE(gl.glViewport, nullptr);
+        if (c.hidden && std::string(c.hidden) == "glBlitFramebuffer") {
+            EXPECT_EQ(gl.glBlitFramebuffer, nullptr);
+        }
+    }
+}
+
+TEST(GlFunctions, TrackerRecordsOnlyNonZeroNames) {
+    FakeGl fake;
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    GlObjectTracker tracker;
+    installGlObjectTracker(gl, &tracker);
+    fake.nextNames = {5, 0, 7};
+    GLuint names[3] = {};
+    gl.glGenTextures(3, names);
+    EXPECT_EQ(tracker.textures, (std::vector<uint32_t>{5, 7}));
+    GLuint program = gl.glCreateProgram();
+    EXPECT_EQ(tracker.programs, (std::vector<uint32_t>{program}));
+    GLuint vao = 0, buffer = 0, fbo = 0, rbo = 0;
+    gl.glGenVertexArrays(1, &vao);
+    gl.glGenBuffers(1, &buffer);
+    gl.glGenFramebuffers(1, &fbo);
+    gl.glGenRenderbuffers(1, &rbo);
+    EXPECT_EQ(tracker.vertexArrays, (std::vector<uint32_t>{vao}));
+    EXPECT_EQ(tracker.buffers, (std::vector<uint32_t>{buffer}));
+    EXPECT_EQ(tracker.framebuffers, (std::vector<uint32_t>{fbo}));
+    EXPECT_EQ(tracker.renderbuffers, (std::vector<uint32_t>{rbo}));
+    installGlObjectTracker(gl, nullptr);
+}
+
+TEST(GlFunctions, InstallingTwiceCallsTheDriverOnce) {
+    FakeGl fake;
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    GlObjectTracker tracker;
+    installGlObjectTracker(gl, &tracker);
+    installGlObjectTracker(gl, &tracker);
+    GLuint name = 0;
+    gl.glGenTextures(1, &name);
+    EXPECT_EQ(fake.count("glGenTextures"), 1);
+    EXPECT_EQ(tracker.textures, (std::vector<uint32_t>{name}));
+
+    // Without a tracker the hooks still forward and record nothing.
+    installGlObjectTracker(gl, nullptr);
+    gl.glGenTextures(1, &name);
+    EXPECT_EQ(fake.count("glGenTextures"), 2);
+    EXPECT_EQ(tracker.textures.size(), 1u);
+}
+
+TEST(GlFunctions, TeardownDeletesInOrderAndProgramsLast) {
+    FakeGl fake;
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    GlObjectTracker tracker;
+    installGlObjectTracker(gl, &tracker);
+    GLuint n[2];
+    gl.glGenBuffers(1, n);
+    gl.glGenTextures(2, n);
+    gl.glGenVertexArrays(1, n);
+    gl.glGenRenderbuffers(1, n);
+    gl.glGenFramebuffers(1, n);
+    GLuint p1 = gl.glCreateProgram();
+    GLuint p2 = gl.glCreateProgram();
+    fake.clearCalls();
+    deleteTrackedGlObjects(gl, &FakeGl::getProc, tracker);
+    EXPECT_EQ(fake.sequence(),
+              (std::vector<std::string>{"glDeleteFramebuffers", "glDeleteRenderbuffers", "glDeleteTextures",
+                                        "glDeleteVertexArrays", "glDeleteBuffers", "glDeleteProgram",
+                                        "glDeleteProgram"}));
+    EXPECT_EQ(fake.named("glDeleteTextures")[0].names.size(), 2u);
+    EXPECT_EQ(fake.named("glDeleteProgram")[0].args[0], p1);
+    EXPECT_EQ(fake.named("glDeleteProgram")[1].args[0], p2);
+    EXPECT_TRUE(tracker.textures.empty());
+    EXPECT_TRUE(tracker.programs.empty());
+    EXPECT_EQ(currentGlObjectTracker(), nullptr);
+}
+
+TEST(GlFunctions, TeardownWithoutGetProcLeavesProgramsButEmptiesTheList) {
+    FakeGl fake;
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    GlObjectTracker tracker;
+    installGlObjectTracker(gl, &tracker);
+    gl.glCreateProgram();
+    fake.clearCalls();
+    deleteTrackedGlObjects(gl, nullptr, tracker);
+    EXPECT_EQ(fake.count("glDeleteProgram"), 0);
+    EXPECT_TRUE(tracker.programs.empty());
+}
+
+TEST(GlFunctions, EsCachesUniformLocations) {
+    FakeGl fake;
+    fake.missingUniforms.insert("uNone");
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    GlCaps caps = probeGlCaps("OpenGL ES 3.0 Fake", "");
+    installGlesFunctions(gl, &FakeGl::getProc, caps);
+    GLint a = gl.glGetUniformLocation(3, "uVP");
+    EXPECT_EQ(gl.glGetUniformLocation(3, "uVP"), a);
+    EXPECT_EQ(fake.count("glGetUniformLocation"), 1);
+    gl.glGetUniformLocation(4, "uVP");
+    EXPECT_EQ(fake.count("glGetUniformLocation"), 2);
+    EXPECT_EQ(gl.glGetUniformLocation(3, "uNone"), -1);
+    EXPECT_EQ(gl.glGetUniformLocation(3, "uNone"), -1);
+    EXPECT_EQ(fake.count("glGetUniformLocation"), 3);
+    // Without the timer extension the result slots go, even though core
+    // names were loaded.
+    EXPECT_EQ(gl.glGetQueryObjectiv, nullptr);
+    EXPECT_EQ(gl.glGetQueryObjectui64v, nullptr);
+    EXPECT_NE(gl.glGenQueries, nullptr);
+}
+
+TEST(GlFunctions, EsTimerQueriesUseTheExtensionNames) {
+    FakeGl fake;
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    GlCaps caps = probeGlCaps("OpenGL ES 3.2", "GL_EXT_disjoint_timer_query");
+    installGlesFunctions(gl, &FakeGl::getProc, caps);
+    ASSERT_NE(gl.glGetQueryObjectiv, nullptr);
+    GLint v = 0;
+    gl.glGetQueryObjectiv(1, 2, &v);
+    EXPECT_EQ(fake.count("glGetQueryObjectivEXT"), 1);
+}
+
+TEST(GlFunctions, DesktopIsLeftAlone) {
+    FakeGl fake;
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    auto before = gl.glGetUniformLocation;
+    installGlesFunctions(gl, &FakeGl::getProc, probeGlCaps("4.6.0 NVIDIA", nullptr));
+    EXPECT_EQ(gl.glGetUniformLocation, before);
+    EXPECT_NE(gl.glGetQueryObjectiv, nullptr);
+}
+
+TEST(GlFunctions, ShaderHeaderSwap) {
+    const std::string es =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+        "precision highp sampler2DArray;\n";
+    EXPECT_EQ(es.size(), 119u);
+    struct Case {
+        const char* source;
+        bool isEs;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"#version 330 core\r\nvoid main(){}", true, es + "void main(){}"},
+        {"#version 330 core\nvoid main(){}", true, es + "void main(){}"},
+        {"#version 330 core\r\nvoid main(){}", false, "#version 330 core\r\nvoid main(){}"},
+        {"void main(){}", true, es + "void main(){}"},
+        {"#version 330 corex", true, es + "x"},
+        {nullptr, true, ""},
+        {nullptr, false, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(adaptShaderSource(c.source, c.isEs), c.expected);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Every program's GLSL, as written and as adapted for OpenGL ES, passes the
+// reference compiler's front end, so a shader mistake shows up even on a
+// driver that would accept it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gfx/gl/gl_functions.h"
+#include "gfx/render/shaders.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira::gfx;
+
+std::string run(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    status = pclose(pipe);
+    return out;
+}
+
+TEST(GlslValidate, EveryProgramCompilesForDesktopAndEs) {
+    int status = 0;
+    run("glslangValidator --version > /dev/null 2>&1", status);
+    ASSERT_EQ(status, 0) << "glslangValidator (glslang-tools) is needed";
+    ovira::test::TempDir dir;
+    for (const shaders::ProgramSource& p : shaders::allPrograms()) {
+        for (bool es : {false, true}) {
+            const std::pair<std::string_view, const char*> stages[] = {{p.vertex, "vert"}, {p.fragment, "frag"}};
+            for (const auto& [source, stage] : stages) {
+                std::string name = std::string(p.name) + (es ? "-es." : ".") + stage;
+                std::string text = adaptShaderSource(std::string(source).c_str(), es);
+                auto path = dir.write(name, text);
+                std::string out = run("glslangValidator '" + path.string() + "' 2>&1", status);
+                EXPECT_EQ(status, 0) << name << "\n" << out;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// PNG files and their HD replacements read through the data roots.
+#include "gfx/image/image_file.h"
+
+#include <gtest/gtest.h>
+
+#include "data/raizes_dados.h"
+#include "gfx/render/renderer.h"
+#include "support/fake_gl.h"
+#include "support/png_teste.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::TempDir;
+
+TEST(ImageFile, PngFilesAndTheirHdReplacement) {
+    TempDir dir;
+    std::vector<uint8_t> pixels = ovira::test::patternPixels(2, 2);
+    pixels[3] = 254;
+    dir.write("Data/Interface/x.PNG", ovira::test::encodePng(2, 2, pixels));
+    dir.write("Data/Interface/opaque.png", ovira::test::encodePng(2, 2, ovira::test::patternPixels(2, 2)));
+    dir.write("Data-HD/Interface/opaque.png.png", ovira::test::encodePng(8, 8, ovira::test::patternPixels(8, 8)));
+    Assets assets((dir.path() / "Data").string(), hdRootFor);
+    ASSERT_EQ(assets.hdRoots.size(), 1u);
+
+    Image image;
+    ASSERT_TRUE(loadImage(assets, "Interface/x.PNG", image));
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.rgba, pixels);
+    EXPECT_TRUE(image.translucent);
+    EXPECT_FALSE(image.fromTga);
+
+    Image plain;
+    ASSERT_TRUE(loadImage(assets, "Interface/opaque.png", plain));
+    EXPECT_FALSE(plain.translucent);
+    EXPECT_EQ(plain.hdScale, 1);
+    Image hd;
+    ASSERT_TRUE(loadImageHd(assets, "Interface/opaque.png", hd));
+    EXPECT_EQ(hd.hdScale, 4);
+    EXPECT_TRUE(hasValidHd(hd));
+
+    std::string error;
+    EXPECT_FALSE(loadImage(assets, "Interface/none.png", image, &error));
+    EXPECT_EQ(error.rfind("not found: ", 0), 0u) << error;
+    error.clear();
+    EXPECT_FALSE(loadImage(assets, "Interface/none.jpg", image, &error));
+    EXPECT_EQ(error, "texture not found or undecodable: Interface/none.jpg");
+}
+
+TEST(ImageFile, RendererReadsThroughItsDataRoots) {
+    TempDir dir;
+    dir.write("hud/bar.png", ovira::test::encodePng(4, 4, ovira::test::patternPixels(4, 4)));
+    Assets assets(dir.path().string(), hdRootFor);
+    ovira::test::FakeGl fake;
+    Renderer renderer;
+    ASSERT_TRUE(renderer.init(&ovira::test::FakeGl::getProc, RendererOptions{}));
+    bool mask = false;
+    EXPECT_EQ(renderer.uiTexture("tex:hud/bar.png", mask), renderer.whiteTexture);  // no roots yet
+    renderer.setAssets(&assets);
+    EXPECT_NE(renderer.uiTexture("tex:hud/bar.png", mask), renderer.whiteTexture);
+    EXPECT_EQ(renderer.pathTexture("hud/none.png"), renderer.whiteTexture);
+    EXPECT_EQ(renderer.missingAssets, std::vector<std::string>{"texture hud/none.png"});
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gfx/math/camera.h"
+#include "gfx/math/math3d.h"
+
+namespace {
+
+using namespace ovira::gfx;
+
+void expectNear(V3 a, V3 b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+TEST(Math, RotationsAndTransforms) {
+    struct Case {
+        V3 angles, in, out;
+    };
+    const Case cases[] = {
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+        {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
+        // X first, then Z: y -> z stays z.
+        {{90, 0, 90}, {0, 1, 0}, {0, 0, 1}},
+        {{90, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) expectNear(rotate(anglesToMatrix(c.angles), c.in), c.out);
+
+    V3 t{10, 20, 30};
+    expectNear(transformPoint(multiply(translation(t), scaleMatrix(2)), {1, 1, 1}), {12, 22, 32});
+    expectNear(transformPoint(headingMatrix({1, 2, 3}, 90, 2), {1, 0, 0}), {1, 4, 3});
+    M4 id;
+    EXPECT_EQ(multiply(id, anglesToMatrix({10, 20, 30})), anglesToMatrix({10, 20, 30}));
+}
+
+TEST(Math, Perspective) {
+    M4 p = perspective(90, 1, 1, 3);
+    EXPECT_NEAR(p[0], 1, 1e-6);
+    EXPECT_NEAR(p[5], 1, 1e-6);
+    EXPECT_NEAR(p[10], -2, 1e-6);
+    EXPECT_NEAR(p[14], -3, 1e-6);
+    EXPECT_EQ(p[11], -1);
+    EXPECT_EQ(p[15], 0);
+}
+
+TEST(Math, LookAtDegenerateCases) {
+    M4 same = lookAt({1, 2, 3}, {1, 2, 3}, {0, 0, 1});
+    // Forward (0, 0, 1): the third row is -F.
+    EXPECT_NEAR(same[10], -1, 1e-6);
+    M4 down = lookAt({0, 0, 10}, {0, 0, 0}, {0, 0, 1});
+    // Looking along the up vector: side (0, 0, 1).
+    EXPECT_NEAR(down[8], 1, 1e-6);
+    M4 plain = lookAt({0, -10, 0}, {0, 0, 0}, {0, 0, 1});
+    expectNear(transformPoint(plain, {0, 0, 0}), {0, 0, -10});
+}
+
+TEST(Math, CameraEyeAndView) {
+    Camera cam;
+    const float d = 0.017453292f;
+    V3 expected{13000 + 1720 * std::cos(-45 * d) * std::cos(41 * d),
+                13400 + 1720 * std::sin(-45 * d) * std::cos(41 * d), 165 + 1720 * std::sin(41 * d)};
+    expectNear(cam.eye(), expected, 0.01f);
+    // The target lies straight ahead of the eye.
+    V3 f, r, u;
+    cam.axes(f, r, u);
+    expectNear(f, normalize(cam.target - cam.eye()));
+    EXPECT_NEAR(dot(f, r), 0, 1e-5);
+    EXPECT_NEAR(dot(f, u), 0, 1e-5);
+
+    cam.freeMode = true;
+    cam.freeEye = {5, 6, 7};
+    expectNear(cam.eye(), {5, 6, 7});
+    expectNear(transformPoint(cam.viewMatrix(), {5, 6, 7}), {0, 0, 0});
+    expectNear(transformPoint(viewFromAngles({0, 0, 0}, {0, 0, 90}), {1, 0, 0}), {0, 1, 0});
+}
+
+TEST(Math, SelectSceneCamera) {
+    M4 vp = selectSceneViewProjection(4.0f / 3.0f);
+    M4 p = perspective(45, 4.0f / 3.0f, 20, 2800);
+    EXPECT_NEAR(p[10], -1.0143884f, 1e-5);
+    EXPECT_NEAR(p[14], -40.28777f, 1e-3);
+    M4 expected = multiply(p, selectSceneView());
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(vp[i], expected[i], 1e-4) << i;
+}
+
+TEST(Math, ViewDistanceAndMargins) {
+    EXPECT_EQ(viewDistance(0, 17000, 20000), 3000);
+    EXPECT_EQ(viewDistance(30, 0, 0), 2500);
+    EXPECT_EQ(viewDistance(5, 0, 0), 2000);
+    EXPECT_EQ(frustumMargin(0, 80), -50);
+    EXPECT_EQ(frustumMargin(10, 80), -40);
+    EXPECT_EQ(frustumMargin(1, 80), -30);
+}
+
+TEST(Math, GroundFrustum) {
+    struct Case {
+        int map, kind;
+        V3 target;
+        float far, near;  // half-widths
+    };
+    const Case cases[] = {
+        {0, 0, {5000, 5000, 0}, 1190, 540},
+        {0, 1, {5000, 5000, 0}, 1320, 594},
+        {0, 4, {5000, 5000, 0}, 1760, 726},
+        {30, 0, {16500, 19000, 0}, 2250, 540},
+        {30, 0, {17500, 19000, 0}, 1300, 580},
+    };
+    for (const Case& c : cases) {
+        GroundFrustum g = groundFrustum(c.target, c.map, 640, c.kind);
+        float farWidth = std::hypot(g.x(1) - g.x(0), g.y(1) - g.y(0)) * 100 / 2;
+        float nearWidth = std::hypot(g.x(2) - g.x(3), g.y(2) - g.y(3)) * 100 / 2;
+        EXPECT_NEAR(farWidth, c.far, 0.1);
+        EXPECT_NEAR(nearWidth, c.near, 0.1);
+        EXPECT_TRUE(insideGroundFrustum(g, c.target.x / 100, c.target.y / 100, 0));
+        EXPECT_FALSE(insideGroundFrustum(g, c.target.x / 100 + 100, c.target.y / 100, 0));
+    }
+    // A point exactly on an edge is outside at margin 0.
+    GroundFrustum square;
+    const float corners[8] = {0, 10, 10, 0, 10, 10, 0, 0};
+    std::copy(corners, corners + 8, square.v);
+    EXPECT_FALSE(insideGroundFrustum(square, 5, 10, 0));
+    EXPECT_TRUE(insideGroundFrustum(square, 5, 10, -1));
+    EXPECT_TRUE(insideGroundFrustum(square, 5, 5, 0));
+}
+
+TEST(Math, WorldViewport) {
+    struct Case {
+        int w, h, limit;
+        bool full;
+        WorldViewport expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, 0, false, {0, 108, 1920, 972}},
+        {800, 600, 0, true, {0, 0, 800, 600}},
+        {1920, 1080, 640, false, {0, 108, 1440, 972}},
+        {800, 600, 320, true, {0, 0, 400, 600}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(worldViewport(c.w, c.h, c.limit, c.full), c.expected);
+}
+
+TEST(Math, LoadingScreenFit) {
+    struct Case {
+        int w, h;
+        ScreenFit expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, {3, 3, 0, -180}},
+        {2560, 1080, {4, 4, 0, -400}},
+        {800, 600, {1.25f, 1.25f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ScreenFit f = loadingScreenFit(c.w, c.h, 100, 356);
+        EXPECT_FLOAT_EQ(f.scaleX, c.expected.scaleX);
+        EXPECT_FLOAT_EQ(f.scaleY, c.expected.scaleY);
+        EXPECT_FLOAT_EQ(f.offsetX, c.expected.offsetX);
+        EXPECT_FLOAT_EQ(f.offsetY, c.expected.offsetY);
+    }
+}
+
+TEST(Math, AngleSteps) {
+    struct Case {
+        float current, target, expected;
+    };
+    const Case turns[] = {{350, 10, 354}, {10, 350, 6}, {0, 100, 20}, {-10, 10, 354}, {90, 90, 90}};
+    for (const Case& c : turns) EXPECT_NEAR(turnToward(c.current, c.target), c.expected, 1e-3);
+    EXPECT_EQ(stepAngleToward(10, 12, 5), 12);
+    EXPECT_NEAR(stepAngleToward(355, 20, 10), 5, 1e-4);
+    EXPECT_NEAR(stepAngleToward(5, 300, 10), 355, 1e-4);
+}
+
+}  // namespace

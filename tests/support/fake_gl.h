@@ -1,0 +1,72 @@
+// A recording stand-in for the OpenGL driver: its get-proc function answers
+// every entry point of the renderer's table (and the few fetched by name)
+// with functions that log each call, so call sequences can be checked
+// without a GL context. One FakeGl is current at a time.
+#pragma once
+
+#include <GL/glcorearb.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ovira::test {
+
+struct GlCall {
+    std::string name;
+    std::vector<double> args;  // numbers as given; pointers as 1 (set) or 0
+    std::string text;          // the name argument of glGetUniformLocation
+    std::vector<uint32_t> names;  // the names of glGen*/glDelete* calls
+    std::vector<uint8_t> data;    // the bytes of glBufferData
+};
+
+class FakeGl {
+public:
+    FakeGl();
+    ~FakeGl();
+    FakeGl(const FakeGl&) = delete;
+    FakeGl& operator=(const FakeGl&) = delete;
+
+    // The get-proc function to hand to the renderer.
+    static void* getProc(const char* name);
+    static FakeGl* current();
+
+    // Entry points that getProc answers with null.
+    std::set<std::string> hidden;
+    std::string version = "4.5 (Core Profile) Fake 1.0";
+    std::string rendererName = "fake renderer";
+    std::string extensions;
+    // Decides whether a shader compiles, by its (adapted) source.
+    std::function<bool(GLenum stage, const std::string& source)> compiles;
+    bool links = true;
+    GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    float maxAnisotropy = 16.0f;
+    // Uniform names every program lacks (location -1).
+    std::set<std::string> missingUniforms;
+    // Names handed out by the next glGen* calls before the counter's.
+    std::deque<GLuint> nextNames;
+
+    std::vector<GlCall> calls;
+    std::map<GLuint, std::string> shaderSources;
+
+    void clearCalls() { calls.clear(); }
+    int count(const std::string& name) const;
+    std::vector<GlCall> named(const std::string& name) const;
+    // Names of the calls, in order, for sequence checks.
+    std::vector<std::string> sequence() const;
+
+    // Used by the recording functions.
+    void record(GlCall call);
+    GLuint nextName();
+    GLint uniformLocation(GLuint program, const std::string& name);
+
+private:
+    GLuint counter_ = 0;
+    std::map<std::pair<GLuint, std::string>, GLint> locations_;
+    std::map<GLuint, GLint> nextLocation_;
+};
+
+}  // namespace ovira::test
