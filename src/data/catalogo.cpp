@@ -1,6 +1,3 @@
-// The catalog keeps its extension items in the types of the extension item
-// tables; until those are part of the build the catalog is left out whole.
-#if __has_include("data/itens_ext.h") && __has_include("data/item_ids.h")
 #include "data/catalogo.h"
 
 #include <cerrno>
@@ -216,5 +213,3 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
 }
 
 }  // namespace ovira::client
-
-#endif

@@ -1,7 +1,4 @@
 // Item model resolution, the item glow table and the model sets of figures.
-// The catalog keeps its extension items in the types of the extension item
-// tables; until those are part of the build the catalog is left out whole.
-#if __has_include("data/itens_ext.h") && __has_include("data/item_ids.h")
 #include <cctype>
 
 #include "data/catalogo.h"
@@ -297,5 +294,3 @@ std::vector<ModelAttachment> ContentCatalog::actorModelPaths(const ActorModel& m
 }
 
 }  // namespace ovira::client
-
-#endif

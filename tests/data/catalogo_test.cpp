@@ -1,6 +1,3 @@
-// The catalog keeps its extension items in the types of the extension item
-// tables; until those are part of the build the catalog is left out whole.
-#if __has_include("data/itens_ext.h") && __has_include("data/item_ids.h")
 #include "data/catalogo.h"
 
 #include <gtest/gtest.h>
@@ -301,5 +298,3 @@ TEST(ContentCatalog, PlayerModelSets) {
 
 }  // namespace
 }  // namespace ovira::client
-
-#endif
