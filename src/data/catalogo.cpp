@@ -1,0 +1,215 @@
+#include "data/catalogo.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/pacote.h"
+#include "data/pets.h"
+
+namespace ovira::client {
+
+namespace {
+
+int32_t clampInt(long long v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Like atol: blanks, sign, digits; 0 when there are none. Saturates
+// instead of the undefined overflow of the C function.
+int32_t readLong(const std::string& text) { return clampInt(std::strtoll(text.c_str(), nullptr, 10)); }
+
+float readFloat(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }
+
+bool readText(const std::string& path, std::string& text) {
+    qo::pacote::Arquivo file(path);
+    if (!file.good()) return false;
+    text = file.str();
+    return true;
+}
+
+bool missing(std::string* error, const std::string& folder, const char* name) {
+    if (error) *error = "missing " + folder + "/" + name;
+    return false;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::vector<std::string> splitTabFields(std::string_view line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == '\r') continue;
+        if (c == '\t') fields.emplace_back();
+        else fields.back().push_back(c);
+    }
+    return fields;
+}
+
+std::vector<std::vector<std::string>> readTextLines(std::string_view text) {
+    std::vector<std::vector<std::string>> rows;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        rows.push_back(splitTabFields(line));
+    }
+    return rows;
+}
+
+const ActorModel* ContentCatalog::findActorModel(int32_t id) const {
+    auto found = actorModels.find(id);
+    return found != actorModels.end() ? &found->second : nullptr;
+}
+
+std::string ContentCatalog::modelPath(int32_t id) const {
+    auto found = modelTable.find(id);
+    return found != modelTable.end() ? found->second : std::string();
+}
+
+bool ContentCatalog::skillModel(int32_t number, std::string& path, std::string& second) const {
+    auto found = skillModels.find(number);
+    if (found == skillModels.end()) return false;
+    path = found->second.first;
+    second = found->second.second;
+    return true;
+}
+
+const ItemIdEntry* ContentCatalog::findItemIdEntry(int32_t code) const {
+    auto found = itemIds.find(code);
+    return found != itemIds.end() ? &found->second : nullptr;
+}
+
+void ContentCatalog::mergeItemIds(const std::map<int32_t, ItemIdEntry>& records) {
+    for (const auto& [code, record] : records) itemIds[code] = record;
+}
+
+namespace {
+
+void readActorModels(ContentCatalog& c, std::string_view text) {
+    for (const auto& f : readTextLines(text)) {
+        if (f.size() < 4) continue;
+        ActorModel m;
+        m.id = readLong(f[0]);
+        m.path = f[1] == "-" ? std::string() : f[1];
+        m.scale = readFloat(f[2]);
+        m.classicModel = readLong(f[3]);
+        if (f.size() >= 5) {
+            const std::string& options = f[4];
+            m.playerLike = options.find("player-like") != std::string::npos;
+            const size_t parts = options.find("parts=");
+            if (parts != std::string::npos) {
+                std::string piece;
+                for (size_t i = parts + 6; i <= options.size(); ++i) {
+                    const char ch = i < options.size() ? options[i] : ',';
+                    if (ch == ',' || isBlank(ch)) {
+                        if (!piece.empty()) m.parts.push_back(piece);
+                        piece.clear();
+                    } else {
+                        piece.push_back(ch);
+                    }
+                }
+            }
+            m.parseOptions(options);
+        }
+        c.actorModels[m.id] = std::move(m);
+    }
+}
+
+void readActorModelsExt(ContentCatalog& c, std::string_view text) {
+    for (const auto& f : readTextLines(text)) {
+        if (f.size() < 3) continue;
+        ActorModel m;
+        m.id = readLong(f[0]);
+        m.path = f[1] == "-" ? std::string() : f[1];
+        m.scale = readFloat(f[2]);
+        m.fromExtension = 1;
+        if (f.size() >= 5) {
+            m.playerLike = f[4].find("player-like") != std::string::npos;
+            m.parseOptions(f[4]);
+        }
+        c.actorModels[m.id] = std::move(m);
+    }
+}
+
+void readItemIds(ContentCatalog& c, std::string_view text) {
+    for (const auto& f : readTextLines(text)) {
+        if (f.size() < 4) continue;
+        ItemIdEntry e;
+        e.code = readLong(f[0]);
+        if (e.code < 0) continue;
+        e.group = readLong(f[1]);
+        e.index = readLong(f[2]);
+        e.modelPath = f[3] == "-" ? std::string() : f[3];
+        if (f.size() >= 6) {
+            e.width = readLong(f[4]);
+            e.height = readLong(f[5]);
+            if (e.width < 2) e.width = 1;
+            if (e.height < 2) e.height = 1;
+        }
+        if (f.size() >= 7) e.bowKind = readLong(f[6]);
+        c.itemIds[e.code] = std::move(e);
+    }
+}
+
+}  // namespace
+
+bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::string* error) {
+    const auto file = [&folder](const char* name) { return folder + "/" + name; };
+    std::string text;
+
+    if (!readText(file("actor_models.txt"), text)) return missing(error, folder, "actor_models.txt");
+    readActorModels(c, text);
+
+    if (!readText(file("slot_models.txt"), text)) return missing(error, folder, "slot_models.txt");
+    for (const auto& f : readTextLines(text))
+        if (f.size() >= 2) c.modelTable[readLong(f[0])] = f[1];
+
+    if (readText(file("skill_models.txt"), text)) {
+        for (const auto& f : readTextLines(text))
+            if (f.size() >= 2) c.skillModels[readLong(f[0])] = {f[1], f.size() >= 3 ? f[2] : std::string()};
+    }
+
+    if (!readNpcClasses(file("npc_classes_ext.txt"), error)) return false;
+
+    if (readText(file("actor_models_ext.txt"), text)) readActorModelsExt(c, text);
+    if (readText(file("item_ids_ext.txt"), text)) readItemIds(c, text);
+
+    if (c.services.clearItemMeshTable) c.services.clearItemMeshTable();
+    if (c.services.clearItemClothTable) c.services.clearItemClothTable();
+    if (c.services.readItemClothTable && qo::pacote::existe(file("item_cloths_y14.txt")) &&
+        !c.services.readItemClothTable(file("item_cloths_y14.txt"), error))
+        return false;
+    if (c.services.readItemMeshTable && qo::pacote::existe(file("item_meshes_y14.txt")) &&
+        !c.services.readItemMeshTable(file("item_meshes_y14.txt"), error))
+        return false;
+
+    if (readText(file("item_stats_ext.txt"), text)) c.itemStatsExt.parse(text, nullptr);
+
+    if (!loadPetTable(file("pets_y14.txt"), error)) return false;
+
+    if (qo::pacote::existe(file("item_glow_ext.txt")) && !readItemGlowTable(c, file("item_glow_ext.txt"), error))
+        return false;
+    if (qo::pacote::existe(file("monster_skill_fx.txt")) &&
+        !readMonsterSkillFx(c.monsterSkillFx, file("monster_skill_fx.txt"), error))
+        return false;
+
+    if (readText(file("item_models_rv.txt"), text)) {
+        for (const auto& f : readTextLines(text)) {
+            if (f.size() < 2) continue;
+            const int32_t code = readLong(f[0]);
+            if (code < 0 || code > 511) continue;
+            c.modelTable.emplace(code + 505, f[1]);
+        }
+    }
+    return true;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,181 @@
+#include "gfx/tabelas_itens_y14.h"
+
+#include <cstdlib>
+
+#include "data/pacote.h"
+
+namespace ovira::gfx {
+
+namespace {
+
+bool readText(const std::string& path, std::string& text) {
+    qo::pacote::Arquivo file(path);
+    if (!file.good()) return false;
+    text = file.str();
+    return true;
+}
+
+// Lines with their numbers; one trailing CR dropped; empty and "#" lines
+// left out.
+template <typename Fn>
+bool eachLine(std::string_view text, Fn&& fn) {
+    int number = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '#') continue;
+        if (!fn(number, line)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string itemMeshKey(std::string_view modelPath) {
+    std::string key(modelPath);
+    for (char& c : key) {
+        if (c == '\\') c = '/';
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+std::map<std::string, std::string>& itemMeshTable() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
+void clearItemMeshTable() { itemMeshTable().clear(); }
+
+void addItemMeshRow(std::string_view name, std::string_view letters) {
+    std::string kept;
+    for (char c : letters)
+        if (c == 'a' || c == 'h' || c == 'n') kept.push_back(c);
+    if (kept.empty() || kept.size() % 2 != 0) return;
+    itemMeshTable()[itemMeshKey(name)] = kept;
+}
+
+bool readItemMeshTable(const std::string& path, std::string* error) {
+    std::string text;
+    if (!readText(path, text)) {
+        if (error) *error = "sem " + path;
+        return false;
+    }
+    return eachLine(text, [&](int number, std::string_view line) {
+        size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            if (error) *error = path + ":" + std::to_string(number) + ": linha sem malhas";
+            return false;
+        }
+        std::string_view rest = line.substr(tab + 1);
+        addItemMeshRow(line.substr(0, tab), rest.substr(0, rest.find('\t')));
+        return true;
+    });
+}
+
+std::map<std::pair<int, int>, std::vector<ItemClothRow>>& itemClothTable() {
+    static std::map<std::pair<int, int>, std::vector<ItemClothRow>> table;
+    return table;
+}
+
+void clearItemClothTable() { itemClothTable().clear(); }
+
+bool readItemClothTable(const std::string& path, std::string* error) {
+    std::string text;
+    if (!readText(path, text)) {
+        if (error) *error = "sem " + path;
+        return false;
+    }
+    std::map<std::pair<int, int>, std::vector<ItemClothRow>> table;
+    bool ok = eachLine(text, [&](int number, std::string_view line) {
+        auto fail = [&](const char* message) {
+            if (error) *error = path + ":" + std::to_string(number) + ": " + message;
+            return false;
+        };
+        ItemClothRow row;
+        size_t count = 0, pos = 0;
+        while (true) {
+            size_t tab = line.find('\t', pos);
+            std::string_view cell = line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos);
+            if (count < row.cells.size()) row.cells[count] = std::string(cell);
+            ++count;
+            if (tab == std::string_view::npos) break;
+            pos = tab + 1;
+        }
+        if (count != 19) return fail("esperava 19 colunas");
+        const std::string& item = row.cells[0];
+        size_t slash = item.find('/');
+        if (slash == std::string::npos || item.find('/', slash + 1) != std::string::npos)
+            return fail("item sem secao/indice");
+        row.section = std::atoi(item.substr(0, slash).c_str());
+        row.index = std::atoi(item.substr(slash + 1).c_str());
+        table[{row.section, row.index}].push_back(std::move(row));
+        return true;
+    });
+    if (!ok) return false;
+    itemClothTable() = std::move(table);
+    return true;
+}
+
+int wingGeneration(int group, int index) {
+    auto in = [index](int a, int b) { return index >= a && index <= b; };
+    if (group == 13) return index == 30 ? 2 : 0;
+    if (group != 12) return 0;
+    if (in(0, 2) || index == 41 || in(130, 135) || index == 278) return 1;
+    if (in(3, 6) || index == 42 || index == 49 || in(154, 178) || in(262, 265) || index == 269 ||
+        in(279, 282) || in(422, 425) || in(427, 429))
+        return 2;
+    if (in(27, 28) || in(36, 40) || index == 43 || index == 50 || index == 152 || in(266, 268) ||
+        index == 270 || in(430, 433))
+        return 3;
+    if (index == 29 || in(180, 198) || in(414, 421)) return 4;
+    return 0;
+}
+
+void trailBones(int modelNumber, int out[2]) {
+    struct Row {
+        int model, right, left;
+    };
+    static constexpr Row kRows[] = {
+        {319, 42, 33}, {349, 42, 33}, {320, 19, 14}, {322, 26, 36}, {323, 41, 32}, {324, 41, 32},
+        {329, 41, 32}, {327, 29, 38}, {330, 30, 39}, {335, 30, 39}, {348, 30, 39}, {353, 30, 39},
+        {354, 30, 39}, {372, 30, 39}, {376, 30, 39}, {337, 26, 35}, {338, 31, 22}, {340, 24, 19},
+        {341, 25, 16}, {343, 39, 30}, {345, 16, 25}, {346, 17, 28}, {355, 52, 65}, {359, 20, 33},
+        {360, 23, 42}, {361, 43, 42}, {363, 55, 70}, {365, 39, 39}, {366, 27, 38}, {367, 32, 43},
+        {371, 36, 45}, {408, 36, 45}, {374, 27, 18}, {378, 33, 20}, {379, 1, 1},   {383, 29, 49},
+        {385, 13, 14}, {386, 56, 42}, {387, 60, 60}, {388, 41, 51},
+    };
+    out[0] = 33;
+    out[1] = 42;
+    for (const Row& row : kRows) {
+        if (row.model == modelNumber) {
+            out[0] = row.right;
+            out[1] = row.left;
+            return;
+        }
+    }
+}
+
+bool isDeziveModel(int itemCode) { return itemCode == ovira::client::kDezivePetCode; }
+
+ovira::client::CatalogServices catalogServices() {
+    ovira::client::CatalogServices services;
+    services.clearItemMeshTable = clearItemMeshTable;
+    services.readItemMeshTable = readItemMeshTable;
+    services.clearItemClothTable = clearItemClothTable;
+    services.readItemClothTable = readItemClothTable;
+    services.wingGeneration = wingGeneration;
+    services.trailBones = [](int model) {
+        int bones[2];
+        trailBones(model, bones);
+        return std::pair<int, int>(bones[0], bones[1]);
+    };
+    return services;
+}
+
+}  // namespace ovira::gfx

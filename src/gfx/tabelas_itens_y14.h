@@ -1,0 +1,57 @@
+// Render-side tables and pure rules that the content catalog feeds or asks:
+// the process-wide item mesh and item cloth tables of the later edition's
+// items, the wing generation of wing items, the weapon bones of actor models
+// and the Dezive pet code. No GL here; the renderer consults the tables.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "data/aparencia.h"
+#include "data/registros_catalogo.h"
+
+namespace ovira::gfx {
+
+// Key of the mesh table: the model path lower-cased with "\" turned to "/",
+// so a row matches whatever spelling the model file is found under.
+std::string itemMeshKey(std::string_view modelPath);
+
+// Model key -> per-mesh letters (pairs: below level 11, from level 11 on;
+// a normal, h hidden, n bright).
+std::map<std::string, std::string>& itemMeshTable();
+void clearItemMeshTable();
+// Keeps only a, h and n of the letters; an empty or odd result is ignored.
+void addItemMeshRow(std::string_view name, std::string_view letters);
+// "sem <path>" when unreadable; "<path>:<line>: linha sem malhas" for a line
+// without a tab (the rows before it stay).
+bool readItemMeshTable(const std::string& path, std::string* error);
+
+// One row of item_cloths_y14.txt, kept as its 19 cells until the cloth
+// simulation reads them.
+struct ItemClothRow {
+    int section = 0;
+    int index = 0;
+    std::array<std::string, 19> cells;
+};
+// (section, index) -> the rows of that armour item, in file order.
+std::map<std::pair<int, int>, std::vector<ItemClothRow>>& itemClothTable();
+void clearItemClothTable();
+// "sem <path>" when unreadable; "<path>:<line>: esperava 19 colunas" or
+// "...: item sem secao/indice" for a bad row; the table stays as it was then.
+bool readItemClothTable(const std::string& path, std::string* error);
+
+// 0 (not wings) to 4.
+int wingGeneration(int group, int index);
+// The right- and left-hand weapon bones of a classic model number; (33, 42)
+// when the model is not listed.
+void trailBones(int modelNumber, int out[2]);
+bool isDeziveModel(int itemCode);
+
+// The catalog's render services filled with the functions above; the shell
+// hands them to the catalog before loading it.
+ovira::client::CatalogServices catalogServices();
+
+}  // namespace ovira::gfx
