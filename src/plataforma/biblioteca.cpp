@@ -1,0 +1,28 @@
+#include "plataforma/biblioteca.h"
+
+#include <dlfcn.h>
+
+namespace ovira::plataforma {
+
+bool Biblioteca::abrir(const std::string& path, std::string* error) {
+    // RTLD_LOCAL keeps the library's symbols out of the global namespace, so
+    // two copies of a name never shadow each other. Dependencies beside the
+    // library are found through the library's own RUNPATH ($ORIGIN).
+    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        if (error) {
+            const char* why = dlerror();
+            *error = why ? why : "dlopen failed";
+        }
+        return false;
+    }
+    handle_ = h;
+    return true;
+}
+
+void* Biblioteca::simbolo(const char* name) const {
+    if (!handle_ || !name) return nullptr;
+    return dlsym(handle_, name);
+}
+
+}  // namespace ovira::plataforma
