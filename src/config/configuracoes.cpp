@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "config/varredura.h"
+
 namespace ovira::client {
 
 namespace {
@@ -29,34 +31,15 @@ constexpr PresetRow kQualityPresets[] = {
     {"Texturas", {0, 1, 2}},
 };
 
-// sscanf "%d" on its own: leading white space, optional sign, digits. Too
-// large a number fails instead of wrapping.
-bool scanInt(std::string_view text, size_t& pos, int32_t& out) {
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits) {
-        value = value * 10 + (text[pos] - '0');
-        if (value > (int64_t{1} << 31)) return false;
-    }
-    if (digits == 0) return false;
-    value = negative ? -value : value;
-    if (value < INT32_MIN || value > INT32_MAX) return false;
-    out = static_cast<int32_t>(value);
-    return true;
-}
-
 // "Tamanho" is read as number, one character, number; the character must be
 // an x. Whatever follows the second number is ignored.
 bool applySize(Settings& settings, std::string_view value) {
     size_t pos = 0;
     int32_t width = 0;
     int32_t height = 0;
-    if (!scanInt(value, pos, width) || pos >= value.size()) return false;
+    if (!scanCInt(value, pos, width) || pos >= value.size()) return false;
     const char separator = value[pos++];
-    if (!scanInt(value, pos, height)) return false;
+    if (!scanCInt(value, pos, height)) return false;
     if (separator != 'x' && separator != 'X') return false;
     const SettingOption* w = findSettingOption("Largura");
     const SettingOption* h = findSettingOption("Altura");

@@ -5,42 +5,20 @@
 #include "config/configuracoes.h"
 #include "config/ini_texto.h"
 #include "config/tabela_opcoes.h"
+#include "config/varredura.h"
 
 namespace ovira::client {
 
 namespace {
-
-bool isScanSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// One "%d" of a C scan: white space, optional sign, digits. A number past 32
-// bits fails rather than wrapping into some other size.
-bool scanInt(std::string_view text, size_t& pos, int32_t& out) {
-    while (pos < text.size() && isScanSpace(text[pos])) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits) {
-        value = value * 10 + (text[pos] - '0');
-        if (value > (int64_t{1} << 31)) return false;
-    }
-    if (digits == 0) return false;
-    value = negative ? -value : value;
-    if (value < INT32_MIN || value > INT32_MAX) return false;
-    out = static_cast<int32_t>(value);
-    return true;
-}
 
 // The older file's size: number, one character, number ("%d%c%d") on the
 // lower-cased value; the character must be an x and both numbers valid.
 bool readLegacySize(std::string_view value, int32_t& width, int32_t& height) {
     const std::string lower = asciiLower(value);
     size_t pos = 0;
-    if (!scanInt(lower, pos, width) || pos >= lower.size()) return false;
+    if (!scanCInt(lower, pos, width) || pos >= lower.size()) return false;
     const char separator = lower[pos++];
-    if (!scanInt(lower, pos, height)) return false;
+    if (!scanCInt(lower, pos, height)) return false;
     const SettingOption* w = findSettingOption("Largura");
     const SettingOption* h = findSettingOption("Altura");
     return separator == 'x' && w && h && w->isValid(width) && h->isValid(height);
