@@ -223,9 +223,12 @@ bool Session::sendAccountRequest(int operation, const TxPacket& packet) {
     // The trace is detached for the send itself, so not even a masked copy
     // of the frame is recorded; the event says that it went out.
     TraceRecorder* const attached = trace_;
+    const ConnState before = state;
     trace_ = nullptr;
     const bool sent = send(packet, false);
     trace_ = attached;
+    // A failed write still leaves its usual mark, once the trace is back.
+    if (state == ConnState::Closed && before != ConnState::Closed) traceEvent("closed:send");
     char text[64];
     std::snprintf(text, sizeof text, "cs-conta:op%d (bytes fora do trace: senha)", operation);
     traceEvent(text);

@@ -107,6 +107,17 @@ TEST(SessionAccount, RequestOnAClosedSessionIsRefusedButStillTraced) {
     EXPECT_EQ(rig.step().events.back(), "cs-conta:op1 (bytes fora do trace: senha)");
     EXPECT_EQ(rig.server.last().frames().size(), framesBefore);
 
+    // A write that fails closes the session and says so in the trace.
+    CsRig failing;
+    failing.server.last().setClientSendsFail(true);
+    EXPECT_FALSE(failing.session.registerAccount("heroi77", "s3nh4x", "a@b.co"));
+    EXPECT_EQ(failing.session.state, ConnState::Closed);
+    const auto& events = failing.step().events;
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "closed:send");
+    EXPECT_EQ(events.back(), "cs-conta:op2 (bytes fora do trace: senha)");
+    EXPECT_EQ(failing.step().tx.size(), 0u);
+
     // Without a trace the requests work the same and record nothing.
     Session untraced("ovira", &rig.server.clientKeys(), SessionConfig{}, nullptr, rig.server.socketFactory());
     ASSERT_TRUE(untraced.connect("cs", kCsPort));
