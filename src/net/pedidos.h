@@ -216,4 +216,27 @@ TxPacket buildServerNamesRequest();
 TxPacket buildCapabilities(uint32_t bits, uint32_t extension1, uint8_t extension2);
 TxPacket buildPingAnswer();
 
+// ---- Account check and creation on the connect server ----
+
+inline constexpr uint8_t kAccountCheck = 1;
+inline constexpr uint8_t kAccountCreate = 2;
+// Longest e-mail the creation frame carries; a longer one is cut.
+inline constexpr size_t kMaxAccountEmail = 50;
+
+// Appends the text's first kNameWidth bytes, zero padded, every byte of the
+// field masked with the account mask.
+void putMaskedField(std::vector<uint8_t>& out, std::string_view text,
+                    const AccountMask& mask = defaultAccountMask());
+// C1 00 F4 30 01, the operation, the masked account and password fields;
+// the length byte is still 0. Both fields are secrets.
+TxPacket buildAccountRequest(uint8_t operation, std::string_view account, std::string_view password,
+                             const AccountMask& mask = defaultAccountMask());
+// The check frame (26 bytes, plain).
+TxPacket buildAccountCheck(std::string_view account, std::string_view password,
+                           const AccountMask& mask = defaultAccountMask());
+// The creation frame: the common part, then the e-mail's length and its
+// first kMaxAccountEmail bytes, unmasked.
+TxPacket buildAccountRegister(std::string_view account, std::string_view password, std::string_view email,
+                              const AccountMask& mask = defaultAccountMask());
+
 }  // namespace ovira::proto

@@ -2,6 +2,8 @@
 // list, characters, capabilities.
 #include "net/pedidos.h"
 
+#include <algorithm>
+
 #include "data/chaves_classicas.h"
 #include "net/pedidos_campos.h"
 
@@ -10,15 +12,56 @@ namespace {
 
 using detail::Fields;
 
-void maskedText(Fields& f, std::string_view text, size_t width, const AccountMask& mask) {
+void appendMasked(std::vector<uint8_t>& out, std::string_view text, size_t width, const AccountMask& mask) {
     std::vector<uint8_t> field = fixedBytes(text, width);
     // The zero fill is masked too: an empty password still goes out as the
     // mask bytes, so the server cannot tell the field's length from zeros.
     for (size_t i = 0; i < field.size(); ++i) field[i] ^= mask[i % 3];
-    f.raw(field.data(), field.size());
+    out.insert(out.end(), field.begin(), field.end());
 }
 
+void maskedText(Fields& f, std::string_view text, size_t width, const AccountMask& mask) {
+    appendMasked(f.bytes, text, width, mask);
+}
+
+// Both account frames fit a C1 length byte: 26 bytes plus at most 51.
+void finishLength(TxPacket& p) { p.bytes[1] = static_cast<uint8_t>(p.bytes.size()); }
+
 }  // namespace
+
+void putMaskedField(std::vector<uint8_t>& out, std::string_view text, const AccountMask& mask) {
+    appendMasked(out, text, kNameWidth, mask);
+}
+
+TxPacket buildAccountRequest(uint8_t operation, std::string_view account, std::string_view password,
+                             const AccountMask& mask) {
+    std::vector<uint8_t> frame = {0xC1, 0x00, 0xF4, 0x30, 0x01, operation};
+    const size_t accountAt = frame.size();
+    putMaskedField(frame, account, mask);
+    putMaskedField(frame, password, mask);
+    TxPacket p(std::move(frame), false);
+    // The account counts as a secret here: these frames exist to probe and
+    // create accounts, so the name is the half of the credentials the
+    // password alone would not hide.
+    p.markSecret(accountAt, 2 * kNameWidth);
+    return p;
+}
+
+TxPacket buildAccountCheck(std::string_view account, std::string_view password, const AccountMask& mask) {
+    TxPacket p = buildAccountRequest(kAccountCheck, account, password, mask);
+    finishLength(p);
+    return p;
+}
+
+TxPacket buildAccountRegister(std::string_view account, std::string_view password, std::string_view email,
+                              const AccountMask& mask) {
+    TxPacket p = buildAccountRequest(kAccountCreate, account, password, mask);
+    const std::string_view cut = email.substr(0, std::min(email.size(), kMaxAccountEmail));
+    p.bytes.push_back(static_cast<uint8_t>(cut.size()));
+    p.bytes.insert(p.bytes.end(), cut.begin(), cut.end());
+    finishLength(p);
+    return p;
+}
 
 AccountMask defaultAccountMask() { return data::chaves::kAccountMask; }
 

@@ -211,6 +211,30 @@ bool Session::selectCharacter(const std::string& characterName) {
     return true;
 }
 
+bool Session::checkAccount(const std::string& account, const std::string& password) {
+    return sendAccountRequest(1, sessao::accountCheck(account, password));
+}
+
+bool Session::registerAccount(const std::string& account, const std::string& password, const std::string& email) {
+    return sendAccountRequest(2, sessao::accountRegister(account, password, email));
+}
+
+bool Session::sendAccountRequest(int operation, const TxPacket& packet) {
+    // The trace is detached for the send itself, so not even a masked copy
+    // of the frame is recorded; the event says that it went out.
+    TraceRecorder* const attached = trace_;
+    const ConnState before = state;
+    trace_ = nullptr;
+    const bool sent = send(packet, false);
+    trace_ = attached;
+    // A failed write still leaves its usual mark, once the trace is back.
+    if (state == ConnState::Closed && before != ConnState::Closed) traceEvent("closed:send");
+    char text[64];
+    std::snprintf(text, sizeof text, "cs-conta:op%d (bytes fora do trace: senha)", operation);
+    traceEvent(text);
+    return sent;
+}
+
 bool Session::requestCharacterList() { return send(sessao::characterListRequest(), false); }
 bool Session::requestServerList() { return send(sessao::serverListRequest(), false); }
 bool Session::logout(uint8_t kind) { return send(sessao::logout(kind), false); }

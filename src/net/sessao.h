@@ -73,6 +73,11 @@ public:
     bool moveItem(uint8_t fromKind, uint8_t fromSlot, const Item& item, uint8_t toKind, uint8_t toSlot);
     bool sellItem(uint8_t slot);
     bool sendKeepalive(bool automatic);
+    // The connect server's account check and creation. Their frames hold the
+    // password, so they never reach the trace; only an event naming the
+    // operation does. True when sent.
+    bool checkAccount(const std::string& account, const std::string& password);
+    bool registerAccount(const std::string& account, const std::string& password, const std::string& email);
 
     std::string errorText() const { return lastError; }
     static const char* stateName(int state) { return connStateName(state); }
@@ -111,6 +116,9 @@ public:
     uint16_t gameServerPort = 0;
     proto::Hello hello;
     uint8_t loginResult = 0;
+    // Counts login answers: loginResult alone cannot tell a refusal with
+    // code 0 from no answer at all.
+    int loginResultCount = 0;
     proto::CharacterList characterList;
     int createResult = -1;
     int deleteResult = -1;
@@ -150,6 +158,7 @@ private:
     void onMapServerMove(const proto::MapServerMove& move);
     void onCapabilities(const proto::Capabilities& caps);
     void traceEvent(const std::string& text);
+    bool sendAccountRequest(int operation, const TxPacket& packet);
 
     std::string name_;
     const CipherKeys* keys_;

@@ -34,5 +34,11 @@ TxPacket mapReady() { return proto::buildMapReady(); }
 TxPacket capabilities(uint32_t bits, uint32_t value, uint8_t byte) {
     return proto::buildCapabilities(bits, value, byte);
 }
+TxPacket accountCheck(std::string_view account, std::string_view password) {
+    return proto::buildAccountCheck(account, password);
+}
+TxPacket accountRegister(std::string_view account, std::string_view password, std::string_view email) {
+    return proto::buildAccountRegister(account, password, email);
+}
 
 }  // namespace ovira::sessao

@@ -34,5 +34,7 @@ TxPacket pingAnswer();
 TxPacket guildInfoRequest(uint32_t guildNumber);
 TxPacket mapReady();
 TxPacket capabilities(uint32_t bits, uint32_t value, uint8_t byte);
+TxPacket accountCheck(std::string_view account, std::string_view password);
+TxPacket accountRegister(std::string_view account, std::string_view password, std::string_view email);
 
 }  // namespace ovira::sessao

@@ -60,6 +60,7 @@ void Session::dispatch(const RxPacket& frame) {
             uint8_t result = 0;
             if (proto::readLoginResult(bytes, result)) {
                 loginResult = result;
+                ++loginResultCount;
                 if (result == 1) {
                     state = ConnState::LoggedIn;
                     if (config.keepaliveEnabled) {

@@ -1,83 +1,35 @@
+// The chat-room client: its frames byte for byte, and the client itself
+// against the scripted server in memory (joining, the room limit, polling
+// several rooms, the keepalive schedule).
 #include "net/sala_chat.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "support/bytes.h"
 #include "support/chaves_teste.h"
+#include "support/servidor_roteiro.h"
 
 namespace {
 
 using ovira::ChatClient;
 using ovira::ChatMessage;
-using ovira::ISocket;
 using ovira::test::fromHex;
-
-// What one fake room connection saw and will deliver.
-struct Line {
-    std::string host;
-    uint16_t port = 0;
-    int timeout = 0;
-    bool connectOk = true;
-    std::string connectError;
-    bool closed = false;
-    std::vector<std::vector<uint8_t>> sent;  // wire bytes of each send
-    std::deque<std::vector<uint8_t>> incoming;
-};
-
-class FakeSocket : public ISocket {
-public:
-    explicit FakeSocket(std::shared_ptr<Line> line) : line_(std::move(line)) {}
-    bool connect(const std::string& host, uint16_t port, int timeoutMs, std::string* error) override {
-        line_->host = host;
-        line_->port = port;
-        line_->timeout = timeoutMs;
-        if (!line_->connectOk) {
-            line_->closed = true;
-            if (error) *error = line_->connectError;
-        }
-        return line_->connectOk;
-    }
-    bool send(const uint8_t* data, size_t size) override {
-        if (line_->closed) return false;
-        line_->sent.emplace_back(data, data + size);
-        return true;
-    }
-    std::vector<uint8_t> recv(size_t, int) override {
-        if (line_->incoming.empty()) return {};
-        auto b = std::move(line_->incoming.front());
-        line_->incoming.pop_front();
-        return b;
-    }
-    bool isClosed() const override { return line_->closed; }
-    void close() override { line_->closed = true; }
-
-private:
-    std::shared_ptr<Line> line_;
-};
+using ovira::test::ServerConnection;
+using ovira::test::ServerRole;
+using ovira::test::toHex;
 
 struct ChatFixture : ::testing::Test {
-    ovira::test::KeyRing ring = ovira::test::makeKeyRing(7);
-    std::vector<std::shared_ptr<Line>> lines;
-    bool nextConnectOk = true;
-    std::string nextConnectError;
+    ovira::test::ScriptedServer server;
     ovira::TraceRecorder trace;
-    ChatClient client{ring.client,
-                      [this] {
-                          auto l = std::make_shared<Line>();
-                          l->connectOk = nextConnectOk;
-                          l->connectError = nextConnectError;
-                          lines.push_back(l);
-                          return std::make_unique<FakeSocket>(l);
-                      },
-                      &trace};
+    ChatClient client{server.clientKeys(), server.socketFactory(), &trace};
 
-    // The plain bytes of a sent frame (plain frames travel XOR-chained).
-    static std::vector<uint8_t> plain(std::vector<uint8_t> wire) {
-        ovira::unchainFrame(wire);
-        return wire;
+    ChatFixture() {
+        // A chat server frames and chains like a game server.
+        for (const char* host : {"10.0.0.9", "127.0.0.1", "h"}) server.addEndpoint(host, 55980, ServerRole::GameServer);
     }
+
+    ServerConnection& line(size_t i) { return *server.connections().at(i); }
+    size_t lines() const { return server.connections().size(); }
 };
 
 TEST(ChatFrames, GoldenBytes) {
@@ -128,78 +80,94 @@ TEST(ChatFrames, RoomAnswer) {
 
 TEST_F(ChatFixture, OpenJoinsAndTwiceIsRefused) {
     std::string error;
-    ASSERT_TRUE(client.open(5, 77, "10.0.0.9", 0, &error)) << error;
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->host, "10.0.0.9");
-    EXPECT_EQ(lines[0]->port, 55980);
-    EXPECT_EQ(lines[0]->timeout, 3000);
-    ASSERT_EQ(lines[0]->sent.size(), 1u);
-    EXPECT_EQ(plain(lines[0]->sent[0]), ovira::proto::buildChatJoin(5, 0).bytes);
-    EXPECT_EQ(client.windowOf(5), 77);
+    ASSERT_TRUE(client.open(7, 77, "10.0.0.9", 4294967295u, &error)) << error;
+    ASSERT_EQ(lines(), 1u);
+    EXPECT_EQ(line(0).host(), "10.0.0.9");
+    EXPECT_EQ(line(0).port(), 55980);
+    EXPECT_EQ(line(0).connectTimeoutMs(), 3000);
+    // The join, its code's digits masked; it travels chained, not enciphered.
+    ASSERT_EQ(line(0).frames().size(), 1u);
+    EXPECT_EQ(toHex(line(0).frames()[0].bytes), toHex(fromHex("C1 10 00 01 07 00 92 0F A8 92 04 A7 91 0F A8 93")));
+    EXPECT_FALSE(line(0).frames()[0].enciphered);
+    EXPECT_EQ(line(0).status(), ovira::FrameStatus::Ok);
+    EXPECT_EQ(client.windowOf(7), 77);
     EXPECT_EQ(client.windowOf(6), 0);
-    const auto& step = trace.stepFor("chat5");
+    const auto& step = trace.stepFor("chat7");
     ASSERT_FALSE(step.events.empty());
     EXPECT_EQ(step.events[0], "connect:10.0.0.9:55980");
 
-    EXPECT_FALSE(client.open(5, 78, "10.0.0.9", 0, &error));
+    EXPECT_FALSE(client.open(7, 78, "10.0.0.9", 0, &error));
     EXPECT_EQ(error, "room already open");
-    EXPECT_EQ(client.windowOf(5), 77);
+    EXPECT_EQ(client.windowOf(7), 77);
+    EXPECT_EQ(lines(), 1u);
 
     // The host override wins over the answer's host.
     client.host = "127.0.0.1";
     ASSERT_TRUE(client.open(6, 1, "10.0.0.9", 1, &error));
-    EXPECT_EQ(lines[1]->host, "127.0.0.1");
+    EXPECT_EQ(line(1).host(), "127.0.0.1");
 
-    client.close(5);
-    ASSERT_EQ(lines[0]->sent.size(), 2u);
-    EXPECT_EQ(plain(lines[0]->sent[1]), ovira::proto::buildChatLeave().bytes);
-    EXPECT_TRUE(lines[0]->closed);
+    client.close(7);
+    ASSERT_EQ(line(0).frames().size(), 2u);
+    EXPECT_EQ(toHex(line(0).frames()[1].bytes), toHex(fromHex("C1 03 01")));
+    EXPECT_TRUE(line(0).clientClosed());
     client.drop(6);
-    EXPECT_EQ(lines[1]->sent.size(), 1u);
+    EXPECT_EQ(line(1).frames().size(), 1u);
+    EXPECT_TRUE(line(1).clientClosed());
     EXPECT_TRUE(client.roomIds().empty());
 }
 
 TEST_F(ChatFixture, FailedConnectLeavesNoRoomAndFreesTheSlot) {
     std::string error;
-    nextConnectOk = false;
+    server.refuseConnects = "";
     EXPECT_FALSE(client.open(1, 1, "h", 0, &error));
     EXPECT_EQ(error, "connect failed");
-    nextConnectError = "recusada";
+    server.refuseConnects = "recusada";
     EXPECT_FALSE(client.open(1, 1, "h", 0, &error));
     EXPECT_EQ(error, "recusada");
     EXPECT_EQ(client.lastError(), "recusada");
     EXPECT_TRUE(client.roomIds().empty());
-    nextConnectOk = true;
+    server.refuseConnects.reset();
     for (int i = 0; i < 256; ++i) ASSERT_TRUE(client.open(100 + i, i, "h", 0, &error)) << i;
 }
 
 TEST_F(ChatFixture, RoomLimit) {
     std::string error;
     for (int i = 0; i < 256; ++i) ASSERT_TRUE(client.open(i, i, "h", 0)) << i;
-    size_t made = lines.size();
+    const size_t made = lines();
     EXPECT_FALSE(client.open(1000, 1, "h", 0, &error));
     EXPECT_EQ(error, "max chat count over");
-    EXPECT_EQ(lines.size(), made);
+    EXPECT_EQ(lines(), made);
     client.close(17);
     EXPECT_TRUE(client.open(1000, 1, "h", 0, &error)) << error;
+    EXPECT_EQ(lines(), made + 1);
     EXPECT_EQ(client.roomIds().size(), 256u);
 }
 
 TEST_F(ChatFixture, PollDeliversFramesAndClosesOnlyTheBrokenRoom) {
     ASSERT_TRUE(client.open(1, 11, "h", 0));
     ASSERT_TRUE(client.open(2, 22, "h", 0));
-    auto& one = *lines[0];
-    auto& two = *lines[1];
-    // Room 1: a plain frame split over two reads, then an enciphered frame
-    // with an unexpected serial (delivered, marked).
-    one.incoming.push_back(fromHex("C1 06 04 00"));
-    one.incoming.push_back(fromHex("01 41"));
-    one.incoming.push_back(ovira::test::serverEncipher(fromHex("C1 04 05 09"), 9, ring.server.encryption));
-    // Room 2: one good frame, then garbage.
-    two.incoming.push_back(fromHex("C1 03 07 FF 00 00"));
+    ServerConnection& one = line(0);
+    ServerConnection& two = line(1);
+    // Room 1: the first half of a plain frame; room 2: one good frame, then
+    // garbage.
+    one.sendRaw(fromHex("C1 06 04 00"));
+    two.sendRaw(fromHex("C1 03 07 FF 00 00"));
 
     std::vector<ChatMessage> msgs = client.poll();
-    ASSERT_EQ(msgs.size(), 3u);
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].roomId, 2);
+    EXPECT_EQ(msgs[0].windowId, 22);
+    EXPECT_EQ(msgs[0].bytes, fromHex("C1 03 07"));
+    EXPECT_FALSE(one.clientClosed());
+    EXPECT_TRUE(two.clientClosed());
+    EXPECT_EQ(trace.stepFor("chat2").events.back(), "badframe:header-error");
+
+    // Room 1: the rest of the frame, then an enciphered frame with a serial
+    // the client did not expect (delivered, marked).
+    one.sendRaw(fromHex("01 41"));
+    one.sendRaw(ovira::test::serverEncipher(fromHex("C1 04 05 09"), 9, server.keyRing().server.encryption));
+    msgs = client.poll();
+    ASSERT_EQ(msgs.size(), 2u);
     EXPECT_EQ(msgs[0].roomId, 1);
     EXPECT_EQ(msgs[0].windowId, 11);
     EXPECT_EQ(msgs[0].bytes, fromHex("C1 06 04 00 01 41"));
@@ -207,11 +175,6 @@ TEST_F(ChatFixture, PollDeliversFramesAndClosesOnlyTheBrokenRoom) {
     EXPECT_EQ(msgs[1].serial, 9);
     EXPECT_FALSE(msgs[1].serialOk);
     EXPECT_EQ(msgs[1].bytes, fromHex("C1 04 05 09"));
-    EXPECT_EQ(msgs[2].roomId, 2);
-    EXPECT_EQ(msgs[2].bytes, fromHex("C1 03 07"));
-    EXPECT_FALSE(one.closed);
-    EXPECT_TRUE(two.closed);
-    EXPECT_EQ(trace.stepFor("chat2").events.back(), "badframe:header-error");
     EXPECT_EQ(trace.stepFor("chat1").rx.size(), 2u);
 
     // The broken room stays until dropped; it takes no sends.
@@ -223,19 +186,21 @@ TEST_F(ChatFixture, PollDeliversFramesAndClosesOnlyTheBrokenRoom) {
 TEST_F(ChatFixture, KeepaliveSchedule) {
     ASSERT_TRUE(client.open(1, 1, "h", 0));
     ASSERT_TRUE(client.open(2, 2, "h", 0));
-    auto sentCount = [&] { return lines[0]->sent.size() + lines[1]->sent.size(); };
-    size_t base = sentCount();
+    auto sentCount = [&] { return line(0).frames().size() + line(1).frames().size(); };
+    const size_t base = sentCount();
     EXPECT_EQ(client.keepalive(1000), 0);
     EXPECT_EQ(client.keepalive(15999), 0);
     EXPECT_EQ(sentCount(), base);
     EXPECT_EQ(client.keepalive(16000), 2);
-    EXPECT_EQ(plain(lines[0]->sent.back()), ovira::proto::buildChatKeepalive().bytes);
+    EXPECT_EQ(toHex(line(0).frames().back().bytes), toHex(fromHex("C1 03 05")));
+    EXPECT_EQ(toHex(line(1).frames().back().bytes), toHex(fromHex("C1 03 05")));
     EXPECT_EQ(trace.stepFor("chat1").autoSent.size(), 1u);
     // A 40 s pause: one round, and the next is due at 1000 + 4 x 15000.
     EXPECT_EQ(client.keepalive(56000), 2);
     EXPECT_EQ(client.keepalive(60999), 0);
     EXPECT_EQ(client.keepalive(61000), 2);
     EXPECT_EQ(sentCount(), base + 6);
+    EXPECT_EQ(line(0).status(), ovira::FrameStatus::Ok);
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ public:
     explicit MemorySocket(ScriptedServer& server) : server_(server) {}
     ~MemorySocket() override { close(); }
 
-    bool connect(const std::string& host, uint16_t port, int, std::string* error) override {
+    bool connect(const std::string& host, uint16_t port, int timeoutMs, std::string* error) override {
         close();
         eof_ = false;
-        pipe_ = server_.acceptMemory(host, port, error);
+        pipe_ = server_.acceptMemory(host, port, timeoutMs, error);
         return pipe_ != nullptr;
     }
 
@@ -175,10 +175,10 @@ SocketFactory ScriptedServer::socketFactory() {
     return [this]() -> std::unique_ptr<ISocket> { return std::make_unique<MemorySocket>(*this); };
 }
 
-std::shared_ptr<MemoryPipe> ScriptedServer::acceptMemory(const std::string& host, uint16_t port,
+std::shared_ptr<MemoryPipe> ScriptedServer::acceptMemory(const std::string& host, uint16_t port, int timeoutMs,
                                                          std::string* error) {
-    if (!refuseConnects.empty()) {
-        if (error != nullptr) *error = refuseConnects;
+    if (refuseConnects) {
+        if (error != nullptr) *error = *refuseConnects;
         return nullptr;
     }
     for (const Endpoint& e : endpoints_) {
@@ -187,6 +187,7 @@ std::shared_ptr<MemoryPipe> ScriptedServer::acceptMemory(const std::string& host
         connections_.push_back(std::make_unique<ServerConnection>(*this, e.role, host, port));
         ServerConnection& connection = *connections_.back();
         connection.pipe_ = pipe;
+        connection.connectTimeoutMs_ = timeoutMs;
         pipe->connection = &connection;
         accepted(connection);
         return pipe;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,8 @@ public:
     ServerRole role() const { return role_; }
     const std::string& host() const { return host_; }
     uint16_t port() const { return port_; }
+    // The time-out the client's memory socket asked for (0 over TCP).
+    int connectTimeoutMs() const { return connectTimeoutMs_; }
 
     // Every frame the client sent, in order.
     const std::vector<ClientFrame>& frames() const { return frames_; }
@@ -90,6 +93,7 @@ private:
     ServerRole role_;
     std::string host_;
     uint16_t port_;
+    int connectTimeoutMs_ = 0;
     FrameDecoder decoder_;
     uint8_t serial_ = 0;
     std::vector<ClientFrame> frames_;
@@ -119,8 +123,9 @@ public:
     void addEndpoint(const std::string& host, uint16_t port, ServerRole role);
     // Sockets that connect to this server's endpoints.
     SocketFactory socketFactory();
-    // While set, every memory connect fails with this text.
-    std::string refuseConnects;
+    // While set, every memory connect fails with this text (which may be
+    // empty, as some sockets say nothing).
+    std::optional<std::string> refuseConnects;
 
     // ---- loopback TCP
     // Listens on 127.0.0.1 for this role; the port, or 0 on failure.
@@ -141,7 +146,8 @@ public:
     ServerConnection& last() { return *connections_.back(); }
 
     // Used by the memory sockets.
-    std::shared_ptr<MemoryPipe> acceptMemory(const std::string& host, uint16_t port, std::string* error);
+    std::shared_ptr<MemoryPipe> acceptMemory(const std::string& host, uint16_t port, int timeoutMs,
+                                             std::string* error);
 
 private:
     friend class ServerConnection;

@@ -1,0 +1,108 @@
+#include "net/fluxo_conexao.h"
+
+#include <utility>
+
+#include "net/sessao_pedidos.h"
+
+namespace ovira {
+
+ConnectionFlow::ConnectionFlow(Session& session, Options options)
+    : session_(session), options_(std::move(options)) {}
+
+void ConnectionFlow::give(std::string text) {
+    status = std::move(text);
+    failed = true;
+}
+
+void ConnectionFlow::step(double now) {
+    const ConnState state = session_.state;
+    const int s = static_cast<int>(state);
+    if (s != lastState) {
+        lastState = s;
+        stateSince = now;
+        attempts = 0;
+    }
+    const double elapsedMs = (now - stateSince) * 1000.0;
+    const bool pausable = state == ConnState::CsList || state == ConnState::GsHello || state == ConnState::CharList;
+    if (options_.pauseSeconds > 0 && elapsedMs < options_.pauseSeconds * 1000.0 && attempts == 0 && pausable)
+        return;
+    // Counted from the start of the state: the second request goes after
+    // more than two intervals, the third after more than three.
+    const bool due = elapsedMs > static_cast<double>(attempts + 1) * options_.retryMs;
+    const bool request = attempts == 0 || due;
+
+    switch (state) {
+    case ConnState::CsList:
+        if (request) serverListStep();
+        break;
+    case ConnState::GsHello:
+        helloStep(request);
+        break;
+    case ConnState::LoggedIn:
+        if (request) {
+            session_.requestCharacterList();
+            ++attempts;
+            status = "character list requested";
+        }
+        break;
+    case ConnState::CharList:
+        if (options_.stopAtCharacterList)
+            status = "character list shown";
+        else if (request)
+            characterListStep();
+        break;
+    case ConnState::Closed:
+    case ConnState::Failed:
+        give(std::string("connection ") + Session::stateName(state) + ": " + session_.errorText());
+        break;
+    default:
+        break;
+    }
+}
+
+void ConnectionFlow::serverListStep() {
+    const auto& list = session_.serverList;
+    if (list.empty()) {
+        give("empty server list");
+        return;
+    }
+    const int index = options_.serverIndex;
+    const bool inRange = index >= 0 && static_cast<size_t>(index) < list.size();
+    const uint16_t id = list[inRange ? static_cast<size_t>(index) : 0].serverId;
+    session_.send(sessao::serverSelect(id), false);
+    ++attempts;
+    status = "server " + std::to_string(id) + " requested";
+}
+
+void ConnectionFlow::helloStep(bool request) {
+    // A login answered with code 0 is a refusal, though 0 is also what the
+    // session holds before any answer: only an answer that arrived since our
+    // login counts. Sending the credentials again would only be refused
+    // again, so the flow ends here.
+    if (answersAtLogin_ >= 0 && session_.loginResultCount > answersAtLogin_ && session_.loginResult == 0) {
+        give("login refused, result 0");
+        return;
+    }
+    if (request) {
+        answersAtLogin_ = session_.loginResultCount;
+        session_.login(options_.account, options_.password);
+        ++attempts;
+        status = "login sent";
+    }
+    const int result = session_.loginResult;
+    if (result != 0 && result != 1) give("login refused, result " + std::to_string(result));
+}
+
+void ConnectionFlow::characterListStep() {
+    std::string name = options_.character;
+    if (name.empty() && !session_.characterList.entries.empty()) name = session_.characterList.entries.front().name;
+    if (name.empty()) {
+        give("no character on the account");
+        return;
+    }
+    if (session_.selectCharacter(name)) ++selections;
+    ++attempts;
+    status = "character " + name + " selected";
+}
+
+}  // namespace ovira

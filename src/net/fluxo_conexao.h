@@ -1,0 +1,56 @@
+// The unattended way in: drives a session from the server list through the
+// login and the character list into the world without a player, repeating
+// each request after a retry interval and giving up with a status text when
+// the connection ends, the login is refused or there is nothing to select.
+#pragma once
+
+#include <string>
+
+#include "net/sessao.h"
+
+namespace ovira {
+
+class ConnectionFlow {
+public:
+    struct Options {
+        std::string account;
+        std::string password;
+        std::string character;  // empty: the list's first character
+        int serverIndex = 0;    // out of range (or negative): the first server
+        int retryMs = 4000;
+        bool stopAtCharacterList = false;
+        // Before the first request in the server-list, hello and
+        // character-list states (time for screenshots of those screens).
+        double pauseSeconds = 0;
+    };
+
+    // session must outlive the flow.
+    ConnectionFlow(Session& session, Options options);
+
+    // One step with the run clock in seconds. The owner reads failed,
+    // status and selections afterwards and stops stepping once failed.
+    void step(double now);
+
+    const Options& options() const { return options_; }
+
+    int lastState = 0;
+    double stateSince = 0;
+    int attempts = 0;     // requests sent since lastState began
+    int selections = 0;   // character selections that went out
+    bool failed = false;  // never cleared
+    std::string status;
+
+private:
+    void serverListStep();
+    void helloStep(bool request);
+    void characterListStep();
+    void give(std::string text);
+
+    Session& session_;
+    Options options_;
+    // The session's count of login answers when this flow last sent its
+    // login; -1 before the first one.
+    int answersAtLogin_ = -1;
+};
+
+}  // namespace ovira
