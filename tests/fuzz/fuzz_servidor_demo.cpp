@@ -2,25 +2,11 @@
 // the server must stay inside the frame and answer only whole frames whose
 // length fields count their own bytes.
 #include "demo/servidor_demo.h"
+#include "fuzz_servidor_demo_quadro.h"
+#include "net/sessao.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
-
-namespace {
-
-void checkFrame(const std::vector<uint8_t>& f) {
-    if (f.size() < 3) std::abort();
-    if (f[0] == 0xC1) {
-        if (f[1] != f.size()) std::abort();
-    } else if (f[0] == 0xC2) {
-        if (static_cast<size_t>((f[1] << 8) | f[2]) != f.size()) std::abort();
-    } else {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -35,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.sendSkills = true;
     config.monsterLife = 40;
     ovira::client::DemoServer server(config);
-    server.armConnectServer();
+    // A session that is never connected, only to arm the server as the
+    // shell does; the packets below go to the server directly.
+    ovira::Session session("ovira", nullptr, ovira::SessionConfig{}, nullptr, server.factory());
+    server.attach(session);
     auto socket = server.factory()();
     socket->connect("", 0, 0);
 
@@ -48,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         server.handle(std::vector<uint8_t>(data + at, data + at + take));
         at += take;
         for (auto frame = socket->recv(65536, 0); !frame.empty(); frame = socket->recv(65536, 0))
-            checkFrame(frame);
+            demo_fuzz::checkFrame(frame);
     }
     if (mode & 16) {
         server.spawnBoss(mode >> 5);
@@ -57,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         server.setBuffs(-1, mode);
         server.showSkill(-3, mode);
         for (auto frame = socket->recv(65536, 0); !frame.empty(); frame = socket->recv(65536, 0))
-            checkFrame(frame);
+            demo_fuzz::checkFrame(frame);
     }
     return 0;
 }
