@@ -6,6 +6,7 @@
 #include "net/sessao.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,10 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.sendSkills = true;
     config.monsterLife = 40;
     ovira::client::DemoServer server(config);
-    // A session that is never connected, only to arm the server as the
-    // shell does; the packets below go to the server directly.
-    ovira::Session session("ovira", nullptr, ovira::SessionConfig{}, nullptr, server.factory());
-    server.attach(session);
+    // Only the connect-server dialogue needs arming, which the shell does by
+    // attaching a session; that one is never connected, and the packets
+    // below go to the server directly.
+    std::optional<ovira::Session> session;
+    if (config.connectServer) {
+        session.emplace("ovira", nullptr, ovira::SessionConfig{}, nullptr, server.factory());
+        server.attach(*session);
+    }
     auto socket = server.factory()();
     socket->connect("", 0, 0);
 
