@@ -4,6 +4,7 @@
 
 #include "data/chaves_classicas.h"
 #include "net/pacote.h"
+#include "net/sessao.h"
 
 #include <algorithm>
 #include <array>
@@ -145,6 +146,12 @@ ovira::SocketFactory DemoServer::factory() {
         socket_ = sock.get();
         return sock;
     };
+}
+
+void DemoServer::attach(ovira::Session& session) {
+    connectServerPending_ = config_.connectServer;
+    session.config.rejectPlain = false;
+    session.setSendObserver([this](const std::vector<uint8_t>& packet) { handle(packet); });
 }
 
 void DemoServer::onConnect() {

@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ovira {
+class Session;
+}
+
 namespace ovira::client {
 
 // The five version digits the demo welcome carries: the ones this client
@@ -108,8 +112,11 @@ public:
     ovira::SocketFactory factory();
     // The connect action of a fresh socket (also usable without a session).
     void onConnect();
-    // Arms the connect-server dialogue; the session wiring calls this.
-    void armConnectServer() { connectServerPending_ = config_.connectServer; }
+    // Wires the server into a session built on factory(): arms the
+    // connect-server dialogue, lets the session take the plain frames every
+    // demo answer is, and taps every packet the session sends into handle.
+    // The server must outlive the session.
+    void attach(ovira::Session& session);
 
     void handle(const std::vector<uint8_t>& packet);
     void sendToClient(const std::vector<uint8_t>& frame);

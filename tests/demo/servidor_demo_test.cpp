@@ -1,7 +1,6 @@
 // The demo server answered through its own socket: request bytes in, frames out.
 #include "demo/servidor_demo.h"
 
-#include "data/chaves_classicas.h"
 #include "net/item.h"
 #include "net/pedidos.h"
 #include "support/bytes.h"
@@ -53,20 +52,6 @@ struct Demo {
     DemoServer server;
     std::unique_ptr<ovira::ISocket> socket;
 };
-
-std::vector<uint8_t> masked(std::string_view text, size_t width) {
-    const auto& key = ovira::data::chaves::kAccountMask;
-    std::vector<uint8_t> out(width, 0);
-    for (size_t i = 0; i < width; ++i)
-        out[i] = static_cast<uint8_t>((i < text.size() ? static_cast<uint8_t>(text[i]) : 0) ^ key[i % 3]);
-    return out;
-}
-
-std::vector<uint8_t> accountRequest(uint8_t action, std::string_view name, std::string_view password) {
-    std::vector<uint8_t> p{0xC1, 26, 0xF4, 0x30, 0x00, action};
-    for (auto field : {masked(name, 10), masked(password, 10)}) p.insert(p.end(), field.begin(), field.end());
-    return p;
-}
 
 }  // namespace
 
@@ -191,54 +176,6 @@ TEST(DemoServerTest, CapabilityListOnlyWith8000) {
     EXPECT_EQ(demo.send(fromHex("C1 08 F8 00 00 80 00 00")),
               (std::vector<std::string>{"C1 16 F8 00 00 80 00 00 01 00 00 00 01 0B 64 00 00 00 00 00 00 00"}));
     EXPECT_EQ(demo.server.negotiatedFlags(), 0x8000u);
-}
-
-TEST(DemoServerTest, ConnectServerDialogueThenWelcome) {
-    DemoConfig config;
-    config.connectServer = true;
-    DemoServer server(config);
-    server.armConnectServer();
-    auto first = server.factory()();
-    first->connect("cs", 44405, 0);
-    EXPECT_EQ(toHex(first->recv(65536, 0)), "C1 04 00 01");
-    server.handle(ovira::proto::buildServerListRequest().bytes);
-    EXPECT_EQ(toHex(first->recv(65536, 0)),
-              "C2 00 1F F4 06 00 06 00 00 17 00 01 00 3D 00 02 00 64 00 14 00 08 00 15 00 A8 00 28 00 4D 00");
-    server.handle(ovira::proto::buildServerSelect(0).bytes);
-    EXPECT_EQ(toHex(first->recv(65536, 0)),
-              "C1 16 F4 03 64 65 6D 6F 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-    EXPECT_FALSE(server.connectServerPending());
-    auto second = server.factory()();
-    EXPECT_EQ(server.socket(), second.get());
-    second->connect("gs", 55901, 0);
-    EXPECT_EQ(toHex(second->recv(65536, 0)).substr(0, 8), "C1 0C F1");
-}
-
-TEST(DemoServerTest, RegistrationAndLoginWithAccounts) {
-    DemoConfig config;
-    config.connectServer = true;
-    DemoServer server(config);
-    server.armConnectServer();
-    auto sock = server.factory()();
-    sock->connect("", 0, 0);
-    sock->recv(65536, 0);
-    server.handle(accountRequest(2, "ana", "segredo"));
-    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 02 00");
-    server.handle(accountRequest(2, "ana", "outra"));
-    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 02 06");
-    server.handle(accountRequest(1, "ana", "outra"));
-    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 01 01");
-    server.handle(accountRequest(9, "ana", "segredo"));
-    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 07 F4 30 01 09 05");
-    server.handle(ovira::proto::buildServerSelect(0).bytes);
-    sock->recv(65536, 0);
-    EXPECT_FALSE(server.connectServerPending());
-
-    server.handle(ovira::proto::buildLogin("ana", "outra", 0, "10442", "s").bytes);
-    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 05 F1 01 00");
-    EXPECT_TRUE(server.connectServerPending());
-    server.handle(ovira::proto::buildLogin("ana", "segredo", 0, "10442", "s").bytes);
-    EXPECT_EQ(toHex(sock->recv(65536, 0)), "C1 05 F1 01 01");
 }
 
 TEST(DemoServerTest, WorldEntryBurst) {

@@ -2,25 +2,12 @@
 // the server must stay inside the frame and answer only whole frames whose
 // length fields count their own bytes.
 #include "demo/servidor_demo.h"
+#include "fuzz_servidor_demo_quadro.h"
+#include "net/sessao.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <vector>
-
-namespace {
-
-void checkFrame(const std::vector<uint8_t>& f) {
-    if (f.size() < 3) std::abort();
-    if (f[0] == 0xC1) {
-        if (f[1] != f.size()) std::abort();
-    } else if (f[0] == 0xC2) {
-        if (static_cast<size_t>((f[1] << 8) | f[2]) != f.size()) std::abort();
-    } else {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -35,7 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.sendSkills = true;
     config.monsterLife = 40;
     ovira::client::DemoServer server(config);
-    server.armConnectServer();
+    // Only the connect-server dialogue needs arming, which the shell does by
+    // attaching a session; that one is never connected, and the packets
+    // below go to the server directly.
+    std::optional<ovira::Session> session;
+    if (config.connectServer) {
+        session.emplace("ovira", nullptr, ovira::SessionConfig{}, nullptr, server.factory());
+        server.attach(*session);
+    }
     auto socket = server.factory()();
     socket->connect("", 0, 0);
 
@@ -48,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         server.handle(std::vector<uint8_t>(data + at, data + at + take));
         at += take;
         for (auto frame = socket->recv(65536, 0); !frame.empty(); frame = socket->recv(65536, 0))
-            checkFrame(frame);
+            demo_fuzz::checkFrame(frame);
     }
     if (mode & 16) {
         server.spawnBoss(mode >> 5);
@@ -57,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         server.setBuffs(-1, mode);
         server.showSkill(-3, mode);
         for (auto frame = socket->recv(65536, 0); !frame.empty(); frame = socket->recv(65536, 0))
-            checkFrame(frame);
+            demo_fuzz::checkFrame(frame);
     }
     return 0;
 }
