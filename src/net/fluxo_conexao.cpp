@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 
 namespace ovira {
 
@@ -69,7 +69,7 @@ void ConnectionFlow::serverListStep() {
     const int index = options_.serverIndex;
     const bool inRange = index >= 0 && static_cast<size_t>(index) < list.size();
     const uint16_t id = list[inRange ? static_cast<size_t>(index) : 0].serverId;
-    session_.send(sessao::serverSelect(id), false);
+    session_.send(proto::buildServerSelect(id), false);
     ++attempts;
     status = "server " + std::to_string(id) + " requested";
 }

@@ -137,7 +137,7 @@ bool readCharacterSelected(const Frame& frame, uint8_t (&out)[4]) {
 bool readKeyConfig(const Frame& frame, KeyConfig& out) {
     if (!isC1(frame, 0xF3, 0x30) || frame.size() < 19) return false;
     KeyConfig k;
-    std::copy(frame.begin() + 4, frame.begin() + 14, k.skillKeys);
+    std::copy(frame.begin() + 4, frame.begin() + 14, k.skillKeys.begin());
     const uint8_t options = frame[14];
     k.autoAttack = (options & 0x01) != 0;
     k.whisperSound = (options & 0x04) != 0;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/config_teclas.h"
 #include "net/item.h"
 
 namespace ovira::proto {
@@ -69,17 +70,6 @@ struct CharacterEntry {
     uint16_t level = 0;
     uint8_t code = 0;
     std::vector<uint8_t> appearance;
-};
-
-struct KeyConfig {
-    uint8_t skillKeys[10] = {};
-    bool autoAttack = false;
-    bool whisperSound = false;
-    bool helpBarShown = false;
-    int32_t quickItems[3] = {0, 0, 0};  // item codes
-    bool chatShown = false;
-    int32_t chatLines = 0;
-    float chatAlpha = 0.0f;  // 0 means "use the default", which the game decides
 };
 
 struct SlotItem {

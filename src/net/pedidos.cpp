@@ -216,17 +216,18 @@ TxPacket buildStatPointAdd(uint8_t statCode) { return buildC1Sub(0xF3, 0x06, {st
 TxPacket buildKeyConfigSave(const KeyConfig& c) {
     Fields f;
     for (uint8_t k : c.skillKeys) f.u8(k);
-    uint8_t options = c.option1 ? 1 : 2;
-    options |= c.option2 ? 4 : 8;
-    if (!c.option3) options |= 16;
+    uint8_t options = c.autoAttack ? 1 : 2;
+    options |= c.whisperSound ? 4 : 8;
+    if (!c.helpBarShown) options |= 16;
     f.u8(options);
     // Quick slots hold item numbers of the potion range; the server wants
     // them shifted so that the first potion (448) lands on 0.
-    for (int32_t slot : c.quickSlots) f.u8(static_cast<uint8_t>(static_cast<uint32_t>(slot) + 64));
-    const int32_t mode = c.modeFlag ? (c.modeValue / 3) : 0;
-    const uint32_t modeBits = static_cast<uint32_t>(mode) << 4;
-    const uint32_t level = static_cast<uint32_t>(detail::truncToInt(c.level * 10.0f));
-    f.u8(static_cast<uint8_t>(modeBits | level));
+    for (int32_t slot : c.quickItems) f.u8(static_cast<uint8_t>(static_cast<uint32_t>(slot) + 64));
+    // The chat window's line count travels in thirds, its alpha in tenths.
+    const int32_t lines = c.chatShown ? (c.chatLines / 3) : 0;
+    const uint32_t lineBits = static_cast<uint32_t>(lines) << 4;
+    const uint32_t alpha = static_cast<uint32_t>(detail::truncToInt(c.chatAlpha * 10.0f));
+    f.u8(static_cast<uint8_t>(lineBits | alpha));
     for (int i = 0; i < 9; ++i) f.u8(0);
     return buildC1Sub(0xF3, 0x30, f.bytes, false);
 }

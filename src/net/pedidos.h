@@ -7,6 +7,7 @@
 // the packet so the trace never shows them.
 #pragma once
 
+#include "net/config_teclas.h"
 #include "net/item.h"
 #include "net/pacote.h"
 
@@ -36,18 +37,6 @@ inline constexpr size_t kMaxChatText = kMaxC1Payload - kNameWidth;
 inline constexpr size_t kMaxLetterBody = 1000;
 inline constexpr size_t kMaxWalkSteps = 15;
 inline constexpr size_t kMaxAreaHitTargets = 5;
-
-// The key settings that buildKeyConfigSave packs.
-struct KeyConfig {
-    std::array<uint8_t, 10> skillKeys{};
-    bool option1 = false;
-    bool option2 = false;
-    bool option3 = false;
-    std::array<int32_t, 3> quickSlots{};
-    bool modeFlag = false;
-    int32_t modeValue = 0;
-    float level = 0.0f;
-};
 
 // ---- Composite encoders ----
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 
 namespace ovira {
 
@@ -134,7 +134,7 @@ void Session::keepaliveTick() {
 
 bool Session::sendKeepalive(bool automatic) {
     lastKeepaliveMs = nowMs();
-    return send(sessao::keepalive(tick(), config.keepaliveSpeed1, config.keepaliveSpeed2), automatic);
+    return send(proto::buildKeepalive(tick(), config.keepaliveSpeed1, config.keepaliveSpeed2), automatic);
 }
 
 int Session::poll(int timeoutMs) {
@@ -191,13 +191,13 @@ bool Session::rejectPlain(const RxPacket& frame) {
     char text[32];
     std::snprintf(text, sizeof text, "rejected-plain:%02X", head);
     traceEvent(text);
-    send(sessao::plainReject(static_cast<uint8_t>(head)), true);
+    send(proto::buildPlainReject(static_cast<uint8_t>(head)), true);
     return true;
 }
 
 bool Session::login(const std::string& account, const std::string& password) {
     const TxPacket packet =
-        sessao::login(account, password, tick(), config.identity.version, config.identity.serial);
+        proto::buildLogin(account, password, tick(), config.identity.version, config.identity.serial);
     if (!send(packet, false)) return false;
     state = ConnState::LoginSent;
     loginAccount = account;
@@ -205,18 +205,18 @@ bool Session::login(const std::string& account, const std::string& password) {
 }
 
 bool Session::selectCharacter(const std::string& characterName) {
-    if (!send(sessao::characterSelect(characterName), false)) return false;
+    if (!send(proto::buildCharacterSelect(characterName), false)) return false;
     selectedCharacter = characterName;
-    if (config.questsAfterSelect) send(sessao::questListRequest(), true);
+    if (config.questsAfterSelect) send(proto::buildQuestListRequest(), true);
     return true;
 }
 
 bool Session::checkAccount(const std::string& account, const std::string& password) {
-    return sendAccountRequest(1, sessao::accountCheck(account, password));
+    return sendAccountRequest(1, proto::buildAccountCheck(account, password));
 }
 
 bool Session::registerAccount(const std::string& account, const std::string& password, const std::string& email) {
-    return sendAccountRequest(2, sessao::accountRegister(account, password, email));
+    return sendAccountRequest(2, proto::buildAccountRegister(account, password, email));
 }
 
 bool Session::sendAccountRequest(int operation, const TxPacket& packet) {
@@ -235,15 +235,15 @@ bool Session::sendAccountRequest(int operation, const TxPacket& packet) {
     return sent;
 }
 
-bool Session::requestCharacterList() { return send(sessao::characterListRequest(), false); }
-bool Session::requestServerList() { return send(sessao::serverListRequest(), false); }
-bool Session::logout(uint8_t kind) { return send(sessao::logout(kind), false); }
+bool Session::requestCharacterList() { return send(proto::buildCharacterListRequest(), false); }
+bool Session::requestServerList() { return send(proto::buildServerListRequest(), false); }
+bool Session::logout(uint8_t kind) { return send(proto::buildLogout(kind), false); }
 
 bool Session::moveItem(uint8_t fromKind, uint8_t fromSlot, const Item& item, uint8_t toKind, uint8_t toSlot) {
-    return send(sessao::itemMove(fromKind, fromSlot, item, toKind, toSlot), false);
+    return send(proto::buildItemMove(fromKind, fromSlot, item, toKind, toSlot), false);
 }
 
-bool Session::sellItem(uint8_t slot) { return send(sessao::sellItem(slot), false); }
+bool Session::sellItem(uint8_t slot) { return send(proto::buildSellItem(slot), false); }
 
 int pumpSession(Session& session, int maxPolls) {
     int total = 0;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 #include "net/sessao.h"
 
 namespace ovira {
@@ -15,8 +15,8 @@ void Session::dispatch(const RxPacket& frame) {
     if (proto::isConnectServerHello(bytes)) {
         state = ConnState::CsConnected;
         if (config.serverListOnHello) {
-            if (config.serverNamesOnHello) send(sessao::serverNamesRequest(), true);
-            send(sessao::serverListRequest(), true);
+            if (config.serverNamesOnHello) send(proto::buildServerNamesRequest(), true);
+            send(proto::buildServerListRequest(), true);
         }
         return;
     }
@@ -26,7 +26,7 @@ void Session::dispatch(const RxPacket& frame) {
     const bool game = inGame();
     if (game) {
         if (head == 0x71 && config.answerPing) {
-            send(sessao::pingAnswer(), true);
+            send(proto::buildPingAnswer(), true);
             return;
         }
         if (worldApply_) worldApply_(world, bytes);
@@ -36,14 +36,14 @@ void Session::dispatch(const RxPacket& frame) {
         std::vector<int32_t> numbers;
         numbers.swap(world.guildQueries);
         if (config.guildInfoRequests)
-            for (int32_t number : numbers) send(sessao::guildInfoRequest(static_cast<uint32_t>(number)), true);
+            for (int32_t number : numbers) send(proto::buildGuildInfoRequest(static_cast<uint32_t>(number)), true);
     }
 
     switch (head) {
     case 0x1C:
         if (config.answerMapChange && world.mapMoved != 0) {
             world.mapMoved = 0;
-            send(sessao::mapReady(), true);
+            send(proto::buildMapReady(), true);
         }
         break;
     case 0xB1:
@@ -192,7 +192,7 @@ void Session::onGameHello(const proto::Hello& h) {
 
     const ClientIdentity& id = config.identity;
     if (id.extended == 1 && h.extension)
-        send(sessao::capabilities(h.extensionFlags & id.capabilities, id.capabilityValue, id.capabilityByte),
+        send(proto::buildCapabilities(h.extensionFlags & id.capabilities, id.capabilityValue, id.capabilityByte),
              true);
 
     if (mapMoving) {
@@ -200,7 +200,7 @@ void Session::onGameHello(const proto::Hello& h) {
         const std::string& account = loginAccount.empty() ? config.account : loginAccount;
         const std::array<uint32_t, 4> codes = {mapMove.codes[0], mapMove.codes[1], mapMove.codes[2],
                                                mapMove.codes[3]};
-        send(sessao::mapServerLogin(account, selectedCharacter, codes, tick(), id.version, id.serial), true);
+        send(proto::buildMapServerLogin(account, selectedCharacter, codes, tick(), id.version, id.serial), true);
         if (config.keepaliveEnabled) {
             keepaliveArmed = true;
             lastKeepaliveMs = nowMs();

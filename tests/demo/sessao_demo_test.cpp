@@ -5,7 +5,7 @@
 #include "demo/servidor_demo.h"
 
 #include "net/sessao.h"
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 #include "pedidos_demo.h"
 #include "support/bytes.h"
 #include "support/chaves_teste.h"
@@ -70,7 +70,7 @@ struct DemoSession {
             pump();
             ASSERT_EQ(session.state, ConnState::CsList);
             ASSERT_FALSE(session.serverList.empty());
-            ASSERT_TRUE(session.send(ovira::sessao::serverSelect(session.serverList.front().serverId)));
+            ASSERT_TRUE(session.send(ovira::proto::buildServerSelect(session.serverList.front().serverId)));
         } else {
             ASSERT_TRUE(session.connectGameServer(std::string(kDemoHost), kGsPort));
         }
@@ -119,7 +119,7 @@ TEST(DemoSessionTest, AttachArmsTheDialogueLiftsPlainRejectAndTapsSends) {
     // A packet the session sends reaches the server through the tap: the
     // server-address answer disarms the connect-server dialogue.
     session.takeReceived();
-    ASSERT_TRUE(session.send(ovira::sessao::serverSelect(0)));
+    ASSERT_TRUE(session.send(ovira::proto::buildServerSelect(0)));
     EXPECT_FALSE(server.connectServerPending());
 }
 
@@ -139,7 +139,7 @@ TEST(DemoSessionTest, ConnectServerDialogueThenTheWelcomeOnTheSecondSocket) {
     EXPECT_EQ(demo.session.serverList[3].serverId, 20);
     EXPECT_EQ(demo.session.serverList[3].load, 8);
 
-    ASSERT_TRUE(demo.session.send(ovira::sessao::serverSelect(20)));
+    ASSERT_TRUE(demo.session.send(ovira::proto::buildServerSelect(20)));
     demo.pump();
     // The address answer was read from the first socket (the session drops
     // what it had queued when it moves); the second one greets.
@@ -176,7 +176,7 @@ TEST(DemoSessionTest, RegistrationThenLoginWithTheRegisteredAccount) {
     }
     EXPECT_EQ(demo.session.accountResultCount, 5);
 
-    ASSERT_TRUE(demo.session.send(ovira::sessao::serverSelect(0)));
+    ASSERT_TRUE(demo.session.send(ovira::proto::buildServerSelect(0)));
     demo.pump();
     ASSERT_EQ(demo.session.state, ConnState::GsHello);
     ASSERT_TRUE(demo.session.login("ana", "outra"));

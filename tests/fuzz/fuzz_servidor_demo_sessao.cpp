@@ -7,7 +7,7 @@
 #include "demo/servidor_demo.h"
 #include "fuzz_servidor_demo_quadro.h"
 #include "net/sessao.h"
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 0: session.login("demo", arg & 1 ? "demo" : "outra"); break;
             case 1: session.requestCharacterList(); break;
             case 2: session.selectCharacter(server.config().heroName); break;
-            case 3: session.send(ovira::sessao::serverSelect(arg)); break;
+            case 3: session.send(ovira::proto::buildServerSelect(arg)); break;
             case 4: server.spawnBoss(arg); break;
             case 5: server.bossSkill(arg, static_cast<int>(arg % 7) - 1, arg, arg, arg); break;
             case 6: server.setEffectState(target(arg), uint64_t{arg} * 0x0100000001ull); break;

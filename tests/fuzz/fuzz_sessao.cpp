@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/sessao.h"
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 0: session.login("conta", "senha"); break;
             case 1: session.requestCharacterList(); break;
             case 2: session.selectCharacter("Um"); break;
-            case 3: session.send(ovira::sessao::serverSelect(1)); break;
+            case 3: session.send(ovira::proto::buildServerSelect(1)); break;
             case 4: session.connectGameServer("gs", 55901); line->ended = false; break;
             default: now += 20000; break;
             }

@@ -1,4 +1,5 @@
 #include "net/pedidos.h"
+#include "net/leitores.h"
 
 #include "support/bytes.h"
 
@@ -33,7 +34,7 @@ std::string repeat(const std::string& part, size_t n) {
 const std::string kAna = "41 6E 61" + z(7);
 const std::string kHeroi = "48 65 72 6F 69" + z(5);
 
-Item sampleItem() {
+Item movedItem() {
     // index 300, skill, level 9, luck, option 6, durability 200,
     // excellent 0x2A, set 5: 2C CE C8 EA 05 in the five-byte form.
     Item item;
@@ -51,8 +52,8 @@ Item sampleItem() {
 KeyConfig sampleKeys() {
     KeyConfig c;
     for (uint8_t i = 0; i < 10; ++i) c.skillKeys[i] = static_cast<uint8_t>(i + 1);
-    c.quickSlots = {448, 452, 456};
-    c.level = 0.5f;
+    c.quickItems = {448, 452, 456};
+    c.chatAlpha = 0.5f;
     return c;
 }
 
@@ -62,7 +63,7 @@ std::array<uint8_t, 64> allCells(uint8_t v) {
     return cells;
 }
 
-struct Row {
+struct BuilderRow {
     const char* name;
     std::function<TxPacket()> build;
     std::string hex;
@@ -71,7 +72,7 @@ struct Row {
 };
 
 TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
-    const std::vector<Row> rows = {
+    const std::vector<BuilderRow> rows = {
         {"chat", [] { return buildChat("Heroi", "oi"); }, "C1 0F 00 " + kHeroi + " 6F 69", false, {}},
         {"whisper", [] { return buildWhisper("Ana", "olá"); },
          "C1 49 02 " + kAna + " 6F 6C E1" + z(57), false, {}},
@@ -86,7 +87,7 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
          "C1 0C 1E 09 0A 0B 0C 0D 0E AB CD 0F", true, {}},
         {"pick up", [] { return buildPickUp(0x0456); }, "C1 05 22 04 56", true, {}},
         {"drop item", [] { return buildDropItem(1, 2, 12); }, "C1 06 23 01 02 0C", true, {}},
-        {"item move", [] { return buildItemMove(0, 12, sampleItem(), 2, 20); },
+        {"item move", [] { return buildItemMove(0, 12, movedItem(), 2, 20); },
          "C1 0C 24 00 0C 2C CE C8 EA 05 02 14", true, {}},
         {"use item", [] { return buildUseItem(12, 0); }, "C1 05 26 0C 00", true, {}},
         {"talk", [] { return buildTalk(0x0102); }, "C1 05 30 01 02", true, {}},
@@ -223,7 +224,7 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"high-gate teleport", [] { return buildTeleportExt(300); },
          "C2 00 09 F9 80 2C 01 00 00", false, {}},
     };
-    for (const Row& r : rows) {
+    for (const BuilderRow& r : rows) {
         SCOPED_TRACE(r.name);
         const TxPacket p = r.build();
         EXPECT_EQ(toHex(p.bytes), toHex(fromHex(r.hex)));
@@ -373,18 +374,40 @@ TEST(GuildMark, PacksTwoCellsToAByte) {
     EXPECT_EQ(payload[9], 0x23);
 }
 
-TEST(KeySettings, OptionsModeAndLevel) {
+TEST(KeySettings, OptionsChatLinesAndAlpha) {
     KeyConfig c = sampleKeys();
-    c.option1 = c.option2 = c.option3 = true;
-    c.modeFlag = true;
-    c.modeValue = 10;  // 10 / 3 = 3
-    c.level = 0.25f;
+    c.autoAttack = c.whisperSound = c.helpBarShown = true;
+    c.chatShown = true;
+    c.chatLines = 10;  // 10 / 3 = 3
+    c.chatAlpha = 0.25f;
     const TxPacket p = buildKeyConfigSave(c);
     ASSERT_EQ(p.bytes.size(), 28u);
     EXPECT_EQ(p.bytes[3 + 11], 0x05);
     EXPECT_EQ(p.bytes[3 + 15], 0x32);
-    c.modeValue = -7;  // truncated towards zero: -2
+    c.chatLines = -7;  // truncated towards zero: -2
     EXPECT_EQ(buildKeyConfigSave(c).bytes[3 + 15], static_cast<uint8_t>((-2 * 16) | 2));
+}
+
+// The server sends back what the client saved, and both sides use one record.
+TEST(KeySettings, ReaderGetsBackWhatTheBuilderSent) {
+    KeyConfig sent = sampleKeys();
+    sent.autoAttack = true;
+    sent.whisperSound = false;
+    sent.helpBarShown = true;
+    sent.chatShown = true;
+    sent.chatLines = 9;
+    sent.chatAlpha = 0.7f;
+    const TxPacket p = buildKeyConfigSave(sent);
+    KeyConfig back;
+    ASSERT_TRUE(readKeyConfig(p.bytes, back));
+    EXPECT_EQ(back.skillKeys, sent.skillKeys);
+    EXPECT_TRUE(back.autoAttack);
+    EXPECT_FALSE(back.whisperSound);
+    EXPECT_TRUE(back.helpBarShown);
+    EXPECT_EQ(back.quickItems, (std::array<int32_t, 3>{448, 452, 456}));
+    EXPECT_TRUE(back.chatShown);
+    EXPECT_EQ(back.chatLines, 9);
+    EXPECT_FLOAT_EQ(back.chatAlpha, 0.7f);
 }
 
 }  // namespace

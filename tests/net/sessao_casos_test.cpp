@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 #include "net/sessao.h"
 #include "support/bytes.h"
 #include "support/quadros_servidor_teste.h"
@@ -115,7 +115,7 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         EXPECT_EQ(s.state, ConnState::GsConnecting);
         ASSERT_EQ(rig.gs().frames().size(), 1u);
         const ClientIdentity id;
-        const TxPacket login = sessao::mapServerLogin("conta", "Arqueira", codes, kTick, id.version, id.serial);
+        const TxPacket login = proto::buildMapServerLogin("conta", "Arqueira", codes, kTick, id.version, id.serial);
         EXPECT_EQ(test::toHex(rig.gs().frames()[0].bytes), test::toHex(login.bytes));
         EXPECT_TRUE(rig.gs().frames()[0].enciphered);
         EXPECT_TRUE(s.keepaliveArmed);
@@ -154,7 +154,7 @@ TEST(SessionCases, PlainFramesWithProtectedHeadsAreRefusedInTheGame) {
             EXPECT_TRUE(queued.empty()) << event;
             EXPECT_TRUE(hasEvent(rig.step(), event));
             ASSERT_EQ(rig.gs().frames().size(), 1u);
-            EXPECT_EQ(rig.gs().frames()[0].bytes, sessao::plainReject(c.head).bytes);
+            EXPECT_EQ(rig.gs().frames()[0].bytes, proto::buildPlainReject(c.head).bytes);
             EXPECT_TRUE(rig.gs().frames()[0].enciphered);
             EXPECT_TRUE(rig.worldSaw.empty());
         } else {
@@ -235,7 +235,7 @@ TEST(SessionCases, KeepaliveFollowsTheInjectedClockAndNeverBeforeLogin) {
     rig.now = first + 40000;
     s.poll(0);
     EXPECT_EQ(rig.sentWithHead(0x0E), 3u);
-    EXPECT_EQ(rig.gs().frames().back().bytes, sessao::keepalive(kTick, 0, 0).bytes);
+    EXPECT_EQ(rig.gs().frames().back().bytes, proto::buildKeepalive(kTick, 0, 0).bytes);
     EXPECT_EQ(rig.step().autoSent.size(), 3u);
 
     // A failed write still moves the keepalive time, and closes the session.
@@ -262,7 +262,7 @@ TEST(SessionCases, LoginRefusedGoesBackToHelloWithoutKeepalive) {
 TEST(SessionCases, SendsBeforeAConnectionAndEndsOfTheStream) {
     Rig rig;
     Session& s = rig.session;
-    EXPECT_FALSE(s.send(sessao::characterListRequest()));
+    EXPECT_FALSE(s.send(proto::buildCharacterListRequest()));
     EXPECT_FALSE(s.login("a", "b"));
     EXPECT_EQ(s.state, ConnState::Idle);
     EXPECT_EQ(s.poll(0), 0);
@@ -277,7 +277,7 @@ TEST(SessionCases, SendsBeforeAConnectionAndEndsOfTheStream) {
     EXPECT_EQ(s.poll(0), 0);
     EXPECT_EQ(s.state, ConnState::Closed);
     EXPECT_EQ(std::count(rig.step().events.begin(), rig.step().events.end(), "closed:eof"), 1);
-    EXPECT_FALSE(s.send(sessao::characterListRequest()));
+    EXPECT_FALSE(s.send(proto::buildCharacterListRequest()));
 
     // A failed connect names the socket's reason.
     rig.server.refuseConnects = "servidor fora do ar";
@@ -301,7 +301,7 @@ TEST(SessionCases, PacketsThatCannotBeFramedAreNotSent) {
     EXPECT_EQ(observed, 0);
     EXPECT_TRUE(rig.step().tx.empty());
     EXPECT_EQ(rig.session.state, ConnState::GsHello);
-    EXPECT_TRUE(rig.session.send(sessao::characterListRequest()));
+    EXPECT_TRUE(rig.session.send(proto::buildCharacterListRequest()));
     EXPECT_EQ(observed, 1);
 }
 

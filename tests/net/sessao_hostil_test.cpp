@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/sessao.h"
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 #include "support/bytes.h"
 #include "support/quadros_servidor_teste.h"
 #include "support/servidor_roteiro.h"
@@ -101,7 +101,7 @@ TEST(SessionHostile, RandomAndTruncatedFramesNeverBreakTheSession) {
                 case 0: session.login("conta", "senha"); break;
                 case 1: session.requestCharacterList(); break;
                 case 2: session.selectCharacter("Um"); break;
-                case 3: session.send(sessao::serverSelect(static_cast<uint16_t>(pick(3)))); break;
+                case 3: session.send(proto::buildServerSelect(static_cast<uint16_t>(pick(3)))); break;
                 default: session.logout(static_cast<uint8_t>(pick(3))); break;
                 }
                 break;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/sessao.h"
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 #include "support/bytes.h"
 #include "support/quadros_servidor_teste.h"
 #include "support/servidor_roteiro.h"
@@ -19,7 +19,7 @@ namespace {
 using test::Bytes;
 using test::ServerRole;
 
-constexpr uint16_t kGsPort = 55901;
+constexpr uint16_t kGameServerPort = 55901;
 
 // A game-server connection past its hello, with a world entry the test
 // controls.
@@ -31,7 +31,7 @@ struct GameRig {
 
     explicit GameRig(SessionConfig config = {}, bool extendedHello = false)
         : session("ovira", &server.clientKeys(), std::move(config), nullptr, server.socketFactory()) {
-        server.addEndpoint("gs", kGsPort, ServerRole::GameServer);
+        server.addEndpoint("gs", kGameServerPort, ServerRole::GameServer);
         server.addEndpoint("cs", 44405, ServerRole::ConnectServer);
         server.onConnect(ServerRole::GameServer,
                          {test::plainReply(test::gameHelloFrame(3, "10442", extendedHello, 0x1FFFF))});
@@ -40,7 +40,7 @@ struct GameRig {
             if (worldHook) worldHook(w, frame);
             return true;
         });
-        session.connectGameServer("gs", kGsPort);
+        session.connectGameServer("gs", kGameServerPort);
         session.poll(0);
     }
 
@@ -59,7 +59,7 @@ std::vector<uint8_t> c1(const Bytes& body) { return test::c1Frame(body); }
 TEST(SessionAnswers, PingIsAnsweredAndKeptFromTheWorldUnlessSwitchedOff) {
     GameRig on;
     const auto ping = c1(Bytes().u8(0x71));
-    EXPECT_EQ(on.exchange(ping), (std::vector<std::vector<uint8_t>>{sessao::pingAnswer().bytes}));
+    EXPECT_EQ(on.exchange(ping), (std::vector<std::vector<uint8_t>>{proto::buildPingAnswer().bytes}));
     EXPECT_TRUE(on.worldSaw.empty());
 
     SessionConfig config;
@@ -74,7 +74,7 @@ TEST(SessionAnswers, ConnectServerHelloIsExactAndWorksInAnyState) {
     GameRig rig;
     rig.session.state = ConnState::InWorld;
     EXPECT_EQ(rig.exchange({0xC1, 0x04, 0x00, 0x01}),
-              (std::vector<std::vector<uint8_t>>{sessao::serverNamesRequest().bytes, sessao::serverListRequest().bytes}));
+              (std::vector<std::vector<uint8_t>>{proto::buildServerNamesRequest().bytes, proto::buildServerListRequest().bytes}));
     EXPECT_EQ(rig.session.state, ConnState::CsConnected);
 
     rig.session.state = ConnState::GsHello;
@@ -95,7 +95,7 @@ TEST(SessionAnswers, CapabilityRequestOnlyForAnExtendedIdentityAndHello) {
         const auto& frames = rig.server.last().frameBytes();
         if (c.sent) {
             ASSERT_EQ(frames.size(), 1u);
-            EXPECT_EQ(frames[0], sessao::capabilities(0x1FFFF, 1, 1).bytes);
+            EXPECT_EQ(frames[0], proto::buildCapabilities(0x1FFFF, 1, 1).bytes);
         } else {
             EXPECT_TRUE(frames.empty());
         }
@@ -179,11 +179,11 @@ TEST(SessionAnswers, WorldRequestsMapReadyGuildNamesAndSpeeds) {
         }
     };
     EXPECT_EQ(rig.exchange(c1(Bytes().u8(0x1C).u8(0x01).u8(0x02).u8(0x03).u8(0x04))),
-              (std::vector<std::vector<uint8_t>>{sessao::mapReady().bytes}));
+              (std::vector<std::vector<uint8_t>>{proto::buildMapReady().bytes}));
     EXPECT_EQ(rig.session.world.mapMoved, 0);
     EXPECT_EQ(rig.exchange(c1(Bytes().u8(0x65).u8(0x00))),
-              (std::vector<std::vector<uint8_t>>{sessao::guildInfoRequest(7).bytes,
-                                                 sessao::guildInfoRequest(0x01020304).bytes}));
+              (std::vector<std::vector<uint8_t>>{proto::buildGuildInfoRequest(7).bytes,
+                                                 proto::buildGuildInfoRequest(0x01020304).bytes}));
     EXPECT_TRUE(rig.session.world.guildQueries.empty());
     rig.exchange(c1(Bytes().u8(0xFE).u8(0x07).u8(0x00)));
     EXPECT_EQ(rig.session.config.keepaliveSpeed1, 300);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/sessao_pedidos.h"
+#include "net/pedidos.h"
 #include "net/sessao.h"
 #include "support/bytes.h"
 #include "support/quadros_servidor_teste.h"
@@ -75,7 +75,7 @@ void walkIn(Session& session, const std::function<void()>& service, int pollTime
         session.poll(pollTimeoutMs);
         switch (session.state) {
         case ConnState::CsList:
-            if (!chose) chose = session.send(sessao::serverSelect(1));
+            if (!chose) chose = session.send(proto::buildServerSelect(1));
             break;
         case ConnState::GsHello:
             if (!loggedIn) loggedIn = session.login("conta", "segredo");
@@ -94,18 +94,18 @@ void walkIn(Session& session, const std::function<void()>& service, int pollTime
 }
 
 std::vector<std::vector<uint8_t>> expectedCsRequests() {
-    return {sessao::serverNamesRequest().bytes, sessao::serverListRequest().bytes,
-            sessao::serverSelect(1).bytes};
+    return {proto::buildServerNamesRequest().bytes, proto::buildServerListRequest().bytes,
+            proto::buildServerSelect(1).bytes};
 }
 
 std::vector<TxPacket> expectedGsRequests(uint32_t offered) {
     const ClientIdentity id;
-    return {sessao::capabilities(offered, 1, 1),
-            sessao::login("conta", "segredo", kTick, id.version, id.serial),
-            sessao::keepalive(kTick, 0, 0),
-            sessao::characterListRequest(),
-            sessao::characterSelect("Arqueira"),
-            sessao::questListRequest()};
+    return {proto::buildCapabilities(offered, 1, 1),
+            proto::buildLogin("conta", "segredo", kTick, id.version, id.serial),
+            proto::buildKeepalive(kTick, 0, 0),
+            proto::buildCharacterListRequest(),
+            proto::buildCharacterSelect("Arqueira"),
+            proto::buildQuestListRequest()};
 }
 
 void expectGameServerSaw(const test::ServerConnection& gs, uint32_t offered) {
