@@ -3,20 +3,11 @@
 #include <cstdlib>
 
 #include "config/varredura.h"
+#include "data/texto.h"
 
 namespace ovira::client {
 
 namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 struct PresetRow {
     const char* key;
@@ -77,7 +68,7 @@ bool Settings::set(std::string_view key, int32_t value) {
 }
 
 bool Settings::setText(std::string_view key, std::string_view text, std::string* error) {
-    if (trim(text).empty()) return true;
+    if (trimAscii(text).empty()) return true;
     const SettingOption* option = findSettingOption(key);
     if (!option) {
         if (error) *error = "chave desconhecida " + std::string(key);
@@ -163,12 +154,12 @@ int applySettingOverrides(Settings& settings, std::string_view text, std::vector
     while (pos <= text.size()) {
         size_t end = text.find(',', pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view piece = trim(text.substr(pos, end - pos));
+        const std::string_view piece = trimAscii(text.substr(pos, end - pos));
         pos = end + 1;
         if (!piece.empty()) {
             const size_t eq = piece.find('=');
-            const std::string_view key = trim(piece.substr(0, eq));
-            const std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(piece.substr(eq + 1));
+            const std::string_view key = trimAscii(piece.substr(0, eq));
+            const std::string_view value = eq == std::string_view::npos ? std::string_view() : trimAscii(piece.substr(eq + 1));
             bool ok = false;
             if (key == "Tamanho") {
                 ok = applySize(settings, value);

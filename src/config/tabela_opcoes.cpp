@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "data/texto.h"
+
 namespace ovira::client {
 
 namespace {
@@ -74,16 +76,11 @@ SettingOption hundredths(const char* key, int32_t def, int32_t min, int32_t max,
     return number(SettingKind::Hundredths, key, def, min, max, legacy, zeroAllowed);
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Trimmed, ASCII lower case, and the small Portuguese accented letters made
 // plain so "Média" and "Não" read as "media" and "nao". Capital accented
 // letters stay as they are.
 std::string foldText(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    text = trimAscii(text);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

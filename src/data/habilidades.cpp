@@ -23,12 +23,6 @@ constexpr std::array<std::string_view, kSkillPorNumberCount> kNumberColumns = {
 static_assert(kNumberColumns[kSpSkillBrand] == "SkillBrand");
 static_assert(kNumberColumns[kSpAttr] == "Attr");
 
-// Values below 1 give 0, values above top give top.
-int64_t clampTo(int64_t v, int64_t top) {
-    if (v < 1) return 0;
-    return v > top ? top : v;
-}
-
 // Negative gives 0; above the 32-bit range the value stays the largest, so a
 // requirement never turns negative.
 int32_t nonNegative32(int64_t v) {
@@ -129,11 +123,11 @@ SkillDef skillDefFromPor(const SkillPorRow& row) {
     SkillDef d;
     d.index = row.index;
     d.name = row.name;
-    d.RequireLevel = static_cast<int32_t>(clampTo(n[kSpRequireLevel], 255));
-    d.Damage = static_cast<uint32_t>(clampTo(n[kSpDamage], 4294967295LL));
-    d.Mana = static_cast<int32_t>(clampTo(n[kSpMana], 65535));
-    d.BP = static_cast<int32_t>(clampTo(n[kSpBP], 65535));
-    d.Range = static_cast<int32_t>(clampTo(n[kSpRange], 255));
+    d.RequireLevel = static_cast<int32_t>(clampTableValue(n[kSpRequireLevel], 255));
+    d.Damage = static_cast<uint32_t>(clampTableValue(n[kSpDamage], 4294967295LL));
+    d.Mana = static_cast<int32_t>(clampTableValue(n[kSpMana], 65535));
+    d.BP = static_cast<int32_t>(clampTableValue(n[kSpBP], 65535));
+    d.Range = static_cast<int32_t>(clampTableValue(n[kSpRange], 255));
     d.Delay = static_cast<int32_t>(static_cast<uint32_t>(n[kSpDelay]));
     d.Attr = static_cast<int32_t>(static_cast<uint32_t>(n[kSpAttr]));
     d.eighth = 0;
@@ -151,11 +145,11 @@ SkillDef skillDefFromPor(const SkillPorRow& row) {
     r[38] = static_cast<uint8_t>(d.Range);
     const auto delay = static_cast<uint32_t>(d.Delay);
     for (size_t i = 0; i < 4; ++i) r[40 + i] = static_cast<uint8_t>(delay >> (8 * i));
-    put16(r, 46, clampTo(n[kSpRequireLeadership], 65535));
+    put16(r, 46, clampTableValue(n[kSpRequireLeadership], 65535));
     r[48] = static_cast<uint8_t>(d.Attr);
-    r[49] = static_cast<uint8_t>(clampTo(n[kSpSkillUseType], 255));
-    r[50] = static_cast<uint8_t>(clampTo(n[kSpSkillBrand], 255));
-    r[51] = static_cast<uint8_t>(clampTo(n[kSpRequireKillCount], 255));
+    r[49] = static_cast<uint8_t>(clampTableValue(n[kSpSkillUseType], 255));
+    r[50] = static_cast<uint8_t>(clampTableValue(n[kSpSkillBrand], 255));
+    r[51] = static_cast<uint8_t>(clampTableValue(n[kSpRequireKillCount], 255));
     const int64_t guild = n[kSpRequireGuildStatus];
     r[52] = static_cast<uint8_t>((guild >> 7) & 1);
     r[53] = static_cast<uint8_t>((guild >> 6) & 1);

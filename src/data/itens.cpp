@@ -44,14 +44,6 @@ uint32_t little(const uint8_t* p, size_t width) {
     return v;
 }
 
-// Values below 1 give 0, values above top give top.
-int64_t clampTo(int64_t v, int64_t top) {
-    if (v < 1) return 0;
-    return v > top ? top : v;
-}
-
-int32_t cut32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
 std::string latin1Field(const uint8_t* p, size_t width) {
     size_t n = 0;
     while (n < width && p[n] != 0) ++n;
@@ -145,22 +137,22 @@ ItemDef itemDefFromPor(const PorItemRow& row, const ItemDef* classic) {
     if (d.name.empty()) d.name = row.fourthText.empty() ? row.thirdText : row.fourthText;
 
     constexpr int64_t kU32 = 4294967295LL;
-    d.TwoHand = static_cast<int32_t>(clampTo(n[kPfTwoHand], 255));
-    d.Level = clampTo(n[kPfLevel], kU32);
-    d.Slot = n[kPfSlot] < 0 ? 255 : static_cast<int32_t>(clampTo(n[kPfSlot], 255));
-    d.Skill = clampTo(n[kPfSkill], kU32);
-    d.Width = static_cast<int32_t>(clampTo(n[kPfWidth], 255));
-    d.Height = static_cast<int32_t>(clampTo(n[kPfHeight], 255));
-    d.DamageMin = clampTo(n[kPfDamageMin], kU32);
-    d.DamageMax = clampTo(n[kPfDamageMax], kU32);
-    d.DefenseSuccessRate = clampTo(n[kPfDefenseSuccessRate], kU32);
-    d.Defense = clampTo(n[kPfDefense], kU32);
-    d.MagicDefense = clampTo(n[kPfMagicDefense], kU32);
-    d.AttackSpeed = static_cast<int32_t>(clampTo(n[kPfAttackSpeed], 255));
-    d.WalkSpeed = static_cast<int32_t>(clampTo(n[kPfWalkSpeed], 255));
-    d.Durability = clampTo(n[kPfDurability], kU32);
-    d.MagicDurability = clampTo(n[kPfMagicDurability], kU32);
-    d.MagicDamageRate = static_cast<int32_t>(clampTo(n[kPfMagicDamageRate], 65535));
+    d.TwoHand = static_cast<int32_t>(clampTableValue(n[kPfTwoHand], 255));
+    d.Level = clampTableValue(n[kPfLevel], kU32);
+    d.Slot = n[kPfSlot] < 0 ? 255 : static_cast<int32_t>(clampTableValue(n[kPfSlot], 255));
+    d.Skill = clampTableValue(n[kPfSkill], kU32);
+    d.Width = static_cast<int32_t>(clampTableValue(n[kPfWidth], 255));
+    d.Height = static_cast<int32_t>(clampTableValue(n[kPfHeight], 255));
+    d.DamageMin = clampTableValue(n[kPfDamageMin], kU32);
+    d.DamageMax = clampTableValue(n[kPfDamageMax], kU32);
+    d.DefenseSuccessRate = clampTableValue(n[kPfDefenseSuccessRate], kU32);
+    d.Defense = clampTableValue(n[kPfDefense], kU32);
+    d.MagicDefense = clampTableValue(n[kPfMagicDefense], kU32);
+    d.AttackSpeed = static_cast<int32_t>(clampTableValue(n[kPfAttackSpeed], 255));
+    d.WalkSpeed = static_cast<int32_t>(clampTableValue(n[kPfWalkSpeed], 255));
+    d.Durability = clampTableValue(n[kPfDurability], kU32);
+    d.MagicDurability = clampTableValue(n[kPfMagicDurability], kU32);
+    d.MagicDamageRate = static_cast<int32_t>(clampTableValue(n[kPfMagicDamageRate], 65535));
 
     int64_t s = n[kPfRequireStrength];
     int64_t dx = n[kPfRequireDexterity];
@@ -171,14 +163,14 @@ ItemDef itemDefFromPor(const PorItemRow& row, const ItemDef* classic) {
         dx = requirementBase(dx, n[kPfLevel], 3);
         e = requirementBase(e, n[kPfLevel], 4);
     }
-    d.RequireStrength = static_cast<int32_t>(clampTo(s, 65535));
-    d.RequireDexterity = static_cast<int32_t>(clampTo(dx, 65535));
-    d.RequireEnergy = static_cast<int32_t>(clampTo(e, 65535));
-    d.RequireLeadership = static_cast<int32_t>(clampTo(n[kPfRequireLeadership], 65535));
-    d.RequireLevel = static_cast<int32_t>(clampTo(n[kPfRequireLevel], 65535));
-    d.Value = static_cast<int32_t>(clampTo(n[kPfValue], 65535));
-    d.BuyMoney = static_cast<uint32_t>(clampTo(n[kPfBuyMoney], kU32));
-    d.SetOptionStatType = static_cast<uint8_t>(clampTo(n[kPfSetOptionStatType], 255));
+    d.RequireStrength = static_cast<int32_t>(clampTableValue(s, 65535));
+    d.RequireDexterity = static_cast<int32_t>(clampTableValue(dx, 65535));
+    d.RequireEnergy = static_cast<int32_t>(clampTableValue(e, 65535));
+    d.RequireLeadership = static_cast<int32_t>(clampTableValue(n[kPfRequireLeadership], 65535));
+    d.RequireLevel = static_cast<int32_t>(clampTableValue(n[kPfRequireLevel], 65535));
+    d.Value = static_cast<int32_t>(clampTableValue(n[kPfValue], 65535));
+    d.BuyMoney = static_cast<uint32_t>(clampTableValue(n[kPfBuyMoney], kU32));
+    d.SetOptionStatType = static_cast<uint8_t>(clampTableValue(n[kPfSetOptionStatType], 255));
 
     uint8_t* classes[5] = {&d.DW, &d.DK, &d.FE, &d.MG, &d.DL};
     const int classFields[5] = {kPfDW, kPfDK, kPfFE, kPfMG, kPfDL};
@@ -189,7 +181,7 @@ ItemDef itemDefFromPor(const PorItemRow& row, const ItemDef* classic) {
 
     if (d.extra.size() < 7) d.extra.resize(10, 0);
     for (size_t r = 0; r < 7; ++r) {
-        d.extra[r] = static_cast<uint8_t>(clampTo(n[kPfResistance0 + r], 255));
+        d.extra[r] = static_cast<uint8_t>(clampTableValue(n[kPfResistance0 + r], 255));
     }
     return d;
 }
@@ -197,18 +189,18 @@ ItemDef itemDefFromPor(const PorItemRow& row, const ItemDef* classic) {
 ItemProfile itemProfileFromPor(const PorItemRow& row) {
     const auto& n = row.numbers;
     ItemProfile p;
-    p.code = cut32(int64_t{row.group} * 512 + row.number);
-    p.ItemGroup = cut32(n[kPfItemGroup]);
-    p.KindA = cut32(n[kPfKindA]);
-    p.KindB = cut32(n[kPfKindB]);
-    p.Level = cut32(n[kPfLevel]);
-    p.Unk696 = cut32(n[kPfUnk696]);
-    p.RequireStrength = cut32(n[kPfRequireStrength]);
-    p.RequireDexterity = cut32(n[kPfRequireDexterity]);
-    p.RequireEnergy = cut32(n[kPfRequireEnergy]);
-    p.RequireVitality = cut32(n[kPfRequireVitality]);
-    p.RequireLeadership = cut32(n[kPfRequireLeadership]);
-    p.RequireLevel = cut32(n[kPfRequireLevel]);
+    p.code = low32(int64_t{row.group} * 512 + row.number);
+    p.ItemGroup = low32(n[kPfItemGroup]);
+    p.KindA = low32(n[kPfKindA]);
+    p.KindB = low32(n[kPfKindB]);
+    p.Level = low32(n[kPfLevel]);
+    p.Unk696 = low32(n[kPfUnk696]);
+    p.RequireStrength = low32(n[kPfRequireStrength]);
+    p.RequireDexterity = low32(n[kPfRequireDexterity]);
+    p.RequireEnergy = low32(n[kPfRequireEnergy]);
+    p.RequireVitality = low32(n[kPfRequireVitality]);
+    p.RequireLeadership = low32(n[kPfRequireLeadership]);
+    p.RequireLevel = low32(n[kPfRequireLevel]);
     return p;
 }
 

@@ -10,8 +10,6 @@ namespace ovira::data {
 
 namespace {
 
-int32_t cut32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
 bool fitsInt32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
@@ -64,37 +62,37 @@ bool ItemStatsExt::parse(std::string_view text, std::string* error) {
             }
             ExtItemDef d;
             d.code = static_cast<int32_t>(code);
-            d.ruleCode = cut32(v[2]);
-            d.TwoHand = cut32(v[3]);
-            d.Level = cut32(v[4]);
-            d.Skill = cut32(v[5]);
-            d.DamageMin = cut32(v[6]);
-            d.DamageMax = cut32(v[7]);
-            d.DefenseSuccessRate = cut32(v[8]);
-            d.Defense = cut32(v[9]);
-            d.MagicDefense = cut32(v[10]);
-            d.AttackSpeed = cut32(v[11]);
-            d.WalkSpeed = cut32(v[12]);
-            d.Durability = cut32(v[13]);
-            d.MagicDurability = cut32(v[14]);
-            d.MagicDamageRate = cut32(v[15]);
-            d.RequireLevel = cut32(v[16]);
-            d.RequireStrength = cut32(v[17]);
-            d.RequireDexterity = cut32(v[18]);
-            d.RequireEnergy = cut32(v[19]);
-            d.RequireVitality = cut32(v[20]);
-            d.RequireLeadership = cut32(v[21]);
-            d.Value = cut32(v[22]);
-            d.BuyMoney = cut32(v[23]);
+            d.ruleCode = low32(v[2]);
+            d.TwoHand = low32(v[3]);
+            d.Level = low32(v[4]);
+            d.Skill = low32(v[5]);
+            d.DamageMin = low32(v[6]);
+            d.DamageMax = low32(v[7]);
+            d.DefenseSuccessRate = low32(v[8]);
+            d.Defense = low32(v[9]);
+            d.MagicDefense = low32(v[10]);
+            d.AttackSpeed = low32(v[11]);
+            d.WalkSpeed = low32(v[12]);
+            d.Durability = low32(v[13]);
+            d.MagicDurability = low32(v[14]);
+            d.MagicDamageRate = low32(v[15]);
+            d.RequireLevel = low32(v[16]);
+            d.RequireStrength = low32(v[17]);
+            d.RequireDexterity = low32(v[18]);
+            d.RequireEnergy = low32(v[19]);
+            d.RequireVitality = low32(v[20]);
+            d.RequireLeadership = low32(v[21]);
+            d.Value = low32(v[22]);
+            d.BuyMoney = low32(v[23]);
             d.Option = v[24] != 0 ? 1 : 0;
             uint8_t* classBytes[5] = {&d.DW, &d.DK, &d.FE, &d.MG, &d.DL};
             for (size_t c = 0; c < 5; ++c) *classBytes[c] = static_cast<uint8_t>(classes[c]);
-            d.Slot = cut32(v[26]);
+            d.Slot = low32(v[26]);
             if (!noWings) {
                 d.hasWings = 1;
-                for (size_t w = 0; w < 6; ++w) d.wings[w] = cut32(wings[w]);
+                for (size_t w = 0; w < 6; ++w) d.wings[w] = low32(wings[w]);
             }
-            d.setNumbers = {cut32(v[28]), cut32(v[29])};
+            d.setNumbers = {low32(v[28]), low32(v[29])};
             newItems.emplace(d.code, std::move(d));
         } else if (kind == "set") {
             if (cells.size() != 46) return extError(error, at, "set com " + num(cells.size()) + " campos (esperado 46)");
@@ -111,7 +109,7 @@ bool ItemStatsExt::parse(std::string_view text, std::string* error) {
             for (size_t k = 3; k < 46; ++k) {
                 int64_t v = 0;
                 if (!parseWholeInt(cells[k], v)) return extError(error, at, "conjunto " + num(number) + ": coluna nao inteira");
-                row.numbers[k - 3] = cut32(v);
+                row.numbers[k - 3] = low32(v);
             }
             if (newSets.count(row.number)) return extError(error, at, "conjunto repetido");
             newSets.emplace(row.number, std::move(row));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/tabelas_tsv.h"
+#include "data/texto.h"
 
 namespace ovira::data {
 
@@ -12,14 +13,13 @@ namespace {
 constexpr uint64_t kMaxU32 = 4294967295ULL;
 constexpr uint64_t kMaxGateIndex = 65535;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One unsigned number the way a stream extraction finds it (white space
 // skipped, the number ends at the first non-digit), except that a minus sign
 // is refused rather than wrapped: these fields are unsigned.
 bool readUnsigned(std::string_view line, size_t& pos, uint64_t& value) {
-    while (pos < line.size() && isSpace(line[pos])) ++pos;
+    while (pos < line.size() && isAsciiSpace(line[pos])) ++pos;
     if (pos < line.size() && line[pos] == '+') ++pos;
     if (pos >= line.size() || !isDigit(line[pos])) return false;
     uint64_t v = 0;

@@ -196,8 +196,7 @@ bool NpcNameScanner::next(std::string& token, bool& quoted) {
         return true;
     }
     const size_t start = pos_;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (pos_ < n && !isSpace(text_[pos_]) && text_[pos_] != ',') ++pos_;
+    while (pos_ < n && !isAsciiSpace(text_[pos_]) && text_[pos_] != ',') ++pos_;
     token.assign(text_.substr(start, pos_ - start));
     return true;
 }

@@ -37,6 +37,19 @@ bool tsvError(std::string* error, std::string_view file, int line, std::string_v
 // beyond the 64-bit range saturates. An empty cell is not a number.
 bool parseWholeInt(std::string_view cell, int64_t& number);
 
+// A table value held in a narrower field: below 1 gives 0, above top gives
+// top.
+inline int64_t clampTableValue(int64_t value, int64_t top) {
+    if (value < 1) return 0;
+    return value > top ? top : value;
+}
+
+// The low 32 bits of a table value, as a signed field of the classic record
+// keeps them.
+inline int32_t low32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
 // Comma-separated whole numbers; every element must be one. The list is
 // cleared first.
 bool parseIntList(std::string_view cell, std::vector<int64_t>& numbers);

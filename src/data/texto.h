@@ -9,6 +9,18 @@
 
 namespace ovira {
 
+// The C library's white space in the "C" locale: blank, tab, LF, VT, FF, CR.
+constexpr bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The text without leading and trailing ASCII white space.
+constexpr std::string_view trimAscii(std::string_view text) {
+    while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 // Appends the code point in UTF-8 (1 to 4 bytes).
 void appendUtf8(std::string& out, uint32_t codePoint);
 

@@ -7,7 +7,9 @@
 namespace ovira::proto {
 namespace {
 
-bool isC1(const std::vector<uint8_t>& f, size_t minSize, uint8_t head) {
+// A C1 frame of at least minSize bytes with this head (these frames have no
+// sub code).
+bool isC1WithHead(const std::vector<uint8_t>& f, size_t minSize, uint8_t head) {
     return f.size() >= minSize && f[0] == 0xC1 && f[2] == head;
 }
 
@@ -27,7 +29,7 @@ uint16_t readU16Le(const std::vector<uint8_t>& frame, size_t offset) {
 }
 
 bool readAction(const std::vector<uint8_t>& frame, ActionFrame& out) {
-    if (!isC1(frame, 7, 0x18)) return false;
+    if (!isC1WithHead(frame, 7, 0x18)) return false;
     FrameCursor c(frame, 3);
     out.id = c.u16be();
     out.direction = c.u8();
@@ -36,7 +38,7 @@ bool readAction(const std::vector<uint8_t>& frame, ActionFrame& out) {
 }
 
 bool readDeath(const std::vector<uint8_t>& frame, DeathFrame& out) {
-    if (!isC1(frame, 8, 0x17)) return false;
+    if (!isC1WithHead(frame, 8, 0x17)) return false;
     FrameCursor c(frame, 3);
     out.id = c.u16be();
     out.skill = c.u8();
@@ -45,7 +47,7 @@ bool readDeath(const std::vector<uint8_t>& frame, DeathFrame& out) {
 }
 
 bool readKillExperience(const std::vector<uint8_t>& frame, KillExperience& out) {
-    if (!isC1(frame, 9, 0x16)) return false;
+    if (!isC1WithHead(frame, 9, 0x16)) return false;
     FrameCursor c(frame, 3);
     out.id = c.u16be();
     out.experience = c.u16be();
@@ -54,7 +56,7 @@ bool readKillExperience(const std::vector<uint8_t>& frame, KillExperience& out) 
 }
 
 bool readKillExperienceLong(const std::vector<uint8_t>& frame, KillExperience& out) {
-    if (!isC1(frame, 12, 0x9C)) return false;
+    if (!isC1WithHead(frame, 12, 0x9C)) return false;
     FrameCursor c(frame, 3);
     out.id = c.u16be();
     c.skip(1);
@@ -75,7 +77,7 @@ bool readExtKillExperience(const std::vector<uint8_t>& frame, KillExperience& ou
 }
 
 bool readNotice(const std::vector<uint8_t>& frame, Notice& out) {
-    if (!isC1(frame, 13, 0x0D)) return false;
+    if (!isC1WithHead(frame, 13, 0x0D)) return false;
     out.type = frame[3];
     out.text.assign(frame.begin() + 13, frame.end());
     return true;
@@ -93,7 +95,7 @@ bool readNoticeFull(const std::vector<uint8_t>& frame, Notice& out) {
 }
 
 bool readPk(const std::vector<uint8_t>& frame, PkFrame& out) {
-    if (!isC1(frame, 7, 0xF3) || frame[3] != 0x08) return false;
+    if (!isC1WithHead(frame, 7, 0xF3) || frame[3] != 0x08) return false;
     FrameCursor c(frame, 4);
     out.id = c.u16be() & 0x7FFF;
     out.pkLevel = c.u8();
@@ -101,7 +103,7 @@ bool readPk(const std::vector<uint8_t>& frame, PkFrame& out) {
 }
 
 bool readTeleport(const std::vector<uint8_t>& frame, TeleportFrame& out) {
-    if (!isC1(frame, 8, 0x1C)) return false;
+    if (!isC1WithHead(frame, 8, 0x1C)) return false;
     out.flag = frame[3];
     out.map = frame[4];
     out.x = frame[5];

@@ -7,7 +7,7 @@
 #include "data/pacote.h"
 #include "gfx/pasta_hd.h"
 #include "support/escritor_pacote.h"
-#include "support/png_teste.h"
+#include "support/codificar_imagem.h"
 #include "support/temp_dir.h"
 
 namespace {

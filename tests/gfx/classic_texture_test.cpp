@@ -6,13 +6,10 @@
 #include "gfx/draw_list.h"
 #include "gfx/image/image_file.h"
 #include "gfx/render/renderer.h"
+#include "support/codificar_imagem.h"
 #include "support/escritor_imagem.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace {
 
@@ -29,17 +26,6 @@ std::vector<uint8_t> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_
         px[i + 3] = a;
     }
     return px;
-}
-
-std::vector<uint8_t> encodeJpeg(int w, int h, const std::vector<uint8_t>& rgba) {
-    std::vector<uint8_t> out;
-    stbi_write_jpg_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, w, h, 4, rgba.data(), 95);
-    return out;
 }
 
 // A TGA of two rows: red on top, blue below, stored as the descriptor says.
@@ -59,7 +45,7 @@ struct DataRoot : ::testing::Test {
 };
 
 TEST_F(DataRoot, ClassicContainersByExtension) {
-    root.write("Object1/Tree01.OZJ", ovira::test::wrapPayload(encodeJpeg(4, 4, solid(4, 4, 200, 40, 40)), 24));
+    root.write("Object1/Tree01.OZJ", ovira::test::wrapPayload(ovira::test::encodeJpeg(4, 4, solid(4, 4, 200, 40, 40)), 24));
     root.write("Player/Hair.OZT", ovira::test::wrapPayload(twoRowTga(0x20, 32), 4));
     root.write("Player/Flat.OZT", ovira::test::wrapPayload(twoRowTga(0x00, 24), 4));
     root.write("Interface/x.PNG", std::vector<uint8_t>{1, 2, 3});
@@ -97,7 +83,7 @@ TEST_F(DataRoot, ClassicContainersByExtension) {
 }
 
 TEST_F(DataRoot, TextureKeysAndPathsOnARealContext) {
-    root.write("Interface/logo.OZJ", ovira::test::wrapPayload(encodeJpeg(8, 8, solid(8, 8, 40, 200, 40)), 24));
+    root.write("Interface/logo.OZJ", ovira::test::wrapPayload(ovira::test::encodeJpeg(8, 8, solid(8, 8, 40, 200, 40)), 24));
     root.write("Interface/bar.OZT", ovira::test::wrapPayload(twoRowTga(0x20, 32), 4));
     Assets a = assets();
     GlContext context(4, 3);

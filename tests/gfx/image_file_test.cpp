@@ -6,7 +6,7 @@
 #include "data/raizes_dados.h"
 #include "gfx/render/renderer.h"
 #include "support/fake_gl.h"
-#include "support/png_teste.h"
+#include "support/codificar_imagem.h"
 #include "support/temp_dir.h"
 
 namespace {

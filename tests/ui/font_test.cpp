@@ -9,17 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "data/imagem_stb.h"
+#include "support/codificar_imagem.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
-
-// The PNG round trip below is the only user of these; both stay private to
-// this file.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "stb_image_write.h"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include "stb_image.h"
 
 namespace {
 
@@ -321,28 +314,28 @@ TEST_F(FontTest, AtlasHoldsGlyphRows) {
 }
 
 TEST_F(FontTest, AtlasSurvivesAPngRoundTrip) {
-    std::vector<unsigned char> png;
-    const int ok = stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* out = static_cast<std::vector<unsigned char>*>(ctx);
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            out->insert(out->end(), bytes, bytes + size);
-        },
-        &png, font.atlasWidth(), font.atlasHeight(), 1, font.atlasPixels().data(), font.atlasWidth());
-    ASSERT_NE(ok, 0);
+    // The coverage atlas goes out as grey RGBA, the way a developer looks at it.
+    const std::vector<unsigned char>& coverage = font.atlasPixels();
+    std::vector<uint8_t> rgba(coverage.size() * 4);
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = coverage[i];
+        rgba[i * 4 + 3] = 255;
+    }
+    const std::vector<uint8_t> png = ovira::test::encodePng(font.atlasWidth(), font.atlasHeight(), rgba);
+    ASSERT_FALSE(png.empty());
     // Set OVIRA_ATLAS_PNG to a path to look at the atlas.
     if (const char* where = std::getenv("OVIRA_ATLAS_PNG")) {
         std::ofstream(where, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                     static_cast<std::streamsize>(png.size()));
     }
-    int w = 0, h = 0, channels = 0;
-    unsigned char* back = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 1);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(w, 2048);
-    EXPECT_EQ(h, 2048);
-    EXPECT_EQ(channels, 1);
-    EXPECT_TRUE(std::equal(font.atlasPixels().begin(), font.atlasPixels().end(), back));
-    stbi_image_free(back);
+    ovira::data::RgbaImage back;
+    ASSERT_TRUE(ovira::data::decodeStbImage(png.data(), png.size(), back));
+    EXPECT_EQ(back.width, 2048u);
+    EXPECT_EQ(back.height, 2048u);
+    ASSERT_EQ(back.pixels.size(), coverage.size() * 4);
+    size_t differing = 0;
+    for (size_t i = 0; i < coverage.size(); ++i) differing += back.pixels[i * 4] != coverage[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(FontLoad, BadFilesLeaveAnEmptyFont) {

@@ -1,4 +1,4 @@
-#include "support/png_teste.h"
+#include "support/codificar_imagem.h"
 
 // Static, so the program's own PNG writer may define the same functions.
 #define STB_IMAGE_WRITE_STATIC
@@ -18,6 +18,12 @@ void appendBytes(void* context, void* data, int size) {
 std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> out;
     stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba.data(), width * 4);
+    return out;
+}
+
+std::vector<uint8_t> encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(appendBytes, &out, width, height, 4, rgba.data(), 95);
     return out;
 }
 

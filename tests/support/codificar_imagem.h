@@ -1,4 +1,5 @@
-// Encodes RGBA pixels as PNG bytes, for tests that need real image files.
+// Encodes RGBA pixels as PNG or JPEG bytes, for tests that need real image
+// files.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,8 @@
 namespace ovira::test {
 
 std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba);
+// Quality 95.
+std::vector<uint8_t> encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba);
 
 // width x height pixels whose bytes follow a simple pattern of the pixel
 // position, with the alpha given.
