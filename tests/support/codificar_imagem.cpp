@@ -21,6 +21,12 @@ std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>
     return out;
 }
 
+std::vector<uint8_t> encodeGreyPng(int width, int height, const std::vector<uint8_t>& grey) {
+    std::vector<uint8_t> out;
+    stbi_write_png_to_func(appendBytes, &out, width, height, 1, grey.data(), width);
+    return out;
+}
+
 std::vector<uint8_t> encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> out;
     stbi_write_jpg_to_func(appendBytes, &out, width, height, 4, rgba.data(), 95);

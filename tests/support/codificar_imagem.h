@@ -8,6 +8,8 @@
 namespace ovira::test {
 
 std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba);
+// One byte a pixel, as grey.
+std::vector<uint8_t> encodeGreyPng(int width, int height, const std::vector<uint8_t>& grey);
 // Quality 95.
 std::vector<uint8_t> encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba);
 

@@ -314,14 +314,8 @@ TEST_F(FontTest, AtlasHoldsGlyphRows) {
 }
 
 TEST_F(FontTest, AtlasSurvivesAPngRoundTrip) {
-    // The coverage atlas goes out as grey RGBA, the way a developer looks at it.
-    const std::vector<unsigned char>& coverage = font.atlasPixels();
-    std::vector<uint8_t> rgba(coverage.size() * 4);
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = coverage[i];
-        rgba[i * 4 + 3] = 255;
-    }
-    const std::vector<uint8_t> png = ovira::test::encodePng(font.atlasWidth(), font.atlasHeight(), rgba);
+    const std::vector<uint8_t>& coverage = font.atlasPixels();
+    const std::vector<uint8_t> png = ovira::test::encodeGreyPng(font.atlasWidth(), font.atlasHeight(), coverage);
     ASSERT_FALSE(png.empty());
     // Set OVIRA_ATLAS_PNG to a path to look at the atlas.
     if (const char* where = std::getenv("OVIRA_ATLAS_PNG")) {
@@ -333,8 +327,12 @@ TEST_F(FontTest, AtlasSurvivesAPngRoundTrip) {
     EXPECT_EQ(back.width, 2048u);
     EXPECT_EQ(back.height, 2048u);
     ASSERT_EQ(back.pixels.size(), coverage.size() * 4);
+    // Grey comes back in all three colour channels, opaque.
     size_t differing = 0;
-    for (size_t i = 0; i < coverage.size(); ++i) differing += back.pixels[i * 4] != coverage[i];
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        const uint8_t* px = &back.pixels[i * 4];
+        differing += px[0] != coverage[i] || px[1] != coverage[i] || px[2] != coverage[i] || px[3] != 255;
+    }
     EXPECT_EQ(differing, 0u);
 }
 
