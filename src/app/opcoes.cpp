@@ -1,11 +1,14 @@
 #include "app/opcoes.h"
 
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "app/fontes_dados.h"
@@ -46,7 +49,53 @@ int readAutoBase(const std::string& text) {
     return static_cast<int>(value);
 }
 
-double readReal(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// A real number read as a prefix like the others; false for "nan", "inf" and
+// anything too large to be finite, which no option can use.
+bool readReal(const std::string& text, double& out) {
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+// The same for a float field: the value must also be finite as a float.
+bool readReal(const std::string& text, float& out) {
+    double value = 0;
+    if (!readReal(text, value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+enum class Scan { kNone, kRead, kTooLarge };
+
+// One "%d" of a scanf format: blanks, a sign, decimal digits. A number that
+// does not fit an int is reported instead of read, so it can be refused.
+Scan scanInt(const char*& text, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text) return Scan::kNone;
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) return Scan::kTooLarge;
+    text = end;
+    out = static_cast<int>(value);
+    return Scan::kRead;
+}
+
+// "%d<separator>%d" as sscanf reads it, storing each number as it is read.
+// Returns how many were read, or -1 when a number does not fit an int.
+int scanIntPair(const std::string& value, char separator, int& first, int& second) {
+    const char* at = value.c_str();
+    int number = 0;
+    const Scan a = scanInt(at, number);
+    if (a != Scan::kRead) return a == Scan::kTooLarge ? -1 : 0;
+    first = number;
+    if (*at != separator) return 1;
+    ++at;
+    const Scan b = scanInt(at, number);
+    if (b != Scan::kRead) return b == Scan::kTooLarge ? -1 : 1;
+    second = number;
+    return 2;
+}
 
 uint32_t readHex(const std::string& text) {
     const unsigned long long value = std::strtoull(text.c_str(), nullptr, 16);
@@ -193,10 +242,7 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         }
     }
     for (const auto& opt : kSecondsOptions) {
-        if (name == opt.name) {
-            o.*opt.field = readReal(args.take());
-            return true;
-        }
+        if (name == opt.name) return readReal(args.take(), o.*opt.field);
     }
     for (const auto& opt : kFlagOptions) {
         if (name == opt.name) {
@@ -211,14 +257,15 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         o.hdDir = args.take();
         o.hdDirGiven = true;
     } else if (name == "--size") {
-        const std::string value = args.take();
-        if (std::sscanf(value.c_str(), "%dx%d", &o.width, &o.height) != 2) return false;
+        if (scanIntPair(args.take(), 'x', o.width, o.height) != 2) return false;
         o.sizeGiven = true;
     } else if (name == "--mouse") {
-        const std::string value = args.take();
-        std::sscanf(value.c_str(), "%d:%d", &o.mouseX, &o.mouseY);
+        // Numbers that cannot be read leave the fields; numbers too large
+        // for them refuse the command line.
+        if (scanIntPair(args.take(), ':', o.mouseX, o.mouseY) < 0) return false;
     } else if (name == "--teclado-simulado") {
-        float value = static_cast<float>(readReal(args.take()));
+        float value = 0.0f;
+        if (!readReal(args.take(), value)) return false;
         if (value > 0.8f) value = 0.8f;
         if (value < 0.0f) value = 0.0f;
         o.simulatedKeyboard = value;
@@ -233,7 +280,7 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
     } else if (name == "--interp") {
         o.interpolate = readDecimal(args.take()) != 0;
     } else if (name == "--facing") {
-        o.facing = static_cast<float>(readReal(args.take()));
+        if (!readReal(args.take(), o.facing)) return false;
     } else if (name == "--demo-equip") {
         if (!parseDemoList(args.take(), o.demoEquipment)) return false;
     } else if (name == "--demo-chao") {
@@ -257,13 +304,13 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
     } else if (name == "--demo-ext") {
         o.demoExt = readHex(args.take());
     } else if (name == "--cam") {
-        o.camPitch = static_cast<float>(readReal(args.take()));
-        o.camYaw = static_cast<float>(readReal(args.take()));
-        o.camDistance = static_cast<float>(readReal(args.take()));
-        o.camFov = static_cast<float>(readReal(args.take()));
+        for (float LaunchOptions::*field :
+             {&LaunchOptions::camPitch, &LaunchOptions::camYaw, &LaunchOptions::camDistance, &LaunchOptions::camFov}) {
+            if (!readReal(args.take(), o.*field)) return false;
+        }
         o.camGiven = true;
     } else if (name == "--cam-z") {
-        o.camZ = static_cast<float>(readReal(args.take()));
+        if (!readReal(args.take(), o.camZ)) return false;
     } else if (name == "--no-grass") {
         o.grass = false;
         o.grassGiven = true;

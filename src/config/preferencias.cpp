@@ -214,11 +214,10 @@ bool RegistryStore::setInt(const std::string& key, int32_t value) {
 std::optional<std::string> RegistryStore::getString(const std::string& key) {
     const auto value = plataforma::RegistroUsuario(registryFile_).ler(keyPath_, key);
     if (!value || value->tipo != kText) return std::nullopt;
-    // Trailing NULs are dropped; a NUL inside the text ends it, as it would
-    // in the UTF-16 conversion.
+    // Only trailing NULs are dropped: the conversion is told the length, so
+    // bytes after a NUL inside the text stay part of it.
     std::string text = value->dados;
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) text.resize(nul);
+    while (!text.empty() && text.back() == '\0') text.pop_back();
     return text;
 }
 

@@ -127,8 +127,10 @@ Appearance mapAppearance(Appearance& a, int32_t map) {
 Appearance appearanceFromModel(const ActorModel& m) {
     Appearance a;
     for (int32_t id : m.eq) {
+        // Compared before subtracting: an id near the bottom of the range
+        // would overflow.
+        if (id < 505) continue;
         const int32_t code = id - 505;
-        if (code < 0) continue;
         const int32_t group = code / 32;
         if (group < 7 || group > 11) continue;
         a.piece(group - 7) = code % 32;

@@ -162,6 +162,15 @@ void readItemIds(ContentCatalog& c, std::string_view text) {
 }  // namespace
 
 bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::string* error) {
+    // Without the renderer's services the mesh and cloth tables would be
+    // skipped and the model sets built without wing generations or weapon
+    // bones, all without a word; refuse before anything is read.
+    const CatalogServices& services = c.services;
+    if (!services.clearItemMeshTable || !services.readItemMeshTable || !services.clearItemClothTable ||
+        !services.readItemClothTable || !services.wingGeneration || !services.trailBones) {
+        if (error) *error = "renderer services not set (ovira::gfx::catalogServices)";
+        return false;
+    }
     const auto file = [&folder](const char* name) { return folder + "/" + name; };
     std::string text;
 
@@ -182,13 +191,13 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
     if (readText(file("actor_models_ext.txt"), text)) readActorModelsExt(c, text);
     if (readText(file("item_ids_ext.txt"), text)) readItemIds(c, text);
 
-    if (c.services.clearItemMeshTable) c.services.clearItemMeshTable();
-    if (c.services.clearItemClothTable) c.services.clearItemClothTable();
-    if (c.services.readItemClothTable && qo::pacote::existe(file("item_cloths_y14.txt")) &&
-        !c.services.readItemClothTable(file("item_cloths_y14.txt"), error))
+    services.clearItemMeshTable();
+    services.clearItemClothTable();
+    if (qo::pacote::existe(file("item_cloths_y14.txt")) &&
+        !services.readItemClothTable(file("item_cloths_y14.txt"), error))
         return false;
-    if (c.services.readItemMeshTable && qo::pacote::existe(file("item_meshes_y14.txt")) &&
-        !c.services.readItemMeshTable(file("item_meshes_y14.txt"), error))
+    if (qo::pacote::existe(file("item_meshes_y14.txt")) &&
+        !services.readItemMeshTable(file("item_meshes_y14.txt"), error))
         return false;
 
     if (readText(file("item_stats_ext.txt"), text)) c.itemStatsExt.parse(text, nullptr);

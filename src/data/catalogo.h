@@ -61,8 +61,10 @@ private:
 
 // Fills the catalog from the tables folder (no trailing "/"); every file is
 // opened through the package layer, so a mounted package covers the folder.
-// The first hard failure stops the load with its text; what was filled so
-// far stays.
+// Every renderer service of the catalog must be set first (the shell hands
+// in ovira::gfx::catalogServices()); without them nothing is read and the
+// load fails. The first hard failure stops the load with its text; what was
+// filled so far stays.
 bool loadContentCatalog(ContentCatalog& catalog, const std::string& folder, std::string* error);
 
 // item_glow_ext.txt: all or nothing; "item_glow_ext.txt:N: message".

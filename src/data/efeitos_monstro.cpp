@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "data/pacote.h"
+#include "data/raizes_dados.h"
 
 namespace ovira::client {
 
@@ -219,9 +220,13 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
         }
         int64_t delay = 0;
         if (!ok || !intLiteral(delayWord, delay)) return fxError(number, usage);
+        // Model and sound files are looked up below the data roots: the same
+        // path rules as every other data path (relative, no "..", no "\\").
         if (step.kind == kFxModelo &&
-            (step.file.find("..") != std::string::npos || step.file.find('\\') != std::string::npos))
+            (!ovira::data::caminhoAceito(step.file) || step.file.find("..") != std::string::npos))
             return fxError(number, "modelo: caminho relativo a Data/ com '/'");
+        if (step.kind == kFxSom && !ovira::data::caminhoAceito(step.file))
+            return fxError(number, "som: caminho relativo a Data/ com '/'");
         if (delay < 0 || delay > 60000) return fxError(number, "atraso fora de 0..60000 ms");
         step.delay = static_cast<int32_t>(delay);
         found->second.steps.push_back(std::move(step));

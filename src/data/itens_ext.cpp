@@ -83,7 +83,11 @@ bool ItemStatsExt::parse(std::string_view text, std::string* error) {
             d.RequireVitality = low32(v[20]);
             d.RequireLeadership = low32(v[21]);
             d.Value = low32(v[22]);
-            d.BuyMoney = low32(v[23]);
+            // A price is never negative; a fixed price above the signed
+            // 32-bit range keeps its full value (a later-edition row may give
+            // up to 4294967295).
+            if (v[23] < 0) return extError(error, at, "BuyMoney " + num(v[23]) + " negativo");
+            d.BuyMoney = v[23];
             d.Option = v[24] != 0 ? 1 : 0;
             uint8_t* classBytes[5] = {&d.DW, &d.DK, &d.FE, &d.MG, &d.DL};
             for (size_t c = 0; c < 5; ++c) *classBytes[c] = static_cast<uint8_t>(classes[c]);
@@ -138,6 +142,7 @@ bool ItemStatsExt::parse(std::string_view text, std::string* error) {
             }
             const auto item = fitsInt32(code) ? newItems.find(static_cast<int32_t>(code)) : newItems.end();
             if (item == newItems.end()) return extError(error, at, "price de item ausente " + num(code));
+            if (price < 0) return extError(error, at, "price " + num(price) + " negativo");
             item->second.prices[anyLevel ? -1 : static_cast<int>(level)] = price;
         } else {
             return extError(error, at, "registro desconhecido '" + std::string(kind) + "'");

@@ -17,6 +17,11 @@ namespace ovira::data {
 // is matched without regard to ASCII case, splitting at "/" only.
 std::string resolveDataPath(const std::string& base, const std::string& relativo);
 
+// The rules of a path that names a file below a data or installation folder
+// and comes from outside (a table, a manifest): 1 to 1024 bytes, relative,
+// no "\" or ":", no control characters, no empty, "." or ".." component.
+bool caminhoAceito(const std::string& caminho);
+
 // A whole data file through the package layer.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
 

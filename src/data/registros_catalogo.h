@@ -82,8 +82,9 @@ struct ModelSet {
 
 // What the catalog needs of the renderer; the data layer cannot call up, so
 // the shell fills these with the renderer's functions (ovira::gfx::
-// catalogServices) before loading. An empty reader leaves its table file
-// unread; empty rules give no wing generation and the default hand bones.
+// catalogServices) before loading; loadContentCatalog refuses to run without
+// all of them. On a catalog that was never loaded, empty rules give no wing
+// generation and the default hand bones.
 struct CatalogServices {
     std::function<void()> clearItemMeshTable;
     std::function<bool(const std::string&, std::string*)> readItemMeshTable;

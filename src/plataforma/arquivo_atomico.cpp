@@ -1,6 +1,7 @@
 #include "plataforma/arquivo_atomico.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,34 @@ bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, st
         ::close(dir);
     }
     return true;
+}
+
+TravaArquivo::TravaArquivo(const std::string& caminho) {
+    if (caminho.empty()) {
+        erro_ = "caminho vazio";
+        return;
+    }
+    const std::string lockPath = resolveTarget(caminho) + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        setError(&erro_, lockPath, errno);
+        return;
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        setError(&erro_, lockPath, errno);
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+TravaArquivo::~TravaArquivo() {
+    if (fd_ < 0) return;
+    // Unlocked before closing: a child started meanwhile shares the open file
+    // and would otherwise keep the lock held after we close our descriptor.
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
 }
 
 }  // namespace ovira::plataforma

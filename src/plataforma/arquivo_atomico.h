@@ -1,6 +1,7 @@
 // Whole-file reads and crash-safe whole-file writes for the small settings
 // files: a write goes to a temporary file beside the target and is renamed
-// over it, so a crash or a full disk never leaves a half-written file.
+// over it, so a crash or a full disk never leaves a half-written file. A
+// file lock beside the target lets writers in several processes take turns.
 #pragma once
 
 #include <string>
@@ -23,5 +24,29 @@ Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::strin
 // the temporary file is removed, the old file stays byte for byte as it was,
 // and the result is false with a short reason in `erro`.
 bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
+
+// An exclusive lock (flock) on the lock file beside a file: the file's path
+// (after a symbolic link) followed by ".lock", created when missing. The
+// constructor waits for any other holder, in this or another process; the
+// destructor lets go. A writer that reads, changes and replaces the file
+// holds it throughout, so two writers never lose each other's changes. The
+// file itself cannot carry the lock: every atomic write replaces it. The lock
+// file stays behind, since removing it would let two writers lock two
+// different files of one name.
+class TravaArquivo {
+public:
+    explicit TravaArquivo(const std::string& caminho);
+    ~TravaArquivo();
+    TravaArquivo(const TravaArquivo&) = delete;
+    TravaArquivo& operator=(const TravaArquivo&) = delete;
+
+    bool travada() const { return fd_ >= 0; }
+    // Why the lock could not be taken; empty while it is held.
+    const std::string& erro() const { return erro_; }
+
+private:
+    int fd_ = -1;
+    std::string erro_;
+};
 
 }  // namespace ovira::plataforma

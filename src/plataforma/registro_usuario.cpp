@@ -281,15 +281,20 @@ bool RegistroUsuario::gravar(std::string_view chave, std::string_view nome, cons
         if (erro) *erro = "registro: nenhuma pasta de configuracao";
         return false;
     }
-    std::string text;
-    const Leitura read = lerArquivo(arquivo_, text, erro);
-    if (read == Leitura::Falha) return false;
-    if (read == Leitura::Ausente) {
-        // Creating the key creates its folder, as creating a registry key does.
-        std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::path(arquivo_).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // Creating the key creates its folder, as creating a registry key does;
+    // the lock file lives there too.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(arquivo_).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) std::filesystem::create_directories(folder, ec);
+    // Another client may be writing the same file: the file is read again
+    // under the lock, so its change is in the text this one writes back.
+    const TravaArquivo lock(arquivo_);
+    if (!lock.travada()) {
+        if (erro) *erro = lock.erro();
+        return false;
     }
+    std::string text;
+    if (lerArquivo(arquivo_, text, erro) == Leitura::Falha) return false;
     return gravarArquivoAtomico(arquivo_, textoComValor(text, chave, nome, valor), erro);
 }
 

@@ -1,8 +1,9 @@
 // Our stand-in for the current user's registry: named values (32-bit words,
 // texts, raw bytes) under key paths, kept in one per-user text file,
 // $XDG_CONFIG_HOME/ovira/registro.ini (default ~/.config/ovira/). Every call
-// reads the file afresh and every write replaces it atomically, so two
-// processes (or two objects) on one file see each other's last writes.
+// reads the file afresh; every write takes the file's lock, reads it again
+// and replaces it atomically, so two processes (or two objects) on one file
+// see each other's last writes and never lose them.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +55,9 @@ public:
     std::optional<ValorRegistro> ler(std::string_view chave, std::string_view nome) const;
 
     // Creates the key (and the folder of the file) when needed and stores the
-    // value, replacing one of the same name. False when the file cannot be
-    // read or written; the old file then stays as it was.
+    // value, replacing one of the same name, under the file's lock
+    // (TravaArquivo). False when the lock cannot be taken or the file cannot
+    // be read or written; the old file then stays as it was.
     bool gravar(std::string_view chave, std::string_view nome, const ValorRegistro& valor,
                 std::string* erro = nullptr);
 

@@ -250,23 +250,6 @@ bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Ma
     return lerManifesto(corpo, manifesto, erro);
 }
 
-bool caminhoAceito(const std::string& caminho) {
-    if (caminho.empty() || caminho.size() > 1024) return false;
-    if (caminho[0] == '/') return false;
-    size_t inicioParte = 0;
-    for (size_t i = 0; i <= caminho.size(); ++i) {
-        if (i < caminho.size()) {
-            const unsigned char c = static_cast<unsigned char>(caminho[i]);
-            if (c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
-            if (c != '/') continue;
-        }
-        const std::string_view parte(caminho.data() + inicioParte, i - inicioParte);
-        if (parte.empty() || parte == "." || parte == "..") return false;
-        inicioParte = i + 1;
-    }
-    return true;
-}
-
 bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,
                          std::string* erro) {
     if (!caminhoAceito(relativo)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/raizes_dados.h"
 #include "updater/json.h"
 
 namespace ovira::client::atualizador {
@@ -91,10 +92,9 @@ bool lerManifesto(const std::string& corpo, Manifesto& manifesto, std::string* e
 bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Manifesto& manifesto,
                           std::string* erro = nullptr);
 
-// The path rules every manifest or state-file path must pass before anything
-// is written or removed under it: 1 to 1024 bytes, relative, no "\" or ":",
-// no control characters, no empty, "." or ".." component.
-bool caminhoAceito(const std::string& caminho);
+// Every manifest or state-file path must pass the data layer's path rules
+// (ovira::data::caminhoAceito) before anything is written or removed under it.
+using ovira::data::caminhoAceito;
 
 // The path under the installation folder that a manifest or state-file path
 // names: pasta + "/" + relativo (no "/" added when pasta ends with one; just

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -89,6 +90,28 @@ TEST(Opcoes, AcceptedValuesTable) {
              EXPECT_EQ(o.mouseX, 7);
              EXPECT_EQ(o.mouseY, -1);
          }},
+        {{"--mouse", "x:5"}, [](auto& o) {
+             EXPECT_EQ(o.mouseX, -1);
+             EXPECT_EQ(o.mouseY, -1);
+         }},
+        {{"--mouse", "3;4"}, [](auto& o) {
+             EXPECT_EQ(o.mouseX, 3);
+             EXPECT_EQ(o.mouseY, -1);
+         }},
+        {{"--mouse", " -2147483648: 2147483647"}, [](auto& o) {
+             EXPECT_EQ(o.mouseX, INT_MIN);
+             EXPECT_EQ(o.mouseY, INT_MAX);
+         }},
+        {{"--size", "2147483647x-2147483648px"}, [](auto& o) {
+             EXPECT_EQ(o.width, INT_MAX);
+             EXPECT_EQ(o.height, INT_MIN);
+         }},
+        {{"--size", " 640x 480"}, [](auto& o) {
+             EXPECT_EQ(o.width, 640);
+             EXPECT_EQ(o.height, 480);
+         }},
+        {{"--duration", "1e308"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.duration, 1e308); }},
+        {{"--cam-z", "notanumber"}, [](auto& o) { EXPECT_FLOAT_EQ(o.camZ, 0.0f); }},
         {{"--fps", "-5"}, [](auto& o) { EXPECT_EQ(o.fps, 0); }},
         {{"--fps", "3"}, [](auto& o) { EXPECT_EQ(o.fps, 3); }},
         {{"--vsync", "7"}, [](auto& o) { EXPECT_EQ(o.vsync, 1); }},
@@ -164,6 +187,26 @@ TEST(Opcoes, RefusedCommandLines) {
         {"--client-data", "/d", "--profile", "Estendido"},
         {"--client-data", "/d", "--demo-equip", "3"},
         {"--client-data", "/d", "--demo-chao", "3:x"},
+        // Numbers too large for an int, which sscanf would have left undefined.
+        {"--client-data", "/d", "--size", "2147483648x600"},
+        {"--client-data", "/d", "--size", "800x99999999999999999999"},
+        {"--client-data", "/d", "--size", "-2147483649x600"},
+        {"--client-data", "/d", "--mouse", "2147483648:1"},
+        {"--client-data", "/d", "--mouse", "1:-2147483649"},
+        {"--client-data", "/d", "--size", "800 x600"},
+        // Real numbers that are not finite.
+        {"--client-data", "/d", "--duration", "nan"},
+        {"--client-data", "/d", "--shot-every", "inf"},
+        {"--client-data", "/d", "--flow-shots", "-Infinity"},
+        {"--client-data", "/d", "--abrir-criacao", "1e999"},
+        {"--client-data", "/d", "--selecionar", "NAN(1)"},
+        {"--client-data", "/d", "--facing", "nan"},
+        {"--client-data", "/d", "--facing", "1e39"},  // beyond a float
+        {"--client-data", "/d", "--teclado-simulado", "inf"},
+        {"--client-data", "/d", "--teclado-simulado", "nan"},
+        {"--client-data", "/d", "--cam", "0", "0", "inf", "30"},
+        {"--client-data", "/d", "--cam", "0", "0", "0", "nan"},
+        {"--client-data", "/d", "--cam-z", "-inf"},
         {},  // no client data and no known base folder
     };
     for (const auto& args : cases) EXPECT_FALSE(parse(args).ok) << (args.empty() ? "" : args.back());

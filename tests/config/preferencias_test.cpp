@@ -248,6 +248,25 @@ TEST(RegistryStore, TypesFollowTheRegistryRules) {
     }
 }
 
+TEST(RegistryStore, TextKeepsEmbeddedBytesAndLosesTrailingNuls) {
+    TempDir dir;
+    prefs::RegistryStore store((dir.path() / "r.ini").string());
+    struct Case {
+        std::string stored;
+        std::string read;
+    } cases[] = {
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {std::string("ab\0\0", 4), "ab"},
+        {std::string("\0", 1), ""},
+        {std::string("\0x\0", 3), std::string("\0x", 2)},
+        {"\x01\x7F\n\r=%[]", "\x01\x7F\n\r=%[]"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store.setString("Texto", c.stored));
+        EXPECT_EQ(store.getString("Texto"), c.read) << c.read.size();
+    }
+}
+
 TEST(RegistryStore, TwoStoresOnOneFileSeeEachOther) {
     TempDir dir;
     const std::string file = (dir.path() / "r.ini").string();

@@ -84,6 +84,42 @@ void expectSample(const ContentCatalog& c) {
     EXPECT_EQ(petOptionLines(3100, 0), std::vector<std::string>{"Aumenta o ataque em +12"});
     EXPECT_TRUE(isExtNpcClass(40));
     EXPECT_EQ(ovira::gfx::itemMeshTable().count("itemy14/lanca.bmd"), 1u);
+
+    // item_stats_ext.txt: two items, a set, two set types, prices.
+    const ovira::data::ItemStatsExt& ext = c.itemStatsExt;
+    ASSERT_EQ(ext.items.size(), 2u);
+    const ovira::data::ExtItemDef& mantle = ext.items.at(3000);
+    EXPECT_EQ(mantle.Level, 30);
+    EXPECT_EQ(mantle.Durability, 60);
+    EXPECT_EQ(mantle.BuyMoney, 3000000000LL);
+    EXPECT_EQ(mantle.setNumbers, (std::array<int32_t, 2>{90, 0}));
+    EXPECT_EQ(mantle.hasWings, 0);
+    const ovira::data::ExtItemDef& wing = ext.items.at(3001);
+    EXPECT_EQ(wing.ruleCode, 385);
+    EXPECT_EQ(wing.DK, 2);
+    EXPECT_EQ(wing.Slot, 7);
+    EXPECT_EQ(wing.wings, (std::array<int32_t, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(wing.prices, (std::map<int, int64_t>{{-1, 5000}, {9, 120000}}));
+    ASSERT_EQ(ext.sets.size(), 1u);
+    EXPECT_EQ(ext.sets.at(90).name, "Conjunto Aurora");
+    EXPECT_EQ(ext.sets.at(90).numbers[0], 1);
+    EXPECT_EQ(ext.sets.at(90).numbers[42], 43);
+    EXPECT_EQ(ext.setTypes, (std::map<int32_t, std::pair<int32_t, int32_t>>{{20, {12, 0}}, {21, {0, 90}}}));
+
+    // item_cloths_y14.txt: two pieces of item 8/40 in file order, one of 7/41.
+    const auto& cloths = ovira::gfx::itemClothTable();
+    ASSERT_EQ(cloths.size(), 2u);
+    const auto& robe = cloths.at({8, 40});
+    ASSERT_EQ(robe.size(), 2u);
+    EXPECT_EQ(robe[0].cells[1], "Manto Aurora");
+    EXPECT_EQ(robe[0].cells[10], "ItemY14/manto.tga");
+    EXPECT_EQ(robe[0].cells[18], "linear");
+    EXPECT_EQ(robe[1].cells[1], "Faixa Aurora");
+    const auto& hood = cloths.at({7, 41});
+    ASSERT_EQ(hood.size(), 1u);
+    EXPECT_EQ(hood[0].section, 7);
+    EXPECT_EQ(hood[0].index, 41);
+    EXPECT_EQ(hood[0].cells[12], "0x1100");
 }
 
 TEST(ContentCatalog, LoadsTheSampleFolder) { expectSample(loaded(kSample)); }
@@ -132,17 +168,61 @@ TEST(ContentCatalog, FailuresNameTheFileAndLine) {
 TEST(ContentCatalog, OptionalFilesMayBeMissing) {
     for (const char* name : {"skill_models.txt", "actor_models_ext.txt", "item_ids_ext.txt", "item_glow_ext.txt",
                              "monster_skill_fx.txt", "pets_y14.txt", "item_models_rv.txt", "npc_classes_ext.txt",
-                             "item_meshes_y14.txt"}) {
+                             "item_meshes_y14.txt", "item_stats_ext.txt", "item_cloths_y14.txt"}) {
         test::TempDir dir;
         ContentCatalog c;
+        c.services = ovira::gfx::catalogServices();
         std::string error;
         EXPECT_TRUE(loadContentCatalog(c, sampleWith(dir, name, nullptr), &error)) << name << ": " << error;
     }
 }
 
+TEST(ContentCatalog, TablesOfAnEarlierLoadDoNotSurviveAMissingFile) {
+    ovira::gfx::itemClothTable()[{1, 1}].emplace_back();
+    ovira::gfx::itemMeshTable()["velho.bmd"] = "aa";
+    test::TempDir dir;
+    const std::string folder = sampleWith(dir, "item_cloths_y14.txt", nullptr);
+    std::filesystem::remove(std::filesystem::path(folder) / "item_meshes_y14.txt");
+    std::filesystem::remove(std::filesystem::path(folder) / "item_stats_ext.txt");
+    const ContentCatalog c = loaded(folder);
+    EXPECT_TRUE(ovira::gfx::itemClothTable().empty());
+    EXPECT_TRUE(ovira::gfx::itemMeshTable().empty());
+    EXPECT_TRUE(c.itemStatsExt.items.empty());
+}
+
+TEST(ContentCatalog, RefusedWithoutItsRendererServices) {
+    using Services = CatalogServices;
+    struct Case {
+        const char* what;
+        void (*clear)(Services&);
+    } cases[] = {
+        {"all", [](Services& s) { s = Services{}; }},
+        {"clearItemMeshTable", [](Services& s) { s.clearItemMeshTable = nullptr; }},
+        {"readItemMeshTable", [](Services& s) { s.readItemMeshTable = nullptr; }},
+        {"clearItemClothTable", [](Services& s) { s.clearItemClothTable = nullptr; }},
+        {"readItemClothTable", [](Services& s) { s.readItemClothTable = nullptr; }},
+        {"wingGeneration", [](Services& s) { s.wingGeneration = nullptr; }},
+        {"trailBones", [](Services& s) { s.trailBones = nullptr; }},
+    };
+    for (const Case& k : cases) {
+        ovira::gfx::itemMeshTable()["antes.bmd"] = "aa";
+        ContentCatalog c;
+        c.services = ovira::gfx::catalogServices();
+        k.clear(c.services);
+        std::string error;
+        EXPECT_FALSE(loadContentCatalog(c, kSample, &error)) << k.what;
+        EXPECT_EQ(error, "renderer services not set (ovira::gfx::catalogServices)") << k.what;
+        // Nothing was read or cleared.
+        EXPECT_TRUE(c.actorModels.empty()) << k.what;
+        EXPECT_EQ(ovira::gfx::itemMeshTable().count("antes.bmd"), 1u) << k.what;
+    }
+    ovira::gfx::clearItemMeshTable();
+}
+
 TEST(ContentCatalog, ByteOrderMarkIsNotSkipped) {
     test::TempDir dir;
     ContentCatalog c;
+    c.services = ovira::gfx::catalogServices();
     ASSERT_TRUE(loadContentCatalog(c, sampleWith(dir, "actor_models.txt", "\xEF\xBB\xBF" "10\t-\t1\t5\n"), nullptr));
     EXPECT_EQ(c.findActorModel(10), nullptr);
     EXPECT_NE(c.findActorModel(0), nullptr);

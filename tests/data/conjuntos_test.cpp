@@ -140,19 +140,24 @@ TEST(SetTable, SetOfReadsTheTypeByteThenTheOverride) {
     SetTable t = classicTable(13);
     t.typeTable[7 * 4 + 0] = 255;
     t.typeTable[7 * 4 + 1] = 4;
-    t.typeTable[8 * 4 + 0] = 50;  // beyond the records
+    t.typeTable[8 * 4 + 0] = 50;  // beyond the records, no extension assignment
+    t.typeTable[10 * 4 + 0] = 50;  // beyond the records: the extension assignment counts
+    t.typeTable[10 * 4 + 1] = 200;
+    t.typeTable[11 * 4 + 0] = 5;   // a loaded classic set wins over the assignment
     t.itemSetOverride[7] = {12, 13};
-    EXPECT_EQ(t.setOf(7, 1), 12);
-    EXPECT_EQ(t.setOf(7, 2), 4);
-    EXPECT_EQ(t.setOf(7, 0), 0);
-    EXPECT_EQ(t.setOf(8, 1), 0);
-    EXPECT_EQ(t.setOf(-1, 1), 0);
-    EXPECT_EQ(t.setOf(7, 2 | 4), 4);
-    EXPECT_EQ(t.setName(7, 1), "Set 12 ");
-    EXPECT_EQ(t.setName(9, 1), "");
     t.itemSetOverride[9] = {13, 0};  // 13 is not below the record count
-    EXPECT_EQ(t.setOf(9, 1), 0);
-    EXPECT_EQ(t.setOf(100000, 1), 0);
+    t.itemSetOverride[10] = {6, 11};
+    t.itemSetOverride[11] = {9, 0};
+    struct Case {
+        int32_t item, setByte, set;
+    } cases[] = {
+        {7, 1, 12},   {7, 2, 4},   {7, 0, 0},  {7, 2 | 4, 4}, {8, 1, 0},  {-1, 1, 0},
+        {9, 1, 0},    {10, 1, 6},  {10, 2, 11}, {11, 1, 5},   {100000, 1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(t.setOf(c.item, c.setByte), c.set) << c.item << " byte " << c.setByte;
+    EXPECT_EQ(t.setName(7, 1), "Set 12 ");
+    EXPECT_EQ(t.setName(10, 1), "Set 6 ");
+    EXPECT_EQ(t.setName(9, 1), "");
 }
 
 TEST(SetTable, HugeSetNumberDoesNotGrowTheTable) {

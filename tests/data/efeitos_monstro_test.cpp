@@ -114,6 +114,30 @@ TEST(MonsterSkillFx, ErrorsNameTheLineAndKeepTheOldUnits) {
     }
 }
 
+TEST(MonsterSkillFx, SoundAndModelPathsStayBelowTheDataRoots) {
+    struct Case {
+        const char* path;
+        bool accepted;
+    } cases[] = {
+        {"Sound/sFogo.wav", true},  {"Effect/Fogo.bmd", true},  {"x.wav", true},
+        {"/etc/passwd", false},     {"../x.wav", false},        {"Sound/../../x.wav", false},
+        {"Sound/..", false},        {"Sound\\x.wav", false},   {"C:/x.wav", false},
+        {"Sound//x.wav", false},    {"./x.wav", false},         {"Sound/x.wav/", false},
+    };
+    for (const Case& c : cases) {
+        const std::string unit = "unidade\t1\tataque\t0\tX\n";
+        const std::string sound = unit + "som\t1\t" + c.path + "\t0\n";
+        const std::string model = unit + "modelo\t1\t" + c.path + "\talvo\t1\t1\t0\t0\taditivo\n";
+        for (const auto& [text, message] : {std::pair{sound, "som: caminho relativo a Data/ com '/'"},
+                                            std::pair{model, "modelo: caminho relativo a Data/ com '/'"}}) {
+            MonsterSkillFxScript script;
+            std::string error;
+            EXPECT_EQ(script.parse(text, &error), c.accepted) << text;
+            if (!c.accepted) EXPECT_EQ(error, std::string("monster_skill_fx.txt linha 2: ") + message) << text;
+        }
+    }
+}
+
 TEST(MonsterSkillFx, AcceptsTheBoundaries) {
     MonsterSkillFxScript script;
     std::string error;

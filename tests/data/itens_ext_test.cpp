@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/itens_ext.h"
+#include "data/regras_itens.h"
 #include "support/temp_dir.h"
 
 namespace ovira::data {
@@ -80,6 +81,8 @@ TEST(ItemStatsExt, ErrorsNameTheLineAndLeaveTheMapsAlone) {
     wrapped[1] = "4294967301";
     auto withSet = itemCells(10);
     withSet[29] = "90";
+    auto negativeBuyMoney = itemCells(8);
+    negativeBuyMoney[23] = "-1";
 
     struct Case {
         std::string text;
@@ -111,6 +114,9 @@ TEST(ItemStatsExt, ErrorsNameTheLineAndLeaveTheMapsAlone) {
         {"price\t5\t*\t100\n", "item_stats_ext.txt:1: price de item ausente 5"},
         {join(itemCells(5)) + "price\t5\tx\t1\n", "item_stats_ext.txt:2: price malformado"},
         {join(itemCells(5)) + "price\t5\t1\n", "item_stats_ext.txt:2: price malformado"},
+        {"\n" + join(negativeBuyMoney), "item_stats_ext.txt:2: BuyMoney -1 negativo"},
+        {join(itemCells(5)) + "price\t5\t*\t-100\n", "item_stats_ext.txt:2: price -100 negativo"},
+        {join(itemCells(5)) + "price\t5\t2\t-3000000000\n", "item_stats_ext.txt:2: price -3000000000 negativo"},
         {"itens\t1\n", "item_stats_ext.txt:1: registro desconhecido 'itens'"},
         {" item\t1\n", "item_stats_ext.txt:1: registro desconhecido ' item'"},
         {join(withSet) + setRow(91, "Z"), "item_stats_ext.txt:2: item 10 cita o conjunto 90 ausente"},
@@ -148,6 +154,37 @@ TEST(ItemStatsExt, SetsSetTypesAndPrices) {
     EXPECT_EQ(prices.at(-1), 5000);
     EXPECT_EQ(prices.at(3), 1200);
     EXPECT_EQ(ext.items.at(600).setNumbers, (std::array<int32_t, 2>{90, 0}));
+}
+
+TEST(ItemStatsExt, BuyMoneyAndPricesKeepTheirFullValue) {
+    struct Case {
+        const char* cell;
+        int64_t buyMoney;
+        int64_t buy;   // the value rule's buy price
+        int64_t sell;  // and its sell price
+    };
+    const Case cases[] = {
+        {"9000", 9000, 9000, 3000},
+        {"2147483648", 2147483648LL, 2147483600LL, 715827800LL},
+        {"3000000000", 3000000000LL, 3000000000LL, 1000000000LL},
+        {"4294967295", 4294967295LL, 4294967200LL, 1431655700LL},
+    };
+    for (const Case& c : cases) {
+        auto cells = itemCells(900);
+        cells[23] = c.cell;
+        ItemStatsExt ext;
+        std::string error;
+        ASSERT_TRUE(ext.parse(join(cells) + "price\t900\t4\t3000000000\n", &error)) << error;
+        const ExtItemDef& d = ext.items.at(900);
+        EXPECT_EQ(d.BuyMoney, c.buyMoney) << c.cell;
+        EXPECT_EQ(d.prices.at(4), 3000000000LL);
+        ItemFacts facts;
+        facts.index = 900;
+        EXPECT_EQ(extItemValue(facts, d, {}, kValueBuy), c.buy) << c.cell;
+        EXPECT_EQ(extItemValue(facts, d, {}, kValueSell), c.sell) << c.cell;
+        facts.level = 4;  // the fixed price of level 4 wins over BuyMoney
+        EXPECT_EQ(extItemValue(facts, d, {}, kValueBuy), 3000000000LL) << c.cell;
+    }
 }
 
 TEST(NpcClasses, LinesAndTheirErrors) {

@@ -362,5 +362,37 @@ TEST(Appearance, FromModel) {
     EXPECT_EQ(a.wings, 384);
 }
 
+TEST(Appearance, FromModelWithIdsAtTheEdgesOfTheRange) {
+    struct Case {
+        const char* options;
+        int32_t helm, helmLevel, boots;
+    } cases[] = {
+        {"eq=-2147483648 lv=3", -1, 0, -1},
+        {"eq=-99999999999,729 lv=3", 0, 3, -1},  // saturates to the lowest id
+        {"eq=504,2147483647 lv=3", -1, 0, -1},
+        {"eq=0x80000000 lv=3", -1, 0, -1},       // saturates to the highest id
+        {"eq=505,857 lv=2", -1, 0, 0},           // 857 - 505 = 352 = 11 * 32
+        {"eq=2147483647,760 lv=-2147483648", 31, INT32_MIN, -1},
+    };
+    for (const Case& c : cases) {
+        ActorModel m;
+        m.parseOptions(c.options);
+        const Appearance a = appearanceFromModel(m);
+        EXPECT_EQ(a.helm, c.helm) << c.options;
+        EXPECT_EQ(a.helmLevel, c.helmLevel) << c.options;
+        EXPECT_EQ(a.boots, c.boots) << c.options;
+    }
+    ActorModel m;
+    m.eq = {INT32_MIN, INT32_MIN + 504};
+    m.wr = INT32_MIN;
+    m.wl = INT32_MAX;
+    m.wg = INT32_MIN;
+    const Appearance a = appearanceFromModel(m);
+    EXPECT_EQ(a.armour, -1);
+    EXPECT_EQ(a.rightHand, -1);
+    EXPECT_EQ(a.leftHand, INT32_MAX - 505);
+    EXPECT_EQ(a.wings, -1);
+}
+
 }  // namespace
 }  // namespace ovira::client

@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (table.records.size() != table.names.size()) std::abort();
     for (const auto& [code, item] : ext.items) {
         if (code < 0) std::abort();
+        // Prices are never negative, whatever their size.
+        if (item.BuyMoney < 0) std::abort();
+        for (const auto& [level, price] : item.prices)
+            if (price < 0) std::abort();
         for (int level : {0, 3, 9, 15, 16, 40, 65535}) {
             ovira::data::ItemFacts facts;
             facts.index = code;

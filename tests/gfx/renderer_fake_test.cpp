@@ -173,6 +173,31 @@ TEST_F(Fixture, DestructorWithoutContextMakesNoCall) {
     EXPECT_EQ(ovira::gfx::currentGlObjectTracker(), nullptr);
 }
 
+TEST_F(Fixture, InitKeepsACopyOfEveryOption) {
+    const RendererOptions defaults;
+    EXPECT_TRUE(defaults.reservedSwitch);
+    EXPECT_TRUE(defaults.reservedValues.empty());
+    EXPECT_EQ(defaults.reservedValue, 0);
+    EXPECT_FALSE(defaults.terrainMeshOption);
+    EXPECT_TRUE(defaults.planarShadows);
+
+    RendererOptions options;
+    options.width = 640;
+    options.height = 480;
+    options.farDistance = 7000.0f;
+    options.grass = true;
+    options.reservedSwitch = false;
+    options.reservedValues = {1.5f, -2.0f};
+    options.reservedValue = 9;
+    ASSERT_TRUE(renderer.init(&FakeGl::getProc, options));
+    EXPECT_EQ(renderer.options.width, 640);
+    EXPECT_EQ(renderer.options.farDistance, 7000.0f);
+    EXPECT_TRUE(renderer.options.grass);
+    EXPECT_FALSE(renderer.options.reservedSwitch);
+    EXPECT_EQ(renderer.options.reservedValues, (std::vector<float>{1.5f, -2.0f}));
+    EXPECT_EQ(renderer.options.reservedValue, 9);
+}
+
 TEST_F(Fixture, SmallEntryPoints) {
     ASSERT_TRUE(init());
     const std::pair<int, int> levels[] = {{-3, 0}, {0, 0}, {1, 1}, {2, 2}, {7, 2}};

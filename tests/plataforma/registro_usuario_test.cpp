@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "plataforma/arquivo_atomico.h"
 #include "support/temp_dir.h"
@@ -148,6 +152,77 @@ TEST(RegistroUsuario, ConfigFolderFromTheEnvironment) {
     EXPECT_EQ(fromXdg, "/xdg/ovira/");
     EXPECT_EQ(relative, "/casa/jogador/.config/ovira/");
     EXPECT_EQ(fromHome, "/casa/jogador/.config/ovira/registro.ini");
+}
+
+// Each child process writes its own keys, one write per key, to one file.
+TEST(RegistroUsuario, WritersInTwoProcessesLoseNothing) {
+    TempDir dir;
+    const std::string file = (dir.path() / "cfg" / "registro.ini").string();
+    constexpr int kWrites = 60;
+    std::vector<pid_t> children;
+    for (const char* prefix : {"A", "B"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < kWrites; ++i) {
+                ok = RegistroUsuario(file).gravar(kKey, prefix + std::to_string(i), word(static_cast<uint32_t>(i))) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const RegistroUsuario registro(file);
+    for (const char* prefix : {"A", "B"}) {
+        for (int i = 0; i < kWrites; ++i) {
+            const auto value = registro.ler(kKey, prefix + std::to_string(i));
+            ASSERT_TRUE(value.has_value()) << prefix << i;
+            EXPECT_EQ(value->dados, word(static_cast<uint32_t>(i)).dados);
+        }
+    }
+}
+
+TEST(RegistroUsuario, AWriterWaitsForTheLockAndRereadsTheFile) {
+    TempDir dir;
+    const std::string file = (dir.path() / "registro.ini").string();
+    ASSERT_TRUE(RegistroUsuario(file).gravar(kKey, "Primeiro", word(1)));
+    pid_t pid = -1;
+    {
+        const TravaArquivo lock(file);
+        ASSERT_TRUE(lock.travada()) << lock.erro();
+        pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) ::_exit(RegistroUsuario(file).gravar(kKey, "Filho", word(2)) ? 0 : 1);
+        // While the lock is held the child's write cannot land, and a change
+        // made under the lock is what the child then reads and keeps.
+        ::usleep(200 * 1000);
+        EXPECT_FALSE(RegistroUsuario(file).ler(kKey, "Filho").has_value());
+        std::string text;
+        ASSERT_EQ(lerArquivo(file, text), Leitura::Ok);
+        ASSERT_TRUE(gravarArquivoAtomico(file, textoComValor(text, kKey, "Segundo", word(3))));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const RegistroUsuario registro(file);
+    EXPECT_TRUE(registro.ler(kKey, "Primeiro").has_value());
+    EXPECT_TRUE(registro.ler(kKey, "Segundo").has_value());
+    EXPECT_TRUE(registro.ler(kKey, "Filho").has_value());
+}
+
+TEST(ArquivoAtomico, LockFailsOnAPathThatCannotHoldIt) {
+    TempDir dir;
+    const std::string blocker = dir.write("arquivo", "x");
+    const TravaArquivo under(blocker + "/registro.ini");
+    EXPECT_FALSE(under.travada());
+    EXPECT_NE(under.erro().find("registro.ini.lock"), std::string::npos) << under.erro();
+    const TravaArquivo empty("");
+    EXPECT_FALSE(empty.travada());
 }
 
 TEST(ArquivoAtomico, ReadsAndReplacesWholeFiles) {
