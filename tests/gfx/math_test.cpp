@@ -4,16 +4,12 @@
 
 #include "gfx/math/camera.h"
 #include "gfx/math/math3d.h"
+#include "support/gfx_checks.h"
 
 namespace {
 
 using namespace ovira::gfx;
-
-void expectNear(V3 a, V3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using ovira::test::expectNear;
 
 TEST(Math, RotationsAndTransforms) {
     struct Case {

@@ -37,8 +37,10 @@ M4 selectSceneViewProjection(float aspect) {
     return multiply(perspective(fovDeg, aspect, 20.0f, 2800.0f), selectSceneView());
 }
 
+bool inDarkZone(float x, float y) { return x >= 16100 && x <= 19000 && y >= 18900 && y <= 21700; }
+
 float viewDistance(int map, float x, float y) {
-    if (x >= 16100 && x <= 19000 && y >= 18900 && y <= 21700) return 3000;
+    if (inDarkZone(x, y)) return 3000;
     return map == 30 ? 2500 : 2000;
 }
 
@@ -47,8 +49,7 @@ GroundFrustum groundFrustum(V3 target, int map, int viewWidth, int kind) {
     float t = s + 0.1f;
     float c, d, e, f, g;
     if (map == 30) {
-        bool wide = target.x >= 16100 && target.x <= 19000 && target.y >= 18900 && target.y <= 21700 &&
-                    !(target.x >= 17100 && target.x <= 18300);
+        bool wide = inDarkZone(target.x, target.y) && !(target.x >= 17100 && target.x <= 18300);
         if (wide) {
             c = 2250 * s; d = 540 * s; e = 969; f = 2397; g = 5100;
         } else {

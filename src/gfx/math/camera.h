@@ -46,6 +46,10 @@ struct ScreenFit {
     float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
 };
 
+// The dark box of map 30 (x 16100..19000, y 18900..21700, limits included),
+// where the view reaches further and the shell turns black fog on.
+bool inDarkZone(float x, float y);
+
 M4 selectSceneView();
 M4 selectSceneViewProjection(float aspect);
 float viewDistance(int map, float x, float y);

@@ -14,8 +14,11 @@
 #include "gfx/gl/gl_functions.h"
 #include "gfx/image/image.h"
 #include "gfx/image/mip_chain.h"
+#include "gfx/math/camera.h"
 #include "gfx/math/math3d.h"
+#include "gfx/math/skeleton.h"
 #include "gfx/render/renderer_options.h"
+#include "gfx/scene/scene_frame.h"
 
 namespace ovira::gfx {
 
@@ -42,6 +45,50 @@ public:
     };
     static constexpr int kUniformCacheSize = 96;
     static constexpr size_t kMaxMissingAssets = 12;
+
+    // A model drawn this frame whose meshes throw a planar shadow (or are
+    // handed to the ray tracer).
+    struct ShadowCaster {
+        M4 model;
+        std::vector<PosedMesh> meshes;
+    };
+
+    // A vertex array with one buffer set up for 32-byte model vertices.
+    struct StreamSlot {
+        GLuint vertexArray = 0;
+        GLuint buffer = 0;
+    };
+
+    // What the frame and the shared lookups read of the loaded map. The
+    // world upload fills it when it sets a map; `set` false means no world.
+    struct LoadedMap {
+        bool set = false;
+        int32_t number = 0;
+        std::function<float(float x, float y)> heightAt;    // terrain height at a world point
+        const std::vector<uint16_t>* attributes = nullptr;  // 256 x 256 cells, row y, column x
+    };
+
+    // The animated water surface of the sea maps as the frame uses it; all
+    // empty while there is none.
+    struct WaterSurfaceView {
+        std::function<float(float x, float y)> heightAt;  // world point
+        const std::vector<int32_t>* heights = nullptr;    // first height layer, 256 x 256
+        // Half-cell position, radii, strength and two random values 0..32767.
+        std::function<void(int x, int y, int radiusX, int radiusY, int strength, int randomA, int randomB)>
+            addRipple;
+    };
+
+    // Time-elapsed queries of the world frame (or of post-processing only),
+    // read back four frames after they were begun.
+    struct GpuTimer {
+        int8_t mode = -1;  // -1 undecided, 0 off, 1 on
+        bool postMode = false;
+        std::array<GLuint, 4> queries{};
+        std::array<bool, 4> pending{};
+        int ring = 0;
+        int frames = 0;
+        double totalMs = 0;
+    };
 
     Renderer();
     ~Renderer();
@@ -79,6 +126,65 @@ public:
 
     // ---- the interface pass
     void drawUi(const DrawList& list);
+
+    // ---- the world frame
+    // Draws one world frame: target, clear, viewport and matrices, then every
+    // world pass in its fixed order, post-processing and the screen overlay.
+    void renderScene(const Camera& camera, const SceneFrame& frame);
+    // Binds `program` and sets uVP, uEye, uFog and uFogColor.
+    void setFogUniforms(GLuint program, const M4& viewProjection, const Camera& camera);
+    // Reads the result of the query begun four frames ago and begins the next.
+    void beginGpuTimer();
+    void drawPlanarShadows(const M4& viewProjection, int map, const std::vector<ShadowCaster>& casters);
+    void drawFlares(const std::vector<FlareDraw>& flares, const M4& view, const M4& viewProjection);
+    // The n-th streaming slot; slots up to n are made on demand.
+    StreamSlot streamSlot(size_t n);
+    // Takes the next streaming slot and draws the vertices as triangles.
+    void drawStreamedTriangles(const std::vector<ModelVertex>& vertices);
+    // Binds the shared quad vertex array and buffer with the billboard layout.
+    void bindBillboardBuffer();
+
+    // ---- the world passes, in the order the frame calls them
+    void cullTerrain();
+    void drawTerrain(const Camera& camera, const M4& viewProjection);
+    void drawDecals(const std::vector<DecalDraw>& decals, const M4& viewProjection);
+    void updateSetRings(const SceneFrame& frame);
+    void drawSetRings(const M4& viewProjection);
+    // Returns the particle budget of the frame.
+    int drawPlacedObjects(const Camera& camera, const M4& viewProjection, const SceneFrame& frame);
+    // Steps the renderer's particles; returns the number of steps taken.
+    int advanceParticles();
+    // The light collected this frame becomes the light the passes read.
+    void swapLightLists();
+    void shineGroundItems(const std::vector<ShiningItem>& items, int steps);
+    void drawGrass(const Camera& camera, const M4& viewProjection, float time);
+    void drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera& camera, const M4& viewProjection);
+    void advanceWind();
+    void drawModel(const ModelDraw& draw, const M4& viewProjection, const Camera& camera,
+                   std::vector<ShadowCaster>& casters);
+    void capGlowLights(size_t count);
+    void traceFrame(const Camera& camera, const M4& viewProjection, const SceneFrame& frame,
+                    std::vector<ShadowCaster>& casters);
+    void drawWater(const Camera& camera, const M4& viewProjection, V3 target);
+    void drawQuadBatches(const std::vector<QuadBatchDraw>& batches, const M4& viewProjection);
+    void drawEffectModel(const EffectModelDraw& draw);
+    void convertSprites(const std::vector<SpriteDraw>& sprites);
+    void gatherBillboards(const Camera& camera);
+    void drawDeferredTranslucent();
+    void drawBillboards(const M4& view, const M4& viewProjection);
+    void drawAdditiveGlowList();
+    void preparePostTargets();
+    void runPostPasses();
+
+    // ---- shared lookups on the loaded map, handed to the passes as callbacks
+    float cellHeight(float x, float y) const;
+    float pointHeight(float x, float y) const;
+    float pointHeightUnlessSkipped(float x, float y, bool skip) const;
+    float waterHeight(float cellX, float cellY) const;
+    bool groundFlag(float x, float y) const;
+    // The object's matrix, raised onto the animated sea for the objects
+    // that ride it.
+    M4 waterAdjustedTransform(int objectType, V3 position, const M4& objectMatrix) const;
 
     // ---- shared GL routines
     GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string* error);
@@ -151,6 +257,41 @@ public:
     GLuint vertexColourProgram = 0;
     float frameTime = 0.0f;
 
+    // ---- the world frame's state
+    LoadedMap loadedMap;
+    WaterSurfaceView water;
+    GLuint frameTarget = 0;  // 0: the scene target, or the window with drawToScreen
+    WorldViewport frameViewport;
+    int32_t frameQuality = 0;
+    V3 heroPosition;
+    bool heroPresent = false;
+    int32_t strongWind = 0;
+    int32_t weatherKind = 0;
+    GroundFrustum frameFrustum;
+    bool frameFrustumBuilt = false;
+    // Lights of glowing weapons: x, y, range, r, g, b and two of their own.
+    std::vector<std::array<float, 8>> glowLights;
+    // The light the passes read this frame, and the one being collected.
+    std::vector<DynamicLight> readLights;
+    std::vector<DynamicLight> collectLights;
+    std::vector<DecalDraw> setRings;
+    std::vector<ShadowCaster> shadowCasters;
+    std::vector<float> objectFades;
+    float lastFadeTime = -1.0f;
+    uint32_t drawnObjects = 0;
+    uint32_t culledObjects = 0;
+    GLuint bannerTexture = 0;
+    uint32_t bannerVersion = 0;
+    GpuTimer gpuTimer;
+    bool postFxActive = false;
+    std::vector<StreamSlot> streamSlots;
+    uint32_t streamSlotCounter = 0;
+    // Seeds of the renderer's generators (nextRandom).
+    uint32_t randomSeed = 4242;
+    uint32_t shineSeed = 9091;
+    uint32_t flareSeed = 4711;
+    uint32_t waterSeed = 2718;
+
     struct CausticSlot {
         int32_t id = 0;  // 0: not tried yet, -1: failed
         float width = 0, height = 0;
@@ -158,6 +299,13 @@ public:
     std::array<CausticSlot, 32> causticSlots{};
 
 private:
+    GLuint frameTargetBinding() const;
+    void uploadBanner(const SceneFrame& frame);
+    void drawSandOverlay(float time);
+    void endGpuTimer(bool postRan);
+    bool rayTracerReady() const;
+    bool rayTracerTracesActors() const;
+
     bool loadImage(const std::string& path, Image& out);
     void noteMissing(const std::string& what);
     GLuint uiFrameTarget() const;

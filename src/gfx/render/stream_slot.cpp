@@ -1,0 +1,40 @@
+// Streaming slots: vertex arrays with one buffer each, set up for 32-byte
+// model vertices and refilled every frame, so posed meshes are drawn without
+// new GL objects once the first frames have made enough of them.
+#include "gfx/render/renderer.h"
+
+namespace ovira::gfx {
+
+Renderer::StreamSlot Renderer::streamSlot(size_t n) {
+    while (streamSlots.size() <= n) {
+        StreamSlot slot;
+        gl.glGenVertexArrays(1, &slot.vertexArray);
+        gl.glGenBuffers(1, &slot.buffer);
+        gl.glBindVertexArray(slot.vertexArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
+        static constexpr struct {
+            GLuint location;
+            GLint size;
+            size_t offset;
+        } kAttributes[] = {{0, 3, 0}, {1, 3, 12}, {2, 2, 24}};
+        for (const auto& a : kAttributes) {
+            gl.glEnableVertexAttribArray(a.location);
+            gl.glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                                     reinterpret_cast<const void*>(a.offset));
+        }
+        streamSlots.push_back(slot);
+    }
+    return streamSlots[n];
+}
+
+void Renderer::drawStreamedTriangles(const std::vector<ModelVertex>& vertices) {
+    if (vertices.empty()) return;
+    const StreamSlot slot = streamSlot(streamSlotCounter++);
+    gl.glBindVertexArray(slot.vertexArray);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)),
+                    vertices.data(), GL_DYNAMIC_DRAW);
+    gl.glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+}  // namespace ovira::gfx
