@@ -64,8 +64,8 @@ TEST(GateText, NothingReadIsAnError) {
 TEST(MoveReqText, DestinationsKeepFileOrderAndSwapCostAndLevel) {
     const std::string text =
         "// index \"name\" \"second\" cost level third\n"
-        "12 \"Lorencia\" \"Lorencia // centro\" 2000 10 1\r\n"
-        "  3\t\"Noria\" \"Noria\" 500 5 0 // comment after\n"
+        "12 \"Vermilha\" \"Vermilha // centro\" 2000 10 1\r\n"
+        "  3\t\"Orvas\" \"Orvas\" 500 5 0 // comment after\n"
         "0 \"Zero\" \"Zero\" 1 1 1\n"
         "x1 \"Letra\" \"Letra\" 1 1 1\n"
         "4 \"Sem segundo\n"
@@ -80,13 +80,13 @@ TEST(MoveReqText, DestinationsKeepFileOrderAndSwapCostAndLevel) {
     ASSERT_EQ(table.destinations.size(), 2u);
     const MoveDest& a = table.destinations[0];
     EXPECT_EQ(a.index, 12);
-    EXPECT_EQ(a.name, "Lorencia");
-    EXPECT_EQ(a.secondName, "Lorencia // centro");
+    EXPECT_EQ(a.name, "Vermilha");
+    EXPECT_EQ(a.secondName, "Vermilha // centro");
     EXPECT_EQ(a.cost, 2000);
     EXPECT_EQ(a.requiredLevel, 10);
     EXPECT_EQ(a.third, 1);
     EXPECT_EQ(table.destinations[1].index, 3);
-    EXPECT_EQ(table.destinations[1].name, "Noria");
+    EXPECT_EQ(table.destinations[1].name, "Orvas");
 }
 
 TEST(MoveReqText, Cp1252AndUtf8GiveTheSameNames) {

@@ -139,7 +139,7 @@ TEST(TabelasClassicas, GatesByHandAndByWriter) {
 TEST(TabelasClassicas, MoveReqByHand) {
     std::vector<uint8_t> rec(80, 0);
     putU32(rec, 0, 3);
-    putText(rec, 4, "Lorencia");
+    putText(rec, 4, "Vermilha");
     putText(rec, 36, "Cidade");
     putU32(rec, 68, 10);
     putU32(rec, 72, 2000);
@@ -153,7 +153,7 @@ TEST(TabelasClassicas, MoveReqByHand) {
     ASSERT_EQ(table.destinations.size(), 1u);
     const MoveDest& d = table.destinations[0];
     EXPECT_EQ(d.index, 3);
-    EXPECT_EQ(d.name, "Lorencia");
+    EXPECT_EQ(d.name, "Vermilha");
     EXPECT_EQ(d.secondName, "Cidade");
     EXPECT_EQ(d.requiredLevel, 10);
     EXPECT_EQ(d.cost, 2000);

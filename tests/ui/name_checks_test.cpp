@@ -44,7 +44,7 @@ TEST(NameChecks, InvalidCharacters) {
         {"", false},
         {"Guerreiro99", false},
         {"!~", false},
-        {"Dark Lord", true},     // blank
+        {"Rei Cinza", true},     // blank
         {"a\tb", true},          // control
         {"a\x7F", true},
         {"\xB0\xA1", false},     // a pair of the legacy range
