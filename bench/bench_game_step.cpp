@@ -1,0 +1,67 @@
+// One fixed game step with 500 actors in view, on a session in the world of
+// the scripted test server (in memory, no window, no GL). The step's budget
+// is 2 % of its 40 ms, 0.8 ms; the time per iteration is one step.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "game/game.h"
+#include "support/escritor_terreno.h"
+#include "support/jogo_teste.h"
+
+namespace {
+
+constexpr uint32_t kActorsInView = 500;
+constexpr uint32_t kFirstId = 100;
+
+void BM_GameStepWith500Actors(benchmark::State& state) {
+    ovira::test::GameRig rig;
+    ovira::data::TerrainMap flat;
+    flat.layer1.assign(ovira::data::TerrainMap::kLayerSize, 0);
+    flat.layer2.assign(ovira::data::TerrainMap::kLayerSize, 255);
+    flat.alpha.assign(ovira::data::TerrainMap::kLayerSize, 0);
+    rig.root.write("World1/Terrain.map", ovira::test::writeMap(flat, false));
+    if (!rig.enterWorld()) {
+        state.SkipWithError("the session did not reach the world");
+        return;
+    }
+    rig.serverSends(ovira::test::joinedFrame(0, 128, 128));
+    rig.steps(2);
+
+    ovira::client::Game& game = rig.game;
+    ovira::WorldState& world = rig.session.world;
+    for (uint32_t i = 0; i < kActorsInView; ++i) {
+        const uint32_t id = kFirstId + i;
+        ovira::client::Actor a;
+        a.id = id;
+        a.kind = static_cast<int32_t>(i % 3);
+        a.monsterIndex = a.kind == 0 ? 0 : static_cast<int32_t>(i % 200);
+        a.tileX = static_cast<int32_t>(100 + i % 50);
+        a.tileY = static_cast<int32_t>(100 + i / 50);
+        a.x = a.tileX * 100.0f + 50.0f;
+        a.y = a.tileY * 100.0f + 50.0f;
+        a.marker = a.kind == 0 && i % 7 == 0 ? 1 : -1;
+        a.action = 1;
+        game.actors[id] = a;
+
+        ovira::ViewportObject o;
+        o.id = static_cast<int32_t>(id);
+        o.kind = a.kind;
+        o.cls = a.monsterIndex;
+        o.x = a.tileX;
+        o.y = a.tileY;
+        world.viewport[o.id] = o;
+    }
+    game.rebuildActorList();
+
+    for (auto _ : state) {
+        game.update(ovira::client::kStepSeconds);
+        benchmark::DoNotOptimize(game.actorList.data());
+    }
+    if (game.actors.size() < kActorsInView) state.SkipWithError("actors were dropped");
+    state.SetItemsProcessed(state.iterations());
+    state.counters["actors"] = static_cast<double>(game.actors.size());
+}
+BENCHMARK(BM_GameStepWith500Actors)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Building the game object, and the small services the rest of the game
+// calls through it: sounds, effects, visibility, text widths, the hero task
+// reset and the upkeep of the actor list.
+#include "game/game.h"
+
+#include <algorithm>
+
+#include "data/itens_ext.h"
+#include "game/siege_mundo.h"
+
+namespace ovira::client {
+
+namespace {
+
+// The chat rooms speak the game's framing with the session's keys; a session
+// built without keys gives the rooms an empty set, which no server accepts.
+const CipherKeys& roomKeys(const Session& session) {
+    static const CipherKeys none;
+    return session.keys() ? *session.keys() : none;
+}
+
+}  // namespace
+
+Game::Game(Session& session_, const gfx::Assets& assets_, const ContentCatalog& catalog_)
+    : session(session_),
+      assets(assets_),
+      catalog(catalog_),
+      chatClient(roomKeys(session_), {}, session_.trace()) {
+    chatLog.lineTimer = 150;
+    // The fixed-mode camera: the rig keeps these three up to date at every
+    // step; they are set now so that the first frame already uses them.
+    camera.freeMode = true;
+    camera.fov = 35.0f;
+    camera.nearPlane = 20.0f;
+    camera.farPlane = gfx::viewDistance(mapNumber, 0.0f, 0.0f) * 1.4f;
+
+    // The world state reaches up to the siege state and the NPC class table
+    // through its hooks; nothing else installs them.
+    siege::installWorldHooks(session.world);
+    session.world.hooks.isNpcClass = [](int32_t cls) { return cls >= 0 && isExtNpcClass(uint32_t(cls)); };
+}
+
+void Game::setCharacterName(const std::string& name) {
+    selectedCharacter = name;
+    session.selectedCharacter = name;
+}
+
+void Game::setMacroFile(const std::string& path) { macroPath = path; }
+
+bool Game::inWorld() const { return session.state == ConnState::InWorld; }
+
+void Game::playSound(const std::string& path, const Actor* actor, float volume) {
+    SoundEvent e;
+    e.path = path;
+    e.volume = volume;
+    if (actor && actor != heroActor()) {
+        e.positional = true;
+        e.x = actor->x;
+        e.y = actor->y;
+    }
+    soundEvents.push_back(std::move(e));
+}
+
+int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle) {
+    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle) : -1;
+}
+
+bool Game::actorVisible(const Actor& actor) const {
+    if (heroActor() == &actor) return true;
+    // Until the camera's view test is installed every actor counts as seen.
+    return seams.actorVisible ? seams.actorVisible(*this, actor) : true;
+}
+
+float Game::measureText(const std::string& s) const {
+    if (textWidth) return textWidth(s);
+    // Six units per character: continuation bytes of UTF-8 do not count.
+    const auto characters = std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
+    return 6.0f * static_cast<float>(characters);
+}
+
+void Game::resetTask() {
+    task = HeroTask{};
+    task.startTime = stepClock;
+}
+
+void Game::removeFinishedActors() {
+    const uint32_t heroId = static_cast<uint32_t>(session.world.heroId);
+    std::erase_if(actors, [heroId](const auto& entry) {
+        const Actor& a = entry.second;
+        return entry.first != heroId && ((a.dead && a.alpha <= 0.0f) || a.gone);
+    });
+}
+
+void Game::rebuildActorList() {
+    actorList.clear();
+    actorList.reserve(actors.size());
+    for (auto& [id, actor] : actors) actorList.push_back(&actor);
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,112 @@
+// Read-only questions the game, the windows and the shell ask the game: texts
+// by number, actor and monster names and levels, the hero's level and
+// class, item records and sizes, and the terrain facts of a tile. Missing
+// tables, ids or grids give a fallback, never an error.
+#include <algorithm>
+
+#include "data/texto.h"
+#include "game/game.h"
+
+namespace ovira::client {
+
+namespace {
+
+size_t tileIndex(const Actor& actor) { return size_t(actor.tileY & 255) * 256 + size_t(actor.tileX & 255); }
+
+}  // namespace
+
+std::string Game::text(int number, const std::string& fallback) const {
+    if (number >= 0 && size_t(number) < texts.size() && !texts[size_t(number)].empty()) return texts[size_t(number)];
+    return fallback;
+}
+
+Actor* Game::findActor(uint32_t id) {
+    auto it = actors.find(id);
+    return it == actors.end() ? nullptr : &it->second;
+}
+
+const Actor* Game::findActor(uint32_t id) const {
+    auto it = actors.find(id);
+    return it == actors.end() ? nullptr : &it->second;
+}
+
+Actor* Game::heroActor() { return findActor(static_cast<uint32_t>(session.world.heroId)); }
+
+const Actor* Game::heroActor() const { return findActor(static_cast<uint32_t>(session.world.heroId)); }
+
+std::string Game::actorName(const Actor& actor) const {
+    if (actor.kind == kActorPlayer || !actor.name.empty()) return actor.name;
+    return monsterName(actor.monsterIndex);
+}
+
+std::string Game::monsterName(int monsterIndex) const {
+    auto it = monsterTable.find(monsterIndex);
+    return it != monsterTable.end() ? it->second.name : formatString("#%d", monsterIndex);
+}
+
+int32_t Game::monsterLevel(int monsterIndex) const {
+    auto it = monsterTable.find(monsterIndex);
+    return it != monsterTable.end() ? it->second.level : 0;
+}
+
+std::string Game::skillName(int skillId, const std::string& fallback) const {
+    auto it = skillNames.find(skillId);
+    return it != skillNames.end() ? it->second : fallback;
+}
+
+int64_t Game::charLevel() const {
+    if (session.world.level > 0) return session.world.level;
+    for (const auto& entry : session.characterList.entries) {
+        if (entry.name == selectedCharacter) return entry.level;
+    }
+    return 0;
+}
+
+int32_t Game::heroClass() const {
+    if (const Actor* hero = heroActor()) return hero->appearance.cls & 7;
+    return session.world.heroClass >> 5;
+}
+
+const ItemIdEntry* Game::catalogItem(int itemIndex) const {
+    if (!itemOverrides.empty()) {
+        auto it = itemOverrides.find(itemIndex);
+        if (it != itemOverrides.end()) return &it->second;
+    }
+    auto it = catalog.itemIds.find(itemIndex);
+    return it != catalog.itemIds.end() ? &it->second : nullptr;
+}
+
+ItemCells Game::itemCells(int itemIndex) const {
+    if (extItems.loaded && itemIndex >= 0 && size_t(itemIndex) < extItems.defs.size()) {
+        const data::ItemDef& def = extItems.defs[size_t(itemIndex)];
+        if (!def.name.empty()) return {std::max(def.Width, 1), std::max(def.Height, 1)};
+    }
+    if (const ItemIdEntry* entry = catalogItem(itemIndex)) return {entry->width, entry->height};
+    return {};
+}
+
+bool Game::inSafeZone(const Actor& actor) const {
+    return attributes.size() == kGridCells && (attributes[tileIndex(actor)] & 1) != 0;
+}
+
+bool Game::heroInSafeZone() const {
+    const Actor* hero = heroActor();
+    return hero && inSafeZone(*hero);
+}
+
+int32_t Game::heroGroundTexture() const {
+    const Actor* hero = heroActor();
+    const std::vector<uint8_t>& layer = world.terrain.layers.layer1;
+    if (!hero || layer.size() != kGridCells) return -1;
+    return layer[tileIndex(*hero)];
+}
+
+WalkGrid Game::walkGrid() const {
+    WalkGrid grid;
+    if (!attributes.empty()) grid.attributes = &attributes;
+    return grid;
+}
+
+float Game::heightAt(float x, float y) const { return world.terrain.heightAt(x, y); }
+
+}  // namespace ovira::client

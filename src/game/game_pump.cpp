@@ -1,0 +1,186 @@
+// The network pump, the only place the game reads the network; leaving the
+// world; loading the map of the world state and its overview image; the
+// game's event log.
+#include <algorithm>
+#include <cstdio>
+
+#include "game/game.h"
+#include "gfx/image/image_file.h"
+#include "gfx/world/tile_textures.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kArrivalEffect = 1567;
+constexpr int kOverviewSize = 256;
+constexpr uint8_t kOverviewAlpha = 235;
+// Tiles with either of these attribute bits are drawn darker on the overview.
+constexpr uint16_t kOverviewShadeBits = 0x0C;
+
+struct Colour {
+    float r = 0.4f, g = 0.4f, b = 0.4f;
+};
+
+// The average colour of a tile texture, from every k-th pixel; grey when the
+// texture cannot be read.
+Colour tileColour(const gfx::Assets& assets, int map, const std::string& dir, int tile) {
+    Colour c;
+    gfx::Image image;
+    const std::string path = gfx::tileTexturePath(map, dir, tile);
+    if (path.empty() || !gfx::loadImage(assets, path, image) || !image.consistent()) return c;
+    const size_t pixels = size_t(image.width) * size_t(image.height);
+    const size_t stride = std::max<size_t>(pixels / 4096, 1);
+    double r = 0, g = 0, b = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < pixels; i += stride, ++n) {
+        r += image.rgba[i * 4];
+        g += image.rgba[i * 4 + 1];
+        b += image.rgba[i * 4 + 2];
+    }
+    c.r = static_cast<float>(r / double(n) / 255.0);
+    c.g = static_cast<float>(g / double(n) / 255.0);
+    c.b = static_cast<float>(b / double(n) / 255.0);
+    return c;
+}
+
+uint8_t overviewChannel(float brightness, float channel) {
+    return static_cast<uint8_t>(std::min(brightness * channel * 255.0f, 255.0f));
+}
+
+}  // namespace
+
+void Game::pumpNetwork() {
+    pumpSession(session, kMaxPollsPerPump);
+    for (const RxPacket& frame : session.takeReceived()) {
+        if (seams.applyPacket) seams.applyPacket(*this, frame);
+    }
+    if (seams.chatLines)
+        seams.chatLines(*this);
+    else
+        session.world.messages.clear();  // nothing would ever take them
+
+    if (inWorld()) {
+        pumpWasInWorld = true;
+        const int mapBefore = mapNumber;
+        loadMap();
+        if (seams.syncHero) seams.syncHero(*this);
+        if (heroEffectPending) {
+            if (const Actor* hero = heroActor()) {
+                spawnEffect(kArrivalEffect, 0, hero->position(), hero->id, {});
+                heroEffectPending = false;
+            }
+        }
+        if (mapBefore != session.world.map) {
+            followCamera(1.0);
+            prevValid = false;
+        }
+        if (seams.syncPets) seams.syncPets(*this);
+        if (seams.syncActorMarks) seams.syncActorMarks(*this);
+        if (seams.linkParty) seams.linkParty(*this);
+        removeFinishedActors();
+        rebuildActorList();
+    } else if (pumpWasInWorld) {
+        leaveWorld();
+    }
+}
+
+void Game::leaveWorld() {
+    leaveRequested = false;
+    actors.clear();
+    actorList.clear();
+    resetTask();
+    effects.clear();
+    walk.lastSentTileX = walk.lastSentTileY = -1;
+    // The loaded world stays; the next entry reloads because no map is set.
+    mapNumber = -1;
+    ++worldResets;
+    logEvent("de volta à seleção de personagem");
+    pumpWasInWorld = false;
+}
+
+bool Game::loadMap(std::string* error) {
+    const int n = session.world.map;
+    if (n < 0 || n == mapNumber) return true;
+    if (onMapChange) onMapChange(mapNumber, n);
+
+    data::World fresh;
+    std::string loadError;
+    const bool loaded = seams.worldLoader ? seams.worldLoader(assets, n, fresh, &loadError, siegeMode)
+                                          : (loadError = "no world loader", false);
+    if (!loaded) {
+        if (error) *error = loadError;
+        logEvent("mapa " + std::to_string(n) + " falhou: " + loadError);
+        fresh = data::World{};
+        fresh.map = n;
+    }
+    if (!loadError.empty()) std::fprintf(stderr, "map %d (%s): %s\n", n, fresh.dir.c_str(), loadError.c_str());
+
+    effects.clear();
+    world = std::move(fresh);
+    mapNumber = n;
+    attributes = world.terrain.attributes.cells;
+    actors.clear();
+    actorList.clear();
+    resetTask();
+    walk.lastSentTileX = walk.lastSentTileY = -1;
+    buildOverview();
+    logEvent("mapa carregado: " + std::to_string(n));
+    return true;
+}
+
+void Game::buildOverview() {
+    overview = OverviewImage{};
+    overview.width = overview.height = kOverviewSize;
+    overview.rgba.assign(size_t(kOverviewSize) * kOverviewSize * 4, 0);
+
+    std::array<Colour, gfx::kTileTextureCount> colours;
+    for (int i = 0; i < gfx::kTileTextureCount; ++i) colours[size_t(i)] = tileColour(assets, mapNumber, world.dir, i);
+
+    const data::TerrainMap& layers = world.terrain.layers;
+    if (layers.layer1.size() != kGridCells) {
+        overview = OverviewImage{};
+        return;
+    }
+    // The second layer is blended in only where both it and the alpha layer
+    // cover the whole map; a short one is no layer at all.
+    const bool blended = layers.layer2.size() == kGridCells && layers.alpha.size() == kGridCells;
+    const gfx::Image& light = world.terrain.light;
+    const bool lit = light.consistent();
+    const bool shaded = attributes.size() == kGridCells;
+
+    for (int y = 0; y < kOverviewSize; ++y) {
+        for (int x = 0; x < kOverviewSize; ++x) {
+            const size_t i = size_t(y) * kOverviewSize + size_t(x);
+            const uint8_t t1 = layers.layer1[i];
+            Colour c = colours[t1 < gfx::kTileTextureCount ? t1 : 0];
+            if (blended && layers.layer2[i] < gfx::kTileTextureCount) {
+                const Colour& c2 = colours[layers.layer2[i]];
+                const float a = layers.alpha[i] / 255.0f;
+                c = {(1 - a) * c.r + a * c2.r, (1 - a) * c.g + a * c2.g, (1 - a) * c.b + a * c2.b};
+            }
+            float l = 1.0f;
+            if (lit) {
+                const size_t column = size_t(std::min(x, light.width - 1));
+                const size_t row = size_t(std::min(255 - y, light.height - 1));
+                const uint8_t* p = &light.rgba[(row * size_t(light.width) + column) * 4];
+                l = (p[0] + p[1] + p[2]) / 765.0f;
+            }
+            const float s = shaded && (attributes[i] & kOverviewShadeBits) ? 0.55f : 1.0f;
+            const float brightness = (0.9f * l + 0.55f) * s;
+            uint8_t* out = &overview.rgba[(size_t(255 - y) * kOverviewSize + size_t(x)) * 4];
+            out[0] = overviewChannel(brightness, c.r);
+            out[1] = overviewChannel(brightness, c.g);
+            out[2] = overviewChannel(brightness, c.b);
+            out[3] = kOverviewAlpha;
+        }
+    }
+    overview.ready = true;
+}
+
+void Game::logEvent(const std::string& line) {
+    eventLog.push_back({stepClock, line});
+    if (eventLog.size() > kEventLogMax) eventLog.erase(eventLog.begin(), eventLog.begin() + kEventLogDrop);
+}
+
+}  // namespace ovira::client

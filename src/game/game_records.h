@@ -1,0 +1,184 @@
+// The small records the game object keeps: its event log lines, the map
+// overview image, the monster table rows, queued sounds, timed flares,
+// floating damage numbers, the step timers, the hero task, the walk, attack
+// and pick-up bookkeeping, the camera rig and the statistics counters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/math/math3d.h"
+#include "net/item.h"
+#include "net/world_state.h"
+
+namespace ovira::client {
+
+// One line of the game's event log, stamped with the game time.
+struct EventLine {
+    double time = 0;
+    std::string text;  // UTF-8
+};
+
+// The map overview: 256 x 256 RGBA, the first row showing tile row 255. The
+// shell uploads it as the texture "map" while ready is set and clears it.
+struct OverviewImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool ready = false;
+};
+
+struct MonsterEntry {
+    std::string name;
+    int32_t level = 0;
+    int32_t life = 0;
+};
+
+// A sound for the shell's audio to play; positional only for actors other
+// than the hero.
+struct SoundEvent {
+    std::string path;
+    bool positional = false;
+    float x = 0, y = 0;
+    float volume = 1.0f;
+};
+
+// A flare sprite shown for a while at a point.
+struct Flare {
+    int32_t x = 0, y = 0, z = 0;
+    double start = 0;
+    double duration = 0;
+};
+
+// A floating damage number.
+struct DamageNumber {
+    bool alive = false;
+    int32_t value = 0;  // -1 shows the miss picture
+    float scale = 15.0f;
+    float x = 0, y = 0, z = 0;
+    float r = 1.0f, g = 1.0f, b = 1.0f;
+    int32_t delay = 0;  // steps before it starts to rise
+    bool rising = true;
+    float age = 10.0f;  // the rise per step while rising
+    float prevZ = 0;
+};
+
+inline constexpr size_t kDamageNumbers = 100;
+
+// Where a tracked object (an effect, a pet, a creature) was at the start of
+// the last step.
+struct TrackedSnapshot {
+    gfx::V3 position;
+    int32_t kind = 0;
+    uint32_t owner = 0;
+    bool valid = false;
+};
+
+// Step timers, in seconds: each gains 0.04 per step and runs its work once
+// per whole 0.04 s it holds.
+struct StepTimers {
+    double actorFx = 0;  // timed effects and weapon sparks
+    double macro = 0;    // chat-macro cooldown
+    double hud = 0;      // silent-period chat lines (capped)
+    double notice = 0;   // notices, tickers and the map banner (capped)
+    double bubble = 0;   // speech bubbles (capped)
+    double effect = 0;   // effects, particles, pets, creatures, damage numbers (capped)
+};
+
+// What the hero is doing.
+struct HeroTask {
+    int32_t kind = 0;  // 0 none, 1 walk, 2 attack, 3 pick up, 4 talk, 5 skill, 6 use object
+    int32_t tileX = 0, tileY = 0;
+    int32_t targetId = 0;
+    double startTime = 0;
+    int32_t skillCode = 0;
+    int32_t skillSlot = -1;
+    float skillRange = 0;
+    int32_t objectType = -1;
+    float objectAngle = 0;
+};
+
+// The hero walk and the server's correction of it.
+struct WalkBookkeeping {
+    int32_t lastSentTileX = -1, lastSentTileY = -1;
+    double lastAttackTime = -100.0;
+    double lastPickupTime = -100.0;
+    double lastTalkTime = -100.0;
+    double lastWalkTime = -100.0;
+    double heroWalkAcc = 0;
+    int32_t stepsSinceWalk = 1000;
+    int32_t waitSteps = 6;
+    bool forceWait = false;
+    int32_t idleSteps = 0;
+    int32_t lastGoalX = -1, lastGoalY = -1;
+    float steerX = 320.0f, steerY = 240.0f;  // steering pointer, 640x480 units
+    int32_t steerWidth = 640;
+};
+
+inline constexpr size_t kSkillHotkeys = 256;
+inline constexpr uint8_t kNoHotkey = 255;
+
+// Attacks and skills.
+struct AttackState {
+    int32_t selectedSkillSlot = 0;
+    std::array<uint8_t, kSkillHotkeys> skillHotkeys = [] {
+        std::array<uint8_t, kSkillHotkeys> keys{};
+        keys.fill(kNoHotkey);
+        return keys;
+    }();
+    std::vector<int32_t> skillCooldowns;  // milliseconds, by skill-list entry
+    int32_t castState = 0;
+    int32_t storedPickId = -1;
+    int32_t lockedTarget = -1;
+    int32_t followTarget = -1;
+    int32_t forcedAttack = 0;
+    int32_t blockReason = 0;
+};
+
+// The ground item being picked up.
+struct PickupState {
+    GroundItem item = [] {
+        GroundItem none;
+        none.id = -1;
+        return none;
+    }();
+    bool answerExpected = false;
+    bool onGround = false;
+    bool pending = false;
+};
+
+// The fixed-mode camera rig and the smooth-follow height.
+struct CameraRig {
+    float distance = 1000.0f;
+    float heightOffset = -88.0f;
+    float cameraKick = 0;  // a pitch offset that map effects raise
+};
+
+// The Dedez Avovuv idle check: where the hero stood and since when.
+struct IdleTile {
+    int32_t tileX = -1, tileY = -1;
+    double since = 0;
+};
+
+// Counted by the packet handlers and printed by the shell at exit.
+struct GameStatistics {
+    int64_t packetsApplied = 0;
+    int64_t kills = 0;
+    int64_t deaths = 0;
+    int64_t damageDealt = 0;
+    int64_t damageTaken = 0;
+    int64_t attacks = 0;
+    int64_t pickups = 0;
+};
+
+// Another party's offer slot in a trade.
+struct TradeSlot {
+    int32_t slot = -1;  // -1: empty
+    Item item;
+};
+
+inline constexpr size_t kTradeSlots = 32;
+
+}  // namespace ovira::client

@@ -1,0 +1,102 @@
+// The calls the game's step and network pump make into parts of the game
+// that live elsewhere or come later (packet application, actors, the hero
+// task, chat and messenger, effects, sounds, the world loader). Each is a
+// function object the owning code installs; an empty one is skipped, so the
+// step runs with whatever is installed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data/mundo.h"
+#include "data/raizes_dados.h"
+#include "gfx/math/math3d.h"
+#include "net/quadros.h"
+
+namespace ovira::client {
+
+class Game;
+struct Actor;
+
+struct GameSeams {
+    // ---- network pump
+    // Applies one received frame to the game.
+    std::function<void(Game&, const RxPacket&)> applyPacket;
+    // Turns the chat, whisper and notice records of the last pump into chat
+    // lines (and takes them from the world state).
+    std::function<void(Game&)> chatLines;
+    // Brings the hero and the actors in view in line with the world state.
+    std::function<void(Game&)> syncHero;
+    std::function<void(Game&)> syncPets;
+    std::function<void(Game&)> syncActorMarks;
+    std::function<void(Game&)> linkParty;
+    // Loads a map; false with the reason in error. On true error may hold
+    // warnings. siegeVariant picks the castle-siege light map of map 30.
+    std::function<bool(const gfx::Assets&, int map, data::World&, std::string* error, bool siegeVariant)>
+        worldLoader;
+
+    // ---- world entry, chat and messenger
+    // The messenger's setup on entering the world; sets worldEntryDone.
+    std::function<void(Game&)> messengerStart;
+    // Polls the chat rooms and feeds the messenger (in and out of the world).
+    std::function<void(Game&)> chatRoomsTick;
+    // The messenger's step in the world: refresh its copy of the hero, step
+    // it with the input flags and apply what it asks for.
+    std::function<void(Game&)> messengerStep;
+    // One run of the chat logs' silent-period timer.
+    std::function<void(Game&)> chatLogTick;
+    // One run of the notice board, the tickers and the map banner; blankWidth
+    // is the width of one blank.
+    std::function<void(Game&, int64_t nowMs, float blankWidth)> noticeTick;
+    // One run of the speech bubbles; a bubble whose actor fails actorShown is
+    // cleared.
+    std::function<void(Game&, const std::function<bool(uint32_t actorId)>& actorShown)> bubbleTick;
+
+    // ---- hero and actors
+    // The hero's attack and magic speed from its statistics; false when
+    // they cannot be computed.
+    std::function<bool(const Game&, int32_t& attackSpeed, int32_t& magicSpeed)> heroSpeeds;
+    std::function<void(Game&)> timedEffectsTick;
+    std::function<void(Game&)> weaponSparkTick;
+    std::function<void(Game&, double dt)> heroWalk;
+    std::function<void(Game&)> updateTask;
+    std::function<void(Game&, Actor&, double dt)> actorTick;
+    // Whether the actor can be seen by the game camera.
+    std::function<bool(const Game&, const Actor&)> actorVisible;
+
+    // ---- camera
+    // Places the fixed-mode camera behind the hero.
+    std::function<void(Game&, gfx::V3 heroPosition, int32_t tileAttribute, int64_t nowMs)> cameraRig;
+
+    // ---- effects, once per 0.04 s of the effect timer
+    // Starts an effect; the slot, or -1.
+    std::function<int(Game&, int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle)>
+        spawnEffect;
+    std::function<void(Game&)> petsTick;
+    std::function<void(Game&)> ravensTick;
+    std::function<void(Game&)> ambientTick;
+    std::function<void(Game&)> mapFxTick;
+    // The full-set glow of one player-bodied actor that is alive.
+    std::function<void(Game&, Actor&)> actorSetGlow;
+    std::function<void(Game&)> weaponTickFx;
+    std::function<void(Game&)> playerParticles;
+    std::function<void(Game&)> trailsTick;
+    std::function<void(Game&)> effectListTick;
+    std::function<void(Game&)> mskillStep;
+    std::function<void(Game&)> jointListTick;
+    std::function<void(Game&)> particleDrift;
+    std::function<void(Game&)> decalTick;
+    // Only while a particle is live; the pool's clock is already set.
+    std::function<void(Game&)> particleTick;
+    // Only while a ring is live.
+    std::function<void(Game&)> ringTick;
+
+    // ---- per-map work after the effects
+    // The ambient sounds of the maps 24..29 around the hero.
+    std::function<void(Game&, Actor& hero)> revavoSounds;
+    // The per-step Dedez Avovuv work.
+    std::function<void(Game&)> chaosFrame;
+};
+
+}  // namespace ovira::client

@@ -1,0 +1,316 @@
+// The frame update and the fixed 40 ms step: the order in which a step
+// pumps the network, feeds the input, snapshots the previous state, counts
+// its timers down and, in the world, runs the hero, the actors, the effects
+// and the per-map checks; and the clocks that drawing interpolates with.
+#include <algorithm>
+
+#include "game/game.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr double kTimerCap = 0.4;
+constexpr double kAllianceNever = -1.0;
+constexpr int64_t kMarkerAuraMs = 5000;
+constexpr int32_t kMarkerAuraEffect = 317;
+constexpr double kIdleCheckSeconds = 10.0;
+constexpr int32_t kCooldownStepMs = 40;
+constexpr float kCameraFollowRate = 12.0f;
+
+bool mapWithin(int map, int low, int high) { return map >= low && map <= high; }
+
+// Adds one step to a timer and takes out every whole step it holds; the
+// number taken. A capped timer first holds at most 0.4 s, so its work runs
+// at most ten times in one step.
+int takeSteps(double& timer, bool capped) {
+    timer += kStepSeconds;
+    if (capped) timer = std::min(timer, kTimerCap);
+    int count = 0;
+    while (timer >= kStepSeconds) {
+        timer -= kStepSeconds;
+        ++count;
+    }
+    return count;
+}
+
+void countDown(int32_t& steps) {
+    if (steps > 0) --steps;
+}
+
+TrackedSnapshot trackedAt(gfx::V3 position, int32_t kind, uint32_t owner, bool live, bool sameMap) {
+    return {position, kind, owner, live && sameMap};
+}
+
+template <class Run>
+void callIf(const Run& run, Game& game) {
+    if (run) run(game);
+}
+
+}  // namespace
+
+void Game::update(double dt) {
+    stepAccumulator += dt;
+    frameClock += dt;
+    if (stepAccumulator < kStepSeconds) {
+        pumpNetwork();
+        return;
+    }
+    while (stepAccumulator >= kStepSeconds) {
+        stepAccumulator -= kStepSeconds;
+        stepTime = frameClock - stepAccumulator;
+        step();
+    }
+}
+
+float Game::stepAlpha() const {
+    if (!interpolate) return 1.0f;
+    return static_cast<float>(std::min(stepAccumulator / kStepSeconds, 1.0));
+}
+
+double Game::renderClock() const {
+    return std::max(stepClock - (1.0 - stepAlpha()) * kStepSeconds, 0.0);
+}
+
+int Game::random() {
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int>((seed >> 16) & 0x7FFF);
+}
+
+void Game::step() {
+    pumpNetwork();
+    if (onStep) onStep(stepTime);
+    snapshotPrevious();
+    ++stepCount;
+    stepClock += kStepSeconds;
+    countDown(itemUseLock);
+    countDown(tradeLock);
+
+    // One pickup sound a step, however many items arrived in it.
+    const uint32_t pickups = session.world.itemPickups;
+    if (pickups != pickupCount) {
+        if (pickups > pickupCount) playSound("Sound/pGetItem.wav", nullptr, 1.0f);
+        pickupCount = pickups;
+    }
+
+    for (int n = takeSteps(timers.macro, false); n > 0; --n) countDown(chatMacroLock);
+
+    const bool nowInWorld = inWorld();
+    if (nowInWorld && !wasInWorld && !worldEntryDone) callIf(seams.messengerStart, *this);
+    if (!nowInWorld) {
+        worldEntryDone = false;
+        if (wasInWorld) mapBanner.reset(nowMs());
+    }
+    wasInWorld = nowInWorld;
+
+    callIf(seams.chatRoomsTick, *this);
+    if (nowInWorld) callIf(seams.messengerStep, *this);
+    messengerInput = MessengerInput{};
+
+    for (int n = takeSteps(timers.actorFx, false); n > 0; --n) {
+        if (!nowInWorld) continue;
+        callIf(seams.timedEffectsTick, *this);
+        callIf(seams.weaponSparkTick, *this);
+    }
+
+    // Until the server says how fast the hero attacks, the keepalive carries
+    // the speeds of the hero's own statistics.
+    const WorldState& w = session.world;
+    int32_t attackSpeed = 0, magicSpeed = 0;
+    if (w.joined && w.attackSpeed + w.magicSpeed == 0 && seams.heroSpeeds &&
+        seams.heroSpeeds(*this, attackSpeed, magicSpeed)) {
+        session.config.keepaliveSpeed1 = static_cast<uint16_t>(attackSpeed);
+        session.config.keepaliveSpeed2 = static_cast<uint16_t>(magicSpeed);
+    }
+
+    for (int n = takeSteps(timers.hud, true); n > 0; --n) {
+        if (nowInWorld) callIf(seams.chatLogTick, *this);
+    }
+
+    if (!nowInWorld) return;
+
+    for (int n = takeSteps(timers.notice, true); n > 0; --n) {
+        const float blank = measureText(" ");
+        if (seams.noticeTick) seams.noticeTick(*this, nowMs(), blank);
+    }
+
+    auto& cooldowns = attack.skillCooldowns;
+    if (cooldowns.size() != w.skills.size()) cooldowns.resize(w.skills.size(), 0);
+    for (int32_t& ms : cooldowns) {
+        if (ms > 0) ms = std::max(ms - kCooldownStepMs, 0);
+    }
+
+    if (seams.heroWalk) seams.heroWalk(*this, kStepSeconds);
+    callIf(seams.updateTask, *this);
+    if (seams.actorTick) {
+        for (auto& [id, actor] : actors) seams.actorTick(*this, actor, kStepSeconds);
+    }
+    markerAura();
+
+    if (allianceListAt >= 0 && allianceListAt <= stepClock) {
+        allianceListAt = kAllianceNever;
+        session.send(proto::buildUnionListRequest());
+    }
+
+    for (int n = takeSteps(timers.bubble, true); n > 0; --n) {
+        if (!seams.bubbleTick) continue;
+        seams.bubbleTick(*this, [this](uint32_t id) {
+            const Actor* a = findActor(id);
+            return a && actorVisible(*a);
+        });
+    }
+
+    effectsBlock();
+
+    if (Actor* hero = heroActor(); hero && mapWithin(mapNumber, 24, 29) && seams.revavoSounds)
+        seams.revavoSounds(*this, *hero);
+    chaosIdleCheck();
+    ++worldTicks;
+    removeFinishedActors();
+    expireFlares();
+    rebuildActorList();
+    followCamera(kStepSeconds);
+    callIf(seams.chaosFrame, *this);
+}
+
+void Game::snapshotPrevious() {
+    const bool sameMap = prevMap == mapNumber;
+    prevMap = mapNumber;
+    for (auto& [id, a] : actors) {
+        ActorPrevState& p = a.prevState;
+        p.position = a.position();
+        p.facing = a.facing;
+        p.valid = sameMap;
+        p.action = a.action;
+        p.frame = a.frame;
+        p.stateClock = a.stateClock;
+        p.headYaw = a.headYaw;
+        p.headPitch = a.headPitch;
+        p.partTime = {a.partTime[7], a.partTime[8]};
+        p.handFrame = a.handFrame;
+    }
+    prevCamera = camera;
+    prevValid = sameMap;
+
+    prevEffects.resize(effects.slots.size());
+    for (size_t i = 0; i < effects.slots.size(); ++i) {
+        const auto& e = effects.slots[i];
+        prevEffects[i] = trackedAt(e.position, e.type, e.owner, e.live, sameMap);
+    }
+    prevPets.resize(pets.size());
+    for (size_t i = 0; i < pets.size(); ++i) {
+        const auto& p = pets[i];
+        prevPets[i] = trackedAt(p.position, p.kind, p.owner, p.live, sameMap);
+    }
+    auto creatures = [sameMap](const std::vector<gfx::AmbientCreature>& from, std::vector<TrackedSnapshot>& to) {
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i) to[i] = trackedAt(from[i].position, from[i].type, 0, from[i].live, sameMap);
+    };
+    creatures(ambient.first, prevAmbientFirst);
+    creatures(ambient.second, prevAmbientSecond);
+
+    prevRavens.clear();
+    if (sameMap) {
+        for (const auto& [owner, raven] : ravens) {
+            if (raven.live) prevRavens[owner] = raven.position;
+        }
+    }
+}
+
+void Game::markerAura() {
+    if (mapWithin(mapNumber, 11, 23) || mapNumber == 30) return;
+    const int64_t now = nowMs();
+    for (auto& [id, a] : actors) {
+        if (a.kind != kActorPlayer || a.marker != 1 || !actorVisible(a)) continue;
+        if (a.aux64 != 0 && now - a.aux64 <= kMarkerAuraMs) continue;
+        spawnEffect(kMarkerAuraEffect, 0, a.position(), a.id, {0, 0, a.facing});
+        a.aux64 = std::max<int64_t>(now, 1);
+    }
+}
+
+void Game::effectsBlock() {
+    const int runs = takeSteps(timers.effect, true);
+    for (int n = 0; n < runs; ++n) {
+        cameraRig.cameraKick *= 0.2f;
+        callIf(seams.petsTick, *this);
+        callIf(seams.ravensTick, *this);
+        callIf(seams.ambientTick, *this);
+        callIf(seams.mapFxTick, *this);
+        // The full-set glow of player bodies; the fixed-gear maps have none.
+        if (!mapWithin(mapNumber, 18, 23) && seams.actorSetGlow) {
+            for (auto& [id, a] : actors) {
+                if (a.dead) continue;
+                const ActorModel* model = catalog.findActorModel(a.monsterIndex);
+                if (a.kind == kActorPlayer || (model && model->playerLike) || a.bodyId == kPlayerBody)
+                    seams.actorSetGlow(*this, a);
+            }
+        }
+        callIf(seams.weaponTickFx, *this);
+        callIf(seams.playerParticles, *this);
+        callIf(seams.trailsTick, *this);
+        tickDamageNumbers();
+        callIf(seams.effectListTick, *this);
+        callIf(seams.mskillStep, *this);
+        callIf(seams.jointListTick, *this);
+        callIf(seams.particleDrift, *this);
+        callIf(seams.decalTick, *this);
+        if (particles.liveCount() > 0) {
+            particles.timeMs = nowMs();
+            callIf(seams.particleTick, *this);
+        }
+        if (rings.liveCount() > 0) callIf(seams.ringTick, *this);
+    }
+}
+
+void Game::tickDamageNumbers() {
+    for (DamageNumber& d : damageNumbers) {
+        d.prevZ = d.z;
+        if (!d.alive) continue;
+        d.delay -= 1;
+        if (d.delay >= 0) continue;
+        if (d.rising) d.z += d.age;
+        d.age -= 0.3f;
+        if (d.age <= 0) d.alive = false;
+        d.scale = std::max(d.scale - 5.0f, 15.0f);
+    }
+}
+
+void Game::chaosIdleCheck() {
+    const Actor* hero = heroActor();
+    if (!hero || !mapWithin(mapNumber, 18, 23)) return;
+    const size_t cell = size_t(hero->tileY & 255) * 256 + size_t(hero->tileX & 255);
+    const uint8_t attribute = attributes.size() == kGridCells ? uint8_t(attributes[cell] & 0xFF) : 0;
+    if (hero->tileX != chaosIdle.tileX || hero->tileY != chaosIdle.tileY) {
+        chaosIdle = {hero->tileX, hero->tileY, stepClock};
+        return;
+    }
+    if (stepClock - chaosIdle.since < kIdleCheckSeconds) return;
+    chaosIdle.since = stepClock;
+    if (attribute & 0x08)
+        session.send(proto::buildLabirintoPosition(uint8_t(hero->tileX), uint8_t(hero->tileY)));
+}
+
+void Game::expireFlares() {
+    std::erase_if(flares, [this](const Flare& f) { return stepClock - f.start > f.duration; });
+}
+
+void Game::followCamera(double t) {
+    const Actor* hero = heroActor();
+    if (!hero) return;
+    if (camera.freeMode) {
+        int32_t attribute = 0;
+        if (hero->tileX >= 0 && hero->tileX <= 255 && hero->tileY >= 0 && hero->tileY <= 255) {
+            const size_t cell = size_t(hero->tileY) * 256 + size_t(hero->tileX);
+            if (cell < attributes.size()) attribute = attributes[cell];
+        }
+        if (seams.cameraRig) seams.cameraRig(*this, hero->position(), attribute, nowMs());
+        return;
+    }
+    const float k = std::min(static_cast<float>(t) * kCameraFollowRate, 1.0f);
+    camera.target.x += (hero->x - camera.target.x) * k;
+    camera.target.y += (hero->y - camera.target.y) * k;
+    camera.target.z += (hero->z + cameraRig.heightOffset - camera.target.z) * k;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,55 @@
+// The records of the actor-side effects that the game owns and ticks: weapon
+// trails, pets and ravens, and the ambient creatures of a map. Allocated
+// once with their slot counts; a slot is free until something starts in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/effects/effect_pools.h"
+#include "gfx/math/math3d.h"
+
+namespace ovira::gfx {
+
+inline constexpr size_t kTrailSlots = 100;
+inline constexpr size_t kPetSlots = 10;
+inline constexpr size_t kAmbientFirstKind = 40;
+inline constexpr size_t kAmbientSecondKind = 10;
+
+struct Trail {
+    bool live = false;
+    uint32_t actorId = 0;
+};
+
+class TrailList : public SlotPool<Trail, kTrailSlots> {};
+
+// A pet or mount that follows its owner.
+struct PetSlot {
+    bool live = false;
+    int32_t kind = 0;
+    uint32_t owner = 0;  // actor id of the owner
+    V3 position;
+    float facing = 0;
+    float alpha = 0;
+};
+
+// The raven that follows its owner (the game keeps them by owner id).
+struct Raven {
+    bool live = false;
+    V3 position;
+};
+
+struct AmbientCreature {
+    bool live = false;
+    int32_t type = 0;
+    V3 position;
+};
+
+// The two kinds of ambient creatures of a map (birds, fish and the like).
+struct AmbientCreatures {
+    std::vector<AmbientCreature> first = std::vector<AmbientCreature>(kAmbientFirstKind);
+    std::vector<AmbientCreature> second = std::vector<AmbientCreature>(kAmbientSecondKind);
+};
+
+}  // namespace ovira::gfx

@@ -1,0 +1,88 @@
+// The fixed-size slot pools of the effects engine that the game owns: the
+// running effects, the joints, the particles, the decals and the rings.
+// Each pool is allocated once with its slot count and never grows; a slot is
+// free until something starts in it. The per-type rules and ticks of the
+// engine fill these records in; the game core relies only on the counts, the
+// free state and what a slot's position and kind are.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/math/math3d.h"
+
+namespace ovira::gfx {
+
+// A pool of Count slots, allocated once; a slot is in use while live is set.
+template <class Slot, size_t Count>
+struct SlotPool {
+    std::vector<Slot> slots = std::vector<Slot>(Count);
+
+    int liveCount() const {
+        return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.live; }));
+    }
+};
+
+namespace effects {
+
+inline constexpr size_t kEffectSlots = 200;
+inline constexpr size_t kJointSlots = 500;
+
+struct Effect {
+    bool live = false;
+    int32_t type = 0;
+    int32_t subType = 0;
+    uint32_t owner = 0;  // actor id, 0 none
+    V3 position;
+};
+
+class EffectList : public SlotPool<Effect, kEffectSlots> {
+public:
+    // Every slot free again.
+    void clear() { std::fill(slots.begin(), slots.end(), Effect{}); }
+};
+
+struct Joint {
+    bool live = false;
+    int32_t type = 0;
+    uint32_t owner = 0;
+    V3 position;
+};
+
+class JointList : public SlotPool<Joint, kJointSlots> {};
+
+}  // namespace effects
+
+inline constexpr size_t kParticleSlots = 3000;
+inline constexpr size_t kDecalSlots = 3000;
+inline constexpr size_t kRingSlots = 100;
+
+struct Particle {
+    bool live = false;
+    int32_t type = 0;
+    V3 position;
+};
+
+class ParticlePool : public SlotPool<Particle, kParticleSlots> {
+public:
+    int64_t timeMs = 0;  // the pool's clock, set by the caller before a tick or a create
+};
+
+struct Decal {
+    bool live = false;
+    V3 position;
+};
+
+class DecalPool : public SlotPool<Decal, kDecalSlots> {};
+
+struct Ring {
+    bool live = false;
+    int32_t type = 0;
+    V3 position;
+};
+
+class RingList : public SlotPool<Ring, kRingSlots> {};
+
+}  // namespace ovira::gfx

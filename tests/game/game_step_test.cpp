@@ -1,0 +1,543 @@
+// The game object's start values and its fixed step: the frame-time table,
+// the interpolation clocks, the random generator, and the order and gating
+// of the step's work on a session driven by the scripted server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/bytes.h"
+#include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using test::Bytes;
+using test::GameRig;
+
+constexpr uint32_t kStepHero = 0x1234;  // the scripted server's hero index
+
+Actor makeActor(uint32_t id, int32_t kind, int32_t tileX = 10, int32_t tileY = 10) {
+    Actor a;
+    a.id = id;
+    a.kind = kind;
+    a.tileX = tileX;
+    a.tileY = tileY;
+    a.x = tileX * 100.0f + 50.0f;
+    a.y = tileY * 100.0f + 50.0f;
+    return a;
+}
+
+TEST(GameStart, FreshGameHoldsThePartsStartValues) {
+    GameRig rig;
+    const Game& g = rig.game;
+    EXPECT_TRUE(g.actors.empty());
+    EXPECT_EQ(g.mapNumber, -1);
+    EXPECT_TRUE(g.attributes.empty());
+    EXPECT_TRUE(g.interpolate);
+    for (uint8_t key : g.attack.skillHotkeys) ASSERT_EQ(key, 255);
+    EXPECT_EQ(g.attack.skillHotkeys.size(), 256u);
+    EXPECT_EQ(g.seed, 0x13579BDFu);
+    EXPECT_EQ(g.petSeed, 0x2468ACE1u);
+    EXPECT_EQ(g.allianceListAt, -1.0);
+    EXPECT_EQ(g.mountCode, -1);
+    EXPECT_EQ(g.task.kind, 0);
+    EXPECT_EQ(g.task.skillSlot, -1);
+
+    // The pools are allocated once with their slot counts, all free.
+    EXPECT_EQ(g.effects.slots.size(), 200u);
+    EXPECT_EQ(g.particles.slots.size(), 3000u);
+    EXPECT_EQ(g.decals.slots.size(), 3000u);
+    EXPECT_EQ(g.rings.slots.size(), 100u);
+    EXPECT_EQ(g.joints.slots.size(), 500u);
+    EXPECT_EQ(g.trails.slots.size(), 100u);
+    EXPECT_EQ(g.pets.size(), 10u);
+    EXPECT_EQ(g.ambient.first.size(), 40u);
+    EXPECT_EQ(g.ambient.second.size(), 10u);
+    EXPECT_EQ(g.effects.liveCount() + g.particles.liveCount() + g.joints.liveCount(), 0);
+    EXPECT_EQ(g.bubbles.size(), 100u);
+    ASSERT_EQ(g.damageNumbers.size(), 100u);
+    for (const auto& d : g.damageNumbers) {
+        ASSERT_FALSE(d.alive);
+        ASSERT_EQ(d.scale, 15.0f);
+        ASSERT_EQ(d.age, 10.0f);
+        ASSERT_TRUE(d.rising);
+        ASSERT_EQ(d.r + d.g + d.b, 3.0f);
+    }
+
+    EXPECT_EQ(g.walk.lastSentTileX, -1);
+    EXPECT_EQ(g.walk.lastAttackTime, -100.0);
+    EXPECT_EQ(g.walk.stepsSinceWalk, 1000);
+    EXPECT_EQ(g.walk.waitSteps, 6);
+    EXPECT_EQ(g.walk.steerWidth, 640);
+    EXPECT_EQ(g.chatLog.lineTimer, 150);
+    EXPECT_EQ(g.chatView.lines, 6);
+    EXPECT_TRUE(g.chatView.docked && g.chatView.showNormal && g.chatView.inputToggle);
+    EXPECT_FALSE(g.mapBanner.shown);
+    EXPECT_EQ(g.mapBanner.alpha, 1.0f);
+    EXPECT_EQ(g.tickers.tips.periodSeconds, 10.0);
+    EXPECT_EQ(g.quickSlots, (std::array<int32_t, 3>{448, 452, 456}));
+    for (const auto& slot : g.partnerTradeSlots) ASSERT_EQ(slot.slot, -1);
+    EXPECT_EQ(g.viewAspect, 16.0f / 9.0f);
+
+    // The fixed-mode camera with the rig's three values; the snapshot camera
+    // keeps the plain defaults.
+    EXPECT_TRUE(g.camera.freeMode);
+    EXPECT_EQ(g.camera.fov, 35.0f);
+    EXPECT_EQ(g.camera.nearPlane, 20.0f);
+    EXPECT_FLOAT_EQ(g.camera.farPlane, 2800.0f);
+    EXPECT_FALSE(g.prevCamera.freeMode);
+    EXPECT_EQ(g.prevCamera.fov, 30.0f);
+    EXPECT_EQ(g.cameraRig.distance, 1000.0f);
+    EXPECT_EQ(g.cameraRig.heightOffset, -88.0f);
+
+    // The world state's hooks into the layers above it are installed.
+    EXPECT_TRUE(rig.session.world.hooks.siegeOwnGuild);
+    EXPECT_TRUE(rig.session.world.hooks.isNpcClass);
+}
+
+TEST(GameStart, CharacterNameReachesTheSessionAndTextsMeasureSixPerCharacter) {
+    GameRig rig;
+    rig.game.setCharacterName("Arqueira");
+    EXPECT_EQ(rig.game.selectedCharacter, "Arqueira");
+    EXPECT_EQ(rig.session.selectedCharacter, "Arqueira");
+    rig.game.setMacroFile("Data/Macro.txt");
+    EXPECT_EQ(rig.game.macroPath, "Data/Macro.txt");
+
+    EXPECT_EQ(rig.game.measureText(" "), 6.0f);
+    EXPECT_EQ(rig.game.measureText("ação"), 24.0f);  // four characters, six bytes
+    rig.game.textWidth = [](const std::string& s) { return float(s.size()) * 2.5f; };
+    EXPECT_EQ(rig.game.measureText("ação"), 15.0f);
+}
+
+TEST(GameStep, FrameTimeTable) {
+    struct Case {
+        double dt;
+        uint64_t steps;
+        int pumps;
+        double left;
+    };
+    const Case cases[] = {
+        {0.04, 1, 1, 0.0},
+        {0.039, 0, 1, 0.039},
+        {0.25, 6, 6, 0.01},
+        {0.08, 2, 2, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        GameRig rig;
+        int pumps = 0;
+        rig.game.seams.chatLines = [&](Game&) { ++pumps; };
+        rig.game.update(c.dt);
+        EXPECT_EQ(rig.game.stepCount, c.steps);
+        EXPECT_EQ(pumps, c.pumps);
+        EXPECT_NEAR(rig.game.stepAccumulator, c.left, 1e-9);
+        EXPECT_NEAR(rig.game.stepClock, 0.04 * double(c.steps), 1e-9);
+        EXPECT_NEAR(rig.game.frameClock, c.dt, 1e-12);
+    }
+}
+
+TEST(GameStep, StepTimeAndInputHookSeeTheMomentEachStepStandsFor) {
+    GameRig rig;
+    std::vector<double> seen;
+    rig.game.onStep = [&](double t) { seen.push_back(t); };
+    rig.game.update(0.03);
+    rig.game.update(0.095);  // 0.125 in all: three steps at 0.04, 0.08, 0.12
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0], 0.04, 1e-9);
+    EXPECT_NEAR(seen[1], 0.08, 1e-9);
+    EXPECT_NEAR(seen[2], 0.12, 1e-9);
+}
+
+TEST(GameStep, InterpolationClocks) {
+    GameRig rig;
+    Game& g = rig.game;
+    EXPECT_EQ(g.renderClock(), 0.0);  // during the first step, not negative
+    for (double dt : {0.01, 0.039, 0.02, 0.25, 0.003, 0.04}) {
+        g.update(dt);
+        const float alpha = g.stepAlpha();
+        ASSERT_GE(alpha, 0.0f);
+        ASSERT_LE(alpha, 1.0f);
+        ASSERT_NEAR(alpha, g.stepAccumulator / 0.04, 1e-6);
+        ASSERT_GE(g.renderClock(), 0.0);
+        ASSERT_LE(g.renderClock(), g.stepClock);
+    }
+    GameRig other;
+    Game& h = other.game;
+    h.update(0.4);  // ten steps
+    h.update(0.01);
+    EXPECT_NEAR(h.stepAlpha(), 0.25, 1e-6);
+    EXPECT_NEAR(h.renderClock(), 0.37, 1e-6);  // three quarters of a step behind
+    g.interpolate = false;
+    EXPECT_EQ(g.stepAlpha(), 1.0f);
+    EXPECT_EQ(g.renderClock(), g.stepClock);
+}
+
+TEST(GameStep, RandomFollowsItsGenerator) {
+    GameRig rig;
+    // seed x 214013 + 2531011 modulo 2^32, bits 16 to 30, from 0x13579BDF.
+    const int expected[] = {24356, 2578, 14523, 20244, 21249, 10370, 8597, 12618};
+    for (int value : expected) EXPECT_EQ(rig.game.random(), value);
+}
+
+TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
+    GameRig rig;
+    int chatRooms = 0, actorTicks = 0, effectTicks = 0, messenger = 0;
+    auto& s = rig.game.seams;
+    s.chatRoomsTick = [&](Game&) { ++chatRooms; };
+    s.actorTick = [&](Game&, Actor&, double dt) {
+        EXPECT_EQ(dt, 0.04);
+        ++actorTicks;
+    };
+    s.effectListTick = [&](Game&) { ++effectTicks; };
+    s.messengerStep = [&](Game&) { ++messenger; };
+    rig.game.actors[7] = makeActor(7, client::kActorMonster);
+
+    rig.steps(3);
+    EXPECT_EQ(chatRooms, 3);
+    EXPECT_EQ(actorTicks, 0);
+    EXPECT_EQ(effectTicks, 0);
+    EXPECT_EQ(messenger, 0);
+    EXPECT_EQ(rig.game.worldTicks, 0);
+
+    ASSERT_TRUE(rig.enterWorld());
+    rig.game.actors[7] = makeActor(7, client::kActorMonster);
+    const int rooms = chatRooms, ticks = actorTicks, effectRuns = effectTicks, messengerRuns = messenger;
+    const int32_t worldTicks = rig.game.worldTicks;
+    rig.steps(2);
+    EXPECT_EQ(chatRooms, rooms + 2);
+    EXPECT_EQ(actorTicks, ticks + 2);
+    EXPECT_EQ(effectTicks, effectRuns + 2);
+    EXPECT_EQ(messenger, messengerRuns + 2);
+    EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
+
+    // The leave answer arrives in the next step's pump: that very step no
+    // longer runs actors or effects, while the chat rooms keep ticking.
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(1);
+    EXPECT_NE(rig.session.state, ConnState::InWorld);
+    EXPECT_EQ(chatRooms, rooms + 3);
+    EXPECT_EQ(actorTicks, ticks + 2);
+    EXPECT_EQ(effectTicks, effectRuns + 2);
+    EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
+}
+
+TEST(GameStep, WorldEntrySetupRunsOncePerEntry) {
+    GameRig rig;
+    int starts = 0;
+    rig.game.seams.messengerStart = [&](Game& g) {
+        ++starts;
+        g.worldEntryDone = true;
+    };
+    rig.game.messengerInput.keys = 0x1234;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.steps(5);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(rig.game.messengerInput.keys, 0);  // cleared by every step
+
+    rig.game.mapBanner.shown = true;
+    rig.game.mapBanner.alpha = 0.3f;
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(1);
+    EXPECT_FALSE(rig.game.worldEntryDone);
+    EXPECT_FALSE(rig.game.mapBanner.shown);  // reset on leaving
+    EXPECT_EQ(rig.game.mapBanner.alpha, 1.0f);
+
+    ASSERT_TRUE(rig.session.selectCharacter("Arqueira"));
+    rig.steps(3);
+    ASSERT_EQ(rig.session.state, ConnState::InWorld);
+    EXPECT_EQ(starts, 2);
+}
+
+TEST(GameStep, TwoPickupsInOneStepPlayOneSound) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.game.soundEvents.clear();
+    rig.serverSends(test::c1Frame(Bytes().u8(0x22).u8(0xFE).u32be(100)));
+    rig.serverSends(test::c1Frame(Bytes().u8(0x22).u8(0xFE).u32be(200)));
+    rig.steps(1);
+    ASSERT_EQ(rig.game.soundEvents.size(), 1u);
+    EXPECT_EQ(rig.game.soundEvents[0].path, "Sound/pGetItem.wav");
+    EXPECT_FALSE(rig.game.soundEvents[0].positional);
+    EXPECT_EQ(rig.game.soundEvents[0].volume, 1.0f);
+    rig.steps(2);
+    EXPECT_EQ(rig.game.soundEvents.size(), 1u);
+
+    // A counter that went back (a fresh world state) is taken without a sound.
+    rig.session.world.itemPickups = 0;
+    rig.steps(1);
+    EXPECT_EQ(rig.game.soundEvents.size(), 1u);
+    EXPECT_EQ(rig.game.pickupCount, 0u);
+}
+
+TEST(GameStep, ScheduledAllianceListIsSentOnce) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.game.allianceListAt = 0.0;  // already in the past
+    rig.steps(4);
+    EXPECT_EQ(rig.receivedCount(0xE9, -1), 1);
+    EXPECT_EQ(rig.game.allianceListAt, -1.0);
+
+    rig.game.allianceListAt = rig.game.stepClock + 0.2;
+    rig.steps(3);
+    EXPECT_EQ(rig.receivedCount(0xE9, -1), 1);
+    rig.steps(3);
+    EXPECT_EQ(rig.receivedCount(0xE9, -1), 2);
+}
+
+TEST(GameStep, DamageNumberRisesThirtyFourStepsAndNeverShrinksBelowFifteen) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    auto& d = rig.game.damageNumbers[3];
+    d.alive = true;
+    d.delay = 0;
+    d.age = 10.0f;
+    d.scale = 40.0f;
+    d.z = 100.0f;
+    rig.steps(1);
+    EXPECT_FLOAT_EQ(d.z, 110.0f);
+    EXPECT_FLOAT_EQ(d.prevZ, 100.0f);
+    EXPECT_FLOAT_EQ(d.scale, 35.0f);
+    rig.steps(32);
+    EXPECT_TRUE(d.alive);
+    EXPECT_EQ(d.scale, 15.0f);
+    rig.steps(1);
+    EXPECT_FALSE(d.alive);
+    EXPECT_EQ(d.scale, 15.0f);
+
+    // A delayed number waits its steps before it rises.
+    auto& late = rig.game.damageNumbers[4];
+    late.alive = true;
+    late.delay = 2;
+    late.z = 0;
+    rig.steps(2);
+    EXPECT_EQ(late.z, 0.0f);
+    rig.steps(1);
+    EXPECT_FLOAT_EQ(late.z, 10.0f);
+}
+
+TEST(GameStep, MarkerAuraByMapAndPeriod) {
+    struct Case {
+        int map;
+        bool aura;
+    };
+    for (const Case& c : {Case{0, true}, Case{10, true}, Case{11, false}, Case{23, false}, Case{24, true},
+                          Case{30, false}}) {
+        SCOPED_TRACE(c.map);
+        GameRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        std::vector<std::pair<int32_t, uint32_t>> spawned;
+        rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3, uint32_t owner, gfx::V3 angle) {
+            EXPECT_EQ(sub, 0);
+            EXPECT_EQ(angle, (gfx::V3{0, 0, 90}));
+            spawned.push_back({type, owner});
+            return 0;
+        };
+        rig.game.mapNumber = c.map;
+        Actor marked = makeActor(5, client::kActorPlayer);
+        marked.marker = 1;
+        marked.facing = 90;
+        rig.game.actors[5] = marked;
+        Actor unmarked = makeActor(6, client::kActorPlayer);
+        rig.game.actors[6] = unmarked;
+        Actor monster = makeActor(8, client::kActorMonster);
+        monster.marker = 1;
+        rig.game.actors[8] = monster;
+
+        rig.steps(1);
+        if (!c.aura) {
+            rig.steps(200);
+            EXPECT_TRUE(spawned.empty());
+            continue;
+        }
+        ASSERT_EQ(spawned.size(), 1u);
+        EXPECT_EQ(spawned[0], (std::pair<int32_t, uint32_t>{317, 5}));
+        rig.steps(124);  // 4960 ms later
+        EXPECT_EQ(spawned.size(), 1u);
+        rig.steps(4);  // past 5000 ms
+        EXPECT_EQ(spawned.size(), 2u);
+
+        // An actor the camera cannot see gets none.
+        rig.game.seams.actorVisible = [](const Game&, const Actor&) { return false; };
+        rig.steps(200);
+        EXPECT_EQ(spawned.size(), 2u);
+    }
+}
+
+TEST(GameStep, IdleHeroOnAnAttributeEightTileAsksEveryTenSeconds) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    g.mapNumber = 20;
+    g.attributes.assign(client::kGridCells, 0);
+    g.attributes[10 * 256 + 10] = 0x08;
+    g.attributes[10 * 256 + 11] = 0x08;
+    Actor hero = makeActor(kStepHero, client::kActorPlayer, 10, 10);
+    g.actors[kStepHero] = hero;
+
+    auto sent = [&] { return rig.receivedCount(0xAF, 0x02); };
+    rig.steps(245);
+    EXPECT_EQ(sent(), 0);
+    rig.steps(10);  // about 10 s after the first look
+    EXPECT_EQ(sent(), 1);
+    rig.steps(240);
+    EXPECT_EQ(sent(), 1);
+    rig.steps(10);
+    EXPECT_EQ(sent(), 2);
+    const auto& frames = rig.server.last().frames();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(), [](const auto& f) { return f.head() == 0xAF; });
+    EXPECT_EQ(test::toHex(last->bytes), "C1 06 AF 02 0A 0A");
+
+    // Moving one tile starts the wait again.
+    g.actors[kStepHero].tileX = 11;
+    rig.steps(245);
+    EXPECT_EQ(sent(), 2);
+    rig.steps(10);
+    EXPECT_EQ(sent(), 3);
+
+    // Elsewhere, or on a tile without the bit, nothing is asked.
+    g.actors[kStepHero].tileX = 12;
+    rig.steps(600);
+    EXPECT_EQ(sent(), 3);
+}
+
+TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    g.actors[9] = makeActor(9, client::kActorMonster);
+    g.effects.slots[4] = {true, 12, 0, 9, {1, 2, 3}};
+    g.pets[2] = {true, 921, 9, {4, 5, 6}, 0, 1};
+    g.ravens[9] = {true, {7, 8, 9}};
+    rig.steps(1);
+    g.actors[9].x = 5000;
+    g.camera.target = {1, 1, 1};
+    rig.steps(1);
+    EXPECT_EQ(g.actors[9].prevState.position.x, 5000.0f);
+    EXPECT_TRUE(g.actors[9].prevState.valid);
+    EXPECT_TRUE(g.prevValid);
+    EXPECT_EQ(g.prevCamera.target, (gfx::V3{1, 1, 1}));
+    ASSERT_EQ(g.prevEffects.size(), 200u);
+    EXPECT_TRUE(g.prevEffects[4].valid);
+    EXPECT_EQ(g.prevEffects[4].kind, 12);
+    EXPECT_EQ(g.prevEffects[4].owner, 9u);
+    EXPECT_FALSE(g.prevEffects[5].valid);
+    EXPECT_TRUE(g.prevPets[2].valid);
+    EXPECT_EQ(g.prevAmbientFirst.size(), 40u);
+    EXPECT_EQ(g.prevAmbientSecond.size(), 10u);
+    EXPECT_EQ(g.prevRavens.at(9), (gfx::V3{7, 8, 9}));
+
+    // A different map: nothing is interpolated across it.
+    g.mapNumber = 3;
+    g.actors[9] = makeActor(9, client::kActorMonster);
+    g.effects.slots[4].live = true;
+    g.ravens[9].live = true;
+    rig.steps(1);
+    EXPECT_FALSE(g.prevValid);
+    EXPECT_FALSE(g.actors[9].prevState.valid);
+    EXPECT_FALSE(g.prevEffects[4].valid);
+    EXPECT_TRUE(g.prevRavens.empty());
+}
+
+TEST(GameStep, FinishedActorsLeaveButTheHeroStays) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    Actor dying = makeActor(1, client::kActorMonster);
+    dying.dead = true;
+    dying.alpha = 0.1f;
+    Actor faded = dying;
+    faded.id = 2;
+    faded.alpha = 0;
+    Actor gone = makeActor(3, client::kActorNpc);
+    gone.gone = true;
+    Actor hero = makeActor(kStepHero, client::kActorPlayer);
+    hero.dead = true;
+    hero.alpha = 0;
+    hero.gone = true;
+    for (const Actor& a : {dying, faded, gone, hero}) g.actors[a.id] = a;
+    rig.steps(1);
+    std::vector<uint32_t> left;
+    for (const Actor* a : g.actorList) left.push_back(a->id);
+    EXPECT_EQ(left, (std::vector<uint32_t>{1, kStepHero}));
+}
+
+TEST(GameStep, FlaresExpireInOrderAndCooldownsFollowTheSkillList) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    const double t = g.stepClock;
+    g.flares = {{1, 0, 0, t, 0.1}, {2, 0, 0, t, 10.0}, {3, 0, 0, t, 0.05}, {4, 0, 0, t, 10.0}};
+    rig.session.world.skills = {{0, 12, 1}, {1, 13, 1}, {2, 14, 1}};
+    g.attack.skillCooldowns = {100};
+    rig.steps(1);
+    ASSERT_EQ(g.attack.skillCooldowns.size(), 3u);
+    EXPECT_EQ(g.attack.skillCooldowns[0], 60);
+    EXPECT_EQ(g.attack.skillCooldowns[1], 0);
+    g.attack.skillCooldowns[2] = 30;
+    rig.steps(2);
+    EXPECT_EQ(g.attack.skillCooldowns, (std::vector<int32_t>{0, 0, 0}));
+    std::vector<int32_t> flares;
+    for (const auto& f : g.flares) flares.push_back(f.x);
+    EXPECT_EQ(flares, (std::vector<int32_t>{2, 4}));
+}
+
+TEST(GameStep, KeepaliveSpeedsComeFromTheHeroUntilTheServerSendsThem) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.game.seams.heroSpeeds = [](const Game&, int32_t& attackSpeed, int32_t& magicSpeed) {
+        attackSpeed = 25;
+        magicSpeed = 70000;  // kept to 16 bits
+        return true;
+    };
+    rig.steps(1);
+    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 0);  // not joined yet
+    rig.serverSends(test::joinedFrame(0, 10, 10));
+    rig.steps(1);
+    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
+    EXPECT_EQ(rig.session.config.keepaliveSpeed2, uint16_t(70000));
+}
+
+TEST(GameStep, CameraFollowsTheHero) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.session.world.heroId = kStepHero;
+    g.followCamera(1.0);  // no hero: nothing moves
+    EXPECT_EQ(g.camera.target, gfx::Camera{}.target);
+
+    Actor hero = makeActor(kStepHero, client::kActorPlayer, 300, 20);  // tile x outside the map
+    hero.x = 1000;
+    hero.y = 2000;
+    hero.z = 50;
+    g.actors[kStepHero] = hero;
+    g.attributes.assign(client::kGridCells, 0);
+    int rigCalls = 0;
+    g.seams.cameraRig = [&](Game&, gfx::V3 at, int32_t attribute, int64_t) {
+        ++rigCalls;
+        EXPECT_EQ(at, (gfx::V3{1000, 2000, 50}));
+        EXPECT_EQ(attribute, 0);
+    };
+    g.followCamera(0.04);
+    EXPECT_EQ(rigCalls, 1);
+
+    g.camera.freeMode = false;
+    g.camera.target = {0, 0, 0};
+    g.followCamera(0.04);  // k = 0.48
+    EXPECT_FLOAT_EQ(g.camera.target.x, 480.0f);
+    EXPECT_FLOAT_EQ(g.camera.target.y, 960.0f);
+    EXPECT_FLOAT_EQ(g.camera.target.z, -18.24f);
+    g.followCamera(1.0);
+    EXPECT_FLOAT_EQ(g.camera.target.x, 1000.0f);
+    EXPECT_FLOAT_EQ(g.camera.target.y, 2000.0f);
+    EXPECT_FLOAT_EQ(g.camera.target.z, -38.0f);
+    EXPECT_EQ(rigCalls, 1);
+}
+
+}  // namespace
+}  // namespace ovira

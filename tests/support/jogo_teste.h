@@ -1,0 +1,59 @@
+// A game on a session driven by the scripted test server over in-memory
+// sockets: no window, no GL. The rig walks the session into the world, lets
+// the server put the hero on a map, and loads maps from plain terrain files
+// that tests write into its data root.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/catalogo.h"
+#include "data/mundo.h"
+#include "data/raizes_dados.h"
+#include "game/game.h"
+#include "net/sessao.h"
+#include "support/servidor_roteiro.h"
+#include "support/temp_dir.h"
+
+namespace ovira::test {
+
+// C1 F3 03: the hero joins the world on this map and tile (the values that
+// follow are zero).
+std::vector<uint8_t> joinedFrame(uint8_t map, uint8_t x, uint8_t y);
+// C1 1C: the hero is moved to another map and tile.
+std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y);
+// C1 F1 02 01: the server lets the hero leave the world.
+std::vector<uint8_t> leaveAnswerFrame();
+
+// "World" + (map + 1): the folder the rig's loader reads a map from.
+std::string testWorldDir(int map);
+
+// Loads dir/Terrain.map and, when there, dir/Terrain.att (both plain) into
+// world; false with "no terrain map for <dir>" when the map file is missing.
+bool loadTestWorld(const gfx::Assets& assets, int map, data::World& world, std::string* error);
+
+struct GameRig {
+    ScriptedServer server;
+    TempDir root;
+    gfx::Assets assets;
+    client::ContentCatalog catalog;
+    Session session;
+    client::Game game;
+
+    GameRig();
+
+    // Connects to the game server, logs in and selects the first character,
+    // stepping the game; true once the session is in the world.
+    bool enterWorld(int maxSteps = 50);
+    // The server sends a frame to the game-server connection.
+    void serverSends(const std::vector<uint8_t>& frame);
+    // Whole steps of 40 ms.
+    void steps(int count);
+    // Event log lines equal to text.
+    int eventCount(const std::string& text) const;
+    // Frames the game server received with this head and sub code.
+    int receivedCount(int head, int sub) const;
+};
+
+}  // namespace ovira::test
