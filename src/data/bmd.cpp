@@ -110,9 +110,12 @@ LoadResult parse(const uint8_t* buffer, size_t length, BmdModel& model) {
 
     const size_t actionsStart = in.position();
     model.actions.reserve(std::min<size_t>(actionCount, in.remaining() / kMinActionBytes));
+    uint64_t keysBefore = 0;
     for (size_t a = 0; a < actionCount; ++a) {
         BmdAction& action = model.actions.emplace_back();
         action.keyCount = in.u16();
+        action.firstKey = keysBefore;
+        keysBefore += action.keyCount;
         action.lockPositions = in.u8() != 0;
         if (action.lockPositions) {
             if (in.remaining() < uint64_t{action.keyCount} * 12) return LoadResult::failure("bmd: truncated action");
@@ -124,6 +127,12 @@ LoadResult parse(const uint8_t* buffer, size_t length, BmdModel& model) {
     if (uint64_t{actionCount} * boneCount > kMaxBoneActions)
         return LoadResult::failure("bmd: implausible bone x action count");
 
+    // Every bone that is not a dummy stores 24 bytes per key frame of the
+    // model: checking them all at once fails where checking action by action
+    // would, as every earlier action fits.
+    uint64_t keysPerBone = 0;
+    for (const BmdAction& action : model.actions) keysPerBone += action.keyCount;
+
     model.bones.reserve(std::min<size_t>(boneCount, in.remaining() / kMinBoneBytes));
     for (size_t b = 0; b < boneCount; ++b) {
         BmdBone& bone = model.bones.emplace_back();
@@ -132,14 +141,9 @@ LoadResult parse(const uint8_t* buffer, size_t length, BmdModel& model) {
             bone.name = readName(in);
             bone.parent = in.i16();
             if (!in.failed()) {
-                bone.animations.resize(actionCount);
-                for (size_t a = 0; a < actionCount; ++a) {
-                    const uint32_t keys = model.actions[a].keyCount;
-                    if (in.remaining() < uint64_t{keys} * 24)
-                        return LoadResult::failure("bmd: truncated bone animation");
-                    readVec3List(in, keys, bone.animations[a].positions);
-                    readVec3List(in, keys, bone.animations[a].rotations);
-                }
+                if (in.remaining() / 24 < keysPerBone) return LoadResult::failure("bmd: truncated bone animation");
+                bone.keys.resize(static_cast<size_t>(keysPerBone) * 6);
+                for (float& f : bone.keys) f = in.f32();
             }
         }
         if (in.failed()) return LoadResult::failure("bmd: truncated bones");
@@ -151,6 +155,18 @@ LoadResult parse(const uint8_t* buffer, size_t length, BmdModel& model) {
 }
 
 }  // namespace
+
+std::span<const float> BmdBone::positions(const BmdAction& action) const {
+    const uint64_t start = action.firstKey * 6;
+    if (start + uint64_t{action.keyCount} * 6 > keys.size()) return {};
+    return {keys.data() + start, size_t{action.keyCount} * 3};
+}
+
+std::span<const float> BmdBone::rotations(const BmdAction& action) const {
+    const uint64_t start = action.firstKey * 6 + uint64_t{action.keyCount} * 3;
+    if (start + uint64_t{action.keyCount} * 3 > keys.size()) return {};
+    return {keys.data() + start, size_t{action.keyCount} * 3};
+}
 
 LoadResult loadBmd(const uint8_t* bytes, size_t length, BmdModel& model) {
     model = BmdModel{};

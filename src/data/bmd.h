@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,18 +49,26 @@ struct BmdAction {
     uint32_t keyCount = 0;
     bool lockPositions = false;
     std::vector<float> positions;  // 3 per key frame; empty when not locked
+    // The key frames of the actions before this one: where this action's
+    // frames start in every bone's keys.
+    uint64_t firstKey = 0;
 };
 
-struct BmdBoneAction {
-    std::vector<float> positions;  // 3 per key frame
-    std::vector<float> rotations;  // 3 per key frame
-};
-
+// A bone's key frames are kept as the file stores them, in one list per
+// bone, so that its memory follows the file: a model with thousands of
+// actions without key frames costs nothing per bone and action.
 struct BmdBone {
     bool dummy = false;
     std::string name;
     int parent = -1;
-    std::vector<BmdBoneAction> animations;  // one per action; empty for a dummy
+    // For each action in order: its key count x 3 positions, then as many
+    // rotations. Empty for a dummy.
+    std::vector<float> keys;
+
+    // 3 floats per key frame of the action (one of the model's); empty for a
+    // dummy bone.
+    std::span<const float> positions(const BmdAction& action) const;
+    std::span<const float> rotations(const BmdAction& action) const;
 };
 
 struct BmdModel {

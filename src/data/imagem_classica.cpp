@@ -86,6 +86,51 @@ ImagePayload findImagePayload(const uint8_t* bytes, size_t length, bool nameSays
     return {};
 }
 
+namespace {
+
+// Puts pixels, taken in stored order, at their place in the top-row-first,
+// left-column-first picture.
+class TgaPixelWriter {
+public:
+    TgaPixelWriter(uint8_t* pixels, size_t width, size_t height, size_t bytesPerPixel, uint8_t descriptor)
+        : pixels_(pixels),
+          width_(width),
+          height_(height),
+          bytesPerPixel_(bytesPerPixel),
+          topFirst_((descriptor & 0x20u) != 0),
+          rightToLeft_((descriptor & 0x10u) != 0) {
+        startRow();
+    }
+
+    // s holds one stored pixel: blue, green, red and, at 32 bits, alpha.
+    void put(const uint8_t* s) {
+        uint8_t* d = row_ + (rightToLeft_ ? width_ - 1 - column_ : column_) * 4;
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = bytesPerPixel_ == 4 ? s[3] : 255;
+        if (++column_ == width_) {
+            column_ = 0;
+            ++storedRow_;
+            if (storedRow_ < height_) startRow();
+        }
+    }
+
+private:
+    void startRow() {
+        const size_t row = topFirst_ ? storedRow_ : height_ - 1 - storedRow_;
+        row_ = pixels_ + row * width_ * 4;
+    }
+
+    uint8_t* pixels_;
+    size_t width_, height_, bytesPerPixel_;
+    bool topFirst_, rightToLeft_;
+    size_t storedRow_ = 0, column_ = 0;
+    uint8_t* row_ = nullptr;
+};
+
+}  // namespace
+
 LoadResult decodeTga(const uint8_t* bytes, size_t length, TgaImage& out) {
     out = TgaImage{};
     if (bytes == nullptr || length <= 17) return LoadResult::failure("ozt: too short");
@@ -102,52 +147,37 @@ LoadResult decodeTga(const uint8_t* bytes, size_t length, TgaImage& out) {
     const size_t bpp = h.bitsPerPixel / 8u;
     const size_t start = static_cast<size_t>(h.size());
     const size_t available = length - start;
-    // Source pixels in stored order, bpp bytes each.
-    std::vector<uint8_t> source;
+    // Both checks come before the picture is allocated. A run-length packet
+    // is a count byte and at least one pixel, and gives at most 128 pixels.
+    if (h.imageType == 2 && available / bpp < pixelCount) return LoadResult::failure("ozt: truncated pixels");
+    if (h.imageType == 10 && available / (1 + bpp) < (pixelCount + 127) / 128)
+        return LoadResult::failure("ozt: implausible RLE size");
+
+    out.pixels.resize(pixelCount * 4);
+    TgaPixelWriter writer(out.pixels.data(), h.width, h.height, bpp, h.descriptor);
+    const uint8_t* source = bytes + start;
     if (h.imageType == 2) {
-        if (available < pixelCount * bpp) return LoadResult::failure("ozt: truncated pixels");
-        source.assign(bytes + start, bytes + start + pixelCount * bpp);
+        for (uint64_t k = 0; k < pixelCount; ++k, source += bpp) writer.put(source);
     } else {
-        // A run packet gives at most 128 pixels for 4 or 5 bytes, so a real
-        // file never reaches 64 pixels per byte: a header that claims more
-        // is refused before the pixel buffer is allocated.
-        if (uint64_t{length} * 64 < pixelCount) return LoadResult::failure("ozt: implausible RLE size");
-        source.resize(pixelCount * bpp);
-        size_t filled = 0;
-        size_t pos = start;
-        while (filled < pixelCount) {
-            if (pos >= length) return LoadResult::failure("ozt: truncated RLE");
-            const uint8_t packet = bytes[pos++];
+        const uint8_t* const end = bytes + length;
+        auto refuse = [&out](const char* reason) {
+            out.pixels = {};
+            return LoadResult::failure(reason);
+        };
+        for (uint64_t filled = 0; filled < pixelCount;) {
+            if (source == end) return refuse("ozt: truncated RLE");
+            const uint8_t packet = *source++;
             const size_t count = (packet & 0x7Fu) + 1;
-            if (filled + count > pixelCount) return LoadResult::failure("ozt: RLE overrun");
+            if (filled + count > pixelCount) return refuse("ozt: RLE overrun");
             if (packet & 0x80u) {
-                if (length - pos < bpp) return LoadResult::failure("ozt: truncated RLE");
-                for (size_t k = 0; k < count; ++k) std::memcpy(&source[(filled + k) * bpp], bytes + pos, bpp);
-                pos += bpp;
+                if (static_cast<size_t>(end - source) < bpp) return refuse("ozt: truncated RLE");
+                for (size_t k = 0; k < count; ++k) writer.put(source);
+                source += bpp;
             } else {
-                if (length - pos < count * bpp) return LoadResult::failure("ozt: truncated RLE");
-                std::memcpy(&source[filled * bpp], bytes + pos, count * bpp);
-                pos += count * bpp;
+                if (static_cast<size_t>(end - source) / bpp < count) return refuse("ozt: truncated RLE");
+                for (size_t k = 0; k < count; ++k, source += bpp) writer.put(source);
             }
             filled += count;
-        }
-    }
-
-    const size_t width = h.width;
-    const size_t height = h.height;
-    const bool topFirst = (h.descriptor & 0x20u) != 0;
-    const bool rightToLeft = (h.descriptor & 0x10u) != 0;
-    out.pixels.resize(pixelCount * 4);
-    for (size_t i = 0; i < height; ++i) {
-        const size_t row = topFirst ? i : height - 1 - i;
-        for (size_t j = 0; j < width; ++j) {
-            const size_t column = rightToLeft ? width - 1 - j : j;
-            const uint8_t* s = &source[(i * width + j) * bpp];
-            uint8_t* d = &out.pixels[(row * width + column) * 4];
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            d[3] = bpp == 4 ? s[3] : 255;
         }
     }
     out.width = h.width;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "data/arquivo_disco.h"
 #include "data/chaves_classicas.h"
@@ -21,53 +21,64 @@ constexpr size_t kCiclo = 4096;
 using FluxoChave = std::array<uint8_t, kCiclo>;
 
 constexpr uint32_t kMult = 1664525u, kSoma = 1013904223u;
+constexpr size_t kPistas = 32;
 
-// Eight steps of the generator at once: s(n+8) = kMult8 * s(n) + kSoma8.
-constexpr std::pair<uint32_t, uint32_t> oitoPassos() {
+// kPistas steps of the generator at once: s(n+32) = kMultSalto * s(n) + kSomaSalto.
+constexpr std::pair<uint32_t, uint32_t> saltoDasPistas() {
     uint32_t mult = 1, soma = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < kPistas; ++i) {
         mult *= kMult;
         soma = soma * kMult + kSoma;
     }
     return {mult, soma};
 }
-constexpr uint32_t kMult8 = oitoPassos().first, kSoma8 = oitoPassos().second;
+constexpr uint32_t kMultSalto = saltoDasPistas().first, kSomaSalto = saltoDasPistas().second;
+
+// The two loops that every entry byte passes through get a second build for
+// processors with 256-bit vectors, chosen once when the program loads.
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define OVIRA_VETORIAL __attribute__((target_clones("avx2", "default")))
+#else
+#define OVIRA_VETORIAL
+#endif
 
 // The first bytes of the keystream (all 4096 unless fewer are needed). The
-// generator is run as eight interleaved lanes that jump eight steps at a
-// time: the same bytes as one step after another, without the serial chain
-// of 4096 multiplications that would dominate the read of a small entry.
-FluxoChave fluxoDe(uint32_t semente, size_t necessarios = kCiclo) {
-    FluxoChave fluxo;
+// generator is run as 32 interleaved lanes that jump 32 steps at a time: the
+// same bytes as one step after another, without the serial chain of 4096
+// multiplications that would dominate the read of a small entry.
+OVIRA_VETORIAL void preencherFluxo(uint32_t semente, uint8_t* fluxo, size_t necessarios) {
     uint32_t estado = semente != 0 ? semente : ovira::data::chaves::kPackageDefaultSeed;
-    uint32_t pistas[8];
+    uint32_t pistas[kPistas];
     for (uint32_t& p : pistas) p = estado = estado * kMult + kSoma;
-    size_t fim = std::min(necessarios, kCiclo);
-    for (size_t base = 0; base < fim; base += 8) {
-        for (size_t i = 0; i < 8; ++i) {
+    const size_t fim = std::min(necessarios, kCiclo);
+    for (size_t base = 0; base < fim; base += kPistas) {
+        for (size_t i = 0; i < kPistas; ++i) {
             fluxo[base + i] = static_cast<uint8_t>(pistas[i] >> 24);
-            pistas[i] = pistas[i] * kMult8 + kSoma8;
+            pistas[i] = pistas[i] * kMultSalto + kSomaSalto;
         }
     }
+}
+
+FluxoChave fluxoDe(uint32_t semente, size_t necessarios = kCiclo) {
+    FluxoChave fluxo;
+    preencherFluxo(semente, fluxo.data(), necessarios);
     return fluxo;
+}
+
+OVIRA_VETORIAL void xorCom(uint8_t* buffer, const uint8_t* fluxo, size_t tamanho) {
+    for (size_t i = 0; i < tamanho; ++i) buffer[i] ^= fluxo[i];
 }
 
 // XORs buffer bytes that sit at absolute position inicio.. of the stream.
 void aplicar(const FluxoChave& fluxo, uint8_t* buffer, size_t tamanho, uint64_t inicio) {
     size_t fase = static_cast<size_t>(inicio % kCiclo);
-    // Bring the phase to 0, then whole cycles, which the compiler vectorises.
-    if (fase != 0) {
-        size_t n = std::min(tamanho, kCiclo - fase);
-        for (size_t i = 0; i < n; ++i) buffer[i] ^= fluxo[fase + i];
+    while (tamanho > 0) {
+        const size_t n = std::min(tamanho, kCiclo - fase);
+        xorCom(buffer, fluxo.data() + fase, n);
         buffer += n;
         tamanho -= n;
+        fase = 0;
     }
-    while (tamanho >= kCiclo) {
-        for (size_t i = 0; i < kCiclo; ++i) buffer[i] ^= fluxo[i];
-        buffer += kCiclo;
-        tamanho -= kCiclo;
-    }
-    for (size_t i = 0; i < tamanho; ++i) buffer[i] ^= fluxo[i];
 }
 
 std::string comPrefixo(const std::string& caminho, std::string_view mensagem) {
@@ -90,15 +101,8 @@ void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente) {
 }
 
 uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio) {
-    uLong crc = inicio;
-    // zlib counts in uInt; feed larger buffers in parts.
-    while (tamanho > 0) {
-        uInt parte = tamanho > (size_t{1} << 30) ? (1u << 30) : static_cast<uInt>(tamanho);
-        crc = ::crc32(crc, dados, parte);
-        dados += parte;
-        tamanho -= parte;
-    }
-    return static_cast<uint32_t>(crc);
+    if (tamanho == 0) return inicio;
+    return libdeflate_crc32(inicio, dados, tamanho);
 }
 
 uint32_t fnv1a32(std::string_view nome) {
@@ -128,18 +132,20 @@ std::string normalizar(std::string_view caminho) {
 bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     entradas.clear();
     indice.clear();
+    arquivo_.reset();
     caminho = caminhoPacote;
     // A refused package leaves the reader empty.
     auto recusa = [&](std::string_view mensagem) {
         entradas.clear();
         indice.clear();
+        arquivo_.reset();
         return falha(erro, comPrefixo(caminho, mensagem));
     };
 
-    ovira::data::ArquivoDisco arquivo(caminho);
-    if (!arquivo.isOpen() || !arquivo.isRegular()) return recusa("não abriu");
+    auto arquivo = std::make_shared<ovira::data::ArquivoDisco>(caminho);
+    if (!arquivo->isOpen() || !arquivo->isRegular()) return recusa("não abriu");
     uint8_t cabecalho[kTamanhoCabecalho];
-    if (!arquivo.readAt(0, cabecalho, sizeof cabecalho)) return recusa("menor que o cabeçalho");
+    if (!arquivo->readAt(0, cabecalho, sizeof cabecalho)) return recusa("menor que o cabeçalho");
 
     if (std::memcmp(cabecalho, "QOPK", 4) != 0) return recusa("não é um pacote QOPK");
     ovira::data::ByteCursor cab(cabecalho, sizeof cabecalho);
@@ -155,7 +161,7 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     if (crc32(cabecalho, 32) != crcCabecalho) return recusa("cabeçalho corrompido");
     if (versao != 1) return recusa("versão " + std::to_string(versao) + " desconhecida");
 
-    auto tamanhoArquivo = arquivo.size();
+    auto tamanhoArquivo = arquivo->size();
     if (!tamanhoArquivo || offsetIndice < kTamanhoCabecalho || offsetIndice > *tamanhoArquivo ||
         *tamanhoArquivo - offsetIndice != tamanhoIndice)
         return recusa("índice fora do arquivo (arquivo truncado?)");
@@ -166,7 +172,7 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     } catch (const std::bad_alloc&) {
         return recusa("índice ilegível");
     }
-    if (tamanhoIndice > 0 && !arquivo.readAt(offsetIndice, bytesIndice.data(), bytesIndice.size()))
+    if (tamanhoIndice > 0 && !arquivo->readAt(offsetIndice, bytesIndice.data(), bytesIndice.size()))
         return recusa("índice ilegível");
     embaralhar(bytesIndice.data(), bytesIndice.size(), ovira::data::chaves::kPackageIndexSeed);
     if (crc32(bytesIndice.data(), bytesIndice.size()) != crcIndice) return recusa("índice corrompido");
@@ -187,10 +193,14 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
             return recusa("entrada fora do arquivo: " + e.nome);
         entradas.push_back(std::move(e));
     }
+    // Bytes after the last record (also any index at all under a count of 0)
+    // mean the count and the index disagree about what the package holds.
+    if (cur.remaining() != 0) return recusa("índice com sobra");
 
     indice.reserve(entradas.size());
     for (size_t i = 0; i < entradas.size(); ++i) indice.emplace_back(normalizar(entradas[i].nome), static_cast<int>(i));
     std::sort(indice.begin(), indice.end());
+    arquivo_ = std::move(arquivo);
     return true;
 }
 
@@ -212,9 +222,7 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
         return falha(erro, comPrefixo(caminho, "não leu " + e.nome));
     };
 
-    ovira::data::ArquivoDisco arquivo(caminho);
-    if (!arquivo.isOpen()) return naoLeu();
-    if (e.tamanho > SIZE_MAX / 2) return naoLeu();
+    if (!arquivo_ || e.tamanho > SIZE_MAX / 2) return naoLeu();
     const size_t total = static_cast<size_t>(e.tamanho);
     try {
         saida.reserve(total);
@@ -222,18 +230,19 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
         return naoLeu();
     }
 
-    // Grow, read, descramble and checksum a slice at a time, so each slice is
+    // Read, descramble and checksum a slice at a time, so that each slice is
     // still in the cache for the next pass instead of touching the whole
-    // entry four times.
-    constexpr size_t kFatia = 256 * 1024;
+    // entry three times.
+    constexpr size_t kFatia = 128 * 1024;
     FluxoChave fluxo = fluxoDe(fnv1a32(e.nome), total);
     uint32_t crc = 0;
     for (size_t feito = 0; feito < total;) {
-        size_t n = std::min(kFatia, total - feito);
+        const size_t n = std::min(kFatia, total - feito);
         saida.resize(feito + n);
-        if (!arquivo.readAt(e.offset + feito, saida.data() + feito, n)) return naoLeu();
-        aplicar(fluxo, saida.data() + feito, n, feito);
-        crc = crc32(saida.data() + feito, n, crc);
+        uint8_t* fatia = saida.data() + feito;
+        if (!arquivo_->readAt(e.offset + feito, fatia, n)) return naoLeu();
+        aplicar(fluxo, fatia, n, feito);
+        crc = crc32(fatia, n, crc);
         feito += n;
     }
     if (crc != e.crc) {

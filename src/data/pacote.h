@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/arquivo_disco.h"
+
 namespace qo::pacote {
 
 // Bytes of the fixed header at the start of every package.
@@ -25,8 +27,11 @@ struct Entrada {
     uint32_t crc = 0;
 };
 
-// One opened and checked package. Filled once by abrir and read-only after,
-// so several threads may read entries at once (each read opens its own file).
+// One opened and checked package. Filled once by abrir and read-only after.
+// It keeps the file it checked open, so that its entries are read from those
+// very bytes even when the file is replaced on disk, and reads them with
+// positioned reads, so that several threads may read entries at once.
+// Copies share the open file.
 class Leitor {
 public:
     // Opens and checks the package; any previous contents are cleared first.
@@ -44,6 +49,9 @@ public:
     std::vector<Entrada> entradas;
     // (normalised name, position in entradas), sorted by name bytes, then position.
     std::vector<std::pair<std::string, int>> indice;
+
+private:
+    std::shared_ptr<const ovira::data::ArquivoDisco> arquivo_;
 };
 
 struct Montagem {
@@ -56,7 +64,7 @@ struct Montagem {
 // default seed when 0); applying it twice restores the data.
 void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente);
 
-// The zlib CRC-32, continued from inicio (0 for a fresh checksum).
+// The CRC-32 of zlib, continued from inicio (0 for a fresh checksum).
 uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio = 0);
 
 // The keystream seed of an entry, from its normalised name.

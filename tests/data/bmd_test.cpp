@@ -8,6 +8,7 @@
 
 #include "support/bytes.h"
 #include "support/escritor_bmd.h"
+#include "support/memoria_heap.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,6 +36,8 @@ std::vector<uint8_t> minimalModel() {
     b.u8(1);                                                                             // dummy bone
     return b.data();
 }
+
+std::vector<float> floats(std::span<const float> list) { return {list.begin(), list.end()}; }
 
 uint32_t zlibCrc(const uint8_t* p, size_t n) { return static_cast<uint32_t>(crc32(0L, p, static_cast<uInt>(n))); }
 
@@ -72,11 +75,11 @@ TEST(Bmd, HandBuiltMinimalModelLoads) {
     EXPECT_FALSE(m.bones[0].dummy);
     EXPECT_EQ(m.bones[0].name, "raiz");
     EXPECT_EQ(m.bones[0].parent, -1);
-    ASSERT_EQ(m.bones[0].animations.size(), 1u);
-    EXPECT_EQ(m.bones[0].animations[0].positions, (std::vector<float>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(m.bones[0].animations[0].rotations, (std::vector<float>{6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(floats(m.bones[0].positions(m.actions[0])), (std::vector<float>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(floats(m.bones[0].rotations(m.actions[0])), (std::vector<float>{6, 7, 8, 9, 10, 11}));
     EXPECT_TRUE(m.bones[1].dummy);
-    EXPECT_TRUE(m.bones[1].animations.empty());
+    EXPECT_TRUE(m.bones[1].keys.empty());
+    EXPECT_TRUE(m.bones[1].positions(m.actions[0]).empty());
     EXPECT_EQ(m.parsedBytes, 335u);
     EXPECT_EQ(m.bufferSize, 335u);
     EXPECT_EQ(m.animationCrc, zlibCrc(file.data() + 224, 335 - 224));
@@ -151,7 +154,7 @@ TEST(Bmd, WriterRoundTripInBothVersions) {
     EXPECT_EQ(second.parsedBytes, 335u);
     EXPECT_EQ(second.meshes[0].vertexCrc, first.meshes[0].vertexCrc);
     EXPECT_EQ(second.animationCrc, first.animationCrc);
-    EXPECT_EQ(second.bones[0].animations[0].rotations, first.bones[0].animations[0].rotations);
+    EXPECT_EQ(second.bones[0].keys, first.bones[0].keys);
 }
 
 TEST(Bmd, Version12BodyLongerThanTheFileDecodesWhatIsThere) {
@@ -195,11 +198,11 @@ TEST(Bmd, HugeCountsInATinyFileAreRefusedWithoutAllocating) {
 
 TEST(Bmd, DummyBoneBetweenRealBones) {
     BmdModel model;
-    model.actions.push_back({1, false, {}});
+    model.actions.push_back({1, false, {}, 0});
     BmdBone real;
     real.name = "a";
     real.parent = -1;
-    real.animations.push_back({{1, 2, 3}, {4, 5, 6}});
+    real.keys = {1, 2, 3, 4, 5, 6};
     BmdBone dummy;
     dummy.dummy = true;
     BmdBone child = real;
@@ -213,7 +216,55 @@ TEST(Bmd, DummyBoneBetweenRealBones) {
     EXPECT_TRUE(m.bones[1].dummy);
     EXPECT_EQ(m.bones[2].name, "c");
     EXPECT_EQ(m.bones[2].parent, 0);
-    EXPECT_EQ(m.bones[2].animations[0].rotations, (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(floats(m.bones[2].rotations(m.actions[0])), (std::vector<float>{4, 5, 6}));
+}
+
+TEST(Bmd, EachActionFindsItsKeyFramesInEveryBone) {
+    // Three actions of 2, 0 and 1 key frames, two bones; floats numbered in
+    // file order so each slice shows where it came from.
+    Bytes b;
+    b.raw(std::string_view("BMD", 3)).u8(10).fixed("", 32).u16(0).u16(2).u16(3);
+    b.u16(2).u8(0).u16(0).u8(0).u16(1).u8(0);
+    float next = 0;
+    for (const char* name : {"um", "dois"}) {
+        b.u8(0).fixed(name, 32).u16(0xFFFF);
+        for (int i = 0; i < 18; ++i) b.f32(next++);
+    }
+    BmdModel m;
+    const LoadResult r = loadBmd(b.data(), m);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(m.actions.size(), 3u);
+    EXPECT_EQ(m.actions[2].firstKey, 2u);
+    const BmdBone& second = m.bones[1];
+    EXPECT_EQ(floats(second.positions(m.actions[0])), (std::vector<float>{18, 19, 20, 21, 22, 23}));
+    EXPECT_EQ(floats(second.rotations(m.actions[0])), (std::vector<float>{24, 25, 26, 27, 28, 29}));
+    EXPECT_TRUE(second.positions(m.actions[1]).empty());
+    EXPECT_EQ(floats(second.positions(m.actions[2])), (std::vector<float>{30, 31, 32}));
+    EXPECT_EQ(floats(second.rotations(m.actions[2])), (std::vector<float>{33, 34, 35}));
+    // An action of another model that reaches past the bone's keys finds none.
+    BmdAction foreign{4, false, {}, 1};
+    EXPECT_TRUE(second.rotations(foreign).empty());
+}
+
+TEST(Bmd, MemoryFollowsTheFileWithThousandsOfEmptyActions) {
+    if (!ovira::test::HeapCounter::available()) GTEST_SKIP() << "needs the sanitizer allocator";
+    // 256 bones x 65535 actions without key frames stays under the bone x
+    // action limit; the file is about 200 KB.
+    Bytes b;
+    b.raw(std::string_view("BMD", 3)).u8(10).fixed("", 32).u16(0).u16(256).u16(0xFFFF);
+    for (int a = 0; a < 0xFFFF; ++a) b.u16(0).u8(0);
+    for (int bone = 0; bone < 256; ++bone) b.u8(0).fixed("osso", 32).u16(0xFFFF);
+    const std::vector<uint8_t> file = b.data();
+
+    BmdModel m;
+    ovira::test::HeapCounter counter;
+    const LoadResult r = loadBmd(file, m);
+    const uint64_t allocated = counter.bytesAllocated();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(m.bones.size(), 256u);
+    EXPECT_EQ(m.actions.size(), 0xFFFFu);
+    EXPECT_GT(allocated, 0u);  // the counter saw the model's lists
+    EXPECT_LT(allocated, 20 * file.size()) << "allocated " << allocated << " for a file of " << file.size();
 }
 
 TEST(Bmd, LoadsFromAFile) {

@@ -6,6 +6,7 @@
 
 #include "support/bytes.h"
 #include "support/escritor_imagem.h"
+#include "support/memoria_heap.h"
 
 namespace {
 
@@ -93,9 +94,12 @@ TEST(ImagemClassica, TgaRefusals) {
         {"00 00 02 00 00 00 00 00 00 00 00 00 02 00 01 00 18 20 00 00 00 00 00", "ozt: truncated pixels"},
         {"00 00 0A 00 00 00 00 00 00 00 00 00 FF FF FF FF 18 20 00 00", "ozt: image too large"},
         {"00 00 0A 00 00 00 00 00 00 00 00 00 00 04 00 04 18 20 00 00", "ozt: implausible RLE size"},
+        // 256 pixels need two packets of at least 4 bytes; one run of 128 is there.
+        {"00 00 0A 00 00 00 00 00 00 00 00 00 00 01 01 00 18 20 FF 01 02 03", "ozt: implausible RLE size"},
+        {"00 00 0A 00 00 00 00 00 00 00 00 00 00 01 01 00 20 20 FF 01 02 03 04 FF 01 02 03", "ozt: implausible RLE size"},
         // Two pixels; a first packet of one, then a run of three.
         {"00 00 0A 00 00 00 00 00 00 00 00 00 02 00 01 00 18 20 00 01 02 03 82 04 05 06", "ozt: RLE overrun"},
-        {"00 00 0A 00 00 00 00 00 00 00 00 00 02 00 01 00 18 20 81 01 02", "ozt: truncated RLE"},
+        {"00 00 0A 00 00 00 00 00 00 00 00 00 02 00 01 00 18 20 00 01 02 03 80 01 02", "ozt: truncated RLE"},
         {"00 00 0A 00 00 00 00 00 00 00 00 00 02 00 01 00 18 20 01 01 02 03 04", "ozt: truncated RLE"},
         {"00 00 0A 00 00 00 00 00 00 00 00 00 02 00 01 00 18 20 80 01 02 03", "ozt: truncated RLE"},
     };
@@ -108,6 +112,32 @@ TEST(ImagemClassica, TgaRefusals) {
     }
     TgaImage img;
     EXPECT_EQ(decodeTga(nullptr, 0, img).error, "ozt: too short");
+}
+
+TEST(ImagemClassica, RunLengthClaimThePayloadCannotHoldIsRefusedBeforeAllocating) {
+    if (!ovira::test::HeapCounter::available()) GTEST_SKIP() << "needs the sanitizer allocator";
+    // 8192 x 8192 pixels behind 1 MiB of one-pixel packets: 64 pixels per
+    // byte would allow it, but even runs of 128 could not fill it from there.
+    Bytes b;
+    b.hex("00 00 0A 00 00 00 00 00 00 00 00 00").u16(8192).u16(8192).hex("18 20");
+    b.zeros(1u << 20);
+    const std::vector<uint8_t> file = b.data();
+    TgaImage img;
+    ovira::test::HeapCounter counter;
+    const LoadResult r = decode(file, img);
+    const uint64_t allocated = counter.bytesAllocated();
+    EXPECT_EQ(r.error, "ozt: implausible RLE size");
+    EXPECT_LT(allocated, 4096u);
+
+    // A picture that its packets can hold takes its own size and no copy.
+    b = Bytes();
+    b.hex("00 00 0A 00 00 00 00 00 00 00 00 00").u16(1024).u16(1024).hex("18 20");
+    for (int packet = 0; packet < 8192; ++packet) b.hex("FF 10 20 30");
+    const std::vector<uint8_t> runs = b.data();
+    ovira::test::HeapCounter second;
+    ASSERT_TRUE(decode(runs, img).ok);
+    EXPECT_LE(second.bytesAllocated(), 1024u * 1024u * 4u + 4096u);
+    EXPECT_EQ(img.pixels[0], 0x30);
 }
 
 std::vector<uint8_t> smallTga() {

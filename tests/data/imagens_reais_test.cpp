@@ -16,6 +16,7 @@
 #include "data/imagem_stb.h"
 #include "support/bytes.h"
 #include "support/escritor_imagem.h"
+#include "support/memoria_heap.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -101,6 +102,88 @@ TEST(ImagensReais, WrappedJpegDecodesLikeTheBareFile) {
             EXPECT_EQ(got.height, expected.height);
             EXPECT_TRUE(got.pixels == expected.pixels) << path;
         }
+    }
+}
+
+// Where the first scan's segment starts in a well-formed JPEG.
+size_t firstScanAt(const std::vector<uint8_t>& jpeg) {
+    size_t p = 2;
+    while (p + 4 <= jpeg.size() && jpeg[p] == 0xFF && jpeg[p + 1] != 0xDA)
+        p += 2 + ((size_t{jpeg[p + 2]} << 8) | jpeg[p + 3]);
+    return p;
+}
+
+TEST(ImagensReais, MarkerBytesInsideMetadataDoNotStopAJpeg) {
+    const auto files = systemImages({".jpg", ".jpeg"}, 1);
+    ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
+    const auto bare = bytesOf(files[0]);
+    const RgbaImage expected = reference(bare);
+    ASSERT_FALSE(expected.pixels.empty()) << files[0];
+    // The bytes of a Huffman table segment of 510 codes, as a comment and as
+    // application data right after the start marker.
+    for (uint8_t marker : {uint8_t{0xFE}, uint8_t{0xE1}}) {
+        std::vector<uint8_t> file = bare;
+        const auto segment = ovira::test::fromHex("FF 00 00 0D FF C4 00 13 00 FF FF 00 00 00 00");
+        file.insert(file.begin() + 2, segment.begin(), segment.end());
+        file[3] = marker;
+        RgbaImage got;
+        std::string error;
+        ASSERT_TRUE(decodeStbImage(file.data(), file.size(), got, &error)) << error << " marker " << int(marker);
+        EXPECT_TRUE(got.pixels == expected.pixels) << int(marker);
+    }
+}
+
+TEST(ImagensReais, AJpegWithoutAScanIsRefusedBeforeDecoding) {
+    const auto files = systemImages({".jpg", ".jpeg"}, 1);
+    ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
+    auto headersOnly = bytesOf(files[0]);
+    headersOnly.resize(firstScanAt(headersOnly));
+    headersOnly.push_back(0xFF);
+    headersOnly.push_back(0xD9);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        // A frame of 65500 x 761 pixels in three components, then the end.
+        {"frame only", ovira::test::fromHex("FF D8 FF C0 00 11 08 02 F9 FF DC 03 01 22 00 02 11 01 03 11 01 FF D9")},
+        {"real headers, no scan", headersOnly},
+    };
+    for (const Case& c : cases) {
+        RgbaImage img;
+        std::string error;
+        uint64_t allocated = 0;
+        {
+            ovira::test::HeapCounter counter;
+            EXPECT_FALSE(decodeStbImage(c.bytes.data(), c.bytes.size(), img, &error)) << c.name;
+            allocated = counter.bytesAllocated();
+        }
+        EXPECT_EQ(error, "image: JPEG without image data") << c.name;
+        EXPECT_TRUE(img.pixels.empty()) << c.name;
+        if (ovira::test::HeapCounter::available()) EXPECT_LT(allocated, 4096u) << c.name;
+    }
+}
+
+TEST(ImagensReais, TheDecodedPictureIsWrittenOnce) {
+    if (!ovira::test::HeapCounter::available()) GTEST_SKIP() << "needs the sanitizer allocator";
+    const auto jpegs = systemImages({".jpg", ".jpeg"}, 1);
+    const auto pngs = systemImages({".png"}, 1);
+    ASSERT_FALSE(jpegs.empty() || pngs.empty()) << "no pictures under /usr/share";
+    for (const fs::path& path : {jpegs[0], pngs[0]}) {
+        const auto bytes = bytesOf(path);
+        const RgbaImage expected = reference(bytes);
+        ASSERT_FALSE(expected.pixels.empty()) << path;
+        RgbaImage got;
+        uint64_t pictureSized = 0;
+        {
+            // The decoder asks for the picture's size or one byte more.
+            ovira::test::HeapCounter counter(expected.pixels.size(), expected.pixels.size() + 1);
+            ASSERT_TRUE(decodeStbImage(bytes.data(), bytes.size(), got)) << path;
+            pictureSized = counter.sizedAllocations();
+        }
+        EXPECT_TRUE(got.pixels == expected.pixels) << path;
+        // The picture's own buffer and no second one to copy it from.
+        EXPECT_EQ(pictureSized, 1u) << path;
     }
 }
 

@@ -2,9 +2,12 @@
 #include "data/pacote.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "support/bytes.h"
 #include "support/escritor_pacote.h"
@@ -37,6 +40,15 @@ TEST(PacoteCrc, IsTheZlibChecksumAndContinues) {
     EXPECT_EQ(qo::pacote::crc32(p, text.size()), 0xCBF43926u);
     EXPECT_EQ(qo::pacote::crc32(p + 4, 5, qo::pacote::crc32(p, 4)), 0xCBF43926u);
     EXPECT_EQ(qo::pacote::crc32(nullptr, 0), 0u);
+    EXPECT_EQ(qo::pacote::crc32(nullptr, 0, 0x12345678u), 0x12345678u);
+
+    // Lengths around the vector widths and an odd start, against zlib.
+    std::vector<uint8_t> data(70000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 2654435761u >> 11);
+    for (size_t length : {size_t{1}, size_t{15}, size_t{16}, size_t{63}, size_t{64}, size_t{257}, size_t{69999}}) {
+        const uint32_t expected = static_cast<uint32_t>(::crc32(0L, data.data() + 1, static_cast<uInt>(length)));
+        EXPECT_EQ(qo::pacote::crc32(data.data() + 1, length), expected) << length;
+    }
 }
 
 TEST(PacoteEmbaralhar, TwiceRestoresAndZeroSeedIsTheDefault) {
@@ -213,6 +225,8 @@ TEST(PacoteLeitor, RefusesEachCorruptionWithItsMessage) {
          "índice fora do arquivo (arquivo truncado?)"},
         {"index crc", [&] { auto b = base().build(); b.back() ^= 0x40; return b; }, "índice corrompido"},
         {"count above records", [&] { auto w = base(); w.count = 3; return w.build(); }, "índice curto"},
+        {"count below records", [&] { auto w = base(); w.count = 1; return w.build(); }, "índice com sobra"},
+        {"count 0 with an index", [&] { auto w = base(); w.count = 0; return w.build(); }, "índice com sobra"},
         {"offset in header", [&] { auto w = base(); w.add("fora.bin", "x").offset = 39; return w.build(); },
          "entrada fora do arquivo: fora.bin"},
         {"offset past index", [&] { auto w = base(); w.add("fora.bin", "x").offset = 1000; return w.build(); },
@@ -260,19 +274,77 @@ TEST(PacoteLeitor, ABadEntryCrcFailsOnlyThatEntry) {
     EXPECT_EQ(out, bytesOf("bom"));
 }
 
+// Writes a package of the one entry "a.txt" and opens it.
+std::filesystem::path openOneEntry(const TempDir& dir, const char* file, std::string_view data,
+                                   qo::pacote::Leitor& leitor) {
+    PackageWriter writer;
+    writer.add("a.txt", data);
+    auto path = writer.writeTo(dir.path() / file);
+    EXPECT_TRUE(leitor.abrir(path.string()));
+    return path;
+}
+
 TEST(PacoteLeitor, AFileThatShrankAfterOpeningFailsTheRead) {
     TempDir dir;
-    PackageWriter writer;
-    writer.add("a.txt", "0123456789");
-    auto path = writer.writeTo(dir.path() / "encolhe.mpk");
     qo::pacote::Leitor leitor;
-    ASSERT_TRUE(leitor.abrir(path.string()));
+    auto path = openOneEntry(dir, "encolhe.mpk", "0123456789", leitor);
     std::filesystem::resize_file(path, 45);
     std::vector<uint8_t> out;
     std::string error;
     EXPECT_FALSE(leitor.ler(0, out, &error));
     EXPECT_EQ(error, path.string() + ": não leu a.txt");
     EXPECT_TRUE(out.empty());
+}
+
+TEST(PacoteLeitor, KeepsReadingThePackageItCheckedWhenTheFileIsReplaced) {
+    TempDir dir;
+    qo::pacote::Leitor leitor;
+    auto path = openOneEntry(dir, "troca.mpk", "primeiro", leitor);
+
+    // An updater writes the new package beside the old one and renames it over.
+    PackageWriter second;
+    second.add("b.txt", "outro conteudo, mais longo");
+    second.add("a.txt", "segundo");
+    auto novo = second.writeTo(dir.path() / "troca.mpk.novo");
+    std::filesystem::rename(novo, path);
+
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(leitor.ler(0, out, &error)) << error;
+    EXPECT_EQ(out, bytesOf("primeiro"));
+    // A copy of the reader shares the open file.
+    const qo::pacote::Leitor copia = leitor;
+    ASSERT_TRUE(copia.ler(0, out, &error)) << error;
+    EXPECT_EQ(out, bytesOf("primeiro"));
+}
+
+TEST(PacoteLeitor, SeveralThreadsReadEntriesAtOnce) {
+    TempDir dir;
+    PackageWriter writer;
+    std::vector<std::vector<uint8_t>> contents;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<uint8_t> data(static_cast<size_t>(1000 + i * 1499));
+        for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<uint8_t>(i * 7 + j * 31);
+        contents.push_back(data);
+        writer.add("arq" + std::to_string(i) + ".bin", data);
+    }
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "fios.mpk").string()));
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<uint8_t> out;
+            for (int round = 0; round < 2; ++round)
+                for (int i = 0; i < 40; ++i) {
+                    const int entry = (i * 13 + t * 7 + round) % 40;
+                    if (!leitor.ler(entry, out) || out != contents[static_cast<size_t>(entry)]) ++wrong;
+                }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(PacoteLeitor, ReopeningClearsThePreviousPackage) {

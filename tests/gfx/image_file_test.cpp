@@ -7,6 +7,7 @@
 #include "gfx/render/renderer.h"
 #include "support/fake_gl.h"
 #include "support/codificar_imagem.h"
+#include "support/escritor_imagem.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -46,6 +47,34 @@ TEST(ImageFile, PngFilesAndTheirHdReplacement) {
     error.clear();
     EXPECT_FALSE(loadImage(assets, "Interface/none.jpg", image, &error));
     EXPECT_EQ(error, "texture not found or undecodable: Interface/none.jpg");
+}
+
+TEST(ImageFile, AnHdReplacementOfATgaIsTurnedOverLikeItsBase) {
+    // A 1 x 2 picture, red above blue, and its 2 x 4 replacement drawn the
+    // same way; the TGA stored in either row order.
+    const std::vector<uint8_t> red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+    std::vector<uint8_t> base = red;
+    base.insert(base.end(), blue.begin(), blue.end());
+    std::vector<uint8_t> replacement;
+    for (const auto* colour : {&red, &red, &red, &red, &blue, &blue, &blue, &blue})
+        replacement.insert(replacement.end(), colour->begin(), colour->end());
+
+    for (uint8_t descriptor : {uint8_t{0x00}, uint8_t{0x20}}) {
+        TempDir dir;
+        ovira::test::TgaSpec spec{1, 2, 32, 2, descriptor, {}};
+        dir.write("Data/Object1/pedra.OZT", ovira::test::wrapPayload(ovira::test::writeTga(spec, base), 4));
+        dir.write("Data-HD/Object1/pedra.OZT.png", ovira::test::encodePng(2, 4, replacement));
+        Assets assets((dir.path() / "Data").string(), hdRootFor);
+
+        Image image;
+        ASSERT_TRUE(loadImageHd(assets, "Object1/pedra.tga", image)) << int(descriptor);
+        ASSERT_EQ(image.hdScale, 2) << int(descriptor);
+        // Bottom row first in both layers.
+        EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin(), image.rgba.begin() + 4), blue) << int(descriptor);
+        EXPECT_EQ(std::vector<uint8_t>(image.rgba.end() - 4, image.rgba.end()), red) << int(descriptor);
+        EXPECT_EQ(std::vector<uint8_t>(image.hdRgba.begin(), image.hdRgba.begin() + 4), blue) << int(descriptor);
+        EXPECT_EQ(std::vector<uint8_t>(image.hdRgba.end() - 4, image.hdRgba.end()), red) << int(descriptor);
+    }
 }
 
 TEST(ImageFile, RendererReadsThroughItsDataRoots) {

@@ -131,6 +131,37 @@ TEST(ImageRoutines, BleedColourFillsTransparentPixelsOnly) {
     EXPECT_EQ(bleedColour(clear, 64).rgba, clear.rgba);
 }
 
+TEST(ImageRoutines, BleedColourGoesRingByRing) {
+    // Red channel of each pixel, solid where alpha is given; expected values
+    // worked out by hand. A ring's pixels only see solid or earlier rings.
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::pair<int, int>> solid;  // (pixel, red)
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // Rings 1 then 2: the middle pixel averages the two filled ones.
+        {"row", 5, 1, {{0, 10}, {4, 50}}, {10, 10, 30, 50, 50}},
+        // 3 x 2, solid corners: every open pixel is in ring 1, so none of
+        // them reads another (the top right sees only the bottom right).
+        {"one ring", 3, 2, {{0, 10}, {5, 50}}, {10, 30, 50, 10, 30, 50}},
+        // Edges and corners on all sides around one solid pixel.
+        {"centre", 3, 3, {{4, 90}}, {90, 90, 90, 90, 90, 90, 90, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        Image image = makeImage(c.width, c.height, 0, 0, 0, 0);
+        for (auto [pixel, red] : c.solid) {
+            image.rgba[static_cast<size_t>(pixel) * 4] = static_cast<uint8_t>(red);
+            image.rgba[static_cast<size_t>(pixel) * 4 + 3] = 255;
+        }
+        const Image bled = bleedColour(image, 64);
+        std::vector<int> reds;
+        for (size_t i = 0; i < bled.rgba.size(); i += 4) reds.push_back(bled.rgba[i]);
+        EXPECT_EQ(reds, c.expected) << c.name;
+    }
+}
+
 TEST(ImageRoutines, CoverageMipsKeepTheSolidShare) {
     Image image = makeImage(8, 8, 200, 100, 50, 0);
     for (int y = 0; y < 8; ++y) {

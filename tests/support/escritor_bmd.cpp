@@ -56,10 +56,7 @@ std::vector<uint8_t> writeBmd(const ovira::data::BmdModel& model, int version) {
         b.u8(bone.dummy ? 1 : 0);
         if (bone.dummy) continue;
         b.fixed(bone.name, 32).u16(static_cast<uint16_t>(bone.parent));
-        for (const auto& anim : bone.animations) {
-            for (float f : anim.positions) b.f32(f);
-            for (float f : anim.rotations) b.f32(f);
-        }
+        for (float f : bone.keys) b.f32(f);
     }
 
     Bytes file;

@@ -1,6 +1,8 @@
 #include "gfx/image/image_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "data/imagem_classica.h"
@@ -39,20 +41,23 @@ bool loadClassic(const Assets& assets, const std::string& file, Image& out, bool
     if (payload.kind == ImagePayload::kTga) {
         TgaImage tga;
         if (!decodeTga(data, length, tga).ok) return false;
-        const bool topFirst = length > 17 && (data[17] & 0x20) != 0;
-        const size_t w = tga.width, h = tga.height, row = w * 4;
-        out.width = static_cast<int>(w);
-        out.height = static_cast<int>(h);
+        const size_t h = tga.height, row = size_t{tga.width} * 4;
+        out.width = static_cast<int>(tga.width);
+        out.height = static_cast<int>(tga.height);
         out.translucent = false;
         out.fromTga = true;
         // The textures' coordinates expect the bottom picture row first,
-        // which is how TGA stores its rows unless told otherwise.
-        out.rgba.resize(row * h);
-        for (size_t i = 0; i < h; ++i) {
-            std::copy_n(&tga.pixels[(h - 1 - i) * row], row, &out.rgba[i * row]);
+        // whichever order the file stored its rows in: turn the decoded
+        // picture over where it lies.
+        out.rgba = std::move(tga.pixels);
+        for (size_t i = 0; i < h / 2; ++i) {
+            uint8_t* top = out.rgba.data() + i * row;
+            std::swap_ranges(top, top + row, out.rgba.data() + (h - 1 - i) * row);
         }
         if (tga.bitsPerPixel == 32) out.translucent = anyAlphaBelowOpaque(out.rgba);
-        tryHdTexture(hd, assets, out, file, topFirst);
+        // A replacement picture comes top row first; it is turned over the
+        // same way so that both layers agree.
+        tryHdTexture(hd, assets, out, file, true);
         return true;
     }
     return false;

@@ -26,10 +26,11 @@ Image hdLayerImage(const Image& image);
 int mipLevelCount(int n);
 // Spreads the colour of solid pixels outward into the transparent ones, ring
 // by ring, so filtering never pulls in the black of empty texels. Alpha stays.
-Image bleedColour(const Image& image, int threshold = kCoverageThreshold);
-// Level 0 is the image; each smaller level is rescaled so that it keeps the
-// share of solid pixels level 0 has.
-std::vector<Image> buildCoverageMips(const Image& image, int threshold = kCoverageThreshold);
+// Works on its own copy (pass a temporary to spare it).
+Image bleedColour(Image image, int threshold = kCoverageThreshold);
+// Level 0 is the image (taken over when passed as a temporary); each smaller
+// level is rescaled so that it keeps the share of solid pixels level 0 has.
+std::vector<Image> buildCoverageMips(Image image, int threshold = kCoverageThreshold);
 // maxLevels 0 keeps every level.
 MipChain buildMipChain(const Image& image, int maxLevels);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "plataforma/fontes.h"
+#include "ui/widgets/font_file.h"
 #include "ui/widgets/utf8_corte.h"
 
 // Both libraries stay private to this file: nothing else bakes glyphs.
@@ -25,28 +26,48 @@ namespace {
 // font we could use, and reading it whole would only waste memory.
 constexpr std::streamoff kMaxFontFileBytes = 64ll * 1024 * 1024;
 
-// The smallest file that can hold a font's offset table; the library reads
-// the first bytes before it can tell whether they are a font at all.
-constexpr size_t kMinFontFileBytes = 12;
-
+// Only for bytes that passed checkFontFile.
 bool initFace(stbtt_fontinfo& info, const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < kMinFontFileBytes) return false;
+    if (bytes.empty()) return false;
     const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
     if (offset < 0) return false;
     return stbtt_InitFont(&info, bytes.data(), offset) != 0;
+}
+
+// Reads a face and hands it to the library only when the file is whole; a
+// damaged file is named with the reason. The bytes stay empty on failure.
+bool readFace(const std::string& path, std::vector<uint8_t>& bytes, stbtt_fontinfo& info) {
+    if (!readFontFile(path, bytes)) return false;
+    std::string reason;
+    if (!checkFontFile(bytes.data(), bytes.size(), &reason)) {
+        std::fprintf(stderr, "font: %s: %s\n", path.c_str(), reason.c_str());
+        bytes.clear();
+        return false;
+    }
+    if (!initFace(info, bytes)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 float roundHalfAway(float v) { return std::round(v); }
 
 }  // namespace
 
-std::string fontPath() {
+std::vector<std::string> fontPaths() {
+    std::vector<std::string> paths;
     const std::string fromEnv = plataforma::variavelAmbiente("OVIRA_FONT");
-    if (!fromEnv.empty() && plataforma::arquivoLegivel(fromEnv)) return fromEnv;
+    if (!fromEnv.empty() && plataforma::arquivoLegivel(fromEnv)) paths.push_back(fromEnv);
     for (const auto& candidate : plataforma::fontesPadrao()) {
-        if (plataforma::arquivoLegivel(candidate)) return candidate;
+        if (plataforma::arquivoLegivel(candidate)) paths.push_back(candidate);
     }
-    return {};
+    return paths;
+}
+
+std::string fontPath() {
+    const std::vector<std::string> paths = fontPaths();
+    return paths.empty() ? std::string() : paths.front();
 }
 
 std::string boldFontPath(const std::string& regularPath) {
@@ -117,7 +138,8 @@ const Font::Glyph& Font::glyphFor(const GlyphSet& set, uint32_t codePoint) {
 }
 
 bool Font::load(const std::string& path, const std::vector<int>& sizes) {
-    regularPath_ = path.empty() ? fontPath() : path;
+    const std::vector<std::string> candidates = path.empty() ? fontPaths() : std::vector<std::string>{path};
+    regularPath_ = candidates.empty() ? std::string() : candidates.front();
     atlas_.clear();
     sets_.clear();
     regularFace_.clear();
@@ -131,19 +153,20 @@ bool Font::load(const std::string& path, const std::vector<int>& sizes) {
     bakeFailed_ = false;
     if (regularPath_.empty()) return false;
 
+    // Without a path of its own the font falls back to the next default
+    // file when one cannot be used.
     stbtt_fontinfo info;
-    if (!readFontFile(regularPath_, regularFace_) || !initFace(info, regularFace_)) {
-        regularFace_.clear();
-        return false;
-    }
-    const std::string bold = boldFontPath(regularPath_);
-    if (!bold.empty()) {
-        if (readFontFile(bold, boldFace_) && initFace(info, boldFace_)) {
-            boldPath_ = bold;
-        } else {
-            boldFace_.clear();
+    bool found = false;
+    for (const std::string& candidate : candidates) {
+        if (readFace(candidate, regularFace_, info)) {
+            regularPath_ = candidate;
+            found = true;
+            break;
         }
     }
+    if (!found) return false;
+    const std::string bold = boldFontPath(regularPath_);
+    if (!bold.empty() && readFace(bold, boldFace_, info)) boldPath_ = bold;
 
     atlasWidth_ = kAtlasSize;
     atlasHeight_ = kAtlasSize;

@@ -15,9 +15,11 @@
 
 namespace ovira::client {
 
-// The regular font file to use when none is given: OVIRA_FONT when it names
-// a readable file, else the first readable default file of the system; empty
-// when there is none.
+// The regular font files to try when none is given, best first: OVIRA_FONT
+// when it names a readable file, then the readable default files of the
+// system.
+std::vector<std::string> fontPaths();
+// The first of them; empty when there is none.
 std::string fontPath();
 // The bold companion of a regular font file: OVIRA_FONT_BOLD when readable,
 // else the first readable of <stem>bd, <stem>b, <stem>-Bold and (for
@@ -61,8 +63,10 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Loads the regular face (the given path, or fontPath() when empty), finds
-    // the bold face and bakes each size in both faces at pixel scale 1.
+    // Loads the regular face (the given path, or the first of fontPaths() that
+    // is a whole font when empty), finds the bold face and bakes each size in
+    // both faces at pixel scale 1. A damaged file is refused with a message
+    // before the glyph library reads it.
     bool load(const std::string& path, const std::vector<int>& sizes);
 
     // The factor from nominal size to pixel size for this frame; a change of
