@@ -12,7 +12,6 @@ namespace {
 using namespace ovira::gfx;
 using ovira::data::BmdAction;
 using ovira::data::BmdBone;
-using ovira::data::BmdBoneAction;
 using ovira::data::BmdModel;
 using ovira::test::expectNear;
 
@@ -36,8 +35,14 @@ struct Key {
     V3 rotation;  // radians
 };
 
-BmdBoneAction keysOf(std::initializer_list<Key> keys) {
-    BmdBoneAction out;
+// One bone's key frames of one action, as a test writes them.
+struct ActionKeys {
+    std::vector<float> positions;
+    std::vector<float> rotations;
+};
+
+ActionKeys keysOf(std::initializer_list<Key> keys) {
+    ActionKeys out;
     for (const Key& k : keys) {
         out.positions.insert(out.positions.end(), {k.position.x, k.position.y, k.position.z});
         out.rotations.insert(out.rotations.end(), {k.rotation.x, k.rotation.y, k.rotation.z});
@@ -45,11 +50,32 @@ BmdBoneAction keysOf(std::initializer_list<Key> keys) {
     return out;
 }
 
-BmdBone boneWith(int parent, std::vector<BmdBoneAction> animations) {
+// A bone laid out as the reader keeps it: for each action in order its
+// positions, then its rotations.
+BmdBone boneWith(int parent, const std::vector<ActionKeys>& actions) {
     BmdBone bone;
     bone.parent = parent;
-    bone.animations = std::move(animations);
+    for (const ActionKeys& a : actions) {
+        bone.keys.insert(bone.keys.end(), a.positions.begin(), a.positions.end());
+        bone.keys.insert(bone.keys.end(), a.rotations.begin(), a.rotations.end());
+    }
     return bone;
+}
+
+// Where each action's frames start, from the key counts before it.
+void numberKeys(BmdModel& model) {
+    uint64_t first = 0;
+    for (BmdAction& action : model.actions) {
+        action.firstKey = first;
+        first += action.keyCount;
+    }
+}
+
+// Replaces one action's keys of a bone (same key count).
+void replaceKeys(BmdBone& bone, const BmdAction& action, const ActionKeys& keys) {
+    std::copy(keys.positions.begin(), keys.positions.end(), bone.keys.begin() + action.firstKey * 6);
+    std::copy(keys.rotations.begin(), keys.rotations.end(),
+              bone.keys.begin() + action.firstKey * 6 + action.keyCount * 3);
 }
 
 BmdAction actionOf(uint32_t keys, bool lock = false) {
@@ -142,7 +168,7 @@ TEST(Skeleton, MissingActionsKeysAndBonesGiveIdentityLocals) {
     expectNear(blendedBoneMatrices(model, 1, 2.0f, 1, 2.0f, BoneTurn{})[0], turnAboutZ(0, {20, 0, 0}));
 
     // A child whose keys are short copies its parent; a dummy does too.
-    model.bones[1].animations[0].rotations.resize(9);
+    model.bones[1].keys.resize(4 * 3 + 9);  // three of the four rotations
     model.bones.push_back(boneWith(0, {}));
     model.bones[2].dummy = true;
     const std::vector<M4> bones = boneMatrices(model, 0, 2.0f, BoneTurn{});
@@ -184,6 +210,7 @@ TEST(Skeleton, CrossFadeBlendsOneKeyOfEachAction) {
     model.actions = {actionOf(2), actionOf(2)};
     model.bones.push_back(boneWith(-1, {keysOf({{{0, 0, 0}, {}}, {{100, 0, 0}, {0, 0, 1.0f}}}),
                                         keysOf({{{0, 0, 50}, {}}, {{0, 0, 60}, {}}})}));
+    numberKeys(model);
     // Key 1 of A toward key 0 of B, a quarter of the way.
     expectNear(blendedBoneMatrices(model, 0, 1.7f, 1, 0.25f, BoneTurn{})[0], turnAboutZ(0.75f, {75, 0, 12.5f}),
                1e-4f);
@@ -191,7 +218,7 @@ TEST(Skeleton, CrossFadeBlendsOneKeyOfEachAction) {
     expectNear(blendedBoneMatrices(model, 0, 5.0f, 1, 1.5f, BoneTurn{})[0], turnAboutZ(0, {0, 0, 30}), 1e-4f);
     // A locked action on either side pins x and y to B's key 0.
     model.actions[1].lockPositions = true;
-    model.bones[0].animations[1] = keysOf({{{5, 6, 50}, {}}, {{0, 0, 60}, {}}});
+    replaceKeys(model.bones[0], model.actions[1], keysOf({{{5, 6, 50}, {}}, {{0, 0, 60}, {}}}));
     expectNear(translationOf(blendedBoneMatrices(model, 0, 1.0f, 1, 0.5f, BoneTurn{})[0]), {5, 6, 25});
 }
 

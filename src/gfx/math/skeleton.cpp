@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "data/bmd.h"
 
@@ -13,8 +14,19 @@ namespace {
 // hair below), kept so that turned poses come out the same everywhere.
 constexpr float kTurnRadians = 0.017453294f;
 
-V3 keyAt(const std::vector<float>& keys, size_t key) {
+V3 keyAt(std::span<const float> keys, size_t key) {
     return {keys[key * 3], keys[key * 3 + 1], keys[key * 3 + 2]};
+}
+
+// One bone's key frames of one action; both spans empty when the bone holds
+// none for it.
+struct BoneKeys {
+    std::span<const float> positions;
+    std::span<const float> rotations;
+};
+
+BoneKeys keysOf(const data::BmdBone& bone, const data::BmdAction& action) {
+    return {bone.positions(action), bone.rotations(action)};
 }
 
 V3 turnedRotation(V3 rotation, size_t bone, const BoneTurn& turn) {
@@ -26,7 +38,7 @@ V3 turnedRotation(V3 rotation, size_t bone, const BoneTurn& turn) {
 }
 
 // The bone's local transform from key k0 of `from` toward key k1 of `to`.
-M4 keyedLocal(const data::BmdBoneAction& from, size_t k0, const data::BmdBoneAction& to, size_t k1, float t,
+M4 keyedLocal(const BoneKeys& from, size_t k0, const BoneKeys& to, size_t k1, float t,
               size_t bone, const BoneTurn& turn) {
     Quaternion a = eulerToQuat(turnedRotation(keyAt(from.rotations, k0), bone, turn));
     Quaternion b = eulerToQuat(turnedRotation(keyAt(to.rotations, k1), bone, turn));
@@ -41,7 +53,7 @@ M4 keyedLocal(const data::BmdBoneAction& from, size_t k0, const data::BmdBoneAct
 
 // The root walks in place: only its height follows the keys, its ground
 // position stays at key 0.
-void pinRoot(M4& local, const data::BmdBoneAction& keys) {
+void pinRoot(M4& local, const BoneKeys& keys) {
     local[12] = keys.positions[0];
     local[13] = keys.positions[1];
 }
@@ -62,7 +74,7 @@ size_t blendKey(float frame, uint32_t keyCount) {
     return static_cast<size_t>(key);
 }
 
-bool holdsKeys(const data::BmdBoneAction& keys, size_t count) {
+bool holdsKeys(const BoneKeys& keys, size_t count) {
     return keys.positions.size() >= count * 3 && keys.rotations.size() >= count * 3;
 }
 
@@ -131,9 +143,8 @@ std::vector<M4> boneMatrices(const data::BmdModel& model, int action, float fram
     for (size_t i = 0; i < model.bones.size(); ++i) {
         const data::BmdBone& bone = model.bones[i];
         M4 local;
-        if (!bone.dummy && knownAction && a < bone.animations.size() && keyCount > 0 &&
-            holdsKeys(bone.animations[a], keyCount)) {
-            const data::BmdBoneAction& keys = bone.animations[a];
+        const BoneKeys keys = knownAction ? keysOf(bone, model.actions[a]) : BoneKeys{};
+        if (!bone.dummy && keyCount > 0 && holdsKeys(keys, keyCount)) {
             const float f = std::max(0.0f, frame);
             // At the last key the pose moves toward key 0; past the end it is key 0.
             const size_t k0 = f >= static_cast<float>(keyCount - 1) ? keyCount - 1 : static_cast<size_t>(f);
@@ -164,10 +175,11 @@ std::vector<M4> blendedBoneMatrices(const data::BmdModel& model, int actionA, fl
     for (size_t i = 0; i < model.bones.size(); ++i) {
         const data::BmdBone& bone = model.bones[i];
         M4 local;
-        if (!bone.dummy && a < bone.animations.size() && b < bone.animations.size() &&
-            holdsKeys(bone.animations[a], kA + 1) && holdsKeys(bone.animations[b], kB + 1)) {
-            local = keyedLocal(bone.animations[a], kA, bone.animations[b], kB, t, i, turn);
-            if (i == 0 && lock) pinRoot(local, bone.animations[b]);
+        const BoneKeys keysA = keysOf(bone, model.actions[a]);
+        const BoneKeys keysB = keysOf(bone, model.actions[b]);
+        if (!bone.dummy && holdsKeys(keysA, kA + 1) && holdsKeys(keysB, kB + 1)) {
+            local = keyedLocal(keysA, kA, keysB, kB, t, i, turn);
+            if (i == 0 && lock) pinRoot(local, keysB);
         }
         chainToParent(model, i, local, out);
     }
