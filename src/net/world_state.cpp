@@ -24,8 +24,15 @@ void appendNewest(std::vector<T>& list, const T& value, size_t limit) {
 
 WorldState::WorldState() : guilds(kGuildTableSize) {}
 
+WorldState::WorldState(std::vector<GuildEntry> clearedTable) : guilds(std::move(clearedTable)) {}
+
 void WorldState::reset() {
-    WorldState fresh;
+    // The guild table is the one large block of the state: it is cleared in
+    // place, not allocated again on every hello.
+    std::vector<GuildEntry> table = std::move(guilds);
+    table.resize(kGuildTableSize);
+    std::fill(table.begin(), table.end(), GuildEntry{});
+    WorldState fresh(std::move(table));
     fresh.heroId = heroId;
     fresh.heroName = std::move(heroName);
     fresh.itemLevelCap = itemLevelCap;

@@ -235,8 +235,8 @@ struct WorldHooks {
     std::function<void(WorldState&, int32_t guildIndex, uint8_t status)> siegeOwnGuild;
     // After every frame handed to apply, whatever its result.
     std::function<void(WorldState&)> afterFrame;
-    // The program's own NPC class table: classes outside the built-in NPC
-    // ranges that are NPCs all the same.
+    // Further classes outside the built-in NPC ranges that are NPCs all the
+    // same, beyond the program's NPC class table (which is always asked).
     std::function<bool(int32_t cls)> isNpcClass;
 
     friend bool operator==(const WorldHooks&, const WorldHooks&) { return true; }
@@ -482,6 +482,7 @@ public:
     int32_t duelOpponentScore = 0;
     std::vector<int32_t> guildQueries;  // taken by the session after every frame
     int32_t guildQueryCount = 0;
+    std::set<int32_t> guildsAskedWhileFull;  // numbers queued while the table had no room
 
     // ---- pets (0 the zari reduv, 1 the raven)
     std::array<PetState, 2> pets{};
@@ -518,6 +519,10 @@ public:
     std::string heroName;
 
     WorldHooks hooks;  // installed by higher layers; survives reset
+
+private:
+    // A fresh state around a guild table that is already cleared.
+    explicit WorldState(std::vector<GuildEntry> clearedTable);
 };
 
 }  // namespace ovira
