@@ -1,6 +1,7 @@
 // Whole-file reads and crash-safe whole-file writes for the small settings
 // files: a write goes to a temporary file beside the target and is renamed
-// over it, so a crash or a full disk never leaves a half-written file.
+// over it, so a crash or a full disk never leaves a half-written file. Also
+// plain writes of files only their owner may read.
 #pragma once
 
 #include <string>
@@ -23,5 +24,11 @@ Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::strin
 // the temporary file is removed, the old file stays byte for byte as it was,
 // and the result is false with a short reason in `erro`.
 bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
+
+// Writes `bytes` over the file (created or cut to nothing first) and leaves
+// it readable and writable by its owner only, also when it existed before.
+// For files that may hold what others must not read, such as a protocol
+// trace. False with a short reason in `erro`.
+bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
 
 }  // namespace ovira::plataforma
