@@ -24,12 +24,12 @@ void appendNewest(std::vector<T>& list, const T& value, size_t limit) {
 
 WorldState::WorldState() : guilds(kGuildTableSize) {}
 
-WorldState::WorldState(std::vector<GuildEntry> clearedTable) : guilds(std::move(clearedTable)) {}
+WorldState::WorldState(GuildTable clearedTable) : guilds(std::move(clearedTable)) {}
 
 void WorldState::reset() {
-    // The guild table is the one large block of the state: it is cleared in
-    // place, not allocated again on every hello.
-    std::vector<GuildEntry> table = std::move(guilds);
+    // The guild table is by far the largest part of the state: it is
+    // cleared in place, not allocated again on every hello.
+    GuildTable table = std::move(guilds);
     table.resize(kGuildTableSize);
     std::fill(table.begin(), table.end(), GuildEntry{});
     WorldState fresh(std::move(table));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -105,6 +106,12 @@ struct GuildEntry {
 
     friend bool operator==(const GuildEntry&, const GuildEntry&) = default;
 };
+
+// The guild table, indexed by guild index. It is kept in small blocks
+// rather than one: at 2000 entries one block would be large enough for the
+// allocator to map fresh pages for every world state made or reset, which
+// is what dominates sanitizer and fuzzing runs that make one per input.
+using GuildTable = std::deque<GuildEntry>;
 
 struct RankingEntry {
     std::string name;
@@ -462,7 +469,7 @@ public:
     int32_t shopRefreshCount = 0;
 
     // ---- guilds, guild war and duel
-    std::vector<GuildEntry> guilds;  // always kGuildTableSize entries
+    GuildTable guilds;  // always kGuildTableSize entries
     int32_t registeredGuilds = 0;
     ObjectGuildState heroGuild;
     uint8_t warActive = 0;
@@ -522,7 +529,7 @@ public:
 
 private:
     // A fresh state around a guild table that is already cleared.
-    explicit WorldState(std::vector<GuildEntry> clearedTable);
+    explicit WorldState(GuildTable clearedTable);
 };
 
 }  // namespace ovira
