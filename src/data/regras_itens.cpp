@@ -1,5 +1,7 @@
 #include "data/regras_itens.h"
 
+#include "data/saturar.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -11,20 +13,9 @@ constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kPriceCap = 3000000000LL;
 
 // Extension records come from a text table, so sums and products of their
-// numbers saturate instead of overflowing.
-int64_t satAdd(int64_t a, int64_t b) {
-    int64_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return r;
-}
-
-int64_t satMul(int64_t a, int64_t b) {
-    int64_t r = 0;
-    if (__builtin_mul_overflow(a, b, &r)) {
-        return ((a < 0) != (b < 0)) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    }
-    return r;
-}
+// numbers saturate instead of overflowing; every operand is taken as 64-bit.
+int64_t add64(int64_t a, int64_t b) { return data::satAdd<int64_t>(a, b); }
+int64_t mul64(int64_t a, int64_t b) { return data::satMul<int64_t>(a, b); }
 
 bool inList(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
@@ -53,7 +44,7 @@ std::array<int32_t, 6> porRequirements(const ItemProfile& p, uint32_t level, boo
 
     auto physical = [&](int64_t b) -> int32_t {
         if (b == 0) return 0;
-        if (E < 220) return K(satMul(satMul(b, O), 3) / 100 + 20);
+        if (E < 220) return K(mul64(mul64(b, O), 3) / 100 + 20);
         return K(static_cast<int64_t>(static_cast<double>(b) * 0.02 * static_cast<double>(L) +
                                       (x ? 1.75 * static_cast<double>(b) : static_cast<double>(b))));
     };
@@ -66,9 +57,9 @@ std::array<int32_t, 6> porRequirements(const ItemProfile& p, uint32_t level, boo
     else if (E >= 220)
         r[kReqEnergy] = K(static_cast<int64_t>(static_cast<double>(x ? 2 * b : b) +
                                                static_cast<double>(b) * 0.035 * static_cast<double>(L)));
-    else if (p.KindA == 14) r[kReqEnergy] = K(satMul(satMul(b, L + E + (x ? 25 : 0)), 3) / 100 + 20);
-    else if (RL > 0 && (p.KindA == 36 || p.KindA == 37)) r[kReqEnergy] = K(satMul(satMul(b, RL), 4) / 100 + 20);
-    else r[kReqEnergy] = K(satMul(satMul(O, b), 4) / 100 + 20);
+    else if (p.KindA == 14) r[kReqEnergy] = K(mul64(mul64(b, L + E + (x ? 25 : 0)), 3) / 100 + 20);
+    else if (RL > 0 && (p.KindA == 36 || p.KindA == 37)) r[kReqEnergy] = K(mul64(mul64(b, RL), 4) / 100 + 20);
+    else r[kReqEnergy] = K(mul64(mul64(O, b), 4) / 100 + 20);
 
     const int64_t D = p.RequireLeadership;
     r[kReqLeadership] = (D != 0 && p.code == 9453) ? K(15 * D + 185) : static_cast<int32_t>(D);
@@ -105,8 +96,8 @@ bool ExtItemDef::wingValues(int64_t level, int64_t& first, int64_t& second) cons
     if (!hasWings) return false;
     const int32_t r = ruleCode >= 0 ? ruleCode : code;
     if (r < 384 || r > 390) return false;
-    first = satAdd(satMul(level, wings[2]), wings[1]);
-    second = satAdd(satMul(level, wings[4]), wings[3]);
+    first = add64(mul64(level, wings[2]), wings[1]);
+    second = add64(mul64(level, wings[4]), wings[3]);
     return true;
 }
 
@@ -129,47 +120,47 @@ int64_t extItemValue(const ItemFacts& item, const ExtItemDef& def, const std::ve
 
     if (def.BuyMoney != 0) return byMode(roundPrice(def.BuyMoney), roundPrice(def.BuyMoney / 3));
 
-    int64_t h = satAdd(3 * L, def.Level);
+    int64_t h = add64(3 * L, def.Level);
     for (const ItemOption& o : options) {
         if (o.code >= 86 && o.code <= 99) {
-            h = satAdd(h, 25);
+            h = add64(h, 25);
             break;
         }
     }
 
     int64_t m = 0;
     if (def.Value != 0) {
-        m = satMul(satMul(def.Value, def.Value), 10) / 12;
+        m = mul64(mul64(def.Value, def.Value), 10) / 12;
     } else {
         const int64_t G = R / 32;
         if ((G != 12 && G != 13 && G != 15) || (G == 12 && R <= 390)) {
             static constexpr int64_t kLevelAdd[9] = {4, 10, 25, 45, 65, 95, 135, 185, 245};
-            if (L >= 5 && L <= 13) h = satAdd(h, kLevelAdd[L - 5]);
-            else if (L > 15) h = satAdd(h, 60 * L - 535);
-            h = satMul(satMul(h, h), satAdd(h, 40));
+            if (L >= 5 && L <= 13) h = add64(h, kLevelAdd[L - 5]);
+            else if (L > 15) h = add64(h, 60 * L - 535);
+            h = mul64(mul64(h, h), add64(h, 40));
             if (G == 12) {
-                m = satAdd(satMul(11, h), 40000000);
+                m = add64(mul64(11, h), 40000000);
             } else {
-                m = satAdd(h / 8, 100);
-                if (R < 224 && def.TwoHand == 0) m = satMul(m, 80) / 100;
+                m = add64(h / 8, 100);
+                if (R < 224 && def.TwoHand == 0) m = mul64(m, 80) / 100;
             }
             for (const ItemOption& o : options) {
                 const int c = o.code;
                 if ((c >= 18 && c <= 24) || c == 56) {
-                    m = satAdd(m, satMul(m, 3) / 2);
+                    m = add64(m, mul64(m, 3) / 2);
                 } else if ((c >= 80 && c <= 83) || c == 85) {
                     static constexpr int64_t kTenths[5] = {0, 6, 14, 28, 56};
-                    if (optionLevel >= 1 && optionLevel <= 4) m = satAdd(m, satMul(m, kTenths[optionLevel]) / 10);
+                    if (optionLevel >= 1 && optionLevel <= 4) m = add64(m, mul64(m, kTenths[optionLevel]) / 10);
                 } else if (c == 84 || (c >= 100 && c <= 104)) {
-                    m = satAdd(m, satMul(m, 25) / 100);
+                    m = add64(m, mul64(m, 25) / 100);
                 } else if (c >= 86 && c <= 99) {
-                    m = satMul(m, 2);
+                    m = mul64(m, 2);
                 }
             }
         } else {
-            m = satAdd(satMul(satMul(h, h), h), 100);
+            m = add64(mul64(mul64(h, h), h), 100);
             for (const ItemOption& o : options) {
-                if (o.code == 85) m = satMul(m, optionLevel + 1);
+                if (o.code == 85) m = mul64(m, optionLevel + 1);
             }
         }
     }

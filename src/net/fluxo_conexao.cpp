@@ -38,6 +38,11 @@ void ConnectionFlow::step(double now) {
     case ConnState::GsHello:
         helloStep(request);
         break;
+    case ConnState::LoginSent:
+        // A server that takes the login and never answers would hold the
+        // run here for good.
+        if (elapsedMs > kLoginAnswerMs) give("login not answered in 30 s");
+        break;
     case ConnState::LoggedIn:
         if (request) {
             session_.requestCharacterList();
@@ -75,12 +80,13 @@ void ConnectionFlow::serverListStep() {
 }
 
 void ConnectionFlow::helloStep(bool request) {
-    // A login answered with code 0 is a refusal, though 0 is also what the
-    // session holds before any answer: only an answer that arrived since our
-    // login counts. Sending the credentials again would only be refused
-    // again, so the flow ends here.
-    if (answersAtLogin_ >= 0 && session_.loginResultCount > answersAtLogin_ && session_.loginResult == 0) {
-        give("login refused, result 0");
+    // Back in this state after our login means the server answered it with a
+    // refusal, whatever the code (0 is also what the session holds before any
+    // answer, so only an answer that arrived since our login counts). Sending
+    // the credentials again would only be refused again, so the flow ends
+    // here, before any request.
+    if (answersAtLogin_ >= 0 && session_.loginResultCount > answersAtLogin_ && session_.loginResult != 1) {
+        give("login refused, result " + std::to_string(session_.loginResult));
         return;
     }
     if (request) {
@@ -89,8 +95,6 @@ void ConnectionFlow::helloStep(bool request) {
         ++attempts;
         status = "login sent";
     }
-    const int result = session_.loginResult;
-    if (result != 0 && result != 1) give("login refused, result " + std::to_string(result));
 }
 
 void ConnectionFlow::characterListStep() {

@@ -1,7 +1,8 @@
 // The unattended way in: drives a session from the server list through the
 // login and the character list into the world without a player, repeating
 // each request after a retry interval and giving up with a status text when
-// the connection ends, the login is refused or there is nothing to select.
+// the connection ends, the login is refused or goes unanswered for 30 s, or
+// there is nothing to select.
 #pragma once
 
 #include <string>
@@ -23,6 +24,9 @@ public:
         // character-list states (time for screenshots of those screens).
         double pauseSeconds = 0;
     };
+
+    // How long the flow waits for the answer to its login.
+    static constexpr double kLoginAnswerMs = 30000;
 
     // session must outlive the flow.
     ConnectionFlow(Session& session, Options options);

@@ -1,6 +1,7 @@
 // The small classic frame readers of the world state.
 #include "net/leitores_mundo.h"
 
+#include "data/itens_ext.h"
 #include "net/cursor_quadro.h"
 #include "net/leitores.h"
 
@@ -114,6 +115,7 @@ bool readTeleport(const std::vector<uint8_t>& frame, TeleportFrame& out) {
 
 bool isNpcClass(int32_t cls, const std::function<bool(int32_t)>& table) {
     if ((cls >= 200 && cls <= 260) || (cls >= 367 && cls <= 380)) return true;
+    if (cls >= 0 && client::isExtNpcClass(static_cast<uint32_t>(cls))) return true;
     return table && table(cls);
 }
 

@@ -74,7 +74,8 @@ bool readTeleport(const std::vector<uint8_t>& frame, TeleportFrame& out);  // C1
 // Size of one monster entry of the view lists.
 inline constexpr size_t kMonsterEntrySize = 13;
 
-// True for NPC classes: the built-in ranges 200..260 and 367..380, or what
+// True for NPC classes: the built-in ranges 200..260 and 367..380, the
+// classes of the program's NPC class table (client::isExtNpcClass), or what
 // the optional table test accepts.
 bool isNpcClass(int32_t cls, const std::function<bool(int32_t)>& table);
 

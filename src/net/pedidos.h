@@ -143,13 +143,15 @@ TxPacket buildEventTimeRequest(uint8_t eventKind, uint8_t itemLevel);
 TxPacket buildEventChipRegister(uint8_t kind, uint8_t cell);
 TxPacket buildEventChipClose();
 // C1 10 98 01 followed by the three codes the player typed, each a
-// kEventCodeWidth-byte CP1252 field, zero padded and cut to its width.
+// kEventCodeWidth-byte CP1252 field, zero padded and cut to its width. The
+// codes are secrets.
 TxPacket buildLuckyNumberRequest(std::string_view code1, std::string_view code2,
                                  std::string_view code3);
 // The private ID is a secret.
 TxPacket buildSplitTransfer(std::string_view privateId);
 TxPacket buildCidadelaEnter(uint8_t castle, uint8_t ticketPos);
-// Characters 1-4, 5-8 and 9-12 of the code, each group followed by a zero.
+// Characters 1-4, 5-8 and 9-12 of the code, each group followed by a zero;
+// the code is a secret.
 TxPacket buildTicketCode(std::string_view code);
 TxPacket buildQuestListRequest();
 TxPacket buildQuestStateSet(uint8_t questIndex, uint8_t state);
@@ -173,6 +175,7 @@ TxPacket buildLetterSend(uint32_t requestNumber, std::string_view recipient,
 TxPacket buildLetterRead(uint16_t letterNumber);
 TxPacket buildLetterDelete(uint16_t letterNumber);
 TxPacket buildRoomRequest(std::string_view friendName);
+// The room code is a secret.
 TxPacket buildRoomInvite(std::string_view friendName, uint16_t roomId, uint32_t code);
 
 // ---- Account, connection, session ----
@@ -181,7 +184,7 @@ using AccountMask = std::array<uint8_t, 3>;
 // The protocol's account mask as this client ships it.
 AccountMask defaultAccountMask();
 
-// Account and password masked; the password is a secret.
+// Account and password masked; both are secrets.
 TxPacket buildLogin(std::string_view account, std::string_view password, uint32_t tickMs,
                     std::string_view version, std::string_view serial,
                     const AccountMask& mask = defaultAccountMask());

@@ -69,12 +69,14 @@ TxPacket buildLogin(std::string_view account, std::string_view password, uint32_
                     std::string_view version, std::string_view serial, const AccountMask& mask) {
     Fields f;
     f.u8(0x01);
+    // The XOR mask hides nothing from whoever reads a trace: the account is
+    // kept out of it as well as the password.
+    const size_t accountAt = f.c1Offset();
     maskedText(f, account, kNameWidth, mask);
-    const size_t passwordAt = f.c1Offset();
     maskedText(f, password, kNameWidth, mask);
     f.le32(tickMs).text(version, kVersionWidth).text(serial, kSerialWidth);
     TxPacket p = buildC1(0xF1, f.bytes, true);
-    p.markSecret(passwordAt, kNameWidth);
+    p.markSecret(accountAt, 2 * kNameWidth);
     return p;
 }
 

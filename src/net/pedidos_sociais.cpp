@@ -122,7 +122,10 @@ TxPacket buildLuckyNumberRequest(std::string_view code1, std::string_view code2,
     // typed; the three codes follow the sub code, one fixed field each.
     Fields f;
     f.wireText(code1, kEventCodeWidth).wireText(code2, kEventCodeWidth).wireText(code3, kEventCodeWidth);
-    return buildC1Sub(0x98, 0x01, f.bytes, false);
+    // The codes are the prize: they never reach a trace in clear.
+    TxPacket p = buildC1Sub(0x98, 0x01, f.bytes, false);
+    p.markSecret(4, 3 * kEventCodeWidth);
+    return p;
 }
 
 TxPacket buildSplitTransfer(std::string_view privateId) {
@@ -143,7 +146,9 @@ TxPacket buildTicketCode(std::string_view code) {
         const size_t start = g * 4;
         f.text(start < code.size() ? code.substr(start, 4) : std::string_view(), 4).u8(0);
     }
-    return buildC1(0x9D, f.bytes, false);
+    TxPacket p = buildC1(0x9D, f.bytes, false);
+    p.markSecret(3, f.bytes.size());
+    return p;
 }
 
 TxPacket buildQuestListRequest() { return buildC1(0xA0, {}, true); }
@@ -229,8 +234,13 @@ TxPacket buildRoomRequest(std::string_view friendName) {
 
 TxPacket buildRoomInvite(std::string_view friendName, uint16_t roomId, uint32_t code) {
     Fields f;
-    f.text(friendName, kNameWidth).u8(0).le16(roomId).le32(code);
-    return buildC1(0xCB, f.bytes, false);
+    f.text(friendName, kNameWidth).u8(0).le16(roomId);
+    // The code admits whoever holds it to the room.
+    const size_t codeAt = f.c1Offset();
+    f.le32(code);
+    TxPacket p = buildC1(0xCB, f.bytes, false);
+    p.markSecret(codeAt, 4);
+    return p;
 }
 
 }  // namespace ovira::proto

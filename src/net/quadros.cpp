@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/chaves_classicas.h"
+#include "data/saturar.h"
 
 namespace ovira {
 
@@ -137,7 +138,7 @@ FrameStatus FrameDecoder::walk(const uint8_t* data, size_t size, size_t& consume
             const size_t n = scratch_.size();
             packet.serial = scratch_[0];
             if (packet.serial != expected_) {
-                ++mismatches_;
+                data::countUp(mismatches_);
                 packet.serialOk = false;
             }
             expected_ = static_cast<uint8_t>(packet.serial + 1);

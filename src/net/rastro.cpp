@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "net/quadros.h"
+#include "plataforma/arquivo_atomico.h"
 
 namespace ovira {
 namespace {
@@ -102,13 +102,36 @@ TraceStep& TraceRecorder::stepFor(const std::string& conn) {
 void TraceRecorder::event(const std::string& conn, const std::string& text) { stepFor(conn).events.push_back(text); }
 
 void TraceRecorder::rx(const std::string& conn, uint8_t type, const std::vector<uint8_t>& frame) {
+    if (rxFull_) return;
     const size_t h = !frame.empty() && frame[0] == 0xC2 ? 3 : 2;
     const unsigned head = h < frame.size() ? frame[h] : 0;
     char sub[3] = "--";
     if (h + 1 < frame.size()) std::snprintf(sub, sizeof sub, "%02X", frame[h + 1]);
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "C%x %02X/%s ", type & 0x0Fu, head, sub);
-    stepFor(conn).rx.push_back(prefix + hexLower(frame));
+    std::string line = prefix;
+    // The four codes of a map-server move admit their holder to the next
+    // server, like the password of a login.
+    constexpr size_t kMoveCodesAt = 24, kMoveCodesSize = 16;
+    const size_t codesAt = kMoveCodesAt + (h - 2);
+    if (head == 0xB1 && h + 1 < frame.size() && frame[h + 1] == 0x00 && frame.size() > codesAt) {
+        std::vector<uint8_t> masked = frame;
+        const size_t end = std::min(masked.size(), codesAt + kMoveCodesSize);
+        std::fill(masked.begin() + static_cast<std::ptrdiff_t>(codesAt),
+                  masked.begin() + static_cast<std::ptrdiff_t>(end), uint8_t{0});
+        line += hexLower(masked) + " masked=" + std::to_string(codesAt) + "+" + std::to_string(end - codesAt);
+    } else {
+        line += hexLower(frame);
+    }
+    // A server that floods the connection must not fill the memory through
+    // the trace: past the limit received frames are no longer recorded.
+    if (rxBytes_ + line.size() > kTraceRxLimit) {
+        rxFull_ = true;
+        event(conn, "rx-trace-full:64MiB");
+        return;
+    }
+    rxBytes_ += line.size();
+    stepFor(conn).rx.push_back(std::move(line));
 }
 
 void TraceRecorder::rx(const std::string& conn, const RxPacket& packet) { rx(conn, packet.type, packet.bytes); }
@@ -142,10 +165,9 @@ std::string TraceRecorder::writeJson(const std::string& scenario, const std::str
 
 bool TraceRecorder::writeFile(const std::string& path, const std::string& scenario, const std::string& extraMeta,
                               std::string* error) const {
-    const std::string text = writeJson(scenario, extraMeta);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file) {
+    // The trace holds account names, server addresses and everything the
+    // servers said: only its owner may read it.
+    if (!plataforma::gravarArquivoPrivado(path, writeJson(scenario, extraMeta))) {
         if (error) *error = "cannot write " + path;
         return false;
     }

@@ -15,6 +15,9 @@ namespace ovira {
 
 struct RxPacket;
 
+// The most bytes of received-frame lines one recorder keeps.
+inline constexpr size_t kTraceRxLimit = size_t{64} << 20;
+
 // Two lower-case hex digits per byte, no separators.
 std::string hexLower(const uint8_t* bytes, size_t size);
 std::string hexLower(const std::vector<uint8_t>& bytes);
@@ -37,7 +40,10 @@ struct TraceStep {
 class TraceRecorder {
 public:
     void event(const std::string& conn, const std::string& text);
-    // A received frame: its type byte as received and its plain bytes.
+    // A received frame: its type byte as received and its plain bytes. The
+    // codes of a map-server move are written as zero bytes and listed. Once
+    // the received lines hold kTraceRxLimit bytes, further frames are not
+    // recorded; the connection's events say so once ("rx-trace-full:64MiB").
     void rx(const std::string& conn, uint8_t type, const std::vector<uint8_t>& frame);
     void rx(const std::string& conn, const RxPacket& packet);
     // A packet sent on the program's request, before chain and cipher.
@@ -54,14 +60,18 @@ public:
     // The whole document; extraMeta, when not empty, is written into the
     // meta object as it is (the caller supplies valid members).
     std::string writeJson(const std::string& scenario, const std::string& extraMeta) const;
-    // writeJson into a file (binary, truncated).
+    // writeJson into a file (binary, truncated), readable by its owner only.
     bool writeFile(const std::string& path, const std::string& scenario, const std::string& extraMeta,
                    std::string* error = nullptr) const;
 
     const std::vector<TraceStep>& steps() const { return steps_; }
+    // Bytes of received-frame lines held.
+    size_t rxBytes() const { return rxBytes_; }
 
 private:
     std::vector<TraceStep> steps_;
+    size_t rxBytes_ = 0;
+    bool rxFull_ = false;
 };
 
 // The text of a sent packet in the trace: "E "/"P " and the hex of its plain

@@ -119,7 +119,11 @@ bool ChatClient::send(int roomId, const TxPacket& packet, bool automatic) {
     if (it == rooms_.end()) return false;
     ChatRoom& room = *it->second;
     if (!room.socket || room.socket->isClosed()) return false;
+    // An empty packet is a builder that could not fit its payload, and a
+    // frame the encoder cannot wrap never goes out: neither is traced.
+    if (packet.empty()) return false;
     std::vector<uint8_t> wire = room.encoder.encode(packet);
+    if (wire.empty()) return false;
     if (trace_) {
         if (automatic)
             trace_->autoSend(label(roomId), "P", packet);
@@ -165,7 +169,10 @@ TxPacket buildChatJoin(uint16_t roomId, uint32_t code) {
         uint8_t b = i < digits.size() ? static_cast<uint8_t>(digits[i]) : 0;
         f.push_back(b ^ kAccountMask[i % 3]);
     }
-    return TxPacket(std::move(f), false);
+    // The code admits whoever holds it to the room.
+    TxPacket p(std::move(f), false);
+    p.markSecret(6, 10);
+    return p;
 }
 
 TxPacket buildChatLeave() { return TxPacket({0xC1, 0x03, 0x01}, false); }

@@ -57,6 +57,8 @@ public:
     // Closes the room without a leave frame.
     void drop(int roomId);
     std::vector<ChatMessage> poll();
+    // True when the packet was written; an empty packet, or one the encoder
+    // cannot wrap, is not sent (as with Session::send).
     bool send(int roomId, const TxPacket& packet, bool automatic);
     // Sends the keepalive round when due; the number of rooms it was sent to.
     int keepalive(uint32_t nowMs);
@@ -85,7 +87,8 @@ private:
 
 namespace proto {
 
-// C1 10 00 01, room id (LE16), the masked decimal code in 10 bytes.
+// C1 10 00 01, room id (LE16), the masked decimal code in 10 bytes (a
+// secret).
 TxPacket buildChatJoin(uint16_t roomId, uint32_t code);
 TxPacket buildChatLeave();      // C1 03 01
 TxPacket buildChatKeepalive();  // C1 03 05

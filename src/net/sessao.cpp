@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "data/saturar.h"
 #include "net/pedidos.h"
 
 namespace ovira {
@@ -62,6 +63,7 @@ bool Session::open(const std::string& host, uint16_t port) {
 }
 
 bool Session::connect(const std::string& host, uint16_t port) {
+    peer_ = Peer::ConnectServer;
     if (!open(host, port)) return false;
     // The connect server speaks plain frames without the chain.
     encoder_->setEnabled(false);
@@ -71,6 +73,7 @@ bool Session::connect(const std::string& host, uint16_t port) {
 }
 
 bool Session::connectGameServer(const std::string& host, uint16_t port) {
+    peer_ = Peer::GameServer;
     state = ConnState::GsConnecting;
     return open(host, port);
 }
@@ -154,7 +157,7 @@ int Session::poll(int timeoutMs) {
     const FrameStatus status = decoder_->decode(bytes.data(), bytes.size(), frames);
     const uint64_t connection = connections_;
     for (const RxPacket& frame : frames) {
-        ++receivedCount;
+        data::countUp(receivedCount);
         if (trace_ != nullptr) trace_->rx(name_, frame);
         if (rejectPlain(frame)) continue;
         received.push_back(frame);

@@ -138,7 +138,10 @@ public:
     ServerLimits limits;
     int64_t lastKeepaliveMs = 0;
     bool keepaliveArmed = false;
-    int receivedCount = 0;
+    uint64_t receivedCount = 0;
+    // Server handovers (F4 03 address, B1 00 map-server move) refused
+    // because they came from the wrong server, in the wrong state or plain.
+    uint64_t droppedHandovers = 0;
     proto::AccountResult accountResult;
     int accountResultCount = 0;
     std::string lastError;
@@ -157,6 +160,10 @@ private:
     void onCharacterCreated(const proto::CharacterEntry& entry);
     void onMapServerMove(const proto::MapServerMove& move);
     void onCapabilities(const proto::Capabilities& caps);
+    // Counts a refused handover, traces it and says so on stderr.
+    void dropHandover(const char* what, const char* why);
+    // Why a map-server move may not be followed now; null when it may.
+    const char* mapMoveRefusal(const RxPacket& frame) const;
     void traceEvent(const std::string& text);
     bool sendAccountRequest(int operation, const TxPacket& packet);
 
@@ -169,6 +176,10 @@ private:
     std::unique_ptr<FrameEncoder> encoder_;
     std::unique_ptr<FrameDecoder> decoder_;
     uint64_t connections_ = 0;
+    // Which kind of server the current connection was opened to: only the
+    // connect server may hand the client to a game server.
+    enum class Peer { None, ConnectServer, GameServer };
+    Peer peer_ = Peer::None;
 };
 
 // Polls with a zero time-out while a poll decodes frames, at most maxPolls

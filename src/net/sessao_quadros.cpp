@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/saturar.h"
 #include "net/pedidos.h"
 #include "net/sessao.h"
 
@@ -49,7 +50,12 @@ void Session::dispatch(const RxPacket& frame) {
     case 0xB1:
         if (sub == 0x00) {
             proto::MapServerMove move;
-            if (proto::readMapServerMove(bytes, move)) onMapServerMove(move);
+            if (proto::readMapServerMove(bytes, move)) {
+                if (const char* refusal = mapMoveRefusal(frame))
+                    dropHandover("B1 00", refusal);
+                else
+                    onMapServerMove(move);
+            }
         }
         break;
     case 0xF1:
@@ -60,7 +66,7 @@ void Session::dispatch(const RxPacket& frame) {
             uint8_t result = 0;
             if (proto::readLoginResult(bytes, result)) {
                 loginResult = result;
-                ++loginResultCount;
+                data::countUp(loginResultCount);
                 if (result == 1) {
                     state = ConnState::LoggedIn;
                     if (config.keepaliveEnabled) {
@@ -77,7 +83,7 @@ void Session::dispatch(const RxPacket& frame) {
             if (bytes.size() > 4 && bytes[4] == 1 && state == ConnState::InWorld) {
                 world.reset();
                 state = ConnState::LoggedIn;
-                ++logoutCount;
+                data::countUp(logoutCount);
             }
         }
         break;
@@ -95,7 +101,7 @@ void Session::dispatch(const RxPacket& frame) {
             if (bytes[0] == 0xC1 && bytes.size() > 4) {
                 createResult = bytes[4];
                 characterOpKind = 1;
-                ++characterOpCount;
+                data::countUp(characterOpCount);
                 proto::CharacterEntry entry;
                 if (proto::readCharacterCreated(bytes, entry)) onCharacterCreated(entry);
             }
@@ -103,7 +109,7 @@ void Session::dispatch(const RxPacket& frame) {
             if (bytes[0] == 0xC1 && bytes.size() > 4) {
                 deleteResult = bytes[4];
                 characterOpKind = 2;
-                ++characterOpCount;
+                data::countUp(characterOpCount);
                 if (bytes[4] == 1) {
                     auto& entries = characterList.entries;
                     auto it = std::find_if(entries.begin(), entries.end(), [&](const proto::CharacterEntry& e) {
@@ -124,6 +130,11 @@ void Session::dispatch(const RxPacket& frame) {
         if (sub == 0x03) {
             proto::ServerAddress address;
             if (proto::readServerAddress(bytes, address)) {
+                if (peer_ != Peer::ConnectServer) {
+                    // A game server has no business sending the client elsewhere.
+                    dropHandover("F4 03", "não veio do servidor de conexão");
+                    break;
+                }
                 gameServerHost = address.host;
                 gameServerPort = address.port;
                 if (config.autoConnectGameServer) {
@@ -131,6 +142,7 @@ void Session::dispatch(const RxPacket& frame) {
                     const uint16_t port =
                         config.overridePort != 0 ? static_cast<uint16_t>(config.overridePort) : address.port;
                     state = ConnState::GsConnecting;
+                    peer_ = Peer::GameServer;
                     open(host, port);
                 }
             }
@@ -148,7 +160,7 @@ void Session::dispatch(const RxPacket& frame) {
             proto::AccountResult answer;
             if (proto::readAccountResult(bytes, answer)) {
                 accountResult = answer;
-                ++accountResultCount;
+                data::countUp(accountResultCount);
             } else {
                 traceEvent("cs-conta-rejeitada");
             }
@@ -233,6 +245,21 @@ void Session::onMapServerMove(const proto::MapServerMove& move) {
     const uint16_t port = config.overridePort != 0 ? static_cast<uint16_t>(config.overridePort) : move.port;
     state = ConnState::GsConnecting;
     open(host, port);
+}
+
+const char* Session::mapMoveRefusal(const RxPacket& frame) const {
+    // The move hands the hero and the login codes to another server: only
+    // the game server the hero is in may ask for it, and only enciphered.
+    if (peer_ != Peer::GameServer) return "não veio de um servidor de jogo";
+    if (frame.type != 0xC3 && frame.type != 0xC4) return "quadro sem cifra";
+    if (state != ConnState::InWorld && !mapMoving) return "fora do mundo";
+    return nullptr;
+}
+
+void Session::dropHandover(const char* what, const char* why) {
+    data::countUp(droppedHandovers);
+    traceEvent(std::string("handover-dropped:") + what);
+    std::fprintf(stderr, "rede: %s ignorado (%s)\n", what, why);
 }
 
 void Session::onCapabilities(const proto::Capabilities& caps) {

@@ -33,8 +33,13 @@ public:
 
 using SocketFactory = std::function<std::unique_ptr<ISocket>()>;
 
-// A new, unconnected TCP socket.
-std::unique_ptr<ISocket> makeTcpSocket();
+// How long a send waits while the peer takes no byte before the connection
+// is given up (instead of freezing the thread that sends).
+inline constexpr int kSendStallMs = 10000;
+
+// A new, unconnected TCP socket. A send that makes no progress for
+// sendStallMs closes the connection, says so on stderr and fails.
+std::unique_ptr<ISocket> makeTcpSocket(int sendStallMs = kSendStallMs);
 
 // What the connect-redirect hook decided for one connect.
 enum class Destino : int {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -31,6 +32,8 @@ void setError(std::string* error, std::string text) {
 
 class TcpSocket final : public ISocket {
 public:
+    explicit TcpSocket(int sendStallMs) : sendStallMs_(sendStallMs) {}
+
     bool connect(const std::string& host, uint16_t port, int timeoutMs,
                  std::string* error) override {
         // The hook runs on a copy so that it may block (the overlay network
@@ -71,7 +74,17 @@ public:
     bool send(const uint8_t* data, size_t size) override {
         if (!conn_.isOpen()) return false;
         if (size == 0) return true;
-        return conn_.sendAll(data, size);
+        using S = plataforma::TcpConnection::SendResult;
+        switch (conn_.sendAll(data, size, sendStallMs_)) {
+        case S::Sent: return true;
+        case S::Failed: return false;
+        case S::Stalled: break;
+        }
+        // Half a frame is in the stream and the peer takes nothing more: the
+        // connection cannot carry another frame, so it ends here.
+        std::fprintf(stderr, "rede: o servidor parou de receber por %d ms; conexão encerrada\n", sendStallMs_);
+        close();
+        return false;
     }
 
     std::vector<uint8_t> recv(size_t maxBytes, int timeoutMs) override {
@@ -134,13 +147,14 @@ private:
     static constexpr size_t kMaxRead = 1 << 20;
 
     plataforma::TcpConnection conn_;
+    int sendStallMs_;
     std::vector<uint8_t> buffer_;
     bool closed_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<ISocket> makeTcpSocket() { return std::make_unique<TcpSocket>(); }
+std::unique_ptr<ISocket> makeTcpSocket(int sendStallMs) { return std::make_unique<TcpSocket>(sendStallMs); }
 
 void setConnectRedirect(ConnectRedirect hook) {
     std::lock_guard<std::mutex> lock(redirectMutex());

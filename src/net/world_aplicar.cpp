@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "data/saturar.h"
 #include "data/texto.h"
 #include "net/leitores_mundo.h"
 #include "net/pacote.h"
@@ -120,7 +121,7 @@ Result applyMessage(WorldState& w, const FrameView& v) {
 }
 
 Result mainHandler(WorldState& w, const FrameView& v) {
-    ++w.framesByHead[v.head];
+    data::countUp(w.framesByHead[v.head]);
     switch (v.head) {
         case 0x00: case 0x02: case 0x0C: case 0x0D:
             return applyMessage(w, v);
@@ -142,7 +143,7 @@ Result mainHandler(WorldState& w, const FrameView& v) {
 }
 
 bool finish(WorldState& w, Result r) {
-    if (r == Result::Malformed) ++w.malformedFrames;
+    if (r == Result::Malformed) data::countUp(w.malformedFrames);
     return r != Result::NotMine;
 }
 
@@ -159,7 +160,7 @@ bool WorldState::apply(const std::vector<uint8_t>& frame) {
     if (h != 0) {
         const FrameView view{frame, h, h + 1, frame[h], h == 3};
         if (view.head == 0xF9) {
-            ++framesByHead[0xF9];
+            data::countUp(framesByHead[0xF9]);
             handled = finish(*this, mundo::applyExtension(*this, frame));
         } else if (capabilityFlags == 0) {
             handled = finish(*this, mainHandler(*this, view));

@@ -57,7 +57,10 @@ Result applyEvents(WorldState& w, const FrameView& v);
 // Extension frames (C2 F9).
 Result applyExtension(WorldState& w, const std::vector<uint8_t>& frame);
 
-// Experience needed for the next level after a level-up to level.
+// Adds experience from a frame; the total stays at the type's maximum.
+void addExperience(WorldState& w, uint64_t gain);
+
+// Experience needed for the next level after a level-up to level (0..65535).
 int64_t nextLevelExperience(int64_t level);
 
 // Next experience and the four derived values of pet which (0 the zari

@@ -3,6 +3,7 @@
 // the two pets with their derived values, and the F3 20 / 22 / 24 values.
 #include <algorithm>
 
+#include "data/saturar.h"
 #include "net/pacote.h"
 #include "net/world_aplicar.h"
 
@@ -31,7 +32,7 @@ void questStateFrame(WorldState& w, size_t q, uint8_t byte) {
     w.currentQuest = static_cast<int32_t>(q);
     w.highestQuest = std::max(w.highestQuest, static_cast<int32_t>(q));
     recomputeThirdQuest(w);
-    ++w.questStateFrames;
+    data::countUp(w.questStateFrames);
 }
 
 bool noneIsFFFF(const FrameView& v, size_t at) {
@@ -63,14 +64,14 @@ Result applyRanking(WorldState& w, const FrameView& v) {
         w.rankings.clear();
         for (size_t i = 0; i < n && v.has(p + 2 + (i + 1) * kRankingEntry); ++i)
             w.rankings.push_back(entryAt(p + 2 + i * kRankingEntry));
-        ++w.rankingCount;
+        data::countUp(w.rankingCount);
     } else if ((ev == 2 && n == 255) || (ev == 3 && n == 254)) {
         if (!v.has(p + 26)) return Result::Malformed;
         w.rankingKind = ev == 2 ? 151 : 155;
         w.rankingValue1 = r;
         w.rankingValue2 = 0;
         w.rankings = {entryAt(p + 2)};
-        ++w.rankingCount;
+        data::countUp(w.rankingCount);
     }
     return Result::Done;
 }
@@ -78,7 +79,7 @@ Result applyRanking(WorldState& w, const FrameView& v) {
 Result applyQuestList(WorldState& w, const FrameView& v) {
     const size_t p = v.pos;
     if (!v.has(p + 1)) return Result::Done;
-    if (v.at(p) == 3) ++w.questListCount;
+    if (v.at(p) == 3) data::countUp(w.questListCount);
     w.questBytes.fill(0);
     const size_t n = std::min<size_t>(v.at(p), WorldState::kQuestBytes);
     size_t copied = 0;
@@ -88,7 +89,7 @@ Result applyQuestList(WorldState& w, const FrameView& v) {
     while (done < std::min(4 * n, kQuestLimit) && questState(w, done) == 2) ++done;
     w.currentQuest = w.highestQuest = static_cast<int32_t>(done);
     w.questListReceived = 1;
-    ++w.questListFrames;
+    data::countUp(w.questListFrames);
     recomputeThirdQuest(w);
     return Result::Done;
 }
@@ -108,7 +109,7 @@ Result applyPetInfo(WorldState& w, const FrameView& v) {
     };
     auto finish = [&] {
         w.lastPetUpdate = result;
-        ++w.petInfoCount;
+        data::countUp(w.petInfoCount);
         return Result::Done;
     };
     if (w.petContext1) {
@@ -162,7 +163,7 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             if (!v.has(p + 1)) return Result::Malformed;
             if (eventOfMap(w.map) != 0) {
                 w.eventEntryState = v.at(p) + 1;
-                ++w.eventEntryCount;
+                data::countUp(w.eventEntryCount);
             }
             return Result::Done;
         case 0x93:
@@ -173,7 +174,7 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             w.ticketState = v.at(p) + 1;
             if (w.ticketState == 1 && v.has(p + 9) && noneIsFFFF(v, p + 3)) setTicketCode(w, v, p + 3);
             if (w.ticketState == 3) w.eventText.clear();
-            ++w.ticketCount;
+            data::countUp(w.ticketCount);
             return Result::Done;
         }
         case 0x95:
@@ -192,7 +193,7 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             const uint8_t value = v.at(p + 9);
             if ((b == 0 || b == 1 || b == 4) && id != 0xFFFF && value != 0 && value != 0xFF) {
                 w.addDidavEntry({id & 0x7FFF, value});
-                ++w.didavCount;
+                data::countUp(w.didavCount);
             }
             return Result::Done;
         }
@@ -200,7 +201,7 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             if (!v.has(p + 1)) return Result::Malformed;
             w.eventTextByte = v.at(p);
             w.eventText = v.has(p + 2) ? readFixedString(v.f, p + 1, std::min(kEventTextMax, v.size() - p - 1)) : "";
-            ++w.eventTextCount;
+            data::countUp(w.eventTextCount);
             return Result::Done;
         case 0x9F:
             if (!v.has(p + 2)) return Result::Malformed;
@@ -220,9 +221,9 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             if (!v.has(p + 4)) return Result::Malformed;
             const QuestReward reward{v.be16(p) & 0x7FFF, v.at(p + 2), v.at(p + 3)};
             if (reward.id == (w.heroId & 0x7FFF) && (reward.kind == 200 || reward.kind == 202))
-                w.levelUpPoints += reward.value;
+                w.levelUpPoints = data::satAdd(w.levelUpPoints, reward.value);
             w.addReward(reward);
-            ++w.rewardCount;
+            data::countUp(w.rewardCount);
             return Result::Done;
         }
         case 0xA7:
@@ -230,7 +231,7 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             if (!w.hasRaven()) return Result::Done;
             w.petCommandState = v.at(p + 1);
             w.petCommandTarget = v.be16(p + 2);
-            ++w.petCommandCount;
+            data::countUp(w.petCommandCount);
             return Result::Done;
         case 0xA8: {
             if (!v.has(p + 6)) return Result::Malformed;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/saturar.h"
 #include "net/cursor_quadro.h"
 #include "net/leitores.h"
 #include "net/quadros_servidor.h"
@@ -22,7 +23,7 @@ constexpr size_t kEquipmentEntries = 12;
 void cap(WorldState& w, Item& item) {
     if (item.index >= 0 && item.level > w.itemLevelCap) {
         item.level = static_cast<int16_t>(w.itemLevelCap);
-        ++w.cappedLevelCount;
+        data::countUp(w.cappedLevelCount);
     }
 }
 
@@ -43,7 +44,7 @@ std::vector<EquipmentSlot> equipmentSlots(WorldState& w, const std::vector<uint8
         }
         if (s.level > w.itemLevelCap) {
             s.level = w.itemLevelCap;
-            ++w.cappedLevelCount;
+            data::countUp(w.cappedLevelCount);
         }
     }
     return slots;
@@ -61,9 +62,9 @@ void applyContainerList(WorldState& w, uint8_t k, std::vector<proto::SlotItem> i
                 const int32_t slot = e.slot;
                 std::erase_if(w.npcList, [slot](const ContainerEntry& c) { return c.slot == slot; });
                 w.npcList.push_back({slot, e.item});
-                ++w.extShopEntries;
+                data::countUp(w.extShopEntries);
             } else {
-                ++w.extItemsRefused;
+                data::countUp(w.extItemsRefused);
             }
         }
         return;
@@ -104,7 +105,7 @@ void applyContainerList(WorldState& w, uint8_t k, std::vector<proto::SlotItem> i
             w.npcList.push_back({slot, e.item});
             applied = true;
         }
-        ++(applied ? w.extItemsApplied : w.extItemsRefused);
+        data::countUp(applied ? w.extItemsApplied : w.extItemsRefused);
     }
 }
 
@@ -127,12 +128,14 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
         case 0x11: {
             proto::CharacterStats s;
             if (!proto::readCharacterStats(f, s)) return Result::Malformed;
+            // Unsigned wire numbers past the signed fields' range are held
+            // at the maximum rather than read back as negative values.
             w.level = s.level;
-            w.experience = static_cast<int64_t>(s.experience);
-            w.nextExperience = static_cast<int64_t>(s.nextExperience);
-            w.money = static_cast<int64_t>(s.money);
+            w.experience = data::satCast<int64_t>(s.experience);
+            w.nextExperience = data::satCast<int64_t>(s.nextExperience);
+            w.money = data::satCast<int64_t>(s.money);
             int32_t* stats32[6] = {&w.levelUpPoints, &w.strength, &w.agility, &w.vitality, &w.energy, &w.command};
-            for (int i = 0; i < 6; ++i) *stats32[i] = static_cast<int32_t>(s.stats[i]);
+            for (int i = 0; i < 6; ++i) *stats32[i] = data::satCast<int32_t>(s.stats[i]);
             int64_t* vitals[6] = {&w.life, &w.maxLife, &w.mana, &w.maxMana, &w.ag, &w.maxAg};
             for (int i = 0; i < 6; ++i) *vitals[i] = s.stats[6 + i];
             w.pkLevel = s.pkLevel;
@@ -164,7 +167,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
         case 0x14:
             if (!exactExt(f, 0x14, 102)) return Result::Malformed;
             w.characterListEquipment[f[5]] = equipmentSlots(w, f, 6);
-            ++w.characterListEquipmentCount;
+            data::countUp(w.characterListEquipmentCount);
             return Result::Done;
         case 0x21:
             return Result::Done;
@@ -190,7 +193,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
                 cap(w, e.item);
                 w.inventory[e.slot] = e.item;
             }
-            ++w.extItemCount;
+            data::countUp(w.extItemCount);
             return Result::Done;
         }
         case 0x24: {
@@ -205,15 +208,16 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             proto::MasterLevel m;
             if (!proto::readMasterLevel(f, m)) return Result::Malformed;
             MasterBlock& b = w.master;
-            if (b.received && m.level > b.level) b.levelsGained += static_cast<int32_t>(m.level - b.level);
+            if (b.received && m.level > b.level)
+                b.levelsGained = data::satAdd(b.levelsGained, data::satCast<int32_t>(m.level - b.level));
             b.received = true;
             b.level = m.level;
-            for (int i = 0; i < 3; ++i) b.values[i] = static_cast<int64_t>(m.values[i]);
+            for (int i = 0; i < 3; ++i) b.values[i] = data::satCast<int64_t>(m.values[i]);
             b.points = m.points;
             b.levelLimit = m.levelLimit;
             b.shownLevel = m.shownLevel;
             for (int i = 0; i < 3; ++i) b.flags[i] = (m.flags >> i) & 1;
-            ++b.levelFrames;
+            data::countUp(b.levelFrames);
             return Result::Done;
         }
         case 0x39: {
@@ -223,7 +227,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             if (!proto::readMasterTree(f, key, nodes)) return Result::Malformed;
             w.master.listKey = key;
             w.master.skills = std::move(nodes);
-            ++w.master.treeFrames;
+            data::countUp(w.master.treeFrames);
             return Result::Done;
         }
         case 0x3B: {
@@ -238,7 +242,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
         case 0x41: {
             proto::StunState s;
             if (!proto::readStun(f, s)) return Result::Malformed;
-            ++w.stunCount;
+            data::countUp(w.stunCount);
             const uint16_t id = static_cast<uint16_t>(s.objectId);
             if (s.value != 0)
                 w.stuns[id] = static_cast<int64_t>(s.value);
@@ -252,11 +256,11 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             for (uint16_t& level : e.levels) {
                 if (level > w.itemLevelCap) {
                     level = static_cast<uint16_t>(w.itemLevelCap);
-                    ++w.cappedLevelCount;
+                    data::countUp(w.cappedLevelCount);
                 }
             }
             w.equipmentLevels[static_cast<int32_t>(e.objectId & 0x7FFF)] = e.levels;
-            ++w.equipmentLevelsCount;
+            data::countUp(w.equipmentLevelsCount);
             return Result::Done;
         }
         case 0x43: {
@@ -264,24 +268,22 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             FrameCursor c(f, 5);
             const uint32_t id = c.u32();
             w.extendedEquipment[static_cast<int32_t>(id & 0x7FFF)] = equipmentSlots(w, f, 9);
-            ++w.extendedEquipmentCount;
+            data::countUp(w.extendedEquipmentCount);
             return Result::Done;
         }
         case 0x52: {
             proto::SkillUse s;
             if (!proto::readSkillUse(f, s)) return Result::Malformed;
-            ++w.skillUseCount;
+            data::countUp(w.skillUseCount);
             return Result::Done;
         }
         case 0x53: {
             proto::ExperienceGain g;
             if (!proto::readExperience(f, g)) return Result::Malformed;
             if (!(w.capabilityFlags & kKillExpGranted)) return Result::Done;
-            ++w.experienceFrameCount;
+            data::countUp(w.experienceFrameCount);
             if (w.capabilityFlags & kOwnsExperience) return Result::Done;
-            constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-            const uint64_t headroom = static_cast<uint64_t>(kMax - std::max<int64_t>(w.experience, 0));
-            w.experience = g.experience >= headroom ? kMax : w.experience + static_cast<int64_t>(g.experience);
+            addExperience(w, g.experience);
             return Result::Done;
         }
         default:

@@ -3,6 +3,7 @@
 // pair announcements, and the duel frames.
 #include <algorithm>
 
+#include "data/saturar.h"
 #include "net/pacote.h"
 #include "net/world_aplicar.h"
 
@@ -14,14 +15,18 @@ constexpr size_t kAllianceEntry = 20;
 constexpr size_t kGuildInfoSize = 57;
 
 // Index of a guild number in the table, registering an unknown number (and
-// queueing it for a guild-information request). -1 when the table is full.
+// queueing it for a guild-information request). -1 when the table is full;
+// such a number is still asked for, but only once until the table is
+// cleared, or every frame naming it would send another request.
 int32_t registerGuild(WorldState& w, int32_t number) {
     const int32_t known = w.guildIndexOf(number);
     if (known >= 0) return known;
-    w.guildQueries.push_back(number);
-    ++w.guildQueryCount;
     const int32_t next = std::max(w.registeredGuilds, 0);
-    if (static_cast<size_t>(next) >= w.guilds.size()) return -1;
+    const bool full = static_cast<size_t>(next) >= w.guilds.size();
+    if (full && !w.guildsAskedWhileFull.insert(number).second) return -1;
+    w.guildQueries.push_back(number);
+    data::countUp(w.guildQueryCount);
+    if (full) return -1;
     w.guilds[static_cast<size_t>(next)].number = number;
     w.registeredGuilds = next + 1;
     return next;

@@ -2,9 +2,11 @@
 // statistic points, the skill list, speeds, experience, life and mana with
 // potion use, timed effects, fruits, the event effect and the weather.
 #include <algorithm>
+#include <limits>
 
 #include "net/world_aplicar.h"
 
+#include "data/saturar.h"
 #include "net/leitores_mundo.h"
 
 namespace ovira::mundo {
@@ -45,6 +47,7 @@ Result applyJoined(WorldState& w, const FrameView& v) {
     // of the last world.
     std::fill(w.guilds.begin(), w.guilds.end(), GuildEntry{});
     w.registeredGuilds = 0;
+    w.guildsAskedWhileFull.clear();
     w.guildPairActive = 0;
     w.duelActive = 0;
     w.duelRequestPending = 0;
@@ -59,7 +62,7 @@ Result applyRespawn(WorldState& w, const FrameView& v) {
     if (!v.has(s + 21)) return Result::Malformed;
     w.clearObjectsInView();
     w.f320Value = 0;
-    ++w.f304Count;
+    data::countUp(w.f304Count);
     w.x = v.at(s + 1);
     w.y = v.at(s + 2);
     w.map = v.at(s + 3);
@@ -80,7 +83,7 @@ Result applyLevelUp(WorldState& w, const FrameView& v) {
     w.maxMana = w.mana = v.le16(10);
     w.maxAg = v.le16(12);
     w.nextExperience = nextLevelExperience(w.level);
-    ++w.f305Count;
+    data::countUp(w.f305Count);
     return Result::Done;
 }
 
@@ -89,23 +92,24 @@ Result applyStatRaised(WorldState& w, const FrameView& v) {
     if (!v.has(s + 7)) return Result::Malformed;
     const uint8_t b = v.at(s + 1);
     if ((b & 0xF0) == 0) return Result::Done;  // refused
-    --w.levelUpPoints;
+    w.levelUpPoints = data::satSub(w.levelUpPoints, 1);
+    auto raise = [](int32_t& stat) { stat = data::satAdd(stat, 1); };
     switch (b & 15) {
-        case 0: ++w.strength; break;
-        case 1: ++w.agility; break;
+        case 0: raise(w.strength); break;
+        case 1: raise(w.agility); break;
         case 2:
-            ++w.vitality;
+            raise(w.vitality);
             w.maxLife = v.le16(s + 3);
             break;
         case 3:
-            ++w.energy;
+            raise(w.energy);
             w.maxMana = v.le16(s + 3);
             break;
-        case 4: ++w.command; break;
+        case 4: raise(w.command); break;
         default: break;
     }
     w.maxAg = v.le16(s + 5);
-    ++w.f306Count;
+    data::countUp(w.f306Count);
     return Result::Done;
 }
 
@@ -159,16 +163,25 @@ Result applyFruit(WorldState& w, const FrameView& v) {
         default: stat = &w.strength; break;
     }
     if ((b >> 6) == 0) {
-        *stat += amount;
-        w.fruitTotal += amount;
+        *stat = data::satAdd(*stat, amount);
+        w.fruitTotal = data::satAdd(w.fruitTotal, amount);
     } else if ((b >> 6) == 2) {
-        *stat -= amount;
-        w.fruitTotal -= amount;
+        *stat = data::satSub(*stat, amount);
+        w.fruitTotal = data::satSub(w.fruitTotal, amount);
     }
     return Result::Done;
 }
 
 }  // namespace
+
+void addExperience(WorldState& w, uint64_t gain) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    // The room below the maximum, in the unsigned type: a negative total
+    // has room for more than the maximum itself. Both sums are exact
+    // modulo 2^64 and land inside the signed range.
+    const uint64_t room = static_cast<uint64_t>(kMax) - static_cast<uint64_t>(w.experience);
+    w.experience = gain >= room ? kMax : static_cast<int64_t>(static_cast<uint64_t>(w.experience) + gain);
+}
 
 int64_t nextLevelExperience(int64_t level) {
     const int64_t l = level;
@@ -195,7 +208,7 @@ Result applyHero(WorldState& w, const FrameView& v) {
             proto::KillExperience k;
             const bool ok = v.head == 0x16 ? proto::readKillExperience(v.f, k) : proto::readKillExperienceLong(v.f, k);
             if (!ok) return Result::Malformed;
-            w.experience += static_cast<int64_t>(k.experience);
+            addExperience(w, k.experience);
             return Result::Done;
         }
         case 0x26: {
@@ -232,7 +245,7 @@ Result applyHero(WorldState& w, const FrameView& v) {
                 w.timedEffects.remaining[e] = v.le16(p + 1) * 24;
                 w.timedEffects.flags |= kBits[e];
             }
-            ++w.timedEffects.frames;
+            data::countUp(w.timedEffects.frames);
             return Result::Done;
         }
         case 0x2C:
@@ -242,7 +255,7 @@ Result applyHero(WorldState& w, const FrameView& v) {
             const uint8_t sub = v.at(p + 1);
             if (sub == 1) w.eventEffect = v.at(p) != 0;
             if (sub == 3) w.eventEffect = v.at(p) != 0 ? 3 : 0;
-            ++w.eventEffectCount;
+            data::countUp(w.eventEffectCount);
             return Result::Done;
         }
         case 0x0F: {

@@ -3,6 +3,7 @@
 // the chaos and trainer boxes, trade, vault and the personal shop frames.
 #include <algorithm>
 
+#include "data/saturar.h"
 #include "data/texto.h"
 #include "net/pacote.h"
 #include "net/world_aplicar.h"
@@ -48,12 +49,15 @@ Result applyMoveResult(WorldState& w, const FrameView& v) {
     }
     Item item;
     v.item(v.pos + 2, item);
+    // Kind 4 names the personal-shop slots of the inventory, on either side
+    // of a move: the item lives in the inventory all the same.
+    const int32_t target = tk == 4 ? 0 : tk;
     const int32_t ps = w.pendingMoveSourceSlot;
     if (ps >= 0) {
         if (w.shopMode == kShopOwn) priceFollows(w.ownPrices, ps, ts);
         if (w.shopMode == kShopViewing) priceFollows(w.viewedPrices, ps, ts);
         const int32_t pk = w.pendingMoveSourceKind == 4 ? 0 : w.pendingMoveSourceKind;
-        if (pk != tk || ps != ts) {
+        if (pk != target || ps != ts) {
             switch (pk) {
                 case 0: w.inventory.erase(ps); break;
                 case 1: w.trade.ownItems.erase(ps); break;
@@ -64,7 +68,7 @@ Result applyMoveResult(WorldState& w, const FrameView& v) {
             }
         }
     }
-    switch (tk) {
+    switch (target) {
         case 0: putOrErase(w.inventory, ts, item); break;
         case 1: putOrErase(w.trade.ownItems, ts, item); break;
         case 3: putOrErase(w.chaosBox, ts, item); break;
@@ -75,7 +79,7 @@ Result applyMoveResult(WorldState& w, const FrameView& v) {
             break;
         default: break;
     }
-    ++w.appliedMoveCount;
+    data::countUp(w.appliedMoveCount);
     w.pendingMoveSourceSlot = -1;
     return Result::Done;
 }
@@ -85,7 +89,7 @@ Result applyNpcWindow(WorldState& w, const FrameView& v) {
     const uint8_t b = v.at(v.pos);
     auto byteAt = [&](size_t i) -> int32_t { return v.has(i + 1) ? v.at(i) : 0; };
     w.windowByte = b;
-    ++w.windowCount;
+    data::countUp(w.windowCount);
     switch (b) {
         case 2: w.windowKind = kWindowVault; break;
         case 3:
@@ -138,9 +142,9 @@ Result applyNpcList(WorldState& w, const FrameView& v) {
         }
         if (k == 3) {
             w.chaosState = 2;
-            ++w.chaosCount2;
+            data::countUp(w.chaosCount2);
         } else {
-            ++w.chaosCount3;
+            data::countUp(w.chaosCount3);
         }
         return Result::Done;
     }
@@ -162,7 +166,7 @@ Result applyMixResult(WorldState& w, const FrameView& v) {
     if (!v.has(v.pos + 1)) return Result::Malformed;
     const uint8_t g = v.at(v.pos);
     w.lastMixResult = g;
-    ++w.mixResultCount;
+    data::countUp(w.mixResultCount);
     auto refill = [&](std::map<int32_t, Item>& box) {
         box.clear();
         Item item;
@@ -271,7 +275,7 @@ bool readShopEntries(WorldState& w, const FrameView& v, size_t d, bool checkPric
         const bool valid = v.item(e + 1, item);
         const int64_t price = v.i32(e + 8);
         if (checkPrice && price < 1) {
-            ++w.shopErrorCount;
+            data::countUp(w.shopErrorCount);
             return false;
         }
         if (valid) w.viewedItems[slot] = item;
@@ -307,7 +311,7 @@ Result applyPersonalShop(WorldState& w, const FrameView& v) {
             w.priceResult = v.at(4 + d);
             if (w.priceResult != 1 && w.shopMode == kShopOwn) {
                 w.ownPrices.erase(v.at(5 + d));
-                ++w.priceRemovedCount;
+                data::countUp(w.priceRemovedCount);
             }
             return Result::Done;
         case 0x02:
@@ -316,7 +320,7 @@ Result applyPersonalShop(WorldState& w, const FrameView& v) {
                 w.ownShopOpen = 1;
                 w.shopTitles[hero] = w.shopTitle;
             } else {
-                ++w.shopOpenFailCount;
+                data::countUp(w.shopOpenFailCount);
             }
             return Result::Done;
         case 0x03: {
@@ -340,7 +344,7 @@ Result applyPersonalShop(WorldState& w, const FrameView& v) {
             w.windowKind = kWindowPersonalShop;
             w.shopMode = kShopViewing;
             w.viewedPrices.clear();
-            ++w.shopViewCount;
+            data::countUp(w.shopViewCount);
             if (!readShopEntries(w, v, d, true)) return Result::Done;
             auto it = w.viewport.find(v.be16(6 + d) & 0x7FFF);
             if (it != w.viewport.end()) {
@@ -352,8 +356,8 @@ Result applyPersonalShop(WorldState& w, const FrameView& v) {
         case 0x06: {
             if (!v.has(5 + d)) return Result::Malformed;
             w.shopBuyResult = v.at(4 + d);
-            ++w.shopBuyCount;
-            if (w.shopBuyResult == 6) ++w.shopErrorCount;
+            data::countUp(w.shopBuyCount);
+            if (w.shopBuyResult == 6) data::countUp(w.shopErrorCount);
             if (w.shopBuyResult != 1 || !v.has(13 + d)) return Result::Done;
             Item item;
             v.item(7 + d, item);
@@ -391,7 +395,7 @@ Result applyPersonalShop(WorldState& w, const FrameView& v) {
             if (!v.has(55 + d) || !shopEntriesFit(v, d)) return Result::Malformed;
             w.viewedItems.clear();
             w.viewedPrices.clear();
-            ++w.shopRefreshCount;
+            data::countUp(w.shopRefreshCount);
             readShopEntries(w, v, d, false);
             return Result::Done;
         default:
@@ -434,7 +438,7 @@ Result applyItems(WorldState& w, const FrameView& v) {
         case 0x23:
             if (!v.has(p + 2)) return Result::Malformed;
             if (v.at(p) != 0) w.inventory.erase(v.at(p + 1));
-            ++w.dropResultCount;
+            data::countUp(w.dropResultCount);
             return Result::Done;
         case 0x24:
             return applyMoveResult(w, v);

@@ -24,8 +24,15 @@ void appendNewest(std::vector<T>& list, const T& value, size_t limit) {
 
 WorldState::WorldState() : guilds(kGuildTableSize) {}
 
+WorldState::WorldState(GuildTable clearedTable) : guilds(std::move(clearedTable)) {}
+
 void WorldState::reset() {
-    WorldState fresh;
+    // The guild table is by far the largest part of the state: it is
+    // cleared in place, not allocated again on every hello.
+    GuildTable table = std::move(guilds);
+    table.resize(kGuildTableSize);
+    std::fill(table.begin(), table.end(), GuildEntry{});
+    WorldState fresh(std::move(table));
     fresh.heroId = heroId;
     fresh.heroName = std::move(heroName);
     fresh.itemLevelCap = itemLevelCap;

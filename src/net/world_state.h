@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -105,6 +106,12 @@ struct GuildEntry {
 
     friend bool operator==(const GuildEntry&, const GuildEntry&) = default;
 };
+
+// The guild table, indexed by guild index. It is kept in small blocks
+// rather than one: at 2000 entries one block would be large enough for the
+// allocator to map fresh pages for every world state made or reset, which
+// is what dominates sanitizer and fuzzing runs that make one per input.
+using GuildTable = std::deque<GuildEntry>;
 
 struct RankingEntry {
     std::string name;
@@ -235,8 +242,8 @@ struct WorldHooks {
     std::function<void(WorldState&, int32_t guildIndex, uint8_t status)> siegeOwnGuild;
     // After every frame handed to apply, whatever its result.
     std::function<void(WorldState&)> afterFrame;
-    // The program's own NPC class table: classes outside the built-in NPC
-    // ranges that are NPCs all the same.
+    // Further classes outside the built-in NPC ranges that are NPCs all the
+    // same, beyond the program's NPC class table (which is always asked).
     std::function<bool(int32_t cls)> isNpcClass;
 
     friend bool operator==(const WorldHooks&, const WorldHooks&) { return true; }
@@ -462,7 +469,7 @@ public:
     int32_t shopRefreshCount = 0;
 
     // ---- guilds, guild war and duel
-    std::vector<GuildEntry> guilds;  // always kGuildTableSize entries
+    GuildTable guilds;  // always kGuildTableSize entries
     int32_t registeredGuilds = 0;
     ObjectGuildState heroGuild;
     uint8_t warActive = 0;
@@ -482,6 +489,7 @@ public:
     int32_t duelOpponentScore = 0;
     std::vector<int32_t> guildQueries;  // taken by the session after every frame
     int32_t guildQueryCount = 0;
+    std::set<int32_t> guildsAskedWhileFull;  // numbers queued while the table had no room
 
     // ---- pets (0 the zari reduv, 1 the raven)
     std::array<PetState, 2> pets{};
@@ -522,6 +530,10 @@ public:
     std::string heroName;
 
     WorldHooks hooks;  // installed by higher layers; survives reset
+
+private:
+    // A fresh state around a guild table that is already cleared.
+    explicit WorldState(GuildTable clearedTable);
 };
 
 }  // namespace ovira

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/saturar.h"
 #include "net/leitores_mundo.h"
 #include "net/pacote.h"
 #include "net/world_aplicar.h"
@@ -93,7 +94,8 @@ Result applyList(WorldState& w, const FrameView& v) {
     }
     if (entry == 0) return Result::Malformed;
 
-    const int32_t generation = ++w.viewportGeneration;
+    data::countUp(w.viewportGeneration);
+    const int32_t generation = w.viewportGeneration;
     for (size_t i = 0; i < n; ++i) {
         const size_t e = v.pos + 1 + i * entry;
         switch (v.head) {

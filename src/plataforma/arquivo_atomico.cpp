@@ -161,4 +161,19 @@ TravaArquivo::~TravaArquivo() {
     ::close(fd_);
 }
 
+bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro) {
+    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        setError(erro, "cannot write " + caminho, errno);
+        return false;
+    }
+    // A file that was already there keeps the mode it was created with:
+    // narrow it before the bytes go in.
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    const int code = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) setError(erro, "cannot write " + caminho, code);
+    return ok;
+}
+
 }  // namespace ovira::plataforma

@@ -2,6 +2,7 @@
 // files: a write goes to a temporary file beside the target and is renamed
 // over it, so a crash or a full disk never leaves a half-written file. A
 // file lock beside the target lets writers in several processes take turns.
+// Also plain writes of files only their owner may read.
 #pragma once
 
 #include <string>
@@ -48,5 +49,11 @@ private:
     int fd_ = -1;
     std::string erro_;
 };
+
+// Writes `bytes` over the file (created or cut to nothing first) and leaves
+// it readable and writable by its owner only, also when it existed before.
+// For files that may hold what others must not read, such as a protocol
+// trace. False with a short reason in `erro`.
+bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
 
 }  // namespace ovira::plataforma

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <utility>
 
 namespace ovira::plataforma {
@@ -135,16 +136,29 @@ TcpConnection::ConnectResult TcpConnection::connect(const std::string& address, 
     return ConnectResult::Connected;
 }
 
-bool TcpConnection::sendAll(const uint8_t* data, size_t size) {
-    if (fd_ < 0) return false;
+TcpConnection::SendResult TcpConnection::sendAll(const uint8_t* data, size_t size, int stallMs) {
+    if (fd_ < 0) return SendResult::Failed;
+    using Clock = std::chrono::steady_clock;
+    // The socket stays blocking for everything else; these writes never wait
+    // in the kernel, so a peer that stops reading costs at most stallMs.
+    auto lastProgress = Clock::now();
     size_t sent = 0;
     while (sent < size) {
-        ssize_t n = ::send(fd_, data + sent, size - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd_, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            lastProgress = Clock::now();
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return SendResult::Failed;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress).count();
+        if (waited >= stallMs) return SendResult::Stalled;
+        short revents = 0;
+        const int r = pollOne(fd_, POLLOUT, static_cast<int>(stallMs - waited), &revents);
+        if (r < 0) return SendResult::Failed;
     }
-    return true;
+    return SendResult::Sent;
 }
 
 TcpConnection::ReceiveResult TcpConnection::receive(uint8_t* out, size_t maxBytes, int timeoutMs,

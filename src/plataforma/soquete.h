@@ -51,9 +51,15 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
 
-    // Hands every byte to the system; false when a call fails. Never raises
-    // SIGPIPE when the peer has gone.
-    bool sendAll(const uint8_t* data, size_t size);
+    enum class SendResult {
+        Sent,     // every byte was handed to the system
+        Failed,   // a call failed (the peer has gone, the connection broke)
+        Stalled,  // the system took no byte for stallMs: the peer stopped reading
+    };
+    // Hands every byte to the system, waiting at most stallMs for it to take
+    // more whenever its buffer is full. Never raises SIGPIPE when the peer
+    // has gone.
+    SendResult sendAll(const uint8_t* data, size_t size, int stallMs);
 
     enum class ReceiveResult {
         Data,    // *received bytes were written

@@ -2,6 +2,11 @@
 // that an in-memory socket hands to one poll each, with client actions and
 // ends of the stream between them. Whatever arrives, the session must stay
 // in one of its states and never read or write out of bounds.
+//
+// With flag 0x10 the session holds a matched key pair, and the script may
+// carry frames that the target enciphers the way a server does: those get
+// past the decipher into the session's and the world's handling.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,6 +16,7 @@
 
 #include "net/sessao.h"
 #include "net/pedidos.h"
+#include "support/chaves_teste.h"
 
 namespace {
 
@@ -57,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t flags = data[0];
     auto line = std::make_shared<Line>();
-    static const ovira::CipherKeys keys;  // never loaded: enciphered frames fail cleanly
+    static const ovira::CipherKeys unloaded;  // enciphered frames fail cleanly
+    static const ovira::test::KeyRing ring = ovira::test::makeKeyRing(7);
+    const bool matched = (flags & 0x10) != 0;
+    const ovira::CipherKeys& keys = matched ? ring.client : unloaded;
+    uint8_t serial = 0;  // the next server serial on this connection
     int64_t now = 0;
     ovira::SessionConfig config;
     config.clock = [&now] { return now; };
@@ -83,9 +93,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 1: session.requestCharacterList(); break;
             case 2: session.selectCharacter("Um"); break;
             case 3: session.send(ovira::proto::buildServerSelect(1)); break;
-            case 4: session.connectGameServer("gs", 55901); line->ended = false; break;
+            case 4:
+                session.connectGameServer("gs", 55901);
+                line->ended = false;
+                serial = 0;
+                break;
             default: now += 20000; break;
             }
+        } else if (length == 0xFE && at < size) {
+            // A frame body (head on), sent as a C1 or C2 frame enciphered
+            // with the server's keys.
+            const size_t n = std::min<size_t>(data[at++], size - at);
+            std::vector<uint8_t> frame;
+            if (n + 2 <= 0xFF)
+                frame = {0xC1, static_cast<uint8_t>(n + 2)};
+            else
+                frame = {0xC2, 0x00, static_cast<uint8_t>(n + 3)};
+            frame.insert(frame.end(), data + at, data + at + n);
+            at += n;
+            line->chunks.push_back(ovira::test::serverEncipher(frame, serial++, ring.server.encryption));
         } else {
             const size_t n = length < size - at ? length : size - at;
             line->chunks.emplace_back(data + at, data + at + n);

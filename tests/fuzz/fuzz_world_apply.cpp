@@ -6,6 +6,13 @@
 // Checks: a frame counted as malformed changed nothing else but its head's
 // count, a false result raised no counter but the head's, and the guild
 // table keeps its size.
+//
+// Speed: the start worlds are built once and copied into a world that lives
+// across inputs, and the per-frame snapshot leaves the guild table out (by
+// far the largest part of the state): entries up to the registered count
+// are kept aside, and the rest must still be empty after a refused frame.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +23,7 @@
 
 namespace {
 
+using ovira::GuildEntry;
 using ovira::Item;
 using ovira::WorldState;
 
@@ -77,15 +85,22 @@ WorldState startWorld(uint8_t setup) {
     return w;
 }
 
+// Selector values 0..62 (above the two form bits) name a table head; 63
+// takes the next byte as an index from head 63 on, and an index past the
+// table keeps the input's own first body byte as the head.
+constexpr size_t kEscape = 63;
+
 std::vector<uint8_t> buildFrame(const uint8_t*& p, const uint8_t* end) {
     const uint8_t selector = *p++;
+    const int form = selector & 3;
+    size_t head = selector >> 2;
+    if (form != 3 && head == kEscape && p < end) head = kEscape + *p++;
     size_t length = p < end ? *p++ : 0;
     if (static_cast<size_t>(end - p) < length) length = static_cast<size_t>(end - p);
     std::vector<uint8_t> body(p, p + length);
     p += length;
-    const int form = selector & 3;
     if (form == 3) return body;  // raw bytes
-    if ((selector >> 2) < sizeof(kHeads)) body.insert(body.begin(), kHeads[selector >> 2]);
+    if (head < sizeof(kHeads)) body.insert(body.begin(), kHeads[head]);
     std::vector<uint8_t> frame;
     if (form == 2 || (body.size() > 0 && body[0] == 0xF9)) {
         const size_t n = body.size() + 3;
@@ -97,26 +112,69 @@ std::vector<uint8_t> buildFrame(const uint8_t*& p, const uint8_t* end) {
     return frame;
 }
 
+// The state of everything but the guild table, and the registered part of
+// the table, before one frame.
+struct Snapshot {
+    WorldState rest;
+    std::vector<GuildEntry> registered;
+    ovira::GuildTable aside;
+
+    void take(WorldState& w) {
+        aside = std::move(w.guilds);
+        rest = w;
+        w.guilds = std::move(aside);
+        const size_t n = std::min(static_cast<size_t>(std::max(w.registeredGuilds, 0)), w.guilds.size());
+        registered.assign(w.guilds.begin(), w.guilds.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+
+    // True when w equals the snapshot with the two counters taken from w.
+    bool unchangedBut(WorldState& w, WorldState& expected) {
+        aside = std::move(w.guilds);
+        expected = rest;
+        expected.malformedFrames = w.malformedFrames;
+        expected.framesByHead = w.framesByHead;
+        const bool same = expected == w;
+        w.guilds = std::move(aside);
+        if (!same) return false;
+        auto entry = w.guilds.begin();
+        for (const GuildEntry& kept : registered)
+            if (!(*entry++ == kept)) return false;
+        static const std::array<uint8_t, 64> kNoMark{};
+        for (; entry != w.guilds.end(); ++entry)
+            if (entry->number != -1 || !entry->name.empty() || !entry->allianceName.empty() || entry->mark != kNoMark)
+                return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    WorldState w = startWorld(data[0]);
+    static WorldState starts[8];
+    static bool built[8] = {};
+    static WorldState w;
+    static WorldState expected;
+    static Snapshot before;
+    const uint8_t setup = data[0] & 7;
+    if (!built[setup]) {
+        starts[setup] = startWorld(setup);
+        built[setup] = true;
+    }
+    w = starts[setup];
     const uint8_t* p = data + 1;
     const uint8_t* end = data + size;
     while (p < end) {
         const std::vector<uint8_t> frame = buildFrame(p, end);
-        const WorldState before = w;
+        before.take(w);
+        const int32_t malformedBefore = w.malformedFrames;
         const bool handled = w.apply(frame);
         if (w.guilds.size() != WorldState::kGuildTableSize) std::abort();
-        if (w.malformedFrames < before.malformedFrames) std::abort();
-        if (w.malformedFrames > before.malformedFrames || !handled) {
-            if (!handled && w.malformedFrames != before.malformedFrames) std::abort();
-            WorldState expected = before;
-            expected.malformedFrames = w.malformedFrames;
-            expected.framesByHead = w.framesByHead;
-            if (!(expected == w)) std::abort();
-            if (w.malformedFrames > before.malformedFrames + 1) std::abort();
+        if (w.malformedFrames < malformedBefore) std::abort();
+        if (w.malformedFrames > malformedBefore || !handled) {
+            if (!handled && w.malformedFrames != malformedBefore) std::abort();
+            if (!before.unchangedBut(w, expected)) std::abort();
+            if (w.malformedFrames > malformedBefore + 1) std::abort();
         }
     }
     return 0;

@@ -261,13 +261,12 @@ TEST(ConnectionFlow, LoginRefusals) {
         size_t logins;  // logins the server got in all
         std::string status;
     };
+    // Any refusal brings the session back to the hello state; the flow's
+    // next step there reads it and ends before the credentials go out a
+    // second time. Code 0 is a refusal too.
     const Case cases[] = {
-        // Code 3 brings the session back to the hello state; the flow's next
-        // step there logs in again and then reads the refusal.
-        {3, 2, "login refused, result 3"},
-        {4, 2, "login refused, result 4"},
-        // Code 0 is a refusal too; it ends the flow before the credentials
-        // go out a second time.
+        {3, 1, "login refused, result 3"},
+        {4, 1, "login refused, result 4"},
         {0, 1, "login refused, result 0"},
     };
     for (const Case& c : cases) {
@@ -289,18 +288,37 @@ TEST(ConnectionFlow, LoginRefusals) {
     }
 }
 
-TEST(ConnectionFlow, RefusalWithCodeZeroIsNeverRetried) {
+TEST(ConnectionFlow, RefusalIsNeverRetried) {
+    for (uint8_t code : {0, 2, 3, 255}) {
+        FlowRig rig;
+        rig.server.onConnect(ServerRole::GameServer, {plainReply(test::gameHelloFrame(1, "10442"))});
+        rig.server.answer(ServerRole::GameServer, 0xF1, 0x01, {plainReply(test::loginResultFrame(code))});
+        ASSERT_TRUE(rig.session.connectGameServer("gs", 55901));
+        ConnectionFlow flow(rig.session, login());
+        // Even a caller that goes on stepping past the failure, through every
+        // retry time, sends the credentials only once.
+        for (double t : {1.0, 1.25, 5.0, 9.5, 13.5, 40.0}) rig.frame(flow, t);
+        EXPECT_TRUE(flow.failed);
+        EXPECT_EQ(flow.status, "login refused, result " + std::to_string(code));
+        EXPECT_EQ(rig.session.state, ConnState::GsHello);
+        EXPECT_EQ(rig.sent(0xF1, 0x01), 1u) << int{code};
+    }
+}
+
+TEST(ConnectionFlow, LoginWithoutAnswerGivesUpAfterThirtySeconds) {
     FlowRig rig;
     rig.server.onConnect(ServerRole::GameServer, {plainReply(test::gameHelloFrame(1, "10442"))});
-    rig.server.answer(ServerRole::GameServer, 0xF1, 0x01, {plainReply(test::loginResultFrame(0))});
     ASSERT_TRUE(rig.session.connectGameServer("gs", 55901));
     ConnectionFlow flow(rig.session, login());
-    // Even a caller that goes on stepping past the failure, through every
-    // retry time, sends the credentials only once.
-    for (double t : {1.0, 1.25, 5.0, 9.5, 13.5, 40.0}) rig.frame(flow, t);
+    rig.frame(flow, 1.0);  // hello read, login sent
+    ASSERT_EQ(rig.session.state, ConnState::LoginSent);
+    for (double t : {1.5, 10.0, 25.0, 31.5}) {
+        rig.frame(flow, t);
+        EXPECT_FALSE(flow.failed) << t;
+    }
+    rig.frame(flow, 31.6);  // 30.1 s after the login state began
     EXPECT_TRUE(flow.failed);
-    EXPECT_EQ(flow.status, "login refused, result 0");
-    EXPECT_EQ(rig.session.state, ConnState::GsHello);
+    EXPECT_EQ(flow.status, "login not answered in 30 s");
     EXPECT_EQ(rig.sent(0xF1, 0x01), 1u);
 }
 

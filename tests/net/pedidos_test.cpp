@@ -140,13 +140,13 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"event chip register", [] { return buildEventChipRegister(1, 17); }, "C1 05 95 01 11", false, {}},
         {"event chip close", [] { return buildEventChipClose(); }, "C1 03 97", false, {}},
         {"lucky number", [] { return buildLuckyNumberRequest("1234", "AB", "ãxyzw"); },
-         "C1 10 98 01 31 32 33 34 41 42 00 00 E3 78 79 7A", false, {}},
+         "C1 10 98 01 31 32 33 34 41 42 00 00 E3 78 79 7A", false, {{4, 12}}},
         {"split transfer", [] { return buildSplitTransfer("7654321"); },
          "C1 0D 99 37 36 35 34 33 32 31 00 00 00", true, {{3, 10}}},
         {"cidadela enter", [] { return buildCidadelaEnter(2, 20); }, "C1 05 9A 02 14", false, {}},
         // Five characters: the five bytes, seven zeros and the separators.
         {"ticket code", [] { return buildTicketCode("ABCDE"); },
-         "C1 12 9D 41 42 43 44 00 45 00 00 00 00 00 00 00 00 00", false, {}},
+         "C1 12 9D 41 42 43 44 00 45 00 00 00 00 00 00 00 00 00", false, {{3, 15}}},
         {"quest list", [] { return buildQuestListRequest(); }, "C1 03 A0", true, {}},
         {"quest state", [] { return buildQuestStateSet(5, 1); }, "C1 05 A2 05 01", true, {}},
         {"pet command", [] { return buildPetCommand(0, 2, 0x0708); }, "C1 07 A7 00 02 07 08", false, {}},
@@ -179,7 +179,7 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"letter delete", [] { return buildLetterDelete(3); }, "C1 06 C8 00 03 00", false, {}},
         {"room request", [] { return buildRoomRequest("Ana"); }, "C1 0D CA " + kAna, false, {}},
         {"room invite", [] { return buildRoomInvite("Ana", 0x0102, 0x0A0B0C0D); },
-         "C1 14 CB " + kAna + " 00 02 01 0D 0C 0B 0A", false, {}},
+         "C1 14 CB " + kAna + " 00 02 01 0D 0C 0B 0A", false, {{16, 4}}},
         {"tile report", [] { return buildTileReport(120, 45); }, "C1 05 D0 78 2D", false, {}},
         {"walk, facing only", [] { return buildWalk(120, 45, {}, 3); }, "C1 06 D7 78 2D 30", false, {}},
         {"walk, three steps", [] { return buildWalk(120, 45, {1, 2, 3}, 3); },
@@ -197,7 +197,7 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"login", [] { return buildLogin("conta", "senha", 0x11223344, "12345", "SERIAL"); },
          "C1 31 F1 01 C5 52 FF D2 5C 91 A6 3D 91 A6 D5 58 FF CE 5C 91 A6 3D 91 A6"
          " 44 33 22 11 31 32 33 34 35 53 45 52 49 41 4C" + z(10),
-         true, {{14, 10}}},
+         true, {{4, 20}}},
         {"logout", [] { return buildLogout(1); }, "C1 05 F1 02 01", true, {}},
         {"plain reject", [] { return buildPlainReject(0x55); }, "C1 06 F1 03 00 55", true, {}},
         {"character list", [] { return buildCharacterListRequest(); }, "C1 04 F3 00", false, {}},
@@ -241,10 +241,12 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
 TEST(RequestBuilders, SecretFieldsNeverReachTheMaskedForm) {
     const TxPacket login = buildLogin("conta", "senha", 1, "12345", "SERIAL");
     const auto masked = login.maskedBytes();
-    EXPECT_EQ(toHex(std::vector<uint8_t>(masked.begin() + 14, masked.begin() + 24)), toHex(fromHex(z(10))));
-    // Only the password is hidden; the account field still goes to the trace.
-    EXPECT_EQ(std::vector<uint8_t>(masked.begin(), masked.begin() + 14),
-              std::vector<uint8_t>(login.bytes.begin(), login.bytes.begin() + 14));
+    // The account and the password are hidden; the rest goes to the trace.
+    EXPECT_EQ(toHex(std::vector<uint8_t>(masked.begin() + 4, masked.begin() + 24)), toHex(fromHex(z(20))));
+    EXPECT_EQ(std::vector<uint8_t>(masked.begin(), masked.begin() + 4),
+              std::vector<uint8_t>(login.bytes.begin(), login.bytes.begin() + 4));
+    EXPECT_EQ(std::vector<uint8_t>(masked.begin() + 24, masked.end()),
+              std::vector<uint8_t>(login.bytes.begin() + 24, login.bytes.end()));
     // The mask changes only the recorded form, never what is sent.
     EXPECT_EQ(login.bytes, buildLogin("conta", "senha", 1, "12345", "SERIAL").bytes);
 }

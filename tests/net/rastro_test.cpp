@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "net/pedidos.h"
 #include "net/quadros.h"
+#include "net/sala_chat.h"
 #include "support/bytes.h"
+#include "support/quadros_servidor_teste.h"
+#include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
 
 namespace ovira {
@@ -127,6 +133,78 @@ TEST(Trace, SecretFieldsNeverReachTheFile) {
     EXPECT_NE(text.find(hexLower(fixedBytes("heroi", 10))), std::string::npos);
     // Marking does not change what is sent.
     EXPECT_EQ(login.bytes, frame.data());
+}
+
+TEST(Trace, AccountsAndCodesNeverReachTheFileAndOnlyItsOwnerReadsIt) {
+    struct Case {
+        const char* name;
+        TxPacket packet;
+        size_t at;  // the field that must not be seen, in the frame's bytes
+        size_t length;
+    };
+    const Case cases[] = {
+        {"login account", proto::buildLogin("conta77x", "Pw9sEcReT", 1, "10442", "OviraQo42x17RVcl"), 4, 10},
+        {"login password", proto::buildLogin("conta77x", "Pw9sEcReT", 1, "10442", "OviraQo42x17RVcl"), 14, 10},
+        {"room join code", proto::buildChatJoin(7, 987654321u), 6, 10},
+        {"room invite code", proto::buildRoomInvite("Amiga", 9, 0xC0DE1234u), 16, 4},
+        {"ticket code", proto::buildTicketCode("QZ7KWX3MPV9T"), 3, 15},
+        {"lucky numbers", proto::buildLuckyNumberRequest("QW12", "ER34", "TY56"), 4, 12},
+    };
+    TraceRecorder trace;
+    for (const Case& c : cases) trace.tx("ovira", c.packet, c.packet.encrypt);
+    // A received map-server move: the host and port stay, the codes go.
+    const std::vector<uint8_t> move = test::mapServerMoveFrame("ms", 55902, {0x7A6B5C4Du, 0x11, 0x22, 0x33});
+    trace.rx("ovira", 0xC3, move);
+    test::TempDir dir;
+    const std::string path = (dir.path() / "trace.json").string();
+    dir.write("trace.json", "velho");
+    ::chmod(path.c_str(), 0644);  // an older file anyone could read
+    ASSERT_TRUE(trace.writeFile(path, "ovira-live", ""));
+    const std::string text = test::readFile(path);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.packet.bytes.size(), c.at + c.length);
+        const std::string clear = hexLower(c.packet.bytes.data() + c.at, c.length);
+        EXPECT_EQ(text.find(clear), std::string::npos);
+        EXPECT_NE(text.find(" masked="), std::string::npos);
+    }
+    EXPECT_EQ(text.find("4d5c6b7a"), std::string::npos);
+    std::vector<uint8_t> masked = move;
+    std::fill(masked.begin() + 24, masked.begin() + 40, uint8_t{0});
+    EXPECT_NE(text.find("\"C3 B1/00 " + hexLower(masked) + " masked=24+16\""), std::string::npos) << text;
+
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(Trace, AFloodOfReceivedFramesStopsAtTheLimit) {
+    // Frames as large as a C2 frame gets, far past the limit in all.
+    test::Bytes body;
+    body.u8(0x30).u8(0x01).zeros(0xFFFF - 5);
+    const std::vector<uint8_t> frame = test::c2Frame(body);
+    ASSERT_EQ(frame.size(), 0xFFFFu);
+    const size_t frames = kTraceRxLimit / (2 * frame.size()) + 64;
+    TraceRecorder trace;
+    for (size_t i = 0; i < frames; ++i) trace.rx("ovira", 0xC2, frame);
+    trace.event("ovira", "closed:eof");
+
+    const TraceStep& step = trace.stepFor("ovira");
+    size_t held = 0, reserved = 0;
+    for (const std::string& line : step.rx) {
+        held += line.size();
+        reserved += line.capacity();
+    }
+    EXPECT_LT(step.rx.size(), frames);
+    EXPECT_GT(step.rx.size(), frames - 70);
+    EXPECT_EQ(held, trace.rxBytes());
+    EXPECT_LE(held, kTraceRxLimit);
+    EXPECT_LE(reserved, kTraceRxLimit + kTraceRxLimit / 64);
+    // One line says so; the connection's later events are still kept.
+    ASSERT_EQ(step.events.size(), 2u);
+    EXPECT_EQ(step.events[0], "rx-trace-full:64MiB");
+    EXPECT_EQ(step.events[1], "closed:eof");
 }
 
 TEST(Trace, UnwritableFileIsReported) {

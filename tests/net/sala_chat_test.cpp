@@ -116,6 +116,20 @@ TEST_F(ChatFixture, OpenJoinsAndTwiceIsRefused) {
     EXPECT_TRUE(client.roomIds().empty());
 }
 
+TEST_F(ChatFixture, AnEmptyPacketIsNotSent) {
+    ASSERT_TRUE(client.open(7, 77, "h", 1));
+    const size_t traced = trace.stepFor("chat7").tx.size();
+    // What a builder gives back when its payload does not fit.
+    EXPECT_FALSE(client.send(7, ovira::TxPacket(), false));
+    EXPECT_FALSE(client.send(7, ovira::TxPacket(), true));
+    EXPECT_EQ(line(0).frames().size(), 1u);  // the join alone
+    EXPECT_EQ(trace.stepFor("chat7").tx.size(), traced);
+    EXPECT_TRUE(trace.stepFor("chat7").autoSent.empty());
+    // The room still works.
+    EXPECT_TRUE(client.send(7, ovira::proto::buildChatKeepalive(), true));
+    EXPECT_EQ(line(0).frames().size(), 2u);
+}
+
 TEST_F(ChatFixture, FailedConnectLeavesNoRoomAndFreesTheSlot) {
     std::string error;
     server.refuseConnects = "";

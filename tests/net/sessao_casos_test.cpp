@@ -90,9 +90,10 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         s.loginAccount = "conta";
         s.selectedCharacter = "Arqueira";
         test::ServerConnection& old = rig.gs();
+        s.state = ConnState::InWorld;  // a move hands over a hero in the world
 
         const std::array<uint32_t, 4> codes = {1, 2, 3, 0xDEADBEEF};
-        old.sendPlain(test::mapServerMoveFrame("ms", 55902, codes));
+        old.sendEnciphered(test::mapServerMoveFrame("ms", 55902, codes));
         old.sendPlain(frameWithHead(0x30));
         old.sendPlain(frameWithHead(0x31));
         EXPECT_EQ(s.poll(0), 3) << c.host;
@@ -120,6 +121,55 @@ TEST(SessionCases, MoveWithTwoQueuedFramesReconnectsToTheNewHost) {
         EXPECT_TRUE(rig.gs().frames()[0].enciphered);
         EXPECT_TRUE(s.keepaliveArmed);
         EXPECT_EQ(s.lastKeepaliveMs, 9000);
+    }
+}
+
+TEST(SessionCases, HandoversFromTheWrongServerOrStateAreDropped) {
+    // Each case would move the client to "elsewhere" if it were followed.
+    struct Case {
+        const char* name;
+        bool onConnectServer;
+        ConnState state;
+        bool enciphered;
+        bool move;  // B1 00, else F4 03
+    };
+    const Case cases[] = {
+        {"address from a game server in the world", false, ConnState::InWorld, true, false},
+        {"address from a game server, plain", false, ConnState::InWorld, false, false},
+        {"plain move in the world", false, ConnState::InWorld, false, true},
+        {"move before the world", false, ConnState::LoggedIn, true, true},
+        {"move from the connect server", true, ConnState::CsList, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.server.addEndpoint("cs", 44405, ServerRole::ConnectServer);
+        rig.server.addEndpoint("elsewhere", 1234, ServerRole::GameServer);
+        Session& s = rig.session;
+        if (c.onConnectServer)
+            ASSERT_TRUE(s.connect("cs", 44405));
+        else
+            rig.toGameHello();
+        s.state = c.state;
+        const auto frame = c.move ? test::mapServerMoveFrame("elsewhere", 1234, {5, 6, 7, 8})
+                                  : test::serverAddressFrame("elsewhere", 1234);
+        if (c.enciphered)
+            rig.gs().sendEnciphered(frame);
+        else
+            rig.gs().sendPlain(frame);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.poll(0), 1);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rig.server.connections().size(), 1u);
+        EXPECT_EQ(s.state, c.state);
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_FALSE(s.mapMoving);
+        EXPECT_EQ(s.gameServerHost, "");
+        EXPECT_EQ(s.droppedHandovers, 1u);
+        const std::string what = c.move ? "B1 00" : "F4 03";
+        EXPECT_TRUE(hasEvent(rig.step(), "handover-dropped:" + what));
+        EXPECT_EQ(log.rfind("rede: " + what + " ignorado (", 0), 0u) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     }
 }
 

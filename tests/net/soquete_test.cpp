@@ -1,9 +1,11 @@
 #include "net/soquete.h"
 
+#include "net/sessao.h"
 #include "support/loopback_listener.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -230,6 +232,40 @@ TEST(TcpSocket, AnUnansweredConnectGivesUpAfterItsTimeOut) {
     EXPECT_EQ(error, "o servidor 127.0.0.1:" + std::to_string(listener.port()) + " não respondeu");
     EXPECT_GE(waited.count(), 250);
     EXPECT_TRUE(socket->isClosed());
+}
+
+TEST(TcpSocket, ASendThePeerNeverTakesClosesTheConnection) {
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.ok());
+    TraceRecorder trace;
+    SessionConfig config;
+    config.keepaliveEnabled = false;
+    Session session("ovira", nullptr, config, &trace, [] { return makeTcpSocket(200); });
+    ASSERT_TRUE(session.connectGameServer("127.0.0.1", listener.port()));
+    LoopbackPeer peer = listener.accept(2000);  // it never reads
+    ASSERT_TRUE(peer.valid());
+    std::vector<uint8_t> frame = {0xC2, 0xFF, 0xFF, 0x30};
+    frame.resize(0xFFFF, 0x41);
+    const TxPacket packet(frame, false);
+
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    int sent = 0;
+    while (sent < 4000 && session.send(packet)) ++sent;  // 256 MiB at most
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    // The system's buffers took a few frames; then nothing moved for 200 ms.
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, 4000);
+    EXPECT_LT(waited.count(), 5000);
+    EXPECT_EQ(log, "rede: o servidor parou de receber por 200 ms; conexão encerrada\n");
+    EXPECT_EQ(session.state, ConnState::Closed);
+    EXPECT_FALSE(session.isOpen());
+    const auto& events = trace.stepFor("ovira").events;
+    EXPECT_NE(std::find(events.begin(), events.end(), "closed:send"), events.end());
+    EXPECT_FALSE(session.send(packet));
 }
 
 TEST_F(RedirectTest, AHookMayReplaceItselfWhileItRuns) {

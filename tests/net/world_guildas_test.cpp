@@ -48,10 +48,11 @@ TEST(WorldGuilds, Frames) {
              w.guildQueries.push_back(778);
              ++w.guildQueryCount;
          }},
-        {"full table: queued, index -1", guildsInView({{779, 0, 0x0200}}),
+        {"full table: queued once, index -1", guildsInView({{779, 0, 0x0200}}),
          [](WorldState& w) {
              w.guildQueries.push_back(779);
              ++w.guildQueryCount;
+             w.guildsAskedWhileFull.insert(779);
              w.viewport[0x0200].guild = {-1, 0, 2, 3, 0};
          },
          [](WorldState& w) { w.registeredGuilds = 2000; }},
@@ -181,6 +182,29 @@ TEST(WorldGuilds, QueuedOnceThenKnown) {
     EXPECT_EQ(w.guildQueries, std::vector<int32_t>{777});
     EXPECT_EQ(w.registeredGuilds, 1);
     EXPECT_EQ(w.guildIndexOf(777), 0);
+}
+
+TEST(WorldGuilds, AFullTableAsksForAnUnknownGuildOnceUntilItChanges) {
+    WorldState w;
+    for (size_t i = 0; i < WorldState::kGuildTableSize; ++i) w.guilds[i].number = static_cast<int32_t>(1000 + i);
+    w.registeredGuilds = static_cast<int32_t>(WorldState::kGuildTableSize);
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_TRUE(w.apply(guildsInView({{99, 0, 0x0200}, {98, 0, 0x0201}})));
+        ASSERT_TRUE(w.apply(guildsInView({{99, 0, 0x0202}})));
+    }
+    EXPECT_EQ(w.guildQueries, (std::vector<int32_t>{99, 98}));
+    EXPECT_EQ(w.guildQueryCount, 2);
+    EXPECT_EQ(w.guildIndexOf(99), -1);
+    EXPECT_EQ(w.guilds.size(), WorldState::kGuildTableSize);
+
+    // A new world clears the table: the number is asked for (and kept) again.
+    w.guildQueries.clear();
+    Bytes joined = Bytes().u8(0xF3).u8(0x03).zeros(48);
+    ASSERT_TRUE(w.apply(c1(joined)));
+    ASSERT_TRUE(w.apply(guildsInView({{99, 0, 0x0200}})));
+    ASSERT_TRUE(w.apply(guildsInView({{99, 0, 0x0200}})));
+    EXPECT_EQ(w.guildQueries, std::vector<int32_t>{99});
+    EXPECT_EQ(w.guildIndexOf(99), 0);
 }
 
 TEST(WorldGuilds, WarColoursBySide) {

@@ -117,6 +117,17 @@ TEST(WorldItems, MoveAnswers) {
          pending(0, 12)},
         {"no pending move: only the target", answer(3, 5, kSword),
          moved([](WorldState& w) { w.chaosBox[5] = kSword; }, 3), pending(0, -1)},
+        {"target kind 4 is the personal-shop part of the inventory", answer(4, 100, kSword),
+         moved([](WorldState& w) {
+             w.inventory.erase(12);
+             w.inventory[100] = kSword;
+         }, 4),
+         pending(0, 12)},
+        {"within the personal shop", answer(4, 101, kSword), moved([](WorldState& w) {
+             w.inventory.erase(80);
+             w.inventory[101] = kSword;
+         }, 4),
+         pending(4, 80)},
         {"unknown target kind changes no container", answer(7, 5, kSword),
          moved([](WorldState& w) { w.inventory.erase(12); }, 7), pending(0, 12)},
         {"short", c1(Bytes().u8(0x24).u8(0).u8(20).zeros(4)), {}, pending(0, 12), true},

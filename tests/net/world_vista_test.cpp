@@ -2,6 +2,7 @@
 // equipment seen, ground items, teleport and pk level, with their edge cases.
 #include <gtest/gtest.h>
 
+#include "data/itens_ext.h"
 #include "world_apply_casos.h"
 
 namespace ovira {
@@ -223,6 +224,19 @@ TEST(WorldView, MonstersSummonedAndListedObjects) {
          }},
         {"listed objects too short", c1(listedShort), {}, {}, true},
     });
+}
+
+TEST(WorldView, TheProgramsNpcClassTableNeedsNoHook) {
+    // The table loaded from the content catalog; no hook is installed.
+    client::npcClassTable().insert(301);
+    Bytes m = Bytes().u8(0x13).u8(2);
+    monsterEntry(m, 0x0230, 301);
+    monsterEntry(m, 0x0231, 302);
+    WorldState w;
+    ASSERT_TRUE(w.apply(c1(m)));
+    client::npcClassTable().erase(301);
+    EXPECT_EQ(w.viewport.at(0x0230).kind, 2);
+    EXPECT_EQ(w.viewport.at(0x0231).kind, 1);
 }
 
 TEST(WorldView, RemovalsMovesAndTheHero) {

@@ -67,7 +67,7 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(guildPairValues[0]); OVIRA_DIFF(guildPairValues[1]); OVIRA_DIFF(duelActive);
     OVIRA_DIFF(duelOpponentId); OVIRA_DIFF(duelOpponentName); OVIRA_DIFF(duelRequestPending);
     OVIRA_DIFF(duelRequestsBlocked); OVIRA_DIFF(duelOwnScore); OVIRA_DIFF(duelOpponentScore);
-    OVIRA_DIFF(guildQueries); OVIRA_DIFF(guildQueryCount); OVIRA_DIFF(pets); OVIRA_DIFF(petContext1);
+    OVIRA_DIFF(guildQueries); OVIRA_DIFF(guildQueryCount); OVIRA_DIFF(guildsAskedWhileFull); OVIRA_DIFF(pets); OVIRA_DIFF(petContext1);
     OVIRA_DIFF(petContext2); OVIRA_DIFF(petContext3); OVIRA_DIFF(petContextLife); OVIRA_DIFF(lastPetUpdate); OVIRA_DIFF(petInfoCount);
     OVIRA_DIFF(petCommandState); OVIRA_DIFF(petCommandTarget); OVIRA_DIFF(petCommandCount);
     OVIRA_DIFF(petAttacks); OVIRA_DIFF(f320Value); OVIRA_DIFF(siege); OVIRA_DIFF(buyResultSlot);
