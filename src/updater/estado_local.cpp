@@ -1,6 +1,7 @@
 #include "updater/estado_local.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "data/pacote.h"
 #include "updater/manifesto.h"
+#include "updater/marcos.h"
 #include "updater/sha256.h"
 
 namespace ovira::client::atualizador {
@@ -151,8 +153,9 @@ bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado,
         Digest d{};
         std::copy(hash.begin(), hash.end(), d.begin());
         a.sha256 = paraHex(d);
-        if (!caminhoAceito(a.caminho)) return recusar(erro, "path refused \"" + a.caminho + "\"");
-        lido.arquivos.push_back(std::move(a));
+        // A path that breaks the rules is never followed (not even to look at
+        // its size); the record goes, the others stay valid.
+        if (caminhoAceito(a.caminho)) lido.arquivos.push_back(std::move(a));
     }
     if (c.resta() != 0) return recusar(erro, "bytes after the last record");
     estado = std::move(lido);
@@ -172,6 +175,7 @@ bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado) {
     // either the old file or the whole new one, never an empty one.
     const bool escrito = escreverTudo(fd, bytes) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !escrito) return false;
+    marcar(kMarcoEstadoEscrito);
     return std::rename(temporario.c_str(), caminho.c_str()) == 0;
 }
 
@@ -179,6 +183,13 @@ bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string
     estado = EstadoLocal{};
     std::FILE* f = std::fopen(caminho.c_str(), "rb");
     if (!f) return recusar(erro, "cannot open");
+    // The size is judged before a byte is read: a huge file here is damage
+    // or mischief, never a state this program wrote.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kLimiteEstadoLocal) {
+        std::fclose(f);
+        return recusar(erro, "not a regular file of at most 8 MiB");
+    }
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
     size_t n;

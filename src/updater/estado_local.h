@@ -13,6 +13,8 @@ namespace ovira::client::atualizador {
 
 // Relative to the installation folder.
 inline constexpr const char* kArquivoEstado = "Data/Local/atualizacao.dat";
+// A larger state file is refused unread; a hundred thousand records fit.
+inline constexpr uint64_t kLimiteEstadoLocal = 8u << 20;
 
 struct ArquivoInstalado {
     std::string caminho;
@@ -34,8 +36,8 @@ struct EstadoLocal {
 std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado);
 
 // Reads the file's bytes; estado is cleared first and filled only on success.
-// A record whose path breaks the manifest's path rules refuses the whole file,
-// so that no path from a damaged or forged file is ever followed. erro, when
+// A record whose path breaks the manifest's path rules is dropped, so that no
+// path from a damaged or forged file is ever followed. erro, when
 // given, says why (for tests and logs; callers treat any failure as "nothing
 // installed").
 bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado, std::string* erro = nullptr);
@@ -44,7 +46,8 @@ bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado,
 // until the rename. True when the new file is in place.
 bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado);
 
-// False (and an empty estado) when the file is missing or fails any check.
+// False (and an empty estado) when the file is missing, larger than
+// kLimiteEstadoLocal, or fails any check.
 bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string* erro = nullptr);
 
 }  // namespace ovira::client::atualizador

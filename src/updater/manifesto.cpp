@@ -26,12 +26,8 @@ int32_t paraInt32(double d) {
     return static_cast<int32_t>(d);
 }
 
-int64_t paraInt64(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-    if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(d);
-}
+// Every whole number up to this is exact in a double.
+constexpr double kMaiorSerie = 9007199254740992.0;  // 2^53
 
 uint64_t paraUint64(double d) {
     if (std::isnan(d) || d <= 0) return 0;
@@ -56,14 +52,6 @@ bool nomeDeBibliotecaValido(const std::string& nome) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
     }
     return true;
-}
-
-std::string minusculasAscii(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return r;
 }
 
 bool lerExecutaveis(const json::Valor& secao, Manifesto& m, std::string* erro) {
@@ -91,7 +79,6 @@ bool lerCodigo(const json::Valor& secao, Manifesto& m, std::string* erro) {
         c.nome = chave;
         c.lancador = paraInt32(lancador);
         c.versao = lerTexto(v, "versao");
-        std::unordered_set<std::string> vistos;
         for (const auto& [nome, lib] : libs->membros) {
             double tamanho = 0;
             if (!nomeDeBibliotecaValido(nome) || lib.tipo != json::Tipo::Objeto ||
@@ -99,7 +86,7 @@ bool lerCodigo(const json::Valor& secao, Manifesto& m, std::string* erro) {
                 !sha256Valido(lerTexto(lib, "sha256"))) {
                 return falha(erro, "código " + chave + ": biblioteca recusada \"" + nome + "\"");
             }
-            if (!vistos.insert(nome).second) {
+            if (c.biblioteca(nome)) {
                 return falha(erro, "código " + chave + ": biblioteca repetida " + nome);
             }
             c.libs.push_back({nome, paraUint64(tamanho), lerTexto(lib, "sha256")});
@@ -145,7 +132,7 @@ bool lerArquivos(const json::Valor& lista, Manifesto& m, std::string* erro) {
         if (!sha256Valido(a.sha256)) return falha(erro, rotulo + ": sha256 inválido");
         const json::Valor* essencial = v.membro("essencial");
         a.essencial = essencial && essencial->tipo == json::Tipo::Booleano && essencial->booleano;
-        if (!vistos.insert(minusculasAscii(a.caminho)).second) {
+        if (!vistos.insert(chaveDeCaminho(a.caminho)).second) {
             return falha(erro, rotulo + ": caminho repetido " + a.caminho);
         }
         m.arquivos.push_back(std::move(a));
@@ -154,6 +141,13 @@ bool lerArquivos(const json::Valor& lista, Manifesto& m, std::string* erro) {
 }
 
 }  // namespace
+
+const BibliotecaPublicada* CodigoPublicado::biblioteca(const std::string& nomeBiblioteca) const {
+    for (const BibliotecaPublicada& b : libs) {
+        if (b.nome == nomeBiblioteca) return &b;
+    }
+    return nullptr;
+}
 
 std::string chavePublicaCompilada() { return OVIRA_BUILD_CONTEUDO_CHAVE; }
 
@@ -213,7 +207,12 @@ bool lerManifesto(const std::string& corpo, Manifesto& manifesto, std::string* e
     m.formato = paraInt32(formato);
     m.versao = lerTexto(raiz, "versao");
     double serie = 0;
-    if (lerNumero(raiz, "serie", serie)) m.serie = paraInt64(serie);
+    if (lerNumero(raiz, "serie", serie)) {
+        // The installed series only ever grows: a value that saturated or
+        // lost its last digits would refuse every later publication.
+        if (serie != std::trunc(serie) || std::fabs(serie) > kMaiorSerie) return falha(erro, "\"serie\" inválida");
+        m.serie = static_cast<int64_t>(serie);
+    }
 
     const json::Valor* secao = raiz.membro("executaveis");
     if (secao && secao->tipo == json::Tipo::Objeto && !lerExecutaveis(*secao, m, erro)) return false;
@@ -248,6 +247,14 @@ bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Ma
         return false;
     }
     return lerManifesto(corpo, manifesto, erro);
+}
+
+std::string chaveDeCaminho(const std::string& caminho) {
+    std::string r = caminho;
+    for (char& c : r) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return r;
 }
 
 bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,

@@ -38,6 +38,9 @@ struct CodigoPublicado {
     int32_t lancador = 0;
     std::string versao;
     std::vector<BibliotecaPublicada> libs;
+
+    // The first library of that exact name, or null.
+    const BibliotecaPublicada* biblioteca(const std::string& nomeBiblioteca) const;
 };
 
 struct AplicativoPublicado {
@@ -95,6 +98,11 @@ bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Ma
 // Every manifest or state-file path must pass the data layer's path rules
 // (ovira::data::caminhoAceito) before anything is written or removed under it.
 using ovira::data::caminhoAceito;
+
+// Two paths that give the same key name one file where names ignore case:
+// the path with ASCII letters lower-cased. A manifest lists no two paths with
+// one key.
+std::string chaveDeCaminho(const std::string& caminho);
 
 // The path under the installation folder that a manifest or state-file path
 // names: pasta + "/" + relativo (no "/" added when pasta ends with one; just

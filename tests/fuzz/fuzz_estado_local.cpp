@@ -1,6 +1,7 @@
 // The updater's state file on arbitrary bytes: every length and count is
 // checked against the bytes there, and no accepted record breaks the path
-// rules. Accepted files must also survive a write and a second read.
+// rules. Accepted files must also survive a write and a second read: the
+// bytes come back unchanged unless a record with a refused path was dropped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& a : e.arquivos) {
         if (!atz::caminhoAceito(a.caminho) || !atz::sha256Valido(a.sha256)) std::abort();
     }
-    if (atz::codificarEstadoLocal(e) != bytes) std::abort();
+    const std::vector<uint8_t> escrito = atz::codificarEstadoLocal(e);
+    if (escrito == bytes) return 0;
+    atz::EstadoLocal relido;
+    if (escrito.size() >= bytes.size() || !atz::decodificarEstadoLocal(escrito.data(), escrito.size(), relido)) {
+        std::abort();
+    }
+    if (relido.versao != e.versao || relido.serie != e.serie || relido.arquivos.size() != e.arquivos.size()) std::abort();
+    for (size_t i = 0; i < e.arquivos.size(); ++i) {
+        const auto& a = e.arquivos[i];
+        const auto& b = relido.arquivos[i];
+        if (a.caminho != b.caminho || a.tamanho != b.tamanho || a.modificado != b.modificado || a.sha256 != b.sha256) {
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -123,8 +123,6 @@ TEST(EstadoLocal, DamagedFilesReadAsEmpty) {
              b.pop_back();
              return arquivoDeCarga(b);
          }()},
-        {"path leaving the folder", arquivoDeCarga(cargaDeUmArquivo("../fora").data())},
-        {"absolute path", arquivoDeCarga(cargaDeUmArquivo("/etc/x").data())},
     };
     // Every single flipped bit of the scrambled payload fails the CRC.
     for (size_t i = 6; i + 4 < bom.size(); i += 7) {
@@ -140,6 +138,40 @@ TEST(EstadoLocal, DamagedFilesReadAsEmpty) {
         EXPECT_EQ(e.versao, "") << c.nome;
         EXPECT_TRUE(e.arquivos.empty()) << c.nome;
         EXPECT_EQ(e.serie, 0) << c.nome;
+    }
+}
+
+TEST(EstadoLocal, RecordsWithRefusedPathsAreDroppedAndTheRestKept) {
+    Bytes carga;
+    carga.u32(3).raw("1.0").u64(7).u32(5);
+    for (const std::string caminho : {"Data/a", "../fora", "/etc/x", "Data/../../x", "Data/b"}) {
+        carga.u32(static_cast<uint32_t>(caminho.size())).raw(caminho).u64(10).u64(99).hex(kHash);
+    }
+    atz::EstadoLocal e;
+    std::string erro;
+    ASSERT_TRUE(ler(arquivoDeCarga(carga.data()), e, &erro)) << erro;
+    EXPECT_EQ(e.versao, "1.0");
+    EXPECT_EQ(e.serie, 7);
+    ASSERT_EQ(e.arquivos.size(), 2u);
+    EXPECT_EQ(e.arquivos[0].caminho, "Data/a");
+    EXPECT_EQ(e.arquivos[1].caminho, "Data/b");
+}
+
+TEST(EstadoLocal, FileAboveTheCapIsRefusedUnread) {
+    TempDir dir;
+    // Valid files, one just under the cap and one just over it: a version
+    // text fills them.
+    const size_t cabe = atz::kLimiteEstadoLocal - 26;
+    for (const size_t versao : {cabe, cabe + 1}) {
+        Bytes carga;
+        carga.u32(static_cast<uint32_t>(versao)).raw(std::string(versao, 'v')).u64(1).u32(0);
+        const std::vector<uint8_t> bytes = arquivoDeCarga(carga.data());
+        const auto caminho = dir.write("estado.dat", bytes);
+        atz::EstadoLocal e;
+        std::string erro;
+        const bool ok = atz::lerEstadoLocal(caminho.string(), e, &erro);
+        EXPECT_EQ(ok, bytes.size() <= atz::kLimiteEstadoLocal) << bytes.size() << " " << erro;
+        EXPECT_EQ(e.versao.size(), ok ? versao : 0u);
     }
 }
 

@@ -1,10 +1,11 @@
 #include "updater/manifesto.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <string>
 #include <vector>
+
+#include "support/publicacao_teste.h"
 
 namespace atz = ovira::client::atualizador;
 
@@ -13,34 +14,7 @@ namespace {
 const std::string kSha(64, 'a');
 const std::string kSha2 = std::string(63, '0') + "1";
 
-std::string hex(const unsigned char* p, size_t n) {
-    static const char d[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s.push_back(d[p[i] >> 4]);
-        s.push_back(d[p[i] & 15]);
-    }
-    return s;
-}
-
-struct ParDeChaves {
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-    unsigned char sk[crypto_sign_SECRETKEYBYTES];
-    ParDeChaves() {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(pk, sk);
-    }
-    std::string publica() const { return hex(pk, sizeof pk); }
-    std::string assinatura(const std::string& corpo) const {
-        unsigned char sig[crypto_sign_BYTES];
-        crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(corpo.data()),
-                             corpo.size(), sk);
-        return hex(sig, sizeof sig);
-    }
-    std::string assinar(const std::string& corpo, const char* fimDeLinha = "\n") const {
-        return "ed25519 " + assinatura(corpo) + fimDeLinha + corpo;
-    }
-};
+using ParDeChaves = ovira::test::ChavesTeste;
 
 std::string arquivo(const std::string& caminho, const std::string& resto = "\"tamanho\":1,\"sha256\":\"" +
                                                                           std::string(64, 'a') + "\"") {
@@ -249,17 +223,51 @@ TEST(Manifesto, FormatTwoSkipsContentAndNumbersSaturate) {
     EXPECT_EQ(m.serie, -5);
     EXPECT_TRUE(m.arquivos.empty());
 
-    ASSERT_TRUE(atz::lerManifesto("{\"formato\":1e300,\"serie\":-1e300,\"executaveis\":{\"w\":{\"tamanho\":1e300,"
+    ASSERT_TRUE(atz::lerManifesto("{\"formato\":1e300,\"executaveis\":{\"w\":{\"tamanho\":1e300,"
                                   "\"sha256\":\"" + kSha + "\"}}}",
                                   m, &erro))
         << erro;
     EXPECT_EQ(m.formato, INT32_MAX);
-    EXPECT_EQ(m.serie, INT64_MIN);
     EXPECT_EQ(m.executaveis[0].tamanho, UINT64_MAX);
 
     ASSERT_TRUE(atz::lerManifesto(corpoCom(arquivo("Data/a", "\"tamanho\":2.9,\"sha256\":\"" + kSha + "\"")), m,
                                   &erro));
     EXPECT_EQ(m.arquivos[0].tamanho, 2u);
+}
+
+TEST(Manifesto, SeriesMustBeAWholeNumberUpTo2To53) {
+    struct Case {
+        const char* serie;
+        bool aceita;
+        int64_t valor;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"12", true, 12},
+        {"-5", true, -5},
+        {"9007199254740992", true, 9007199254740992},
+        {"-9007199254740992", true, -9007199254740992},
+        {"9007199254740993", true, 9007199254740992},  // the same double as 2^53
+        {"9007199254740994", false, 0},
+        {"1e300", false, 0},
+        {"-1e300", false, 0},
+        {"2.5", false, 0},
+        {"1e-9", false, 0},
+        {"\"7\"", true, 0},  // not a number: no series
+    };
+    for (const auto& c : cases) {
+        atz::Manifesto m;
+        m.serie = 99;
+        std::string erro;
+        const bool ok = atz::lerManifesto("{\"formato\":2,\"serie\":" + std::string(c.serie) + "}", m, &erro);
+        EXPECT_EQ(ok, c.aceita) << c.serie;
+        if (ok) {
+            EXPECT_EQ(m.serie, c.valor) << c.serie;
+        } else {
+            EXPECT_EQ(erro, "manifesto: \"serie\" inválida") << c.serie;
+            EXPECT_EQ(m.serie, 99) << c.serie;
+        }
+    }
 }
 
 TEST(Manifesto, PathRules) {

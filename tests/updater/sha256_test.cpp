@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/publicacao_teste.h"
 #include "support/temp_dir.h"
 
 namespace atz = ovira::client::atualizador;
@@ -24,23 +25,11 @@ std::string sha256sum(const std::string& caminho) {
     return std::string(linha).substr(0, 64);
 }
 
-std::string bytesDeTeste(size_t n) {
-    std::string s(n, '\0');
-    uint32_t x = 2463534242u;
-    for (size_t i = 0; i < n; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        s[i] = static_cast<char>(x >> 24);
-    }
-    return s;
-}
-
 TEST(Sha256, MatchesSha256sumAroundBlockBoundaries) {
     TempDir dir;
     for (size_t n : {size_t{0}, size_t{1}, size_t{55}, size_t{56}, size_t{63}, size_t{64}, size_t{65},
                      size_t{1048576}, size_t{1048577}}) {
-        const auto caminho = dir.write("f" + std::to_string(n), bytesDeTeste(n)).string();
+        const auto caminho = dir.write("f" + std::to_string(n), ovira::test::bytesDeTeste(n, 7)).string();
         const std::string esperado = sha256sum(caminho);
         ASSERT_EQ(esperado.size(), 64u) << "sha256sum did not run";
         EXPECT_EQ(atz::sha256DoArquivo(caminho), esperado) << n << " bytes";

@@ -1,0 +1,54 @@
+// The updater's own window before the game's: one update run on a worker
+// thread, its progress drawn every frame with the game's renderer and font,
+// retry after an error, cancel, screenshots, and the answer to the start-up
+// (go on, start again with the new executable, or stop with a message).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plataforma/transporte.h"
+#include "updater/atualizador.h"
+
+namespace ovira::gfx {
+class DrawList;
+}
+
+namespace ovira::client {
+
+class Font;
+
+struct UpdaterScreenOptions {
+    int32_t width = 1280;
+    int32_t height = 720;
+    bool fullscreen = false;  // desktop full screen
+    bool headless = false;    // hidden window, nothing presented
+    std::string fontPath;     // empty: the font's own default file
+    std::string shotsDir;     // PNG screenshots of the screen; empty: none
+};
+
+struct UpdaterOutcome {
+    // Start the game: up to date, offline, or no transport to update with.
+    bool proceed = false;
+    // The executable (or code bundle) was replaced: start the program again.
+    bool relaunch = false;
+    // The last status text, the failure text, or "atualização cancelada".
+    std::string message;
+};
+
+// What the start-up calls (unless "--sem-atualizar"): creates the HTTPS
+// transport and runs the screen with it. Without a transport the game starts
+// with what is installed (proceed, and the reason in message). dataFolder is
+// the installation folder + "/Data". Returns after every thread has ended.
+UpdaterOutcome UpdaterScreen(const atualizador::Config& config, const std::string& dataFolder,
+                             const UpdaterScreenOptions& options);
+// The same with a transport the caller owns for the whole screen.
+UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualizador::Config& config,
+                             const std::string& dataFolder, const UpdaterScreenOptions& options);
+
+// One frame of the screen in window pixels: panel (textured or plain), title,
+// status text, progress bar and hints. `now` moves the busy indicator.
+void drawUpdaterScreen(gfx::DrawList& list, const Font& font, int width, int height,
+                       const atualizador::Situacao& situacao, bool panelTextures, double now);
+
+}  // namespace ovira::client

@@ -1,0 +1,72 @@
+// A whole update against a real web server on loopback, over HTTPS with the
+// libcurl transport: three files install, and a later publication drops one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "plataforma/rede_curl.h"
+#include "support/publicacao_teste.h"
+#include "support/servidor_nginx.h"
+#include "support/temp_dir.h"
+#include "updater/atualizador.h"
+
+namespace atz = ovira::client::atualizador;
+using ovira::test::ArquivoTeste;
+
+namespace {
+
+TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    ::setenv("NO_PROXY", "127.0.0.1", 1);
+    ovira::test::TempDir raiz;
+    ovira::test::TempDir instalacao;
+    ovira::test::ChavesTeste chaves;
+    // The objects live below the manifest's folder, as the layout says.
+    const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave", "", true},
+                                          {"Data/Local/item.bmd", ovira::test::bytesDeTeste(300000, 41)},
+                                          {"Data/Mapa1/terreno.att", ovira::test::bytesDeTeste(70000, 42)}};
+    ovira::test::gravarObjetos(raiz.path() / "jogo", v1);
+    raiz.write("jogo/manifesto.assinado", chaves.assinar(ovira::test::corpoManifesto(v1, "1.0", 1)));
+
+    ovira::test::ServidorNginx servidor(raiz.path());
+    ASSERT_TRUE(servidor.iniciado()) << servidor.erro();
+    ovira::plataforma::OpcoesRede opcoes;
+    opcoes.arquivoCertificados = servidor.certificado();
+    std::string erro;
+    auto rede = ovira::plataforma::criarRedeCurl(&erro, opcoes);
+    ASSERT_TRUE(rede) << erro;
+
+    atz::Config config;
+    config.urlBase = servidor.urlHttps() + "/jogo/";
+    config.pastaInstalacao = instalacao.path().string();
+    config.chavePublica = chaves.publica();
+    const auto rodar = [&] {
+        atz::Atualizador at(*rede, config);
+        at.executar();
+        return at.estado();
+    };
+
+    atz::Situacao s = rodar();
+    ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
+    EXPECT_EQ(s.texto, "Conteúdo instalado.");
+    for (const auto& a : v1) EXPECT_TRUE(ovira::test::readFile(instalacao.path() / a.caminho) == a.conteudo) << a.caminho;
+
+    const std::vector<ArquivoTeste> v2 = {v1[0], v1[1]};
+    raiz.write("jogo/manifesto.assinado", chaves.assinar(ovira::test::corpoManifesto(v2, "1.1", 2)));
+    s = rodar();
+    ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto << " " << s.detalhe;
+    EXPECT_EQ(s.texto, "O jogo já está atualizado.");
+    EXPECT_FALSE(std::filesystem::exists(instalacao.path() / "Data/Mapa1/terreno.att"));
+    EXPECT_TRUE(ovira::test::readFile(instalacao.path() / "Data/Local/item.bmd") == v1[1].conteudo);
+    atz::EstadoLocal e;
+    ASSERT_TRUE(atz::lerEstadoLocal((instalacao.path() / atz::kArquivoEstado).string(), e));
+    EXPECT_EQ(e.versao, "1.1");
+    EXPECT_EQ(e.serie, 2);
+    ASSERT_EQ(e.arquivos.size(), 2u);
+    EXPECT_EQ(e.arquivos[0].caminho, "Data/Enc1.dat");
+    EXPECT_EQ(e.arquivos[1].caminho, "Data/Local/item.bmd");
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+// The update run against a fake server: status and snapshot, the manifest's
+// refusals and the offline fallback, series rollback, content installation
+// and what a later run removes.
+#include "updater/atualizador.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/cenario_atualizacao.h"
+
+namespace atz = ovira::client::atualizador;
+using ovira::test::ArquivoTeste;
+using ovira::test::CenarioAtualizacao;
+using ovira::test::TempDir;
+
+namespace {
+
+std::vector<ArquivoTeste> tresArquivos() {
+    return {{"Data/Enc1.dat", "chave", "", true},
+            {"Data/Local/item.bmd", ovira::test::bytesDeTeste(70000, 1)},
+            {"Data/World1/terreno.att", ovira::test::bytesDeTeste(300, 2)}};
+}
+
+TEST(Atualizador, OptionsAreTidiedByTheConstructor) {
+    CenarioAtualizacao c;
+    atz::Config config = c.config();
+    config.urlBase += "///";
+    config.trabalhadores = -5;
+    config.tentativas = 0;
+    atz::Atualizador at(c.rede, config);
+    EXPECT_EQ(at.config().urlBase, CenarioAtualizacao::kBase);
+    EXPECT_EQ(at.config().trabalhadores, 1);
+    EXPECT_EQ(at.config().tentativas, 1);
+    config.trabalhadores = 0;
+    EXPECT_EQ(atz::Atualizador(c.rede, config).config().trabalhadores, 1);
+
+    const atz::Situacao novo = at.estado();
+    EXPECT_EQ(novo.fase, atz::Fase::manifesto);
+    EXPECT_EQ(novo.texto, "");
+    at.esperar = [](double) {};
+    at.executar();
+    ASSERT_FALSE(c.rede.pedidos().empty());
+    EXPECT_EQ(c.rede.pedidos()[0].url, "https://atualiza.teste/jogo/manifesto.assinado");
+}
+
+TEST(Atualizador, NumberTexts) {
+    const std::pair<uint64_t, const char*> tamanhos[] = {
+        {0, "0 B"},          {1023, "1023 B"},          {1024, "1 KB"},        {1048575, "1024 KB"},
+        {1048576, "1,0 MB"}, {1073741823, "1024,0 MB"}, {1073741824, "1,00 GB"}, {UINT64_MAX, "17179869184,00 GB"},
+    };
+    for (const auto& [n, texto] : tamanhos) EXPECT_EQ(atz::formatarTamanho(n), texto) << n;
+    const std::pair<uint64_t, const char*> contagens[] = {
+        {0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {100000, "100.000"}};
+    for (const auto& [n, texto] : contagens) EXPECT_EQ(atz::contarComPontos(n), texto) << n;
+    EXPECT_EQ(atz::juntarCaminho("", "a/b"), "a/b");
+    EXPECT_EQ(atz::juntarCaminho("/j/", "a"), "/j/a");
+    EXPECT_EQ(atz::juntarCaminho("c:\\j\\", "a"), "c:\\j\\a");
+    EXPECT_EQ(atz::juntarCaminho("/j", "a"), "/j/a");
+    EXPECT_EQ(atz::somaSaturada(UINT64_MAX - 1, 5), UINT64_MAX);
+    EXPECT_EQ(atz::somaSaturada(2, 3), 5u);
+}
+
+TEST(Atualizador, FreshInstallThenASecondRunThatHashesNothing) {
+    CenarioAtualizacao c;
+    const auto arquivos = tresArquivos();
+    c.publicar(arquivos, "1.0", 3);
+    atz::Situacao s = c.rodar();
+    ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto;
+    EXPECT_EQ(s.texto, "Conteúdo instalado.");
+    EXPECT_EQ(s.detalhe, "versão 1.0");
+    EXPECT_EQ(s.versao, "1.0");
+    EXPECT_TRUE(s.essenciaisProntos);
+    for (const auto& a : arquivos) EXPECT_EQ(c.ler(a.caminho), a.conteudo) << a.caminho;
+    EXPECT_FALSE(c.existe("Data/Local/item.bmd.parcial"));
+    atz::EstadoLocal e = c.estado();
+    EXPECT_EQ(e.versao, "1.0");
+    EXPECT_EQ(e.serie, 3);
+    // In key order.
+    EXPECT_EQ(c.caminhosNoEstado(),
+              (std::vector<std::string>{"Data/Enc1.dat", "Data/Local/item.bmd", "Data/World1/terreno.att"}));
+    EXPECT_EQ(e.arquivos[1].sha256, ovira::test::sha256De(arquivos[1].conteudo));
+    EXPECT_EQ(e.arquivos[1].tamanho, 70000u);
+
+    // A file changed behind the updater's back with its size and time kept is
+    // taken as installed: the second run trusts the record and reads nothing.
+    const auto item = c.caminho("Data/Local/item.bmd");
+    struct stat antes {};
+    ASSERT_EQ(::stat(item.c_str(), &antes), 0);
+    std::string mexido = arquivos[1].conteudo;
+    mexido[5] ^= 1;
+    c.pasta.write("Data/Local/item.bmd", mexido);
+    const struct timespec tempos[2] = {antes.st_atim, antes.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, item.c_str(), tempos, 0), 0);
+
+    c.rede.esquecerPedidos();
+    s = c.rodar();
+    ASSERT_EQ(s.fase, atz::Fase::pronto);
+    EXPECT_EQ(s.texto, "O jogo já está atualizado.");
+    EXPECT_EQ(c.rede.pedidos().size(), 1u);  // the manifest only
+    EXPECT_EQ(c.ler("Data/Local/item.bmd"), mexido);
+    EXPECT_TRUE(c.existe(atz::kArquivoEstado));
+}
+
+TEST(Atualizador, AChangedFileIsHashedAndFetchedAgain) {
+    CenarioAtualizacao c;
+    const auto arquivos = tresArquivos();
+    c.publicar(arquivos, "1.0", 3);
+    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
+    std::string mexido = arquivos[1].conteudo;
+    mexido[5] ^= 1;
+    c.pasta.write("Data/Local/item.bmd", mexido);  // same size, new time
+    c.rede.esquecerPedidos();
+    const atz::Situacao s = c.rodar();
+    EXPECT_EQ(s.texto, "Conteúdo instalado.");
+    EXPECT_EQ(c.rede.pedidosDe(c.urlDe(arquivos[1].conteudo)), 1);
+    EXPECT_EQ(c.ler("Data/Local/item.bmd"), arquivos[1].conteudo);
+}
+
+TEST(Atualizador, SnapshotDuringTheDownload) {
+    CenarioAtualizacao c;
+    const std::vector<ArquivoTeste> arquivos = {{"Data/a", ovira::test::bytesDeTeste(524288, 1)},
+                                                {"Data/b", ovira::test::bytesDeTeste(524288, 2)},
+                                                {"Data/c", ovira::test::bytesDeTeste(524288, 3)}};
+    c.publicar(arquivos, "2", 1);
+    atz::Config config = c.config();
+    config.trabalhadores = 1;
+    atz::Atualizador at(c.rede, config);
+    std::atomic<double> relogio{100.0};
+    at.relogio = [&] { return relogio.load(); };
+    std::vector<atz::Situacao> vistas;
+    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
+        if (url == c.urlDoManifesto()) return;
+        // The second file starts 2 s after the download did.
+        if (!vistas.empty()) relogio = 102.0;
+        vistas.push_back(at.estado());
+    };
+    at.executar();
+    ASSERT_EQ(vistas.size(), 3u);
+    EXPECT_EQ(vistas[0].fase, atz::Fase::baixando);
+    EXPECT_EQ(vistas[0].texto, "Baixando o conteúdo do jogo (versão 2)...");
+    EXPECT_EQ(vistas[0].detalhe, "0 B de 1,5 MB - 0 de 3 arquivos");
+    EXPECT_EQ(vistas[1].detalhe, "512 KB de 1,5 MB (256 KB/s) - 1 de 3 arquivos");
+    EXPECT_EQ(vistas[1].bytesFeitos, 524288u);
+    EXPECT_EQ(at.estado().bytesFeitos, 1572864u);
+}
+
+TEST(Atualizador, UnusableManifestFallsBackToTheInstalledFiles) {
+    struct Case {
+        const char* nome;
+        bool estadoIntacto;     // a state file whose files are all there
+        bool estadoQuebrado;    // a state file with a file of the wrong size
+        bool enc1;              // Data/Enc1.dat present
+        atz::Fase fase;
+    };
+    const Case cases[] = {
+        {"intact state", true, false, false, atz::Fase::offline},
+        {"no state, Enc1.dat", false, false, true, atz::Fase::offline},
+        {"no state, no Enc1.dat", false, false, false, atz::Fase::erro},
+        {"state with a wrong size, Enc1.dat", false, true, true, atz::Fase::erro},
+    };
+    for (const auto& k : cases) {
+        CenarioAtualizacao c;
+        if (k.enc1) c.pasta.write("Data/Enc1.dat", "chave");
+        if (k.estadoIntacto || k.estadoQuebrado) {
+            c.pasta.write("Data/a", "12345");
+            atz::EstadoLocal e;
+            e.versao = "0.9";
+            e.arquivos.push_back({"Data/a", k.estadoIntacto ? 5u : 6u, 0, std::string(64, '0')});
+            ASSERT_TRUE(atz::gravarEstadoLocal(c.caminho(atz::kArquivoEstado).string(), e));
+        }
+        c.rede.falhar(c.urlDoManifesto(), {404});
+        const atz::Situacao s = c.rodar();
+        EXPECT_EQ(s.fase, k.fase) << k.nome;
+        if (k.fase == atz::Fase::offline) {
+            EXPECT_EQ(s.texto, "Sem conexão com o servidor de conteúdo: jogando com os arquivos já instalados.");
+            EXPECT_EQ(s.detalhe, "manifesto: HTTP 404") << k.nome;
+            EXPECT_EQ(s.versao, k.estadoIntacto ? "0.9" : "") << k.nome;
+        } else {
+            EXPECT_EQ(s.texto, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404).") << k.nome;
+            EXPECT_EQ(s.detalhe, "") << k.nome;
+        }
+    }
+}
+
+TEST(Atualizador, ManifestRefusals) {
+    const std::vector<ArquivoTeste> arquivos = {{"Data/a", "novo"}};
+    struct Case {
+        const char* nome;
+        std::function<void(CenarioAtualizacao&)> preparar;
+        std::string detalhe;
+    };
+    const Case cases[] = {
+        {"no answer", [](CenarioAtualizacao& c) { c.rede.falhar(c.urlDoManifesto(), {0}); }, "manifesto: falha simulada"},
+        {"HTTP 500", [](CenarioAtualizacao& c) { c.rede.falhar(c.urlDoManifesto(), {500}); }, "manifesto: HTTP 500"},
+        {"unreadable", [](CenarioAtualizacao& c) { c.publicarTexto("lixo"); }, "manifesto ilegível"},
+        {"unsigned", [&](CenarioAtualizacao& c) { c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(arquivos, "2", 1)); },
+         atz::kAssinaturaInvalida},
+        {"signed by someone else", [&](CenarioAtualizacao& c) {
+             c.publicarTexto(ovira::test::ChavesTeste().assinar(ovira::test::corpoManifesto(arquivos, "2", 1)));
+         }, atz::kAssinaturaInvalida},
+        {"bad body", [](CenarioAtualizacao& c) { c.publicarTexto(c.chaves.assinar("{\"formato\":1}")); },
+         "manifesto: sem a lista \"arquivos\""},
+        {"series beyond 2^53", [&](CenarioAtualizacao& c) {
+             c.publicarTexto(c.chaves.assinar("{\"formato\":1,\"serie\":1e300,\"arquivos\":[]}"));
+         }, "manifesto: \"serie\" inválida"},
+        {"body past 64 MiB", [](CenarioAtualizacao& c) { c.rede.publicarGerado(c.urlDoManifesto(), atz::kLimiteManifesto + 1); },
+         "manifesto: maior que o limite de 64 MiB"},
+        {"declared past 64 MiB", [&](CenarioAtualizacao& c) {
+             c.publicar(arquivos, "2", 1);
+             c.rede.declararTamanho(c.urlDoManifesto(), atz::kLimiteManifesto + 1);
+         }, "manifesto: maior que o limite de 64 MiB"},
+    };
+    for (const auto& k : cases) {
+        CenarioAtualizacao c;
+        c.pasta.write("Data/Enc1.dat", "chave");
+        c.pasta.write("Data/a", "velho");
+        k.preparar(c);
+        const atz::Situacao s = c.rodar();
+        EXPECT_EQ(s.fase, atz::Fase::offline) << k.nome;
+        EXPECT_EQ(s.detalhe, k.detalhe) << k.nome;
+        EXPECT_EQ(c.ler("Data/a"), "velho") << k.nome;
+        EXPECT_EQ(c.rede.pedidos().size(), 1u) << k.nome;
+    }
+}
+
+TEST(Atualizador, WithoutAPublicKeyNothingIsInstalled) {
+    CenarioAtualizacao c;
+    c.pasta.write("Data/Enc1.dat", "chave");
+    c.pasta.write("Data/a", "velho");
+    const std::vector<ArquivoTeste> arquivos = {{"Data/a", "novo"}};
+    for (const bool assinado : {true, false}) {
+        if (assinado) {
+            c.publicar(arquivos, "2", 1);
+        } else {
+            c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(arquivos, "2", 1));
+        }
+        atz::Config config = c.config();
+        config.chavePublica = atz::chavePublicaCompilada();
+        if (!config.chavePublica.empty()) GTEST_SKIP() << "this build has a compiled key";
+        c.rede.esquecerPedidos();
+        const atz::Situacao s = c.rodar(config);
+        EXPECT_EQ(s.fase, atz::Fase::offline);
+        EXPECT_EQ(s.detalhe, atz::kSemChavePublica);
+        EXPECT_EQ(c.ler("Data/a"), "velho");
+        EXPECT_EQ(c.rede.pedidos().size(), 1u);
+    }
+}
+
+TEST(Atualizador, OlderSeriesIsRefusedAndTheSameSeriesResumes) {
+    CenarioAtualizacao c;
+    const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "primeiro"}};
+    c.publicar(v1, "1", 5);
+    const std::string textoVelho = c.chaves.assinar(ovira::test::corpoManifesto(v1, "1", 5));
+    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
+
+    const std::vector<ArquivoTeste> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", "segundo"}};
+    c.publicar(v2, "2", 6);
+    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
+    ASSERT_EQ(c.ler("Data/a"), "segundo");
+
+    // The old publication, replayed with its valid signature.
+    c.publicarTexto(textoVelho);
+    c.rede.esquecerPedidos();
+    atz::Situacao s = c.rodar();
+    EXPECT_EQ(s.fase, atz::Fase::offline);
+    EXPECT_EQ(s.detalhe, "o manifesto publicado é mais velho que o instalado");
+    EXPECT_EQ(s.versao, "2");
+    EXPECT_EQ(c.ler("Data/a"), "segundo");
+    EXPECT_EQ(c.rede.pedidos().size(), 1u);
+    EXPECT_EQ(c.estado().serie, 6);
+
+    // The same series again is used (an interrupted run resumes).
+    const std::vector<ArquivoTeste> v2b = {{"Data/Enc1.dat", "chave"}, {"Data/a", "segundo, de novo"}};
+    c.publicar(v2b, "2b", 6);
+    s = c.rodar();
+    EXPECT_EQ(s.fase, atz::Fase::pronto);
+    EXPECT_EQ(c.ler("Data/a"), "segundo, de novo");
+}
+
+TEST(Atualizador, NewerFormatIsTooOldForThisClient) {
+    CenarioAtualizacao c;
+    c.publicarTexto(c.chaves.assinar("{\"formato\":2,\"versao\":\"9\",\"serie\":1}"));
+    const atz::Situacao s = c.rodar();
+    EXPECT_EQ(s.fase, atz::Fase::erro);
+    EXPECT_EQ(s.texto, "Esta versão do jogo é antiga demais para o conteúdo publicado: baixe o jogo de novo.");
+}
+
+TEST(Atualizador, GroupsEssentialsAndWhatALaterPublicationDrops) {
+    CenarioAtualizacao c;
+    const std::vector<ArquivoTeste> v1 = {{"Data/comum", "c"},
+                                          {"Data/HD/t.png", "hd", "hd"},
+                                          {"Data/velho", "v"},
+                                          {"Data/Enc1.dat", "e", "", true}};
+    c.publicar(v1, "1", 1);
+    atz::Config config = c.config();
+    std::vector<std::string> ordem;
+    std::mutex mutexOrdem;  // the download threads ask at the same time
+    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
+        std::lock_guard<std::mutex> trava(mutexOrdem);
+        ordem.push_back(url);
+    };
+    ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
+    c.rede.aoPedir = nullptr;
+    EXPECT_FALSE(c.existe("Data/HD/t.png"));  // a group this client did not ask for
+    ASSERT_EQ(ordem.size(), 4u);
+    EXPECT_EQ(ordem[1], c.urlDe("e"));  // the essential file first
+
+    config.grupos = {"hd"};
+    ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
+    EXPECT_EQ(c.ler("Data/HD/t.png"), "hd");
+
+    // The next publication drops "Data/velho"; a client without the group
+    // keeps the group's file while it is listed.
+    const std::vector<ArquivoTeste> v2 = {{"Data/comum", "c"}, {"Data/HD/t.png", "hd", "hd"}, {"Data/Enc1.dat", "e", "", true}};
+    c.publicar(v2, "2", 2);
+    ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
+    EXPECT_FALSE(c.existe("Data/velho"));
+    EXPECT_TRUE(c.existe("Data/HD/t.png"));
+    EXPECT_EQ(c.caminhosNoEstado(), (std::vector<std::string>{"Data/Enc1.dat", "Data/HD/t.png", "Data/comum"}));
+}
+
+TEST(Atualizador, StatePathsOutsideTheFolderAreNeverFollowed) {
+    CenarioAtualizacao c;
+    // The installation sits in a sub-folder, with a victim beside it.
+    const std::filesystem::path jogo = c.pasta.path() / "jogo";
+    c.pasta.write("vitima", "não apague");
+    c.pasta.write("jogo/Data/a", "aaaaa");
+    atz::EstadoLocal e;
+    e.versao = "1";
+    e.arquivos.push_back({"../vitima", 10, 0, std::string(64, '0')});
+    e.arquivos.push_back({"Data/a", 5, 0, std::string(64, '0')});
+    e.arquivos.push_back({"Data/../../vitima", 10, 0, std::string(64, '0')});
+    ASSERT_TRUE(atz::gravarEstadoLocal((jogo / atz::kArquivoEstado).string(), e));
+
+    // Offline: only Data/a is looked at, and it is whole.
+    atz::Config config = c.config();
+    config.pastaInstalacao = jogo.string();
+    c.rede.falhar(c.urlDoManifesto(), {0});
+    atz::Situacao s = c.rodar(config);
+    EXPECT_EQ(s.fase, atz::Fase::offline);
+
+    // A publication that lists none of them: Data/a goes, nothing outside.
+    c.publicar({{"Data/b", "b"}}, "2", 1);
+    s = c.rodar(config);
+    ASSERT_EQ(s.fase, atz::Fase::pronto) << s.texto;
+    EXPECT_FALSE(std::filesystem::exists(jogo / "Data/a"));
+    EXPECT_EQ(ovira::test::readFile(c.pasta.path() / "vitima"), "não apague");
+    atz::EstadoLocal depois;
+    ASSERT_TRUE(atz::lerEstadoLocal((jogo / atz::kArquivoEstado).string(), depois));
+    ASSERT_EQ(depois.arquivos.size(), 1u);
+    EXPECT_EQ(depois.arquivos[0].caminho, "Data/b");
+}
+
+TEST(Atualizador, APathThatOnlyChangesCaseKeepsTheInstalledFile) {
+    // Where names ignore case both spellings name one file: a hard link
+    // stands in for that here.
+    for (const bool mesmoArquivo : {false, true}) {
+        CenarioAtualizacao c;
+        c.publicar({{"Data/Item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "1", 1);
+        ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
+        if (mesmoArquivo) std::filesystem::create_hard_link(c.caminho("Data/Item.bmd"), c.caminho("Data/item.bmd"));
+        c.publicar({{"Data/item.bmd", "conteúdo"}, {"Data/Enc1.dat", "e"}}, "2", 2);
+        c.rede.esquecerPedidos();
+        ASSERT_EQ(c.rodar().fase, atz::Fase::pronto);
+        EXPECT_EQ(c.ler("Data/item.bmd"), "conteúdo") << mesmoArquivo;
+        // A file of its own under the old spelling is stale and goes; another
+        // name of the installed file stays.
+        EXPECT_EQ(c.existe("Data/Item.bmd"), mesmoArquivo);
+        EXPECT_EQ(c.rede.pedidos().size(), mesmoArquivo ? 1u : 2u);
+        EXPECT_EQ(c.caminhosNoEstado(), (std::vector<std::string>{"Data/Enc1.dat", "Data/item.bmd"}));
+    }
+}
+
+TEST(Atualizador, DeclaredSizesSaturate) {
+    // Two files whose declared sizes add up past 2^64: the total shows the
+    // largest value instead of a small wrapped one, and the run fails cleanly.
+    CenarioAtualizacao c;
+    const std::string sha = std::string(64, 'a');
+    const std::string corpo = "{\"formato\":1,\"versao\":\"x\",\"serie\":1,\"arquivos\":["
+                              "{\"caminho\":\"Data/a\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"},"
+                              "{\"caminho\":\"Data/b\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"}]}";
+    c.publicarTexto(c.chaves.assinar(corpo));
+    atz::Config config = c.config();
+    config.trabalhadores = 1;
+    atz::Atualizador at(c.rede, config);
+    at.esperar = [](double) {};
+    atz::Situacao durante;
+    c.rede.aoPedir = [&](const std::string& url, uint64_t) {
+        if (url != c.urlDoManifesto()) durante = at.estado();
+    };
+    at.executar();
+    EXPECT_EQ(durante.bytesTotal, UINT64_MAX);
+    const atz::Situacao s = at.estado();
+    EXPECT_EQ(s.fase, atz::Fase::erro);
+    EXPECT_EQ(s.texto, "Falha ao baixar Data/a: HTTP 404");
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// The updater screen: its layout, its pixels through the renderer under the
+// offscreen driver, and whole screens (headless) with shots, error, retry
+// and cancel.
+#include "updater/tela_atualizacao.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/imagem_stb.h"
+#include "gfx/draw_list.h"
+#include "gfx/render/renderer.h"
+#include "support/cenario_atualizacao.h"
+#include "support/gl_context.h"
+#include "ui/widgets/font.h"
+
+namespace atz = ovira::client::atualizador;
+using ovira::client::Font;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::CenarioAtualizacao;
+using ovira::test::GlContext;
+
+namespace {
+
+// Colours of the plain bar as the draw list holds them (red in the low byte).
+constexpr uint32_t kCalha = 0xFF141A1E;
+constexpr uint32_t kPreenchido = 0xFF46A0C8;
+
+// A solid rectangle's colour on screen: the renderer's "white" texture is a
+// grey of 200, which every rectangle's colour is multiplied by.
+std::vector<int> naTela(uint32_t cor) {
+    std::vector<int> r;
+    for (int deslocamento : {0, 8, 16}) {
+        r.push_back(static_cast<int>(std::lround(((cor >> deslocamento) & 0xFF) * 200.0 / 255.0)));
+    }
+    return r;
+}
+
+::testing::AssertionResult perto(const std::vector<int>& visto, const std::vector<int>& esperado) {
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::abs(visto[i] - esperado[i]) > 1) {
+            return ::testing::AssertionFailure() << "channel " << i << ": " << visto[i] << " vs " << esperado[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+atz::Situacao situacao(atz::Fase fase, uint64_t feitos, uint64_t total) {
+    atz::Situacao s;
+    s.fase = fase;
+    s.bytesFeitos = feitos;
+    s.bytesTotal = total;
+    return s;
+}
+
+const Quad* quadDaCor(const DrawList& list, uint32_t cor) {
+    for (const Quad& q : list.quads()) {
+        if (q.colour == cor) return &q;
+    }
+    return nullptr;
+}
+
+TEST(TelaAtualizacao, PlainLayoutAtTwoWindowSizes) {
+    const Font semFonte;
+    DrawList list;
+    list.clear();
+    ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, situacao(atz::Fase::baixando, 50, 100), false, 0);
+    // Black window, panel and its outline, bar trough, its outline, fill.
+    ASSERT_EQ(list.count(), 1u + 1 + 4 + 1 + 4 + 1);
+    const Quad& painel = list.quads()[1];
+    EXPECT_FLOAT_EQ(painel.x0, 92);
+    EXPECT_FLOAT_EQ(painel.y0, 141);
+    EXPECT_FLOAT_EQ(painel.x1 - painel.x0, 416);
+    EXPECT_FLOAT_EQ(painel.y1 - painel.y0, 118);
+    const Quad* calha = quadDaCor(list, kCalha);
+    ASSERT_TRUE(calha);
+    EXPECT_FLOAT_EQ(calha->x0, 124);
+    EXPECT_FLOAT_EQ(calha->y0, 203);
+    EXPECT_FLOAT_EQ(calha->x1, 124 + 352);
+    EXPECT_FLOAT_EQ(calha->y1, 203 + 16);
+    const Quad* cheio = quadDaCor(list, kPreenchido);
+    ASSERT_TRUE(cheio);
+    EXPECT_FLOAT_EQ(cheio->x0, 125);
+    EXPECT_FLOAT_EQ(cheio->x1, 125 + 175);
+    EXPECT_FLOAT_EQ(cheio->y1 - cheio->y0, 14);
+
+    list.clear();
+    ovira::client::drawUpdaterScreen(list, semFonte, 3840, 2160, situacao(atz::Fase::baixando, 0, 100), false, 0);
+    const Quad& grande = list.quads()[1];
+    EXPECT_FLOAT_EQ(grande.x1 - grande.x0, 1872);
+    EXPECT_FLOAT_EQ(grande.y1 - grande.y0, 531);
+    EXPECT_FLOAT_EQ(grande.x0, 984);
+    EXPECT_FLOAT_EQ(grande.y0, 815);
+    // The outline is k = 4.5 pixels thick.
+    EXPECT_FLOAT_EQ(list.quads()[2].y1 - list.quads()[2].y0, 4.5f);
+}
+
+TEST(TelaAtualizacao, FillOfTheBarByPhase) {
+    struct Case {
+        const char* nome;
+        atz::Situacao s;
+        float largura;  // of the fill, 350 pixels when full
+    };
+    const Case cases[] = {
+        {"downloading a quarter", situacao(atz::Fase::baixando, 25, 100), 87.5f},
+        {"looking for the manifest", situacao(atz::Fase::manifesto, 50, 100), 0},
+        {"checking with nothing to fetch", situacao(atz::Fase::conferindo, 0, 0), 0},
+        {"ready with nothing fetched", situacao(atz::Fase::pronto, 0, 0), 350},
+        {"offline", situacao(atz::Fase::offline, 0, 0), 0},
+        {"more done than the total", situacao(atz::Fase::executavel, 300, 100), 350},
+    };
+    const Font semFonte;
+    for (const auto& k : cases) {
+        DrawList list;
+        list.clear();
+        ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, k.s, false, 0);
+        const Quad* cheio = quadDaCor(list, kPreenchido);
+        ASSERT_TRUE(cheio) << k.nome;
+        EXPECT_FLOAT_EQ(cheio->x1 - cheio->x0, k.largura) << k.nome;
+    }
+}
+
+TEST(TelaAtualizacao, TexturedLookUsesThePanelPieces) {
+    const Font semFonte;
+    DrawList list;
+    list.clear();
+    ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, situacao(atz::Fase::conferindo, 0, 0), true, 0);
+    int barras = 0;
+    int paineis = 0;
+    for (const Quad& q : list.quads()) {
+        const std::string& chave = list.textureKeys()[q.texture];
+        if (chave == "tex:Interface/op1_b_all.tga") ++barras;
+        if (chave == "tex:Interface/message_back.tga") ++paineis;
+    }
+    // The trough and the sweeping piece, three quads each; no fill at 0.
+    EXPECT_EQ(barras, 6);
+    EXPECT_GT(paineis, 9);
+    // At now = 0 the sweeping piece sits in the middle of the bar.
+    const Quad& peca = list.quads()[list.count() - 3];
+    EXPECT_EQ(peca.colour, 0x96FFFFFFu);
+    EXPECT_FLOAT_EQ(peca.x0, 124 + 0.5f * (352 - 70.4f));
+}
+
+TEST(TelaAtualizacao, LongTextsShrinkDownToSizeSeven) {
+    Font font;
+    ASSERT_TRUE(font.load("", Font::startupSizes())) << "no system font";
+    font.setScale(1);
+    const std::string curto = "Conteúdo instalado.";
+    const std::string longo(200, 'M');
+    for (const std::string& texto : {curto, longo}) {
+        DrawList list;
+        list.clear();
+        atz::Situacao s = situacao(atz::Fase::pronto, 0, 0);
+        s.texto = texto;
+        ovira::client::drawUpdaterScreen(list, font, 600, 400, s, false, 0);
+        // The status text is drawn last in its colour; its quads span its width.
+        float esquerda = 1e9f, direita = -1e9f;
+        for (const Quad& q : list.quads()) {
+            if (q.colour != 0xFFCDDCE6 || list.textureKeys()[q.texture] != "font") continue;
+            esquerda = std::min(esquerda, q.x0);
+            direita = std::max(direita, q.x1);
+        }
+        const float tamanho = texto == curto ? 11.0f : 7.0f;
+        EXPECT_NEAR(direita - esquerda, font.textWidth(texto, tamanho, true), 3.0f) << texto.size();
+    }
+}
+
+TEST(TelaAtualizacao, BarPixelsThroughTheRenderer) {
+    GlContext contexto(3, 3, 640, 480);
+    ASSERT_TRUE(contexto.ok()) << contexto.error();
+    ovira::gfx::Renderer renderer;
+    ovira::gfx::RendererOptions opcoes;
+    opcoes.width = 640;
+    opcoes.height = 480;
+    ASSERT_TRUE(renderer.init(&GlContext::getProc, opcoes));
+    DrawList list;
+    list.clear();
+    const Font semFonte;
+    ovira::client::drawUpdaterScreen(list, semFonte, 640, 480, situacao(atz::Fase::baixando, 1, 4), false, 0);
+    renderer.drawUi(list);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer.readFrame(pixels));
+    auto em = [&](int x, int y) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * 640 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // Bar at (144, 243), 352 x 16; a quarter of its inside is filled.
+    EXPECT_TRUE(perto(em(150, 250), naTela(kPreenchido)));
+    EXPECT_TRUE(perto(em(400, 250), naTela(kCalha)));
+    EXPECT_TRUE(perto(em(10, 10), naTela(0xFF000000)));
+}
+
+// ---- whole screens
+
+struct TelaHeadless {
+    GlContext manterDriver{3, 3};  // keeps the GL driver loaded for the leak checker
+    CenarioAtualizacao c;
+    ovira::test::TempDir fotos;
+    ovira::client::UpdaterScreenOptions opcoes;
+    TelaHeadless() {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        opcoes.width = 640;
+        opcoes.height = 480;
+        opcoes.headless = true;
+        opcoes.shotsDir = fotos.path().string();
+    }
+    ovira::client::UpdaterOutcome rodar() {
+        return ovira::client::UpdaterScreen(c.rede, c.config(), (c.pasta.path() / "Data").string(), opcoes);
+    }
+    std::vector<std::string> nomesDasFotos() const {
+        std::vector<std::string> r;
+        for (const auto& e : std::filesystem::directory_iterator(fotos.path())) r.push_back(e.path().filename().string());
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+};
+
+TEST(TelaAtualizacao, HeadlessRunWritesShotsWithTheBar) {
+    TelaHeadless t;
+    ASSERT_TRUE(t.manterDriver.ok()) << t.manterDriver.error();
+    t.c.publicar({{"Data/Enc1.dat", "chave", "", true}, {"Data/a", ovira::test::bytesDeTeste(50000, 3)}}, "3.1", 1);
+    // The first frame still sees the manifest being fetched.
+    t.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
+        if (url == t.c.urlDoManifesto()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    const auto inicio = std::chrono::steady_clock::now();
+    const ovira::client::UpdaterOutcome r = t.rodar();
+    EXPECT_TRUE(r.proceed);
+    EXPECT_FALSE(r.relaunch);
+    EXPECT_EQ(r.message, "Conteúdo instalado.");
+    // It stays 0.6 s on the finished state.
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(600));
+    EXPECT_EQ(t.c.ler("Data/a").size(), 50000u);
+
+    const std::vector<std::string> nomes = t.nomesDasFotos();
+    ASSERT_GE(nomes.size(), 2u);
+    EXPECT_EQ(nomes.front(), "atualizador_000_manifesto.png");
+    const std::string ultima = nomes.back();
+    EXPECT_NE(ultima.find("_pronto.png"), std::string::npos) << ultima;
+
+    const std::string png = ovira::test::readFile(t.fotos.path() / ultima);
+    ovira::data::RgbaImage imagem;
+    ASSERT_TRUE(ovira::data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), imagem));
+    ASSERT_EQ(imagem.width, 640u);
+    ASSERT_EQ(imagem.height, 480u);
+    auto em = [&](int x, int y) {
+        const uint8_t* p = &imagem.pixels[(static_cast<size_t>(y) * 640 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // Finished: the bar is full from end to end.
+    EXPECT_TRUE(perto(em(146, 250), naTela(kPreenchido)));
+    EXPECT_TRUE(perto(em(492, 250), naTela(kPreenchido)));
+    // The panel beside the bar is dark, not filled.
+    const std::vector<int> painel = em(140, 250);
+    EXPECT_LT(painel[0] + painel[1] + painel[2], 60);
+}
+
+TEST(TelaAtualizacao, HeadlessErrorEndsAfterTwoSecondsWithBothTexts) {
+    TelaHeadless t;
+    t.opcoes.shotsDir.clear();
+    t.c.rede.falhar(t.c.urlDoManifesto(), {404});
+    const auto inicio = std::chrono::steady_clock::now();
+    const ovira::client::UpdaterOutcome r = t.rodar();
+    EXPECT_FALSE(r.proceed);
+    EXPECT_EQ(r.message, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404). ");
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
+}
+
+TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
+    TelaHeadless t;
+    t.opcoes.shotsDir.clear();
+    // One failed manifest request ends the first run in erro (no state, no
+    // Enc1.dat); a click a little later starts a second run that succeeds.
+    t.c.publicar({{"Data/Enc1.dat", "chave"}}, "1", 1);
+    t.c.rede.falhar(t.c.urlDoManifesto(), {500});
+    std::atomic<bool> clicou{false};
+    std::thread clique([&] {
+        while (t.c.rede.pedidos().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&ev);
+        clicou = true;
+    });
+    const ovira::client::UpdaterOutcome r = t.rodar();
+    clique.join();
+    EXPECT_TRUE(clicou);
+    EXPECT_TRUE(r.proceed) << r.message;
+    EXPECT_EQ(t.c.rede.pedidosDe(t.c.urlDoManifesto()), 2);
+    EXPECT_EQ(t.c.ler("Data/Enc1.dat"), "chave");
+}
+
+TEST(TelaAtualizacao, QuittingCancelsTheRun) {
+    TelaHeadless t;
+    t.opcoes.shotsDir.clear();
+    t.c.publicar({{"Data/a", ovira::test::bytesDeTeste(400000, 9)}}, "1", 1);
+    t.c.rede.tamanhoDoPedaco = 1000;
+    // The window is closed while the file comes in slowly.
+    std::atomic<bool> fechou{false};
+    t.c.rede.aoEntregar = [&](const std::string&, uint64_t) {
+        if (!fechou.exchange(true)) {
+            SDL_Event ev{};
+            ev.type = SDL_QUIT;
+            SDL_PushEvent(&ev);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    const ovira::client::UpdaterOutcome r = t.rodar();
+    EXPECT_FALSE(r.proceed);
+    EXPECT_EQ(r.message, "atualização cancelada");
+    EXPECT_EQ(t.c.rede.emAndamento(), 0);
+    EXPECT_FALSE(t.c.existe("Data/a"));
+    EXPECT_TRUE(t.c.existe("Data/a.parcial"));
+}
+
+}  // namespace
