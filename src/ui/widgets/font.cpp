@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "plataforma/fontes.h"
-#include "ui/widgets/utf8_corte.h"
+#include "data/utf8_corte.h"
 
 // Both libraries stay private to this file: nothing else bakes glyphs.
 #define STBRP_STATIC
