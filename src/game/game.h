@@ -260,6 +260,13 @@ public:
 
     // ---- items and trade
     std::array<int32_t, 3> quickSlots{448, 452, 456};
+    // Repair mode (0 off, 1 on) and the NPC shop's cursor mode (0 buying, 1
+    // selling look, 2 repairing); both end when the inventory closes.
+    int32_t repairMode = 0;
+    int32_t shopCursorMode = 0;
+    // Written by the interface every frame in the world: one of the personal
+    // shop windows is open.
+    bool personalShopWindowOpen = false;
     std::array<TradeSlot, kTradeSlots> partnerTradeSlots{};
 
 private:

@@ -8,7 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "data/utf8_corte.h"
 
 namespace ovira::client {
 
@@ -76,6 +79,19 @@ struct MessengerInput {
 
 // Friends, letters and chat rooms.
 struct Messenger {};
+
+// One piece of the messenger's button on the HUD: which picture (1613 the
+// letter, 1614 the friend, any other the plain button), where it goes in
+// 640x480 units, and the part of the picture it shows, in picture pixels.
+struct HudButtonPiece {
+    int32_t iconId = 0;
+    float x = 0, y = 0, width = 0, height = 0;
+    float u = 0, v = 0, uSize = 0, vSize = 0;
+};
+
+// Names go into 10-byte wire fields: cut to at most 10 bytes, never inside
+// a character.
+inline std::string clipNameBytes(std::string_view name) { return std::string(utf8Prefix(name, 10)); }
 
 struct PartyMember {
     std::string name;

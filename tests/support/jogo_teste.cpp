@@ -63,8 +63,8 @@ GameRig::GameRig()
     };
 }
 
-bool GameRig::enterWorld(int maxSteps) {
-    if (!session.connectGameServer("gs", kRigGamePort)) return false;
+bool walkIntoWorld(Session& session, client::Game& game, const std::string& host, uint16_t port, int maxSteps) {
+    if (!session.connectGameServer(host, port)) return false;
     bool loggedIn = false, asked = false, selected = false;
     for (int i = 0; i < maxSteps && session.state != ConnState::InWorld; ++i) {
         game.update(client::kStepSeconds);
@@ -75,6 +75,8 @@ bool GameRig::enterWorld(int maxSteps) {
     }
     return session.state == ConnState::InWorld;
 }
+
+bool GameRig::enterWorld(int maxSteps) { return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps); }
 
 void GameRig::serverSends(const std::vector<uint8_t>& frame) { server.last().sendPlain(frame); }
 

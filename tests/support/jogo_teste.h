@@ -33,6 +33,11 @@ std::string testWorldDir(int map);
 // world; false with "no terrain map for <dir>" when the map file is missing.
 bool loadTestWorld(const gfx::Assets& assets, int map, data::World& world, std::string* error);
 
+// Connects the session to a game server and walks it into the world as a
+// player does (login, the character list, the first character), stepping
+// the game each time; true once the session is in the world.
+bool walkIntoWorld(Session& session, client::Game& game, const std::string& host, uint16_t port, int maxSteps);
+
 struct GameRig {
     ScriptedServer server;
     TempDir root;

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "plataforma/fontes.h"
+#include "data/utf8_corte.h"
 #include "ui/widgets/font_file.h"
-#include "ui/widgets/utf8_corte.h"
 
 // Both libraries stay private to this file: nothing else bakes glyphs.
 #define STBRP_STATIC

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ui/widgets/font.h"
-#include "ui/widgets/utf8_corte.h"
+#include "data/utf8_corte.h"
 
 namespace ovira::client {
 namespace {

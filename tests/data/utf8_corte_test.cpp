@@ -1,4 +1,4 @@
-#include "ui/widgets/utf8_corte.h"
+#include "data/utf8_corte.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 namespace {
 
-using ovira::client::dropLastCharacter;
-using ovira::client::utf8Prefix;
+using ovira::dropLastCharacter;
+using ovira::utf8Prefix;
 
 TEST(Utf8Corte, CutAtAByteLimitKeepsOrDropsACharacterWhole) {
     const std::string acao = "A\xC3\xA7\xC3\xA3o";  // A ç ã o: 1 + 2 + 2 + 1 bytes

@@ -1,6 +1,6 @@
-#include "ui/widgets/utf8_corte.h"
+#include "data/utf8_corte.h"
 
-namespace ovira::client {
+namespace ovira {
 
 std::string_view utf8Prefix(std::string_view text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
@@ -18,4 +18,4 @@ void dropLastCharacter(std::string& text) {
     text.resize(end);
 }
 
-}  // namespace ovira::client
+}  // namespace ovira

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ovira::client {
+namespace ovira {
 
 // True for a byte that continues a multi-byte character (10xxxxxx).
 inline bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -20,4 +20,4 @@ std::string_view utf8Prefix(std::string_view text, size_t maxBytes);
 // bytes before it, never going below the first byte. Nothing on an empty text.
 void dropLastCharacter(std::string& text);
 
-}  // namespace ovira::client
+}  // namespace ovira

@@ -1,0 +1,491 @@
+// Building the interface object and its frame: the hooks it lends the game,
+// the fixed order in which the screens, the HUD and the windows are drawn,
+// the slide scopes, the transforms and the clip of the chat area.
+#include "ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace ovira::client {
+
+namespace {
+
+// Text size the game's text-width hook measures at.
+constexpr float kHookTextSize = 13.0f;
+// Pixels a character counts while there is no font to measure with.
+constexpr float kFallbackCharWidth = 6.0f;
+
+const Item* itemInSlot(const std::map<int32_t, Item>& items, int slot) {
+    const auto it = items.find(slot);
+    return it == items.end() ? nullptr : &it->second;
+}
+
+// The vault lists a slot more than once while items move; the last entry
+// with an item is the one that holds it.
+const Item* vaultItemInSlot(const std::vector<ContainerEntry>& entries, int slot) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->slot == slot && it->item.index >= 0) return &it->item;
+    }
+    return nullptr;
+}
+
+int truncToInt(float v) { return static_cast<int>(std::trunc(v)); }
+
+}  // namespace
+
+Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
+    game.openWindows = [this] { return openWindowMask(); };
+    game.canStartWalk = [this] {
+        // The pet trainer holds the hero until it is closed through its own
+        // window.
+        if (openWindowMask() & kPetTrainerBit) return false;
+        return seams.leaveNpcWindows ? seams.leaveNpcWindows(*this) : true;
+    };
+    game.textWidth = [this](const std::string& text) { return hookTextWidth(text); };
+    // The first frame must not take the counters as news.
+    seenWindowResets = game.worldResets;
+    seenNpcWindowCount = game.session.world.windowCount;
+}
+
+Ui::~Ui() {
+    game.openWindows = nullptr;
+    game.canStartWalk = nullptr;
+    game.textWidth = nullptr;
+}
+
+uint32_t Ui::openWindowMask() const { return seams.openWindowMask ? seams.openWindowMask(*this) : 0u; }
+
+float Ui::hookTextWidth(const std::string& text) const {
+    const float fallback = kFallbackCharWidth * static_cast<float>(text.size());
+    if (font.atlasPixels().empty()) return fallback;
+    const float width = font.textWidth(text, kHookTextSize) / scaleX();
+    return width > 0.0f ? width : fallback;
+}
+
+float Ui::extraWidth() const {
+    const gfx::UiLayout l = layout();
+    return (l.virtualWidth - 640.0f) * l.scaleX;
+}
+
+bool Ui::coversScreen(float x, float y, float width, float height) const {
+    return x <= 0.0f && y <= 0.0f && width >= static_cast<float>(screenWidth) &&
+           height >= static_cast<float>(screenHeight);
+}
+
+// ---- the frame
+
+void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY) {
+    screenWidth = width;
+    screenHeight = height;
+    mouseX = pointerX;
+    mouseY = pointerY;
+    font.setScale(fontScaleFor(layout()));
+
+    hitRegions.clear();
+    windowRects.clear();
+    hoveredItem.reset();
+    hoveredGridSlot = -1;
+    hoveredGridKind = 0;
+    shopGoodsHovered = false;
+    personalShopHover = 0;
+    skillTip = SkillTip{};
+    setOptionsPlace.reset();
+    list.clear();
+    focusedFieldQuad = -1;
+    slideOffset = 0;
+    inGothicTransform = false;
+
+    if (keyboardLift > 0.5f) {
+        withTransform(list, 1.0f, 0.0f, -keyboardLift, [&] { buildCorpo(list); });
+    } else {
+        buildCorpo(list);
+    }
+    if (seams.usarToqueDesenhar) seams.usarToqueDesenhar(*this, list);
+
+    focusedFieldValid = false;
+    focusedField = WindowRect{};
+    if (focusedFieldQuad >= 0 && static_cast<size_t>(focusedFieldQuad) < list.count()) {
+        const gfx::Quad& q = list.quads()[static_cast<size_t>(focusedFieldQuad)];
+        focusedField = WindowRect{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
+        focusedFieldValid = focusedField.width > 0.0f && focusedField.height > 0.0f;
+    }
+
+    // A box that was not drawn this frame cannot see its release: let go of
+    // it here, so no press outlives the button.
+    if (!leftButtonHeld) {
+        if (lbox::Box* box = activeListBox.get()) box->dragging = false;
+        activeListBox.reset();
+    }
+}
+
+void Ui::buildCorpo(gfx::DrawList& list) {
+    if (game.session.state == ConnState::InWorld) {
+        buildWorld(list);
+    } else {
+        buildPreGame(list);
+    }
+}
+
+void Ui::buildPreGame(gfx::DrawList& list) {
+    if (seams.titleBoxSync) seams.titleBoxSync(*this);
+    if (seams.buildMenu) seams.buildMenu(*this, list);
+    {
+        DrawScope centre(*this, list, extraWidth() / 2.0f);
+        if (seams.titleBoxWindow) seams.titleBoxWindow(*this, list);
+        if (seams.gameMenuWindow) seams.gameMenuWindow(*this, list);
+    }
+    if (seams.configWindow) seams.configWindow(*this, list);
+    if (seams.drawCursor) seams.drawCursor(*this, list);
+}
+
+void Ui::buildWorld(gfx::DrawList& list) {
+    const auto draw = [&](const UiSeams::Draw& window) {
+        if (window) window(*this, list);
+    };
+    const auto step = [&](const UiSeams::Step& work) {
+        if (work) work(*this);
+    };
+    const float extra = extraWidth();
+    // The chat and messenger windows sit 12 units higher over the gothic HUD.
+    const auto gothicLift = [&](const std::function<void()>& group) {
+        if (gothicInterface) {
+            withTransform(list, 1.0f, 0.0f, -12.0f * scaleY(), group);
+        } else {
+            group();
+        }
+    };
+    const auto gothicShrink = [&](const std::function<void()>& group) {
+        withGothicTransform(list, gothicInterface, group);
+    };
+    // The leftmost edge of the window rectangles added since `first`.
+    const auto leftEdge = [&](size_t first, float edge) {
+        for (size_t i = first; i < windowRects.size(); ++i) edge = std::min(edge, windowRects[i].x);
+        return edge;
+    };
+
+    step(seams.syncWindows);
+    const bool inventoryOpen = (openWindowMask() & kInventoryBit) != 0;
+    if (inventoryWasOpen && !inventoryOpen) {
+        game.repairMode = 0;
+        game.shopCursorMode = 0;
+        inventoryRepairMarker = false;
+    }
+    inventoryWasOpen = inventoryOpen;
+    game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
+    step(seams.deliverModalRequests);
+    step(seams.guildSync);
+    step(seams.serverTriggers);
+    draw(seams.worldOverlay);
+    draw(seams.mapInfoPanel);
+
+    // The chat group is what the right-hand windows may cut.
+    DrawRange chatQuads{list.count(), 0}, chatRegions{hitRegions.size(), 0}, chatRects{windowRects.size(), 0};
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
+        gothicLift([&] { draw(seams.chatWindow); });
+    }
+    chatQuads.end = list.count();
+    chatRegions.end = hitRegions.size();
+    chatRects.end = windowRects.size();
+    float rightEdge = static_cast<float>(screenWidth);
+
+    draw(seams.timedNotice);
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
+        draw(seams.systemMessages);
+    }
+    draw(seams.tickers);
+    draw(seams.eventOverlay);
+    draw(seams.hudInfoList);
+    draw(seams.macroTimeBar);
+    draw(seams.hud);
+    draw(seams.botaoCacaPc);
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
+        draw(seams.skillBar);
+    }
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
+        draw(seams.petCommandBar);
+    }
+    draw(seams.siegeHud);
+
+    size_t firstRect = windowRects.size();
+    {
+        DrawScope right(*this, list, extra);
+        gothicShrink([&] {
+            draw(seams.characterWindow);
+            draw(seams.petWindow);
+            draw(seams.shopWindow);
+            draw(seams.tradeWindow);
+            draw(seams.personalShopWindow);
+            draw(seams.chaosWindow);
+            draw(seams.trainerWindow);
+            draw(seams.eventEntryWindow);
+            draw(seams.ticketWindow);
+            draw(seams.splitWindow);
+            draw(seams.catapultWindow);
+            draw(seams.leverWindow);
+            draw(seams.siegeGuardWindow);
+            draw(seams.seniorWindow);
+            draw(seams.huntWindow);
+            draw(seams.inventoryWindow);
+        });
+    }
+    rightEdge = leftEdge(firstRect, rightEdge);
+
+    draw(seams.teleportWindow);
+
+    // Closed, the party window keeps its place: only the open one slides.
+    const bool partyOpen = (openWindowMask() & kPartyWindowBit) != 0;
+    firstRect = windowRects.size();
+    {
+        DrawScope right(*this, list, partyOpen ? extra : 0.0f);
+        if (partyOpen) {
+            gothicShrink([&] { draw(seams.partyWindow); });
+        } else {
+            draw(seams.partyWindow);
+        }
+    }
+    if (partyOpen) rightEdge = leftEdge(firstRect, rightEdge);
+
+    firstRect = windowRects.size();
+    {
+        DrawScope right(*this, list, extra);
+        gothicShrink([&] {
+            draw(seams.guildWindow);
+            draw(seams.createGuildWindow);
+            draw(seams.commandWindow);
+        });
+    }
+    rightEdge = leftEdge(firstRect, rightEdge);
+
+    if (rightEdge < static_cast<float>(screenWidth)) {
+        clipWorldArea(list, chatQuads, chatRegions, chatRects, rightEdge);
+    }
+
+    gothicLift([&] { draw(seams.messengerWindows); });
+    {
+        DrawScope right(*this, list, extra);
+        gothicShrink([&] {
+            draw(seams.questWindow);
+            draw(seams.questButton);
+        });
+    }
+    draw(seams.masterWindow);
+    draw(seams.helpWindow);
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
+        draw(seams.vaultKeypadWindow);
+        step(seams.duelBoxFlag);
+        draw(seams.duelAskBox);
+        draw(seams.jewelWindow);
+        if (game.session.world.windowKind == kWindowChaos) draw(seams.chaosProgramBox);
+        draw(seams.npcModalWindow);
+        drawModalItem(list);
+        draw(seams.popupWindow);
+        draw(seams.shopMsgBox);
+        draw(seams.gameMenuWindow);
+    }
+    draw(seams.configWindow);
+    drawHoverTips(list);
+    drawHeldItem(list);
+    draw(seams.drawCursor);
+}
+
+void Ui::drawModalItem(gfx::DrawList& list) {
+    if (!seams.modalItem) return;
+    const std::optional<Item> item = seams.modalItem(*this);
+    if (!item) return;
+    const float sx = scaleX(), sy = scaleY();
+    if (seams.drawItemIcon) {
+        seams.drawItemIcon(*this, list, *item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, 0xFFFFFFFFu, true);
+    }
+    const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+    if (mx >= 245.0f * sx && mx < 285.0f * sx && my >= 115.0f * sy && my < 175.0f * sy) {
+        hoveredItem = HoveredItem{*item, 265.0f * sx, 120.0f * sy, 60.0f * sy, slideOffset, inGothicTransform};
+    }
+}
+
+void Ui::drawHoverTips(gfx::DrawList& list) {
+    // Each tip is drawn in the frame it was hovered in.
+    if (hoveredItem && seams.tooltip) {
+        const HoveredItem hovered = *hoveredItem;
+        DrawScope scope(*this, list, static_cast<float>(hovered.slide));
+        withGothicTransform(list, hovered.gothic, [&] { seams.tooltip(*this, list, hovered.item); });
+    }
+    if (skillTip.skillId >= 0 && seams.skillTooltip) {
+        const SkillTip tip = skillTip;
+        DrawScope scope(*this, list, static_cast<float>(tip.slide));
+        seams.skillTooltip(*this, list, tip.skillId, tip.x, tip.y);
+    }
+    if (seams.setOptionsTip) {
+        const SetOptionsPlace place = setOptionsPlace.value_or(SetOptionsPlace{});
+        DrawScope scope(*this, list, static_cast<float>(place.slide));
+        withGothicTransform(list, place.gothic, [&] { seams.setOptionsTip(*this, list); });
+    }
+}
+
+void Ui::drawHeldItem(gfx::DrawList& list) {
+    const WorldState& world = game.session.world;
+    const Item* item = nullptr;
+    if (held.inventory >= 0) {
+        item = itemInSlot(world.inventory, held.inventory);
+    } else if (held.shop >= 0) {
+        item = itemInSlot(world.inventory, held.shop);
+    } else if (held.trade >= 0) {
+        item = itemInSlot(world.trade.ownItems, held.trade);
+    } else if (held.chaos >= 0) {
+        item = itemInSlot(world.chaosBox, held.chaos);
+    } else if (held.trainer >= 0) {
+        item = itemInSlot(world.trainerBox, held.trainer);
+    } else if (held.vault >= 0) {
+        item = vaultItemInSlot(world.npcList, held.vault);
+    }
+    if (!item || item->index < 0 || !seams.drawItemIcon) return;
+    const ItemCells cells = game.itemCells(item->index);
+    const float w = static_cast<float>(cells.width) * 20.0f * scaleX();
+    const float h = static_cast<float>(cells.height) * 20.0f * scaleY();
+    seams.drawItemIcon(*this, list, *item, static_cast<float>(mouseX) - w / 2.0f, static_cast<float>(mouseY) - h / 2.0f,
+                       w, h, 0xFFFFFFFFu, true);
+}
+
+// ---- transforms and clipping
+
+void Ui::withTransform(gfx::DrawList& list, float s, float offsetX, float offsetY,
+                       const std::function<void()>& draw) {
+    if (!(s > 0.0f)) s = 1.0f;
+    const size_t firstQuad = list.count();
+    const size_t firstRegion = hitRegions.size();
+    const size_t firstRect = windowRects.size();
+    const int outerX = mouseX, outerY = mouseY;
+    mouseX = truncToInt((static_cast<float>(outerX) - offsetX) / s);
+    mouseY = truncToInt((static_cast<float>(outerY) - offsetY) / s);
+    const float outerScale = font.drawScale();
+    const float innerScale = outerScale * s;
+    font.setDrawScale(innerScale > 0.0f ? innerScale : 1.0f);
+
+    draw();
+
+    mouseX = outerX;
+    mouseY = outerY;
+    font.setDrawScale(outerScale > 0.0f ? outerScale : 1.0f);
+
+    const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
+    for (gfx::Quad& q : list.quadsFrom(firstQuad)) {
+        if (q.x0 <= 0.0f && q.x1 >= width && q.y0 <= 0.0f && q.y1 >= height) continue;
+        q.x0 = q.x0 * s + offsetX;
+        q.x1 = q.x1 * s + offsetX;
+        q.y0 = q.y0 * s + offsetY;
+        q.y1 = q.y1 * s + offsetY;
+    }
+    for (size_t i = firstRegion; i < hitRegions.size(); ++i) {
+        HitRegion& r = hitRegions[i];
+        if (coversScreen(r.x, r.y, r.width, r.height)) continue;
+        r.x = r.x * s + offsetX;
+        r.y = r.y * s + offsetY;
+        r.width *= s;
+        r.height *= s;
+        r.scale *= s;
+        r.originX = r.originX * s + offsetX;
+        r.originY = r.originY * s + offsetY;
+    }
+    for (size_t i = firstRect; i < windowRects.size(); ++i) {
+        WindowRect& w = windowRects[i];
+        w.x = w.x * s + offsetX;
+        w.y = w.y * s + offsetY;
+        w.width *= s;
+        w.height *= s;
+    }
+}
+
+void Ui::withGothicTransform(gfx::DrawList& list, bool transformed, const std::function<void()>& draw) {
+    if (!transformed) {
+        draw();
+        return;
+    }
+    const bool outer = inGothicTransform;
+    inGothicTransform = true;
+    withTransform(list, 0.9f, 64.0f * scaleX(), 0.0f, draw);
+    inGothicTransform = outer;
+}
+
+void Ui::clipWorldArea(gfx::DrawList& list, DrawRange quads, DrawRange regions, DrawRange rects, float rightEdge) {
+    const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
+    std::span<gfx::Quad> all = list.quadsFrom(0);
+    for (size_t i = quads.begin; i < std::min(quads.end, all.size()); ++i) {
+        gfx::Quad& q = all[i];
+        if (q.x0 <= 0.0f && q.x1 >= width && q.y0 <= 0.0f && q.y1 >= height) continue;
+        if (q.x1 <= rightEdge) continue;
+        if (q.x0 >= rightEdge) {
+            q.x1 = q.x0;
+        } else {
+            q.u1 = q.u0 + (rightEdge - q.x0) * (q.u1 - q.u0) / (q.x1 - q.x0);
+            q.x1 = rightEdge;
+        }
+    }
+    for (size_t i = regions.begin; i < std::min(regions.end, hitRegions.size()); ++i) {
+        HitRegion& r = hitRegions[i];
+        if (coversScreen(r.x, r.y, r.width, r.height)) continue;
+        r.width = std::max(0.0f, std::min(r.width, rightEdge - r.x));
+    }
+    for (size_t i = rects.begin; i < std::min(rects.end, windowRects.size()); ++i) {
+        WindowRect& w = windowRects[i];
+        w.width = std::max(0.0f, std::min(w.width, rightEdge - w.x));
+    }
+}
+
+bool Ui::focusedFieldRect(int& x, int& y, int& width, int& height) const {
+    if (!focusedFieldValid) return false;
+    x = truncToInt(focusedField.x);
+    y = truncToInt(focusedField.y);
+    width = truncToInt(focusedField.width);
+    height = truncToInt(focusedField.height);
+    return true;
+}
+
+void Ui::fieldBackground(gfx::DrawList& list, float x, float y, float width, float height) {
+    list.rect(x, y, width, height, 0u);
+    focusedFieldQuad = static_cast<int>(list.count()) - 1;
+}
+
+// ---- slide scopes
+
+DrawScope::DrawScope(Ui& ui, gfx::DrawList& list, float offset)
+    : ui_(ui),
+      list_(list),
+      offset_(static_cast<int>(std::lround(offset))),
+      firstQuad_(list.count()),
+      firstRegion_(ui.hitRegions.size()),
+      firstRect_(ui.windowRects.size()) {
+    ui_.mouseX -= offset_;
+    ui_.slideOffset += offset_;
+}
+
+DrawScope::~DrawScope() {
+    ui_.mouseX += offset_;
+    ui_.slideOffset -= offset_;
+    if (offset_ == 0) return;
+    const float shift = static_cast<float>(offset_);
+    const float width = static_cast<float>(ui_.screenWidth);
+    // What spans the whole width (a dimming backdrop) stays put.
+    for (gfx::Quad& q : list_.quadsFrom(firstQuad_)) {
+        if (q.x0 <= 0.0f && q.x1 >= width) continue;
+        q.x0 += shift;
+        q.x1 += shift;
+    }
+    for (size_t i = firstRegion_; i < ui_.hitRegions.size(); ++i) {
+        HitRegion& r = ui_.hitRegions[i];
+        if (r.x <= 0.0f && r.width >= width) continue;
+        r.x += shift;
+        r.slide += shift;
+    }
+    for (size_t i = firstRect_; i < ui_.windowRects.size(); ++i) {
+        WindowRect& w = ui_.windowRects[i];
+        if (w.x <= 0.0f && w.width >= width) continue;
+        w.x += shift;
+    }
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,273 @@
+// The immediate-mode user interface: one object built beside the game that
+// rebuilds the whole interface into the frame's draw list every frame, with
+// the click regions and window rectangles of that frame, the slide scopes
+// that anchor groups of windows on wide screens and the transforms of the
+// gothic look. Windows keep their lasting state in its fields or in the game.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game.h"
+#include "gfx/draw_list.h"
+#include "net/item.h"
+#include "ui/ui_seams.h"
+#include "ui/widgets/font.h"
+#include "ui/widgets/list_box.h"
+
+namespace ovira::client {
+
+// A window's screen rectangle, in pixels.
+struct WindowRect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+// One clickable area of the latest build. Scale and origin describe the
+// frame its callback was laid out in: a screen point p maps back to it as
+// (p - origin) / scale.
+struct HitRegion {
+    float x = 0, y = 0;
+    float width = 0, height = 0;
+    std::function<void()> callback;
+    int button = 0;  // 0 any; else 1 left, 2 middle, 3 right
+    float slide = 0;
+    float scale = 1;
+    float originX = 0, originY = 0;
+};
+
+// Where the vectors of quads, regions and rectangles stood: [begin, end).
+struct DrawRange {
+    size_t begin = 0, end = 0;
+};
+
+// The item whose tooltip ends the frame, with where it was hovered.
+struct HoveredItem {
+    Item item;
+    float anchorX = 0, anchorY = 0, height = 0;  // pixels
+    int slide = 0;
+    bool gothic = false;
+};
+
+struct SkillTip {
+    int skillId = -1;  // -1 none
+    float x = 0, y = 0;
+    int slide = 0;
+};
+
+struct SetOptionsPlace {
+    int slide = 0;
+    bool gothic = false;
+};
+
+// The item the pointer carries, by the container it came from; -1 none.
+struct HeldSlots {
+    int inventory = -1;
+    int shop = -1;
+    int trade = -1;
+    int vault = -1;
+    int chaos = -1;
+    int trainer = -1;
+};
+
+// The touch "Usar" button over an item: shown flag and its pixel rectangle.
+struct TouchUseButton {
+    bool shown = false;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// The chat input bar: what is typed and to whom.
+struct ChatInput {
+    static constexpr size_t kWhisperHistory = 5;
+    bool open = false;
+    int focus = 0;  // 0 the chat text, 1 the whisper target
+    std::string text;
+    std::string whisperTarget;
+    bool replaceText = false;
+    bool replaceTarget = false;
+    std::vector<std::string> sentLines;
+    std::string whisperHistory[kWhisperHistory];
+    int whisperSlot = -1;  // the selected remembered target, -1 none
+};
+
+class Ui {
+public:
+    // Window mask bits the frame build reads.
+    static constexpr uint32_t kPartyWindowBit = 0x4;
+    static constexpr uint32_t kOwnShopBit = 0x800;
+    static constexpr uint32_t kPetTrainerBit = 0x8000;
+    static constexpr uint32_t kPersonalShopBit = 0x20000;
+    static constexpr uint32_t kInventoryBit = 0x4000000;
+
+    // Installs the open-window, leave-NPC-windows and text-width hooks in the
+    // game; the destructor empties them again.
+    Ui(Game& game, Font& font);
+    ~Ui();
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
+
+    // ---- the frame
+    // Rebuilds the whole interface of this frame at this window size.
+    void build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
+    // Before the world the pre-game screens, else the HUD and every window
+    // in their fixed order.
+    void buildCorpo(gfx::DrawList& list);
+    gfx::UiLayout layout() const { return gfx::UiLayout(screenWidth, screenHeight); }
+    float scaleX() const { return layout().scaleX; }
+    float scaleY() const { return layout().scaleY; }
+    // Pixels between the 640-unit design and a wider screen: right-anchored
+    // groups slide by all of it, centred ones by half.
+    float extraWidth() const;
+    // Runs draw in a frame scaled by s about the top-left corner and then
+    // moved by (offsetX, offsetY) pixels: the pointer seen inside, the text
+    // size, and what draw adds (quads, regions, window rectangles).
+    void withTransform(gfx::DrawList& list, float s, float offsetX, float offsetY,
+                       const std::function<void()>& draw);
+    // The gothic look shrinks a window group by 10 % towards the right edge
+    // of the 640-unit area; the classic look draws it as it is.
+    void withGothicTransform(gfx::DrawList& list, bool transformed, const std::function<void()>& draw);
+    // Cuts what was drawn in these ranges at the right edge R (pixels):
+    // textures are cut, not squeezed.
+    void clipWorldArea(gfx::DrawList& list, DrawRange quads, DrawRange regions, DrawRange rects, float rightEdge);
+    // The focused text field of the last build; false when there was none
+    // with a positive size.
+    bool focusedFieldRect(int& x, int& y, int& width, int& height) const;
+    // A fully transparent quad where the focused field lies; the frame
+    // remembers it as the focused field.
+    void fieldBackground(gfx::DrawList& list, float x, float y, float width, float height);
+
+    // ---- click regions and the pointer
+    void addHitRegion(float x, float y, float width, float height, std::function<void()> callback, int button);
+    // A press at (x, y): the topmost region under it that answers the button
+    // runs. True when one ran, or a region under the point refused the
+    // button (the press must not reach the world).
+    bool click(int x, int y, int button);
+    bool insideWindowRect(int x, int y) const;
+    // What the controller can move between: regions more than a pixel in
+    // both directions, above the last one that covers the whole screen.
+    std::vector<WindowRect> clickableRects() const;
+    bool rightRegionAt(int x, int y) const;
+    // A left press on one of the classic HUD's three potion slots.
+    bool quickSlotClick(int x, int y);
+    // A right press on a player: its name becomes the whisper target.
+    bool rightClickPlayer(int actorId);
+
+    // ---- widget kit: frames, panels and buttons
+    // The 190 x 433 window frame at x (virtual) with its title; it also
+    // records the window rectangle and swallows clicks no control takes.
+    void frame640(gfx::DrawList& list, float x, std::string_view title, uint32_t titleColour,
+                  uint32_t titleBackground, float titleY);
+    // The message-box frame, 213 wide at x 214 (virtual), height >= 10.
+    void messageBoxFrame(gfx::DrawList& list, float y, int height);
+    // A framed one-line tip (virtual).
+    void textTip(gfx::DrawList& list, float x, float y, std::string_view text);
+    // A button with a centred label (pixels); a disabled one takes no clicks.
+    void textButton(gfx::DrawList& list, float x, float y, float width, float height, std::string_view label,
+                    std::function<void()> callback, bool enabled);
+    // HUD pieces: the AG gauge and the messenger's button.
+    void drawAgGauge(gfx::DrawList& list, int64_t current, int64_t maximum);
+    void drawMessengerButton(gfx::DrawList& list, const std::vector<HudButtonPiece>& pieces);
+
+    // ---- widget kit: fields, check boxes and list boxes
+    // A one-line text field at (x, y) virtual; mask 0 plain, 1 all hidden,
+    // 2 hidden from the 8th byte. The window registers its click region.
+    void inputBox(gfx::DrawList& list, float x, float y, std::string_view text, int mask, bool focused);
+    // A 9 x 9 check box (virtual); the caller registers its click region.
+    void checkBox(gfx::DrawList& list, float x, float y, bool checked);
+    // Draws the box, registers its click region and carries on the work of a
+    // held button. header: 0 none, 1 three columns, 2 two columns.
+    void listBox(gfx::DrawList& list, lbox::Box& box, int header);
+
+    uint32_t openWindowMask() const;
+
+    // ---- references
+    Game& game;
+    Font& font;
+    UiSeams seams;
+
+    // ---- settings and values the shell and the input queue write
+    bool gothicInterface = false;
+    float keyboardLift = 0;  // pixels
+    bool leftButtonHeld = false;
+    // Moves the system pointer (pixels).
+    std::function<void(int x, int y)> warpPointerHook;
+
+    // ---- frame input
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    int mouseX = 0;
+    int mouseY = 0;
+
+    // ---- frame output
+    std::vector<HitRegion> hitRegions;
+    std::vector<WindowRect> windowRects;
+    int focusedFieldQuad = -1;
+    WindowRect focusedField;
+    bool focusedFieldValid = false;
+
+    // ---- layout state
+    int slideOffset = 0;
+    bool inGothicTransform = false;
+
+    // ---- hover, cleared by every build
+    std::optional<HoveredItem> hoveredItem;
+    int hoveredGridSlot = -1;
+    int hoveredGridKind = 0;
+    bool shopGoodsHovered = false;
+    int personalShopHover = 0;  // 0 none, 1 the hero's own shop, 2 another player's
+    SkillTip skillTip;
+    std::optional<SetOptionsPlace> setOptionsPlace;
+
+    // ---- lasting state
+    HeldSlots held;
+    int lastClickX = 0;
+    int lastClickY = 0;
+    int caretCounter = 0;
+    // The list box the left button went down on, until the release.
+    lbox::BoxRef activeListBox;
+    TouchUseButton useButton;
+    ChatInput chatInput;
+    bool inventoryWasOpen = false;
+    bool inventoryRepairMarker = false;
+    // Counters as the interface last handled them.
+    int32_t seenWindowResets = 0;
+    int32_t seenNpcWindowCount = 0;
+
+private:
+    void buildPreGame(gfx::DrawList& list);
+    void buildWorld(gfx::DrawList& list);
+    void drawModalItem(gfx::DrawList& list);
+    void drawHoverTips(gfx::DrawList& list);
+    void drawHeldItem(gfx::DrawList& list);
+    // The width of a text in 640-unit terms, for the game's text-width hook.
+    float hookTextWidth(const std::string& text) const;
+    bool coversScreen(float x, float y, float width, float height) const;
+};
+
+// Moves everything drawn while it lives by a whole number of pixels to the
+// right (the offset rounded half away from zero), except what spans the whole
+// screen width; window code inside lays out as on a 640-unit screen and sees
+// the pointer in the same frame. Scopes nest.
+class DrawScope {
+public:
+    DrawScope(Ui& ui, gfx::DrawList& list, float offset);
+    ~DrawScope();
+    DrawScope(const DrawScope&) = delete;
+    DrawScope& operator=(const DrawScope&) = delete;
+
+private:
+    Ui& ui_;
+    gfx::DrawList& list_;
+    int offset_;
+    size_t firstQuad_;
+    size_t firstRegion_;
+    size_t firstRect_;
+};
+
+}  // namespace ovira::client

@@ -1,0 +1,119 @@
+// Where the frame build calls windows, screens and game operations that live
+// elsewhere or come later. Each is a function object that the owning code
+// installs; an empty one is skipped (a query answers its neutral value), so
+// the interface builds whole frames with whatever is installed. A window
+// that lands as a method of the interface replaces its seam in the build.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "net/item.h"
+
+namespace ovira::gfx {
+class DrawList;
+}
+
+namespace ovira::client {
+
+class Ui;
+
+struct UiSeams {
+    // Draws one window or screen (and registers its regions) when it shows.
+    using Draw = std::function<void(Ui&, gfx::DrawList&)>;
+    // A per-frame step that draws nothing.
+    using Step = std::function<void(Ui&)>;
+
+    // ---- before the world
+    Step titleBoxSync;
+    Draw buildMenu;
+    Draw titleBoxWindow;
+    Draw gameMenuWindow;  // also in the world
+    Draw configWindow;    // also in the world
+    Draw drawCursor;      // also in the world
+
+    // ---- in the world, in the order the build calls them
+    Step syncWindows;
+    Step deliverModalRequests;
+    Step guildSync;
+    Step serverTriggers;
+    Draw worldOverlay;
+    Draw mapInfoPanel;
+    Draw chatWindow;
+    Draw timedNotice;
+    Draw systemMessages;
+    Draw tickers;
+    Draw eventOverlay;
+    Draw hudInfoList;
+    Draw macroTimeBar;
+    Draw hud;
+    Draw botaoCacaPc;
+    Draw skillBar;
+    Draw petCommandBar;
+    Draw siegeHud;
+    // the right-hand windows
+    Draw characterWindow;
+    Draw petWindow;
+    Draw shopWindow;
+    Draw tradeWindow;
+    Draw personalShopWindow;
+    Draw chaosWindow;
+    Draw trainerWindow;
+    Draw eventEntryWindow;
+    Draw ticketWindow;
+    Draw splitWindow;
+    Draw catapultWindow;
+    Draw leverWindow;
+    Draw siegeGuardWindow;
+    Draw seniorWindow;
+    Draw huntWindow;
+    Draw inventoryWindow;
+    Draw teleportWindow;
+    Draw partyWindow;
+    Draw guildWindow;
+    Draw createGuildWindow;
+    Draw commandWindow;
+    Draw messengerWindows;
+    Draw questWindow;
+    Draw questButton;
+    Draw masterWindow;
+    Draw helpWindow;
+    Draw vaultKeypadWindow;
+    // Tells the session whether the duel's modal box (154) is the current box.
+    Step duelBoxFlag;
+    Draw duelAskBox;
+    Draw jewelWindow;
+    Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
+    Draw npcModalWindow;
+    Draw popupWindow;
+    Draw shopMsgBox;
+    // The hovered item's tooltip, placed by its anchor.
+    std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
+    std::function<void(Ui&, gfx::DrawList&, int skillId, float x, float y)> skillTooltip;
+    Draw setOptionsTip;
+    // After the whole interface: the touch "Usar" button.
+    Draw usarToqueDesenhar;
+
+    // ---- queries and operations
+    // The open-window mask; 0 (nothing open) when not installed.
+    std::function<uint32_t(const Ui&)> openWindowMask;
+    // The game asks to leave every NPC window before the hero walks: false
+    // keeps them (and the hero) where they are. True when not installed.
+    std::function<bool(Ui&)> leaveNpcWindows;
+    // The item the current modal box shows, if any.
+    std::function<std::optional<Item>(const Ui&)> modalItem;
+    // Draws an item as a rendered thumbnail in a pixel rectangle, without
+    // background.
+    std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
+                       bool hoverWhileHolding)>
+        drawItemIcon;
+    // Uses a potion quick slot (0..2); true when it was used.
+    std::function<bool(Ui&, int slot)> quickSlotUse;
+    // The messenger's front chat window (when there is one) takes this name
+    // as its target.
+    std::function<void(Ui&, const std::string& name)> messengerChatTarget;
+};
+
+}  // namespace ovira::client

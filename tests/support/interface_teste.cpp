@@ -1,0 +1,82 @@
+#include "support/interface_teste.h"
+
+#include "support/chaves_teste.h"
+
+namespace ovira::test {
+
+namespace {
+
+constexpr uint16_t kDemoGamePort = 55901;
+
+void loadFontIfAsked(client::Font& font, UiFont withFont) {
+    if (withFont == UiFont::Default) font.load("", client::Font::startupSizes());
+}
+
+// The session's clock stays put, so no keepalive depends on real time.
+SessionConfig demoSessionConfig() {
+    SessionConfig config;
+    config.clock = [] { return int64_t{1000}; };
+    return config;
+}
+
+}  // namespace
+
+void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY) {
+    ui.build(list, width, height, mouseX, mouseY);
+}
+
+bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button) {
+    gfx::DrawList scratch;
+    ui.build(scratch, width, height, x, y);
+    const bool taken = ui.click(x, y, button);
+    if (button == 1) ui.leftButtonHeld = true;
+    return taken;
+}
+
+UiRig::UiRig(UiFont withFont) : ui(game, font) { loadFontIfAsked(font, withFont); }
+
+client::Actor& UiRig::putHero(int tileX, int tileY) {
+    const auto id = static_cast<uint32_t>(session.world.heroId);
+    client::Actor& hero = addActor(id, client::kActorPlayer, session.selectedCharacter);
+    hero.isHero = true;
+    hero.tileX = tileX;
+    hero.tileY = tileY;
+    hero.x = static_cast<float>(tileX) * 100.0f + 50.0f;
+    hero.y = static_cast<float>(tileY) * 100.0f + 50.0f;
+    return hero;
+}
+
+client::Actor& UiRig::addActor(uint32_t id, int32_t kind, const std::string& name) {
+    client::Actor& actor = game.actors[id];
+    actor.id = id;
+    actor.kind = kind;
+    actor.name = name;
+    game.rebuildActorList();
+    return actor;
+}
+
+void UiRig::markSafeZone(int tileX, int tileY) {
+    game.attributes.assign(client::kGridCells, 0);
+    game.attributes[static_cast<size_t>(tileY & 255) * 256 + static_cast<size_t>(tileX & 255)] = 1;
+}
+
+DemoUiRig::DemoUiRig(client::DemoConfig config, UiFont withFont)
+    : server(std::move(config)),
+      assets(root.path().string(), [](const std::string&) { return std::string(); }),
+      keys(makeKeyRing(11).client),
+      session("ovira", &keys, demoSessionConfig(), nullptr, server.factory()),
+      game(session, assets, catalog),
+      ui(game, font) {
+    server.attach(session);
+    loadFontIfAsked(font, withFont);
+}
+
+bool DemoUiRig::enterWorld(int maxSteps) {
+    return walkIntoWorld(session, game, std::string(client::kDemoHost), kDemoGamePort, maxSteps);
+}
+
+void DemoUiRig::steps(int count) {
+    for (int i = 0; i < count; ++i) game.update(client::kStepSeconds);
+}
+
+}  // namespace ovira::test

@@ -1,0 +1,176 @@
+// Text fields: byte limits, character-wise typing, Backspace, masking, the
+// blinking caret; check boxes and the palette.
+#include "ui/widgets/fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/utf8_corte.h"
+#include "support/interface_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::client::appendEach;
+using ovira::client::appendWhole;
+using ovira::client::maskText;
+using ovira::client::Ui;
+using ovira::gfx::DrawList;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+const std::string kAcao = "a\xC3\xA7\xC3\xA3o";  // "ação": six bytes
+
+TEST(TextFields, WholePiecesStayWithinTheByteLimit) {
+    struct Case {
+        size_t start;
+        std::string typed;
+        size_t limit;
+        bool appended;
+    };
+    const Case cases[] = {
+        {88, "abc", 90, false},  // 91 bytes: nothing at all
+        {88, "ab", 90, true},    // exactly 90
+        {0, kAcao, 6, true},
+        {1, kAcao, 6, false},    // 7 bytes, though only 5 characters
+        {10, "", 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + " after " + std::to_string(c.start));
+        std::string field(c.start, 'x');
+        EXPECT_EQ(appendWhole(field, c.typed, c.limit), c.appended);
+        EXPECT_EQ(field.size(), c.appended ? c.start + c.typed.size() : c.start);
+    }
+}
+
+TEST(TextFields, BackspaceTakesAWholeCharacterOrOneByte) {
+    std::string chat = kAcao;
+    ovira::dropLastCharacter(chat);
+    EXPECT_EQ(chat, "a\xC3\xA7\xC3\xA3");  // "açã"
+    ovira::dropLastCharacter(chat);
+    EXPECT_EQ(chat, "a\xC3\xA7");  // "aç": both bytes of "ã" went
+    // Byte fields (names, codes) lose one byte.
+    std::string name = kAcao;
+    ovira::client::dropLastByte(name);
+    ovira::client::dropLastByte(name);
+    EXPECT_EQ(name, "a\xC3\xA7\xC3");
+    std::string empty;
+    ovira::client::dropLastByte(empty);
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST(TextFields, CharacterByCharacterWithAFilterAndALimit) {
+    struct Case {
+        const char* what;
+        std::string start, typed;
+        ovira::client::CharacterTest accepts;
+        ovira::client::FieldTest fits;
+        std::string expected;
+        size_t appended;
+    };
+    const Case cases[] = {
+        {"printable ASCII only", "", "Jo\xC3\xA3o 7!", ovira::client::singleByteIn(32, 126),
+         ovira::client::withinBytes(10), "Joo 7!", 6},
+        {"stops at ten bytes", "Ana", "Beatriz Souza", ovira::client::singleByteIn(32, 126),
+         ovira::client::withinBytes(10), "AnaBeatriz", 7},
+        {"a letter that does not fit is skipped whole", "abcdefgh", "\xC3\xA7x", nullptr,
+         ovira::client::withinBytes(9), "abcdefghx", 1},
+        {"counted in characters", "", kAcao + "s", nullptr, ovira::client::withinCharacters(4), kAcao, 4},
+        {"digits only", "1", "2a3", [](std::string_view c) { return c.size() == 1 && c[0] >= '0' && c[0] <= '9'; },
+         ovira::client::withinCharacters(8), "123", 2},
+        {"a stray byte is a character of its own", "", "\xA7z", nullptr, ovira::client::withinBytes(10),
+         "\xA7z", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string field = c.start;
+        EXPECT_EQ(appendEach(field, c.typed, c.accepts, c.fits), c.appended);
+        EXPECT_EQ(field, c.expected);
+    }
+    EXPECT_EQ(ovira::client::characterCount(kAcao), 4u);
+    EXPECT_EQ(ovira::client::characterCount("\xF0\x9F\x98\x80!"), 2u);
+    EXPECT_EQ(ovira::client::characterCount("\xC3"), 1u);  // cut short: one byte
+}
+
+TEST(TextFields, MaskingCountsBytes) {
+    struct Case {
+        std::string text;
+        int mode;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"segredo1", 2, "segredo*"},
+        {"segredo", 2, "segredo"},
+        {"senhas-longas", 2, "senhas-******"},
+        {kAcao, 1, "******"},
+        {"abc", 1, "***"},
+        {"abc", 0, "abc"},
+        {"abc", 5, "abc"},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(maskText(c.text, c.mode), c.shown) << c.text << " " << c.mode;
+}
+
+TEST(TextFields, FocusedCaretBlinksWithTheFramesItIsDrawnIn) {
+    UiRig rig(UiFont::Default);
+    bool focused = true;
+    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) { u.inputBox(list, 100, 100, "abc", 0, focused); };
+    auto fontQuads = [&] {
+        size_t n = 0;
+        for (const auto& q : rig.list.quads())
+            if (rig.list.textureKeys()[size_t(q.texture)] == "font") ++n;
+        return n;
+    };
+    std::vector<size_t> counts;
+    for (int i = 0; i < 4; ++i) {
+        rig.frame();
+        counts.push_back(fontQuads());
+    }
+    // "abc" with its shadow is six quads; the caret and its shadow two more,
+    // on every other frame, starting with the first (counter 0 is even).
+    EXPECT_EQ(counts, (std::vector<size_t>{8, 6, 8, 6}));
+    EXPECT_EQ(rig.ui.caretCounter, 4);
+    focused = false;
+    rig.frame();
+    EXPECT_EQ(fontQuads(), 6u);
+    EXPECT_EQ(rig.ui.caretCounter, 4);
+    // The caret never goes past the field's 110 units.
+    rig.ui.caretCounter = 0;
+    focused = true;
+    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+        u.inputBox(list, 100, 100, std::string(60, 'W'), 0, true);
+    };
+    rig.frame();
+    EXPECT_NEAR(rig.list.quads().back().x0, 210.0f, 3.0f);
+}
+
+TEST(TextFields, CheckBoxFrameAndMark) {
+    UiRig rig;
+    rig.frame();
+    DrawList list;
+    list.clear();
+    rig.ui.checkBox(list, 50, 60, false);
+    ASSERT_EQ(list.count(), 4u);
+    for (const auto& q : list.quads()) EXPECT_EQ(q.colour, 0xFF798692u);
+    EXPECT_FLOAT_EQ(list.quads()[1].y0, 68);
+    EXPECT_FLOAT_EQ(list.quads()[3].x0, 58);
+    rig.ui.checkBox(list, 50, 60, true);
+    ASSERT_EQ(list.count(), 9u);
+    EXPECT_EQ(list.textureKeys()[size_t(list.quads()[8].texture)], "tex:Interface/win_check.tga");
+    EXPECT_FLOAT_EQ(list.quads()[8].x0, 52);
+    EXPECT_FLOAT_EQ(list.quads()[8].x1, 57);
+}
+
+TEST(TextFields, PaletteWords) {
+    EXPECT_EQ(ovira::client::uiPalette(0), 0xFF798692u);
+    EXPECT_EQ(ovira::client::uiPalette(2), 0xFF58616Au);
+    EXPECT_EQ(ovira::client::uiPalette(7), 0xFF000000u);
+    EXPECT_EQ(ovira::client::uiPalette(12), 0xFF080000u);
+    EXPECT_EQ(ovira::client::uiPalette(17), 0xFF86BCD1u);
+    EXPECT_EQ(ovira::client::uiPalette(18), 0xFF85D1CDu);
+    EXPECT_EQ(ovira::client::uiPalette(19), 0xFFFFFFFFu);
+    EXPECT_EQ(ovira::client::uiPalette(-1), 0xFFFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,624 @@
+// The interface object on a real game: its hooks in the game, the frame
+// build in its fixed order with slide scopes and transforms, the clip of the
+// chat group, the focused field and the tips and items that end the frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::ConnState;
+using ovira::Item;
+using ovira::client::DrawRange;
+using ovira::client::DrawScope;
+using ovira::client::HitRegion;
+using ovira::client::Ui;
+using ovira::client::UiSeams;
+using ovira::client::WindowRect;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+// ---- construction and hooks
+
+TEST(UiHooks, InstalledAtConstructionAndEmptiedAtDestruction) {
+    ovira::test::GameRig rig;
+    ovira::client::Font font;
+    auto ui = std::make_unique<Ui>(rig.game, font);
+    ASSERT_TRUE(rig.game.openWindows);
+    ASSERT_TRUE(rig.game.canStartWalk);
+    ASSERT_TRUE(rig.game.textWidth);
+
+    uint32_t mask = 0;
+    bool leave = true;
+    int leaveCalls = 0;
+    ui->seams.openWindowMask = [&](const Ui&) { return mask; };
+    ui->seams.leaveNpcWindows = [&](Ui&) {
+        ++leaveCalls;
+        return leave;
+    };
+    EXPECT_EQ(rig.game.openWindows(), 0u);
+    mask = 0x4000004;
+    EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
+    EXPECT_TRUE(rig.game.canStartWalk());
+    leave = false;
+    EXPECT_FALSE(rig.game.canStartWalk());
+    // The pet trainer keeps the hero without asking the windows.
+    mask = Ui::kPetTrainerBit;
+    leave = true;
+    EXPECT_FALSE(rig.game.canStartWalk());
+    EXPECT_EQ(leaveCalls, 2);
+
+    ui.reset();
+    EXPECT_FALSE(rig.game.openWindows);
+    EXPECT_FALSE(rig.game.canStartWalk);
+    EXPECT_FALSE(rig.game.textWidth);
+    // The game falls back to its own measure and never reaches the old Ui.
+    EXPECT_FLOAT_EQ(rig.game.measureText("abc"), 18.0f);
+}
+
+TEST(UiHooks, TextWidthFallsBackToSixPerByteWithoutAtlas) {
+    UiRig rig;
+    // "ação" is six bytes.
+    EXPECT_FLOAT_EQ(rig.game.textWidth("a\xC3\xA7\xC3\xA3o"), 36.0f);
+    EXPECT_FLOAT_EQ(rig.game.textWidth(""), 0.0f);
+}
+
+TEST(UiHooks, TextWidthMeasuresAtSize13InVirtualUnits) {
+    UiRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.width = 1280;
+    rig.height = 960;  // scaleX 2
+    rig.frame();
+    const float pixels = rig.font.textWidth("Mensagem", 13.0f);
+    ASSERT_GT(pixels, 0.0f);
+    EXPECT_FLOAT_EQ(rig.game.textWidth("Mensagem"), pixels / 2.0f);
+    // Nothing to measure is not a width: the fallback answers.
+    EXPECT_FLOAT_EQ(rig.game.textWidth(""), 0.0f);
+}
+
+TEST(UiHooks, RemembersTheCountersAtConstruction) {
+    ovira::test::GameRig rig;
+    rig.game.worldResets = 4;
+    rig.session.world.windowCount = 9;
+    ovira::client::Font font;
+    Ui ui(rig.game, font);
+    EXPECT_EQ(ui.seenWindowResets, 4);
+    EXPECT_EQ(ui.seenNpcWindowCount, 9);
+}
+
+// ---- slide scopes and transforms
+
+TEST(UiScopes, ScopeShiftsByTheRoundedOffsetExceptFullWidth) {
+    struct Case {
+        float offset;
+        int shift;
+    };
+    const Case cases[] = {{2.5f, 3}, {-2.5f, -3}, {2.4f, 2}, {100.0f, 100}, {0.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        UiRig rig;
+        rig.frame(200, 50);
+        DrawList list;
+        list.clear();
+        {
+            DrawScope scope(rig.ui, list, c.offset);
+            EXPECT_EQ(rig.ui.mouseX, 200 - c.shift);
+            EXPECT_EQ(rig.ui.slideOffset, c.shift);
+            list.rect(10, 5, 20, 20, 0xFFFFFFFF);   // a window piece: moves
+            list.rect(0, 0, 640, 480, 0x80000000);  // a dimming backdrop: stays
+            list.rect(0, 0, 300, 10, 0xFFFFFFFF);   // starts at 0 but ends short: moves
+            rig.ui.addHitRegion(10, 5, 20, 20, [] {}, 0);
+            rig.ui.addHitRegion(0, 0, 640, 10, [] {}, 0);
+            rig.ui.windowRects.push_back(WindowRect{10, 5, 20, 20});
+        }
+        EXPECT_EQ(rig.ui.mouseX, 200);
+        EXPECT_EQ(rig.ui.slideOffset, 0);
+        const float s = static_cast<float>(c.shift);
+        EXPECT_FLOAT_EQ(list.quads()[0].x0, 10 + s);
+        EXPECT_FLOAT_EQ(list.quads()[0].x1, 30 + s);
+        EXPECT_FLOAT_EQ(list.quads()[0].y0, 5);  // never vertically
+        EXPECT_FLOAT_EQ(list.quads()[1].x0, 0);
+        EXPECT_FLOAT_EQ(list.quads()[2].x0, s);
+        EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].x, 10 + s);
+        EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].slide, s);
+        EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].x, 0);
+        EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].slide, 0);
+        EXPECT_FLOAT_EQ(rig.ui.windowRects[0].x, 10 + s);
+    }
+}
+
+TEST(UiScopes, NestedScopesAddUpAndRestore) {
+    UiRig rig;
+    rig.frame(300, 0);
+    DrawList list;
+    list.clear();
+    {
+        DrawScope outer(rig.ui, list, 40);
+        list.rect(10, 0, 5, 5, 0xFFFFFFFF);
+        {
+            DrawScope inner(rig.ui, list, 7);
+            EXPECT_EQ(rig.ui.slideOffset, 47);
+            EXPECT_EQ(rig.ui.mouseX, 253);
+            list.rect(20, 0, 5, 5, 0xFFFFFFFF);
+        }
+        EXPECT_EQ(rig.ui.slideOffset, 40);
+    }
+    EXPECT_EQ(rig.ui.mouseX, 300);
+    EXPECT_FLOAT_EQ(list.quads()[0].x0, 50);
+    EXPECT_FLOAT_EQ(list.quads()[1].x0, 67);
+}
+
+TEST(UiScopes, WithTransformScalesAndMovesWhatItDraws) {
+    UiRig rig(UiFont::Default);
+    rig.frame(154, 91);
+    DrawList list;
+    list.clear();
+    const float outerScale = rig.font.drawScale();
+    int innerMouseX = 0, innerMouseY = 0;
+    float innerScale = 0;
+    rig.ui.withTransform(list, 0.9f, 64.0f, 10.0f, [&] {
+        innerMouseX = rig.ui.mouseX;
+        innerMouseY = rig.ui.mouseY;
+        innerScale = rig.font.drawScale();
+        list.rect(100, 50, 20, 10, 0xFFFFFFFF);
+        list.rect(0, 0, 640, 480, 0x80000000);
+        rig.ui.addHitRegion(100, 50, 20, 10, [] {}, 1);
+        rig.ui.addHitRegion(0, 0, 640, 480, [] {}, 0);
+        rig.ui.windowRects.push_back(WindowRect{0, 0, 640, 480});
+    });
+    EXPECT_EQ(innerMouseX, 100);  // trunc((154 - 64) / 0.9)
+    EXPECT_EQ(innerMouseY, 90);   // trunc((91 - 10) / 0.9)
+    EXPECT_FLOAT_EQ(innerScale, outerScale * 0.9f);
+    EXPECT_FLOAT_EQ(rig.font.drawScale(), outerScale);
+    EXPECT_EQ(rig.ui.mouseX, 154);
+
+    const Quad& q = list.quads()[0];
+    EXPECT_FLOAT_EQ(q.x0, 154.0f);
+    EXPECT_FLOAT_EQ(q.x1, 172.0f);
+    EXPECT_FLOAT_EQ(q.y0, 55.0f);
+    EXPECT_FLOAT_EQ(q.y1, 64.0f);
+    EXPECT_FLOAT_EQ(list.quads()[1].x1, 640.0f);  // the whole screen stays
+
+    const HitRegion& r = rig.ui.hitRegions[0];
+    EXPECT_FLOAT_EQ(r.x, 154.0f);
+    EXPECT_FLOAT_EQ(r.width, 18.0f);
+    EXPECT_FLOAT_EQ(r.scale, 0.9f);
+    EXPECT_FLOAT_EQ(r.originX, 64.0f);
+    EXPECT_FLOAT_EQ(r.originY, 10.0f);
+    EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].scale, 1.0f);
+    // Window rectangles follow in every case, even one over the whole screen.
+    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].x, 64.0f);
+    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 576.0f);
+}
+
+TEST(UiScopes, ClipWorldAreaCutsTexturesAtTheEdge) {
+    UiRig rig;
+    rig.frame();
+    DrawList list;
+    list.clear();
+    list.quad("tex:a", 100, 0, 200, 20, 0xFFFFFFFF, 0.2f, 0, 1.0f, 1);  // cut at 250
+    list.quad("tex:a", 260, 0, 40, 20, 0xFFFFFFFF, 0, 0, 1, 1);          // past the edge
+    list.rect(0, 0, 640, 480, 0x80000000);                               // whole screen
+    list.rect(10, 0, 50, 20, 0xFFFFFFFF);                                // left of it
+    list.rect(400, 0, 50, 20, 0xFFFFFFFF);                               // outside the range
+    rig.ui.addHitRegion(200, 0, 100, 20, [] {}, 0);
+    rig.ui.addHitRegion(300, 0, 50, 20, [] {}, 0);
+    rig.ui.windowRects.push_back(WindowRect{240, 0, 100, 20});
+    rig.ui.clipWorldArea(list, DrawRange{0, 4}, DrawRange{0, 2}, DrawRange{0, 1}, 250.0f);
+    const auto& q = list.quads();
+    EXPECT_FLOAT_EQ(q[0].x1, 250.0f);
+    EXPECT_FLOAT_EQ(q[0].u1, 0.2f + 0.75f * 0.8f);  // 150 of 200 pixels
+    EXPECT_FLOAT_EQ(q[0].u0, 0.2f);
+    EXPECT_FLOAT_EQ(q[1].x0, 260.0f);
+    EXPECT_FLOAT_EQ(q[1].x1, 260.0f);
+    EXPECT_FLOAT_EQ(q[2].x1, 640.0f);
+    EXPECT_FLOAT_EQ(q[3].x1, 60.0f);
+    EXPECT_FLOAT_EQ(q[4].x1, 450.0f);
+    EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].width, 50.0f);
+    EXPECT_FLOAT_EQ(rig.ui.hitRegions[1].width, 0.0f);  // never negative
+    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 10.0f);
+}
+
+// ---- the frame build
+
+// Every window seam records its name and draws a 50-pixel window at x 100,
+// with a quad, a region and its rectangle.
+struct BuildRecorder {
+    std::vector<std::string> calls;
+
+    void install(Ui& ui) {
+        const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
+            {"buildMenu", &UiSeams::buildMenu},
+            {"titleBoxWindow", &UiSeams::titleBoxWindow},
+            {"gameMenuWindow", &UiSeams::gameMenuWindow},
+            {"configWindow", &UiSeams::configWindow},
+            {"drawCursor", &UiSeams::drawCursor},
+            {"worldOverlay", &UiSeams::worldOverlay},
+            {"mapInfoPanel", &UiSeams::mapInfoPanel},
+            {"chatWindow", &UiSeams::chatWindow},
+            {"timedNotice", &UiSeams::timedNotice},
+            {"systemMessages", &UiSeams::systemMessages},
+            {"tickers", &UiSeams::tickers},
+            {"eventOverlay", &UiSeams::eventOverlay},
+            {"hudInfoList", &UiSeams::hudInfoList},
+            {"macroTimeBar", &UiSeams::macroTimeBar},
+            {"hud", &UiSeams::hud},
+            {"botaoCacaPc", &UiSeams::botaoCacaPc},
+            {"skillBar", &UiSeams::skillBar},
+            {"petCommandBar", &UiSeams::petCommandBar},
+            {"siegeHud", &UiSeams::siegeHud},
+            {"characterWindow", &UiSeams::characterWindow},
+            {"petWindow", &UiSeams::petWindow},
+            {"shopWindow", &UiSeams::shopWindow},
+            {"tradeWindow", &UiSeams::tradeWindow},
+            {"personalShopWindow", &UiSeams::personalShopWindow},
+            {"chaosWindow", &UiSeams::chaosWindow},
+            {"trainerWindow", &UiSeams::trainerWindow},
+            {"eventEntryWindow", &UiSeams::eventEntryWindow},
+            {"ticketWindow", &UiSeams::ticketWindow},
+            {"splitWindow", &UiSeams::splitWindow},
+            {"catapultWindow", &UiSeams::catapultWindow},
+            {"leverWindow", &UiSeams::leverWindow},
+            {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
+            {"seniorWindow", &UiSeams::seniorWindow},
+            {"huntWindow", &UiSeams::huntWindow},
+            {"inventoryWindow", &UiSeams::inventoryWindow},
+            {"teleportWindow", &UiSeams::teleportWindow},
+            {"partyWindow", &UiSeams::partyWindow},
+            {"guildWindow", &UiSeams::guildWindow},
+            {"createGuildWindow", &UiSeams::createGuildWindow},
+            {"commandWindow", &UiSeams::commandWindow},
+            {"messengerWindows", &UiSeams::messengerWindows},
+            {"questWindow", &UiSeams::questWindow},
+            {"questButton", &UiSeams::questButton},
+            {"masterWindow", &UiSeams::masterWindow},
+            {"helpWindow", &UiSeams::helpWindow},
+            {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
+            {"duelAskBox", &UiSeams::duelAskBox},
+            {"jewelWindow", &UiSeams::jewelWindow},
+            {"chaosProgramBox", &UiSeams::chaosProgramBox},
+            {"npcModalWindow", &UiSeams::npcModalWindow},
+            {"popupWindow", &UiSeams::popupWindow},
+            {"shopMsgBox", &UiSeams::shopMsgBox},
+            {"setOptionsTip", &UiSeams::setOptionsTip},
+            {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
+        };
+        for (const auto& [name, member] : draws) {
+            ui.seams.*member = [this, name = std::string(name)](Ui& u, DrawList& list) {
+                calls.push_back(name);
+                list.rect(100, 10, 50, 20, 0xFFFFFFFF);
+                u.addHitRegion(100, 10, 50, 20, [] {}, 1);
+                u.windowRects.push_back(WindowRect{100, 10, 50, 20});
+            };
+        }
+        const std::pair<const char*, UiSeams::Step UiSeams::*> steps[] = {
+            {"titleBoxSync", &UiSeams::titleBoxSync},
+            {"syncWindows", &UiSeams::syncWindows},
+            {"deliverModalRequests", &UiSeams::deliverModalRequests},
+            {"guildSync", &UiSeams::guildSync},
+            {"serverTriggers", &UiSeams::serverTriggers},
+            {"duelBoxFlag", &UiSeams::duelBoxFlag},
+        };
+        for (const auto& [name, member] : steps) {
+            ui.seams.*member = [this, name = std::string(name)](Ui&) { calls.push_back(name); };
+        }
+    }
+
+    // The x of the quad a window drew, by the window's place in the calls
+    // that draw.
+    static float quadX(const DrawList& list, size_t drawIndex) { return list.quads()[drawIndex].x0; }
+};
+
+TEST(UiBuild, BeforeTheWorldThePreGameScreens) {
+    UiRig rig;
+    BuildRecorder recorder;
+    recorder.install(rig.ui);
+    rig.width = 1280;  // 640 extra pixels: the centre scope slides by 320
+    rig.frame();
+    const std::vector<std::string> expected = {"titleBoxSync", "buildMenu",   "titleBoxWindow", "gameMenuWindow",
+                                               "configWindow", "drawCursor", "usarToqueDesenhar"};
+    EXPECT_EQ(recorder.calls, expected);
+    ASSERT_EQ(rig.list.count(), 6u);
+    const float xs[] = {100, 420, 420, 100, 100, 100};
+    for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(rig.list.quads()[i].x0, xs[i]) << recorder.calls[i + 1];
+}
+
+TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    BuildRecorder recorder;
+    recorder.install(rig.ui);
+    rig.session.world.windowKind = ovira::kWindowChaos;  // the chaos program box shows
+    rig.width = 1280;
+    rig.frame();
+    const std::vector<std::string> expected = {
+        "syncWindows", "deliverModalRequests", "guildSync", "serverTriggers", "worldOverlay", "mapInfoPanel",
+        "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay", "hudInfoList", "macroTimeBar",
+        "hud", "botaoCacaPc", "skillBar", "petCommandBar", "siegeHud", "characterWindow", "petWindow", "shopWindow",
+        "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
+        "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
+        "inventoryWindow", "teleportWindow", "partyWindow", "guildWindow", "createGuildWindow", "commandWindow",
+        "messengerWindows", "questWindow", "questButton", "masterWindow", "helpWindow", "vaultKeypadWindow",
+        "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox", "npcModalWindow", "popupWindow",
+        "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "drawCursor", "usarToqueDesenhar"};
+    EXPECT_EQ(recorder.calls, expected);
+
+    // The quads in drawing order, one per drawing window: where each landed.
+    std::vector<std::string> drawing;
+    for (const std::string& name : recorder.calls) {
+        if (name != "syncWindows" && name != "deliverModalRequests" && name != "guildSync" &&
+            name != "serverTriggers" && name != "duelBoxFlag")
+            drawing.push_back(name);
+    }
+    ASSERT_EQ(rig.list.count(), drawing.size());
+    auto xOf = [&](const std::string& name) {
+        for (size_t i = 0; i < drawing.size(); ++i)
+            if (drawing[i] == name) return rig.list.quads()[i].x0;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
+    EXPECT_FLOAT_EQ(xOf("chatWindow"), 420);       // centre
+    EXPECT_FLOAT_EQ(xOf("skillBar"), 420);         // centre
+    EXPECT_FLOAT_EQ(xOf("hud"), 100);              // the HUD slides its own pieces
+    EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
+    EXPECT_FLOAT_EQ(xOf("partyWindow"), 100);      // closed: keeps its place
+    EXPECT_FLOAT_EQ(xOf("commandWindow"), 740);
+    EXPECT_FLOAT_EQ(xOf("questButton"), 740);
+    EXPECT_FLOAT_EQ(xOf("popupWindow"), 420);
+    EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
+    // The right-hand windows start at 740: the chat group (420..470) is not
+    // reached, so nothing of it is cut.
+    EXPECT_FLOAT_EQ(rig.list.quads()[2].x1, 470);
+}
+
+TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    bool inventoryOpen = false;
+    rig.ui.seams.openWindowMask = [&](const Ui&) { return inventoryOpen ? Ui::kInventoryBit : 0u; };
+    rig.ui.seams.chatWindow = [](Ui& u, DrawList& list) {
+        list.quad("tex:chat", 10, 300, 590, 100, 0xFFFFFFFF, 0, 0, 1, 1);
+        u.addHitRegion(500, 300, 100, 20, [] {}, 1);
+        u.windowRects.push_back(WindowRect{10, 300, 590, 100});
+    };
+    rig.ui.seams.inventoryWindow = [&](Ui& u, DrawList& list) {
+        if (inventoryOpen) u.frame640(list, 450, "Inventário", 0xFFFFFFFF, 0, 10);
+    };
+    rig.frame();
+    EXPECT_FLOAT_EQ(rig.list.quads()[0].x1, 600);
+    EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].width, 100);
+
+    inventoryOpen = true;
+    rig.frame();
+    const Quad& chat = rig.list.quads()[0];
+    EXPECT_FLOAT_EQ(chat.x1, 450);
+    EXPECT_FLOAT_EQ(chat.u1, 440.0f / 590.0f);
+    EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].width, 0);  // at 500, past the edge
+    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 440);
+}
+
+TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.ui.gothicInterface = true;
+    rig.width = 1280;  // extra 640 pixels
+    uint32_t mask = 0;
+    rig.ui.seams.openWindowMask = [&](const Ui&) { return mask; };
+    bool sawGothicFlag = false;
+    rig.ui.seams.partyWindow = [&](Ui& u, DrawList& list) {
+        sawGothicFlag = u.inGothicTransform;
+        list.rect(100, 40, 50, 20, 0xFFFFFFFF);
+    };
+    rig.frame();
+    ASSERT_EQ(rig.list.count(), 1u);
+    EXPECT_FLOAT_EQ(rig.list.quads()[0].x0, 100);
+    EXPECT_FLOAT_EQ(rig.list.quads()[0].y1, 60);
+    EXPECT_FALSE(sawGothicFlag);
+
+    mask = Ui::kPartyWindowBit;
+    rig.frame();
+    // 100 x 0.9 + 64, then the right scope's 640.
+    EXPECT_FLOAT_EQ(rig.list.quads()[0].x0, 154 + 640);
+    EXPECT_FLOAT_EQ(rig.list.quads()[0].y1, 54);
+    EXPECT_TRUE(sawGothicFlag);
+    EXPECT_FALSE(rig.ui.inGothicTransform);
+}
+
+TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
+    struct Case {
+        float lift;
+        float y;
+    };
+    for (const Case& c : {Case{0.5f, 100.0f}, Case{0.6f, 99.4f}, Case{30.0f, 70.0f}}) {
+        SCOPED_TRACE(c.lift);
+        UiRig rig;
+        rig.ui.keyboardLift = c.lift;
+        int seenY = -1;
+        rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+            list.rect(10, 100, 20, 20, 0xFFFFFFFF);
+            u.addHitRegion(10, 100, 20, 20, [&] { seenY = u.lastClickY; }, 0);
+        };
+        rig.frame();
+        EXPECT_FLOAT_EQ(rig.list.quads()[0].y0, c.y);
+        EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].y, c.y);
+        // The callback sees the press in the frame it was laid out in.
+        EXPECT_TRUE(rig.press(15, static_cast<int>(std::ceil(c.y)) + 5));
+        EXPECT_EQ(seenY, 105);
+    }
+}
+
+TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
+    UiRig rig;
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
+    bool focused = true;
+    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) { u.inputBox(list, 200, 150, "conta", 0, focused); };
+    rig.width = 1280;
+    rig.height = 960;  // scale 2
+    rig.frame();
+    ASSERT_TRUE(rig.ui.focusedFieldRect(x, y, w, h));
+    EXPECT_EQ(x, 400);
+    EXPECT_EQ(y, 296);
+    EXPECT_EQ(w, 220);
+    EXPECT_EQ(h, 36);
+    EXPECT_EQ(rig.list.quads()[static_cast<size_t>(rig.ui.focusedFieldQuad)].colour, 0u);
+    focused = false;
+    rig.frame();
+    EXPECT_EQ(rig.ui.focusedFieldQuad, -1);
+    EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
+}
+
+TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    uint32_t mask = Ui::kInventoryBit | Ui::kOwnShopBit;
+    rig.ui.seams.openWindowMask = [&](const Ui&) { return mask; };
+    rig.frame();
+    EXPECT_TRUE(rig.game.personalShopWindowOpen);
+    rig.game.repairMode = 1;
+    rig.game.shopCursorMode = 2;
+    rig.ui.inventoryRepairMarker = true;
+    rig.frame();  // still open: repair stays
+    EXPECT_EQ(rig.game.repairMode, 1);
+    mask = Ui::kPersonalShopBit;
+    rig.frame();
+    EXPECT_EQ(rig.game.repairMode, 0);
+    EXPECT_EQ(rig.game.shopCursorMode, 0);
+    EXPECT_FALSE(rig.ui.inventoryRepairMarker);
+    EXPECT_TRUE(rig.game.personalShopWindowOpen);
+    mask = 0;
+    rig.frame();
+    EXPECT_FALSE(rig.game.personalShopWindowOpen);
+}
+
+struct IconCall {
+    Item item;
+    float x, y, w, h;
+    bool hoverWhileHolding;
+};
+
+TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    std::vector<IconCall> icons;
+    rig.ui.seams.drawItemIcon = [&](Ui&, DrawList&, const Item& item, float x, float y, float w, float h, uint32_t,
+                                    bool hover) { icons.push_back({item, x, y, w, h, hover}); };
+    auto& world = rig.session.world;
+    Item sword;
+    sword.index = 7;
+    Item shield;
+    shield.index = 40;
+    world.inventory[20] = sword;
+    world.chaosBox[3] = shield;
+    ovira::client::ItemIdEntry tall;
+    tall.width = 2;
+    tall.height = 3;
+    rig.game.itemOverrides[7] = tall;
+    world.npcList = {{5, sword}, {5, shield}, {5, Item{}}};  // the last with an item holds the slot
+
+    rig.ui.held.chaos = 3;
+    rig.ui.held.inventory = 20;  // the inventory comes first
+    rig.frame(300, 200);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].item.index, 7);
+    // Two by three cells of 20 units, centred on the pointer.
+    EXPECT_FLOAT_EQ(icons[0].x, 280);
+    EXPECT_FLOAT_EQ(icons[0].y, 170);
+    EXPECT_FLOAT_EQ(icons[0].w, 40);
+    EXPECT_FLOAT_EQ(icons[0].h, 60);
+    EXPECT_TRUE(icons[0].hoverWhileHolding);
+
+    rig.ui.held = {};
+    rig.ui.held.vault = 5;
+    rig.frame(300, 200);
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[1].item.index, 40);
+
+    rig.ui.held = {};
+    rig.ui.held.trade = 2;  // nothing there
+    rig.frame(300, 200);
+    EXPECT_EQ(icons.size(), 2u);
+}
+
+TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.width = 1280;  // the modal group is centred: 320 pixels
+    Item gem;
+    gem.index = 14 * 32 + 13;
+    rig.ui.seams.modalItem = [&](const Ui&) { return std::optional<Item>(gem); };
+    std::vector<IconCall> icons;
+    rig.ui.seams.drawItemIcon = [&](Ui&, DrawList& list, const Item& item, float x, float y, float w, float h,
+                                    uint32_t, bool hover) {
+        icons.push_back({item, x, y, w, h, hover});
+        list.rect(x, y, w, h, 0xFFFFFFFF);
+    };
+    int tips = 0;
+    rig.ui.seams.tooltip = [&](Ui& u, DrawList& list, const Item& item) {
+        ++tips;
+        EXPECT_EQ(item.index, gem.index);
+        // Laid out at the anchor, in the frame the item was hovered in.
+        list.rect(u.hoveredItem->anchorX, u.hoveredItem->anchorY, 10, 10, 0xFF0000FF);
+    };
+    rig.frame(0, 0);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_FLOAT_EQ(icons[0].x, 245);
+    EXPECT_FLOAT_EQ(icons[0].w, 40);
+    EXPECT_FLOAT_EQ(icons[0].h, 60);
+    EXPECT_FLOAT_EQ(rig.list.quads()[0].x0, 565);  // moved by the centre scope
+    EXPECT_FALSE(rig.ui.hoveredItem);
+    EXPECT_EQ(tips, 0);
+
+    rig.frame(320 + 250, 120);  // on the item
+    ASSERT_TRUE(rig.ui.hoveredItem);
+    EXPECT_EQ(rig.ui.hoveredItem->slide, 320);
+    EXPECT_FLOAT_EQ(rig.ui.hoveredItem->anchorX, 265);
+    EXPECT_FLOAT_EQ(rig.ui.hoveredItem->height, 60);
+    EXPECT_EQ(tips, 1);
+    EXPECT_FLOAT_EQ(rig.list.quads().back().x0, 265 + 320);
+
+    rig.frame(320 + 285, 120);  // the right edge is outside
+    EXPECT_FALSE(rig.ui.hoveredItem);
+}
+
+TEST(UiBuild, HoverRecordsAreClearedByEveryBuild) {
+    UiRig rig;
+    rig.ui.hoveredGridSlot = 12;
+    rig.ui.hoveredGridKind = 2;
+    rig.ui.shopGoodsHovered = true;
+    rig.ui.personalShopHover = 1;
+    rig.ui.skillTip.skillId = 9;
+    rig.ui.hitRegions.push_back(HitRegion{});
+    rig.frame();
+    EXPECT_EQ(rig.ui.hoveredGridSlot, -1);
+    EXPECT_EQ(rig.ui.hoveredGridKind, 0);
+    EXPECT_FALSE(rig.ui.shopGoodsHovered);
+    EXPECT_EQ(rig.ui.personalShopHover, 0);
+    EXPECT_EQ(rig.ui.skillTip.skillId, -1);
+    EXPECT_TRUE(rig.ui.hitRegions.empty());
+}
+
+TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.width = 1280;
+    rig.ui.seams.skillBar = [](Ui& u, DrawList&) { u.skillTip = {42, 200.0f, 400.0f, u.slideOffset}; };
+    int seen = -1;
+    rig.ui.seams.skillTooltip = [&](Ui&, DrawList& list, int id, float x, float y) {
+        seen = id;
+        list.rect(x, y, 10, 10, 0xFFFFFFFF);
+    };
+    rig.frame();
+    EXPECT_EQ(seen, 42);
+    EXPECT_FLOAT_EQ(rig.list.quads().back().x0, 520);
+}
+
+}  // namespace
