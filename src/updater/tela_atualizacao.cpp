@@ -20,7 +20,7 @@
 #include "plataforma/processo.h"
 #include "plataforma/rede_curl.h"
 #include "ui/widgets/font.h"
-#include "ui/widgets/paineis.h"
+#include "ui/widgets/frames.h"
 
 namespace ovira::client {
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/paineis.h"
+#include "ui/widgets/frames.h"
 
 #include <gtest/gtest.h>
 
