@@ -3,11 +3,11 @@
 // sizes, tile bytes of any value) and over any float a file or the game can
 // hand them (NaN, infinities, huge coordinates). The first bytes choose the
 // shapes; the rest feeds the tiles and the query points.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "gfx/world/terrain_mesh.h"
@@ -62,12 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     terrain.layers.layer2.assign(layerSize / 2, 255);
     terrain.layers.alpha.assign(layerSize / 3, 0);
 
-    // The rest of the input paints every grid, cyclically.
+    // The rest of the input paints every grid, repeated end to end from a
+    // different start for each grid.
     const size_t rest = in.at;
-    auto paint = [&](auto& cells, uint8_t salt) {
+    auto paint = [&](auto& cells, size_t start) {
         if (rest >= size) return;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            cells[i] = static_cast<std::decay_t<decltype(cells[0])>>(data[rest + (i * 7 + salt) % (size - rest)] ^ salt);
+        const uint8_t* source = data + rest;
+        const size_t length = size - rest;
+        size_t from = start % length;
+        for (size_t i = 0; i < cells.size();) {
+            const size_t run = std::min(length - from, cells.size() - i);
+            std::copy(source + from, source + from + run, cells.begin() + static_cast<std::ptrdiff_t>(i));
+            i += run;
+            from = 0;
         }
     };
     paint(terrain.heights.pixels, 1);
