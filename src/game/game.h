@@ -18,7 +18,7 @@
 #include "data/catalogo.h"
 #include "data/habilidades.h"
 #include "data/itens.h"
-#include "data/mundo.h"
+#include "gfx/world/world.h"
 #include "data/raizes_dados.h"
 #include "game/actor.h"
 #include "game/game_records.h"

@@ -106,8 +106,7 @@ bool Game::loadMap(std::string* error) {
 
     data::World fresh;
     std::string loadError;
-    const bool loaded = seams.worldLoader ? seams.worldLoader(assets, n, fresh, &loadError, siegeMode)
-                                          : (loadError = "no world loader", false);
+    const bool loaded = data::loadWorld(assets, n, fresh, &loadError, siegeMode);
     if (!loaded) {
         if (error) *error = loadError;
         logEvent("mapa " + std::to_string(n) + " falhou: " + loadError);
@@ -134,8 +133,8 @@ void Game::buildOverview() {
     overview.width = overview.height = kOverviewSize;
     overview.rgba.assign(size_t(kOverviewSize) * kOverviewSize * 4, 0);
 
-    std::array<Colour, gfx::kTileTextureCount> colours;
-    for (int i = 0; i < gfx::kTileTextureCount; ++i) colours[size_t(i)] = tileColour(assets, mapNumber, world.dir, i);
+    std::array<Colour, gfx::kTileCount> colours;
+    for (int i = 0; i < gfx::kTileCount; ++i) colours[size_t(i)] = tileColour(assets, mapNumber, world.dir, i);
 
     const data::TerrainMap& layers = world.terrain.layers;
     if (layers.layer1.size() != kGridCells) {
@@ -153,8 +152,8 @@ void Game::buildOverview() {
         for (int x = 0; x < kOverviewSize; ++x) {
             const size_t i = size_t(y) * kOverviewSize + size_t(x);
             const uint8_t t1 = layers.layer1[i];
-            Colour c = colours[t1 < gfx::kTileTextureCount ? t1 : 0];
-            if (blended && layers.layer2[i] < gfx::kTileTextureCount) {
+            Colour c = colours[t1 < gfx::kTileCount ? t1 : 0];
+            if (blended && layers.layer2[i] < gfx::kTileCount) {
                 const Colour& c2 = colours[layers.layer2[i]];
                 const float a = layers.alpha[i] / 255.0f;
                 c = {(1 - a) * c.r + a * c2.r, (1 - a) * c.g + a * c2.g, (1 - a) * c.b + a * c2.b};

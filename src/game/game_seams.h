@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "data/mundo.h"
+#include "gfx/world/world.h"
 #include "data/raizes_dados.h"
 #include "gfx/math/math3d.h"
 #include "net/quadros.h"
@@ -31,11 +31,6 @@ struct GameSeams {
     std::function<void(Game&)> syncPets;
     std::function<void(Game&)> syncActorMarks;
     std::function<void(Game&)> linkParty;
-    // Loads a map; false with the reason in error. On true error may hold
-    // warnings. siegeVariant picks the castle-siege light map of map 30.
-    std::function<bool(const gfx::Assets&, int map, data::World&, std::string* error, bool siegeVariant)>
-        worldLoader;
-
     // ---- world entry, chat and messenger
     // The messenger's setup on entering the world; sets worldEntryDone.
     std::function<void(Game&)> messengerStart;

@@ -178,13 +178,6 @@ TEST(GamePump, FailedLoadLeavesAnEmptyWorldOfThatNumberAndIsNotRetried) {
     EXPECT_TRUE(rig.game.loadMap(&error));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(error, "no terrain map for World7");
-
-    // Without any world loader the failure says so.
-    rig.game.seams.worldLoader = nullptr;
-    rig.session.world.map = 7;
-    testing::internal::CaptureStderr();
-    rig.game.loadMap();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "map 7 (): no world loader\n");
 }
 
 TEST(GamePump, AttributesAreCopiedAndTheTaskReset) {

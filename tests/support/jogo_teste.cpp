@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/terreno.h"
+#include "gfx/world/world.h"
 #include "support/bytes.h"
 #include "support/quadros_servidor_teste.h"
 
@@ -28,29 +28,7 @@ std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y) {
 
 std::vector<uint8_t> leaveAnswerFrame() { return c1Frame(Bytes().u8(0xF1).u8(0x02).u8(0x01)); }
 
-std::string testWorldDir(int map) { return "World" + std::to_string(map + 1); }
-
-bool loadTestWorld(const gfx::Assets& assets, int map, data::World& world, std::string* error) {
-    world = data::World{};
-    world.map = map;
-    world.dir = testWorldDir(map);
-    std::vector<uint8_t> bytes;
-    if (!assets.readFile(world.dir + "/Terrain.map", bytes)) {
-        if (error) *error = "no terrain map for " + world.dir;
-        return false;
-    }
-    const data::LoadResult read = data::readMap(bytes, false, world.terrain.layers);
-    if (!read.ok) {
-        if (error) *error = world.dir + " map: " + read.error;
-        return false;
-    }
-    if (assets.readFile(world.dir + "/Terrain.att", bytes)) {
-        const data::LoadResult att = data::readAtt(bytes, false, world.terrain.attributes);
-        if (!att.ok && error) *error = world.dir + " att: " + att.error;
-    }
-    world.terrain.mapNumber = map;
-    return true;
-}
+std::string testWorldDir(int map) { return "World" + std::to_string(data::worldFolderNumber(map)); }
 
 GameRig::GameRig()
     : assets(root.path().string(), [](const std::string&) { return std::string(); }),
@@ -58,9 +36,6 @@ GameRig::GameRig()
       game(session, assets, catalog) {
     server.addEndpoint("gs", kRigGamePort, ServerRole::GameServer);
     installStandardScript(server, StandardScript{});
-    game.seams.worldLoader = [](const gfx::Assets& a, int map, data::World& world, std::string* error, bool) {
-        return loadTestWorld(a, map, world, error);
-    };
 }
 
 bool walkIntoWorld(Session& session, client::Game& game, const std::string& host, uint16_t port, int maxSteps) {

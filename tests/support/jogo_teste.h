@@ -1,7 +1,7 @@
 // A game on a session driven by the scripted test server over in-memory
 // sockets: no window, no GL. The rig walks the session into the world, lets
-// the server put the hero on a map, and loads maps from plain terrain files
-// that tests write into its data root.
+// the server put the hero on a map, and the game loads maps through the real
+// world loader from plain terrain files that tests write into its data root.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/catalogo.h"
-#include "data/mundo.h"
 #include "data/raizes_dados.h"
 #include "game/game.h"
 #include "net/sessao.h"
@@ -26,12 +25,8 @@ std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y);
 // C1 F1 02 01: the server lets the hero leave the world.
 std::vector<uint8_t> leaveAnswerFrame();
 
-// "World" + (map + 1): the folder the rig's loader reads a map from.
+// "World" + the map's folder number: where the world loader looks for a map.
 std::string testWorldDir(int map);
-
-// Loads dir/Terrain.map and, when there, dir/Terrain.att (both plain) into
-// world; false with "no terrain map for <dir>" when the map file is missing.
-bool loadTestWorld(const gfx::Assets& assets, int map, data::World& world, std::string* error);
 
 // Connects the session to a game server and walks it into the world as a
 // player does (login, the character list, the first character), stepping

@@ -1,5 +1,6 @@
 #include "gfx/gl/gl_functions.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -114,6 +115,22 @@ void deleteTrackedGlObjects(GlFunctions& gl, GetProcFunction getProc, GlObjectTr
     tracker.buffers.clear();
     tracker.programs.clear();
     if (gTracker == &tracker) gTracker = nullptr;
+}
+
+void releaseGlObjects(GlFunctions& gl, GlObjectTracker& tracker, GlObjectKind kind,
+                      std::initializer_list<GLuint> names) {
+    std::vector<uint32_t>* list = nullptr;
+    PFNGLDELETETEXTURESPROC remove = nullptr;  // the three deleters share one signature
+    switch (kind) {
+        case GlObjectKind::Texture: list = &tracker.textures; remove = gl.glDeleteTextures; break;
+        case GlObjectKind::Buffer: list = &tracker.buffers; remove = gl.glDeleteBuffers; break;
+        case GlObjectKind::VertexArray: list = &tracker.vertexArrays; remove = gl.glDeleteVertexArrays; break;
+    }
+    for (GLuint name : names) {
+        if (name == 0) continue;
+        list->erase(std::remove(list->begin(), list->end(), name), list->end());
+        if (remove) remove(1, &name);
+    }
 }
 
 GLint APIENTRY cachedGetUniformLocation(GLuint program, const GLchar* name) {

@@ -6,6 +6,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,9 @@ inline constexpr int kGlFunctionCount = 80;
 inline constexpr int kGlRequiredFunctionCount = 70;
 
 // Names of every GL object created through a table, so that teardown can
-// delete them without each owner keeping its own list. Names are never
-// removed one by one: deleting a name twice is harmless in OpenGL.
+// delete them without each owner keeping its own list. Objects replaced while
+// the program runs leave through releaseGlObjects; deleting a name twice is
+// harmless in OpenGL.
 struct GlObjectTracker {
     std::vector<uint32_t> textures;
     std::vector<uint32_t> buffers;
@@ -137,6 +139,13 @@ void installGlObjectTracker(GlFunctions& gl, GlObjectTracker* tracker);
 // Deletes everything recorded (framebuffers before what is attached to them,
 // programs last) and empties the lists. Without `getProc` programs stay.
 void deleteTrackedGlObjects(GlFunctions& gl, GetProcFunction getProc, GlObjectTracker& tracker);
+
+enum class GlObjectKind { Texture, Buffer, VertexArray };
+// Deletes objects that are replaced while the program runs (a map's terrain,
+// say) and drops their names from the tracker, so that changing maps does not
+// lengthen what teardown deletes. Zero names are skipped.
+void releaseGlObjects(GlFunctions& gl, GlObjectTracker& tracker, GlObjectKind kind,
+                      std::initializer_list<GLuint> names);
 
 // OpenGL ES: cached uniform lookups and the EXT names of the timer results.
 void installGlesFunctions(GlFunctions& gl, GetProcFunction getProc, const GlCaps& caps);

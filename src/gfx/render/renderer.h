@@ -18,7 +18,12 @@
 #include "gfx/math/math3d.h"
 #include "gfx/math/skeleton.h"
 #include "gfx/render/renderer_options.h"
+#include "gfx/render/world_gpu.h"
 #include "gfx/scene/scene_frame.h"
+
+namespace ovira::data {
+struct World;
+}
 
 namespace ovira::gfx {
 
@@ -76,6 +81,12 @@ public:
         // Half-cell position, radii, strength and two random values 0..32767.
         std::function<void(int x, int y, int radiusX, int radiusY, int strength, int randomA, int randomB)>
             addRipple;
+        // One simulation step near cell (x, y); random value 0..32767.
+        std::function<void(int stepCounter, int cellX, int cellY, int64_t milliseconds, int random)> step;
+        // The mesh around cell (x, y): 11 floats a vertex (position, texture
+        // coordinates at float 6, colour at float 8) and triangle indices.
+        std::function<void(int cellX, int cellY, std::vector<float>& vertices, std::vector<uint32_t>& indices)>
+            buildMesh;
     };
 
     // Time-elapsed queries of the world frame (or of post-processing only),
@@ -144,8 +155,15 @@ public:
     // Binds the shared quad vertex array and buffer with the billboard layout.
     void bindBillboardBuffer();
 
+    // ---- the world upload
+    // Uploads the map's tiles, terrain mesh and grass and replaces the GL
+    // objects of the previous map. The world must outlive its use here (the
+    // game keeps it). False when no terrain cell was built, with the reason
+    // in `error`.
+    bool setWorld(const Assets& roots, const data::World& newWorld, std::string* error = nullptr);
+
     // ---- the world passes, in the order the frame calls them
-    void cullTerrain();
+    void cullTerrain(const Camera& camera, const GroundFrustum& frustum);
     void drawTerrain(const Camera& camera, const M4& viewProjection);
     void drawDecals(const std::vector<DecalDraw>& decals, const M4& viewProjection);
     void updateSetRings(const SceneFrame& frame);
@@ -258,6 +276,8 @@ public:
     float frameTime = 0.0f;
 
     // ---- the world frame's state
+    const data::World* world = nullptr;  // set by setWorld
+    WorldGpu worldGpu;
     LoadedMap loadedMap;
     WaterSurfaceView water;
     GLuint frameTarget = 0;  // 0: the scene target, or the window with drawToScreen
@@ -309,6 +329,10 @@ private:
     bool loadImage(const std::string& path, Image& out);
     void noteMissing(const std::string& what);
     GLuint uiFrameTarget() const;
+    void releaseWorldObjects();
+    void uploadTileArray(const Assets& roots, const data::World& loaded);
+    void uploadTerrainMesh(const data::World& loaded);
+    void uploadGrass(const Assets& roots, const data::World& loaded);
     // Icons of 3-D models, characters and items; 0 until they can be drawn.
     GLuint modelIcon(const std::string& spec);
     GLuint charIcon(const std::string& spec);

@@ -147,6 +147,8 @@ void main() {
     for (int i = 0; i < 64; ++i) {
         if (i >= uDynCount) break;
         float range = uDyn[i].z;
+        // A lamp without reach adds nothing (a negative range would light all).
+        if (range <= 0.0) continue;
         float k = (range - distance(aGrid, uDyn[i].xy)) / range;
         if (k > 0.0) light = max(light + uDynRgb[i] * k, vec3(0.0));
     }

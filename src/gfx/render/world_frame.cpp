@@ -115,7 +115,7 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     frameFrustumBuilt = frame.groundCulling && world;
     if (frameFrustumBuilt) {
         frameFrustum = groundFrustum(camera.target, map, frame.viewWidth, 0);
-        cullTerrain();
+        cullTerrain(camera, frameFrustum);
     }
 
     // 10 - 12. Terrain, decals, set rings.

@@ -6,8 +6,6 @@
 
 namespace ovira::gfx {
 
-void Renderer::cullTerrain() {}
-void Renderer::drawTerrain(const Camera&, const M4&) {}
 void Renderer::drawDecals(const std::vector<DecalDraw>&, const M4&) {}
 void Renderer::updateSetRings(const SceneFrame&) { setRings.clear(); }
 void Renderer::drawSetRings(const M4&) {}
@@ -20,13 +18,11 @@ int Renderer::advanceParticles() {
 }
 
 void Renderer::shineGroundItems(const std::vector<ShiningItem>&, int) {}
-void Renderer::drawGrass(const Camera&, const M4&, float) {}
 void Renderer::drawGroundItems(const std::vector<GroundItemDraw>&, const Camera&, const M4&) {}
 void Renderer::advanceWind() {}
 void Renderer::drawModel(const ModelDraw&, const M4&, const Camera&, std::vector<ShadowCaster>&) {}
 void Renderer::capGlowLights(size_t) {}
 void Renderer::traceFrame(const Camera&, const M4&, const SceneFrame&, std::vector<ShadowCaster>&) {}
-void Renderer::drawWater(const Camera&, const M4&, V3) {}
 void Renderer::drawQuadBatches(const std::vector<QuadBatchDraw>&, const M4&) {}
 void Renderer::drawEffectModel(const EffectModelDraw&) {}
 void Renderer::convertSprites(const std::vector<SpriteDraw>&) {}

@@ -1,4 +1,4 @@
-#include "data/mundo.h"
+#include "gfx/world/world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,110 @@
+// Loading a full synthetic map (256 x 256 terrain with both tile layers and
+// the alpha layer, attributes, heights, a 256 x 256 JPEG light map and 2,000
+// placed objects) against reading the same files' bytes through the data
+// roots, all from the page cache. The goal: the load costs at most twice
+// the read. The read is measured twice: into one reused buffer (the bare
+// copy) and into a fresh buffer per file, as a loader receives its bytes;
+// where page faults are dear the second is the fair baseline.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "data/raizes_dados.h"
+#include "gfx/world/world.h"
+#include "support/codificar_imagem.h"
+#include "support/escritor_imagem.h"
+#include "support/escritor_mundo.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kObjects = 2000;
+
+const char* const kFiles[] = {"World1/EncTerrain1.map", "World1/EncTerrain1.att", "World1/EncTerrain1.obj",
+                              "World1/TerrainHeight.OZB", "World1/TerrainLight.OZJ"};
+
+struct WorldFixture {
+    ovira::test::TempDir root;
+    ovira::gfx::Assets assets{root.path().string(), nullptr};
+    uint64_t bytes = 0;
+
+    WorldFixture() {
+        uint32_t seed = 12345;
+        auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+        ovira::test::WorldFolder folder;
+        folder.layers.layer1.resize(256 * 256);
+        folder.layers.layer2.resize(256 * 256);
+        folder.layers.alpha.resize(256 * 256);
+        folder.attributes.resize(256 * 256);
+        folder.heights.resize(256 * 256);
+        for (size_t i = 0; i < 256 * 256; ++i) {
+            folder.layers.layer1[i] = static_cast<uint8_t>(next() % 16);
+            folder.layers.layer2[i] = static_cast<uint8_t>(next() % 4 ? 255 : next() % 16);
+            folder.layers.alpha[i] = static_cast<uint8_t>(next());
+            folder.attributes[i] = static_cast<uint8_t>(next() & 0x7F);
+            folder.heights[i] = static_cast<uint8_t>(next());
+        }
+        for (int i = 0; i < kObjects; ++i) {
+            ovira::data::TerrainObject o;
+            o.type = static_cast<int>(next() % 200);
+            o.position = {static_cast<float>(next() % 25600), static_cast<float>(next() % 25600), 0.0f};
+            o.angle = {0.0f, 0.0f, static_cast<float>(next() % 360)};
+            o.scale = 1.0f;
+            folder.objects.objects.push_back(o);
+        }
+        ovira::test::writeWorldFolder(root, folder);
+        root.write("World1/TerrainLight.OZJ",
+                   ovira::test::wrapPayload(ovira::test::encodeJpeg(256, 256, ovira::test::patternPixels(256, 256)), 24));
+        std::vector<uint8_t> content;
+        for (const char* file : kFiles) {
+            assets.readFile(file, content);
+            bytes += content.size();
+        }
+    }
+};
+
+const WorldFixture& worldFixture() {
+    static WorldFixture f;
+    return f;
+}
+
+void BM_ReadWorldFiles(benchmark::State& state) {
+    const WorldFixture& f = worldFixture();
+    std::vector<uint8_t> content;
+    for (auto _ : state) {
+        for (const char* file : kFiles) {
+            f.assets.readFile(file, content);
+            benchmark::DoNotOptimize(content.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes));
+}
+BENCHMARK(BM_ReadWorldFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWorldFilesFresh(benchmark::State& state) {
+    const WorldFixture& f = worldFixture();
+    for (auto _ : state) {
+        for (const char* file : kFiles) {
+            std::vector<uint8_t> content;
+            f.assets.readFile(file, content);
+            benchmark::DoNotOptimize(content.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes));
+}
+BENCHMARK(BM_ReadWorldFilesFresh)->Unit(benchmark::kMillisecond);
+
+void BM_LoadWorld(benchmark::State& state) {
+    const WorldFixture& f = worldFixture();
+    ovira::data::World world;
+    for (auto _ : state) {
+        if (!ovira::data::loadWorld(f.assets, 0, world)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(world.placed.data());
+    }
+    state.counters["placed"] = static_cast<double>(world.placed.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes));
+}
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "gfx/world/world.h"
+
+#include <array>
+
+#include "data/raizes_dados.h"
+#include "gfx/image/image_file.h"
+#include "gfx/world/terrain_queries.h"
+#include "gfx/world/tile_textures.h"
+
+namespace ovira::data {
+
+namespace {
+
+// Maps whose folder is not "map + 1", by inclusive range.
+struct FolderRange {
+    int first, last, folder;
+};
+constexpr FolderRange kSharedFolders[] = {
+    {11, 17, 12},   {52, 52, 12},   {18, 23, 19},   {53, 53, 19},   {97, 97, 19},  {24, 29, 25},
+    {36, 36, 25},   {32, 32, 10},   {45, 50, 99},   {98, 99, 99},   {82, 90, 83},  {92, 92, 92},
+    {96, 96, 96},   {101, 101, 101}, {111, 111, 111}, {102, 106, 103}, {123, 127, 124},
+};
+
+constexpr size_t kVariationCount = 256;
+
+}  // namespace
+
+int worldFolderNumber(int map) {
+    for (const FolderRange& r : kSharedFolders) {
+        if (map >= r.first && map <= r.last) return r.folder;
+    }
+    return map + 1;
+}
+
+std::string encTerrainBase(int map) {
+    const int folder = worldFolderNumber(map);
+    return folder == 3 ? std::string("EncTerrainTest3") : "EncTerrain" + std::to_string(folder);
+}
+
+std::string attFileName(int map, bool siegeVariant) {
+    if (map == 30 && siegeVariant) return "EncTerrain" + std::to_string(worldFolderNumber(map) * 10 + 2) + ".att";
+    return encTerrainBase(map) + ".att";
+}
+
+std::string lightMapName(int map, bool siegeVariant) {
+    return map == 30 && siegeVariant ? "TerrainLight2.jpg" : "TerrainLight.jpg";
+}
+
+bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* error, bool siegeVariant) {
+    out = World{};
+    out.map = map;
+    out.dir = "World" + std::to_string(worldFolderNumber(map));
+    const std::string folder = out.dir + "/";
+    const std::string base = encTerrainBase(map);
+    Terrain& terrain = out.terrain;
+    // A broken attribute and a broken object file are both reported.
+    auto note = [&](const std::string& text) {
+        if (!error) return;
+        *error = error->empty() ? text : *error + "; " + text;
+    };
+    if (error) error->clear();
+
+    std::vector<uint8_t> bytes;
+    bool scrambled = false;
+    if (!readTerrainFile(assets, folder, base + ".map", "Terrain.map", bytes, scrambled)) {
+        if (error) *error = "no terrain map for " + out.dir;
+        return false;
+    }
+    if (LoadResult r = readMap(bytes, scrambled, terrain.layers); !r.ok) {
+        if (error) *error = out.dir + " map: " + r.error;
+        return false;
+    }
+
+    gfx::substituteFromOtherRoots(assets, map, terrain.layers);
+
+    if (readTerrainFile(assets, folder, attFileName(map, siegeVariant), "Terrain.att", bytes, scrambled)) {
+        if (LoadResult r = readAtt(bytes, scrambled, terrain.attributes); !r.ok) {
+            terrain.attributes = TerrainAttributes{};
+            note(out.dir + " att: " + r.error);
+        }
+    }
+    if (readTerrainFile(assets, folder, base + ".obj", "Terrain.obj", bytes, scrambled)) {
+        if (LoadResult r = readObj(bytes, scrambled, out.objects); !r.ok) {
+            out.objects = TerrainObjects{};
+            note(out.dir + " obj: " + r.error);
+        }
+    }
+
+    if (assets.readFile(folder + "TerrainHeight.OZB", bytes, nullptr)) {
+        const bool ok = gfx::decodeOzb(bytes.data(), bytes.size(), terrain.heights).ok;
+        terrain.heightsLoaded = ok && terrain.heights.width > 0 && terrain.heights.height > 0;
+        if (!terrain.heightsLoaded) terrain.heights = gfx::IndexedImage{};
+    }
+
+    if (!gfx::loadImageFile(assets, folder + lightMapName(map, siegeVariant), terrain.light, nullptr, false)) {
+        terrain.light = gfx::Image{};
+    }
+
+    terrain.mapNumber = map;
+
+    // Each row's grass offset, from the same generator on every load.
+    terrain.variation.resize(kVariationCount);
+    uint32_t seed = 1;
+    for (float& v : terrain.variation) {
+        seed = seed * 214013u + 2531011u;
+        v = static_cast<float>((seed >> 16) & 3) * 0.25f;
+    }
+
+    out.placed = gfx::buildPlaced(out.objects, terrain);
+    return true;
+}
+
+}  // namespace ovira::data
+
+namespace ovira::gfx {
+
+std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data::Terrain& terrain) {
+    std::vector<Placed> out;
+    out.reserve(objects.objects.size());
+    const bool fullMap = terrain.layers.layer1.size() == data::TerrainMap::kLayerSize;
+    for (const data::TerrainObject& o : objects.objects) {
+        Placed p;
+        p.type = o.type;
+        p.position = {o.position[0], o.position[1], o.position[2]};
+        const V3 angles{o.angle[0], o.angle[1], o.angle[2]};
+        p.heading = angles.z;
+        const float scale = o.scale > 0.0f ? o.scale : 1.0f;
+        p.model = multiply(multiply(translation(p.position), anglesToMatrix(angles)), scaleMatrix(scale));
+        if (fullMap) {
+            p.light = terrainLightAt(terrain, p.position.x, p.position.y);
+            // These two keep a fixed grey whatever the ground says.
+            if (p.type == 374) p.light = {0.6f, 0.6f, 0.6f};
+            if (p.type == 228) p.light = {0.5f, 0.5f, 0.5f};
+        } else if (terrain.lightUsable()) {
+            const Image& light = terrain.light;
+            const int column = clampedIndex(p.position.x / 100.0f, 0, light.width - 1);
+            const int row = light.height - 1 - clampedIndex(p.position.y / 100.0f, 0, light.height - 1);
+            const size_t texel = (static_cast<size_t>(row) * static_cast<size_t>(light.width) + column) * 4;
+            p.light = V3(light.rgba[texel], light.rgba[texel + 1], light.rgba[texel + 2]) * (1.0f / 255.0f);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::string playerSkinTexture(int part, int skin) {
+    static constexpr std::array<const char*, 10> kFiles = {
+        "skin_barbarian_01.jpg", "level_man022.jpg", "skin_wizard_01.jpg", "level_man01.jpg",
+        "skin_archer_01.jpg",    "level_man033.jpg", "skin_special_01.jpg", nullptr,
+        "level_man02.jpg",       "hair_r.jpg"};
+    if ((part != 2 && part != 3) || skin < 0 || skin > 9) return {};
+    const int index = part == 3 ? skin + 1 : skin;
+    if (index > 9 || !kFiles[static_cast<size_t>(index)]) return {};
+    return std::string("Player/") + kFiles[static_cast<size_t>(index)];
+}
+
+std::string modelFolder(int modelId, const std::string& fallback) {
+    if (modelId >= 921 && modelId <= 923) return "Item";
+    if (modelId >= 924 && modelId <= 926) return "Skill";
+    if (modelId == 950) return "NPC";
+    if (modelId == 1075) return "Monster";
+    return fallback;
+}
+
+uint32_t meshFlagsFromTextureName(const std::string& textureName) {
+    const size_t underscore = textureName.find('_');
+    if (underscore == std::string::npos) return 0;
+    std::string tail = textureName.substr(underscore);
+    tail = tail.substr(0, tail.find('.'));
+    if (tail.find_first_of("RHSN") == std::string::npos || tail.size() < 2) return 0;
+    tail.resize(std::min<size_t>(tail.size(), 5));
+    uint32_t flags = 0;
+    for (size_t i = 1; i < tail.size(); ++i) {
+        switch (tail[i]) {
+            case 'R': flags |= kMeshFlagR; break;
+            case 'H': flags |= kMeshFlagH; break;
+            case 'S': flags |= kMeshFlagS; break;
+            case 'N': flags |= kMeshFlagN; break;
+            default: return 0;
+        }
+    }
+    return flags;
+}
+
+}  // namespace ovira::gfx

@@ -1,0 +1,144 @@
+// A synthetic map loaded from its files and drawn on a real OpenGL context
+// (SDL's offscreen driver): tile colours in their cells, fog, the border
+// cells under ground culling, and grass.
+#include <gtest/gtest.h>
+
+#include "data/raizes_dados.h"
+#include "gfx/render/renderer.h"
+#include "gfx/world/world.h"
+#include "support/escritor_mundo.h"
+#include "support/gl_context.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira;
+using test::GlContext;
+
+constexpr std::array<uint8_t, 4> kTileRed{200, 0, 0, 255};
+constexpr std::array<uint8_t, 4> kTileBlue{0, 0, 200, 255};
+
+struct TerrainPassesGl : ::testing::Test {
+    GlContext context{4, 3};
+    gfx::Renderer renderer;
+    test::TempDir root;
+    test::WorldFolder folder;
+    std::unique_ptr<gfx::Assets> assets;  // the renderer keeps a pointer to it
+    data::World world;
+    int side = 32;
+
+    void start(int frameSide) {
+        side = frameSide;
+        ASSERT_TRUE(context.ok()) << context.error();
+        gfx::RendererOptions options;
+        options.width = options.height = side;
+        std::string error;
+        ASSERT_TRUE(renderer.init(&GlContext::getProc, options, &error)) << error;
+        folder.tiles = {{0, kTileRed}, {3, kTileBlue}};
+    }
+
+    // Writes the folder, loads it as map 0 and hands it to the renderer.
+    void load() {
+        test::writeWorldFolder(root, folder);
+        assets = std::make_unique<gfx::Assets>(root.path().string(), nullptr);
+        std::string error;
+        ASSERT_TRUE(data::loadWorld(*assets, 0, world, &error)) << error;
+        ASSERT_TRUE(renderer.setWorld(*assets, world, &error)) << error;
+    }
+
+    // Straight down onto (x, y) from 2000 units up: +x right, +y up.
+    static gfx::Camera topDown(float x, float y) {
+        gfx::Camera camera;
+        camera.target = {x, y, 0};
+        camera.yaw = -90;
+        camera.pitch = 89;
+        camera.distance = 2000;
+        return camera;
+    }
+
+    std::vector<uint8_t> draw(const gfx::Camera& camera, bool culling) {
+        gfx::SceneFrame frame;
+        frame.groundCulling = culling;
+        renderer.renderScene(camera, frame);
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(renderer.readFrame(pixels));
+        return pixels;
+    }
+
+    const uint8_t* pixel(const std::vector<uint8_t>& pixels, int row, int column) const {
+        return &pixels[(static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(column)) * 4];
+    }
+
+    static size_t countOf(const std::vector<uint8_t>& pixels, std::array<uint8_t, 4> colour) {
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            n += pixels[i] == colour[0] && pixels[i + 1] == colour[1] && pixels[i + 2] == colour[2];
+        }
+        return n;
+    }
+};
+
+TEST_F(TerrainPassesGl, TopDownFrameShowsEachTileInItsCells) {
+    start(32);
+    // Tile 0 west of x = 12800, tile 3 east of it; flat ground, no light map.
+    folder.layers = test::fullLayers(0);
+    for (size_t i = 0; i < folder.layers.layer1.size(); ++i) {
+        if (i % 256 >= 128) folder.layers.layer1[i] = 3;
+    }
+    load();
+    EXPECT_EQ(world.terrain.layers.layer1[128], 3);
+    const std::vector<uint8_t> pixels = draw(topDown(12800, 12800), false);
+    for (int row : {2, 16, 29}) {
+        const uint8_t* west = pixel(pixels, row, 4);
+        const uint8_t* east = pixel(pixels, row, 27);
+        EXPECT_EQ(std::vector<uint8_t>(west, west + 3), (std::vector<uint8_t>{200, 0, 0})) << row;
+        EXPECT_EQ(std::vector<uint8_t>(east, east + 3), (std::vector<uint8_t>{0, 0, 200})) << row;
+    }
+    EXPECT_EQ(countOf(pixels, kTileRed) + countOf(pixels, kTileBlue), static_cast<size_t>(side * side));
+
+    // Fog half way (the ground lies about 2000 from the eye) mixes toward green.
+    renderer.options.fogEnabled = true;
+    renderer.options.fogStart = 1000;
+    renderer.options.fogEnd = 3000;
+    const float green[3] = {0, 1, 0};
+    std::copy(green, green + 3, renderer.options.fogColour);
+    const std::vector<uint8_t> fogged = draw(topDown(12800, 12800), false);
+    const uint8_t* west = pixel(fogged, 16, 4);
+    EXPECT_NEAR(west[0], 100, 8);
+    EXPECT_NEAR(west[1], 128, 8);
+    EXPECT_EQ(west[2], 0);
+}
+
+TEST_F(TerrainPassesGl, BorderCellsDrawTheSameWithAndWithoutCulling) {
+    start(64);
+    // The last four rows and columns carry tile 3.
+    folder.layers = test::fullLayers(0);
+    for (size_t i = 0; i < folder.layers.layer1.size(); ++i) {
+        if (i % 256 >= 252 || i / 256 >= 252) folder.layers.layer1[i] = 3;
+    }
+    load();
+    gfx::Camera camera;  // the game's view
+    camera.target = {25400, 25400, 0};
+    const std::vector<uint8_t> culled = draw(camera, true);
+    const std::vector<uint8_t> whole = draw(camera, false);
+    EXPECT_GT(countOf(whole, kTileBlue), 0u);
+    EXPECT_GT(countOf(whole, kTileRed), 0u);
+    EXPECT_EQ(countOf(culled, kTileBlue), countOf(whole, kTileBlue));
+    EXPECT_TRUE(culled == whole);
+}
+
+TEST_F(TerrainPassesGl, GrassQuadsDraw) {
+    start(32);
+    folder.layers = test::fullLayers(0);
+    root.write("World1/TileGrass01.OZT", test::solidOzt(4, {0, 220, 0, 255}));
+    renderer.options.grass = true;
+    load();
+    EXPECT_EQ(renderer.worldGpu.grassQuadCount, 65536);
+    const std::vector<uint8_t> pixels = draw(topDown(12800, 12800), false);
+    EXPECT_GT(renderer.worldGpu.drawnGrass, 0);
+    const size_t grass = countOf(pixels, {0, 220, 0, 255});
+    EXPECT_GT(grass, 0u);
+    EXPECT_EQ(grass + countOf(pixels, kTileRed), static_cast<size_t>(side * side));
+}
+
+}  // namespace
