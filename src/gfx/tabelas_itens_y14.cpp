@@ -79,6 +79,10 @@ bool loadItemMeshes(const std::string& path, std::string* error) {
         if (error) *error = "sem " + path;
         return false;
     }
+    return readItemMeshes(text, path, error);
+}
+
+bool readItemMeshes(std::string_view text, const std::string& path, std::string* error) {
     return eachLine(text, [&](int number, std::string_view line) {
         size_t tab = line.find('\t');
         if (tab == std::string_view::npos) {

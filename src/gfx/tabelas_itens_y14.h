@@ -35,6 +35,8 @@ bool hasItemMeshRow(std::string_view modelPath);
 // "sem <path>" when unreadable; "<path>:<line>: linha sem malhas" for a line
 // without a tab (the rows before it stay).
 bool loadItemMeshes(const std::string& path, std::string* error = nullptr);
+// The same over a text already read; `path` only names it in the message.
+bool readItemMeshes(std::string_view text, const std::string& path, std::string* error);
 // How a mesh of an item model is drawn at an item level: 0 normal,
 // 1 additive, 2 bright by its texture name, 3 hidden. A model whose every
 // mesh hides below level 11 shows its level-11 look at every level.
