@@ -21,6 +21,9 @@ constexpr std::string_view trimAscii(std::string_view text) {
     return text;
 }
 
+// ASCII letters lower-cased; every other byte (UTF-8 included) kept.
+std::string lowerAscii(std::string_view text);
+
 // Appends the code point in UTF-8 (1 to 4 bytes).
 void appendUtf8(std::string& out, uint32_t codePoint);
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "data/pacote.h"
+#include "data/texto.h"
+#include "gfx/render/mesh_states.h"
 
 namespace ovira::gfx {
 
@@ -37,12 +39,8 @@ bool eachLine(std::string_view text, Fn&& fn) {
 }  // namespace
 
 std::string itemMeshKey(std::string_view modelPath) {
-    std::string key(modelPath);
-    for (char& c : key) {
-        if (c == '\\') c = '/';
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
+    const size_t slash = modelPath.find_last_of("/\\");
+    return lowerAscii(slash == std::string_view::npos ? modelPath : modelPath.substr(slash + 1));
 }
 
 std::map<std::string, std::string>& itemMeshTable() {
@@ -60,12 +58,31 @@ void addItemMeshRow(std::string_view name, std::string_view letters) {
     itemMeshTable()[itemMeshKey(name)] = kept;
 }
 
-bool readItemMeshTable(const std::string& path, std::string* error) {
+bool hasItemMeshRow(std::string_view modelPath) { return itemMeshTable().count(itemMeshKey(modelPath)) != 0; }
+
+int itemMeshModeAt(std::string_view modelPath, std::string_view textureName, int mesh, int brightMesh, int level) {
+    if (level <= 10) {
+        const auto& table = itemMeshTable();
+        auto row = table.find(itemMeshKey(modelPath));
+        if (row != table.end()) {
+            bool everyMeshHidden = true;
+            for (size_t i = 0; i < row->second.size(); i += 2) everyMeshHidden = everyMeshHidden && row->second[i] == 'h';
+            if (everyMeshHidden) level = 11;
+        }
+    }
+    return itemMeshCode(modelPath, textureName, mesh, brightMesh, level);
+}
+
+bool loadItemMeshes(const std::string& path, std::string* error) {
     std::string text;
     if (!readText(path, text)) {
         if (error) *error = "sem " + path;
         return false;
     }
+    return readItemMeshes(text, path, error);
+}
+
+bool readItemMeshes(std::string_view text, const std::string& path, std::string* error) {
     return eachLine(text, [&](int number, std::string_view line) {
         size_t tab = line.find('\t');
         if (tab == std::string_view::npos) {
@@ -166,7 +183,7 @@ bool isDeziveModel(int itemCode) { return itemCode == ovira::client::kDezivePetC
 ovira::client::CatalogServices catalogServices() {
     ovira::client::CatalogServices services;
     services.clearItemMeshTable = clearItemMeshTable;
-    services.readItemMeshTable = readItemMeshTable;
+    services.readItemMeshTable = loadItemMeshes;
     services.clearItemClothTable = clearItemClothTable;
     services.readItemClothTable = readItemClothTable;
     services.wingGeneration = wingGeneration;

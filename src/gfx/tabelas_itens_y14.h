@@ -15,19 +15,32 @@
 
 namespace ovira::gfx {
 
-// Key of the mesh table: the model path lower-cased with "\" turned to "/",
-// so a row matches whatever spelling the model file is found under.
+// Key of the mesh table: the model's file name (after the last "/" or "\")
+// lower-cased, so a row matches whatever folder and spelling the model file
+// is found under.
 std::string itemMeshKey(std::string_view modelPath);
 
-// Model key -> per-mesh letters (pairs: below level 11, from level 11 on;
-// a normal, h hidden, n bright).
+// Model key -> per-mesh letters, two per mesh in mesh order: the mesh's look
+// below item level 11, then from level 11 on (a additive, h hidden,
+// n normal).
 std::map<std::string, std::string>& itemMeshTable();
 void clearItemMeshTable();
+// The per-model mesh modes are the item mesh table: the loader empties it
+// under this name too before it reads the table again.
+inline void clearMeshModeTable() { clearItemMeshTable(); }
 // Keeps only a, h and n of the letters; an empty or odd result is ignored.
+// A later row for the same model replaces the earlier one.
 void addItemMeshRow(std::string_view name, std::string_view letters);
+bool hasItemMeshRow(std::string_view modelPath);
 // "sem <path>" when unreadable; "<path>:<line>: linha sem malhas" for a line
 // without a tab (the rows before it stay).
-bool readItemMeshTable(const std::string& path, std::string* error);
+bool loadItemMeshes(const std::string& path, std::string* error = nullptr);
+// The same over a text already read; `path` only names it in the message.
+bool readItemMeshes(std::string_view text, const std::string& path, std::string* error);
+// How a mesh of an item model is drawn at an item level: 0 normal,
+// 1 additive, 2 bright by its texture name, 3 hidden. A model whose every
+// mesh hides below level 11 shows its level-11 look at every level.
+int itemMeshModeAt(std::string_view modelPath, std::string_view textureName, int mesh, int brightMesh, int level);
 
 // One row of item_cloths_y14.txt, kept as its 19 cells until the cloth
 // simulation reads them.

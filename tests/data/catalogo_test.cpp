@@ -83,7 +83,8 @@ void expectSample(const ContentCatalog& c) {
     EXPECT_EQ(c.monsterSkillFx.units.size(), 2u);
     EXPECT_EQ(petOptionLines(3100, 0), std::vector<std::string>{"Aumenta o ataque em +12"});
     EXPECT_TRUE(isExtNpcClass(40));
-    EXPECT_EQ(ovira::gfx::itemMeshTable().count("itemy14/lanca.bmd"), 1u);
+    EXPECT_TRUE(ovira::gfx::hasItemMeshRow("ItemY14/Lanca.bmd"));
+    EXPECT_EQ(ovira::gfx::itemMeshTable().count("lanca.bmd"), 1u);
 
     // item_stats_ext.txt: two items, a set, two set types, prices.
     const ovira::data::ItemStatsExt& ext = c.itemStatsExt;

@@ -523,3 +523,77 @@ TEST_F(Fixture, ModelTexturesFollowTheMeshRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fixture, ThirteenMissingModelTexturesListTwelve) {
+    ASSERT_TRUE(init());
+    renderer.imageLoader = [](const std::string&, Image&) { return false; };
+    // One asset already listed leaves room for eleven.
+    renderer.missingAssets.push_back("model Monster/gone.bmd");
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(renderer.modelTexture("Item", "gone" + std::to_string(i) + ".jpg"), renderer.whiteTexture);
+    }
+    // Asked again, a missing texture is neither counted nor listed twice.
+    for (int i = 0; i < 13; ++i) renderer.modelTexture("Item", "gone" + std::to_string(i) + ".jpg");
+    EXPECT_EQ(renderer.texturesMissing, 13u);
+    ASSERT_EQ(renderer.missingAssets.size(), 12u);
+    EXPECT_EQ(renderer.missingAssets[1], "texture Item/gone0.jpg");
+    EXPECT_EQ(renderer.missingAssets[11], "texture Item/gone10.jpg");
+
+    Renderer fresh;
+    ASSERT_TRUE(fresh.init(&FakeGl::getProc, RendererOptions{}));
+    fresh.imageLoader = renderer.imageLoader;
+    for (int i = 0; i < 13; ++i) fresh.modelTexture("", "gone" + std::to_string(i) + ".jpg");
+    EXPECT_EQ(fresh.texturesMissing, 13u);
+    ASSERT_EQ(fresh.missingAssets.size(), 12u);
+    EXPECT_EQ(fresh.missingAssets.front(), "texture gone0.jpg");
+    EXPECT_EQ(fresh.missingAssets.back(), "texture gone11.jpg");
+}
+
+TEST_F(Fixture, EffectTexturesLoadOnceWithTheirWrapping) {
+    ASSERT_TRUE(init());
+    std::vector<std::string> asked;
+    renderer.imageLoader = [&](const std::string& path, Image& out) {
+        asked.push_back(path);
+        if (path == "Effect/Chrome02.jpg") return false;
+        out = solidImage(4, 4);
+        return true;
+    };
+    EXPECT_EQ(renderer.effectTexture(0), renderer.whiteTexture);
+    EXPECT_EQ(renderer.effectTexture(4), renderer.whiteTexture);
+    EXPECT_TRUE(asked.empty());
+
+    struct Case {
+        int index;
+        GLenum wrap;
+    };
+    for (const Case& c : {Case{1, GL_REPEAT}, Case{2, GL_CLAMP_TO_EDGE}}) {
+        fake.clearCalls();
+        const GLuint t = renderer.effectTexture(c.index);
+        EXPECT_NE(t, renderer.whiteTexture) << c.index;
+        EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), c.wrap) << c.index;
+        EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR) << c.index;
+        EXPECT_EQ(fake.count("glGenerateMipmap"), 1) << c.index;
+        fake.clearCalls();
+        EXPECT_EQ(renderer.effectTexture(c.index), t);
+        EXPECT_TRUE(fake.calls.empty());
+    }
+    // A file that cannot be read keeps the white texture and is not retried.
+    EXPECT_EQ(renderer.effectTexture(3), renderer.whiteTexture);
+    EXPECT_EQ(renderer.effectTexture(3), renderer.whiteTexture);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Effect/Chrome01.jpg", "Effect/Shiny01.jpg", "Effect/Chrome02.jpg"}));
+}
+
+TEST_F(Fixture, ArmourGlowNeedsTheImprovedWeaponGlow) {
+    struct Case {
+        bool weaponGlow, armourGlow, on;
+    };
+    for (const Case& c : {Case{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}}) {
+        renderer.weaponGlowMode = c.weaponGlow;
+        renderer.armourGlow = c.armourGlow;
+        EXPECT_EQ(renderer.armourGlowOn(), c.on) << c.weaponGlow << c.armourGlow;
+    }
+}
+
+}  // namespace

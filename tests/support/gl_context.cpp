@@ -32,7 +32,7 @@ void keepLoadedLibrariesResident() {
 
 }  // namespace
 
-GlContext::GlContext(int major, int minor, int width, int height) {
+GlContext::GlContext(int major, int minor, int width, int height, bool es) {
     // The test environment sets the driver; a test run by hand gets the same.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -41,7 +41,7 @@ GlContext::GlContext(int major, int minor, int width, int height) {
     }
     sdlStarted_ = true;
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);

@@ -9,9 +9,9 @@ namespace ovira::test {
 
 class GlContext {
 public:
-    // Asks for a core context of the given version; `ok()` says whether one
-    // was made, `error()` why not.
-    GlContext(int major, int minor, int width = 64, int height = 64);
+    // Asks for a core context of the given version (an OpenGL ES one with
+    // `es`); `ok()` says whether one was made, `error()` why not.
+    GlContext(int major, int minor, int width = 64, int height = 64, bool es = false);
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;

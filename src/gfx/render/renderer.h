@@ -134,6 +134,17 @@ public:
     // The caustic frame (taken modulo 32) of the water and terrain passes,
     // loaded on first use; 0 when it cannot be loaded.
     GLuint causticTexture(int frame);
+    // Effect texture 1 "Effect/Chrome01.jpg" (repeating), 2
+    // "Effect/Shiny01.jpg" or 3 "Effect/Chrome02.jpg", loaded once; the white
+    // texture for any other index or a file that cannot be loaded.
+    GLuint effectTexture(int index);
+
+    // ---- the model program's mesh render modes
+    // Culling (remembered in cullEnabled), blending and depth writes of
+    // render mode 0..6 (any other value is mode 0).
+    void applyMeshRenderState(int mode);
+    // Armour pieces glow only with the improved weapon glow on.
+    bool armourGlowOn() const { return weaponGlowMode && armourGlow; }
 
     // ---- the interface pass
     void drawUi(const DrawList& list);
@@ -306,6 +317,12 @@ public:
     bool postFxActive = false;
     std::vector<StreamSlot> streamSlots;
     uint32_t streamSlotCounter = 0;
+    bool cullEnabled = false;
+    std::array<GLuint, 3> effectTextures{};  // 0: not tried yet
+    // Glow switches the shell sets from the settings: the improved weapon
+    // glow is on, and armour pieces glow with it ("BrilhoArmaduras").
+    bool weaponGlowMode = false;
+    bool armourGlow = false;
     // Seeds of the renderer's generators (nextRandom).
     uint32_t randomSeed = 4242;
     uint32_t shineSeed = 9091;

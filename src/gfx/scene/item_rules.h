@@ -1,0 +1,53 @@
+// Rules keyed by item model id (the index under which the game knows an item
+// or effect model): which mesh of an item pulses bright, the light colour of
+// a weapon or armour model, the chrome-pass shift of some models, and the one
+// model substitution. Pure functions over fixed tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "gfx/math/math3d.h"
+#include "gfx/scene/id_ranges.h"
+
+namespace ovira::gfx {
+
+struct ItemGlowMode {
+    int32_t brightMesh = -1;  // -1 none, -2 every mesh, else the mesh
+    float alpha = 1.0f;
+};
+
+// `value` is a per-model counter of the caller (the world frame passes 5).
+ItemGlowMode itemGlowMode(int modelId, double timeMs, int value);
+// Writes strength x the model's colour to `out` and answers its green.
+float itemLightColor(int modelId, float strength, bool alternate, V3& out);
+// The chrome glow pass of these models loses its red and half its green.
+bool chromePassShifted(int modelId);
+int itemModelVariant(int modelId, int variant);
+
+// ---- the tables
+
+// alpha = base + swing x sin(ms x 0.004), or (value mod 11) x 0.1 with
+// `fromValue`.
+struct ItemGlowRow {
+    IdRanges models;
+    int32_t brightMesh;
+    float base;
+    float swing;
+    bool fromValue;
+};
+extern const std::span<const ItemGlowRow> kItemGlowRows;
+
+extern const std::array<V3, 18> kItemLightColours;
+// Models 729-888 pick their colour by (id - 505) mod 32 in `remainders`;
+// the others by `models`. Rows are tried in order; no row gives colour 0.
+struct ItemLightRow {
+    IdRanges models;
+    IdRanges remainders;  // empty: the model list decides alone
+    bool alternateOnly;
+    int32_t colour;
+};
+extern const std::span<const ItemLightRow> kItemLightRows;
+
+}  // namespace ovira::gfx
