@@ -162,24 +162,4 @@ std::string modelFolder(int modelId, const std::string& fallback) {
     return fallback;
 }
 
-uint32_t meshFlagsFromTextureName(const std::string& textureName) {
-    const size_t underscore = textureName.find('_');
-    if (underscore == std::string::npos) return 0;
-    std::string tail = textureName.substr(underscore);
-    tail = tail.substr(0, tail.find('.'));
-    if (tail.find_first_of("RHSN") == std::string::npos || tail.size() < 2) return 0;
-    tail.resize(std::min<size_t>(tail.size(), 5));
-    uint32_t flags = 0;
-    for (size_t i = 1; i < tail.size(); ++i) {
-        switch (tail[i]) {
-            case 'R': flags |= kMeshFlagR; break;
-            case 'H': flags |= kMeshFlagH; break;
-            case 'S': flags |= kMeshFlagS; break;
-            case 'N': flags |= kMeshFlagN; break;
-            default: return 0;
-        }
-    }
-    return flags;
-}
-
 }  // namespace ovira::gfx

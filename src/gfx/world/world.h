@@ -12,6 +12,7 @@
 #include "data/imagem_classica.h"
 #include "data/terreno.h"
 #include "gfx/math/math3d.h"
+#include "gfx/world/mesh_flags.h"
 
 namespace ovira::gfx {
 
@@ -83,10 +84,5 @@ std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data:
 std::string playerSkinTexture(int part, int skin);
 // The model folder of the few model ids that live outside their group's.
 std::string modelFolder(int modelId, const std::string& fallback);
-
-// Mesh flags spelled in a texture name after its first '_' ("stone_RH.jpg"):
-// R in the lowest byte, then H, S and N, each byte 1 when set.
-inline constexpr uint32_t kMeshFlagR = 0x1, kMeshFlagH = 0x100, kMeshFlagS = 0x10000, kMeshFlagN = 0x1000000;
-uint32_t meshFlagsFromTextureName(const std::string& textureName);
 
 }  // namespace ovira::gfx
