@@ -180,8 +180,14 @@ TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     rig.steps(1);  // and played from the next step on
     EXPECT_FLOAT_EQ(g.actors[70].animSpeed, 0.25f);  // monster 0, action 0
     EXPECT_FLOAT_EQ(g.actors[70].frame, 0.25f);
-    rig.steps(15);  // 16 x 0.25 = 4 keys: standing loops round
+    g.actors[70].stepMarks = {true, true};
+    rig.steps(14);
+    EXPECT_TRUE(g.actors[70].stepMarks[0]);
+    rig.steps(1);  // 16 x 0.25 = 4 keys: standing loops round
     EXPECT_NEAR(g.actors[70].frame, 0.0f, 1e-4);
+    // A new cycle makes its footsteps again: the marks go on the wrap.
+    EXPECT_FALSE(g.actors[70].stepMarks[0]);
+    EXPECT_FALSE(g.actors[70].stepMarks[1]);
 
     Actor& dying = g.actors[70];
     dying.state = client::kStateDying;
