@@ -36,8 +36,8 @@ void BM_GameStepWith500Actors(benchmark::State& state) {
         a.id = id;
         a.kind = static_cast<int32_t>(i % 3);
         a.monsterIndex = a.kind == 0 ? 0 : static_cast<int32_t>(i % 200);
-        a.tileX = static_cast<int32_t>(100 + i % 50);
-        a.tileY = static_cast<int32_t>(100 + i / 50);
+        a.tileX = a.destX = static_cast<int32_t>(100 + i % 50);
+        a.tileY = a.destY = static_cast<int32_t>(100 + i / 50);
         a.x = a.tileX * 100.0f + 50.0f;
         a.y = a.tileY * 100.0f + 50.0f;
         a.marker = a.kind == 0 && i % 7 == 0 ? 1 : -1;

@@ -23,6 +23,8 @@
 #include "game/actor.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/npc_chatter.h"
+#include "game/path_finder.h"
 #include "game/social.h"
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/effect_pools.h"
@@ -47,13 +49,6 @@ struct ItemCells {
     int32_t height = 1;
 
     friend bool operator==(const ItemCells&, const ItemCells&) = default;
-};
-
-// The walkable-tile view the path finder and the map windows read.
-struct WalkGrid {
-    int32_t width = 256;
-    int32_t height = 256;
-    const std::vector<uint16_t>* attributes = nullptr;  // null when the map has none
 };
 
 class Game {
@@ -125,8 +120,55 @@ public:
     bool inSafeZone(const Actor& actor) const;
     bool heroInSafeZone() const;
     int32_t heroGroundTexture() const;
-    WalkGrid walkGrid() const;
+    // The attribute grid as the path finder and the map windows read it.
+    TileGrid walkGrid() const;
     float heightAt(float x, float y) const;
+    // The item table's definition, or null when the table is not loaded or
+    // has no such item.
+    const data::ItemDef* itemDef(int itemIndex) const;
+    // Players, catalog models drawn like players, and the player body.
+    bool isPlayerLike(const Actor& actor) const;
+    // The first living actor on the tile other than selfId, in id order; 0
+    // when none.
+    uint32_t actorAtTile(int32_t x, int32_t y, uint32_t selfId) const;
+    // The path finder's obstacle test: every other living actor's tile.
+    TileBlocker tileBlocker(uint32_t selfId) const;
+    // The hero exists and is stunned; each true answer is counted.
+    bool stunned();
+
+    // ---- actors: the per-step tick, animation and action choice
+    void actorTick(Actor& actor, double dt);
+    // One 40 ms animation step.
+    void actorAnimate(Actor& actor);
+    // Switches the animation action; false when refused.
+    bool setAction(Actor& actor, int action);
+    // The action that belongs to the actor's movement state.
+    void stateAction(Actor& actor);
+    // The standing action of a player body.
+    int standAction(const Actor& actor) const;
+    // One step of the idle head turning; the new pitch.
+    float headTurn(Actor& actor);
+    // The shared model of a path; null when it cannot be read (tried once a
+    // run).
+    const data::BmdModel* loadModel(const std::string& path);
+    // The cached action list of a model; null when it has none.
+    const std::vector<ActionInfo>* modelActions(const std::string& path);
+
+    // ---- movement and the hero walk
+    // One movement step of an actor other than the hero.
+    void actorMoveTick(Actor& actor);
+    // The hero's part of the game step.
+    void heroWalk(double dt);
+    void heroMoveStep(Actor& hero);
+    bool heroWalking() const;
+    // Tells the server the path the hero walks, from its start tile.
+    void sendWalkPath(const std::vector<TilePoint>& points);
+    // Tells the server the actor's tile and facing.
+    void sendFacing(const Actor& actor);
+    void sendAction(int direction, int actionCode);
+    // Spin, slide and bounce; true while a slide runs.
+    bool specialMotion(Actor& actor);
+    void slideStep(Actor& actor);
 
     // ---- small services of the step
     // Queues a sound for the shell's audio; positional at the actor when an
@@ -206,10 +248,15 @@ public:
     PickupState pickup;
     uint32_t lastAttackTarget = 0;
     int32_t mountCode = -1;
+    uint32_t stunRefusals = 0;
+    // Player names that slow some animations down (the frame advance's name
+    // test).
+    std::vector<std::string> namePrefixes;
+    NpcChatterTimer chatterTimer;
 
     // ---- models and images
-    std::map<std::string, std::shared_ptr<const data::BmdModel>> models;
-    std::map<std::string, std::vector<ActionInfo>> modelActions;
+    std::map<std::string, std::shared_ptr<const data::BmdModel>> models;  // null: unreadable
+    std::map<std::string, std::vector<ActionInfo>> actionLists;
     std::map<int32_t, float> imageWidths;
 
     // ---- camera
@@ -270,6 +317,19 @@ public:
     std::array<TradeSlot, kTradeSlots> partnerTradeSlots{};
 
 private:
+    bool isHeroId(const Actor& actor) const;
+    // A new movement state with its timers at 0.
+    void enterState(Actor& actor, int32_t state);
+    // Advances the frame of the current action; false when it wrapped or
+    // ended.
+    bool advanceFrame(Actor& actor, const ActionInfo& info, bool playerBody);
+    // The right-hand item's definition says it takes both hands.
+    bool twoHandedRight(const Actor& actor) const;
+    // The hero's attack and magic speed for the animation rates.
+    void heroSpeedsForAnimation(int32_t& attackSpeed, int32_t& magicSpeed) const;
+    void animateParts(Actor& actor, bool playerBody);
+    void npcIdleTalk(Actor& actor);
+    void animationEnded(Actor& actor, bool playerBody);
     void step();
     void snapshotPrevious();
     void markerAura();

@@ -101,10 +101,22 @@ int32_t Game::heroGroundTexture() const {
     return layer[tileIndex(*hero)];
 }
 
-WalkGrid Game::walkGrid() const {
-    WalkGrid grid;
-    if (!attributes.empty()) grid.attributes = &attributes;
+TileGrid Game::walkGrid() const {
+    TileGrid grid;
+    if (!attributes.empty()) grid.cells = &attributes;
     return grid;
+}
+
+const data::ItemDef* Game::itemDef(int itemIndex) const {
+    if (!extItems.loaded || itemIndex < 0 || size_t(itemIndex) >= extItems.defs.size()) return nullptr;
+    const data::ItemDef& def = extItems.defs[size_t(itemIndex)];
+    return def.name.empty() ? nullptr : &def;
+}
+
+bool Game::isPlayerLike(const Actor& actor) const {
+    if (actor.kind == kActorPlayer || actor.bodyId == kPlayerBody) return true;
+    const ActorModel* model = catalog.findActorModel(actor.monsterIndex);
+    return model && model->playerLike;
 }
 
 float Game::heightAt(float x, float y) const { return world.terrain.heightAt(x, y); }

@@ -100,6 +100,14 @@ struct HeroTask {
     float objectAngle = 0;
 };
 
+// The mouse as the hero walk reads it; the input queue writes it every step.
+struct CursorState {
+    float x = 320.0f, y = 240.0f;  // 640x480 units
+    int32_t width = 640;           // of the view
+    bool held = false;             // a mouse button is down
+    bool inView = false;           // the hero looks and turns towards the cursor
+};
+
 // The hero walk and the server's correction of it.
 struct WalkBookkeeping {
     int32_t lastSentTileX = -1, lastSentTileY = -1;
@@ -113,8 +121,9 @@ struct WalkBookkeeping {
     bool forceWait = false;
     int32_t idleSteps = 0;
     int32_t lastGoalX = -1, lastGoalY = -1;
-    float steerX = 320.0f, steerY = 240.0f;  // steering pointer, 640x480 units
-    int32_t steerWidth = 640;
+    CursorState cursor;
+    uint32_t moves = 0;  // walk packets sent
+    uint32_t snaps = 0;  // corrections taken from the server
 };
 
 inline constexpr size_t kSkillHotkeys = 256;

@@ -54,11 +54,40 @@ struct GameSeams {
     std::function<bool(const Game&, int32_t& attackSpeed, int32_t& magicSpeed)> heroSpeeds;
     std::function<void(Game&)> timedEffectsTick;
     std::function<void(Game&)> weaponSparkTick;
-    std::function<void(Game&, double dt)> heroWalk;
     std::function<void(Game&)> updateTask;
-    std::function<void(Game&, Actor&, double dt)> actorTick;
     // Whether the actor can be seen by the game camera.
     std::function<bool(const Game&, const Actor&)> actorVisible;
+
+    // ---- the actor step: visuals, sounds and attacks of each actor
+    // One 40 ms step of a dying body.
+    std::function<void(Game&, Actor&)> deathTick;
+    // One step of the hit-shock shaking.
+    std::function<void(Game&, Actor&)> skeletonShock;
+    // One step of the running attack or skill.
+    std::function<void(Game&, Actor&)> attackStep;
+    // One step of the weapon trail.
+    std::function<void(Game&, Actor&)> weaponBlur;
+    // The blood of a death, once per death.
+    std::function<void(Game&, Actor&)> deathBlood;
+    // The per-step effects of a monster body at that light intensity.
+    std::function<void(Game&, Actor&, float intensity)> monsterTickFx;
+    // One of the model's sounds: kind 0 idle, 1 attack, 2 death.
+    std::function<void(Game&, Actor&, int kind)> actorSound;
+    // The idle sound of the bone-burst bodies.
+    std::function<void(Game&, Actor&)> specialIdleSound;
+    // A speech bubble over the actor; false when it could not be shown.
+    std::function<bool(Game&, Actor&, const std::string& text, int mode)> speechBubble;
+    // The footsteps of the hero's walk cycle in this animation step: the
+    // sound rules say whether its action is a walk, which of its step marks
+    // the frame passed (kept in stepMarks) and what each sounds like.
+    std::function<void(Game&, Actor& hero)> footsteps;
+
+    // ---- the hero walk
+    // One hero step of the gate countdown; true while it holds the hero.
+    std::function<bool(Game&)> gateHeld;
+    std::function<void(Game&)> skillButtonStep;
+    // The gates of the hero's tile.
+    std::function<void(Game&, Actor& hero)> gateCheck;
 
     // ---- camera
     // Places the fixed-mode camera behind the hero.

@@ -141,11 +141,9 @@ void Game::step() {
         if (ms > 0) ms = std::max(ms - kCooldownStepMs, 0);
     }
 
-    if (seams.heroWalk) seams.heroWalk(*this, kStepSeconds);
+    heroWalk(kStepSeconds);
     callIf(seams.updateTask, *this);
-    if (seams.actorTick) {
-        for (auto& [id, actor] : actors) seams.actorTick(*this, actor, kStepSeconds);
-    }
+    for (auto& [id, actor] : actors) actorTick(actor, kStepSeconds);
     markerAura();
 
     if (allianceListAt >= 0 && allianceListAt <= stepClock) {
@@ -240,10 +238,7 @@ void Game::effectsBlock() {
         // The full-set glow of player bodies; the fixed-gear maps have none.
         if (!mapWithin(mapNumber, 18, 23) && seams.actorSetGlow) {
             for (auto& [id, a] : actors) {
-                if (a.dead) continue;
-                const ActorModel* model = catalog.findActorModel(a.monsterIndex);
-                if (a.kind == kActorPlayer || (model && model->playerLike) || a.bodyId == kPlayerBody)
-                    seams.actorSetGlow(*this, a);
+                if (!a.dead && isPlayerLike(a)) seams.actorSetGlow(*this, a);
             }
         }
         callIf(seams.weaponTickFx, *this);

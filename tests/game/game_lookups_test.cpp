@@ -193,12 +193,11 @@ TEST(GameLookups, FallbacksTable) {
          },
          [=](const Game& g) { return cells(g.itemCells(5)); }, "1x1"},
         {"walk grid without attributes", none,
-         [](const Game& g) { return std::string(g.walkGrid().attributes ? "grid" : "none"); }, "none"},
+         [](const Game& g) { return std::string(g.walkGrid().cells ? "grid" : "none"); }, "none"},
         {"walk grid", safeGrid,
          [](const Game& g) {
-             const client::WalkGrid w = g.walkGrid();
-             return std::to_string(w.width) + "x" + std::to_string(w.height) + " " +
-                    std::to_string(w.attributes->size());
+             const client::TileGrid w = g.walkGrid();
+             return std::to_string(w.width) + "x" + std::to_string(w.height) + " " + std::to_string(w.cells->size());
          },
          "256x256 65536"},
         {"height without heights", none, [=](const Game& g) { return number(g.heightAt(500, 500)); }, "0.000000"},

@@ -23,17 +23,6 @@ using test::GameRig;
 
 constexpr uint32_t kStepHero = 0x1234;  // the scripted server's hero index
 
-Actor makeActor(uint32_t id, int32_t kind, int32_t tileX = 10, int32_t tileY = 10) {
-    Actor a;
-    a.id = id;
-    a.kind = kind;
-    a.tileX = tileX;
-    a.tileY = tileY;
-    a.x = tileX * 100.0f + 50.0f;
-    a.y = tileY * 100.0f + 50.0f;
-    return a;
-}
-
 TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     GameRig rig;
     const Game& g = rig.game;
@@ -75,7 +64,7 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.walk.lastAttackTime, -100.0);
     EXPECT_EQ(g.walk.stepsSinceWalk, 1000);
     EXPECT_EQ(g.walk.waitSteps, 6);
-    EXPECT_EQ(g.walk.steerWidth, 640);
+    EXPECT_EQ(g.walk.cursor.width, 640);
     EXPECT_EQ(g.chatLog.lineTimer, 150);
     EXPECT_EQ(g.chatView.lines, 6);
     EXPECT_TRUE(g.chatView.docked && g.chatView.showNormal && g.chatView.inputToggle);
@@ -191,13 +180,14 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     int chatRooms = 0, actorTicks = 0, effectTicks = 0, messenger = 0;
     auto& s = rig.game.seams;
     s.chatRoomsTick = [&](Game&) { ++chatRooms; };
-    s.actorTick = [&](Game&, Actor&, double dt) {
-        EXPECT_EQ(dt, 0.04);
-        ++actorTicks;
-    };
+    // A body with its death countdown running makes one death step per
+    // actor tick.
+    s.deathTick = [&](Game&, Actor&) { ++actorTicks; };
     s.effectListTick = [&](Game&) { ++effectTicks; };
     s.messengerStep = [&](Game&) { ++messenger; };
-    rig.game.actors[7] = makeActor(7, client::kActorMonster);
+    Actor counted = test::actorOnTile(7, client::kActorMonster, 10, 10);
+    counted.deathCount = 1000;
+    rig.game.actors[7] = counted;
 
     rig.steps(3);
     EXPECT_EQ(chatRooms, 3);
@@ -207,7 +197,7 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     EXPECT_EQ(rig.game.worldTicks, 0);
 
     ASSERT_TRUE(rig.enterWorld());
-    rig.game.actors[7] = makeActor(7, client::kActorMonster);
+    rig.game.actors[7] = counted;
     const int rooms = chatRooms, ticks = actorTicks, effectRuns = effectTicks, messengerRuns = messenger;
     const int32_t worldTicks = rig.game.worldTicks;
     rig.steps(2);
@@ -340,13 +330,13 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
             return 0;
         };
         rig.game.mapNumber = c.map;
-        Actor marked = makeActor(5, client::kActorPlayer);
+        Actor marked = test::actorOnTile(5, client::kActorPlayer, 10, 10);
         marked.marker = 1;
         marked.facing = 90;
         rig.game.actors[5] = marked;
-        Actor unmarked = makeActor(6, client::kActorPlayer);
+        Actor unmarked = test::actorOnTile(6, client::kActorPlayer, 10, 10);
         rig.game.actors[6] = unmarked;
-        Actor monster = makeActor(8, client::kActorMonster);
+        Actor monster = test::actorOnTile(8, client::kActorMonster, 10, 10);
         monster.marker = 1;
         rig.game.actors[8] = monster;
 
@@ -378,7 +368,7 @@ TEST(GameStep, IdleHeroOnAnAttributeEightTileAsksEveryTenSeconds) {
     g.attributes.assign(client::kGridCells, 0);
     g.attributes[10 * 256 + 10] = 0x08;
     g.attributes[10 * 256 + 11] = 0x08;
-    Actor hero = makeActor(kStepHero, client::kActorPlayer, 10, 10);
+    Actor hero = test::actorOnTile(kStepHero, client::kActorPlayer, 10, 10);
     g.actors[kStepHero] = hero;
 
     auto sent = [&] { return rig.receivedCount(0xAF, 0x02); };
@@ -411,7 +401,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
     Game& g = rig.game;
-    g.actors[9] = makeActor(9, client::kActorMonster);
+    g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.effects.slots[4] = {true, 12, 0, 9, {1, 2, 3}};
     g.pets[2] = {true, 921, 9, {4, 5, 6}, 0, 1};
     g.ravens[9] = {true, {7, 8, 9}};
@@ -435,7 +425,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
 
     // A different map: nothing is interpolated across it.
     g.mapNumber = 3;
-    g.actors[9] = makeActor(9, client::kActorMonster);
+    g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.effects.slots[4].live = true;
     g.ravens[9].live = true;
     rig.steps(1);
@@ -449,15 +439,15 @@ TEST(GameStep, FinishedActorsLeaveButTheHeroStays) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
     Game& g = rig.game;
-    Actor dying = makeActor(1, client::kActorMonster);
+    Actor dying = test::actorOnTile(1, client::kActorMonster, 10, 10);
     dying.dead = true;
     dying.alpha = 0.1f;
     Actor faded = dying;
     faded.id = 2;
     faded.alpha = 0;
-    Actor gone = makeActor(3, client::kActorNpc);
+    Actor gone = test::actorOnTile(3, client::kActorNpc, 10, 10);
     gone.gone = true;
-    Actor hero = makeActor(kStepHero, client::kActorPlayer);
+    Actor hero = test::actorOnTile(kStepHero, client::kActorPlayer, 10, 10);
     hero.dead = true;
     hero.alpha = 0;
     hero.gone = true;
@@ -511,7 +501,7 @@ TEST(GameStep, CameraFollowsTheHero) {
     g.followCamera(1.0);  // no hero: nothing moves
     EXPECT_EQ(g.camera.target, gfx::Camera{}.target);
 
-    Actor hero = makeActor(kStepHero, client::kActorPlayer, 300, 20);  // tile x outside the map
+    Actor hero = test::actorOnTile(kStepHero, client::kActorPlayer, 300, 20);  // tile x outside the map
     hero.x = 1000;
     hero.y = 2000;
     hero.z = 50;

@@ -167,4 +167,25 @@ TEST(Math, AngleSteps) {
     EXPECT_NEAR(stepAngleToward(5, 300, 10), 355, 1e-4);
 }
 
+TEST(Math, CursorHeadLookTurnsAtMostSixtyDegrees) {
+    struct Case {
+        float angle, facing, cursorY, yaw, pitch;
+    };
+    const Case cases[] = {
+        {0, 0, 100, 60, 4},         // 315 clamped to 240
+        {90, 90, 180, 315, 0},      // 495 mod 360 = 135
+        {-100, 0, 200, 35, -1},     // 215
+        {-400, 0, 180, 300, 0},     // -85 keeps its sign, clamped to 120
+        {-100.7f, 0, 180, 35, 0},   // truncated toward zero: 215, not 214
+    };
+    for (const Case& c : cases) {
+        const HeadLook look = cursorHeadLook(c.angle, c.facing, c.cursorY, true);
+        EXPECT_FLOAT_EQ(look.yaw, c.yaw) << c.angle;
+        EXPECT_FLOAT_EQ(look.pitch, c.pitch) << c.angle;
+    }
+    const HeadLook off = cursorHeadLook(0, 0, 100, false);
+    EXPECT_EQ(off.yaw, 0);
+    EXPECT_EQ(off.pitch, 0);
+}
+
 }  // namespace

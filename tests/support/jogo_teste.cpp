@@ -28,6 +28,17 @@ std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y) {
 
 std::vector<uint8_t> leaveAnswerFrame() { return c1Frame(Bytes().u8(0xF1).u8(0x02).u8(0x01)); }
 
+client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY) {
+    client::Actor a;
+    a.id = id;
+    a.kind = kind;
+    a.tileX = a.destX = tileX;
+    a.tileY = a.destY = tileY;
+    a.x = static_cast<float>(tileX) * 100.0f + 50.0f;
+    a.y = static_cast<float>(tileY) * 100.0f + 50.0f;
+    return a;
+}
+
 std::string testWorldDir(int map) { return "World" + std::to_string(data::worldFolderNumber(map)); }
 
 GameRig::GameRig()

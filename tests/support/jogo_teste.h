@@ -25,6 +25,10 @@ std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y);
 // C1 F1 02 01: the server lets the hero leave the world.
 std::vector<uint8_t> leaveAnswerFrame();
 
+// An actor standing on the centre of a tile that is also its destination,
+// so that it stays there.
+client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY);
+
 // "World" + the map's folder number: where the world loader looks for a map.
 std::string testWorldDir(int map);
 

@@ -1,5 +1,6 @@
-// A camera-facing sprite that the game or a particle pool puts into a frame;
-// the renderer turns each into a billboard. A plain value record.
+// A camera-facing sprite that the game or a particle pool puts into a frame,
+// and one pinned to a bone of a model; the renderer turns each into a
+// billboard. Plain value records.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,16 @@ struct SpriteDraw {
     float uMin = 0, uSize = 1, vMin = 0, vSize = 1;  // texture window
     int32_t blendMode = -1;    // explicit render mode, -1: from alphaBlend
     float widthFactor = 1.0f;
+};
+
+// A billboard at a bone of a model, placed with the model's pose.
+struct BoneSprite {
+    int32_t bone = 0;
+    V3 offset;  // in bone space
+    std::string texture;
+    float size = 1.0f;
+    float r = 1.0f, g = 1.0f, b = 1.0f;
+    float rotation = 0;
 };
 
 }  // namespace ovira::gfx

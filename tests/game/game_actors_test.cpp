@@ -1,0 +1,353 @@
+// The per-actor step on a game in the world of the scripted server: state
+// time-outs without a model, the model and action-list caches, action
+// choice, the end of one-shot actions, head turning and NPC chatter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/bmd.h"
+#include "game/game.h"
+#include "support/escritor_bmd.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using test::GameRig;
+
+constexpr uint32_t kTickedHero = 0x1234;  // the scripted server's hero index
+
+// A model file with `actions` actions of `keys` keys each and nothing else.
+std::vector<uint8_t> modelWithActions(size_t actions, uint32_t keys, bool lockFirst = false) {
+    data::BmdModel model;
+    model.name = "teste";
+    model.actions.resize(actions);
+    for (auto& a : model.actions) a.keyCount = keys;
+    if (lockFirst && !model.actions.empty()) {
+        model.actions[0].lockPositions = true;
+        model.actions[0].positions.assign(size_t(keys) * 3, 0.0f);
+    }
+    return test::writeBmd(model);
+}
+
+TEST(GameActors, WithoutAModelAttackAndHitStatesEndByTime) {
+    struct Case {
+        int32_t state;
+        int stepsKept;  // the state is still there after these steps, gone after one more
+    };
+    for (const Case& c : {Case{client::kStateAttack, 13}, Case{client::kStateHit, 7}}) {
+        SCOPED_TRACE(c.state);
+        GameRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        Game& g = rig.game;
+        Actor a = test::actorOnTile(40, client::kActorMonster, 20, 20);
+        a.state = c.state;
+        Actor dead = a;
+        dead.id = 41;
+        dead.dead = true;
+        g.actors[40] = a;
+        g.actors[41] = dead;
+        rig.steps(c.stepsKept);
+        EXPECT_EQ(g.actors[40].state, c.state);
+        rig.steps(1);
+        EXPECT_EQ(g.actors[40].state, client::kStateStand);
+        EXPECT_EQ(g.actors[40].stateTime, 0.0f);
+        EXPECT_EQ(g.actors[40].action, 0);  // a monster stands in action 0
+        rig.steps(20);
+        EXPECT_EQ(g.actors[41].state, c.state);  // the dead keep theirs
+    }
+}
+
+TEST(GameActors, MissingModelIsReadOncePerRun) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    const std::string path = "Monster/Monster90.bmd";
+    for (uint32_t id : {50u, 51u, 52u}) {
+        Actor a = test::actorOnTile(id, client::kActorMonster, 20, 20 + int32_t(id));
+        a.modelPath = path;
+        g.actors[id] = a;
+    }
+    rig.steps(3);
+    EXPECT_EQ(g.models.count(path), 1u);
+    EXPECT_EQ(g.loadModel(path), nullptr);
+
+    // The file appears later in the run: it is not read again.
+    rig.root.write(path, modelWithActions(8, 5));
+    rig.steps(3);
+    EXPECT_EQ(g.loadModel(path), nullptr);
+    EXPECT_EQ(g.modelActions(path), nullptr);
+    EXPECT_EQ(g.models.size(), 1u);
+
+    // A fresh run reads it, so the file itself is fine.
+    GameRig other;
+    other.root.write(path, modelWithActions(8, 5));
+    ASSERT_NE(other.game.loadModel(path), nullptr);
+    EXPECT_EQ(other.game.modelActions(path)->size(), 8u);
+    EXPECT_EQ(other.game.loadModel(""), nullptr);
+}
+
+TEST(GameActors, ActionListsLoopFlagsAndThePlayerBodyWarning) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.root.write("Player/Player.bmd", modelWithActions(150, 6, true));
+    rig.root.write("Monster/Monster15.bmd", modelWithActions(8, 4));  // monster 14
+    rig.root.write("Monster/Monster16.bmd", modelWithActions(8, 4));  // monster 15
+    rig.root.write("Object1/Pedra.bmd", modelWithActions(8, 4));
+
+    testing::internal::CaptureStderr();
+    const std::vector<client::ActionInfo>* player = g.modelActions("Player/Player.bmd");
+    g.modelActions("Player/Player.bmd");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Player.bmd com 150 ações (o 42.17 usa 163): golpe, morte e poses saem trocados\n");
+    EXPECT_EQ(rig.eventCount("Player.bmd com 150 ações (o 42.17 usa 163)"), 1);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->size(), 150u);
+    EXPECT_EQ((*player)[0].keyCount, 6);
+    EXPECT_TRUE((*player)[0].skipLast);
+    EXPECT_FALSE((*player)[1].skipLast);
+    EXPECT_FALSE((*player)[68].loops);
+    EXPECT_TRUE((*player)[67].loops);
+    EXPECT_TRUE((*player)[149].loops);
+
+    struct Case {
+        const char* path;
+        std::vector<bool> loops;
+    };
+    const Case cases[] = {
+        {"Monster/Monster15.bmd", {true, false, true, true, true, true, false, true}},
+        {"Monster/Monster16.bmd", {true, true, true, true, true, true, false, true}},
+        {"Object1/Pedra.bmd", {true, true, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<client::ActionInfo>* list = g.modelActions(c.path);
+        ASSERT_NE(list, nullptr) << c.path;
+        std::vector<bool> loops;
+        for (const auto& info : *list) loops.push_back(info.loops);
+        EXPECT_EQ(loops, c.loops) << c.path;
+    }
+    EXPECT_EQ(g.modelActions("Monster/Monster99.bmd"), nullptr);
+}
+
+TEST(GameActors, SetActionRefusalsAndBlending) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.root.write("Monster/Monster02.bmd", modelWithActions(5, 4));
+    Actor a = test::actorOnTile(60, client::kActorMonster, 20, 20);
+    a.modelPath = "Monster/Monster02.bmd";
+
+    EXPECT_TRUE(g.setAction(a, 2));  // from no action: it blends from itself
+    EXPECT_EQ(a.prevAction, 2);
+    EXPECT_EQ(a.prevFrame, 0.0f);
+    a.frame = 2.5f;
+    EXPECT_FALSE(g.setAction(a, 2));
+    EXPECT_EQ(a.frame, 2.5f);  // not restarted
+    EXPECT_FALSE(g.setAction(a, 5));  // one past the list
+    EXPECT_FALSE(g.setAction(a, -1));
+    EXPECT_TRUE(g.setAction(a, 4));
+    EXPECT_EQ(a.action, 4);
+    EXPECT_EQ(a.frame, 0.0f);
+    EXPECT_EQ(a.prevAction, 2);
+    EXPECT_EQ(a.prevFrame, 2.5f);
+
+    // Without a list any action is taken.
+    Actor bare = test::actorOnTile(61, client::kActorMonster, 20, 21);
+    EXPECT_TRUE(g.setAction(bare, 120));
+}
+
+TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));  // monster 0, body 319
+    int bleeds = 0;
+    g.seams.deathBlood = [&](Game&, Actor& a) {
+        ++bleeds;
+        EXPECT_EQ(a.action, 6);
+    };
+    Actor a = test::actorOnTile(70, client::kActorMonster, 20, 20);
+    a.modelPath = "Monster/Monster01.bmd";
+    a.bodyId = 319;
+    g.actors[70] = a;
+
+    rig.steps(1);  // no action yet: the standing action is chosen
+    EXPECT_EQ(g.actors[70].action, 0);
+    EXPECT_EQ(g.actors[70].frame, 0.0f);
+    rig.steps(1);  // and played from the next step on
+    EXPECT_FLOAT_EQ(g.actors[70].animSpeed, 0.25f);  // monster 0, action 0
+    EXPECT_FLOAT_EQ(g.actors[70].frame, 0.25f);
+    g.actors[70].stepMarks = {true, true};
+    rig.steps(14);
+    EXPECT_TRUE(g.actors[70].stepMarks[0]);
+    rig.steps(1);  // 16 x 0.25 = 4 keys: standing loops round
+    EXPECT_NEAR(g.actors[70].frame, 0.0f, 1e-4);
+    // A new cycle makes its footsteps again: the marks go on the wrap.
+    EXPECT_FALSE(g.actors[70].stepMarks[0]);
+    EXPECT_FALSE(g.actors[70].stepMarks[1]);
+
+    Actor& dying = g.actors[70];
+    dying.state = client::kStateDying;
+    dying.dead = true;
+    dying.action = -1;
+    rig.steps(1);
+    EXPECT_EQ(dying.action, 6);
+    rig.steps(7);  // 0.55 a step over 4 keys: the eighth step ends it
+    EXPECT_EQ(bleeds, 0);
+    EXPECT_NEAR(dying.frame, 3.85f, 1e-4);
+    rig.steps(1);
+    EXPECT_EQ(bleeds, 1);
+    EXPECT_TRUE(dying.bloodDone);
+    EXPECT_NEAR(dying.frame, 3.99f, 1e-4);  // held on its last key
+    rig.steps(10);
+    EXPECT_EQ(bleeds, 1);
+    EXPECT_EQ(dying.action, 6);
+}
+
+TEST(GameActors, AnimationStepCallsTheBodysServicesInOrder) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    rig.root.write("Monster/Monster12.bmd", modelWithActions(8, 4));  // body 330
+    std::vector<std::string> calls;
+    g.seams.skeletonShock = [&](Game&, Actor&) { calls.push_back("shock"); };
+    g.seams.attackStep = [&](Game&, Actor&) { calls.push_back("attack"); };
+    g.seams.weaponBlur = [&](Game&, Actor&) { calls.push_back("blur"); };
+    std::vector<float> intensities;
+    g.seams.monsterTickFx = [&](Game&, Actor&, float intensity) {
+        calls.push_back("fx");
+        intensities.push_back(intensity);
+    };
+    Actor a = test::actorOnTile(75, client::kActorMonster, 20, 20);
+    a.modelPath = "Monster/Monster12.bmd";
+    a.bodyId = 330;
+    a.action = 0;
+    a.shockSteps = 2;
+    g.actors[75] = a;
+    rig.steps(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"shock", "attack", "blur", "fx"}));
+    calls.clear();
+    g.actors[75].shockSteps = 0;
+    g.actors[75].dead = true;  // the dead make no attack steps
+    rig.steps(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"blur", "fx"}));
+    for (float f : intensities) {
+        EXPECT_GE(f, 0.2f - 1e-6f);
+        EXPECT_LE(f, 0.9f + 1e-6f);
+    }
+
+    // Body 330's material takes a tenth of its draw.
+    const float value = g.actors[75].idleFx.value * 10.0f;
+    EXPECT_NEAR(value, std::round(value), 1e-4);
+    EXPECT_LT(value, 9.5f);
+
+    // A body without flicker is ticked at 0.2.
+    g.actors[75].bodyId = 335;
+    intensities.clear();
+    rig.steps(1);
+    ASSERT_EQ(intensities.size(), 1u);
+    EXPECT_FLOAT_EQ(intensities[0], 0.2f);
+}
+
+TEST(GameActors, HeadTurnLooksAtTheTargetInFront) {
+    GameRig rig;
+    Game& g = rig.game;
+    // Dead, so the random glances of the living stay out of the way.
+    Actor looker = test::actorOnTile(80, client::kActorMonster, 0, 0);
+    looker.x = looker.y = 0;
+    looker.facing = 90;
+    looker.action = 2;
+    looker.dead = true;
+    looker.targetId = 81;
+    Actor target = test::actorOnTile(81, client::kActorMonster, 1, 1);
+    target.x = 100;
+    target.y = -100;  // 45 degrees: within 90 of the facing
+    target.z = 100;
+    g.actors[81] = target;
+
+    EXPECT_FLOAT_EQ(g.headTurn(looker), 2.0f);  // a fifth of the pitch target 10
+    EXPECT_FLOAT_EQ(looker.headYawTarget, 45.0f);
+    EXPECT_FLOAT_EQ(looker.headPitchTarget, 10.0f);
+    EXPECT_FLOAT_EQ(looker.headYaw, 9.0f);
+
+    g.actors[81].y = 100;  // 135 degrees: a yaw of -45 is kept as 315
+    looker.headYaw = 0;
+    g.headTurn(looker);
+    EXPECT_FLOAT_EQ(looker.headYawTarget, 315.0f);
+    EXPECT_FLOAT_EQ(looker.headYaw, 351.0f);  // the short way round
+
+    g.actors[81].x = -100;  // 225 degrees: behind
+    g.actors[81].y = 0;
+    g.headTurn(looker);
+    EXPECT_EQ(looker.headYawTarget, 0.0f);
+    EXPECT_EQ(looker.headPitchTarget, 0.0f);
+
+    looker.action = 7;  // any other action looks ahead
+    looker.headYawTarget = 30;
+    g.headTurn(looker);
+    EXPECT_EQ(looker.headYawTarget, 0.0f);
+}
+
+TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    rig.session.world.map = 0;
+    g.mapNumber = 0;
+    g.texts.assign(2000, "");
+    g.texts[1160] = "Bom dia";
+    g.texts[1168] = "Venha ver";
+    rig.root.write("NPC/Guarda.bmd", modelWithActions(4, 10));
+    std::vector<std::pair<uint32_t, std::string>> said;
+    g.seams.speechBubble = [&](Game&, Actor& a, const std::string& text, int mode) {
+        EXPECT_EQ(mode, 0);
+        said.emplace_back(a.id, text);
+        return true;
+    };
+    Actor talker = test::actorOnTile(90, client::kActorNpc, 20, 20);
+    talker.monsterIndex = 241;
+    talker.modelPath = "NPC/Guarda.bmd";
+    Actor fixed = test::actorOnTile(91, client::kActorNpc, 22, 20);
+    fixed.monsterIndex = 236;
+    fixed.modelPath = "NPC/Guarda.bmd";
+    fixed.facing = 200;
+    g.actors[90] = talker;
+    g.actors[91] = fixed;
+
+    rig.steps(60);
+    EXPECT_EQ(g.actors[91].facing, 90.0f);
+    int talkerLines = 0, timedLines = 0;
+    for (const auto& [id, text] : said) {
+        if (id == 90) {
+            EXPECT_EQ(text, "Bom dia");
+            ++talkerLines;
+        } else {
+            EXPECT_EQ(text, "Venha ver");  // its first timed line
+            ++timedLines;
+        }
+    }
+    EXPECT_GT(talkerLines, 5);   // on even draws only
+    EXPECT_LT(talkerLines, 55);
+    EXPECT_EQ(timedLines, 1);    // 2.4 s: one line, the next waits 4 s
+}
+
+TEST(GameActors, HeroDeadFlagLastsOneHeroStep) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    Actor hero = test::actorOnTile(kTickedHero, client::kActorPlayer, rig.session.world.x, rig.session.world.y);
+    hero.dead = true;
+    Actor other = test::actorOnTile(5, client::kActorMonster, 30, 30);
+    other.dead = true;
+    g.actors[kTickedHero] = hero;
+    g.actors[5] = other;
+    rig.steps(1);
+    EXPECT_FALSE(g.actors[kTickedHero].dead);
+    EXPECT_TRUE(g.actors[5].dead);
+}
+
+}  // namespace
+}  // namespace ovira
