@@ -8,6 +8,7 @@
 
 #include "data/texto.h"
 #include "game/game.h"
+#include "gfx/scene/scene_rules.h"
 #include "game/game_rules.h"
 #include "net/pedidos.h"
 
@@ -181,10 +182,8 @@ void Game::heroMoveStep(Actor& hero) {
     const float viewCentreX = static_cast<float>(cursor.width) / 2.0f;
     if (cursor.inView) {
         const float toCursor = facingAngle(viewCentreX, 180.0f, cursor.x, cursor.y);
-        const gfx::HeadLook look =
-            gfx::cursorHeadLook(toCursor, hero.facing, cursor.y, hero.action != kCursorLookAction);
-        hero.headYawTarget = look.yaw;
-        hero.headPitchTarget = look.pitch;
+        client::headTurn(toCursor, hero.facing, cursor.y, hero.action != kCursorLookAction, hero.headYawTarget,
+                         hero.headPitchTarget);
     }
     if (hero.dead || specialMotion(hero)) return;
 

@@ -4,6 +4,7 @@
 
 #include "gfx/math/camera.h"
 #include "gfx/math/math3d.h"
+#include "gfx/scene/scene_rules.h"
 #include "support/gfx_checks.h"
 
 namespace {
@@ -179,13 +180,15 @@ TEST(Math, CursorHeadLookTurnsAtMostSixtyDegrees) {
         {-100.7f, 0, 180, 35, 0},   // truncated toward zero: 215, not 214
     };
     for (const Case& c : cases) {
-        const HeadLook look = cursorHeadLook(c.angle, c.facing, c.cursorY, true);
-        EXPECT_FLOAT_EQ(look.yaw, c.yaw) << c.angle;
-        EXPECT_FLOAT_EQ(look.pitch, c.pitch) << c.angle;
+        float yaw = -1, pitch = -1;
+        ovira::client::headTurn(c.angle, c.facing, c.cursorY, true, yaw, pitch);
+        EXPECT_FLOAT_EQ(yaw, c.yaw) << c.angle;
+        EXPECT_FLOAT_EQ(pitch, c.pitch) << c.angle;
     }
-    const HeadLook off = cursorHeadLook(0, 0, 100, false);
-    EXPECT_EQ(off.yaw, 0);
-    EXPECT_EQ(off.pitch, 0);
+    float yaw = -1, pitch = -1;
+    ovira::client::headTurn(0, 0, 100, false, yaw, pitch);
+    EXPECT_EQ(yaw, 0);
+    EXPECT_EQ(pitch, 0);
 }
 
 }  // namespace

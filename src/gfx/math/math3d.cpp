@@ -149,12 +149,4 @@ float turnToward(float current, float target) {
     return stepAngleToward(current, target, d * 0.2f);
 }
 
-HeadLook cursorHeadLook(float cursorAngle, float facing, float cursorY, bool on) {
-    if (!on) return {};
-    // The remainder keeps the sign of the dividend; the clamp takes care of
-    // what falls below 0.
-    const int32_t e = std::clamp((static_cast<int32_t>(cursorAngle + facing) + 315) % 360, 120, 240);
-    return {static_cast<float>((e + 180) % 360), (180.0f - cursorY) * 0.05f};
-}
-
 }  // namespace ovira::gfx

@@ -77,14 +77,4 @@ float stepAngleToward(float current, float target, float step);
 // One fifth of the way along the shorter arc, never past the target.
 float turnToward(float current, float target);
 
-// Where a head turns to look at the cursor: a yaw of at most 60 degrees
-// either way and a pitch from the cursor's height on the virtual 640x480
-// screen. cursorAngle is the facing angle from (half the view width, 180) to
-// the cursor. Both are 0 when off.
-struct HeadLook {
-    float yaw = 0;
-    float pitch = 0;
-};
-HeadLook cursorHeadLook(float cursorAngle, float facing, float cursorY, bool on);
-
 }  // namespace ovira::gfx
