@@ -1,0 +1,153 @@
+#include "data/textos_ptbr.h"
+
+#include "data/pacote.h"
+#include "data/tabelas_tsv.h"
+#include "data/texto.h"
+
+namespace ovira::data {
+
+namespace {
+
+constexpr int64_t kLowestKey = std::numeric_limits<int32_t>::min();
+
+std::string lastComponent(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string unescapeLineFeeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+void refuse(std::string* refusals, std::string_view fileName, int line, const std::string& message) {
+    if (refusals) *refusals += std::string(fileName) + ":" + std::to_string(line) + ": " + message + "\n";
+}
+
+int32_t clamp32(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < kLowestKey) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// strtol over the whole piece: at least one digit and nothing left over.
+bool wholeNumber(std::string_view piece, int32_t& value) {
+    int64_t v = 0;
+    if (!parseWholeInt(piece, v)) return false;
+    value = clamp32(v);
+    return true;
+}
+
+}  // namespace
+
+size_t forEachIdText(std::string_view text, std::string_view fileName, int32_t maxKey, const IdTextSink& take,
+                     std::string* refusals) {
+    size_t calls = 0;
+    for (const TsvLine& line : splitTsvLines(text, false)) {
+        const size_t tab = line.text.find('\t');
+        if (tab == std::string_view::npos) continue;
+        const int64_t key = leadingInt(line.text.substr(0, tab));
+        if (key > maxKey || key < kLowestKey) {
+            refuse(refusals, fileName, line.number,
+                   formatString("numero %lld fora de %lld..%d; linha ignorada", static_cast<long long>(key),
+                                static_cast<long long>(kLowestKey), maxKey));
+            continue;
+        }
+        take(static_cast<int32_t>(key), unescapeLineFeeds(line.text.substr(tab + 1)));
+        ++calls;
+    }
+    return calls;
+}
+
+size_t readIdTextTsv(const std::string& path, const IdTextSink& take, int32_t maxKey, std::string* refusals) {
+    qo::pacote::Arquivo file(path);
+    if (!file.good()) return 0;
+    return forEachIdText(file.str(), lastComponent(path), maxKey, take, refusals);
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> keyTextLines(std::string_view text) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    for (const TsvLine& line : splitTsvLines(text, false)) {
+        const size_t tab = line.text.find('\t');
+        if (tab == std::string_view::npos || tab == 0) continue;
+        out.emplace_back(line.text.substr(0, tab), line.text.substr(tab + 1));
+    }
+    return out;
+}
+
+bool parseActionPairs(std::string_view text, ActionPairs& pairs) {
+    pairs.clear();
+    size_t pos = 0;
+    for (;;) {
+        while (pos < text.size() && isBlankOrTab(text[pos])) ++pos;
+        if (pos >= text.size()) return true;
+        size_t end = pos;
+        while (end < text.size() && !isBlankOrTab(text[end])) ++end;
+        const std::string_view token = text.substr(pos, end - pos);
+        pos = end;
+        const size_t colon = token.find(':');
+        if (colon == std::string_view::npos || colon == 0 || colon + 1 == token.size()) return false;
+        std::pair<int32_t, int32_t> pair;
+        if (!wholeNumber(token.substr(0, colon), pair.first)) return false;
+        if (!wholeNumber(token.substr(colon + 1), pair.second)) return false;
+        pairs.push_back(pair);
+        // A dialog entry has ten answers.
+        if (pairs.size() > 10) return false;
+    }
+}
+
+std::vector<MonsterRow> parseMonsterTable(std::string_view text, std::string_view fileName, std::string* refusals) {
+    std::vector<MonsterRow> rows;
+    int number = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        ++number;
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+
+        while (!line.empty() && isBlankOrTab(line.front())) line.remove_prefix(1);
+        const size_t open = line.find('"');
+        const size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+        if (!line.empty() && !line.starts_with("//") && close != std::string_view::npos) {
+            const std::string_view before = line.substr(0, open);
+            if (!trimAscii(before).empty()) {
+                const int64_t index = leadingInt(before);
+                if (index > std::numeric_limits<int32_t>::max()) {
+                    refuse(refusals, fileName, number,
+                           formatString("indice %lld acima de %d; linha ignorada", static_cast<long long>(index),
+                                        std::numeric_limits<int32_t>::max()));
+                } else if (index >= 0) {
+                    MonsterRow row;
+                    row.index = static_cast<int32_t>(index);
+                    const std::string_view name = line.substr(open + 1, close - open - 1);
+                    row.name = classicToUtf8(name.data(), name.size());
+                    const std::string_view after = line.substr(close + 1);
+                    int64_t level = 0, life = 0;
+                    const size_t used = scanLeadingInt(after, level);
+                    if (used != 0) scanLeadingInt(after.substr(used), life);
+                    row.level = clamp32(level);
+                    row.life = clamp32(life);
+                    rows.push_back(std::move(row));
+                }
+            }
+        }
+        if (last) break;
+    }
+    return rows;
+}
+
+}  // namespace ovira::data
