@@ -1,5 +1,8 @@
 #include "data/textos_ptbr.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "data/pacote.h"
 #include "data/tabelas_tsv.h"
 #include "data/texto.h"
@@ -9,11 +12,6 @@ namespace ovira::data {
 namespace {
 
 constexpr int64_t kLowestKey = std::numeric_limits<int32_t>::min();
-
-std::string lastComponent(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string unescapeLineFeeds(std::string_view text) {
     std::string out;
@@ -29,14 +27,16 @@ std::string unescapeLineFeeds(std::string_view text) {
     return out;
 }
 
+// One "file:line: message" line more on *refusals.
 void refuse(std::string* refusals, std::string_view fileName, int line, const std::string& message) {
-    if (refusals) *refusals += std::string(fileName) + ":" + std::to_string(line) + ": " + message + "\n";
+    if (!refusals) return;
+    std::string one;
+    tsvError(&one, fileName, line, message);
+    *refusals += one + "\n";
 }
 
 int32_t clamp32(int64_t v) {
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < kLowestKey) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(std::clamp<int64_t>(v, kLowestKey, std::numeric_limits<int32_t>::max()));
 }
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -73,7 +73,7 @@ size_t forEachIdText(std::string_view text, std::string_view fileName, int32_t m
 size_t readIdTextTsv(const std::string& path, const IdTextSink& take, int32_t maxKey, std::string* refusals) {
     qo::pacote::Arquivo file(path);
     if (!file.good()) return 0;
-    return forEachIdText(file.str(), lastComponent(path), maxKey, take, refusals);
+    return forEachIdText(file.str(), std::filesystem::path(path).filename().string(), maxKey, take, refusals);
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> keyTextLines(std::string_view text) {
@@ -109,43 +109,36 @@ bool parseActionPairs(std::string_view text, ActionPairs& pairs) {
 
 std::vector<MonsterRow> parseMonsterTable(std::string_view text, std::string_view fileName, std::string* refusals) {
     std::vector<MonsterRow> rows;
-    int number = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        const bool last = end == std::string_view::npos;
-        if (last) end = text.size();
-        ++number;
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-
+    // A line that starts with "#" is left out like in every other table; a
+    // CR at a line's end sits after the numbers, where it changes nothing.
+    for (const TsvLine& numbered : splitTsvLines(text, false)) {
+        std::string_view line = numbered.text;
         while (!line.empty() && isBlankOrTab(line.front())) line.remove_prefix(1);
+        if (line.empty() || line.starts_with("//")) continue;
         const size_t open = line.find('"');
         const size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
-        if (!line.empty() && !line.starts_with("//") && close != std::string_view::npos) {
-            const std::string_view before = line.substr(0, open);
-            if (!trimAscii(before).empty()) {
-                const int64_t index = leadingInt(before);
-                if (index > std::numeric_limits<int32_t>::max()) {
-                    refuse(refusals, fileName, number,
-                           formatString("indice %lld acima de %d; linha ignorada", static_cast<long long>(index),
-                                        std::numeric_limits<int32_t>::max()));
-                } else if (index >= 0) {
-                    MonsterRow row;
-                    row.index = static_cast<int32_t>(index);
-                    const std::string_view name = line.substr(open + 1, close - open - 1);
-                    row.name = classicToUtf8(name.data(), name.size());
-                    const std::string_view after = line.substr(close + 1);
-                    int64_t level = 0, life = 0;
-                    const size_t used = scanLeadingInt(after, level);
-                    if (used != 0) scanLeadingInt(after.substr(used), life);
-                    row.level = clamp32(level);
-                    row.life = clamp32(life);
-                    rows.push_back(std::move(row));
-                }
-            }
+        if (close == std::string_view::npos) continue;
+        const std::string_view before = line.substr(0, open);
+        if (trimAscii(before).empty()) continue;
+        const int64_t index = leadingInt(before);
+        if (index > std::numeric_limits<int32_t>::max()) {
+            refuse(refusals, fileName, numbered.number,
+                   formatString("indice %lld acima de %d; linha ignorada", static_cast<long long>(index),
+                                std::numeric_limits<int32_t>::max()));
+            continue;
         }
-        if (last) break;
+        if (index < 0) continue;
+        MonsterRow row;
+        row.index = static_cast<int32_t>(index);
+        const std::string_view name = line.substr(open + 1, close - open - 1);
+        row.name = classicToUtf8(name.data(), name.size());
+        const std::string_view after = line.substr(close + 1);
+        int64_t level = 0, life = 0;
+        const size_t used = scanLeadingInt(after, level);
+        if (used != 0) scanLeadingInt(after.substr(used), life);
+        row.level = clamp32(level);
+        row.life = clamp32(life);
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -58,8 +58,8 @@ struct MonsterRow {
     int32_t life = 0;
 };
 
-// Lines end at LF; leading blanks and TABs are skipped; blank lines and "//"
-// lines are comments. The name is the text between the line's first two
+// Lines end at LF; leading blanks and TABs are skipped; blank lines, "//"
+// lines and lines starting with "#" are comments. The name is the text between the line's first two
 // double quotes (CP1252, up to a zero byte); the index is the number that
 // starts the text before the first quote (a word there reads as 0); level
 // and life are the two numbers after the closing quote, 0 when missing. A
