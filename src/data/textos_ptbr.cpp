@@ -41,14 +41,6 @@ int32_t clamp32(int64_t v) {
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// strtol over the whole piece: at least one digit and nothing left over.
-bool wholeNumber(std::string_view piece, int32_t& value) {
-    int64_t v = 0;
-    if (!parseWholeInt(piece, v)) return false;
-    value = clamp32(v);
-    return true;
-}
-
 }  // namespace
 
 size_t forEachIdText(std::string_view text, std::string_view fileName, int32_t maxKey, const IdTextSink& take,
@@ -98,10 +90,10 @@ bool parseActionPairs(std::string_view text, ActionPairs& pairs) {
         pos = end;
         const size_t colon = token.find(':');
         if (colon == std::string_view::npos || colon == 0 || colon + 1 == token.size()) return false;
-        std::pair<int32_t, int32_t> pair;
-        if (!wholeNumber(token.substr(0, colon), pair.first)) return false;
-        if (!wholeNumber(token.substr(colon + 1), pair.second)) return false;
-        pairs.push_back(pair);
+        int64_t next = 0, action = 0;
+        if (!parseWholeInt(token.substr(0, colon), next) || !parseWholeInt(token.substr(colon + 1), action))
+            return false;
+        pairs.emplace_back(clamp32(next), clamp32(action));
         // A dialog entry has ten answers.
         if (pairs.size() > 10) return false;
     }
