@@ -57,21 +57,22 @@ bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' |
 
 }  // namespace
 
-bool parseWholeInt(std::string_view cell, int64_t& number) {
+size_t scanLeadingInt(std::string_view text, int64_t& number) {
+    number = 0;
     size_t i = 0;
-    while (i < cell.size() && isCSpace(cell[i])) ++i;
+    while (i < text.size() && isCSpace(text[i])) ++i;
     bool negative = false;
-    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) {
-        negative = cell[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
-    if (i >= cell.size() || cell[i] < '0' || cell[i] > '9') return false;
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return 0;
     // Accumulate towards the sign so that the lowest 64-bit value reads too.
     const int64_t limit = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
     int64_t value = 0;
     bool saturated = false;
-    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
-        const int digit = cell[i] - '0';
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
         if (saturated) continue;
         if (negative) {
             if (value < (limit + digit) / 10) saturated = true;
@@ -81,9 +82,22 @@ bool parseWholeInt(std::string_view cell, int64_t& number) {
             else value = value * 10 + digit;
         }
     }
-    if (i != cell.size()) return false;
     number = saturated ? limit : value;
+    return i;
+}
+
+bool parseWholeInt(std::string_view cell, int64_t& number) {
+    int64_t value = 0;
+    const size_t used = scanLeadingInt(cell, value);
+    if (used == 0 || used != cell.size()) return false;
+    number = value;
     return true;
+}
+
+int64_t leadingInt(std::string_view text) {
+    int64_t value = 0;
+    scanLeadingInt(text, value);
+    return value;
 }
 
 bool parseIntList(std::string_view cell, std::vector<int64_t>& numbers) {

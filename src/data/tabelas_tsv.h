@@ -3,6 +3,7 @@
 // splitting, whole-number cells, and the Latin-1 conversions of its rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ bool tsvError(std::string* error, std::string_view file, int line, std::string_v
 // space and a sign allowed, at least one digit, nothing left over. A value
 // beyond the 64-bit range saturates. An empty cell is not a number.
 bool parseWholeInt(std::string_view cell, int64_t& number);
+
+// The number at the start of text as the C library's strtoll reads it in
+// base 10: leading white space, a sign, digits, stopping at the first other
+// byte; saturated at the 64-bit range instead of overflowing. Returns the
+// bytes used, or 0 (and number 0) when no digit follows.
+size_t scanLeadingInt(std::string_view text, int64_t& number);
+
+// The same number as atol reads it: 0 when there is none.
+int64_t leadingInt(std::string_view text);
 
 // A table value held in a narrower field: below 1 gives 0, above top gives
 // top.

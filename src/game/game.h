@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,11 +17,16 @@
 
 #include "data/bmd.h"
 #include "data/catalogo.h"
+#include "data/conjuntos.h"
 #include "data/habilidades.h"
 #include "data/itens.h"
+#include "data/mescla_por.h"
+#include "data/tabelas_classicas.h"
+#include "data/textos_ptbr.h"
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
 #include "game/actor.h"
+#include "game/chaos.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
 #include "game/npc_chatter.h"
@@ -51,7 +57,10 @@ struct ItemCells {
     friend bool operator==(const ItemCells&, const ItemCells&) = default;
 };
 
-class Game {
+// The item and skill tables with the later edition's rows merged in
+// (itemTable, itemTableLoaded, skillTable and the por* maps) are the game's
+// own members, so that the merge fills them in place.
+class Game : public data::ItemSkillTables {
 public:
     Game(Session& session, const gfx::Assets& assets, const ContentCatalog& catalog);
     Game(const Game&) = delete;
@@ -78,6 +87,35 @@ public:
     // Also the session's character name to select.
     void setCharacterName(const std::string& name);
     void setMacroFile(const std::string& path);
+
+    // ---- start-up tables: the shell reads them once after building the
+    // game, in this order, and none of them stops the start-up.
+    // The classic record tables, and under the extended profile the
+    // Portuguese item and skill tables; one line per table is appended to
+    // *report when given.
+    void loadBmdTables(std::string* report = nullptr);
+    // Under the extended profile the later edition's gate and move tables of
+    // the tables folder replace the classic ones; how many did (0..2).
+    int loadY14Tables(const std::string& tablesFolder, std::string* report = nullptr);
+    // The monster table text: each valid line sets its monster, the others
+    // keep theirs. Refused lines are told on warnings.
+    void loadMonsterNames(const std::string& path, std::FILE* warnings = stderr);
+    // The Portuguese overrides of the pt-br folder; the number of text.tsv
+    // entries read. Refused lines are told on warnings.
+    size_t loadPtBr(const std::string& folder, std::FILE* warnings = stderr);
+    // False when the file gives no monster sound (or no reader is installed).
+    bool loadMonsterSounds(const std::string& path);
+    // The chaos-machine files; a refused file leaves the game's table as it
+    // was and says why in *error.
+    bool loadChaosRates(const std::string& path, std::string* error = nullptr);
+    bool loadChaosRecipes(const std::string& path, std::string* error = nullptr);
+    // Reads the macro file set with setMacroFile from disk; false when there
+    // is none or it cannot be opened.
+    bool loadMacros();
+    // The first name of each class wins.
+    void setNpcNames(const std::vector<data::NpcNameEntry>& entries);
+    // skills may be null.
+    void mergePortugueseTables(const std::vector<data::PorItemRow>& rows, const std::vector<data::SkillPorRow>* skills);
 
     // ---- frame update and fixed step
     // Frame entry: runs the whole 40 ms steps that dt completes, or only
@@ -112,6 +150,9 @@ public:
     std::string actorName(const Actor& actor) const;
     std::string monsterName(int monsterIndex) const;
     int32_t monsterLevel(int monsterIndex) const;
+    // The display title of a map: a game text for maps up to 32, the map
+    // names file above; "Mapa " and the number when neither has one.
+    std::string mapTitle(unsigned mapNumber) const;
     std::string skillName(int skillId, const std::string& fallback) const;
     int64_t charLevel() const;
     int32_t heroClass() const;
@@ -264,14 +305,33 @@ public:
     CameraRig cameraRig;
     float viewAspect = 16.0f / 9.0f;
 
-    // ---- tables the lookups read; filled by the table loaders
-    std::vector<std::string> texts;
-    std::map<int32_t, MonsterEntry> monsterTable;
-    std::map<int32_t, std::string> skillNames;
-    std::map<int32_t, ItemIdEntry> itemOverrides;  // used only when not empty
-    data::ItemTable extItems;                      // an entry is in use when it has a name
-    std::map<int32_t, std::string> itemNames;
-    data::SkillTable skillTable;
+    // ---- tables the lookups read; filled by the table loaders (the item
+    // and skill tables are those of the base)
+    std::vector<std::string> texts;  // by text number
+    calc::SetTable setTable;
+    data::MoveTable moveTable;
+    std::vector<std::string> moveNamesOriginal;  // the destinations' names as read
+    bool moveTableFromY14 = false;
+    std::vector<data::GateDef> gates;
+    std::vector<std::string> filterWords;
+    std::vector<std::string> filterNameWords;
+    std::vector<data::QuestDef> quests;
+    std::vector<data::DialogEntry> dialogs;
+    std::map<int32_t, data::ActionPairs> dialogActionOverrides;  // by dialog number
+    data::SlideTable slides;
+    std::map<int32_t, std::string> npcNames;  // by NPC class
+    std::map<int32_t, MonsterInfo> monsters;
+    MonsterSoundTable monsterSounds;
+    // Portuguese texts that the lookups take before the classic tables'.
+    std::map<int32_t, std::string> monsterNameOverrides;
+    std::map<int32_t, std::string> questNameOverrides;
+    std::map<int32_t, std::string> dialogAnswerOverrides;  // dialog x 100 + answer
+    std::map<int32_t, std::string> dialogTextOverrides;
+    std::map<int32_t, std::string> itemNameOverrides;
+    std::map<int32_t, std::string> skillNameOverrides;
+    std::map<int32_t, std::string> slideTipOverrides;  // level group x 100 + tip
+    chaos::Rates chaosRates;
+    chaos::RecipeBook chaosRecipes;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);
@@ -302,7 +362,7 @@ public:
     ChatClient chatClient;
     PartyList party;
     std::vector<SpeechBubble> bubbles = std::vector<SpeechBubble>(kSpeechBubbles);
-    std::array<std::string, kChatMacros> chatMacros{};
+    std::array<std::string, kChatMacros> macros{};
     std::string macroPath;
 
     // ---- items and trade

@@ -40,18 +40,18 @@ std::string Game::actorName(const Actor& actor) const {
 }
 
 std::string Game::monsterName(int monsterIndex) const {
-    auto it = monsterTable.find(monsterIndex);
-    return it != monsterTable.end() ? it->second.name : formatString("#%d", monsterIndex);
+    auto it = monsters.find(monsterIndex);
+    return it != monsters.end() ? it->second.name : formatString("#%d", monsterIndex);
 }
 
 int32_t Game::monsterLevel(int monsterIndex) const {
-    auto it = monsterTable.find(monsterIndex);
-    return it != monsterTable.end() ? it->second.level : 0;
+    auto it = monsters.find(monsterIndex);
+    return it != monsters.end() ? it->second.level : 0;
 }
 
 std::string Game::skillName(int skillId, const std::string& fallback) const {
-    auto it = skillNames.find(skillId);
-    return it != skillNames.end() ? it->second : fallback;
+    auto it = skillNameOverrides.find(skillId);
+    return it != skillNameOverrides.end() ? it->second : fallback;
 }
 
 int64_t Game::charLevel() const {
@@ -68,17 +68,17 @@ int32_t Game::heroClass() const {
 }
 
 const ItemIdEntry* Game::catalogItem(int itemIndex) const {
-    if (!itemOverrides.empty()) {
-        auto it = itemOverrides.find(itemIndex);
-        if (it != itemOverrides.end()) return &it->second;
+    if (!porItemIds.empty()) {
+        auto it = porItemIds.find(itemIndex);
+        if (it != porItemIds.end()) return &it->second;
     }
     auto it = catalog.itemIds.find(itemIndex);
     return it != catalog.itemIds.end() ? &it->second : nullptr;
 }
 
 ItemCells Game::itemCells(int itemIndex) const {
-    if (extItems.loaded && itemIndex >= 0 && size_t(itemIndex) < extItems.defs.size()) {
-        const data::ItemDef& def = extItems.defs[size_t(itemIndex)];
+    if (itemTableLoaded && itemIndex >= 0 && size_t(itemIndex) < itemTable.defs.size()) {
+        const data::ItemDef& def = itemTable.defs[size_t(itemIndex)];
         if (!def.name.empty()) return {std::max(def.Width, 1), std::max(def.Height, 1)};
     }
     if (const ItemIdEntry* entry = catalogItem(itemIndex)) return {entry->width, entry->height};
@@ -108,8 +108,8 @@ TileGrid Game::walkGrid() const {
 }
 
 const data::ItemDef* Game::itemDef(int itemIndex) const {
-    if (!extItems.loaded || itemIndex < 0 || size_t(itemIndex) >= extItems.defs.size()) return nullptr;
-    const data::ItemDef& def = extItems.defs[size_t(itemIndex)];
+    if (!itemTableLoaded || itemIndex < 0 || size_t(itemIndex) >= itemTable.defs.size()) return nullptr;
+    const data::ItemDef& def = itemTable.defs[size_t(itemIndex)];
     return def.name.empty() ? nullptr : &def;
 }
 

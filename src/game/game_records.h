@@ -1,11 +1,12 @@
 // The small records the game object keeps: its event log lines, the map
-// overview image, the monster table rows, queued sounds, timed flares,
+// overview image, the monster table rows and monster sounds, queued sounds, timed flares,
 // floating damage numbers, the step timers, the hero task, the walk, attack
 // and pick-up bookkeeping, the camera rig and the statistics counters.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,17 @@ struct OverviewImage {
     bool ready = false;
 };
 
-struct MonsterEntry {
+// One monster of the monster table; life is its maximum hit points, 0 when
+// unknown.
+struct MonsterInfo {
     std::string name;
     int32_t level = 0;
     int32_t life = 0;
 };
+
+// The sounds of monster models by monster number: idle 1, idle 2, attack 1,
+// attack 2 and death; an empty name is silence.
+using MonsterSoundTable = std::map<int32_t, std::array<std::string, 5>>;
 
 // A sound for the shell's audio to play; positional only for actors other
 // than the hero.

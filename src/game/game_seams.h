@@ -1,16 +1,20 @@
 // The calls the game's step and network pump make into parts of the game
 // that live elsewhere or come later (packet application, actors, the hero
-// task, chat and messenger, effects, sounds, the world loader). Each is a
-// function object the owning code installs; an empty one is skipped, so the
-// step runs with whatever is installed.
+// task, chat and messenger, effects, sounds, the world loader), and the
+// readers of a few start-up tables. Each is a function object the owning
+// code installs; an empty one is skipped, so the step runs with whatever is
+// installed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
+#include "game/chaos.h"
+#include "game/game_records.h"
 #include "gfx/math/math3d.h"
 #include "net/quadros.h"
 
@@ -121,6 +125,19 @@ struct GameSeams {
     std::function<void(Game&, Actor& hero)> revavoSounds;
     // The per-step Dedez Avovuv work.
     std::function<void(Game&)> chaosFrame;
+
+    // ---- start-up tables whose readers live outside the game's loaders
+    // The chaos-machine file parsers. The rates keep the values they hold
+    // for keys the text does not name; a refused text leaves either record
+    // as it was and says why in the error.
+    std::function<bool(chaos::Rates&, std::string_view text, std::string* error)> parseChaosRates;
+    std::function<bool(chaos::RecipeBook&, std::string_view text, std::string* error)> parseChaosRecipes;
+    // Appends the recipe steps every book has.
+    std::function<void(chaos::RecipeBook&)> addBuiltinRecipes;
+    // Reads monster_sounds.txt, whose format belongs to the audio's sound
+    // rules, into the table; false when the file cannot be read or gives no
+    // row.
+    std::function<bool(const std::string& path, MonsterSoundTable& table)> readMonsterSounds;
 };
 
 }  // namespace ovira::client

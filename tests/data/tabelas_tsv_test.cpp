@@ -39,6 +39,31 @@ TEST(TabelasTsv, WholeNumbersFollowTheCLibraryWithNothingLeftOver) {
     }
 }
 
+TEST(TabelasTsv, LeadingNumbersReadLikeAtol) {
+    struct Case {
+        std::string_view text;
+        size_t used;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"42\tresto", 2, 42},
+        {"  -7x", 4, -7},
+        {"+3", 2, 3},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"-", 0, 0},
+        {" \t", 0, 0},
+        {"2147483648", 10, 2147483648},
+        {"99999999999999999999 1", 20, INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        int64_t v = -1;
+        EXPECT_EQ(scanLeadingInt(c.text, v), c.used) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(leadingInt(c.text), c.value) << c.text;
+    }
+}
+
 TEST(TabelasTsv, IntListNeedsEveryElement) {
     std::vector<int64_t> v{99};
     EXPECT_TRUE(parseIntList("1,2,-3", v));

@@ -35,7 +35,7 @@ TEST(GameLookups, FallbacksTable) {
     };
     auto none = [](GameRig&) {};
     auto withTexts = [](GameRig& r) { r.game.texts = {"zero", "", "dois"}; };
-    auto withMonsters = [](GameRig& r) { r.game.monsterTable[3] = {"Lobo", 12, 300}; };
+    auto withMonsters = [](GameRig& r) { r.game.monsters[3] = {"Lobo", 12, 300}; };
     auto withHero = [](GameRig& r) {
         r.session.world.heroId = kHero;
         Actor hero = actorAt(kHero, client::kActorPlayer, 10, 20);
@@ -64,7 +64,7 @@ TEST(GameLookups, FallbacksTable) {
         {"monster level", withMonsters, [=](const Game& g) { return number(g.monsterLevel(3)); }, "12"},
         {"unknown monster level", withMonsters, [=](const Game& g) { return number(g.monsterLevel(7)); }, "0"},
         {"unnamed monster takes the table name",
-         [](GameRig& r) { r.game.monsterTable[7] = {"Urso", 1, 1}; },
+         [](GameRig& r) { r.game.monsters[7] = {"Urso", 1, 1}; },
          [](const Game& g) {
              Actor a = actorAt(1, client::kActorMonster, 0, 0);
              a.monsterIndex = 7;
@@ -92,7 +92,7 @@ TEST(GameLookups, FallbacksTable) {
              return g.actorName(a);
          },
          ""},
-        {"skill name", [](GameRig& r) { r.game.skillNames[41] = "Golpe"; },
+        {"skill name", [](GameRig& r) { r.game.skillNameOverrides[41] = "Golpe"; },
          [](const Game& g) { return g.skillName(41, "?"); }, "Golpe"},
         {"unknown skill name", none, [](const Game& g) { return g.skillName(41, "habilidade"); }, "habilidade"},
         {"char level from the world state",
@@ -156,13 +156,13 @@ TEST(GameLookups, FallbacksTable) {
         {"override item",
          [](GameRig& r) {
              r.catalog.itemIds[100] = {100, 3, 4, "Item/a.bmd", 2, 3, -1, -1};
-             r.game.itemOverrides[100] = {100, 3, 4, "Item/b.bmd", 1, 4, -1, -1};
+             r.game.porItemIds[100] = {100, 3, 4, "Item/b.bmd", 1, 4, -1, -1};
          },
          [](const Game& g) { return g.catalogItem(100)->modelPath; }, "Item/b.bmd"},
         {"overrides without the index fall back",
          [](GameRig& r) {
              r.catalog.itemIds[100] = {100, 3, 4, "Item/a.bmd", 2, 3, -1, -1};
-             r.game.itemOverrides[101] = {101, 3, 5, "Item/b.bmd", 1, 4, -1, -1};
+             r.game.porItemIds[101] = {101, 3, 5, "Item/b.bmd", 1, 4, -1, -1};
          },
          [](const Game& g) { return g.catalogItem(100)->modelPath; }, "Item/a.bmd"},
         {"unknown item", none, [](const Game& g) { return std::string(g.catalogItem(5) ? "item" : "none"); },
@@ -170,26 +170,26 @@ TEST(GameLookups, FallbacksTable) {
         {"unknown item is one cell", none, [=](const Game& g) { return cells(g.itemCells(5)); }, "1x1"},
         {"extended item of width 0",
          [](GameRig& r) {
-             r.game.extItems.loaded = true;
-             r.game.extItems.defs.resize(10);
-             r.game.extItems.defs[5].name = "Pedra";
-             r.game.extItems.defs[5].Width = 0;
-             r.game.extItems.defs[5].Height = 1;
+             r.game.itemTableLoaded = true;
+             r.game.itemTable.defs.resize(10);
+             r.game.itemTable.defs[5].name = "Pedra";
+             r.game.itemTable.defs[5].Width = 0;
+             r.game.itemTable.defs[5].Height = 1;
              r.catalog.itemIds[5] = {5, 0, 5, "", 2, 2, -1, -1};
          },
          [=](const Game& g) { return cells(g.itemCells(5)); }, "1x1"},
         {"extended entry not in use falls back",
          [](GameRig& r) {
-             r.game.extItems.loaded = true;
-             r.game.extItems.defs.resize(10);
+             r.game.itemTableLoaded = true;
+             r.game.itemTable.defs.resize(10);
              r.catalog.itemIds[5] = {5, 0, 5, "", 2, 2, -1, -1};
          },
          [=](const Game& g) { return cells(g.itemCells(5)); }, "2x2"},
         {"extended table not loaded",
          [](GameRig& r) {
-             r.game.extItems.defs.resize(10);
-             r.game.extItems.defs[5].name = "Pedra";
-             r.game.extItems.defs[5].Width = 3;
+             r.game.itemTable.defs.resize(10);
+             r.game.itemTable.defs[5].name = "Pedra";
+             r.game.itemTable.defs[5].Width = 3;
          },
          [=](const Game& g) { return cells(g.itemCells(5)); }, "1x1"},
         {"walk grid without attributes", none,

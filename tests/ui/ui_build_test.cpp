@@ -521,7 +521,7 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     ovira::client::ItemIdEntry tall;
     tall.width = 2;
     tall.height = 3;
-    rig.game.itemOverrides[7] = tall;
+    rig.game.porItemIds[7] = tall;
     world.npcList = {{5, sword}, {5, shield}, {5, Item{}}};  // the last with an item holds the slot
 
     rig.ui.held.chaos = 3;

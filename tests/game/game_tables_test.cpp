@@ -1,0 +1,556 @@
+// The game's start-up tables: the classic record tables and their report,
+// the later edition's gate and move tables, the Portuguese overrides, the
+// monster table, the map titles, the chaos-machine files and the macros.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/chaves_classicas.h"
+#include "game/game.h"
+#include "game/game_tables.h"
+#include "support/escritor_tabelas.h"
+#include "support/escritor_tabelas_bmd.h"
+#include "support/fluxo_capturado.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using test::GameRig;
+namespace chaves = data::chaves;
+
+constexpr const char* kEmptyRootReport =
+    "item.bmd: not found\n"
+    "ItemSetType/ItemSetOption.bmd: not found\n"
+    "Text.bmd: not found\n";
+
+std::vector<uint8_t> itemFile(const data::chaves::ChecksumKey& key) {
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 512; ++i) records.push_back(test::itemRecord76(i == 1 ? "Espada" : ""));
+    return test::writeRecordTable(records, key);
+}
+
+std::vector<uint8_t> setTypeFile(const data::chaves::ChecksumKey& key) {
+    std::vector<std::vector<uint8_t>> entries(512, std::vector<uint8_t>(4, 0));
+    entries[1] = {1, 0, 0, 0};
+    return test::writeRecordTable(entries, key);
+}
+
+std::vector<uint8_t> setOptionFile(const data::chaves::ChecksumKey& key) {
+    std::vector<uint8_t> first(76, 0), second(76, 0);
+    const std::string name = "Conjunto Lua";
+    std::copy(name.begin(), name.end(), first.begin());
+    return test::writeRecordTable({first, second}, key);
+}
+
+void writeSets(GameRig& rig, bool whole) {
+    rig.root.write("Local/ItemSetType.bmd", setTypeFile(chaves::kItemSetTypeChecksum));
+    rig.root.write("Local/ItemSetOption.bmd",
+                   setOptionFile(whole ? chaves::kItemSetOptionChecksum : chaves::kItemSetTypeChecksum));
+}
+
+data::MoveTable lakeAndTower() {
+    data::MoveTable table;
+    table.header = 3;
+    table.destinations = {{1, 10, 100, 0, "Lago", "L"}, {2, 20, 200, 0, "Torre", "T"}, {3, 30, 300, 0, "Lago", "L2"}};
+    return table;
+}
+
+// Every classic table of the primary root, with an item table whose checksum
+// does not match.
+void writeClassicRoot(GameRig& rig) {
+    rig.root.write("Local/item.bmd", itemFile(chaves::kSkillChecksum));
+    writeSets(rig, true);
+    rig.root.write("Local/Text.bmd", test::writeTextBmd({"zero", "um", "dois"}));
+    rig.root.write("Local/movereq.bmd", test::writeMoveReqBmd(lakeAndTower()));
+    std::vector<data::GateDef> gates(3);
+    for (int i = 0; i < 3; ++i) gates[size_t(i)] = {i, 1, 2, 3, 4, 5, 6, 7, 0, 10};
+    rig.root.write("Gate.bmd", test::writeGateBmd(gates));
+    rig.root.write("Local/Skill.bmd",
+                   test::writeRecordTable({std::vector<uint8_t>(60, 0), std::vector<uint8_t>(60, 0)},
+                                          chaves::kSkillChecksum));
+    rig.root.write("Local/Filter.bmd", test::writeFilterBmd({"feio", "bobo"}, data::FilterKind::kChat));
+    rig.root.write("Local/FilterName.bmd", test::writeFilterBmd({"admin"}, data::FilterKind::kName));
+    rig.root.write("Local/Quest.bmd", test::writeQuestBmd({data::QuestDef{}, data::QuestDef{}}));
+    data::DialogEntry dialog;
+    dialog.text = "Ola";
+    dialog.answerCount = 1;
+    dialog.next[0] = 4;
+    dialog.action[0] = 2;
+    rig.root.write("Local/Dialog.bmd", test::writeDialogBmd({dialog, dialog, dialog}));
+    data::SlideTable slides;
+    slides.interval = 12;
+    slides.groups[0] = {10, 2, {"a", "b"}};
+    slides.groups[1] = {20, 1, {"c"}};
+    rig.root.write("Local/slide.BMD", test::writeSlideBmd(slides));  // names match in any case
+    rig.root.write("Local/NpcName(Chs).txt", std::string("12 1 \"Ferreiro\"\n12 1 \"Outro\"\n13 0 \"Guarda\"\n"));
+}
+
+TEST(GameTables, EmptyRootReportsThreeMissingTables) {
+    for (const int extended : {0, 1}) {
+        GameRig rig;
+        rig.session.config.identity.extended = extended;
+        std::string report;
+        rig.game.loadBmdTables(&report);
+        EXPECT_EQ(rig.game.loadY14Tables(rig.root.withSlash() + "tables", &report), 0);
+        EXPECT_EQ(report, kEmptyRootReport);
+        EXPECT_TRUE(rig.game.texts.empty());
+        EXPECT_TRUE(rig.game.itemTable.defs.empty());
+        EXPECT_FALSE(rig.game.itemTableLoaded);
+        EXPECT_TRUE(rig.game.gates.empty());
+        EXPECT_TRUE(rig.game.moveTable.destinations.empty());
+        EXPECT_TRUE(rig.game.dialogs.empty());
+        EXPECT_TRUE(rig.game.npcNames.empty());
+        rig.game.loadBmdTables();  // no report asked for
+    }
+}
+
+TEST(GameTables, ClassicRootReportsEveryTableInOrder) {
+    GameRig rig;
+    writeClassicRoot(rig);
+    rig.game.dialogActionOverrides[2] = {{9, 3}};
+    std::string report;
+    rig.game.loadBmdTables(&report);
+    EXPECT_EQ(report,
+              "item.bmd: 512 records, checksum BAD\n"
+              "ItemSetType/ItemSetOption.bmd: 512 / 2 records, checksum ok\n"
+              "Text.bmd: 3 texts\n"
+              "movereq.bmd: 3 destinations\n"
+              "Gate.bmd: 3 gates\n"
+              "Skill.bmd: 2 skills, checksum ok\n"
+              "Filter.bmd: 2 words\n"
+              "FilterName.bmd: 1 words\n"
+              "Quest.bmd: 2 quests\n"
+              "Dialog.bmd: 3 entries\n"
+              "Slide.bmd: 12 s, 2/1/0 tips\n"
+              "NpcName(Chs).txt: 2 names\n");
+    const client::Game& g = rig.game;
+    // A checksum mismatch of the item table is only told; the table is used.
+    EXPECT_TRUE(g.itemTableLoaded);
+    EXPECT_EQ(g.itemDef(1)->name, "Espada");
+    EXPECT_EQ(g.setTable.names, (std::vector<std::string>{"Conjunto Lua", ""}));
+    EXPECT_EQ(g.setTable.setOf(1, 1), 1);
+    EXPECT_EQ(g.text(2, "?"), "dois");
+    EXPECT_EQ(g.moveNamesOriginal, (std::vector<std::string>{"Lago", "Torre", "Lago"}));
+    EXPECT_EQ(g.filterWords, (std::vector<std::string>{"feio", "bobo"}));
+    EXPECT_EQ(g.filterNameWords, (std::vector<std::string>{"admin"}));
+    // The first name of a class wins.
+    EXPECT_EQ(g.npcNames.at(12), "Ferreiro");
+    EXPECT_EQ(g.npcNames.at(13), "Guarda");
+    // Stored answer actions are applied again to the dialogs read.
+    EXPECT_EQ(g.dialogs[2].answerCount, 1);
+    EXPECT_EQ(g.dialogs[2].next[0], 9);
+    EXPECT_EQ(g.dialogs[2].action[0], 3);
+    EXPECT_EQ(g.dialogs[1].next[0], 4);
+    EXPECT_FALSE(g.moveTableFromY14);
+}
+
+TEST(GameTables, SetFilesThatDoNotMatchSwitchTheSetsOff) {
+    struct Case {
+        const char* what;
+        bool optionFile;
+        bool whole;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"checksum mismatch", true, false, "ItemSetType/ItemSetOption.bmd: 512 / 2 records, checksum BAD (sets off)\n"},
+        {"option file missing", false, true, "ItemSetType/ItemSetOption.bmd: not found\n"},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        rig.root.write("Local/ItemSetType.bmd", setTypeFile(chaves::kItemSetTypeChecksum));
+        if (c.optionFile) {
+            rig.root.write("Local/ItemSetOption.bmd",
+                           setOptionFile(c.whole ? chaves::kItemSetOptionChecksum : chaves::kItemSetTypeChecksum));
+        }
+        rig.game.setTable.names = {"de antes"};  // emptied even when filled before
+        std::string report;
+        rig.game.loadBmdTables(&report);
+        EXPECT_EQ(report, std::string("item.bmd: not found\n") + c.line + "Text.bmd: not found\n") << c.what;
+        EXPECT_TRUE(rig.game.setTable.names.empty()) << c.what;
+        EXPECT_TRUE(rig.game.setTable.typeTable.empty()) << c.what;
+        EXPECT_EQ(rig.game.setTable.setOf(1, 1), 0) << c.what;
+    }
+}
+
+TEST(GameTables, GateTableIsReadFromTheRootItselfOnly) {
+    GameRig rig;
+    rig.root.write("Local/Gate.bmd", test::writeGateBmd(std::vector<data::GateDef>(2)));
+    std::string report;
+    rig.game.loadBmdTables(&report);
+    EXPECT_EQ(report, kEmptyRootReport);
+    EXPECT_TRUE(rig.game.gates.empty());
+}
+
+TEST(GameTables, LaterEditionTablesReplaceTheClassicOnesOnlyWhenTheyParse) {
+    struct Case {
+        const char* what;
+        std::string gateText, moveText;
+        int replaced;
+        std::string report;
+        size_t gates;
+        std::vector<std::string> moveNames;
+    };
+    const Case cases[] = {
+        {"valid gates, broken moves",
+         "0 1 2 10 11 12 13 5 0 20\n1 0 2 10 11 12 13 5 0 20\n2 1 2 10 11 12 13 5 0\n",  // the last: nine numbers
+         "// nada aqui\n", 1,
+         "gate-y14.txt: 2 portões (1 de entrada), 1 linhas ignoradas\n"
+         "movereq-y14.txt: movereq: nenhum destino (fica o movereq.bmd)\n",
+         2, {"Lago", "Torre", "Lago"}},
+        {"broken gates, valid moves", "x\n", "7 \"Praia\" \"Praia\" 500 15 0\n8 \"Lago\" \"Lago\" 10 1 0\n", 1,
+         "gate-y14.txt: gate.txt: nenhum portão (fica o Gate.bmd)\nmovereq-y14.txt: 2 destinos\n", 3,
+         {"Praia", "Lago"}},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        rig.session.config.identity.extended = 1;
+        writeClassicRoot(rig);
+        rig.root.write("tables/gate-y14.txt", c.gateText);
+        rig.root.write("tables/movereq-y14.txt", c.moveText);
+        std::string report;
+        rig.game.loadBmdTables(&report);
+        report.clear();
+        EXPECT_EQ(rig.game.loadY14Tables(rig.root.withSlash() + "tables", &report), c.replaced) << c.what;
+        EXPECT_EQ(report, c.report) << c.what;
+        EXPECT_EQ(rig.game.gates.size(), c.gates) << c.what;
+        EXPECT_EQ(rig.game.moveNamesOriginal, c.moveNames) << c.what;
+        std::vector<std::string> names;
+        for (const auto& d : rig.game.moveTable.destinations) names.push_back(d.name);
+        EXPECT_EQ(names, c.moveNames) << c.what;
+        EXPECT_EQ(rig.game.moveTableFromY14, c.moveNames.size() == 2) << c.what;
+    }
+}
+
+TEST(GameTables, BrokenPortugueseItemsStillMergeTheSkills) {
+    GameRig rig;
+    rig.session.config.identity.extended = 1;
+    rig.root.write("Local/Por/item_por.bmd", std::vector<uint8_t>(5, 0));
+    rig.root.write("Local/Por/skill_por.txt", std::string("Index\tName\n3\tLamina\n"));
+    std::string report;
+    rig.game.loadBmdTables(&report);
+    EXPECT_EQ(report,
+              "item.bmd: not found\n"
+              "ItemSetType/ItemSetOption.bmd: not found\n"
+              "Text.bmd: not found\n"
+              "item_por.bmd: fora do layout do Y14 (item.bmd: tamanho 5 não é 8 + N x 708), ignorado\n"
+              "perfil y14: 0 itens (item_por.bmd), 1 skills (skill_por.txt)\n");
+    ASSERT_GT(rig.game.skillTable.skills.size(), 3u);
+    EXPECT_EQ(rig.game.skillTable.skills[3].name, "Lamina");
+
+    // A broken skill file is told and not used; without the profile neither
+    // file is read.
+    GameRig broken;
+    broken.session.config.identity.extended = 1;
+    broken.root.write("Local/Por/skill_por.txt", std::string("Index\tName\nx\tA\n"));
+    report.clear();
+    broken.game.loadBmdTables(&report);
+    EXPECT_NE(report.find(" (skill_por.txt ignorado)\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("perfil y14"), std::string::npos) << report;
+    broken.session.config.identity.extended = 0;
+    report.clear();
+    broken.game.loadBmdTables(&report);
+    EXPECT_EQ(report, kEmptyRootReport);
+}
+
+// ---- Portuguese overrides
+
+struct PtBrRig : GameRig {
+    PtBrRig() {
+        game.texts.assign(3000, "classico");
+        game.monsters[4] = {"Lobo", 12, 300};
+        game.moveTable = lakeAndTower();
+        game.moveNamesOriginal = {"Lago", "Torre", "Lago"};
+        game.dialogs.resize(3);
+        for (auto& d : game.dialogs) {
+            d.answerCount = 1;
+            d.next.fill(5);
+            d.action.fill(6);
+            d.answers[0] = "Sim";
+        }
+    }
+    std::string folder() const { return root.withSlash() + "tables/pt-br"; }
+    void file(const std::string& name, const std::string& text) { root.write("tables/pt-br/" + name, text); }
+};
+
+TEST(GameTables, PortugueseTextsGrowTheTextListWithinTheCap) {
+    PtBrRig rig;
+    rig.file("text.tsv",
+             "5000\tNovo\\ntexto\n"
+             "-3\tnegativo\n"
+             "sem numero\tzero\n"
+             "70000\tlonge demais\n"
+             "2147483648\tchave de 2^31\n");
+    test::CapturedStream warnings;
+    EXPECT_EQ(rig.game.loadPtBr(rig.folder(), warnings.stream()), 3u);
+    ASSERT_EQ(rig.game.texts.size(), 5001u);
+    EXPECT_EQ(rig.game.texts[5000], "Novo\ntexto");
+    EXPECT_EQ(rig.game.texts[4999], "");
+    EXPECT_EQ(rig.game.texts[3000], "");
+    EXPECT_EQ(rig.game.texts[0], "zero");
+    EXPECT_EQ(warnings.text(),
+              "text.tsv:4: numero 70000 fora de -2147483648..65535; linha ignorada\n"
+              "text.tsv:5: numero 2147483648 fora de -2147483648..65535; linha ignorada\n");
+}
+
+TEST(GameTables, PortugueseNamesGoToTheirOverrideMaps) {
+    PtBrRig rig;
+    rig.file("monsters.tsv", "4\tLobo Cinza\n9\tNovo\n");
+    rig.file("monsters_ext.tsv", "9\tNovo Ext\n");
+    rig.file("quests.tsv", "2\tA busca\n");
+    rig.file("dialog_answers.tsv", "103\tTalvez\n");
+    rig.file("dialog.tsv", "1\tBem-vindo\\n!\n");
+    rig.file("items.tsv", "1\tEspada Longa\n");
+    rig.file("skills.tsv", "41\tGolpe\n");
+    rig.file("slide.tsv", "201\tDica\n");
+    test::CapturedStream warnings;
+    EXPECT_EQ(rig.game.loadPtBr(rig.folder(), warnings.stream()), 0u);  // no text.tsv
+    const client::Game& g = rig.game;
+    // A rename keeps the monster's level and life.
+    EXPECT_EQ(g.monsterName(4), "Lobo Cinza");
+    EXPECT_EQ(g.monsters.at(4).level, 12);
+    EXPECT_EQ(g.monsters.at(4).life, 300);
+    EXPECT_EQ(g.monsterName(9), "Novo Ext");
+    EXPECT_EQ(g.monsterLevel(9), 0);
+    EXPECT_EQ(g.monsterNameOverrides.at(9), "Novo");
+    EXPECT_EQ(g.questNameOverrides.at(2), "A busca");
+    EXPECT_EQ(g.dialogAnswerOverrides.at(103), "Talvez");
+    EXPECT_EQ(g.dialogTextOverrides.at(1), "Bem-vindo\n!");
+    EXPECT_EQ(g.itemNameOverrides.at(1), "Espada Longa");
+    EXPECT_EQ(g.skillName(41, "?"), "Golpe");
+    EXPECT_EQ(g.slideTipOverrides.at(201), "Dica");
+    EXPECT_EQ(warnings.text(), "");
+}
+
+TEST(GameTables, DialogActionPairs) {
+    PtBrRig rig;
+    rig.file("dialog_acoes.tsv",
+             "0\t3:1 7:2\n"
+             "1\t3: 4:1\n"   // no number after a colon: dialog 1 unchanged
+             "2\t   \n"      // blanks only: no answers
+             "9\t1:1\n");    // no such dialog
+    rig.game.loadPtBr(rig.folder(), nullptr);
+    const data::DialogEntry& d0 = rig.game.dialogs[0];
+    EXPECT_EQ(d0.answerCount, 2);
+    EXPECT_EQ(d0.next, (std::array<int32_t, 10>{3, 7, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(d0.action, (std::array<int32_t, 10>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(d0.answers[0], "Sim");
+    EXPECT_EQ(rig.game.dialogs[1].answerCount, 1);
+    EXPECT_EQ(rig.game.dialogs[1].next[9], 5);
+    EXPECT_EQ(rig.game.dialogs[2].answerCount, 0);
+    EXPECT_EQ(rig.game.dialogs[2].next[0], 0);
+    EXPECT_EQ(rig.game.dialogActionOverrides.count(1), 0u);
+    EXPECT_EQ(rig.game.dialogActionOverrides.count(9), 1u);
+}
+
+TEST(GameTables, MoveNamesByNameAndByPosition) {
+    struct Case {
+        const char* what;
+        bool fromY14;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"classic table", false, {"Lago Azul", "Torre Alta", "Lago Azul"}},
+        {"later-edition table: positions do not count", true, {"Lago Azul", "Torre", "Lago Azul"}},
+    };
+    for (const Case& c : cases) {
+        PtBrRig rig;
+        rig.game.moveTableFromY14 = c.fromY14;
+        rig.file("movereq.tsv",
+                 "Lago\tLago Azul\n"
+                 "1\tTorre Alta\n"
+                 "3\tFora\n"         // past the last destination
+                 "-1\tNegativo\n"    // a sign is not a digit: a name that matches nothing
+                 "Torre\\n\tx\n");   // no backslash sequences in keys or values
+        rig.game.loadPtBr(rig.folder(), nullptr);
+        std::vector<std::string> names;
+        for (const auto& d : rig.game.moveTable.destinations) names.push_back(d.name);
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(rig.game.moveNamesOriginal, (std::vector<std::string>{"Lago", "Torre", "Lago"})) << c.what;
+    }
+}
+
+// ---- monster table
+
+TEST(GameTables, MonsterTableSetsItsMonstersAndKeepsTheOthers) {
+    GameRig rig;
+    rig.game.monsters[4] = {"Velho", 1, 1};
+    rig.game.monsters[50] = {"Fora do arquivo", 7, 70};
+    rig.root.write("Data/Monster.txt", std::string("4 \"Lobo\" 12 300\n"
+                                                   "4 \"Lobo Alfa\" 14 400\n"
+                                                   "6 \"Drag\xE3o\"\n"
+                                                   "99999999999 \"Grande\" 1 1\n"));
+    test::CapturedStream warnings;
+    rig.game.loadMonsterNames(rig.root.withSlash() + "Data/Monster.txt", warnings.stream());
+    EXPECT_EQ(rig.game.monsterName(4), "Lobo Alfa");
+    EXPECT_EQ(rig.game.monsterLevel(4), 14);
+    EXPECT_EQ(rig.game.monsters.at(4).life, 400);
+    EXPECT_EQ(rig.game.monsterName(6), "Drag\xC3\xA3o");
+    EXPECT_EQ(rig.game.monsters.at(6).life, 0);
+    EXPECT_EQ(rig.game.monsterName(50), "Fora do arquivo");
+    EXPECT_EQ(rig.game.monsters.size(), 3u);
+    EXPECT_NE(warnings.text().find("Monster.txt:4: indice 99999999999 acima de 2147483647"), std::string::npos)
+        << warnings.text();
+
+    rig.game.loadMonsterNames(rig.root.withSlash() + "Data/Nada.txt", warnings.stream());
+    EXPECT_EQ(rig.game.monsters.size(), 3u);
+}
+
+// ---- map titles
+
+TEST(GameTables, MapTitles) {
+    GameRig rig;
+    rig.game.texts.assign(700, "");
+    for (int n = 30; n <= 39; ++n) rig.game.texts[size_t(n)] = "Mapa texto " + std::to_string(n);
+    rig.game.texts[55] = "Ilha";
+    rig.game.texts[56] = "Deserto";
+    rig.game.texts[57] = "Abismo";
+    rig.game.texts[58] = "Cidadela";
+    rig.game.texts[59] = "Farol";
+    rig.game.texts[669] = "Vale";
+    struct Case {
+        unsigned map;
+        std::string title;
+    };
+    const Case withTexts[] = {
+        {0, "Mapa texto 30"}, {9, "Mapa texto 39"}, {32, "Mapa texto 39"}, {10, "Ilha"},  {11, "Deserto"},
+        {17, "Deserto"},      {18, "Abismo"},       {23, "Abismo"},        {24, "Cidadela"}, {29, "Cidadela"},
+        {30, "Vale"},         {31, "Farol"},        {33, "Mapa 33"},
+    };
+    for (const Case& c : withTexts) EXPECT_EQ(rig.game.mapTitle(c.map), c.title) << c.map;
+    rig.game.texts[59] = "";
+    EXPECT_EQ(rig.game.mapTitle(31), "Mapa 31");
+
+    rig.root.write("Customs/MapNames.ini", std::string("34=Antes do titulo\n"
+                                                       "[Outra]\n"
+                                                       "[MapTitles]\n"
+                                                       "35 =Com espaco\n"
+                                                       "36=\n"
+                                                       "37=Ilha das Brumas\r\n"
+                                                       "[Depois]\n"
+                                                       "38=Depois\n"
+                                                       "400=Longe"));
+    const Case fromFile[] = {
+        {34, "Mapa 34"}, {35, "Mapa 35"}, {36, ""}, {37, "Ilha das Brumas"}, {38, "Depois"}, {40, "Mapa 40"},
+        {400, "Longe"},  {39, "Mapa 39"},
+    };
+    for (const Case& c : fromFile) EXPECT_EQ(rig.game.mapTitle(c.map), c.title) << c.map;
+
+    // Read on every call: a changed file shows at once.
+    rig.root.write("Customs/MapNames.ini", std::string("[MapTitles]\n37=Outra ilha\n"));
+    EXPECT_EQ(rig.game.mapTitle(37), "Outra ilha");
+    rig.root.write("Customs/MapNames.ini", std::string("[Outra]\n37=Ilha das Brumas\n"));  // no section
+    EXPECT_EQ(rig.game.mapTitle(37), "Mapa 37");
+    rig.root.write("Customs/MapNames.ini", std::string("\n37=Ilha"));  // 10 bytes or less
+    EXPECT_EQ(rig.game.mapTitle(37), "Mapa 37");
+}
+
+// ---- chaos-machine files
+
+TEST(GameTables, ChaosRatesKeepTheGameRatesUnlessTheParserAccepts) {
+    GameRig rig;
+    const std::string path = rig.root.withSlash() + "tables/chaos_rates_y14.txt";
+    std::string error;
+    EXPECT_FALSE(rig.game.loadChaosRates(path, &error));
+    EXPECT_EQ(error, path + ": nao encontrado");
+
+    rig.root.write("tables/chaos_rates_y14.txt", std::string("[TaxasY14]\nPlus14Rate=33\n"));
+    std::string seen;
+    rig.game.seams.parseChaosRates = [&](chaos::Rates& rates, std::string_view text, std::string* err) {
+        seen = std::string(text);
+        if (text.find("Plus14Rate=33") == std::string_view::npos) {
+            if (err) *err = "chaos_rates_y14.txt:1: recusado";
+            rates.plus10 = 1;  // a refusing parser must not reach the game
+            return false;
+        }
+        rates.plus14 = 33;
+        return true;
+    };
+    rig.game.chaosRates.plus10 = 77;  // replaced with the defaults of keys the file leaves out
+    EXPECT_TRUE(rig.game.loadChaosRates(path, &error));
+    EXPECT_EQ(seen, "[TaxasY14]\nPlus14Rate=33\n");
+    chaos::Rates expected;
+    expected.plus14 = 33;
+    EXPECT_EQ(rig.game.chaosRates, expected);
+    EXPECT_EQ(rig.game.chaosRates.plus10, 50);
+    EXPECT_EQ(rig.game.chaosRates.darkSpirit, 60);
+
+    rig.root.write("tables/chaos_rates_y14.txt", std::string("lixo\n"));
+    EXPECT_FALSE(rig.game.loadChaosRates(path, &error));
+    EXPECT_EQ(error, "chaos_rates_y14.txt:1: recusado");
+    EXPECT_EQ(rig.game.chaosRates, expected);
+}
+
+TEST(GameTables, ChaosRecipesReplaceTheBookOnlyWhenAccepted) {
+    GameRig rig;
+    const std::string path = rig.root.withSlash() + "tables/chaos_recipes_y14.txt";
+    rig.root.write("tables/chaos_recipes_y14.txt", std::string("0\n5 -1 80 1000 \"Asa\"\nend\n"));
+    std::string error;
+    // Without the parser installed the file is refused, and the book stays.
+    EXPECT_FALSE(rig.game.loadChaosRecipes(path, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(rig.game.chaosRecipes.loaded);
+
+    bool accept = true;
+    rig.game.seams.parseChaosRecipes = [&](chaos::RecipeBook& book, std::string_view, std::string* err) {
+        EXPECT_TRUE(book.recipes.empty());
+        if (!accept) {
+            if (err) *err = "chaos_recipes_y14.txt:2: recusado";
+            return false;
+        }
+        chaos::Recipe recipe;
+        recipe.id = 5;
+        book.recipes.push_back(recipe);
+        book.stacks[7] = 20;
+        book.loaded = true;
+        return true;
+    };
+    rig.game.seams.addBuiltinRecipes = [](chaos::RecipeBook& book) {
+        chaos::Recipe builtin;
+        builtin.id = 6;
+        book.recipes.push_back(builtin);
+    };
+    ASSERT_TRUE(rig.game.loadChaosRecipes(path, &error)) << error;
+    ASSERT_EQ(rig.game.chaosRecipes.recipes.size(), 2u);
+    EXPECT_EQ(rig.game.chaosRecipes.recipes[1].id, 6);
+    EXPECT_EQ(rig.game.chaosRecipes.stacks.at(7), 20);
+    EXPECT_TRUE(rig.game.chaosRecipes.loaded);
+
+    accept = false;
+    EXPECT_FALSE(rig.game.loadChaosRecipes(path, &error));
+    EXPECT_EQ(error, "chaos_recipes_y14.txt:2: recusado");
+    EXPECT_EQ(rig.game.chaosRecipes.recipes.size(), 2u);
+}
+
+TEST(GameTables, MonsterSoundsGoThroughTheInstalledReader) {
+    GameRig rig;
+    EXPECT_FALSE(rig.game.loadMonsterSounds("tables/monster_sounds.txt"));
+    rig.game.seams.readMonsterSounds = [](const std::string& path, client::MonsterSoundTable& table) {
+        table[3] = {"Sound/a.wav", "", "", "", path};
+        return true;
+    };
+    EXPECT_TRUE(rig.game.loadMonsterSounds("tables/monster_sounds.txt"));
+    EXPECT_EQ(rig.game.monsterSounds.at(3)[4], "tables/monster_sounds.txt");
+}
+
+// ---- chat macros
+
+TEST(GameTables, MacroFileFillsTheSlotsItHasLinesFor) {
+    GameRig rig;
+    rig.game.macros.fill("antes");
+    EXPECT_FALSE(rig.game.loadMacros());  // no file set
+    rig.game.setMacroFile(rig.root.withSlash() + "Data/Macro.txt");
+    EXPECT_FALSE(rig.game.loadMacros());  // not there
+    EXPECT_EQ(rig.game.macros[0], "antes");
+
+    rig.root.write("Data/Macro.txt", "ola a todos\n" + std::string(300, 'x') + "\n\n");
+    EXPECT_TRUE(rig.game.loadMacros());
+    EXPECT_EQ(rig.game.macros[0], "ola a todos");  // a blank stays inside its macro
+    EXPECT_EQ(rig.game.macros[1], std::string(255, 'x'));
+    EXPECT_EQ(rig.game.macros[2], "");
+    for (size_t i = 3; i < rig.game.macros.size(); ++i) EXPECT_EQ(rig.game.macros[i], "antes") << i;
+}
+
+}  // namespace
+}  // namespace ovira
