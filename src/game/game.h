@@ -16,13 +16,16 @@
 
 #include "data/bmd.h"
 #include "data/catalogo.h"
+#include "data/conjuntos.h"
 #include "data/habilidades.h"
 #include "data/itens.h"
+#include "data/itens_ext.h"
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
 #include "game/actor.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/items/character_stats.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
 #include "game/social.h"
@@ -126,6 +129,31 @@ public:
     // The item table's definition, or null when the table is not loaded or
     // has no such item.
     const data::ItemDef* itemDef(int itemIndex) const;
+    // ---- item records, descriptions and values
+    // The extension record of an item the item table does not define: the
+    // later-edition rows' while there are any, else the catalog's; null
+    // when none (or when the table defines the item).
+    const data::ExtItemDef* extItem(int itemIndex) const;
+    // The definition's words, else the extension record's, else zeros.
+    calc::ItemBase itemBase(int itemIndex) const;
+    int32_t itemMaxDurability(const Item& item) const;
+    // Zen by mode (0 buy, 1 sell, 2 repair base).
+    int64_t itemValue(const Item& item, const calc::ItemBase& base, int32_t mode) const;
+    // The description at the hero's level, with the later edition's
+    // requirements and the horse's own rule.
+    calc::ItemInfo computeItemInfo(const Item& item, const calc::ItemBase& base) const;
+    // The later edition's requirement row of the item, when there is one,
+    // replaces the description's requirements.
+    void applyExtItemStats(const Item& item, calc::ItemInfo& info) const;
+
+    // ---- the hero's worn items and statistics
+    // The worn items as the set rules read them (no slots without set
+    // tables, none for the slot whose item is on the cursor).
+    calc::Equipment equipmentInfo() const;
+    calc::WornItem equippedInfo(int32_t slot) const;
+    calc::StatInput statInput() const;
+    calc::Stats heroAttributes() const;
+
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
     // The first living actor on the tile other than selfId, in id order; 0
@@ -270,6 +298,11 @@ public:
     std::map<int32_t, std::string> skillNames;
     std::map<int32_t, ItemIdEntry> itemOverrides;  // used only when not empty
     data::ItemTable extItems;                      // an entry is in use when it has a name
+    // From the later-edition rows: the extension records of items past the
+    // classic table and the requirement rows, by item index.
+    std::map<int32_t, data::ExtItemDef> porExtItems;
+    std::map<int32_t, data::ItemProfile> porItemProfiles;
+    calc::SetTable setTable;  // empty when the set files are missing or broken
     std::map<int32_t, std::string> itemNames;
     data::SkillTable skillTable;
 
@@ -314,6 +347,9 @@ public:
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
+    // Written by the interface: the equipment slot (0..11) whose item the
+    // player carries on the cursor, -1 when none.
+    int32_t heldEquipmentSlot = -1;
     std::array<TradeSlot, kTradeSlots> partnerTradeSlots{};
 
 private:
