@@ -7,7 +7,6 @@ namespace ovira::calc {
 
 namespace {
 
-bool spans(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
 int32_t keep16(int64_t v) { return static_cast<int32_t>(v & 0xFFFF); }
 
@@ -33,13 +32,27 @@ const WornItem& heldOrWorn(const StatInput& in, int32_t slot) {
 }
 
 bool holdsWeapon(const WornItem& hand) {
-    return spans(hand.index, 0, 191) && hand.index != 135 && hand.index != 143;
+    return inRange(hand.index, 0, 191) && hand.index != 135 && hand.index != 143;
 }
 
 // Bolts and arrows raise the bow's damage by (2 x level + 1) percent, plus one.
 void ammunitionBonus(int32_t& value, int64_t level) {
     const double grown = static_cast<double>((2 * level + 1) * value) * static_cast<double>(0.01f) + 1.0;
     addTo(value, static_cast<int64_t>(grown));
+}
+
+}  // namespace
+
+namespace {
+
+// The flat option's values go to both ends of a range, then the range grows
+// by percent for every percent option (its low end first).
+void optionBoost(int32_t& low, int32_t& high, const WornItem& item, int32_t flatCode, int32_t percentCode,
+                 int32_t percent) {
+    addTo(low, optionSum(flatCode, item));
+    addTo(high, optionSum(flatCode, item));
+    percentPerOption(low, percentCode, item, percent);
+    percentPerOption(high, percentCode, item, percent);
 }
 
 }  // namespace
@@ -114,7 +127,7 @@ int32_t completeSetLevel(const std::array<WornItem, kEquipmentSlots>& worn, int3
 }
 
 int32_t capeCommandBonus(const WornItem& wings, int32_t mapNumber) {
-    if (wings.index != 446 || wings.durability == 0 || spans(mapNumber, 18, 23)) return 0;
+    if (wings.index != 446 || wings.durability == 0 || inRange(mapNumber, 18, 23)) return 0;
     return optionSum(144, wings);
 }
 
@@ -140,8 +153,8 @@ Stats characterStats(const StatInput& in) {
     const WornItem& wings = in.worn[7];
 
     // ---- damage
-    const bool bow = ((spans(right.index, 136, 142) || spans(right.index, 144, 159)) && right.durability != 0) ||
-                     ((spans(left.index, 128, 134) || left.index == 145) && left.durability != 0);
+    const bool bow = ((inRange(right.index, 136, 142) || inRange(right.index, 144, 159)) && right.durability != 0) ||
+                     ((inRange(left.index, 128, 134) || left.index == 145) && left.durability != 0);
     int64_t low = 0, high = 0;
     if (bow) {
         low = agility / 7 + strength / 14;
@@ -177,17 +190,14 @@ Stats characterStats(const StatInput& in) {
         const int64_t b = lessWear(extra + right.maxDamage, share);
         // A staff's damage is the second range; its damage options still
         // act on the first.
-        if (spans(right.index, 160, 192)) {
+        if (inRange(right.index, 160, 192)) {
             addTo(s.damageMin2, a);
             addTo(s.damageMax2, b);
         } else {
             addTo(s.damageMin, a);
             addTo(s.damageMax, b);
         }
-        addTo(s.damageMin, optionSum(93, right));
-        addTo(s.damageMax, optionSum(93, right));
-        percentPerOption(s.damageMin, 94, right, 2);
-        percentPerOption(s.damageMax, 94, right, 2);
+        optionBoost(s.damageMin, s.damageMax, right, 93, 94, 2);
     }
 
     if (usable(left)) {
@@ -195,20 +205,12 @@ Stats characterStats(const StatInput& in) {
         const int64_t extra = optionSum(80, left);
         addTo(s.damageMax2, lessWear(extra + left.maxDamage, share));
         addTo(s.damageMin2, lessWear(extra + left.minDamage, share));
-        addTo(s.damageMin2, optionSum(93, left));
-        addTo(s.damageMax2, optionSum(93, left));
-        percentPerOption(s.damageMin2, 94, left, 2);
-        percentPerOption(s.damageMax2, 94, left, 2);
+        optionBoost(s.damageMin2, s.damageMax2, left, 93, 94, 2);
     }
 
     if (usable(pendant)) {
-        const std::pair<int32_t*, int32_t*> ranges[] = {{&s.damageMin, &s.damageMax}, {&s.damageMin2, &s.damageMax2}};
-        for (const auto& [rangeMin, rangeMax] : ranges) {
-            addTo(*rangeMin, optionSum(93, pendant));
-            addTo(*rangeMax, optionSum(93, pendant));
-            percentPerOption(*rangeMin, 94, pendant, 2);
-            percentPerOption(*rangeMax, 94, pendant, 2);
-        }
+        optionBoost(s.damageMin, s.damageMax, pendant, 93, 94, 2);
+        optionBoost(s.damageMin2, s.damageMax2, pendant, 93, 94, 2);
     }
 
     for (const WornItem* ring : {&ringA, &ringB}) {
@@ -223,7 +225,7 @@ Stats characterStats(const StatInput& in) {
     addTo(s.damageMax2, setOption(146));
     addTo(s.damageMax, setOption(146));
 
-    if (spans(right.index, 128, 159) && spans(left.index, 128, 159)) {
+    if (inRange(right.index, 128, 159) && inRange(left.index, 128, 159)) {
         if (left.index == 135 && left.level != 0) {
             ammunitionBonus(s.damageMin, left.level);
             ammunitionBonus(s.damageMax, left.level);
@@ -246,16 +248,10 @@ Stats characterStats(const StatInput& in) {
         const int64_t extra = lessWear(optionSum(code, right), wornShare(right));
         addTo(s.magicMin, extra);
         addTo(s.magicMax, extra);
-        addTo(s.magicMin, optionSum(95, right));
-        addTo(s.magicMax, optionSum(95, right));
-        percentPerOption(s.magicMin, 96, right, 2);
-        percentPerOption(s.magicMax, 96, right, 2);
+        optionBoost(s.magicMin, s.magicMax, right, 95, 96, 2);
     }
     if (usable(pendant)) {
-        addTo(s.magicMin, optionSum(95, pendant));
-        addTo(s.magicMax, optionSum(95, pendant));
-        percentPerOption(s.magicMin, 96, pendant, 2);
-        percentPerOption(s.magicMax, 96, pendant, 2);
+        optionBoost(s.magicMin, s.magicMax, pendant, 95, 96, 2);
     }
     for (const WornItem* ring : {&ringA, &ringB}) {
         if (!usable(*ring)) continue;
@@ -349,7 +345,7 @@ Stats characterStats(const StatInput& in) {
         addTo(s.defence, static_cast<int64_t>(static_cast<double>(s.defence) * static_cast<double>(share)));
     }
     addTo(s.defence, setOption(150));
-    if (spans(shieldSlot.index, 192, 223)) addTo(s.defence, int64_t{s.defence} * setOption(162) / 100);
+    if (inRange(shieldSlot.index, 192, 223)) addTo(s.defence, int64_t{s.defence} * setOption(162) / 100);
     if (usable(in.worn[8])) addTo(s.defence, optionSum(150, in.worn[8]));
     if (wings.index == 446 && wings.durability != 0) addTo(s.defence, optionSum(150, wings));
 

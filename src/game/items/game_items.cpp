@@ -22,22 +22,11 @@ constexpr size_t kHorseRecord = 1;
 // The words the worn-item record reads of a definition: two-handed through
 // magic power; requirements, value factor and price stay zero.
 calc::ItemBase wornBase(const data::ItemDef* def) {
-    calc::ItemBase base;
-    if (!def) return base;
-    const calc::ItemBase full = calc::itemBaseOf(*def);
-    base.twoHanded = full.twoHanded;
-    base.dropLevel = full.dropLevel;
-    base.skill = full.skill;
-    base.minDamage = full.minDamage;
-    base.maxDamage = full.maxDamage;
-    base.defenseRate = full.defenseRate;
-    base.defense = full.defense;
-    base.magicDefense = full.magicDefense;
-    base.attackSpeed = full.attackSpeed;
-    base.walkSpeed = full.walkSpeed;
-    base.durability = full.durability;
-    base.magicDurability = full.magicDurability;
-    base.magicPower = full.magicPower;
+    if (!def) return {};
+    calc::ItemBase base = calc::itemBaseOf(*def);
+    base.reqStrength = base.reqAgility = base.reqEnergy = base.reqCommand = base.reqLevel = 0;
+    base.valueFactor = 0;
+    base.price = 0;
     return base;
 }
 

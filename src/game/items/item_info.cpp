@@ -29,17 +29,16 @@ using data::Sat64;
 
 namespace {
 
-bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
-bool isStaff(int32_t index) { return within(index, 160, 191); }
-bool isShield(int32_t index) { return within(index, 192, 223); }
+bool isStaff(int32_t index) { return inRange(index, 160, 191); }
+bool isShield(int32_t index) { return inRange(index, 192, 223); }
 bool isAmmunition(int32_t index) { return index == 135 || index == 143; }
 
 bool armourForExcellent(int32_t index) {
-    return within(index, 192, 383) || index == 424 || index == 425 || within(index, 437, 440);
+    return inRange(index, 192, 383) || index == 424 || index == 425 || inRange(index, 437, 440);
 }
 bool weaponForExcellent(int32_t index) {
-    return within(index, 0, 191) || index == 428 || index == 429 || within(index, 441, 444);
+    return inRange(index, 0, 191) || index == 428 || index == 429 || inRange(index, 441, 444);
 }
 // Weapons whose excellent damage options are the magic ones.
 bool magicExcellent(int32_t index) { return isStaff(index) || index == 428 || index == 441 || index == 443; }
@@ -52,7 +51,7 @@ void addOption(ItemInfo& info, int32_t code, Sat64 value) {
 // field.
 void wingOptions(ItemInfo& info, const Item& item, int64_t level) {
     const int32_t bits = item.excellent;
-    if (within(item.index, 387, 390)) {
+    if (inRange(item.index, 387, 390)) {
         if (bits & 0x01) addOption(info, 100, (Sat64(level) + 10) * 5);
         if (bits & 0x02) addOption(info, 101, (Sat64(level) + 10) * 5);
         if (bits & 0x04) addOption(info, 102, 3);
@@ -83,13 +82,13 @@ bool additionalOption(ItemInfo& info, const Item& item, int64_t level, int32_t o
         addOption(info, code, value);
         info.reqStrength = (Sat64(info.reqStrength) + o * 5).to32();
     };
-    if (within(index, 0, 159) && !isAmmunition(index)) withStrength(80, o * 4);
+    if (inRange(index, 0, 159) && !isAmmunition(index)) withStrength(80, o * 4);
     else if (isStaff(index)) withStrength(81, o * 4);
     else if (isShield(index)) withStrength(82, o * 5);
-    else if (within(index, 224, 383)) withStrength(83, o * 4);
-    else if (within(index, 424, 447) && index != 446) addOption(info, index == 440 ? 176 : index == 444 ? 177 : 85, o);
+    else if (inRange(index, 224, 383)) withStrength(83, o * 4);
+    else if (inRange(index, 424, 447) && index != 446) addOption(info, index == 440 ? 176 : index == 444 ? 177 : 85, o);
 
-    if (within(index, 384, 390)) {
+    if (inRange(index, 384, 390)) {
         const bool high = (item.excellent & 0x20) != 0;
         int32_t code = 85;
         switch (index) {
@@ -138,10 +137,15 @@ void excellentOptions(ItemInfo& info, const Item& item, int32_t excellent, int32
 
 }  // namespace
 
-ItemBase itemBaseOf(const data::ItemDef& d) {
-    auto word = [](int64_t v) { return data::satCast<int32_t>(v); };
+namespace {
+
+// Classic definitions and extension records name their words alike; the
+// wider ones are held at a word's limits.
+template <typename Definition>
+ItemBase baseWords(const Definition& d) {
+    auto word = [](auto v) { return data::satCast<int32_t>(v); };
     ItemBase b;
-    b.twoHanded = d.TwoHand;
+    b.twoHanded = word(d.TwoHand);
     b.dropLevel = word(d.Level);
     b.skill = word(d.Skill);
     b.minDamage = word(d.DamageMin);
@@ -149,48 +153,29 @@ ItemBase itemBaseOf(const data::ItemDef& d) {
     b.defenseRate = word(d.DefenseSuccessRate);
     b.defense = word(d.Defense);
     b.magicDefense = word(d.MagicDefense);
-    b.attackSpeed = d.AttackSpeed;
-    b.walkSpeed = d.WalkSpeed;
+    b.attackSpeed = word(d.AttackSpeed);
+    b.walkSpeed = word(d.WalkSpeed);
     b.durability = word(d.Durability);
     b.magicDurability = word(d.MagicDurability);
-    b.magicPower = d.MagicDamageRate;
-    b.reqStrength = d.RequireStrength;
-    b.reqAgility = d.RequireDexterity;
-    b.reqEnergy = d.RequireEnergy;
-    b.reqCommand = d.RequireLeadership;
-    b.reqLevel = d.RequireLevel;
-    b.valueFactor = d.Value;
+    b.magicPower = word(d.MagicDamageRate);
+    b.reqStrength = word(d.RequireStrength);
+    b.reqAgility = word(d.RequireDexterity);
+    b.reqEnergy = word(d.RequireEnergy);
+    b.reqCommand = word(d.RequireLeadership);
+    b.reqLevel = word(d.RequireLevel);
+    b.valueFactor = word(d.Value);
     b.price = d.BuyMoney;
     return b;
 }
 
-ItemBase itemBaseOf(const data::ExtItemDef& r) {
-    ItemBase b;
-    b.twoHanded = r.TwoHand;
-    b.dropLevel = r.Level;
-    b.skill = r.Skill;
-    b.minDamage = r.DamageMin;
-    b.maxDamage = r.DamageMax;
-    b.defenseRate = r.DefenseSuccessRate;
-    b.defense = r.Defense;
-    b.magicDefense = r.MagicDefense;
-    b.attackSpeed = r.AttackSpeed;
-    b.walkSpeed = r.WalkSpeed;
-    b.durability = r.Durability;
-    b.magicDurability = r.MagicDurability;
-    b.magicPower = r.MagicDamageRate;
-    b.reqStrength = r.RequireStrength;
-    b.reqAgility = r.RequireDexterity;
-    b.reqEnergy = r.RequireEnergy;
-    b.reqCommand = r.RequireLeadership;
-    b.reqLevel = r.RequireLevel;
-    b.valueFactor = r.Value;
-    b.price = r.BuyMoney;
-    return b;
-}
+}  // namespace
+
+ItemBase itemBaseOf(const data::ItemDef& def) { return baseWords(def); }
+
+ItemBase itemBaseOf(const data::ExtItemDef& record) { return baseWords(record); }
 
 bool ownExcellentMeaning(int32_t index) {
-    return index == 19 || index == 146 || index == 170 || within(index, 387, 390) || index == 446;
+    return index == 19 || index == 146 || index == 170 || inRange(index, 387, 390) || index == 446;
 }
 
 int32_t levelBonus(int64_t level, int32_t factor) {
@@ -210,15 +195,15 @@ int32_t levelBonus(int64_t level, int32_t factor) {
 
 int32_t equipmentKind(int32_t index, int64_t level) {
     if (index < 0) return kKindNone;
-    if (within(index, 128, 135) || index == 145) return 1;
+    if (inRange(index, 128, 135) || index == 145) return 1;
     if (index < 192) return 0;
     if (index <= 383) return (index - 192) / 32 + 1;
     if (index <= 390) return kKindWings;
     if (index == 421) return 1;
-    if (within(index, 416, 423)) return 8;
-    if (within(index, 424, 427) || within(index, 437, 440)) return 10;
+    if (inRange(index, 416, 423)) return 8;
+    if (inRange(index, 424, 427) || inRange(index, 437, 440)) return 10;
     if (index == 436) return (level == 0 || level == 3) ? 10 : 9;
-    if (within(index, 428, 447)) return 9;
+    if (inRange(index, 428, 447)) return 9;
     return kKindNone;
 }
 
@@ -258,7 +243,7 @@ ItemInfo itemInfo(const Item& item, const ItemBase& b, int32_t heroLevel) {
         Sat64 t = (v + g) / 2;
         // Up to +15 the value lives in a byte of 7 and then 8 bits.
         if (small) t = t.get() & 127;
-        if (!within(index, 72, 76)) {
+        if (!inRange(index, 72, 76)) {
             t += Sat64(2) * L;
             if (small) t = t.get() & 255;
         }
@@ -284,7 +269,7 @@ ItemInfo itemInfo(const Item& item, const ItemBase& b, int32_t heroLevel) {
             v = d;
             if (excellentBonus) v += d * 12 / dl + dl / 5 + 4;
             if (setItem) v += v * 3 / (dl + 30) + (dl + 30) / 30 + 2;
-            v += levelBonus(L, (within(index, 387, 390) || index == 446) ? 2 : 3);
+            v += levelBonus(L, (inRange(index, 387, 390) || index == 446) ? 2 : 3);
         }
         info.defense = v.to32();
     }
@@ -306,14 +291,14 @@ ItemInfo itemInfo(const Item& item, const ItemBase& b, int32_t heroLevel) {
         info.reqEnergy = requirement(b.reqEnergy, 4);
     }
     info.reqCommand = (index == 926 && b.reqCommand != 0) ? (Sat64(b.reqCommand) * 15 + 185).to32() : b.reqCommand;
-    Sat64 reqLevel = b.reqLevel != 0 ? Sat64(b.reqLevel) + Sat64(within(index, 387, 390) ? 5 : 4) * L : Sat64(0);
+    Sat64 reqLevel = b.reqLevel != 0 ? Sat64(b.reqLevel) + Sat64(inRange(index, 387, 390) ? 5 : 4) * L : Sat64(0);
     if (index == 426) reqLevel = L < 3 ? 20 : 50;
     if (excellentLike && reqLevel != 0) reqLevel += 20;
     info.reqLevel = reqLevel.to32();
 
     wingOptions(info, item, L);
     if (item.skill != 0 && b.skill != 0) addOption(info, b.skill & 0xFF, 0);
-    const bool luckKind = (within(index, 0, 383) && !isAmmunition(index)) || within(index, 384, 390) || index == 446;
+    const bool luckKind = (inRange(index, 0, 383) && !isAmmunition(index)) || inRange(index, 384, 390) || index == 446;
     if (item.luck != 0 && luckKind) addOption(info, 84, 0);
     if (option != 0 && !additionalOption(info, item, L, option)) return info;
     excellentOptions(info, item, excellent, heroLevel, L);

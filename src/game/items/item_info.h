@@ -84,6 +84,9 @@ ItemBase itemBaseOf(const data::ItemDef& def);
 // The same from an extension record.
 ItemBase itemBaseOf(const data::ExtItemDef& record);
 
+// The item rules test index and level ranges with both ends included.
+constexpr bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
+
 // The item's level as the rules read it: the 16-bit field, unsigned.
 inline int64_t itemLevel(const Item& item) { return static_cast<uint16_t>(item.level); }
 

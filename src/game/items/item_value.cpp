@@ -13,7 +13,6 @@ using data::Sat64;
 
 namespace {
 
-bool between(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
 // A value the rules hold in a signed word: a negative one is read back as
 // the unsigned word it was, then rounded as a price.
@@ -101,8 +100,8 @@ std::optional<Sat64> specialValue(const Item& item, const ItemBase& base, const 
 // No wear reduction for ammunition, scrolls, some pets and jewels and
 // everything from 447 on.
 bool keepsSellValue(int32_t index) {
-    return index == 135 || index == 143 || between(index, 391, 403) || index == 423 || index == 426 ||
-           index == 427 || between(index, 430, 436) || index == 445 || index >= 447;
+    return index == 135 || index == 143 || inRange(index, 391, 403) || index == 423 || index == 426 ||
+           index == 427 || inRange(index, 430, 436) || index == 445 || index >= 447;
 }
 
 }  // namespace
@@ -125,7 +124,7 @@ int64_t itemValue(const Item& item, const ItemBase& base, const ItemInfo& info, 
     } else if (base.valueFactor != 0) {
         const Sat64 m = base.valueFactor;
         v = m * m * 10 / 12;
-        if (between(index, 448, 456)) {
+        if (inRange(index, 448, 456)) {
             // Potions: per piece of the stack, growing threefold a level.
             const Sat64 most = std::numeric_limits<int64_t>::max();
             for (int64_t i = 0; i < L && v != 0 && v != most; ++i) v *= 3;
@@ -133,7 +132,7 @@ int64_t itemValue(const Item& item, const ItemBase& base, const ItemInfo& info, 
             if (third) v /= 3;
             return (v / 10 * 10).get();
         }
-    } else if (between(index, 391, 447) || between(index, 480, 511)) {
+    } else if (inRange(index, 391, 447) || inRange(index, 480, 511)) {
         v = h * h * h + 100;
         for (const ItemOption& o : info.options) {
             if (o.code == 85) v *= Sat64(o.value) + 1;
@@ -146,17 +145,17 @@ int64_t itemValue(const Item& item, const ItemBase& base, const ItemInfo& info, 
         Sat64 t = h;
         if ((featureLevel > 15 && L > 13) || L >= 16) t = Sat64(60) * L - 535 + h;
         t = (t + 40) * t * t;
-        const bool wings = between(index, 384, 390) || index == 446;
+        const bool wings = inRange(index, 384, 390) || index == 446;
         v = wings ? t * 11 + 40000000 : t / 8 + 100;
         if (index < 224 && base.twoHanded == 0) v = v * 80 / 100;
         for (const ItemOption& o : info.options) {
             const int32_t c = o.code;
-            if (between(c, 18, 24) || c == 56) v = plusFraction(v, 1.5);
+            if (inRange(c, 18, 24) || c == 56) v = plusFraction(v, 1.5);
             else if (c == 80 || c == 81 || c == 83) v = optionStep(v, o.value, 4);
-            else if (c == 85) v = optionStep(v, between(index, 384, 390) ? int64_t{o.value} * 4 : o.value, 4);
+            else if (c == 85) v = optionStep(v, inRange(index, 384, 390) ? int64_t{o.value} * 4 : o.value, 4);
             else if (c == 82) v = optionStep(v, o.value, 5);
-            else if (c == 84 || between(c, 100, 104)) v = plusFraction(v, 0.25);
-            else if (between(c, 86, 99) || c == 110) v *= 2;
+            else if (c == 84 || inRange(c, 100, 104)) v = plusFraction(v, 0.25);
+            else if (inRange(c, 86, 99) || c == 110) v *= 2;
         }
     }
 
@@ -182,7 +181,7 @@ namespace ovira::client {
 
 namespace {
 
-bool inSpan(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+using calc::inRange;
 
 bool isJewelSound(int32_t index) {
     return index == 461 || index == 462 || index == 464 || index == 470 || index == 479 || index == 399;
@@ -190,15 +189,15 @@ bool isJewelSound(int32_t index) {
 
 // Items that are never part of a repair-all.
 bool skippedByRepairAll(int32_t index) {
-    return index == 135 || index == 143 || inSpan(index, 391, 403) || inSpan(index, 416, 421) || index == 426 ||
-           inSpan(index, 430, 436) || index >= 447;
+    return index == 135 || index == 143 || inRange(index, 391, 403) || inRange(index, 416, 421) || index == 426 ||
+           inRange(index, 430, 436) || index >= 447;
 }
 
 }  // namespace
 
 bool isValuableItem(const Item& item) {
     const int32_t i = item.index;
-    if (inSpan(i, 384, 390) || inSpan(i, 416, 419)) return true;
+    if (inRange(i, 384, 390) || inRange(i, 416, 419)) return true;
     for (const int32_t listed : {461, 462, 464, 470, 420, 421, 446, 19, 170, 146, 399, 430, 431, 435, 479, 414, 415}) {
         if (i == listed) return true;
     }
@@ -207,8 +206,8 @@ bool isValuableItem(const Item& item) {
 }
 
 bool isUnrepairable(int32_t index, int32_t kind) {
-    if (index == 135 || index == 143 || index >= 448 || inSpan(index, 391, 403) || inSpan(index, 416, 420) ||
-        index == 426 || inSpan(index, 430, 436)) {
+    if (index == 135 || index == 143 || index >= 448 || inRange(index, 391, 403) || inRange(index, 416, 420) ||
+        index == 426 || inRange(index, 430, 436)) {
         return true;
     }
     if ((kind == 1 || kind == 2) && (index == 421 || index == 447)) return true;
