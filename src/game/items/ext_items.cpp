@@ -105,7 +105,8 @@ ItemInfo extItemInfo(const Item& item, const data::ExtItemDef& record, int32_t h
         Sat64 r = base.magicPower;
         if (excellent && m != 0) r += r * 25 / m + 5;
         if (setItem) r += (m + 30) / 60 + 2;
-        const Sat64 B = L < 10 ? Sat64(3) * L : L == 10 ? Sat64(31) : L == 11 ? Sat64(36) : L == 12 ? Sat64(42) : Sat64(49);
+        static constexpr int32_t kHighLevelSteps[3] = {31, 36, 42};  // levels 10..12; 49 from 13
+        const Sat64 B = L < 10 ? Sat64(3) * L : L <= 12 ? Sat64(kHighLevelSteps[L - 10]) : Sat64(49);
         info.magicPower = (Sat64(2) * L + (r + B) / 2).to32();
     } else {
         info.magicPower = 0;

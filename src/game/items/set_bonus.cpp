@@ -55,7 +55,8 @@ SetBonus buildSetBonus(const SetTable& table, const std::vector<CountedSet>& set
         else if (cls == 3) classMatch = classByte == 1 ? 1 : 0;
 
         bonus.setNumber[tier] = counted.setNumber;
-        const std::string name = counted.setNumber < table.names.size() ? table.names[counted.setNumber] : std::string();
+        const std::string name =
+            counted.setNumber < table.names.size() ? table.names[counted.setNumber] : std::string();
         if (bonus.names[tier].empty() || bonus.names[tier] == name) {
             bonus.names[tier] = name;
         } else {
@@ -142,7 +143,8 @@ SetBonus collectSets(const Equipment& equipment, const SetTable& table, bool che
 }
 
 SetBonus setStats(const Equipment& equipment, const SetTable& table) {
-    const SetBonus first = collectSets(equipment, table, false, equipment.strength, equipment.agility, equipment.energy);
+    const SetBonus first =
+        collectSets(equipment, table, false, equipment.strength, equipment.agility, equipment.energy);
     Sat64 strength = equipment.strength, agility = equipment.agility, energy = equipment.energy;
     addOptionSteps(equipment.slots, strength, agility, energy, nullptr);
     for (const auto& lines : first.lines) {

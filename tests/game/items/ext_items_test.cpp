@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/items/ext_items.h"
+#include "support/mundo_teste.h"
 
 namespace ovira {
 namespace {
@@ -23,15 +24,6 @@ data::ExtItemDef extWeapon() {
     return r;
 }
 
-Item extItemAt(int32_t index, int level, int32_t excellent = 0, int32_t set = 0) {
-    Item item;
-    item.index = index;
-    item.level = static_cast<int16_t>(level);
-    item.excellent = excellent;
-    item.set = set;
-    return item;
-}
-
 TEST(ExtItems, WeaponDamageAndRequirements) {
     struct Case {
         const char* what;
@@ -40,16 +32,16 @@ TEST(ExtItems, WeaponDamageAndRequirements) {
     };
     const Case cases[] = {
         // 40 x 20 x 3 / 100 + 20.
-        {"plain +0", extItemAt(600, 0), 10, 15, 44, 30},
+        {"plain +0", test::makeItem(600, 0), 10, 15, 44, 30},
         // + 3 x 10 + (1 x 2 / 2); requirements (20 + 30) x 40 x 3 / 100 + 20.
-        {"plain +10", extItemAt(600, 10), 41, 46, 80, 70},
+        {"plain +10", test::makeItem(600, 10), 41, 46, 80, 70},
         // o = 45: 10 + 10 x 25 / 20 + 5; 45 x 40 x 3 / 100 + 20; level + 20.
-        {"excellent +0", extItemAt(600, 0, 0x01), 27, 38, 74, 50},
+        {"excellent +0", test::makeItem(600, 0, 0, 0x01), 27, 38, 74, 50},
         // A set item when the record allows tier 1 and the step is 4: H = 50,
         // 10 + 10 x 25 / 20 + 50 / 40 + 10.
-        {"set item", extItemAt(600, 0, 0, 1 | 4), 33, 44, 74, 30},
+        {"set item", test::makeItem(600, 0, 0, 0, 1 | 4), 33, 44, 74, 30},
         // Step 0 does not make a set item.
-        {"tier without a step", extItemAt(600, 0, 0, 1), 10, 15, 44, 30},
+        {"tier without a step", test::makeItem(600, 0, 0, 0, 1), 10, 15, 44, 30},
     };
     data::ExtItemDef record = extWeapon();
     record.setNumbers = {3, 0};
@@ -61,7 +53,7 @@ TEST(ExtItems, WeaponDamageAndRequirements) {
         EXPECT_EQ(info.reqLevel, c.reqLevel) << c.what;
     }
     // Tier 2 is not allowed by this record.
-    EXPECT_EQ(calc::extItemInfo(extItemAt(600, 0, 0, 2 | 4), record, 1).minDamage, 10);
+    EXPECT_EQ(calc::extItemInfo(test::makeItem(600, 0, 0, 0, 2 | 4), record, 1).minDamage, 10);
 }
 
 TEST(ExtItems, AliasKindOverrideAndOptions) {
@@ -71,7 +63,7 @@ TEST(ExtItems, AliasKindOverrideAndOptions) {
     record.Slot = 1;
     record.Option = 0;      // its excellent bits do not count
     record.AttackSpeed = 30;
-    Item item = extItemAt(700, 2, 0x04);
+    Item item = test::makeItem(700, 2, 0, 0x04);
     item.option = 1;
     const ItemInfo info = calc::extItemInfo(item, record, 1);
     EXPECT_EQ(info.kind, 1);
@@ -95,12 +87,12 @@ TEST(ExtItems, MaxDurability) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"+0", extItemAt(600, 0), 250},
-        {"+7", extItemAt(600, 7), 260},
-        {"+15 is not capped", extItemAt(600, 15), 288},
-        {"+16 is capped", extItemAt(600, 16), 255},
-        {"excellent", extItemAt(600, 0, 0x01), 265},
-        {"set item", extItemAt(600, 0, 0x01, 1 | 8), 270},
+        {"+0", test::makeItem(600, 0), 250},
+        {"+7", test::makeItem(600, 7), 260},
+        {"+15 is not capped", test::makeItem(600, 15), 288},
+        {"+16 is capped", test::makeItem(600, 16), 255},
+        {"excellent", test::makeItem(600, 0, 0, 0x01), 265},
+        {"set item", test::makeItem(600, 0, 0, 0x01, 1 | 8), 270},
     };
     data::ExtItemDef record = extWeapon();
     record.setNumbers = {3, 0};
@@ -108,10 +100,10 @@ TEST(ExtItems, MaxDurability) {
 
     // Only the low byte of the record's durability counts.
     record.Durability = 256 + 30;
-    EXPECT_EQ(calc::extMaxDurability(extItemAt(600, 0), record), 30);
+    EXPECT_EQ(calc::extMaxDurability(test::makeItem(600, 0), record), 30);
     // The later wings take no set or excellent step.
     record.ruleCode = 388;
-    EXPECT_EQ(calc::extMaxDurability(extItemAt(600, 0, 0x01, 1 | 8), record), 30);
+    EXPECT_EQ(calc::extMaxDurability(test::makeItem(600, 0, 0, 0x01, 1 | 8), record), 30);
 }
 
 TEST(ExtItems, PetValue) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/items/item_info.h"
+#include "support/mundo_teste.h"
 
 namespace ovira {
 namespace {
@@ -15,15 +16,6 @@ namespace {
 using calc::ItemBase;
 using calc::ItemInfo;
 using calc::ItemOption;
-
-Item describedItem(int32_t index, int level = 0, int32_t excellent = 0, int32_t set = 0) {
-    Item item;
-    item.index = index;
-    item.level = static_cast<int16_t>(level);
-    item.excellent = excellent;
-    item.set = set;
-    return item;
-}
 
 ItemBase swordBase() {
     ItemBase b;
@@ -46,16 +38,16 @@ TEST(ItemInfo, SwordDamageNormalExcellentAndSet) {
         int32_t minDamage, maxDamage;
     };
     const Case cases[] = {
-        {"normal", describedItem(0), 20, 25},
+        {"normal", test::makeItem(0), 20, 25},
         // 20 + (20 x 25 / 30 + 5); the maximum's bonus uses the minimum too.
-        {"excellent", describedItem(0, 0, 0x01), 41, 46},
+        {"excellent", test::makeItem(0, 0, 0, 0x01), 41, 46},
         // The set item gets the excellent bonus and + 5 + 60 / 40.
-        {"set item", describedItem(0, 0, 0, 1), 47, 52},
-        {"fixed bonus of item 70", describedItem(70, 0, 0x01), 35, 40},
-        {"own excellent meaning", describedItem(19, 0, 0x01), 20, 25},
+        {"set item", test::makeItem(0, 0, 0, 0, 1), 47, 52},
+        {"fixed bonus of item 70", test::makeItem(70, 0, 0, 0x01), 35, 40},
+        {"own excellent meaning", test::makeItem(19, 0, 0, 0x01), 20, 25},
         // The damage level bonus of +13 is 49, of +14 only 27.
-        {"+13", describedItem(0, 13), 69, 74},
-        {"+14", describedItem(0, 14), 47, 52},
+        {"+13", test::makeItem(0, 13), 69, 74},
+        {"+14", test::makeItem(0, 14), 47, 52},
     };
     for (const Case& c : cases) {
         const ItemInfo info = calc::itemInfo(c.item, swordBase(), 1);
@@ -83,7 +75,7 @@ TEST(ItemInfo, DefenceMagicAndRequirements) {
     armour.reqAgility = 10;
     armour.reqLevel = 10;
 
-    Item plus3 = describedItem(256, 3, 0x20);
+    Item plus3 = test::makeItem(256, 3, 0, 0x20);
     plus3.option = 2;
     const ItemInfo info = calc::itemInfo(plus3, armour, 1);
     // 20 + (20 x 12 / 30 + 30 / 5 + 4) + 9.
@@ -102,14 +94,14 @@ TEST(ItemInfo, DefenceMagicAndRequirements) {
     ItemBase shield;
     shield.dropLevel = 30;
     shield.defense = 20;
-    EXPECT_EQ(calc::itemInfo(describedItem(200, 3), shield, 1).defense, 23);
-    EXPECT_EQ(calc::itemInfo(describedItem(200, 3, 0, 2), shield, 1).defense, 32);
+    EXPECT_EQ(calc::itemInfo(test::makeItem(200, 3), shield, 1).defense, 23);
+    EXPECT_EQ(calc::itemInfo(test::makeItem(200, 3, 0, 0, 2), shield, 1).defense, 32);
 
     // A staff's magic power: (30 + 0) / 2, then + 2 x level.
     ItemBase staff;
     staff.magicPower = 30;
-    EXPECT_EQ(calc::itemInfo(describedItem(160, 2), staff, 1).magicPower, (30 + 6) / 2 + 4);
-    EXPECT_EQ(calc::itemInfo(describedItem(72, 2), staff, 1).magicPower, (30 + 6) / 2);
+    EXPECT_EQ(calc::itemInfo(test::makeItem(160, 2), staff, 1).magicPower, (30 + 6) / 2 + 4);
+    EXPECT_EQ(calc::itemInfo(test::makeItem(72, 2), staff, 1).magicPower, (30 + 6) / 2);
 }
 
 TEST(ItemInfo, Options) {
@@ -127,21 +119,22 @@ TEST(ItemInfo, Options) {
         return item;
     };
     const Case cases[] = {
-        {"excellent damage on a level-119 hero", describedItem(0, 0, 0x10), 119, {{93, 5}}, 0},
-        {"all weapon bits", describedItem(0, 0, 0x3F), 40, {{92, 0}, {93, 2}, {94, 2}, {97, 7}, {98, 0}, {99, 0}}, 0},
-        {"staff bits", describedItem(165, 0, 0x18), 40, {{95, 2}, {96, 2}}, 0},
-        {"no skill flag, no skill option", withSkillLuckOption(describedItem(0), 0, 0, 0), 1, {}, 0},
-        {"skill, luck and option", withSkillLuckOption(describedItem(0), 1, 1, 3), 1, {{22, 0}, {84, 0}, {80, 12}}, 0},
-        {"ammunition has no luck", withSkillLuckOption(describedItem(135), 0, 1, 0), 1, {}, 1},
-        {"wings 387 option 2 high", withSkillLuckOption(describedItem(387, 0, 0x20), 0, 0, 2), 1, {{85, 2}}, 7},
-        {"wings 387 option 2", withSkillLuckOption(describedItem(387), 0, 0, 2), 1, {{80, 8}}, 7},
-        {"wings 388 bits", describedItem(388, 1, 0x19), 1, {{100, 55}, {103, 50}, {97, 5}}, 7},
-        {"cape +2", describedItem(446, 2, 0x08), 1, {{150, 19}, {148, 24}, {144, 20}}, 9},
-        {"item 419 options end it", withSkillLuckOption(describedItem(419), 0, 0, 7), 1,
+        {"excellent damage on a level-119 hero", test::makeItem(0, 0, 0, 0x10), 119, {{93, 5}}, 0},
+        {"all weapon bits", test::makeItem(0, 0, 0, 0x3F), 40,
+         {{92, 0}, {93, 2}, {94, 2}, {97, 7}, {98, 0}, {99, 0}}, 0},
+        {"staff bits", test::makeItem(165, 0, 0, 0x18), 40, {{95, 2}, {96, 2}}, 0},
+        {"no skill flag, no skill option", withSkillLuckOption(test::makeItem(0), 0, 0, 0), 1, {}, 0},
+        {"skill, luck and option", withSkillLuckOption(test::makeItem(0), 1, 1, 3), 1, {{22, 0}, {84, 0}, {80, 12}}, 0},
+        {"ammunition has no luck", withSkillLuckOption(test::makeItem(135), 0, 1, 0), 1, {}, 1},
+        {"wings 387 option 2 high", withSkillLuckOption(test::makeItem(387, 0, 0, 0x20), 0, 0, 2), 1, {{85, 2}}, 7},
+        {"wings 387 option 2", withSkillLuckOption(test::makeItem(387), 0, 0, 2), 1, {{80, 8}}, 7},
+        {"wings 388 bits", test::makeItem(388, 1, 0, 0x19), 1, {{100, 55}, {103, 50}, {97, 5}}, 7},
+        {"cape +2", test::makeItem(446, 2, 0, 0x08), 1, {{150, 19}, {148, 24}, {144, 20}}, 9},
+        {"item 419 options end it", withSkillLuckOption(test::makeItem(419), 0, 0, 7), 1,
          {{104, 5}, {103, 50}, {97, 5}}, 8},
-        {"ring 436 +3", describedItem(436, 3), 1, {{96, 10}, {94, 10}, {97, 10}}, 10},
-        {"pendant option", withSkillLuckOption(describedItem(428), 0, 0, 2), 1, {{85, 2}}, 9},
-        {"item 440 option", withSkillLuckOption(describedItem(440), 0, 0, 2), 1, {{176, 2}}, 10},
+        {"ring 436 +3", test::makeItem(436, 3), 1, {{96, 10}, {94, 10}, {97, 10}}, 10},
+        {"pendant option", withSkillLuckOption(test::makeItem(428), 0, 0, 2), 1, {{85, 2}}, 9},
+        {"item 440 option", withSkillLuckOption(test::makeItem(440), 0, 0, 2), 1, {{176, 2}}, 10},
     };
     for (const Case& c : cases) {
         ItemBase base;

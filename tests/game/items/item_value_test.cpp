@@ -8,6 +8,7 @@
 
 #include "game/items/ext_items.h"
 #include "game/items/item_value.h"
+#include "support/mundo_teste.h"
 
 namespace ovira {
 namespace {
@@ -15,14 +16,6 @@ namespace {
 using calc::ItemBase;
 using calc::ItemInfo;
 using calc::ItemOption;
-
-Item pricedItem(int32_t index, int level = 0, int durability = 0) {
-    Item item;
-    item.index = index;
-    item.level = static_cast<int16_t>(level);
-    item.durability = durability;
-    return item;
-}
 
 TEST(ItemValue, TableOfRules) {
     struct Case {
@@ -57,48 +50,48 @@ TEST(ItemValue, TableOfRules) {
 
     const Case cases[] = {
         // 1400 x 50 / 100; the third of 700 is 233, which rounds to 230.
-        {"bolts +1 half full", pricedItem(135, 1, 50), bolts, {}, 700, 230, 230},
-        {"arrows +2", pricedItem(143, 2, 10), arrows, {}, 1000, 330, 330},
-        {"bolts +3 have no price", pricedItem(135, 3, 50), bolts, {}, 0, 0, 0},
-        {"ammunition without a stack size", pricedItem(135, 1, 50), none, {}, 0, 0, 0},
+        {"bolts +1 half full", test::makeItem(135, 1, 50), bolts, {}, 700, 230, 230},
+        {"arrows +2", test::makeItem(143, 2, 10), arrows, {}, 1000, 330, 330},
+        {"bolts +3 have no price", test::makeItem(135, 3, 50), bolts, {}, 0, 0, 0},
+        {"ammunition without a stack size", test::makeItem(135, 1, 50), none, {}, 0, 0, 0},
         // A fixed price is rounded like every price: 99 stays, 999 and 1099
         // lose their last digits.
-        {"fixed price 99", pricedItem(10), priced(99), {}, 99, 33, 33},
-        {"fixed price 999", pricedItem(10), priced(999), {}, 990, 330, 330},
-        {"fixed price 1099", pricedItem(10), priced(1099), {}, 1000, 360, 360},
-        {"a negative price reads as its unsigned word", pricedItem(10), priced(-100), {}, 4294967100LL,
+        {"fixed price 99", test::makeItem(10), priced(99), {}, 99, 33, 33},
+        {"fixed price 999", test::makeItem(10), priced(999), {}, 990, 330, 330},
+        {"fixed price 1099", test::makeItem(10), priced(1099), {}, 1000, 360, 360},
+        {"a negative price reads as its unsigned word", test::makeItem(10), priced(-100), {}, 4294967100LL,
          4294967200LL, 4294967200LL},
-        {"jewel", pricedItem(461), none, {}, 9000000, 3000000, 3000000},
-        {"419 with two of its options", pricedItem(419), none, {{97, 5}, {103, 50}}, 1560000, 520000, 520000},
-        {"ring 436 without a value factor", pricedItem(436, 0), none, {}, 30000, 10000, 10000},
+        {"jewel", test::makeItem(461), none, {}, 9000000, 3000000, 3000000},
+        {"419 with two of its options", test::makeItem(419), none, {{97, 5}, {103, 50}}, 1560000, 520000, 520000},
+        {"ring 436 without a value factor", test::makeItem(436, 0), none, {}, 30000, 10000, 10000},
         // 10 x 10 x 10 / 12 = 83, x 3 for +1, x 5 in the stack = 1245.
-        {"potions +1, five of them", pricedItem(449, 1, 5), potion, {}, 1240, 410, 410},
+        {"potions +1, five of them", test::makeItem(449, 1, 5), potion, {}, 1240, 410, 410},
         // h = 30, t = 70 x 30 x 30 = 63000, 63000 / 8 + 100 = 7975, one hand:
         // x 80 / 100 = 6380; sold at full durability: 2126.
-        {"one-handed sword", pricedItem(0, 0, 20), sword, {}, 6300, 2100, 2100},
+        {"one-handed sword", test::makeItem(0, 0, 20), sword, {}, 6300, 2100, 2100},
         // Half worn: 2126 + trunc(0.5 x 2126 x -0.6000000238) = 2126 - 637.
-        {"one-handed sword half worn", pricedItem(0, 0, 10), sword, {}, 6300, 1400, 2100},
+        {"one-handed sword half worn", test::makeItem(0, 0, 10), sword, {}, 6300, 1400, 2100},
         // An excellent option adds 25 to h: 95 x 55 x 55 / 8 + 100 = 36021,
         // x 0.8 = 28816, luck + 7204, excellent x 2.
-        {"excellent sword with luck", pricedItem(0, 0, 20), sword, {{84, 0}, {92, 0}}, 72000, 24000, 24000},
+        {"excellent sword with luck", test::makeItem(0, 0, 20), sword, {{84, 0}, {92, 0}}, 72000, 24000, 24000},
         // +7: h = 20 + 21 + 25 = 66, 106 x 66 x 66 / 8 + 100 = 57817; option
         // 8 is two steps of 4: + trunc(57817 x 1.4). Durability 10 is the
         // maximum at +7, so selling takes nothing for wear.
-        {"two-handed +7 with option 8", pricedItem(10, 7, 10), twoHanded, {{80, 8}}, 138700, 46200, 46200},
-        {"two-handed +7 with option 9", pricedItem(10, 7, 10), twoHanded, {{80, 9}}, 57800, 19200, 19200},
+        {"two-handed +7 with option 8", test::makeItem(10, 7, 10), twoHanded, {{80, 8}}, 138700, 46200, 46200},
+        {"two-handed +7 with option 9", test::makeItem(10, 7, 10), twoHanded, {{80, 9}}, 57800, 19200, 19200},
         // +14: 52 x 52 x 92 / 8 + 100 = 31196 (38 is its full durability).
-        {"armour +14", pricedItem(224, 14, 38), armour, {}, 31100, 10300, 10300},
+        {"armour +14", test::makeItem(224, 14, 38), armour, {}, 31100, 10300, 10300},
         // On a later server +14 takes the steep curve: t = 840 - 535 + 52 =
         // 357, 397 x 357 x 357 / 8 + 100 = 6324756.
-        {"armour +14 on a later server", pricedItem(224, 14, 38), armour, {}, 6324700, 2108200, 2108200, 16},
+        {"armour +14 on a later server", test::makeItem(224, 14, 38), armour, {}, 6324700, 2108200, 2108200, 16},
         // +16: t = 960 - 535 + 48 = 473, 513 x 473 x 473 / 8 + 100 = 14346722.
         // Its full durability 289 counts as 255, so 255 left is no wear.
-        {"armour +16 at 255", pricedItem(224, 16, 255), sturdy, {}, 14346700, 4782200, 4782200},
-        {"wings", pricedItem(385), none, {}, 40000000, 13333300, 13333300},
+        {"armour +16 at 255", test::makeItem(224, 16, 255), sturdy, {}, 14346700, 4782200, 4782200},
+        {"wings", test::makeItem(385), none, {}, 40000000, 13333300, 13333300},
         // 11 x 713 x 673 x 673 + 40000000 passes the cap; the repair base is
         // the third of the cap.
-        {"wings +16 capped", pricedItem(384, 16, 39), wingsHigh, {}, 3000000000LL, 1000000000LL, 1000000000LL},
-        {"no item", pricedItem(-1), sword, {}, 0, 0, 0},
+        {"wings +16 capped", test::makeItem(384, 16, 39), wingsHigh, {}, 3000000000LL, 1000000000LL, 1000000000LL},
+        {"no item", test::makeItem(-1), sword, {}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         ItemInfo info;
@@ -114,12 +107,12 @@ TEST(ItemValue, RidingPetsTakeThePetValueInEveryMode) {
     const ItemBase base;
     // The horse's value is its level x 2,000,000, and the repair base is the
     // same figure, not a third of it.
-    const Item horse = pricedItem(420);
+    const Item horse = test::makeItem(420);
     const int64_t horseValue = calc::petValue(calc::kPetHorse, 3);
     EXPECT_EQ(horseValue, 6000000);
     EXPECT_EQ(calc::itemValue(horse, base, info, calc::kBuyPrice, horseValue, 15), 6000000);
     EXPECT_EQ(calc::itemValue(horse, base, info, calc::kRepairBase, horseValue, 15), 6000000);
-    EXPECT_EQ(calc::itemValue(pricedItem(421), base, info, calc::kBuyPrice, calc::petValue(calc::kPetRaven, 2), 15),
+    EXPECT_EQ(calc::itemValue(test::makeItem(421), base, info, calc::kBuyPrice, calc::petValue(calc::kPetRaven, 2), 15),
               2000000);
     // Without a pet value the formula prices it: h = 0, 0 + 100.
     EXPECT_EQ(calc::itemValue(horse, base, info, calc::kBuyPrice, -1, 15), 100);
@@ -133,20 +126,15 @@ TEST(ItemValue, MaxDurability) {
         int32_t durability, magicDurability;
         int32_t expected;
     };
-    auto with = [](Item item, int32_t excellent, int32_t set) {
-        item.excellent = excellent;
-        item.set = set;
-        return item;
-    };
     const Case cases[] = {
         // 20 + 1+1+1+1+2+2+2+2+2+3+4+5+6+6+6 + 15.
-        {"+15 excellent", with(pricedItem(0, 15), 0x01, 0), 20, 0, 79},
-        {"+15 set item", with(pricedItem(0, 15), 0x01, 2), 20, 0, 84},
-        {"+15 is not capped", pricedItem(0, 15), 250, 0, 294},
-        {"+16 above 255 is capped", pricedItem(0, 16), 250, 0, 255},
-        {"+16 below 255", pricedItem(0, 16), 20, 0, 59},
-        {"own excellent meaning", with(pricedItem(19), 0x01, 0), 20, 0, 20},
-        {"staffs use the magic durability", pricedItem(160, 1), 99, 30, 31},
+        {"+15 excellent", test::makeItem(0, 15, 0, 0x01, 0), 20, 0, 79},
+        {"+15 set item", test::makeItem(0, 15, 0, 0x01, 2), 20, 0, 84},
+        {"+15 is not capped", test::makeItem(0, 15), 250, 0, 294},
+        {"+16 above 255 is capped", test::makeItem(0, 16), 250, 0, 255},
+        {"+16 below 255", test::makeItem(0, 16), 20, 0, 59},
+        {"own excellent meaning", test::makeItem(19, 0, 0, 0x01, 0), 20, 0, 20},
+        {"staffs use the magic durability", test::makeItem(160, 1), 99, 30, 31},
     };
     for (const Case& c : cases) {
         ItemBase base;
@@ -157,16 +145,19 @@ TEST(ItemValue, MaxDurability) {
 }
 
 TEST(ItemRules, ValuableItems) {
-    auto with = [](Item item, int32_t excellent, int32_t set) {
-        item.excellent = excellent;
-        item.set = set;
-        return item;
-    };
     const std::pair<Item, bool> cases[] = {
-        {pricedItem(386), true},          {pricedItem(418), true},       {pricedItem(461), true},
-        {pricedItem(19), true},           {pricedItem(415), true},       {with(pricedItem(5), 0, 1), true},
-        {with(pricedItem(5), 0x04, 0), true}, {pricedItem(5, 5), true},  {pricedItem(5, 4), false},
-        {pricedItem(384 + 8, 7), false},  {pricedItem(448), false},      {with(pricedItem(5), 0, 3), false},
+        {test::makeItem(386), true},
+        {test::makeItem(418), true},
+        {test::makeItem(461), true},
+        {test::makeItem(19), true},
+        {test::makeItem(415), true},
+        {test::makeItem(5, 0, 0, 0, 1), true},     // a set item
+        {test::makeItem(5, 0, 0, 0x04), true},     // excellent
+        {test::makeItem(5, 5), true},
+        {test::makeItem(5, 4), false},
+        {test::makeItem(392, 7), false},
+        {test::makeItem(448), false},
+        {test::makeItem(5, 0, 0, 0, 3), false},    // tier 3 is no set
     };
     for (const auto& [item, valuable] : cases) EXPECT_EQ(client::isValuableItem(item), valuable) << item.index;
 }
@@ -192,12 +183,12 @@ TEST(ItemRules, Unrepairable) {
 
 TEST(ItemRules, RepairAllSumsWornAndBaggedItemsThatLostDurability) {
     std::map<int32_t, Item> bag;
-    bag[0] = pricedItem(0, 0, 10);    // 1234 -> 1200
-    bag[12] = pricedItem(135, 0, 1);  // ammunition is never repaired
-    bag[13] = pricedItem(1, 0, 20);   // at its maximum
-    bag[40] = pricedItem(416, 0, 1);  // a pet
-    bag[75] = pricedItem(2, 0, 5);    // 99 stays 99
-    bag[76] = pricedItem(3, 0, 1);    // the own shop grid is not repaired
+    bag[0] = test::makeItem(0, 0, 10);    // 1234 -> 1200
+    bag[12] = test::makeItem(135, 0, 1);  // ammunition is never repaired
+    bag[13] = test::makeItem(1, 0, 20);   // at its maximum
+    bag[40] = test::makeItem(416, 0, 1);  // a pet
+    bag[75] = test::makeItem(2, 0, 5);    // 99 stays 99
+    bag[76] = test::makeItem(3, 0, 1);    // the own shop grid is not repaired
     const std::map<int32_t, int64_t> values = {{0, 1234}, {1, 5000}, {2, 99}, {3, 7000}, {135, 100}, {416, 100}};
     const int64_t sum = client::repairAllSum(
         bag, [&](const Item& item) { return values.at(item.index); }, [](const Item&) { return 20; });
