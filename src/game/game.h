@@ -136,6 +136,8 @@ public:
     const data::ExtItemDef* extItem(int itemIndex) const;
     // The definition's words, else the extension record's, else zeros.
     calc::ItemBase itemBase(int itemIndex) const;
+    // The item's cells in a grid, as itemCells gives them.
+    void itemSize(int itemIndex, int32_t& width, int32_t& height) const;
     int32_t itemMaxDurability(const Item& item) const;
     // Zen by mode (0 buy, 1 sell, 2 repair base).
     int64_t itemValue(const Item& item, const calc::ItemBase& base, int32_t mode) const;

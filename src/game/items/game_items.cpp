@@ -45,6 +45,12 @@ calc::ItemBase Game::itemBase(int itemIndex) const {
     return {};
 }
 
+void Game::itemSize(int itemIndex, int32_t& width, int32_t& height) const {
+    const ItemCells cells = itemCells(itemIndex);
+    width = cells.width;
+    height = cells.height;
+}
+
 int32_t Game::itemMaxDurability(const Item& item) const {
     if (const data::ExtItemDef* record = extItem(item.index)) return calc::extMaxDurability(item, *record);
     return calc::maxDurability(item, itemBase(item.index));

@@ -69,6 +69,17 @@ TEST(GameItems, WhichTableDescribesAnItem) {
     EXPECT_EQ(g.itemBase(31).price, 4000000000LL);
     EXPECT_EQ(g.itemBase(700).price, 3000);
     EXPECT_EQ(g.itemBase(702), calc::ItemBase{});
+
+    // A width or height below 2 counts as 1; an unknown item is 1 x 1.
+    g.extItems.defs[31].Width = 0;
+    g.extItems.defs[31].Height = 3;
+    int32_t width = 0, height = 0;
+    g.itemSize(31, width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 3);
+    g.itemSize(-1, width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
 }
 
 TEST(GameItems, DurabilityAndValueFollowTheTableThatDescribesTheItem) {
