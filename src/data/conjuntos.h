@@ -41,6 +41,10 @@ public:
 
     void clear();
 
+    // The loader fills the set types only when both set files pass their
+    // check; without them the game has no sets.
+    bool loaded() const { return !typeTable.empty(); }
+
     // The loader's fill: the set types and the records with their names.
     void fill(const std::vector<uint8_t>& setTypes, const std::vector<data::SetOptionRecord>& options);
 

@@ -20,6 +20,7 @@
 #include "data/conjuntos.h"
 #include "data/habilidades.h"
 #include "data/itens.h"
+#include "data/itens_ext.h"
 #include "data/mescla_por.h"
 #include "data/tabelas_classicas.h"
 #include "data/textos_ptbr.h"
@@ -29,6 +30,7 @@
 #include "game/chaos.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/items/character_stats.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
 #include "game/social.h"
@@ -167,6 +169,33 @@ public:
     // The item table's definition, or null when the table is not loaded or
     // has no such item.
     const data::ItemDef* itemDef(int itemIndex) const;
+    // ---- item records, descriptions and values
+    // The extension record of an item the item table does not define: the
+    // later-edition rows' while there are any, else the catalog's; null
+    // when none (or when the table defines the item).
+    const data::ExtItemDef* extItem(int itemIndex) const;
+    // The definition's words, else the extension record's, else zeros.
+    calc::ItemBase itemBase(int itemIndex) const;
+    // The item's cells in a grid, as itemCells gives them.
+    void itemSize(int itemIndex, int32_t& width, int32_t& height) const;
+    int32_t itemMaxDurability(const Item& item) const;
+    // Zen by mode (0 buy, 1 sell, 2 repair base).
+    int64_t itemValue(const Item& item, const calc::ItemBase& base, int32_t mode) const;
+    // The description at the hero's level, with the later edition's
+    // requirements and the horse's own rule.
+    calc::ItemInfo computeItemInfo(const Item& item, const calc::ItemBase& base) const;
+    // The later edition's requirement row of the item, when there is one,
+    // replaces the description's requirements.
+    void applyExtItemStats(const Item& item, calc::ItemInfo& info) const;
+
+    // ---- the hero's worn items and statistics
+    // The worn items as the set rules read them (no slots without set
+    // tables, none for the slot whose item is on the cursor).
+    calc::Equipment equipmentInfo() const;
+    calc::WornItem equippedInfo(int32_t slot) const;
+    calc::StatInput statInput() const;
+    calc::Stats heroAttributes() const;
+
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
     // The first living actor on the tile other than selfId, in id order; 0
@@ -374,6 +403,9 @@ public:
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
+    // Written by the interface: the equipment slot (0..11) whose item the
+    // player carries on the cursor, -1 when none.
+    int32_t heldEquipmentSlot = -1;
     std::array<TradeSlot, kTradeSlots> partnerTradeSlots{};
 
 private:

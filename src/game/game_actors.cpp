@@ -141,8 +141,9 @@ void Game::actorAnimate(Actor& a) {
 }
 
 void Game::heroSpeedsForAnimation(int32_t& attackSpeed, int32_t& magicSpeed) const {
-    attackSpeed = magicSpeed = 0;
-    if (seams.heroSpeeds && !seams.heroSpeeds(*this, attackSpeed, magicSpeed)) attackSpeed = magicSpeed = 0;
+    const calc::Stats stats = heroAttributes();
+    attackSpeed = stats.attackSpeed;
+    magicSpeed = stats.magicSpeed;
 }
 
 void Game::animateParts(Actor& a, bool playerBody) {

@@ -53,9 +53,6 @@ struct GameSeams {
     std::function<void(Game&, const std::function<bool(uint32_t actorId)>& actorShown)> bubbleTick;
 
     // ---- hero and actors
-    // The hero's attack and magic speed from its statistics; false when
-    // they cannot be computed.
-    std::function<bool(const Game&, int32_t& attackSpeed, int32_t& magicSpeed)> heroSpeeds;
     std::function<void(Game&)> timedEffectsTick;
     std::function<void(Game&)> weaponSparkTick;
     std::function<void(Game&)> updateTask;

@@ -117,11 +117,10 @@ void Game::step() {
     // Until the server says how fast the hero attacks, the keepalive carries
     // the speeds of the hero's own statistics.
     const WorldState& w = session.world;
-    int32_t attackSpeed = 0, magicSpeed = 0;
-    if (w.joined && w.attackSpeed + w.magicSpeed == 0 && seams.heroSpeeds &&
-        seams.heroSpeeds(*this, attackSpeed, magicSpeed)) {
-        session.config.keepaliveSpeed1 = static_cast<uint16_t>(attackSpeed);
-        session.config.keepaliveSpeed2 = static_cast<uint16_t>(magicSpeed);
+    if (w.joined && w.attackSpeed + w.magicSpeed == 0) {
+        const calc::Stats stats = heroAttributes();
+        session.config.keepaliveSpeed1 = static_cast<uint16_t>(stats.attackSpeed);
+        session.config.keepaliveSpeed2 = static_cast<uint16_t>(stats.magicSpeed);
     }
 
     for (int n = takeSteps(timers.hud, true); n > 0; --n) {

@@ -481,17 +481,23 @@ TEST(GameStep, FlaresExpireInOrderAndCooldownsFollowTheSkillList) {
 TEST(GameStep, KeepaliveSpeedsComeFromTheHeroUntilTheServerSendsThem) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
-    rig.game.seams.heroSpeeds = [](const Game&, int32_t& attackSpeed, int32_t& magicSpeed) {
-        attackSpeed = 25;
-        magicSpeed = 70000;  // kept to 16 bits
-        return true;
-    };
     rig.steps(1);
     EXPECT_EQ(rig.session.config.keepaliveSpeed1, 0);  // not joined yet
     rig.serverSends(test::joinedFrame(0, 10, 10));
     rig.steps(1);
+    // A class-0 hero without items: agility / 20 and agility / 10.
+    ASSERT_EQ(rig.game.heroClass(), 0);
+    rig.session.world.agility = 500;
+    rig.steps(1);
     EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
-    EXPECT_EQ(rig.session.config.keepaliveSpeed2, uint16_t(70000));
+    EXPECT_EQ(rig.session.config.keepaliveSpeed2, 50);
+
+    // Once the server has said how fast the hero is, its numbers stay.
+    rig.session.world.attackSpeed = 7;
+    rig.session.world.agility = 1000;
+    rig.steps(1);
+    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
+    EXPECT_EQ(rig.session.config.keepaliveSpeed2, 50);
 }
 
 TEST(GameStep, CameraFollowsTheHero) {

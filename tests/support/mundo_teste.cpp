@@ -5,11 +5,13 @@
 
 namespace ovira::test {
 
-Item makeItem(int32_t index, int16_t level, int32_t durability) {
+Item makeItem(int32_t index, int16_t level, int32_t durability, int32_t excellent, int32_t set) {
     Item item;
     item.index = index;
     item.level = level;
     item.durability = durability;
+    item.excellent = excellent;
+    item.set = set;
     return item;
 }
 

@@ -12,8 +12,9 @@
 
 namespace ovira::test {
 
-// An item with the given number and level (other fields 0, durability d).
-Item makeItem(int32_t index, int16_t level = 0, int32_t durability = 0);
+// An item with the given number, level, durability, excellent bits and set
+// byte (other fields 0).
+Item makeItem(int32_t index, int16_t level = 0, int32_t durability = 0, int32_t excellent = 0, int32_t set = 0);
 
 // Appends the five-byte form of item.
 Bytes& putItem(Bytes& out, const Item& item);
