@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "game/blend.h"
 #include "game/game.h"
+#include "game/game_rules.h"
+#include "game/siege_estado.h"
 #include "game/picking.h"
 #include "support/jogo_teste.h"
 
@@ -259,6 +262,135 @@ TEST(GameCamera, ActorsOutsideTheViewAreNotVisibleButTheHeroAlwaysIs) {
     EXPECT_TRUE(g.actorVisible(g.actors[1]));
     EXPECT_TRUE(g.actorVisible(g.actors[2]));
     EXPECT_FALSE(g.actorVisible(g.actors[3]));
+}
+
+gfx::Placed placedAt(int32_t type, gfx::V3 position) {
+    gfx::Placed p;
+    p.type = type;
+    p.position = position;
+    return p;
+}
+
+TEST(GameCamera, UsablePlacedObjectsArePickedUnlessTheSiegeLocksThem) {
+    struct Case {
+        int32_t map, type;
+        bool siegeLock;
+        bool picked;
+    };
+    const Case cases[] = {
+        {0, 6, false, true},    // a usable object
+        {0, 7, false, false},   // scenery
+        {30, 84, false, true},
+        {30, 84, true, false},  // the castle's objects are locked during the siege
+        {30, 77, false, true},  // the gate lever counts for the pick
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.map << "/" << c.type);
+        GameRig rig;
+        Game& g = rig.game;
+        lookAtTile(g);
+        g.mapNumber = c.map;
+        g.world.placed = {placedAt(3, {0, 0, 0}), placedAt(c.type, {kCentre, kCentre, 0})};
+        siege::of(rig.session.world).objectLock = c.siegeLock;
+        const PickTarget t = pickAtPoint(g, {kCentre, kCentre, 0});
+        if (c.picked) {
+            EXPECT_EQ(t, (PickTarget{4, kTile, kTile, 1}));
+        } else {
+            EXPECT_EQ(t.kind, 1);
+        }
+    }
+}
+
+TEST(GameCamera, ActorsOnApartGroundArePickedOnlyFromIt) {
+    for (int32_t heroGround : {0, 4}) {
+        SCOPED_TRACE(heroGround);
+        GameRig rig;
+        Game& g = rig.game;
+        lookAtTile(g);
+        g.mapNumber = 0;
+        g.world.terrain.layers.layer1.assign(client::kGridCells, 0);
+        g.world.terrain.layers.layer1[size_t(kTile) * 256 + kTile] = 4;
+        g.world.terrain.layers.layer1[size_t(kTile + 30) * 256 + kTile + 30] = uint8_t(heroGround);
+        rig.session.world.heroId = 1;
+        g.actors[1] = test::actorOnTile(1, client::kActorPlayer, kTile + 30, kTile + 30);
+        g.actors[30] = test::actorOnTile(30, client::kActorMonster, kTile, kTile);
+        EXPECT_EQ(pickAtPoint(g, {kCentre, kCentre, 0}).kind, heroGround == 4 ? 2 : 1);
+    }
+}
+
+TEST(GameCamera, ObjectUnderThePointAndTheFocusHighlights) {
+    GameRig rig;
+    Game& g = rig.game;
+    lookAtTile(g);
+    g.mapNumber = 0;
+    rig.session.world.heroId = 1;
+    g.actors[1] = test::actorOnTile(1, client::kActorPlayer, kTile, kTile);
+    const gfx::V3 here(kCentre, kCentre, 0);
+    const gfx::V3 nearer = here + gfx::V3(40, -40, 0);  // towards the eye
+    g.world.placed = {placedAt(6, here), placedAt(145, nearer), placedAt(60, here),
+                      placedAt(6, {kCentre + 9000, kCentre, 0}), placedAt(7, here)};
+    float x = 0, y = 0;
+    pixelOf(g, here, x, y);
+    // 6 and 145 are both under the point; the one nearer to the eye wins.
+    // 60 only shows effects and 7 is not usable.
+    EXPECT_EQ(g.objectAtScreen(g.camera, x, y - 20, kWidth, kHeight), 1);
+    g.world.placed[1].type = 7;
+    EXPECT_EQ(g.objectAtScreen(g.camera, x, y - 20, kWidth, kHeight), 0);
+    EXPECT_EQ(g.objectAtScreen(g.camera, x + 31, y, kWidth, kHeight), -1);
+    EXPECT_EQ(g.objectAtScreen(g.camera, x, y - 95, kWidth, kHeight), -1);
+
+    g.focusNearestObject(0);
+    EXPECT_EQ(g.objectFocus.highlight, (std::vector<float>{1.5f, 0, 0, 0, 0}));
+    EXPECT_EQ(g.focusedObject(), 6);
+    g.world.placed[1].type = 145;
+    g.focusNearestObject(-1);
+    EXPECT_EQ(g.objectFocus.highlight, (std::vector<float>{0.2f, 0.2f, 0, 0, 0}));
+    EXPECT_EQ(g.focusedObject(), -1);
+    // On the castle map during the siege nothing takes the focus.
+    g.mapNumber = 30;
+    g.siegeMode = true;
+    g.focusNearestObject(0);
+    EXPECT_EQ(g.objectFocus.highlight.size(), 5u);
+    EXPECT_EQ(g.focusedObject(), -1);
+}
+
+TEST(GameCamera, PickBoxesAndObjectUse) {
+    struct Case {
+        int32_t body, monster;
+        gfx::V3 min, max;
+    };
+    const Case cases[] = {
+        {320, 0, {-60, -60, 0}, {50, 50, 150}},   {325, 0, {-60, -60, 0}, {50, 50, 80}},
+        {358, 0, {-60, -60, 0}, {70, 70, 250}},   {356, 0, {-60, -60, 0}, {100, 100, 150}},
+        {379, 0, {-90, -50, 0}, {90, 50, 200}},   {380, 0, {-120, -120, 0}, {100, 100, 300}},
+        {497, 0, {-60, -60, 0}, {40, 40, 120}},   {392, 0, {-140, -140, 0}, {140, 140, 300}},
+        {485, 0, {-200, -50, -100}, {200, 50, 100}}, {380, 37, {-120, -120, 0}, {200, 150, 280}},
+    };
+    for (const Case& c : cases) {
+        const client::PickBox b = client::actorPickBox(c.body, c.monster);
+        EXPECT_EQ(b.min, c.min) << c.body;
+        EXPECT_EQ(b.max, c.max) << c.body;
+    }
+    EXPECT_EQ(client::objectPickBox(0, 1).max, (gfx::V3{150, 150, 500}));
+    EXPECT_EQ(client::objectPickBox(1, 60).max, (gfx::V3{40, 40, 160}));
+    EXPECT_EQ(client::objectPickBox(2, 91).max, (gfx::V3{40, 40, 160}));
+    EXPECT_EQ(client::objectPickBox(2, 60).max, (gfx::V3{40, 40, 80}));
+
+    EXPECT_EQ(client::objectInteraction(0, 133, false), (client::ObjectInteraction{2, true}));
+    EXPECT_EQ(client::objectInteraction(3, 38, false), (client::ObjectInteraction{3, true}));
+    EXPECT_EQ(client::objectInteraction(2, 45, false), (client::ObjectInteraction{1, false}));
+    EXPECT_EQ(client::objectInteraction(30, 77, false), client::ObjectInteraction{});
+    EXPECT_EQ(client::objectInteraction(4, 6, false), client::ObjectInteraction{});
+}
+
+TEST(GameCamera, BlendsTakeTheShortArcAndJumpsShowAtOnce) {
+    EXPECT_FLOAT_EQ(client::lerpAngle(350, 10, 0.5f), 360.0f);
+    EXPECT_FLOAT_EQ(client::lerpAngle(10, 350, 0.25f), 5.0f);
+    const client::PoseSample prev{{0, 0, 0}, 0, true};
+    EXPECT_EQ(client::blendPose(prev, {{100, 0, 0}, 90, true}, 0.5f).position, (gfx::V3{50, 0, 0}));
+    EXPECT_EQ(client::blendPose(prev, {{201, 0, 0}, 90, true}, 0.5f).position, (gfx::V3{201, 0, 0}));
+    EXPECT_EQ(client::blendPose({{0, 0, 0}, 0, false}, {{100, 0, 0}, 90, true}, 0.5f).position,
+              (gfx::V3{100, 0, 0}));
 }
 
 }  // namespace
