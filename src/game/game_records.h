@@ -181,13 +181,10 @@ struct CameraRig {
     float cameraKick = 0;  // a pitch offset that map effects raise
 };
 
-// What the input queue folds into the game at every step for the picking
-// and the statistics.
+// What the input queue folds into the game at every step for the picking.
 struct InputFold {
     bool modifierHeld = false;   // the pick-order key is down
     bool overWindowItem = false; // the pointer is over an item in a window: ground items are not picked
-    int32_t hoverActor = -1;     // the actor under the pointer
-    int32_t characterSlot = -1;  // the equipment slot under the pointer in the character window
 };
 
 // The placed objects the hero can use: their highlight values (one per

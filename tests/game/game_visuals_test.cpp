@@ -3,6 +3,7 @@
 // death steps, hit shocks; and the model setup from catalog rows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -446,6 +447,70 @@ TEST(GameVisuals, ModelSetupFromACatalogRow) {
     g.actorSound(a, true);
     ASSERT_EQ(g.soundEvents.size(), 1u);
     EXPECT_EQ(g.soundEvents[0].path, "Sound/mCriatura.wav");
+}
+
+TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
+    GameRig rig;
+    Game& g = rig.game;
+    std::vector<client::TrailQuery> queries;
+    client::TrailDecision decision;
+    decision.draw = true;
+    decision.ends = {1, 0};
+    decision.sampled = true;
+    g.seams.fx.trailRule = [&](const client::TrailQuery& q) {
+        queries.push_back(q);
+        return decision;
+    };
+    std::vector<std::pair<gfx::V3, gfx::V3>> points;
+    g.seams.fx.trailPoint = [&](Game&, Actor&, gfx::V3 first, gfx::V3 second) { points.emplace_back(first, second); };
+    std::vector<float> framesAsked;
+    // Bone i sits i units along x.
+    const Game::BoneSource bones = [&](float frame) {
+        framesAsked.push_back(frame);
+        std::vector<gfx::M4> out;
+        for (int i = 0; i < 50; ++i) out.push_back(gfx::translation({float(i), 0, 0}));
+        return out;
+    };
+    Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    a.modelPath = "Player/Player.bmd";
+    a.appearance.rightHand = 136;
+    a.appearance.rightLevel = 7;
+    a.action = 40;
+    a.frame = 2;
+    a.animSpeed = 0.5f;
+    g.stepClock = 12.5;
+    g.weaponBlur(a, bones);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].model, 497);
+    EXPECT_EQ(queries[0].monsterIndex, -1);
+    EXPECT_EQ(queries[0].action, 40);
+    EXPECT_EQ(queries[0].weaponModels, (std::array<int32_t, 2>{641, -1}));
+    EXPECT_EQ(queries[0].weaponValues, (std::array<int32_t, 2>{7, 0}));
+    EXPECT_EQ(a.blurTime, 12.5);
+    ASSERT_EQ(framesAsked.size(), 10u);
+    EXPECT_FLOAT_EQ(framesAsked[0], 1.5f);
+    EXPECT_FLOAT_EQ(framesAsked[9], 1.95f);
+    ASSERT_EQ(points.size(), 10u);
+    // The first end follows the second hand bone (42), the other the first (33).
+    EXPECT_EQ(points[0].first, (gfx::V3{1092, 1050, 0}));
+    EXPECT_EQ(points[0].second, (gfx::V3{1083, 1050, 0}));
+
+    // With a live trail the start time stays; unsampled, one point a step.
+    gfx::Trail live;
+    live.live = true;
+    live.actorId = 3;
+    g.trails.slots[4] = live;
+    g.stepClock = 13;
+    decision.sampled = false;
+    framesAsked.clear();
+    g.weaponBlur(a, bones);
+    EXPECT_EQ(a.blurTime, 12.5);
+    EXPECT_EQ(framesAsked, std::vector<float>{2.0f});
+
+    // No action, no trail.
+    a.action = -1;
+    g.weaponBlur(a, bones);
+    EXPECT_EQ(queries.size(), 2u);
 }
 
 }  // namespace
