@@ -513,5 +513,34 @@ TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
     EXPECT_EQ(queries.size(), 2u);
 }
 
+TEST(GameVisuals, HandPointFollowsTheHandBoneOfThePosedBody) {
+    GameRig rig;
+    Game& g = rig.game;
+    // One action of one key; bone i rests i units along x, unrotated.
+    auto model = std::make_shared<data::BmdModel>();
+    model->actions.resize(1);
+    model->actions[0].keyCount = 1;
+    for (int i = 0; i < 43; ++i) {
+        data::BmdBone bone;
+        bone.keys = {float(i), 0, 0, 0, 0, 0};
+        model->bones.push_back(bone);
+    }
+    g.models["Player/Player.bmd"] = model;
+    Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    a.modelPath = "Player/Player.bmd";
+    a.action = 0;
+    a.prevAction = 0;
+    a.facing = 90;
+    a.scale = 2;
+    EXPECT_EQ(g.handPoint(a, false, {}), (gfx::V3{1050, 1050 + 66, 0}));
+    EXPECT_EQ(g.handPoint(a, true, {0, 0, 5}), (gfx::V3{1050, 1050 + 84, 10}));
+    // A monster, or a body without the bone: 100 above the feet.
+    Actor monster = a;
+    monster.kind = client::kActorMonster;
+    EXPECT_EQ(g.handPoint(monster, false, {}), (gfx::V3{1050, 1050, 100}));
+    model->bones.resize(40);
+    EXPECT_EQ(g.handPoint(a, true, {}), (gfx::V3{1050, 1050, 100}));
+}
+
 }  // namespace
 }  // namespace ovira
