@@ -393,5 +393,20 @@ TEST(GameCamera, BlendsTakeTheShortArcAndJumpsShowAtOnce) {
               (gfx::V3{100, 0, 0}));
 }
 
+TEST(GameCamera, DrawnPositionBlendsFromTheLastStep) {
+    GameRig rig;
+    Game& g = rig.game;
+    Actor a = test::actorOnTile(3, client::kActorMonster, 10, 10);
+    a.prevState.position = {950, 1050, 0};
+    a.prevState.valid = true;
+    g.stepAccumulator = 0.02;  // half a step
+    EXPECT_EQ(g.drawPosition(a), (gfx::V3{1000, 1050, 0}));
+    a.prevState.valid = false;  // taken on another map
+    EXPECT_EQ(g.drawPosition(a), a.position());
+    a.prevState.valid = true;
+    a.prevState.position = {700, 1050, 0};  // a jump
+    EXPECT_EQ(g.drawPosition(a), a.position());
+}
+
 }  // namespace
 }  // namespace ovira
