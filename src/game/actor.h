@@ -128,6 +128,11 @@ struct Actor {
     float scale = 1.0f;
     bool modelReady = false;  // only actors with the flag are drawn
     int32_t bodyId = -1;
+    // The catalog row's render-mode word (-1 none) and the two light values
+    // the model draw starts from.
+    int32_t glowKind = -1;
+    float glowA = 1.0f;
+    float glowC = 0;
     gfx::MaterialState idleFx;
     float headYaw = 0, headPitch = 0;
     float headYawTarget = 0, headPitchTarget = 0;

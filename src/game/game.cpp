@@ -65,12 +65,6 @@ int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t 
     return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle) : -1;
 }
 
-bool Game::actorVisible(const Actor& actor) const {
-    if (heroActor() == &actor) return true;
-    // Until the camera's view test is installed every actor counts as seen.
-    return seams.actorVisible ? seams.actorVisible(*this, actor) : true;
-}
-
 float Game::measureText(const std::string& s) const {
     if (textWidth) return textWidth(s);
     // Six units per character: continuation bytes of UTF-8 do not count.

@@ -33,6 +33,7 @@
 #include "game/items/character_stats.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
+#include "game/picking.h"
 #include "game/social.h"
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/effect_pools.h"
@@ -135,6 +136,30 @@ public:
     // fixed-mode rig places it.
     void followCamera(double t);
 
+    // ---- camera, projection and picking
+    // The camera of the frame being drawn: blended from the last step's
+    // unless it jumped.
+    gfx::Camera drawCamera() const;
+    // The actor's position for the frame being drawn.
+    gfx::V3 drawPosition(const Actor& actor) const;
+    // Pixels, y downwards, through the drawn camera; false behind it.
+    bool toScreen(gfx::V3 point, int width, int height, float& x, float& y) const;
+    // What lies under the mouse: an actor, a ground item, a placed object or
+    // the ground, in the order the hero's state asks for.
+    PickTarget pickAt(const gfx::Camera& camera, float mouseX, float mouseY, int width, int height);
+    // The ground tile under the mouse; kind 0 for the sky.
+    PickTarget pickGround(const gfx::Camera& camera, float mouseX, float mouseY, int width, int height) const;
+    // The locked target while the lock holds, else what lies under the mouse.
+    PickTarget hoverTarget(const gfx::Camera& camera, float mouseX, float mouseY, int width, int height);
+    // Index of the usable placed object drawn under the point, -1 none.
+    int objectAtScreen(const gfx::Camera& camera, float mouseX, float mouseY, int width, int height) const;
+    // Lights the usable objects in view and focuses the given one.
+    void focusNearestObject(int index);
+    // The type of the focused placed object, -1 none.
+    int focusedObject() const;
+    void rotateCamera(float degrees);
+    void zoomCamera(float delta);
+
     // ---- network pump, leaving the world, map loading
     void pumpNetwork();
     // Brings the loaded map in line with the world state's map number; a
@@ -163,6 +188,8 @@ public:
     bool inSafeZone(const Actor& actor) const;
     bool heroInSafeZone() const;
     int32_t heroGroundTexture() const;
+    // The first tile layer's byte at the actor's tile; -1 without the layer.
+    int32_t groundTexture(const Actor& actor) const;
     // The attribute grid as the path finder and the map windows read it.
     TileGrid walkGrid() const;
     float heightAt(float x, float y) const;
@@ -239,6 +266,43 @@ public:
     // Spin, slide and bounce; true while a slide runs.
     bool specialMotion(Actor& actor);
     void slideStep(Actor& actor);
+
+    // ---- skill, hit and death visuals of actors; model setup
+    // Runs a call list of the effect rules for the actor; the target may be
+    // null.
+    void applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& calls, const Actor* target);
+    // The effects of one weapon swing; kind is a style character ('.', '3',
+    // '4') or 0.
+    void swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra, const Actor& other);
+    // World point of the right or left hand of a posed player body; 100
+    // above the feet otherwise.
+    gfx::V3 handPoint(const Actor& actor, bool left, gfx::V3 offset);
+    // Effect `effectId` at up to 20 random vertices of one mesh of the body.
+    void meshSparks(Actor& actor, int32_t row, int32_t effectId);
+    // The sparks of glowing weapons, once per step.
+    void weaponSparkTick();
+    void deathBlood(Actor& actor);
+    // One 40 ms step of a dying body.
+    void deathTick(Actor& actor);
+    // One step of the hit-shock shaking; an empty bone list uses the pose.
+    void skeletonShock(Actor& actor, const std::vector<gfx::skillfx::Bone>& bones);
+    // Bone matrices of the actor's body at a frame.
+    using BoneSource = std::function<std::vector<gfx::M4>(float frame)>;
+    // One step of the weapon trail.
+    void weaponBlur(Actor& actor, const BoneSource& bones = {});
+    // The idle sound of the bone-burst bodies.
+    void actorSound(Actor& actor, bool reseed);
+    // Fills the actor's body, parts, attachments and scale from the catalog.
+    void setupActorModel(Actor& actor);
+
+    // ---- damage numbers, name colours and speech bubbles
+    int32_t pkLevel(const Actor& actor) const;
+    // 0xAABBGGRR.
+    static uint32_t pkColor(int32_t level);
+    // Where an actor's name and bubble sit.
+    float bubbleHeight(const Actor& actor) const;
+    // False when the actor is out of view or the bubble list is full.
+    bool speechBubble(Actor& actor, const std::string& text, int value);
 
     // ---- small services of the step
     // Queues a sound for the shell's audio; positional at the actor when an
@@ -329,10 +393,12 @@ public:
     std::map<std::string, std::vector<ActionInfo>> actionLists;
     std::map<int32_t, float> imageWidths;
 
-    // ---- camera
+    // ---- camera, picking and the input folded into the step
     gfx::Camera camera;
     CameraRig cameraRig;
     float viewAspect = 16.0f / 9.0f;
+    ObjectFocus objectFocus;
+    InputFold inputFold;
 
     // ---- tables the lookups read; filled by the table loaders (the item
     // and skill tables are those of the base)
@@ -365,6 +431,9 @@ public:
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);
     std::vector<Flare> flares;
+    std::vector<QueuedRecord> queuedRecords;  // one-shot, moved into the next frame
+    // Ground items by id; the scene filling adds them as it draws them.
+    mutable std::map<int32_t, DropRecord> drops;
     std::vector<SoundEvent> soundEvents;
     GameStatistics statistics;
 
@@ -378,6 +447,12 @@ public:
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);
     std::map<uint32_t, gfx::Raven> ravens;  // by owner
     gfx::AmbientCreatures ambient;
+    uint8_t swingCounter = 0;  // weapon swings, read by effect spawns
+    uint32_t burstSeed = 1;    // the spark ring of a swing draws from its own generator
+    uint32_t sparkSteps = 0;   // steps seen by the weapon sparks
+    // An actor of the first creature model was set up: the bone-burst
+    // bodies may use its idle sound.
+    bool creatureSound = false;
 
     // ---- chat, notices, messenger, party
     ChatLog chatLog;
@@ -410,6 +485,18 @@ public:
 
 private:
     bool isHeroId(const Actor& actor) const;
+    // The bone matrices of the actor's current pose, blended from its
+    // previous key; empty without a loaded model or an action.
+    std::vector<gfx::M4> poseBones(const Actor& actor);
+    // translation x rotation about z x scale of the actor.
+    gfx::M4 modelTransform(const Actor& actor) const;
+    // The skill number of a skill-list slot (slots 120..123 stand for
+    // themselves), 0 when none; and the slot of a skill number, -1 when
+    // absent.
+    int32_t skillOfSlot(int32_t slot) const;
+    int32_t slotOfSkill(int32_t skill) const;
+    // The rectangle limit of the fixed-eye view: the cursor record's width.
+    int viewWidth() const;
     // A new movement state with its timers at 0.
     void enterState(Actor& actor, int32_t state);
     // Advances the frame of the current action; false when it wrapped or

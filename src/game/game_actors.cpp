@@ -8,6 +8,7 @@
 
 #include "data/regras_monstro.h"
 #include "game/game.h"
+#include "game/game_rules.h"
 
 namespace ovira::client {
 
@@ -27,7 +28,6 @@ constexpr int32_t kNpcTwoHandedStand = 257;
 constexpr int32_t kHeldBody = 197;
 constexpr int32_t kHeldAction = 1;
 constexpr float kHeldFrame = 8.0f;
-const char* const kPlayerModelPath = "Player/Player.bmd";
 // The player body this client's action numbers are laid out for.
 constexpr size_t kPlayerModelActions = 163;
 
@@ -73,7 +73,7 @@ void Game::actorTick(Actor& a, double dt) {
 
     if (a.dying.step != 0 || a.deathCount > 0) {
         runCapped(a.deathAcc, dt, [&] {
-            if (seams.deathTick) seams.deathTick(*this, a);
+            deathTick(a);
         });
     }
 
@@ -82,7 +82,7 @@ void Game::actorTick(Actor& a, double dt) {
         const bool hero = isHeroId(a);
         runCapped(a.animAcc, dt, [&] {
             actorAnimate(a);
-            if (a.shockSteps > 0 && seams.skeletonShock) seams.skeletonShock(*this, a);
+            if (a.shockSteps > 0) skeletonShock(a, {});
             if (!a.dead) {
                 if (hero && a.fadePhase == 1) {
                     a.alpha -= kFadeOutStep;
@@ -91,7 +91,7 @@ void Game::actorTick(Actor& a, double dt) {
                 a.alpha = std::clamp(a.alpha + (a.targetAlpha - a.alpha) * kAlphaApproach, 0.0f, 1.0f);
                 if (seams.attackStep) seams.attackStep(*this, a);
             }
-            if (seams.weaponBlur) seams.weaponBlur(*this, a);
+            weaponBlur(a);
             headTurn(a);
             if (hero && a.kind == kActorPlayer && seams.footsteps) seams.footsteps(*this, a);
             if (a.bodyId >= 0) {
@@ -190,7 +190,7 @@ void Game::animateParts(Actor& a, bool playerBody) {
 
 void Game::npcIdleTalk(Actor& a) {
     auto say = [&](int32_t number) {
-        if (number >= 0 && seams.speechBubble) seams.speechBubble(*this, a, text(number, ""), 0);
+        if (number >= 0) speechBubble(a, text(number, ""), 0);
     };
     say(npcChatterText(a.monsterIndex, mapNumber, random()));
     say(chatterTimer.next(nowMs(), a.monsterIndex == kNpcWithFixedFacing));
@@ -222,7 +222,7 @@ bool Game::advanceFrame(Actor& a, const ActionInfo& info, bool playerBody) {
 void Game::animationEnded(Actor& a, bool playerBody) {
     if (!a.bloodDone && gfx::isDeathAction(playerBody, a.bodyId, a.action)) {
         a.bloodDone = true;
-        if (seams.deathBlood) seams.deathBlood(*this, a);
+        deathBlood(a);
     }
 
     if (a.kind == kActorNpc && a.monsterIndex == kNpcWithFixedFacing && a.state == kStateStand &&
@@ -230,7 +230,7 @@ void Game::animationEnded(Actor& a, bool playerBody) {
         const int32_t first = random();
         const int32_t second = a.action == 1 ? random() : 0;
         const NpcIdleChoice choice = npcIdleChoice(a.action, mapNumber, first, second);
-        if (choice.text >= 0 && seams.speechBubble) seams.speechBubble(*this, a, text(choice.text, ""), 0);
+        if (choice.text >= 0) speechBubble(a, text(choice.text, ""), 0);
         setAction(a, choice.nextAction);
         return;
     }
@@ -320,8 +320,7 @@ void Game::stateAction(Actor& a) {
                 const int stand = standAction(a);
                 setAction(a, stand);
                 a.lastStateAction = stand;
-                if (boneBurstKind(a.effectKind) && (random() & 15) == 0 && seams.specialIdleSound)
-                    seams.specialIdleSound(*this, a);
+                if (boneBurstKind(a.effectKind) && (random() & 15) == 0) actorSound(a, false);
             } else {
                 setAction(a, 0);
                 if (a.kind == kActorMonster && (random() & 15) == 0 && seams.actorSound) seams.actorSound(*this, a, 0);

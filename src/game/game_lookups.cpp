@@ -96,9 +96,29 @@ bool Game::heroInSafeZone() const {
 
 int32_t Game::heroGroundTexture() const {
     const Actor* hero = heroActor();
+    return hero ? groundTexture(*hero) : -1;
+}
+
+int32_t Game::groundTexture(const Actor& actor) const {
     const std::vector<uint8_t>& layer = world.terrain.layers.layer1;
-    if (!hero || layer.size() != kGridCells) return -1;
-    return layer[tileIndex(*hero)];
+    if (layer.size() != kGridCells) return -1;
+    return layer[tileIndex(actor)];
+}
+
+int32_t Game::skillOfSlot(int32_t slot) const {
+    // The four slots past the skill list stand for their own numbers.
+    if (slot >= 120 && slot <= 123) return slot;
+    for (const SkillEntry& e : session.world.skills) {
+        if (e.slot == slot) return e.skill;
+    }
+    return 0;
+}
+
+int32_t Game::slotOfSkill(int32_t skill) const {
+    for (const SkillEntry& e : session.world.skills) {
+        if (e.skill == skill) return e.slot;
+    }
+    return -1;
 }
 
 TileGrid Game::walkGrid() const {

@@ -59,6 +59,17 @@ struct Flare {
     double duration = 0;
 };
 
+// One textured quad of a damage number: its offset from the number's world
+// x and y, its size, and the part of the digit strip it shows (left, top,
+// right, bottom).
+struct DigitQuad {
+    float dx = 0, dy = 0;
+    float width = 0, height = 0;
+    float left = 0, top = 0, right = 0, bottom = 0;
+
+    friend bool operator==(const DigitQuad&, const DigitQuad&) = default;
+};
+
 // A floating damage number.
 struct DamageNumber {
     bool alive = false;
@@ -70,6 +81,11 @@ struct DamageNumber {
     bool rising = true;
     float age = 10.0f;  // the rise per step while rising
     float prevZ = 0;
+
+    // The fade: opaque from an age of 2.5, invisible at 0.
+    float alpha() const;
+    // The miss picture, or one quad per decimal digit from the left.
+    std::vector<DigitQuad> layout() const;
 };
 
 inline constexpr size_t kDamageNumbers = 100;
@@ -170,6 +186,36 @@ struct CameraRig {
     float distance = 1000.0f;
     float heightOffset = -88.0f;
     float cameraKick = 0;  // a pitch offset that map effects raise
+};
+
+// What the input queue folds into the game at every step for the picking.
+struct InputFold {
+    bool modifierHeld = false;   // the pick-order key is down
+    bool overWindowItem = false; // the pointer is over an item in a window: ground items are not picked
+};
+
+// The placed objects the hero can use: their highlight values (one per
+// placed object, built for one map) and the one in focus.
+struct ObjectFocus {
+    int32_t map = -1;
+    std::vector<float> highlight;
+    int32_t focused = -1;  // index, -1 none
+};
+
+// A record the skill calls queue for the next frame on the maps 24..29.
+struct QueuedRecord {
+    int32_t x = 0, y = 0;
+    int32_t value = 0;
+    int32_t kind = 0;
+
+    friend bool operator==(const QueuedRecord&, const QueuedRecord&) = default;
+};
+
+// When a ground item was first seen, and whether it tumbles down as a
+// fresh drop.
+struct DropRecord {
+    double dropTime = 0;
+    bool tumble = false;
 };
 
 // The Dedez Avovuv idle check: where the hero stood and since when.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace ovira::rules {
 
@@ -9,3 +10,25 @@ namespace ovira::rules {
 int32_t directionOf(float degrees);
 
 }  // namespace ovira::rules
+
+namespace ovira::client {
+
+// The body model of players.
+inline constexpr const char* kPlayerModelPath = "Player/Player.bmd";
+
+// The model number of a body path: 497 for the player body, monster number +
+// 319 for a monster model, -1 for anything else.
+int32_t bodyModelNumber(std::string_view path);
+
+// How the hero uses a placed object: kind 0 not at all, 1 to 3 by the
+// object action of that kind; and whether the hero turns to face it.
+struct ObjectInteraction {
+    int32_t kind = 0;
+    bool faces = false;
+
+    friend bool operator==(const ObjectInteraction&, const ObjectInteraction&) = default;
+};
+// siegeFlag lets the castle map's gate lever (type 77) be used.
+ObjectInteraction objectInteraction(int32_t map, int32_t type, bool siegeFlag);
+
+}  // namespace ovira::client

@@ -14,6 +14,7 @@
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
 #include "game/chaos.h"
+#include "game/effect_seams.h"
 #include "game/game_records.h"
 #include "gfx/math/math3d.h"
 #include "net/quadros.h"
@@ -54,30 +55,24 @@ struct GameSeams {
 
     // ---- hero and actors
     std::function<void(Game&)> timedEffectsTick;
-    std::function<void(Game&)> weaponSparkTick;
     std::function<void(Game&)> updateTask;
-    // Whether the actor can be seen by the game camera.
-    std::function<bool(const Game&, const Actor&)> actorVisible;
 
     // ---- the actor step: visuals, sounds and attacks of each actor
-    // One 40 ms step of a dying body.
-    std::function<void(Game&, Actor&)> deathTick;
-    // One step of the hit-shock shaking.
-    std::function<void(Game&, Actor&)> skeletonShock;
     // One step of the running attack or skill.
     std::function<void(Game&, Actor&)> attackStep;
-    // One step of the weapon trail.
-    std::function<void(Game&, Actor&)> weaponBlur;
-    // The blood of a death, once per death.
-    std::function<void(Game&, Actor&)> deathBlood;
     // The per-step effects of a monster body at that light intensity.
     std::function<void(Game&, Actor&, float intensity)> monsterTickFx;
     // One of the model's sounds: kind 0 idle, 1 attack, 2 death.
     std::function<void(Game&, Actor&, int kind)> actorSound;
-    // The idle sound of the bone-burst bodies.
-    std::function<void(Game&, Actor&)> specialIdleSound;
-    // A speech bubble over the actor; false when it could not be shown.
-    std::function<bool(Game&, Actor&, const std::string& text, int mode)> speechBubble;
+    // The bubble list takes a bubble over the actor with its shown name and
+    // colour kind (the guild lines are the bubble code's); false when no
+    // slot was free.
+    std::function<bool(Game&, const Actor&, const std::string& name, const std::string& text, int mode,
+                       int colourKind)>
+        showBubble;
+    // Height of a name or bubble above a body's origin, by body model number
+    // and monster number (-1 for players).
+    std::function<float(int32_t model, int32_t monster)> headHeight;
     // The footsteps of the hero's walk cycle in this animation step: the
     // sound rules say whether its action is a walk, which of its step marks
     // the frame passed (kept in stepMarks) and what each sounds like.
@@ -93,6 +88,9 @@ struct GameSeams {
     // ---- camera
     // Places the fixed-mode camera behind the hero.
     std::function<void(Game&, gfx::V3 heroPosition, int32_t tileAttribute, int64_t nowMs)> cameraRig;
+
+    // ---- the effect services of the actor visuals
+    EffectSeams fx;
 
     // ---- effects, once per 0.04 s of the effect timer
     // Starts an effect; the slot, or -1.

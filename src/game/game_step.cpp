@@ -111,7 +111,7 @@ void Game::step() {
     for (int n = takeSteps(timers.actorFx, false); n > 0; --n) {
         if (!nowInWorld) continue;
         callIf(seams.timedEffectsTick, *this);
-        callIf(seams.weaponSparkTick, *this);
+        weaponSparkTick();
     }
 
     // Until the server says how fast the hero attacks, the keepalive carries

@@ -165,13 +165,14 @@ TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     Game& g = rig.game;
     rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));  // monster 0, body 319
     int bleeds = 0;
-    g.seams.deathBlood = [&](Game&, Actor& a) {
+    g.seams.fx.bloodAtBones = [&](Game& game, int32_t body, const client::BonePointFn&, gfx::V3) {
         ++bleeds;
-        EXPECT_EQ(a.action, 6);
+        EXPECT_EQ(body, 320);
+        EXPECT_EQ(game.actors[70].action, 6);
     };
     Actor a = test::actorOnTile(70, client::kActorMonster, 20, 20);
     a.modelPath = "Monster/Monster01.bmd";
-    a.bodyId = 319;
+    a.bodyId = 320;  // a body that bleeds at its bones
     g.actors[70] = a;
 
     rig.steps(1);  // no action yet: the standing action is chosen
@@ -213,9 +214,15 @@ TEST(GameActors, AnimationStepCallsTheBodysServicesInOrder) {
     Game& g = rig.game;
     rig.root.write("Monster/Monster12.bmd", modelWithActions(8, 4));  // body 330
     std::vector<std::string> calls;
-    g.seams.skeletonShock = [&](Game&, Actor&) { calls.push_back("shock"); };
+    g.seams.fx.shockCalls = [&](Game&, const std::vector<gfx::skillfx::Bone>&, gfx::V3) {
+        calls.push_back("shock");
+        return std::vector<gfx::skillfx::Call>{};
+    };
     g.seams.attackStep = [&](Game&, Actor&) { calls.push_back("attack"); };
-    g.seams.weaponBlur = [&](Game&, Actor&) { calls.push_back("blur"); };
+    g.seams.fx.trailRule = [&](const client::TrailQuery&) {
+        calls.push_back("blur");
+        return client::TrailDecision{};
+    };
     std::vector<float> intensities;
     g.seams.monsterTickFx = [&](Game&, Actor&, float intensity) {
         calls.push_back("fx");
@@ -302,11 +309,14 @@ TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
     g.texts[1168] = "Venha ver";
     rig.root.write("NPC/Guarda.bmd", modelWithActions(4, 10));
     std::vector<std::pair<uint32_t, std::string>> said;
-    g.seams.speechBubble = [&](Game&, Actor& a, const std::string& text, int mode) {
+    g.seams.showBubble = [&](Game&, const Actor& a, const std::string&, const std::string& text, int mode, int) {
         EXPECT_EQ(mode, 0);
         said.emplace_back(a.id, text);
         return true;
     };
+    // The orbit camera looks at the two NPCs: only actors in view speak.
+    g.camera.freeMode = false;
+    g.camera.target = {2100, 2050, 0};
     Actor talker = test::actorOnTile(90, client::kActorNpc, 20, 20);
     talker.monsterIndex = 241;
     talker.modelPath = "NPC/Guarda.bmd";

@@ -182,7 +182,12 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     s.chatRoomsTick = [&](Game&) { ++chatRooms; };
     // A body with its death countdown running makes one death step per
     // actor tick.
-    s.deathTick = [&](Game&, Actor&) { ++actorTicks; };
+    s.fx.deathStep = [&](Game&, Actor& a) {
+        ++actorTicks;
+        client::DeathStepResult r;
+        r.position = a.position();
+        return r;
+    };
     s.effectListTick = [&](Game&) { ++effectTicks; };
     s.messengerStep = [&](Game&) { ++messenger; };
     Actor counted = test::actorOnTile(7, client::kActorMonster, 10, 10);
@@ -330,6 +335,9 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
             return 0;
         };
         rig.game.mapNumber = c.map;
+        // The orbit camera looks at the tile the actors stand on.
+        rig.game.camera.freeMode = false;
+        rig.game.camera.target = {1050, 1050, 0};
         Actor marked = test::actorOnTile(5, client::kActorPlayer, 10, 10);
         marked.marker = 1;
         marked.facing = 90;
@@ -354,7 +362,7 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
         EXPECT_EQ(spawned.size(), 2u);
 
         // An actor the camera cannot see gets none.
-        rig.game.seams.actorVisible = [](const Game&, const Actor&) { return false; };
+        rig.game.camera.target = {20000, 20000, 0};
         rig.steps(200);
         EXPECT_EQ(spawned.size(), 2u);
     }

@@ -3,7 +3,10 @@
 // death actions, the material animation and the flicker list.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gfx/effects/body_rules.h"
+#include "gfx/effects/weapon_rules.h"
 
 namespace {
 
@@ -83,6 +86,31 @@ TEST(BodyRules, MaterialAnimationTable) {
         EXPECT_NEAR(state.uShift, c.expected.uShift, 1e-5) << c.body;
         EXPECT_NEAR(state.vShift, c.expected.vShift, 1e-5) << c.body;
     }
+}
+
+TEST(BodyRules, BloodModes) {
+    for (int32_t body : {320, 324, 327, 329, 332, 338, 340, 348, 351, 353, 355, 360, 361, 367, 391, 497})
+        EXPECT_EQ(ovira::gfx::bloodMode(body), 1) << body;
+    EXPECT_EQ(ovira::gfx::bloodMode(334), 2);
+    for (int32_t body : {-1, 319, 325, 326, 328, 333, 339, 349, 350, 352, 356, 359, 368, 390, 392, 496})
+        EXPECT_EQ(ovira::gfx::bloodMode(body), 0) << body;
+}
+
+TEST(WeaponRules, TrailEffectsAndSubFrames) {
+    struct Case {
+        int32_t model, right, left;
+    };
+    const Case cases[] = {{641, 220, -1}, {642, 220, -1}, {643, 224, -1}, {644, 222, -1}, {645, 221, -1},
+                          {646, 227, -1}, {647, 226, -1}, {649, 245, -1}, {651, 267, -1}, {652, 270, -1},
+                          {633, -1, 219}, {634, -1, 219}, {635, -1, 223}, {636, -1, 219}, {638, -1, 219},
+                          {639, -1, 225}, {650, -1, 246}, {653, -1, 281}, {648, -1, -1}, {-1, -1, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ovira::gfx::rightTrailEffect(c.model), c.right) << c.model;
+        EXPECT_EQ(ovira::gfx::leftTrailEffect(c.model), c.left) << c.model;
+    }
+    const std::array<float, 10> frames = ovira::gfx::subFrames(5.0f, 0.5f);
+    const float expected[10] = {4.5f, 4.55f, 4.6f, 4.65f, 4.7f, 4.75f, 4.8f, 4.85f, 4.9f, 4.95f};
+    for (size_t k = 0; k < 10; ++k) EXPECT_FLOAT_EQ(frames[k], expected[k]) << k;
 }
 
 }  // namespace

@@ -191,4 +191,46 @@ TEST(Math, CursorHeadLookTurnsAtMostSixtyDegrees) {
     EXPECT_EQ(pitch, 0);
 }
 
+TEST(Math, NormalizedFallsBackToUp) {
+    EXPECT_EQ(ovira::gfx::normalized({0, 3, 4}), (ovira::gfx::V3{0, 0.6f, 0.8f}));
+    EXPECT_EQ(ovira::gfx::normalized({0, 0, 0}), (ovira::gfx::V3{0, 0, 1}));
+    EXPECT_EQ(ovira::gfx::normalized({1e-13f, 0, 0}), (ovira::gfx::V3{0, 0, 1}));
+}
+
+TEST(Math, SphereInFrustum) {
+    using ovira::gfx::V3;
+    ovira::gfx::Camera c;
+    c.freeMode = false;
+    c.target = {0, 0, 0};
+    c.yaw = 0;
+    c.pitch = 0;
+    c.distance = 1000;  // the eye at (1000, 0, 0), looking along -x
+    c.nearPlane = 100;
+    c.farPlane = 5000;
+    const ovira::gfx::M4 m = ovira::gfx::multiply(c.projection(1.0f), c.viewMatrix());
+    struct Case {
+        V3 centre;
+        float radius;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 1, true},
+        {{2000, 0, 0}, 400, false},  // behind the eye
+        {{1250, 0, 0}, 400, true},   // behind, but reaching past the near plane
+        {{-4300, 0, 0}, 400, true},  // straddles the far plane
+        {{-5000, 0, 0}, 10, false},  // beyond it
+        {{0, 2000, 0}, 400, false},  // far to the side
+        {{0, 600, 0}, 400, true},    // reaching over the side plane (half-angle 15 degrees)
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ovira::gfx::sphereInFrustum(m, k.centre, k.radius), k.inside) << k.centre.x << "," << k.centre.y;
+    // A matrix whose planes are degenerate tests nothing.
+    EXPECT_TRUE(ovira::gfx::sphereInFrustum(ovira::gfx::M4::zero(), {1e6f, 0, 0}, 1));
+}
+
+TEST(Math, ObjectHighlight) {
+    EXPECT_EQ(ovira::gfx::objectHighlight(true), 1.5f);
+    EXPECT_EQ(ovira::gfx::objectHighlight(false), 0.2f);
+}
+
 }  // namespace

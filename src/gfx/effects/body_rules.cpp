@@ -35,6 +35,19 @@ bool isDeathAction(bool playerBody, int32_t body, int32_t action) {
     return body >= 319 && body <= 438 && action == 6;
 }
 
+int32_t bloodMode(int32_t body) {
+    if (body == 334) return 2;
+    switch (body) {
+        case 320: case 321: case 322: case 323: case 324: case 327: case 329: case 330: case 331: case 332:
+        case 338: case 340: case 341: case 342: case 343: case 344: case 345: case 346: case 347: case 348:
+        case 351: case 353: case 354: case 355: case 360: case 361: case 362: case 363: case 364: case 365:
+        case 366: case 367: case 391: case 497:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 void monsterMaterialStep(int32_t body, int32_t action, int64_t ms, int32_t random, float intensity,
                          MaterialState& state) {
     const float t = static_cast<float>(ms % 10000);

@@ -30,6 +30,10 @@ bool advanceAnimFrame(float& frame, float step, const effects::AnimInfo& info, i
 // Actions 153 and 154 of the player body; action 6 of bodies 319..438.
 bool isDeathAction(bool playerBody, int32_t body, int32_t action);
 
+// How a body bleeds when it dies: 0 not at all, 1 drops at its blood bones,
+// 2 it bursts into gore effects and vanishes.
+int32_t bloodMode(int32_t body);
+
 // The material animation state of a monster body, kept per actor and
 // handed to the model draw.
 struct MaterialState {

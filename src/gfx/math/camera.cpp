@@ -1,6 +1,7 @@
 #include "gfx/math/camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ovira::gfx {
@@ -16,6 +17,8 @@ M4 Camera::viewMatrix() const {
     return lookAt(eye(), target, V3(0, 0, 1));
 }
 
+M4 Camera::projection(float aspect) const { return perspective(fov, aspect, nearPlane, farPlane); }
+
 void Camera::axes(V3& forward, V3& right, V3& up) const {
     M4 v = viewMatrix();
     right = {v[0], v[4], v[8]};
@@ -25,6 +28,23 @@ void Camera::axes(V3& forward, V3& right, V3& up) const {
 
 float Camera::pixelSize(V3 point) const {
     return length(point - eye()) * 4.0f * std::tan(fov * 3.14159265358979f / 360.0f) / 1080.0f;
+}
+
+bool sphereInFrustum(const M4& m, V3 centre, float radius) {
+    // Each plane is the fourth row plus or minus one of the first three.
+    auto row = [&m](int r) { return std::array<float, 4>{m[r], m[4 + r], m[8 + r], m[12 + r]}; };
+    const std::array<float, 4> w = row(3);
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::array<float, 4> r = row(axis);
+        for (float sign : {1.0f, -1.0f}) {
+            const V3 normal(w[0] + sign * r[0], w[1] + sign * r[1], w[2] + sign * r[2]);
+            const float d = w[3] + sign * r[3];
+            const float len = length(normal);
+            if (len < 1e-12f) continue;
+            if ((dot(normal, centre) + d) / len < -radius) return false;
+        }
+    }
+    return true;
 }
 
 M4 selectSceneView() { return viewFromAngles(V3(200, -800, 250), V3(-87, 0, -10)); }

@@ -23,6 +23,9 @@ struct Camera {
 
     V3 eye() const;
     M4 viewMatrix() const;
+    // Perspective of the field of view, the aspect and the near and far
+    // distances.
+    M4 projection(float aspect) const;
     void axes(V3& forward, V3& right, V3& up) const;
     // World size of two pixels of a 1080-line view at `point`.
     float pixelSize(V3 point) const;
@@ -49,6 +52,11 @@ struct ScreenFit {
 // The dark box of map 30 (x 16100..19000, y 18900..21700, limits included),
 // where the view reaches further and the shell turns black fog on.
 bool inDarkZone(float x, float y);
+
+// False when the sphere lies wholly outside one of the six planes of the
+// view-projection matrix; a plane whose normal is shorter than 1e-12 is not
+// tested.
+bool sphereInFrustum(const M4& viewProjection, V3 centre, float radius);
 
 M4 selectSceneView();
 M4 selectSceneViewProjection(float aspect);

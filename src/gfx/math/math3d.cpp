@@ -11,6 +11,12 @@ V3 normalize(V3 v) {
     return v * (1.0f / len);
 }
 
+V3 normalized(V3 v) {
+    const float len = length(v);
+    if (len <= 1e-12f) return {0, 0, 1};
+    return v * (1.0f / len);
+}
+
 M4 anglesToMatrix(V3 a) {
     float ax = a.x * kDegToRad, ay = a.y * kDegToRad, az = a.z * kDegToRad;
     float cx = std::cos(ax), sx = std::sin(ax);

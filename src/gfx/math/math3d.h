@@ -35,6 +35,9 @@ inline constexpr V3 cross(V3 a, V3 b) {
 inline float length(V3 v) { return std::sqrt(dot(v, v)); }
 // Unit vector; a vector of length 0 stays zero.
 V3 normalize(V3 v);
+// Unit vector; a vector of length at most 1e-12 gives (0, 0, 1), so a ray
+// built from it always has a direction.
+V3 normalized(V3 v);
 
 struct M4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -29,6 +29,9 @@ float modelShiftY(int model);
 int turnBoneOf(int model);
 // The grey light of model previews: 1 when selected, else 0.35..0.55.
 float previewPulse(int64_t ms, bool selected);
+// The highlight of an interactive placed object: the focused one shines
+// brightest, the others in view glow faintly.
+float objectHighlight(bool focused);
 
 // What the interface asks the renderer to draw as an item thumbnail.
 struct ItemIconRequest {

@@ -1,0 +1,119 @@
+// The effect services the game's actor visuals call: the effect list, the
+// joints, particles, blood and sparks, the sound-file tables, and the rule
+// tables of swings, trails, shocks and deaths. The effects code installs
+// each; an empty one is skipped (a lookup then finds nothing), so the
+// visuals run, and can be counted, with whatever is installed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/effects/skill_calls.h"
+#include "gfx/math/math3d.h"
+
+namespace ovira::client {
+
+class Game;
+struct Actor;
+
+// One start of an effect in the effect list, of a joint (a beam or ribbon
+// between points) or of a particle: what the call lists and the swings hand
+// to the effects. Each service reads the fields it knows.
+struct EffectRequest {
+    int32_t type = 0;
+    int32_t subType = 0;
+    gfx::V3 position;
+    gfx::V3 angles;
+    gfx::V3 light{1, 1, 1};
+    int32_t owner = -1;  // actor id, -1 none
+    int32_t target = -1;
+    int32_t level = 0;
+    int32_t value = 0;
+    int32_t value2 = 0;
+    int32_t flag = 0;    // joints: the skill sub-code of the actor
+    float scale = 1.0f;  // effects: the owner's; joints and particles: their own
+    float facing = 0;    // the owner's
+    gfx::V3 heroPosition;
+    int32_t swingCounter = 0;
+    int32_t heroId = 0;
+};
+
+// One stroke of a weapon swing: its angle off the facing and the effect it
+// leaves; an aimed stroke is thrown at the other actor instead.
+struct SwingStroke {
+    float angle = 0;
+    int32_t effectKind = 0;
+    int32_t soundId = -1;  // of the swing sound table; -1 silent
+    bool aimed = false;
+};
+
+struct SwingPlan {
+    std::vector<SwingStroke> strokes;
+    float facingChange = 0;
+    bool burst = false;  // a ring of sparks around the swinger
+};
+
+// What the weapon-trail rule is asked about an actor's pose.
+struct TrailQuery {
+    int32_t model = -1;         // 497 the player body, else monster number + 319; -1 none
+    int32_t monsterIndex = -1;  // -1 for players
+    int32_t action = 0;
+    float frame = 0;
+    std::array<int32_t, 2> weaponModels{-1, -1};  // players: item index + 505, -1 none
+    std::array<int32_t, 2> weaponValues{};
+};
+
+struct TrailDecision {
+    bool draw = false;
+    std::array<int32_t, 2> ends{0, 1};  // which hand bone (0 the first, 1 the second) each end follows
+    bool sampled = false;               // ten points over the last step instead of one
+};
+
+// One death step of a body.
+struct DeathStepResult {
+    gfx::V3 position;
+    std::vector<gfx::V3> sparks;
+    bool effectsNow = false;  // the death effects start on this step
+    bool started = false;     // the body fades by `fade`
+    float fade = 1.0f;
+    bool gone = false;        // the death has finished: the body is no longer seen
+};
+
+using BonePointFn = std::function<gfx::V3(int32_t bone, gfx::V3 offset)>;
+
+struct EffectSeams {
+    // Installs the game's callbacks into the effect list before a spawn.
+    std::function<void(Game&)> hookEffects;
+    // Slots, -1 when none was free.
+    std::function<int(Game&, const EffectRequest&)> spawn;
+    std::function<int(Game&, const EffectRequest&)> createJoint;
+    std::function<int(Game&, const EffectRequest&)> particle;
+    std::function<void(Game&, gfx::V3 position, gfx::V3 angles)> blood;
+    std::function<void(Game&, gfx::V3 point, bool secondBurst)> sparkBurst;
+
+    // Sound files by id; empty when the table has none.
+    std::function<std::string(int32_t id)> skillSoundFile;
+    std::function<std::string(int32_t id, int32_t map)> swingSoundFile;
+    std::function<std::string(int32_t id)> npcSoundFile;
+    // The first sound of the first creature of the monster sound table.
+    std::function<std::string(const Game&)> creatureSoundFile;
+
+    // The two weapon models a monster model holds; false when it holds none.
+    std::function<bool(int32_t model, int32_t& right, int32_t& left)> monsterWeaponModels;
+    std::function<SwingPlan(int32_t rightWeapon, int32_t extra, int32_t kind)> swingPlan;
+    std::function<TrailDecision(const TrailQuery&)> trailRule;
+    // Adds a point pair to the actor's weapon trail.
+    std::function<void(Game&, Actor&, gfx::V3 first, gfx::V3 second)> trailPoint;
+    // The calls of a hit shock over a posed skeleton.
+    std::function<std::vector<gfx::skillfx::Call>(Game&, const std::vector<gfx::skillfx::Bone>&, gfx::V3 angles)>
+        shockCalls;
+    // Drops at the body's blood bones, placed through bonePoint.
+    std::function<void(Game&, int32_t body, const BonePointFn& bonePoint, gfx::V3 light)> bloodAtBones;
+    std::function<DeathStepResult(Game&, Actor&)> deathStep;
+    std::function<void(Game&, Actor&)> monsterDeathFx;
+};
+
+}  // namespace ovira::client

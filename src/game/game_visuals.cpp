@@ -1,0 +1,457 @@
+// What is seen of an actor's skills, hits and death: the effect call lists,
+// weapon swings and sparks, blood, the death steps, hit shocks and weapon
+// trails, all through the effect services of the game's seams; and the
+// build of an actor's model description from the content catalog.
+#include <algorithm>
+#include <array>
+
+#include "data/aparencia.h"
+#include "data/regras_monstro.h"
+#include "game/game.h"
+#include "game/game_rules.h"
+#include "gfx/effects/weapon_rules.h"
+#include "gfx/math/skeleton.h"
+#include "gfx/tabelas_itens_y14.h"
+#include "gfx/world/terrain_queries.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kBloodCall = 1508;
+constexpr int32_t kAimedSwingEffect = 311;
+constexpr int32_t kBurstJoint = 1559;
+constexpr int kBurstTries = 15;
+constexpr float kBurstHeight = 130.0f;
+constexpr double kBurstFlareSeconds = 0.35;
+constexpr int32_t kRightHandBone = 33;
+constexpr int32_t kLeftHandBone = 42;
+constexpr int kMeshSparkChance = 45;
+constexpr int kMeshSparkMax = 20;
+constexpr uint32_t kWeaponSparkPeriod = 30;
+constexpr int32_t kWeaponSparkEffect = 1580;
+constexpr int32_t kWeaponSparkBonus = 276;
+constexpr int32_t kWeaponSparkSound = 463;
+constexpr uint32_t kGlowingWeapons = 0x800;
+constexpr uint32_t kGlowSuppressed = 0x4000;
+constexpr int32_t kGoreEffect = 202;
+constexpr int kGoreCount = 10;
+constexpr int32_t kShockFreeMap = 30;
+constexpr int32_t kCatalogHeroModel = 297;
+
+bool revavoMap(int32_t map) { return map >= 24 && map <= 29; }
+
+// The item model of a hand's item index; -1 for an empty hand.
+int32_t handModel(int32_t itemIndex) { return itemIndex >= 0 ? itemIndex + 505 : -1; }
+
+// Weapon models that glow on one side of the hand or the other.
+int32_t sparkSide(int32_t model, int32_t otherwise) { return model >= 633 && model <= 664 ? 1 : otherwise; }
+
+}  // namespace
+
+gfx::M4 Game::modelTransform(const Actor& a) const { return gfx::headingMatrix(a.position(), a.facing, a.scale); }
+
+std::vector<gfx::M4> Game::poseBones(const Actor& a) {
+    const data::BmdModel* model = loadModel(a.modelPath);
+    if (!model || a.action < 0) return {};
+    const int32_t from = a.prevAction >= 0 ? a.prevAction : a.action;
+    return gfx::blendedBoneMatrices(*model, from, a.prevFrame, a.action, a.frame, gfx::BoneTurn{});
+}
+
+void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& calls, const Actor* target) {
+    const EffectSeams& fx = seams.fx;
+    if (fx.hookEffects) fx.hookEffects(*this);
+    const Actor* hero = heroActor();
+    for (const gfx::skillfx::Call& call : calls) {
+        const Actor* owner = call.owner == gfx::skillfx::kOwnerActor ? &actor
+                             : call.owner == gfx::skillfx::kOwnerTarget ? target
+                                                                        : nullptr;
+        const int32_t ownerId = owner ? static_cast<int32_t>(owner->id) : -1;
+        const int32_t targetId = call.targetOfActor ? actor.targetId : call.targetId;
+        const int32_t skillSlot = call.skill != 0 ? slotOfSkill(call.skill) : -1;
+        // The record of an effect, joint or particle start.
+        EffectRequest r;
+        r.type = call.id;
+        r.subType = call.subType;
+        r.position = call.position;
+        r.angles = call.angles;
+        r.light = call.light;
+        r.owner = ownerId;
+        r.target = targetId;
+        switch (call.type) {
+            case gfx::skillfx::kCallEffect:
+                r.value = call.skill != 0 ? skillSlot : call.value;
+                r.value2 = call.value2;
+                r.scale = owner ? owner->scale : 1.0f;
+                r.facing = owner ? owner->facing : 0.0f;
+                r.heroPosition = hero ? hero->position() : gfx::V3{};
+                r.swingCounter = swingCounter;
+                r.heroId = session.world.heroId;
+                if (fx.spawn) fx.spawn(*this, r);
+                break;
+            case gfx::skillfx::kCallJoint:
+                r.scale = call.scale;
+                r.value = call.skill != 0 ? skillSlot : call.value2;
+                r.flag = call.jointTakesSkillSub ? actor.skillSub : 0;
+                if (fx.createJoint) fx.createJoint(*this, r);
+                break;
+            case gfx::skillfx::kCallSound: {
+                std::string file = fx.skillSoundFile ? fx.skillSoundFile(call.id) : std::string();
+                if (file.empty() && fx.swingSoundFile) file = fx.swingSoundFile(call.id, mapNumber);
+                if (file.empty() && fx.npcSoundFile) file = fx.npcSoundFile(call.id);
+                if (!file.empty()) playSound(file, call.soundAtActor ? &actor : nullptr, 1.0f);
+                break;
+            }
+            case gfx::skillfx::kCallSparks:
+                if (fx.sparkBurst) fx.sparkBurst(*this, call.position, true);
+                break;
+            case gfx::skillfx::kCallParticle:
+                if (call.id == kBloodCall) {
+                    if (fx.blood) fx.blood(*this, call.position, call.angles);
+                } else if (fx.particle) {
+                    r.target = -1;
+                    r.scale = call.scale;
+                    fx.particle(*this, r);
+                }
+                break;
+            case gfx::skillfx::kCallSwing:
+                swingEffects(actor, 0, 0, 0, actor);
+                break;
+            case gfx::skillfx::kCallQueued:
+                if (revavoMap(mapNumber))
+                    queuedRecords.push_back({static_cast<int32_t>(call.position.x),
+                                             static_cast<int32_t>(call.position.y), call.value, call.value2});
+                break;
+            case gfx::skillfx::kCallMeshSparks:
+                meshSparks(actor, call.subType, call.id);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra, const Actor& other) {
+    const EffectSeams& fx = seams.fx;
+    int32_t right = -1, left = -1;
+    if (isPlayerLike(actor)) {
+        right = handModel(actor.appearance.rightHand);
+        left = handModel(actor.appearance.leftHand);
+    } else {
+        const int32_t monster = monsterNumberFromPath(actor.modelPath);
+        if (monster < 0 || !fx.monsterWeaponModels || !fx.monsterWeaponModels(monster + 319, right, left)) return;
+    }
+    const SwingPlan plan = fx.swingPlan ? fx.swingPlan(right, extra, kind) : SwingPlan{};
+    if (kind == '.' || kind == '3' || kind == '4' || plan.strokes.size() >= 2) ++swingCounter;
+
+    const Actor* hero = heroActor();
+    for (const SwingStroke& stroke : plan.strokes) {
+        if (stroke.soundId >= 0 && fx.swingSoundFile) {
+            const std::string file = fx.swingSoundFile(stroke.soundId, mapNumber);
+            if (!file.empty()) playSound(file, &actor, 1.0f);
+        }
+        EffectRequest r;
+        r.position = actor.position();
+        r.angles = {0, 0, stroke.angle + actor.facing};
+        r.owner = static_cast<int32_t>(actor.id);
+        r.level = extra;
+        r.value = value;
+        r.value2 = stroke.effectKind;
+        r.scale = actor.scale;
+        r.facing = actor.facing;
+        r.heroPosition = hero ? hero->position() : gfx::V3{};
+        r.swingCounter = swingCounter;
+        r.heroId = session.world.heroId;
+        if (stroke.aimed) {
+            // An aimed stroke is thrown at the other actor; the swinger keeps
+            // its facing and no sparks ring it.
+            r.type = kAimedSwingEffect;
+            r.target = static_cast<int32_t>(other.id);
+            if (fx.spawn) fx.spawn(*this, r);
+            return;
+        }
+        for (const int32_t effect : {gfx::rightTrailEffect(right), gfx::leftTrailEffect(left)}) {
+            if (effect < 0 || !fx.spawn) continue;
+            r.type = effect;
+            fx.spawn(*this, r);
+        }
+    }
+    actor.facing += plan.facingChange;
+
+    if (!plan.burst) return;
+    const gfx::V3 at(actor.x, actor.y, actor.z + kBurstHeight);
+    for (int i = 0; i < kBurstTries; ++i) {
+        const uint32_t old = burstSeed;
+        burstSeed = 505908858u - burstSeed * 1443076087u;
+        if (((old * 26633u - 29062u) >> 16) & 1u) continue;
+        if (!fx.createJoint) continue;
+        EffectRequest j;
+        j.type = kBurstJoint;
+        j.subType = 3;
+        j.position = at;
+        j.angles = {0, 0, static_cast<float>(((old >> 16) & 0x7FFF) % 360)};
+        j.owner = static_cast<int32_t>(actor.id);
+        j.scale = 10.0f;
+        fx.createJoint(*this, j);
+    }
+    flares.push_back({static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), static_cast<int32_t>(at.z), stepClock,
+                      kBurstFlareSeconds});
+}
+
+gfx::V3 Game::handPoint(const Actor& actor, bool left, gfx::V3 offset) {
+    if (isPlayerLike(actor)) {
+        const std::vector<gfx::M4> bones = poseBones(actor);
+        const size_t bone = size_t(left ? kLeftHandBone : kRightHandBone);
+        if (bone < bones.size())
+            return gfx::transformPoint(gfx::multiply(modelTransform(actor), bones[bone]), offset);
+    }
+    return {actor.x, actor.y, actor.z + 100.0f};
+}
+
+void Game::meshSparks(Actor& actor, int32_t row, int32_t effectId) {
+    const data::BmdModel* model = loadModel(actor.modelPath);
+    if (!model || actor.action < 0 || row < 0 || size_t(row) >= model->meshes.size()) return;
+    const std::vector<gfx::M4> bones = poseBones(actor);
+    const gfx::M4 place = modelTransform(actor);
+    const data::BmdMesh& mesh = model->meshes[size_t(row)];
+    int made = 0;
+    for (const data::BmdTriangle& face : mesh.triangles) {
+        const uint32_t corners = std::min<uint32_t>(face.polygon, 4);
+        for (uint32_t k = 0; k < corners; ++k) {
+            const int draw = random();
+            if (draw % kMeshSparkChance != 0 || made >= kMeshSparkMax) continue;
+            const int vi = face.vertexIndex[k];
+            if (vi < 0 || size_t(vi) >= mesh.vertices.size()) continue;
+            const data::BmdVertex& v = mesh.vertices[size_t(vi)];
+            gfx::V3 p(v.position[0], v.position[1], v.position[2]);
+            if (v.node >= 0 && size_t(v.node) < bones.size()) p = gfx::transformPoint(bones[size_t(v.node)], p);
+            ++made;
+            if (!seams.fx.spawn) continue;
+            EffectRequest r;
+            r.type = effectId;
+            r.position = gfx::transformPoint(place, p);
+            r.owner = static_cast<int32_t>(actor.id);
+            seams.fx.spawn(*this, r);
+        }
+    }
+}
+
+void Game::weaponSparkTick() {
+    if (++sparkSteps % kWeaponSparkPeriod != 0) return;
+    const EffectSeams& fx = seams.fx;
+    for (Actor* a : actorList) {
+        if (!isPlayerLike(*a) || a->alpha <= 0) continue;
+        if ((a->flags & kGlowingWeapons) == 0 || (a->flags & kGlowSuppressed) != 0) continue;
+        const bool bonus = random() % 20 == 0;
+        const int32_t right = handModel(a->appearance.rightHand);
+        const int32_t left = handModel(a->appearance.leftHand);
+        const int32_t rightSide = sparkSide(right, -1);
+        // Bows and quivers do not spark.
+        const std::array<bool, 2> takesPart{right != 648, left != 640 && !(left >= 697 && left <= 728)};
+        const std::array<int32_t, 2> side{rightSide, sparkSide(left, rightSide)};
+        for (int hand = 0; hand < 2; ++hand) {
+            if (!takesPart[size_t(hand)] || !fx.spawn) continue;
+            EffectRequest r;
+            r.type = kWeaponSparkEffect;
+            r.subType = 1;
+            r.position = handPoint(*a, hand == 1, {});
+            r.owner = static_cast<int32_t>(a->id);
+            r.angles = {0, 0, a->facing};
+            r.value = side[size_t(hand)];
+            r.value2 = hand == 1 ? kLeftHandBone : kRightHandBone;
+            fx.spawn(*this, r);
+            if (bonus) {
+                EffectRequest glow;
+                glow.type = kWeaponSparkBonus;
+                glow.subType = hand;
+                glow.position = r.position;
+                glow.light = {1.0f, 0.6f, 0.3f};
+                glow.owner = r.owner;
+                fx.spawn(*this, glow);
+            }
+        }
+        if (fx.skillSoundFile) {
+            const std::string file = fx.skillSoundFile(kWeaponSparkSound);
+            if (!file.empty()) playSound(file, a, 1.0f);
+        }
+    }
+}
+
+void Game::deathBlood(Actor& actor) {
+    const int32_t body = isPlayerLike(actor) ? kPlayerBody : actor.bodyId;
+    const int32_t mode = gfx::bloodMode(body);
+    if (mode == 0) return;
+    const EffectSeams& fx = seams.fx;
+    if (mode == 2) {
+        if (heroActor() != &actor) actor.alpha = 0;
+        if (!fx.spawn) return;
+        EffectRequest r;
+        r.type = kGoreEffect;
+        r.position = actor.position();
+        r.angles = {0, 0, actor.facing};
+        r.owner = static_cast<int32_t>(actor.id);
+        for (int i = 0; i < kGoreCount; ++i) fx.spawn(*this, r);
+        return;
+    }
+    if (!fx.bloodAtBones) return;
+    const std::vector<gfx::M4> bones = poseBones(actor);
+    const gfx::M4 place = modelTransform(actor);
+    const BonePointFn bonePoint = [&](int32_t bone, gfx::V3 offset) {
+        if (bone < 0 || size_t(bone) >= bones.size()) return gfx::transformPoint(place, offset);
+        return gfx::transformPoint(gfx::multiply(place, bones[size_t(bone)]), offset);
+    };
+    const gfx::V3 light =
+        world.terrain.lightUsable() ? gfx::terrainLightAt(world.terrain, actor.x, actor.y) : gfx::V3(1, 1, 1);
+    fx.bloodAtBones(*this, body, bonePoint, light);
+}
+
+void Game::deathTick(Actor& actor) {
+    const EffectSeams& fx = seams.fx;
+    if (!fx.deathStep) return;
+    const DeathStepResult r = fx.deathStep(*this, actor);
+    actor.x = r.position.x;
+    actor.y = r.position.y;
+    actor.z = r.position.z;
+    if (r.started) actor.alpha = std::clamp(r.fade, 0.0f, 1.0f);
+    if (r.gone) actor.alpha = 0;
+    for (const gfx::V3& p : r.sparks) {
+        if (fx.sparkBurst) fx.sparkBurst(*this, p, true);
+    }
+    if (r.effectsNow && fx.monsterDeathFx) fx.monsterDeathFx(*this, actor);
+    if (r.gone && heroActor() != &actor) {
+        actor.gone = true;
+        session.world.viewport.erase(static_cast<int32_t>(actor.id));
+    }
+}
+
+void Game::skeletonShock(Actor& actor, const std::vector<gfx::skillfx::Bone>& bones) {
+    if (mapNumber == kShockFreeMap || actor.shockSteps <= 0) return;
+    std::vector<gfx::skillfx::Bone> list = bones;
+    if (list.empty()) {
+        if (const data::BmdModel* model = loadModel(actor.modelPath)) {
+            const std::vector<gfx::M4> pose = poseBones(actor);
+            const gfx::M4 place = modelTransform(actor);
+            for (size_t i = 0; i < pose.size() && i < model->bones.size(); ++i) {
+                gfx::skillfx::Bone b;
+                b.position = gfx::transformPoint(gfx::multiply(place, pose[i]), {});
+                b.parent = model->bones[i].parent;
+                b.flag = model->bones[i].dummy ? 1 : 0;
+                list.push_back(b);
+            }
+        }
+    }
+    if (seams.fx.shockCalls) applySkillCalls(actor, seams.fx.shockCalls(*this, list, {0, 0, actor.facing}), nullptr);
+    --actor.shockSteps;
+}
+
+void Game::weaponBlur(Actor& actor, const BoneSource& source) {
+    if (actor.action < 0 || !seams.fx.trailRule) return;
+    TrailQuery q;
+    q.model = bodyModelNumber(actor.modelPath);
+    q.monsterIndex = actor.kind == kActorPlayer ? -1 : actor.monsterIndex;
+    q.action = actor.action;
+    q.frame = actor.frame;
+    if (actor.kind == kActorPlayer) {
+        q.weaponModels = {handModel(actor.appearance.rightHand), handModel(actor.appearance.leftHand)};
+        q.weaponValues = {actor.appearance.rightLevel, actor.appearance.leftLevel};
+    }
+    const TrailDecision d = seams.fx.trailRule(q);
+    if (!d.draw) return;
+
+    int hands[2] = {kRightHandBone, kLeftHandBone};
+    if (q.model != kPlayerBody) gfx::trailBones(q.model, hands);
+    const data::BmdModel* model = loadModel(actor.modelPath);
+    auto bonesAt = [&](float frame) -> std::vector<gfx::M4> {
+        if (source) return source(frame);
+        if (!model) return {};
+        return gfx::boneMatrices(*model, actor.action, frame, gfx::BoneTurn{});
+    };
+    const bool live = std::any_of(trails.slots.begin(), trails.slots.end(),
+                                  [&](const gfx::Trail& t) { return t.live && t.actorId == actor.id; });
+    if (!live) actor.blurTime = stepClock;
+
+    const gfx::M4 place = modelTransform(actor);
+    auto addAt = [&](float frame) {
+        const std::vector<gfx::M4> bones = bonesAt(frame);
+        const size_t first = size_t(hands[std::clamp(d.ends[0], 0, 1)]);
+        const size_t second = size_t(hands[std::clamp(d.ends[1], 0, 1)]);
+        if (first >= bones.size() || second >= bones.size()) return;
+        if (seams.fx.trailPoint)
+            seams.fx.trailPoint(*this, actor, gfx::transformPoint(gfx::multiply(place, bones[first]), {}),
+                                gfx::transformPoint(gfx::multiply(place, bones[second]), {}));
+    };
+    if (d.sampled) {
+        for (float frame : gfx::subFrames(actor.frame, actor.animSpeed)) addAt(frame);
+    } else {
+        addAt(actor.frame);
+    }
+}
+
+void Game::actorSound(Actor& actor, bool reseed) {
+    if (reseed) random();
+    if (!creatureSound || !seams.fx.creatureSoundFile) return;
+    const std::string file = seams.fx.creatureSoundFile(*this);
+    if (!file.empty()) playSound(file, &actor, 1.0f);
+}
+
+void Game::setupActorModel(Actor& actor) {
+    actor.modelReady = false;
+    actor.partPaths.clear();
+    actor.partList.clear();
+    actor.partIndex = -1;
+    actor.parts.clear();
+    actor.scale = 1.0f;
+    actor.bodyId = -1;
+    actor.glowKind = -1;
+    actor.glowA = 1.0f;
+    actor.glowC = 0;
+
+    if (actor.kind != kActorPlayer || actor.useCatalogModel) {
+        const ActorModel* row = catalog.findActorModel(actor.monsterIndex);
+        actor.effectKind = actorEffectKind(row, actor.monsterIndex);
+        if (!row) return;
+        if (!row->path.empty()) {
+            actor.modelPath = row->path;
+            actor.scale = row->scaleForMap(mapNumber);
+            actor.partPaths = row->parts;
+            if (row->playerLike) {
+                actor.appearance = appearanceFromModel(*row);
+                const ModelSet set = catalog.actorModelSet(*row, actor.effectKind, 0);
+                actor.partPaths = set.parts;
+                actor.partList = set.partSpecs;
+                actor.partIndex = set.skin;
+                actor.parts = set.attachments;
+                if (actor.monsterIndex == kCatalogHeroModel) actor.scale = classModelScale(0, true);
+            } else {
+                actor.parts = catalog.actorModelPaths(*row);
+            }
+            actor.bodyId = row->classicModel;
+            actor.glowKind = row->bm;
+            actor.glowA = 1.0f;
+            actor.modelReady = true;
+            // The first creature model has an idle sound the bone-burst
+            // bodies borrow.
+            if (monsterNumberFromPath(row->path) == 0) creatureSound = true;
+        } else if (row->classicModel >= 0) {
+            std::string path, second;
+            if (!catalog.skillModel(row->classicModel, path, second)) return;
+            actor.modelPath = path;
+            if (!second.empty()) actor.partPaths = {second};
+            actor.scale = row->scale;
+            actor.bodyId = row->classicModel;
+            actor.modelReady = true;
+        }
+        return;
+    }
+
+    const ModelSet set = catalog.playerModelSet(actor.appearance);
+    actor.modelPath = set.bodyPath;
+    actor.partPaths = set.parts;
+    actor.partList = set.partSpecs;
+    actor.partIndex = set.skin;
+    actor.parts = set.attachments;
+    actor.scale = classModelScale(actor.appearance.cls, false);
+    actor.modelReady = true;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,546 @@
+// The skill, hit and death visuals of actors, counted at the game's effect
+// seam: call lists, weapon swings, mesh and weapon sparks, death blood and
+// death steps, hit shocks; and the model setup from catalog rows.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/bmd.h"
+#include "game/game.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::EffectRequest;
+using client::Game;
+using gfx::skillfx::Call;
+using test::GameRig;
+
+// Every start the visuals ask of the effects, by service.
+struct Counted {
+    std::vector<EffectRequest> effects, joints, particles;
+    int bloods = 0, bursts = 0, shockLists = 0;
+
+    explicit Counted(Game& g) {
+        client::EffectSeams& fx = g.seams.fx;
+        fx.spawn = [this](Game&, const EffectRequest& r) {
+            effects.push_back(r);
+            return 0;
+        };
+        fx.createJoint = [this](Game&, const EffectRequest& r) {
+            joints.push_back(r);
+            return 0;
+        };
+        fx.particle = [this](Game&, const EffectRequest& r) {
+            particles.push_back(r);
+            return 0;
+        };
+        fx.blood = [this](Game&, gfx::V3, gfx::V3) { ++bloods; };
+        fx.sparkBurst = [this](Game&, gfx::V3, bool second) {
+            EXPECT_TRUE(second);
+            ++bursts;
+        };
+    }
+    int effectsOfType(int32_t type) const {
+        int n = 0;
+        for (const EffectRequest& r : effects) n += r.type == type ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    g.seams.fx.npcSoundFile = [](int32_t id) { return id == 12 ? std::string("Sound/npc12.wav") : std::string(); };
+    rig.session.world.skills = {{6, 27, 1}};
+    Actor actor = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    actor.targetId = 44;
+    actor.scale = 1.25f;
+    Actor target = test::actorOnTile(9, client::kActorMonster, 11, 10);
+
+    Call onTarget;
+    onTarget.id = 100;
+    onTarget.owner = gfx::skillfx::kOwnerTarget;
+    onTarget.targetId = 5;
+    Call onActor = onTarget;
+    onActor.owner = gfx::skillfx::kOwnerActor;
+    onActor.targetOfActor = true;
+    onActor.skill = 27;
+    Call unknownSkill = onActor;
+    unknownSkill.skill = 28;
+    Call sound;
+    sound.type = gfx::skillfx::kCallSound;
+    sound.id = 12;
+    Call queued;
+    queued.type = gfx::skillfx::kCallQueued;
+    queued.position = {1234, 567, 0};
+    queued.value = 3;
+    queued.value2 = 2;
+    Call blood;
+    blood.type = gfx::skillfx::kCallParticle;
+    blood.id = 1508;
+    Call particle = blood;
+    particle.id = 32;
+    const std::vector<Call> calls{onTarget, onActor, unknownSkill, sound, queued, blood, particle};
+
+    g.mapNumber = 25;
+    g.applySkillCalls(actor, calls, nullptr);
+    ASSERT_EQ(fx.effects.size(), 3u);
+    EXPECT_EQ(fx.effects[0].owner, -1);  // the target is named but there is none
+    EXPECT_EQ(fx.effects[0].target, 5);
+    EXPECT_EQ(fx.effects[0].scale, 1.0f);
+    EXPECT_EQ(fx.effects[1].owner, 3);
+    EXPECT_EQ(fx.effects[1].target, 44);  // the actor's own target
+    EXPECT_EQ(fx.effects[1].value, 6);    // the slot of skill 27
+    EXPECT_EQ(fx.effects[1].scale, 1.25f);
+    EXPECT_EQ(fx.effects[2].value, -1);  // a skill the hero does not have
+    ASSERT_EQ(g.soundEvents.size(), 1u);
+    EXPECT_EQ(g.soundEvents[0].path, "Sound/npc12.wav");
+    EXPECT_EQ(g.queuedRecords, (std::vector<client::QueuedRecord>{{1234, 567, 3, 2}}));
+    EXPECT_EQ(fx.bloods, 1);
+    ASSERT_EQ(fx.particles.size(), 1u);
+    EXPECT_EQ(fx.particles[0].type, 32);
+
+    g.applySkillCalls(actor, {onTarget}, &target);
+    EXPECT_EQ(fx.effects.back().owner, 9);
+    g.mapNumber = 1;  // records are queued on the maps 24 to 29 only
+    g.applySkillCalls(actor, {queued}, &target);
+    EXPECT_EQ(g.queuedRecords.size(), 1u);
+}
+
+// A player holding model 641 in the right hand and 633 in the left.
+Actor swordsman() {
+    Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    a.appearance.rightHand = 641 - 505;
+    a.appearance.leftHand = 633 - 505;
+    a.facing = 90;
+    return a;
+}
+
+TEST(GameVisuals, SwingSpawnsTheTrailsOfBothHandsAndTurnsTheSwinger) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    std::vector<int32_t> planFor;
+    g.seams.fx.swingPlan = [&](int32_t right, int32_t, int32_t) {
+        planFor.push_back(right);
+        client::SwingPlan plan;
+        plan.strokes = {{15, 4, -1, false}};
+        plan.facingChange = 20;
+        plan.burst = true;
+        return plan;
+    };
+    Actor a = swordsman();
+    Actor other = test::actorOnTile(8, client::kActorMonster, 12, 10);
+    g.swingEffects(a, '4', 0, 0, other);
+    EXPECT_EQ(planFor, std::vector<int32_t>{641});
+    EXPECT_EQ(g.swingCounter, 1);  // style '4' counts
+    ASSERT_EQ(fx.effects.size(), 2u);
+    EXPECT_EQ(fx.effects[0].type, 220);
+    EXPECT_EQ(fx.effects[1].type, 219);
+    EXPECT_EQ(fx.effects[0].angles, (gfx::V3{0, 0, 105}));
+    EXPECT_EQ(a.facing, 110.0f);
+    // The spark ring: some of 15 joints, and one flare 130 above the feet.
+    EXPECT_LE(fx.joints.size(), 15u);
+    for (const EffectRequest& j : fx.joints) EXPECT_EQ(j.type, 1559);
+    ASSERT_EQ(g.flares.size(), 1u);
+    EXPECT_EQ(g.flares[0].z, 130);
+    EXPECT_EQ(g.flares[0].duration, 0.35);
+}
+
+TEST(GameVisuals, AnAimedStrokeSpawnsOnly311AndEndsTheSwing) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    g.seams.fx.swingPlan = [&](int32_t, int32_t, int32_t) {
+        client::SwingPlan plan;
+        plan.strokes = {{0, 0, -1, true}, {15, 4, -1, false}};
+        plan.facingChange = 20;
+        plan.burst = true;
+        return plan;
+    };
+    Actor a = swordsman();
+    Actor other = test::actorOnTile(8, client::kActorMonster, 12, 10);
+    g.swingEffects(a, 0, 0, 0, other);
+    ASSERT_EQ(fx.effects.size(), 1u);
+    EXPECT_EQ(fx.effects[0].type, 311);
+    EXPECT_EQ(fx.effects[0].target, 8);
+    EXPECT_EQ(a.facing, 90.0f);
+    EXPECT_TRUE(fx.joints.empty());
+    EXPECT_TRUE(g.flares.empty());
+    EXPECT_EQ(g.swingCounter, 1);  // two strokes count
+}
+
+TEST(GameVisuals, AMonsterWithoutWeaponsShowsNoSwing) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    int plans = 0;
+    g.seams.fx.monsterWeaponModels = [](int32_t model, int32_t& right, int32_t& left) {
+        right = left = -1;
+        return model == 341;
+    };
+    g.seams.fx.swingPlan = [&](int32_t, int32_t, int32_t) {
+        ++plans;
+        client::SwingPlan plan;
+        plan.strokes = {{0, 0, -1, false}};
+        return plan;
+    };
+    Actor monster = test::actorOnTile(8, client::kActorMonster, 12, 10);
+    monster.modelPath = "Monster/Monster06.bmd";  // model 324: no weapons
+    g.swingEffects(monster, '.', 0, 0, monster);
+    EXPECT_EQ(plans, 0);
+    EXPECT_EQ(g.swingCounter, 0);
+    monster.modelPath = "Monster/Monster23.bmd";  // model 341
+    g.swingEffects(monster, 0, 0, 0, monster);
+    EXPECT_EQ(plans, 1);
+}
+
+TEST(GameVisuals, MeshSparksStayWithinTwentyAndTheFacesCorners) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    auto model = std::make_shared<data::BmdModel>();
+    model->actions.resize(1);
+    model->actions[0].keyCount = 1;
+    data::BmdMesh mesh;
+    mesh.vertices.resize(4);
+    for (int i = 0; i < 4; ++i) mesh.vertices[size_t(i)] = {-1, {float(i), 0, i == 3 ? 999.0f : 0.0f}};
+    for (int i = 0; i < 1000; ++i) {
+        data::BmdTriangle t;
+        // Triangles never reach their fourth index; a corrupt count stops
+        // at four corners.
+        t.polygon = i % 2 == 0 ? 3 : 200;
+        t.vertexIndex = {0, 1, 2, i % 2 == 0 ? 3 : 2};
+        mesh.triangles.push_back(t);
+    }
+    model->meshes = {mesh};
+    g.models["Monster/Faiscas.bmd"] = model;
+    Actor a = test::actorOnTile(3, client::kActorMonster, 0, 0);
+    a.modelPath = "Monster/Faiscas.bmd";
+    a.x = a.y = 0;
+    a.action = 0;
+    g.meshSparks(a, 0, 77);
+    EXPECT_EQ(fx.effects.size(), 20u);
+    for (const EffectRequest& r : fx.effects) {
+        EXPECT_EQ(r.type, 77);
+        EXPECT_LT(r.position.z, 900.0f);
+    }
+    g.meshSparks(a, 1, 77);  // no such mesh
+    EXPECT_EQ(fx.effects.size(), 20u);
+}
+
+TEST(GameVisuals, WeaponSparksEveryThirtiethStepAndNotForBowHands) {
+    struct Case {
+        const char* what;
+        int32_t rightModel, leftModel;
+        uint32_t flags;
+        int sparksPerTick;
+    };
+    const Case cases[] = {
+        {"sword and shield", 633, 636, 0x800, 2},
+        {"bow in the right hand", 648, 600, 0x800, 1},
+        {"quiver 640 in the left", 633, 640, 0x800, 1},
+        {"crossbow 697 in the left", 633, 697, 0x800, 1},
+        {"crossbow 728 in the left", 633, 728, 0x800, 1},
+        {"both hands excluded", 648, 720, 0x800, 0},
+        {"no glow flag", 633, 636, 0, 0},
+        {"glow suppressed", 633, 636, 0x4800, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        Game& g = rig.game;
+        Counted fx(g);
+        Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+        a.appearance.rightHand = c.rightModel - 505;
+        a.appearance.leftHand = c.leftModel - 505;
+        a.flags = c.flags;
+        g.actors[3] = a;
+        g.rebuildActorList();
+        for (int i = 0; i < 29; ++i) g.weaponSparkTick();
+        EXPECT_EQ(fx.effectsOfType(1580), 0);
+        g.weaponSparkTick();
+        EXPECT_EQ(fx.effectsOfType(1580), c.sparksPerTick);
+        for (int i = 0; i < 29; ++i) g.weaponSparkTick();
+        EXPECT_EQ(fx.effectsOfType(1580), c.sparksPerTick);
+        g.weaponSparkTick();
+        EXPECT_EQ(fx.effectsOfType(1580), 2 * c.sparksPerTick);
+    }
+}
+
+TEST(GameVisuals, WeaponSparkSideValues) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    a.appearance.rightHand = 670 - 505;  // outside 633..664: side -1
+    a.appearance.leftHand = 650 - 505;   // inside: side 1
+    a.flags = 0x800;
+    a.facing = 45;
+    g.actors[3] = a;
+    g.rebuildActorList();
+    for (int i = 0; i < 30; ++i) g.weaponSparkTick();
+    std::vector<std::pair<int32_t, int32_t>> sideAndBone;
+    for (const EffectRequest& r : fx.effects) {
+        if (r.type != 1580) continue;
+        sideAndBone.emplace_back(r.value, r.value2);
+        EXPECT_EQ(r.angles, (gfx::V3{0, 0, 45}));
+        EXPECT_EQ(r.position, (gfx::V3{1050, 1050, 100}));  // no posed body: 100 above the feet
+    }
+    EXPECT_EQ(sideAndBone, (std::vector<std::pair<int32_t, int32_t>>{{-1, 33}, {1, 42}}));
+}
+
+TEST(GameVisuals, ShockOnTheSiegeMapDoesNothing) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    std::vector<size_t> boneCounts;
+    g.seams.fx.shockCalls = [&](Game&, const std::vector<gfx::skillfx::Bone>& bones, gfx::V3 angles) {
+        boneCounts.push_back(bones.size());
+        EXPECT_EQ(angles, (gfx::V3{0, 0, 30}));
+        Call c;
+        c.id = 1556;
+        c.owner = gfx::skillfx::kOwnerTarget;
+        return std::vector<Call>{c};
+    };
+    Actor a = test::actorOnTile(3, client::kActorMonster, 10, 10);
+    a.facing = 30;
+    a.shockSteps = 3;
+    const std::vector<gfx::skillfx::Bone> bones(2);
+    g.mapNumber = 30;
+    g.skeletonShock(a, bones);
+    EXPECT_EQ(a.shockSteps, 3);
+    EXPECT_TRUE(boneCounts.empty());
+    EXPECT_TRUE(fx.effects.empty());
+
+    g.mapNumber = 1;
+    g.skeletonShock(a, bones);
+    EXPECT_EQ(a.shockSteps, 2);
+    EXPECT_EQ(boneCounts, std::vector<size_t>{2});
+    ASSERT_EQ(fx.effects.size(), 1u);
+    EXPECT_EQ(fx.effects[0].owner, -1);  // run without a target
+    a.shockSteps = 0;
+    g.skeletonShock(a, bones);
+    EXPECT_EQ(boneCounts.size(), 1u);
+}
+
+TEST(GameVisuals, DeathBloodByTheBodysMode) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    int atBones = 0;
+    g.seams.fx.bloodAtBones = [&](Game&, int32_t body, const client::BonePointFn& point, gfx::V3 light) {
+        ++atBones;
+        EXPECT_EQ(body, 497);  // a player bleeds as the player body
+        EXPECT_EQ(light, (gfx::V3{1, 1, 1}));
+        EXPECT_EQ(point(5, {1, 2, 3}), (gfx::V3{1051, 1052, 3}));  // no pose: the model transform only
+    };
+    Actor player = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    g.deathBlood(player);
+    EXPECT_EQ(atBones, 1);
+
+    Actor burst = test::actorOnTile(4, client::kActorMonster, 10, 10);
+    burst.bodyId = 334;
+    g.deathBlood(burst);
+    EXPECT_EQ(burst.alpha, 0.0f);
+    EXPECT_EQ(fx.effectsOfType(202), 10);
+
+    Actor dry = test::actorOnTile(5, client::kActorMonster, 10, 10);
+    dry.bodyId = 319;
+    g.deathBlood(dry);
+    EXPECT_EQ(atBones, 1);
+    EXPECT_EQ(fx.effects.size(), 10u);
+}
+
+TEST(GameVisuals, DeathStepMovesFadesAndEndsTheBody) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    int deathFx = 0;
+    client::DeathStepResult next;
+    g.seams.fx.deathStep = [&](Game&, Actor&) { return next; };
+    g.seams.fx.monsterDeathFx = [&](Game&, Actor&) { ++deathFx; };
+    rig.session.world.heroId = 1;
+    g.actors[1] = test::actorOnTile(1, client::kActorPlayer, 10, 10);
+    g.actors[4] = test::actorOnTile(4, client::kActorMonster, 12, 10);
+    rig.session.world.viewport[4] = {};
+
+    next.position = {1, 2, 3};
+    next.started = true;
+    next.fade = 1.7f;
+    next.sparks = {{0, 0, 0}, {1, 1, 1}};
+    next.effectsNow = true;
+    g.deathTick(g.actors[4]);
+    EXPECT_EQ(g.actors[4].position(), (gfx::V3{1, 2, 3}));
+    EXPECT_EQ(g.actors[4].alpha, 1.0f);
+    EXPECT_EQ(fx.bursts, 2);
+    EXPECT_EQ(deathFx, 1);
+    EXPECT_FALSE(g.actors[4].gone);
+
+    next = {};
+    next.position = {1, 2, 3};
+    next.started = true;
+    next.fade = 0.4f;
+    g.deathTick(g.actors[4]);
+    EXPECT_FLOAT_EQ(g.actors[4].alpha, 0.4f);
+
+    next.gone = true;
+    g.deathTick(g.actors[4]);
+    EXPECT_EQ(g.actors[4].alpha, 0.0f);
+    EXPECT_TRUE(g.actors[4].gone);
+    EXPECT_EQ(rig.session.world.viewport.count(4), 0u);
+    g.deathTick(g.actors[1]);
+    EXPECT_FALSE(g.actors[1].gone);  // the hero stays
+}
+
+TEST(GameVisuals, ModelSetupFromACatalogRow) {
+    GameRig rig;
+    Game& g = rig.game;
+    client::ActorModel row;
+    row.id = 50;
+    row.path = "Monster/Monster03.bmd";
+    row.scale = 1.5f;
+    row.mapScales[7] = 0.8f;
+    row.parts = {"Monster/Parte.bmd"};
+    row.classicModel = 322;
+    row.bm = 6;
+    rig.catalog.actorModels[50] = row;
+    client::ActorModel first = row;
+    first.id = 51;
+    first.path = "Monster/Monster01.bmd";
+    rig.catalog.actorModels[51] = first;
+
+    Actor a = test::actorOnTile(3, client::kActorMonster, 10, 10);
+    a.monsterIndex = 50;
+    a.scale = 3;
+    g.mapNumber = 7;
+    g.setupActorModel(a);
+    EXPECT_TRUE(a.modelReady);
+    EXPECT_EQ(a.modelPath, "Monster/Monster03.bmd");
+    EXPECT_EQ(a.scale, 0.8f);  // the row's scale on this map
+    EXPECT_EQ(a.partPaths, std::vector<std::string>{"Monster/Parte.bmd"});
+    EXPECT_EQ(a.bodyId, 322);
+    EXPECT_EQ(a.glowKind, 6);
+    EXPECT_FALSE(g.creatureSound);
+
+    // No row: nothing to draw.
+    a.monsterIndex = 60;
+    g.setupActorModel(a);
+    EXPECT_FALSE(a.modelReady);
+    EXPECT_EQ(a.bodyId, -1);
+    EXPECT_EQ(a.scale, 1.0f);
+
+    // The first creature model lends its idle sound.
+    g.seams.fx.creatureSoundFile = [](const Game&) { return std::string("Sound/mCriatura.wav"); };
+    g.actorSound(a, false);
+    EXPECT_TRUE(g.soundEvents.empty());
+    a.monsterIndex = 51;
+    g.setupActorModel(a);
+    EXPECT_TRUE(g.creatureSound);
+    g.actorSound(a, true);
+    ASSERT_EQ(g.soundEvents.size(), 1u);
+    EXPECT_EQ(g.soundEvents[0].path, "Sound/mCriatura.wav");
+}
+
+TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
+    GameRig rig;
+    Game& g = rig.game;
+    std::vector<client::TrailQuery> queries;
+    client::TrailDecision decision;
+    decision.draw = true;
+    decision.ends = {1, 0};
+    decision.sampled = true;
+    g.seams.fx.trailRule = [&](const client::TrailQuery& q) {
+        queries.push_back(q);
+        return decision;
+    };
+    std::vector<std::pair<gfx::V3, gfx::V3>> points;
+    g.seams.fx.trailPoint = [&](Game&, Actor&, gfx::V3 first, gfx::V3 second) { points.emplace_back(first, second); };
+    std::vector<float> framesAsked;
+    // Bone i sits i units along x.
+    const Game::BoneSource bones = [&](float frame) {
+        framesAsked.push_back(frame);
+        std::vector<gfx::M4> out;
+        for (int i = 0; i < 50; ++i) out.push_back(gfx::translation({float(i), 0, 0}));
+        return out;
+    };
+    Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    a.modelPath = "Player/Player.bmd";
+    a.appearance.rightHand = 136;
+    a.appearance.rightLevel = 7;
+    a.action = 40;
+    a.frame = 2;
+    a.animSpeed = 0.5f;
+    g.stepClock = 12.5;
+    g.weaponBlur(a, bones);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].model, 497);
+    EXPECT_EQ(queries[0].monsterIndex, -1);
+    EXPECT_EQ(queries[0].action, 40);
+    EXPECT_EQ(queries[0].weaponModels, (std::array<int32_t, 2>{641, -1}));
+    EXPECT_EQ(queries[0].weaponValues, (std::array<int32_t, 2>{7, 0}));
+    EXPECT_EQ(a.blurTime, 12.5);
+    ASSERT_EQ(framesAsked.size(), 10u);
+    EXPECT_FLOAT_EQ(framesAsked[0], 1.5f);
+    EXPECT_FLOAT_EQ(framesAsked[9], 1.95f);
+    ASSERT_EQ(points.size(), 10u);
+    // The first end follows the second hand bone (42), the other the first (33).
+    EXPECT_EQ(points[0].first, (gfx::V3{1092, 1050, 0}));
+    EXPECT_EQ(points[0].second, (gfx::V3{1083, 1050, 0}));
+
+    // With a live trail the start time stays; unsampled, one point a step.
+    gfx::Trail live;
+    live.live = true;
+    live.actorId = 3;
+    g.trails.slots[4] = live;
+    g.stepClock = 13;
+    decision.sampled = false;
+    framesAsked.clear();
+    g.weaponBlur(a, bones);
+    EXPECT_EQ(a.blurTime, 12.5);
+    EXPECT_EQ(framesAsked, std::vector<float>{2.0f});
+
+    // No action, no trail.
+    a.action = -1;
+    g.weaponBlur(a, bones);
+    EXPECT_EQ(queries.size(), 2u);
+}
+
+TEST(GameVisuals, HandPointFollowsTheHandBoneOfThePosedBody) {
+    GameRig rig;
+    Game& g = rig.game;
+    // One action of one key; bone i rests i units along x, unrotated.
+    auto model = std::make_shared<data::BmdModel>();
+    model->actions.resize(1);
+    model->actions[0].keyCount = 1;
+    for (int i = 0; i < 43; ++i) {
+        data::BmdBone bone;
+        bone.keys = {float(i), 0, 0, 0, 0, 0};
+        model->bones.push_back(bone);
+    }
+    g.models["Player/Player.bmd"] = model;
+    Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    a.modelPath = "Player/Player.bmd";
+    a.action = 0;
+    a.prevAction = 0;
+    a.facing = 90;
+    a.scale = 2;
+    EXPECT_EQ(g.handPoint(a, false, {}), (gfx::V3{1050, 1050 + 66, 0}));
+    EXPECT_EQ(g.handPoint(a, true, {0, 0, 5}), (gfx::V3{1050, 1050 + 84, 10}));
+    // A monster, or a body without the bone: 100 above the feet.
+    Actor monster = a;
+    monster.kind = client::kActorMonster;
+    EXPECT_EQ(g.handPoint(monster, false, {}), (gfx::V3{1050, 1050, 100}));
+    model->bones.resize(40);
+    EXPECT_EQ(g.handPoint(a, true, {}), (gfx::V3{1050, 1050, 100}));
+}
+
+}  // namespace
+}  // namespace ovira
