@@ -21,8 +21,12 @@
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
 #include "game/actor.h"
+#include "game/bubbles.h"
+#include "game/chat_filter.h"
+#include "game/chat_log.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/notices.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
 #include "game/social.h"
@@ -91,6 +95,8 @@ public:
     int random();
     // Game time in milliseconds.
     int64_t nowMs() const { return static_cast<int64_t>(stepClock * 1000.0); }
+    // The same on the 32-bit millisecond clock of the notices and tickers.
+    uint32_t clockMs() const { return static_cast<uint32_t>(nowMs()); }
     // The camera snaps towards the hero by min(t x 12, 1) of the way, or the
     // fixed-mode rig places it.
     void followCamera(double t);
@@ -169,6 +175,23 @@ public:
     // Spin, slide and bounce; true while a slide runs.
     bool specialMotion(Actor& actor);
     void slideStep(Actor& actor);
+
+    // ---- chat lines, notices and bubbles
+    // A line without a speaker into both chat stores: kind 1 for
+    // information, 2 for refusals and warnings.
+    void chatLine(const std::string& text, int32_t kind);
+    // Turns the chat, whisper and notice records the session collected in
+    // the last pump into lines, notices and bubbles, and takes them.
+    void chatLines();
+    // The text table without fallback: empty when the table has no text.
+    std::string textLookup(int number) const;
+    // The speech bubble over the first player, else the first monster,
+    // shown under that name; false when none is or the bubble was refused.
+    bool speechBubbleByName(const std::string& name, const std::string& text, int32_t style);
+    // The guild lines over an actor's head.
+    bubble::GuildLines bubbleGuild(const Actor& actor) const;
+    // The text measure of the chat and the notices (measureText).
+    TextMeasure chatMeasure() const;
 
     // ---- small services of the step
     // Queues a sound for the shell's audio; positional at the actor when an
@@ -292,16 +315,21 @@ public:
 
     // ---- chat, notices, messenger, party
     ChatLog chatLog;
-    ChatLog systemLog;
+    SystemLog systemLog;
     ChatView chatView;
+    ChatFilter chatFilter;
+    bool whispersOff = false;
+    // The option flag of the key configuration: a sound on every whisper.
+    bool whisperSound = false;
     NoticeBoard noticeBoard;
+    GuildNotices guildNotices;
     Tickers tickers;
     MapBanner mapBanner;
     Messenger messenger;
     MessengerInput messengerInput;
     ChatClient chatClient;
     PartyList party;
-    std::vector<SpeechBubble> bubbles = std::vector<SpeechBubble>(kSpeechBubbles);
+    BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     std::array<std::string, kChatMacros> chatMacros{};
     std::string macroPath;
 

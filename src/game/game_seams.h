@@ -1,6 +1,6 @@
 // The calls the game's step and network pump make into parts of the game
 // that live elsewhere or come later (packet application, actors, the hero
-// task, chat and messenger, effects, sounds, the world loader). Each is a
+// task, the messenger, effects, sounds, the world loader). Each is a
 // function object the owning code installs; an empty one is skipped, so the
 // step runs with whatever is installed.
 #pragma once
@@ -23,15 +23,12 @@ struct GameSeams {
     // ---- network pump
     // Applies one received frame to the game.
     std::function<void(Game&, const RxPacket&)> applyPacket;
-    // Turns the chat, whisper and notice records of the last pump into chat
-    // lines (and takes them from the world state).
-    std::function<void(Game&)> chatLines;
     // Brings the hero and the actors in view in line with the world state.
     std::function<void(Game&)> syncHero;
     std::function<void(Game&)> syncPets;
     std::function<void(Game&)> syncActorMarks;
     std::function<void(Game&)> linkParty;
-    // ---- world entry, chat and messenger
+    // ---- world entry, chat rooms and messenger
     // The messenger's setup on entering the world; sets worldEntryDone.
     std::function<void(Game&)> messengerStart;
     // Polls the chat rooms and feeds the messenger (in and out of the world).
@@ -39,14 +36,6 @@ struct GameSeams {
     // The messenger's step in the world: refresh its copy of the hero, step
     // it with the input flags and apply what it asks for.
     std::function<void(Game&)> messengerStep;
-    // One run of the chat logs' silent-period timer.
-    std::function<void(Game&)> chatLogTick;
-    // One run of the notice board, the tickers and the map banner; blankWidth
-    // is the width of one blank.
-    std::function<void(Game&, int64_t nowMs, float blankWidth)> noticeTick;
-    // One run of the speech bubbles; a bubble whose actor fails actorShown is
-    // cleared.
-    std::function<void(Game&, const std::function<bool(uint32_t actorId)>& actorShown)> bubbleTick;
 
     // ---- hero and actors
     // The hero's attack and magic speed from its statistics; false when

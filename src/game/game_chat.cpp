@@ -1,0 +1,131 @@
+// The game's side of the chat: the lines game rules tell the player, the
+// chat, whisper and notice records the session collected turned into chat
+// lines, notices and speech bubbles, and the guild lines of a bubble.
+#include <algorithm>
+
+#include "game/game.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr const char* kWhisperSound = "Sound/iWhisper.wav";
+constexpr int kGuildNoticeFormatText = 483;
+constexpr const char* kGuildNoticeFormat = "[Aviso da guilda] %s";
+// The guild window lists a guild notice in rows of this width.
+constexpr float kGuildNoticeWidth = 110.0f;
+constexpr int32_t kGuildNoticeRows = 5;
+constexpr int32_t kNoticeTypeGuild = 2;
+constexpr int32_t kNoticeTypePink = 3;
+constexpr int32_t kNoticeBoardServer = 0;
+constexpr int32_t kNoticeBoardOther = 1;
+
+// Lines with a speaker that the system log leaves to the chat window.
+bool speakerKind(int32_t kind) {
+    return kind == kLineWhisper || (kind >= kLineNormal && kind <= kLineDoubleAt);
+}
+
+}  // namespace
+
+TextMeasure Game::chatMeasure() const {
+    return [this](const std::string& text) { return measureText(text); };
+}
+
+std::string Game::textLookup(int number) const { return text(number, std::string()); }
+
+void Game::chatLine(const std::string& line, int32_t kind) {
+    const TextMeasure measure = chatMeasure();
+    chatLog.add(chatView, std::string(), line, kind, measure);
+    systemLog.add(std::string(), line, kind, measure);
+}
+
+void Game::chatLines() {
+    // Taken whole: a record is handled once, and the list never grows
+    // across pumps.
+    const std::vector<ServerMessage> records = std::move(session.world.messages);
+    session.world.messages.clear();
+    const TextMeasure measure = chatMeasure();
+
+    for (const ServerMessage& record : records) {
+        std::string name;
+        std::string line;
+        int32_t kind = kLineInfo;
+        switch (record.kind) {
+            case ServerMessage::Chat: {
+                const bubble::ChatClass chat = bubble::classifyChat(record.text);
+                bool bubbleShown = false;
+                if (chat.bubbleStyle >= 0 && inWorld())
+                    bubbleShown = speechBubbleByName(record.name, chat.text, chat.bubbleStyle);
+                // A "#" line is meant for the bubble only.
+                if (chat.lineKind < 0 && !bubbleShown) continue;
+                if (!passesChatFilter(chatFilter, chat.text) && !passesChatFilter(chatFilter, record.name)) continue;
+                name = record.name;
+                line = chat.text;
+                kind = chat.lineKind < 0 ? kLineNormal : chat.lineKind;
+                break;
+            }
+            case ServerMessage::Whisper:
+                if (whispersOff) continue;
+                if (whisperSound) playSound(kWhisperSound, nullptr, 1.0f);
+                name = record.name;
+                line = record.text;
+                kind = kLineWhisper;
+                break;
+            case ServerMessage::Notice:
+                if (record.value == kNoticeTypeGuild) {
+                    std::string shown = text(kGuildNoticeFormatText, kGuildNoticeFormat);
+                    const size_t at = shown.find("%s");
+                    if (shown.size() > 1 && at != std::string::npos) shown.replace(at, 2, record.text);
+                    noticeBoard.push(shown, kNoticeBoardOther, measure);
+                    for (const std::string& row : wrapText(record.text, kGuildNoticeWidth, kGuildNoticeRows, measure)) {
+                        if (!row.empty()) guildNotices.lines.push_back(row);
+                    }
+                    ++guildNotices.count;
+                    continue;
+                }
+                line = record.text;
+                kind = record.value == kNoticeTypePink ? kLineNoticeType3 : kLineInfo;
+                break;
+            case ServerMessage::NoticePlain:
+                noticeBoard.push(record.text, kNoticeBoardServer, measure);
+                continue;
+            default:
+                // A status record has no text: its empty line ages the log.
+                line = record.text;
+                kind = kLineInfo;
+                break;
+        }
+        chatLog.add(chatView, name, line, kind, measure);
+        if (kind != kLineNoticeType3 && (name.empty() || !speakerKind(kind))) systemLog.add(name, line, kind, measure);
+    }
+}
+
+bool Game::speechBubbleByName(const std::string& name, const std::string& line, int32_t style) {
+    // Players first, then monsters; NPCs never speak through chat.
+    for (const int32_t kind : {kActorPlayer, kActorMonster}) {
+        for (auto& [id, actor] : actors) {
+            if (actor.kind != kind || actorName(actor) != name) continue;
+            return seams.speechBubble ? seams.speechBubble(*this, actor, line, style) : false;
+        }
+    }
+    return false;
+}
+
+bubble::GuildLines Game::bubbleGuild(const Actor& actor) const {
+    const WorldState& w = session.world;
+    const ObjectGuildState* guild = w.findObject(static_cast<int32_t>(actor.id));
+    if (!guild) return {};
+    std::string allianceName, guildName;
+    if (guild->guildIndex >= 0 && size_t(guild->guildIndex) < std::min(w.guilds.size(), WorldState::kGuildTableSize)) {
+        const GuildEntry& entry = w.guilds[size_t(guild->guildIndex)];
+        allianceName = entry.allianceName;
+        guildName = entry.name;
+    }
+    // The third byte holds the alliance relation (2 hostile, 4 allied, 8
+    // hostile alliance); the computed relation (none, own guild, war) picks
+    // the speech background.
+    return bubble::guildTitleLines(guild->guildIndex, allianceName, guildName, guild->status, guild->third,
+                                   guild->relation, [this](int number) { return textLookup(number); });
+}
+
+}  // namespace ovira::client
