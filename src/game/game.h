@@ -22,7 +22,6 @@
 #include "data/raizes_dados.h"
 #include "game/actor.h"
 #include "game/bubbles.h"
-#include "game/chat_filter.h"
 #include "game/chat_log.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
@@ -192,6 +191,9 @@ public:
     bubble::GuildLines bubbleGuild(const Actor& actor) const;
     // The text measure of the chat and the notices (measureText).
     TextMeasure chatMeasure() const;
+    // Once per step in the world: a help tip for the hero's level goes to
+    // the idle upper ticker every interval of the tip table.
+    void tipStep();
 
     // ---- small services of the step
     // Queues a sound for the shell's audio; positional at the actor when an
@@ -317,7 +319,7 @@ public:
     ChatLog chatLog;
     SystemLog systemLog;
     ChatView chatView;
-    ChatFilter chatFilter;
+    // Set by the player's whisper switch: received whispers are dropped.
     bool whispersOff = false;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;

@@ -1,8 +1,10 @@
 // The game's side of the chat: the lines game rules tell the player, the
 // chat, whisper and notice records the session collected turned into chat
-// lines, notices and speech bubbles, and the guild lines of a bubble.
+// lines, notices and speech bubbles, the guild lines of a bubble and the
+// help tips of the ticker.
 #include <algorithm>
 
+#include "game/cores.h"
 #include "game/game.h"
 
 namespace ovira::client {
@@ -19,6 +21,9 @@ constexpr int32_t kNoticeTypeGuild = 2;
 constexpr int32_t kNoticeTypePink = 3;
 constexpr int32_t kNoticeBoardServer = 0;
 constexpr int32_t kNoticeBoardOther = 1;
+// Tips go to the upper ticker as ordinary messages in the colour of chat.
+constexpr int32_t kTipTickerKind = 1;
+constexpr uint32_t kTipColour = rgbaWord(230, 220, 200, 255);
 
 // Lines with a speaker that the system log leaves to the chat window.
 bool speakerKind(int32_t kind) {
@@ -45,6 +50,9 @@ void Game::chatLines() {
     const std::vector<ServerMessage> records = std::move(session.world.messages);
     session.world.messages.clear();
     const TextMeasure measure = chatMeasure();
+    auto chatFilterPasses = [this](const std::string& s) {
+        return !seams.chatFilterPasses || seams.chatFilterPasses(*this, s);
+    };
 
     for (const ServerMessage& record : records) {
         std::string name;
@@ -58,7 +66,7 @@ void Game::chatLines() {
                     bubbleShown = speechBubbleByName(record.name, chat.text, chat.bubbleStyle);
                 // A "#" line is meant for the bubble only.
                 if (chat.lineKind < 0 && !bubbleShown) continue;
-                if (!passesChatFilter(chatFilter, chat.text) && !passesChatFilter(chatFilter, record.name)) continue;
+                if (!chatFilterPasses(chat.text) && !chatFilterPasses(record.name)) continue;
                 name = record.name;
                 line = chat.text;
                 kind = chat.lineKind < 0 ? kLineNormal : chat.lineKind;
@@ -98,6 +106,19 @@ void Game::chatLines() {
         chatLog.add(chatView, name, line, kind, measure);
         if (kind != kLineNoticeType3 && (name.empty() || !speakerKind(kind))) systemLog.add(name, line, kind, measure);
     }
+}
+
+void Game::tipStep() {
+    const TipTable& table = tickers.tips;
+    // A tip waits for the band to be clear rather than queue behind a notice.
+    if (!tickers.tipsArmed || table.interval <= 0 || tickers.upper.alpha != 0) return;
+    const uint32_t now = clockMs();
+    if (uint64_t(now - tickers.tipsLast) < uint64_t(table.interval) * 1000u) return;
+    tickers.tipsLast = now;
+    const TipChoice choice = table.pick(charLevel(), random());
+    if (choice.index < 0) return;
+    const std::string& tip = table.bands[size_t(choice.band)].texts[size_t(choice.index)];
+    tickers.push(1, 0, tip, kTipTickerKind, table.speed, kTipColour);
 }
 
 bool Game::speechBubbleByName(const std::string& name, const std::string& line, int32_t style) {

@@ -138,6 +138,7 @@ void Game::step() {
         tickers.lower.feed(clockMs(), blank, 1.0f);
         mapBanner.update(clockMs());
     }
+    tipStep();
 
     auto& cooldowns = attack.skillCooldowns;
     if (cooldowns.size() != w.skills.size()) cooldowns.resize(w.skills.size(), 0);
