@@ -12,6 +12,16 @@ namespace ovira {
 // True for a byte that continues a multi-byte character (10xxxxxx).
 inline bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Bytes of the character that this byte starts: 4 from 0xF0, 3 from 0xE0, 2
+// from 0xC0, else 1 (a stray continuation byte counts as a character of its
+// own). Callers stop at the end of the text.
+inline size_t utf8LeadLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
 // The longest prefix of the text of at most maxBytes bytes that does not end
 // inside a character: a character that does not fit whole is dropped whole.
 std::string_view utf8Prefix(std::string_view text, size_t maxBytes);

@@ -26,7 +26,6 @@ Game::Game(Session& session_, const gfx::Assets& assets_, const ContentCatalog& 
       assets(assets_),
       catalog(catalog_),
       chatClient(roomKeys(session_), {}, session_.trace()) {
-    chatLog.lineTimer = 150;
     // The fixed-mode camera: the rig keeps these three up to date at every
     // step; they are set now so that the first frame already uses them.
     camera.freeMode = true;

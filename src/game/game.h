@@ -27,10 +27,13 @@
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
 #include "game/actor.h"
+#include "game/bubbles.h"
 #include "game/chaos.h"
+#include "game/chat_log.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
 #include "game/items/character_stats.h"
+#include "game/notices.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
 #include "game/picking.h"
@@ -132,6 +135,8 @@ public:
     int random();
     // Game time in milliseconds.
     int64_t nowMs() const { return static_cast<int64_t>(stepClock * 1000.0); }
+    // The same on the 32-bit millisecond clock of the notices and tickers.
+    uint32_t clockMs() const { return static_cast<uint32_t>(nowMs()); }
     // The camera snaps towards the hero by min(t x 12, 1) of the way, or the
     // fixed-mode rig places it.
     void followCamera(double t);
@@ -304,6 +309,26 @@ public:
     // False when the actor is out of view or the bubble list is full.
     bool speechBubble(Actor& actor, const std::string& text, int value);
 
+    // ---- chat lines, notices and bubbles
+    // A line without a speaker into both chat stores: kind 1 for
+    // information, 2 for refusals and warnings.
+    void chatLine(const std::string& text, int32_t kind);
+    // Turns the chat, whisper and notice records the session collected in
+    // the last pump into lines, notices and bubbles, and takes them.
+    void chatLines();
+    // The text table without fallback: empty when the table has no text.
+    std::string textLookup(int number) const;
+    // The speech bubble over the first player, else the first monster,
+    // shown under that name; false when none is or the bubble was refused.
+    bool speechBubbleByName(const std::string& name, const std::string& text, int32_t style);
+    // The guild lines over an actor's head.
+    bubble::GuildLines bubbleGuild(const Actor& actor) const;
+    // The text measure of the chat and the notices (measureText).
+    TextMeasure chatMeasure() const;
+    // Once per step in the world: a help tip for the hero's level goes to
+    // the idle upper ticker every interval of the tip table.
+    void tipStep();
+
     // ---- small services of the step
     // Queues a sound for the shell's audio; positional at the actor when an
     // actor other than the hero is given.
@@ -456,16 +481,21 @@ public:
 
     // ---- chat, notices, messenger, party
     ChatLog chatLog;
-    ChatLog systemLog;
+    SystemLog systemLog;
     ChatView chatView;
+    // Set by the player's whisper switch: received whispers are dropped.
+    bool whispersOff = false;
+    // The option flag of the key configuration: a sound on every whisper.
+    bool whisperSound = false;
     NoticeBoard noticeBoard;
+    GuildNotices guildNotices;
     Tickers tickers;
     MapBanner mapBanner;
     Messenger messenger;
     MessengerInput messengerInput;
     ChatClient chatClient;
     PartyList party;
-    std::vector<SpeechBubble> bubbles = std::vector<SpeechBubble>(kSpeechBubbles);
+    BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     std::array<std::string, kChatMacros> macros{};
     std::string macroPath;
 

@@ -62,15 +62,13 @@ float Game::bubbleHeight(const Actor& actor) const {
     const bool player = actor.kind == kActorPlayer;
     const int32_t model = player ? kPlayerBody : bodyModelNumber(actor.modelPath);
     const int32_t monster = player ? -1 : actor.monsterIndex;
-    const float head = seams.headHeight ? seams.headHeight(model, monster) : 0.0f;
-    return head + actor.z + kBubbleLift;
+    return bubble::headHeight(model, monster) + actor.z + kBubbleLift;
 }
 
 bool Game::speechBubble(Actor& actor, const std::string& line, int value) {
     if (!actorVisible(actor)) return false;
     const int32_t colourKind = actor.kind == kActorNpc ? 0 : actor.kind == kActorMonster ? 3 : pkLevel(actor);
-    if (!seams.showBubble) return false;
-    return seams.showBubble(*this, actor, actorName(actor), line, value, colourKind);
+    return bubble::show(bubbles, actorName(actor), line, actor.id, value, colourKind, bubbleGuild(actor));
 }
 
 }  // namespace ovira::client

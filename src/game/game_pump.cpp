@@ -55,10 +55,7 @@ void Game::pumpNetwork() {
     for (const RxPacket& frame : session.takeReceived()) {
         if (seams.applyPacket) seams.applyPacket(*this, frame);
     }
-    if (seams.chatLines)
-        seams.chatLines(*this);
-    else
-        session.world.messages.clear();  // nothing would ever take them
+    chatLines();
 
     if (inWorld()) {
         pumpWasInWorld = true;

@@ -1,8 +1,8 @@
 // The calls the game's step and network pump make into parts of the game
 // that live elsewhere or come later (packet application, actors, the hero
-// task, chat and messenger, effects, sounds, the world loader), and the
-// readers of a few start-up tables. Each is a function object the owning
-// code installs; an empty one is skipped, so the step runs with whatever is
+// task, the messenger, effects, sounds, the world loader), and the readers
+// of a few start-up tables. Each is a function object the owning code
+// installs; an empty one is skipped, so the step runs with whatever is
 // installed.
 #pragma once
 
@@ -28,15 +28,15 @@ struct GameSeams {
     // ---- network pump
     // Applies one received frame to the game.
     std::function<void(Game&, const RxPacket&)> applyPacket;
-    // Turns the chat, whisper and notice records of the last pump into chat
-    // lines (and takes them from the world state).
-    std::function<void(Game&)> chatLines;
     // Brings the hero and the actors in view in line with the world state.
     std::function<void(Game&)> syncHero;
     std::function<void(Game&)> syncPets;
     std::function<void(Game&)> syncActorMarks;
     std::function<void(Game&)> linkParty;
-    // ---- world entry, chat and messenger
+    // The player's chat filter: whether received chat with this text (or
+    // from a speaker of this name) is kept. Without one every line is.
+    std::function<bool(const Game&, const std::string& text)> chatFilterPasses;
+    // ---- world entry, chat rooms and messenger
     // The messenger's setup on entering the world; sets worldEntryDone.
     std::function<void(Game&)> messengerStart;
     // Polls the chat rooms and feeds the messenger (in and out of the world).
@@ -44,14 +44,6 @@ struct GameSeams {
     // The messenger's step in the world: refresh its copy of the hero, step
     // it with the input flags and apply what it asks for.
     std::function<void(Game&)> messengerStep;
-    // One run of the chat logs' silent-period timer.
-    std::function<void(Game&)> chatLogTick;
-    // One run of the notice board, the tickers and the map banner; blankWidth
-    // is the width of one blank.
-    std::function<void(Game&, int64_t nowMs, float blankWidth)> noticeTick;
-    // One run of the speech bubbles; a bubble whose actor fails actorShown is
-    // cleared.
-    std::function<void(Game&, const std::function<bool(uint32_t actorId)>& actorShown)> bubbleTick;
 
     // ---- hero and actors
     std::function<void(Game&)> timedEffectsTick;
@@ -64,15 +56,6 @@ struct GameSeams {
     std::function<void(Game&, Actor&, float intensity)> monsterTickFx;
     // One of the model's sounds: kind 0 idle, 1 attack, 2 death.
     std::function<void(Game&, Actor&, int kind)> actorSound;
-    // The bubble list takes a bubble over the actor with its shown name and
-    // colour kind (the guild lines are the bubble code's); false when no
-    // slot was free.
-    std::function<bool(Game&, const Actor&, const std::string& name, const std::string& text, int mode,
-                       int colourKind)>
-        showBubble;
-    // Height of a name or bubble above a body's origin, by body model number
-    // and monster number (-1 for players).
-    std::function<float(int32_t model, int32_t monster)> headHeight;
     // The footsteps of the hero's walk cycle in this animation step: the
     // sound rules say whether its action is a walk, which of its step marks
     // the frame passed (kept in stepMarks) and what each sounds like.

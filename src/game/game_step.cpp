@@ -100,7 +100,7 @@ void Game::step() {
     if (nowInWorld && !wasInWorld && !worldEntryDone) callIf(seams.messengerStart, *this);
     if (!nowInWorld) {
         worldEntryDone = false;
-        if (wasInWorld) mapBanner.reset(nowMs());
+        if (wasInWorld) mapBanner.reset(clockMs());
     }
     wasInWorld = nowInWorld;
 
@@ -123,16 +123,21 @@ void Game::step() {
         session.config.keepaliveSpeed2 = static_cast<uint16_t>(stats.magicSpeed);
     }
 
+    // A quiet spell of the system log ages the chat log as well.
     for (int n = takeSteps(timers.hud, true); n > 0; --n) {
-        if (nowInWorld) callIf(seams.chatLogTick, *this);
+        if (nowInWorld && systemLog.tick()) chatLog.add(chatView, std::string(), std::string(), 0, TextMeasure());
     }
 
     if (!nowInWorld) return;
 
     for (int n = takeSteps(timers.notice, true); n > 0; --n) {
+        noticeBoard.tick(chatMeasure());
         const float blank = measureText(" ");
-        if (seams.noticeTick) seams.noticeTick(*this, nowMs(), blank);
+        tickers.upper.feed(clockMs(), blank, 1.0f);
+        tickers.lower.feed(clockMs(), blank, 1.0f);
+        mapBanner.update(clockMs());
     }
+    tipStep();
 
     auto& cooldowns = attack.skillCooldowns;
     if (cooldowns.size() != w.skills.size()) cooldowns.resize(w.skills.size(), 0);
@@ -151,8 +156,7 @@ void Game::step() {
     }
 
     for (int n = takeSteps(timers.bubble, true); n > 0; --n) {
-        if (!seams.bubbleTick) continue;
-        seams.bubbleTick(*this, [this](uint32_t id) {
+        bubble::tick(bubbles, [this](uint32_t id) {
             const Actor* a = findActor(id);
             return a && actorVisible(*a);
         });

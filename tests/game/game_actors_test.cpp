@@ -308,12 +308,6 @@ TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
     g.texts[1160] = "Bom dia";
     g.texts[1168] = "Venha ver";
     rig.root.write("NPC/Guarda.bmd", modelWithActions(4, 10));
-    std::vector<std::pair<uint32_t, std::string>> said;
-    g.seams.showBubble = [&](Game&, const Actor& a, const std::string&, const std::string& text, int mode, int) {
-        EXPECT_EQ(mode, 0);
-        said.emplace_back(a.id, text);
-        return true;
-    };
     // The orbit camera looks at the two NPCs: only actors in view speak.
     g.camera.freeMode = false;
     g.camera.target = {2100, 2050, 0};
@@ -329,19 +323,22 @@ TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
 
     rig.steps(60);
     EXPECT_EQ(g.actors[91].facing, 90.0f);
-    int talkerLines = 0, timedLines = 0;
-    for (const auto& [id, text] : said) {
-        if (id == 90) {
-            EXPECT_EQ(text, "Bom dia");
-            ++talkerLines;
-        } else {
-            EXPECT_EQ(text, "Venha ver");  // its first timed line
-            ++timedLines;
+    auto slotOf = [&](uint32_t id) -> const client::BubbleSlot* {
+        for (const auto& s : g.bubbles) {
+            if (s.actorId == id) return &s;
         }
-    }
-    EXPECT_GT(talkerLines, 5);   // on even draws only
-    EXPECT_LT(talkerLines, 55);
-    EXPECT_EQ(timedLines, 1);    // 2.4 s: one line, the next waits 4 s
+        return nullptr;
+    };
+    // The talker spoke more than once: its older line moved up.
+    const client::BubbleSlot* talkerSlot = slotOf(90);
+    ASSERT_NE(talkerSlot, nullptr);
+    EXPECT_EQ(talkerSlot->lowerText, "Bom dia");
+    EXPECT_EQ(talkerSlot->upperText, "Bom dia");
+    // 2.4 s: one timed line, the next waits 4 s.
+    const client::BubbleSlot* fixedSlot = slotOf(91);
+    ASSERT_NE(fixedSlot, nullptr);
+    EXPECT_EQ(fixedSlot->lowerText, "Venha ver");
+    EXPECT_TRUE(fixedSlot->upperText.empty());
 }
 
 TEST(GameActors, HeroDeadFlagLastsOneHeroStep) {

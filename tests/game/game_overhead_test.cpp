@@ -85,11 +85,6 @@ TEST(GameOverhead, PkLevelOfTheHeroOfARecordAndOfAPlayerWithout) {
 TEST(GameOverhead, BubbleHeightAsksTheHeadHeightOfTheBody) {
     GameRig rig;
     Game& g = rig.game;
-    std::vector<std::pair<int32_t, int32_t>> asked;
-    g.seams.headHeight = [&](int32_t model, int32_t monster) {
-        asked.emplace_back(model, monster);
-        return 200.0f;
-    };
     Actor player = test::actorOnTile(1, client::kActorPlayer, 10, 10);
     player.z = 15;
     Actor monster = test::actorOnTile(2, client::kActorMonster, 10, 10);
@@ -100,11 +95,13 @@ TEST(GameOverhead, BubbleHeightAsksTheHeadHeightOfTheBody) {
     npc.modelPath = "NPC/Ferreiro.bmd";
     Actor dressed = npc;
     dressed.modelPath = "Player/Player.bmd";
-    EXPECT_EQ(g.bubbleHeight(player), 275.0f);
-    g.bubbleHeight(monster);
-    g.bubbleHeight(npc);
-    g.bubbleHeight(dressed);
-    EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{497, -1}, {322, 37}, {-1, 240}, {497, 240}}));
+    // The body model number comes from the player body or the model file's
+    // number; the bubble sits 60 above the head of that body.
+    using client::bubble::headHeight;
+    EXPECT_EQ(g.bubbleHeight(player), headHeight(497, -1) + 75.0f);
+    EXPECT_EQ(g.bubbleHeight(monster), headHeight(322, 37) + monster.z + 60.0f);
+    EXPECT_EQ(g.bubbleHeight(npc), headHeight(-1, 240) + npc.z + 60.0f);
+    EXPECT_EQ(g.bubbleHeight(dressed), headHeight(497, 240) + dressed.z + 60.0f);
 }
 
 TEST(GameOverhead, SpeechBubbleOnlyInViewWithTheColourKindOfTheActor) {
@@ -112,16 +109,6 @@ TEST(GameOverhead, SpeechBubbleOnlyInViewWithTheColourKindOfTheActor) {
     Game& g = rig.game;
     g.camera.freeMode = false;
     g.camera.target = {1050, 1050, 0};
-    struct Shown {
-        std::string name, text;
-        int value, colourKind;
-    };
-    std::vector<Shown> shown;
-    g.seams.showBubble = [&](Game&, const Actor&, const std::string& name, const std::string& text, int value,
-                             int colourKind) {
-        shown.push_back({name, text, value, colourKind});
-        return true;
-    };
     g.monsters[7].name = "Lobo Cinzento";
     Actor npc = test::actorOnTile(3, client::kActorNpc, 10, 10);
     npc.name = "Ferreiro";
@@ -133,20 +120,28 @@ TEST(GameOverhead, SpeechBubbleOnlyInViewWithTheColourKindOfTheActor) {
     EXPECT_TRUE(g.speechBubble(npc, "Ola", 0));
     EXPECT_TRUE(g.speechBubble(monster, "Grr", 1));
     EXPECT_TRUE(g.speechBubble(player, "Oi", 2));
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].name, "Ferreiro");
-    EXPECT_EQ(shown[0].colourKind, 0);
-    EXPECT_EQ(shown[1].name, "Lobo Cinzento");
-    EXPECT_EQ(shown[1].colourKind, 3);
-    EXPECT_EQ(shown[1].value, 1);
-    EXPECT_EQ(shown[2].name, "Aranel");
-    EXPECT_EQ(shown[2].colourKind, 4);
-    EXPECT_EQ(shown[2].text, "Oi");
+    auto slotOf = [&](uint32_t id) -> const client::BubbleSlot* {
+        for (const auto& s : g.bubbles) {
+            if (s.actorId == id) return &s;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(slotOf(3), nullptr);
+    EXPECT_EQ(slotOf(3)->name, "Ferreiro");
+    EXPECT_EQ(slotOf(3)->colourKind, 0);
+    ASSERT_NE(slotOf(4), nullptr);
+    EXPECT_EQ(slotOf(4)->name, "Lobo Cinzento");
+    EXPECT_EQ(slotOf(4)->colourKind, 3);
+    EXPECT_EQ(slotOf(4)->lowerText, "Grr");
+    ASSERT_NE(slotOf(5), nullptr);
+    EXPECT_EQ(slotOf(5)->name, "Aranel");
+    EXPECT_EQ(slotOf(5)->colourKind, 4);
+    EXPECT_EQ(slotOf(5)->lowerText, "Oi");
 
-    // Out of the view frustum: refused before the bubble list is asked.
+    // Out of the view frustum: refused, no slot taken.
     Actor far = test::actorOnTile(6, client::kActorNpc, 200, 200);
     EXPECT_FALSE(g.speechBubble(far, "Ola", 0));
-    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(slotOf(6), nullptr);
 }
 
 }  // namespace

@@ -65,12 +65,15 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.walk.stepsSinceWalk, 1000);
     EXPECT_EQ(g.walk.waitSteps, 6);
     EXPECT_EQ(g.walk.cursor.width, 640);
-    EXPECT_EQ(g.chatLog.lineTimer, 150);
+    EXPECT_EQ(g.systemLog.timer, 150);
     EXPECT_EQ(g.chatView.lines, 6);
     EXPECT_TRUE(g.chatView.docked && g.chatView.showNormal && g.chatView.inputToggle);
-    EXPECT_FALSE(g.mapBanner.shown);
+    EXPECT_EQ(g.mapBanner.state, 0);
+    EXPECT_EQ(g.mapBanner.map, 0xFFFF);
     EXPECT_EQ(g.mapBanner.alpha, 1.0f);
-    EXPECT_EQ(g.tickers.tips.periodSeconds, 10.0);
+    EXPECT_EQ(g.tickers.tips.interval, 10);
+    EXPECT_EQ(g.tickers.tips.speed, 2.5f);
+    EXPECT_EQ(g.noticeBoard.timer, 300);
     EXPECT_EQ(g.quickSlots, (std::array<int32_t, 3>{448, 452, 456}));
     for (const auto& slot : g.partnerTradeSlots) ASSERT_EQ(slot.slot, -1);
     EXPECT_EQ(g.viewAspect, 16.0f / 9.0f);
@@ -121,14 +124,20 @@ TEST(GameStep, FrameTimeTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
         GameRig rig;
+        // In the world every pump ends with the hero's synchronisation,
+        // which counts the pumps.
+        ASSERT_TRUE(rig.enterWorld());
+        ASSERT_EQ(rig.game.stepAccumulator, 0.0);
+        const uint64_t steps = rig.game.stepCount;
+        const double stepClock = rig.game.stepClock, frameClock = rig.game.frameClock;
         int pumps = 0;
-        rig.game.seams.chatLines = [&](Game&) { ++pumps; };
+        rig.game.seams.syncHero = [&](Game&) { ++pumps; };
         rig.game.update(c.dt);
-        EXPECT_EQ(rig.game.stepCount, c.steps);
+        EXPECT_EQ(rig.game.stepCount - steps, c.steps);
         EXPECT_EQ(pumps, c.pumps);
         EXPECT_NEAR(rig.game.stepAccumulator, c.left, 1e-9);
-        EXPECT_NEAR(rig.game.stepClock, 0.04 * double(c.steps), 1e-9);
-        EXPECT_NEAR(rig.game.frameClock, c.dt, 1e-12);
+        EXPECT_NEAR(rig.game.stepClock - stepClock, 0.04 * double(c.steps), 1e-9);
+        EXPECT_NEAR(rig.game.frameClock - frameClock, c.dt, 1e-9);
     }
 }
 
@@ -236,12 +245,13 @@ TEST(GameStep, WorldEntrySetupRunsOncePerEntry) {
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(rig.game.messengerInput.keys, 0);  // cleared by every step
 
-    rig.game.mapBanner.shown = true;
+    rig.game.mapBanner.show(3);
     rig.game.mapBanner.alpha = 0.3f;
     rig.serverSends(test::leaveAnswerFrame());
     rig.steps(1);
     EXPECT_FALSE(rig.game.worldEntryDone);
-    EXPECT_FALSE(rig.game.mapBanner.shown);  // reset on leaving
+    EXPECT_EQ(rig.game.mapBanner.state, 0);  // reset on leaving
+    EXPECT_EQ(rig.game.mapBanner.map, 0xFFFF);
     EXPECT_EQ(rig.game.mapBanner.alpha, 1.0f);
 
     ASSERT_TRUE(rig.session.selectCharacter("Arqueira"));

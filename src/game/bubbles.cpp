@@ -1,0 +1,154 @@
+#include "game/bubbles.h"
+
+#include <algorithm>
+
+#include "game/chat_log.h"
+
+namespace ovira::client::bubble {
+
+namespace {
+
+// A text this long goes on two lines.
+constexpr size_t kTwoLineBytes = 20;
+constexpr int32_t kNameStepsOwn = 10;
+constexpr int32_t kNameStepsNew = 100;
+constexpr int64_t kStepsPerByte = 2;
+constexpr int64_t kBaseSteps = 160;
+constexpr int32_t kLongSteps = 1000;
+constexpr int32_t kPlayerBodyMonster = 37;
+
+constexpr uint8_t kRankMaster = 0x80;
+
+struct RankTitle {
+    uint8_t rank;
+    int number;
+    const char* fallback;
+};
+
+constexpr RankTitle kRankTitles[] = {
+    {0x00, 1330, "Membro da Guilda"},
+    {0x20, 1302, "Comandante"},
+    {0x40, 1301, "Assistente do Mestre"},
+    {kRankMaster, 1300, "Mestre da Guilda"},
+};
+
+int32_t durationSteps(int32_t mode, size_t textBytes) {
+    if (mode == kByLength)
+        return int32_t(std::min<int64_t>(kStepsPerByte * int64_t(textBytes) + kBaseSteps, INT32_MAX));
+    if (mode == kLong) return kLongSteps;
+    return mode;
+}
+
+// Empty for a rank without a title.
+std::string rankTitle(uint8_t rank, const TextTableLookup& lookup) {
+    for (const RankTitle& t : kRankTitles) {
+        if (t.rank != rank) continue;
+        std::string title = lookup ? lookup(t.number) : std::string();
+        return title.empty() ? std::string(t.fallback) : title;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+ChatClass classifyChat(std::string_view text) {
+    if (text.starts_with("~")) return {-1, kLineTilde, std::string(text)};
+    if (text.starts_with("@@")) return {-1, kLineDoubleAt, std::string(text.substr(2))};
+    if (text.starts_with("@")) return {-1, kLineAt, std::string(text.substr(1))};
+    if (text.starts_with("#")) return {kLong, -1, std::string(text)};
+    return {kByLength, kLineNormal, std::string(text)};
+}
+
+float headHeight(int32_t bodyModel, int32_t monster) {
+    if (monster == kPlayerBodyMonster) return 280.0f;
+    switch (bodyModel) {
+        case 321: case 325: case 328: case 336: case 338: case 339: return 80.0f;
+        case 485: return 100.0f;
+        case 389: case 390: case 391: case 497: return 120.0f;
+        case 379: return 200.0f;
+        case 330: case 350: case 358: case 361: case 363: return 250.0f;
+        case 380: case 392: return 300.0f;
+        default: return 150.0f;
+    }
+}
+
+bool show(BubbleSlots& slots, const std::string& name, const std::string& text, uint32_t actorId, int32_t mode,
+          int32_t colourKind, const GuildLines& guild) {
+    BubbleSlot* slot = nullptr;
+    bool own = false;
+    if (actorId != 0) {
+        auto it = std::find_if(slots.begin(), slots.end(), [&](const BubbleSlot& s) { return s.actorId == actorId; });
+        if (it != slots.end()) slot = &*it, own = true;
+    }
+    if (!slot) {
+        auto it = std::find_if(slots.begin(), slots.end(),
+                               [](const BubbleSlot& s) { return s.nameTimer < 1 && s.lowerTimer < 1; });
+        if (it == slots.end()) return false;
+        slot = &*it;
+        slot->actorId = actorId;
+        // A free slot may still hold the older line of the actor it served
+        // (its timer can outlast the newer one): that line is not this
+        // actor's to show.
+        slot->upperText.clear();
+        slot->upperTimer = 0;
+    }
+
+    slot->name = name;
+    slot->colourKind = colourKind;
+    slot->relationColour = guild.colourKind;
+    slot->guildLine1 = guild.line1;
+    slot->guildLine2 = guild.line2;
+    slot->shopTitle.clear();
+    if (text.empty()) {
+        slot->nameTimer = own ? kNameStepsOwn : kNameStepsNew;
+        return true;
+    }
+    if (own && slot->lowerTimer > 0) {
+        slot->upperText = slot->lowerText;
+        slot->upperTimer = slot->lowerTimer;
+    }
+    const int32_t steps = durationSteps(mode, text.size());
+    if (text.size() < kTwoLineBytes) {
+        slot->lowerText = text;
+        slot->lowerTimer = steps;
+    } else {
+        auto [first, second] = splitText(text);
+        slot->upperText = std::move(first);
+        slot->lowerText = std::move(second);
+        slot->lowerTimer = slot->upperTimer = steps;
+    }
+    return true;
+}
+
+std::pair<std::string, std::string> splitText(std::string_view text) { return splitHalf(text); }
+
+void tick(BubbleSlots& slots, const std::function<bool(uint32_t)>& shown) {
+    for (BubbleSlot& s : slots) {
+        for (int32_t* timer : {&s.nameTimer, &s.lowerTimer, &s.upperTimer}) {
+            if (*timer > 0) --*timer;
+        }
+        if (s.actorId != 0 && shown && !shown(s.actorId)) s.nameTimer = s.lowerTimer = s.upperTimer = 0;
+    }
+}
+
+GuildLines guildTitleLines(int32_t guildIndex, const std::string& allianceName, const std::string& guildName,
+                           uint8_t rank, uint8_t relation, uint8_t colour, const TextTableLookup& lookup) {
+    GuildLines lines;
+    if (guildIndex < 0) return lines;
+    lines.colourKind = colour;
+    if (!allianceName.empty()) {
+        lines.line1 = "<" + allianceName + ">";
+        switch (relation) {
+            case 2: lines.line1 += rank == kRankMaster ? " Mestre Hostil" : " Hostil"; break;
+            case 4: lines.line1 += rank == kRankMaster ? " Mestre da Aliança" : " Aliança"; break;
+            case 8: lines.line1 += " Aliança Hostil"; break;
+            default: break;
+        }
+    }
+    lines.line2 = "[" + guildName + "]";
+    const std::string title = rankTitle(rank, lookup);
+    if (!title.empty()) lines.line2 += " " + title;
+    return lines;
+}
+
+}  // namespace ovira::client::bubble

@@ -1,0 +1,86 @@
+// The bubbles over the heads of players, monsters and NPCs: the 100 slots
+// of the game object, the rules that fill them (received chat, NPC
+// chatter), the guild lines, the split of long texts into two lines, the
+// per-step countdown and the height above a model at which a bubble sits.
+// Where a bubble goes on the screen and how it is drawn is the interface's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ovira::client {
+
+inline constexpr size_t kSpeechBubbles = 100;
+
+struct BubbleSlot {
+    std::string name;
+    std::string guildLine1, guildLine2;
+    std::string shopTitle;     // filled by the interface every frame
+    int32_t colourKind = 0;    // name colour: 0 NPC, 3 monster, a player's PK level
+    int32_t relationColour = 0;
+    int32_t nameTimer = 0;     // steps the name stays shown without text
+    std::string lowerText, upperText;  // the lower line is the newest
+    int32_t lowerTimer = 0, upperTimer = 0;
+    uint32_t actorId = 0;      // 0 in a slot never taken
+    int32_t x = 0, y = 0;      // top left, 640x480 layout
+    int32_t width = 0, height = 0;  // screen pixels
+
+    bool visible() const { return nameTimer > 0 || lowerTimer > 0; }
+};
+
+using BubbleSlots = std::vector<BubbleSlot>;
+
+// Text numbers to texts, empty when the table has none.
+using TextTableLookup = std::function<std::string(int number)>;
+
+namespace bubble {
+
+// Duration modes of show.
+inline constexpr int32_t kByLength = 0;
+inline constexpr int32_t kLong = 1;
+
+struct GuildLines {
+    std::string line1;  // the alliance line
+    std::string line2;  // the guild line
+    int32_t colourKind = 0;
+
+    friend bool operator==(const GuildLines&, const GuildLines&) = default;
+};
+
+// What a received chat text is: its bubble (-1 none), its chat line kind
+// (-1: none of its own) and the text to use.
+struct ChatClass {
+    int32_t bubbleStyle = 0;
+    int32_t lineKind = 3;
+    std::string text;
+
+    friend bool operator==(const ChatClass&, const ChatClass&) = default;
+};
+
+ChatClass classifyChat(std::string_view text);
+
+// Height of a bubble above the model's origin; players pass monster -1.
+float headHeight(int32_t bodyModel, int32_t monster);
+
+// Shows the actor's name and, when given, a line of speech in the actor's
+// slot or the first free one; false when none could be taken.
+bool show(BubbleSlots& slots, const std::string& name, const std::string& text, uint32_t actorId, int32_t mode,
+          int32_t colourKind, const GuildLines& guild);
+
+// A text of 20 bytes or more on two lines, cut near the middle.
+std::pair<std::string, std::string> splitText(std::string_view text);
+
+// One game step: every timer runs down; the slot of an actor that is gone
+// or out of view empties at once.
+void tick(BubbleSlots& slots, const std::function<bool(uint32_t actorId)>& shown);
+
+// The alliance line and the guild line with the rank title.
+GuildLines guildTitleLines(int32_t guildIndex, const std::string& allianceName, const std::string& guildName,
+                           uint8_t rank, uint8_t relation, uint8_t colour, const TextTableLookup& lookup);
+
+}  // namespace bubble
+}  // namespace ovira::client

@@ -1,0 +1,203 @@
+#include "game/chat_log.h"
+
+#include <algorithm>
+
+#include "game/cores.h"
+
+namespace ovira::client {
+
+namespace {
+
+// Lines of name and text shorter than this are stored whole, whatever
+// their width.
+constexpr size_t kChatWrapBytes = 20;
+constexpr float kChatWrapWidth = 180.0f;
+constexpr size_t kChatTextBytes = 255;
+// A system line this wide or wider goes in two halves.
+constexpr float kSystemSplitWidth = 256.0f;
+// The name of a system line's second half: starts with two blanks, so it is
+// drawn without the ": " separator.
+constexpr const char* kContinuationName = "          ";
+// How close to the limit the wrap search may stop.
+constexpr float kWrapSlack = 4.0f;
+// Entries compare their first 16 bytes when looking for a repeated notice.
+constexpr size_t kRecentCompareBytes = 16;
+
+// Bytes of the first count characters of the text (all of it when it has
+// fewer).
+size_t charactersPrefixBytes(std::string_view text, int64_t count) {
+    size_t at = 0;
+    for (int64_t i = 0; i < count && at < text.size(); ++i)
+        at = std::min(text.size(), at + utf8LeadLength(static_cast<unsigned char>(text[at])));
+    return at;
+}
+
+int64_t characterCount(std::string_view text) {
+    int64_t count = 0;
+    for (size_t at = 0; at < text.size(); ++count)
+        at = std::min(text.size(), at + utf8LeadLength(static_cast<unsigned char>(text[at])));
+    return count;
+}
+
+}  // namespace
+
+ChatColours chatLineColors(int32_t kind, ChatColours defaults) {
+    switch (kind) {
+        case 0: return {rgbaWord(0, 0, 0, 255), rgbaWord(255, 200, 50, 150)};
+        case 1: return {rgbaWord(100, 150, 255, 255), rgbaWord(0, 0, 0, 150)};
+        case 2: return {rgbaWord(255, 30, 0, 255), rgbaWord(0, 0, 0, 150)};
+        case 3: return {rgbaWord(230, 220, 200, 255), rgbaWord(0, 0, 0, 150)};
+        case 4: return {rgbaWord(0, 0, 0, 255), rgbaWord(0, 200, 255, 150)};
+        case 5: return {rgbaWord(0, 0, 0, 255), rgbaWord(0, 255, 150, 200)};
+        case 7: return {rgbaWord(0, 0, 0, 255), rgbaWord(255, 90, 200, 150)};
+        default: return defaults;
+    }
+}
+
+bool chatEntryVisible(const ChatView& view, int32_t kind) {
+    return (view.showNormal || kind != kLineNormal) && (!view.docked || (kind != kLineInfo && kind != kLineRefusal));
+}
+
+void ChatLog::add(const ChatView& view, const std::string& name, const std::string& text, int32_t kind,
+                  const TextMeasure& measure) {
+    // An empty line marks a silence period: it is never stored, it ages what
+    // the floating log shows while it is not scrolled back.
+    if (name.empty() && text.empty()) {
+        if (!view.docked && scroll == 0) {
+            for (ChatEntry& e : entries) ++e.age;
+        }
+        return;
+    }
+    if (!view.showNormal && kind == kLineNormal) return;
+
+    int pushed = 0;
+    // A character cut in two at the byte limit would show as garbage: the
+    // cut keeps whole characters only.
+    auto push = [&](const std::string& entryName, const std::string& entryText) {
+        entries.push_front({entryName, std::string(utf8Prefix(entryText, kChatTextBytes)), kind, 0});
+        ++pushed;
+    };
+    if (name.size() + text.size() < kChatWrapBytes) {
+        push(name, text);
+    } else if (measure) {
+        // Only two rows of a long text are kept; the system log has it whole.
+        const std::vector<std::string> pieces = wrapText(text, kChatWrapWidth, 2, measure);
+        if (!pieces.empty() && !pieces[0].empty()) push(name, pieces[0]);
+        if (pieces.size() > 1 && !pieces[1].empty()) push(std::string(), pieces[1]);
+    } else {
+        push(name, text);
+    }
+    while (entries.size() > kChatLogMax) entries.pop_back();
+
+    // Scrolled back, the view keeps showing the same lines: one step per
+    // message, however many rows it took.
+    if (scroll != 0 && pushed > 0 && chatEntryVisible(view, kind)) ++scroll;
+    const int32_t visible = visibleCount(view);
+    if (visible >= view.lines && visible - scroll < view.lines) scroll = visible - view.lines;
+}
+
+int32_t ChatLog::visibleCount(const ChatView& view) const {
+    if (view.showNormal && !view.docked) return static_cast<int32_t>(entries.size());
+    return static_cast<int32_t>(
+        std::count_if(entries.begin(), entries.end(), [&](const ChatEntry& e) { return chatEntryVisible(view, e.kind); }));
+}
+
+const ChatEntry* ChatLog::visibleAt(const ChatView& view, int32_t n) const {
+    if (n < 1) return nullptr;
+    for (const ChatEntry& e : entries) {
+        if (chatEntryVisible(view, e.kind) && --n == 0) return &e;
+    }
+    return nullptr;
+}
+
+bool ChatLog::hasRecent(const std::string& text, int32_t n) const {
+    const std::string_view wanted = std::string_view(text).substr(0, kRecentCompareBytes);
+    int32_t walked = 0;
+    for (const ChatEntry& e : entries) {
+        if (walked++ >= n) break;
+        if (std::string_view(e.text).substr(0, kRecentCompareBytes) == wanted || e.age != 0) return true;
+    }
+    return false;
+}
+
+void SystemLog::add(const std::string& name, const std::string& text, int32_t kind, const TextMeasure& measure) {
+    timer = kSystemLogSpacerSteps;
+    if (measure && measure(name + ": " + text) >= kSystemSplitWidth) {
+        auto [first, second] = splitHalf(text);
+        entries.push_back({name, std::move(first), kind, 0});
+        entries.push_back({kContinuationName, std::move(second), kind, 0});
+    } else {
+        entries.push_back({name, text, kind, 0});
+    }
+    while (entries.size() > kSystemLogMax) entries.pop_front();
+}
+
+bool SystemLog::tick() {
+    const int32_t before = timer--;
+    if (before > 0) return false;
+    timer = kSystemLogSpacerSteps;
+    add(std::string(), std::string(), 0, TextMeasure());
+    return true;
+}
+
+std::string systemLineText(const ChatEntry& entry) {
+    if (entry.name.empty()) return entry.text;
+    if (entry.name.size() >= 2 && entry.name.compare(0, 2, "  ") == 0) return entry.name + entry.text;
+    return entry.name + ": " + entry.text;
+}
+
+std::vector<std::string> wrapText(const std::string& text, float maxWidth, int32_t maxLines,
+                                  const TextMeasure& measure) {
+    std::vector<std::string> lines;
+    if (maxLines < 1) return lines;
+    if (!measure) {
+        if (!text.empty()) lines.push_back(text);
+        return lines;
+    }
+    const std::string_view all(text);
+    size_t position = 0;
+    while (static_cast<int32_t>(lines.size()) < maxLines) {
+        const std::string rest(all.substr(position));
+        const float width = measure(rest);
+        if (width <= 0) break;
+        if (width <= maxWidth) {
+            lines.push_back(rest);
+            break;
+        }
+        // Start from the characters that fit at the average width, then
+        // halve the correction until the piece is within the slack.
+        const int64_t characters = characterCount(rest);
+        const int64_t average = std::max<int64_t>(1, static_cast<int64_t>(width) / std::max<int64_t>(1, characters));
+        int64_t count = static_cast<int64_t>(maxWidth) / average;
+        int64_t step = (count + 1) / 2;
+        while (step != 0) {
+            const float w = measure(rest.substr(0, charactersPrefixBytes(rest, count)));
+            step = (step + 1) / 2;
+            if (w > maxWidth + kWrapSlack) {
+                count -= step;
+                if (step == 1) break;
+            } else if (w >= maxWidth - kWrapSlack) {
+                break;
+            } else {
+                count += step;
+            }
+        }
+        const size_t bytes = charactersPrefixBytes(rest, std::max<int64_t>(count, 0));
+        lines.push_back(rest.substr(0, bytes));
+        position += bytes;
+    }
+    return lines;
+}
+
+std::pair<std::string, std::string> splitHalf(std::string_view text) {
+    const int64_t n = static_cast<int64_t>(text.size());
+    int64_t p = 0;
+    while (p < n) {
+        if ((p >= n / 2 - 2 && text[size_t(p)] == ' ') || p >= n / 2 + 2) break;
+        p = std::min(n, p + static_cast<int64_t>(utf8LeadLength(static_cast<unsigned char>(text[size_t(p)]))));
+    }
+    if (p >= n) p = 0;
+    return {std::string(text.substr(0, size_t(p))), std::string(text.substr(size_t(p)))};
+}
+
+}  // namespace ovira::client

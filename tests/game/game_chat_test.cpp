@@ -1,0 +1,289 @@
+// The game's side of the chat on a game in the world of the scripted
+// server: received chat, whisper and notice records turned into the lines of
+// both logs, notices and bubbles; the lines of game rules; the stores'
+// timers in the step; the help tips.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/bytes.h"
+#include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::ChatEntry;
+using client::Game;
+using client::NoticeSlot;
+using ovira::ServerMessage;
+using test::GameRig;
+
+constexpr uint32_t kChatHero = 0x1234;  // the scripted server's hero index
+constexpr uint32_t kAnaId = 60;
+constexpr uint32_t kOrcId = 61;
+
+// A game in the world with the player "Ana" and a monster named "Orc" in
+// view.
+struct ChatRig : GameRig {
+    ChatRig() {
+        ok = enterWorld();
+        // Start from empty stores whatever the way into the world left.
+        game.chatLog = client::ChatLog{};
+        game.systemLog = client::SystemLog{};
+        game.noticeBoard = client::NoticeBoard{};
+        game.soundEvents.clear();
+        Actor ana = test::actorOnTile(kAnaId, client::kActorPlayer, 20, 20);
+        ana.name = "Ana";
+        game.actors[kAnaId] = ana;
+        Actor orc = test::actorOnTile(kOrcId, client::kActorMonster, 22, 20);
+        orc.name = "Orc";
+        game.actors[kOrcId] = orc;
+        // The orbit camera looks at both, so their bubbles pass the view test.
+        game.camera.freeMode = false;
+        game.camera.target = {2100, 2050, 0};
+    }
+    void receive(std::vector<ServerMessage> records) {
+        session.world.messages = std::move(records);
+        game.chatLines();
+    }
+    bool ok = false;
+};
+
+class GameChat : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.ok); }
+    ChatRig rig;
+    Game& g = rig.game;
+};
+
+std::vector<ChatEntry> entriesOf(const std::deque<ChatEntry>& entries) { return {entries.begin(), entries.end()}; }
+
+const client::BubbleSlot* bubbleOf(const Game& g, uint32_t actorId) {
+    for (const auto& s : g.bubbles) {
+        if (s.actorId == actorId) return &s;
+    }
+    return nullptr;
+}
+
+TEST_F(GameChat, ASyntheticFeedFillsEachStore) {
+    rig.receive({
+        {ServerMessage::Chat, "Ana", "~vendo espada", 0},
+        {ServerMessage::Chat, "Ana", "@@aliados", 0},
+        {ServerMessage::Chat, "Ana", "@grupo", 0},
+        {ServerMessage::Chat, "Ana", "#socorro", 0},
+        {ServerMessage::Chat, "Sumido", "#ninguem", 0},  // no such actor: no bubble, no line
+        {ServerMessage::Chat, "Ana", "bom dia", 0},
+        {ServerMessage::Whisper, "Caio", "psiu", 0},
+        {ServerMessage::NoticePlain, "", "Servidor reinicia", 0},
+        {ServerMessage::Notice, "", "Evento hoje", 1},
+        {ServerMessage::Notice, "", "Reuniao", 2},
+        {ServerMessage::Notice, "", "Promocao", 3},
+        {ServerMessage::Numbered, "", "", 7},
+    });
+
+    EXPECT_EQ(entriesOf(g.chatLog.entries), (std::vector<ChatEntry>{
+                                                {"", "Promocao", 7, 0},
+                                                {"", "Evento hoje", 1, 0},
+                                                {"Caio", "psiu", 0, 0},
+                                                {"Ana", "bom dia", 3, 0},
+                                                {"Ana", "#socorro", 3, 0},
+                                                {"Ana", "grupo", 5, 0},
+                                                {"Ana", "aliados", 6, 0},
+                                                {"Ana", "~vendo espada", 4, 0},
+                                            }));
+    // Only lines without a speaker reach the system log; the status record
+    // leaves an empty one.
+    EXPECT_EQ(entriesOf(g.systemLog.entries), (std::vector<ChatEntry>{
+                                                  {"", "Evento hoje", 1, 0},
+                                                  {"", "", 1, 0},
+                                              }));
+    ASSERT_EQ(g.noticeBoard.count, 2);
+    EXPECT_EQ(g.noticeBoard.slots[0], (NoticeSlot{"Servidor reinicia", 0}));
+    EXPECT_EQ(g.noticeBoard.slots[1], (NoticeSlot{"[Aviso da guilda] Reuniao", 1}));
+    EXPECT_EQ(g.guildNotices.lines, (std::vector<std::string>{"Reuniao"}));
+    EXPECT_EQ(g.guildNotices.count, 1);
+
+    // "#" and plain chat speak over Ana: the newer line below, the "#" line
+    // above with its long time.
+    const client::BubbleSlot* ana = bubbleOf(g, kAnaId);
+    ASSERT_NE(ana, nullptr);
+    EXPECT_EQ(ana->name, "Ana");
+    EXPECT_EQ(ana->upperText, "#socorro");
+    EXPECT_EQ(ana->upperTimer, 1000);
+    EXPECT_EQ(ana->lowerText, "bom dia");
+    EXPECT_EQ(ana->lowerTimer, 174);
+
+    EXPECT_TRUE(rig.session.world.messages.empty());
+    rig.receive({});
+    EXPECT_EQ(g.chatLog.entries.size(), 8u);  // each record is handled once
+}
+
+TEST_F(GameChat, BubblesFindPlayersBeforeMonstersAndNeverNpcs) {
+    // A monster with the same name as a later player: the player speaks.
+    Actor twin = test::actorOnTile(59, client::kActorMonster, 24, 20);
+    twin.name = "Ana";
+    g.actors[59] = twin;
+    Actor npc = test::actorOnTile(62, client::kActorNpc, 25, 20);
+    npc.name = "Guarda";
+    g.actors[62] = npc;
+
+    rig.receive({{ServerMessage::Chat, "Ana", "ola", 0},
+                 {ServerMessage::Chat, "Orc", "grr", 0},
+                 {ServerMessage::Chat, "Guarda", "#alto", 0}});
+    ASSERT_NE(bubbleOf(g, kAnaId), nullptr);
+    EXPECT_EQ(bubbleOf(g, 59), nullptr);
+    ASSERT_NE(bubbleOf(g, kOrcId), nullptr);
+    EXPECT_EQ(bubbleOf(g, kOrcId)->lowerText, "grr");
+    EXPECT_EQ(bubbleOf(g, 62), nullptr);
+    EXPECT_EQ(g.chatLog.entries.size(), 2u);  // the NPC's "#" line had no bubble
+
+    // Outside the world no bubble shows: a "#" line is dropped, a plain one
+    // is kept.
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(1);
+    ASSERT_FALSE(g.inWorld());
+    g.bubbles = client::BubbleSlots(client::kSpeechBubbles);
+    rig.receive({{ServerMessage::Chat, "Ana", "#fora", 0}, {ServerMessage::Chat, "Ana", "fora", 0}});
+    EXPECT_EQ(g.chatLog.entries.front(), (ChatEntry{"Ana", "fora", 3, 0}));
+    EXPECT_EQ(g.chatLog.entries.size(), 3u);
+    for (const auto& slot : g.bubbles) EXPECT_FALSE(slot.visible());
+}
+
+TEST_F(GameChat, WhispersOffLeaveNoLineAndNoSound) {
+    g.whisperSound = true;
+    g.whispersOff = true;
+    g.soundEvents.clear();
+    rig.receive({{ServerMessage::Whisper, "Caio", "psiu", 0}});
+    EXPECT_TRUE(g.chatLog.entries.empty());
+    EXPECT_TRUE(g.soundEvents.empty());
+
+    g.whispersOff = false;
+    rig.receive({{ServerMessage::Whisper, "Caio", "psiu", 0}});
+    ASSERT_EQ(g.soundEvents.size(), 1u);
+    EXPECT_EQ(g.soundEvents[0].path, "Sound/iWhisper.wav");
+    EXPECT_FALSE(g.soundEvents[0].positional);
+
+    g.whisperSound = false;
+    rig.receive({{ServerMessage::Whisper, "Caio", "de novo", 0}});
+    EXPECT_EQ(g.soundEvents.size(), 1u);
+    EXPECT_EQ(g.chatLog.entries.size(), 2u);
+}
+
+TEST_F(GameChat, TheChatFilterKeepsLinesWhoseTextOrSpeakerPasses) {
+    g.seams.chatFilterPasses = [](const Game&, const std::string& s) {
+        return s.find("espada") != std::string::npos;
+    };
+    rig.receive({{ServerMessage::Chat, "Ana", "bom dia", 0},
+                 {ServerMessage::Chat, "Ana", "vendo espada", 0},
+                 {ServerMessage::Chat, "espadachim", "oi", 0},
+                 {ServerMessage::Whisper, "Caio", "psiu", 0}});  // whispers are not filtered
+    std::vector<std::string> texts;
+    for (const ChatEntry& e : g.chatLog.entries) texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"psiu", "oi", "vendo espada"}));
+    // The bubble came before the filter.
+    ASSERT_NE(bubbleOf(g, kAnaId), nullptr);
+    EXPECT_EQ(bubbleOf(g, kAnaId)->upperText, "bom dia");
+}
+
+TEST_F(GameChat, GuildNoticeFormatAndRows) {
+    g.texts.assign(484, std::string());
+    g.texts[483] = "Guilda: %s! (%s)";
+    // 100 bytes in rows of 110 units at 6 per character: five rows of 18,
+    // the rest is not listed.
+    const std::string notice(100, 'n');
+    rig.receive({{ServerMessage::Notice, "", notice, 2}});
+    EXPECT_EQ(g.noticeBoard.slots[0].text.substr(0, 8), "Guilda: ");
+    EXPECT_EQ(g.guildNotices.lines, std::vector<std::string>(5, std::string(18, 'n')));
+
+    g.texts[483] = "%";  // too short to hold "%s": shown as it is
+    rig.receive({{ServerMessage::Notice, "", "x", 2}});
+    EXPECT_EQ(g.noticeBoard.slots[size_t(g.noticeBoard.count - 1)].text, "%");
+
+    g.texts[483] = "Guilda: %s! (%s)";
+    rig.receive({{ServerMessage::Notice, "", "y", 2}});
+    EXPECT_EQ(g.noticeBoard.slots[size_t(g.noticeBoard.count - 1)].text, "Guilda: y! (%s)");
+    EXPECT_EQ(g.guildNotices.count, 3);
+    EXPECT_TRUE(g.chatLog.entries.empty());
+}
+
+TEST_F(GameChat, ALongLineKeepsTwoRowsInTheChatLogAndAllInTheSystemLog) {
+    const std::string text = std::string(35, 'a') + " " + std::string(34, 'b');  // 70 bytes
+    g.chatLine(text, 2);
+    // Rows of 30 characters at 180 units; the last 10 are not kept.
+    EXPECT_EQ(entriesOf(g.chatLog.entries), (std::vector<ChatEntry>{
+                                                {"", "aaaaa " + std::string(24, 'b'), 2, 0},
+                                                {"", std::string(30, 'a'), 2, 0},
+                                            }));
+    ASSERT_EQ(g.systemLog.entries.size(), 2u);
+    EXPECT_EQ(g.systemLog.entries[0].text, std::string(35, 'a'));
+    EXPECT_EQ(g.systemLog.entries[1].text, " " + std::string(34, 'b'));
+    EXPECT_EQ(g.systemLog.entries[1].name, "          ");
+}
+
+TEST_F(GameChat, AQuietSpellOf151StepsAddsASpacerAndAgesTheFloatingLog) {
+    g.chatView.docked = false;
+    g.chatLine("ola", 1);
+    rig.steps(150);
+    EXPECT_EQ(g.chatLog.entries.back().age, 0);
+    EXPECT_EQ(g.systemLog.entries.size(), 1u);
+    rig.steps(1);
+    EXPECT_EQ(g.chatLog.entries.back().age, 1);
+    ASSERT_EQ(g.systemLog.entries.size(), 2u);
+    EXPECT_EQ(g.systemLog.entries.back(), (ChatEntry{"", "", 0, 0}));
+    EXPECT_EQ(g.chatLog.entries.size(), 1u);
+}
+
+TEST_F(GameChat, NoticesTickersAndBannerRunInTheWorld) {
+    g.noticeBoard.push("aviso", 0, g.chatMeasure());
+    g.tickers.reset(g.clockMs());
+    g.tickers.push(1, 0, "rolando", 4, 0, 0xFFFFFFFFu);
+    g.mapBanner.show(7);
+    rig.steps(1);
+    EXPECT_EQ(g.noticeBoard.timer, 299);
+    EXPECT_NE(g.tickers.lower.display.find("rolando"), std::string::npos);
+    EXPECT_EQ(g.mapBanner.state, 1);
+    EXPECT_FLOAT_EQ(g.mapBanner.alpha, 0.215f);
+}
+
+TEST_F(GameChat, TheHerosBubbleSurvivesTheViewTestOthersDoNot) {
+    g.actors[kChatHero] = test::actorOnTile(kChatHero, client::kActorPlayer, 30, 30);
+    ASSERT_TRUE(client::bubble::show(g.bubbles, "Arqueira", "oi", kChatHero, 0, 3, {}));
+    ASSERT_TRUE(client::bubble::show(g.bubbles, "Orc", "grr", kOrcId, 0, 3, {}));
+    g.camera.target = {20000, 20000, 0};  // nothing in view
+    rig.steps(1);
+    ASSERT_NE(bubbleOf(g, kChatHero), nullptr);
+    EXPECT_TRUE(bubbleOf(g, kChatHero)->visible());
+    EXPECT_FALSE(bubbleOf(g, kOrcId)->visible());
+}
+
+TEST_F(GameChat, AHelpTipGoesToTheIdleUpperTickerEveryInterval) {
+    g.tickers.tips.interval = 10;
+    g.tickers.tips.speed = 4.0f;
+    g.tickers.tips.bands[0] = {1000, 1, {"Dica do dia"}};
+    rig.steps(300);
+    EXPECT_TRUE(g.tickers.upper.display.empty());  // not armed before a map entry
+
+    g.tickers.reset(g.clockMs());
+    rig.steps(245);
+    EXPECT_TRUE(g.tickers.upper.queue.empty());
+    EXPECT_TRUE(g.tickers.upper.display.empty());
+    rig.steps(10);
+    EXPECT_NE(g.tickers.upper.display.find("Dica do dia"), std::string::npos);
+    EXPECT_EQ(g.tickers.upper.colour, 0xFFC8DCE6u);  // 230, 220, 200, 255
+    EXPECT_EQ(g.tickers.upper.maxSpeed, 4.0f);
+}
+
+TEST_F(GameChat, ReceivedChatReachesTheLogsThroughThePump) {
+    rig.serverSends(test::c1Frame(test::Bytes().u8(0x00).fixed("Ana", 10).raw("bom dia")));
+    rig.steps(2);
+    ASSERT_FALSE(g.chatLog.entries.empty());
+    EXPECT_EQ(g.chatLog.entries.front(), (ChatEntry{"Ana", "bom dia", 3, 0}));
+    ASSERT_NE(bubbleOf(g, kAnaId), nullptr);
+}
+
+}  // namespace
+}  // namespace ovira
