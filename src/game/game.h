@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/bmd.h"
@@ -20,6 +21,7 @@
 #include "data/itens.h"
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
+#include "data/sons_monstro.h"
 #include "game/actor.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
@@ -68,6 +70,8 @@ public:
     // After the pump of every step: apply the input time-stamped up to the
     // step time (seconds).
     std::function<void(double)> onStep;
+    // The input queue's entry: replaces onStep (empty: no input is applied).
+    void setStepInputHook(std::function<void(double)> hook) { onStep = std::move(hook); }
     // Width of a text in 640x480 units.
     std::function<float(const std::string&)> textWidth;
 
@@ -272,6 +276,7 @@ public:
     data::ItemTable extItems;                      // an entry is in use when it has a name
     std::map<int32_t, std::string> itemNames;
     data::SkillTable skillTable;
+    MonsterSounds monsterSounds;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);
@@ -304,6 +309,19 @@ public:
     std::vector<SpeechBubble> bubbles = std::vector<SpeechBubble>(kSpeechBubbles);
     std::array<std::string, kChatMacros> chatMacros{};
     std::string macroPath;
+
+    // ---- the keys and the pointer as the input queue folds them each step
+    bool altHeld = false;
+    bool groundLabelsOn = false;  // flipped by each new press of Alt
+    uint32_t hoverActorId = 0;    // 0 none
+    int32_t hoverItemId = 0;      // ground item, 0 none
+    int32_t hoverObjectIndex = -1;
+    PointerLayout pointerLayout;
+    bool carrying = false;  // the pointer carries an item of any container
+    int32_t carriedItemCode = -1;
+    int32_t carriedEquipSlot = -1;  // 0..11 when the carried item is equipment
+    PickTarget aimTarget;           // what a skill aims at while aiming
+    bool aimCtrl = false;
 
     // ---- items and trade
     std::array<int32_t, 3> quickSlots{448, 452, 456};

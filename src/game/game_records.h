@@ -171,6 +171,26 @@ struct IdleTile {
     double since = 0;
 };
 
+// What lies under a screen point: kind 0 nothing, 1 ground tile, 2 actor,
+// 3 ground item, 4 world object; id is the actor or ground-item id or the
+// world object's index.
+struct PickTarget {
+    int32_t kind = 0;
+    int32_t tileX = 0, tileY = 0;
+    int32_t id = 0;
+
+    friend bool operator==(const PickTarget&, const PickTarget&) = default;
+};
+
+// The pointer in 640x480 layout units as the input queue last folded it,
+// with the right edge of the HUD and whether a popup blocks the world.
+struct PointerLayout {
+    float x = 0, y = 0;
+    int32_t rightEdge = 640;
+    bool blocked = false;
+    bool valid = false;
+};
+
 // Counted by the packet handlers and printed by the shell at exit.
 struct GameStatistics {
     int64_t packetsApplied = 0;
