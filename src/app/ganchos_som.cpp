@@ -1,7 +1,10 @@
 #include "app/ganchos_som.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "audio/audio.h"
 #include "audio/sound_rules.h"
 #include "game/game.h"
 
@@ -11,6 +14,10 @@ namespace {
 
 constexpr int kStoneEffect = 9;
 constexpr float kStoneHeight = 800.0f;
+constexpr const char* kTitleMusic = "Music/main_theme.mp3";
+constexpr const char* kLabirintoLoop = "Sound/iLabirinto.wav";
+
+bool labirintoMap(int map) { return map >= 18 && map <= 23; }
 
 void heroFootsteps(Game& game, Actor& hero) {
     if (hero.action < 0 || !isWalkAction(static_cast<unsigned>(hero.action))) return;
@@ -42,6 +49,33 @@ void revavoAmbience(Game& game, Actor& hero) {
 void installSoundHooks(Game& game) {
     game.seams.footsteps = heroFootsteps;
     game.seams.revavoSounds = revavoAmbience;
+    game.seams.ambientLoop = ambientSoundFor;
+}
+
+void soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings) {
+    const bool inWorld = game.inWorld();
+    if (state.wasInWorld && !inWorld) audio.stopAllButMusic();
+    // The labyrinth's loop is no map's ambient rule, so a change of the
+    // ambient name alone would not always end it.
+    if (inWorld && labirintoMap(state.lastMap) && !labirintoMap(game.mapNumber)) audio.stop(kLabirintoLoop);
+    state.wasInWorld = inWorld;
+    if (inWorld) state.lastMap = game.mapNumber;
+
+    std::vector<SoundEvent> requests = std::move(game.soundEvents);
+    game.soundEvents.clear();
+    if (!audio.isOpen()) return;
+    if (!inWorld) {
+        audio.setMusic(settings.musicOn ? kTitleMusic : "");
+        audio.setAmbient("");
+        audio.setRain("");
+    } else {
+        const int ground = game.heroGroundTexture();
+        audio.setMusic(settings.musicOn ? musicFor(game.mapNumber, game.heroInSafeZone(), ground) : "");
+        audio.setAmbient(game.ambientSound(ground));
+        audio.setRain(rainSound(game.mapNumber, ground, settings.weatherLevel));
+    }
+    if (!settings.soundOn) return;
+    for (const SoundEvent& request : requests) audio.play(request.path, request.volume, 0.0f);
 }
 
 }  // namespace ovira::client

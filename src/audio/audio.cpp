@@ -34,6 +34,7 @@ Audio::~Audio() {
         SDL_CloseAudioDevice(device);
         device = 0;
     }
+    if (subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     {
         std::lock_guard<std::mutex> lock(cacheMutex);
         loaderStop = true;
@@ -47,9 +48,13 @@ Audio::~Audio() {
 
 bool Audio::open(const gfx::Assets* roots, std::string* error) {
     dataRoots = roots;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = SDL_GetError();
-        return false;
+    if (device != 0) return true;
+    if (!subsystemStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        subsystemStarted = true;  // SDL counts these; the destructor gives it back
     }
     SDL_AudioSpec desired{};
     desired.freq = kAudioRate;

@@ -143,6 +143,7 @@ private:
     std::deque<std::string> loadQueue;  // names waiting for the loader
     std::set<std::string> loading;      // queued or being decoded
     bool loaderStop = false;
+    bool subsystemStarted = false;  // this object's start of SDL's audio
     std::thread loader;
     LoopWish wishes[4];
 };

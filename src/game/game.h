@@ -124,6 +124,10 @@ public:
     bool inSafeZone(const Actor& actor) const;
     bool heroInSafeZone() const;
     int32_t heroGroundTexture() const;
+    // The ambient loop of the current map on that ground texture: the
+    // labyrinth's own while its event runs on the maps 18..23, else the
+    // general rule of the map (the seam; silence when none is installed).
+    std::string ambientSound(int32_t groundTexture) const;
     // The attribute grid as the path finder and the map windows read it.
     TileGrid walkGrid() const;
     float heightAt(float x, float y) const;
@@ -277,6 +281,8 @@ public:
     std::map<int32_t, std::string> itemNames;
     data::SkillTable skillTable;
     MonsterSounds monsterSounds;
+    // The event of the maps 18..23 runs (kept by the map-effect handling).
+    bool labirintoRunning = false;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);

@@ -101,6 +101,11 @@ int32_t Game::heroGroundTexture() const {
     return layer[tileIndex(*hero)];
 }
 
+std::string Game::ambientSound(int32_t groundTexture) const {
+    if (labirintoRunning && mapNumber >= 18 && mapNumber <= 23) return "Sound/iLabirinto.wav";
+    return seams.ambientLoop ? seams.ambientLoop(static_cast<unsigned>(mapNumber), groundTexture) : std::string();
+}
+
 TileGrid Game::walkGrid() const {
     TileGrid grid;
     if (!attributes.empty()) grid.cells = &attributes;

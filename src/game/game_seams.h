@@ -81,6 +81,8 @@ struct GameSeams {
     // sound rules say whether its action is a walk, which of its step marks
     // the frame passed (kept in stepMarks) and what each sounds like.
     std::function<void(Game&, Actor& hero)> footsteps;
+    // The general ambient loop of a map on a ground texture.
+    std::function<std::string(unsigned map, int32_t groundTexture)> ambientLoop;
 
     // ---- the hero walk
     // One hero step of the gate countdown; true while it holds the hero.
