@@ -1,11 +1,14 @@
 #include "app/ganchos_som.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/audio.h"
 #include "audio/sound_rules.h"
+#include "audio/volume.h"
+#include "data/sons_monstro.h"
 #include "game/game.h"
 
 namespace ovira::client {
@@ -50,6 +53,21 @@ void installSoundHooks(Game& game) {
     game.seams.footsteps = heroFootsteps;
     game.seams.revavoSounds = revavoAmbience;
     game.seams.ambientLoop = ambientSoundFor;
+}
+
+void startAudio(Audio& audio, const gfx::Assets* dataRoots, bool headless, bool mute, int volumeOption,
+                int storedLevel) {
+    if (!headless && !mute) {
+        std::string error;
+        if (!audio.open(dataRoots, &error)) std::fprintf(stderr, "audio: %s (running silent)\n", error.c_str());
+    }
+    audio.setVolumeLevel(volumeOption != -1 ? clampVolumeLevel(volumeOption, true) : storedLevel);
+}
+
+bool loadMonsterSoundTable(MonsterSounds& table, const std::string& tablesFolder) {
+    if (table.load(tablesFolder + "/monster_sounds.txt")) return true;
+    std::fprintf(stderr, "monster_sounds.txt: not found\n");
+    return false;
 }
 
 void soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings) {

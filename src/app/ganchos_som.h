@@ -6,10 +6,28 @@
 // queued.
 #pragma once
 
+#include <string>
+
+namespace ovira::gfx {
+class Assets;
+}
+
 namespace ovira::client {
 
 class Audio;
 class Game;
+struct MonsterSounds;
+
+// At start-up: opens the device on the data roots unless the run is
+// headless or muted (a failure prints "audio: <error> (running silent)" and
+// the game goes on without sound), then sets the level of the --volume
+// option (volumeOption, -1 when not given) or else the stored level.
+void startAudio(Audio& audio, const gfx::Assets* dataRoots, bool headless, bool mute, int volumeOption,
+                int storedLevel);
+
+// Reads monster_sounds.txt from the tables folder into the table; prints
+// "monster_sounds.txt: not found" when there is no usable table.
+bool loadMonsterSoundTable(MonsterSounds& table, const std::string& tablesFolder);
 
 // Fills the game's footsteps, revavoSounds and ambientLoop seams.
 void installSoundHooks(Game& game);

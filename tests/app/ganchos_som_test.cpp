@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "data/sons_monstro.h"
+#include "support/env_guard.h"
 #include "support/escritor_som.h"
 #include "support/interface_teste.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -180,6 +183,59 @@ TEST(SoundHooks, HeroFootstepsFromTheWalkCycle) {
     hero.action = 30;  // a walk action without a footstep
     rig.game.seams.footsteps(rig.game, hero);
     EXPECT_TRUE(rig.game.soundEvents.empty());
+}
+
+TEST(SoundStart, DeviceAndLevelFromTheOptions) {
+    struct Case {
+        bool headless, mute;
+        int volumeOption, stored;
+        bool open;
+        int level;
+        float gain;
+    };
+    const Case cases[] = {
+        {false, false, -1, 7, true, 7, 0.7006f},  // no option: the stored level
+        {false, false, 3, 7, true, 3, 0.3003f},
+        {true, false, 12, 7, false, 5, 0.5f},  // out of range: the default
+        {false, true, -4, 7, false, 5, 0.5f},
+        {false, false, 0, 7, true, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Audio audio;
+        ovira::client::startAudio(audio, nullptr, c.headless, c.mute, c.volumeOption, c.stored);
+        EXPECT_EQ(audio.isOpen(), c.open) << c.volumeOption;
+        EXPECT_EQ(audio.volumeLevel, c.level) << c.volumeOption;
+        EXPECT_NEAR(audio.effectGain.load(), c.gain, 0.0001f) << c.volumeOption;
+    }
+}
+
+TEST(SoundStart, ADeviceThatCannotOpenLeavesTheGameSilent) {
+    ovira::test::EnvGuard env({"SDL_AUDIODRIVER"});
+    ovira::test::EnvGuard::set("SDL_AUDIODRIVER", "nenhum");
+    Audio audio;
+    testing::internal::CaptureStderr();
+    ovira::client::startAudio(audio, nullptr, false, false, 4, 7);
+    const std::string lines = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(audio.isOpen());
+    EXPECT_EQ(lines.rfind("audio: ", 0), 0u) << lines;
+    EXPECT_NE(lines.find(" (running silent)\n"), std::string::npos) << lines;
+    EXPECT_EQ(audio.volumeLevel, 4);
+    audio.play("Sound/a.wav", 1.0f, 0.0f);  // and every playing operation does nothing
+    EXPECT_TRUE(audio.voices.empty());
+}
+
+TEST(SoundStart, MonsterSoundTableFromTheTablesFolder) {
+    ovira::test::TempDir dir;
+    ovira::client::MonsterSounds table;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ovira::client::loadMonsterSoundTable(table, dir.path().string()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "monster_sounds.txt: not found\n");
+    dir.write("monster_sounds.txt", "0 a.wav - - - b.wav\n");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ovira::client::loadMonsterSoundTable(table, dir.path().string()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(table.find(0), nullptr);
+    EXPECT_EQ((*table.find(0))[4], "Sound/b.wav");
 }
 
 }  // namespace
