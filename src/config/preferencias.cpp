@@ -259,14 +259,9 @@ const std::vector<std::string>& migratedPrefsKeys() {
     return keys;
 }
 
-namespace {
-
-// The audio layer's own rule for a level: 0..9 when present, else 5.
-int clampVolumeLevel(int level, bool present) {
-    return present && level >= 0 && level <= 9 ? level : 5;
+int clampVolumeLevel(int level, bool valid) {
+    return valid && level >= 0 && level <= 9 ? level : 5;
 }
-
-}  // namespace
 
 int loadVolumeLevel(prefs::Store& store, bool persist) {
     const auto stored = store.getInt("VolumeLevel");

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/chaves_classicas.h"
+#include "net/pedidos.h"
 
 namespace ovira {
 
 namespace {
-
-using data::chaves::kAccountMask;
 
 std::string label(int roomId) { return "chat" + std::to_string(roomId); }
 
@@ -167,7 +165,7 @@ TxPacket buildChatJoin(uint16_t roomId, uint32_t code) {
     std::string digits = std::to_string(code);
     for (size_t i = 0; i < 10; ++i) {
         uint8_t b = i < digits.size() ? static_cast<uint8_t>(digits[i]) : 0;
-        f.push_back(b ^ kAccountMask[i % 3]);
+        f.push_back(proto::accountMasked(b, i));
     }
     // The code admits whoever holds it to the room.
     TxPacket p(std::move(f), false);
@@ -194,7 +192,7 @@ bool readRoomText(const std::vector<uint8_t>& f, RoomText& out) {
     size_t n = std::min<size_t>(f[4], f.size() - 5);
     std::string text;
     for (size_t i = 0; i < n; ++i) {
-        char c = static_cast<char>(f[5 + i] ^ kAccountMask[i % 3]);
+        char c = static_cast<char>(proto::accountMasked(f[5 + i], i));
         if (c == 0) break;
         text.push_back(c);
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "net/leitores_mundo.h"
+
 namespace ovira {
 namespace {
 
@@ -41,14 +43,8 @@ void WorldState::reset() {
 }
 
 void WorldState::noteSent(const std::vector<uint8_t>& frame) {
-    size_t h = 0;
-    if (frame.size() >= 3 && frame[0] == 0xC1) {
-        h = 2;
-    } else if (frame.size() >= 4 && frame[0] == 0xC2) {
-        h = 3;
-    } else {
-        return;
-    }
+    const size_t h = proto::frameHeaderSize(frame);
+    if (h == 0) return;
     const size_t size = frame.size();
     switch (frame[h]) {
         case 0x24:  // item move
@@ -142,22 +138,22 @@ void WorldState::closeViewedShop() {
     if (windowKind == kWindowPersonalShop) windowKind = kWindowNone;
 }
 
+void WorldState::relateGuild(ObjectGuildState& g) {
+    g.relation = heroGuild.guildIndex != -1 && heroGuild.guildIndex == g.guildIndex ? 1 : 0;
+    if (!warActive) return;
+    if (warOpponentIndex == -1 && !warOpponentName.empty()) warOpponentIndex = guildIndexNamed(warOpponentName);
+    if (warOpponentIndex >= 0 && warOpponentIndex == g.guildIndex) g.relation = 2;
+}
+
+int32_t WorldState::guildIndexNamed(const std::string& name) const {
+    for (size_t i = 0; i < guilds.size(); ++i)
+        if (guilds[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
 void WorldState::refreshRelations() {
-    auto relate = [this](ObjectGuildState& g) {
-        g.relation = heroGuild.guildIndex != -1 && heroGuild.guildIndex == g.guildIndex ? 1 : 0;
-        if (!warActive) return;
-        if (warOpponentIndex == -1 && !warOpponentName.empty()) {
-            for (size_t i = 0; i < guilds.size(); ++i) {
-                if (guilds[i].name == warOpponentName) {
-                    warOpponentIndex = static_cast<int32_t>(i);
-                    break;
-                }
-            }
-        }
-        if (warOpponentIndex >= 0 && warOpponentIndex == g.guildIndex) g.relation = 2;
-    };
-    relate(heroGuild);
-    for (auto& [id, object] : viewport) relate(object.guild);
+    relateGuild(heroGuild);
+    for (auto& [id, object] : viewport) relateGuild(object.guild);
 }
 
 void WorldState::clearObjectsInView() {

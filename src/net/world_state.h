@@ -318,6 +318,14 @@ public:
     // Relation bytes of the hero and of every viewport object.
     void refreshRelations();
 
+    // One guild state's relation byte: 1 for the hero's guild, 2 for the
+    // guild at war with it, else 0. An opponent known only by name is looked
+    // up among the guilds first.
+    void relateGuild(ObjectGuildState& g);
+
+    // Index of the first guild of that name in the guild table, or -1.
+    int32_t guildIndexNamed(const std::string& name) const;
+
     // Forgets the objects in view when the hero changes map: viewport,
     // ground items, stun values, equipment of players and every shop title
     // except the hero's own.
