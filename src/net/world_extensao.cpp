@@ -37,8 +37,8 @@ std::vector<EquipmentSlot> equipmentSlots(WorldState& w, const std::vector<uint8
         if (index != 0xFFFFFFFFu && !(index & 0x80000000u)) {
             s.index = static_cast<int32_t>(index);
             s.level = level;
-            s.byte1 = b1;
-            s.byte2 = b2;
+            s.excellent = b1;
+            s.otherOptions = b2;
         }
         if (s.level > w.itemLevelCap) {
             s.level = w.itemLevelCap;

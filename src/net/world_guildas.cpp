@@ -127,7 +127,7 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             w.warColours = 0;
             w.warOpponentIndex = -1;
             w.warOpponentName.clear();
-            w.f322Value = 0;
+            w.eventTimerValue = 0;
             w.refreshRelations();
             return Result::Done;
         case 0x64:
@@ -164,7 +164,7 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             w.duelActive = 0;
             w.duelOpponentId = v.be16(p);
             w.duelOpponentName = readFixedString(v.f, p + 2, 10);
-            if (w.f322Byte == 2) w.f322Value = 0;
+            if (w.eventTimerKind == 2) w.eventTimerValue = 0;
             return Result::Done;
         case 0xAC:
             if (!v.has(p + 12)) return Result::Malformed;

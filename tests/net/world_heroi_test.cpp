@@ -81,7 +81,7 @@ TEST(WorldHero, Frames) {
         {"respawn", c1(Bytes().u8(0xF3).u8(0x04).u8(9).u8(8).u8(7).u8(1).u16(11).u16(12).u16(13).zeros(2).u32(14).u32(15)),
          [](WorldState& w) {
              w.clearObjectsInView();
-             w.f320Value = 0;
+             w.summonLife = 0;
              ++w.f304Count;
              w.x = 9;
              w.y = 8;
@@ -93,7 +93,7 @@ TEST(WorldHero, Frames) {
              w.experience = 14;
              w.money = 15;
          },
-         [](WorldState& w) { w.f320Value = 4; }},
+         [](WorldState& w) { w.summonLife = 4; }},
         {"respawn short", c1(Bytes().u8(0xF3).u8(0x04).zeros(19)), {}, {}, true},
         {"level up to 300", c1(Bytes().u8(0xF3).u8(0x05).u16(300).u16(7).u16(500).u16(200).u16(90).zeros(4)),
          [](WorldState& w) {
