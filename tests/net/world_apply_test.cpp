@@ -106,7 +106,7 @@ TEST(WorldApply, CapabilityFlagsProtectWhatExtensionFramesOwn) {
          [](WorldState& w) { w.vaultMoney = 900; }, flags(0x02)},
         {"teleport with 0x40 keeps the map", teleport,
          [](WorldState& w) {
-             w.clearObjectsInView();
+             test::viewForgotten(w);
              w.x = 6;
              w.y = 7;
              w.direction = 3;
@@ -116,7 +116,7 @@ TEST(WorldApply, CapabilityFlagsProtectWhatExtensionFramesOwn) {
          flags(0x40)},
         {"teleport without flags", teleport,
          [](WorldState& w) {
-             w.clearObjectsInView();
+             test::viewForgotten(w);
              w.map = 5;
              w.x = 6;
              w.y = 7;
