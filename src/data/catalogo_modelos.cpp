@@ -1,4 +1,5 @@
-// Item model resolution, the item glow table and the model sets of figures.
+// The content catalog's model part: item model resolution, the item glow
+// table and the model sets of figures.
 #include <cctype>
 
 #include "data/catalogo.h"
