@@ -10,7 +10,7 @@ namespace ovira::client {
 namespace {
 
 void storeKey(ClientProfile& p, const std::string& key, std::string_view value) {
-    const std::string lower = asciiLower(value);
+    const std::string lower = lowerAscii(value);
     if (key == "servidor") p.servidor = value;
     else if (key == "dados") p.dados = value;
     else if (key == "tabelas") p.tabelas = value;
@@ -58,7 +58,7 @@ bool isAbsoluteItem(std::string_view item) {
 }  // namespace
 
 bool ClientProfile::isExtended() const {
-    const std::string word = asciiLower(perfil);
+    const std::string word = lowerAscii(perfil);
     return word == "estendido" || word == "extended";
 }
 
@@ -71,12 +71,12 @@ ClientProfile parseClientProfile(std::string_view text) {
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trimBlank(text.substr(pos, end - pos));
+        const std::string_view line = trimAscii(text.substr(pos, end - pos));
         pos = end + 1;
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        storeKey(profile, asciiLower(trimBlank(line.substr(0, eq))), trimBlank(line.substr(eq + 1)));
+        storeKey(profile, lowerAscii(trimAscii(line.substr(0, eq))), trimAscii(line.substr(eq + 1)));
     }
     return profile;
 }
@@ -104,7 +104,7 @@ std::string resolveRootList(std::string_view list, std::string_view baseFolder) 
     while (pos <= list.size()) {
         size_t end = list.find(';', pos);
         if (end == std::string_view::npos) end = list.size();
-        const std::string_view item = trimBlank(list.substr(pos, end - pos));
+        const std::string_view item = trimAscii(list.substr(pos, end - pos));
         pos = end + 1;
         if (!item.empty()) {
             if (!out.empty()) out += ';';

@@ -4,6 +4,7 @@
 
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/registro_usuario.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -48,15 +49,11 @@ std::optional<std::string> findValue(const std::string& path, const std::string&
     return std::nullopt;
 }
 
-bool isCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Leading white space, optional sign, digits; whatever follows is ignored.
 // A number that does not fit 32 bits counts as no number.
 std::optional<int32_t> leadingInt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) ++i;
+    while (i < text.size() && isAsciiSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t value = 0;

@@ -7,6 +7,7 @@
 
 #include "data/pacote.h"
 #include "data/pets.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -36,7 +37,6 @@ bool missing(std::string* error, const std::string& folder, const char* name) {
     return false;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -109,7 +109,7 @@ void readActorModels(ContentCatalog& c, std::string_view text) {
                 std::string piece;
                 for (size_t i = parts + 6; i <= options.size(); ++i) {
                     const char ch = i < options.size() ? options[i] : ',';
-                    if (ch == ',' || isBlank(ch)) {
+                    if (ch == ',' || isSpaceOrTab(ch)) {
                         if (!piece.empty()) m.parts.push_back(piece);
                         piece.clear();
                     } else {

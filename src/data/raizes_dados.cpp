@@ -7,16 +7,11 @@
 #include <system_error>
 
 #include "data/pacote.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::data {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The entry of folder whose lower-cased name is wanted. An entry spelt exactly
 // as asked wins; otherwise the smallest name by bytes, so that the choice

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -25,16 +26,15 @@ bool readLiteral(const char* text, int32_t& value, const char** rest = nullptr) 
     return true;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
 void ActorModel::parseOptions(std::string_view column) {
     size_t i = 0;
     while (i < column.size()) {
-        while (i < column.size() && isBlank(column[i])) ++i;
+        while (i < column.size() && isSpaceOrTab(column[i])) ++i;
         size_t start = i;
-        while (i < column.size() && !isBlank(column[i])) ++i;
+        while (i < column.size() && !isSpaceOrTab(column[i])) ++i;
         if (i == start) break;
         const std::string word(column.substr(start, i - start));
         constexpr std::string_view kMapScale = "se:mapa==";

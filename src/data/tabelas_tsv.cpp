@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "data/texto.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::data {
 
@@ -51,15 +52,9 @@ bool tsvError(std::string* error, std::string_view file, int line, std::string_v
     return false;
 }
 
-namespace {
-
-bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
-
 bool parseWholeInt(std::string_view cell, int64_t& number) {
     size_t i = 0;
-    while (i < cell.size() && isCSpace(cell[i])) ++i;
+    while (i < cell.size() && isAsciiSpace(cell[i])) ++i;
     bool negative = false;
     if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) {
         negative = cell[i] == '-';

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plataforma/arquivo_atomico.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::plataforma {
 
@@ -25,14 +26,6 @@ namespace ovira::plataforma {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 bool mustEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']';
@@ -188,13 +181,13 @@ struct Place {
 
 Place find(const std::vector<std::string>& lines, std::string_view chave, std::string_view nome) {
     Place place;
-    const std::string wantKey = lower(chave);
-    const std::string wantName = lower(nome);
+    const std::string wantKey = lowerAscii(chave);
+    const std::string wantName = lowerAscii(nome);
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = content(lines[i]);
         if (const auto section = sectionOf(line)) {
-            inside = lower(*section) == wantKey;
+            inside = lowerAscii(*section) == wantKey;
             // The first section of the key is the one that counts; a repeated
             // header later on is left alone.
             if (inside && place.section) inside = false;
@@ -205,7 +198,7 @@ Place find(const std::vector<std::string>& lines, std::string_view chave, std::s
         if (!line.empty()) place.sectionEnd = i + 1;
         if (!place.value) {
             const auto name = nameOf(line);
-            if (name && lower(*name) == wantName) place.value = i;
+            if (name && lowerAscii(*name) == wantName) place.value = i;
         }
     }
     if (place.section && place.sectionEnd == 0) place.sectionEnd = *place.section + 1;
