@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "data/inteiros.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/registro_usuario.h"
-#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -52,20 +52,10 @@ std::optional<std::string> findValue(const std::string& path, const std::string&
 // Leading white space, optional sign, digits; whatever follows is ignored.
 // A number that does not fit 32 bits counts as no number.
 std::optional<int32_t> leadingInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isAsciiSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t{1} << 32) return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(value);
+    size_t pos = 0;
+    int32_t value = 0;
+    if (!scanInt32(text, pos, value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "data/inteiros.h"
 #include "data/texto.h"
-#include "plataforma/ascii.h"
 
 namespace ovira::data {
 
@@ -53,31 +53,14 @@ bool tsvError(std::string* error, std::string_view file, int line, std::string_v
 }
 
 bool parseWholeInt(std::string_view cell, int64_t& number) {
-    size_t i = 0;
-    while (i < cell.size() && isAsciiSpace(cell[i])) ++i;
-    bool negative = false;
-    if (i < cell.size() && (cell[i] == '+' || cell[i] == '-')) {
-        negative = cell[i] == '-';
-        ++i;
-    }
-    if (i >= cell.size() || cell[i] < '0' || cell[i] > '9') return false;
-    // Accumulate towards the sign so that the lowest 64-bit value reads too.
-    const int64_t limit = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    size_t pos = 0;
     int64_t value = 0;
-    bool saturated = false;
-    for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
-        const int digit = cell[i] - '0';
-        if (saturated) continue;
-        if (negative) {
-            if (value < (limit + digit) / 10) saturated = true;
-            else value = value * 10 - digit;
-        } else {
-            if (value > (limit - digit) / 10) saturated = true;
-            else value = value * 10 + digit;
-        }
+    if (!scanInt(cell, pos, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                 IntOverflow::Saturate, value) ||
+        pos != cell.size()) {
+        return false;
     }
-    if (i != cell.size()) return false;
-    number = saturated ? limit : value;
+    number = value;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include "data/inteiros.h"
 #include "plataforma/ascii.h"
 
 namespace ovira::client {
@@ -10,13 +11,9 @@ namespace ovira::client {
 namespace {
 
 bool parseInteger(const std::string& value, int32_t minimum, int32_t maximum, int32_t& out) {
-    if (value.empty()) return false;
-    const char* begin = value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long number = std::strtoll(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE) return false;
-    if (number < minimum || number > maximum) return false;
+    size_t pos = 0;
+    int64_t number = 0;
+    if (!scanInt(value, pos, minimum, maximum, IntOverflow::Fail, number) || pos != value.size()) return false;
     out = static_cast<int32_t>(number);
     return true;
 }
