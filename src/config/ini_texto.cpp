@@ -7,23 +7,15 @@ namespace {
 // Calls visit(key, value) for every pair line of the text, in order.
 template <typename Visit>
 void forEachPair(std::string_view text, bool cutComment, Visit visit) {
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trimAscii(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') {
-            if (end == text.size()) break;
-            continue;
-        }
+    for (const std::string_view raw : splitLines(text, false)) {
+        std::string_view line = trimAscii(raw);
+        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         if (cutComment && line.size() > 1) {
             const size_t comment = line.find(" #");
             if (comment != std::string_view::npos) line = trimAscii(line.substr(0, comment));
         }
         const size_t eq = line.find('=');
         if (eq != std::string_view::npos) visit(trimAscii(line.substr(0, eq)), trimAscii(line.substr(eq + 1)));
-        if (end == text.size()) break;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/ini_texto.h"
 #include "plataforma/arquivo_atomico.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -67,12 +68,8 @@ ClientProfile parseClientProfile(std::string_view text) {
     // The mark is dropped only from a text longer than the mark could make
     // ambiguous: a two-byte file is never taken for one.
     if (text.size() > 2 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trimAscii(text.substr(pos, end - pos));
-        pos = end + 1;
+    for (const std::string_view raw : splitLines(text, false)) {
+        const std::string_view line = trimAscii(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;

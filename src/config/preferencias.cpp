@@ -5,6 +5,7 @@
 #include "data/inteiros.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/registro_usuario.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -15,22 +16,6 @@ namespace {
 // A key is one line's prefix; a line break inside it would split the file.
 bool usableKey(const std::string& key) {
     return key.find('\n') == std::string::npos && key.find('\r') == std::string::npos;
-}
-
-// The file's lines as getline gives them (no empty line after a final LF),
-// each without one trailing CR: CR LF and LF files read the same.
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        pos = end + 1;
-    }
-    return lines;
 }
 
 bool startsWith(std::string_view line, std::string_view prefix) {

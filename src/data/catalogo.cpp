@@ -52,12 +52,8 @@ std::vector<std::string> splitTabFields(std::string_view line) {
 
 std::vector<std::vector<std::string>> readTextLines(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    // The fields drop every CR themselves; a line of a lone CR is a row.
+    for (const std::string_view line : splitLines(text, false)) {
         if (line.empty() || line[0] == '#') continue;
         rows.push_back(splitTabFields(line));
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/pacote.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -71,12 +72,7 @@ bool parsePetTable(std::string_view text, std::string* error) {
     PetTable table;
     int section = -1;
     int number = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (std::string_view line : splitLines(text, false)) {
         ++number;
         size_t comment = line.find("//");
         if (comment != std::string_view::npos) line = line.substr(0, comment);

@@ -250,29 +250,20 @@ std::string formatHuntConfig(const HuntConfig& c) {
 bool parseHuntConfig(const std::string& text, HuntConfig& config, std::string* error) {
     HuntConfig work;
     int number = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+    for (const std::string_view raw : splitLines(text, false)) {
         ++number;
-        std::string line = std::string(trimAscii(text.substr(pos, end - pos)));
-        pos = end + 1;
-        const bool last = end == text.size();
-        if (line.empty() || line[0] == '[' || line[0] == '#' || line[0] == ';') {
-            if (last) break;
-            continue;
-        }
+        std::string_view line = trimAscii(raw);
+        if (line.empty() || line[0] == '[' || line[0] == '#' || line[0] == ';') continue;
         if (line.size() >= 2) {
             const size_t comment = line.find(" #");
-            if (comment != std::string::npos) line = std::string(trimAscii(line.substr(0, comment)));
+            if (comment != std::string_view::npos) line = trimAscii(line.substr(0, comment));
         }
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) return huntTextError(number, "falta '='", error);
+        if (eq == std::string_view::npos) return huntTextError(number, "falta '='", error);
         const std::string key = lowerAscii(trimAscii(line.substr(0, eq)));
         const std::string value = std::string(trimAscii(line.substr(eq + 1)));
         const std::string message = applyKey(work, key, value);
         if (!message.empty()) return huntTextError(number, message, error);
-        if (last) break;
     }
     config = work;
     return true;

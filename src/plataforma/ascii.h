@@ -1,10 +1,12 @@
 // ASCII text helpers every layer shares: the C library's white space,
 // trimming and lower-casing as the "C" locale has them, whatever locale the
-// program runs in. Bytes of 0x80 and above (UTF-8 included) pass unchanged.
+// program runs in, and line splitting. Bytes of 0x80 and above (UTF-8
+// included) pass unchanged.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovira {
 
@@ -30,6 +32,23 @@ inline std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = lowerAscii(c);
     return out;
+}
+
+// The text's lines at each LF, as getline gives them: no empty line after a
+// final LF. With dropCr one trailing CR goes from each line, so CR LF and LF
+// files read the same.
+inline std::vector<std::string_view> splitLines(std::string_view text, bool dropCr = true) {
+    std::vector<std::string_view> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (dropCr && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace ovira

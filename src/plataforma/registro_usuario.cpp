@@ -140,21 +140,9 @@ std::optional<ValorRegistro> decodeValue(std::string_view payload) {
     return std::nullopt;
 }
 
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return lines;
-}
-
 // Lines are kept as they were read, so that a rewrite changes no other line;
 // one trailing CR is ignored when a line is interpreted.
-std::string_view content(const std::string& raw) {
+std::string_view content(std::string_view raw) {
     std::string_view line(raw);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
@@ -179,7 +167,8 @@ struct Place {
     std::optional<size_t> value;    // index of the value's line
 };
 
-Place find(const std::vector<std::string>& lines, std::string_view chave, std::string_view nome) {
+template <typename Line>
+Place find(const std::vector<Line>& lines, std::string_view chave, std::string_view nome) {
     Place place;
     const std::string wantKey = lowerAscii(chave);
     const std::string wantName = lowerAscii(nome);
@@ -231,7 +220,7 @@ std::string arquivoRegistroPadrao() {
 }
 
 std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_view chave, std::string_view nome) {
-    const std::vector<std::string> lines = splitLines(texto);
+    const std::vector<std::string_view> lines = splitLines(texto, false);
     const Place place = find(lines, chave, nome);
     if (!place.value) return std::nullopt;
     const std::string_view line = content(lines[*place.value]);
@@ -240,7 +229,8 @@ std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_vi
 
 std::string textoComValor(std::string_view texto, std::string_view chave, std::string_view nome,
                           const ValorRegistro& valor) {
-    std::vector<std::string> lines = splitLines(texto);
+    const std::vector<std::string_view> views = splitLines(texto, false);
+    std::vector<std::string> lines(views.begin(), views.end());
     const Place place = find(lines, chave, nome);
     const std::string line = escape(nome) + "=" + encodeValue(valor);
     if (place.value) {

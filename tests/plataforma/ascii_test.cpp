@@ -24,4 +24,25 @@ TEST(Ascii, WhiteSpaceTrimAndLowerCase) {
     EXPECT_FALSE(ovira::isSpaceOrTab('\n'));
 }
 
+TEST(Ascii, SplitLinesAsGetlineDoes) {
+    using Lines = std::vector<std::string_view>;
+    struct Case {
+        std::string_view text;
+        Lines dropped, kept;  // with and without dropping one trailing CR
+    };
+    const Case cases[] = {
+        {"", {}, {}},
+        {"\n", {""}, {""}},
+        {"a\r\nb", {"a", "b"}, {"a\r", "b"}},
+        {"a\n\nb\n", {"a", "", "b"}, {"a", "", "b"}},
+        {"a\r\r\n", {"a\r"}, {"a\r\r"}},
+        {"\r", {""}, {"\r"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(ovira::splitLines(c.text), c.dropped);
+        EXPECT_EQ(ovira::splitLines(c.text, false), c.kept);
+    }
+}
+
 }  // namespace
