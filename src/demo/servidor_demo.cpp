@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include "net/leitores_mundo.h"
 
 namespace ovira::client {
 
@@ -287,9 +288,7 @@ void DemoServer::welcome() {
 }
 
 void DemoServer::capabilities(const std::vector<uint8_t>& p, size_t h) {
-    const uint32_t offered = static_cast<uint32_t>(p[4 + h]) | (static_cast<uint32_t>(p[5 + h]) << 8) |
-                             (static_cast<uint32_t>(p[6 + h]) << 16) |
-                             (static_cast<uint32_t>(p[7 + h]) << 24);
+    const uint32_t offered = ovira::proto::readU32Le(p, 4 + h);
     negotiatedFlags_ = config_.extFlags & offered;
     std::vector<uint8_t> body{0x00};
     ovira::putU32(body, negotiatedFlags_);

@@ -29,6 +29,13 @@ uint16_t readU16Le(const std::vector<uint8_t>& frame, size_t offset) {
     return c.ok() ? v : 0;
 }
 
+uint32_t readU32Le(const std::vector<uint8_t>& frame, size_t offset) {
+    FrameCursor c(frame);
+    c.seek(offset);
+    const uint32_t v = c.u32();
+    return c.ok() ? v : 0;
+}
+
 bool readAction(const std::vector<uint8_t>& frame, ActionFrame& out) {
     if (!isC1WithHead(frame, 7, 0x18)) return false;
     FrameCursor c(frame, 3);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "net/pedidos.h"
+#include "net/leitores_mundo.h"
 
 namespace ovira {
 
@@ -179,8 +180,8 @@ TxPacket buildChatKeepalive() { return TxPacket({0xC1, 0x03, 0x05}, false); }
 bool readRoomAnswer(const std::vector<uint8_t>& f, RoomAnswer& out) {
     if (f.size() < 36 || f[0] != 0xC1 || f[2] != 0xCA) return false;
     out.host = readFixedString(f, 3, 15);
-    out.roomId = static_cast<uint16_t>(f[18] | (f[19] << 8));
-    out.code = uint32_t{f[20]} | (uint32_t{f[21]} << 8) | (uint32_t{f[22]} << 16) | (uint32_t{f[23]} << 24);
+    out.roomId = readU16Le(f, 18);
+    out.code = readU32Le(f, 20);
     out.kind = f[24];
     out.friendName = readFixedString(f, 25, 10);
     out.result = f[35];

@@ -12,10 +12,6 @@ namespace {
 constexpr NameColour kRed{1.0f, 0.2f, 0.0f};
 constexpr NameColour kBlue{0.0f, 0.2f, 1.0f};
 
-uint32_t u32le(const std::vector<uint8_t>& f, size_t at) {
-    return uint32_t{f[at]} | (uint32_t{f[at + 1]} << 8) | (uint32_t{f[at + 2]} << 16) | (uint32_t{f[at + 3]} << 24);
-}
-
 template <class T>
 void appendNewest(std::vector<T>& list, const T& value, size_t limit) {
     list.push_back(value);
@@ -61,7 +57,7 @@ void WorldState::noteSent(const std::vector<uint8_t>& frame) {
             if (size >= h + 2) trade.ownReady = frame[h + 1] != 0;
             break;
         case 0x3A:  // trade money
-            if (size >= h + 6) trade.moneyAsked = u32le(frame, h + 2);
+            if (size >= h + 6) trade.moneyAsked = proto::readU32Le(frame, h + 2);
             break;
         case 0x3F:  // personal shop buy
             if (size >= h + 15 && frame[h + 1] == 0x06) pendingBuySlot = frame[h + 14];
