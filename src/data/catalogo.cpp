@@ -1,6 +1,5 @@
 #include "data/catalogo.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -8,20 +7,20 @@
 #include "data/pacote.h"
 #include "data/pets.h"
 #include "plataforma/ascii.h"
+#include "data/inteiros.h"
 
 namespace ovira::client {
 
 namespace {
 
-int32_t clampInt(long long v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 // Like atol: blanks, sign, digits; 0 when there are none. Saturates
 // instead of the undefined overflow of the C function.
-int32_t readLong(const std::string& text) { return clampInt(std::strtoll(text.c_str(), nullptr, 10)); }
+int32_t readLong(const std::string& text) {
+    size_t pos = 0;
+    int64_t value = 0;
+    if (!scanInt(text, pos, INT32_MIN, INT32_MAX, IntOverflow::Saturate, value)) return 0;
+    return static_cast<int32_t>(value);
+}
 
 float readFloat(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }
 
