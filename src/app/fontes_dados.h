@@ -4,6 +4,8 @@
 // and the start of the optional overlay network. Nothing here keeps state.
 #pragma once
 
+#include "net/sessao_config.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,11 +32,6 @@ std::string compiledBuildId();
 // The compiled-in update base address; empty when the build has none.
 std::string compiledUpdateUrl();
 
-// The client version (five decimal digits) and serial (16 bytes) sent at
-// login; the session's default configuration carries the same values.
-inline constexpr const char* kClientVersion = "10442";
-inline constexpr const char* kClientSerial = "OviraQo42x17RVcl";
-
 // Whether the overlay network is built into the program. The desktop build
 // leaves it out; the resources report says "sistema" then.
 inline constexpr bool kOverlayNetworkBuiltIn = false;
@@ -52,9 +49,9 @@ void resolveTablesSource(const std::string& tables, std::FILE* warnings = stderr
 // The login identity of the extended profile.
 struct ExtendedIdentity {
     bool extended = true;
-    std::string clientVersion = kClientVersion;
-    std::string clientSerial = kClientSerial;
-    uint32_t capabilities = 0x3FFFF;
+    std::string clientVersion = kDefaultClientVersion;
+    std::string clientSerial = kDefaultClientSerial;
+    uint32_t capabilities = kDefaultCapabilities;
     bool flagA = true;
     bool flagB = true;
 };

@@ -7,7 +7,7 @@
 
 #include "audio/audio.h"
 #include "audio/sound_rules.h"
-#include "audio/volume.h"
+#include "config/preferencias.h"
 #include "data/sons_monstro.h"
 #include "game/game.h"
 

@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string_view>
 
 #include "app/fontes_dados.h"
 #include "config/ini_texto.h"
 #include "config/perfil.h"
+#include "plataforma/arquivo_atomico.h"
 #include "plataforma/pasta_base.h"
 
 namespace ovira::client {
@@ -124,13 +123,6 @@ private:
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
-}
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 // Applies one option; false refuses the command line.
@@ -363,7 +355,7 @@ void LaunchOptions::readLegacyIniFrom(const std::string& base) {
         const std::string profilePath = base + "ovira.ini";
         if (loadProfileFile(profilePath, profile)) {
             std::string text;
-            if (readWholeFile(profilePath, text)) legacyIni = parseIniMap(text);
+            if (plataforma::lerArquivo(profilePath, text) == plataforma::Leitura::Ok) legacyIni = parseIniMap(text);
             if (clientData.empty() && !profile.dados.empty()) clientData = resolveRootList(profile.dados, base);
             if (tables.empty() && !profile.tabelas.empty()) tables = resolveRootList(profile.tabelas, base);
             if (!profile.servidor.empty()) {
@@ -376,7 +368,7 @@ void LaunchOptions::readLegacyIniFrom(const std::string& base) {
             if (!profile.monstros.empty()) monsterFile = profile.monstros;
             if (!hdDirGiven && profile.texturasHdGiven) {
                 hdDirGiven = true;
-                const std::string lower = asciiLower(profile.texturasHd);
+                const std::string lower = lowerAscii(profile.texturasHd);
                 hdDir = (lower.empty() || lower == "nenhuma") ? profile.texturasHd
                                                               : resolveRootList(profile.texturasHd, base);
             }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "config/varredura.h"
+#include "data/inteiros.h"
 #include "data/texto.h"
 
 namespace ovira::client {
@@ -28,9 +28,9 @@ bool applySize(Settings& settings, std::string_view value) {
     size_t pos = 0;
     int32_t width = 0;
     int32_t height = 0;
-    if (!scanCInt(value, pos, width) || pos >= value.size()) return false;
+    if (!scanInt32(value, pos, width) || pos >= value.size()) return false;
     const char separator = value[pos++];
-    if (!scanCInt(value, pos, height)) return false;
+    if (!scanInt32(value, pos, height)) return false;
     if (separator != 'x' && separator != 'X') return false;
     const SettingOption* w = findSettingOption("Largura");
     const SettingOption* h = findSettingOption("Altura");

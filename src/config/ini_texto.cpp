@@ -4,56 +4,28 @@ namespace ovira::client {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 // Calls visit(key, value) for every pair line of the text, in order.
 template <typename Visit>
 void forEachPair(std::string_view text, bool cutComment, Visit visit) {
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trimBlank(text.substr(pos, end - pos));
-        pos = end + 1;
-        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') {
-            if (end == text.size()) break;
-            continue;
-        }
+    for (const std::string_view raw : splitLines(text, false)) {
+        std::string_view line = trimAscii(raw);
+        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         if (cutComment && line.size() > 1) {
             const size_t comment = line.find(" #");
-            if (comment != std::string_view::npos) line = trimBlank(line.substr(0, comment));
+            if (comment != std::string_view::npos) line = trimAscii(line.substr(0, comment));
         }
         const size_t eq = line.find('=');
-        if (eq != std::string_view::npos) visit(trimBlank(line.substr(0, eq)), trimBlank(line.substr(eq + 1)));
-        if (end == text.size()) break;
+        if (eq != std::string_view::npos) visit(trimAscii(line.substr(0, eq)), trimAscii(line.substr(eq + 1)));
     }
 }
 
 }  // namespace
 
-std::string_view trimBlank(std::string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 std::map<std::string, std::string> parseIniMap(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::map<std::string, std::string> out;
     forEachPair(text, false, [&](std::string_view key, std::string_view value) {
-        out[asciiLower(key)] = std::string(value);
+        out[lowerAscii(key)] = std::string(value);
     });
     return out;
 }

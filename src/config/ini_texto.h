@@ -8,13 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "plataforma/ascii.h"
+
 namespace ovira::client {
-
-// Trims space, tab, CR, LF, vertical tab and form feed from both ends.
-std::string_view trimBlank(std::string_view text);
-
-// ASCII lower case, byte by byte.
-std::string asciiLower(std::string_view text);
 
 // Ordered key -> value map; a leading UTF-8 byte-order mark is dropped, keys
 // are lower-cased and a later pair replaces an earlier one.

@@ -5,7 +5,7 @@
 #include "config/configuracoes.h"
 #include "config/ini_texto.h"
 #include "config/tabela_opcoes.h"
-#include "config/varredura.h"
+#include "data/inteiros.h"
 
 namespace ovira::client {
 
@@ -14,11 +14,11 @@ namespace {
 // The older file's size: number, one character, number ("%d%c%d") on the
 // lower-cased value; the character must be an x and both numbers valid.
 bool readLegacySize(std::string_view value, int32_t& width, int32_t& height) {
-    const std::string lower = asciiLower(value);
+    const std::string lower = lowerAscii(value);
     size_t pos = 0;
-    if (!scanCInt(lower, pos, width) || pos >= lower.size()) return false;
+    if (!scanInt32(lower, pos, width) || pos >= lower.size()) return false;
     const char separator = lower[pos++];
-    if (!scanCInt(lower, pos, height)) return false;
+    if (!scanInt32(lower, pos, height)) return false;
     const SettingOption* w = findSettingOption("Largura");
     const SettingOption* h = findSettingOption("Altura");
     return separator == 'x' && w && h && w->isValid(width) && h->isValid(height);

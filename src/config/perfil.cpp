@@ -4,13 +4,14 @@
 
 #include "config/ini_texto.h"
 #include "plataforma/arquivo_atomico.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
 namespace {
 
 void storeKey(ClientProfile& p, const std::string& key, std::string_view value) {
-    const std::string lower = asciiLower(value);
+    const std::string lower = lowerAscii(value);
     if (key == "servidor") p.servidor = value;
     else if (key == "dados") p.dados = value;
     else if (key == "tabelas") p.tabelas = value;
@@ -58,7 +59,7 @@ bool isAbsoluteItem(std::string_view item) {
 }  // namespace
 
 bool ClientProfile::isExtended() const {
-    const std::string word = asciiLower(perfil);
+    const std::string word = lowerAscii(perfil);
     return word == "estendido" || word == "extended";
 }
 
@@ -67,16 +68,12 @@ ClientProfile parseClientProfile(std::string_view text) {
     // The mark is dropped only from a text longer than the mark could make
     // ambiguous: a two-byte file is never taken for one.
     if (text.size() > 2 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trimBlank(text.substr(pos, end - pos));
-        pos = end + 1;
+    for (const std::string_view raw : splitLines(text, false)) {
+        const std::string_view line = trimAscii(raw);
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        storeKey(profile, asciiLower(trimBlank(line.substr(0, eq))), trimBlank(line.substr(eq + 1)));
+        storeKey(profile, lowerAscii(trimAscii(line.substr(0, eq))), trimAscii(line.substr(eq + 1)));
     }
     return profile;
 }
@@ -104,7 +101,7 @@ std::string resolveRootList(std::string_view list, std::string_view baseFolder) 
     while (pos <= list.size()) {
         size_t end = list.find(';', pos);
         if (end == std::string_view::npos) end = list.size();
-        const std::string_view item = trimBlank(list.substr(pos, end - pos));
+        const std::string_view item = trimAscii(list.substr(pos, end - pos));
         pos = end + 1;
         if (!item.empty()) {
             if (!out.empty()) out += ';';

@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "data/inteiros.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/registro_usuario.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
@@ -14,22 +16,6 @@ namespace {
 // A key is one line's prefix; a line break inside it would split the file.
 bool usableKey(const std::string& key) {
     return key.find('\n') == std::string::npos && key.find('\r') == std::string::npos;
-}
-
-// The file's lines as getline gives them (no empty line after a final LF),
-// each without one trailing CR: CR LF and LF files read the same.
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        pos = end + 1;
-    }
-    return lines;
 }
 
 bool startsWith(std::string_view line, std::string_view prefix) {
@@ -48,27 +34,13 @@ std::optional<std::string> findValue(const std::string& path, const std::string&
     return std::nullopt;
 }
 
-bool isCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Leading white space, optional sign, digits; whatever follows is ignored.
 // A number that does not fit 32 bits counts as no number.
 std::optional<int32_t> leadingInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t{1} << 32) return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(value);
+    size_t pos = 0;
+    int32_t value = 0;
+    if (!scanInt32(text, pos, value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -259,14 +231,9 @@ const std::vector<std::string>& migratedPrefsKeys() {
     return keys;
 }
 
-namespace {
-
-// The audio layer's own rule for a level: 0..9 when present, else 5.
-int clampVolumeLevel(int level, bool present) {
-    return present && level >= 0 && level <= 9 ? level : 5;
+int clampVolumeLevel(int level, bool valid) {
+    return valid && level >= 0 && level <= 9 ? level : 5;
 }
-
-}  // namespace
 
 int loadVolumeLevel(prefs::Store& store, bool persist) {
     const auto stored = store.getInt("VolumeLevel");

@@ -114,6 +114,10 @@ const std::vector<std::string>& migratedPrefsKeys();
 // and `persist` is set, 5 is written (its result is not looked at).
 int loadVolumeLevel(prefs::Store& store, bool persist);
 
+// The player's volume level 0..9, as the option and the preferences give it:
+// the level when valid and 0..9, else the default level 5.
+int clampVolumeLevel(int level, bool valid);
+
 bool saveVolumeLevel(prefs::Store& store, int level);
 
 }  // namespace ovira::client

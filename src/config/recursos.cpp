@@ -6,6 +6,7 @@
 #include "config/ini_texto.h"
 #include "config/tabela_opcoes.h"
 #include "data/pacote.h"
+#include "plataforma/soquete.h"
 
 namespace ovira::client {
 
@@ -21,12 +22,9 @@ std::string line(std::string_view name, std::string_view value) {
 }
 
 bool endsWithMpk(const std::string& path) {
-    const std::string lower = asciiLower(path);
+    const std::string lower = lowerAscii(path);
     return lower.size() >= 5 && lower.compare(lower.size() - 4, 4, ".mpk") == 0;
 }
-
-// The host name the in-process demo server answers to.
-constexpr const char* kDemoHost = "demo";
 
 }  // namespace
 
@@ -106,7 +104,7 @@ std::vector<std::string> resourceReport(const BuildResources& resources, const B
     out.push_back(line("compilado.joiasPlugin", yesNo(facts.applicableJewels)));
 
     // What this run finds.
-    out.push_back(line("pacote.servidor", resources.server.empty() ? kDemoHost : resources.server));
+    out.push_back(line("pacote.servidor", resources.server.empty() ? std::string(plataforma::kDemoHost) : resources.server));
     out.push_back(line("pacote.padroes", resources.defaults));
     out.push_back(line("pacote.perfil", resources.extendedProfile ? "estendido" : "legado"));
     out.push_back(line("pacote.monstros",

@@ -1,7 +1,8 @@
 // A player figure's visible equipment (Appearance): decoded from the
 // server's appearance bytes, changed by equipment updates, replaced on the
-// fixed-gear maps, built from an actor-model row; and the pure action,
-// speed, weapon-pose and sound rules of player figures.
+// fixed-gear maps, built from an actor-model row (aparencia.cpp); and the pure
+// action, speed, weapon-pose and sound rules of player figures
+// (aparencia_acoes.cpp).
 #pragma once
 
 #include <array>

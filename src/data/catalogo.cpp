@@ -1,26 +1,26 @@
 #include "data/catalogo.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "data/pacote.h"
 #include "data/pets.h"
+#include "plataforma/ascii.h"
+#include "data/inteiros.h"
 
 namespace ovira::client {
 
 namespace {
 
-int32_t clampInt(long long v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 // Like atol: blanks, sign, digits; 0 when there are none. Saturates
 // instead of the undefined overflow of the C function.
-int32_t readLong(const std::string& text) { return clampInt(std::strtoll(text.c_str(), nullptr, 10)); }
+int32_t readLong(const std::string& text) {
+    size_t pos = 0;
+    int64_t value = 0;
+    if (!scanInt(text, pos, INT32_MIN, INT32_MAX, IntOverflow::Saturate, value)) return 0;
+    return static_cast<int32_t>(value);
+}
 
 float readFloat(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }
 
@@ -36,7 +36,6 @@ bool missing(std::string* error, const std::string& folder, const char* name) {
     return false;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -52,12 +51,8 @@ std::vector<std::string> splitTabFields(std::string_view line) {
 
 std::vector<std::vector<std::string>> readTextLines(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    // The fields drop every CR themselves; a line of a lone CR is a row.
+    for (const std::string_view line : splitLines(text, false)) {
         if (line.empty() || line[0] == '#') continue;
         rows.push_back(splitTabFields(line));
     }
@@ -109,7 +104,7 @@ void readActorModels(ContentCatalog& c, std::string_view text) {
                 std::string piece;
                 for (size_t i = parts + 6; i <= options.size(); ++i) {
                     const char ch = i < options.size() ? options[i] : ',';
-                    if (ch == ',' || isBlank(ch)) {
+                    if (ch == ',' || isSpaceOrTab(ch)) {
                         if (!piece.empty()) m.parts.push_back(piece);
                         piece.clear();
                     } else {

@@ -1,8 +1,8 @@
 // The content catalog: the program's own content tables (actor models, the
 // model table, skill models, extension item ids and statistics, item glow
 // rules, monster skill effect units), loaded once at start from the tables
-// folder, plus the item-model lookups and the model sets of figures built
-// from it.
+// folder (catalogo.cpp), plus the item-model lookups and the model sets of
+// figures built from it (catalogo_modelos.cpp).
 #pragma once
 
 #include <array>

@@ -12,6 +12,14 @@
 
 namespace ovira::data {
 
+// The width (1..8) bytes at p as a little-endian number; the caller has
+// checked that they are there.
+inline uint64_t readLittleEndian(const uint8_t* p, size_t width) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
 struct LoadResult {
     bool ok = false;
     std::string error;  // empty on success
@@ -93,8 +101,7 @@ private:
 
     uint64_t take(size_t width) {
         if (!reserve(width)) return 0;
-        uint64_t v = 0;
-        for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+        const uint64_t v = readLittleEndian(data_ + pos_, width);
         pos_ += width;
         return v;
     }

@@ -5,6 +5,7 @@
 
 #include "data/pacote.h"
 #include "data/raizes_dados.h"
+#include "data/tabelas_tsv.h"
 
 namespace ovira::client {
 
@@ -81,18 +82,10 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
         if (error) *error = "monster_skill_fx.txt linha " + std::to_string(line) + ": " + message;
         return false;
     };
-    int number = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view raw = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++number;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        if (raw.empty() || raw[0] == '#') continue;
+    for (const data::TsvLine& tsv : data::splitTsvLines(text, false)) {
+        const int number = tsv.number;
         std::string line;
-        for (char c : raw)
+        for (char c : tsv.text)
             if (c != '\r') line.push_back(c);
         std::vector<std::string_view> w = splitWords(line);
         if (w.size() < 2) return fxError(number, "campos de menos");

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "data/tabelas_tsv.h"
+#include "data/saturar.h"
 
 namespace ovira::data {
 
@@ -26,9 +27,7 @@ static_assert(kNumberColumns[kSpAttr] == "Attr");
 // Negative gives 0; above the 32-bit range the value stays the largest, so a
 // requirement never turns negative.
 int32_t nonNegative32(int64_t v) {
-    if (v < 0) return 0;
-    return v > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                    : static_cast<int32_t>(v);
+    return v < 0 ? 0 : satCast<int32_t>(v);
 }
 
 void put16(std::vector<uint8_t>& r, size_t at, int64_t v) {

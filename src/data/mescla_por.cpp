@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include "plataforma/ascii.h"
 
 namespace ovira::data {
 
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalsLower(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;

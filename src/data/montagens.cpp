@@ -6,6 +6,7 @@
 
 #include "data/arquivo_disco.h"
 #include "data/pacote.h"
+#include "plataforma/ascii.h"
 
 namespace qo::pacote {
 
@@ -57,12 +58,6 @@ std::string semBarrasFinais(std::string texto) {
     return texto;
 }
 
-std::string minusculas(std::string texto) {
-    for (char& c : texto)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return texto;
-}
-
 }  // namespace
 
 bool montar(const std::string& raiz, const std::string& pacote, std::string* erro) {
@@ -96,7 +91,7 @@ std::vector<std::string> listarPacotes(const std::string& pasta) {
         for (const fs::directory_entry& arq : arquivos) {
             std::error_code e3;
             if (!arq.is_regular_file(e3)) continue;
-            std::string nome = minusculas(arq.path().filename().string());
+            std::string nome = ovira::lowerAscii(arq.path().filename().string());
             bool hd = nome == "hd.mpk" || (nome.size() >= 8 && nome.compare(0, 3, "hd-") == 0 &&
                                            nome.compare(nome.size() - 4, 4, ".mpk") == 0);
             if (hd) out.push_back(arq.path().string());

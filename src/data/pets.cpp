@@ -1,10 +1,10 @@
 #include "data/pets.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 
 #include "data/pacote.h"
+#include "plataforma/ascii.h"
+#include "data/inteiros.h"
 
 namespace ovira::client {
 
@@ -23,16 +23,13 @@ std::vector<std::string_view> tokens(std::string_view line) {
     return out;
 }
 
-// strtol in base 10, clamped to 32 bits; true when it used the whole token.
+// A base-10 number clamped to 32 bits; true when it used the whole token.
 bool wholeNumber(std::string_view token, int32_t& value) {
-    std::string text(token);
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (v > INT32_MAX) v = INT32_MAX;
-    if (v < INT32_MIN) v = INT32_MIN;
+    size_t pos = 0;
+    int64_t v = 0;
+    if (!scanInt(token, pos, INT32_MIN, INT32_MAX, IntOverflow::Saturate, v)) return false;
     value = static_cast<int32_t>(v);
-    return end != text.c_str() && *end == '\0';
+    return pos == token.size();
 }
 
 bool fail(std::string* error, int line, const std::string& message) {
@@ -71,12 +68,7 @@ bool parsePetTable(std::string_view text, std::string* error) {
     PetTable table;
     int section = -1;
     int number = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (std::string_view line : splitLines(text, false)) {
         ++number;
         size_t comment = line.find("//");
         if (comment != std::string_view::npos) line = line.substr(0, comment);

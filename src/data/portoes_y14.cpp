@@ -5,6 +5,7 @@
 
 #include "data/tabelas_tsv.h"
 #include "data/texto.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::data {
 
@@ -31,27 +32,13 @@ bool readUnsigned(std::string_view line, size_t& pos, uint64_t& value) {
     return true;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 }  // namespace
 
 LoadResult readGateText(std::string_view text, std::vector<GateDef>& gates, size_t* refused) {
     gates.clear();
     size_t bad = 0;
     std::vector<bool> defined;
-    for (std::string_view line : splitLines(text)) {
+    for (std::string_view line : splitLines(text, false)) {
         if (line.size() > 1) {
             const size_t comment = line.find("//");
             if (comment != std::string_view::npos) line = line.substr(0, comment);
@@ -105,7 +92,7 @@ LoadResult readMoveReqText(std::string_view input, MoveTable& table) {
     table.header = 0;
     table.destinations.clear();
     const std::string text = textAsUtf8(input);
-    for (std::string_view line : splitLines(text)) {
+    for (std::string_view line : splitLines(text, false)) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > 1) {
             // A "//" inside the quoted names is part of a name.

@@ -7,16 +7,11 @@
 #include <system_error>
 
 #include "data/pacote.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::data {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The entry of folder whose lower-cased name is wanted. An entry spelt exactly
 // as asked wins; otherwise the smallest name by bytes, so that the choice
@@ -79,10 +74,6 @@ bool caminhoAceito(const std::string& caminho) {
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
-    return qo::pacote::lerArquivo(path, out, error);
-}
-
 }  // namespace ovira::data
 
 namespace ovira::gfx {
@@ -141,7 +132,7 @@ bool Assets::readFile(const std::string& relative, std::vector<uint8_t>& out, st
         for (const std::string& root : roots) {
             std::string real = ovira::data::resolveDataPath(root, path);
             if (!real.empty()) {
-                result = ovira::data::readWholeFile(real, out, error);
+                result = qo::pacote::lerArquivo(real, out, error);
                 return true;
             }
         }
@@ -217,7 +208,7 @@ void tryHdTexture(bool wanted, const Assets& assets, Image& image, const std::st
     };
     std::vector<uint8_t> bytes;
     Image hd;
-    if (!ovira::data::readWholeFile(hdPath, bytes) || !decodeImage(bytes.data(), bytes.size(), hd))
+    if (!qo::pacote::lerArquivo(hdPath, bytes) || !decodeImage(bytes.data(), bytes.size(), hd))
         return reject("PNG ilegível");
 
     image.hdScale = 1;

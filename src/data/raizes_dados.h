@@ -22,9 +22,6 @@ std::string resolveDataPath(const std::string& base, const std::string& relativo
 // no "\" or ":", no control characters, no empty, "." or ".." component.
 bool caminhoAceito(const std::string& caminho);
 
-// A whole data file through the package layer.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
-
 }  // namespace ovira::data
 
 namespace ovira::gfx {

@@ -3,16 +3,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include "plataforma/ascii.h"
+#include "data/saturar.h"
 
 namespace ovira::client {
 
 namespace {
-
-int32_t clampInt(long long v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 // A C integer literal with automatic base at the start of text; *rest (when
 // given) points behind it. false when no number starts there.
@@ -21,27 +17,26 @@ bool readLiteral(const char* text, int32_t& value, const char** rest = nullptr) 
     long long v = std::strtoll(text, &end, 0);
     if (rest) *rest = end;
     if (end == text) return false;
-    value = clampInt(v);
+    value = data::satCast<int32_t>(v);
     return true;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
 void ActorModel::parseOptions(std::string_view column) {
     size_t i = 0;
     while (i < column.size()) {
-        while (i < column.size() && isBlank(column[i])) ++i;
+        while (i < column.size() && isSpaceOrTab(column[i])) ++i;
         size_t start = i;
-        while (i < column.size() && !isBlank(column[i])) ++i;
+        while (i < column.size() && !isSpaceOrTab(column[i])) ++i;
         if (i == start) break;
         const std::string word(column.substr(start, i - start));
         constexpr std::string_view kMapScale = "se:mapa==";
         if (word.size() > 8 && word.compare(0, kMapScale.size(), kMapScale) == 0) {
             const char* p = word.c_str() + kMapScale.size();
             char* after = nullptr;
-            const int32_t map = clampInt(std::strtoll(p, &after, 10));
+            const int32_t map = data::satCast<int32_t>(std::strtoll(p, &after, 10));
             const std::string_view rest(after);
             constexpr std::string_view kBits = ":0xc=";
             if (rest.size() >= kBits.size() && rest.substr(0, kBits.size()) == kBits) {

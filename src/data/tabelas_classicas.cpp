@@ -100,7 +100,8 @@ LoadResult readSlideBmd(const std::vector<uint8_t>& bytes, SlideTable& table) {
         group.highestLevel = in.i32();
         group.tipCount = in.i32();
         // A count above the group's 32 slots reads on into the next group's
-        // bytes, as the classic client did; only the file's end stops it.
+        // bytes: files written that way show those tips, so only the file's
+        // end stops the reading.
         for (int32_t k = 0; k < group.tipCount; ++k) {
             const size_t start = o + 8 + kSlideTipSize * size_t(k);
             if (start >= size) break;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "data/inteiros.h"
 #include "data/texto.h"
 
 namespace ovira::data {
@@ -51,39 +52,15 @@ bool tsvError(std::string* error, std::string_view file, int line, std::string_v
     return false;
 }
 
-namespace {
-
-bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
-
 size_t scanLeadingInt(std::string_view text, int64_t& number) {
+    size_t pos = 0;
     number = 0;
-    size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    if (!scanInt(text, pos, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                 IntOverflow::Saturate, number)) {
+        number = 0;
+        return 0;
     }
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return 0;
-    // Accumulate towards the sign so that the lowest 64-bit value reads too.
-    const int64_t limit = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    int64_t value = 0;
-    bool saturated = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        if (saturated) continue;
-        if (negative) {
-            if (value < (limit + digit) / 10) saturated = true;
-            else value = value * 10 - digit;
-        } else {
-            if (value > (limit - digit) / 10) saturated = true;
-            else value = value * 10 + digit;
-        }
-    }
-    number = saturated ? limit : value;
-    return i;
+    return pos;
 }
 
 bool parseWholeInt(std::string_view cell, int64_t& number) {

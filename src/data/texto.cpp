@@ -153,13 +153,6 @@ std::string toWireText(std::string_view text) {
     return std::string(text);
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string formatString(const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -1,5 +1,6 @@
 // Text encodings: UTF-8 inside the program, Windows-1252 on the wire and in
 // classic data files, UTF-16 in one classic table; printf-style formatting.
+// The ASCII helpers (white space, trim, lower case) come with it.
 #pragma once
 
 #include <cstddef>
@@ -7,22 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "plataforma/ascii.h"
+
 namespace ovira {
-
-// The C library's white space in the "C" locale: blank, tab, LF, VT, FF, CR.
-constexpr bool isAsciiSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The text without leading and trailing ASCII white space.
-constexpr std::string_view trimAscii(std::string_view text) {
-    while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// ASCII letters lower-cased; every other byte (UTF-8 included) kept.
-std::string lowerAscii(std::string_view text);
 
 // Appends the code point in UTF-8 (1 to 4 bytes).
 void appendUtf8(std::string& out, uint32_t codePoint);

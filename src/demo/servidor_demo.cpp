@@ -2,12 +2,13 @@
 // packets, and the dialogue from the first connection to the hero in the world.
 #include "demo/servidor_demo.h"
 
-#include "data/chaves_classicas.h"
 #include "net/pacote.h"
+#include "net/pedidos.h"
 #include "net/sessao.h"
 
 #include <algorithm>
 #include <array>
+#include "net/leitores_mundo.h"
 
 namespace ovira::client {
 
@@ -150,6 +151,7 @@ ovira::SocketFactory DemoServer::factory() {
 
 void DemoServer::attach(ovira::Session& session) {
     connectServerPending_ = config_.connectServer;
+    clientVersion_ = session.config.identity.version;
     session.config.rejectPlain = false;
     session.setSendObserver([this](const std::vector<uint8_t>& packet) { handle(packet); });
 }
@@ -185,7 +187,7 @@ void DemoServer::sendToClient(const std::vector<uint8_t>& frame) {
 
 void DemoServer::handle(const std::vector<uint8_t>& p) {
     if (p.size() < 3) return;
-    const size_t h = p[0] == 0xC2 ? 1 : 0;
+    const size_t h = frameHeadOffset(p[0]) - 2;  // a C2 frame's second length byte
     rng_ = rng_ * 1664525u + 1013904223u;
     if (p.size() <= 2 + h) return;  // a C2 header with no head byte
     const uint8_t head = p[2 + h];
@@ -275,7 +277,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
 void DemoServer::welcome() {
     std::vector<uint8_t> body{0x00, 0x01};
     putU16BE(body, static_cast<uint16_t>(ownIndex_));
-    appendFixed(body, kDemoVersion, 5);
+    appendFixed(body, clientVersion_, 5);
     if (config_.extFlags != 0) {
         body.push_back('R');
         body.push_back('V');
@@ -286,9 +288,7 @@ void DemoServer::welcome() {
 }
 
 void DemoServer::capabilities(const std::vector<uint8_t>& p, size_t h) {
-    const uint32_t offered = static_cast<uint32_t>(p[4 + h]) | (static_cast<uint32_t>(p[5 + h]) << 8) |
-                             (static_cast<uint32_t>(p[6 + h]) << 16) |
-                             (static_cast<uint32_t>(p[7 + h]) << 24);
+    const uint32_t offered = ovira::proto::readU32Le(p, 4 + h);
     negotiatedFlags_ = config_.extFlags & offered;
     std::vector<uint8_t> body{0x00};
     ovira::putU32(body, negotiatedFlags_);
@@ -322,12 +322,11 @@ void DemoServer::connectServerRequest(const std::vector<uint8_t>&, uint8_t sub) 
 }
 
 std::string DemoServer::readLoginField(const std::vector<uint8_t>& p, size_t offset) {
-    const auto& key = ovira::data::chaves::kAccountMask;
     std::string out;
     for (size_t i = 0; i < 10 && offset + i < p.size(); ++i) {
-        const uint8_t b = p[offset + i];
-        if (b == key[i % 3]) break;
-        out.push_back(static_cast<char>(b ^ key[i % 3]));
+        const uint8_t c = ovira::proto::accountMasked(p[offset + i], i);
+        if (c == 0) break;
+        out.push_back(static_cast<char>(c));
     }
     return out;
 }

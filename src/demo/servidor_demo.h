@@ -6,7 +6,9 @@
 
 #include "demo/lista_demo.h"
 #include "net/item.h"
+#include "net/sessao_config.h"
 #include "net/soquete.h"
+#include "plataforma/soquete.h"
 
 #include <cstdint>
 #include <deque>
@@ -23,11 +25,8 @@ class Session;
 
 namespace ovira::client {
 
-// The five version digits the demo welcome carries: the ones this client
-// sends at login.
-inline constexpr std::string_view kDemoVersion = "10442";
 // The host text of the demo's server-address answer; the demo socket ignores it.
-inline constexpr std::string_view kDemoHost = "demo";
+using plataforma::kDemoHost;
 
 struct DemoConfig {
     int map = 0;
@@ -179,6 +178,9 @@ private:
     DemoSocket* socket_ = nullptr;
     int ownIndex_ = kOwnIndex;
     bool connectServerPending_ = false;
+    // The version digits the welcome carries: those of the attached session,
+    // so that a session with another version is still let in.
+    std::string clientVersion_ = kDefaultClientVersion;
     int heroX_ = 0;
     int heroY_ = 0;
     std::vector<DemoMonster> monsters_;

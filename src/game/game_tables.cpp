@@ -45,7 +45,7 @@ bool openText(const std::string& path, std::string& text, std::string* error) {
 
 bool readPrimaryRootFile(const gfx::Assets& assets, const std::string& relative, std::vector<uint8_t>& bytes) {
     const std::string path = data::resolveDataPath(assets.primaryRoot, relative);
-    return !path.empty() && data::readWholeFile(path, bytes);
+    return !path.empty() && qo::pacote::lerArquivo(path, bytes);
 }
 
 void Game::loadBmdTables(std::string* report) {

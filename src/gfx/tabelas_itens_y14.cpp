@@ -5,6 +5,7 @@
 #include "data/pacote.h"
 #include "data/texto.h"
 #include "gfx/render/mesh_states.h"
+#include "data/tabelas_tsv.h"
 
 namespace ovira::gfx {
 
@@ -21,18 +22,8 @@ bool readText(const std::string& path, std::string& text) {
 // left out.
 template <typename Fn>
 bool eachLine(std::string_view text, Fn&& fn) {
-    int number = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line[0] == '#') continue;
-        if (!fn(number, line)) return false;
-    }
+    for (const data::TsvLine& line : data::splitTsvLines(text, false))
+        if (!fn(line.number, line.text)) return false;
     return true;
 }
 

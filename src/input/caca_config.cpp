@@ -3,21 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include "data/inteiros.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 bool parseInteger(const std::string& value, int32_t minimum, int32_t maximum, int32_t& out) {
-    if (value.empty()) return false;
-    const char* begin = value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long number = std::strtoll(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE) return false;
-    if (number < minimum || number > maximum) return false;
+    size_t pos = 0;
+    int64_t number = 0;
+    if (!scanInt(value, pos, minimum, maximum, IntOverflow::Fail, number) || pos != value.size()) return false;
     out = static_cast<int32_t>(number);
     return true;
 }
@@ -41,7 +37,7 @@ std::string applyKey(HuntConfig& c, const std::string& key, const std::string& v
         return parseHuntDecimal(value, lo, hi, field) ? std::string() : invalid;
     };
     const auto keyCode = [&](int32_t& field) { return parseHuntKey(value, field) ? std::string() : invalid; };
-    const std::string lowered = toLower(value);
+    const std::string lowered = lowerAscii(value);
 
     if (key == "autopocao") return onOff(c.autoPocao);
     if (key == "autopocaohp") return integer(c.autoPocaoHp, 0, 95);
@@ -86,7 +82,7 @@ std::string applyKey(HuntConfig& c, const std::string& key, const std::string& v
         size_t pos = 0;
         for (;;) {
             const size_t end = value.find(';', pos);
-            const std::string piece = trim(value.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+            const std::string piece = std::string(trimAscii(value.substr(pos, end == std::string::npos ? std::string::npos : end - pos)));
             if (!piece.empty()) c.coletaNomes.push_back(piece);
             if (end == std::string::npos) break;
             pos = end + 1;
@@ -101,7 +97,7 @@ std::string applyKey(HuntConfig& c, const std::string& key, const std::string& v
             const size_t end = value.find(',', pos);
             const std::string raw = value.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
             int32_t code = 0;
-            if (!parseHuntKey(trim(raw), code)) return "tecla de buff inv\xC3\xA1lida: " + raw;
+            if (!parseHuntKey(std::string(trimAscii(raw)), code)) return "tecla de buff inv\xC3\xA1lida: " + raw;
             if (code != 0) c.buffs.push_back(code);
             if (end == std::string::npos) break;
             pos = end + 1;
@@ -126,20 +122,6 @@ std::string applyKey(HuntConfig& c, const std::string& key, const std::string& v
 
 }  // namespace
 
-std::string trim(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string toLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 std::string huntBoolText(bool on) { return on ? "1" : "0"; }
 
@@ -163,7 +145,7 @@ std::string huntDecimalText(double value) {
 }
 
 bool parseHuntOnOff(const std::string& value, bool& out) {
-    const std::string v = toLower(value);
+    const std::string v = lowerAscii(value);
     if (v == "1" || v == "sim" || v == "ligado") {
         out = true;
         return true;
@@ -176,7 +158,7 @@ bool parseHuntOnOff(const std::string& value, bool& out) {
 }
 
 bool parseHuntKey(const std::string& value, int32_t& out) {
-    const std::string v = toLower(value);
+    const std::string v = lowerAscii(value);
     if (v.empty() || v == "nenhuma") {
         out = 0;
         return true;
@@ -268,29 +250,20 @@ std::string formatHuntConfig(const HuntConfig& c) {
 bool parseHuntConfig(const std::string& text, HuntConfig& config, std::string* error) {
     HuntConfig work;
     int number = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+    for (const std::string_view raw : splitLines(text, false)) {
         ++number;
-        std::string line = trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        const bool last = end == text.size();
-        if (line.empty() || line[0] == '[' || line[0] == '#' || line[0] == ';') {
-            if (last) break;
-            continue;
-        }
+        std::string_view line = trimAscii(raw);
+        if (line.empty() || line[0] == '[' || line[0] == '#' || line[0] == ';') continue;
         if (line.size() >= 2) {
             const size_t comment = line.find(" #");
-            if (comment != std::string::npos) line = trim(line.substr(0, comment));
+            if (comment != std::string_view::npos) line = trimAscii(line.substr(0, comment));
         }
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) return huntTextError(number, "falta '='", error);
-        const std::string key = toLower(trim(line.substr(0, eq)));
-        const std::string value = trim(line.substr(eq + 1));
+        if (eq == std::string_view::npos) return huntTextError(number, "falta '='", error);
+        const std::string key = lowerAscii(trimAscii(line.substr(0, eq)));
+        const std::string value = std::string(trimAscii(line.substr(eq + 1)));
         const std::string message = applyKey(work, key, value);
         if (!message.empty()) return huntTextError(number, message, error);
-        if (last) break;
     }
     config = work;
     return true;

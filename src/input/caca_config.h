@@ -53,11 +53,6 @@ std::string formatHuntConfig(const HuntConfig& config);
 // at the first bad line, with the record untouched and the message set.
 bool parseHuntConfig(const std::string& text, HuntConfig& config, std::string* error = nullptr);
 
-// Copy without leading and trailing white space.
-std::string trim(const std::string& text);
-// ASCII letters lowered; other bytes unchanged.
-std::string toLower(std::string text);
-
 std::string huntBoolText(bool on);
 std::string huntKeyText(int32_t key);
 std::string huntDecimalText(double value);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "data/chaves_classicas.h"
+#include "data/cursor_bytes.h"
 
 namespace ovira {
 namespace {
@@ -50,10 +51,7 @@ uint8_t checkByte(const uint8_t* plain) {
     return c;
 }
 
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t readU32(const uint8_t* p) { return static_cast<uint32_t>(data::readLittleEndian(p, 4)); }
 
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);

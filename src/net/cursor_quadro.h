@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/cursor_bytes.h"
 #include "net/pacote.h"
 
 namespace ovira {
@@ -75,8 +76,7 @@ private:
     }
     uint64_t le(size_t n) {
         if (!has(n)) { fail(); return 0; }
-        uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+        const uint64_t v = data::readLittleEndian(data_ + pos_, n);
         pos_ += n;
         return v;
     }

@@ -11,8 +11,9 @@ void Item::encode(uint8_t* out) const {
         out[4] = 0x00;
         return;
     }
-    // Level and option are compared as unsigned 16-bit values, as the old
-    // client did: a negative level writes 15, a negative option sets bit 2.
+    // Level and option are compared as unsigned 16-bit values, so a negative
+    // one counts as above every limit: a negative level writes 15, a negative
+    // option sets bit 2.
     const uint16_t lvl = static_cast<uint16_t>(level);
     const uint16_t opt = static_cast<uint16_t>(option);
     out[0] = static_cast<uint8_t>(index & 0xFF);

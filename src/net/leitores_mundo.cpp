@@ -17,15 +17,22 @@ bool isC1WithHead(const std::vector<uint8_t>& f, size_t minSize, uint8_t head) {
 }  // namespace
 
 size_t frameHeaderSize(const std::vector<uint8_t>& frame) {
-    if (frame.size() > 2 && frame[0] == 0xC1) return 2;
-    if (frame.size() >= 4 && frame[0] == 0xC2) return 3;
-    return 0;
+    if (frame.empty() || (frame[0] != 0xC1 && frame[0] != 0xC2)) return 0;
+    const size_t h = frameHeadOffset(frame[0]);
+    return frame.size() > h ? h : 0;
 }
 
 uint16_t readU16Le(const std::vector<uint8_t>& frame, size_t offset) {
     FrameCursor c(frame);
     c.seek(offset);
     const uint16_t v = c.u16();
+    return c.ok() ? v : 0;
+}
+
+uint32_t readU32Le(const std::vector<uint8_t>& frame, size_t offset) {
+    FrameCursor c(frame);
+    c.seek(offset);
+    const uint32_t v = c.u32();
     return c.ok() ? v : 0;
 }
 

@@ -18,8 +18,9 @@ namespace ovira::proto {
 // bytes, else 0.
 size_t frameHeaderSize(const std::vector<uint8_t>& frame);
 
-// u16 little-endian at offset; 0 when the two bytes are not there.
+// u16 and u32 little-endian at offset; 0 when the bytes are not there.
 uint16_t readU16Le(const std::vector<uint8_t>& frame, size_t offset);
+uint32_t readU32Le(const std::vector<uint8_t>& frame, size_t offset);
 
 struct ActionFrame {
     uint16_t id = 0;  // all 16 bits as sent

@@ -44,6 +44,10 @@ struct TxPacket {
     std::vector<uint8_t> maskedBytes() const;
 };
 
+// Where the head code sits in a plain frame: after the type and one length
+// byte in a C1 frame, after two length bytes in a C2 frame.
+inline constexpr size_t frameHeadOffset(uint8_t frameType) { return frameType == 0xC2 ? 3 : 2; }
+
 // Largest payload (after type, length and head code) a C1 frame can count.
 inline constexpr size_t kMaxC1Payload = 255 - 3;
 // Largest payload of a C2 frame (after type, two length bytes and head code).

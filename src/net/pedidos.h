@@ -184,12 +184,18 @@ using AccountMask = std::array<uint8_t, 3>;
 // The protocol's account mask as this client ships it.
 AccountMask defaultAccountMask();
 
+// Byte `index` of a masked field: XORed with the mask, which repeats every
+// three bytes. The same call masks and unmasks.
+inline uint8_t accountMasked(uint8_t byte, size_t index, const AccountMask& mask = defaultAccountMask()) {
+    return static_cast<uint8_t>(byte ^ mask[index % mask.size()]);
+}
+
 // Account and password masked; both are secrets.
 TxPacket buildLogin(std::string_view account, std::string_view password, uint32_t tickMs,
                     std::string_view version, std::string_view serial,
                     const AccountMask& mask = defaultAccountMask());
-// Account masked; the four move codes are secrets (they admit the holder to
-// the new server).
+// Account masked; the account and the four move codes are secrets (the codes
+// admit the holder to the new server).
 TxPacket buildMapServerLogin(std::string_view account, std::string_view character,
                              const std::array<uint32_t, 4>& moveCodes, uint32_t tickMs,
                              std::string_view version, std::string_view serial,

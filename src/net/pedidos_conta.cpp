@@ -16,7 +16,7 @@ void appendMasked(std::vector<uint8_t>& out, std::string_view text, size_t width
     std::vector<uint8_t> field = fixedBytes(text, width);
     // The zero fill is masked too: an empty password still goes out as the
     // mask bytes, so the server cannot tell the field's length from zeros.
-    for (size_t i = 0; i < field.size(); ++i) field[i] ^= mask[i % 3];
+    for (size_t i = 0; i < field.size(); ++i) field[i] = accountMasked(field[i], i, mask);
     out.insert(out.end(), field.begin(), field.end());
 }
 
@@ -86,12 +86,16 @@ TxPacket buildMapServerLogin(std::string_view account, std::string_view characte
                              const AccountMask& mask) {
     Fields f;
     f.u8(0x01);
+    // As in the connect-server login, the mask hides nothing from whoever
+    // reads a trace, so the account stays out of it.
+    const size_t accountAt = f.c1Offset();
     maskedText(f, account, kMapLoginWidth, mask);
     f.text(character, kMapLoginWidth);
     const size_t codesAt = f.c1Offset();
     for (uint32_t code : moveCodes) f.le32(code);
     f.le32(tickMs).text(version, kVersionWidth).text(serial, kSerialWidth);
     TxPacket p = buildC1(0xB1, f.bytes, true);
+    p.markSecret(accountAt, kMapLoginWidth);
     p.markSecret(codesAt, 4 * moveCodes.size());
     return p;
 }

@@ -33,7 +33,7 @@ int RxPacket::subCode() const {
 void chainFrame(std::vector<uint8_t>& frame) {
     if (frame.empty()) return;
     const auto& table = data::chaves::kPacketChainTable;
-    const size_t start = frame[0] == 0xC1 ? 3 : 4;
+    const size_t start = frameHeadOffset(frame[0]) + 1;
     for (size_t i = start; i < frame.size(); ++i)
         frame[i] = static_cast<uint8_t>(frame[i] ^ table[i % table.size()] ^ frame[i - 1]);
 }
@@ -41,7 +41,7 @@ void chainFrame(std::vector<uint8_t>& frame) {
 void unchainFrame(std::vector<uint8_t>& frame) {
     if (frame.empty()) return;
     const auto& table = data::chaves::kPacketChainTable;
-    const size_t start = frame[0] == 0xC1 ? 3 : 4;
+    const size_t start = frameHeadOffset(frame[0]) + 1;
     // Backwards, so that each step still sees the chained byte before it.
     for (size_t i = frame.size(); i-- > start;)
         frame[i] = static_cast<uint8_t>(frame[i] ^ table[i % table.size()] ^ frame[i - 1]);
@@ -56,7 +56,7 @@ std::vector<uint8_t> FrameEncoder::encode(const std::vector<uint8_t>& frame, boo
     if (!encrypt) return chained;
 
     const bool fromC1 = chained[0] == 0xC1;
-    const size_t headAt = fromC1 ? 2 : 3;
+    const size_t headAt = frameHeadOffset(chained[0]);
     std::vector<uint8_t> plain;
     plain.reserve(chained.size());
     plain.push_back(serial_);

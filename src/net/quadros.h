@@ -32,7 +32,7 @@ struct RxPacket {
     std::vector<uint8_t> bytes;  // C1/C2 as received; C3 rebuilt as C1, C4 as C2
 
     // Offset of the head code: 3 in a C2 frame, else 2.
-    size_t headOffset() const { return !bytes.empty() && bytes[0] == 0xC2 ? 3 : 2; }
+    size_t headOffset() const { return bytes.empty() ? 2 : frameHeadOffset(bytes[0]); }
     // The head code, or -1 when the frame is too short to hold one.
     int headCode() const;
     // The byte after the head code, or -1 when there is none.

@@ -103,7 +103,7 @@ void TraceRecorder::event(const std::string& conn, const std::string& text) { st
 
 void TraceRecorder::rx(const std::string& conn, uint8_t type, const std::vector<uint8_t>& frame) {
     if (rxFull_) return;
-    const size_t h = !frame.empty() && frame[0] == 0xC2 ? 3 : 2;
+    const size_t h = frame.empty() ? 2 : frameHeadOffset(frame[0]);
     const unsigned head = h < frame.size() ? frame[h] : 0;
     char sub[3] = "--";
     if (h + 1 < frame.size()) std::snprintf(sub, sizeof sub, "%02X", frame[h + 1]);

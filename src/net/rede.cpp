@@ -12,6 +12,7 @@
 
 #include "plataforma/biblioteca.h"
 #include "plataforma/pasta_usuario.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::rede {
 
@@ -56,11 +57,6 @@ void apagar(std::string& s) {
 
 std::string textoDe(const char* buf, size_t size) {
     return std::string(buf, strnlen(buf, size));
-}
-
-std::string minusculas(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 bool terminaCom(const std::string& s, const std::string& fim) {
@@ -223,13 +219,13 @@ bool ehDaRede(const std::string& host, const std::vector<std::string>& hostsDaRe
         int b = std::atoi(host.c_str() + ponto + 1);
         return a == 100 && b >= 64;
     }
-    std::string h = minusculas(host);
+    std::string h = lowerAscii(host);
     if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
     if (h.size() >= 15 && h.compare(0, 15, "fd7a:115c:a1e0:") == 0) return true;
     std::string sufixo = kSufixoDns;
     if (terminaCom(h, sufixo) || terminaCom(h, sufixo + ".")) return true;
     for (const std::string& n : hostsDaRede)
-        if (!n.empty() && minusculas(n) == h) return true;
+        if (!n.empty() && lowerAscii(n) == h) return true;
     return false;
 }
 

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/chaves_classicas.h"
+#include "net/pedidos.h"
+#include "net/leitores_mundo.h"
 
 namespace ovira {
 
 namespace {
-
-using data::chaves::kAccountMask;
 
 std::string label(int roomId) { return "chat" + std::to_string(roomId); }
 
@@ -167,7 +166,7 @@ TxPacket buildChatJoin(uint16_t roomId, uint32_t code) {
     std::string digits = std::to_string(code);
     for (size_t i = 0; i < 10; ++i) {
         uint8_t b = i < digits.size() ? static_cast<uint8_t>(digits[i]) : 0;
-        f.push_back(b ^ kAccountMask[i % 3]);
+        f.push_back(proto::accountMasked(b, i));
     }
     // The code admits whoever holds it to the room.
     TxPacket p(std::move(f), false);
@@ -181,8 +180,8 @@ TxPacket buildChatKeepalive() { return TxPacket({0xC1, 0x03, 0x05}, false); }
 bool readRoomAnswer(const std::vector<uint8_t>& f, RoomAnswer& out) {
     if (f.size() < 36 || f[0] != 0xC1 || f[2] != 0xCA) return false;
     out.host = readFixedString(f, 3, 15);
-    out.roomId = static_cast<uint16_t>(f[18] | (f[19] << 8));
-    out.code = uint32_t{f[20]} | (uint32_t{f[21]} << 8) | (uint32_t{f[22]} << 16) | (uint32_t{f[23]} << 24);
+    out.roomId = readU16Le(f, 18);
+    out.code = readU32Le(f, 20);
     out.kind = f[24];
     out.friendName = readFixedString(f, 25, 10);
     out.result = f[35];
@@ -194,7 +193,7 @@ bool readRoomText(const std::vector<uint8_t>& f, RoomText& out) {
     size_t n = std::min<size_t>(f[4], f.size() - 5);
     std::string text;
     for (size_t i = 0; i < n; ++i) {
-        char c = static_cast<char>(f[5 + i] ^ kAccountMask[i % 3]);
+        char c = static_cast<char>(proto::accountMasked(f[5 + i], i));
         if (c == 0) break;
         text.push_back(c);
     }

@@ -13,12 +13,14 @@ namespace ovira {
 // the values the server in use expects.
 inline constexpr const char* kDefaultClientVersion = "10442";
 inline constexpr const char* kDefaultClientSerial = "OviraQo42x17RVcl";
+// The capabilities offered at login: all eighteen low bits.
+inline constexpr uint32_t kDefaultCapabilities = 0x3FFFF;
 
 struct ClientIdentity {
     int extended = 0;  // 1: answer an extended hello with the capability request
     std::string version = kDefaultClientVersion;
     std::string serial = kDefaultClientSerial;
-    uint32_t capabilities = 0x3FFFF;
+    uint32_t capabilities = kDefaultCapabilities;
     uint32_t capabilityValue = 1;
     uint8_t capabilityByte = 1;
 };

@@ -9,6 +9,7 @@
 #include "data/texto.h"
 #include "net/leitores_mundo.h"
 #include "net/pacote.h"
+#include "net/sessao_config.h"
 #include "net/world_aplicar.h"
 
 namespace ovira {
@@ -19,11 +20,11 @@ using mundo::Result;
 
 // Capability bits whose extension frames own a group of values: a classic
 // frame must not overwrite them.
-constexpr uint32_t kOwnsInventory = 0x01;
-constexpr uint32_t kOwnsMoney = 0x02;
-constexpr uint32_t kOwnsVitals = 0x04;
-constexpr uint32_t kOwnsExperience = 0x08;
-constexpr uint32_t kOwnsMap = 0x40;
+constexpr Capability kOwnsInventory = Capability::WideItem;
+constexpr Capability kOwnsMoney = Capability::WideZen;
+constexpr Capability kOwnsVitals = Capability::WideStats;
+constexpr Capability kOwnsExperience = Capability::WideExp;
+constexpr Capability kOwnsMap = Capability::WideMap;
 
 // The values of the owned groups, taken before a classic frame and put back
 // after it.
@@ -36,26 +37,26 @@ struct OwnedValues {
     int32_t map = 0;
 
     void take(const WorldState& w, uint32_t flags) {
-        if (flags & kOwnsInventory) inventory = w.inventory;
-        if (flags & kOwnsMoney) money = w.money;
-        if (flags & kOwnsVitals) {
+        if (hasCapability(flags, kOwnsInventory)) inventory = w.inventory;
+        if (hasCapability(flags, kOwnsMoney)) money = w.money;
+        if (hasCapability(flags, kOwnsVitals)) {
             const int64_t v[6] = {w.life, w.maxLife, w.mana, w.maxMana, w.ag, w.maxAg};
             std::copy(v, v + 6, vitals);
             const int32_t s[6] = {w.strength, w.agility, w.vitality, w.energy, w.command, w.levelUpPoints};
             std::copy(s, s + 6, stats);
         }
-        if (flags & kOwnsExperience) {
+        if (hasCapability(flags, kOwnsExperience)) {
             experience = w.experience;
             nextExperience = w.nextExperience;
             level = w.level;
         }
-        if (flags & kOwnsMap) map = w.map;
+        if (hasCapability(flags, kOwnsMap)) map = w.map;
     }
 
     void restore(WorldState& w, uint32_t flags) {
-        if (flags & kOwnsInventory) w.inventory = std::move(inventory);
-        if (flags & kOwnsMoney) w.money = money;
-        if (flags & kOwnsVitals) {
+        if (hasCapability(flags, kOwnsInventory)) w.inventory = std::move(inventory);
+        if (hasCapability(flags, kOwnsMoney)) w.money = money;
+        if (hasCapability(flags, kOwnsVitals)) {
             w.life = vitals[0];
             w.maxLife = vitals[1];
             w.mana = vitals[2];
@@ -69,12 +70,12 @@ struct OwnedValues {
             w.command = stats[4];
             w.levelUpPoints = stats[5];
         }
-        if (flags & kOwnsExperience) {
+        if (hasCapability(flags, kOwnsExperience)) {
             w.experience = experience;
             w.nextExperience = nextExperience;
             w.level = level;
         }
-        if (flags & kOwnsMap) w.map = map;
+        if (hasCapability(flags, kOwnsMap)) w.map = map;
     }
 };
 
@@ -151,12 +152,7 @@ bool finish(WorldState& w, Result r) {
 
 bool WorldState::apply(const std::vector<uint8_t>& frame) {
     bool handled = false;
-    size_t h = 0;
-    if (frame.size() >= 3 && frame[0] == 0xC1) {
-        h = 2;
-    } else if (frame.size() >= 4 && frame[0] == 0xC2) {
-        h = 3;
-    }
+    const size_t h = proto::frameHeaderSize(frame);
     if (h != 0) {
         const FrameView view{frame, h, h + 1, frame[h], h == 3};
         if (view.head == 0xF9) {

@@ -112,24 +112,24 @@ Result applyPetInfo(WorldState& w, const FrameView& v) {
         data::countUp(w.petInfoCount);
         return Result::Done;
     };
-    if (w.petContext1) {
-        result.first = w.hasRaven() && k == 0;
+    if (w.petLifeFromSlot) {
+        result.firstPetBesideRaven = w.hasRaven() && k == 0;
         take(w.pets[k], slot8Durability(w));
         recomputePet(w, k);
         return finish();
     }
-    if (w.petContext2 && (c >= 12 || w.petContext3 == 0)) take(w.pets[k], w.petContextLife);
+    if (w.petLifeFromHud && (c >= 12 || w.petHudBagOnly == 0)) take(w.pets[k], w.petHudLife);
     recomputePet(w, k);
     if (a != 0 && a != 254 && a != 255) return finish();
     if (k == 0 && c == 1 && w.hasRaven()) {
-        result.first = 1;
-        result.second = a == 254 ? 1 : a == 255 ? 2 : 0;
+        result.firstPetBesideRaven = 1;
+        result.firstPetAction = a == 254 ? 1 : a == 255 ? 2 : 0;
     }
     if (k == 1 && c == 8) {
         take(w.pets[1], slot8Durability(w));
-        if (a >= 254) result.third = a - 253;
+        if (a >= 254) result.ravenAction = a - 253;
         recomputePet(w, 1);
-        result.fourth = 1;
+        result.ravenRefreshed = 1;
     }
     return finish();
 }
@@ -247,12 +247,12 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             switch (v.at(p)) {
                 case 0x20:
                     if (!v.has(p + 2)) return Result::Malformed;
-                    w.f320Value = v.at(p + 1);
+                    w.summonLife = v.at(p + 1);
                     return Result::Done;
                 case 0x22:
                     if (!v.has(p + 5)) return Result::Malformed;
-                    w.f322Byte = v.at(p + 1);
-                    w.f322Value = v.le16(p + 3);
+                    w.eventTimerKind = v.at(p + 1);
+                    w.eventTimerValue = v.le16(p + 3);
                     return Result::Done;
                 case 0x24:
                     if (!v.has(p + 27)) return Result::Malformed;

@@ -9,14 +9,12 @@
 #include "net/cursor_quadro.h"
 #include "net/leitores.h"
 #include "net/quadros_servidor.h"
+#include "net/sessao_config.h"
 #include "net/world_aplicar.h"
 
 namespace ovira::mundo {
 namespace {
 
-constexpr uint32_t kMasterGranted = 0x20000;
-constexpr uint32_t kKillExpGranted = 0x4000;
-constexpr uint32_t kOwnsExperience = 0x08;
 constexpr int32_t kClassicItemMax = 511;  // numbers above it only come in extension frames
 constexpr size_t kEquipmentEntries = 12;
 
@@ -39,8 +37,8 @@ std::vector<EquipmentSlot> equipmentSlots(WorldState& w, const std::vector<uint8
         if (index != 0xFFFFFFFFu && !(index & 0x80000000u)) {
             s.index = static_cast<int32_t>(index);
             s.level = level;
-            s.byte1 = b1;
-            s.byte2 = b2;
+            s.excellent = b1;
+            s.otherOptions = b2;
         }
         if (s.level > w.itemLevelCap) {
             s.level = w.itemLevelCap;
@@ -204,7 +202,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             return Result::Done;
         }
         case 0x38: {
-            if (!(w.capabilityFlags & kMasterGranted)) return Result::Done;
+            if (!hasCapability(w.capabilityFlags, Capability::MasterLevel)) return Result::Done;
             proto::MasterLevel m;
             if (!proto::readMasterLevel(f, m)) return Result::Malformed;
             MasterBlock& b = w.master;
@@ -221,7 +219,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             return Result::Done;
         }
         case 0x39: {
-            if (!(w.capabilityFlags & kMasterGranted)) return Result::Done;
+            if (!hasCapability(w.capabilityFlags, Capability::MasterLevel)) return Result::Done;
             uint8_t key = 0;
             std::vector<proto::MasterNode> nodes;
             if (!proto::readMasterTree(f, key, nodes)) return Result::Malformed;
@@ -231,7 +229,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             return Result::Done;
         }
         case 0x3B: {
-            if (!(w.capabilityFlags & kMasterGranted)) return Result::Done;
+            if (!hasCapability(w.capabilityFlags, Capability::MasterLevel)) return Result::Done;
             proto::MasterPointResult r;
             if (!proto::readMasterPointResult(f, r)) return Result::Malformed;
             w.master.extensionByte = r.result;
@@ -280,9 +278,9 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
         case 0x53: {
             proto::ExperienceGain g;
             if (!proto::readExperience(f, g)) return Result::Malformed;
-            if (!(w.capabilityFlags & kKillExpGranted)) return Result::Done;
+            if (!hasCapability(w.capabilityFlags, Capability::KillExp64)) return Result::Done;
             data::countUp(w.experienceFrameCount);
-            if (w.capabilityFlags & kOwnsExperience) return Result::Done;
+            if (hasCapability(w.capabilityFlags, Capability::WideExp)) return Result::Done;
             addExperience(w, g.experience);
             return Result::Done;
         }

@@ -32,21 +32,6 @@ int32_t registerGuild(WorldState& w, int32_t number) {
     return next;
 }
 
-int32_t firstGuildNamed(const WorldState& w, const std::string& name) {
-    for (size_t i = 0; i < w.guilds.size(); ++i)
-        if (w.guilds[i].name == name) return static_cast<int32_t>(i);
-    return -1;
-}
-
-// The relation rule for one guild state (the same rule refreshRelations
-// runs over everyone).
-void relate(WorldState& w, ObjectGuildState& g) {
-    g.relation = w.heroGuild.guildIndex != -1 && w.heroGuild.guildIndex == g.guildIndex ? 1 : 0;
-    if (!w.warActive) return;
-    if (w.warOpponentIndex == -1 && !w.warOpponentName.empty()) w.warOpponentIndex = firstGuildNamed(w, w.warOpponentName);
-    if (w.warOpponentIndex >= 0 && w.warOpponentIndex == g.guildIndex) g.relation = 2;
-}
-
 Result applyGuildsInView(WorldState& w, const FrameView& v) {
     if (!v.has(5)) return Result::Malformed;
     const size_t n = v.at(4);
@@ -70,7 +55,7 @@ Result applyGuildsInView(WorldState& w, const FrameView& v) {
         g->third = v.at(e + 6);
         g->guildIndex = registerGuild(w, static_cast<int32_t>(v.le32(e)));
         if (id == hero && w.hooks.siegeOwnGuild) w.hooks.siegeOwnGuild(w, g->guildIndex, g->status);
-        if (shown) relate(w, *g);
+        if (shown) w.relateGuild(*g);
     }
     return Result::Done;
 }
@@ -131,7 +116,7 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             w.warActive = 1;
             if (v.at(p + 8) != 0) w.warColours = 1;
             w.warSide = v.at(p + 9);
-            const int32_t index = firstGuildNamed(w, w.warOpponentName);
+            const int32_t index = w.guildIndexNamed(w.warOpponentName);
             if (index >= 0) w.warOpponentIndex = index;
             w.refreshRelations();
             return Result::Done;
@@ -142,7 +127,7 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             w.warColours = 0;
             w.warOpponentIndex = -1;
             w.warOpponentName.clear();
-            w.f322Value = 0;
+            w.eventTimerValue = 0;
             w.refreshRelations();
             return Result::Done;
         case 0x64:
@@ -179,7 +164,7 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             w.duelActive = 0;
             w.duelOpponentId = v.be16(p);
             w.duelOpponentName = readFixedString(v.f, p + 2, 10);
-            if (w.f322Byte == 2) w.f322Value = 0;
+            if (w.eventTimerKind == 2) w.eventTimerValue = 0;
             return Result::Done;
         case 0xAC:
             if (!v.has(p + 12)) return Result::Malformed;

@@ -61,7 +61,7 @@ Result applyRespawn(WorldState& w, const FrameView& v) {
     const size_t s = v.pos;
     if (!v.has(s + 21)) return Result::Malformed;
     w.clearObjectsInView();
-    w.f320Value = 0;
+    w.summonLife = 0;
     data::countUp(w.f304Count);
     w.x = v.at(s + 1);
     w.y = v.at(s + 2);

@@ -103,7 +103,7 @@ Result applyNpcWindow(WorldState& w, const FrameView& v) {
         case 7: w.windowKind = kWindowPetTrainer; break;
         case 9:
             w.windowKind = kWindowNone;
-            w.windowFlag9 = 1;
+            w.jewelMixerPending = 1;
             break;
         case 12:
             w.windowKind = kWindowVeteran;
@@ -111,7 +111,7 @@ Result applyNpcWindow(WorldState& w, const FrameView& v) {
             break;
         case 13:
             w.windowKind = kWindowNone;
-            w.windowFlag13 = 1;
+            w.siegeRequestPending = 1;
             break;
         default: w.windowKind = kWindowShop; break;
     }
@@ -142,9 +142,9 @@ Result applyNpcList(WorldState& w, const FrameView& v) {
         }
         if (k == 3) {
             w.chaosState = 2;
-            data::countUp(w.chaosCount2);
+            data::countUp(w.chaosBoxListCount);
         } else {
-            data::countUp(w.chaosCount3);
+            data::countUp(w.trainerBoxListCount);
         }
         return Result::Done;
     }

@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "net/leitores_mundo.h"
+
 namespace ovira {
 namespace {
 
 constexpr NameColour kRed{1.0f, 0.2f, 0.0f};
 constexpr NameColour kBlue{0.0f, 0.2f, 1.0f};
-
-uint32_t u32le(const std::vector<uint8_t>& f, size_t at) {
-    return uint32_t{f[at]} | (uint32_t{f[at + 1]} << 8) | (uint32_t{f[at + 2]} << 16) | (uint32_t{f[at + 3]} << 24);
-}
 
 template <class T>
 void appendNewest(std::vector<T>& list, const T& value, size_t limit) {
@@ -41,14 +39,8 @@ void WorldState::reset() {
 }
 
 void WorldState::noteSent(const std::vector<uint8_t>& frame) {
-    size_t h = 0;
-    if (frame.size() >= 3 && frame[0] == 0xC1) {
-        h = 2;
-    } else if (frame.size() >= 4 && frame[0] == 0xC2) {
-        h = 3;
-    } else {
-        return;
-    }
+    const size_t h = proto::frameHeaderSize(frame);
+    if (h == 0) return;
     const size_t size = frame.size();
     switch (frame[h]) {
         case 0x24:  // item move
@@ -65,7 +57,7 @@ void WorldState::noteSent(const std::vector<uint8_t>& frame) {
             if (size >= h + 2) trade.ownReady = frame[h + 1] != 0;
             break;
         case 0x3A:  // trade money
-            if (size >= h + 6) trade.moneyAsked = u32le(frame, h + 2);
+            if (size >= h + 6) trade.moneyAsked = proto::readU32Le(frame, h + 2);
             break;
         case 0x3F:  // personal shop buy
             if (size >= h + 15 && frame[h + 1] == 0x06) pendingBuySlot = frame[h + 14];
@@ -142,22 +134,22 @@ void WorldState::closeViewedShop() {
     if (windowKind == kWindowPersonalShop) windowKind = kWindowNone;
 }
 
+void WorldState::relateGuild(ObjectGuildState& g) {
+    g.relation = heroGuild.guildIndex != -1 && heroGuild.guildIndex == g.guildIndex ? 1 : 0;
+    if (!warActive) return;
+    if (warOpponentIndex == -1 && !warOpponentName.empty()) warOpponentIndex = guildIndexNamed(warOpponentName);
+    if (warOpponentIndex >= 0 && warOpponentIndex == g.guildIndex) g.relation = 2;
+}
+
+int32_t WorldState::guildIndexNamed(const std::string& name) const {
+    for (size_t i = 0; i < guilds.size(); ++i)
+        if (guilds[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
 void WorldState::refreshRelations() {
-    auto relate = [this](ObjectGuildState& g) {
-        g.relation = heroGuild.guildIndex != -1 && heroGuild.guildIndex == g.guildIndex ? 1 : 0;
-        if (!warActive) return;
-        if (warOpponentIndex == -1 && !warOpponentName.empty()) {
-            for (size_t i = 0; i < guilds.size(); ++i) {
-                if (guilds[i].name == warOpponentName) {
-                    warOpponentIndex = static_cast<int32_t>(i);
-                    break;
-                }
-            }
-        }
-        if (warOpponentIndex >= 0 && warOpponentIndex == g.guildIndex) g.relation = 2;
-    };
-    relate(heroGuild);
-    for (auto& [id, object] : viewport) relate(object.guild);
+    relateGuild(heroGuild);
+    for (auto& [id, object] : viewport) relateGuild(object.guild);
 }
 
 void WorldState::clearObjectsInView() {

@@ -125,8 +125,8 @@ struct RankingEntry {
 struct EquipmentSlot {
     int32_t index = -1;  // -1: none
     int32_t level = 0;
-    uint8_t byte1 = 0;
-    uint8_t byte2 = 0;
+    uint8_t excellent = 0;     // the item's excellent bits
+    uint8_t otherOptions = 0;  // the entry's last byte, kept as sent
 
     friend bool operator==(const EquipmentSlot&, const EquipmentSlot&) = default;
 };
@@ -144,13 +144,12 @@ struct PetState {
     friend bool operator==(const PetState&, const PetState&) = default;
 };
 
-// What the last pet frame changed; the pet windows read the fields by
-// position, as the pet frame's rules fill them.
+// What the last pet frame changed, for the pet windows.
 struct PetUpdate {
-    uint8_t first = 0;
-    int32_t second = 0;
-    int32_t third = 0;
-    uint8_t fourth = 0;
+    uint8_t firstPetBesideRaven = 0;  // the first pet's record changed while the raven is worn
+    int32_t firstPetAction = 0;       // 1 or 2 for the first pet's action codes 254 and 255
+    int32_t ravenAction = 0;          // 1 or 2 for the raven's action codes 254 and 255
+    uint8_t ravenRefreshed = 0;       // the raven's record was taken from the frame
 
     friend bool operator==(const PetUpdate&, const PetUpdate&) = default;
 };
@@ -318,6 +317,14 @@ public:
     // Relation bytes of the hero and of every viewport object.
     void refreshRelations();
 
+    // One guild state's relation byte: 1 for the hero's guild, 2 for the
+    // guild at war with it, else 0. An opponent known only by name is looked
+    // up among the guilds first.
+    void relateGuild(ObjectGuildState& g);
+
+    // Index of the first guild of that name in the guild table, or -1.
+    int32_t guildIndexNamed(const std::string& name) const;
+
     // Forgets the objects in view when the hero changes map: viewport,
     // ground items, stun values, equipment of players and every shop title
     // except the hero's own.
@@ -409,8 +416,8 @@ public:
     int32_t windowCount = 0;
     std::array<int32_t, 6> chaosParams{};
     uint8_t windowOption = 0;   // byte 12 window option
-    uint8_t windowFlag9 = 0;
-    uint8_t windowFlag13 = 0;
+    uint8_t jewelMixerPending = 0;    // window byte 9: the game opens the jewel mixer and clears it
+    uint8_t siegeRequestPending = 0;  // window byte 13: the game sends the siege request B2 00 and clears it
     std::vector<ContainerEntry> npcList;  // shop goods or vault contents
     int64_t vaultMoney = 0;
     int32_t vaultLockState = -1;
@@ -421,13 +428,15 @@ public:
     int32_t chaosState = 0;
     int32_t lastMixResult = -1;
     int32_t mixResultCount = 0;
-    int32_t chaosCount2 = 0;
-    int32_t chaosCount3 = 0;
+    int32_t chaosBoxListCount = 0;    // chaos box contents received
+    int32_t trainerBoxListCount = 0;  // trainer box contents received
     std::map<int32_t, Item> trainerBox;
 
     // ---- event windows
-    int32_t f322Byte = 0;
-    int32_t f322Value = 0;
+    // The event timer of F3 22: which event it counts for and its value. A war
+    // ends it; a duel ends it when the kind is 2.
+    int32_t eventTimerKind = 0;
+    int32_t eventTimerValue = 0;
     std::string eventName1, eventName2;  // F3 24
     int32_t eventNameValue1 = 0, eventNameValue2 = 0;
     int32_t eventEntryState = 0;
@@ -493,8 +502,11 @@ public:
 
     // ---- pets (0 the zari reduv, 1 the raven)
     std::array<PetState, 2> pets{};
-    uint8_t petContext1 = 0, petContext2 = 0, petContext3 = 0;  // written each frame by the HUD
-    int32_t petContextLife = 0;
+    // Written each frame by the HUD; they choose where a pet frame takes the
+    // pet's life from: the slot-8 item's durability, or the HUD's own value
+    // (with petHudBagOnly, only for a pet in the bag, slot 12 and up).
+    uint8_t petLifeFromSlot = 0, petLifeFromHud = 0, petHudBagOnly = 0;
+    int32_t petHudLife = 0;
     PetUpdate lastPetUpdate;
     int32_t petInfoCount = 0;  // A9 applied
     int32_t petCommandState = 0;
@@ -503,7 +515,7 @@ public:
     std::vector<PetAttack> petAttacks;  // at most kPetAttackMax
 
     // ---- other
-    int32_t f320Value = 0;
+    int32_t summonLife = 0;  // F3 20: the summoned creature's life; 0 after a respawn
     AttachedState<siege::State> siege;  // filled by the siege layer on first use
     int32_t buyResultSlot = -1;
     int32_t pendingMoveSourceSlot = -1;

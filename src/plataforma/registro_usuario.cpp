@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plataforma/arquivo_atomico.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::plataforma {
 
@@ -25,14 +26,6 @@ namespace ovira::plataforma {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 bool mustEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']';
@@ -147,21 +140,9 @@ std::optional<ValorRegistro> decodeValue(std::string_view payload) {
     return std::nullopt;
 }
 
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return lines;
-}
-
 // Lines are kept as they were read, so that a rewrite changes no other line;
 // one trailing CR is ignored when a line is interpreted.
-std::string_view content(const std::string& raw) {
+std::string_view content(std::string_view raw) {
     std::string_view line(raw);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
@@ -186,15 +167,16 @@ struct Place {
     std::optional<size_t> value;    // index of the value's line
 };
 
-Place find(const std::vector<std::string>& lines, std::string_view chave, std::string_view nome) {
+template <typename Line>
+Place find(const std::vector<Line>& lines, std::string_view chave, std::string_view nome) {
     Place place;
-    const std::string wantKey = lower(chave);
-    const std::string wantName = lower(nome);
+    const std::string wantKey = lowerAscii(chave);
+    const std::string wantName = lowerAscii(nome);
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = content(lines[i]);
         if (const auto section = sectionOf(line)) {
-            inside = lower(*section) == wantKey;
+            inside = lowerAscii(*section) == wantKey;
             // The first section of the key is the one that counts; a repeated
             // header later on is left alone.
             if (inside && place.section) inside = false;
@@ -205,7 +187,7 @@ Place find(const std::vector<std::string>& lines, std::string_view chave, std::s
         if (!line.empty()) place.sectionEnd = i + 1;
         if (!place.value) {
             const auto name = nameOf(line);
-            if (name && lower(*name) == wantName) place.value = i;
+            if (name && lowerAscii(*name) == wantName) place.value = i;
         }
     }
     if (place.section && place.sectionEnd == 0) place.sectionEnd = *place.section + 1;
@@ -238,7 +220,7 @@ std::string arquivoRegistroPadrao() {
 }
 
 std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_view chave, std::string_view nome) {
-    const std::vector<std::string> lines = splitLines(texto);
+    const std::vector<std::string_view> lines = splitLines(texto, false);
     const Place place = find(lines, chave, nome);
     if (!place.value) return std::nullopt;
     const std::string_view line = content(lines[*place.value]);
@@ -247,7 +229,8 @@ std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_vi
 
 std::string textoComValor(std::string_view texto, std::string_view chave, std::string_view nome,
                           const ValorRegistro& valor) {
-    std::vector<std::string> lines = splitLines(texto);
+    const std::vector<std::string_view> views = splitLines(texto, false);
+    std::vector<std::string> lines(views.begin(), views.end());
     const Place place = find(lines, chave, nome);
     const std::string line = escape(nome) + "=" + encodeValue(valor);
     if (place.value) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ovira::plataforma {
 
@@ -18,6 +19,10 @@ inline constexpr int kLookupNoIPv4 = 10047;
 inline constexpr int kLookupNotFound = 11001;
 inline constexpr int kLookupTryAgain = 11002;
 inline constexpr int kLookupServerFailure = 11003;
+
+// The host name of the in-process demo server: what a session is pointed at
+// when the build names no server of its own.
+inline constexpr std::string_view kDemoHost = "demo";
 
 // The first IPv4 address of host as dotted text. With a port, the lookup is
 // made for that service (as a connect does); the port does not change the

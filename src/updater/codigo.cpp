@@ -13,6 +13,7 @@
 #include "plataforma/arquivo_atomico.h"
 #include "updater/atualizador.h"
 #include "updater/sha256.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client::atualizador {
 
@@ -65,14 +66,9 @@ std::set<std::string> lerRuins(const std::string& pastaCodigo) {
     std::set<std::string> ruins;
     std::string texto;
     if (plataforma::lerArquivo(pastaCodigo + "/" + kCodigoRuins, texto) != plataforma::Leitura::Ok) return ruins;
-    size_t inicio = 0;
-    while (inicio <= texto.size()) {
-        size_t fim = texto.find('\n', inicio);
-        if (fim == std::string::npos) fim = texto.size();
-        std::string linha = texto.substr(inicio, fim - inicio);
-        while (!linha.empty() && (linha.back() == '\r' || linha.back() == ' ' || linha.back() == '\t')) linha.pop_back();
-        if (linha.size() == 64) ruins.insert(linha);
-        inicio = fim + 1;
+    for (std::string_view linha : splitLines(texto, false)) {
+        while (!linha.empty() && (linha.back() == '\r' || linha.back() == ' ' || linha.back() == '\t')) linha.remove_suffix(1);
+        if (linha.size() == 64) ruins.emplace(linha);
     }
     return ruins;
 }

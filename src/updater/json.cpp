@@ -4,15 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include "plataforma/ascii.h"
 
 namespace ovira::client::atualizador::json {
 
 namespace {
-
-bool espaco(unsigned char c) {
-    // isspace in the "C" locale, whatever locale the program runs in.
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 int valorHex(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -52,7 +48,7 @@ const Valor* Valor::membro(const char* chave) const {
 }
 
 void Analisador::pularEspacos() {
-    while (!fim() && espaco(static_cast<unsigned char>((*entrada)[pos]))) ++pos;
+    while (!fim() && isAsciiSpace((*entrada)[pos])) ++pos;
 }
 
 bool Analisador::consumir(char c) {

@@ -8,14 +8,11 @@
 #include <unordered_set>
 
 #include "ovira_build_config.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::client::atualizador {
 
 namespace {
-
-bool espaco(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // Truncation toward zero that saturates instead of overflowing: a manifest
 // may write 1e300 where a size belongs, and that must not be undefined.
@@ -195,7 +192,7 @@ bool lerManifesto(const std::string& corpo, Manifesto& manifesto, std::string* e
     json::Valor raiz;
     if (!analisador.valor(raiz, 0)) return falha(erro, analisador.erro);
     for (size_t i = analisador.pos; i < corpo.size(); ++i) {
-        if (!espaco(static_cast<unsigned char>(corpo[i]))) return falha(erro, "texto depois do fim");
+        if (!isAsciiSpace(corpo[i])) return falha(erro, "texto depois do fim");
     }
     if (raiz.tipo != json::Tipo::Objeto) return falha(erro, "o topo não é um objeto");
 
@@ -284,8 +281,8 @@ bool sha256Valido(const std::string& texto) {
 bool hexParaBytes(const std::string& texto, std::vector<uint8_t>& bytes) {
     size_t inicio = 0;
     size_t fim = texto.size();
-    while (inicio < fim && espaco(static_cast<unsigned char>(texto[inicio]))) ++inicio;
-    while (fim > inicio && espaco(static_cast<unsigned char>(texto[fim - 1]))) --fim;
+    while (inicio < fim && isAsciiSpace(texto[inicio])) ++inicio;
+    while (fim > inicio && isAsciiSpace(texto[fim - 1])) --fim;
     if ((fim - inicio) % 2 != 0) return false;
     auto nibble = [](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';

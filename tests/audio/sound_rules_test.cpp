@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/volume.h"
+#include "config/preferencias.h"
 
 namespace {
 

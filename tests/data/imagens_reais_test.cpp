@@ -61,7 +61,7 @@ std::vector<fs::path> systemImages(const std::vector<std::string>& extensions, s
     return found;
 }
 
-std::vector<uint8_t> bytesOf(const fs::path& p) {
+std::vector<uint8_t> fileBytes(const fs::path& p) {
     const std::string s = ovira::test::readFile(p);
     return {s.begin(), s.end()};
 }
@@ -83,7 +83,7 @@ TEST(ImagensReais, WrappedJpegDecodesLikeTheBareFile) {
     const auto files = systemImages({".jpg", ".jpeg"}, 3);
     ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
     for (const auto& path : files) {
-        const auto bare = bytesOf(path);
+        const auto bare = fileBytes(path);
         const RgbaImage expected = reference(bare);
         ASSERT_FALSE(expected.pixels.empty()) << path;
         struct Wrapper {
@@ -116,7 +116,7 @@ size_t firstScanAt(const std::vector<uint8_t>& jpeg) {
 TEST(ImagensReais, MarkerBytesInsideMetadataDoNotStopAJpeg) {
     const auto files = systemImages({".jpg", ".jpeg"}, 1);
     ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
-    const auto bare = bytesOf(files[0]);
+    const auto bare = fileBytes(files[0]);
     const RgbaImage expected = reference(bare);
     ASSERT_FALSE(expected.pixels.empty()) << files[0];
     // The bytes of a Huffman table segment of 510 codes, as a comment and as
@@ -136,7 +136,7 @@ TEST(ImagensReais, MarkerBytesInsideMetadataDoNotStopAJpeg) {
 TEST(ImagensReais, AJpegWithoutAScanIsRefusedBeforeDecoding) {
     const auto files = systemImages({".jpg", ".jpeg"}, 1);
     ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
-    auto headersOnly = bytesOf(files[0]);
+    auto headersOnly = fileBytes(files[0]);
     headersOnly.resize(firstScanAt(headersOnly));
     headersOnly.push_back(0xFF);
     headersOnly.push_back(0xD9);
@@ -170,7 +170,7 @@ TEST(ImagensReais, TheDecodedPictureIsWrittenOnce) {
     const auto pngs = systemImages({".png"}, 1);
     ASSERT_FALSE(jpegs.empty() || pngs.empty()) << "no pictures under /usr/share";
     for (const fs::path& path : {jpegs[0], pngs[0]}) {
-        const auto bytes = bytesOf(path);
+        const auto bytes = fileBytes(path);
         const RgbaImage expected = reference(bytes);
         ASSERT_FALSE(expected.pixels.empty()) << path;
         RgbaImage got;
@@ -191,7 +191,7 @@ TEST(ImagensReais, PngPixelsSurviveTheTgaWrapper) {
     const auto files = systemImages({".png"}, 4);
     ASSERT_FALSE(files.empty()) << "no PNG picture under /usr/share";
     for (const auto& path : files) {
-        const auto bare = bytesOf(path);
+        const auto bare = fileBytes(path);
         const RgbaImage expected = reference(bare);
         if (expected.pixels.empty()) continue;  // a format variant stb_image does not read
         RgbaImage png;

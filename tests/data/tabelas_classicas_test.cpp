@@ -390,7 +390,7 @@ TEST(TabelasClassicas, DialogByHandAndByWriter) {
 TEST(TabelasClassicas, NpcNames) {
     const std::string text =
         "// nomes\r\n"
-        "12 1 \"Ferreiro Hanzo\"\r\n"
+        "12 1 \"Ferreiro Tobrin\"\r\n"
         "13,0,\"Vendedora\" // comentario\n"
         "\"end\" 0 Guarda\n"
         "14 1 \"Sem fecho\n"
@@ -400,7 +400,7 @@ TEST(TabelasClassicas, NpcNames) {
     const auto names = parseNpcNames(text);
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names[0].npcClass, 12);
-    EXPECT_EQ(names[0].name, "Ferreiro Hanzo");
+    EXPECT_EQ(names[0].name, "Ferreiro Tobrin");
     EXPECT_EQ(names[1].npcClass, 13);
     EXPECT_EQ(names[1].name, "Vendedora");
     EXPECT_EQ(names[2].npcClass, 0);  // a quoted end is an ordinary token

@@ -1,6 +1,5 @@
 #include "pedidos_demo.h"
 
-#include "data/chaves_classicas.h"
 #include "net/pedidos.h"
 
 namespace ovira::test::demo {
@@ -15,11 +14,8 @@ TxPacket buy(uint8_t shopSlot) { return proto::buildBuyItem(shopSlot); }
 TxPacket chat(std::string_view heroName, std::string_view text) { return proto::buildChat(heroName, text); }
 
 TxPacket accountRequest(uint8_t action, std::string_view name, std::string_view password) {
-    const auto& key = data::chaves::kAccountMask;
     std::vector<uint8_t> p{0xC1, 26, 0xF4, 0x30, 0x00, action};
-    for (std::string_view field : {name, password})
-        for (size_t i = 0; i < 10; ++i)
-            p.push_back(static_cast<uint8_t>((i < field.size() ? static_cast<uint8_t>(field[i]) : 0) ^ key[i % 3]));
+    for (std::string_view field : {name, password}) proto::putMaskedField(p, field);
     return TxPacket(std::move(p));
 }
 

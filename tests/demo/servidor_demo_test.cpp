@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,36 @@ TEST(DemoServerTest, WorldEntryBurst) {
               "80 42 00 FB 00 00 00 00 7E 87 7E 87 30 00 00 00 "
               "80 3D 00 FD 00 00 00 00 7F 83 7F 83 30 00 00 00");
     EXPECT_EQ(frames[6].substr(0, 3 * 7 - 1), "C2 00 2D 12 01 80 4D");
+}
+
+TEST(DemoServerTest, SkillListIsCutToWhatOneFrameCounts) {
+    // 83 records of 3 bytes after C1 len F3 11 count 00 make 255 bytes.
+    struct Case {
+        size_t given;
+        std::string head;
+    };
+    const Case cases[] = {{82, "C1 FC F3 11 52 00"}, {83, "C1 FF F3 11 53 00"}, {84, "C1 FF F3 11 53 00"},
+                          {300, "C1 FF F3 11 53 00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        DemoConfig config;
+        config.sendSkills = true;
+        config.monsterCount = 0;
+        for (size_t i = 0; i < c.given; ++i) config.skills.push_back(static_cast<int>(i % 200) + 1);
+        Demo demo(config);
+        std::string skillFrame;
+        for (const std::string& frame : demo.send(ovira::proto::buildCharacterSelect("DemoKnight")))
+            if (frame.compare(6, 5, "F3 11") == 0) skillFrame = frame;
+        ASSERT_FALSE(skillFrame.empty());
+        EXPECT_EQ(skillFrame.substr(0, c.head.size()), c.head);
+        const size_t records = std::min<size_t>(c.given, 83);
+        EXPECT_EQ(skillFrame.size(), (6 + 3 * records) * 3 - 1);
+        // The last record kept is the list's own: slot, skill, 00.
+        char last[9];
+        std::snprintf(last, sizeof last, "%02X %02X 00", static_cast<unsigned>(records - 1),
+                      static_cast<unsigned>(records));
+        EXPECT_EQ(skillFrame.substr(skillFrame.size() - 8), last);
+    }
 }
 
 TEST(DemoServerTest, QuestSteps) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "gfx/image/image.h"
 #include "gfx/image/mip_chain.h"
 #include "support/temp_dir.h"
@@ -267,6 +269,28 @@ TEST(ImageRoutines, PngRoundTrip) {
     const uint8_t junk[] = {1, 2, 3, 4};
     EXPECT_FALSE(decodeImage(junk, sizeof junk, image));
     EXPECT_FALSE(savePng((dir.path() / "no/such/dir.png").string(), 2, 1, rgba));
+}
+
+TEST(ImageRoutines, PngRefusesPixelsShorterThanItsSize) {
+    ovira::test::TempDir dir;
+    struct Case {
+        const char* name;
+        int width, height;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"one byte short", 2, 2, 15},
+        {"one row", 2, 2, 8},
+        {"none", 1, 1, 0},
+        {"zero width", 0, 2, 16},
+        {"negative height", 2, -1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir.path() / (std::string(c.name) + ".png")).string();
+        EXPECT_FALSE(savePng(path, c.width, c.height, std::vector<uint8_t>(c.bytes, 9)));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 }  // namespace

@@ -422,6 +422,73 @@ TEST_F(Fixture, PathTexturesCountMissesAndListTwelve) {
     EXPECT_EQ(report.find("gone12"), std::string::npos);
 }
 
+TEST_F(Fixture, ImagesWhoseSizeAndBytesDisagreeUploadWhite) {
+    ASSERT_TRUE(init());
+    struct Case {
+        const char* name;
+        int width, height;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"one byte short", 4, 4, 4 * 4 * 4 - 1},
+        {"one pixel too many", 4, 4, 4 * 4 * 4 + 4},
+        {"no bytes", 4, 4, 0},
+        {"zero width", 0, 4, 0},
+        {"negative height", 4, -4, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        image.width = c.width;
+        image.height = c.height;
+        image.rgba.assign(c.bytes, 7);
+        const uint64_t bytesBefore = renderer.textureBytes;
+        fake.clearCalls();
+        EXPECT_EQ(renderer.uploadTexture(image, false, true, false, false), renderer.whiteTexture);
+        EXPECT_EQ(fake.count("glTexImage2D"), 0);
+        EXPECT_EQ(fake.count("glGenTextures"), 0);
+        EXPECT_EQ(renderer.textureBytes, bytesBefore);
+    }
+    // Sound base bytes with HD bytes of the wrong size: the base goes up.
+    Image image = solidImage(4, 4);
+    addHd(image, 2);
+    image.hdRgba.pop_back();
+    fake.clearCalls();
+    EXPECT_NE(renderer.uploadTexture(image, false, false, false, false), renderer.whiteTexture);
+    ASSERT_EQ(uploads().size(), 1u);
+    EXPECT_EQ(uploads()[0].width, 4);
+}
+
+TEST_F(Fixture, ReadFrameRefusesWhatItCannotFillWhole) {
+    const std::vector<uint8_t> untouched = {1, 2, 3};
+    std::vector<uint8_t> out = untouched;
+    EXPECT_FALSE(renderer.readFrame(out));  // no scene target before init
+    EXPECT_EQ(out, untouched);
+    ASSERT_TRUE(init());
+    struct Size {
+        int width, height;
+    };
+    for (const Size& size : {Size{0, 4}, Size{4, 0}, Size{-2, 3}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        renderer.options.width = size.width;
+        renderer.options.height = size.height;
+        fake.clearCalls();
+        EXPECT_FALSE(renderer.readFrame(out));
+        EXPECT_EQ(fake.count("glReadPixels"), 0);
+        EXPECT_EQ(out, untouched);
+    }
+    // A frame that can be read fills a buffer of exactly its size.
+    renderer.options.width = 3;
+    renderer.options.height = 2;
+    fake.clearCalls();
+    ASSERT_TRUE(renderer.readFrame(out));
+    EXPECT_EQ(out.size(), 3u * 2 * 4);
+    const auto reads = fake.named("glReadPixels");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].args[2], 3);
+    EXPECT_EQ(reads[0].args[3], 2);
+}
+
 TEST_F(Fixture, TextureBytesEstimate) {
     ASSERT_TRUE(init());
     uint64_t before = renderer.textureBytes;

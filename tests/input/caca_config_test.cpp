@@ -107,8 +107,6 @@ TEST(CacaConfig, ValueRules) {
     EXPECT_EQ(huntDecimalText(0.25), "0,25");
     EXPECT_EQ(huntDecimalText(0), "0");
     EXPECT_EQ(huntDecimalText(60), "60");
-    EXPECT_EQ(trim(" \t\v\f\r\n "), "");
-    EXPECT_EQ(toLower("A\xC3\x89Z"), "a\xC3\x89z");
 }
 
 }  // namespace

@@ -104,10 +104,16 @@ TEST(Cipher, GeneratedPairsRoundTripEveryBlock) {
 TEST(Cipher, NeverLoadedKeysDoNotDivideByZero) {
     CipherKeySet empty;
     EXPECT_FALSE(empty.usable());
+    // Every key of 0 turns each value to 0, so only the check bytes remain:
+    // check = F8 ^ 01 ^ 02 ^ 03 = F8, and the count byte F8 ^ 03 ^ 3D = C6.
     const auto body = empty.encrypt(fromHex("01 02 03"));
-    EXPECT_EQ(body.size(), 11u);
+    EXPECT_EQ(test::toHex(body), "00 00 00 00 00 00 00 00 00 C6 F8");
+    // Back through the same empty set the block is well formed (the check
+    // byte of eight zeros is F8 again) but holds zeros: nothing of the
+    // plain text survives keys that were never loaded.
     std::vector<uint8_t> out;
-    empty.decrypt(body, out);  // any answer, as long as it does not crash
+    EXPECT_TRUE(empty.decrypt(body, out));
+    EXPECT_EQ(test::toHex(out), "00 00 00");
 }
 
 TEST(KeyFile, HandWrittenFileParses) {

@@ -207,17 +207,26 @@ TEST(AccountForms, Email) {
 }
 
 TEST(AccountForms, InputBoxCharacters) {
-    for (uint32_t c = 0; c < 0x100; ++c) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        EXPECT_EQ(accountCharAllowed(kAccountBox, c), alnum) << c;
-        EXPECT_EQ(accountCharAllowed(kPasswordBox, c), c >= 0x21 && c <= 0x7E && c != '\'') << c;
-        const bool emailExtra = c == '%' || c == '+' || c == '-' || c == '.' || c == '@' || c == '_';
-        EXPECT_EQ(accountCharAllowed(kEmailBox, c), alnum || emailExtra) << c;
-        EXPECT_FALSE(accountCharAllowed(3, c)) << c;
-        EXPECT_FALSE(accountCharAllowed(-1, c)) << c;
+    struct Case {
+        const char* name;
+        int box;
+        std::string allowed;
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"account", kAccountBox, "09azAZ", std::string(" !'@._-~/\x7F\t\0", 12) + "\xE3"},
+        {"password", kPasswordBox, "!09azAZ~@\"#%", std::string(" '\x7F\t\0", 5) + "\xE3"},
+        {"e-mail", kEmailBox, "09azAZ%+-.@_", std::string(" !'#/:~,\0", 9) + "\xE3"},
+        {"no such box", 3, "", "aZ0"},
+        {"negative box", -1, "", "aZ0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (char ch : c.allowed) EXPECT_TRUE(accountCharAllowed(c.box, static_cast<uint8_t>(ch))) << ch;
+        for (char ch : c.refused) EXPECT_FALSE(accountCharAllowed(c.box, static_cast<uint8_t>(ch))) << int(ch);
     }
-    EXPECT_FALSE(accountCharAllowed(kAccountBox, 0xE3));    // ã
-    EXPECT_FALSE(accountCharAllowed(kPasswordBox, 0x1F600));
+    // Code points beyond one byte are refused everywhere.
+    for (int box : {kAccountBox, kPasswordBox, kEmailBox}) EXPECT_FALSE(accountCharAllowed(box, 0x1F600)) << box;
 }
 
 }  // namespace

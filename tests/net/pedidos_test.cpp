@@ -166,7 +166,7 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
          "C1 45 B1 01 C5 52 FF D2 5C 91 A6 3D 91 A6 3D 91 48 65 72 6F 69" + z(7) +
              " 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 44 33 22 11 31 32 33 34 35"
              " 53 45 52 49 41 4C" + z(10),
-         true, {{28, 16}}},
+         true, {{4, 12}, {28, 16}}},
         {"jewel mix", [] { return buildJewelMix(0, 1); }, "C1 06 BC 00 00 01", false, {}},
         {"jewel unmix", [] { return buildJewelUnmix(1, 2, 20); }, "C1 07 BC 01 01 02 14", false, {}},
         {"friend add", [] { return buildFriendAdd("João"); }, "C1 0D C1 4A 6F E3 6F" + z(6), false, {}},
@@ -249,6 +249,20 @@ TEST(RequestBuilders, SecretFieldsNeverReachTheMaskedForm) {
               std::vector<uint8_t>(login.bytes.begin() + 24, login.bytes.end()));
     // The mask changes only the recorded form, never what is sent.
     EXPECT_EQ(login.bytes, buildLogin("conta", "senha", 1, "12345", "SERIAL").bytes);
+}
+
+TEST(RequestBuilders, MapServerLoginKeepsTheAccountOutOfTheTrace) {
+    const TxPacket login = buildMapServerLogin("conta", "Heroi", {1, 2, 3, 4}, 7, "12345", "SERIAL");
+    const auto masked = login.maskedBytes();
+    // Header, then the 12-byte account hidden and the character name kept;
+    // the four move codes are hidden too.
+    EXPECT_EQ(toHex(std::vector<uint8_t>(masked.begin(), masked.begin() + 33)),
+              toHex(fromHex("C1 45 B1 01" + z(12) + " 48 65 72 6F 69" + z(7) + z(5))));
+    EXPECT_EQ(toHex(std::vector<uint8_t>(masked.begin() + 28, masked.begin() + 44)), toHex(fromHex(z(16))));
+    EXPECT_EQ(std::vector<uint8_t>(masked.begin() + 44, masked.end()),
+              std::vector<uint8_t>(login.bytes.begin() + 44, login.bytes.end()));
+    // What is sent still carries the masked account.
+    EXPECT_EQ(login.bytes[4], 'c' ^ 0xA6);
 }
 
 TEST(RequestBuilders, LoginMasksWholeFields) {

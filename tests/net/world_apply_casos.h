@@ -54,6 +54,28 @@ inline void runWorldCases(const std::vector<WorldCase>& cases) {
     }
 }
 
+// What the objects in view leave behind: every player's equipment lists and
+// shop title, the hero's own included, and a stun value.
+inline void viewLeftovers(WorldState& w) {
+    w.stuns[0x0200] = 5;
+    w.equipmentLevels[0x0101] = {1};
+    w.equipmentLevels[0x0200] = {2};
+    w.extendedEquipment[0x0101] = {EquipmentSlot{}};
+    w.extendedEquipment[0x0200] = {EquipmentSlot{}};
+    w.shopTitles[0x0101] = "Minha loja";
+}
+
+// Leaving the view forgets the others and keeps what belongs to the hero
+// (id 0x0101).
+inline void viewForgotten(WorldState& w) {
+    w.viewport.clear();
+    w.groundItems.clear();
+    w.stuns.clear();
+    w.equipmentLevels.erase(0x0200);
+    w.extendedEquipment.erase(0x0200);
+    w.shopTitles.erase(0x0200);
+}
+
 inline std::vector<uint8_t> c1(const Bytes& b) { return c1Frame(b); }
 inline std::vector<uint8_t> c2(const Bytes& b) { return c2Frame(b); }
 

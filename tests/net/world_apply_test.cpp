@@ -106,7 +106,7 @@ TEST(WorldApply, CapabilityFlagsProtectWhatExtensionFramesOwn) {
          [](WorldState& w) { w.vaultMoney = 900; }, flags(0x02)},
         {"teleport with 0x40 keeps the map", teleport,
          [](WorldState& w) {
-             w.clearObjectsInView();
+             test::viewForgotten(w);
              w.x = 6;
              w.y = 7;
              w.direction = 3;
@@ -116,7 +116,7 @@ TEST(WorldApply, CapabilityFlagsProtectWhatExtensionFramesOwn) {
          flags(0x40)},
         {"teleport without flags", teleport,
          [](WorldState& w) {
-             w.clearObjectsInView();
+             test::viewForgotten(w);
              w.map = 5;
              w.x = 6;
              w.y = 7;
@@ -158,6 +158,9 @@ TEST(WorldApply, SmallReaders) {
     EXPECT_EQ(proto::frameHeaderSize(fromHex("C3 04 12 00")), 0u);
     EXPECT_EQ(proto::readU16Le(fromHex("01 02 03"), 1), 0x0302);
     EXPECT_EQ(proto::readU16Le(fromHex("01 02 03"), 2), 0);
+    EXPECT_EQ(proto::readU32Le(fromHex("00 01 02 03 F4"), 1), 0xF4030201u);
+    EXPECT_EQ(proto::readU32Le(fromHex("01 02 03 04"), 1), 0u);
+    EXPECT_EQ(proto::readU32Le(fromHex("01 02 03 04"), 9), 0u);
 
     proto::ActionFrame a;
     ASSERT_TRUE(proto::readAction(fromHex("C1 07 18 82 10 05 07"), a));

@@ -125,11 +125,11 @@ TEST(WorldEvents, Frames) {
         {"pet attack of the hero without the raven", c1(Bytes().u8(0xA8).u8(0).u8(2).u16be(0x0101).u16be(0x0300)), {}},
         {"pet attack of another", c1(Bytes().u8(0xA8).u8(0).u8(2).u16be(0x0200).u16be(0x0300)),
          [](WorldState& w) { w.addPetAttack({0x0200, 0x0300, 7}); }},
-        {"F3 20", c1(Bytes().u8(0xF3).u8(0x20).u8(4)), [](WorldState& w) { w.f320Value = 4; }},
+        {"F3 20", c1(Bytes().u8(0xF3).u8(0x20).u8(4)), [](WorldState& w) { w.summonLife = 4; }},
         {"F3 22", c1(Bytes().u8(0xF3).u8(0x22).u8(2).u8(0).u16(300)),
          [](WorldState& w) {
-             w.f322Byte = 2;
-             w.f322Value = 300;
+             w.eventTimerKind = 2;
+             w.eventTimerValue = 300;
          }},
         {"F3 24", c1(Bytes().u8(0xF3).u8(0x24).u8(1).fixed("Um", 10).zeros(1).u16(5).fixed("Dois", 10).u16(6)),
          [](WorldState& w) {
@@ -147,7 +147,7 @@ TEST(WorldEvents, PetValuesAtLevel10) {
     WorldState w;
     w.command = 100;
     w.strength = 200;
-    w.petContext1 = 1;
+    w.petLifeFromSlot = 1;
     w.inventory[8] = makeItem(5, 0, 77);
     ASSERT_TRUE(w.apply(c1(Bytes().u8(0xA9).u8(0).u8(0).u8(0).u8(10).u8(0).u32(1234))));
     ASSERT_TRUE(w.apply(c1(Bytes().u8(0xA9).u8(1).u8(0).u8(0).u8(10).u8(0).u32(1234))));

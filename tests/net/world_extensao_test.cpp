@@ -62,7 +62,7 @@ TEST(WorldExtension, Frames) {
          }},
         {"position on another map", extFrame(0x12, Bytes().u32(7).u16(100).u16(101).u8(3).u8(0)),
          [](WorldState& w) {
-             w.clearObjectsInView();
+             test::viewForgotten(w);
              w.map = 7;
              w.x = 100;
              w.y = 101;

@@ -104,12 +104,12 @@ TEST(WorldGuilds, Frames) {
              w.warColours = 0;
              w.warOpponentIndex = -1;
              w.warOpponentName.clear();
-             w.f322Value = 0;
+             w.eventTimerValue = 0;
          },
          [](WorldState& w) {
              w.warActive = w.warColours = 1;
              w.warOpponentName = "Guilda";
-             w.f322Value = 5;
+             w.eventTimerValue = 5;
          }},
         {"war score", c1(Bytes().u8(0x64).u8(3).u8(4)),
          [](WorldState& w) {
@@ -145,12 +145,12 @@ TEST(WorldGuilds, Frames) {
              w.duelActive = 0;
              w.duelOpponentId = 0x0200;
              w.duelOpponentName = "Outro";
-             w.f322Value = 0;
+             w.eventTimerValue = 0;
          },
          [](WorldState& w) {
              w.duelActive = 1;
-             w.f322Byte = 2;
-             w.f322Value = 9;
+             w.eventTimerKind = 2;
+             w.eventTimerValue = 9;
          }},
         {"duel request", c1(Bytes().u8(0xAC).u16be(0x0200).fixed("Outro", 10)),
          [](WorldState& w) {

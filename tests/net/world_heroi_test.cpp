@@ -12,6 +12,8 @@ using test::Bytes;
 using test::c1;
 using test::c2;
 using test::makeItem;
+using test::viewForgotten;
+using test::viewLeftovers;
 
 Bytes joined() {
     Bytes b = Bytes().u8(0xF3).u8(0x03).u8(30).u8(40).u8(3).u8(2);
@@ -45,7 +47,7 @@ void joinedValues(WorldState& w) {
     w.joined = 1;
     w.mapMoved = 0;
     w.eventEffect = 0;
-    w.clearObjectsInView();
+    viewForgotten(w);
     std::fill(w.guilds.begin(), w.guilds.end(), GuildEntry{});
     w.registeredGuilds = 0;
     w.guildPairActive = 0;
@@ -57,6 +59,7 @@ void joinedValues(WorldState& w) {
 
 TEST(WorldHero, Frames) {
     auto dirty = [](WorldState& w) {
+        viewLeftovers(w);
         w.eventEffect = 3;
         w.mapMoved = 1;
         w.duelActive = 1;
@@ -76,12 +79,15 @@ TEST(WorldHero, Frames) {
              joinedValues(w);
              w.capabilityFlags = 0x10;
          },
-         [](WorldState& w) { w.capabilityFlags = 0x10; }},
+         [](WorldState& w) {
+             viewLeftovers(w);
+             w.capabilityFlags = 0x10;
+         }},
         {"joined short", c1(Bytes().u8(0xF3).u8(0x03).zeros(47)), {}, {}, true},
         {"respawn", c1(Bytes().u8(0xF3).u8(0x04).u8(9).u8(8).u8(7).u8(1).u16(11).u16(12).u16(13).zeros(2).u32(14).u32(15)),
          [](WorldState& w) {
-             w.clearObjectsInView();
-             w.f320Value = 0;
+             viewForgotten(w);
+             w.summonLife = 0;
              ++w.f304Count;
              w.x = 9;
              w.y = 8;
@@ -93,7 +99,10 @@ TEST(WorldHero, Frames) {
              w.experience = 14;
              w.money = 15;
          },
-         [](WorldState& w) { w.f320Value = 4; }},
+         [](WorldState& w) {
+             viewLeftovers(w);
+             w.summonLife = 4;
+         }},
         {"respawn short", c1(Bytes().u8(0xF3).u8(0x04).zeros(19)), {}, {}, true},
         {"level up to 300", c1(Bytes().u8(0xF3).u8(0x05).u16(300).u16(7).u16(500).u16(200).u16(90).zeros(4)),
          [](WorldState& w) {

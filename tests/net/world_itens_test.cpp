@@ -239,7 +239,7 @@ TEST(WorldItems, NpcWindowsListsVaultAndChaos) {
         {"byte 9", c1(Bytes().u8(0x30).u8(9)),
          [=](WorldState& w) {
              window(kWindowNone, 9)(w);
-             w.windowFlag9 = 1;
+             w.jewelMixerPending = 1;
          }},
         {"veteran with option", c2(Bytes().u8(0x30).u8(12).u8(1)),
          [=](WorldState& w) {
@@ -250,7 +250,7 @@ TEST(WorldItems, NpcWindowsListsVaultAndChaos) {
         {"byte 13", c1(Bytes().u8(0x30).u8(13)),
          [=](WorldState& w) {
              window(kWindowNone, 13)(w);
-             w.windowFlag13 = 1;
+             w.siegeRequestPending = 1;
          }},
         {"other bytes are shops", c1(Bytes().u8(0x30).u8(0)), window(kWindowShop, 0)},
         {"window short", c1(Bytes().u8(0x30)), {}, {}, true},
@@ -275,12 +275,12 @@ TEST(WorldItems, NpcWindowsListsVaultAndChaos) {
          [=](WorldState& w) {
              w.chaosBox = {{1, jewel}};
              w.chaosState = 2;
-             ++w.chaosCount2;
+             ++w.chaosBoxListCount;
          }},
         {"trainer list", c1(Bytes().u8(0x31).u8(5).u8(0)),
          [](WorldState& w) {
              w.trainerBox.clear();
-             ++w.chaosCount3;
+             ++w.trainerBoxListCount;
          }},
         {"NPC list entries of 5 bytes", c1(Bytes().u8(0x31).u8(0).u8(2).zeros(11)), {}, {}, true},
         {"NPC list short", c1(Bytes().u8(0x31).u8(0)), {}, {}, true},

@@ -48,11 +48,11 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(eventEffect); OVIRA_DIFF(eventEffectCount); OVIRA_DIFF(rainIntensity);
     OVIRA_DIFF(viewport); OVIRA_DIFF(groundItems); OVIRA_DIFF(messages);
     OVIRA_DIFF(windowKind); OVIRA_DIFF(windowByte); OVIRA_DIFF(windowCount); OVIRA_DIFF(chaosParams);
-    OVIRA_DIFF(windowOption); OVIRA_DIFF(windowFlag9); OVIRA_DIFF(windowFlag13); OVIRA_DIFF(npcList);
+    OVIRA_DIFF(windowOption); OVIRA_DIFF(jewelMixerPending); OVIRA_DIFF(siegeRequestPending); OVIRA_DIFF(npcList);
     OVIRA_DIFF(vaultMoney); OVIRA_DIFF(vaultLockState); OVIRA_DIFF(vaultLocked); OVIRA_DIFF(vaultLockKind12);
     OVIRA_DIFF(trade); OVIRA_DIFF(chaosBox); OVIRA_DIFF(chaosState); OVIRA_DIFF(lastMixResult);
-    OVIRA_DIFF(mixResultCount); OVIRA_DIFF(chaosCount2); OVIRA_DIFF(chaosCount3); OVIRA_DIFF(trainerBox);
-    OVIRA_DIFF(f322Byte); OVIRA_DIFF(f322Value); OVIRA_DIFF(eventName1); OVIRA_DIFF(eventName2);
+    OVIRA_DIFF(mixResultCount); OVIRA_DIFF(chaosBoxListCount); OVIRA_DIFF(trainerBoxListCount); OVIRA_DIFF(trainerBox);
+    OVIRA_DIFF(eventTimerKind); OVIRA_DIFF(eventTimerValue); OVIRA_DIFF(eventName1); OVIRA_DIFF(eventName2);
     OVIRA_DIFF(eventNameValue1); OVIRA_DIFF(eventNameValue2); OVIRA_DIFF(eventEntryState);
     OVIRA_DIFF(eventEntryCount); OVIRA_DIFF(didavList); OVIRA_DIFF(didavCount); OVIRA_DIFF(rankingKind);
     OVIRA_DIFF(rankingValue1); OVIRA_DIFF(rankingValue2); OVIRA_DIFF(rankings); OVIRA_DIFF(rankingCount);
@@ -69,10 +69,10 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(guildPairValues[0]); OVIRA_DIFF(guildPairValues[1]); OVIRA_DIFF(duelActive);
     OVIRA_DIFF(duelOpponentId); OVIRA_DIFF(duelOpponentName); OVIRA_DIFF(duelRequestPending);
     OVIRA_DIFF(duelRequestsBlocked); OVIRA_DIFF(duelOwnScore); OVIRA_DIFF(duelOpponentScore);
-    OVIRA_DIFF(guildQueries); OVIRA_DIFF(guildQueryCount); OVIRA_DIFF(guildsAskedWhileFull); OVIRA_DIFF(pets); OVIRA_DIFF(petContext1);
-    OVIRA_DIFF(petContext2); OVIRA_DIFF(petContext3); OVIRA_DIFF(petContextLife); OVIRA_DIFF(lastPetUpdate); OVIRA_DIFF(petInfoCount);
+    OVIRA_DIFF(guildQueries); OVIRA_DIFF(guildQueryCount); OVIRA_DIFF(guildsAskedWhileFull); OVIRA_DIFF(pets); OVIRA_DIFF(petLifeFromSlot);
+    OVIRA_DIFF(petLifeFromHud); OVIRA_DIFF(petHudBagOnly); OVIRA_DIFF(petHudLife); OVIRA_DIFF(lastPetUpdate); OVIRA_DIFF(petInfoCount);
     OVIRA_DIFF(petCommandState); OVIRA_DIFF(petCommandTarget); OVIRA_DIFF(petCommandCount);
-    OVIRA_DIFF(petAttacks); OVIRA_DIFF(f320Value); OVIRA_DIFF(siege); OVIRA_DIFF(buyResultSlot);
+    OVIRA_DIFF(petAttacks); OVIRA_DIFF(summonLife); OVIRA_DIFF(siege); OVIRA_DIFF(buyResultSlot);
     OVIRA_DIFF(pendingMoveSourceSlot); OVIRA_DIFF(pendingMoveSourceKind); OVIRA_DIFF(pendingMoveTargetKind);
     OVIRA_DIFF(pendingSellSlot); OVIRA_DIFF(appliedMoveCount); OVIRA_DIFF(lastMoveResult);
     OVIRA_DIFF(dropResultCount); OVIRA_DIFF(extItemCount); OVIRA_DIFF(itemPickups); OVIRA_DIFF(deadIds); OVIRA_DIFF(skillUseCount);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_listener.h"
 #include "support/servidor_nginx.h"
 #include "support/temp_dir.h"
 
@@ -75,6 +76,8 @@ protected:
             "    location = /eco { max_ranges 0; default_type text/plain;\n"
             "      return 200 \"$http_cache_control|$http_range|$http_user_agent\"; }\n"
             "    location = /desvio { return 302 /dados/a.bin; }\n"
+            "    location = /para-http { return 302 http://127.0.0.1:" +
+            std::to_string(ovira::test::unusedLoopbackPort()) + "/dados/a.bin; }\n"
             "    location = /quebrado { return 500 \"falhou\"; }\n";
         servidor_ = new ServidorNginx(raiz_->path(), locais);
     }
@@ -184,6 +187,37 @@ TEST_F(Transporte, EmptyFileAndRedirect) {
     EXPECT_EQ(r.resposta.status, 200);
     EXPECT_EQ(r.chamadasCabecalho, 1);
     EXPECT_TRUE(r.corpo == kArquivo);
+}
+
+TEST_F(Transporte, RedirectsFromHttpsNeverGoDownToHttp) {
+    // The target is a port where nothing listens: a redirect that is followed
+    // fails to connect (7); one that is refused stops at the protocol (1).
+    Recebido r = buscar(*rede_, servidor_->urlHttp() + "/para-http");
+    EXPECT_EQ(r.resposta.erro, "a leitura HTTP falhou (erro 7)");
+    r = buscar(*rede_, servidor_->urlHttps() + "/para-http");
+    EXPECT_EQ(r.resposta.status, 302);
+    EXPECT_EQ(r.resposta.erro, "a leitura HTTP falhou (erro 1)");
+    EXPECT_EQ(r.pedacos, 0);
+}
+
+TEST_F(Transporte, AnswerCutOffInTheBodyIsAFailedRead) {
+    ovira::test::LoopbackListener listener;
+    ASSERT_TRUE(listener.ok());
+    std::thread servidor([&] {
+        ovira::test::LoopbackPeer peer = listener.accept(5000);
+        if (!peer.valid()) return;
+        peer.receive(1, 5000);  // the request has begun
+        const std::string resposta = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + kArquivo.substr(0, 10);
+        peer.send(std::vector<uint8_t>(resposta.begin(), resposta.end()));
+        peer.close();
+    });
+    const Recebido r = buscar(*rede_, "http://127.0.0.1:" + std::to_string(listener.port()) + "/a.bin");
+    servidor.join();
+    EXPECT_EQ(r.resposta.status, 200);
+    EXPECT_EQ(r.resposta.tamanho, 1000u);
+    EXPECT_EQ(r.resposta.erro, "a leitura HTTP falhou (erro 18)");
+    EXPECT_EQ(r.chamadasCabecalho, 1);
+    EXPECT_EQ(r.corpo, kArquivo.substr(0, 10));
 }
 
 TEST_F(Transporte, FailuresBeforeAnyAnswer) {

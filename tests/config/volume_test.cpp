@@ -1,4 +1,4 @@
-#include "audio/volume.h"
+#include "config/preferencias.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
-// Item model resolution, the item glow table and the model sets of figures.
+// The content catalog's model part: item model resolution, the item glow
+// table and the model sets of figures.
 #include <cctype>
 
 #include "data/catalogo.h"
 #include "data/pacote.h"
+#include "data/tabelas_tsv.h"
 
 namespace ovira::client {
 
@@ -104,23 +106,9 @@ bool parseItemGlowTable(std::string_view text, std::map<int32_t, GlowRule>& rule
         if (error) *error = "item_glow_ext.txt:" + std::to_string(number) + ": " + message;
         return false;
     };
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string_view> cols;
-        size_t start = 0;
-        while (true) {
-            size_t tab = line.find('\t', start);
-            cols.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
+    for (const data::TsvLine& line : data::splitTsvLines(text, false)) {
+        number = line.number;
+        const std::vector<std::string_view> cols = data::splitTabs(line.text);
         if (cols.size() < 5) return glowTableError("esperado id, regra, nivel, exc, anc separados por TAB");
         int32_t id = 0;
         if (!digits(cols[0], id)) return glowTableError("id invalido '" + std::string(cols[0]) + "'");
