@@ -91,10 +91,14 @@ struct ModelDrawState {
                uvShift[0] == o.uvShift[0] && uvShift[1] == o.uvShift[1] && flat == o.flat && lit == o.lit &&
                chrome == o.chrome;
     }
-    // Opaque, writing depth, with texture coordinates that do not come from
-    // the normals: such draws may be moved to world space and merged across
-    // models.
-    bool mergeable() const { return blend == kBlendOff && depthWrite && uvMode == 0 && !chrome; }
+    // Opaque and writing depth, or additive without writing depth, with
+    // texture coordinates that do not come from the normals: such draws do
+    // not depend on their order among themselves, so they may be moved to
+    // world space and merged across models.
+    bool mergeable() const {
+        if (uvMode != 0 || chrome) return false;
+        return (blend == kBlendOff && depthWrite) || (blend == kBlendAdditive && !depthWrite);
+    }
 };
 
 // Weapon models whose blades get the improved glow. Stands in until the

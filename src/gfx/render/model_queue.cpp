@@ -1,6 +1,6 @@
 // The model queue: model-program draws wait for the end of their batch, so
-// the opaque meshes of many models go to the GPU in one draw per state and
-// only the blended ones keep their order.
+// the opaque and the additive meshes of many models go to the GPU in one
+// draw per state, and only the alpha-blended ones keep their order.
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/renderer.h"
 
@@ -39,7 +39,6 @@ void Renderer::queueModelDraw(const ModelDrawState& state, const M4& model, cons
         }
         // Into world space: the shading turns the normals by the model
         // matrix and normalises them, so turned normals shade the same.
-        target->vertices.reserve(target->vertices.size() + vertices.size());
         for (const ModelVertex& v : vertices) {
             const V3 p = transformPoint(model, {v.x, v.y, v.z});
             const V3 n = rotate(model, {v.nx, v.ny, v.nz});
@@ -103,14 +102,19 @@ void Renderer::flushModelDraws() {
     }
     gl.glUniform1i(modelUniformLocations[kUTex], 0);
 
-    for (size_t i = 0; i < mergedModelDrawCount; ++i) {
-        MergedModelDraws& merged = mergedModelDraws[i];
-        applyModelDrawState(merged.state, M4::identity());
-        drawStreamedTriangles(merged.vertices);
-        ++modelDrawCalls;
-        merged.vertices.clear();
-    }
-    mergedModelDrawCount = 0;
+    // Opaque first, so that what is blended later is covered by what
+    // stands in front of it.
+    auto drawMerged = [this](bool additive) {
+        for (size_t i = 0; i < mergedModelDrawCount; ++i) {
+            MergedModelDraws& merged = mergedModelDraws[i];
+            if ((merged.state.blend == kBlendAdditive) != additive) continue;
+            applyModelDrawState(merged.state, M4::identity());
+            drawStreamedTriangles(merged.vertices);
+            ++modelDrawCalls;
+            merged.vertices.clear();
+        }
+    };
+    drawMerged(false);
 
     // Runs of equal state and matrix sit side by side in the vertex list.
     for (size_t i = 0; i < queuedModelDraws.size();) {
@@ -129,6 +133,10 @@ void Renderer::flushModelDraws() {
     }
     queuedModelDraws.clear();
     queuedModelVertices.clear();
+    // Additive light adds up in any order; it comes last, where it lands
+    // on everything it overlaps.
+    drawMerged(true);
+    mergedModelDrawCount = 0;
 
     // What the passes after the models expect of the model program.
     gl.glDisable(GL_BLEND);

@@ -209,8 +209,9 @@ public:
     // ---- the model queue
     // Model-program draws queued between the outermost begin and end are
     // drawn at that end (or at a flush): first the opaque ones, merged by
-    // state in world space, then the others in the order they came, runs of
-    // equal state and matrix merged. The model program is left bound with
+    // state in world space, then the alpha-blended and the others in the
+    // order they came (runs of equal state and matrix merged), then the
+    // additive ones merged by state. The model program is left bound with
     // blending and culling off and depth writes on.
     void beginModelBatch();
     void endModelBatch();
