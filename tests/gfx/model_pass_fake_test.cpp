@@ -4,6 +4,7 @@
 // leave with a cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -376,6 +377,71 @@ TEST_F(ModelPassFake, CachedModelsFreeTheirGlObjectsWhenDropped) {
     }
     EXPECT_GE(fake.count("glDeleteBuffers"), 9);
     renderer.world = nullptr;
+}
+
+TEST_F(ModelPassFake, AnimatedObjectReskinsOnlyWhenItsFrameChanges) {
+    // Four keys; the root walks 10 along x a key.
+    ovira::data::BmdModel walker = twoBoneModel({"rock.jpg"}, 1);
+    walker.actions[0].keyCount = 4;
+    walker.bones[0].keys = {0, 0, 0, 10, 0, 0, 20, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    writeModel("Object2/Object05.bmd", walker);
+    writeModel("Object2/Object06.bmd", twoBoneModel({"rock_H.jpg"}));
+    ovira::data::World world;
+    world.map = 1;
+    renderer.world = &world;
+    renderer.loadedMap.set = true;
+    renderer.loadedMap.number = 1;
+    Renderer::GpuModel& model = renderer.objectModel(4);
+    ASSERT_EQ(model.meshes.size(), 1u);
+    ASSERT_NE(model.animatedModel, nullptr);
+    EXPECT_EQ(renderer.modelsLoaded, 1u);
+    EXPECT_EQ(renderer.objectTriangles, kSquareVertices / 3);
+
+    struct Step {
+        float time;
+        bool uploads;
+        float firstX;  // x of the first vertex uploaded
+    };
+    // Frames advance by time x 25 x 0.16: 0.5 s is key 2, 1 s wraps to key 0.
+    const Step steps[] = {{0.0f, true, -50}, {0.0f, false, 0}, {0.5f, true, -30}, {1.0f, true, -50}};
+    for (const Step& step : steps) {
+        fake.clearCalls();
+        renderer.frameTime = step.time;
+        renderer.reposeObject(model);
+        const std::vector<GlCall> uploads = fake.named("glBufferData");
+        ASSERT_EQ(uploads.size(), step.uploads ? 1u : 0u) << step.time;
+        if (!step.uploads) continue;
+        ModelVertex first;
+        std::memcpy(&first, uploads[0].data.data(), sizeof first);
+        EXPECT_FLOAT_EQ(first.x, step.firstX) << step.time;
+    }
+
+    // A mesh hidden by its texture letters is not uploaded, yet the model
+    // counts as having meshes.
+    Renderer::GpuModel& hidden = renderer.objectModel(5);
+    EXPECT_TRUE(hidden.meshes.empty());
+    EXPECT_EQ(hidden.hasMeshes, 1);
+    EXPECT_EQ(hidden.animatedModel, nullptr);
+    renderer.world = nullptr;
+}
+
+TEST(ClothInstance, SameSetupComparesEveryFieldAndSphere) {
+    ClothInstance a;
+    a.texture = "Player/Robe.tga";
+    a.spheres = {{-10, -10, 20, 27, 17}};
+    ClothInstance b = a;
+    EXPECT_TRUE(a.sameSetup(b));
+    b.spheres[0].bone = 18;
+    EXPECT_FALSE(a.sameSetup(b));
+    b = a;
+    b.uvOffset[1] = 0.5f;
+    EXPECT_FALSE(a.sameSetup(b));
+    b = a;
+    b.glowMax = std::nanf("");
+    EXPECT_FALSE(b.sameSetup(b));  // a NaN never equals itself
+    b = a;
+    b.spheres.push_back({});
+    EXPECT_FALSE(a.sameSetup(b));
 }
 
 TEST(ModelMatrix, PositionAnglesScaleAndParent) {

@@ -151,7 +151,7 @@ Renderer::GpuModel& Renderer::objectModel(int type) {
         ++modelsLoaded;
     }
     // Such objects emit without a model.
-    if (!built.hasMeshes && world && objectHasScriptedEmitter(map, type)) built.emitters = objectEmitters(map, type);
+    if (!built.hasMeshes && objectHasScriptedEmitter(map, type)) built.emitters = objectEmitters(map, type);
 
     gl.glBindVertexArray(0);
     return objectModels.emplace(type, std::move(built)).first->second;
