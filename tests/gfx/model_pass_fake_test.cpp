@@ -54,7 +54,19 @@ struct ModelPassFake : ::testing::Test {
         renderer.setAssets(assets.get());
         fake.clearCalls();
     }
-    void TearDown() override { clearItemMeshTable(); }
+    void TearDown() override {
+        clearItemMeshTable();
+        renderer.world = nullptr;
+    }
+
+    // Map 1 as the current world, without its terrain.
+    ovira::data::World mapOne;
+    void useMapOne() {
+        mapOne.map = 1;
+        renderer.world = &mapOne;
+        renderer.loadedMap.set = true;
+        renderer.loadedMap.number = 1;
+    }
 
     void writeModel(const std::string& path, const ovira::data::BmdModel& model) {
         root.write(path, ovira::test::writeBmd(model));
@@ -306,11 +318,7 @@ TEST_F(ModelPassFake, BatchMergesOpaqueDrawsOfManyModelsByState) {
 // ---------------------------------------------------------------- caches
 
 TEST_F(ModelPassFake, MissingObjectModelIsAnEmptyRecordListedOnceAndNeverReadAgain) {
-    ovira::data::World world;
-    world.map = 1;
-    renderer.world = &world;
-    renderer.loadedMap.set = true;
-    renderer.loadedMap.number = 1;
+    useMapOne();
     Renderer::GpuModel& first = renderer.objectModel(4);
     EXPECT_TRUE(first.meshes.empty());
     EXPECT_EQ(first.hasMeshes, 0);
@@ -386,11 +394,7 @@ TEST_F(ModelPassFake, AnimatedObjectReskinsOnlyWhenItsFrameChanges) {
     walker.bones[0].keys = {0, 0, 0, 10, 0, 0, 20, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     writeModel("Object2/Object05.bmd", walker);
     writeModel("Object2/Object06.bmd", twoBoneModel({"rock_H.jpg"}));
-    ovira::data::World world;
-    world.map = 1;
-    renderer.world = &world;
-    renderer.loadedMap.set = true;
-    renderer.loadedMap.number = 1;
+    useMapOne();
     Renderer::GpuModel& model = renderer.objectModel(4);
     ASSERT_EQ(model.meshes.size(), 1u);
     ASSERT_NE(model.animatedModel, nullptr);
