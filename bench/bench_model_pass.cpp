@@ -64,8 +64,8 @@ struct CrowdFixture {
             ModelDraw draw;
             draw.key = i;
             draw.modelPath = "Monster/Crowd" + std::to_string(kind) + ".bmd";
-            draw.position = {1000.0f + 150.0f * static_cast<float>(i % 25), 1000.0f + 150.0f * static_cast<float>(i / 25),
-                             0};
+            const float column = static_cast<float>(i % 25), row = static_cast<float>(i / 25);
+            draw.position = {1000.0f + 150.0f * column, 1000.0f + 150.0f * row, 0};
             draw.rotZ = static_cast<float>(i * 37 % 360);
             draw.light = V3(0.6f, 0.6f, 0.6f) + V3(0.08f, 0.05f, 0.02f) * static_cast<float>(kind);
             ModelAttachment blade;

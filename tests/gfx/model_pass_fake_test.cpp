@@ -286,6 +286,46 @@ TEST_F(ModelPassFake, HiddenLetterHidesALayeredMeshOnlyInTheLayeredPath) {
     }
 }
 
+TEST_F(ModelPassFake, LayersDrawTheBrightMeshGreyAndAdditiveAndChromeFromTheNormals) {
+    writeModel("Monster/Ghost.bmd", twoBoneModel({"body.jpg", "eyes.jpg"}));
+    ModelDraw record;
+    record.modelPath = "Monster/Ghost.bmd";
+    record.light = {0.5f, 0.25f, 1.0f};
+    record.brightMesh = 1;
+    record.brightMeshLight = 0.75f;
+    draw(record);
+    const double uvMode = fake.uniformLocation(renderer.modelProgram, "uUvMode");
+    std::vector<StateAtDraw> list = draws();
+    ASSERT_EQ(list.size(), 2u);
+    // The plain body first with the model's light, then the bright eyes.
+    EXPECT_FALSE(list[0].blend);
+    EXPECT_EQ(list[0].light, (std::vector<double>{0.5, 0.25, 1.0}));
+    EXPECT_TRUE(list[1].blend);
+    EXPECT_EQ(list[1].source, GL_ONE);
+    EXPECT_EQ(list[1].light, (std::vector<double>{0.75, 0.75, 0.75}));
+    ASSERT_EQ(casters.size(), 1u);
+    EXPECT_EQ(casters[0].meshes.size(), 1u);  // the bright mesh casts none
+
+    // A chrome layer over every mesh: additive, texture coordinates from the
+    // normals (mode 4), drawn in the model's own frame.
+    MeshLayer chrome;
+    chrome.kind = 2;
+    chrome.colour = {0.2f, 0.4f, 0.6f};
+    record.brightMesh = -1;
+    record.meshLayers = {chrome};
+    draw(record);
+    list = draws();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].blend);
+    EXPECT_FALSE(list[0].depthWrite);
+    EXPECT_EQ(list[0].vertices, 2 * kSquareVertices);
+    bool chromeMode = false;
+    for (const GlCall& c : fake.named("glUniform1i")) {
+        if (c.args[0] == uvMode && c.args[1] == 4) chromeMode = true;
+    }
+    EXPECT_TRUE(chromeMode);
+}
+
 TEST_F(ModelPassFake, BatchMergesOpaqueDrawsOfManyModelsByState) {
     writeModel("Player/Body.bmd", twoBoneModel({"body.jpg", "legs.jpg"}));
     fake.clearCalls();
