@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/bmd.h"
 #include "gfx/render/shaders.h"
 
 namespace ovira::gfx {

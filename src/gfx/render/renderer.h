@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,14 @@
 #include "gfx/math/camera.h"
 #include "gfx/math/math3d.h"
 #include "gfx/math/skeleton.h"
+#include "gfx/render/model_pass.h"
 #include "gfx/render/renderer_options.h"
 #include "gfx/render/world_gpu.h"
+#include "gfx/scene/object_rules.h"
 #include "gfx/scene/scene_frame.h"
 
 namespace ovira::data {
+struct BmdModel;
 struct World;
 }
 
@@ -29,6 +34,7 @@ namespace ovira::gfx {
 
 class Assets;
 class DrawList;
+struct Placed;
 
 class Renderer {
 public:
@@ -56,6 +62,46 @@ public:
     struct ShadowCaster {
         M4 model;
         std::vector<PosedMesh> meshes;
+    };
+
+    // One uploaded model mesh: 32-byte vertices drawn as a triangle list.
+    struct GpuMesh {
+        GLuint vertexArray = 0;
+        GLuint buffer = 0;
+        int32_t vertexCount = 0;
+        GLuint texture = 0;                  // 0: none
+        uint8_t textureHasTransparency = 0;  // a texel whose alpha is not 255
+        uint8_t bright = 0;                  // drawn additively in the glow layer
+        int32_t meshIndex = 0;               // in the model file; hidden and empty meshes are skipped
+        uint8_t scrollsUv = 0;               // the object's texture scroll applies
+        uint8_t showsBanner = 0;             // drawn with the frame's banner texture when there is one
+        uint8_t bodyTexture = 0;             // skin, hair or hidden texture name (model cache only)
+        V3 boundsMin, boundsMax;             // bind pose, model space
+    };
+
+    // A model file posed at its bind frame and uploaded mesh by mesh, with
+    // the drawing rules of its object type when it is a placed object.
+    struct GpuModel {
+        std::vector<GpuMesh> meshes;  // in file mesh order
+        // A mesh was uploaded (placed objects: also when every mesh was hidden).
+        uint8_t hasMeshes = 0;
+        PlacedObjectRule rule;
+        int32_t objectType = -1;
+        uint8_t animEffectsOnly = 0;
+        std::shared_ptr<const data::BmdModel> animatedModel;  // kept when the object re-skins
+        float lastPoseFrame = -1.0f;
+        std::vector<ObjectFlare> flares;
+        std::vector<ObjectEmitter> emitters;
+        std::shared_ptr<const data::BmdModel> boneModel;  // kept for flares and emitters
+        std::vector<M4> boneMatrices;
+        float lastBoneFrame = -1.0f;
+    };
+
+    // The rest-pose positions of a mesh for the aura program, and the
+    // buffer they are uploaded to once (0 until then).
+    struct RestPose {
+        std::vector<V3> positions;
+        GLuint buffer = 0;
     };
 
     // A vertex array with one buffer set up for 32-byte model vertices.
@@ -139,6 +185,41 @@ public:
     // texture for any other index or a file that cannot be loaded.
     GLuint effectTexture(int index);
 
+    // ---- GPU models
+    // The model file of a data path, read and parsed at most once; null for
+    // a path that fails (counted and listed as missing once).
+    const data::BmdModel* bmdModel(const std::string& path);
+    // The model of a placed-object type of the current world, built on first
+    // use; an empty record when nothing could be loaded.
+    GpuModel& objectModel(int type);
+    // A model by path, texture folder (empty: the path's folder), bright mesh
+    // (-1 none, -2 or lower every mesh) and item level (-1 or 0..15).
+    GpuModel& gpuModel(const std::string& path, const std::string& textureFolder, int brightMesh, int level);
+    // Re-skins an animated placed object for the renderer time.
+    void reposeObject(GpuModel& model);
+    // Brightness of a placed object's bright meshes; `placedIndex` is its
+    // index in the world's placed list.
+    float objectBrightness(const GpuModel& model, const Placed& placed, size_t placedIndex) const;
+    // Binds the aura vertex array over the mesh buffer, with the rest pose
+    // (uploaded on first use) as attribute 3.
+    void bindAuraMesh(GLuint buffer, RestPose& restPose);
+    // Empties the model cache by key, deleting the GL objects of its models.
+    void dropGpuModels();
+
+    // ---- the model queue
+    // Model-program draws queued between the outermost begin and end are
+    // drawn at that end (or at a flush): first the opaque ones, merged by
+    // state in world space, then the alpha-blended and the others in the
+    // order they came (runs of equal state and matrix merged), then the
+    // additive ones merged by state. The model program is left bound with
+    // blending and culling off and depth writes on.
+    void beginModelBatch();
+    void endModelBatch();
+    void flushModelDraws();
+    void queueModelDraw(const ModelDrawState& state, const M4& model, const std::vector<ModelVertex>& vertices);
+    // Draw calls the queue made since the counter was last reset.
+    uint32_t modelDrawCalls = 0;
+
     // ---- the model program's mesh render modes
     // Culling (remembered in cullEnabled), blending and depth writes of
     // render mode 0..6 (any other value is mode 0).
@@ -162,7 +243,7 @@ public:
     // The n-th streaming slot; slots up to n are made on demand.
     StreamSlot streamSlot(size_t n);
     // Takes the next streaming slot and draws the vertices as triangles.
-    void drawStreamedTriangles(const std::vector<ModelVertex>& vertices);
+    void drawStreamedTriangles(std::span<const ModelVertex> vertices);
     // Binds the shared quad vertex array and buffer with the billboard layout.
     void bindBillboardBuffer();
 
@@ -189,6 +270,9 @@ public:
     void drawGrass(const Camera& camera, const M4& viewProjection, float time);
     void drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera& camera, const M4& viewProjection);
     void advanceWind();
+    // Draws one model draw and appends its shadow caster. Its mesh draws go
+    // through the model queue: inside a batch they wait for its end, else
+    // they are drawn before the call returns.
     void drawModel(const ModelDraw& draw, const M4& viewProjection, const Camera& camera,
                    std::vector<ShadowCaster>& casters);
     void capGlowLights(size_t count);
@@ -249,6 +333,7 @@ public:
     uint64_t textureBytes = 0;
     uint32_t drawnModels = 0;
     uint32_t uiQuadCount = 0;
+    uint32_t objectTriangles = 0;  // uploaded for placed objects
     std::vector<std::string> missingAssets;
 
     std::string glInfo;
@@ -268,6 +353,17 @@ public:
     GLuint auraProgram = 0;
     std::array<GLint, 37> auraUniforms{};
     std::array<UniformCacheEntry, kUniformCacheSize> auraUniformCache{};
+
+    // The model caches: files by path (null: failed), placed-object models
+    // by type (emptied with each world) and models by key.
+    std::map<std::string, std::unique_ptr<data::BmdModel>> bmdModels;
+    std::map<int32_t, GpuModel> objectModels;
+    std::map<std::string, GpuModel> gpuModels;
+    GLuint auraVertexArray = 0;  // made on first use
+    // The model pass's caches: part meshes in the body's rest pose (by body
+    // and part path) and weapon blade axes (by model path).
+    std::map<std::string, std::vector<RestPoseMesh>> restPoseCache;
+    std::map<std::string, std::vector<BladeAxis>> bladeAxisCache;
 
     std::map<std::string, GLuint> uiTextures;
     std::map<std::string, PathTextureEntry> modelTextures;
@@ -323,6 +419,8 @@ public:
     // glow is on, and armour pieces glow with it ("BrilhoArmaduras").
     bool weaponGlowMode = false;
     bool armourGlow = false;
+    bool wingGlow = false;  // "BrilhoAsas"
+
     // Seeds of the renderer's generators (nextRandom).
     uint32_t randomSeed = 4242;
     uint32_t shineSeed = 9091;
@@ -347,6 +445,54 @@ private:
     void noteMissing(const std::string& what);
     GLuint uiFrameTarget() const;
     void releaseWorldObjects();
+    // Deletes the vertex arrays and buffers of a model leaving a cache.
+    void releaseGpuModel(const GpuModel& model);
+    GpuMesh uploadGpuMesh(const PosedMesh& mesh, GLenum usage);
+
+    // ---- the model pass
+    void drawOutlineShell(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
+                          const std::vector<PosedAttachment>& attached, const M4& modelM, size_t shell);
+    const std::vector<RestPoseMesh>& partRestPose(const std::string& bodyPath, const data::BmdModel& body,
+                                                  const std::string& partPath, const data::BmdModel& part);
+    const std::vector<BladeAxis>& bladeAxes(const std::string& path, const data::BmdModel& model);
+    // What the model pass hands to the item glow, the billboards, the cloth
+    // and the ray tracer; each does nothing (or keeps the light) until its
+    // pass is built.
+    void addBoneSpriteBillboard(const BoneSprite& sprite, V3 worldPosition);
+    void stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
+                       const M4& modelM, std::vector<ModelDrawItem>& items);
+    void preparePrism(const ModelDraw& draw);
+    float wingPulse(const ModelDraw& draw);
+    V3 itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base);
+    void drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
+                      const M4& modelM, const M4& viewProjection, const Camera& camera);
+    void drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM, const M4& viewProjection,
+                      const Camera& camera);
+    void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
+    void drawGuildMark(const ModelDraw& draw, const std::vector<M4>& bones, const M4& modelM);
+    void drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM);
+    void noteTracedTexture(const std::string& folder, const std::string& textureName);
+
+    // The queue's state: merged opaque draws (world space), the ordered
+    // rest, and how deep the batches nest.
+    struct QueuedModelDraw {
+        ModelDrawState state;
+        M4 model;
+        size_t first = 0, count = 0;  // in queuedModelVertices
+    };
+    struct MergedModelDraws {
+        ModelDrawState state;
+        std::vector<ModelVertex> vertices;
+    };
+    std::vector<MergedModelDraws> mergedModelDraws;
+    size_t mergedModelDrawCount = 0;  // entries in use; the rest keep their memory
+    std::vector<QueuedModelDraw> queuedModelDraws;
+    std::vector<ModelVertex> queuedModelVertices;
+    int modelBatchDepth = 0;
+    // Model-program uniform locations, looked up on the first flush.
+    std::array<GLint, 12> modelUniformLocations{};
+    bool modelUniformsFound = false;
+    void applyModelDrawState(const ModelDrawState& state, const M4& model);
     void uploadTileArray(const Assets& roots, const data::World& loaded);
     void uploadTerrainMesh(const data::World& loaded);
     void uploadGrass(const Assets& roots, const data::World& loaded);

@@ -12,22 +12,13 @@ Renderer::StreamSlot Renderer::streamSlot(size_t n) {
         gl.glGenBuffers(1, &slot.buffer);
         gl.glBindVertexArray(slot.vertexArray);
         gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
-        static constexpr struct {
-            GLuint location;
-            GLint size;
-            size_t offset;
-        } kAttributes[] = {{0, 3, 0}, {1, 3, 12}, {2, 2, 24}};
-        for (const auto& a : kAttributes) {
-            gl.glEnableVertexAttribArray(a.location);
-            gl.glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                                     reinterpret_cast<const void*>(a.offset));
-        }
+        setModelVertexAttributes(gl);
         streamSlots.push_back(slot);
     }
     return streamSlots[n];
 }
 
-void Renderer::drawStreamedTriangles(const std::vector<ModelVertex>& vertices) {
+void Renderer::drawStreamedTriangles(std::span<const ModelVertex> vertices) {
     if (vertices.empty()) return;
     const StreamSlot slot = streamSlot(streamSlotCounter++);
     gl.glBindVertexArray(slot.vertexArray);

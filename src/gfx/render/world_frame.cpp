@@ -153,7 +153,9 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
 
     // 19. Actors.
     advanceWind();
+    beginModelBatch();
     for (const ModelDraw& draw : frame.models) drawModel(draw, viewProjection, camera, shadowCasters);
+    endModelBatch();
     if (!glowLights.empty()) {
         capGlowLights(kGlowLightCap);
         for (const auto& light : glowLights) {

@@ -67,6 +67,12 @@ struct FloatAttribute {
     size_t offset;  // bytes into the vertex
 };
 
+// The three attributes of the 32-byte model vertex: position, normal and
+// texture coordinates at locations 0, 1 and 2.
+inline constexpr std::array<FloatAttribute, 3> kModelVertexAttributes{{{0, 3, 0}, {1, 3, 12}, {2, 2, 24}}};
+// Points the three at the bound array buffer.
+void setModelVertexAttributes(GlFunctions& gl);
+
 // A new vertex array over a new buffer holding `bytes` bytes of `data`
 // (null: none yet) with the given usage and attributes of a `stride`-byte
 // vertex. The vertex array stays bound for an element buffer to follow.

@@ -20,7 +20,6 @@ int Renderer::advanceParticles() {
 void Renderer::shineGroundItems(const std::vector<ShiningItem>&, int) {}
 void Renderer::drawGroundItems(const std::vector<GroundItemDraw>&, const Camera&, const M4&) {}
 void Renderer::advanceWind() {}
-void Renderer::drawModel(const ModelDraw&, const M4&, const Camera&, std::vector<ShadowCaster>&) {}
 void Renderer::capGlowLights(size_t) {}
 void Renderer::traceFrame(const Camera&, const M4&, const SceneFrame&, std::vector<ShadowCaster>&) {}
 void Renderer::drawQuadBatches(const std::vector<QuadBatchDraw>&, const M4&) {}

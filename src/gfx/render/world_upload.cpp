@@ -36,6 +36,13 @@ void makeFloatVertexArray(GlFunctions& gl, GLuint& vertexArray, GLuint& buffer, 
     }
 }
 
+void setModelVertexAttributes(GlFunctions& gl) {
+    for (const FloatAttribute& a : kModelVertexAttributes) {
+        gl.glEnableVertexAttribArray(a.location);
+        gl.glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(a.offset));
+    }
+}
+
 bool Renderer::setWorld(const Assets& roots, const data::World& newWorld, std::string* error) {
     setAssets(&roots);
     world = &newWorld;
@@ -43,8 +50,10 @@ bool Renderer::setWorld(const Assets& roots, const data::World& newWorld, std::s
     loadedMap.number = newWorld.map;
     loadedMap.heightAt = [loaded = &newWorld](float x, float y) { return loaded->terrain.heightAt(x, y); };
     loadedMap.attributes = &newWorld.terrain.attributes.cells;
-    // The per-type object model cache is emptied here once the placed-object
-    // models are cached, releasing their vertex arrays and buffers as below.
+    // The placed-object models belong to the old map; their GL objects go
+    // with them, so changing maps does not pile up buffers.
+    for (const auto& [type, model] : objectModels) releaseGpuModel(model);
+    objectModels.clear();
     objectFades.clear();
     lastFadeTime = -1.0f;
     releaseWorldObjects();

@@ -109,4 +109,8 @@ int itemModelVariant(int modelId, int variant) {
     return modelId;
 }
 
+namespace weaponaura {
+bool modeloDeArmadura(int modelId) { return modelId >= 729 && modelId <= 888; }
+}  // namespace weaponaura
+
 }  // namespace ovira::gfx

@@ -26,6 +26,11 @@ float itemLightColor(int modelId, float strength, bool alternate, V3& out);
 bool chromePassShifted(int modelId);
 int itemModelVariant(int modelId, int variant);
 
+namespace weaponaura {
+// Armour models (groups 7 to 11): the pieces the armour glow lights up.
+bool modeloDeArmadura(int modelId);
+}  // namespace weaponaura
+
 // ---- the tables
 
 // alpha = base + swing x sin(ms x 0.004), or (value mod 11) x 0.1 with

@@ -24,12 +24,12 @@ struct SpriteDraw {
 
 // A billboard at a bone of a model, placed with the model's pose.
 struct BoneSprite {
-    int32_t bone = 0;
-    V3 offset;  // in bone space
-    std::string texture;
-    float size = 1.0f;
-    float r = 1.0f, g = 1.0f, b = 1.0f;
-    float rotation = 0;
+    int32_t bone = 0;  // outside the owner's bone list: dropped
+    V3 offset;         // in bone space
+    std::string texture;  // one that cannot be loaded drops the sprite
+    float size = 1.0f;  // the billboard is size x the texture's pixel size
+    float colour[3] = {1, 1, 1};
+    float rotation = 0;  // degrees about the view axis
 };
 
 }  // namespace ovira::gfx

@@ -1,0 +1,26 @@
+// What the model pass hands to passes that are not built yet: the item and
+// wing glow, bone-sprite billboards, cloth and the guild mark, and the ray
+// tracer's texture notes. Each keeps its place in the pass and does nothing
+// (or keeps the light it is given) until its pass replaces it here.
+#include "gfx/render/renderer.h"
+
+namespace ovira::gfx {
+
+bool isWeaponModel(int) { return false; }
+std::vector<BladeAxis> restBladeAxes(const data::BmdModel&) { return {}; }
+
+void Renderer::addBoneSpriteBillboard(const BoneSprite&, V3) {}
+void Renderer::stepBodyCloth(const ModelDraw&, const data::BmdModel&, const std::vector<M4>&, const M4&,
+                             std::vector<ModelDrawItem>&) {}
+void Renderer::preparePrism(const ModelDraw&) {}
+float Renderer::wingPulse(const ModelDraw&) { return 1.0f; }
+V3 Renderer::itemGlowLight(const ModelDraw&, const ModelDrawItem&, V3 base) { return base; }
+void Renderer::drawItemGlow(const ModelDraw&, const ModelDrawItem&, const ModelDrawState&, const M4&, const M4&,
+                            const Camera&) {}
+void Renderer::drawWingAura(const ModelDraw&, const ModelDrawItem&, const M4&, const M4&, const Camera&) {}
+void Renderer::drawWingGlints(const ModelDraw&, const M4&, const Camera&) {}
+void Renderer::drawGuildMark(const ModelDraw&, const std::vector<M4>&, const M4&) {}
+void Renderer::drawClothPieces(const ModelDraw&, const std::vector<M4>&, const M4&) {}
+void Renderer::noteTracedTexture(const std::string&, const std::string&) {}
+
+}  // namespace ovira::gfx

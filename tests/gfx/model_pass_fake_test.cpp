@@ -1,0 +1,506 @@
+// The model pass and the GPU model caches checked through the recording
+// fake driver: the GL state every mesh is drawn with, what is dropped, the
+// shadow casters, the cache keys and failures, and the GL objects that
+// leave with a cache.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "data/raizes_dados.h"
+#include "gfx/render/renderer.h"
+#include "gfx/tabelas_itens_y14.h"
+#include "gfx/world/world.h"
+#include "support/escritor_bmd.h"
+#include "support/fake_gl.h"
+#include "support/gfx_checks.h"
+#include "support/modelo_teste.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::FakeGl;
+using ovira::test::GlCall;
+using ovira::test::TempDir;
+using ovira::test::twoBoneModel;
+
+constexpr size_t kSquareVertices = 12;  // one square of the test model, both windings
+
+// The GL state a draw call was made in, followed through the recording.
+struct StateAtDraw {
+    bool blend = false;
+    double source = GL_ONE, destination = GL_ZERO;
+    bool cull = false;
+    bool depthWrite = true;
+    double vertices = 0;
+    std::vector<double> light;  // the last uLight set
+};
+
+struct ModelPassFake : ::testing::Test {
+    FakeGl fake;
+    Renderer renderer;
+    TempDir root;
+    std::unique_ptr<Assets> assets;
+    std::vector<Renderer::ShadowCaster> casters;
+
+    void SetUp() override {
+        RendererOptions options;
+        options.width = 320;
+        options.height = 240;
+        ASSERT_TRUE(renderer.init(&FakeGl::getProc, options));
+        assets = std::make_unique<Assets>(root.path().string(), nullptr);
+        renderer.setAssets(assets.get());
+        fake.clearCalls();
+    }
+    void TearDown() override {
+        clearItemMeshTable();
+        renderer.world = nullptr;
+    }
+
+    // Map 1 as the current world, without its terrain.
+    ovira::data::World mapOne;
+    void useMapOne() {
+        mapOne.map = 1;
+        renderer.world = &mapOne;
+        renderer.loadedMap.set = true;
+        renderer.loadedMap.number = 1;
+    }
+
+    void writeModel(const std::string& path, const ovira::data::BmdModel& model) {
+        root.write(path, ovira::test::writeBmd(model));
+    }
+
+    void draw(const ModelDraw& record) {
+        fake.clearCalls();
+        renderer.drawModel(record, M4{}, Camera{}, casters);
+    }
+
+    // Every draw call of the recording with the state it was made in, and
+    // the state after the last call.
+    std::vector<StateAtDraw> draws(StateAtDraw* after = nullptr) {
+        const double lightLocation = fake.uniformLocation(renderer.modelProgram, "uLight");
+        std::vector<StateAtDraw> out;
+        StateAtDraw s;
+        for (const GlCall& c : fake.calls) {
+            if (c.name == "glEnable" || c.name == "glDisable") {
+                const bool on = c.name == "glEnable";
+                if (c.args[0] == GL_BLEND) s.blend = on;
+                if (c.args[0] == GL_CULL_FACE) s.cull = on;
+            } else if (c.name == "glBlendFunc") {
+                s.source = c.args[0];
+                s.destination = c.args[1];
+            } else if (c.name == "glDepthMask") {
+                s.depthWrite = c.args[0] != 0;
+            } else if (c.name == "glUniform3f" && c.args[0] == lightLocation) {
+                s.light = {c.args[1], c.args[2], c.args[3]};
+            } else if (c.name == "glDrawArrays") {
+                s.vertices = c.args[2];
+                out.push_back(s);
+            }
+        }
+        if (after) *after = s;
+        return out;
+    }
+
+    static double totalVertices(const std::vector<StateAtDraw>& list) {
+        double n = 0;
+        for (const StateAtDraw& d : list) n += d.vertices;
+        return n;
+    }
+
+    size_t trackedCount() const {
+        const GlObjectTracker& t = renderer.glObjects;
+        return t.textures.size() + t.buffers.size() + t.vertexArrays.size();
+    }
+};
+
+TEST_F(ModelPassFake, DefaultAndUnreadableRecordsDrawNothing) {
+    for (const char* path : {"", "Player/Missing.bmd"}) {
+        ModelDraw record;
+        record.modelPath = path;
+        draw(record);
+        EXPECT_EQ(fake.count("glDrawArrays"), 0) << path;
+        EXPECT_TRUE(casters.empty()) << path;
+        EXPECT_EQ(renderer.drawnModels, 0u) << path;
+    }
+    // The empty path is no asset; the unreadable one is listed once.
+    EXPECT_EQ(renderer.missingAssets, (std::vector<std::string>{"model Player/Missing.bmd"}));
+}
+
+TEST_F(ModelPassFake, OpaqueBodyCullsWritesDepthAndCastsItsMeshes) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg", "legs.jpg"}));
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    draw(record);
+    StateAtDraw after;
+    const std::vector<StateAtDraw> list = draws(&after);
+    ASSERT_FALSE(list.empty());
+    for (const StateAtDraw& d : list) {
+        EXPECT_FALSE(d.blend);
+        EXPECT_TRUE(d.cull);
+        EXPECT_TRUE(d.depthWrite);
+    }
+    EXPECT_EQ(totalVertices(list), 2 * kSquareVertices);
+    EXPECT_FALSE(after.blend);
+    EXPECT_FALSE(after.cull);
+    ASSERT_EQ(casters.size(), 1u);
+    EXPECT_EQ(casters[0].meshes.size(), 2u);
+    EXPECT_EQ(renderer.drawnModels, 1u);
+}
+
+TEST_F(ModelPassFake, HalfAlphaBlendsEveryMeshWithoutCullingAndEndsWithBlendingOff) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg", "legs.jpg"}));
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    record.alpha = 0.5f;
+    draw(record);
+    StateAtDraw after;
+    const std::vector<StateAtDraw> list = draws(&after);
+    ASSERT_FALSE(list.empty());
+    for (const StateAtDraw& d : list) {
+        EXPECT_TRUE(d.blend);
+        EXPECT_EQ(d.source, GL_SRC_ALPHA);
+        EXPECT_EQ(d.destination, GL_ONE_MINUS_SRC_ALPHA);
+        EXPECT_FALSE(d.cull);
+    }
+    EXPECT_EQ(totalVertices(list), 2 * kSquareVertices);
+    EXPECT_FALSE(after.blend);
+    EXPECT_TRUE(after.depthWrite);
+}
+
+TEST_F(ModelPassFake, AttachmentOnABoneOutsideTheBodyIsDropped) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}, 40));
+    writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg", "hilt.jpg"}));
+    struct Case {
+        int bone;
+        double vertices;
+        size_t casterMeshes;
+    };
+    const Case cases[] = {{60, kSquareVertices, 1}, {40, kSquareVertices, 1}, {39, 3 * kSquareVertices, 3}};
+    for (const Case& c : cases) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        ModelAttachment sword;
+        sword.modelPath = "Item/Sword.bmd";
+        sword.bone = c.bone;
+        record.attachments = {sword};
+        casters.clear();
+        draw(record);
+        EXPECT_EQ(totalVertices(draws()), c.vertices) << c.bone;
+        ASSERT_EQ(casters.size(), 1u) << c.bone;
+        EXPECT_EQ(casters[0].meshes.size(), c.casterMeshes) << c.bone;
+    }
+}
+
+TEST_F(ModelPassFake, AnAttachmentThatCannotLoadLeavesTheRestDrawn) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}));
+    writeModel("Item/Shield.bmd", twoBoneModel({"shield.jpg"}));
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    ModelAttachment missing, shield;
+    missing.modelPath = "Item/Nothing.bmd";
+    missing.bone = 0;
+    shield.modelPath = "Item/Shield.bmd";
+    shield.bone = 1;
+    record.attachments = {missing, shield};
+    draw(record);
+    EXPECT_EQ(totalVertices(draws()), 2 * kSquareVertices);
+}
+
+TEST_F(ModelPassFake, OutlineShellsAreAtMostTwoAndComeBeforeTheBody) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}));
+    struct Case {
+        int count;
+        size_t shells;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{5, 2}}) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.outlineCount = c.count;
+        record.outlines[0] = {{1.0f, 0.25f, 0.0f}, 1.2f};
+        record.outlines[1] = {{0.0f, 0.5f, 1.0f}, 1.1f};
+        draw(record);
+        const std::vector<StateAtDraw> list = draws();
+        std::vector<std::vector<double>> shellLights;
+        for (const StateAtDraw& d : list) {
+            if (d.blend && d.source == GL_ONE && d.destination == GL_ONE) {
+                EXPECT_FALSE(d.depthWrite);
+                shellLights.push_back(d.light);
+            }
+        }
+        ASSERT_EQ(shellLights.size(), c.shells) << c.count;
+        if (c.shells >= 1) EXPECT_EQ(shellLights[0], (std::vector<double>{1.0, 0.25, 0.0}));
+        if (c.shells == 2) EXPECT_EQ(shellLights[1], (std::vector<double>{0.0, 0.5, 1.0}));
+        // The body itself comes after its shells.
+        ASSERT_FALSE(list.empty());
+        EXPECT_FALSE(list.back().blend) << c.count;
+    }
+}
+
+TEST_F(ModelPassFake, CastsShadowFalseAppendsNoCaster) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}));
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    record.castsShadow = false;
+    draw(record);
+    EXPECT_GT(fake.count("glDrawArrays"), 0);
+    EXPECT_TRUE(casters.empty());
+}
+
+TEST_F(ModelPassFake, ItemMeshRowPicksTheLetterOfTheLevelBand) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}));
+    writeModel("Player/ArmorTest.bmd", twoBoneModel({"plate.jpg", "trim.jpg"}));
+    addItemMeshRow("ArmorTest.bmd", "aahh");
+    for (int level : {11, 10}) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.partPaths = {"Player/ArmorTest.bmd"};
+        PartGlow glow;
+        glow.level = level;
+        record.partGlows = {glow};
+        casters.clear();
+        draw(record);
+        // Mesh 0 additive, mesh 1 dropped: one additive square, and no
+        // caster since additive meshes cast none.
+        const std::vector<StateAtDraw> list = draws();
+        ASSERT_EQ(list.size(), 1u) << level;
+        EXPECT_TRUE(list[0].blend);
+        EXPECT_EQ(list[0].source, GL_ONE);
+        EXPECT_EQ(list[0].destination, GL_ONE);
+        EXPECT_FALSE(list[0].depthWrite);
+        EXPECT_EQ(list[0].vertices, kSquareVertices);
+        EXPECT_TRUE(casters.empty()) << level;
+    }
+}
+
+TEST_F(ModelPassFake, HiddenLetterHidesALayeredMeshOnlyInTheLayeredPath) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg", "cape_H.jpg"}));
+    for (bool layered : {true, false}) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        if (layered) record.brightMeshUv[0] = 0.5f;
+        draw(record);
+        EXPECT_EQ(totalVertices(draws()), (layered ? 1 : 2) * kSquareVertices) << layered;
+    }
+}
+
+TEST_F(ModelPassFake, LayersDrawTheBrightMeshGreyAndAdditiveAndChromeFromTheNormals) {
+    writeModel("Monster/Ghost.bmd", twoBoneModel({"body.jpg", "eyes.jpg"}));
+    ModelDraw record;
+    record.modelPath = "Monster/Ghost.bmd";
+    record.light = {0.5f, 0.25f, 1.0f};
+    record.brightMesh = 1;
+    record.brightMeshLight = 0.75f;
+    draw(record);
+    const double uvMode = fake.uniformLocation(renderer.modelProgram, "uUvMode");
+    std::vector<StateAtDraw> list = draws();
+    ASSERT_EQ(list.size(), 2u);
+    // The plain body first with the model's light, then the bright eyes.
+    EXPECT_FALSE(list[0].blend);
+    EXPECT_EQ(list[0].light, (std::vector<double>{0.5, 0.25, 1.0}));
+    EXPECT_TRUE(list[1].blend);
+    EXPECT_EQ(list[1].source, GL_ONE);
+    EXPECT_EQ(list[1].light, (std::vector<double>{0.75, 0.75, 0.75}));
+    ASSERT_EQ(casters.size(), 1u);
+    EXPECT_EQ(casters[0].meshes.size(), 1u);  // the bright mesh casts none
+
+    // A chrome layer over every mesh: additive, texture coordinates from the
+    // normals (mode 4), drawn in the model's own frame.
+    MeshLayer chrome;
+    chrome.kind = 2;
+    chrome.colour = {0.2f, 0.4f, 0.6f};
+    record.brightMesh = -1;
+    record.meshLayers = {chrome};
+    draw(record);
+    list = draws();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].blend);
+    EXPECT_FALSE(list[0].depthWrite);
+    EXPECT_EQ(list[0].vertices, 2 * kSquareVertices);
+    bool chromeMode = false;
+    for (const GlCall& c : fake.named("glUniform1i")) {
+        if (c.args[0] == uvMode && c.args[1] == 4) chromeMode = true;
+    }
+    EXPECT_TRUE(chromeMode);
+}
+
+TEST_F(ModelPassFake, BatchMergesOpaqueDrawsOfManyModelsByState) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg", "legs.jpg"}));
+    fake.clearCalls();
+    renderer.beginModelBatch();
+    for (int i = 0; i < 10; ++i) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.position = {100.0f * i, 0, 0};
+        renderer.drawModel(record, M4{}, Camera{}, casters);
+    }
+    EXPECT_EQ(fake.count("glDrawArrays"), 0);
+    renderer.endModelBatch();
+    // No texture loads, so every square shares the stand-in texture and one
+    // state: one draw, every square moved to its model's place.
+    const std::vector<StateAtDraw> list = draws();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(totalVertices(list), 20 * kSquareVertices);
+    EXPECT_EQ(casters.size(), 10u);
+    const std::vector<GlCall> uploads = fake.named("glBufferData");
+    ASSERT_FALSE(uploads.empty());
+    const std::vector<uint8_t>& bytes = uploads.back().data;
+    ASSERT_EQ(bytes.size(), 20 * kSquareVertices * sizeof(ModelVertex));
+    ModelVertex last;
+    std::memcpy(&last, bytes.data() + bytes.size() - sizeof(ModelVertex), sizeof last);
+    // The last square of the last model: bone 1, 100 up, 900 along x.
+    EXPECT_FLOAT_EQ(last.z, 100.0f);
+    EXPECT_GE(last.x, 850.0f);
+}
+
+// ---------------------------------------------------------------- caches
+
+TEST_F(ModelPassFake, MissingObjectModelIsAnEmptyRecordListedOnceAndNeverReadAgain) {
+    useMapOne();
+    Renderer::GpuModel& first = renderer.objectModel(4);
+    EXPECT_TRUE(first.meshes.empty());
+    EXPECT_EQ(first.hasMeshes, 0);
+    EXPECT_EQ(renderer.missingAssets, (std::vector<std::string>{"model Object2/Object05.bmd"}));
+    EXPECT_EQ(renderer.modelsMissing, 1u);
+    // The file appearing later changes nothing: the failure is kept.
+    writeModel("Object2/Object05.bmd", twoBoneModel({"rock.jpg"}));
+    Renderer::GpuModel& again = renderer.objectModel(4);
+    EXPECT_EQ(&again, &first);
+    EXPECT_TRUE(again.meshes.empty());
+    EXPECT_EQ(renderer.modelsMissing, 1u);
+    EXPECT_EQ(renderer.missingAssets.size(), 1u);
+    renderer.world = nullptr;
+}
+
+TEST_F(ModelPassFake, ThirteenthMissingModelIsCountedNotListed) {
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(renderer.bmdModel("Item/None" + std::to_string(i) + ".bmd"), nullptr);
+    EXPECT_EQ(renderer.modelsMissing, 13u);
+    EXPECT_EQ(renderer.missingAssets.size(), 12u);
+    EXPECT_EQ(renderer.missingAssets.back(), "model Item/None11.bmd");
+}
+
+TEST_F(ModelPassFake, ModelCacheKeys) {
+    writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg", "hilt.jpg"}));
+    writeModel("Item/Staff.bmd", twoBoneModel({"wood.jpg", "gem.jpg"}));
+    addItemMeshRow("Staff.bmd", "nnnh");
+    Renderer::GpuModel& plain = renderer.gpuModel("Item/Sword.bmd", "", -1, 0);
+    Renderer::GpuModel& bright = renderer.gpuModel("Item/Sword.bmd", "", 0, 0);
+    EXPECT_NE(&plain, &bright);
+    EXPECT_EQ(&renderer.gpuModel("Item/Sword.bmd", "", -1, 12), &plain);  // no mesh row: one band
+    EXPECT_NE(&renderer.gpuModel("Item/Staff.bmd", "", -1, 12), &renderer.gpuModel("Item/Staff.bmd", "", -1, 0));
+    renderer.gpuModel("Item/Sword.bmd", "Texture", -2, 3);
+    std::vector<std::string> keys;
+    for (const auto& [key, model] : renderer.gpuModels) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Item/Staff.bmd", "Item/Staff.bmd+11", "Item/Sword.bmd",
+                                              "Item/Sword.bmd#0", "Item/Sword.bmd|Texture#-2"}));
+    // Mesh 0 of the bright-mesh key is bright, the staff's gem hides from +11.
+    ASSERT_EQ(bright.meshes.size(), 2u);
+    EXPECT_EQ(bright.meshes[0].bright, 1);
+    EXPECT_EQ(bright.meshes[1].bright, 0);
+    EXPECT_EQ(renderer.gpuModel("Item/Staff.bmd", "", -1, 12).meshes.size(), 1u);
+    EXPECT_EQ(plain.meshes[0].vertexCount, static_cast<int32_t>(kSquareVertices));
+    ovira::test::expectNear(plain.meshes[0].boundsMin, {-50, -50, 0});
+    ovira::test::expectNear(plain.meshes[1].boundsMax, {50, 50, 100});
+}
+
+TEST_F(ModelPassFake, CachedModelsFreeTheirGlObjectsWhenDropped) {
+    writeModel("Object2/Object05.bmd", twoBoneModel({"rock.jpg", "moss.jpg"}));
+    writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg"}));
+    ovira::data::World world;
+    world.map = 1;
+    world.dir = "World2";
+    auto fillCaches = [&] {
+        ASSERT_FALSE(renderer.setWorld(*assets, world));  // no terrain: refused, but set
+        EXPECT_EQ(renderer.objectModel(4).meshes.size(), 2u);
+        EXPECT_EQ(renderer.gpuModel("Item/Sword.bmd", "", -1, 0).meshes.size(), 1u);
+    };
+    fillCaches();
+    const size_t tracked = trackedCount();
+    for (int round = 0; round < 3; ++round) {
+        renderer.dropGpuModels();
+        fillCaches();
+        EXPECT_EQ(trackedCount(), tracked) << round;
+    }
+    EXPECT_GE(fake.count("glDeleteBuffers"), 9);
+    renderer.world = nullptr;
+}
+
+TEST_F(ModelPassFake, AnimatedObjectReskinsOnlyWhenItsFrameChanges) {
+    // Four keys; the root walks 10 along x a key.
+    ovira::data::BmdModel walker = twoBoneModel({"rock.jpg"}, 1);
+    walker.actions[0].keyCount = 4;
+    walker.bones[0].keys = {0, 0, 0, 10, 0, 0, 20, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    writeModel("Object2/Object05.bmd", walker);
+    writeModel("Object2/Object06.bmd", twoBoneModel({"rock_H.jpg"}));
+    useMapOne();
+    Renderer::GpuModel& model = renderer.objectModel(4);
+    ASSERT_EQ(model.meshes.size(), 1u);
+    ASSERT_NE(model.animatedModel, nullptr);
+    EXPECT_EQ(renderer.modelsLoaded, 1u);
+    EXPECT_EQ(renderer.objectTriangles, kSquareVertices / 3);
+
+    struct Step {
+        float time;
+        bool uploads;
+        float firstX;  // x of the first vertex uploaded
+    };
+    // Frames advance by time x 25 x 0.16: 0.5 s is key 2, 1 s wraps to key 0.
+    const Step steps[] = {{0.0f, true, -50}, {0.0f, false, 0}, {0.5f, true, -30}, {1.0f, true, -50}};
+    for (const Step& step : steps) {
+        fake.clearCalls();
+        renderer.frameTime = step.time;
+        renderer.reposeObject(model);
+        const std::vector<GlCall> uploads = fake.named("glBufferData");
+        ASSERT_EQ(uploads.size(), step.uploads ? 1u : 0u) << step.time;
+        if (!step.uploads) continue;
+        ModelVertex first;
+        std::memcpy(&first, uploads[0].data.data(), sizeof first);
+        EXPECT_FLOAT_EQ(first.x, step.firstX) << step.time;
+    }
+
+    // A mesh hidden by its texture letters is not uploaded, yet the model
+    // counts as having meshes.
+    Renderer::GpuModel& hidden = renderer.objectModel(5);
+    EXPECT_TRUE(hidden.meshes.empty());
+    EXPECT_EQ(hidden.hasMeshes, 1);
+    EXPECT_EQ(hidden.animatedModel, nullptr);
+    renderer.world = nullptr;
+}
+
+TEST(ClothInstance, SameSetupComparesEveryFieldAndSphere) {
+    ClothInstance a;
+    a.texture = "Player/Robe.tga";
+    a.spheres = {{-10, -10, 20, 27, 17}};
+    ClothInstance b = a;
+    EXPECT_TRUE(a.sameSetup(b));
+    b.spheres[0].bone = 18;
+    EXPECT_FALSE(a.sameSetup(b));
+    b = a;
+    b.uvOffset[1] = 0.5f;
+    EXPECT_FALSE(a.sameSetup(b));
+    b = a;
+    b.glowMax = std::nanf("");
+    EXPECT_FALSE(b.sameSetup(b));  // a NaN never equals itself
+    b = a;
+    b.spheres.push_back({});
+    EXPECT_FALSE(a.sameSetup(b));
+}
+
+TEST(ModelMatrix, PositionAnglesScaleAndParent) {
+    ModelDraw record;
+    record.position = {10, 20, 30};
+    record.rotZ = 90;
+    record.scale = 2;
+    // (1, 0, 0) doubled, turned a quarter about z, moved.
+    ovira::test::expectNear(transformPoint(modelMatrix(record), {1, 0, 0}), {10, 22, 30});
+    record.rotZ = 0;
+    record.rotX = 90;
+    ovira::test::expectNear(transformPoint(modelMatrix(record), {0, 1, 0}), {10, 20, 32});
+    record.hasParent = true;
+    record.parentMatrix = translation({0, 0, 1000});
+    ovira::test::expectNear(transformPoint(modelMatrix(record), {0, 1, 0}), {10, 20, 1032});
+}
+
+}  // namespace

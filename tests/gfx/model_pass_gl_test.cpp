@@ -1,0 +1,93 @@
+// The model pass on a real OpenGL context (SDL's offscreen driver, Mesa's
+// software rasteriser): a synthetic two-bone model drawn through a model
+// draw shows where the camera projects it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "data/raizes_dados.h"
+#include "gfx/render/renderer.h"
+#include "support/escritor_bmd.h"
+#include "support/gl_context.h"
+#include "support/modelo_teste.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::GlContext;
+
+constexpr int kModelFrameSide = 64;
+
+struct ModelPassGl : ::testing::Test {
+    GlContext context{4, 3, kModelFrameSide, kModelFrameSide};
+    Renderer renderer;
+    ovira::test::TempDir root;
+    std::unique_ptr<Assets> assets;
+
+    void SetUp() override {
+        ASSERT_TRUE(context.ok()) << context.error();
+        RendererOptions options;
+        options.width = kModelFrameSide;
+        options.height = kModelFrameSide;
+        options.planarShadows = false;
+        std::string error;
+        ASSERT_TRUE(renderer.init(&GlContext::getProc, options, &error)) << error;
+        root.write("Player/Body.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg"})));
+        assets = std::make_unique<Assets>(root.path().string(), nullptr);
+        renderer.setAssets(assets.get());
+    }
+
+    // Pixel (column, row from the top) where the camera puts a world point.
+    static std::pair<int, int> projected(const Camera& camera, V3 p) {
+        const M4 vp = multiply(perspective(camera.fov, 1.0f, camera.nearPlane, camera.farPlane), camera.viewMatrix());
+        const float x = vp[0] * p.x + vp[4] * p.y + vp[8] * p.z + vp[12];
+        const float y = vp[1] * p.x + vp[5] * p.y + vp[9] * p.z + vp[13];
+        const float w = vp[3] * p.x + vp[7] * p.y + vp[11] * p.z + vp[15];
+        return {static_cast<int>((x / w + 1) / 2 * kModelFrameSide),
+                static_cast<int>((1 - y / w) / 2 * kModelFrameSide)};
+    }
+
+    static const uint8_t* pixel(const std::vector<uint8_t>& frame, std::pair<int, int> at) {
+        return &frame[(static_cast<size_t>(at.second) * kModelFrameSide + static_cast<size_t>(at.first)) * 4];
+    }
+};
+
+TEST_F(ModelPassGl, ModelAppearsAtItsProjectedPositionAndCastsAShadow) {
+    const Camera camera;
+    V3 forward, right, up;
+    camera.axes(forward, right, up);
+    struct Case {
+        V3 position;
+    };
+    const Case cases[] = {{camera.target}, {camera.target + right * 250.0f}};
+    for (const Case& c : cases) {
+        SceneFrame scene;
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.position = c.position;
+        scene.models = {record};
+        renderer.renderScene(camera, scene);
+        std::vector<uint8_t> frame;
+        ASSERT_TRUE(renderer.readFrame(frame));
+        const auto at = projected(camera, c.position);
+        ASSERT_GE(at.first, 0);
+        ASSERT_LT(at.first, kModelFrameSide);
+        // The stand-in texture (200 grey), fully lit from above.
+        const uint8_t* p = pixel(frame, at);
+        EXPECT_EQ(p[0], 200) << at.first << "," << at.second;
+        EXPECT_EQ(p[1], 200);
+        EXPECT_EQ(p[2], 200);
+        // The corners of the frame stay clear.
+        EXPECT_EQ(pixel(frame, {0, 0})[0], 0);
+        ASSERT_EQ(renderer.shadowCasters.size(), 1u);
+        EXPECT_EQ(renderer.shadowCasters[0].meshes.size(), 1u);
+        EXPECT_EQ(renderer.drawnModels, 1u);
+    }
+    // The side case left the centre of the view clear.
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(renderer.readFrame(frame));
+    EXPECT_EQ(pixel(frame, {kModelFrameSide / 2, kModelFrameSide / 2})[0], 0);
+}
+
+}  // namespace
