@@ -302,16 +302,24 @@ TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
 TEST(TelaAtualizacao, QuittingCancelsTheRun) {
     TelaHeadless t;
     t.opcoes.shotsDir.clear();
-    t.c.publicar({{"Data/a", ovira::test::bytesDeTeste(400000, 9)}}, "1", 1);
+    const std::string conteudo = ovira::test::bytesDeTeste(400000, 9);
+    t.c.publicar({{"Data/a", conteudo}}, "1", 1);
+    const std::string objeto = ovira::test::caminhoDoObjeto(conteudo);
     t.c.rede.tamanhoDoPedaco = 1000;
     // The window is closed while the file comes in slowly.
     std::atomic<bool> fechou{false};
-    t.c.rede.aoEntregar = [&](const std::string&, uint64_t) {
+    t.c.rede.aoEntregar = [&](const std::string& url, uint64_t) {
+        if (url.find(objeto) == std::string::npos) return;  // the manifest
         if (!fechou.exchange(true)) {
             SDL_Event ev{};
             ev.type = SDL_QUIT;
             SDL_PushEvent(&ev);
         }
+        // Hold the transfer until the window has taken the quit: on a loaded
+        // machine the whole file could otherwise arrive before the window
+        // looks at its events, and the run would end as a success.
+        for (int i = 0; i < 10000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
     const ovira::client::UpdaterOutcome r = t.rodar();
