@@ -270,6 +270,36 @@ uint32_t alphaByte(float alpha) {
     return static_cast<uint32_t>(clamped * 255.0f + 0.5f) << 24;
 }
 
+bool chatWindowAction(ChatAction action, const ChatWindowState& state, uint32_t openWindows) {
+    ChatView& view = state.view;
+    switch (action) {
+        case ChatAction::ToggleNormal:
+            view.showNormal = !view.showNormal;
+            // The visible count changed: the scroll clamps to it.
+            state.log.scrollBy(view, 0);
+            return true;
+        case ChatAction::ToggleInput:
+            view.inputToggle = !view.inputToggle;
+            return true;
+        case ChatAction::CycleSize:
+            view.cycleSize();
+            state.log.place(view, openWindows);
+            return true;
+        case ChatAction::NextTransparency:
+            state.transparency = nextChatTransparency(state.transparency);
+            return true;
+        case ChatAction::PageBack:
+            state.log.scrollBy(view, -view.lines);
+            return false;
+        case ChatAction::PageForward:
+            state.log.scrollBy(view, view.lines);
+            return false;
+        case ChatAction::WhisperBack: return state.whisperSlots.step(state.whisperName, -1);
+        case ChatAction::WhisperForward: return state.whisperSlots.step(state.whisperName, 1);
+    }
+    return false;
+}
+
 bool WhisperSlots::step(std::string& current, int32_t direction) {
     if (direction == 0 || (direction < 0 && index == 0) || (direction > 0 && index == kSlots - 1)) return false;
     names[size_t(index)] = clipNameBytes(current);

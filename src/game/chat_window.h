@@ -66,4 +66,33 @@ struct WhisperSlots {
     bool step(std::string& current, int32_t direction);
 };
 
+// What the chat window's keys and small buttons do: F2 and button 1 switch
+// normal chat, F3 and the input bar's toggle the indicator, F4 and button 2
+// the size, button 3 the transparency; Page Up and Page Down turn a page;
+// the Up and Down keys step the whisper names.
+enum class ChatAction {
+    ToggleNormal,
+    ToggleInput,
+    CycleSize,
+    NextTransparency,
+    PageBack,
+    PageForward,
+    WhisperBack,
+    WhisperForward,
+};
+
+// The chat window's state one action changes.
+struct ChatWindowState {
+    ChatLog& log;
+    ChatView& view;
+    float& transparency;
+    WhisperSlots& whisperSlots;
+    std::string& whisperName;  // the input bar's whisper name
+};
+
+// Applies an action; true when the window's click sound should play.
+// openWindows is the interface's open-window mask, where a new size places
+// the log again.
+bool chatWindowAction(ChatAction action, const ChatWindowState& state, uint32_t openWindows);
+
 }  // namespace ovira::client

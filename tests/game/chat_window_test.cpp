@@ -4,6 +4,7 @@
 // colours, the transparency steps and the whisper-name slots.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,52 @@ TEST(WhisperSlots, StepKeepsTheCurrentNameAndShowsTheNeighbour) {
     EXPECT_FALSE(slots.step(current, 1));
     EXPECT_EQ(current, "Bruno");
     EXPECT_EQ(slots.index, 4);
+}
+
+TEST(ChatWindowAction, KeysAndSmallButtons) {
+    using client::ChatAction;
+    struct Window {
+        ChatLog log = chatLogOf(20);
+        ChatView view = dockedView(6);
+        float transparency = 0.4f;
+        client::WhisperSlots slots;
+        std::string whisperName = "Ana";
+    };
+    struct Case {
+        ChatAction action;
+        bool sound;
+        std::function<void(const Window&)> check;
+    };
+    const Case cases[] = {
+        {ChatAction::ToggleNormal, true,
+         [](const Window& w) {
+             EXPECT_FALSE(w.view.showNormal);
+             EXPECT_EQ(w.log.scroll, 0);  // nothing left to scroll back to
+         }},
+        {ChatAction::ToggleInput, true, [](const Window& w) { EXPECT_FALSE(w.view.inputToggle); }},
+        {ChatAction::CycleSize, true,
+         [](const Window& w) {
+             EXPECT_EQ(w.view.lines, 30);
+             EXPECT_EQ(w.log.x, 0);  // placed again beside the inventory and trade
+         }},
+        {ChatAction::NextTransparency, true, [](const Window& w) { EXPECT_NEAR(w.transparency, 0.6f, 1e-5f); }},
+        {ChatAction::PageBack, false, [](const Window& w) { EXPECT_EQ(w.log.scroll, 9); }},
+        {ChatAction::PageForward, false, [](const Window& w) { EXPECT_EQ(w.log.scroll, 0); }},
+        {ChatAction::WhisperBack, false, [](const Window& w) { EXPECT_EQ(w.whisperName, "Ana"); }},
+        {ChatAction::WhisperForward, true,
+         [](const Window& w) {
+             EXPECT_EQ(w.slots.names[0], "Ana");
+             EXPECT_EQ(w.whisperName, "");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.action));
+        Window w;
+        w.log.scroll = 3;
+        const client::ChatWindowState state{w.log, w.view, w.transparency, w.slots, w.whisperName};
+        EXPECT_EQ(client::chatWindowAction(c.action, state, 0x4000020u), c.sound);
+        c.check(w);
+    }
 }
 
 }  // namespace
