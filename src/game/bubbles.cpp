@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/chat_log.h"
+#include "game/cores.h"
 
 namespace ovira::client::bubble {
 
@@ -152,3 +153,136 @@ GuildLines guildTitleLines(int32_t guildIndex, const std::string& allianceName, 
 }
 
 }  // namespace ovira::client::bubble
+
+namespace ovira::client {
+
+namespace {
+
+// Every bubble keeps room for five lines; a shop title adds a sixth.
+constexpr int32_t kBubbleLines = 5;
+// The name is drawn with a small margin.
+constexpr int32_t kNameMargin = 3;
+// A bubble's top sits this far above the head point.
+constexpr int32_t kBubbleAboveHead = 36;
+// Speech fades to half during its line's last steps.
+constexpr int32_t kSpeechFadeSteps = 10;
+
+constexpr uint32_t kBubbleWhite = rgbaWord(255, 255, 255, 255);
+constexpr uint32_t kBubbleBlack = rgbaWord(0, 0, 0, 255);
+constexpr uint32_t kGuildText = rgbaWord(200, 255, 0, 255);
+
+struct GuildColours {
+    uint32_t text;
+    uint32_t background;
+};
+
+GuildColours guildColours(const BubbleStyle& style) {
+    if (style.isHero) return {kGuildText, rgbaWord(60, 100, 0, 150)};
+    if (style.sameGuild) return {kGuildText, rgbaWord(20, 50, 80, 150)};
+    switch (style.relation) {
+        case 0: return {rgbaWord(230, 230, 255, 255), rgbaWord(10, 30, 50, 150)};
+        case 2:
+        case 8: return {rgbaWord(255, 30, 0, 255), rgbaWord(0, 0, 0, 150)};
+        default: return {kGuildText, rgbaWord(20, 50, 80, 150)};
+    }
+}
+
+uint32_t speechBackground(int32_t relationColour) {
+    switch (relationColour) {
+        case 0: return rgbaWord(10, 30, 50, 150);
+        case 1: return rgbaWord(30, 50, 0, 150);
+        default: return rgbaWord(50, 0, 0, 150);
+    }
+}
+
+uint32_t speechColour(int32_t timer) {
+    return timer >= kSpeechFadeSteps ? rgbaWord(230, 220, 200, 255) : rgbaWord(230, 220, 200, 128);
+}
+
+}  // namespace
+
+void BubbleSlot::measure(const PixelMeasure& textWidth, int32_t lineHeight, int32_t prefixWidth) {
+    auto widthOf = [&](const std::string& text) { return textWidth ? textWidth(text) : 0; };
+    int32_t w = std::max({widthOf(name) + kNameMargin, widthOf(guildLine1), widthOf(guildLine2)});
+    if (lowerTimer > 0 || upperTimer > 0) {
+        w = std::max(w, widthOf(lowerText));
+        if (upperTimer > 0) w = std::max(w, widthOf(upperText));
+    }
+    width = w;
+    height = kBubbleLines * lineHeight;
+    if (!shopTitle.empty()) {
+        width = std::max(width, prefixWidth + widthOf(shopTitle));
+        height += lineHeight;
+    }
+}
+
+void BubbleSlot::placeAt(int32_t px, int32_t py, int32_t windowWidth) {
+    y = py - kBubbleAboveHead;
+    x = px - bubbleLayoutWidth(width, windowWidth) / 2;
+}
+
+void BubbleSlot::clampTo(int32_t windowWidth, int32_t windowHeight) {
+    const int32_t w = bubbleLayoutWidth(width, windowWidth);
+    const int32_t h = bubbleLayoutHeight(height, windowHeight);
+    if (x < 0) x = 0;
+    if (x >= 640 - w) x = 640 - w;
+    if (y < 0) y = 0;
+    if (y >= 480 - h) y = 480 - h;
+}
+
+bool BubbleSlot::contains(int32_t mx, int32_t my, int32_t windowWidth, int32_t windowHeight) const {
+    return mx >= x && mx < x + bubbleLayoutWidth(width, windowWidth) && my >= y &&
+           my < y + bubbleLayoutHeight(height, windowHeight);
+}
+
+namespace bubble {
+
+void resolveOverlaps(BubbleSlots& slots, int32_t windowWidth, int32_t windowHeight) {
+    for (size_t i = 0; i < slots.size(); ++i) {
+        BubbleSlot& a = slots[i];
+        if (!a.visible()) continue;
+        const int32_t wa = bubbleLayoutWidth(a.width, windowWidth);
+        const int32_t ha = bubbleLayoutHeight(a.height, windowHeight);
+        for (size_t j = 0; j < slots.size(); ++j) {
+            const BubbleSlot& b = slots[j];
+            if (j == i || !b.visible()) continue;
+            const int32_t wb = bubbleLayoutWidth(b.width, windowWidth);
+            const int32_t hb = bubbleLayoutHeight(b.height, windowHeight);
+            if (b.x < a.x + wa && a.x < b.x + wb && b.y < a.y + ha && a.y < b.y + hb)
+                a.y = a.y < b.y + hb / 2 ? b.y - ha : b.y + hb;
+        }
+    }
+}
+
+std::vector<BubbleLine> lines(const BubbleSlot& slot, const BubbleStyle& style, int32_t lineHeight,
+                              uint32_t nameColour) {
+    std::vector<BubbleLine> out;
+    int32_t offset = 0;
+    if (!slot.shopTitle.empty()) {
+        out.push_back({0, slot.shopTitle, kBubbleWhite, kBubbleBlack, -2 * lineHeight});
+        offset = -lineHeight;
+    }
+    GuildColours guild = guildColours(style);
+    if (!style.isHero && style.swap) std::swap(nameColour, guild.background);
+    if (!slot.guildLine1.empty()) {
+        out.push_back({1, slot.guildLine1, guild.text, guild.background, offset});
+        offset += lineHeight;
+    }
+    if (!slot.guildLine2.empty()) {
+        out.push_back({2, slot.guildLine2, guild.text, guild.background, offset});
+        offset += lineHeight;
+    }
+    out.push_back({3, slot.name, nameColour, guild.background, offset});
+    offset += lineHeight;
+    const uint32_t speech = speechBackground(slot.relationColour);
+    if (slot.upperTimer > 0) {
+        out.push_back({4, slot.upperText, speechColour(slot.upperTimer), speech, offset});
+        out.push_back({4, slot.lowerText, speechColour(slot.lowerTimer), speech, offset + lineHeight});
+    } else if (slot.lowerTimer > 0) {
+        out.push_back({4, slot.lowerText, speechColour(slot.lowerTimer), speech, offset});
+    }
+    return out;
+}
+
+}  // namespace bubble
+}  // namespace ovira::client

@@ -1,8 +1,9 @@
 // The bubbles over the heads of players, monsters and NPCs: the 100 slots
 // of the game object, the rules that fill them (received chat, NPC
 // chatter), the guild lines, the split of long texts into two lines, the
-// per-step countdown and the height above a model at which a bubble sits.
-// Where a bubble goes on the screen and how it is drawn is the interface's.
+// per-step countdown and the height above a model at which a bubble sits;
+// and their layout on the screen: size, place, overlaps, the screen's
+// edges, the mouse test and the coloured lines the interface draws.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,18 @@
 namespace ovira::client {
 
 inline constexpr size_t kSpeechBubbles = 100;
+
+// The width of a text in screen pixels.
+using PixelMeasure = std::function<int32_t(const std::string&)>;
+
+// Bubble sizes are screen pixels, places 640x480 layout units; a window
+// side below 1 counts as 1.
+inline int32_t bubbleLayoutWidth(int32_t pixels, int32_t windowWidth) {
+    return static_cast<int32_t>(int64_t{pixels} * 640 / (windowWidth < 1 ? 1 : windowWidth));
+}
+inline int32_t bubbleLayoutHeight(int32_t pixels, int32_t windowHeight) {
+    return static_cast<int32_t>(int64_t{pixels} * 480 / (windowHeight < 1 ? 1 : windowHeight));
+}
 
 struct BubbleSlot {
     std::string name;
@@ -30,6 +43,36 @@ struct BubbleSlot {
     int32_t width = 0, height = 0;  // screen pixels
 
     bool visible() const { return nameTimer > 0 || lowerTimer > 0; }
+
+    // ---- layout, every frame
+    // Sets width and height from the texts: lineHeight is the font's,
+    // prefixWidth that of the mark drawn before a shop title.
+    void measure(const PixelMeasure& textWidth, int32_t lineHeight, int32_t prefixWidth);
+    // Centres the bubble above the head point (layout units).
+    void placeAt(int32_t px, int32_t py, int32_t windowWidth);
+    // Keeps the bubble inside the 640x480 layout.
+    void clampTo(int32_t windowWidth, int32_t windowHeight);
+    // Whether the point (layout units) lies on the bubble.
+    bool contains(int32_t mx, int32_t my, int32_t windowWidth, int32_t windowHeight) const;
+};
+
+// One line of a bubble to draw.
+struct BubbleLine {
+    int32_t kind = 0;  // 0 shop title, 1 guild line 1, 2 guild line 2, 3 name, 4 speech
+    std::string text;
+    uint32_t colour = 0;
+    uint32_t background = 0;
+    int32_t yOffset = 0;  // pixels from the bubble's y
+
+    friend bool operator==(const BubbleLine&, const BubbleLine&) = default;
+};
+
+// How the interface wants one slot dressed.
+struct BubbleStyle {
+    bool isHero = false;
+    bool sameGuild = false;  // the actor is in the hero's guild
+    int32_t relation = 0;    // the actor's guild relation byte
+    bool swap = false;       // name colour and guild background exchanged (a hovered bubble blinks)
 };
 
 using BubbleSlots = std::vector<BubbleSlot>;
@@ -81,6 +124,16 @@ void tick(BubbleSlots& slots, const std::function<bool(uint32_t actorId)>& shown
 // The alliance line and the guild line with the rank title.
 GuildLines guildTitleLines(int32_t guildIndex, const std::string& allianceName, const std::string& guildName,
                            uint8_t rank, uint8_t relation, uint8_t colour, const TextTableLookup& lookup);
+
+// Moves each visible bubble off the visible ones it covers: above one
+// whose middle lies below its top, else below it. Each slot moves only in
+// its own pass, against the others' places of that moment.
+void resolveOverlaps(BubbleSlots& slots, int32_t windowWidth, int32_t windowHeight);
+
+// The lines of a bubble, top to bottom; nameColour is the colour of the
+// slot's colourKind.
+std::vector<BubbleLine> lines(const BubbleSlot& slot, const BubbleStyle& style, int32_t lineHeight,
+                              uint32_t nameColour);
 
 }  // namespace bubble
 }  // namespace ovira::client

@@ -92,6 +92,10 @@ void ChatLog::add(const ChatView& view, const std::string& name, const std::stri
     // Scrolled back, the view keeps showing the same lines: one step per
     // message, however many rows it took.
     if (scroll != 0 && pushed > 0 && chatEntryVisible(view, kind)) ++scroll;
+    clampScroll(view);
+}
+
+void ChatLog::clampScroll(const ChatView& view) {
     const int32_t visible = visibleCount(view);
     if (visible >= view.lines && visible - scroll < view.lines) scroll = visible - view.lines;
 }
@@ -118,6 +122,143 @@ bool ChatLog::hasRecent(const std::string& text, int32_t n) const {
         if (std::string_view(e.text).substr(0, kRecentCompareBytes) == wanted || e.age != 0) return true;
     }
     return false;
+}
+
+std::vector<ChatRow> ChatLog::rows(const ChatView& view) const {
+    std::vector<ChatRow> out;
+    const int32_t size = static_cast<int32_t>(entries.size());
+    int32_t i = 0;
+    if (scroll > 0) {
+        // Scrolled back: start after the scroll-th visible entry (nothing
+        // when there are fewer).
+        i = size;
+        int32_t counted = 0;
+        for (int32_t k = 0; k < size; ++k) {
+            if (chatEntryVisible(view, entries[size_t(k)].kind) && ++counted == scroll) {
+                i = k + 1;
+                break;
+            }
+        }
+    }
+    for (int32_t n = 0; n < view.lines && i < size; ++i) {
+        const ChatEntry& e = entries[size_t(i)];
+        // At the left edge the window's top row lies under the inventory's
+        // neighbour: it stays empty.
+        if (view.docked && x == 0 && n + 1 >= view.lines) {
+            ++n;
+            continue;
+        }
+        if (!view.showNormal && e.kind == kLineNormal) continue;
+        if (view.docked) {
+            if (e.kind == kLineInfo || e.kind == kLineRefusal) continue;
+            out.push_back({i, n});
+        } else if (e.age <= 0 || scroll != 0) {
+            out.push_back({i, n});
+        } else if (n + e.age < view.lines) {
+            // Silence periods show as empty rows above the newer lines.
+            out.push_back({i, n + e.age});
+        } else {
+            break;
+        }
+        ++n;
+    }
+    return out;
+}
+
+void ChatLog::scrollBy(const ChatView& view, int32_t n) {
+    if (static_cast<int64_t>(entries.size()) < view.lines) return;
+    // A floating page is six rows, and the silence periods take rows of
+    // their own: the page back from the bottom counts the entries whose rows,
+    // gaps included, fill six.
+    constexpr int32_t kFloatingPage = 6;
+    int64_t next;
+    if (view.docked || scroll != 0 || n != -kFloatingPage) {
+        next = int64_t{scroll} - n;
+    } else {
+        int64_t s = 1, sum = 0, highestAge = 0;
+        for (const ChatEntry& e : entries) {
+            sum += e.age - highestAge + 1;
+            if (sum == kFloatingPage) break;
+            if (sum > kFloatingPage) {
+                --s;
+                break;
+            }
+            highestAge = std::max<int64_t>(highestAge, e.age);
+            ++s;
+        }
+        next = s;
+    }
+    // With more hidden entries than rows the upper limit can lie below 0:
+    // scroll is never negative.
+    next = std::min<int64_t>(next, int64_t{visibleCount(view)} - view.lines);
+    scroll = static_cast<int32_t>(std::max<int64_t>(next, 0));
+}
+
+void ChatLog::place(const ChatView& view, uint32_t openWindows) {
+    if (!view.docked) {
+        x = -10;
+        bottom = 81;
+        return;
+    }
+    bottom = 420;
+    const bool besideInventory =
+        (openWindows & kChatLeftInventoryBit) != 0 && (openWindows & kChatLeftCompanionBits) != 0;
+    x = besideInventory ? 0 : 186;
+}
+
+void ChatLog::resizeTo(ChatView& view, int32_t y) {
+    const int64_t steps = (int64_t{bottom} - y + 5) / 40;
+    if (steps >= 11) view.lines = kChatLinesMax;
+    else if (steps >= 1) view.lines = static_cast<int32_t>(3 * steps);
+    else view.lines = kChatLinesMin;
+    clampScroll(view);
+}
+
+ScrollBar ChatLog::scrollBar(const ChatView& view) const {
+    // The thumb never shrinks below two units; a thumb that small leaves
+    // its two units out of the travel.
+    constexpr float kThumbMin = 2.0f;
+    const int32_t lines = view.lines;
+    const int32_t count = visibleCount(view);
+    ScrollBar bar;
+    bar.bottom = float(bottom - 17);
+    bar.top = float(bottom - (lines / 3) * 40 + 11);
+    const float track = bar.bottom - bar.top;
+    float position = 0;
+    if (count > 0) {
+        bar.thumbLength = std::min(float(lines) / float(count), 1.0f) * track;
+        position = float(scroll) / float(count);
+    } else {
+        bar.thumbLength = track;
+    }
+    bar.thumbLength = std::max(bar.thumbLength, kThumbMin);
+    bar.thumbTop = bar.bottom - (track - (bar.thumbLength == kThumbMin ? kThumbMin : 0.0f)) * position - bar.thumbLength;
+    bar.fits = count < lines;
+    return bar;
+}
+
+void ChatView::cycleSize() {
+    if (lines == 3) {
+        lines = 6;
+    } else if (lines > 3 && lines < kChatLinesMax && lines % 3 == 0) {
+        if (docked) {
+            lines = kChatLinesMax;
+        } else {
+            docked = true;
+            lines = 3;
+        }
+    } else if (lines == kChatLinesMax) {
+        docked = false;
+        lines = 6;
+    } else if (lines > kChatLinesMax) {
+        docked = true;
+        lines = 6;
+    }
+}
+
+int32_t fitChatLines(int32_t lines, int32_t pixels) {
+    while (lines > kChatLinesMin && chatWindowHeight(lines) > pixels) lines -= 3;
+    return lines;
 }
 
 void SystemLog::add(const std::string& name, const std::string& text, int32_t kind, const TextMeasure& measure) {

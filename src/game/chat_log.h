@@ -56,6 +56,12 @@ struct ChatColours {
 // their own (6, 8 and above, negative) take the given pair.
 ChatColours chatLineColors(int32_t kind, ChatColours defaults);
 
+// Rows of the docked window: 3 to 30 in steps of 3.
+inline constexpr int32_t kChatLinesMin = 3;
+inline constexpr int32_t kChatLinesMax = 30;
+// A row of text is 13 units high.
+inline constexpr int32_t kChatRowHeight = 13;
+
 // The chat window's settings.
 struct ChatView {
     int32_t lines = 6;  // rows of the docked window: a multiple of 3 from 3 to 30
@@ -64,7 +70,38 @@ struct ChatView {
     bool docked = true;
     bool showNormal = true;   // while false, normal chat is neither stored nor drawn
     bool inputToggle = true;  // only the input bar's indicator reads it
+
+    // The size button and key: 6, 9 .. 27 docked jump to 30, 30 docked
+    // floats with 6 rows, floating comes back docked with 3, 3 grows to 6.
+    void cycleSize();
 };
+
+// Height of the docked window of that many rows, in 640x480 units.
+constexpr int32_t chatWindowHeight(int32_t lines) { return (lines / 3) * 40 + 10; }
+
+// The largest allowed row count not above lines whose window fits in the
+// pixels; never below 3, even when 3 rows do not fit.
+int32_t fitChatLines(int32_t lines, int32_t pixels);
+
+// One entry to draw and its row, row 0 the lowest.
+struct ChatRow {
+    int32_t entry = 0;  // index into the log's entries
+    int32_t row = 0;
+
+    friend bool operator==(const ChatRow&, const ChatRow&) = default;
+};
+
+// The scroll bar of the docked window, 640x480 units.
+struct ScrollBar {
+    float top = 0, bottom = 0;  // the track's ends
+    float thumbTop = 0, thumbLength = 0;
+    bool fits = false;  // every visible entry fits: no scrolling possible
+};
+
+// Open-window bits that move the docked chat to the left edge: the
+// inventory together with any window that opens beside it.
+inline constexpr uint32_t kChatLeftInventoryBit = 0x4000000;
+inline constexpr uint32_t kChatLeftCompanionBits = 0x2011160;
 
 // The chat window's store.
 struct ChatLog {
@@ -89,6 +126,56 @@ struct ChatLog {
     // Whether one of the newest n entries holds the text (both cut to 16
     // bytes) or a silence period came between: a notice need not repeat.
     bool hasRecent(const std::string& text, int32_t n) const;
+
+    // ---- rows, scrolling and placement
+    // The entries to draw, each with its row.
+    std::vector<ChatRow> rows(const ChatView& view) const;
+    // Moves the view by n visible entries: positive towards the newest,
+    // negative back. One page back from the bottom of the floating view
+    // counts the empty rows of the silence periods too.
+    void scrollBy(const ChatView& view, int32_t n);
+    // Sets x and bottom for the view and the interface's open windows.
+    void place(const ChatView& view, uint32_t openWindows);
+    // The window's top edge dragged to y sets the view's rows.
+    void resizeTo(ChatView& view, int32_t y);
+    ScrollBar scrollBar(const ChatView& view) const;
+
+    // ---- the docked window's mouse handling (chat_window.cpp)
+    // 0 none, 1 up arrow, 2 down arrow, 3 scroll-bar thumb.
+    int32_t hitButton(const ChatView& view, float x, float y) const;
+    // Where the mouse wheel scrolls the log.
+    bool hitScroll(const ChatView& view, float x, float y) const;
+    // The track above the thumb (a page back) and below it (a page forward).
+    bool hitTrackAbove(const ChatView& view, float x, float y) const;
+    bool hitTrackBelow(const ChatView& view, float x, float y) const;
+    // The scroll for the thumb's top dragged to y; never negative.
+    int32_t scrollFromBar(const ChatView& view, float y) const;
+    // Grabs the thumb at y (drag 2).
+    void grabThumb(const ChatView& view, float y);
+    // Grabs the resize handle (drag 1).
+    void grabResize() { drag = 1; }
+    // One frame of a drag: the held resize handle or thumb follow y; a
+    // released button ends the drag and the page repeat.
+    void dragStep(ChatView& view, float y, bool held);
+    // A press on the track: one page back or forward at once and the page
+    // repeat starts; false when the press was not on the track.
+    bool pressTrack(const ChatView& view, float x, float y);
+    // One frame with the button held on the track: after 16 frames every
+    // frame turns one more page.
+    void holdTrack(const ChatView& view, float x, float y);
+    // The 1-based visible line whose speaker's name lies under the point,
+    // 0 for none; lines without a speaker and the hero's own are skipped.
+    int32_t nameAt(const ChatView& view, float x, float y, const TextMeasure& measure,
+                   const std::string& heroName) const;
+    // The input bar's hover flag follows the mouse; fadeHover runs its fade
+    // once per frame.
+    void updateHover(float x, float y);
+    void fadeHover();
+
+private:
+    // While every row can be filled, the view never shows fewer lines than
+    // it has rows.
+    void clampScroll(const ChatView& view);
 };
 
 // Whether an entry shows under the view.

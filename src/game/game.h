@@ -32,6 +32,7 @@
 #include "game/bubbles.h"
 #include "game/chaos.h"
 #include "game/chat_log.h"
+#include "game/chat_window.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
 #include "game/items/character_stats.h"
@@ -491,6 +492,8 @@ public:
     ChatLog chatLog;
     SystemLog systemLog;
     ChatView chatView;
+    // The chat window's background is drawn at 1 - this alpha.
+    float chatTransparency = kChatTransparencyDefault;
     // Set by the player's whisper switch: received whispers are dropped.
     bool whispersOff = false;
     // The option flag of the key configuration: a sound on every whisper.

@@ -1,10 +1,12 @@
 // Any received chat text, which may hold broken UTF-8, through the rules
 // that walk it byte by byte: the classification, the two-line and half
 // splits, the wrap search under an uneven measure, both chat logs, a bubble
-// slot, the notice board and a ticker band. Every piece must come from the
-// text in order, and no store may pass its cap.
+// slot, the notice board and a ticker band; the chat log's rows and
+// scrolling under views the text picks. Every piece must come from the text
+// in order, no store may pass its cap, and scroll and rows stay in range.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -60,6 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e.text.size() > 255) std::abort();
     }
     if (log.scroll < 0) std::abort();
+
+    // Scrolling by the text's bytes in both views keeps the scroll within
+    // the visible entries and every row inside the window.
+    for (size_t i = 0; i < text.size() && i < 64; ++i) {
+        view.docked = (uint8_t(text[i]) & 0x80) != 0;
+        view.lines = 3 * (1 + uint8_t(text[i]) % 10);
+        log.scrollBy(view, int8_t(text[i]));
+        if (log.scroll < 0 || log.scroll > std::max(0, log.visibleCount(view) - view.lines)) std::abort();
+        for (const ChatRow& r : log.rows(view)) {
+            if (r.entry < 0 || size_t(r.entry) >= log.entries.size() || r.row < 0 || r.row >= view.lines) std::abort();
+        }
+        const ScrollBar bar = log.scrollBar(view);
+        if (bar.thumbLength < 2 || bar.top > bar.bottom) std::abort();
+        log.nameAt(view, 200, 400, measure, "Ana");
+    }
 
     BubbleSlots slots(kSpeechBubbles);
     for (int i = 0; i < 3; ++i) {
