@@ -1,5 +1,5 @@
 // The messenger and party state that the game object holds for the social
-// windows: the messenger's input flags, its HUD button, the party list and
+// windows: the messenger (messenger/messenger.h), its HUD button, the party list and
 // the chat macros' count. The chat logs are in chat_log.h, the notices in
 // notices.h and the speech bubbles in bubbles.h.
 #pragma once
@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/social/messenger/messenger.h"
+
 namespace ovira::client {
 
-// What the windows asked the messenger to do since the last step; cleared
-// by every step.
-struct MessengerInput {
-    uint16_t keys = 0;
-    uint8_t extra = 0;
-};
-
-// Friends, letters and chat rooms.
-struct Messenger {};
 
 // One piece of the messenger's button on the HUD: which picture (1613 the
 // letter, 1614 the friend, any other the plain button), where it goes in

@@ -18,11 +18,6 @@ constexpr int kUiKeyBackspace = 8;
 constexpr int kUiKeyTab = 5;
 constexpr int kUiKeyF1 = 10;
 
-// Messenger request flags 1 and 2 (flag 0 is Escape, set by the game's
-// messengerEnter): bit n of the messenger input's keys.
-constexpr uint16_t kMessengerCycleRooms = 1u << 1;  // F5
-constexpr uint16_t kMessengerMinimiseAll = 1u << 2;  // F6
-
 // A window letter is refused while this window bit is open.
 constexpr uint32_t kWindowKeysBlockedBit = 1u << 20;
 
@@ -197,7 +192,7 @@ bool StepInput::offerKey(const StepEvent& event) {
         return true;
     case kKeyF6 - 1:
     case kKeyF6:
-        if (!event.repeat) game.messengerInput.keys |= key == kKeyF6 ? kMessengerMinimiseAll : kMessengerCycleRooms;
+        if (!event.repeat) (key == kKeyF6 ? game.messengerInput.minimiseAll : game.messengerInput.cycleRooms) = true;
         return true;
     default:
         break;

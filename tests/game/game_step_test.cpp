@@ -239,11 +239,13 @@ TEST(GameStep, WorldEntrySetupRunsOncePerEntry) {
         ++starts;
         g.worldEntryDone = true;
     };
-    rig.game.messengerInput.keys = 0x1234;
+    rig.game.messengerInput.escape = true;
+    rig.game.messengerInput.minimiseAll = true;
     ASSERT_TRUE(rig.enterWorld());
     rig.steps(5);
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(rig.game.messengerInput.keys, 0);  // cleared by every step
+    EXPECT_FALSE(rig.game.messengerInput.escape);  // cleared by every step
+    EXPECT_FALSE(rig.game.messengerInput.minimiseAll);
 
     rig.game.mapBanner.show(3);
     rig.game.mapBanner.alpha = 0.3f;

@@ -218,9 +218,11 @@ TEST(StepInputKeys, PushTimeKeyTable) {
 TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
     QueueRig rig;
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 264, 0.0));
-    EXPECT_EQ(rig.game.messengerInput.keys, 0x2);
+    EXPECT_TRUE(rig.game.messengerInput.cycleRooms);
+    EXPECT_FALSE(rig.game.messengerInput.minimiseAll);
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 265, 0.0));
-    EXPECT_EQ(rig.game.messengerInput.keys, 0x6);
+    EXPECT_TRUE(rig.game.messengerInput.cycleRooms);
+    EXPECT_TRUE(rig.game.messengerInput.minimiseAll);
 
     bool messengerTakes = true;
     rig.input.seams.messengerEnter = [&] { return messengerTakes; };

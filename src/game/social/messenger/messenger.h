@@ -1,0 +1,288 @@
+// The messenger's pure state: the friend and letter lists, the letters
+// already fetched, and the small windows (friend book, chat rooms, letters,
+// questions) with their order, focus and contents. It never touches the
+// network, the chat log or the audio: every operation writes what must
+// happen outside into a MessengerEffects record that the game carries out.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/bubbles.h"  // TextTableLookup
+
+namespace ovira::proto {
+struct RoomAnswer;
+}
+
+namespace ovira::client {
+
+// The keys the messenger reacts to, set since the last step (Escape, F5,
+// F6); the game clears them after every step.
+struct MessengerInput {
+    bool escape = false;
+    bool cycleRooms = false;
+    bool minimiseAll = false;
+};
+
+// The sender's figure in a letter.
+struct LetterPortrait {
+    uint8_t valid = 0;
+    int32_t characterClass = 0;
+    uint8_t equipment[12] = {};
+    int32_t pose = 0;     // action number
+    float angle = 0;      // degrees
+    float scale = 0;
+    uint8_t appearance[13] = {};
+};
+
+// The figure of a letter content frame; empty (valid 0) for a frame of 22
+// bytes or fewer.
+LetterPortrait letterPortrait(const std::vector<uint8_t>& frame);
+
+struct MessengerWindow {
+    struct Member {
+        std::string name;
+        int32_t index = 0;  // the participant's number, given by the chat server
+        int32_t reserved = 0;
+    };
+    struct Line {
+        std::string speaker;  // empty for a line without a speaker
+        std::string text;
+        int32_t kind = 0;     // 1 system line, 3 chat message
+    };
+
+    int32_t id = 0;
+    int32_t kind = 0;
+    int32_t x = 0, y = 0;          // top-left corner, 640x480 screen
+    int32_t w = 100, h = 100;
+    int32_t state = 0;             // 0 shown, 3 minimised, 5 hidden until its first message
+    int32_t frameFlags = 63;
+    int32_t titleText = -1;
+    std::string title;
+    bool closesOnEscape = true;
+    bool hasInput = false;
+    int32_t tab = 0;               // friend book: 0 friends, 1 letters, 2 open windows
+    int32_t view1 = 0, view2 = 0, view3 = 0;
+    int32_t secondButtonCount = 0;
+    std::string partner;
+    bool partnerOffline = false;
+    std::string requester;
+    std::string input;
+    bool inputReady = false;
+    bool sending = false;
+    int32_t letterId = -1;
+    std::vector<std::string> textLines;
+    LetterPortrait portrait;
+    int32_t room = -1;
+    std::vector<Member> members;
+    std::vector<Line> lines;
+    int32_t panelMode = 0;
+    int32_t scrollWidthDelta = 0, scrollHeightDelta = 0;
+    std::vector<std::string> invitees;
+    int32_t inviteeIndex = -1;
+    std::string message;
+    int32_t parent = 0;
+    int32_t action = 0;
+    std::string receiver, subject, body;
+    int32_t cursorField = 0;
+    int32_t pose = 122;
+    float angle = 90.0f;
+    float scale = 1.0f;
+};
+
+// What an operation asks the game to do; applied in field order.
+struct MessengerEffects {
+    struct Line {
+        std::string text;
+        int32_t kind = 1;
+    };
+    struct Invitation {
+        std::string name;
+        int16_t room = 0;
+        int32_t window = 0;
+    };
+    struct RoomConnection {
+        int32_t window = 0;
+        int32_t room = 0;
+        std::string host;
+        int32_t ticket = 0;
+    };
+    struct FriendAnswer {
+        bool accept = false;
+        std::string name;
+    };
+    struct LetterSend {
+        int32_t window = 0;
+        std::string receiver, subject, body;
+        uint8_t figureByte = 0, poseByte = 0;
+    };
+
+    std::vector<int32_t> sounds;     // 25 click, 28 window opens, 40 chat message, 41 new letter, 42 friendship request
+    std::vector<int32_t> textLines;  // game text numbers, chat lines of kind 1
+    bool requestFriendList = false;
+    std::vector<Line> lines;
+    std::string chatRequest;
+    std::vector<Invitation> invitations;
+    std::vector<RoomConnection> roomConnections;
+    std::vector<int32_t> roomsToLeave;
+    std::string friendAdd;
+    std::string friendDelete;
+    std::vector<FriendAnswer> friendAnswers;
+    std::vector<int32_t> letterReads;
+    std::vector<int32_t> letterDeletes;
+    std::vector<LetterSend> letterSends;
+};
+
+struct Messenger {
+    struct Friend {
+        std::string name;   // at most 10 bytes, wire encoding
+        uint8_t state = 0;  // 0-251 online (server), 252 friend server down, above offline
+    };
+    struct LetterEntry {
+        uint8_t checked = 0;
+        int32_t id = 0;
+        std::string sender, subject, date, time;
+        int32_t read = 0;
+    };
+    struct Event {
+        int32_t kind = 0;  // 1 activate, 2 minimise, 3 second title button, 4 close, 5 to the bottom
+        int32_t window = 0;
+        int32_t value = 0;
+    };
+    struct WindowTab {
+        int32_t window = 0;
+        int32_t textNumber = -1;
+        std::string title;
+    };
+    struct SavedBook {
+        int32_t x = 0, y = 0, w = 0, h = 0, tab = 0, view1 = 0, view2 = 0, view3 = 0;
+    };
+
+    // Copied from the game before each operation.
+    int32_t heroLevel = 0;
+    bool lowLevelShown = false;
+    std::string statusText;
+
+    std::vector<Friend> friends;
+    int32_t friendSort = 0;  // 0 by name, 1 by state
+    int32_t selectedFriend = 0;
+    int32_t friendScroll = 0;
+    bool friendViewChanged = false;
+    int32_t friendViewVersion = 0;
+    std::vector<std::string> friendNames;
+    int32_t mailboxSize = 0;
+    std::vector<LetterEntry> letters;
+    int32_t letterSort = 0;  // 0 read first, 2 by date and time
+    int32_t nextLetterX = -1, nextLetterY = -1;
+    int32_t selectedLetter = 0;
+    int32_t letterScroll = 0;
+    bool letterViewFlag1 = false;
+    bool letterViewChanged = false;
+    int32_t letterViewVersion = 0;
+    std::vector<int32_t> letterIds;
+    int32_t unreadWindowCount = 0;
+    std::string ownName;
+    int32_t inputBox = 0;
+    bool lettersBlinking = false;
+    int32_t switcherState = 3;
+    float switcherY = 435, switcherHeight = 0;
+    float switcherStep = -0.25f;
+    float switcherRowHeight = 0;
+    bool switcherActive = false;
+    std::vector<int32_t> chatWindows;
+    uint64_t switcherIndex = 0;
+    std::map<int32_t, MessengerWindow> windows;
+    std::vector<int32_t> order;  // bottom to top
+    std::deque<Event> events;
+    std::vector<int32_t> minimisedByAll;
+    std::vector<int32_t> questionWindows;
+    std::vector<WindowTab> openWindows;
+    SavedBook friendBookSaved;
+    int32_t friendBook = 0;
+    int32_t singleBox = 0;
+    int32_t lastActivated = 0;
+    int32_t focusedWindow = 0;
+    int32_t minimiseAllPhase = 0;
+    int32_t statusTextId = 990;
+    bool friendServerUp = false;
+    int32_t nextWindowId = 1;
+    std::map<uint16_t, std::vector<uint8_t>> letterCache;
+    std::map<int32_t, int32_t> letterWindows;
+    int32_t hudFrame = 0;
+    int32_t blinkCount = 0;
+    std::vector<int32_t> unreadWindows;
+    std::vector<std::string> pendingChats;
+
+    // ---- window manager
+    // The new window's id, 0 when refused. Flags bit 0: no cascading.
+    int32_t openWindow(int32_t kind, int32_t x, int32_t y, const std::string& title, MessengerEffects& fx,
+                       int32_t flags = 0, int32_t w = -1, int32_t h = -1);
+    void closeWindow(int32_t id);
+    MessengerWindow* window(int32_t id);
+    const MessengerWindow* window(int32_t id) const;
+    int32_t topWindow() const;
+    void pushEvent(int32_t kind, int32_t id, int32_t value = 0);
+    void processEvent(const Event& event, MessengerEffects& fx);
+    void refocus();
+    void step(const MessengerInput& input, MessengerEffects& fx);
+    void minimiseAll(bool minimise, bool remember, MessengerEffects& fx);
+    void armSwitcher();
+    void toggleFriendBook(MessengerEffects& fx, int32_t x, int32_t y);
+    void reset(MessengerEffects& fx);
+    void shutdown();
+
+    // ---- lists and views
+    static bool sameName(const std::string& a, const std::string& b);
+    void addFriend(const std::string& name, uint8_t state);
+    void setFriendState(const std::string& name, uint8_t state);
+    void sortFriends(int32_t mode);
+    bool addLetter(int32_t id, const std::string& sender, const std::string& subject, const std::string& date,
+                   const std::string& time, int32_t read);
+    int32_t letterIndex(int32_t id) const;
+    void sortLetters(int32_t mode);
+    void rebuildFriendView();
+    void rebuildLetterView();
+    void rebuildOpenWindows();
+    void selectFriend(int32_t n);
+    void selectLetter(int32_t n);
+    void selectInvitee(int32_t windowId, int32_t n);
+    std::string selectedFriendName() const;
+
+    // ---- chat rooms
+    // The number of members afterwards, 0 when the window is not open.
+    int32_t addMember(int32_t windowId, const std::string& name, int32_t index, const TextTableLookup& lookup);
+    void removeMember(int32_t windowId, const std::string& name, const TextTableLookup& lookup);
+    void addRoomLine(int32_t windowId, int32_t speakerIndex, const std::string& text, int32_t kind);
+    std::string roomTitle(int32_t windowId, const std::string& base) const;
+    // (name, how): how 0 no partner, 1 one partner, 2 a group.
+    std::pair<std::string, int32_t> roomPartner(int32_t windowId) const;
+    // The room whose one partner has this name; 0 none, -1 when a
+    // one-partner room has an empty partner name.
+    int32_t findRoomWindow(const std::string& name) const;
+    void refreshInvitees(int32_t windowId);
+    void refreshAllInvitees();
+    void setPartnerOffline(int32_t windowId, bool offline, const std::string& prefix);
+    void markUnread(int32_t windowId, MessengerEffects& fx);
+    void recordRoomConnection(int32_t windowId, const proto::RoomAnswer& answer, MessengerEffects& fx);
+    void readLetter(int32_t letterId, const TextTableLookup& lookup, MessengerEffects& fx);
+
+    // ---- packets (whole frames as received)
+    void friendPacket(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx);
+    void letterPacket(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx);
+    void roomAnswer(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx);
+    void roomNotice(const std::vector<uint8_t>& frame, const TextTableLookup& lookup);
+    void roomMessage(int32_t windowId, const std::vector<uint8_t>& frame, const TextTableLookup& lookup,
+                     MessengerEffects& fx);
+
+private:
+    void letterContent(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx,
+                       bool bookOpen);
+    int32_t messageBox(int32_t kind, const std::string& text, MessengerEffects& fx);
+    bool bookOpen() const { return friendBook != 0 && windows.count(friendBook) != 0; }
+};
+
+}  // namespace ovira::client

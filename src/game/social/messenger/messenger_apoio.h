@@ -1,0 +1,48 @@
+// Small helpers shared by the messenger's sources: game texts through an
+// optional lookup, the 10-byte name cut and placeholder filling.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/bubbles.h"
+
+namespace ovira::client::msgr {
+
+inline constexpr size_t kNameBytes = 10;
+
+inline std::string gameText(const TextTableLookup& lookup, int number) {
+    return lookup ? lookup(number) : std::string();
+}
+
+inline std::string cutBytes(const std::string& text, size_t width) {
+    return text.size() > width ? text.substr(0, width) : text;
+}
+
+// Replaces the first occurrence of token; the text is kept when it has none.
+inline std::string fillFirst(std::string text, const std::string& token, const std::string& value) {
+    const size_t at = text.find(token);
+    if (at != std::string::npos) text.replace(at, token.size(), value);
+    return text;
+}
+
+template <class T>
+bool contains(const std::vector<T>& list, const T& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// 1 + the position of the first entry equal to value, 0 when none.
+template <class T>
+int32_t oneBasedIndex(const std::vector<T>& list, const T& value) {
+    const auto it = std::find(list.begin(), list.end(), value);
+    return it == list.end() ? 0 : static_cast<int32_t>(it - list.begin()) + 1;
+}
+
+template <class T>
+void eraseAll(std::vector<T>& list, const T& value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace ovira::client::msgr
