@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kWingsSlot = 7;
 constexpr int32_t kPetSlot = 8;
-constexpr int32_t kEquipmentSlots = 12;
 constexpr int32_t kTradeOkLockSteps = 150;
 constexpr int32_t kInventoryKind = 0;
 constexpr int32_t kTradeOfferKind = 1;
@@ -169,7 +168,8 @@ bool Game::equipItem(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     const int32_t target = handRedirect(targetSlot, item.index, limits.rightHand);
     WorldState& w = session.world;
     if (sourceKind == kTradeOfferKind && w.trade.ownReady == 0) tradeLock = kTradeOkLockSteps;
-    if (sourceKind == kVaultKind && w.vaultLocked != 0) {
+    // The PIN accepted during this visit unlocks the vault until it closes.
+    if (sourceKind == kVaultKind && w.vaultLocked != 0 && w.vaultLockKind12 == 0) {
         pendingVault = {1, sourceSlot, target, item, 0};
         if (seams.openVaultKeypad) seams.openVaultKeypad(*this, kKeypadForMove);
         return true;
@@ -179,7 +179,7 @@ bool Game::equipItem(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
 }
 
 bool Game::equipLocked(int32_t slot) const {
-    if (slot < 0 || slot >= kEquipmentSlots) return false;
+    if (slot < 0 || slot >= calc::kEquipmentSlots) return false;
     const std::map<int32_t, Item>& inventory = session.world.inventory;
     const auto indexAt = [&](int32_t s) {
         const auto it = inventory.find(s);

@@ -84,7 +84,9 @@ bool Game::refuseWhileVaultOrTrade() {
 
 int32_t Game::itemUseKind(const Item& item) const {
     int32_t base = item.index;
-    if (const data::ExtItemDef* record = extItem(item.index)) base = record->ruleCode < 0 ? item.index : record->ruleCode;
+    if (item.index >= 512) {
+        if (const data::ExtItemDef* record = extItem(item.index)) base = record->ruleCode < 0 ? item.index : record->ruleCode;
+    }
     // The hero's status byte as the server last gave it; 255 before the
     // hero stands in the world.
     const int32_t status = heroActor() ? (session.world.statusByte & 0xFF) : 255;

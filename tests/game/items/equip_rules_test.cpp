@@ -126,18 +126,12 @@ TEST(EquipRules, FlightLockOnTheSkyMap) {
     EXPECT_FALSE(client::flightLock(9, 385, -1, 385));
 }
 
-// A classic definition of the item table, which is marked loaded.
 data::ItemDef& define(client::Game& g, int32_t index, int32_t slot, int32_t width) {
-    g.itemTableLoaded = true;
-    g.itemTable.loaded = true;
-    if (g.itemTable.defs.size() < 512) g.itemTable.defs.resize(512);
-    data::ItemDef& def = g.itemTable.defs[size_t(index)];
-    def.index = index;
-    def.name = "Item";
-    def.Slot = slot;
-    def.Width = width;
-    def.Height = 1;
-    return def;
+    return test::defineClassicItem(g, index, [&](data::ItemDef& def) {
+        def.Slot = slot;
+        def.Width = width;
+        def.Height = 1;
+    });
 }
 
 TEST(EquipRules, GameSideOfTheRules) {
@@ -203,6 +197,52 @@ TEST(EquipRules, WingsLockOnMapTen) {
     EXPECT_FALSE(g.equipLocked(7));
     w.map = 10;
     EXPECT_FALSE(g.equipLocked(20));
+}
+
+}  // namespace
+}  // namespace ovira
+
+namespace ovira {
+namespace {
+
+TEST(EquipRules, EquippingFromTheVaultAndTheTradeOffer) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    client::Game& g = rig.game;
+    WorldState& w = rig.session.world;
+    w.heroClass = 1 << 5;
+    test::defineClassicItem(g, 5, [](data::ItemDef& def) {
+        def.Slot = 0;
+        def.Width = 1;
+    });
+    std::vector<int32_t> keypad;
+    g.seams.openVaultKeypad = [&](client::Game&, int32_t mode) { keypad.push_back(mode); };
+
+    // A locked vault asks for the PIN first and keeps the move.
+    w.vaultLocked = 1;
+    EXPECT_TRUE(g.equipItem(2, 9, makeItem(5, 3), 1));
+    EXPECT_EQ(keypad, std::vector<int32_t>{1});
+    EXPECT_EQ(g.pendingVault.kind, 1);
+    EXPECT_EQ(g.pendingVault.sourceSlot, 9);
+    EXPECT_EQ(g.pendingVault.targetSlot, 0);  // after the hand redirect
+    EXPECT_EQ(g.pendingVault.item, makeItem(5, 3));
+    int moves = 0;
+    for (const auto& f : rig.server.last().frameBytes()) moves += f.size() > 2 && f[2] == 0x24;
+    EXPECT_EQ(moves, 0);
+
+    // Once the PIN was accepted the move goes out from the vault.
+    w.vaultLockKind12 = 1;
+    EXPECT_TRUE(g.equipItem(2, 9, makeItem(5, 3), 0));
+    const std::vector<uint8_t> sent = rig.server.last().frameBytes().back();
+    ASSERT_EQ(sent.size(), 12u);
+    EXPECT_EQ(sent[3], 2);
+    EXPECT_EQ(sent[4], 9);
+    EXPECT_EQ(keypad.size(), 1u);
+
+    // From the own trade offer while OK is not pressed: the OK lock.
+    w.pendingMoveSourceSlot = -1;
+    EXPECT_TRUE(g.equipItem(1, 4, makeItem(5), 0));
+    EXPECT_EQ(g.tradeLock, 150);
 }
 
 }  // namespace
