@@ -22,6 +22,13 @@ inline size_t utf8LeadLength(unsigned char lead) {
     return 1;
 }
 
+// Characters of a UTF-8 text: the bytes that do not continue a character.
+inline size_t utf8Length(std::string_view text) {
+    size_t count = 0;
+    for (unsigned char byte : text) count += isUtf8Continuation(byte) ? 0 : 1;
+    return count;
+}
+
 // The longest prefix of the text of at most maxBytes bytes that does not end
 // inside a character: a character that does not fit whole is dropped whole.
 std::string_view utf8Prefix(std::string_view text, size_t maxBytes);

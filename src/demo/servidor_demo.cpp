@@ -263,6 +263,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     case 0x33:
         if (n >= 4 + h) sell();
         return;
+    case 0x26:
+        if (n >= 5 + h) useItem(p[3 + h]);
+        return;
     case 0x00:
         if (n >= 14 + h) chatEcho(p, h);
         return;

@@ -169,6 +169,7 @@ private:
     void shop();
     void buy(int shopSlot);
     void sell();
+    void useItem(int slot);
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
     void questDialogue();
     void questStep(int quest);

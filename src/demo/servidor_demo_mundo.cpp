@@ -103,6 +103,23 @@ void DemoServer::attack(int target) {
     sendToClient(makeC2(0x20, body));
 }
 
+void DemoServer::useItem(int slot) {
+    auto it = bag_.find(slot);
+    ovira::Item item;
+    if (it == bag_.end() || !ovira::decodeItem(it->second.data(), item)) return;
+    // Only potions are used up in the demo world, one of the stack per use.
+    if (item.index < 448 || item.index > 457) return;
+    if (item.durability > 1) {
+        it->second[2] = static_cast<uint8_t>(item.durability - 1);
+        if (auto start = items_.find(slot); start != items_.end()) start->second.durability = it->second[2];
+        sendToClient(makeC1(0x2A, {lo(slot), it->second[2], 0x01}));
+    } else {
+        bag_.erase(it);
+        items_.erase(slot);
+        sendToClient(makeC1(0x28, {lo(slot), 0x01}));
+    }
+}
+
 int DemoServer::freeBagSlot() {
     int slot = nextBagSlot_;
     while (bag_.count(slot)) ++slot;

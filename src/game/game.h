@@ -36,6 +36,10 @@
 #include "game/game_records.h"
 #include "game/game_seams.h"
 #include "game/items/character_stats.h"
+#include "game/items/equip_rules.h"
+#include "game/items/item_grid.h"
+#include "game/items/item_rules.h"
+#include "game/items/set_bonus.h"
 #include "game/notices.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
@@ -234,6 +238,52 @@ public:
     calc::WornItem equippedInfo(int32_t slot) const;
     calc::StatInput statInput() const;
     calc::Stats heroAttributes() const;
+
+    // ---- bag, moves and the ground
+    // The bag's index-and-durability view.
+    void bagCells(BagCells& out) const;
+    // An item-move request waits for the server's answer.
+    bool itemMovePending() const;
+    // Moves an item inside the hero's inventory (bag and equipment).
+    bool moveItem(int32_t fromSlot, int32_t toSlot);
+    // Throws an item on the tile below the hero; false without a hero.
+    bool dropItem(int32_t slot);
+    // Throws an inventory item on a tile; true also when the item is too
+    // valuable to throw (the drag ends, nothing is sent).
+    bool dropItemAt(int32_t slot, int32_t tileX, int32_t tileY);
+
+    // ---- equipment
+    HandItems handItems() const;
+    EquipNeeds equipNeeds(const Item& item) const;
+    EquipLimits equipLimits() const;
+    bool equipCheck(const Item& item, int32_t targetSlot) const;
+    // Source kinds as in the item-move request (0 inventory, 1 trade offer,
+    // 2 vault, 3 chaos box, 4 own shop, 5 trainer box).
+    bool equipItem(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t targetSlot);
+    // The item worn there may not be taken off.
+    bool equipLocked(int32_t slot) const;
+    calc::SetStatTotals setBonus() const;
+    // Arrows or bolts in the bag for the hero's bow or crossbow.
+    int32_t ammoCount() const;
+
+    // ---- item use, quick slots and confirmation answers
+    // The right-click use of a bag item.
+    bool useInventoryItem(int32_t slot);
+    // The use kind the inventory window offers (0: none).
+    int32_t itemUseKind(const Item& item) const;
+    // Starts the use cool-down and sends the use request.
+    void useItemRequest(int32_t slot);
+    // The script runner's use: no item checks.
+    bool useItem(int32_t slot);
+    // An inventory item dropped onto another (jewels and upgrade items).
+    bool applyItemOn(int32_t sourceSlot, int32_t targetSlot);
+    // A skill lacks mana: 3 a potion was used or the cool-down runs, 4 none
+    // usable.
+    int32_t manaPotion();
+    int32_t quickSlotCount(int32_t quickSlot) const;
+    bool quickSlotUse(int32_t quickSlot);
+    // The answer of a confirmation box, by box kind.
+    void modalAnswer(int32_t kind, bool yes);
 
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
@@ -524,7 +574,20 @@ public:
     bool aimCtrl = false;
 
     // ---- items and trade
+    // The item each potion quick slot (Q, W, E) is bound to, and its level.
     std::array<int32_t, 3> quickSlots{448, 452, 456};
+    std::array<int32_t, 3> quickSlotLevels{};
+    // Boxes the rules ask the interface to open; it takes them every frame.
+    std::vector<PopupRequest> popupQueue;
+    // Values the confirmation boxes act on, -1 none: the slot to use after
+    // box 150, the ticket level and slot of box 154.
+    int32_t useSlotAsked = -1;
+    int32_t ticketLevelAsked = -1;
+    int32_t ticketSlotAsked = -1;
+    // Set while a teleport request waits for the server.
+    bool teleportPending = false;
+    // A move out of the locked vault waits for its PIN.
+    VaultPendingAction pendingVault;
     // Repair mode (0 off, 1 on) and the NPC shop's cursor mode (0 buying, 1
     // selling look, 2 repairing); both end when the inventory closes.
     int32_t repairMode = 0;
@@ -571,6 +634,8 @@ private:
     void chaosIdleCheck();
     void expireFlares();
     void leaveWorld();
+    // The vault or a trade is open: tells the player and answers true.
+    bool refuseWhileVaultOrTrade();
 };
 
 }  // namespace ovira::client

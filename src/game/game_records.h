@@ -248,4 +248,25 @@ struct TradeSlot {
 
 inline constexpr size_t kTradeSlots = 32;
 
+// A box the game asks the interface to open: kind 138 a plain message, 0
+// with no lines closes the open box; a question's answer comes back through
+// Game::modalAnswer.
+struct PopupRequest {
+    int32_t kind = 0;
+    std::vector<std::string> lines;
+    int32_t value = -1;
+
+    friend bool operator==(const PopupRequest&, const PopupRequest&) = default;
+};
+
+// A move out of the vault that waits for the vault's PIN: kind 0 none, 1 an
+// item taken out, 2 zen withdrawn.
+struct VaultPendingAction {
+    int32_t kind = 0;
+    int32_t sourceSlot = -1;
+    int32_t targetSlot = -1;
+    Item item;
+    int64_t amount = 0;
+};
+
 }  // namespace ovira::client

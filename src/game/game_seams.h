@@ -106,6 +106,14 @@ struct GameSeams {
     // The per-step Dedez Avovuv work.
     std::function<void(Game&)> chaosFrame;
 
+    // ---- the vault's side of item moves
+    // Opens the vault's PIN keypad in a mode (1: to carry out a move that
+    // waits for the PIN).
+    std::function<void(Game&, int32_t mode)> openVaultKeypad;
+    // Moves an item between the open vault and the inventory by itself
+    // (from kind 0 or 2); false when refused.
+    std::function<bool(Game&, int32_t fromKind, int32_t slot, const Item& item)> vaultAutoMove;
+
     // ---- start-up tables whose readers live outside the game's loaders
     // The chaos-machine file parsers. The rates keep the values they hold
     // for keys the text does not name; a refused text leaves either record

@@ -123,7 +123,7 @@ bool Ui::quickSlotClick(int x, int y) {
     if (slot < 0) return false;
     const Actor* hero = game.heroActor();
     if (!hero || hero->dead || hero->state == 4 || hero->state == kStateDead) return false;
-    if (seams.quickSlotUse) seams.quickSlotUse(*this, slot);
+    game.quickSlotUse(slot);
     return true;
 }
 

@@ -109,8 +109,6 @@ struct UiSeams {
     std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
                        bool hoverWhileHolding)>
         drawItemIcon;
-    // Uses a potion quick slot (0..2); true when it was used.
-    std::function<bool(Ui&, int slot)> quickSlotUse;
     // The messenger's front chat window (when there is one) takes this name
     // as its target.
     std::function<void(Ui&, const std::string& name)> messengerChatTarget;

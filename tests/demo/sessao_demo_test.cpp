@@ -2,13 +2,17 @@
 // the server's factory and feeds the server through its send tap; the tests
 // drive the session only through its own operations and its pump, and read
 // what the client learnt from the session's world state.
+#include "data/catalogo.h"
+#include "data/raizes_dados.h"
 #include "demo/servidor_demo.h"
+#include "game/game.h"
 
 #include "net/sessao.h"
 #include "net/pedidos.h"
 #include "pedidos_demo.h"
 #include "support/bytes.h"
 #include "support/chaves_teste.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -417,3 +421,47 @@ TEST(DemoSessionTest, WorldRequestsThroughTheSessionReachTheWorldState) {
     EXPECT_EQ(demo.world().malformedFrames, 0);
     EXPECT_EQ(demo.session.state, ConnState::InWorld);
 }
+
+namespace ovira::client {
+namespace {
+
+TEST(DemoSessionTest, APotionUsedThroughTheGameComesBackAsTheBagsNewStack) {
+    DemoSession demo(DemoConfig{});
+    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+    test::TempDir root;
+    const gfx::Assets assets(root.path().string(), [](const std::string&) { return std::string(); });
+    const ContentCatalog catalog;
+    Game game(demo.session, assets, catalog);
+
+    // The demo bag starts with potions of 255 in slots 12 and 13.
+    ASSERT_EQ(demo.world().inventory.count(12), 1u);
+    EXPECT_EQ(demo.world().inventory.at(12).index, 451);
+    EXPECT_EQ(demo.world().inventory.at(12).durability, 255);
+    int uses = 0;
+    demo.session.setSendObserver([&](const std::vector<uint8_t>& packet) {
+        if (packet.size() > 2 && packet[2] == 0x26) ++uses;
+        demo.server.handle(packet);
+    });
+    ASSERT_TRUE(game.useInventoryItem(12));
+    EXPECT_FALSE(game.useInventoryItem(12));  // the cool-down holds the second click
+    demo.pump();
+    EXPECT_EQ(uses, 1);
+    EXPECT_EQ(demo.world().inventory.at(12).durability, 254);
+
+    // The last potion of a stack leaves the bag.
+    for (int i = 0; i < 253; ++i) demo.session.send(ovira::proto::buildUseItem(13, 0));
+    demo.pump();
+    EXPECT_EQ(demo.world().inventory.at(13).durability, 2);
+    demo.session.send(ovira::proto::buildUseItem(13, 0));
+    demo.session.send(ovira::proto::buildUseItem(13, 0));
+    demo.pump();
+    EXPECT_EQ(demo.world().inventory.count(13), 0u);
+    // Anything else is not used up.
+    demo.session.send(ovira::proto::buildUseItem(20, 0));
+    demo.pump();
+    EXPECT_EQ(demo.world().inventory.count(20), 1u);
+    EXPECT_EQ(demo.world().malformedFrames, 0);
+}
+
+}  // namespace
+}  // namespace ovira::client

@@ -41,6 +41,17 @@ client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tile
 
 std::string testWorldDir(int map) { return "World" + std::to_string(data::worldFolderNumber(map)); }
 
+data::ItemDef& defineClassicItem(client::Game& game, int32_t index, const std::function<void(data::ItemDef&)>& fill) {
+    game.itemTableLoaded = true;
+    game.itemTable.loaded = true;
+    if (game.itemTable.defs.size() < 512) game.itemTable.defs.resize(512);
+    data::ItemDef& def = game.itemTable.defs[static_cast<size_t>(index)];
+    def.index = index;
+    def.name = "Item";
+    if (fill) fill(def);
+    return def;
+}
+
 GameRig::GameRig()
     : assets(root.path().string(), [](const std::string&) { return std::string(); }),
       session("ovira", &server.clientKeys(), SessionConfig{}, nullptr, server.socketFactory()),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ std::vector<uint8_t> leaveAnswerFrame();
 // An actor standing on the centre of a tile that is also its destination,
 // so that it stays there.
 client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY);
+
+// A classic definition in the game's item table, which is marked loaded;
+// fill sets the fields a test needs.
+data::ItemDef& defineClassicItem(client::Game& game, int32_t index,
+                                 const std::function<void(data::ItemDef&)>& fill = {});
 
 // "World" + the map's folder number: where the world loader looks for a map.
 std::string testWorldDir(int map);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/interface_teste.h"
+#include "support/mundo_teste.h"
 #include "ui/ui.h"
 
 namespace {
@@ -157,35 +158,33 @@ TEST(HitRegionQueries, QuickSlotsOfTheClassicHud) {
         int hx;
         int slot;  // -1 none
     };
+    // The potion each quick slot finds with its default binding.
+    static constexpr int32_t kPotionOfSlot[3] = {449, 453, 456};
     // hx in 640-unit coordinates of the centred HUD; at 1280 x 480 the HUD
     // is centred 320 pixels in.
     const Case cases[] = {{640, 208, 0},  {640, 227, 0}, {640, 228, -1}, {640, 238, -1},  {640, 239, 1},
                           {640, 270, 2},  {640, 290, -1}, {1280, 208, 0}, {1280, 270, 2}, {1280, 200, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.hx));
-        UiRig rig;
-        rig.width = c.width;
-        rig.putHero(130, 130);
-        std::vector<int> used;
-        rig.ui.seams.quickSlotUse = [&](Ui&, int slot) {
-            used.push_back(slot);
-            return true;
-        };
-        rig.frame();
-        const int x = c.hx + (c.width - 640) / 2;
-        EXPECT_EQ(rig.ui.quickSlotClick(x, 460), c.slot >= 0);
-        EXPECT_EQ(used, c.slot >= 0 ? std::vector<int>{c.slot} : std::vector<int>{});
+        for (int slot = 0; slot < 3; ++slot) {
+            // Only the potion of one slot is in the bag: a use proves which
+            // slot the click reached.
+            UiRig rig;
+            rig.width = c.width;
+            rig.putHero(130, 130);
+            rig.session.world.inventory[20] = ovira::test::makeItem(kPotionOfSlot[slot], 0, 5);
+            rig.frame();
+            const int x = c.hx + (c.width - 640) / 2;
+            EXPECT_EQ(rig.ui.quickSlotClick(x, 460), c.slot >= 0);
+            EXPECT_EQ(rig.game.itemUseLock > 0, c.slot == slot) << slot;
+        }
     }
 }
 
 TEST(HitRegionQueries, QuickSlotsNeedALivingHeroAndTheClassicHud) {
     UiRig rig;
+    rig.session.world.inventory[20] = ovira::test::makeItem(449, 0, 5);
     rig.frame();
-    int used = 0;
-    rig.ui.seams.quickSlotUse = [&](Ui&, int) {
-        ++used;
-        return true;
-    };
     EXPECT_FALSE(rig.ui.quickSlotClick(210, 460));  // no hero
     ovira::client::Actor& hero = rig.putHero(130, 130);
     for (int state : {4, 5}) {
@@ -199,8 +198,9 @@ TEST(HitRegionQueries, QuickSlotsNeedALivingHeroAndTheClassicHud) {
     rig.ui.gothicInterface = true;
     EXPECT_FALSE(rig.ui.quickSlotClick(210, 460));
     rig.ui.gothicInterface = false;
+    EXPECT_EQ(rig.game.itemUseLock, 0);
     EXPECT_TRUE(rig.ui.quickSlotClick(210, 460));
-    EXPECT_EQ(used, 1);
+    EXPECT_EQ(rig.game.itemUseLock, 10);
 }
 
 TEST(HitRegionQueries, RightClickOnAPlayerSetsTheWhisperTarget) {

@@ -18,18 +18,6 @@ namespace {
 using client::Game;
 using test::GameRig;
 
-// A classic definition of the item table, which is marked loaded.
-data::ItemDef& defineClassic(Game& g, int32_t index, const std::function<void(data::ItemDef&)>& fill = {}) {
-    g.itemTableLoaded = true;
-    g.itemTable.loaded = true;
-    if (g.itemTable.defs.size() < 512) g.itemTable.defs.resize(512);
-    data::ItemDef& def = g.itemTable.defs[static_cast<size_t>(index)];
-    def.index = index;
-    def.name = "Item";
-    if (fill) fill(def);
-    return def;
-}
-
 data::ExtItemDef extRecord(int32_t code, int64_t buyMoney) {
     data::ExtItemDef r;
     r.code = code;
@@ -50,7 +38,7 @@ TEST(GameItems, WhichTableDescribesAnItem) {
     EXPECT_EQ(g.extItem(601), nullptr);
 
     // A classic definition wins; a row without a name is no definition.
-    defineClassic(g, 30);
+    test::defineClassicItem(g, 30);
     EXPECT_EQ(g.extItem(30), nullptr);
     g.itemTable.defs[30].name.clear();
     ASSERT_NE(g.extItem(30), nullptr);
@@ -62,7 +50,7 @@ TEST(GameItems, WhichTableDescribesAnItem) {
     ASSERT_NE(g.extItem(700), nullptr);
 
     // The base words: the definition's, else the record's, else zeros.
-    defineClassic(g, 31, [](data::ItemDef& d) {
+    test::defineClassicItem(g, 31, [](data::ItemDef& d) {
         d.DamageMin = 12;
         d.BuyMoney = 4000000000u;
     });
@@ -87,7 +75,7 @@ TEST(GameItems, DurabilityAndValueFollowTheTableThatDescribesTheItem) {
     GameRig rig;
     Game& g = rig.game;
     rig.catalog.itemStatsExt.items[600] = extRecord(600, 9000);
-    defineClassic(g, 224, [](data::ItemDef& d) {
+    test::defineClassicItem(g, 224, [](data::ItemDef& d) {
         d.Level = 10;
         d.Durability = 38;
     });
@@ -111,8 +99,8 @@ TEST(GameItems, DurabilityAndValueFollowTheTableThatDescribesTheItem) {
 TEST(GameItems, RidingPetsArePricedByTheirLevels) {
     GameRig rig;
     Game& g = rig.game;
-    defineClassic(g, 420);
-    defineClassic(g, 421);
+    test::defineClassicItem(g, 420);
+    test::defineClassicItem(g, 421);
     rig.session.world.pets[0].level = 2;  // the raven
     rig.session.world.pets[1].level = 3;  // the horse
     EXPECT_EQ(g.itemValue(test::makeItem(420), g.itemBase(420), calc::kBuyPrice), 6000000);
@@ -127,11 +115,11 @@ TEST(GameItems, DescriptionUsesTheHeroLevelTheHorseRuleAndLaterRequirements) {
     w.level = 119;
     w.agility = 100;
     w.pets[1].level = 3;
-    defineClassic(g, 0, [](data::ItemDef& d) {
+    test::defineClassicItem(g, 0, [](data::ItemDef& d) {
         d.DamageMin = 20;
         d.Level = 30;
     });
-    defineClassic(g, 420);
+    test::defineClassicItem(g, 420);
 
     calc::ItemInfo sword = g.computeItemInfo(test::makeItem(0, 0, 0, 0x10), g.itemBase(0));
     ASSERT_EQ(sword.options.size(), 1u);
@@ -200,16 +188,16 @@ TEST(GameItems, WornItemsForTheSetRulesAndTheStatistics) {
     w.heroClass = 1 << 5;
     w.strength = 60;
     w.agility = 30;
-    defineClassic(g, 0, [](data::ItemDef& d) {
+    test::defineClassicItem(g, 0, [](data::ItemDef& d) {
         d.DamageMin = 10;
         d.DamageMax = 12;
         d.Durability = 20;
     });
-    defineClassic(g, 250, [](data::ItemDef& d) {
+    test::defineClassicItem(g, 250, [](data::ItemDef& d) {
         d.RequireStrength = 20;
         d.SetOptionStatType = 1;
     });
-    defineClassic(g, 280);
+    test::defineClassicItem(g, 280);
     w.inventory[0] = test::makeItem(0, 0, 20);
     w.inventory[2] = test::makeItem(250, 0, 30, 0, 1 | 4);  // option step 1
     w.inventory[3] = test::makeItem(280, 0, 0x130, 0, 1);

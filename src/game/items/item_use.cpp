@@ -1,0 +1,253 @@
+// Item use in the game: the right-click use with its kinds, the script use,
+// items dropped on items, the mana potion a skill asks for, the potion
+// quick slots, and the confirmation answers of the uses. Every use goes out
+// as the same use request, guarded by one short cool-down.
+#include "game/items/item_use.h"
+
+#include "data/saturar.h"
+#include "game/game.h"
+#include "game/items/item_info.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+using calc::inRange;
+
+namespace {
+
+// Steps of 40 ms before another use may be sent.
+constexpr int32_t kUseCooldownSteps = 10;
+constexpr uint8_t kStatusSecondUseSpent = 0x80;
+constexpr int32_t kFruit = 431;
+constexpr int32_t kFruitMinLevel = 10;
+constexpr int32_t kTicketWithBox = 445;
+constexpr int32_t kQuestScroll = 498;
+constexpr int32_t kBoxMessage = 138;
+constexpr int32_t kBoxFruit = 150;
+constexpr int32_t kBoxTicket = 154;
+
+bool inBag(int32_t slot) { return slot >= kBagFirstSlot && slot < kBagFirstSlot + kBagCells; }
+
+// Weapons, armour and wings; the ammunition takes nothing.
+bool upgradeTarget(int32_t index) {
+    return (inRange(index, 0, 390) || index == 446) && index != 135 && index != 143;
+}
+
+}  // namespace
+
+int32_t itemUseKind(int32_t index, int32_t level, int32_t statusByte) {
+    if (index == 399) return kUseVaultOnly;
+    if (inRange(index, 391, 408) || inRange(index, 480, 511)) return kUseLearn;
+    if (index == 427) {
+        if (level == 0 || (level == 1 && statusByte != kStatusSecondUseSpent)) return kUseSummon;
+        return kUseNone;
+    }
+    if (index == kFruit) return kUseFruit;
+    if (index == 434 || index == 445 || index == 467) return kUseTicket;
+    if (inRange(index, 448, 457)) return kUsePotion;
+    if (index == 458) return kUsePlain;
+    if (index == 468) return level == 0 ? kUsePotion : kUseVaultOnly;
+    return kUseVaultOnly;
+}
+
+int32_t ticketKind(int32_t index) {
+    if (index == 467) return 1;
+    if (index == 434) return 2;
+    if (index == 445) return 4;
+    return 0;
+}
+
+int32_t useSoundKind(int32_t index) {
+    if (index == 448) return kUseSoundEat;
+    if (inRange(index, 449, 457)) return kUseSoundDrink;
+    return kUseSoundNone;
+}
+
+bool jewelApplies(int32_t source, int32_t targetIndex, int32_t targetLevel) {
+    if (source != 461 && source != 462 && source != 464) return false;
+    if (targetIndex < 0 || !upgradeTarget(targetIndex)) return false;
+    if (source == 461) return targetLevel < 6;
+    if (source == 462) return targetLevel < 9;
+    return true;
+}
+
+bool sendUseOn(Session& session, int32_t sourceSlot, int32_t targetSlot) {
+    return session.send(proto::buildUseItem(static_cast<uint8_t>(sourceSlot), static_cast<uint8_t>(targetSlot)));
+}
+
+bool Game::refuseWhileVaultOrTrade() {
+    const int32_t kind = session.world.windowKind;
+    if (kind != kWindowVault && kind != kWindowTrade) return false;
+    chatLine(text(474, "Você não pode usar itens enquanto usa o baú ou durante uma troca"), 2);
+    return true;
+}
+
+int32_t Game::itemUseKind(const Item& item) const {
+    int32_t base = item.index;
+    if (item.index >= 512) {
+        if (const data::ExtItemDef* record = extItem(item.index)) base = record->ruleCode < 0 ? item.index : record->ruleCode;
+    }
+    // The hero's status byte as the server last gave it; 255 before the
+    // hero stands in the world.
+    const int32_t status = heroActor() ? (session.world.statusByte & 0xFF) : 255;
+    return client::itemUseKind(base, item.level, status);
+}
+
+void Game::useItemRequest(int32_t slot) {
+    itemUseLock = kUseCooldownSteps;
+    session.send(proto::buildUseItem(static_cast<uint8_t>(slot), 0));
+    const auto it = session.world.inventory.find(slot);
+    if (it == session.world.inventory.end()) return;
+    const int32_t sound = useSoundKind(it->second.index);
+    if (sound == kUseSoundEat) playSound("Sound/pEatApple.wav", nullptr, 1.0f);
+    if (sound == kUseSoundDrink) playSound("Sound/pDrink.wav", nullptr, 1.0f);
+}
+
+bool Game::useInventoryItem(int32_t slot) {
+    if (itemUseLock >= 1 || itemMovePending() || !inBag(slot)) return false;
+    const WorldState& w = session.world;
+    const auto it = w.inventory.find(slot);
+    if (it == w.inventory.end() || it->second.index < 0) return false;
+    const Item item = it->second;
+    const int32_t kind = itemUseKind(item);
+    if (kind == kUseNone) return false;
+
+    if (kind == kUseTicket) {
+        if (item.index == kTicketWithBox) {
+            const int32_t npc = w.windowKind;
+            if (npc == kWindowShop || npc == kWindowVault || npc == kWindowTrade || npc == kWindowAbismo ||
+                npc == kWindowCidadela)
+                return false;
+            ticketLevelAsked = item.level;
+            ticketSlotAsked = slot;
+        }
+        return session.send(proto::buildEventTimeRequest(static_cast<uint8_t>(ticketKind(item.index)),
+                                                         static_cast<uint8_t>(item.level)));
+    }
+    if (kind == kUseLearn) {
+        const data::ItemDef* def = itemDef(item.index);
+        const EquipNeeds needs = equipNeeds(item);
+        const int64_t level = charLevel();
+        if (level < (def ? def->RequireLevel : 0)) return false;
+        if (w.strength < needs.reqStrength) return false;
+        if (porItemProfiles.empty() && w.energy < needs.reqEnergy) return false;
+        // The scroll of the second quest asks for that quest finished: state
+        // 2 in bits 4-5 of the first quest byte.
+        if (item.index == kQuestScroll && ((w.questBytes[0] >> 4) & 3) != 2) return false;
+    }
+    if (kind == kUseFruit) {
+        if (charLevel() < kFruitMinLevel) {
+            popupQueue.push_back({kBoxMessage, {text(749, "Você precisa ser nível 10 para beber o suco.")}, -1});
+            return true;
+        }
+        useSlotAsked = slot;
+        std::string word;
+        switch (item.level) {
+            case 0: word = text(168, "Energia"); break;
+            case 1: word = text(169, "Vitalidade"); break;
+            case 2: word = text(167, "Agilidade"); break;
+            case 3: word = text(166, "Força"); break;
+            default: break;
+        }
+        popupQueue.push_back(
+            {kBoxFruit, {text(376, "Deseja beber o Suco?"), word.empty() ? "(  )" : "( " + word + " )"}, -1});
+        return true;
+    }
+    if (kind == kUseVaultOnly) {
+        return w.windowKind == kWindowVault && seams.vaultAutoMove && seams.vaultAutoMove(*this, 0, slot, item);
+    }
+    if (refuseWhileVaultOrTrade()) return false;
+    useItemRequest(slot);
+    return true;
+}
+
+bool Game::useItem(int32_t slot) {
+    if (itemUseLock >= 1) return false;
+    if (refuseWhileVaultOrTrade()) return false;
+    useItemRequest(slot);
+    return true;
+}
+
+bool Game::applyItemOn(int32_t sourceSlot, int32_t targetSlot) {
+    const std::map<int32_t, Item>& inventory = session.world.inventory;
+    const auto source = inventory.find(sourceSlot);
+    const auto target = inventory.find(targetSlot);
+    if (source == inventory.end() || target == inventory.end()) return false;
+    const Item& from = source->second;
+    const Item& onto = target->second;
+    if (from.index < 0 || onto.index < 0) return false;
+
+    const bool upgrade =
+        (inRange(from.index, 409, 413) || from.index == 475 || from.index == 478) && !porExtItems.count(from.index);
+    bool applies = false;
+    if (from.index == 461 || from.index == 462 || from.index == 464) {
+        applies = jewelApplies(from.index, onto.index, onto.level);
+    } else {
+        if (!upgrade) return false;
+        applies = upgradeTarget(onto.index);
+    }
+    if (applies && !refuseWhileVaultOrTrade() && itemUseLock < 1) {
+        itemUseLock = kUseCooldownSteps;
+        sendUseOn(session, sourceSlot, targetSlot);
+    }
+    // The drop is handled whether or not the item took it.
+    return true;
+}
+
+int32_t Game::manaPotion() {
+    BagCells cells;
+    bagCells(cells);
+    const int32_t cell = rules::manaPotionCell(cells);
+    if (cell < 0) return 4;
+    if (refuseWhileVaultOrTrade()) return 4;
+    if (itemUseLock > 0) return 3;
+    itemUseLock = kUseCooldownSteps;
+    session.send(proto::buildUseItem(static_cast<uint8_t>(cell + kBagFirstSlot), 0));
+    playSound("Sound/pDrink.wav", nullptr, 1.0f);
+    return 3;
+}
+
+int32_t Game::quickSlotCount(int32_t quickSlot) const {
+    BagCellsWithLevel cells;
+    bagCellsWithLevel(session.world.inventory, cells);
+    const bool bound = quickSlot >= 0 && quickSlot <= 2;
+    const int32_t index = bound ? quickSlots[static_cast<size_t>(quickSlot)] : -1;
+    const int32_t level = bound ? quickSlotLevels[static_cast<size_t>(quickSlot)] : 0;
+    return rules::quickSlotCount(quickSlot, index, level, cells);
+}
+
+bool Game::quickSlotUse(int32_t quickSlot) {
+    if (quickSlot < 0 || quickSlot > 2) return false;
+    BagCellsWithLevel cells;
+    bagCellsWithLevel(session.world.inventory, cells);
+    const size_t q = static_cast<size_t>(quickSlot);
+    const int32_t cell = rules::quickSlotFind(quickSlot, quickSlots[q], quickSlotLevels[q], cells, teleportPending);
+    if (cell < 0) return false;
+    if (refuseWhileVaultOrTrade()) return false;
+    if (itemUseLock >= 1) return false;
+    useItemRequest(cell + kBagFirstSlot);
+    return true;
+}
+
+void Game::modalAnswer(int32_t kind, bool yes) {
+    switch (kind) {
+        case kBoxFruit: {
+            const int32_t slot = useSlotAsked;
+            useSlotAsked = -1;
+            if (!yes || slot < 0) return;
+            if (refuseWhileVaultOrTrade()) return;
+            if (itemUseLock < 1) useItemRequest(slot);
+            return;
+        }
+        case kBoxTicket: {
+            const int32_t level = ticketLevelAsked, slot = ticketSlotAsked;
+            ticketLevelAsked = ticketSlotAsked = -1;
+            if (yes && level >= 0 && slot >= 0)
+                session.send(proto::buildLabirintoEnter(static_cast<uint8_t>(level), static_cast<uint8_t>(slot)));
+            return;
+        }
+        default: return;
+    }
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,307 @@
+// Item use through the game against the scripted server: the use cool-down,
+// the fruit's question and its answer, jewels on items, the mana potion,
+// quick slots, refusals while the vault or a trade is open, moves inside
+// the inventory and throwing items on the ground.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/items/item_use.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Game;
+using client::PopupRequest;
+using test::GameRig;
+using test::makeItem;
+
+using Frame = std::vector<uint8_t>;
+
+// Every frame with this head the game server received, in order.
+std::vector<Frame> framesWithHead(GameRig& rig, uint8_t head) {
+    std::vector<Frame> out;
+    for (const Frame& f : rig.server.last().frameBytes()) {
+        const size_t at = f[0] == 0xC2 ? 3 : 2;
+        if (f.size() > at && f[at] == head) out.push_back(f);
+    }
+    return out;
+}
+
+struct UseRig {
+    GameRig rig;
+    Game& game = rig.game;
+    WorldState& world = rig.session.world;
+
+    UseRig() {
+        EXPECT_TRUE(rig.enterWorld());
+        world.level = 100;
+    }
+    std::vector<Frame> uses() { return framesWithHead(rig, 0x26); }
+    // The system log's lines since the last call, joined again where the
+    // log wrapped them.
+    std::string lastChat() {
+        std::string text;
+        for (const client::ChatEntry& e : game.systemLog.entries) text += e.text;
+        game.systemLog.entries.clear();
+        return text;
+    }
+};
+
+TEST(ItemUse, UseKindTable) {
+    struct Case {
+        int32_t index, level, status, kind;
+    };
+    const Case cases[] = {{391, 0, 0, 4},  {399, 0, 0, 7},   {408, 3, 0, 4},  {427, 0, 0x80, 6}, {427, 1, 0, 6},
+                          {427, 1, 0x80, 0}, {427, 2, 0, 0}, {431, 2, 0, 5},  {434, 0, 0, 2},    {445, 1, 0, 2},
+                          {467, 0, 0, 2},  {448, 0, 0, 3},   {457, 0, 0, 3},  {458, 0, 0, 1},    {468, 0, 0, 3},
+                          {468, 1, 0, 7},  {480, 0, 0, 4},   {511, 0, 0, 4},  {5, 0, 0, 7},      {459, 0, 0, 7}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(client::itemUseKind(c.index, c.level, c.status), c.kind) << c.index << "/" << c.level;
+    }
+    EXPECT_EQ(client::ticketKind(467), 1);
+    EXPECT_EQ(client::ticketKind(434), 2);
+    EXPECT_EQ(client::ticketKind(445), 4);
+    EXPECT_EQ(client::ticketKind(446), 0);
+    EXPECT_EQ(client::useSoundKind(448), 33);
+    EXPECT_EQ(client::useSoundKind(449), 32);
+    EXPECT_EQ(client::useSoundKind(457), 32);
+    EXPECT_EQ(client::useSoundKind(458), 0);
+    EXPECT_TRUE(client::jewelApplies(461, 5, 5));
+    EXPECT_FALSE(client::jewelApplies(461, 5, 6));
+    EXPECT_TRUE(client::jewelApplies(462, 390, 8));
+    EXPECT_FALSE(client::jewelApplies(462, 390, 9));
+    EXPECT_TRUE(client::jewelApplies(464, 446, 15));
+    EXPECT_FALSE(client::jewelApplies(464, 143, 0));
+    EXPECT_FALSE(client::jewelApplies(464, 391, 0));
+    EXPECT_FALSE(client::jewelApplies(470, 5, 0));
+}
+
+TEST(ItemUse, TwoRightClicksWithinTheCooldownSendOneUse) {
+    UseRig r;
+    r.world.inventory[20] = makeItem(450, 0, 3);
+    EXPECT_TRUE(r.game.useInventoryItem(20));
+    r.rig.steps(5);
+    EXPECT_FALSE(r.game.useInventoryItem(20));
+    r.rig.steps(4);
+    EXPECT_FALSE(r.game.useInventoryItem(20));
+    ASSERT_EQ(r.uses().size(), 1u);
+    EXPECT_EQ(r.uses()[0], (Frame{0xC1, 0x05, 0x26, 20, 0x00}));
+    for (const test::ClientFrame& f : r.rig.server.last().frames())
+        if (f.head() == 0x26) EXPECT_TRUE(f.enciphered);
+    ASSERT_FALSE(r.game.soundEvents.empty());
+    EXPECT_EQ(r.game.soundEvents.back().path, "Sound/pDrink.wav");
+
+    // The tenth step ends the cool-down.
+    r.rig.steps(1);
+    EXPECT_TRUE(r.game.useInventoryItem(20));
+    EXPECT_EQ(r.uses().size(), 2u);
+}
+
+TEST(ItemUse, RightClickRefusals) {
+    UseRig r;
+    r.world.inventory[20] = makeItem(450, 0, 3);
+    r.world.inventory[3] = makeItem(450, 0, 3);
+    r.world.inventory[21] = makeItem(-1);
+    EXPECT_FALSE(r.game.useInventoryItem(3));   // not a bag slot
+    EXPECT_FALSE(r.game.useInventoryItem(21));  // no item
+    EXPECT_FALSE(r.game.useInventoryItem(22));  // no entry
+    r.world.pendingMoveSourceSlot = 5;
+    EXPECT_FALSE(r.game.useInventoryItem(20));
+    r.world.pendingMoveSourceSlot = -1;
+
+    // With the vault or a trade open: the refusal line, nothing sent.
+    for (int32_t window : {kWindowVault, kWindowTrade}) {
+        r.world.windowKind = window;
+        EXPECT_FALSE(r.game.useInventoryItem(20));
+        EXPECT_EQ(r.lastChat(), "Você não pode usar itens enquanto usa o baú ou durante uma troca");
+        EXPECT_FALSE(r.game.useItem(20));
+        r.lastChat();
+    }
+    EXPECT_TRUE(r.uses().empty());
+}
+
+TEST(ItemUse, TheFruitAsksFirst) {
+    UseRig r;
+    r.world.inventory[30] = makeItem(431, 2);
+    ASSERT_TRUE(r.game.useInventoryItem(30));
+    ASSERT_EQ(r.game.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.popupQueue[0], (PopupRequest{150, {"Deseja beber o Suco?", "( Agilidade )"}, -1}));
+    EXPECT_TRUE(r.uses().empty());
+
+    // No clears the slot; a later yes does nothing.
+    r.game.modalAnswer(150, false);
+    r.game.modalAnswer(150, true);
+    EXPECT_TRUE(r.uses().empty());
+
+    // Yes uses the remembered slot.
+    r.game.popupQueue.clear();
+    r.world.inventory[30] = makeItem(431, 7);
+    ASSERT_TRUE(r.game.useInventoryItem(30));
+    EXPECT_EQ(r.game.popupQueue[0].lines[1], "(  )");
+    r.game.modalAnswer(150, true);
+    ASSERT_EQ(r.uses().size(), 1u);
+    EXPECT_EQ(r.uses()[0][3], 30);
+
+    // A loaded text replaces the word.
+    r.rig.steps(10);
+    r.game.texts.resize(200);
+    r.game.texts[166] = "For\xC3\xA7" "a!";
+    r.game.popupQueue.clear();
+    r.world.inventory[31] = makeItem(431, 3);
+    ASSERT_TRUE(r.game.useInventoryItem(31));
+    EXPECT_EQ(r.game.popupQueue[0].lines[1], "( For\xC3\xA7" "a! )");
+}
+
+TEST(ItemUse, AFruitBelowLevelTenOnlyTellsWhy) {
+    UseRig r;
+    r.world.level = 9;
+    r.world.inventory[30] = makeItem(431, 0);
+    ASSERT_TRUE(r.game.useInventoryItem(30));
+    ASSERT_EQ(r.game.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.popupQueue[0], (PopupRequest{138, {"Você precisa ser nível 10 para beber o suco."}, -1}));
+    r.game.modalAnswer(150, true);
+    EXPECT_TRUE(r.uses().empty());
+}
+
+TEST(ItemUse, JewelsOnItems) {
+    UseRig r;
+    r.world.inventory[12] = makeItem(461);
+    r.world.inventory[13] = makeItem(5, 5);
+    r.world.inventory[14] = makeItem(5, 6);
+    r.world.inventory[15] = makeItem(450);
+    r.world.inventory[16] = makeItem(409);
+    EXPECT_TRUE(r.game.applyItemOn(12, 14));  // +6: handled, nothing sent
+    EXPECT_TRUE(r.uses().empty());
+    EXPECT_TRUE(r.game.applyItemOn(12, 13));
+    ASSERT_EQ(r.uses().size(), 1u);
+    EXPECT_EQ(r.uses()[0], (Frame{0xC1, 0x05, 0x26, 12, 13}));
+    // The cool-down holds the next one back, silently.
+    EXPECT_TRUE(r.game.applyItemOn(16, 14));
+    EXPECT_EQ(r.uses().size(), 1u);
+    // Neither a jewel nor an upgrade item: not handled.
+    EXPECT_FALSE(r.game.applyItemOn(15, 13));
+    EXPECT_FALSE(r.game.applyItemOn(12, 40));
+    // An upgrade item of the later edition's rows is no upgrade item.
+    r.game.porExtItems[409] = data::ExtItemDef{};
+    EXPECT_FALSE(r.game.applyItemOn(16, 13));
+}
+
+TEST(ItemUse, ManaPotionForASkill) {
+    UseRig r;
+    EXPECT_EQ(r.game.manaPotion(), 4);
+    r.world.inventory[12 + 7] = makeItem(452, 0, 2);
+    r.world.inventory[12 + 63] = makeItem(453, 0, 1);
+    EXPECT_EQ(r.game.manaPotion(), 3);
+    ASSERT_EQ(r.uses().size(), 1u);
+    EXPECT_EQ(r.uses()[0][3], 12 + 63);
+    EXPECT_EQ(r.game.itemUseLock, 10);
+    EXPECT_EQ(r.game.manaPotion(), 3);  // the cool-down runs: nothing sent
+    EXPECT_EQ(r.uses().size(), 1u);
+    r.world.windowKind = kWindowTrade;
+    EXPECT_EQ(r.game.manaPotion(), 4);
+}
+
+TEST(ItemUse, QuickSlots) {
+    UseRig r;
+    r.world.inventory[12] = makeItem(449, 0, 3);
+    r.world.inventory[12 + 9] = makeItem(450, 0, 2);
+    EXPECT_EQ(r.game.quickSlotCount(0), 5);
+    EXPECT_EQ(r.game.quickSlotCount(3), 0);
+    EXPECT_FALSE(r.game.quickSlotUse(3));
+    EXPECT_FALSE(r.game.quickSlotUse(1));  // no mana potion
+    EXPECT_TRUE(r.game.quickSlotUse(0));
+    ASSERT_EQ(r.uses().size(), 1u);
+    EXPECT_EQ(r.uses()[0][3], 12 + 9);  // the highest candidate first
+    EXPECT_FALSE(r.game.quickSlotUse(0));
+
+    // A scroll bound with its level is not used while a teleport waits.
+    r.rig.steps(10);
+    r.world.inventory[40] = makeItem(458, 2, 1);
+    r.game.quickSlots[2] = 458;
+    r.game.quickSlotLevels[2] = 2;
+    r.game.teleportPending = true;
+    EXPECT_FALSE(r.game.quickSlotUse(2));
+    r.game.teleportPending = false;
+    EXPECT_TRUE(r.game.quickSlotUse(2));
+    EXPECT_EQ(r.uses().back()[3], 40);
+}
+
+TEST(ItemUse, VaultOnlyItemsMoveIntoTheOpenVault) {
+    UseRig r;
+    r.world.inventory[25] = makeItem(399);
+    std::vector<int32_t> moved;
+    r.game.seams.vaultAutoMove = [&](Game&, int32_t kind, int32_t slot, const Item& item) {
+        moved.push_back(kind * 1000 + slot);
+        return item.index == 399;
+    };
+    EXPECT_FALSE(r.game.useInventoryItem(25));
+    EXPECT_TRUE(moved.empty());
+    r.world.windowKind = kWindowVault;
+    EXPECT_TRUE(r.game.useInventoryItem(25));
+    EXPECT_EQ(moved, std::vector<int32_t>{25});
+    EXPECT_TRUE(r.uses().empty());
+}
+
+TEST(ItemUse, TicketsAskForTheEventTime) {
+    UseRig r;
+    r.world.inventory[26] = makeItem(445, 3);
+    r.world.windowKind = kWindowShop;
+    EXPECT_FALSE(r.game.useInventoryItem(26));
+    r.world.windowKind = kWindowNone;
+    ASSERT_TRUE(r.game.useInventoryItem(26));
+    const std::vector<Frame> asks = framesWithHead(r.rig, 0x91);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0], (Frame{0xC1, 0x05, 0x91, 4, 3}));
+    r.game.modalAnswer(154, true);
+    const std::vector<Frame> entries = framesWithHead(r.rig, 0xAF);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], (Frame{0xC1, 0x06, 0xAF, 0x01, 3, 26}));
+    r.game.modalAnswer(154, true);  // taken: nothing more
+    EXPECT_EQ(framesWithHead(r.rig, 0xAF).size(), 1u);
+}
+
+TEST(ItemMoves, InsideTheInventory) {
+    UseRig r;
+    r.world.inventory[12] = makeItem(5);
+    r.world.inventory[13] = makeItem(600);
+    EXPECT_FALSE(r.game.moveItem(14, 20));  // nothing there
+    EXPECT_FALSE(r.game.moveItem(13, 20));  // extension items need the flag
+    r.world.capabilityFlags = 1;
+    EXPECT_TRUE(r.game.moveItem(13, 300));
+    const std::vector<Frame> ext = framesWithHead(r.rig, 0xF9);
+    ASSERT_EQ(ext.size(), 1u);
+    EXPECT_EQ(ext[0], (Frame{0xC2, 0x00, 0x0B, 0xF9, 0x20, 0x00, 13, 0, 0x00, 0x2C, 0x01}));
+
+    EXPECT_TRUE(r.game.moveItem(12, 0));
+    ASSERT_EQ(framesWithHead(r.rig, 0x24).size(), 1u);
+    EXPECT_FALSE(r.game.moveItem(12, 1));  // the first move waits for its answer
+}
+
+TEST(ItemMoves, ThrowingOnTheGround) {
+    UseRig r;
+    r.world.inventory[12] = makeItem(5, 5);
+    r.world.inventory[13] = makeItem(436, 1);
+    r.world.inventory[14] = makeItem(5, 2);
+    EXPECT_TRUE(r.game.dropItemAt(12, 100, 101));
+    EXPECT_EQ(r.lastChat(), "Este item é caro demais para ser jogado fora");
+    r.world.level = 39;
+    EXPECT_FALSE(r.game.dropItemAt(13, 100, 101));
+    EXPECT_EQ(r.lastChat(), "Você poderá largar o anel ao atingir o nível 40.");
+    EXPECT_TRUE(framesWithHead(r.rig, 0x23).empty());
+
+    EXPECT_TRUE(r.game.dropItemAt(14, 100, 101));
+    EXPECT_EQ(framesWithHead(r.rig, 0x23), (std::vector<Frame>{{0xC1, 0x06, 0x23, 100, 101, 14}}));
+    r.world.windowKind = kWindowTrade;
+    EXPECT_FALSE(r.game.dropItemAt(14, 100, 101));
+    // Without a hero actor there is no tile below the hero.
+    r.world.windowKind = kWindowNone;
+    EXPECT_FALSE(r.game.dropItem(14));
+}
+
+}  // namespace
+}  // namespace ovira
