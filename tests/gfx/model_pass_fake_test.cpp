@@ -275,6 +275,51 @@ TEST_F(ModelPassFake, ItemMeshRowPicksTheLetterOfTheLevelBand) {
     }
 }
 
+TEST_F(ModelPassFake, GlowingWeaponGetsItsLevelPassesAdditiveOverEachMesh) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}, 40));
+    writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg", "hilt.jpg"}));
+    const double uvMode = fake.uniformLocation(renderer.modelProgram, "uUvMode");
+    struct Case {
+        int model, quality;
+        size_t passes;                // per mesh
+        std::vector<double> uvModes;  // as set for the glow draws
+    };
+    // Model 600 glows orange; 968 never gets level passes. Equal passes of
+    // the two meshes follow each other at quality 1 and share one draw.
+    const Case cases[] = {
+        {600, 4, 2, {0x04, 0x08, 0x04, 0x08}}, {600, 1, 1, {0x04}}, {600, 0, 0, {}}, {968, 4, 0, {}}};
+    for (const Case& c : cases) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        ModelAttachment sword;
+        sword.modelPath = "Item/Sword.bmd";
+        sword.bone = 39;
+        sword.glowModel = c.model;
+        sword.level = 9;
+        record.attachments = {sword};
+        renderer.frameQuality = c.quality;
+        draw(record);
+        StateAtDraw after;
+        std::vector<StateAtDraw> glows;
+        for (const StateAtDraw& d : draws(&after))
+            if (d.light == std::vector<double>{1.0, 0.5, 0.0}) glows.push_back(d);
+        for (const StateAtDraw& d : glows) {
+            EXPECT_TRUE(d.blend);
+            EXPECT_EQ(d.source, GL_ONE);
+            EXPECT_EQ(d.destination, GL_ONE);
+            EXPECT_FALSE(d.depthWrite);
+        }
+        EXPECT_EQ(totalVertices(glows), static_cast<double>(2 * c.passes * kSquareVertices))
+            << c.model << " q" << c.quality;
+        std::vector<double> modes;
+        for (const GlCall& call : fake.named("glUniform1i"))
+            if (call.args[0] == uvMode && call.args[1] != 0) modes.push_back(call.args[1]);
+        EXPECT_EQ(modes, c.uvModes) << c.model << " q" << c.quality;
+        EXPECT_FALSE(after.blend);
+        EXPECT_TRUE(after.depthWrite);
+    }
+}
+
 TEST_F(ModelPassFake, HiddenLetterHidesALayeredMeshOnlyInTheLayeredPath) {
     writeModel("Player/Body.bmd", twoBoneModel({"body.jpg", "cape_H.jpg"}));
     for (bool layered : {true, false}) {

@@ -89,6 +89,8 @@ void Renderer::applyModelDrawState(const ModelDrawState& state, const M4& model)
         gl.glDisable(GL_CULL_FACE);
     }
     gl.glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+    if (state.meshMode >= 0) applyMeshRenderState(state.meshMode);
+    if (!state.depthTest) gl.glDisable(GL_DEPTH_TEST);
 }
 
 void Renderer::flushModelDraws() {
@@ -128,6 +130,7 @@ void Renderer::flushModelDraws() {
         }
         applyModelDrawState(first.state, first.model);
         drawStreamedTriangles(std::span<const ModelVertex>(queuedModelVertices).subspan(first.first, count));
+        if (!first.state.depthTest) gl.glEnable(GL_DEPTH_TEST);
         ++modelDrawCalls;
         i = j;
     }

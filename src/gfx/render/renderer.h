@@ -22,6 +22,7 @@
 #include "gfx/render/model_pass.h"
 #include "gfx/render/renderer_options.h"
 #include "gfx/render/world_gpu.h"
+#include "gfx/scene/glow_rules.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/scene/scene_frame.h"
 
@@ -420,6 +421,8 @@ public:
     bool weaponGlowMode = false;
     bool armourGlow = false;
     bool wingGlow = false;  // "BrilhoAsas"
+    // The glow of the item being drawn: its light, then its passes.
+    ItemGlow itemGlow;
 
     // Seeds of the renderer's generators (nextRandom).
     uint32_t randomSeed = 4242;
@@ -466,6 +469,9 @@ private:
     V3 itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base);
     void drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
                       const M4& modelM, const M4& viewProjection, const Camera& camera);
+    // One additive pass over a glowing mesh, queued with the model draws.
+    void drawGlowPass(const GlowPass& pass, GLuint meshTexture, const M4& model,
+                      const std::vector<ModelVertex>& vertices);
     void drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM, const M4& viewProjection,
                       const Camera& camera);
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
