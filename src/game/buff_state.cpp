@@ -29,10 +29,10 @@ BuffCommand removeJoints(int32_t id, int32_t sub) { return {kBuffRemoveJoints, i
 BuffCommand createJoints(int32_t id, int32_t sub, float param, int32_t count) {
     return {kBuffCreateJoints, id, sub, 0, param, count, 0};
 }
-BuffCommand sound(int32_t id, bool positional) { return {kBuffSound, id, 0, 0, 0, 1, uint8_t(positional ? 1 : 0)}; }
+BuffCommand soundCommand(int32_t id, bool positional) { return {kBuffSound, id, 0, 0, 0, 1, uint8_t(positional ? 1 : 0)}; }
 
 // The word with one bit cleared and the commands that go with it.
-BuffState cleared(uint32_t state, uint32_t bit, std::vector<BuffCommand> commands = {}) {
+BuffState withBitCleared(uint32_t state, uint32_t bit, std::vector<BuffCommand> commands = {}) {
     return {state & ~bit, std::move(commands)};
 }
 
@@ -69,13 +69,13 @@ BuffState stateStarted(uint32_t state, uint32_t bits, bool playerBody, bool isHe
         if (!(s & 0x40)) {
             cmds.push_back(removeEffects(kBloodAuraEffect, 0));
             cmds.push_back(startEffect(kBloodAuraEffect, 0));
-            cmds.push_back(sound(kBuffSoundBlood, true));
+            cmds.push_back(soundCommand(kBuffSoundBlood, true));
         }
         s |= 0x40;
     }
     if (bits & 0x100) {
         if (!(s & 0x100) && playerBody) {
-            cmds.push_back(sound(kBuffSoundBarrier, false));
+            cmds.push_back(soundCommand(kBuffSoundBarrier, false));
             cmds.push_back(removeJoints(kRingJoint, 0));
             cmds.push_back(createJoints(kRingJoint, 0, 50.0f, 5));
         }
@@ -97,24 +97,24 @@ BuffState stateEnded(uint32_t state, uint32_t bit, bool playerBody) {
     switch (bit) {
         case 0x1: case 0x2: case 0x4: case 0x20: case 0x80: case 0x200: case 0x800: case 0x1000:
         case 0x4000: case 0x8000: case 0x10000: case 0x1000000:
-            return cleared(state, bit);
+            return withBitCleared(state, bit);
         case 0x8:
-            return cleared(state, bit, {removeJoints(kRingJoint, 4)});
+            return withBitCleared(state, bit, {removeJoints(kRingJoint, 4)});
         case 0x10:
-            return cleared(state, bit, {removeEffects(kAuraEffect, 1)});
+            return withBitCleared(state, bit, {removeEffects(kAuraEffect, 1)});
         case 0x40:
-            return cleared(state, bit, {removeEffects(kBloodAuraEffect, 0)});
+            return withBitCleared(state, bit, {removeEffects(kBloodAuraEffect, 0)});
         case 0x100:
-            if (playerBody) return cleared(state, bit, {removeJoints(kRingJoint, 0)});
-            return cleared(state, bit);
+            if (playerBody) return withBitCleared(state, bit, {removeJoints(kRingJoint, 0)});
+            return withBitCleared(state, bit);
         case 0x400:
-            return cleared(state, bit, {removeEffects(kAuraEffect, 2)});
+            return withBitCleared(state, bit, {removeEffects(kAuraEffect, 2)});
         case kClearAllBit:
-            return cleared(state, kClearAllMask,
+            return withBitCleared(state, kClearAllMask,
                            {removeEffects(kAuraEffect, 2), removeEffects(kAuraEffect, 1), removeEffects(kBloodAuraEffect, 0),
                             removeJoints(kRingJoint, 4), removeJoints(kRingJoint, 0)});
         case kBlessingBit:
-            if (state & kBlessingBit) return cleared(state, bit, {removeJoints(kRingJoint, 4)});
+            if (state & kBlessingBit) return withBitCleared(state, bit, {removeJoints(kRingJoint, 4)});
             return {state, {}};
         default:
             // Several bits at once, or bits that only a start may change.
@@ -124,18 +124,18 @@ BuffState stateEnded(uint32_t state, uint32_t bit, bool playerBody) {
 
 BuffState effectEnded(uint32_t state, int32_t effect, bool playerBody) {
     switch (effect) {
-        case 1: case 38: return cleared(state, 0x1);
-        case 7: case 39: return cleared(state, 0x2);
+        case 1: case 38: return withBitCleared(state, 0x1);
+        case 7: case 39: return withBitCleared(state, 0x2);
         case 16:
-            if (playerBody) return cleared(state, 0x100, {removeJoints(kRingJoint, 0)});
-            return cleared(state, 0x100);
-        case 27: return cleared(state, 0x8, {removeJoints(kRingJoint, 4)});
-        case 28: return cleared(state, 0x4);
-        case 48: return cleared(state, 0x10, {removeEffects(kAuraEffect, 1)});
-        case 51: return cleared(state, 0x20);
-        case 53: return cleared(state, 0x400, {removeEffects(kAuraEffect, 2)});
-        case 55: return cleared(state, 0x40, {removeEffects(kBloodAuraEffect, 0)});
-        case 64: return cleared(state, 0x800);
+            if (playerBody) return withBitCleared(state, 0x100, {removeJoints(kRingJoint, 0)});
+            return withBitCleared(state, 0x100);
+        case 27: return withBitCleared(state, 0x8, {removeJoints(kRingJoint, 4)});
+        case 28: return withBitCleared(state, 0x4);
+        case 48: return withBitCleared(state, 0x10, {removeEffects(kAuraEffect, 1)});
+        case 51: return withBitCleared(state, 0x20);
+        case 53: return withBitCleared(state, 0x400, {removeEffects(kAuraEffect, 2)});
+        case 55: return withBitCleared(state, 0x40, {removeEffects(kBloodAuraEffect, 0)});
+        case 64: return withBitCleared(state, 0x800);
         case 67: return stateEnded(state, 0x1000, playerBody);
         case 69: return stateEnded(state, 0x2000, playerBody);
         case 70: return stateEnded(state, 0x4000, playerBody);

@@ -16,7 +16,7 @@ using client::BuffState;
 BuffCommand removeFx(int32_t id, int32_t sub) { return {client::kBuffRemoveEffects, id, sub, 0, 0, 1, 0}; }
 BuffCommand startFx(int32_t id, int32_t sub, float angle = 0) { return {client::kBuffStartEffect, id, sub, angle, 0, 1, 0}; }
 BuffCommand removeJoints(int32_t id, int32_t sub) { return {client::kBuffRemoveJoints, id, sub, 0, 0, 1, 0}; }
-BuffCommand joints(int32_t id, int32_t sub, float param) { return {client::kBuffCreateJoints, id, sub, 0, param, 5, 0}; }
+BuffCommand ringJoints(int32_t id, int32_t sub, float param) { return {client::kBuffCreateJoints, id, sub, 0, param, 5, 0}; }
 BuffCommand soundCmd(int32_t id, uint8_t positional) { return {client::kBuffSound, id, 0, 0, 0, 1, positional}; }
 
 TEST(BuffState, StateChangeRule) {
@@ -36,7 +36,7 @@ TEST(BuffState, StateChangeRule) {
         {"the twin aura starts twice, turned", 0, 1, 0x20, false, false, true,
          {0x20, {removeFx(193, 1), startFx(193, 1), startFx(193, 2, 180.0f)}}},
         {"the barrier rings need a player body", 0, 1, 0x100, true, false, true,
-         {0x100, {soundCmd(132, 0), removeJoints(268, 0), joints(268, 0, 50.0f)}}},
+         {0x100, {soundCmd(132, 0), removeJoints(268, 0), ringJoints(268, 0, 50.0f)}}},
         {"without one only the bit", 0, 1, 0x100, false, false, true, {0x100, {}}},
         {"auras restart even when on", 0x410, 1, 0x411, false, false, true,
          {0x411, {removeFx(1452, 2), startFx(1452, 2), removeFx(1452, 1), startFx(1452, 1)}}},
@@ -45,9 +45,9 @@ TEST(BuffState, StateChangeRule) {
         {"the hero is told of the blessing", 0, 1, 0x2000000, true, true, true,
          {0x2000000,
           {{client::kBuffTellHero, 1828, 0, 0, 0, 1, 0}, startFx(1566, 2), startFx(1566, 3), removeJoints(268, 4),
-           joints(268, 4, 20.0f)}}},
+           ringJoints(268, 4, 20.0f)}}},
         {"another player's blessing is only seen", 0, 1, 0x2000000, true, false, true,
-         {0x2000000, {startFx(1566, 2), startFx(1566, 3), removeJoints(268, 4), joints(268, 4, 20.0f)}}},
+         {0x2000000, {startFx(1566, 2), startFx(1566, 3), removeJoints(268, 4), ringJoints(268, 4, 20.0f)}}},
         {"two bits off match no row", 0x30, 0, 0x30, true, false, true, {0x30, {}}},
         {"bits not all on are not taken off", 0x10, 0, 0x30, true, false, false, {}},
         {"one aura off", 0x11, 0, 0x10, true, false, true, {0x1, {removeFx(1452, 1)}}},
