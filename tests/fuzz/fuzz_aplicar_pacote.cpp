@@ -28,9 +28,6 @@ ovira::test::GameRig& rig() {
     static ovira::test::GameRig* r = [] {
         auto* made = new ovira::test::GameRig;
         made->session.world.heroId = kIds[0];
-        made->game.seams.chatLine = [](Game&, const std::string& text, int) {
-            if (text.empty()) std::abort();
-        };
         made->game.monsters[7] = {"Lesma", 3, 40};
         made->game.attributes.assign(ovira::client::kGridCells, 1);
         return made;
@@ -55,6 +52,8 @@ void resetGame(Game& g, uint8_t setup) {
     g.eventLog.clear();
     g.soundEvents.clear();
     g.messageBoxes.clear();
+    g.chatLog = {};
+    g.systemLog = {};
     for (auto& d : g.damageNumbers) d = {};
     for (auto& e : g.effects.slots) e = {};
     for (auto& j : g.joints.slots) j = {};
