@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/bmd.h"
@@ -26,6 +27,7 @@
 #include "data/textos_ptbr.h"
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
+#include "data/sons_monstro.h"
 #include "game/actor.h"
 #include "game/bubbles.h"
 #include "game/chaos.h"
@@ -83,6 +85,8 @@ public:
     // After the pump of every step: apply the input time-stamped up to the
     // step time (seconds).
     std::function<void(double)> onStep;
+    // The input queue's entry: replaces onStep (empty: no input is applied).
+    void setStepInputHook(std::function<void(double)> hook) { onStep = std::move(hook); }
     // Width of a text in 640x480 units.
     std::function<float(const std::string&)> textWidth;
 
@@ -109,8 +113,6 @@ public:
     // The Portuguese overrides of the pt-br folder; the number of text.tsv
     // entries read. Refused lines are told on warnings.
     size_t loadPtBr(const std::string& folder, std::FILE* warnings = stderr);
-    // False when the file gives no monster sound (or no reader is installed).
-    bool loadMonsterSounds(const std::string& path);
     // The chaos-machine files; a refused file leaves the game's table as it
     // was and says why in *error.
     bool loadChaosRates(const std::string& path, std::string* error = nullptr);
@@ -195,6 +197,10 @@ public:
     int32_t heroGroundTexture() const;
     // The first tile layer's byte at the actor's tile; -1 without the layer.
     int32_t groundTexture(const Actor& actor) const;
+    // The ambient loop of the current map on that ground texture: the
+    // labyrinth's own while its event runs on the maps 18..23, else the
+    // general rule of the map (the seam; silence when none is installed).
+    std::string ambientSound(int32_t groundTexture) const;
     // The attribute grid as the path finder and the map windows read it.
     TileGrid walkGrid() const;
     float heightAt(float x, float y) const;
@@ -441,7 +447,7 @@ public:
     data::SlideTable slides;
     std::map<int32_t, std::string> npcNames;  // by NPC class
     std::map<int32_t, MonsterInfo> monsters;
-    MonsterSoundTable monsterSounds;
+    MonsterSounds monsterSounds;
     // Portuguese texts that the lookups take before the classic tables'.
     std::map<int32_t, std::string> monsterNameOverrides;
     std::map<int32_t, std::string> questNameOverrides;
@@ -452,6 +458,8 @@ public:
     std::map<int32_t, std::string> slideTipOverrides;  // level group x 100 + tip
     chaos::Rates chaosRates;
     chaos::RecipeBook chaosRecipes;
+    // The event of the maps 18..23 runs (kept by the map-effect handling).
+    bool labirintoRunning = false;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);
@@ -498,6 +506,19 @@ public:
     BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     std::array<std::string, kChatMacros> macros{};
     std::string macroPath;
+
+    // ---- the keys and the pointer as the input queue folds them each step
+    bool altHeld = false;
+    bool groundLabelsOn = false;  // flipped by each new press of Alt
+    uint32_t hoverActorId = 0;    // 0 none
+    int32_t hoverItemId = 0;      // ground item, 0 none
+    int32_t hoverObjectIndex = -1;
+    PointerLayout pointerLayout;
+    bool carrying = false;  // the pointer carries an item of any container
+    int32_t carriedItemCode = -1;
+    int32_t carriedEquipSlot = -1;  // 0..11 when the carried item is equipment
+    PickTarget aimTarget;           // what a skill aims at while aiming
+    bool aimCtrl = false;
 
     // ---- items and trade
     std::array<int32_t, 3> quickSlots{448, 452, 456};

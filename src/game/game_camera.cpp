@@ -159,7 +159,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
         playersFirst = (cls == 0 || cls == 2) && skill >= kPlayerFirstSkillFirst && skill <= kPlayerFirstSkillLast;
     }
     const PickTarget* order[4];
-    if (inputFold.modifierHeld) {
+    if (altHeld) {
         order[0] = &item, order[1] = &others.target, order[2] = &monsters.target, order[3] = &players.target;
     } else if (playersFirst) {
         order[0] = &players.target, order[1] = &monsters.target, order[2] = &others.target, order[3] = &item;
@@ -196,7 +196,7 @@ PickTarget Game::hoverTarget(const gfx::Camera& cam, float mouseX, float mouseY,
     }
     const CursorState& cursor = walk.cursor;
     if (cursor.held && cursor.inView) return locked;
-    if (!inputFold.modifierHeld && locked.kind == kPickActor) return locked;
+    if (!altHeld && locked.kind == kPickActor) return locked;
     return pickAt(cam, mouseX, mouseY, width, height);
 }
 

@@ -121,6 +121,11 @@ int32_t Game::slotOfSkill(int32_t skill) const {
     return -1;
 }
 
+std::string Game::ambientSound(int32_t groundTexture) const {
+    if (labirintoRunning && mapNumber >= 18 && mapNumber <= 23) return "Sound/iLabirinto.wav";
+    return seams.ambientLoop ? seams.ambientLoop(static_cast<unsigned>(mapNumber), groundTexture) : std::string();
+}
+
 TileGrid Game::walkGrid() const {
     TileGrid grid;
     if (!attributes.empty()) grid.cells = &attributes;

@@ -39,9 +39,6 @@ struct MonsterInfo {
     int32_t life = 0;
 };
 
-// The sounds of monster models by monster number: idle 1, idle 2, attack 1,
-// attack 2 and death; an empty name is silence.
-using MonsterSoundTable = std::map<int32_t, std::array<std::string, 5>>;
 
 // A sound for the shell's audio to play; positional only for actors other
 // than the hero.
@@ -190,7 +187,6 @@ struct CameraRig {
 
 // What the input queue folds into the game at every step for the picking.
 struct InputFold {
-    bool modifierHeld = false;   // the pick-order key is down
     bool overWindowItem = false; // the pointer is over an item in a window: ground items are not picked
 };
 
@@ -222,6 +218,15 @@ struct DropRecord {
 struct IdleTile {
     int32_t tileX = -1, tileY = -1;
     double since = 0;
+};
+
+// The pointer in 640x480 layout units as the input queue last folded it,
+// with the right edge of the HUD and whether a popup blocks the world.
+struct PointerLayout {
+    float x = 0, y = 0;
+    int32_t rightEdge = 640;
+    bool blocked = false;
+    bool valid = false;
 };
 
 // Counted by the packet handlers and printed by the shell at exit.

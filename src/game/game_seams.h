@@ -60,6 +60,8 @@ struct GameSeams {
     // sound rules say whether its action is a walk, which of its step marks
     // the frame passed (kept in stepMarks) and what each sounds like.
     std::function<void(Game&, Actor& hero)> footsteps;
+    // The general ambient loop of a map on a ground texture.
+    std::function<std::string(unsigned map, int32_t groundTexture)> ambientLoop;
 
     // ---- the hero walk
     // One hero step of the gate countdown; true while it holds the hero.
@@ -112,10 +114,6 @@ struct GameSeams {
     std::function<bool(chaos::RecipeBook&, std::string_view text, std::string* error)> parseChaosRecipes;
     // Appends the recipe steps every book has.
     std::function<void(chaos::RecipeBook&)> addBuiltinRecipes;
-    // Reads monster_sounds.txt, whose format belongs to the audio's sound
-    // rules, into the table; false when the file cannot be read or gives no
-    // row.
-    std::function<bool(const std::string& path, MonsterSoundTable& table)> readMonsterSounds;
 };
 
 }  // namespace ovira::client

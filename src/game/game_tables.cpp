@@ -258,10 +258,6 @@ std::string Game::mapTitle(unsigned mapNumber) const {
     return std::string(ini.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
 }
 
-bool Game::loadMonsterSounds(const std::string& path) {
-    return seams.readMonsterSounds && seams.readMonsterSounds(path, monsterSounds);
-}
-
 bool Game::loadChaosRates(const std::string& path, std::string* error) {
     std::string text;
     if (!openText(path, text, error)) return false;

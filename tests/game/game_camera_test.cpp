@@ -145,7 +145,7 @@ TEST(GameCamera, CategoryOrderOfMonstersPlayersAndGroundItems) {
             item.y = kTile;
             rig.session.world.groundItems[kItem] = item;
         }
-        g.inputFold.modifierHeld = c.modifier;
+        g.altHeld = c.modifier;
         const PickTarget t = pickAtPoint(g, {kCentre, kCentre, 0});
         EXPECT_EQ(t.id, c.picked);
         EXPECT_EQ(t.kind, c.picked == kItem ? 3 : 2);
@@ -179,7 +179,7 @@ TEST(GameCamera, HoverKeepsTheLockedTargetUnlessTheModifierIsHeld) {
     g.attack.lockedTarget = 50;
     const float mid = kWidth / 2.0f, midY = kHeight / 2.0f;
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight), (PickTarget{2, kTile + 20, kTile + 20, 50}));
-    g.inputFold.modifierHeld = true;
+    g.altHeld = true;
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight).id, 30);
     // A held button in the view keeps the lock whatever the modifier says.
     g.walk.cursor.held = g.walk.cursor.inView = true;

@@ -523,17 +523,6 @@ TEST(GameTables, ChaosRecipesReplaceTheBookOnlyWhenAccepted) {
     EXPECT_EQ(rig.game.chaosRecipes.recipes.size(), 2u);
 }
 
-TEST(GameTables, MonsterSoundsGoThroughTheInstalledReader) {
-    GameRig rig;
-    EXPECT_FALSE(rig.game.loadMonsterSounds("tables/monster_sounds.txt"));
-    rig.game.seams.readMonsterSounds = [](const std::string& path, client::MonsterSoundTable& table) {
-        table[3] = {"Sound/a.wav", "", "", "", path};
-        return true;
-    };
-    EXPECT_TRUE(rig.game.loadMonsterSounds("tables/monster_sounds.txt"));
-    EXPECT_EQ(rig.game.monsterSounds.at(3)[4], "tables/monster_sounds.txt");
-}
-
 // ---- chat macros
 
 TEST(GameTables, MacroFileFillsTheSlotsItHasLinesFor) {

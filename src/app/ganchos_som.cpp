@@ -1,0 +1,99 @@
+#include "app/ganchos_som.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/audio.h"
+#include "audio/sound_rules.h"
+#include "audio/volume.h"
+#include "data/sons_monstro.h"
+#include "game/game.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int kStoneEffect = 9;
+constexpr float kStoneHeight = 800.0f;
+constexpr const char* kTitleMusic = "Music/main_theme.mp3";
+constexpr const char* kLabirintoLoop = "Sound/iLabirinto.wav";
+
+bool labirintoMap(int map) { return map >= 18 && map <= 23; }
+
+void heroFootsteps(Game& game, Actor& hero) {
+    if (hero.action < 0 || !isWalkAction(static_cast<unsigned>(hero.action))) return;
+    const int marks = footstepMarks(hero.frame, hero.stepMarks[0], hero.stepMarks[1]);
+    if (marks == 0) return;
+    const std::string sound = footstepSound(static_cast<unsigned>(game.mapNumber), game.heroGroundTexture(),
+                                            game.heroInSafeZone(), static_cast<unsigned>(hero.action));
+    if (sound.empty()) return;
+    for (int i = 0; i < marks; ++i) game.playSound(sound, nullptr, 1.0f);
+}
+
+// The particle that marks where a stone may fall needs the effects
+// engine's particle service; until the game has one no hook is passed,
+// which leaves the draws of the rule unchanged.
+void revavoAmbience(Game& game, Actor& hero) {
+    const RevavoAmbience ambience = revavoAmbientSounds(
+        static_cast<unsigned>(game.mapNumber), game.worldTicks, hero.appearance.cls,
+        static_cast<int>(game.charLevel()), hero.tileX, hero.tileY, static_cast<int>(game.actorList.size()),
+        [&game] { return game.random(); }, {});
+    for (const std::string& sound : ambience.sounds) game.playSound(sound, nullptr, 1.0f);
+    if (ambience.stone) {
+        const gfx::V3 at = hero.position() + gfx::V3(ambience.stoneOffsetX, ambience.stoneOffsetY, kStoneHeight);
+        game.spawnEffect(kStoneEffect, 0, at, 0, gfx::V3());
+    }
+}
+
+}  // namespace
+
+void installSoundHooks(Game& game) {
+    game.seams.footsteps = heroFootsteps;
+    game.seams.revavoSounds = revavoAmbience;
+    game.seams.ambientLoop = ambientSoundFor;
+}
+
+void startAudio(Audio& audio, const gfx::Assets* dataRoots, bool headless, bool mute, int volumeOption,
+                int storedLevel) {
+    if (!headless && !mute) {
+        std::string error;
+        if (!audio.open(dataRoots, &error)) std::fprintf(stderr, "audio: %s (running silent)\n", error.c_str());
+    }
+    audio.setVolumeLevel(volumeOption != -1 ? clampVolumeLevel(volumeOption, true) : storedLevel);
+}
+
+bool loadMonsterSoundTable(MonsterSounds& table, const std::string& tablesFolder) {
+    if (table.load(tablesFolder + "/monster_sounds.txt")) return true;
+    std::fprintf(stderr, "monster_sounds.txt: not found\n");
+    return false;
+}
+
+void soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings) {
+    const bool inWorld = game.inWorld();
+    if (state.wasInWorld && !inWorld) audio.stopAllButMusic();
+    // The labyrinth's loop is no map's ambient rule, so a change of the
+    // ambient name alone would not always end it.
+    if (inWorld && labirintoMap(state.lastMap) && !labirintoMap(game.mapNumber)) audio.stop(kLabirintoLoop);
+    state.wasInWorld = inWorld;
+    if (inWorld) state.lastMap = game.mapNumber;
+
+    std::vector<SoundEvent> requests = std::move(game.soundEvents);
+    game.soundEvents.clear();
+    if (!audio.isOpen()) return;
+    if (!inWorld) {
+        audio.setMusic(settings.musicOn ? kTitleMusic : "");
+        audio.setAmbient("");
+        audio.setRain("");
+    } else {
+        const int ground = game.heroGroundTexture();
+        audio.setMusic(settings.musicOn ? musicFor(game.mapNumber, game.heroInSafeZone(), ground) : "");
+        audio.setAmbient(game.ambientSound(ground));
+        audio.setRain(rainSound(game.mapNumber, ground, settings.weatherLevel));
+    }
+    if (!settings.soundOn) return;
+    for (const SoundEvent& request : requests) audio.play(request.path, request.volume, 0.0f);
+}
+
+}  // namespace ovira::client

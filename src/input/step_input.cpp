@@ -1,0 +1,409 @@
+#include "input/step_input.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/game.h"
+#include "gfx/draw_list.h"
+#include "ui/ui.h"
+
+namespace ovira::client {
+
+namespace {
+
+// The interface's key values the queue hands to its key handler.
+constexpr int kUiKeyEnter = 9;
+constexpr int kUiKeyEscape = 7;
+constexpr int kUiKeyBackspace = 8;
+constexpr int kUiKeyTab = 5;
+constexpr int kUiKeyF1 = 10;
+
+// Messenger request flags 1 and 2 (flag 0 is Escape, set by the game's
+// messengerEnter): bit n of the messenger input's keys.
+constexpr uint16_t kMessengerCycleRooms = 1u << 1;  // F5
+constexpr uint16_t kMessengerMinimiseAll = 1u << 2;  // F6
+
+// A window letter is refused while this window bit is open.
+constexpr uint32_t kWindowKeysBlockedBit = 1u << 20;
+
+constexpr int kWalkRepeatSteps = 3;  // 0.12 s between walk orders while held
+constexpr float kDragYawPerPixel = 0.4f;
+constexpr float kWheelZoom = 0.08f;
+constexpr int kLastEquipSlot = 11;
+constexpr float kNoWindowsEdge = 640.0f;
+
+bool isDigitKey(int key) { return key >= kKeyDigit0 && key <= kKeyDigit0 + 9; }
+
+// The interface key of a window letter; 0 for other keys.
+int windowLetterKey(int key) {
+    switch (key) {
+    case 'c': return 1;
+    case 'i':
+    case 'v': return 2;
+    case 'm': return 3;
+    case 'p': return 4;
+    case 't': return 13;
+    case 'g': return 15;
+    case 'd': return 23;
+    case 'f': return 24;
+    case 'a': return 25;
+    default: return 0;
+    }
+}
+
+// F2..F4, Page Up/Down and the cursor keys in the world.
+int worldNavigationKey(int key) {
+    switch (key) {
+    case kKeyF1 + 1: return 16;
+    case kKeyF1 + 2: return 17;
+    case kKeyF1 + 3: return 18;
+    case kKeyPageUp: return 19;
+    case kKeyPageDown: return 20;
+    case kKeyUp: return 21;
+    case kKeyDown: return 22;
+    default: return 0;
+    }
+}
+
+bool anyHeld(const std::set<int>& keys, int left, int right) { return keys.count(left) || keys.count(right); }
+
+}  // namespace
+
+StepInput::StepInput(Game& g, Ui& u) : game(g), ui(u), lastTime(g.frameClock) {
+    game.setStepInputHook([this](double stepTime) { deliver(stepTime); });
+}
+
+StepInput::~StepInput() { game.setStepInputHook({}); }
+
+bool StepInput::altHeld() const { return anyHeld(stepKeys, kKeyAltLeft, kKeyAltRight); }
+bool StepInput::ctrlHeld() const { return anyHeld(stepKeys, kKeyCtrlLeft, kKeyCtrlRight); }
+bool StepInput::shiftHeld() const { return anyHeld(stepKeys, kKeyShiftLeft, kKeyShiftRight); }
+
+float StepInput::pointerLayoutX() const {
+    return static_cast<float>(pointerX) / gfx::UiLayout(screenWidth, screenHeight).scaleX;
+}
+
+float StepInput::pointerLayoutY() const {
+    return static_cast<float>(pointerY) / gfx::UiLayout(screenWidth, screenHeight).scaleY;
+}
+
+bool StepInput::inWorld() const { return game.inWorld(); }
+
+bool StepInput::keysCaptured() const { return seams.capturesKeys && seams.capturesKeys(); }
+
+void StepInput::uiKey(int key) {
+    if (seams.keyPress) seams.keyPress(key);
+}
+
+float StepInput::windowsLeftEdge() const {
+    return seams.windowsLeftEdge ? seams.windowsLeftEdge() : kNoWindowsEdge;
+}
+
+PickTarget StepInput::pick(const std::function<PickTarget(const gfx::Camera&, int, int, int, int)>& picker, int x,
+                           int y, int width, int height) const {
+    if (!picker) return {};
+    const gfx::Camera camera = game.camera;
+    return picker(camera, x, y, width, height);
+}
+
+void StepInput::push(StepEvent event) {
+    // Times never run backwards, so the queue stays sorted.
+    event.time = std::max(lastTime, event.time);
+    lastTime = event.time;
+    switch (event.type) {
+    case StepEvent::Press:
+        if (offerPress(event)) return;
+        break;
+    case StepEvent::Release:
+        if (event.button == 1) {
+            const bool taken = seams.touchRelease && seams.touchRelease(event.x, event.y);
+            ui.leftButtonHeld = false;
+            if (taken) return;
+        }
+        break;
+    case StepEvent::Wheel:
+        if (seams.wheel && seams.wheel(event.delta)) return;
+        break;
+    case StepEvent::KeyDown:
+        pushKeys.insert(event.key);
+        // Always queued as well, so that the step's held keys follow.
+        event.uiTook = offerKey(event);
+        break;
+    case StepEvent::KeyUp:
+        pushKeys.erase(event.key);
+        break;
+    case StepEvent::Text:
+        if (seams.textInput) seams.textInput(event.text);
+        return;
+    default:
+        break;
+    }
+    events.push_back(std::move(event));
+}
+
+bool StepInput::offerPress(const StepEvent& event) {
+    if (event.button == 2) return false;  // the camera drag is the game's
+    if (event.button == 1) ui.leftButtonHeld = true;
+    // The click regions must be those of the current state and pointer.
+    gfx::DrawList scratch;
+    scratch.clear();
+    ui.build(scratch, event.width, event.height, event.x, event.y);
+    if (ui.click(event.x, event.y, event.button)) {
+        if (uiClickHook) uiClickHook();
+        return true;
+    }
+    if (event.button == 1 && inWorld())
+        return ui.menuState == 0 && ui.held.inventory < 0 && ui.quickSlotClick(event.x, event.y);
+    return false;
+}
+
+bool StepInput::offerKey(const StepEvent& event) {
+    const bool world = inWorld();
+    const int key = event.key;
+    switch (key) {
+    case kKeyEnter:
+        uiKey(kUiKeyEnter);
+        if (world && textInputHook) textInputHook(keysCaptured());
+        return true;
+    case kKeyEscape:
+        if (!event.repeat && !ui.chatInput.open && seams.messengerEnter && seams.messengerEnter()) return true;
+        uiKey(kUiKeyEscape);
+        return true;
+    case kKeyBackspace:
+        uiKey(kUiKeyBackspace);
+        return true;
+    case kKeyTab:
+        uiKey(kUiKeyTab);
+        return true;
+    case kKeyF1:
+        uiKey(kUiKeyF1);
+        return true;
+    case kKeyF6 - 1:
+    case kKeyF6:
+        if (!event.repeat) game.messengerInput.keys |= key == kKeyF6 ? kMessengerMinimiseAll : kMessengerCycleRooms;
+        return true;
+    default:
+        break;
+    }
+    if (const int navigation = worldNavigationKey(key)) {
+        if (world && !event.repeat) uiKey(navigation);
+        return true;
+    }
+    if (keysCaptured() || !world) return true;
+    if (windowLetterKey(key)) return windowLetter(event);
+    switch (key) {
+    case 'b': uiKey(11); return true;
+    case 'r': uiKey(12); return true;
+    case 's': uiKey(14); return true;
+    case 'q':
+    case 'w':
+    case 'e':
+        if (!event.repeat && seams.quickSlotKey) {
+            const int slot = key == 'q' ? 0 : key == 'w' ? 1 : 2;
+            seams.quickSlotKey(slot, anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool StepInput::windowLetter(const StepEvent& event) {
+    // At most one window toggles per step, however many letters one frame brings.
+    if (event.repeat || windowKeyUsed || keysCaptured() || ui.interactionMode != 0) return true;
+    if ((seams.pendingRequest && seams.pendingRequest() != 0) || ui.menuState != 0) return true;
+    if (ui.openWindowMask() & kWindowKeysBlockedBit) return true;
+    windowKeyUsed = true;
+    uiKey(windowLetterKey(event.key));
+    return true;
+}
+
+void StepInput::deliver(double stepTime) {
+    windowKeyUsed = false;
+    while (!events.empty() && events.front().time <= stepTime) {
+        StepEvent event = std::move(events.front());
+        events.pop_front();
+        applyEvent(event);
+    }
+    foldHeld();
+}
+
+void StepInput::applyEvent(StepEvent& event) {
+    switch (event.type) {
+    case StepEvent::Press:
+        applyPress(event);
+        break;
+    case StepEvent::Release:
+        takePointer(event);
+        if (event.button == 2) middleDrag = false;
+        if (event.button == 1) walkHeld = false;
+        if (event.button == 3 && seams.rightButton) seams.rightButton(false, PickTarget{}, false);
+        break;
+    case StepEvent::Motion:
+        takePointer(event);
+        if (middleDrag && event.delta != 0 && seams.rotateCamera)
+            seams.rotateCamera(static_cast<float>(event.delta) * kDragYawPerPixel);
+        break;
+    case StepEvent::Wheel:
+        // Any delta that is not up, 0 included, zooms out.
+        if (seams.zoomCamera) seams.zoomCamera(event.delta > 0 ? -kWheelZoom : kWheelZoom);
+        break;
+    case StepEvent::KeyDown:
+        stepKeys.insert(event.key);
+        if (event.uiTook || !inWorld()) break;
+        if (isDigitKey(event.key)) {
+            if (!keysCaptured()) applyDigit(event.key - kKeyDigit0);
+        } else if (event.key == kKeySpace && !event.repeat && ui.held.inventory < 0 && seams.pickUpNearby) {
+            seams.pickUpNearby();
+        }
+        break;
+    case StepEvent::KeyUp:
+        stepKeys.erase(event.key);
+        break;
+    default:
+        break;
+    }
+}
+
+void StepInput::applyDigit(int digit) {
+    const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld();
+    if (!alt && !shift && seams.touchDigitKey && seams.touchDigitKey(digit, ctrl)) return;
+    if (ctrl && seams.assignHoveredSkill) seams.assignHoveredSkill(digit);
+    if (seams.selectPetCommand && seams.selectPetCommand(digit, shift)) return;
+    // With Alt a digit is a chat macro, never a skill.
+    if (!alt && seams.selectSkillKey) seams.selectSkillKey(digit);
+}
+
+PickTarget StepInput::aimAt(int x, int y, int width, int height, float layoutX, float layoutY) {
+    PickTarget target = pick(seams.pickAt, x, y, width, height);
+    const uint32_t member =
+        seams.partyTargetAt ? seams.partyTargetAt(layoutX, layoutY, windowsLeftEdge(), ui.partyPickOff) : 0;
+    if (member != 0) {
+        target = PickTarget{};
+        target.kind = 2;
+        target.id = static_cast<int32_t>(member);
+    } else if (target.kind != 2) {
+        target = pick(seams.pickGround, x, y, width, height);
+    }
+    return target;
+}
+
+void StepInput::takePointer(const StepEvent& event) {
+    pointerX = event.x;
+    pointerY = event.y;
+    screenWidth = event.width;
+    screenHeight = event.height;
+}
+
+void StepInput::applyPress(const StepEvent& event) {
+    takePointer(event);
+    if (event.button == 2) {
+        middleDrag = true;
+        return;
+    }
+    if (ui.menuState != 0 || !inWorld()) return;
+    const int x = event.x, y = event.y, w = event.width, h = event.height;
+    if (event.button == 1) {
+        const int slot = ui.held.inventory;
+        if (slot >= 0) {
+            if (ui.insideWindowRect(x, y)) return;
+            const PickTarget ground = pick(seams.pickGround, x, y, w, h);
+            if (ground.kind == 1 && seams.dropItemAt && seams.dropItemAt(slot, ground.tileX, ground.tileY))
+                ui.held.inventory = -1;
+            return;
+        }
+        if (ui.popupGuard > 0) return;
+        const PickTarget target = pick(seams.pickAt, x, y, w, h);
+        game.carrying = false;
+        game.carriedItemCode = -1;
+        if (seams.click) seams.click(target, shiftHeld(), ctrlHeld());
+        walkHeld = target.kind == 1;
+        lastWalkStep = game.stepCount;
+    } else if (event.button == 3) {
+        if (ui.popupGuard <= 0 && seams.commandRightClick && seams.commandRightClick()) {
+            if (ui.chatInput.open && textInputHook) textInputHook(true);
+            return;
+        }
+        if (ui.popupGuard > 0) return;
+        const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
+        if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
+        if (seams.rightButton) seams.rightButton(true, target, ctrlHeld());
+    }
+}
+
+void StepInput::foldHeld() {
+    if (!inWorld()) return;
+    const bool alt = altHeld(), ctrl = ctrlHeld();
+    if (alt && !game.altHeld) game.groundLabelsOn = !game.groundLabelsOn;
+    game.altHeld = alt;
+    ui.ctrlHeld = ctrl;
+
+    uint32_t digits = 0;
+    for (int d = 1; d <= 9; ++d) {
+        if (stepKeys.count(kKeyDigit0 + d)) digits |= 1u << (d - 1);
+    }
+    if (stepKeys.count(kKeyDigit0)) digits |= 1u << 9;
+    if (seams.sendChatMacros) seams.sendChatMacros(alt, digits);
+    if (seams.autoSelectSkill) seams.autoSelectSkill(ctrl && stepKeys.count('s'));
+
+    foldCarried();
+    const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
+    const float hudEdge = seams.hudRightEdge ? seams.hudRightEdge() : kNoWindowsEdge;
+    game.pointerLayout = PointerLayout{layoutX, layoutY, static_cast<int32_t>(hudEdge), ui.popupGuard > 0, true};
+    foldHover(layoutX, layoutY);
+
+    if (walkHeld && game.stepCount - lastWalkStep >= kWalkRepeatSteps) {
+        lastWalkStep = game.stepCount;
+        const PickTarget target = pick(seams.pickAt, pointerX, pointerY, screenWidth, screenHeight);
+        if (target.kind == 1 && seams.goTo) seams.goTo(target.tileX, target.tileY, shiftHeld());
+    }
+
+    if ((seams.aiming && seams.aiming()) && !repeatHoldActive) {
+        game.aimCtrl = ctrl;
+        game.aimTarget = aimAt(pointerX, pointerY, screenWidth, screenHeight, layoutX, layoutY);
+    }
+}
+
+void StepInput::foldCarried() {
+    const int slot = ui.held.inventory;
+    game.carriedEquipSlot = -1;
+    if (slot >= 0) {
+        game.carrying = true;
+        const auto& inventory = game.session.world.inventory;
+        auto it = inventory.find(slot);
+        const bool held = it != inventory.end() && !it->second.empty();
+        game.carriedItemCode = held ? it->second.index : -1;
+        if (held && slot <= kLastEquipSlot) game.carriedEquipSlot = slot;
+        return;
+    }
+    const HeldSlots& h = ui.held;
+    game.carrying = h.shop >= 0 || h.trade >= 0 || h.vault >= 0 || h.chaos >= 0 || h.trainer >= 0;
+    game.carriedItemCode = -1;
+}
+
+void StepInput::foldHover(float layoutX, float layoutY) {
+    game.hoverObjectIndex = -1;
+    if (ui.insideWindowRect(pointerX, pointerY)) {
+        game.hoverActorId = 0;
+        game.hoverItemId = 0;
+        return;
+    }
+    const uint32_t member =
+        seams.partyTargetAt ? seams.partyTargetAt(layoutX, layoutY, windowsLeftEdge(), ui.partyPickOff) : 0;
+    if (member != 0) {
+        game.hoverActorId = member;
+        game.hoverItemId = 0;
+        return;
+    }
+    const PickTarget target = pick(seams.hoverTarget, pointerX, pointerY, screenWidth, screenHeight);
+    game.hoverActorId = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
+    game.hoverItemId = target.kind == 3 ? target.id : 0;
+    if (target.kind != 2 && target.kind != 3 && ui.popupGuard <= 0) {
+        const int index = seams.objectAtScreen
+                              ? seams.objectAtScreen(game.camera, pointerX, pointerY, screenWidth, screenHeight)
+                              : -1;
+        if (seams.focusNearestObject) seams.focusNearestObject(index);
+    }
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,77 @@
+// The calls the input queue makes into interface and game operations that
+// live elsewhere or come later (the interface's key, wheel and text
+// routing, picking, clicks and the skill button of the game). Each is a
+// function object that the owning code installs; an empty one is skipped
+// and a query answers its neutral value, so the queue runs whole with
+// whatever is installed. An operation that lands as a method of Ui or Game
+// replaces its seam in step_input.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/game_records.h"
+#include "gfx/math/camera.h"
+
+namespace ovira::client {
+
+struct StepInputSeams {
+    // ---- the interface
+    // A left release in touch mode (a dragged skill or potion onto a touch
+    // button); true when it bound something.
+    std::function<bool(int x, int y)> touchRelease;
+    // True when an element under the pointer took the wheel.
+    std::function<bool(int delta)> wheel;
+    // Typed UTF-8 text for the focused field.
+    std::function<void(const std::string& text)> textInput;
+    // The interface's key handler, with its key value (1..25).
+    std::function<void(int uiKey)> keyPress;
+    // Keys belong to the interface (a field focused, a text popup, not in the
+    // world ...); false when not installed.
+    std::function<bool()> capturesKeys;
+    // A digit in touch mode; true when handled.
+    std::function<bool(int digit, bool ctrl)> touchDigitKey;
+    // Binds the skill under the pointer to a digit.
+    std::function<bool(int digit)> assignHoveredSkill;
+    // A right press used by the player command window.
+    std::function<bool()> commandRightClick;
+    // Layout x where the open right-hand windows begin, and the HUD's right
+    // edge; 640 (nothing open) when not installed.
+    std::function<float()> windowsLeftEdge;
+    std::function<float()> hudRightEdge;
+    // Q, W, E: use (or with ctrl, bind) a potion quick slot.
+    std::function<bool(int slot, bool ctrl)> quickSlotKey;
+
+    // ---- the game
+    std::function<bool()> messengerEnter;
+    // Picks under a window point: (camera, x, y, width, height).
+    std::function<PickTarget(const gfx::Camera&, int x, int y, int width, int height)> pickAt;
+    std::function<PickTarget(const gfx::Camera&, int x, int y, int width, int height)> pickGround;
+    std::function<PickTarget(const gfx::Camera&, int x, int y, int width, int height)> hoverTarget;
+    // The interactive world object under the point; -1 when none.
+    std::function<int(const gfx::Camera&, int x, int y, int width, int height)> objectAtScreen;
+    std::function<void(int objectIndex)> focusNearestObject;
+    // Drops the carried inventory item on a tile; true when the request went out.
+    std::function<bool(int slot, int tileX, int tileY)> dropItemAt;
+    std::function<void(const PickTarget& target, bool shift, bool ctrl)> click;
+    std::function<void(bool pressed, const PickTarget& target, bool ctrl)> rightButton;
+    std::function<void(float angle)> rotateCamera;
+    std::function<void(float delta)> zoomCamera;
+    std::function<bool(int digit, bool shift)> selectPetCommand;
+    std::function<bool(int digit)> selectSkillKey;
+    std::function<bool()> pickUpNearby;
+    // Alt and the ten-bit mask of held digits (key 1 bit 0 ... key 0 bit 9).
+    std::function<void(bool alt, uint32_t digitMask)> sendChatMacros;
+    std::function<void(bool request)> autoSelectSkill;
+    // The party member whose row of the party list holds the layout point;
+    // 0 when none.
+    std::function<uint32_t(float layoutX, float layoutY, float windowsLeftEdge, bool pickOff)> partyTargetAt;
+    std::function<void(int tileX, int tileY, bool shift)> goTo;
+    // A skill waits for its target under the pointer.
+    std::function<bool()> aiming;
+    // Non-zero while the game waits on a request of the server.
+    std::function<int()> pendingRequest;
+};
+
+}  // namespace ovira::client

@@ -1,0 +1,342 @@
+// The input queue on the real game and interface: the time clamp, what the
+// interface takes at push time, the window letters, and what each step
+// applies and folds (wheel, middle drag, digits with Alt, the held walk).
+#include "input/step_input.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/interface_teste.h"
+
+namespace {
+
+using ovira::ConnState;
+using ovira::client::PickTarget;
+using ovira::client::StepEvent;
+using ovira::client::StepInput;
+
+constexpr int kWidth = 640, kHeight = 480;
+// The middle of the world view, clear of the HUD.
+constexpr int kWorldX = 320, kWorldY = 200;
+
+// The game and interface in the world with the queue on them; every seam
+// the queue calls writes one line to calls.
+struct QueueRig : ovira::test::UiRig {
+    StepInput input{game, ui};
+    std::vector<std::string> calls;
+    PickTarget picked{1, 40, 50, 0};  // what pickAt finds: a ground tile
+    bool captures = false;
+    uint32_t chatMask = 0;
+    bool chatAlt = false;
+
+    QueueRig() {
+        atState(ConnState::InWorld);
+        auto& s = input.seams;
+        s.keyPress = [this](int key) { log("key " + std::to_string(key)); };
+        s.capturesKeys = [this] { return captures; };
+        s.pickAt = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
+        s.pickGround = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
+        s.click = [this](const PickTarget& t, bool shift, bool ctrl) {
+            log("click " + std::to_string(t.kind) + (shift ? " shift" : "") + (ctrl ? " ctrl" : ""));
+        };
+        s.goTo = [this](int x, int y, bool) { log("goTo " + std::to_string(x) + "," + std::to_string(y)); };
+        s.zoomCamera = [this](float d) { log("zoom " + std::to_string(d)); };
+        s.rotateCamera = [this](float a) { log("rotate " + std::to_string(a)); };
+        s.selectSkillKey = [this](int d) {
+            log("skill " + std::to_string(d));
+            return true;
+        };
+        s.sendChatMacros = [this](bool alt, uint32_t mask) {
+            chatAlt = alt;
+            chatMask = mask;
+        };
+        s.textInput = [this](const std::string& text) { log("text " + text); };
+        s.quickSlotKey = [this](int slot, bool ctrl) {
+            log("quick " + std::to_string(slot) + (ctrl ? " ctrl" : ""));
+            return true;
+        };
+        s.commandRightClick = [] { return true; };
+        input.textInputHook = [this](bool on) { log(on ? "textInput on" : "textInput off"); };
+    }
+
+    void log(const std::string& line) { calls.push_back(line); }
+
+    static StepEvent key(int type, int code, double time, bool repeat = false) {
+        StepEvent e;
+        e.type = static_cast<uint8_t>(type);
+        e.key = code;
+        e.time = time;
+        e.repeat = repeat;
+        return e;
+    }
+    static StepEvent pointer(int type, int button, int x, int y, double time, int delta = 0) {
+        StepEvent e;
+        e.type = static_cast<uint8_t>(type);
+        e.button = button;
+        e.x = x;
+        e.y = y;
+        e.width = kWidth;
+        e.height = kHeight;
+        e.time = time;
+        e.delta = delta;
+        return e;
+    }
+    // One step: the game's step counter moves as the game's own step moves it.
+    void step(double time) {
+        input.deliver(time);
+        ++game.stepCount;
+    }
+    std::vector<std::string> take() { return std::exchange(calls, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(StepInputHook, RegisteredOnTheGameAndTakenOffByTheDestructor) {
+    ovira::test::UiRig rig;
+    rig.atState(ConnState::InWorld);
+    auto input = std::make_unique<StepInput>(rig.game, rig.ui);
+    ASSERT_TRUE(rig.game.onStep);
+    input->push(QueueRig::key(StepEvent::KeyDown, 'x', 0.5));
+    rig.game.onStep(0.5);  // what the game's step calls
+    EXPECT_TRUE(input->events.empty());
+    EXPECT_EQ(input->stepKeys.count('x'), 1u);
+    input.reset();
+    EXPECT_FALSE(rig.game.onStep);
+}
+
+TEST(StepInputQueue, TimesNeverRunBackwardsAndWaitForTheirStep) {
+    QueueRig rig;
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 10, 10, 1.00));
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 20, 20, 0.99));
+    ASSERT_EQ(rig.input.events.size(), 2u);
+    EXPECT_EQ(rig.input.events[0].time, 1.00);
+    EXPECT_EQ(rig.input.events[1].time, 1.00);
+    EXPECT_EQ(rig.input.events[1].x, 20);  // push order kept
+
+    rig.step(0.96);  // no step reached them yet
+    EXPECT_EQ(rig.input.events.size(), 2u);
+    EXPECT_EQ(rig.input.pointerX, 0);
+    rig.step(1.00);
+    EXPECT_TRUE(rig.input.events.empty());
+    EXPECT_EQ(rig.input.pointerX, 20);
+}
+
+TEST(StepInputQueue, TextGoesToTheInterfaceAndIsNeverQueued) {
+    QueueRig rig;
+    StepEvent text;
+    text.type = StepEvent::Text;
+    text.text = "olá";
+    rig.input.push(text);
+    EXPECT_EQ(rig.take(), (Calls{"text olá"}));
+    EXPECT_TRUE(rig.input.events.empty());
+}
+
+TEST(StepInputKeys, OneWindowLetterPerStep) {
+    QueueRig rig;
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'i', 0.0));
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.0));
+    EXPECT_EQ(rig.take(), (Calls{"key 2"}));  // c is consumed without effect
+    rig.step(0.04);
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.05));
+    EXPECT_EQ(rig.take(), (Calls{"key 1"}));
+}
+
+TEST(StepInputKeys, WindowLettersRefused) {
+    struct Case {
+        const char* what;
+        void (*set)(QueueRig&);
+        bool repeat;
+    };
+    const Case cases[] = {
+        {"repeat", [](QueueRig&) {}, true},
+        {"keys captured", [](QueueRig& r) { r.captures = true; }, false},
+        {"interaction", [](QueueRig& r) { r.ui.interactionMode = 1; }, false},
+        {"menu page", [](QueueRig& r) { r.ui.menuState = 2; }, false},
+        {"pending request",
+         [](QueueRig& r) {
+             r.input.seams.pendingRequest = [] { return 1; };
+         },
+         false},
+        {"window bit 20",
+         [](QueueRig& r) {
+             r.ui.seams.openWindowMask = [](const ovira::client::Ui&) { return 1u << 20; };
+         },
+         false},
+        {"outside the world", [](QueueRig& r) { r.atState(ConnState::CharList); }, false},
+    };
+    for (const Case& c : cases) {
+        QueueRig rig;
+        c.set(rig);
+        rig.input.push(QueueRig::key(StepEvent::KeyDown, 'm', 0.0, c.repeat));
+        EXPECT_EQ(rig.take(), Calls{}) << c.what;
+        ASSERT_EQ(rig.input.events.size(), 1u) << c.what;  // queued all the same, for the held keys
+        EXPECT_TRUE(rig.input.events[0].uiTook) << c.what;
+    }
+}
+
+TEST(StepInputKeys, PushTimeKeyTable) {
+    struct Case {
+        int key;
+        bool repeat;
+        bool ctrlDown;
+        Calls calls;
+        bool took;
+    };
+    const Case cases[] = {
+        {256, false, false, {"key 9", "textInput off"}, true},  // Enter asks for text input as keys stand
+        {258, false, false, {"key 8"}, true},
+        {259, false, false, {"key 5"}, true},
+        {260, true, false, {"key 10"}, true},
+        {261, false, false, {"key 16"}, true},
+        {263, false, false, {"key 18"}, true},
+        {266, false, false, {"key 19"}, true},
+        {269, false, false, {"key 22"}, true},
+        {269, true, false, {}, true},  // navigation keys do not repeat
+        {'b', false, false, {"key 11"}, true},
+        {'r', false, false, {"key 12"}, true},
+        {'s', false, false, {"key 14"}, true},
+        {'q', false, true, {"quick 0 ctrl"}, true},
+        {'e', false, false, {"quick 2"}, true},
+        {'q', true, true, {}, true},  // a repeated q does nothing
+        {'5', false, false, {}, false},
+        {32, false, false, {}, false},
+        {'z', false, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        QueueRig rig;
+        if (c.ctrlDown) rig.input.push(QueueRig::key(StepEvent::KeyDown, 272, 0.0));
+        rig.input.push(QueueRig::key(StepEvent::KeyDown, c.key, 0.0, c.repeat));
+        EXPECT_EQ(rig.take(), c.calls) << c.key;
+        EXPECT_EQ(rig.input.events.back().uiTook, c.took) << c.key;
+    }
+}
+
+TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
+    QueueRig rig;
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 264, 0.0));
+    EXPECT_EQ(rig.game.messengerInput.keys, 0x2);
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 265, 0.0));
+    EXPECT_EQ(rig.game.messengerInput.keys, 0x6);
+
+    bool messengerTakes = true;
+    rig.input.seams.messengerEnter = [&] { return messengerTakes; };
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
+    EXPECT_EQ(rig.take(), Calls{});
+    messengerTakes = false;
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
+    EXPECT_EQ(rig.take(), (Calls{"key 7"}));
+    // With the chat line open the messenger is not asked.
+    messengerTakes = true;
+    rig.ui.chatInput.open = true;
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
+    EXPECT_EQ(rig.take(), (Calls{"key 7"}));
+}
+
+TEST(StepInputStep, WheelZoomsAndADeltaOfZeroZoomsOut) {
+    struct Case {
+        int delta;
+        const char* call;
+    };
+    const Case cases[] = {{1, "zoom -0.080000"}, {0, "zoom 0.080000"}, {-3, "zoom 0.080000"}};
+    for (const Case& c : cases) {
+        QueueRig rig;
+        rig.input.push(QueueRig::pointer(StepEvent::Wheel, 0, 5, 5, 0.0, c.delta));
+        rig.step(0.0);
+        EXPECT_EQ(rig.take(), (Calls{c.call})) << c.delta;
+        EXPECT_EQ(rig.input.pointerX, 0) << "a wheel does not move the pointer";
+    }
+    QueueRig taken;
+    taken.input.seams.wheel = [](int) { return true; };
+    taken.input.push(QueueRig::pointer(StepEvent::Wheel, 0, 5, 5, 0.0, 1));
+    EXPECT_TRUE(taken.input.events.empty());
+}
+
+TEST(StepInputStep, MiddleDragRotatesTheCamera) {
+    QueueRig rig;
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 2, 100, 100, 0.0));
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 110, 100, 0.0, 10));
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 2, 110, 100, 0.0));
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 120, 100, 0.0, 10));
+    rig.step(0.0);
+    EXPECT_EQ(rig.take(), (Calls{"rotate 4.000000"}));
+    EXPECT_FALSE(rig.input.middleDrag);
+    EXPECT_EQ(rig.input.pointerX, 120);
+}
+
+TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
+    QueueRig rig;
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 274, 0.0));
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, '1', 0.0));
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, '0', 0.0));
+    rig.step(0.0);
+    EXPECT_EQ(rig.take(), Calls{});
+    EXPECT_TRUE(rig.chatAlt);
+    EXPECT_EQ(rig.chatMask, 0x201u);  // key 1 bit 0, key 0 bit 9
+    EXPECT_TRUE(rig.game.groundLabelsOn);
+    rig.step(0.04);  // held: the mask goes every step, the labels flip once
+    EXPECT_EQ(rig.chatMask, 0x201u);
+    EXPECT_TRUE(rig.game.groundLabelsOn);
+
+    rig.input.push(QueueRig::key(StepEvent::KeyUp, 274, 0.05));
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, '3', 0.05));
+    rig.step(0.08);
+    EXPECT_EQ(rig.take(), (Calls{"skill 3"}));
+    EXPECT_FALSE(rig.chatAlt);
+    EXPECT_EQ(rig.chatMask, 0x205u);
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 275, 0.09));
+    rig.step(0.12);
+    EXPECT_FALSE(rig.game.groundLabelsOn);  // a new press of Alt flips them back
+}
+
+TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {
+    QueueRig rig;
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.0));
+    EXPECT_TRUE(rig.ui.leftButtonHeld);
+    ASSERT_EQ(rig.input.events.size(), 1u) << "the interface took the world press";
+    rig.step(0.0);
+    EXPECT_EQ(rig.take(), (Calls{"click 1"}));
+    EXPECT_TRUE(rig.input.walkHeld);
+    for (int i = 1; i <= 6; ++i) {
+        rig.picked.tileX = 40 + i;
+        rig.step(0.04 * i);
+        EXPECT_EQ(rig.take(), i % 3 == 0 ? Calls{"goTo " + std::to_string(40 + i) + ",50"} : Calls{}) << i;
+    }
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 1, kWorldX, kWorldY, 0.25));
+    EXPECT_FALSE(rig.ui.leftButtonHeld);
+    for (int i = 7; i <= 12; ++i) rig.step(0.04 * i);
+    EXPECT_EQ(rig.take(), Calls{});
+    EXPECT_FALSE(rig.input.walkHeld);
+}
+
+TEST(StepInputStep, AClickOnAnActorDoesNotHoldTheWalk) {
+    QueueRig rig;
+    rig.picked = PickTarget{2, 0, 0, 77};
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 270, 0.0));
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.0));
+    for (int i = 0; i < 4; ++i) rig.step(0.04 * i);
+    EXPECT_EQ(rig.take(), (Calls{"click 2 shift"}));
+    EXPECT_FALSE(rig.input.walkHeld);
+}
+
+TEST(StepInputStep, RightPressOnTheCommandMenuWithTheChatOpenAsksForText) {
+    QueueRig rig;
+    rig.ui.chatInput.open = true;
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, kWorldX, kWorldY, 0.0));
+    rig.step(0.0);
+    EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
+}
+
+TEST(StepInputStep, DigitsWaitWhileTheInterfaceCapturesKeys) {
+    QueueRig rig;
+    rig.captures = true;
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, '2', 0.0));
+    rig.step(0.0);
+    EXPECT_EQ(rig.take(), Calls{});
+    EXPECT_EQ(rig.input.stepKeys.count('2'), 1u);  // held all the same
+}
+
+}  // namespace
