@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/game_records.h"
+#include "game/picking.h"
 #include "gfx/math/camera.h"
 
 namespace ovira::client {
