@@ -20,6 +20,7 @@
 #include "audio/audio.h"
 #include "config/preferencias.h"
 #include "data/catalogo.h"
+#include "data/imagem.h"
 #include "data/pacote.h"
 #include "data/raizes_dados.h"
 #include "demo/servidor_demo.h"
@@ -458,8 +459,9 @@ int runProgram(int argc, const char* const* argv) {
     };
     installStepInputSeams(input, game);
 
-    HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
-    (void)hunt;
+    const HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
+    std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
+                hunt.autoPocaoHp, hunt.autoPocaoMp, hunt.coleta ? 1 : 0);
 
     int frameRate = settings.get("FrameRate");
     if (options.headless && options.vsync < 0) settings.set("VSync", 0);
@@ -675,12 +677,21 @@ int runProgram(int argc, const char* const* argv) {
             std::fflush(stdout);
         }
 
+        if (inWorld && game.overview.ready) {
+            game.overview.ready = false;
+            gfx::Image map;
+            map.width = game.overview.width;
+            map.height = game.overview.height;
+            map.rgba = game.overview.rgba;
+            if (map.consistent()) renderer.setTexture("map", map);
+        }
+
         bool drew = false;
         if (!options.headless) {
             drawFrame();
             SDL_GL_SwapWindow(window);
             drew = true;
-        } else if (options.drawAlways) {
+        } else if (options.drawAlways && inWorld) {
             drawFrame();
             drew = true;
         }

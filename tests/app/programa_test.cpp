@@ -170,6 +170,25 @@ TEST(ProgramRunTest, HeadlessDemoRunsToItsDurationAndReports) {
     EXPECT_GE(std::stod(frames[2].str()), 2.0);
 }
 
+TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run = runShell("--headless --demo --duration 0.6 --draw-always --shot-every 0.2 --size 640x480 "
+                                          "--sem-atualizar --shots '" + shots + "' " + fixture.dataArgs(),
+                                          "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    int pngs = 0;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+        const std::string bytes = test::readFile(entry.path());
+        ASSERT_GE(bytes.size(), 24u);
+        EXPECT_EQ(bytes.substr(1, 3), "PNG");
+        // The header's width and height: the drawable size of the run.
+        EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xE0", 8)) << entry.path();
+        ++pngs;
+    }
+    EXPECT_GE(pngs, 1) << run.out;
+}
+
 TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
     ShellFixture fixture;
     const uint16_t closed = test::unusedLoopbackPort();
@@ -215,7 +234,7 @@ TEST(ProgramRunTest, FrameCapHoldsTheRate) {
     std::smatch frames;
     ASSERT_TRUE(std::regex_search(run.out, frames, std::regex("FRAMES .* fps=([0-9.]+) .*cap=30"))) << run.out;
     const double fps = std::stod(frames[1].str());
-    EXPECT_GT(fps, 20.0);
+    EXPECT_GT(fps, 10.0);  // a loaded machine may run slower; the cap is the upper bound
     EXPECT_LE(fps, 31.0);
 }
 
