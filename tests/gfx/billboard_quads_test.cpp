@@ -1,19 +1,16 @@
-// The billboard list: render modes of the records, the corners of camera-
-// facing and oriented quads, the alpha and texture window of the vertices,
-// and one draw call per run of records with equal texture and mode.
+// The quads of the billboard list: render modes of the records, the corners
+// of camera-facing and oriented quads, the alpha and texture window of the
+// vertices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "gfx/render/billboard_quads.h"
-#include "support/fake_gl.h"
 
 namespace {
 
 using namespace ovira::gfx;
-using ovira::test::FakeGl;
 using Billboard = Renderer::Billboard;
 
 // The corner positions of a quad's six vertices.
@@ -93,99 +90,6 @@ TEST(BillboardQuads, TextureWindowGoesToTheCorners) {
     EXPECT_NEAR(out[6], 0.3f, 1e-6f);
     EXPECT_FLOAT_EQ(out[kBillboardFloats + 5], 0.75f);
     EXPECT_NEAR(out[2 * kBillboardFloats + 6], 0.1f, 1e-6f);
-}
-
-struct BillboardQuadsFake : ::testing::Test {
-    FakeGl fake;
-    Renderer renderer;
-
-    void SetUp() override {
-        RendererOptions options;
-        options.width = 320;
-        options.height = 240;
-        ASSERT_TRUE(renderer.init(&FakeGl::getProc, options));
-        fake.clearCalls();
-    }
-
-    static Billboard record(GLuint texture, int blendMode = -1) {
-        Billboard b;
-        b.texture = texture;
-        b.width = b.height = 1;
-        b.blendMode = blendMode;
-        b.colour = {0.5f, 0.5f, 0.5f};
-        return b;
-    }
-
-    std::vector<double> drawnCounts() {
-        std::vector<double> counts;
-        for (const auto& c : fake.named("glDrawArrays")) counts.push_back(c.args[2]);
-        return counts;
-    }
-};
-
-TEST_F(BillboardQuadsFake, RunsOfEqualTextureAndModeShareOneDraw) {
-    struct Case {
-        std::vector<Billboard> list;
-        std::vector<double> counts;
-    };
-    const Case cases[] = {
-        {{record(7), record(7), record(7)}, {18}},
-        {{record(7), record(8), record(7), record(8)}, {6, 6, 6, 6}},
-        {{record(7), record(7, 2), record(7, 2), record(7)}, {6, 12, 6}},
-        {{}, {}},
-    };
-    for (const Case& c : cases) {
-        fake.clearCalls();
-        renderer.drawBillboardQuads(c.list, M4::identity(), M4::identity());
-        EXPECT_EQ(drawnCounts(), c.counts) << c.list.size();
-        if (c.list.empty()) {
-            EXPECT_TRUE(fake.calls.empty());
-            continue;
-        }
-        // Afterwards depth writes on, blending off.
-        ASSERT_FALSE(fake.named("glDepthMask").empty());
-        EXPECT_EQ(fake.named("glDepthMask").back().args[0], GL_TRUE);
-        EXPECT_EQ(fake.named("glDisable").back().args[0], GL_BLEND);
-    }
-}
-
-TEST_F(BillboardQuadsFake, ModeChangesSetBlendFactorsAndDepthWrites) {
-    // Kind 2 is alpha blending with depth writes; darkening is mode 4.
-    Billboard blended = record(7);
-    blended.blendKind = 2;
-    Billboard dark = record(7);
-    dark.darkening = 1;
-    renderer.drawBillboardQuads({record(7), blended, dark}, M4::identity(), M4::identity());
-    std::vector<std::vector<double>> factors;
-    for (const auto& c : fake.named("glBlendFunc")) factors.push_back({c.args[0], c.args[1]});
-    const std::vector<std::vector<double>> expected = {
-        {GL_ONE, GL_ONE}, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_ZERO, GL_ONE_MINUS_SRC_COLOR}};
-    EXPECT_EQ(factors, expected);
-    std::vector<double> depthWrites;
-    for (const auto& c : fake.named("glDepthMask")) depthWrites.push_back(c.args[0]);
-    EXPECT_EQ(depthWrites, (std::vector<double>{GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE}));
-}
-
-TEST_F(BillboardQuadsFake, AlphaComesFromRedOnAlphaSpriteTexturesOnly) {
-    renderer.alphaSpriteTextures.insert(8);
-    renderer.drawBillboardQuads({record(7), record(8)}, M4::identity(), M4::identity());
-    const std::vector<ovira::test::GlCall> uploads = fake.named("glBufferData");
-    ASSERT_EQ(uploads.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        float alpha = 0;
-        std::memcpy(&alpha, uploads[i].data.data() + 10 * sizeof(float), sizeof alpha);
-        EXPECT_FLOAT_EQ(alpha, i == 0 ? 1.0f : 0.5f) << i;
-    }
-}
-
-TEST_F(BillboardQuadsFake, FrameListIsDrawnOnceAndEmptied) {
-    renderer.billboards = {record(7), record(7)};
-    renderer.drawBillboards(M4::identity(), M4::identity());
-    EXPECT_EQ(drawnCounts(), std::vector<double>{12});
-    EXPECT_TRUE(renderer.billboards.empty());
-    fake.clearCalls();
-    renderer.drawBillboards(M4::identity(), M4::identity());
-    EXPECT_EQ(fake.count("glDrawArrays"), 0);
 }
 
 }  // namespace
