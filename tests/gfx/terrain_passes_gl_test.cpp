@@ -6,7 +6,9 @@
 #include "data/raizes_dados.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/world.h"
+#include "support/escritor_bmd.h"
 #include "support/escritor_mundo.h"
+#include "support/modelo_teste.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 
@@ -207,6 +209,31 @@ TEST_F(TerrainPassesGl, DecalOnFlatGroundIsATexturedPatchAndWritesNoDepth) {
     frame.effectQuads.clear();
     frame.decals[0].texture = "Effect/missing.jpg";
     EXPECT_EQ(countOf(draw(topDown(12800, 12800), false, frame), kTileRed), static_cast<size_t>(side * side));
+}
+
+TEST_F(TerrainPassesGl, EffectModelsOfTheFrameAreDrawnOverTheGround) {
+    start(32);
+    folder.layers = test::fullLayers(0);
+    root.write("Effect/Square.bmd", test::writeBmd(test::twoBoneModel({"glow.jpg"})));
+    load();
+    // A 500-unit square hovering over the middle of the view, every mesh
+    // bright: green light is added to the red ground (shaded, and once for
+    // each of the square's two faces).
+    gfx::EffectModelDraw square;
+    square.modelPath = "Effect/Square.bmd";
+    square.position = {12800, 12800, 200};
+    square.scale = 5;
+    square.brightMesh = -2;
+    square.light = {0, 0.25f, 0};
+    gfx::SceneFrame frame;
+    frame.effectModels = {square};
+    const std::vector<uint8_t> pixels = draw(topDown(12800, 12800), false, frame);
+    const uint8_t* centre = pixel(pixels, 16, 16);
+    EXPECT_EQ(centre[0], 200);
+    EXPECT_GT(centre[1], 60);
+    EXPECT_EQ(centre[2], 0);
+    const uint8_t* corner = pixel(pixels, 1, 1);
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 3), (std::vector<uint8_t>{200, 0, 0}));
 }
 
 }  // namespace
