@@ -1,6 +1,7 @@
 // A synthetic map loaded from its files and drawn on a real OpenGL context
 // (SDL's offscreen driver): tile colours in their cells, fog, the border
-// cells under ground culling, and grass.
+// cells under ground culling, grass, a decal laid on the ground and an
+// effect model over it.
 #include <gtest/gtest.h>
 
 #include "data/raizes_dados.h"
