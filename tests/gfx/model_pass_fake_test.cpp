@@ -36,6 +36,9 @@ struct StateAtDraw {
     bool depthWrite = true;
     double vertices = 0;
     std::vector<double> light;  // the last uLight set
+    double texture = 0;         // the last texture bound
+    double uvMode = 0;          // the last uUvMode set
+    bool depthTest = true;
 };
 
 struct ModelPassFake : ::testing::Test {
@@ -81,6 +84,7 @@ struct ModelPassFake : ::testing::Test {
     // the state after the last call.
     std::vector<StateAtDraw> draws(StateAtDraw* after = nullptr) {
         const double lightLocation = fake.uniformLocation(renderer.modelProgram, "uLight");
+        const double uvModeLocation = fake.uniformLocation(renderer.modelProgram, "uUvMode");
         std::vector<StateAtDraw> out;
         StateAtDraw s;
         for (const GlCall& c : fake.calls) {
@@ -88,6 +92,7 @@ struct ModelPassFake : ::testing::Test {
                 const bool on = c.name == "glEnable";
                 if (c.args[0] == GL_BLEND) s.blend = on;
                 if (c.args[0] == GL_CULL_FACE) s.cull = on;
+                if (c.args[0] == GL_DEPTH_TEST) s.depthTest = on;
             } else if (c.name == "glBlendFunc") {
                 s.source = c.args[0];
                 s.destination = c.args[1];
@@ -95,6 +100,10 @@ struct ModelPassFake : ::testing::Test {
                 s.depthWrite = c.args[0] != 0;
             } else if (c.name == "glUniform3f" && c.args[0] == lightLocation) {
                 s.light = {c.args[1], c.args[2], c.args[3]};
+            } else if (c.name == "glBindTexture") {
+                s.texture = c.args[1];
+            } else if (c.name == "glUniform1i" && c.args[0] == uvModeLocation) {
+                s.uvMode = c.args[1];
             } else if (c.name == "glDrawArrays") {
                 s.vertices = c.args[2];
                 out.push_back(s);
@@ -102,6 +111,16 @@ struct ModelPassFake : ::testing::Test {
         }
         if (after) *after = s;
         return out;
+    }
+
+    // The first value the recording gives a float uniform of the model
+    // program; -1 when it is never set.
+    double firstUniform1f(const char* name) {
+        const double location = fake.uniformLocation(renderer.modelProgram, name);
+        for (const GlCall& call : fake.named("glUniform1f")) {
+            if (call.args[0] == location) return call.args[1];
+        }
+        return -1;
     }
 
     static double totalVertices(const std::vector<StateAtDraw>& list) {
@@ -275,6 +294,51 @@ TEST_F(ModelPassFake, ItemMeshRowPicksTheLetterOfTheLevelBand) {
     }
 }
 
+TEST_F(ModelPassFake, GlowingWeaponGetsItsLevelPassesAdditiveOverEachMesh) {
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}, 40));
+    writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg", "hilt.jpg"}));
+    const double uvMode = fake.uniformLocation(renderer.modelProgram, "uUvMode");
+    struct Case {
+        int model, quality;
+        size_t passes;                // per mesh
+        std::vector<double> uvModes;  // as set for the glow draws
+    };
+    // Model 600 glows orange; 968 never gets level passes. Equal passes of
+    // the two meshes follow each other at quality 1 and share one draw.
+    const Case cases[] = {
+        {600, 4, 2, {0x04, 0x08, 0x04, 0x08}}, {600, 1, 1, {0x04}}, {600, 0, 0, {}}, {968, 4, 0, {}}};
+    for (const Case& c : cases) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        ModelAttachment sword;
+        sword.modelPath = "Item/Sword.bmd";
+        sword.bone = 39;
+        sword.glowModel = c.model;
+        sword.level = 9;
+        record.attachments = {sword};
+        renderer.frameQuality = c.quality;
+        draw(record);
+        StateAtDraw after;
+        std::vector<StateAtDraw> glows;
+        for (const StateAtDraw& d : draws(&after))
+            if (d.light == std::vector<double>{1.0, 0.5, 0.0}) glows.push_back(d);
+        for (const StateAtDraw& d : glows) {
+            EXPECT_TRUE(d.blend);
+            EXPECT_EQ(d.source, GL_ONE);
+            EXPECT_EQ(d.destination, GL_ONE);
+            EXPECT_FALSE(d.depthWrite);
+        }
+        EXPECT_EQ(totalVertices(glows), static_cast<double>(2 * c.passes * kSquareVertices))
+            << c.model << " q" << c.quality;
+        std::vector<double> modes;
+        for (const GlCall& call : fake.named("glUniform1i"))
+            if (call.args[0] == uvMode && call.args[1] != 0) modes.push_back(call.args[1]);
+        EXPECT_EQ(modes, c.uvModes) << c.model << " q" << c.quality;
+        EXPECT_FALSE(after.blend);
+        EXPECT_TRUE(after.depthWrite);
+    }
+}
+
 TEST_F(ModelPassFake, HiddenLetterHidesALayeredMeshOnlyInTheLayeredPath) {
     writeModel("Player/Body.bmd", twoBoneModel({"body.jpg", "cape_H.jpg"}));
     for (bool layered : {true, false}) {
@@ -353,6 +417,210 @@ TEST_F(ModelPassFake, BatchMergesOpaqueDrawsOfManyModelsByState) {
     // The last square of the last model: bone 1, 100 up, 900 along x.
     EXPECT_FLOAT_EQ(last.z, 100.0f);
     EXPECT_GE(last.x, 850.0f);
+}
+
+// ---------------------------------------------------------------- effect models
+
+// A model whose root moves 10 units along x per key of action 3 (10 keys);
+// actions 0..2 have one key.
+ovira::data::BmdModel walkingModel() {
+    ovira::data::BmdModel model = twoBoneModel({"body.jpg"}, 1);
+    model.actions.resize(4, model.actions[0]);
+    model.actions[3].keyCount = 10;
+    std::vector<float>& keys = model.bones[0].keys;
+    keys.clear();
+    for (int a = 0; a < 3; ++a) keys.insert(keys.end(), {0, 0, 0, 0, 0, 0});
+    for (int k = 0; k < 10; ++k) keys.insert(keys.end(), {10.0f * k, 0, 0});
+    keys.insert(keys.end(), 30, 0.0f);
+    return model;
+}
+
+TEST_F(ModelPassFake, EffectModelPosesItsFrameWithinTheActionKeys) {
+    writeModel("Effect/Walker.bmd", walkingModel());
+    struct Case {
+        int action;
+        float frame;
+        float firstX;  // the square's first corner sits at -50 + the root's x
+    };
+    // Unclamped, frame 12.5 would pose key 0 (past the end the pose wraps).
+    const Case cases[] = {{3, 12.5f, 40}, {3, -1, -50}, {3, 5, 0}, {7, 5, -50}};
+    for (const Case& c : cases) {
+        EffectModelDraw record;
+        record.modelPath = "Effect/Walker.bmd";
+        record.action = c.action;
+        record.frame = c.frame;
+        fake.clearCalls();
+        renderer.drawEffectModel(record);
+        const std::vector<GlCall> uploads = fake.named("glBufferData");
+        ASSERT_EQ(uploads.size(), 1u);
+        ModelVertex first;
+        std::memcpy(&first, uploads[0].data.data(), sizeof first);
+        EXPECT_FLOAT_EQ(first.x, c.firstX) << c.action << " " << c.frame;
+    }
+}
+
+TEST_F(ModelPassFake, EffectModelBrightEveryMeshIsAdditiveWithoutGlowPasses) {
+    writeModel("Effect/Orb.bmd", twoBoneModel({"core.jpg", "shell.jpg"}));
+    EffectModelDraw record;
+    record.modelPath = "Effect/Orb.bmd";
+    record.glowModel = 600;  // level 9 would add two glow passes to a plain mesh
+    record.glowLevel = 9;
+    renderer.frameQuality = 4;
+    for (int bright : {-2, -1}) {
+        record.brightMesh = bright;
+        fake.clearCalls();
+        renderer.drawEffectModel(record);
+        StateAtDraw after;
+        const std::vector<StateAtDraw> list = draws(&after);
+        size_t additive = 0, glowPasses = 0;
+        for (const StateAtDraw& d : list) {
+            if (d.blend && d.source == GL_ONE && d.destination == GL_ONE && !d.depthWrite) ++additive;
+            if (d.uvMode != 0) ++glowPasses;
+        }
+        if (bright == -2) {
+            EXPECT_EQ(list.size(), additive);
+            EXPECT_EQ(totalVertices(list), 2 * kSquareVertices);
+            EXPECT_EQ(glowPasses, 0u);
+        } else {
+            // Plain meshes take the glow colour (0.9 of the light) and its two passes each.
+            EXPECT_EQ(list[0].light, (std::vector<double>{0.9f, 0.9f, 0.9f}));
+            EXPECT_EQ(glowPasses, 4u);  // two passes over each of the two meshes
+        }
+        EXPECT_FALSE(after.blend);
+        EXPECT_TRUE(after.depthWrite);
+    }
+}
+
+TEST_F(ModelPassFake, EffectModelOpacityAndRenderFlags) {
+    writeModel("Effect/Orb.bmd", twoBoneModel({"core.jpg"}));
+    struct Case {
+        float alpha;
+        int renderMode;
+        bool blend;
+        double source, destination;
+        bool depthWrite;
+    };
+    const Case cases[] = {
+        {1.7f, 2, false, GL_ONE, GL_ZERO, true},                                  // 1.7 draws as 1
+        {0.5f, 2, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true},              // translucent
+        {1.0f, 0x44, true, GL_ONE, GL_ONE, false},                                // flags: mode 3
+        {1.0f, 0x84, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, false},               // flags: mode 4
+    };
+    for (const Case& c : cases) {
+        EffectModelDraw record;
+        record.modelPath = "Effect/Orb.bmd";
+        record.alpha = c.alpha;
+        record.renderMode = c.renderMode;
+        fake.clearCalls();
+        renderer.drawEffectModel(record);
+        const std::vector<StateAtDraw> list = draws();
+        ASSERT_EQ(list.size(), 1u) << c.renderMode;
+        EXPECT_EQ(list[0].blend, c.blend) << c.renderMode;
+        if (c.blend) {
+            EXPECT_EQ(list[0].source, c.source) << c.renderMode;
+            EXPECT_EQ(list[0].destination, c.destination) << c.renderMode;
+        }
+        EXPECT_EQ(list[0].depthWrite, c.depthWrite) << c.renderMode;
+        EXPECT_FALSE(list[0].cull) << c.renderMode;  // render flags leave culling alone
+        EXPECT_FLOAT_EQ(firstUniform1f("uAlpha"), std::min(c.alpha, 1.0f)) << c.renderMode;
+    }
+}
+
+TEST_F(ModelPassFake, EffectMeshPassesPickTextureUvModeAndBlend) {
+    writeModel("Effect/Orb.bmd", twoBoneModel({"core.jpg", "shell.jpg"}));
+    constexpr GLuint kChrome = 777, kBab = 778;
+    renderer.modelTextures["Effect/Chrome01.jpg"] = {kChrome, false};
+    renderer.modelTextures["Effect/bab2.jpg"] = {kBab, false};
+    struct Case {
+        MeshPass pass;
+        bool mirror;
+        double texture, uvMode;
+        bool additive, depthTest, cull;
+        size_t meshes;
+        double alpha;
+    };
+    auto pass = [](int mesh, uint32_t flags, int textureId, float alpha) {
+        MeshPass p;
+        p.mesh = mesh;
+        p.flags = flags;
+        p.textureId = textureId;
+        p.alpha = alpha;
+        return p;
+    };
+    const Case cases[] = {
+        // The chrome texture of the flags, coordinates from the normals, additive.
+        {pass(-1, 0x44, -1, 1), false, kChrome, 4, true, true, false, 2, 1},
+        // A texture by id on mesh 1 only; a negative alpha is 0.
+        {pass(1, 0x44, 1473, -0.5f), false, kBab, 4, true, true, false, 1, 0},
+        // An id without a texture keeps the mesh's own (white stands in).
+        {pass(0, 0x44, 5, 1), false, -1, 4, true, true, false, 1, 1},
+        // Plain opaque flags cull; a mirrored model shows both faces; 0x2000
+        // switches the depth test off for the draw.
+        {pass(0, 0x01, 5, 1), false, -1, 0, false, true, true, 1, 1},
+        {pass(0, 0x01, 5, 1), true, -1, 0, false, true, false, 1, 1},
+        {pass(0, 0x2044, -1, 1), false, kChrome, 4, true, false, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EffectModelDraw record;
+        record.modelPath = "Effect/Orb.bmd";
+        record.mirror = c.mirror;
+        record.castsShadow = true;  // the pass path draws no shadow
+        record.meshPasses = {c.pass};
+        fake.clearCalls();
+        renderer.drawEffectModel(record);
+        StateAtDraw after;
+        const std::vector<StateAtDraw> list = draws(&after);
+        ASSERT_EQ(list.size(), 1u) << c.pass.flags;
+        const StateAtDraw& d = list[0];
+        EXPECT_EQ(d.vertices, static_cast<double>(c.meshes * kSquareVertices)) << c.pass.flags;
+        EXPECT_EQ(d.texture, c.texture < 0 ? renderer.whiteTexture : c.texture) << c.pass.flags;
+        EXPECT_EQ(d.uvMode, c.uvMode) << c.pass.flags;
+        EXPECT_EQ(d.blend && d.source == GL_ONE && d.destination == GL_ONE, c.additive) << c.pass.flags;
+        EXPECT_EQ(d.depthTest, c.depthTest) << c.pass.flags;
+        EXPECT_EQ(d.cull, c.cull) << c.pass.flags << " " << c.mirror;
+        EXPECT_EQ(firstUniform1f("uAlpha"), c.alpha) << c.pass.flags;
+        EXPECT_TRUE(after.depthTest);
+        EXPECT_FALSE(after.blend);
+        EXPECT_FALSE(after.cull);
+        EXPECT_EQ(fake.count("glUseProgram"), 1) << "no shadow";
+    }
+}
+
+TEST_F(ModelPassFake, EffectModelMirrorAndShadow) {
+    writeModel("Effect/Orb.bmd", twoBoneModel({"core.jpg"}));
+    EffectModelDraw record;
+    record.modelPath = "Effect/Orb.bmd";
+    record.position = {100, 200, 300};
+    record.mirror = true;
+    record.castsShadow = true;
+    record.shadowZ = 40;
+    record.shadowOpacity = 0.3f;
+    fake.clearCalls();
+    renderer.drawEffectModel(record);
+    const double originLocation = fake.uniformLocation(renderer.flatProgram, "uOrigin");
+    const double colourLocation = fake.uniformLocation(renderer.flatProgram, "uColor");
+    bool origin = false, colour = false;
+    for (const GlCall& c : fake.calls) {
+        if (c.name == "glUniform3f" && c.args[0] == originLocation) {
+            origin = c.args[1] == 100 && c.args[2] == 200 && c.args[3] == 40;
+        }
+        if (c.name == "glUniform4f" && c.args[0] == colourLocation) colour = std::abs(c.args[4] - 0.3) < 1e-6;
+    }
+    // Opaque meshes are merged in world space, so the mirror shows in the
+    // uploaded vertices: the normal (0, 0, 1) of the upper face points down.
+    const std::vector<GlCall> uploads = fake.named("glBufferData");
+    ASSERT_EQ(uploads.size(), 2u);  // the model, then its shadow
+    ModelVertex first;
+    std::memcpy(&first, uploads[0].data.data(), sizeof first);
+    EXPECT_LT(first.nz, 0.0f);
+    EXPECT_FLOAT_EQ(first.x, 50.0f);
+    EXPECT_TRUE(origin);
+    EXPECT_TRUE(colour);
+    // Without planar shadows there is no shadow draw.
+    renderer.options.planarShadows = false;
+    fake.clearCalls();
+    renderer.drawEffectModel(record);
+    EXPECT_EQ(fake.count("glDrawArrays"), 1);
 }
 
 // ---------------------------------------------------------------- caches

@@ -1,12 +1,15 @@
 // A synthetic map loaded from its files and drawn on a real OpenGL context
 // (SDL's offscreen driver): tile colours in their cells, fog, the border
-// cells under ground culling, and grass.
+// cells under ground culling, grass, a decal laid on the ground and an
+// effect model over it.
 #include <gtest/gtest.h>
 
 #include "data/raizes_dados.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/world.h"
+#include "support/escritor_bmd.h"
 #include "support/escritor_mundo.h"
+#include "support/modelo_teste.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 
@@ -56,8 +59,7 @@ struct TerrainPassesGl : ::testing::Test {
         return camera;
     }
 
-    std::vector<uint8_t> draw(const gfx::Camera& camera, bool culling) {
-        gfx::SceneFrame frame;
+    std::vector<uint8_t> draw(const gfx::Camera& camera, bool culling, gfx::SceneFrame frame = {}) {
         frame.groundCulling = culling;
         renderer.renderScene(camera, frame);
         std::vector<uint8_t> pixels;
@@ -139,6 +141,100 @@ TEST_F(TerrainPassesGl, GrassQuadsDraw) {
     const size_t grass = countOf(pixels, {0, 220, 0, 255});
     EXPECT_GT(grass, 0u);
     EXPECT_EQ(grass + countOf(pixels, kTileRed), static_cast<size_t>(side * side));
+}
+
+// A 16 x 16 picture: one colour inside a black border `border` texels wide.
+gfx::Image framedPicture(std::array<uint8_t, 3> inside, int border) {
+    gfx::Image image;
+    image.width = image.height = 16;
+    image.rgba.assign(16 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &image.rgba[static_cast<size_t>(y * 16 + x) * 4];
+            const bool inner = x >= border && x < 16 - border && y >= border && y < 16 - border;
+            for (int c = 0; c < 3; ++c) p[c] = inner ? inside[static_cast<size_t>(c)] : 0;
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+TEST_F(TerrainPassesGl, DecalOnFlatGroundIsATexturedPatchAndWritesNoDepth) {
+    start(32);
+    folder.layers = test::fullLayers(0);
+    load();
+    renderer.modelTextures["Effect/patch.jpg"] = {
+        renderer.uploadTexture(framedPicture({0, 255, 0}, 4), false, true, false, false), false};
+    renderer.modelTextures["Effect/cover.jpg"] = {
+        renderer.uploadTexture(framedPicture({0, 0, 255}, 0), false, true, false, false), false};
+    gfx::SceneFrame frame;
+    gfx::DecalDraw decal;
+    decal.texture = "Effect/patch.jpg";
+    decal.x = decal.y = 12800;
+    decal.width = decal.height = 1200;
+    decal.additive = true;
+    // High above the ground: depth written there would hide what is
+    // drawn below it afterwards.
+    decal.heightBias = 500;
+    frame.decals = {decal};
+    const std::vector<uint8_t> patched = draw(topDown(12800, 12800), false, frame);
+    // Green added to the red ground inside, the ground untouched around it.
+    EXPECT_GT(countOf(patched, {200, 255, 0, 255}), 16u);
+    EXPECT_GT(countOf(patched, kTileRed), 16u);
+    const uint8_t* centre = pixel(patched, 16, 16);
+    EXPECT_EQ(std::vector<uint8_t>(centre, centre + 3), (std::vector<uint8_t>{200, 255, 0}));
+    const uint8_t* corner = pixel(patched, 1, 1);
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 3), (std::vector<uint8_t>{200, 0, 0}));
+
+    // A blue effect quad over the whole view, drawn later between the
+    // decal and the ground, still reaches every pixel.
+    gfx::QuadBatchDraw cover;
+    cover.texture = "Effect/cover.jpg";
+    cover.blendKind = 1;  // additive
+    gfx::QuadBatchDraw::Quad quad;
+    const float corners[4][2] = {{9800, 9800}, {15800, 9800}, {15800, 15800}, {9800, 15800}};
+    for (int k = 0; k < 4; ++k) {
+        quad.corners[k] = {corners[k][0], corners[k][1], 100};
+        quad.uv[k][0] = k == 1 || k == 2 ? 1.0f : 0.0f;
+        quad.uv[k][1] = k >= 2 ? 1.0f : 0.0f;
+    }
+    cover.quads = {quad};
+    frame.effectQuads = {cover};
+    const std::vector<uint8_t> covered = draw(topDown(12800, 12800), false, frame);
+    size_t blue = 0;
+    for (size_t i = 0; i + 3 < covered.size(); i += 4) blue += covered[i + 2] == 255;
+    EXPECT_EQ(blue, static_cast<size_t>(side * side));
+    EXPECT_EQ(countOf(covered, {200, 255, 255, 255}), countOf(patched, {200, 255, 0, 255}));
+
+    // Without its texture the decal is skipped.
+    frame.effectQuads.clear();
+    frame.decals[0].texture = "Effect/missing.jpg";
+    EXPECT_EQ(countOf(draw(topDown(12800, 12800), false, frame), kTileRed), static_cast<size_t>(side * side));
+}
+
+TEST_F(TerrainPassesGl, EffectModelsOfTheFrameAreDrawnOverTheGround) {
+    start(32);
+    folder.layers = test::fullLayers(0);
+    root.write("Effect/Square.bmd", test::writeBmd(test::twoBoneModel({"glow.jpg"})));
+    load();
+    // A 500-unit square hovering over the middle of the view, every mesh
+    // bright: green light is added to the red ground (shaded, and once for
+    // each of the square's two faces).
+    gfx::EffectModelDraw square;
+    square.modelPath = "Effect/Square.bmd";
+    square.position = {12800, 12800, 200};
+    square.scale = 5;
+    square.brightMesh = -2;
+    square.light = {0, 0.25f, 0};
+    gfx::SceneFrame frame;
+    frame.effectModels = {square};
+    const std::vector<uint8_t> pixels = draw(topDown(12800, 12800), false, frame);
+    const uint8_t* centre = pixel(pixels, 16, 16);
+    EXPECT_EQ(centre[0], 200);
+    EXPECT_GT(centre[1], 60);
+    EXPECT_EQ(centre[2], 0);
+    const uint8_t* corner = pixel(pixels, 1, 1);
+    EXPECT_EQ(std::vector<uint8_t>(corner, corner + 3), (std::vector<uint8_t>{200, 0, 0}));
 }
 
 }  // namespace

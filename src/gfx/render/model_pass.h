@@ -84,19 +84,24 @@ struct ModelDrawState {
     bool flat = false;
     bool lit = true;
     bool chrome = false;  // uChrome carries the animated chrome values
+    // A render mode of the mesh table (0..6) that replaces blend, culling
+    // and depth writes above; -1 keeps them.
+    int8_t meshMode = -1;
+    bool modeCulls = true;  // false: with a mesh mode, culling still comes from `cull`
+    bool depthTest = true;  // off only for this draw
 
     bool operator==(const ModelDrawState& o) const {
         return texture == o.texture && blend == o.blend && cull == o.cull && depthWrite == o.depthWrite &&
                alphaTest == o.alphaTest && light == o.light && alpha == o.alpha && uvMode == o.uvMode &&
                uvShift[0] == o.uvShift[0] && uvShift[1] == o.uvShift[1] && flat == o.flat && lit == o.lit &&
-               chrome == o.chrome;
+               chrome == o.chrome && meshMode == o.meshMode && modeCulls == o.modeCulls && depthTest == o.depthTest;
     }
     // Opaque and writing depth, or additive without writing depth, with
     // texture coordinates that do not come from the normals: such draws do
     // not depend on their order among themselves, so they may be moved to
     // world space and merged across models.
     bool mergeable() const {
-        if (uvMode != 0 || chrome) return false;
+        if (uvMode != 0 || chrome || meshMode >= 0 || !depthTest) return false;
         return (blend == kBlendOff && depthWrite) || (blend == kBlendAdditive && !depthWrite);
     }
 };

@@ -14,9 +14,6 @@ void Renderer::stepBodyCloth(const ModelDraw&, const data::BmdModel&, const std:
                              std::vector<ModelDrawItem>&) {}
 void Renderer::preparePrism(const ModelDraw&) {}
 float Renderer::wingPulse(const ModelDraw&) { return 1.0f; }
-V3 Renderer::itemGlowLight(const ModelDraw&, const ModelDrawItem&, V3 base) { return base; }
-void Renderer::drawItemGlow(const ModelDraw&, const ModelDrawItem&, const ModelDrawState&, const M4&, const M4&,
-                            const Camera&) {}
 void Renderer::drawWingAura(const ModelDraw&, const ModelDrawItem&, const M4&, const M4&, const Camera&) {}
 void Renderer::drawWingGlints(const ModelDraw&, const M4&, const Camera&) {}
 void Renderer::drawGuildMark(const ModelDraw&, const std::vector<M4>&, const M4&) {}

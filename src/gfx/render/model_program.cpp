@@ -4,14 +4,18 @@
 
 namespace ovira::gfx {
 
-void Renderer::applyMeshRenderState(int mode) {
-    const MeshRenderState state = meshRenderState(mode);
-    cullEnabled = state.cull;
-    if (state.cull) {
+void Renderer::setCulling(bool on) {
+    cullEnabled = on;
+    if (on) {
         gl.glEnable(GL_CULL_FACE);
     } else {
         gl.glDisable(GL_CULL_FACE);
     }
+}
+
+void Renderer::applyMeshRenderState(int mode) {
+    const MeshRenderState state = meshRenderState(mode);
+    setCulling(state.cull);
     if (state.blend) {
         gl.glEnable(GL_BLEND);
         gl.glBlendFunc(state.source, state.destination);

@@ -82,13 +82,13 @@ void Renderer::applyModelDrawState(const ModelDrawState& state, const M4& model)
             gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
     }
-    cullEnabled = state.cull;
-    if (state.cull) {
-        gl.glEnable(GL_CULL_FACE);
-    } else {
-        gl.glDisable(GL_CULL_FACE);
-    }
+    setCulling(state.cull);
     gl.glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+    if (state.meshMode >= 0) {
+        applyMeshRenderState(state.meshMode);
+        if (!state.modeCulls) setCulling(state.cull);
+    }
+    if (!state.depthTest) gl.glDisable(GL_DEPTH_TEST);
 }
 
 void Renderer::flushModelDraws() {
@@ -128,6 +128,7 @@ void Renderer::flushModelDraws() {
         }
         applyModelDrawState(first.state, first.model);
         drawStreamedTriangles(std::span<const ModelVertex>(queuedModelVertices).subspan(first.first, count));
+        if (!first.state.depthTest) gl.glEnable(GL_DEPTH_TEST);
         ++modelDrawCalls;
         i = j;
     }

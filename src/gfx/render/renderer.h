@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "gfx/effects/ground_decals.h"
 #include "gfx/gl/gl_caps.h"
 #include "gfx/gl/gl_functions.h"
 #include "gfx/image/image.h"
@@ -22,6 +24,7 @@
 #include "gfx/render/model_pass.h"
 #include "gfx/render/renderer_options.h"
 #include "gfx/render/world_gpu.h"
+#include "gfx/scene/glow_rules.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/scene/scene_frame.h"
 
@@ -40,6 +43,12 @@ class Renderer {
 public:
     // Forwards a game effect that a scripted placed object asks for.
     using EffectCallback = std::function<void(int effectId, V3 position, V3 angles)>;
+    // The set-ring state of a prism level at a time in ms, attenuated for an
+    // actor that is shown in full (the hero, or no hero) or stands `distance`
+    // from the hero: false when no ring shows; else the ring's size (as its
+    // radius), colours, intensity, ring and node counts and angle.
+    using SetRingState =
+        std::function<bool(int32_t prismLevel, double ms, bool full, float distance, RingRequest& ring)>;
     // Reads an image relative to the data roots, with HD substitution when
     // the roots have HD folders. Installed by whoever owns the data roots.
     using ImageLoader = std::function<bool(const std::string& path, Image& out)>;
@@ -62,6 +71,23 @@ public:
     struct ShadowCaster {
         M4 model;
         std::vector<PosedMesh> meshes;
+    };
+
+    // A textured quad of the frame's billboard list: facing the camera, or
+    // lying on two half-extent axes when `oriented`.
+    struct Billboard {
+        V3 position;
+        GLuint texture = 0;
+        float width = 0, height = 0;
+        float rotation = 0;  // degrees, in the quad's plane
+        V3 colour{1, 1, 1};
+        float uMin = 0, uSize = 1, vMin = 0, vSize = 1;
+        uint8_t oriented = 0;
+        uint8_t darkening = 0;   // render mode 4 when blendMode is negative
+        int32_t blendKind = 0;   // 0..3: modes 3, 4, 2, 5 when blendMode is negative
+        int32_t blendMode = -1;  // explicit render mode of meshRenderState
+        V3 firstAxis, secondAxis;
+        uint8_t keepForBloom = 0;
     };
 
     // One uploaded model mesh: 32-byte vertices drawn as a triangle list.
@@ -224,6 +250,8 @@ public:
     // Culling (remembered in cullEnabled), blending and depth writes of
     // render mode 0..6 (any other value is mode 0).
     void applyMeshRenderState(int mode);
+    // Culling on or off, remembered in cullEnabled.
+    void setCulling(bool on);
     // Armour pieces glow only with the improved weapon glow on.
     bool armourGlowOn() const { return weaponGlowMode && armourGlow; }
 
@@ -260,6 +288,8 @@ public:
     void drawDecals(const std::vector<DecalDraw>& decals, const M4& viewProjection);
     void updateSetRings(const SceneFrame& frame);
     void drawSetRings(const M4& viewProjection);
+    // Generates the four ring textures into the model texture cache, once.
+    void ensureRingTextures();
     // Returns the particle budget of the frame.
     int drawPlacedObjects(const Camera& camera, const M4& viewProjection, const SceneFrame& frame);
     // Steps the renderer's particles; returns the number of steps taken.
@@ -281,10 +311,16 @@ public:
     void drawWater(const Camera& camera, const M4& viewProjection, V3 target);
     void drawQuadBatches(const std::vector<QuadBatchDraw>& batches, const M4& viewProjection);
     void drawEffectModel(const EffectModelDraw& draw);
+    // The pass path of an effect model: only its mesh passes are drawn.
+    void drawEffectMeshPasses(const EffectModelDraw& draw, const PosedModel& posed, const std::string& folder,
+                              const M4& modelM);
     void convertSprites(const std::vector<SpriteDraw>& sprites);
     void gatherBillboards(const Camera& camera);
     void drawDeferredTranslucent();
     void drawBillboards(const M4& view, const M4& viewProjection);
+    // Draws the list in order with the billboard program, one draw call per
+    // run of records with the same texture and render mode.
+    void drawBillboardQuads(const std::vector<Billboard>& list, const M4& view, const M4& viewProjection);
     void drawAdditiveGlowList();
     void preparePostTargets();
     void runPostPasses();
@@ -315,6 +351,8 @@ public:
 
     // ---- members other code reads and sets
     EffectCallback effectCallback;
+    // Installed with the weapon-glow table; no set rings without it.
+    SetRingState setRingState;
     GlFunctions gl;
     GlObjectTracker glObjects;
     bool deleteGlOnDestroy = true;
@@ -402,6 +440,9 @@ public:
     std::vector<DynamicLight> readLights;
     std::vector<DynamicLight> collectLights;
     std::vector<DecalDraw> setRings;
+    std::vector<Billboard> billboards;     // the frame's list, emptied when drawn
+    std::set<GLuint> alphaSpriteTextures;  // sprite textures with an alpha channel
+    std::vector<float> billboardScratch;
     std::vector<ShadowCaster> shadowCasters;
     std::vector<float> objectFades;
     float lastFadeTime = -1.0f;
@@ -420,6 +461,8 @@ public:
     bool weaponGlowMode = false;
     bool armourGlow = false;
     bool wingGlow = false;  // "BrilhoAsas"
+    // The glow of the item being drawn: its light, then its passes.
+    ItemGlow itemGlow;
 
     // Seeds of the renderer's generators (nextRandom).
     uint32_t randomSeed = 4242;
@@ -466,12 +509,27 @@ private:
     V3 itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base);
     void drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
                       const M4& modelM, const M4& viewProjection, const Camera& camera);
+    // One additive pass over a glowing mesh, queued with the model draws.
+    void drawGlowPass(const GlowPass& pass, GLuint meshTexture, const M4& model,
+                      const std::vector<ModelVertex>& vertices);
     void drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM, const M4& viewProjection,
                       const Camera& camera);
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
     void drawGuildMark(const ModelDraw& draw, const std::vector<M4>& bones, const M4& modelM);
     void drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM);
     void noteTracedTexture(const std::string& folder, const std::string& textureName);
+    // The planar shadow an effect model throws on its own ground height.
+    void drawEffectShadow(const EffectModelDraw& draw, const PosedModel& posed, const M4& modelM);
+
+    // ---- the billboard program's ground and quad passes
+    // Program, matrix, clamped coordinates, blending, no depth writes and
+    // the polygon offset of decals and rings; the end undoes them.
+    void beginGroundDecals(const M4& viewProjection);
+    void endGroundDecals();
+    // Uploads the scratch vertices and draws them with the texture.
+    void drawBillboardVertices(GLuint texture);
+    // The terrain height at a cell corner of the loaded map (0 without one).
+    CellHeightFunction terrainCellHeight() const;
 
     // The queue's state: merged opaque draws (world space), the ordered
     // rest, and how deep the batches nest.

@@ -6,10 +6,6 @@
 
 namespace ovira::gfx {
 
-void Renderer::drawDecals(const std::vector<DecalDraw>&, const M4&) {}
-void Renderer::updateSetRings(const SceneFrame&) { setRings.clear(); }
-void Renderer::drawSetRings(const M4&) {}
-
 int Renderer::drawPlacedObjects(const Camera&, const M4&, const SceneFrame&) { return advanceParticles(); }
 
 int Renderer::advanceParticles() {
@@ -22,12 +18,9 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>&, const Camera&
 void Renderer::advanceWind() {}
 void Renderer::capGlowLights(size_t) {}
 void Renderer::traceFrame(const Camera&, const M4&, const SceneFrame&, std::vector<ShadowCaster>&) {}
-void Renderer::drawQuadBatches(const std::vector<QuadBatchDraw>&, const M4&) {}
-void Renderer::drawEffectModel(const EffectModelDraw&) {}
 void Renderer::convertSprites(const std::vector<SpriteDraw>&) {}
 void Renderer::gatherBillboards(const Camera&) {}
 void Renderer::drawDeferredTranslucent() {}
-void Renderer::drawBillboards(const M4&, const M4&) {}
 void Renderer::drawAdditiveGlowList() {}
 void Renderer::preparePostTargets() {}
 void Renderer::runPostPasses() {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/math/math3d.h"
+#include "gfx/scene/model_draw.h"
 
 namespace ovira::gfx {
 
@@ -41,6 +42,7 @@ struct EffectModelDraw {
     bool castsShadow = false;
     float shadowZ = 0;
     float shadowOpacity = 0.2f;
+    std::vector<MeshLayer> meshLayers;  // chrome (kind 2) and metal (kind 3) layers over every mesh
     int32_t renderMode = 2;  // 2: standard drawing; else render flags
     int32_t glowModel = -1;  // item model id of the level glow; -1: none
     int32_t glowLevel = 0;
