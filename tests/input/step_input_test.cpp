@@ -163,7 +163,7 @@ TEST(StepInputKeys, WindowLettersRefused) {
          false},
         {"window bit 20",
          [](QueueRig& r) {
-             r.ui.seams.openWindowMask = [](const ovira::client::Ui&) { return 1u << 20; };
+             r.session.world.windowKind = ovira::kWindowVeteran;  // window bit 20
          },
          false},
         {"outside the world", [](QueueRig& r) { r.atState(ConnState::CharList); }, false},
