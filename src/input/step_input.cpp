@@ -101,6 +101,16 @@ float StepInput::pointerLayoutY() const {
 
 bool StepInput::inWorld() const { return game.inWorld(); }
 
+void StepInput::useUiHandlers() {
+    seams.keyPress = [this](int key) { ui.keyPress(static_cast<UiKey>(key)); };
+    seams.textInput = [this](const std::string& text) { ui.textInput(text); };
+    seams.wheel = [this](int delta) { return ui.wheel(delta); };
+    seams.capturesKeys = [this] { return ui.capturesKeys(); };
+    seams.quickSlotKey = [this](int slot, bool ctrl) { return ui.quickSlotKey(slot, ctrl); };
+    seams.windowsLeftEdge = [this] { return static_cast<float>(ui.windowsLeftEdge()); };
+    seams.hudRightEdge = [this] { return static_cast<float>(ui.hudRightEdge()); };
+}
+
 bool StepInput::keysCaptured() const { return seams.capturesKeys && seams.capturesKeys(); }
 
 void StepInput::uiKey(int key) {
