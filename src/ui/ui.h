@@ -300,12 +300,11 @@ public:
     // Written by the input queue every step in the world: a Ctrl key is down.
     bool ctrlHeld = false;
     bool touchMode = false;
-    // Read by the input queue: a game-menu page is shown (0 none), a
-    // text-entry popup has just closed (positive while the world must not
-    // take presses), the party list must not pick targets, and an NPC or
-    // other interaction holds the keys (0 none).
+    // Read by the input queue: a game-menu page is shown (0 none), the party
+    // list must not pick targets, and an NPC or other interaction holds the
+    // keys (0 none). A text popup that has just closed keeps the world's
+    // presses away through the popup's cool-down.
     int menuState = 0;
-    int popupGuard = 0;
     bool partyPickOff = false;
     int interactionMode = 0;
     // Moves the system pointer (pixels).

@@ -290,6 +290,50 @@ TEST(FieldKeys, QuestionsBeforeAndInTheWorld) {
     EXPECT_EQ(rig.ui.guildName, "Guard");
 }
 
+TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
+    KeyRig rig;
+    ovira::client::MessengerEffects fx;
+    const int letterId = rig.game.messenger.openWindow(7, 10, 10, "Carta", fx);
+    ASSERT_NE(letterId, 0);
+    ovira::client::MessengerWindow& letter = *rig.game.messenger.window(letterId);
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    EXPECT_FALSE(rig.ui.capturesKeys());
+
+    rig.ui.textInput("Ana \xC3\xA7Maria1234");  // the blank and "ç" are refused one by one
+    EXPECT_EQ(letter.receiver, "AnaMaria12");
+    rig.ui.keyPress(UiKey::Enter);  // to the subject
+    EXPECT_EQ(letter.cursorField, 1);
+    rig.ui.textInput(std::string(31, 's') + "\xC3\xA7\xC3\xA7");  // "ç" is one byte on the wire
+    EXPECT_EQ(letter.subject, std::string(31, 's') + "\xC3\xA7");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(letter.subject, std::string(31, 's'));
+    rig.ui.keyPress(UiKey::Tab);
+    rig.ui.textInput(std::string(998, 'b'));
+    rig.ui.keyPress(UiKey::Enter);  // 998 + 2 for the line feed
+    EXPECT_EQ(letter.body.size(), 999u);
+    rig.ui.keyPress(UiKey::Enter);  // would be 1002
+    EXPECT_EQ(letter.body.size(), 999u);
+    rig.ui.keyPress(UiKey::Tab);
+    EXPECT_EQ(letter.cursorField, 0);
+    // The open chat input takes the keys instead.
+    rig.ui.chatInput.open = true;
+    rig.ui.keyPress(UiKey::Tab);
+    EXPECT_EQ(letter.cursorField, 0);
+    rig.ui.chatInput.open = false;
+
+    int entryWindow = letterId;
+    std::vector<int> buttons;
+    rig.ui.seams.messengerNameEntry = [&](const Ui&) { return entryWindow; };
+    rig.ui.seams.messengerBoxButton = [&](Ui&, int id, int button) { buttons = {id, button}; };
+    letter.input.clear();
+    rig.ui.textInput("Nome Longo\xC3\xA7" "Demais");
+    EXPECT_EQ(letter.input, "Nome Longo");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(letter.input, "Nome Long");
+    rig.ui.keyPress(UiKey::Enter);
+    EXPECT_EQ(buttons, (std::vector<int>{letterId, 1}));
+}
+
 TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
     KeyRig rig;
     std::vector<int> bound;
