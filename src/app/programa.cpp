@@ -431,6 +431,7 @@ int runProgram(int argc, const char* const* argv) {
     ui.touchMode = options.touch;
 
     StepInput input(game, ui);
+    input.useUiHandlers();
     input.uiClickHook = [&audio, &settings] {
         if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 1.0f, 0.0f);
     };

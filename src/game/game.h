@@ -550,6 +550,11 @@ public:
     std::vector<SoundEvent> soundEvents;
     // Taken whole by the interface once per frame.
     std::vector<MessageBox> messageBoxes;
+    // While set the interface keeps new boxes back (box 120 excepted);
+    // opening a window clears it.
+    bool holdModalBoxes = false;
+    // A logout was sent: no window opens until the screen changes.
+    bool loggingOut = false;
     GameStatistics statistics;
 
     // ---- pools of the effects engine

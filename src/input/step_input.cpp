@@ -101,6 +101,16 @@ float StepInput::pointerLayoutY() const {
 
 bool StepInput::inWorld() const { return game.inWorld(); }
 
+void StepInput::useUiHandlers() {
+    seams.keyPress = [this](int key) { ui.keyPress(static_cast<UiKey>(key)); };
+    seams.textInput = [this](const std::string& text) { ui.textInput(text); };
+    seams.wheel = [this](int delta) { return ui.wheel(delta); };
+    seams.capturesKeys = [this] { return ui.capturesKeys(); };
+    seams.quickSlotKey = [this](int slot, bool ctrl) { return ui.quickSlotKey(slot, ctrl); };
+    seams.windowsLeftEdge = [this] { return static_cast<float>(ui.windowsLeftEdge()); };
+    seams.hudRightEdge = [this] { return static_cast<float>(ui.hudRightEdge()); };
+}
+
 bool StepInput::keysCaptured() const { return seams.capturesKeys && seams.capturesKeys(); }
 
 void StepInput::uiKey(int key) {
@@ -324,7 +334,7 @@ void StepInput::applyPress(const StepEvent& event) {
                 ui.held.inventory = -1;
             return;
         }
-        if (ui.popupGuard > 0) return;
+        if (ui.popup.coolDown > 0) return;
         const PickTarget target = pick(seams.pickAt, x, y, w, h);
         game.carrying = false;
         game.carriedItemCode = -1;
@@ -332,11 +342,11 @@ void StepInput::applyPress(const StepEvent& event) {
         walkHeld = target.kind == 1;
         lastWalkStep = game.stepCount;
     } else if (event.button == 3) {
-        if (ui.popupGuard <= 0 && seams.commandRightClick && seams.commandRightClick()) {
+        if (ui.popup.coolDown <= 0 && seams.commandRightClick && seams.commandRightClick()) {
             if (ui.chatInput.open && textInputHook) textInputHook(true);
             return;
         }
-        if (ui.popupGuard > 0) return;
+        if (ui.popup.coolDown > 0) return;
         const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
         if (seams.rightButton) seams.rightButton(true, target, ctrlHeld());
@@ -361,7 +371,7 @@ void StepInput::foldHeld() {
     foldCarried();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
     const float hudEdge = seams.hudRightEdge ? seams.hudRightEdge() : kNoWindowsEdge;
-    game.pointerLayout = PointerLayout{layoutX, layoutY, static_cast<int32_t>(hudEdge), ui.popupGuard > 0, true};
+    game.pointerLayout = PointerLayout{layoutX, layoutY, static_cast<int32_t>(hudEdge), ui.popup.coolDown > 0, true};
     foldHover(layoutX, layoutY);
 
     if (walkHeld && game.stepCount - lastWalkStep >= kWalkRepeatSteps) {
@@ -410,7 +420,7 @@ void StepInput::foldHover(float layoutX, float layoutY) {
     const PickTarget target = pick(seams.hoverTarget, pointerX, pointerY, screenWidth, screenHeight);
     game.hoverActorId = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
     game.hoverItemId = target.kind == 3 ? target.id : 0;
-    if (target.kind != 2 && target.kind != 3 && ui.popupGuard <= 0) {
+    if (target.kind != 2 && target.kind != 3 && ui.popup.coolDown <= 0) {
         const int index = seams.objectAtScreen
                               ? seams.objectAtScreen(game.camera, pointerX, pointerY, screenWidth, screenHeight)
                               : -1;

@@ -54,8 +54,6 @@ Ui::~Ui() {
     game.textWidth = nullptr;
 }
 
-uint32_t Ui::openWindowMask() const { return seams.openWindowMask ? seams.openWindowMask(*this) : 0u; }
-
 float Ui::hookTextWidth(const std::string& text) const {
     const float fallback = kFallbackCharWidth * static_cast<float>(text.size());
     if (font.atlasPixels().empty()) return fallback;
@@ -284,7 +282,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         if (game.session.world.windowKind == kWindowChaos) draw(seams.chaosProgramBox);
         draw(seams.npcModalWindow);
         drawModalItem(list);
-        draw(seams.popupWindow);
+        popupWindow(list);
         draw(seams.shopMsgBox);
         draw(seams.gameMenuWindow);
     }

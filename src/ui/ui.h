@@ -16,7 +16,10 @@
 #include "game/game.h"
 #include "gfx/draw_list.h"
 #include "net/item.h"
+#include "ui/modal_box.h"
+#include "ui/popup.h"
 #include "ui/ui_seams.h"
+#include "ui/window_rules.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/list_box.h"
 
@@ -94,6 +97,77 @@ struct ChatInput {
     std::vector<std::string> sentLines;
     std::string whisperHistory[kWhisperHistory];
     int whisperSlot = -1;  // the selected remembered target, -1 none
+};
+
+// The keys the interface understands, as the input queue maps them.
+enum class UiKey : int {
+    C = 1,
+    I = 2,  // also V
+    M = 3,
+    P = 4,
+    Tab = 5,
+    OpenChat = 6,  // no key of its own
+    Escape = 7,
+    Backspace = 8,
+    Enter = 9,
+    F1 = 10,
+    B = 11,
+    R = 12,
+    T = 13,
+    S = 14,
+    G = 15,
+    F2 = 16,
+    F3 = 17,
+    F4 = 18,
+    PageUp = 19,
+    PageDown = 20,
+    Up = 21,
+    Down = 22,
+    D = 23,
+    F = 24,
+    A = 25,
+};
+
+// The windows the player opens; the NPC windows open through the session's
+// window kind, the friend list through the messenger and the quest
+// dialogue through the game.
+struct OpenWindows {
+    bool teleport = false;
+    bool party = false;
+    bool guild = false;
+    bool command = false;
+    bool pet = false;
+    bool ownShop = false;
+    bool createGuild = false;
+    bool siegeGuard = false;
+    bool hunt = false;
+    bool lever = false;
+    bool catapult = false;
+    bool character = false;
+    bool inventory = false;
+};
+
+// What the popup's owners mark on it: the guild window's popups and the
+// guild-rank popup, which draws instead of the box.
+struct GuildPopupMarks {
+    bool guildPopupA = false;
+    bool guildPopupB = false;
+    bool rankMode = false;
+    bool ownedByGuildWindow = false;
+};
+
+// The text fields and states of the screens before the world that keys and
+// typed text reach.
+struct PreGameText {
+    int messageCode = 0;  // the coded message box shown, 0 none
+    std::string messageInput;
+    bool accountScreensOn = true;
+    bool creatingCharacter = false;
+    std::string newCharacterName;
+    int selectedSlot = -1;
+    int loginFocus = 0;  // classic login box: 0 account, 1 password
+    std::string loginAccount;
+    std::string loginPassword;
 };
 
 class Ui {
@@ -186,6 +260,34 @@ public:
 
     uint32_t openWindowMask() const;
 
+    // ---- keyboard, wheel and text
+    void keyPress(UiKey key);
+    void textInput(const std::string& text);
+    bool wheel(int delta);
+    // Q, W, E (slot 0..2); assign while a Ctrl key is held.
+    bool quickSlotKey(int slot, bool assign);
+    bool wantsTextInput() const;
+    bool capturesKeys() const;
+    bool ticketCodeEntryOpen() const;
+
+    // ---- window mask and window changes
+    void windowSnapshot(WindowSnapshot& out) const;
+    bool toggleWindow(uint32_t bit);
+    uint32_t closeWindow(uint32_t bit);
+    void closeAllExcept(uint32_t keptBits);
+    void applyWindowMask(uint32_t oldMask, uint32_t newMask);
+    void playWindowSounds();
+    void siegeMapInput(bool press, bool release, bool tab);
+    void sendPackets(const std::vector<std::vector<uint8_t>>& packets);
+    int windowsLeftEdge() const;
+    int hudRightEdge() const;
+    float statusStackHeight() const;
+    // A held slot goes back: -1 and the item sound; nothing when empty.
+    void dropHeldItem(int& slot);
+
+    // ---- popup box
+    void popupWindow(gfx::DrawList& list);
+
     // ---- references
     Game& game;
     Font& font;
@@ -198,12 +300,11 @@ public:
     // Written by the input queue every step in the world: a Ctrl key is down.
     bool ctrlHeld = false;
     bool touchMode = false;
-    // Read by the input queue: a game-menu page is shown (0 none), a
-    // text-entry popup has just closed (positive while the world must not
-    // take presses), the party list must not pick targets, and an NPC or
-    // other interaction holds the keys (0 none).
+    // Read by the input queue: a game-menu page is shown (0 none), the party
+    // list must not pick targets, and an NPC or other interaction holds the
+    // keys (0 none). A text popup that has just closed keeps the world's
+    // presses away through the popup's cool-down.
     int menuState = 0;
-    int popupGuard = 0;
     bool partyPickOff = false;
     int interactionMode = 0;
     // Moves the system pointer (pixels).
@@ -246,6 +347,25 @@ public:
     ChatInput chatInput;
     bool inventoryWasOpen = false;
     bool inventoryRepairMarker = false;
+    // ---- windows, popup, modal boxes and the fields keys reach
+    OpenWindows windows;
+    UiPopup popup;
+    GuildPopupMarks guildPopup;
+    ModalBoxQueue modalBoxes;
+    std::string modalText;  // the private ID typed into box 125
+    int helpPage = 0;       // 0 closed
+    bool masterTree = false;
+    bool mapShown = false;
+    int petWindowState = 0;  // 0 closed, 2 open with its requests sent
+    int guildPage = 1;
+    bool guildEdit = false;
+    bool createGuildStarted = false;
+    bool createGuildNameStep = false;
+    std::string guildName;
+    int commandChoice = -1;
+    bool partyListRequested = false;
+    int volumeLevel = 0;  // 0..9, the options page's volume
+    PreGameText preGame;
     // Counters as the interface last handled them.
     int32_t seenWindowResets = 0;
     int32_t seenNpcWindowCount = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/item.h"
 
@@ -19,6 +20,14 @@ class DrawList;
 namespace ovira::client {
 
 class Ui;
+
+// What sending a chat text asks of the interface.
+struct ChatSubmitResult {
+    bool openTeleport = false;
+    bool toggleOwnShop = false;
+};
+
+using RequestFrames = std::vector<std::vector<uint8_t>>;
 
 struct UiSeams {
     // Draws one window or screen (and registers its regions) when it shows.
@@ -87,7 +96,8 @@ struct UiSeams {
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
     Draw npcModalWindow;
-    Draw popupWindow;
+    // Draws the guild-rank popup in place of the popup box.
+    Draw rankPopupWindow;
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
@@ -97,8 +107,6 @@ struct UiSeams {
     Draw usarToqueDesenhar;
 
     // ---- queries and operations
-    // The open-window mask; 0 (nothing open) when not installed.
-    std::function<uint32_t(const Ui&)> openWindowMask;
     // The game asks to leave every NPC window before the hero walks: false
     // keeps them (and the hero) where they are. True when not installed.
     std::function<bool(Ui&)> leaveNpcWindows;
@@ -112,6 +120,56 @@ struct UiSeams {
     // The messenger's front chat window (when there is one) takes this name
     // as its target.
     std::function<void(Ui&, const std::string& name)> messengerChatTarget;
+
+    // ---- game operations the keys and the window changes call; an empty
+    // one does nothing, a question answers its neutral value, and a close
+    // that may refuse succeeds.
+    // Sends a chat text or command; the chat layer fills the result.
+    std::function<ChatSubmitResult(Ui&, const std::string& text, uint32_t openMask)> submitChat;
+    std::function<void(Ui&, const std::string& target, const std::string& text)> sendWhisper;
+    // The quest dialogue: its step (0 none), its end and its start.
+    std::function<int(const Ui&)> questStep;
+    Step questClose;
+    Step dialogOpen;
+    // The pet trainer's page (0 closed); false when it refuses to close.
+    std::function<int(const Ui&)> trainerState;
+    std::function<bool(Ui&)> trainerClose;
+    // Ends the current NPC window; false when it refuses (items left).
+    std::function<bool(Ui&, bool itemsHeld)> closeChaos;
+    Step closeSplitWindow;
+    Step closePersonalShop;
+    Step shopEditMode;
+    Step guildListRequest;
+    Step messengerOpenFriends;
+    // The messenger window whose name entry is active at the front, 0 none.
+    std::function<int(const Ui&)> messengerNameEntry;
+    std::function<void(Ui&, int windowId, int button)> messengerBoxButton;
+    std::function<void(Ui&, bool yes, const std::string& privateId)> guildKickAnswer;
+    std::function<void(Ui&, int quickSlot, int gridSlot, int gridKind)> setQuickSlot;
+    // The NPC shop repairs here, and its two repair switches.
+    std::function<bool(const Ui&)> shopCanRepair;
+    Step toggleRepairMode;
+    std::function<void(Ui&, bool)> toggleRepairButton;
+    // The siege guard (0x80000), hunt (0x200000) and lever (0x1000000)
+    // windows keep records that answer request frames when they open or
+    // close.
+    std::function<RequestFrames(Ui&, uint32_t bit, bool open)> recordWindow;
+    // The siege tactical map's answer to a press, a release or Tab.
+    std::function<RequestFrames(Ui&, bool press, bool release, bool tab)> siegeMap;
+    // The game menu: back one page, or open it; true when a page closed.
+    std::function<bool(Ui&)> gameMenuBack;
+    // The wheel over the settings panel: 1 down the list, -1 up.
+    std::function<void(Ui&, int direction)> wheelSettingsPanel;
+    // ---- the screens before the world
+    std::function<void(Ui&, bool enter)> titleBoxAnswer;
+    std::function<bool(Ui&, int key)> entradaTecla;
+    std::function<bool(Ui&, const std::string& text)> entradaTexto;
+    // The account screens show, and whether their focused field takes text.
+    std::function<bool(const Ui&)> entryScreenActive;
+    std::function<bool(const Ui&)> entryWantsText;
+    std::function<void(Ui&, int action)> selectScreenAction;
+    Step enterWorld;
+    Step gameLogin;
 };
 
 }  // namespace ovira::client

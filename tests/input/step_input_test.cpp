@@ -145,6 +145,28 @@ TEST(StepInputKeys, OneWindowLetterPerStep) {
     EXPECT_EQ(rig.take(), (Calls{"key 1"}));
 }
 
+TEST(StepInputKeys, TheInterfaceHandlersTakeKeysTextAndEdges) {
+    QueueRig rig;
+    rig.input.useUiHandlers();
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'i', 0.0));
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.0));
+    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_FALSE(rig.ui.windows.character);  // one letter per step
+    rig.step(0.04);
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.05));
+    EXPECT_TRUE(rig.ui.windows.character);
+    EXPECT_FLOAT_EQ(rig.input.seams.windowsLeftEdge(), 260.0f);
+
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.06));  // Enter opens the chat input
+    EXPECT_TRUE(rig.ui.chatInput.open);
+    EXPECT_TRUE(rig.input.seams.capturesKeys());
+    StepEvent text;
+    text.type = StepEvent::Text;
+    text.text = "olÃ¡";
+    rig.input.push(text);
+    EXPECT_EQ(rig.ui.chatInput.text, "olÃ¡");
+}
+
 TEST(StepInputKeys, WindowLettersRefused) {
     struct Case {
         const char* what;
@@ -163,7 +185,7 @@ TEST(StepInputKeys, WindowLettersRefused) {
          false},
         {"window bit 20",
          [](QueueRig& r) {
-             r.ui.seams.openWindowMask = [](const ovira::client::Ui&) { return 1u << 20; };
+             r.session.world.windowKind = ovira::kWindowVeteran;  // window bit 20
          },
          false},
         {"outside the world", [](QueueRig& r) { r.atState(ConnState::CharList); }, false},

@@ -36,22 +36,22 @@ TEST(UiHooks, InstalledAtConstructionAndEmptiedAtDestruction) {
     ASSERT_TRUE(rig.game.canStartWalk);
     ASSERT_TRUE(rig.game.textWidth);
 
-    uint32_t mask = 0;
     bool leave = true;
     int leaveCalls = 0;
-    ui->seams.openWindowMask = [&](const Ui&) { return mask; };
     ui->seams.leaveNpcWindows = [&](Ui&) {
         ++leaveCalls;
         return leave;
     };
     EXPECT_EQ(rig.game.openWindows(), 0u);
-    mask = 0x4000004;
+    ui->windows.inventory = true;
+    ui->windows.party = true;
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
     EXPECT_TRUE(rig.game.canStartWalk());
     leave = false;
     EXPECT_FALSE(rig.game.canStartWalk());
     // The pet trainer keeps the hero without asking the windows.
-    mask = Ui::kPetTrainerBit;
+    ui->windows = {};
+    rig.session.world.windowKind = ovira::kWindowPetTrainer;
     leave = true;
     EXPECT_FALSE(rig.game.canStartWalk());
     EXPECT_EQ(leaveCalls, 2);
@@ -286,7 +286,6 @@ struct BuildRecorder {
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
             {"npcModalWindow", &UiSeams::npcModalWindow},
-            {"popupWindow", &UiSeams::popupWindow},
             {"shopMsgBox", &UiSeams::shopMsgBox},
             {"setOptionsTip", &UiSeams::setOptionsTip},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
@@ -347,7 +346,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "partyWindow", "guildWindow", "createGuildWindow", "commandWindow",
         "messengerWindows", "questWindow", "questButton", "masterWindow", "helpWindow", "vaultKeypadWindow",
-        "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox", "npcModalWindow", "popupWindow",
+        "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox", "npcModalWindow",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "drawCursor", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
@@ -372,7 +371,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     EXPECT_FLOAT_EQ(xOf("partyWindow"), 100);      // closed: keeps its place
     EXPECT_FLOAT_EQ(xOf("commandWindow"), 740);
     EXPECT_FLOAT_EQ(xOf("questButton"), 740);
-    EXPECT_FLOAT_EQ(xOf("popupWindow"), 420);
     EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
     // The right-hand windows start at 740: the chat group (420..470) is not
     // reached, so nothing of it is cut.
@@ -382,21 +380,19 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
 TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    bool inventoryOpen = false;
-    rig.ui.seams.openWindowMask = [&](const Ui&) { return inventoryOpen ? Ui::kInventoryBit : 0u; };
     rig.ui.seams.chatWindow = [](Ui& u, DrawList& list) {
         list.quad("tex:chat", 10, 300, 590, 100, 0xFFFFFFFF, 0, 0, 1, 1);
         u.addHitRegion(500, 300, 100, 20, [] {}, 1);
         u.windowRects.push_back(WindowRect{10, 300, 590, 100});
     };
     rig.ui.seams.inventoryWindow = [&](Ui& u, DrawList& list) {
-        if (inventoryOpen) u.frame640(list, 450, "Inventário", 0xFFFFFFFF, 0, 10);
+        if (u.windows.inventory) u.frame640(list, 450, "Inventário", 0xFFFFFFFF, 0, 10);
     };
     rig.frame();
     EXPECT_FLOAT_EQ(rig.list.quads()[0].x1, 600);
     EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].width, 100);
 
-    inventoryOpen = true;
+    rig.ui.windows.inventory = true;
     rig.frame();
     const Quad& chat = rig.list.quads()[0];
     EXPECT_FLOAT_EQ(chat.x1, 450);
@@ -410,8 +406,6 @@ TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
     rig.atState(ConnState::InWorld);
     rig.ui.gothicInterface = true;
     rig.width = 1280;  // extra 640 pixels
-    uint32_t mask = 0;
-    rig.ui.seams.openWindowMask = [&](const Ui&) { return mask; };
     bool sawGothicFlag = false;
     rig.ui.seams.partyWindow = [&](Ui& u, DrawList& list) {
         sawGothicFlag = u.inGothicTransform;
@@ -423,7 +417,7 @@ TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
     EXPECT_FLOAT_EQ(rig.list.quads()[0].y1, 60);
     EXPECT_FALSE(sawGothicFlag);
 
-    mask = Ui::kPartyWindowBit;
+    rig.ui.windows.party = true;
     rig.frame();
     // 100 x 0.9 + 64, then the right scope's 640.
     EXPECT_FLOAT_EQ(rig.list.quads()[0].x0, 154 + 640);
@@ -479,8 +473,8 @@ TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
 TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    uint32_t mask = Ui::kInventoryBit | Ui::kOwnShopBit;
-    rig.ui.seams.openWindowMask = [&](const Ui&) { return mask; };
+    rig.ui.windows.inventory = true;
+    rig.ui.windows.ownShop = true;
     rig.frame();
     EXPECT_TRUE(rig.game.personalShopWindowOpen);
     rig.game.repairMode = 1;
@@ -488,13 +482,14 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     rig.ui.inventoryRepairMarker = true;
     rig.frame();  // still open: repair stays
     EXPECT_EQ(rig.game.repairMode, 1);
-    mask = Ui::kPersonalShopBit;
+    rig.ui.windows = {};
+    rig.session.world.windowKind = ovira::kWindowPersonalShop;
     rig.frame();
     EXPECT_EQ(rig.game.repairMode, 0);
     EXPECT_EQ(rig.game.shopCursorMode, 0);
     EXPECT_FALSE(rig.ui.inventoryRepairMarker);
     EXPECT_TRUE(rig.game.personalShopWindowOpen);
-    mask = 0;
+    rig.session.world.windowKind = ovira::kWindowNone;
     rig.frame();
     EXPECT_FALSE(rig.game.personalShopWindowOpen);
 }

@@ -1,0 +1,535 @@
+// Where keys, typed text and the wheel go: the popup's entry, the messenger
+// and letter fields, the guild name, the modal text, the ticket code and
+// the chat input first, then the window keys; before the world the coded
+// box, the account screens, the character screens and the classic login.
+#include "ui/key_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/texto.h"
+#include "data/utf8_corte.h"
+#include "ui/ui.h"
+#include "ui/ui_sounds.h"
+
+namespace ovira::client {
+
+namespace {
+
+using namespace winbit;
+
+constexpr size_t kChatTextLimit = 90;
+constexpr size_t kWhisperTargetLimit = 10;
+constexpr size_t kMessengerNameLimit = 10;
+constexpr size_t kLetterRecipientLimit = 10;
+constexpr size_t kLetterSubjectLimit = 32;
+constexpr size_t kLetterBodyLimit = 1000;
+constexpr size_t kGuildNameLimit = 8;
+constexpr size_t kModalTextLimit = 10;
+constexpr size_t kTicketCodeLimit = 12;
+constexpr size_t kCodedBoxLimit = 7;  // the private ID's length
+constexpr size_t kCharacterNameLimit = 10;
+constexpr size_t kLoginFieldLimit = 20;
+constexpr int kCodedBoxWithText = 113;
+constexpr int kTicketCodeEntry = 3;
+constexpr int kLetterWindowKind = 7;
+constexpr int kCreateCharacterAction = 7;
+constexpr int kOptionsPage = 147;
+constexpr int kSettingsPanelPage = 28721;
+constexpr int kVolumeRow = 4;
+// Windows that keep the potion keys: the NPC conversation, trade, vault,
+// chaos, own shop, the event entries, split, pet trainer, the shops and the
+// guild creation.
+constexpr uint32_t kQuickSlotBlockers = 0x7F968;
+// With only the inventory of these open, R repairs the hero's own items.
+constexpr uint32_t kSelfRepairWindows = 0x4011160;
+constexpr int64_t kSelfRepairLevel = 50;
+constexpr int64_t kOwnShopLevel = 6;
+
+// The characters of a UTF-8 text, each whole (a sequence cut short by the
+// end takes what is left).
+template <typename Take>
+void forEachCharacter(const std::string& text, Take take) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        take(std::string_view(text).substr(i, n));
+        i += n;
+    }
+}
+
+bool asciiIn(std::string_view character, char low, char high) {
+    return character.size() == 1 && character[0] >= low && character[0] <= high;
+}
+
+// Appended as a whole, or not at all.
+void appendWhole(std::string& field, const std::string& text, size_t limit) {
+    if (field.size() + text.size() <= limit) field += text;
+}
+
+void dropLastByte(std::string& field) {
+    if (!field.empty()) field.pop_back();
+}
+
+bool isInvitation(int box) { return box == 118 || box == 119 || box == 120 || box == 127; }
+
+}  // namespace
+
+// ---- small rules
+
+int nextHelpPage(int page) { return (page == 3 || page == 4) ? 0 : (page + 1) % 3; }
+
+int nextFrameRateChoice(int frameRate) {
+    switch (frameRate) {
+        case 30: return 60;
+        case 60: return 120;
+        case 120: return 144;
+        case 144: return 0;
+        default: return frameRate != 0 ? 60 : 30;
+    }
+}
+
+int optionsRowAt(float x, float y) {
+    if (!(x >= 260.0f && x < 380.0f)) return 0;
+    constexpr float tops[] = {30, 60, 90, 120, 150, 232};
+    for (int row = 0; row < 6; ++row) {
+        if (y >= tops[row] && y < tops[row] + 22.0f) return row + 1;
+    }
+    return 0;
+}
+
+bool inVolumeSlider(int x, int y, int left) { return x >= left && x < left + 50 && y >= 127 && y <= 134; }
+
+int volumeSliderLevel(int x, int left) { return std::clamp((x - left) / 5, 0, 9); }
+
+int stepLevel(int level, int delta) {
+    if (delta > 0) return level >= 9 ? 9 : level + 1;
+    if (delta < 0) return std::max(level - 1, 0);
+    return level;
+}
+
+// ---- the questions
+
+bool Ui::ticketCodeEntryOpen() const {
+    return game.session.state == ConnState::InWorld && game.session.world.ticketState == kTicketCodeEntry;
+}
+
+namespace {
+
+// The letter being written (not yet sent), if any.
+MessengerWindow* letterWindow(Messenger& messenger) {
+    for (auto& [id, window] : messenger.windows) {
+        if (window.kind == kLetterWindowKind && !window.sending) return &window;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Ui::capturesKeys() const {
+    if (game.session.state != ConnState::InWorld) return true;
+    return chatInput.open || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
+           modalBoxes.currentId == kModalKickBox || (windows.createGuild && createGuildNameStep);
+}
+
+bool Ui::wantsTextInput() const {
+    if (game.session.state != ConnState::InWorld) {
+        if (seams.entryScreenActive && seams.entryScreenActive(*this)) {
+            return seams.entryWantsText && seams.entryWantsText(*this);
+        }
+        if (preGame.messageCode != 0) return preGame.messageCode == kCodedBoxWithText;
+        if (preGame.creatingCharacter) return true;
+        return game.session.state == ConnState::GsHello && !preGame.accountScreensOn;
+    }
+    if (capturesKeys()) return true;
+    if (seams.messengerNameEntry && seams.messengerNameEntry(*this) != 0) return true;
+    return !chatInput.open && letterWindow(game.messenger) != nullptr;
+}
+
+// ---- keys
+
+void Ui::keyPress(UiKey key) {
+    const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
+    ChatInput& chat = chatInput;
+
+    if (game.session.state != ConnState::InWorld) {
+        if (preGame.messageCode != 0) {
+            if (key == UiKey::Escape || key == UiKey::Enter) {
+                if (seams.titleBoxAnswer) seams.titleBoxAnswer(*this, key == UiKey::Enter);
+            } else if (key == UiKey::Backspace && preGame.messageCode == kCodedBoxWithText) {
+                dropLastByte(preGame.messageInput);
+            }
+            return;
+        }
+        if (menuState == 0 && seams.entradaTecla && seams.entradaTecla(*this, static_cast<int>(key))) return;
+        if (key == UiKey::Escape) {
+            click();
+            if (seams.gameMenuBack) seams.gameMenuBack(*this);
+            return;
+        }
+        const ConnState state = game.session.state;
+        if (state == ConnState::LoggedIn || state == ConnState::CharList) {
+            if (preGame.creatingCharacter) {
+                if (key == UiKey::Backspace) dropLastByte(preGame.newCharacterName);
+                if (key == UiKey::Enter && seams.selectScreenAction) {
+                    seams.selectScreenAction(*this, kCreateCharacterAction);
+                }
+            } else if (key == UiKey::Enter && preGame.selectedSlot >= 0) {
+                click();
+                if (seams.enterWorld) seams.enterWorld(*this);
+            }
+            return;
+        }
+        if (preGame.accountScreensOn) return;
+        if (key == UiKey::Tab) preGame.loginFocus = preGame.loginFocus == 0 ? 1 : 0;
+        if (key == UiKey::Enter && state == ConnState::GsHello && seams.gameLogin) seams.gameLogin(*this);
+        if (key == UiKey::Backspace) {
+            dropLastByte(preGame.loginFocus == 0 ? preGame.loginAccount : preGame.loginPassword);
+        }
+        return;
+    }
+
+    if (seams.syncWindows) seams.syncWindows(*this);
+    if ((key == UiKey::Escape || key == UiKey::Enter) && popup.keyAnswer(key == UiKey::Escape, key == UiKey::Enter)) {
+        return;
+    }
+    if (popup.isOpen && (popup.kind & kPopupTextEntry)) {
+        if (key == UiKey::Backspace) dropLastCharacter(popup.input);
+        return;
+    }
+    if (const int entry = seams.messengerNameEntry ? seams.messengerNameEntry(*this) : 0; entry != 0) {
+        if (key == UiKey::Backspace) {
+            if (MessengerWindow* window = game.messenger.window(entry)) dropLastByte(window->input);
+            return;
+        }
+        if (key == UiKey::Enter) {
+            if (seams.messengerBoxButton) seams.messengerBoxButton(*this, entry, 1);
+            return;
+        }
+    }
+    if (MessengerWindow* letter = letterWindow(game.messenger);
+        letter && !chat.open && (key == UiKey::Backspace || key == UiKey::Enter || key == UiKey::Tab)) {
+        std::string* fields[] = {&letter->receiver, &letter->subject, &letter->body};
+        const int field = std::clamp(letter->cursorField, 0, 2);
+        if (key == UiKey::Backspace) {
+            dropLastCharacter(*fields[field]);
+        } else if (key == UiKey::Enter && field == 2) {
+            if (messengerwin::letterTextSize(letter->body + "\n") <= kLetterBodyLimit) letter->body += '\n';
+        } else {
+            letter->cursorField = (field + 1) % 3;
+        }
+        return;
+    }
+    if (windows.createGuild && createGuildNameStep && key == UiKey::Backspace) {
+        dropLastByte(guildName);
+        return;
+    }
+    if (modalBoxes.currentId == kModalKickBox) {
+        if (key == UiKey::Backspace) {
+            dropLastByte(modalText);
+        } else if (key == UiKey::Escape || key == UiKey::Enter) {
+            modalBoxes.close();
+            if (seams.guildKickAnswer) seams.guildKickAnswer(*this, key == UiKey::Enter, modalText);
+            modalText.clear();
+        }
+        return;
+    }
+    if (ticketCodeEntryOpen()) {
+        if (key == UiKey::Backspace) {
+            dropLastByte(chat.text);
+            return;
+        }
+        if (key == UiKey::Enter) return;
+    }
+
+    ChatView& view = game.chatView;
+    switch (key) {
+        case UiKey::F2:
+            view.showNormal = !view.showNormal;
+            click();
+            game.chatLog.scrollBy(view, 0);
+            return;
+        case UiKey::F3:
+            view.inputToggle = !view.inputToggle;
+            click();
+            return;
+        case UiKey::F4:
+            view.cycleSize();
+            game.chatLog.place(view, openWindowMask());
+            click();
+            return;
+        case UiKey::PageUp:
+        case UiKey::PageDown:
+            game.chatLog.scrollBy(view, key == UiKey::PageUp ? -view.lines : view.lines);
+            return;
+        case UiKey::Up:
+        case UiKey::Down: {
+            // Up goes back to older targets, Down to newer ones.
+            int slot = chat.whisperSlot;
+            if (key == UiKey::Up) {
+                const int next = slot + 1;
+                if (next < static_cast<int>(ChatInput::kWhisperHistory) && !chat.whisperHistory[next].empty()) slot = next;
+            } else if (slot > 0) {
+                --slot;
+            }
+            if (slot < 0 || slot == chat.whisperSlot) return;
+            chat.whisperSlot = slot;
+            if (chat.whisperTarget != chat.whisperHistory[slot]) {
+                chat.whisperTarget = chat.whisperHistory[slot];
+                chat.replaceTarget = false;
+                click();
+            }
+            return;
+        }
+        default: break;
+    }
+
+    if (chat.open) {
+        if (key == UiKey::Enter) {
+            if (!chat.text.empty()) {
+                chat.sentLines.push_back(chat.text);
+                if (!chat.whisperTarget.empty() && chat.text.front() != '/') {
+                    if (seams.sendWhisper) seams.sendWhisper(*this, chat.whisperTarget, chat.text);
+                } else if (seams.submitChat) {
+                    const ChatSubmitResult result = seams.submitChat(*this, chat.text, openWindowMask());
+                    if (result.openTeleport) windows.teleport = true;
+                    if (result.toggleOwnShop) toggleWindow(kOwnShop);
+                }
+            }
+            chat.text.clear();
+            chat.open = false;
+        } else if (key == UiKey::Escape) {
+            chat.text.clear();
+            chat.open = false;
+        } else if (key == UiKey::Backspace) {
+            std::string& field = chat.focus == 1 ? chat.whisperTarget : chat.text;
+            bool& replace = chat.focus == 1 ? chat.replaceTarget : chat.replaceText;
+            if (replace) {
+                field.clear();
+                replace = false;
+            } else {
+                dropLastCharacter(field);
+            }
+        }
+        return;
+    }
+
+    const uint32_t mask = openWindowMask();
+    const auto windowKey = [&](uint32_t bit) {
+        if (mask & bit) {
+            closeWindow(bit);
+        } else {
+            toggleWindow(bit);
+        }
+    };
+    const bool holding = held.inventory >= 0 || held.trade >= 0 || held.vault >= 0;
+    const bool shopRepairs = (mask & kShop) && seams.shopCanRepair && seams.shopCanRepair(*this) && !holding;
+    switch (key) {
+        case UiKey::C: windowKey(kCharacter); return;
+        case UiKey::I: windowKey(kInventory); return;
+        case UiKey::M: windowKey(kTeleport); return;
+        case UiKey::P: windowKey(kParty); return;
+        case UiKey::T: windowKey(kQuest); return;
+        case UiKey::G: windowKey(kGuild); return;
+        case UiKey::D: windowKey(kCommand); return;
+        case UiKey::Tab:
+            mapShown = !mapShown;
+            siegeMapInput(false, false, true);
+            return;
+        case UiKey::OpenChat:
+        case UiKey::Enter: chat.open = true; return;
+        case UiKey::F1:
+            helpPage = nextHelpPage(helpPage);
+            click();
+            return;
+        case UiKey::B:
+            if (shopRepairs && seams.toggleRepairMode) seams.toggleRepairMode(*this);
+            return;
+        case UiKey::R:
+            if (shopRepairs) {
+                if (seams.toggleRepairButton) seams.toggleRepairButton(*this, true);
+            } else if ((mask & kSelfRepairWindows) == kInventory && game.charLevel() >= kSelfRepairLevel) {
+                game.repairMode = game.repairMode != 0 ? 0 : 1;
+            }
+            return;
+        case UiKey::S: {
+            WindowSnapshot s;
+            windowSnapshot(s);
+            if ((mask & kInventory) && s.tradeLevel() == 0 && game.charLevel() >= kOwnShopLevel) windowKey(kOwnShop);
+            return;
+        }
+        case UiKey::F: {
+            if (game.loggingOut) return;
+            WindowSnapshot s;
+            windowSnapshot(s);
+            if (s.mayOpen(kFriendList)) {
+                if (seams.messengerOpenFriends) seams.messengerOpenFriends(*this);
+                playWindowSounds();
+            }
+            return;
+        }
+        case UiKey::A: masterTree = !masterTree; return;
+        case UiKey::Escape: break;
+        default: return;
+    }
+
+    // Escape: the game menu's page, held boxes, the skill tree, an
+    // invitation, held items, the lowest window, and last the game menu.
+    click();
+    if (menuState != 0) {
+        if (seams.gameMenuBack) seams.gameMenuBack(*this);
+        return;
+    }
+    if (game.holdModalBoxes) return;
+    if (masterTree) {
+        masterTree = false;
+        return;
+    }
+    if (isInvitation(modalBoxes.currentId)) {
+        const int box = modalBoxes.currentId;
+        modalBoxes.close();
+        game.modalAnswer(box, false);
+        return;
+    }
+    if (holding) {
+        dropHeldItem(held.inventory);
+        dropHeldItem(held.trade);
+        dropHeldItem(held.vault);
+        return;
+    }
+    WindowSnapshot s;
+    windowSnapshot(s);
+    const uint32_t oldMask = s.openMask;
+    if (s.closeFirst() != 0) {
+        applyWindowMask(oldMask, s.openMask);
+        playWindowSounds();
+        return;
+    }
+    if (modalBoxes.currentId == 0 && seams.gameMenuBack) seams.gameMenuBack(*this);
+}
+
+// ---- typed text
+
+void Ui::textInput(const std::string& text) {
+    if (game.session.state != ConnState::InWorld) {
+        if (preGame.messageCode != 0) {
+            if (preGame.messageCode == kCodedBoxWithText) appendWhole(preGame.messageInput, text, kCodedBoxLimit);
+            return;
+        }
+        if (seams.entradaTexto && seams.entradaTexto(*this, text)) return;
+        if (preGame.creatingCharacter) {
+            appendWhole(preGame.newCharacterName, text, kCharacterNameLimit);
+        } else if (!preGame.accountScreensOn) {
+            appendWhole(preGame.loginFocus == 0 ? preGame.loginAccount : preGame.loginPassword, text, kLoginFieldLimit);
+        }
+        return;
+    }
+
+    if (popup.isOpen && (popup.kind & kPopupTextEntry)) {
+        popup.typeText(text);
+        return;
+    }
+    if (const int entry = seams.messengerNameEntry ? seams.messengerNameEntry(*this) : 0; entry != 0) {
+        if (MessengerWindow* window = game.messenger.window(entry)) {
+            forEachCharacter(text, [&](std::string_view c) {
+                if (asciiIn(c, 32, 126) && window->input.size() < kMessengerNameLimit) window->input += c;
+            });
+        }
+        return;
+    }
+    if (MessengerWindow* letter = letterWindow(game.messenger); letter && !chatInput.open) {
+        const int field = std::clamp(letter->cursorField, 0, 2);
+        forEachCharacter(text, [&](std::string_view c) {
+            if (field == 0) {
+                // Names go out single-byte.
+                if (asciiIn(c, 33, 126) && letter->receiver.size() < kLetterRecipientLimit) letter->receiver += c;
+                return;
+            }
+            if (static_cast<unsigned char>(c.front()) < 32) return;
+            if (field == 1) {
+                if (toWireText(letter->subject + std::string(c)).size() <= kLetterSubjectLimit) letter->subject += c;
+            } else if (messengerwin::letterTextSize(letter->body + std::string(c)) <= kLetterBodyLimit) {
+                letter->body += c;
+            }
+        });
+        return;
+    }
+    if (windows.createGuild && createGuildNameStep) {
+        appendWhole(guildName, text, kGuildNameLimit);
+        return;
+    }
+    if (modalBoxes.currentId == kModalKickBox) {
+        forEachCharacter(text, [&](std::string_view c) {
+            if (asciiIn(c, 33, 126) && modalText.size() < kModalTextLimit) modalText += c;
+        });
+        return;
+    }
+    if (ticketCodeEntryOpen()) {
+        chatInput.focus = 0;
+        forEachCharacter(text, [&](std::string_view c) {
+            if (asciiIn(c, 32, 126) && chatInput.text.size() < kTicketCodeLimit) chatInput.text += c;
+        });
+        return;
+    }
+    if (chatInput.open) {
+        const bool target = chatInput.focus == 1;
+        std::string& field = target ? chatInput.whisperTarget : chatInput.text;
+        bool& replace = target ? chatInput.replaceTarget : chatInput.replaceText;
+        if (replace) {
+            field.clear();
+            replace = false;
+        }
+        appendWhole(field, text, target ? kWhisperTargetLimit : kChatTextLimit);
+    }
+}
+
+// ---- the wheel
+
+bool Ui::wheel(int delta) {
+    if (menuState == kSettingsPanelPage) {
+        if (seams.wheelSettingsPanel) seams.wheelSettingsPanel(*this, delta < 1 ? 1 : -1);
+        return true;
+    }
+    const bool inWorld = game.session.state == ConnState::InWorld;
+    const gfx::UiLayout l = layout();
+    // The chat window and the game menu are centred on wide screens.
+    const float x640 = (static_cast<float>(mouseX) - (l.virtualWidth - 640.0f) * l.scaleX / 2.0f) / l.scaleX;
+    const float y640 = static_cast<float>(mouseY) / l.scaleY;
+    if (inWorld && menuState == 0 && delta != 0 && game.chatView.docked) {
+        const ChatView view = game.chatView;
+        const float lift = gothicInterface ? (chatInput.open ? 36.0f : 12.0f) : 0.0f;
+        if (game.chatLog.hitScroll(view, x640, y640 + lift)) {
+            game.chatLog.scrollBy(view, -3 * delta);
+            return true;
+        }
+    }
+    if (menuState == kOptionsPage && optionsRowAt(x640, y640) == kVolumeRow) {
+        volumeLevel = stepLevel(volumeLevel, delta);
+        return true;
+    }
+    return false;
+}
+
+// ---- potion keys
+
+bool Ui::quickSlotKey(int slot, bool assign) {
+    if (assign && hoveredGridSlot >= 0) {
+        if (seams.setQuickSlot) seams.setQuickSlot(*this, slot, hoveredGridSlot, hoveredGridKind);
+        return true;
+    }
+    if ((openWindowMask() & kQuickSlotBlockers) || modalBoxes.currentId != 0 || game.session.world.ticketState != 0) {
+        return false;
+    }
+    const Actor* hero = game.heroActor();
+    if (!hero || hero->dead || hero->state == 4 || hero->state == 5) return false;
+    return game.quickSlotUse(slot);
+}
+
+}  // namespace ovira::client
+
+namespace ovira::messengerwin {
+
+size_t letterTextSize(std::string_view text) {
+    return toWireText(text).size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace ovira::messengerwin

@@ -1,0 +1,31 @@
+// Small rules of the keyboard and the wheel that the game menu's pages
+// share with the key handler: the help pages, the frame-rate choices, the
+// options page's rows and its volume slider.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace ovira::client {
+
+// 0 for pages 3 and 4, else (page + 1) mod 3.
+int nextHelpPage(int page);
+// 30, 60, 120, 144, then 0 (no limit); any other value: 60, or 30 from 0.
+int nextFrameRateChoice(int frameRate);
+// The options page's row 1..6 under a 640-unit point, 0 none.
+int optionsRowAt(float x, float y);
+bool inVolumeSlider(int x, int y, int left);
+// 0..9 from the slider's left edge.
+int volumeSliderLevel(int x, int left);
+// One step up (never past 9) or down (never below 0); delta 0 keeps it.
+int stepLevel(int level, int delta);
+
+}  // namespace ovira::client
+
+namespace ovira::messengerwin {
+
+// The size of a letter as sent: its bytes in the wire encoding, plus one
+// for every line feed (which goes out as CR LF).
+size_t letterTextSize(std::string_view text);
+
+}  // namespace ovira::messengerwin

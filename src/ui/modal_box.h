@@ -1,0 +1,101 @@
+// The game's modal boxes as the interface shows them: one box current and
+// at most one waiting, the opener of each box id, the wrapping every box
+// text goes through, and the layout answers the modal window asks for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/game_records.h"
+
+namespace ovira::client {
+
+// What the game queues for the interface: box id, text lines and value.
+using ModalRequest = MessageBox;
+
+// kind: 1 OK, 3 Cancel (2 and 4 their highlighted forms); 640x480 units
+// relative to the box's origin.
+struct ModalButton {
+    int kind = 1;
+    float x = 0, y = 0, width = 0, height = 0;
+
+    friend bool operator==(const ModalButton&, const ModalButton&) = default;
+};
+
+inline constexpr int kModalQuestBox = 141;
+inline constexpr int kModalKickBox = 125;
+inline constexpr int kModalNoticeBox = 138;
+
+class ModalBoxQueue {
+public:
+    int currentId = 0;
+    int pendingId = 0;
+    std::vector<std::string> currentLines, pendingLines;
+    std::vector<ModalButton> currentButtons, pendingButtons;
+    std::vector<std::string> currentAnswers, pendingAnswers;
+    int currentValue = -1;
+    int pendingValue = -1;
+
+    // Current when none is, else it replaces the waiting box.
+    void show(int id, std::vector<std::string> lines, std::vector<ModalButton> buttons,
+              std::vector<std::string> answers, int value);
+    // The waiting box (or none) becomes current.
+    void close();
+    void openNotice(const std::string& text);
+    void openSingleOk(int id);
+    void openTwoLine(int id, const std::vector<std::string>& lines);
+    void openRequest(int id, const std::vector<std::string>& lines);
+    // The answer of the quest box under a 640x480 point, -1 none.
+    int answerAt(float x, float y) const;
+};
+
+// Box 141: the NPC's text and its numbered answers.
+void openQuestBox(ModalBoxQueue& queue, int dialogId, const std::string& npcText,
+                  const std::vector<std::string>& answers, const std::string& closingLine);
+
+// The text cut into at most maxLines lines of fewer than width characters,
+// at a space when one lies close enough before the cut.
+std::vector<std::string> wrapByCharacters(const std::string& text, int maxLines, int width);
+
+struct ModalBoxGeometry {
+    bool framed = false;
+    float top = 60;
+    int rows = 4;
+    float centreX = 320;
+    float textTop = 76;
+    float lineStep = 18;
+    bool itemLayout = false;
+
+    friend bool operator==(const ModalBoxGeometry&, const ModalBoxGeometry&) = default;
+};
+ModalBoxGeometry modalBoxGeometry(int id, int answerCount, int lineCount);
+
+struct ModalTextLayout {
+    float centreX = 350;
+    float firstLineY = 0;
+    bool hasTitle = false;
+    float titleY = 0;
+
+    friend bool operator==(const ModalTextLayout&, const ModalTextLayout&) = default;
+};
+ModalTextLayout modalTextLayout(int id, int itemMode, float top);
+
+struct ModalLineStyle {
+    float red = 1, green = 1, blue = 1;
+    bool shadow = false;
+
+    friend bool operator==(const ModalLineStyle&, const ModalLineStyle&) = default;
+};
+ModalLineStyle modalLineStyle(int itemMode, int lineIndex);
+
+// The title text number of an item box for a chaos-machine mix kind.
+int chaosMixTitleText(int mixKind);
+// The statistic text a fruit raises, -1 none.
+int statFruitTextId(int itemIndex, int levelByte);
+
+// A 640x480 point carried into the left 260 units and back, as window pixels.
+void scaleToSideColumn(int x, int y, int widthPx, int heightPx, int& outX, int& outY);
+void scaleFromSideColumn(int x, int y, int widthPx, int heightPx, int& outX, int& outY);
+
+}  // namespace ovira::client

@@ -1,0 +1,271 @@
+// The open-window mask of the interface and the changes of the open
+// windows: the flags, the requests that opening or closing a window needs,
+// the held items they tidy, and the right-hand column edge.
+#include <algorithm>
+#include <cmath>
+
+#include "game/items/pet_bars.h"
+#include "net/pedidos.h"
+#include "ui/ui.h"
+#include "ui/ui_sounds.h"
+
+namespace ovira::client {
+
+namespace {
+
+using namespace winbit;
+
+constexpr int32_t kBoltsIndex = 143;
+constexpr int32_t kArrowsIndex = 135;
+constexpr int kVeteranRefusalText = 1641;
+constexpr const char* kVeteranRefusalFallback = "Por favor, retire os itens da Loja do Lorde.";
+
+bool newlySet(uint32_t oldMask, uint32_t newMask, uint32_t bit) { return !(oldMask & bit) && (newMask & bit); }
+
+}  // namespace
+
+uint32_t Ui::openWindowMask() const {
+    uint32_t mask = 0;
+    const Messenger& messenger = game.messenger;
+    if (messenger.friendBook != 0 && messenger.window(messenger.friendBook)) mask |= kFriendList;
+    if (windows.teleport) mask |= kTeleport;
+    if (windows.party) mask |= kParty;
+    if (seams.questStep && seams.questStep(*this) != 0) mask |= kQuest;
+    if (windows.guild) mask |= kGuild;
+    if (windows.command) mask |= kCommand;
+    if (windows.pet) mask |= kPet;
+    if (windows.ownShop) mask |= kOwnShop;
+    if (windows.createGuild) mask |= kCreateGuild;
+    if (windows.siegeGuard) mask |= kSiegeGuard;
+    if (windows.hunt) mask |= kHunt;
+    if (windows.lever) mask |= kLever;
+    if (windows.character) mask |= kCharacter;
+    if (windows.inventory) mask |= kInventory;
+    return mask | kindBit(game.session.world.windowKind);
+}
+
+void Ui::windowSnapshot(WindowSnapshot& out) const {
+    const WorldState& world = game.session.world;
+    out = WindowSnapshot{};
+    out.openMask = openWindowMask();
+    out.modalBoxId = modalBoxes.currentId;
+    out.eventDialog = world.ticketState != 0;
+    out.exchangeBusy = world.windowKind == kWindowVeteran && held.inventory >= 0;
+    out.trainerOnPage3 = seams.trainerState && seams.trainerState(*this) == 3;
+    out.mapNumber = game.mapNumber;
+    out.questStep = seams.questStep ? seams.questStep(*this) : 0;
+}
+
+void Ui::playWindowSounds() {
+    game.playSound(uisound::kClick, nullptr, 1.0f);
+    game.playSound(uisound::kWindow, nullptr, 1.0f);
+}
+
+void Ui::dropHeldItem(int& slot) {
+    if (slot < 0) return;
+    slot = -1;
+    game.playSound(uisound::kItemBack, nullptr, 1.0f);
+}
+
+void Ui::sendPackets(const RequestFrames& packets) {
+    for (const std::vector<uint8_t>& bytes : packets) {
+        if (!bytes.empty()) game.session.send(TxPacket(bytes));
+    }
+}
+
+bool Ui::toggleWindow(uint32_t bit) {
+    if (game.loggingOut) return false;
+    WindowSnapshot s;
+    windowSnapshot(s);
+    const uint32_t oldMask = s.openMask;
+    if (!s.open(bit)) return false;
+    if (game.holdModalBoxes) {
+        game.holdModalBoxes = false;
+    } else if (modalBoxes.currentId != 0 && modalBoxes.currentId != kModalNoticeBox) {
+        modalBoxes.close();
+    }
+    applyWindowMask(oldMask, s.openMask);
+    if (bringsInventory(bit) && !(oldMask & kInventory)) playWindowSounds();
+    playWindowSounds();
+    return true;
+}
+
+uint32_t Ui::closeWindow(uint32_t bit) {
+    WindowSnapshot s;
+    windowSnapshot(s);
+    const uint32_t oldMask = s.openMask;
+    bool refused = false;
+    const uint32_t closed = s.close(bit, &refused);
+    if (refused) game.chatLine(game.text(kVeteranRefusalText, kVeteranRefusalFallback), kLineInfo);
+    applyWindowMask(oldMask, s.openMask);
+    if (oldMask & bit) playWindowSounds();
+    return closed;
+}
+
+void Ui::closeAllExcept(uint32_t keptBits) {
+    applyWindowMask(openWindowMask() & ~keptBits, 0);
+    if (game.messenger.friendBook != 0) game.messenger.closeWindow(game.messenger.friendBook);
+    popup.dismiss();
+}
+
+void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
+    WorldState& world = game.session.world;
+    const auto has = [&](uint32_t bit) { return (newMask & bit) != 0; };
+
+    windows.character = has(kCharacter);
+    windows.inventory = has(kInventory);
+    windows.teleport = has(kTeleport);
+
+    if (has(kParty) && !windows.party) {
+        game.session.send(proto::buildPartyListRequest());
+        partyListRequested = true;
+    }
+    windows.party = has(kParty);
+
+    if (has(kGuild) && !windows.guild) {
+        if (seams.guildListRequest) seams.guildListRequest(*this);
+    } else if (!has(kGuild) && windows.guild) {
+        guildPage = 1;
+        guildEdit = false;
+    }
+    windows.guild = has(kGuild);
+
+    if (has(kCreateGuild) && !windows.createGuild) {
+        createGuildStarted = true;
+    } else if (!has(kCreateGuild) && createGuildStarted) {
+        createGuildStarted = false;
+        createGuildNameStep = false;
+        guildName.clear();
+        game.playSound(uisound::kWindow, nullptr, 1.0f);
+        popup.dismiss();
+        game.session.send(proto::buildGuildMasterAnswer(0));
+    }
+    windows.createGuild = has(kCreateGuild);
+
+    windows.command = has(kCommand);
+    if (!windows.command) commandChoice = -1;
+
+    if (has(kOwnShop) && !windows.ownShop) {
+        if (seams.shopEditMode) seams.shopEditMode(*this);
+    } else if (!has(kOwnShop)) {
+        held.shop = -1;
+    }
+    windows.ownShop = has(kOwnShop);
+
+    if (has(kPet) && !windows.pet) {
+        game.session.send(proto::buildPetInfoRequest(0, 0, 1));
+        game.session.send(proto::buildPetInfoRequest(1, 0, 8));
+        petWindowState = 2;
+    } else if (!has(kPet) && windows.pet) {
+        petWindowState = 0;
+    }
+    windows.pet = has(kPet);
+
+    // The siege records answer the frames their opening or closing needs.
+    const auto recordWindow = [&](bool& flag, uint32_t bit) {
+        if (has(bit) == flag) return;
+        flag = has(bit);
+        if (seams.recordWindow) sendPackets(seams.recordWindow(*this, bit, flag));
+    };
+    recordWindow(windows.siegeGuard, kSiegeGuard);
+    recordWindow(windows.hunt, kHunt);
+    recordWindow(windows.lever, kLever);
+
+    const uint32_t closed = oldMask & ~newMask;
+    if ((closed & kFriendList) && game.messenger.friendBook != 0) {
+        game.messenger.closeWindow(game.messenger.friendBook);
+    }
+    if (closed & kQuest) {
+        if (seams.questClose) seams.questClose(*this);
+    } else if (newlySet(oldMask, newMask, kQuest)) {
+        if (seams.dialogOpen) seams.dialogOpen(*this);
+    }
+    if (closed & kTrade) {
+        // The trade ends here, once: the kind goes back to none, so no later
+        // change sees the trade open again.
+        game.session.send(proto::buildTradeCancel());
+        world.trade.ownItems.clear();
+        world.trade.partnerItems.clear();
+        if (world.windowKind == kWindowTrade) world.windowKind = kWindowNone;
+    }
+    if ((closed & kPersonalShop) && seams.closePersonalShop) seams.closePersonalShop(*this);
+
+    const auto closeNpc = [&](bool itemsHeld) { return seams.closeChaos ? seams.closeChaos(*this, itemsHeld) : true; };
+    // A refused close keeps the inventory that the rule took along.
+    const auto keepInventory = [&] {
+        if (oldMask & kInventory) windows.inventory = true;
+    };
+    const int kind = world.windowKind;
+    if (closed & kVault) {
+        if (closeNpc(false)) {
+            dropHeldItem(held.inventory);
+            dropHeldItem(held.vault);
+        } else {
+            keepInventory();
+        }
+    } else if (closed & kShop) {
+        closeNpc(false);
+    } else if ((closed & kChaos) && kind == kWindowChaos) {
+        if (closeNpc(held.inventory >= 0 || held.chaos >= 0)) {
+            held.chaos = -1;
+        } else {
+            keepInventory();
+        }
+    } else if ((closed & kPetTrainer) && kind == kWindowPetTrainer) {
+        if (!seams.trainerClose || seams.trainerClose(*this)) {
+            held.trainer = -1;
+        } else {
+            keepInventory();
+        }
+    } else if ((closed & kSplit) && kind == kWindowSplit) {
+        if (seams.closeSplitWindow) seams.closeSplitWindow(*this);
+    } else {
+        const uint32_t bit = kindBit(kind);
+        if (bit != 0 && bit != kTrade && (closed & bit)) closeNpc(false);
+    }
+}
+
+void Ui::siegeMapInput(bool press, bool release, bool tab) {
+    if (game.mapNumber != 30 || !seams.siegeMap) return;
+    sendPackets(seams.siegeMap(*this, press, release, tab));
+}
+
+int Ui::windowsLeftEdge() const {
+    return layout().fromRight(windowsLeftEdge640(openWindowMask(), windows.catapult, windows.lever));
+}
+
+int Ui::hudRightEdge() const {
+    if (gothicInterface) return static_cast<int>(layout().virtualWidth);
+    return windowsLeftEdge();
+}
+
+}  // namespace ovira::client
+
+namespace ovira::client {
+
+float Ui::statusStackHeight() const {
+    const WorldState& world = game.session.world;
+    const int members = static_cast<int>(game.party.members.size());
+    const bool partyShown = members > 0 && !windows.party;
+    const float partyPart = partyShown ? static_cast<float>(members * 19 + 8) : 0.0f;
+    const auto slotItem = [&](int slot) -> const Item* {
+        const auto it = world.inventory.find(slot);
+        return it == world.inventory.end() ? nullptr : &it->second;
+    };
+    const Item* right = slotItem(0);
+    const Item* left = slotItem(1);
+    const bool bolts = right && right->index == kBoltsIndex;
+    const bool ammoShown = (bolts && right->durability != 0) || (bolts && right->durability == 0 && game.ammoCount() >= 1) ||
+                           (left && left->index == kArrowsIndex && left->durability != 0);
+    float stack = partyPart;
+    const Item* pet = slotItem(8);
+    PetBarLayout bar;
+    petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0, windowsLeftEdge(),
+               partyShown, ammoShown, bar);
+    if (bar.shown && bar.bottom > stack) stack = bar.bottom;
+    const PetBarLayout raven = ravenLifeBar(world.hasRaven() ? world.pets[1].life : 0, windowsLeftEdge());
+    if (raven.shown) stack = std::max(stack, 23.0f);
+    return stack * scaleY();
+}
+
+}  // namespace ovira::client

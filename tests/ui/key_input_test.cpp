@@ -1,0 +1,404 @@
+// Keys, typed text and the wheel on the real game: the fields that take
+// them first, their limits and Backspace, the chat input, the window keys,
+// the Escape order, the potion keys, and the small rules of the game menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "ui/key_input.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::ConnState;
+using ovira::client::ChatSubmitResult;
+using ovira::client::Ui;
+using ovira::client::UiKey;
+using ovira::test::UiRig;
+
+struct KeyRig : UiRig {
+    std::vector<std::string> calls;
+
+    KeyRig() {
+        EXPECT_TRUE(enterWorld());
+        ui.seams.submitChat = [this](Ui&, const std::string& text, uint32_t) {
+            calls.push_back("chat " + text);
+            return result;
+        };
+        ui.seams.sendWhisper = [this](Ui&, const std::string& target, const std::string& text) {
+            calls.push_back("whisper " + target + " " + text);
+        };
+        ui.seams.gameMenuBack = [this](Ui&) {
+            calls.push_back("menu");
+            return false;
+        };
+    }
+    void keys(std::initializer_list<UiKey> list) {
+        for (UiKey k : list) ui.keyPress(k);
+    }
+    ChatSubmitResult result;
+};
+
+TEST(ChatKeys, TextLimitIsWholeAndBackspaceTakesWholeCharacters) {
+    KeyRig rig;
+    rig.ui.keyPress(UiKey::Enter);
+    ASSERT_TRUE(rig.ui.chatInput.open);
+    rig.ui.chatInput.text = std::string(88, 'x');
+    rig.ui.textInput("abc");
+    EXPECT_EQ(rig.ui.chatInput.text.size(), 88u);  // 91 > 90: nothing
+    rig.ui.textInput("ab");
+    EXPECT_EQ(rig.ui.chatInput.text.size(), 90u);
+
+    rig.ui.chatInput.text = "a\xC3\xA7\xC3\xA3o";  // "ação"
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.chatInput.text, "a\xC3\xA7\xC3\xA3");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.chatInput.text, "a\xC3\xA7");
+
+    // A clicked field is replaced by what comes next.
+    rig.ui.chatInput.replaceText = true;
+    rig.ui.textInput("novo");
+    EXPECT_EQ(rig.ui.chatInput.text, "novo");
+    rig.ui.chatInput.focus = 1;
+    rig.ui.chatInput.whisperTarget = "Fulano";
+    rig.ui.chatInput.replaceTarget = true;
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+    rig.ui.textInput("NomeMuitoLongo");  // 14 > 10
+    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+}
+
+TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
+    KeyRig rig;
+    rig.keys({UiKey::Enter, UiKey::Enter});  // open, then Enter on empty text
+    EXPECT_FALSE(rig.ui.chatInput.open);
+    EXPECT_TRUE(rig.calls.empty());
+    EXPECT_TRUE(rig.ui.chatInput.sentLines.empty());
+
+    rig.ui.chatInput.whisperTarget = "Amiga";
+    rig.ui.keyPress(UiKey::Enter);
+    rig.ui.textInput("/move cidade");
+    rig.ui.keyPress(UiKey::Enter);
+    rig.ui.keyPress(UiKey::Enter);
+    rig.ui.textInput("oi");
+    rig.ui.keyPress(UiKey::Enter);
+    EXPECT_EQ(rig.calls, (std::vector<std::string>{"chat /move cidade", "whisper Amiga oi"}));
+    EXPECT_EQ(rig.ui.chatInput.sentLines, (std::vector<std::string>{"/move cidade", "oi"}));
+    EXPECT_TRUE(rig.ui.chatInput.text.empty());
+
+    // The chat layer asks for the teleport window.
+    rig.ui.chatInput.whisperTarget.clear();
+    rig.result.openTeleport = true;
+    rig.keys({UiKey::Enter});
+    rig.ui.textInput("/move");
+    rig.keys({UiKey::Enter});
+    EXPECT_TRUE(rig.ui.windows.teleport);
+
+    // Escape empties and closes.
+    rig.keys({UiKey::Enter});
+    rig.ui.textInput("rascunho");
+    rig.keys({UiKey::Escape});
+    EXPECT_FALSE(rig.ui.chatInput.open);
+    EXPECT_TRUE(rig.ui.chatInput.text.empty());
+    EXPECT_EQ(rig.calls.size(), 3u);
+}
+
+TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {
+    KeyRig rig;
+    rig.ui.windows.inventory = true;
+    rig.ui.held.inventory = 14;
+    rig.game.soundEvents.clear();
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_TRUE(rig.ui.windows.inventory);
+    ASSERT_EQ(rig.game.soundEvents.size(), 2u);
+    EXPECT_EQ(rig.game.soundEvents[1].path, "Sound/pGetItem.wav");
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.calls.empty());
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(rig.calls, std::vector<std::string>{"menu"});
+}
+
+TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
+    KeyRig rig;
+    // A box that Escape does not answer keeps the game menu shut.
+    rig.ui.modalBoxes.openRequest(128, {"x"});
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 128);
+    EXPECT_TRUE(rig.calls.empty());
+    rig.ui.modalBoxes.close();
+
+    // An invitation is refused.
+    rig.ui.modalBoxes.openRequest(119, {"convite"});
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+
+    rig.ui.masterTree = true;
+    rig.ui.windows.party = true;
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_FALSE(rig.ui.masterTree);
+    EXPECT_TRUE(rig.ui.windows.party);
+
+    rig.game.holdModalBoxes = true;
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_TRUE(rig.ui.windows.party);
+    rig.game.holdModalBoxes = false;
+
+    rig.ui.menuState = 110;
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(rig.calls, std::vector<std::string>{"menu"});
+    EXPECT_TRUE(rig.ui.windows.party);
+
+    // A popup takes Escape before everything.
+    std::vector<int> answers;
+    ASSERT_TRUE(rig.ui.popup.open({"Sim ou n\xC3\xA3o?"}, 0x4, [&](int code) {
+        answers.push_back(code);
+        return true;
+    }, 0));
+    rig.ui.menuState = 0;
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(answers, std::vector<int>{80});
+    EXPECT_TRUE(rig.ui.windows.party);
+}
+
+TEST(WindowKeys, ToggleOpenAndClose) {
+    KeyRig rig;
+    struct Case {
+        UiKey key;
+        uint32_t bit;
+    };
+    for (const Case& c : {Case{UiKey::C, 0x2000000}, Case{UiKey::I, 0x4000000}, Case{UiKey::M, 0x2},
+                          Case{UiKey::P, 0x4}, Case{UiKey::G, 0x10}, Case{UiKey::D, 0x200}}) {
+        rig.ui.keyPress(c.key);
+        EXPECT_EQ(rig.ui.openWindowMask() & c.bit, c.bit) << static_cast<int>(c.key);
+        rig.ui.keyPress(c.key);
+        EXPECT_EQ(rig.ui.openWindowMask() & c.bit, 0u) << static_cast<int>(c.key);
+    }
+    rig.keys({UiKey::F1});
+    EXPECT_EQ(rig.ui.helpPage, 1);
+    rig.keys({UiKey::F1, UiKey::F1});
+    EXPECT_EQ(rig.ui.helpPage, 0);
+    rig.keys({UiKey::A});
+    EXPECT_TRUE(rig.ui.masterTree);
+}
+
+TEST(WindowKeys, RepairAndOwnShopKeys) {
+    KeyRig rig;
+    rig.session.world.level = 60;
+    rig.ui.windows.inventory = true;
+    rig.session.world.windowKind = ovira::kWindowVault;
+    rig.ui.keyPress(UiKey::R);
+    EXPECT_EQ(rig.game.repairMode, 0);  // the vault is open beside the inventory
+    rig.session.world.windowKind = ovira::kWindowNone;
+    rig.ui.keyPress(UiKey::R);
+    EXPECT_EQ(rig.game.repairMode, 1);
+    rig.ui.keyPress(UiKey::R);
+    EXPECT_EQ(rig.game.repairMode, 0);
+
+    rig.ui.keyPress(UiKey::S);
+    EXPECT_TRUE(rig.ui.windows.ownShop);
+    rig.ui.keyPress(UiKey::S);
+    EXPECT_FALSE(rig.ui.windows.ownShop);
+    rig.session.world.level = 5;
+    rig.ui.keyPress(UiKey::S);
+    EXPECT_FALSE(rig.ui.windows.ownShop);
+}
+
+TEST(FieldKeys, PopupEntryAndGuildKickText) {
+    KeyRig rig;
+    std::vector<int> answers;
+    ASSERT_TRUE(rig.ui.popup.open({"Nome"}, 0x12, [&](int code) {
+        answers.push_back(code);
+        return true;
+    }, 0));
+    rig.ui.textInput("a\xC3\xA7");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.popup.input, "a");
+    rig.ui.keyPress(UiKey::C);  // ignored: no window opens
+    EXPECT_FALSE(rig.ui.windows.character);
+    EXPECT_TRUE(rig.ui.capturesKeys());
+    rig.ui.keyPress(UiKey::Enter);
+    EXPECT_EQ(answers, std::vector<int>{2});
+    EXPECT_FALSE(rig.ui.capturesKeys());
+
+    std::vector<std::string> kicks;
+    rig.ui.seams.guildKickAnswer = [&](Ui&, bool yes, const std::string& id) {
+        kicks.push_back(std::string(yes ? "sim " : "nao ") + id);
+    };
+    rig.ui.modalBoxes.openRequest(125, {"remover"});
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    rig.ui.textInput("12 34");
+    rig.ui.textInput("5678901");
+    rig.ui.keyPress(UiKey::Backspace);
+    rig.ui.keyPress(UiKey::Enter);
+    EXPECT_EQ(kicks, std::vector<std::string>{"sim 123456789"});
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_TRUE(rig.ui.modalText.empty());
+}
+
+TEST(FieldKeys, TicketCodeTakesTheChatText) {
+    KeyRig rig;
+    rig.session.world.ticketState = 3;
+    rig.ui.chatInput.focus = 1;
+    rig.ui.textInput("ABCD-EFGH-IJKL-MN");
+    EXPECT_EQ(rig.ui.chatInput.text, "ABCD-EFGH-IJ");
+    EXPECT_EQ(rig.ui.chatInput.focus, 0);
+    rig.ui.keyPress(UiKey::Enter);  // ignored
+    EXPECT_FALSE(rig.ui.chatInput.open);
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.chatInput.text, "ABCD-EFGH-I");
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    EXPECT_FALSE(rig.ui.quickSlotKey(0, false));  // the dialog keeps the potions
+}
+
+TEST(FieldKeys, QuestionsBeforeAndInTheWorld) {
+    UiRig rig;
+    rig.atState(ConnState::CharList);
+    EXPECT_TRUE(rig.ui.capturesKeys());
+    EXPECT_FALSE(rig.ui.wantsTextInput());
+    rig.ui.preGame.creatingCharacter = true;
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    rig.ui.textInput("Heroina");
+    rig.ui.textInput("Longa");  // 12 > 10
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.preGame.newCharacterName, "Heroin");
+
+    rig.ui.preGame.messageCode = 113;
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    rig.ui.textInput("1234567");
+    rig.ui.textInput("8");
+    EXPECT_EQ(rig.ui.preGame.messageInput, "1234567");
+    std::vector<bool> boxAnswers;
+    rig.ui.seams.titleBoxAnswer = [&](Ui&, bool enter) { boxAnswers.push_back(enter); };
+    rig.ui.keyPress(UiKey::Enter);
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(boxAnswers, (std::vector<bool>{true, false}));
+    rig.ui.preGame.messageCode = 112;
+    EXPECT_FALSE(rig.ui.wantsTextInput());
+
+    rig.atState(ConnState::InWorld);
+    EXPECT_FALSE(rig.ui.capturesKeys());
+    rig.ui.windows.createGuild = true;
+    rig.ui.createGuildNameStep = true;
+    EXPECT_TRUE(rig.ui.capturesKeys());
+    rig.ui.textInput("Guardioes");  // 9 > 8
+    rig.ui.textInput("Guarda");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.guildName, "Guard");
+}
+
+TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
+    KeyRig rig;
+    ovira::client::MessengerEffects fx;
+    const int letterId = rig.game.messenger.openWindow(7, 10, 10, "Carta", fx);
+    ASSERT_NE(letterId, 0);
+    ovira::client::MessengerWindow& letter = *rig.game.messenger.window(letterId);
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    EXPECT_FALSE(rig.ui.capturesKeys());
+
+    rig.ui.textInput("Ana \xC3\xA7Maria1234");  // the blank and "ç" are refused one by one
+    EXPECT_EQ(letter.receiver, "AnaMaria12");
+    rig.ui.keyPress(UiKey::Enter);  // to the subject
+    EXPECT_EQ(letter.cursorField, 1);
+    rig.ui.textInput(std::string(31, 's') + "\xC3\xA7\xC3\xA7");  // "ç" is one byte on the wire
+    EXPECT_EQ(letter.subject, std::string(31, 's') + "\xC3\xA7");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(letter.subject, std::string(31, 's'));
+    rig.ui.keyPress(UiKey::Tab);
+    rig.ui.textInput(std::string(998, 'b'));
+    rig.ui.keyPress(UiKey::Enter);  // 998 + 2 for the line feed
+    EXPECT_EQ(letter.body.size(), 999u);
+    rig.ui.keyPress(UiKey::Enter);  // would be 1002
+    EXPECT_EQ(letter.body.size(), 999u);
+    rig.ui.keyPress(UiKey::Tab);
+    EXPECT_EQ(letter.cursorField, 0);
+    // The open chat input takes the keys instead.
+    rig.ui.chatInput.open = true;
+    rig.ui.keyPress(UiKey::Tab);
+    EXPECT_EQ(letter.cursorField, 0);
+    rig.ui.chatInput.open = false;
+
+    int entryWindow = letterId;
+    std::vector<int> buttons;
+    rig.ui.seams.messengerNameEntry = [&](const Ui&) { return entryWindow; };
+    rig.ui.seams.messengerBoxButton = [&](Ui&, int id, int button) { buttons = {id, button}; };
+    letter.input.clear();
+    rig.ui.textInput("Nome Longo\xC3\xA7" "Demais");
+    EXPECT_EQ(letter.input, "Nome Longo");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(letter.input, "Nome Long");
+    rig.ui.keyPress(UiKey::Enter);
+    EXPECT_EQ(buttons, (std::vector<int>{letterId, 1}));
+}
+
+TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
+    KeyRig rig;
+    std::vector<int> bound;
+    rig.ui.seams.setQuickSlot = [&](Ui&, int slot, int gridSlot, int gridKind) {
+        bound = {slot, gridSlot, gridKind};
+    };
+    rig.ui.hoveredGridSlot = 20;
+    rig.ui.hoveredGridKind = 0;
+    EXPECT_TRUE(rig.ui.quickSlotKey(1, true));
+    EXPECT_EQ(bound, (std::vector<int>{1, 20, 0}));
+    rig.ui.hoveredGridSlot = -1;
+    rig.session.world.windowKind = ovira::kWindowShop;
+    EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
+    rig.session.world.windowKind = ovira::kWindowNone;
+    rig.ui.modalBoxes.openNotice("aviso");
+    EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
+}
+
+TEST(Wheel, VolumeRowOfTheOptionsPage) {
+    KeyRig rig;
+    rig.ui.menuState = 147;
+    rig.frame(300, 125);  // 640 x 480, row 4
+    struct Case {
+        int level, delta, after;
+    };
+    for (const Case& c : {Case{9, 1, 9}, Case{0, -1, 0}, Case{4, 2, 5}, Case{4, -3, 3}, Case{4, 0, 4}}) {
+        rig.ui.volumeLevel = c.level;
+        EXPECT_TRUE(rig.ui.wheel(c.delta));
+        EXPECT_EQ(rig.ui.volumeLevel, c.after);
+    }
+    rig.ui.mouseY = 95;  // row 3
+    EXPECT_FALSE(rig.ui.wheel(1));
+
+    int direction = 0;
+    rig.ui.seams.wheelSettingsPanel = [&](Ui&, int d) { direction = d; };
+    rig.ui.menuState = 28721;
+    EXPECT_TRUE(rig.ui.wheel(0));
+    EXPECT_EQ(direction, 1);
+    EXPECT_TRUE(rig.ui.wheel(2));
+    EXPECT_EQ(direction, -1);
+}
+
+TEST(MenuRules, SmallFunctions) {
+    using namespace ovira::client;
+    const std::pair<int, int> help[] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {4, 0}};
+    for (const auto& [page, next] : help) EXPECT_EQ(nextHelpPage(page), next) << page;
+    const std::pair<int, int> rates[] = {{30, 60}, {60, 120}, {120, 144}, {144, 0}, {0, 30}, {75, 60}, {-1, 60}};
+    for (const auto& [rate, next] : rates) EXPECT_EQ(nextFrameRateChoice(rate), next) << rate;
+    struct Row {
+        float x, y;
+        int row;
+    };
+    for (const Row& r : {Row{260, 30, 1}, Row{379.9f, 51.9f, 1}, Row{380, 40, 0}, Row{259.9f, 40, 0},
+                         Row{300, 52, 0}, Row{300, 150, 5}, Row{300, 232, 6}, Row{300, 254, 0}}) {
+        EXPECT_EQ(optionsRowAt(r.x, r.y), r.row) << r.x << "," << r.y;
+    }
+    EXPECT_EQ(volumeSliderLevel(149, 100), 9);
+    EXPECT_EQ(volumeSliderLevel(97, 100), 0);
+    EXPECT_EQ(volumeSliderLevel(170, 100), 9);
+    EXPECT_EQ(volumeSliderLevel(112, 100), 2);
+    EXPECT_TRUE(inVolumeSlider(100, 127, 100));
+    EXPECT_TRUE(inVolumeSlider(149, 134, 100));
+    EXPECT_FALSE(inVolumeSlider(150, 130, 100));
+    EXPECT_FALSE(inVolumeSlider(120, 135, 100));
+    EXPECT_EQ(ovira::messengerwin::letterTextSize("a\n\xC3\xA7"), 4u);  // "ç" is one byte on the wire
+}
+
+}  // namespace

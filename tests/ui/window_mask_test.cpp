@@ -1,0 +1,232 @@
+// The interface's open-window mask and its window changes on the real game
+// and session: the requests that opening and closing send (seen by the
+// scripted server), the refusals that keep windows, the held items tidied,
+// the sounds, and the column edges.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::Item;
+using ovira::client::Ui;
+using ovira::test::UiRig;
+
+struct WorldRig : UiRig {
+    WorldRig() {
+        EXPECT_TRUE(enterWorld());
+        game.soundEvents.clear();
+    }
+    std::vector<std::string> sounds() {
+        std::vector<std::string> paths;
+        for (const auto& e : game.soundEvents) paths.push_back(e.path);
+        game.soundEvents.clear();
+        return paths;
+    }
+    int sent(int head, int sub = -1) {
+        steps(1);
+        return receivedCount(head, sub);
+    }
+};
+
+const std::vector<std::string> kWindowSounds = {"Sound/iButtonClick.wav", "Sound/iCreateWindow.wav"};
+
+Item itemOf(int index) {
+    Item item;
+    item.index = index;
+    return item;
+}
+
+TEST(WindowMask, MaskPacksFlagsNpcKindAndFriendList) {
+    WorldRig rig;
+    EXPECT_EQ(rig.ui.openWindowMask(), 0u);
+    rig.ui.windows.character = true;
+    rig.ui.windows.lever = true;
+    rig.session.world.windowKind = ovira::kWindowVault;
+    int questStep = 2;
+    rig.ui.seams.questStep = [&](const Ui&) { return questStep; };
+    EXPECT_EQ(rig.ui.openWindowMask(), 0x2000000u | 0x1000000u | 0x40u | 0x8u);
+    questStep = 0;
+    rig.session.world.windowKind = 11;  // no such kind
+    EXPECT_EQ(rig.ui.openWindowMask(), 0x3000000u);
+    ovira::client::MessengerEffects fx;
+    ASSERT_NE(rig.game.messenger.openWindow(3, 10, 10, "Amigos", fx), 0);
+    EXPECT_EQ(rig.ui.openWindowMask() & 0x1u, 0x1u);
+    // Closing every window closes the friend list through the messenger.
+    rig.ui.closeAllExcept(0);
+    EXPECT_EQ(rig.game.messenger.friendBook, 0);
+    EXPECT_EQ(rig.ui.openWindowMask(), 0u);
+}
+
+TEST(WindowMask, ClosingTheInventoryDuringATradeCancelsItOnce) {
+    WorldRig rig;
+    auto& world = rig.session.world;
+    world.windowKind = ovira::kWindowTrade;
+    world.trade.ownItems[0] = itemOf(5);
+    world.trade.partnerItems[3] = itemOf(7);
+    rig.ui.windows.inventory = true;
+    const int before = rig.sent(0x3D);
+
+    rig.ui.keyPress(ovira::client::UiKey::I);
+    EXPECT_EQ(rig.sent(0x3D), before + 1);
+    EXPECT_TRUE(world.trade.ownItems.empty());
+    EXPECT_TRUE(world.trade.partnerItems.empty());
+    EXPECT_EQ(world.windowKind, ovira::kWindowNone);
+    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_EQ(rig.sounds(), kWindowSounds);
+
+    // Nothing is left to cancel: more closes and an Escape send nothing.
+    rig.ui.closeWindow(0x20);
+    rig.ui.closeWindow(0x4000000);
+    rig.ui.keyPress(ovira::client::UiKey::Escape);
+    EXPECT_EQ(rig.sent(0x3D), before + 1);
+}
+
+TEST(WindowMask, ClosingTheTradeWindowTakesTheInventory) {
+    WorldRig rig;
+    rig.session.world.windowKind = ovira::kWindowTrade;
+    rig.ui.windows.inventory = true;
+    const int before = rig.sent(0x3D);
+    EXPECT_EQ(rig.ui.closeWindow(0x20), 0x4000020u);
+    EXPECT_EQ(rig.sent(0x3D), before + 1);
+    EXPECT_EQ(rig.ui.openWindowMask(), 0u);
+}
+
+TEST(WindowMask, VaultRefusalKeepsTheInventory) {
+    struct Case {
+        bool npcAgrees;
+        bool inventoryAfter;
+        int heldAfter;
+    };
+    for (const Case& c : {Case{false, true, 12}, Case{true, false, -1}}) {
+        WorldRig rig;
+        rig.session.world.windowKind = ovira::kWindowVault;
+        rig.ui.windows.inventory = true;
+        rig.ui.held.inventory = 12;
+        rig.ui.held.vault = 3;
+        int closeCalls = 0;
+        rig.ui.seams.closeChaos = [&](Ui&, bool itemsHeld) {
+            ++closeCalls;
+            EXPECT_FALSE(itemsHeld);
+            return c.npcAgrees;
+        };
+        EXPECT_EQ(rig.ui.closeWindow(0x40), 0x4000040u);
+        EXPECT_EQ(closeCalls, 1);
+        EXPECT_EQ(rig.ui.windows.inventory, c.inventoryAfter);
+        EXPECT_EQ(rig.ui.held.inventory, c.heldAfter);
+        EXPECT_EQ(rig.ui.held.vault, c.npcAgrees ? -1 : 3);
+    }
+}
+
+TEST(WindowMask, OpeningSoundsTwiceWhenTheInventoryComesAlong) {
+    WorldRig rig;
+    EXPECT_TRUE(rig.ui.toggleWindow(0x10000));
+    const std::vector<std::string> twice = {kWindowSounds[0], kWindowSounds[1], kWindowSounds[0], kWindowSounds[1]};
+    EXPECT_EQ(rig.sounds(), twice);
+    EXPECT_TRUE(rig.ui.windows.inventory);
+
+    WorldRig open;
+    open.ui.windows.inventory = true;
+    EXPECT_TRUE(open.ui.toggleWindow(0x10000));
+    EXPECT_EQ(open.sounds(), kWindowSounds);
+}
+
+TEST(WindowMask, VeteranRefusalAddsItsLineAndStillSounds) {
+    WorldRig rig;
+    rig.session.world.windowKind = ovira::kWindowVeteran;
+    rig.ui.held.inventory = 20;  // the exchange is busy
+    rig.game.chatLog.entries.clear();
+    EXPECT_EQ(rig.ui.closeWindow(0x100000), 0u);
+    std::string said;  // the log may wrap the line; newest first
+    for (auto it = rig.game.chatLog.entries.rbegin(); it != rig.game.chatLog.entries.rend(); ++it) said += it->text;
+    EXPECT_EQ(said, "Por favor, retire os itens da Loja do Lorde.");
+    EXPECT_EQ(rig.ui.openWindowMask(), 0x100000u);
+    EXPECT_EQ(rig.sounds(), kWindowSounds);
+}
+
+TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
+    WorldRig rig;
+    const int party = rig.sent(0x42);
+    EXPECT_TRUE(rig.ui.toggleWindow(0x4));
+    EXPECT_EQ(rig.sent(0x42), party + 1);
+    EXPECT_TRUE(rig.ui.partyListRequested);
+
+    rig.ui.windows = {};
+    rig.ui.windows.character = true;
+    const int pets = rig.sent(0xA9);
+    EXPECT_TRUE(rig.ui.toggleWindow(0x400));
+    EXPECT_EQ(rig.sent(0xA9), pets + 2);
+    EXPECT_EQ(rig.ui.petWindowState, 2);
+    rig.ui.closeWindow(0x2000000);  // takes the pet window along
+    EXPECT_EQ(rig.ui.petWindowState, 0);
+    EXPECT_FALSE(rig.ui.windows.pet);
+
+    const int answers = rig.sent(0x54);
+    EXPECT_TRUE(rig.ui.toggleWindow(0x40000));
+    EXPECT_TRUE(rig.ui.createGuildStarted);
+    rig.ui.closeWindow(0x40000);
+    EXPECT_EQ(rig.sent(0x54), answers + 1);
+    EXPECT_FALSE(rig.ui.createGuildStarted);
+
+    std::vector<std::pair<uint32_t, bool>> records;
+    rig.ui.seams.recordWindow = [&](Ui&, uint32_t bit, bool open) {
+        records.emplace_back(bit, open);
+        return ovira::client::RequestFrames{{}, {0xC1, 0x03, 0x31}};
+    };
+    const int leverFrames = rig.sent(0x31);
+    EXPECT_TRUE(rig.ui.toggleWindow(0x1000000));
+    rig.ui.closeWindow(0x1000000);
+    EXPECT_EQ(records, (std::vector<std::pair<uint32_t, bool>>{{0x1000000, true}, {0x1000000, false}}));
+    EXPECT_EQ(rig.sent(0x31), leverFrames + 2);  // the empty frame is skipped
+}
+
+TEST(WindowMask, OpeningClosesTheBoxOrClearsTheHold) {
+    WorldRig rig;
+    rig.ui.modalBoxes.openRequest(140, {"pergunta"});
+    EXPECT_FALSE(rig.ui.toggleWindow(0x4));  // a question keeps the windows shut
+    rig.ui.modalBoxes.close();
+    rig.ui.modalBoxes.openNotice("aviso");
+    rig.ui.modalBoxes.openRequest(150, {"depois"});
+    EXPECT_TRUE(rig.ui.toggleWindow(0x4));
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);  // a notice stays
+
+    rig.ui.modalBoxes.close();  // 150 shows
+    rig.game.holdModalBoxes = true;
+    rig.ui.modalBoxes.currentId = 0;
+    EXPECT_TRUE(rig.ui.toggleWindow(0x10));
+    EXPECT_FALSE(rig.game.holdModalBoxes);
+
+    rig.game.loggingOut = true;
+    EXPECT_FALSE(rig.ui.toggleWindow(0x2000000));
+}
+
+TEST(WindowMask, ColumnEdges) {
+    WorldRig rig;
+    rig.width = 1920;
+    rig.height = 1080;
+    rig.frame();
+    rig.ui.windows.inventory = true;
+    rig.ui.windows.character = true;
+    // 1920 x 1080: virtual width 853.33; the edge keeps its distance from
+    // the right.
+    EXPECT_EQ(rig.ui.windowsLeftEdge(), 473);  // 853.33 - 640 + 260
+    EXPECT_EQ(rig.ui.hudRightEdge(), rig.ui.windowsLeftEdge());
+    rig.ui.gothicInterface = true;
+    EXPECT_EQ(rig.ui.hudRightEdge(), 853);
+}
+
+TEST(WindowMask, StatusStackFollowsThePartyList) {
+    WorldRig rig;
+    rig.frame();  // 640 x 480: units are pixels
+    EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
+    rig.game.party.members.resize(3);
+    EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 65.0f);  // 3 x 19 + 8
+    rig.ui.windows.party = true;
+    EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
+}
+
+}  // namespace
