@@ -282,8 +282,49 @@ public:
     int32_t manaPotion();
     int32_t quickSlotCount(int32_t quickSlot) const;
     bool quickSlotUse(int32_t quickSlot);
-    // The answer of a confirmation box, by box kind.
-    void modalAnswer(int32_t kind, bool yes);
+    // The answer of a confirmation box, by box kind; value is the box's own
+    // value (the inviter's id of a party invitation box, -1 when none).
+    void modalAnswer(int32_t kind, bool yes, int32_t value = -1);
+
+    // ---- NPC shop, selling and repair
+    // Sends the buy request for a slot of the NPC shop; a sent request counts
+    // as a purchase.
+    bool buyItem(int32_t shopSlot);
+    // 0 refused (or the request could not be sent), 1 sale sent, 2 the
+    // player is asked first (box 152).
+    int32_t sellItem(int32_t slot);
+    bool repairAll();
+    int64_t repairAllCost() const;
+    // Repair kind 0 a bag item, 1 a worn item; flag 1 from the inventory
+    // window's own button, 0 at an NPC.
+    bool repairItem(int32_t slot, int32_t kind, int32_t flag);
+    // -1 when the item needs no repair.
+    int64_t repairPrice(const Item& item) const;
+    // Both return the new repair button state (0 released, 2 pressed).
+    int32_t toggleRepairMode();
+    int32_t toggleRepairButton(bool pressed);
+
+    // ---- party and invitations
+    // The party frames 0x42 (member list), 0x43 (the hero left) and 0x44
+    // (health levels), given the bytes after the head.
+    void partyPacket(uint8_t head, const uint8_t* data, size_t size);
+    // Sends the kick of the member at index when the hero may kick him.
+    bool partyKick(int32_t index);
+    // Records the pending invitation and queues its question box.
+    void invitationPacket(int32_t kind, const std::string& name, int32_t id, bool soccer);
+    // The party invitation frame (head 0x40) at head offset h.
+    void partyInvitationFrame(const uint8_t* frame, size_t size, size_t h);
+    // Duel, guild war and soccer frames (heads 0x60, 0x62, 0x63, 0xAA, 0xAB,
+    // 0xAC) after the world state read them; h is the head's offset.
+    void pvpPacket(uint8_t head, const uint8_t* frame, size_t size, size_t h);
+    // The guild challenge frame (head 0x61): its question box.
+    void guildChallengeFrame(size_t size, size_t h);
+    // Answers the pending duel request: 1 accept, 0 refuse.
+    void duelAnswer(int32_t answer);
+    // Plays a gesture on the hero and announces it to the server.
+    void heroGesture(int32_t action, int32_t announced);
+    // The answer of an invitation box; see modalAnswer.
+    void invitationAnswer(int32_t kind, bool yes, int32_t value);
 
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
@@ -556,6 +597,12 @@ public:
     MessengerInput messengerInput;
     ChatClient chatClient;
     PartyList party;
+    // The valid members, copied after every member list; empty out of a party.
+    std::vector<PartyMember> partyMembers;
+    Invitation invitation;
+    // The last party inviter's id, which a party answer without its own box
+    // value sends back.
+    uint16_t partyInviterId = 0;
     BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     std::array<std::string, kChatMacros> macros{};
     std::string macroPath;
@@ -592,6 +639,13 @@ public:
     // selling look, 2 repairing); both end when the inventory closes.
     int32_t repairMode = 0;
     int32_t shopCursorMode = 0;
+    int32_t repairButton = 0;
+    // The NPC the hero talks to repairs items.
+    bool npcRepairs = false;
+    // The bag slot whose sale waits for box 152's answer, -1 none.
+    int32_t sellSlotAsked = -1;
+    // Buy requests sent; the run log reports them as "buys".
+    uint32_t purchases = 0;
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;

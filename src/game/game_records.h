@@ -259,6 +259,9 @@ struct PopupRequest {
     friend bool operator==(const PopupRequest&, const PopupRequest&) = default;
 };
 
+// The question before selling a valuable item to the NPC shop.
+inline constexpr int32_t kBoxSellValuable = 152;
+
 // A move out of the vault that waits for the vault's PIN: kind 0 none, 1 an
 // item taken out, 2 zen withdrawn.
 struct VaultPendingAction {
