@@ -243,6 +243,10 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             if (itemUseLock < 1) useItemRequest(slot);
             return;
         }
+        case kBoxTradeWarning:
+            if (pendingConfirmation == kConfirmTradeOk) tradeWarningAnswer(yes);
+            else lastPopupAnswer = yes ? 1 : 2;
+            return;
         case kBoxSellValuable: {
             const int32_t slot = sellSlotAsked;
             sellSlotAsked = -1;

@@ -6,7 +6,10 @@
 
 namespace ovira::client {
 
-void Game::partyPacket(uint8_t head, const uint8_t* data, size_t size) {
+void Game::partyPacket(int head, const std::vector<uint8_t>& frame, size_t h) {
+    // The lists are read from the byte after the head.
+    const uint8_t* data = frame.size() > h + 1 ? frame.data() + h + 1 : nullptr;
+    const size_t size = data ? frame.size() - h - 1 : 0;
     switch (head) {
         case 0x42:
             party.readList(data, size);
@@ -52,8 +55,8 @@ void Game::invitationPacket(int32_t kind, const std::string& name, int32_t id, b
     popupQueue.push_back(std::move(box));
 }
 
-void Game::partyInvitationFrame(const uint8_t* frame, size_t size, size_t h) {
-    if (size < h + 3) return;
+void Game::partyInvitationFrame(const std::vector<uint8_t>& frame, size_t h) {
+    if (frame.size() < h + 3) return;
     const int32_t id = frame[h + 1] << 8 | frame[h + 2];
     const Actor* inviter = findActor(static_cast<uint32_t>(id & 0x7FFF));
     invitationPacket(kBoxPartyInvite, inviter ? inviter->name : std::string(), id, false);

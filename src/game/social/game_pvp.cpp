@@ -48,8 +48,9 @@ constexpr int32_t kNoticeKindPvp = 1;
 
 }  // namespace
 
-void Game::pvpPacket(uint8_t head, const uint8_t* b, size_t size, size_t h) {
+void Game::pvpPacket(int head, const std::vector<uint8_t>& b, size_t h) {
     const WorldState& w = session.world;
+    const size_t size = b.size();
     switch (head) {
         case 0x60: {
             if (size < h + 2) return;
@@ -101,8 +102,8 @@ void Game::pvpPacket(uint8_t head, const uint8_t* b, size_t size, size_t h) {
     }
 }
 
-void Game::guildChallengeFrame(size_t size, size_t h) {
-    if (size < h + 10) return;
+void Game::guildChallengeFrame(const std::vector<uint8_t>& frame, size_t h) {
+    if (frame.size() < h + 10) return;
     invitationPacket(kBoxGuildChallenge, session.world.warOpponentName, -1, session.world.warColours != 0);
 }
 

@@ -22,9 +22,9 @@ struct PartyRig {
     Game& game = rig.game;
 
     PartyRig() { EXPECT_TRUE(rig.enterWorld()); }
-    // The bytes after the head of a member list naming these members.
+    // A member list frame naming these members.
     static Frame memberList(const std::vector<std::string>& names) {
-        Frame out = {0x00, static_cast<uint8_t>(names.size())};
+        Frame out = {0xC1, 0, 0x42, 0x00, static_cast<uint8_t>(names.size())};
         uint8_t number = 10;
         for (const std::string& name : names) {
             Frame r(24, 0);
@@ -32,6 +32,7 @@ struct PartyRig {
             r[10] = number++;
             out.insert(out.end(), r.begin(), r.end());
         }
+        out[1] = static_cast<uint8_t>(out.size());
         return out;
     }
 };
@@ -41,7 +42,7 @@ TEST(GameParty, MemberListLeavingAndKick) {
     const std::string hero = "Heroi";
     r.game.selectedCharacter = hero;
     const Frame list = PartyRig::memberList({"Lider", hero, "Outro"});
-    r.game.partyPacket(0x42, list.data(), list.size());
+    r.game.partyPacket(0x42, list, 2);
     ASSERT_EQ(r.game.partyMembers.size(), 3u);
     EXPECT_EQ(r.game.partyMembers[2].name, "Outro");
 
@@ -52,7 +53,7 @@ TEST(GameParty, MemberListLeavingAndKick) {
     EXPECT_EQ(r.rig.framesWithHead(0x43), (std::vector<Frame>{{0xC1, 0x04, 0x43, 11}}));
 
     r.rig.takeSystemLog();
-    r.game.partyPacket(0x43, nullptr, 0);
+    r.game.partyPacket(0x43, {0xC1, 0x03, 0x43}, 2);
     EXPECT_EQ(r.game.party.count, 0);
     EXPECT_TRUE(r.game.partyMembers.empty());
     EXPECT_NE(r.rig.takeSystemLog().find("Você saiu do grupo"), std::string::npos);
@@ -63,8 +64,8 @@ TEST(GameParty, EachPartyBoxAnswersItsOwnInviter) {
     PartyRig r;
     const Frame fromA = {0xC1, 0x05, 0x40, 0x12, 0x34};
     const Frame fromB = {0xC1, 0x05, 0x40, 0x05, 0x06};
-    r.game.partyInvitationFrame(fromA.data(), fromA.size(), 2);
-    r.game.partyInvitationFrame(fromB.data(), fromB.size(), 2);
+    r.game.partyInvitationFrame(fromA, 2);
+    r.game.partyInvitationFrame(fromB, 2);
     ASSERT_EQ(r.game.popupQueue.size(), 2u);
     // Inviters the hero has not seen leave the first line empty.
     EXPECT_EQ(r.game.popupQueue[0], (PopupRequest{119, {"", "Você recebeu um convite para o grupo"}, 0x1234}));
@@ -80,7 +81,7 @@ TEST(GameParty, EachPartyBoxAnswersItsOwnInviter) {
     // A box without a value answers the last inviter; a frame too short opens nothing.
     r.game.modalAnswer(119, true);
     EXPECT_EQ(r.rig.framesWithHead(0x41).back(), (Frame{0xC1, 0x06, 0x41, 1, 0x05, 0x06}));
-    r.game.partyInvitationFrame(fromA.data(), 4, 2);
+    r.game.partyInvitationFrame(Frame(fromA.begin(), fromA.begin() + 4), 2);
     EXPECT_EQ(r.game.popupQueue.size(), 2u);
 }
 

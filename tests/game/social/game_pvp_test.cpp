@@ -33,7 +33,7 @@ struct PvpRig {
     }
     void frame(uint8_t head, Frame body) {
         body.insert(body.begin(), {0xC1, static_cast<uint8_t>(body.size() + 3), head});
-        game.pvpPacket(head, body.data(), body.size(), 2);
+        game.pvpPacket(head, body, 2);
     }
     // Every notice on the board, joined: a wide one fills two slots.
     std::string notices() const {
@@ -126,9 +126,11 @@ TEST(GamePvp, DuelTextsAndAnswer) {
 TEST(GamePvp, GuildChallengeNeedsTheWholeFrame) {
     PvpRig r;
     r.world.warOpponentName = "Lobos";
-    r.game.guildChallengeFrame(11, 2);
+    Frame challenge = {0xC1, 11, 0x61, 'L', 'o', 'b', 'o', 's', 0, 0, 0};
+    r.game.guildChallengeFrame(challenge, 2);
     EXPECT_TRUE(r.game.popupQueue.empty());
-    r.game.guildChallengeFrame(12, 2);
+    challenge.push_back(0);
+    r.game.guildChallengeFrame(challenge, 2);
     ASSERT_EQ(r.game.popupQueue.size(), 1u);
     EXPECT_EQ(r.game.popupQueue[0].lines[0], "A guilda Lobos desafia você");
 }

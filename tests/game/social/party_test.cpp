@@ -34,8 +34,11 @@ void addMemberRecord(std::vector<uint8_t>& out, const std::string& name, uint8_t
 
 std::vector<uint8_t> memberList(uint8_t announced, const std::vector<std::string>& names) {
     std::vector<uint8_t> out = {0x01, announced};
-    uint8_t n = 0;
-    for (const std::string& name : names) addMemberRecord(out, name, n++, 3, 1000u + n, 70000);
+    uint8_t number = 0;
+    for (const std::string& name : names) {
+        addMemberRecord(out, name, number, 3, 1000u + number, 70000);
+        ++number;
+    }
     return out;
 }
 
