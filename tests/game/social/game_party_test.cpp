@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "support/bytes.h"
 #include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
 
 namespace ovira {
 namespace {
@@ -103,6 +105,43 @@ TEST(GameParty, TradeAndGuildChallengeBoxes) {
     r.game.modalAnswer(127, false);
     EXPECT_EQ(r.game.invitation.kind, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x61), (std::vector<Frame>{{0xC1, 0x04, 0x61, 0}}));
+}
+
+TEST(GameParty, PartyAndChallengeFramesFromTheServer) {
+    PartyRig r;
+    auto receive = [&](const Frame& frame) {
+        r.rig.serverSends(frame);
+        r.rig.steps(2);
+    };
+    // A list promising five members but holding three keeps three.
+    Frame list = PartyRig::memberList({"Ana", "Beto", "Caio"});
+    list[4] = 5;
+    receive(list);
+    EXPECT_EQ(r.game.party.count, 3);
+    ASSERT_EQ(r.game.partyMembers.size(), 3u);
+    EXPECT_EQ(r.game.partyMembers[2].name, "Caio");
+    receive(test::c1Frame(test::Bytes().u8(0x44).u8(1).u8(0x1F)));
+    EXPECT_EQ(r.game.party.members[1].lifeLevel, 10);
+
+    receive(test::c1Frame(test::Bytes().u8(0x40).u16be(0x1234)));
+    ASSERT_EQ(r.game.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.popupQueue[0].value, 0x1234);
+
+    // A soccer challenge declined, then a war challenge: the second box
+    // invites to war.
+    receive(test::c1Frame(test::Bytes().u8(0x61).fixed("Lobos", 8).u8(1)));
+    receive(test::c1Frame(test::Bytes().u8(0x61).fixed("Ursos", 8).u8(0)));
+    ASSERT_EQ(r.game.popupQueue.size(), 3u);
+    EXPECT_EQ(r.game.popupQueue[1].lines,
+              (std::vector<std::string>{"A guilda Lobos desafia você", "Você foi convidado para jogar futebol"}));
+    EXPECT_EQ(r.game.popupQueue[2].lines,
+              (std::vector<std::string>{"A guilda Ursos desafia você", "para a guerra."}));
+
+    r.rig.takeSystemLog();
+    receive(test::c1Frame(test::Bytes().u8(0x43)));
+    EXPECT_EQ(r.game.party.count, 0);
+    EXPECT_TRUE(r.game.partyMembers.empty());
+    EXPECT_EQ(r.rig.takeSystemLog(), "Você saiu do grupo");
 }
 
 }  // namespace

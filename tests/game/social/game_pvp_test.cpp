@@ -72,6 +72,7 @@ TEST(GamePvp, WarEndTextsAndGestures) {
             EXPECT_TRUE(r.announced().empty());
         } else {
             EXPECT_EQ(hero.action, c.action) << int(c.result) << "/" << c.cls;
+            EXPECT_EQ(hero.lastStateAction, c.action);  // standing holds the gesture
             // Facing 90 degrees is direction 3.
             EXPECT_EQ(r.announced(), (std::vector<Frame>{{0xC1, 0x05, 0x18, 3, c.announced}}));
         }
@@ -81,10 +82,15 @@ TEST(GamePvp, WarEndTextsAndGestures) {
 TEST(GamePvp, WarAndSoccerStart) {
     PvpRig r;
     Actor& hero = r.placeHero(2);
+    // A walking hero stops to play it.
+    hero.state = client::kStateWalk;
+    hero.stateTime = 3;
     r.world.warOpponentName = "Lobos";
     r.frame(0x62, {'L', 'o', 'b', 'o', 's', 0, 0, 0, 1, 0});
     EXPECT_TRUE(r.notices().ends_with("Começou uma partida de futebol com a guilda Lobos .")) << r.notices();
     EXPECT_EQ(hero.action, 150);
+    EXPECT_EQ(hero.state, client::kStateStand);
+    EXPECT_EQ(hero.stateTime, 0);
     r.frame(0x62, {'L', 'o', 'b', 'o', 's', 0, 0, 0, 0, 0});
     EXPECT_TRUE(r.notices().ends_with("A guerra contra Lobos começou!")) << r.notices();
     EXPECT_EQ(r.announced().size(), 2u);
