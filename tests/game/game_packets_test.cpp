@@ -174,6 +174,30 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
     }
 }
 
+// The party, trade, duel and war heads reach the game's own handlers, in
+// both frame forms.
+TEST(PacketApplication, PartyTradeAndDuelHeadsReachTheGame) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"43", "Você saiu do grupo"},
+        {"37 02", "Você não pode trocar agora"},
+        {"3D 00", "A troca foi cancelada"},
+        {"60 04", "Você não pode declarar guerra agora"},
+        {"AB", "O duelo foi cancelado"},
+    };
+    for (const auto& [body, line] : cases) {
+        for (bool c2 : {false, true}) {
+            Arena a;
+            a.apply(c2 ? asC2(body) : asC1(body));
+            ASSERT_EQ(a.chat().size(), 1u) << body;
+            EXPECT_EQ(a.chat()[0].first, line) << body;
+        }
+    }
+    Arena a;
+    a.apply(asC1("40 03 03"));
+    ASSERT_EQ(a.g.popupQueue.size(), 1u);
+    EXPECT_EQ(a.g.popupQueue[0].lines[0], "Outro");  // the inviter in view
+}
+
 // What a frame can change in the game, for frames that must change nothing.
 std::string observable(Arena& a) {
     std::string s;
