@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "game/items/item_grid.h"
 #include "game/items/item_rules.h"
 #include "game/items/set_bonus.h"
+#include "game/items/trade_memory.h"
 #include "game/notices.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
@@ -311,8 +313,79 @@ public:
     int32_t manaPotion();
     int32_t quickSlotCount(int32_t quickSlot) const;
     bool quickSlotUse(int32_t quickSlot);
-    // The answer of a confirmation box, by box kind.
-    void modalAnswer(int32_t kind, bool yes);
+    // The answer of a confirmation box, by box kind; value is the box's own
+    // value (the inviter's id of a party invitation box, -1 when none).
+    void modalAnswer(int32_t kind, bool yes, int32_t value = -1);
+
+    // ---- NPC shop, selling and repair
+    // Sends the buy request for a slot of the NPC shop; a sent request counts
+    // as a purchase.
+    bool buyItem(int32_t shopSlot);
+    // 0 refused (or the request could not be sent), 1 sale sent, 2 the
+    // player is asked first (box 152).
+    int32_t sellItem(int32_t slot);
+    bool repairAll();
+    int64_t repairAllCost() const;
+    // Repair kind 0 a bag item, 1 a worn item; flag 1 from the inventory
+    // window's own button, 0 at an NPC.
+    bool repairItem(int32_t slot, int32_t kind, int32_t flag);
+    // -1 when the item needs no repair.
+    int64_t repairPrice(const Item& item) const;
+    // Both return the new repair button state (0 released, 2 pressed).
+    int32_t toggleRepairMode();
+    int32_t toggleRepairButton(bool pressed);
+
+    // ---- trade
+    // An item dropped onto the own offer at column x, row y; source kinds
+    // as in the item-move request.
+    bool tradeDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y);
+    // An offered item moved back into the inventory.
+    bool tradeTake(int32_t offerSlot, const Item& item, int32_t targetSlot);
+    // The hero picked up an item of his own offer with the mouse.
+    void tradePickUp();
+    // Offers zen; too much, or more than the hero has, asks nothing of the
+    // server and says why in a box.
+    bool tradeMoney(int64_t amount);
+    // The OK and cancel buttons; freeHand is true when the mouse holds no
+    // item. The cancel answers whether its request was sent.
+    bool tradeOk(bool freeHand);
+    bool tradeCancel(bool freeHand);
+    // The trade window was closed by the interface (the inventory closed
+    // with it): while trading, the cancel request is sent once, both offers
+    // are emptied and the trade interaction ends. True when it was sent.
+    bool closeTrade();
+    // The trade frames 0x36 (request), 0x37 (answer), 0x38 and 0x39 (the
+    // partner's offer changed) and 0x3D (end) after the world state read
+    // them; h is the head's offset.
+    void tradePacket(int head, const std::vector<uint8_t>& frame, size_t h);
+    // The answer of the warning box 148 before accepting the trade.
+    void tradeWarningAnswer(bool yes);
+    // Recomputes the changed partner slots and the change warning flag.
+    void tradeItemsChanged();
+    TradeItemView tradeItemView(const Item& item) const;
+
+    // ---- party and invitations
+    // The party frames 0x42 (member list), 0x43 (the hero left) and 0x44
+    // (health levels); h is the head's offset in the frame.
+    void partyPacket(int head, const std::vector<uint8_t>& frame, size_t h);
+    // Sends the kick of the member at index when the hero may kick him.
+    bool partyKick(int32_t index);
+    // Records the pending invitation and queues its question box.
+    void invitationPacket(int32_t kind, const std::string& name, int32_t id, bool soccer);
+    // The party invitation frame (head 0x40) at head offset h.
+    void partyInvitationFrame(const std::vector<uint8_t>& frame, size_t h);
+    // Duel, guild war and soccer frames (heads 0x60, 0x62, 0x63, 0xAA, 0xAB,
+    // 0xAC) after the world state read them; h is the head's offset.
+    void pvpPacket(int head, const std::vector<uint8_t>& frame, size_t h);
+    // The guild challenge frame (head 0x61), after the world state read the
+    // guild's name and the soccer flag from it: its question box.
+    void guildChallengeFrame(const std::vector<uint8_t>& frame, size_t h);
+    // Answers the pending duel request: 1 accept, 0 refuse.
+    void duelAnswer(int32_t answer);
+    // Plays a gesture on the hero and announces it to the server.
+    void heroGesture(int32_t action, int32_t announced);
+    // The answer of an invitation box; see modalAnswer.
+    void invitationAnswer(int32_t kind, bool yes, int32_t value);
 
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
@@ -592,6 +665,12 @@ public:
     MessengerInput messengerInput;
     ChatClient chatClient;
     PartyList party;
+    // The valid members, copied after every member list; empty out of a party.
+    std::vector<PartyMember> partyMembers;
+    Invitation invitation;
+    // The last party inviter's id, which a party answer without its own box
+    // value sends back.
+    uint16_t partyInviterId = 0;
     BubbleSlots bubbles = BubbleSlots(kSpeechBubbles);
     std::array<std::string, kChatMacros> macros{};
     std::string macroPath;
@@ -628,13 +707,34 @@ public:
     // selling look, 2 repairing); both end when the inventory closes.
     int32_t repairMode = 0;
     int32_t shopCursorMode = 0;
+    int32_t repairButton = 0;
+    // The NPC the hero talks to repairs items.
+    bool npcRepairs = false;
+    // The bag slot whose sale waits for box 152's answer, -1 none.
+    int32_t sellSlotAsked = -1;
+    // Buy requests sent; the run log reports them as "buys".
+    uint32_t purchases = 0;
     // Written by the interface every frame in the world: one of the personal
     // shop windows is open.
     bool personalShopWindowOpen = false;
     // Written by the interface: the equipment slot (0..11) whose item the
     // player carries on the cursor, -1 when none.
     int32_t heldEquipmentSlot = -1;
-    std::array<TradeSlot, kTradeSlots> partnerTradeSlots{};
+    // The partner's offer as its frames describe it, for one trade.
+    std::map<int32_t, Item> partnerOffer;
+    // The best versions of the valuable items partners have shown; they
+    // outlive a trade and are emptied when a trade with someone else starts.
+    TradeMemory tradeMemory{};
+    // Partner slots whose item is worse than a remembered version.
+    std::set<int32_t> tradeChangedSlots;
+    // When set, the next OK press that would accept asks the warning first.
+    bool tradeWarning = false;
+    std::string lastTradePartner;
+    // The confirmation a shared question box (148, 152, 153) waits for: 0
+    // none, 3 the trade OK after changed items; and the last answer of such
+    // a box (1 yes, 2 no, 255 none).
+    int32_t pendingConfirmation = 0;
+    int32_t lastPopupAnswer = 255;
 
 private:
     bool isHeroId(const Actor& actor) const;

@@ -71,17 +71,18 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0x31:
             if (oneOf(sub, {0x03, 0x05})) routeTo(p.mixAnswer, g, f, h);
             break;
-        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3D: routeTo(p.trade, g, head, f, h); break;
+        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3D: tradePacket(head, f, h); break;
         case 0x3F: routeTo(p.personalShop, g, f, h); break;
-        case 0x40: case 0x61: routeTo(p.invitation, g, head, f, h); break;
-        case 0x42: case 0x43: case 0x44: routeTo(p.partyPacket, g, head, f, h); break;
+        case 0x40: partyInvitationFrame(f, h); break;
+        case 0x42: case 0x43: case 0x44: partyPacket(head, f, h); break;
         case 0x46: routeTo(p.tileAttributes, g, f, h); break;
         case 0x48: levelUpPacket(f, h); break;
         case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x56:
         case 0xE1: case 0xE5: case 0xE6: case 0xE9: case 0xEB:
             routeTo(p.guild, g, head, f, h);
             break;
-        case 0x60: case 0x62: case 0x63: case 0xAA: case 0xAB: case 0xAC: routeTo(p.pvp, g, head, f, h); break;
+        case 0x60: case 0x62: case 0x63: case 0xAA: case 0xAB: case 0xAC: pvpPacket(head, f, h); break;
+        case 0x61: guildChallengeFrame(f, h); break;
         case 0x65: routeTo(p.figureMarks, g, f, h); break;
         case 0x83:
             if (sub >= 0x0A && sub <= 0x0D) routeTo(p.vaultLock, g, f, h);

@@ -256,14 +256,6 @@ struct MessageBox {
 };
 inline constexpr int32_t kNoticeBox = 138;
 
-// Another party's offer slot in a trade.
-struct TradeSlot {
-    int32_t slot = -1;  // -1: empty
-    Item item;
-};
-
-inline constexpr size_t kTradeSlots = 32;
-
 // A box the game asks the interface to open: kind 138 a plain message, 0
 // with no lines closes the open box; a question's answer comes back through
 // Game::modalAnswer.
@@ -274,6 +266,13 @@ struct PopupRequest {
 
     friend bool operator==(const PopupRequest&, const PopupRequest&) = default;
 };
+
+// The question before selling a valuable item to the NPC shop.
+inline constexpr int32_t kBoxSellValuable = 152;
+// The warning before accepting a trade whose partner items changed.
+inline constexpr int32_t kBoxTradeWarning = 148;
+// Game::pendingConfirmation: the trade OK waits for box 148.
+inline constexpr int32_t kConfirmTradeOk = 3;
 
 // A move out of the vault that waits for the vault's PIN: kind 0 none, 1 an
 // item taken out, 2 zen withdrawn.

@@ -4,12 +4,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ovira::rules {
 
 int32_t directionOf(float degrees) {
     // Truncated toward zero in single precision: -30 degrees gives 0.
     return static_cast<int32_t>((degrees + 22.5f) / 45.0f + 1.0f) & 7;
+}
+
+float positiveAngle(float degrees) {
+    const float reduced = std::fmod(degrees, 360.0f);
+    return reduced < 0 ? reduced + 360.0f : reduced;
+}
+
+std::string fillName(std::string text, const std::string& name) {
+    const size_t at = text.find("%s");
+    if (text.size() > 1 && at != std::string::npos) text.replace(at, 2, name);
+    return text;
 }
 
 }  // namespace ovira::rules

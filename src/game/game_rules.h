@@ -2,12 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ovira::rules {
 
 // The eight-way direction code the server uses for a facing in degrees.
 int32_t directionOf(float degrees);
+// An angle in degrees reduced to [0, 360).
+float positiveAngle(float degrees);
+// The text with its first "%s" replaced by name, when the text is longer than
+// one byte and holds one.
+std::string fillName(std::string text, const std::string& name);
 
 }  // namespace ovira::rules
 

@@ -64,8 +64,6 @@ struct PacketSeams {
     FrameSeam fruitResult;       // 2C
     FrameSeam npcWindowOpened;   // 30
     FrameSeam mixAnswer;         // 31 03 and 31 05
-    HeadSeam invitation;         // 40 and 61
-    HeadSeam partyPacket;        // 42, 43, 44
     FrameSeam vaultLock;         // 83 0A..0D
     FrameSeam chaosMixResult;    // 86 00, 01, 02, 04, 09, 0B
     FrameSeam serverSplit;       // 99 00, 01
@@ -73,11 +71,9 @@ struct PacketSeams {
     FrameSeam jewelMixResult;    // BC
     FrameSeam itemObtained;      // F9 23
 
-    // ---- trade, personal shops, guilds, duels, events and the messenger
-    HeadSeam trade;         // 36, 37, 38, 39, 3D
+    // ---- personal shops, guilds, events and the messenger
     FrameSeam personalShop;  // 3F
     HeadSeam guild;         // 50..56, E1, E5, E6, E9, EB
-    HeadSeam pvp;           // 60, 62, 63, AA, AB, AC
     HeadSeam event;         // 90, 91, 93, 94, 9A, 9D, AF
     // C0..CB: the messenger's friend, letter and room frames, run inside the
     // messenger's own effects frame.

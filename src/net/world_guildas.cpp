@@ -108,13 +108,15 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
         case 0x61:
             if (!v.has(p + 9)) return Result::Malformed;
             w.warOpponentName = readFixedString(v.f, p, 8);
-            if (v.at(p + 8) == 1) w.warColours = 1;
+            // Each challenge says whether it is soccer: a declined soccer
+            // challenge must not colour the next war.
+            w.warColours = v.at(p + 8) == 1 ? 1 : 0;
             return Result::Done;
         case 0x62: {
             if (!v.has(p + 10)) return Result::Malformed;
             w.warOpponentName = readFixedString(v.f, p, 8);
             w.warActive = 1;
-            if (v.at(p + 8) != 0) w.warColours = 1;
+            w.warColours = v.at(p + 8) != 0 ? 1 : 0;
             w.warSide = v.at(p + 9);
             const int32_t index = w.guildIndexNamed(w.warOpponentName);
             if (index >= 0) w.warOpponentIndex = index;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -425,13 +426,20 @@ TEST(DemoSessionTest, WorldRequestsThroughTheSessionReachTheWorldState) {
 namespace ovira::client {
 namespace {
 
-TEST(DemoSessionTest, APotionUsedThroughTheGameComesBackAsTheBagsNewStack) {
-    DemoSession demo(DemoConfig{});
-    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+// A game on a demo session that is in the world, with empty data.
+struct DemoGame {
+    DemoSession demo{DemoConfig{}};
     test::TempDir root;
-    const gfx::Assets assets(root.path().string(), [](const std::string&) { return std::string(); });
-    const ContentCatalog catalog;
-    Game game(demo.session, assets, catalog);
+    const gfx::Assets assets{root.path().string(), [](const std::string&) { return std::string(); }};
+    const ContentCatalog catalog{};
+    Game game{demo.session, assets, catalog};
+};
+
+TEST(DemoSessionTest, APotionUsedThroughTheGameComesBackAsTheBagsNewStack) {
+    DemoGame d;
+    DemoSession& demo = d.demo;
+    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+    Game& game = d.game;
 
     // The demo bag starts with potions of 255 in slots 12 and 13.
     ASSERT_EQ(demo.world().inventory.count(12), 1u);
@@ -460,6 +468,36 @@ TEST(DemoSessionTest, APotionUsedThroughTheGameComesBackAsTheBagsNewStack) {
     demo.session.send(ovira::proto::buildUseItem(20, 0));
     demo.pump();
     EXPECT_EQ(demo.world().inventory.count(20), 1u);
+    EXPECT_EQ(demo.world().malformedFrames, 0);
+}
+
+TEST(DemoSessionTest, AnItemBoughtThroughTheGameIsSoldBackAndTheBagAndZenFollowTheServer) {
+    DemoGame d;
+    DemoSession& demo = d.demo;
+    ASSERT_NO_FATAL_FAILURE(demo.enterWorld());
+    Game& game = d.game;
+
+    demo.session.send(demo::talk(66));
+    demo.pump();
+    ASSERT_EQ(demo.world().windowKind, kWindowShop);
+    const int64_t zen = demo.world().money;
+    const std::map<int32_t, Item> before = demo.world().inventory;
+
+    ASSERT_TRUE(game.buyItem(4));
+    demo.pump();
+    EXPECT_EQ(game.purchases, 1u);
+    // The potion lies in the slot the server named, and nowhere else changed.
+    const int32_t slot = demo.world().buyResultSlot;
+    ASSERT_EQ(before.count(slot), 0u);
+    ASSERT_EQ(demo.world().inventory.count(slot), 1u);
+    EXPECT_EQ(demo.world().inventory.at(slot).index, 449);
+    EXPECT_EQ(demo.world().inventory.size(), before.size() + 1);
+    EXPECT_EQ(demo.world().money, zen - 1200);
+
+    EXPECT_EQ(game.sellItem(slot), 1);
+    demo.pump();
+    EXPECT_EQ(demo.world().inventory, before);
+    EXPECT_EQ(demo.world().money, zen - 1200 + 300);
     EXPECT_EQ(demo.world().malformedFrames, 0);
 }
 

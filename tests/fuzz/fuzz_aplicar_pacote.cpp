@@ -4,7 +4,8 @@
 // table of the heads the game handles itself or the input's own head), a
 // body length and the body, so the fuzzer gets past the head and length
 // tests of every handler. Checks: every frame is counted, the damage-number
-// pool keeps its size and every life bar stays between 0 and 1.
+// pool keeps its size, every life bar stays between 0 and 1, the party's
+// count matches its members and only partner slots on offer are marked.
 //
 // Speed: the game is built once; every input starts from the same three
 // actors and empty counters.
@@ -21,7 +22,10 @@ namespace {
 using ovira::client::Actor;
 using ovira::client::Game;
 
-constexpr uint8_t kHeads[] = {0x07, 0x16, 0x17, 0x1B, 0x26, 0x29, 0x2A, 0x48, 0x9C, 0xBA, 0xD9, 0xF3, 0xF9};
+constexpr uint8_t kHeads[] = {0x07, 0x16, 0x17, 0x1B, 0x26, 0x29, 0x2A, 0x48, 0x9C, 0xBA, 0xD9, 0xF3, 0xF9,
+                              // trade, invitations, party, duel and war
+                              0x36, 0x37, 0x38, 0x39, 0x3D, 0x40, 0x42, 0x43, 0x44, 0x60, 0x61, 0x62, 0x63,
+                              0xAA, 0xAB, 0xAC};
 constexpr uint32_t kIds[] = {0x0101, 0x0202, 0x0303};
 
 ovira::test::GameRig& rig() {
@@ -57,6 +61,16 @@ void resetGame(Game& g, uint8_t setup) {
     for (auto& d : g.damageNumbers) d = {};
     for (auto& e : g.effects.slots) e = {};
     for (auto& j : g.joints.slots) j = {};
+    g.party = {};
+    g.partyMembers.clear();
+    g.popupQueue.clear();
+    g.invitation = {};
+    g.noticeBoard = {};
+    g.partnerOffer.clear();
+    ovira::client::resetTradeMemory(g.tradeMemory);
+    g.tradeChangedSlots.clear();
+    g.tradeWarning = false;
+    g.lastTradePartner.clear();
     g.effects.slots[0] = {true, 1452, 1, kIds[2], {}};
     g.joints.slots[0] = {true, 268, 4, kIds[0], {}};
 }
@@ -100,5 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g.damageNumbers.size() != ovira::client::kDamageNumbers) std::abort();
     for (const auto& [id, a] : g.actors)
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();
+    // The party's valid members exist; only partner slots on offer are marked.
+    if (g.party.count < 0 || static_cast<size_t>(g.party.count) > g.party.members.size()) std::abort();
+    if (g.partyMembers.size() != static_cast<size_t>(g.party.count)) std::abort();
+    for (int32_t slot : g.tradeChangedSlots)
+        if (!g.partnerOffer.count(slot)) std::abort();
     return 0;
 }

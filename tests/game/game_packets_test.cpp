@@ -129,9 +129,8 @@ struct SeamCounter {
         for (const auto& [name, member] : frames)
             p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
         const std::vector<std::pair<std::string, HeadSeam PacketSeams::*>> heads = {
-            {"invitation", &PacketSeams::invitation}, {"partyPacket", &PacketSeams::partyPacket},
-            {"trade", &PacketSeams::trade},           {"guild", &PacketSeams::guild},
-            {"pvp", &PacketSeams::pvp},               {"event", &PacketSeams::event},
+            {"guild", &PacketSeams::guild},
+            {"event", &PacketSeams::event},
             {"messenger", &PacketSeams::messenger},
         };
         for (const auto& [name, member] : heads)
@@ -150,10 +149,9 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         {"20 00", "groundItemsShown"}, {"21 00", "groundItemsGone"}, {"22 00", "pickupResult"},
         {"28 00", "itemRemoved"},    {"2C 00", "fruitResult"},     {"30 00", "npcWindowOpened"},
         {"31 03", "mixAnswer"},      {"31 05", "mixAnswer"},       {"31 04", ""},
-        {"36 00", "trade"},          {"3D 00", "trade"},           {"3F 00", "personalShop"},
-        {"40 00", "invitation"},     {"61 00", "invitation"},      {"43 00", "partyPacket"},
+        {"3F 00", "personalShop"},
         {"46 00", "tileAttributes"}, {"56 00", "guild"},           {"EB 00", "guild"},
-        {"55 00", ""},               {"AC 00", "pvp"},             {"61 00", "invitation"},
+        {"55 00", ""},
         {"65 00", "figureMarks"},    {"83 0A", "vaultLock"},       {"83 0D", "vaultLock"},
         {"83 0E", ""},               {"86 0B", "chaosMixResult"},  {"86 03", ""},
         {"9D 00", "event"},          {"92 00", ""},                {"99 01", "serverSplit"},
@@ -174,6 +172,30 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
             EXPECT_EQ(counter.calls, expected) << c.body << (c2 ? " (C2)" : " (C1)");
         }
     }
+}
+
+// The party, trade, duel and war heads reach the game's own handlers, in
+// both frame forms.
+TEST(PacketApplication, PartyTradeAndDuelHeadsReachTheGame) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"43", "Você saiu do grupo"},
+        {"37 02", "Você não pode trocar agora"},
+        {"3D 00", "A troca foi cancelada"},
+        {"60 04", "Você não pode declarar guerra agora"},
+        {"AB", "O duelo foi cancelado"},
+    };
+    for (const auto& [body, line] : cases) {
+        for (bool c2 : {false, true}) {
+            Arena a;
+            a.apply(c2 ? asC2(body) : asC1(body));
+            ASSERT_EQ(a.chat().size(), 1u) << body;
+            EXPECT_EQ(a.chat()[0].first, line) << body;
+        }
+    }
+    Arena a;
+    a.apply(asC1("40 03 03"));
+    ASSERT_EQ(a.g.popupQueue.size(), 1u);
+    EXPECT_EQ(a.g.popupQueue[0].lines[0], "Outro");  // the inviter in view
 }
 
 // What a frame can change in the game, for frames that must change nothing.

@@ -88,6 +88,21 @@ TEST(WorldGuilds, Frames) {
              w.warOpponentName = "Rival";
              w.warColours = 1;
          }},
+        // A declined soccer challenge leaves no colours behind for a war.
+        {"war declared after a soccer challenge", c1(Bytes().u8(0x61).fixed("Rival", 8).u8(0)),
+         [](WorldState& w) {
+             w.warOpponentName = "Rival";
+             w.warColours = 0;
+         },
+         [](WorldState& w) { w.warColours = 1; }},
+        {"war started after a soccer challenge", c1(Bytes().u8(0x62).fixed("Guilda", 8).u8(0).u8(0)),
+         [](WorldState& w) {
+             w.warOpponentName = "Guilda";
+             w.warActive = 1;
+             w.warColours = 0;
+             w.warOpponentIndex = 0;
+         },
+         [](WorldState& w) { w.warColours = 1; }},
         {"war started", c1(Bytes().u8(0x62).fixed("Guilda", 8).u8(1).u8(1)),
          [](WorldState& w) {
              w.warOpponentName = "Guilda";

@@ -97,4 +97,20 @@ int GameRig::receivedCount(int head, int sub) const {
     return n;
 }
 
+std::vector<std::vector<uint8_t>> GameRig::framesWithHead(uint8_t head) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const std::vector<uint8_t>& f : server.last().frameBytes()) {
+        const size_t at = f[0] == 0xC2 ? 3 : 2;
+        if (f.size() > at && f[at] == head) out.push_back(f);
+    }
+    return out;
+}
+
+std::string GameRig::takeSystemLog() {
+    std::string text;
+    for (const client::ChatEntry& e : game.systemLog.entries) text += e.text;
+    game.systemLog.entries.clear();
+    return text;
+}
+
 }  // namespace ovira::test

@@ -64,6 +64,12 @@ struct GameRig {
     int eventCount(const std::string& text) const;
     // Frames the game server received with this head and sub code.
     int receivedCount(int head, int sub) const;
+    // The plain bytes of every frame with this head the game server's last
+    // connection received, in order.
+    std::vector<std::vector<uint8_t>> framesWithHead(uint8_t head);
+    // The system log's lines since the last call, joined again where the
+    // log wrapped them.
+    std::string takeSystemLog();
 };
 
 }  // namespace ovira::test

@@ -229,7 +229,11 @@ bool Game::quickSlotUse(int32_t quickSlot) {
     return true;
 }
 
-void Game::modalAnswer(int32_t kind, bool yes) {
+void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
+    if (kind == kBoxPartyInvite || kind == kBoxTradeInvite || kind == kBoxGuildChallenge) {
+        invitationAnswer(kind, yes, value);
+        return;
+    }
     switch (kind) {
         case kBoxFruit: {
             const int32_t slot = useSlotAsked;
@@ -237,6 +241,16 @@ void Game::modalAnswer(int32_t kind, bool yes) {
             if (!yes || slot < 0) return;
             if (refuseWhileVaultOrTrade()) return;
             if (itemUseLock < 1) useItemRequest(slot);
+            return;
+        }
+        case kBoxTradeWarning:
+            if (pendingConfirmation == kConfirmTradeOk) tradeWarningAnswer(yes);
+            else lastPopupAnswer = yes ? 1 : 2;
+            return;
+        case kBoxSellValuable: {
+            const int32_t slot = sellSlotAsked;
+            sellSlotAsked = -1;
+            if (yes && slot >= 0) session.sellItem(static_cast<uint8_t>(slot));
             return;
         }
         case kBoxTicket: {

@@ -22,15 +22,6 @@ using test::makeItem;
 
 using Frame = std::vector<uint8_t>;
 
-// Every frame with this head the game server received, in order.
-std::vector<Frame> framesWithHead(GameRig& rig, uint8_t head) {
-    std::vector<Frame> out;
-    for (const Frame& f : rig.server.last().frameBytes()) {
-        const size_t at = f[0] == 0xC2 ? 3 : 2;
-        if (f.size() > at && f[at] == head) out.push_back(f);
-    }
-    return out;
-}
 
 struct UseRig {
     GameRig rig;
@@ -41,15 +32,7 @@ struct UseRig {
         EXPECT_TRUE(rig.enterWorld());
         world.level = 100;
     }
-    std::vector<Frame> uses() { return framesWithHead(rig, 0x26); }
-    // The system log's lines since the last call, joined again where the
-    // log wrapped them.
-    std::string lastChat() {
-        std::string text;
-        for (const client::ChatEntry& e : game.systemLog.entries) text += e.text;
-        game.systemLog.entries.clear();
-        return text;
-    }
+    std::vector<Frame> uses() { return rig.framesWithHead(0x26); }
 };
 
 TEST(ItemUse, UseKindTable) {
@@ -118,9 +101,9 @@ TEST(ItemUse, RightClickRefusals) {
     for (int32_t window : {kWindowVault, kWindowTrade}) {
         r.world.windowKind = window;
         EXPECT_FALSE(r.game.useInventoryItem(20));
-        EXPECT_EQ(r.lastChat(), "Você não pode usar itens enquanto usa o baú ou durante uma troca");
+        EXPECT_EQ(r.rig.takeSystemLog(), "Você não pode usar itens enquanto usa o baú ou durante uma troca");
         EXPECT_FALSE(r.game.useItem(20));
-        r.lastChat();
+        r.rig.takeSystemLog();
     }
     EXPECT_TRUE(r.uses().empty());
 }
@@ -254,15 +237,15 @@ TEST(ItemUse, TicketsAskForTheEventTime) {
     EXPECT_FALSE(r.game.useInventoryItem(26));
     r.world.windowKind = kWindowNone;
     ASSERT_TRUE(r.game.useInventoryItem(26));
-    const std::vector<Frame> asks = framesWithHead(r.rig, 0x91);
+    const std::vector<Frame> asks = r.rig.framesWithHead(0x91);
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0], (Frame{0xC1, 0x05, 0x91, 4, 3}));
     r.game.modalAnswer(154, true);
-    const std::vector<Frame> entries = framesWithHead(r.rig, 0xAF);
+    const std::vector<Frame> entries = r.rig.framesWithHead(0xAF);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0], (Frame{0xC1, 0x06, 0xAF, 0x01, 3, 26}));
     r.game.modalAnswer(154, true);  // taken: nothing more
-    EXPECT_EQ(framesWithHead(r.rig, 0xAF).size(), 1u);
+    EXPECT_EQ(r.rig.framesWithHead(0xAF).size(), 1u);
 }
 
 TEST(ItemMoves, InsideTheInventory) {
@@ -273,12 +256,12 @@ TEST(ItemMoves, InsideTheInventory) {
     EXPECT_FALSE(r.game.moveItem(13, 20));  // extension items need the flag
     r.world.capabilityFlags = 1;
     EXPECT_TRUE(r.game.moveItem(13, 300));
-    const std::vector<Frame> ext = framesWithHead(r.rig, 0xF9);
+    const std::vector<Frame> ext = r.rig.framesWithHead(0xF9);
     ASSERT_EQ(ext.size(), 1u);
     EXPECT_EQ(ext[0], (Frame{0xC2, 0x00, 0x0B, 0xF9, 0x20, 0x00, 13, 0, 0x00, 0x2C, 0x01}));
 
     EXPECT_TRUE(r.game.moveItem(12, 0));
-    ASSERT_EQ(framesWithHead(r.rig, 0x24).size(), 1u);
+    ASSERT_EQ(r.rig.framesWithHead(0x24).size(), 1u);
     EXPECT_FALSE(r.game.moveItem(12, 1));  // the first move waits for its answer
 }
 
@@ -288,14 +271,14 @@ TEST(ItemMoves, ThrowingOnTheGround) {
     r.world.inventory[13] = makeItem(436, 1);
     r.world.inventory[14] = makeItem(5, 2);
     EXPECT_TRUE(r.game.dropItemAt(12, 100, 101));
-    EXPECT_EQ(r.lastChat(), "Este item é caro demais para ser jogado fora");
+    EXPECT_EQ(r.rig.takeSystemLog(), "Este item é caro demais para ser jogado fora");
     r.world.level = 39;
     EXPECT_FALSE(r.game.dropItemAt(13, 100, 101));
-    EXPECT_EQ(r.lastChat(), "Você poderá largar o anel ao atingir o nível 40.");
-    EXPECT_TRUE(framesWithHead(r.rig, 0x23).empty());
+    EXPECT_EQ(r.rig.takeSystemLog(), "Você poderá largar o anel ao atingir o nível 40.");
+    EXPECT_TRUE(r.rig.framesWithHead(0x23).empty());
 
     EXPECT_TRUE(r.game.dropItemAt(14, 100, 101));
-    EXPECT_EQ(framesWithHead(r.rig, 0x23), (std::vector<Frame>{{0xC1, 0x06, 0x23, 100, 101, 14}}));
+    EXPECT_EQ(r.rig.framesWithHead(0x23), (std::vector<Frame>{{0xC1, 0x06, 0x23, 100, 101, 14}}));
     r.world.windowKind = kWindowTrade;
     EXPECT_FALSE(r.game.dropItemAt(14, 100, 101));
     // Without a hero actor there is no tile below the hero.

@@ -1,0 +1,206 @@
+// Trading with another player: what the hero's offer, zen, OK and cancel
+// send, the server's trade frames, and the warning before accepting when the
+// partner has swapped a valuable item for a worse one. The world state keeps
+// the hero's own offer and OK state; the game keeps the partner's offer and
+// what the partners have shown.
+#include "data/saturar.h"
+#include "game/game.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kOfferKind = 1;
+constexpr int32_t kBagKind = 0;
+constexpr int32_t kOfferColumns = 8;
+constexpr int32_t kOfferRows = 4;
+constexpr int32_t kOkLockSteps = 150;
+// What one transfer may carry (the message names half of it).
+constexpr int64_t kZenPerTransfer = 100'000'000;
+constexpr const char* kItemSound = "Sound/pGetItem.wav";
+constexpr const char* kButtonSound = "Sound/iButtonClick.wav";
+
+}  // namespace
+
+bool Game::tradeDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y) {
+    if (session.world.windowKind != kWindowTrade || itemMovePending()) return false;
+    if (item.index < 0 || rules::isBoundItem(item.index, item.level)) return false;
+    const int32_t ignored = sourceKind == kOfferKind ? sourceSlot : -1;
+    const DropCheck check = checkGridDrop(
+        session.world.trade.ownItems, 0, kOfferColumns, kOfferRows, item, ignored, x, y,
+        [this](int32_t index, int32_t& w, int32_t& h) { itemSize(index, w, h); }, false);
+    if (!check.inside || !check.fits) return false;
+    const int32_t target = x + kOfferColumns * y;
+    if (sourceKind == kOfferKind && target == sourceSlot) return false;
+    // Changing the offer withdraws the hero's OK first.
+    if (sourceKind == kBagKind) session.send(proto::buildTradeOk(0));
+    return session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item, kOfferKind,
+                            static_cast<uint8_t>(target));
+}
+
+bool Game::tradeTake(int32_t offerSlot, const Item& item, int32_t targetSlot) {
+    if (itemMovePending() || item.index < 0) return false;
+    const bool sent = session.moveItem(kOfferKind, static_cast<uint8_t>(offerSlot), item, kBagKind,
+                                       static_cast<uint8_t>(targetSlot));
+    if (sent && session.world.trade.ownReady == 0) tradeLock = kOkLockSteps;
+    return sent;
+}
+
+void Game::tradePickUp() {
+    if (session.world.windowKind == kWindowTrade && session.world.trade.ownReady != 0)
+        session.send(proto::buildTradeOk(0));
+    playSound(kItemSound, nullptr, 1.0f);
+}
+
+bool Game::tradeMoney(int64_t amount) {
+    WorldState& w = session.world;
+    if (w.windowKind != kWindowTrade || amount <= 0) return false;
+    if (amount > kZenPerTransfer) {
+        popupQueue.push_back({kNoticeBox, {text(424, "Você pode transferir até 50 kk por vez")}, -1});
+        return false;
+    }
+    if (amount > data::satAdd(w.money, w.trade.ownMoney)) {
+        popupQueue.push_back({kNoticeBox, {text(423, "Você não tem Zen suficiente")}, -1});
+        return false;
+    }
+    if (w.trade.ownReady != 0) session.send(proto::buildTradeOk(0));
+    if (w.trade.ownMoney > 0) tradeLock = kOkLockSteps;
+    session.send(proto::buildTradeMoney(static_cast<uint32_t>(amount)));
+    return true;
+}
+
+bool Game::tradeOk(bool freeHand) {
+    if (session.world.windowKind != kWindowTrade || tradeLock != 0 || !freeHand) return false;
+    playSound(kButtonSound, nullptr, 1.0f);
+    uint8_t ok = session.world.trade.ownReady;
+    if (toggleTradeOk(ok, tradeWarning) == 0) {
+        session.send(proto::buildTradeOk(ok));
+        return true;
+    }
+    pendingConfirmation = kConfirmTradeOk;
+    lastPopupAnswer = 255;
+    popupQueue.push_back({kBoxTradeWarning,
+                          {text(371, "nível e opções"), text(372, "foram alterados durante a negociação"),
+                           text(373, "Por favor, verifique se o item"),
+                           text(374, "é o que você queria comprar/trocar.")},
+                          -1});
+    return true;
+}
+
+bool Game::tradeCancel(bool freeHand) {
+    if (session.world.windowKind != kWindowTrade) return false;
+    playSound(kButtonSound, nullptr, 1.0f);
+    if (!freeHand) return false;
+    tradeWarning = false;
+    // A cancel that never left is no cancel: the caller keeps the window.
+    return session.send(proto::buildTradeCancel());
+}
+
+bool Game::closeTrade() {
+    WorldState& w = session.world;
+    if (w.windowKind != kWindowTrade) return false;
+    const bool sent = session.send(proto::buildTradeCancel());
+    w.trade.ownItems.clear();
+    w.trade.partnerItems.clear();
+    w.windowKind = kWindowNone;
+    return sent;
+}
+
+void Game::tradeWarningAnswer(bool yes) {
+    pendingConfirmation = 0;
+    lastPopupAnswer = 255;
+    if (!yes) return;
+    uint8_t ok = session.world.trade.ownReady;
+    flipTradeOk(ok, tradeWarning);
+    session.send(proto::buildTradeOk(ok));
+}
+
+void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
+    const WorldState& w = session.world;
+    // d[k] is f[h + k]; each frame needs the bytes it reads.
+    auto has = [&](size_t k) { return f.size() > h + k; };
+    switch (head) {
+        case 0x36:
+            if (!has(10)) return;
+            if (personalShopWindowOpen) {
+                session.send(proto::buildTradeAnswer(0));
+                return;
+            }
+            lastTradePartner = w.trade.partnerName;
+            invitationPacket(kBoxTradeInvite, lastTradePartner, -1, false);
+            return;
+        case 0x37:
+            if (!has(1)) return;
+            switch (f[h + 1]) {
+                case 0: chatLine(text(492, "O pedido de troca foi cancelado"), 1); return;
+                case 2: chatLine(text(493, "Você não pode trocar agora"), 1); return;
+                case 1:
+                    // What another partner showed means nothing in this trade.
+                    if (!tradeWarning && w.trade.partnerName != lastTradePartner) resetTradeMemory(tradeMemory);
+                    lastTradePartner = w.trade.partnerName;
+                    tradeWarning = false;
+                    tradeLock = 0;
+                    partnerOffer.clear();
+                    tradeChangedSlots.clear();
+                    return;
+                default: return;
+            }
+        case 0x38: {
+            if (!has(1)) return;
+            const auto it = partnerOffer.find(f[h + 1]);
+            if (it != partnerOffer.end()) {
+                rememberTradeItem(tradeMemory, tradeItemView(it->second));
+                partnerOffer.erase(it);
+            }
+            tradeItemsChanged();
+            playSound(kItemSound, nullptr, 1.0f);
+            return;
+        }
+        case 0x39: {
+            if (!has(6)) return;
+            Item item;
+            if (decodeItem(f.data() + h + 2, item)) partnerOffer[f[h + 1]] = item;
+            tradeItemsChanged();
+            playSound(kItemSound, nullptr, 1.0f);
+            return;
+        }
+        case 0x3D:
+            if (!has(1)) return;
+            switch (f[h + 1]) {
+                case 0:
+                    chatLine(text(494, "A troca foi cancelada"), 1);
+                    tradeWarning = false;
+                    for (const auto& [slot, item] : partnerOffer) rememberTradeItem(tradeMemory, tradeItemView(item));
+                    break;
+                case 2: chatLine(text(495, "A troca falhou porque o inventário está cheio"), 1); break;
+                case 3:
+                    chatLine(text(496, "Pedido de troca cancelado"), 1);
+                    // The request box still open goes away with its request.
+                    invitation = {};
+                    popupQueue.push_back({0, {}, -1});
+                    break;
+                default: break;
+            }
+            partnerOffer.clear();
+            tradeChangedSlots.clear();
+            return;
+        default: return;
+    }
+}
+
+void Game::tradeItemsChanged() {
+    std::map<int32_t, TradeItemView> views;
+    for (const auto& [slot, item] : partnerOffer) {
+        if (item.index >= 0) views.emplace(slot, tradeItemView(item));
+    }
+    tradeChangedSlots = changedTradeSlots(views, tradeMemory, tradeWarning);
+}
+
+TradeItemView Game::tradeItemView(const Item& item) const {
+    const data::ItemDef* def = itemDef(item.index);
+    const calc::ItemBase base = def ? calc::itemBaseOf(*def) : calc::ItemBase{};
+    return {item, calc::itemInfo(item, base, data::satCast<int32_t>(charLevel())).options};
+}
+
+}  // namespace ovira::client

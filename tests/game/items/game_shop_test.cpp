@@ -1,0 +1,133 @@
+// The NPC shop through the game against the scripted server: buying,
+// selling with its refusals and question, repairs and the repair switches.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::PopupRequest;
+using test::GameRig;
+using test::makeItem;
+
+using Frame = std::vector<uint8_t>;
+
+struct ShopRig {
+    GameRig rig;
+    client::Game& game = rig.game;
+    WorldState& world = rig.session.world;
+
+    ShopRig() {
+        EXPECT_TRUE(rig.enterWorld());
+        world.windowKind = kWindowShop;
+    }
+    std::vector<Frame> sales() { return rig.framesWithHead(0x33); }
+};
+
+TEST(GameShop, BuyingCountsSentPurchases) {
+    ShopRig r;
+    EXPECT_TRUE(r.game.buyItem(7));
+    EXPECT_EQ(r.rig.framesWithHead(0x32), (std::vector<Frame>{{0xC1, 0x04, 0x32, 7}}));
+    EXPECT_EQ(r.game.purchases, 1u);
+}
+
+TEST(GameShop, SellingRefusalsAndPlainSales) {
+    ShopRig r;
+    struct Case {
+        const char* what;
+        Item item;
+        int32_t result;
+    };
+    Item excellentBox = makeItem(471, 0);
+    excellentBox.excellent = 1;
+    Item never = makeItem(435, 0);
+    never.excellent = 63;
+    const Case cases[] = {
+        {"never sold", never, 0},
+        {"restricted plain", makeItem(471, 0), 0},
+        {"468 at level 3", makeItem(468, 3), 0},
+        {"468 at level 6", makeItem(468, 6), 1},
+        {"plain sword", makeItem(0, 2), 1},
+        {"valuable restricted", excellentBox, 2},
+        {"sword +5", makeItem(0, 5), 2},
+    };
+    for (const Case& c : cases) {
+        r.world.inventory[20] = c.item;
+        r.game.popupQueue.clear();
+        const size_t before = r.sales().size();
+        EXPECT_EQ(r.game.sellItem(20), c.result) << c.what;
+        EXPECT_EQ(r.sales().size(), before + (c.result == 1 ? 1u : 0u)) << c.what;
+        EXPECT_EQ(r.game.popupQueue.size(), c.result == 2 ? 1u : 0u) << c.what;
+    }
+    EXPECT_EQ(r.game.sellItem(21), 0);  // empty slot
+    r.world.windowKind = kWindowVault;
+    r.world.inventory[20] = makeItem(0, 2);
+    EXPECT_EQ(r.game.sellItem(20), 0);
+}
+
+TEST(GameShop, AValuableSaleWaitsForYes) {
+    ShopRig r;
+    r.world.inventory[30] = makeItem(0, 5);
+    ASSERT_EQ(r.game.sellItem(30), 2);
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{152, {"Item caro demais!!!"}, -1}}));
+    r.game.modalAnswer(152, false);
+    EXPECT_EQ(r.game.sellSlotAsked, -1);
+    r.game.modalAnswer(152, true);
+    EXPECT_TRUE(r.sales().empty());
+
+    ASSERT_EQ(r.game.sellItem(30), 2);
+    r.game.modalAnswer(152, true);
+    EXPECT_EQ(r.sales(), (std::vector<Frame>{{0xC1, 0x04, 0x33, 30}}));
+}
+
+TEST(GameShop, ASaleThatCannotBeSentIsNotReportedSold) {
+    GameRig rig;  // never connected
+    rig.session.world.windowKind = kWindowShop;
+    rig.session.world.inventory[20] = makeItem(0, 2);
+    EXPECT_EQ(rig.game.sellItem(20), 0);
+    EXPECT_FALSE(rig.game.buyItem(1));
+    EXPECT_EQ(rig.game.purchases, 0u);
+}
+
+TEST(GameShop, Repairs) {
+    ShopRig r;
+    EXPECT_TRUE(r.game.repairAll());
+    EXPECT_EQ(r.rig.framesWithHead(0x34), (std::vector<Frame>{{0xC1, 0x05, 0x34, 0xFF, 0x00}}));
+
+    // The raven: refused when worn (kind 1), sent from the bag (kind 0).
+    r.world.inventory[1] = makeItem(kItemRaven, 0);
+    r.world.inventory[40] = makeItem(kItemRaven, 0);
+    EXPECT_FALSE(r.game.repairItem(1, 1, 0));
+    EXPECT_TRUE(r.game.repairItem(40, 0, 1));
+    EXPECT_FALSE(r.game.repairItem(41, 0, 0));
+    EXPECT_EQ(r.rig.framesWithHead(0x34).back(), (Frame{0xC1, 0x05, 0x34, 40, 1}));
+    EXPECT_EQ(r.rig.framesWithHead(0x34).size(), 2u);
+
+    // Everything at full durability costs nothing.
+    r.world.inventory.clear();
+    Item sword = makeItem(0, 0);
+    sword.durability = r.game.itemMaxDurability(sword);
+    r.world.inventory[0] = sword;
+    EXPECT_EQ(r.game.repairPrice(sword), -1);
+    EXPECT_EQ(r.game.repairAllCost(), 0);
+}
+
+TEST(GameShop, RepairSwitches) {
+    ShopRig r;
+    EXPECT_EQ(r.game.toggleRepairMode(), 2);
+    EXPECT_EQ(r.game.repairMode, 1);
+    EXPECT_EQ(r.game.toggleRepairMode(), 0);
+    EXPECT_EQ(r.game.repairMode, 0);
+    EXPECT_EQ(r.game.toggleRepairButton(true), 2);
+    EXPECT_EQ(r.game.repairMode, 1);
+    EXPECT_EQ(r.game.toggleRepairButton(false), 0);
+    EXPECT_EQ(r.game.repairMode, 0);
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,295 @@
+// Trading through the game against the scripted server: the offer, zen, OK
+// and cancel requests with their refusals, the trade frames as the server
+// sends them, and the warning after a partner swapped an item for a worse
+// one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/bytes.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+#include "support/quadros_servidor_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::PopupRequest;
+using test::Bytes;
+using test::GameRig;
+using test::makeItem;
+
+using Frame = std::vector<uint8_t>;
+
+const Frame kOkOff = {0xC1, 0x04, 0x3C, 0x00};
+const Frame kOkOn = {0xC1, 0x04, 0x3C, 0x01};
+
+struct TradeRig {
+    GameRig rig;
+    client::Game& game = rig.game;
+    WorldState& world = rig.session.world;
+
+    explicit TradeRig(bool trading = true) {
+        EXPECT_TRUE(rig.enterWorld());
+        if (trading) world.windowKind = kWindowTrade;
+        world.money = 500'000'000;
+        malformedAtStart = world.malformedFrames;
+    }
+    int32_t malformedAtStart = 0;
+    // The server sends a frame, enciphered as a trade request must come,
+    // and the game applies it.
+    void receive(const Bytes& body) {
+        rig.server.last().sendEnciphered(test::c1Frame(body));
+        rig.steps(2);
+    }
+    size_t mark() { return rig.server.last().frameBytes().size(); }
+    std::vector<Frame> sentSince(size_t mark) {
+        std::vector<Frame> all = rig.server.last().frameBytes();
+        return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
+    }
+    int sounds(const std::string& path) const {
+        return static_cast<int>(std::count_if(game.soundEvents.begin(), game.soundEvents.end(),
+                                              [&](const client::SoundEvent& e) { return e.path == path; }));
+    }
+    // The system log since the last call (long lines joined again).
+    std::string chat() { return rig.takeSystemLog(); }
+};
+
+Bytes partnerItem(uint8_t slot, const Item& item) {
+    Bytes b = Bytes().u8(0x39).u8(slot);
+    return test::putItem(b, item);
+}
+
+// The item-move request's kinds and slots: from kind, from slot, to kind, to slot.
+std::vector<int> moveOf(const Frame& f) { return {f[3], f[4], f[10], f[11]}; }
+
+TEST(GameTrade, OfferingItems) {
+    TradeRig r;
+    const Item sword = makeItem(0, 2);
+    size_t at = r.mark();
+    // From the bag the OK is withdrawn first, even when it was not given.
+    ASSERT_TRUE(r.game.tradeDrop(0, 12, sword, 2, 1));
+    std::vector<Frame> sent = r.sentSince(at);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], kOkOff);
+    EXPECT_EQ(sent[1][2], 0x24);
+    EXPECT_EQ(moveOf(sent[1]), (std::vector<int>{0, 12, 1, 10}));
+    // The move waits for the server: nothing more goes out.
+    EXPECT_FALSE(r.game.tradeDrop(0, 13, sword, 4, 1));
+
+    r.world.pendingMoveSourceSlot = -1;
+    r.world.trade.ownItems[10] = sword;
+    const Item bound = makeItem(471, 0);
+    at = r.mark();
+    EXPECT_FALSE(r.game.tradeDrop(0, 14, bound, 0, 0));
+    EXPECT_FALSE(r.game.tradeDrop(0, 14, makeItem(-1), 0, 0));
+    EXPECT_FALSE(r.game.tradeDrop(0, 14, sword, 2, 1));  // the cell holds the offered sword
+    EXPECT_FALSE(r.game.tradeDrop(0, 14, sword, 8, 0));  // outside the offer
+    EXPECT_FALSE(r.game.tradeDrop(1, 10, sword, 2, 1));  // back onto its own place
+    EXPECT_TRUE(r.sentSince(at).empty());
+    // Inside the offer the item ignores itself and no OK is withdrawn.
+    ASSERT_TRUE(r.game.tradeDrop(1, 10, sword, 3, 1));
+    sent = r.sentSince(at);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(moveOf(sent[0]), (std::vector<int>{1, 10, 1, 11}));
+
+    r.world.pendingMoveSourceSlot = -1;
+    r.world.windowKind = kWindowNone;
+    EXPECT_FALSE(r.game.tradeDrop(0, 14, sword, 5, 2));
+}
+
+TEST(GameTrade, ZenOffers) {
+    TradeRig r;
+    r.world.money = 200'000'000;
+    ASSERT_TRUE(r.game.tradeMoney(100'000'000));
+    EXPECT_EQ(r.rig.framesWithHead(0x3A), (std::vector<Frame>{{0xC1, 0x08, 0x3A, 0x00, 0x00, 0xE1, 0xF5, 0x05}}));
+    EXPECT_FALSE(r.game.tradeMoney(100'000'001));
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{138, {"Você pode transferir até 50 kk por vez"}, -1}}));
+
+    r.game.popupQueue.clear();
+    r.world.money = 10;
+    r.world.trade.ownMoney = 0;
+    EXPECT_FALSE(r.game.tradeMoney(11));
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{138, {"Você não tem Zen suficiente"}, -1}}));
+    EXPECT_FALSE(r.game.tradeMoney(0));
+    EXPECT_EQ(r.rig.framesWithHead(0x3A).size(), 1u);
+
+    // Zen already offered counts as the hero's; changing it withdraws the OK
+    // and holds the OK button.
+    r.world.trade.ownMoney = 5;
+    r.world.trade.ownReady = 1;
+    const size_t at = r.mark();
+    ASSERT_TRUE(r.game.tradeMoney(15));
+    EXPECT_EQ(r.sentSince(at), (std::vector<Frame>{kOkOff, {0xC1, 0x08, 0x3A, 0x00, 15, 0, 0, 0}}));
+    EXPECT_EQ(r.game.tradeLock, 150);
+
+    r.world.windowKind = kWindowNone;
+    EXPECT_FALSE(r.game.tradeMoney(1));
+}
+
+TEST(GameTrade, OkWarningAndLock) {
+    TradeRig r;
+    EXPECT_FALSE(r.game.tradeOk(false));  // an item is held
+    EXPECT_EQ(r.sounds("Sound/iButtonClick.wav"), 0);
+    ASSERT_TRUE(r.game.tradeOk(true));
+    EXPECT_EQ(r.world.trade.ownReady, 1);
+    EXPECT_EQ(r.sounds("Sound/iButtonClick.wav"), 1);
+    // Withdrawing needs no confirmation; accepting again asks the warning.
+    ASSERT_TRUE(r.game.tradeOk(true));
+    EXPECT_EQ(r.rig.framesWithHead(0x3C), (std::vector<Frame>{kOkOn, kOkOff}));
+    ASSERT_TRUE(r.game.tradeOk(true));
+    EXPECT_EQ(r.rig.framesWithHead(0x3C).size(), 2u);
+    const PopupRequest warning = {148,
+                                  {"nível e opções", "foram alterados durante a negociação",
+                                   "Por favor, verifique se o item", "é o que você queria comprar/trocar."},
+                                  -1};
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{warning}));
+    EXPECT_EQ(r.game.pendingConfirmation, 3);
+    r.game.modalAnswer(148, false);
+    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.rig.framesWithHead(0x3C).size(), 2u);
+    // Without a pending warning a yes sends nothing.
+    r.game.modalAnswer(148, true);
+    EXPECT_EQ(r.rig.framesWithHead(0x3C).size(), 2u);
+    ASSERT_TRUE(r.game.tradeOk(true));
+    r.game.modalAnswer(148, true);
+    EXPECT_EQ(r.rig.framesWithHead(0x3C).back(), kOkOn);
+    EXPECT_EQ(r.world.trade.ownReady, 1);
+
+    // Taking an item back without OK holds the OK button for 150 steps.
+    r.world.trade.ownReady = 0;
+    r.game.tradeWarning = false;
+    ASSERT_TRUE(r.game.tradeTake(5, makeItem(0, 2), 20));
+    EXPECT_EQ(moveOf(r.rig.framesWithHead(0x24).back()), (std::vector<int>{1, 5, 0, 20}));
+    EXPECT_FALSE(r.game.tradeTake(6, makeItem(0, 2), 21));  // the move is pending
+    r.rig.steps(149);
+    EXPECT_FALSE(r.game.tradeOk(true));
+    r.rig.steps(1);
+    EXPECT_TRUE(r.game.tradeOk(true));
+}
+
+TEST(GameTrade, PickingUpAnOfferedItemWithdrawsTheOk) {
+    TradeRig r;
+    r.game.tradePickUp();
+    EXPECT_TRUE(r.rig.framesWithHead(0x3C).empty());
+    r.world.trade.ownReady = 1;
+    r.game.tradePickUp();
+    EXPECT_EQ(r.rig.framesWithHead(0x3C), (std::vector<Frame>{kOkOff}));
+    EXPECT_EQ(r.sounds("Sound/pGetItem.wav"), 2);
+}
+
+TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
+    TradeRig r(false);
+    r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
+    ASSERT_EQ(r.world.windowKind, kWindowTrade);
+    EXPECT_EQ(r.game.lastTradePartner, "Rival");
+
+    r.receive(partnerItem(0, makeItem(0, 9)));
+    EXPECT_EQ(r.game.partnerOffer.at(0), makeItem(0, 9));
+    r.receive(Bytes().u8(0x38).u8(0));
+    EXPECT_TRUE(r.game.partnerOffer.empty());
+    EXPECT_EQ(r.game.tradeMemory[0].item, makeItem(0, 9));
+    r.receive(partnerItem(0, makeItem(0, 7)));
+    EXPECT_EQ(r.game.tradeChangedSlots, (std::set<int32_t>{0}));
+    EXPECT_TRUE(r.game.tradeWarning);
+    EXPECT_EQ(r.sounds("Sound/pGetItem.wav"), 3);
+
+    // OK asks the warning at once.
+    ASSERT_TRUE(r.game.tradeOk(true));
+    ASSERT_EQ(r.game.popupQueue.size(), 1u);
+    EXPECT_EQ(r.game.popupQueue[0].kind, 148);
+    EXPECT_TRUE(r.rig.framesWithHead(0x3C).empty());
+    r.game.modalAnswer(148, false);
+
+    // The +9 back clears the mark and the warning.
+    r.receive(partnerItem(0, makeItem(0, 9)));
+    EXPECT_TRUE(r.game.tradeChangedSlots.empty());
+    EXPECT_FALSE(r.game.tradeWarning);
+
+    // A cancelled trade remembers what was offered; the memory outlives
+    // the trade with the same partner and is emptied for another one.
+    r.receive(partnerItem(1, makeItem(414, 0)));
+    r.receive(Bytes().u8(0x3D).u8(0));
+    EXPECT_NE(r.chat().find("A troca foi cancelada"), std::string::npos);
+    EXPECT_TRUE(r.game.partnerOffer.empty());
+    EXPECT_EQ(r.game.tradeMemory[1].item.index, 414);
+    r.receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
+    EXPECT_EQ(r.game.tradeMemory[1].item.index, 414);
+    r.receive(Bytes().u8(0x37).u8(1).fixed("Outro", 10).zeros(6));
+    EXPECT_EQ(r.game.tradeMemory[0].item.index, -1);
+    EXPECT_EQ(r.game.tradeMemory[1].item.index, -1);
+    EXPECT_EQ(r.game.lastTradePartner, "Outro");
+    EXPECT_EQ(r.world.malformedFrames, r.malformedAtStart);  // every trade frame was whole
+}
+
+TEST(GameTrade, RequestsAndTheirEnds) {
+    TradeRig r(false);
+    // The hero's own shop is open: refused at once, no box.
+    r.game.personalShopWindowOpen = true;
+    r.receive(Bytes().u8(0x36).fixed("Rival", 10));
+    EXPECT_EQ(r.rig.framesWithHead(0x37), (std::vector<Frame>{{0xC1, 0x04, 0x37, 0x00}}));
+    EXPECT_TRUE(r.game.popupQueue.empty());
+
+    r.game.personalShopWindowOpen = false;
+    r.receive(Bytes().u8(0x36).fixed("Mercador", 10));
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{120, {"Mercador", "Quer negociar com você"}, -1}}));
+    EXPECT_EQ(r.game.lastTradePartner, "Mercador");
+    EXPECT_EQ(r.game.invitation.kind, 120);
+    // The requester gave up: the open box closes.
+    r.receive(Bytes().u8(0x3D).u8(3));
+    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, -1}));
+    EXPECT_EQ(r.game.invitation.kind, 0);
+    r.game.modalAnswer(120, true);
+    EXPECT_EQ(r.rig.framesWithHead(0x37).back(), (Frame{0xC1, 0x04, 0x37, 0x01}));
+
+    // A short request opens nothing.
+    r.game.popupQueue.clear();
+    r.game.tradePacket(0x36, {0xC1, 0x0C, 0x36, 'A', 0, 0, 0, 0, 0, 0, 0, 0}, 2);
+    EXPECT_TRUE(r.game.popupQueue.empty());
+
+    for (const auto& [frame, line] : std::vector<std::pair<Frame, std::string>>{
+             {{0xC1, 0x04, 0x37, 0}, "O pedido de troca foi cancelado"},
+             {{0xC1, 0x04, 0x37, 2}, "Você não pode trocar agora"},
+             {{0xC1, 0x04, 0x3D, 2}, "A troca falhou porque o inventário está cheio"},
+         }) {
+        r.game.tradePacket(frame[2], frame, 2);
+        EXPECT_NE(r.chat().find(line), std::string::npos) << line;
+    }
+}
+
+TEST(GameTrade, CancelAndClosingTheWindow) {
+    TradeRig r;
+    EXPECT_FALSE(r.game.tradeCancel(false));  // an item is held
+    EXPECT_TRUE(r.rig.framesWithHead(0x3D).empty());
+    r.game.tradeWarning = true;
+    EXPECT_TRUE(r.game.tradeCancel(true));
+    EXPECT_EQ(r.rig.framesWithHead(0x3D), (std::vector<Frame>{{0xC1, 0x03, 0x3D}}));
+    EXPECT_FALSE(r.game.tradeWarning);
+    EXPECT_EQ(r.sounds("Sound/iButtonClick.wav"), 2);
+
+    // The window closes with the inventory: one cancel, both offers gone.
+    r.world.trade.ownItems[0] = makeItem(0, 1);
+    r.world.trade.partnerItems[0] = makeItem(1, 1);
+    EXPECT_TRUE(r.game.closeTrade());
+    EXPECT_FALSE(r.game.closeTrade());
+    EXPECT_EQ(r.rig.framesWithHead(0x3D).size(), 2u);
+    EXPECT_TRUE(r.world.trade.ownItems.empty());
+    EXPECT_TRUE(r.world.trade.partnerItems.empty());
+    EXPECT_EQ(r.world.windowKind, kWindowNone);
+    EXPECT_FALSE(r.game.tradeCancel(true));
+    EXPECT_EQ(r.rig.framesWithHead(0x3D).size(), 2u);
+}
+
+TEST(GameTrade, ACancelThatCannotBeSentReportsFailure) {
+    GameRig rig;  // never connected
+    rig.session.world.windowKind = kWindowTrade;
+    EXPECT_FALSE(rig.game.tradeCancel(true));
+    EXPECT_FALSE(rig.game.closeTrade());
+    EXPECT_EQ(rig.session.world.windowKind, kWindowNone);
+}
+
+}  // namespace
+}  // namespace ovira
