@@ -386,8 +386,9 @@ void Ui::keyPress(UiKey key) {
     }
     if (isInvitation(modalBoxes.currentId)) {
         const int box = modalBoxes.currentId;
+        const int value = modalBoxes.currentValue;
         modalBoxes.close();
-        game.modalAnswer(box, false);
+        game.modalAnswer(box, false, value);
         return;
     }
     if (holding) {

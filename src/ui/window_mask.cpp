@@ -183,10 +183,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (closed & kTrade) {
         // The trade ends here, once: the kind goes back to none, so no later
         // change sees the trade open again.
-        game.session.send(proto::buildTradeCancel());
-        world.trade.ownItems.clear();
-        world.trade.partnerItems.clear();
-        if (world.windowKind == kWindowTrade) world.windowKind = kWindowNone;
+        game.closeTrade();
     }
     if ((closed & kPersonalShop) && seams.closePersonalShop) seams.closePersonalShop(*this);
 
