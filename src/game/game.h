@@ -31,6 +31,7 @@
 #include "game/actor.h"
 #include "game/bubbles.h"
 #include "game/chaos.h"
+#include "game/chat_commands.h"
 #include "game/chat_log.h"
 #include "game/chat_window.h"
 #include "game/game_records.h"
@@ -125,6 +126,9 @@ public:
     // Reads the macro file set with setMacroFile from disk; false when there
     // is none or it cannot be opened.
     bool loadMacros();
+    // Writes the macros over the macro file (at exit); false when there is no
+    // path or the file cannot be written, and the old file then stays.
+    bool saveChatMacros();
     // The first name of each class wins.
     void setNpcNames(const std::vector<data::NpcNameEntry>& entries);
     // skills may be null.
@@ -373,6 +377,10 @@ public:
     // Turns the chat, whisper and notice records the session collected in
     // the last pump into lines, notices and bubbles, and takes them.
     void chatLines();
+    // A chat text on its way to the server: the repeat guard, the name and
+    // dead-hero rules and the whisper switch come first; true when a chat
+    // packet was handed to the session.
+    bool sendChatText(const std::string& text);
     // The text table without fallback: empty when the table has no text.
     std::string textLookup(int number) const;
     // The speech bubble over the first player, else the first monster,
@@ -546,6 +554,11 @@ public:
     float chatTransparency = kChatTransparencyDefault;
     // Set by the player's whisper switch: received whispers are dropped.
     bool whispersOff = false;
+    // The player's "/filter" words: received chat passes when it holds one.
+    ChatFilter chatFilter;
+    // Sent chat: the anti-repeat guard and how many chat packets went out.
+    ChatRepeatGuard chatGuard;
+    int32_t chatSentCount = 0;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;
     NoticeBoard noticeBoard;

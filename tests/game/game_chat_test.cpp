@@ -174,9 +174,7 @@ TEST_F(GameChat, WhispersOffLeaveNoLineAndNoSound) {
 }
 
 TEST_F(GameChat, TheChatFilterKeepsLinesWhoseTextOrSpeakerPasses) {
-    g.seams.chatFilterPasses = [](const Game&, const std::string& s) {
-        return s.find("espada") != std::string::npos;
-    };
+    ASSERT_EQ(client::setChatFilter(g.chatFilter, "/filter espada"), 755);
     rig.receive({{ServerMessage::Chat, "Ana", "bom dia", 0},
                  {ServerMessage::Chat, "Ana", "vendo espada", 0},
                  {ServerMessage::Chat, "espadachim", "oi", 0},
@@ -187,6 +185,34 @@ TEST_F(GameChat, TheChatFilterKeepsLinesWhoseTextOrSpeakerPasses) {
     // The bubble came before the filter.
     ASSERT_NE(bubbleOf(g, kAnaId), nullptr);
     EXPECT_EQ(bubbleOf(g, kAnaId)->upperText, "bom dia");
+}
+
+// The chat frames (head 00) the game server received, as hex.
+std::vector<std::string> chatFramesSent(ChatRig& rig) {
+    std::vector<std::string> out;
+    for (const auto& f : rig.server.last().frames()) {
+        if (f.head() == 0x00) out.push_back(test::toHex(f.bytes));
+    }
+    return out;
+}
+
+TEST_F(GameChat, SentChatPassesTheGuardAndTheWhisperSwitchStaysLocal) {
+    g.selectedCharacter = "Heroi";
+    const size_t before = chatFramesSent(rig).size();
+    EXPECT_TRUE(g.sendChatText("ol\xC3\xA1"));  // goes out in CP1252 with a closing zero
+    EXPECT_FALSE(g.sendChatText("ol\xC3\xA1"));  // the same text again at once
+    rig.steps(20);
+    EXPECT_FALSE(g.sendChatText("/whisper off agora"));  // a prefix is enough; never sent
+    EXPECT_TRUE(g.whispersOff);
+    EXPECT_EQ(g.chatLog.entries.front().text, "Sussurros desativados");
+    rig.steps(20);
+    EXPECT_FALSE(g.sendChatText("/whisper on"));
+    EXPECT_FALSE(g.whispersOff);
+    EXPECT_EQ(g.chatSentCount, 1);
+    rig.steps(5);
+    const std::vector<std::string> frames = chatFramesSent(rig);
+    ASSERT_EQ(frames.size(), before + 1);
+    EXPECT_EQ(frames.back(), "C1 11 00 48 65 72 6F 69 00 00 00 00 00 6F 6C E1 00");
 }
 
 TEST_F(GameChat, GuildNoticeFormatAndRows) {
