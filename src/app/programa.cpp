@@ -1,13 +1,209 @@
 #include "app/programa.h"
 
-#include <cstdio>
+#include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/fontes_dados.h"
+#include "app/ganchos_som.h"
 #include "app/opcoes.h"
+#include "app/preferencias_inicio.h"
 #include "app/recursos_programa.h"
+#include "app/regras_laco.h"
+#include "audio/audio.h"
+#include "config/preferencias.h"
+#include "data/catalogo.h"
+#include "data/imagem.h"
+#include "data/pacote.h"
+#include "data/raizes_dados.h"
+#include "demo/servidor_demo.h"
+#include "game/game.h"
+#include "gfx/draw_list.h"
+#include "gfx/graphics_caps.h"
+#include "gfx/image/image.h"
+#include "gfx/pasta_hd.h"
+#include "gfx/render/renderer.h"
+#include "gfx/tabelas_itens_y14.h"
+#include "input/step_input.h"
+#include "net/cifra.h"
+#include "net/conta_textos.h"
+#include "net/fluxo_conexao.h"
+#include "net/pedidos.h"
+#include "net/sessao.h"
+#include "plataforma/biblioteca.h"
+#include "plataforma/pasta_base.h"
+#include "plataforma/processo.h"
+#include "ui/ui.h"
+#include "ui/widgets/font.h"
+#include "updater/atualizador.h"
+#include "updater/tela_atualizacao.h"
 
 namespace ovira::client {
 
+namespace {
+
+// The updater's public key (Ed25519, hexadecimal). Every manifest is
+// checked against it; a build for another update server sets its own.
+constexpr const char* kUpdaterPublicKey = "5d0c3a1e8f7b6a49c2e1d0f3b4a5968778695a4b3c2d1e0f9a8b7c6d5e4f3a2b";
+constexpr const char* kWindowTitle = "ovira - Qo 42.17RV";
+constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
+
+double monotonicSeconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// The demo server's configuration from the launch options; negative values
+// keep the configuration's defaults.
+DemoConfig demoConfigFor(const LaunchOptions& o) {
+    DemoConfig config;
+    config.map = o.demoMap;
+    config.x = o.demoX;
+    config.y = o.demoY;
+    config.monsterCount = o.demoMonsters;
+    if (o.demoClass >= 0) config.monsterClass = o.demoClass;
+    if (o.demoHero >= 0) config.heroClass = o.demoHero;
+    config.equipment = o.demoEquipment;
+    config.ground = o.demoGround;
+    config.npcs = o.demoNpcs != 0;
+    config.questNpcClass = o.demoQuest;
+    config.questState = static_cast<uint8_t>(o.demoQuestState);
+    if (!o.demoSkills.empty()) {
+        config.sendSkills = true;
+        config.skills = o.demoSkills;
+    }
+    config.extFlags = o.demoExt;
+    config.weather = o.demoWeather;
+    config.connectServer = o.demoConnectServer;
+    if (!o.character.empty()) config.heroName = o.character;
+    return config;
+}
+
+// The program's key number of a platform key; 0 for keys the game does not use.
+int inputKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return kKeyLetterA + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return kKeyDigit0 + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F6) return kKeyF1 + (key - SDLK_F1);
+    switch (key) {
+        case SDLK_SPACE: return kKeySpace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return kKeyEnter;
+        case SDLK_ESCAPE: return kKeyEscape;
+        case SDLK_BACKSPACE: return kKeyBackspace;
+        case SDLK_TAB: return kKeyTab;
+        case SDLK_PAGEUP: return kKeyPageUp;
+        case SDLK_PAGEDOWN: return kKeyPageDown;
+        case SDLK_UP: return kKeyUp;
+        case SDLK_DOWN: return kKeyDown;
+        case SDLK_LSHIFT: return kKeyShiftLeft;
+        case SDLK_RSHIFT: return kKeyShiftRight;
+        case SDLK_LCTRL: return kKeyCtrlLeft;
+        case SDLK_RCTRL: return kKeyCtrlRight;
+        case SDLK_LALT: return kKeyAltLeft;
+        case SDLK_RALT: return kKeyAltRight;
+        default: return 0;
+    }
+}
+
+// Owns the window system for the run: declared before every object that
+// uses the OpenGL context, so the renderer releases its objects while the
+// context still exists and SDL ends last.
+struct WindowSystem {
+    bool started = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    WindowSystem() = default;
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+    ~WindowSystem() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (started) SDL_Quit();
+    }
+};
+
+void showErrorBox(bool headless, const char* title, const std::string& text, SDL_Window* window) {
+    if (headless) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), window);
+}
+
+// Steps 9 of the start-up: the update gate and screen. Returns -1 to go on,
+// else the exit code.
+int runUpdaterStep(const LaunchOptions& options, const Settings& settings, int width, int height) {
+    const std::string url = options.skipUpdate ? std::string()
+                            : !options.contentUrl.empty() ? options.contentUrl
+                                                          : compiledUpdateUrl();
+    const UpdaterGate gate = decideUpdaterGate(options.clientData, url);
+    if (gate.skipWithLine) {
+        std::fprintf(stderr, "atualizador: a pasta de dados precisa ser uma pasta Data s\xC3\xB3 (%s); sem atualiza\xC3\xA7\xC3\xA3o\n",
+                     options.clientData.c_str());
+        return -1;
+    }
+    if (!gate.run) return -1;
+    atualizador::Config config;
+    config.urlBase = url;
+    while (!config.urlBase.empty() && config.urlBase.back() == '/') config.urlBase.pop_back();
+    config.pastaInstalacao = gate.installFolder;
+    config.chavePublica = kUpdaterPublicKey;
+    if (settings.get("Texturas") == 2) config.grupos.insert("hd");
+    const std::string exe = plataforma::caminhoExecutavel();
+    if (!exe.empty()) {
+        atualizador::apagarExecutavelVelho(exe);
+        const size_t cut = exe.find_last_of("/\\");
+        const std::string exeFolder = cut == std::string::npos ? std::string() : exe.substr(0, cut + 1);
+        std::error_code ec;
+        if (!exeFolder.empty() && std::filesystem::equivalent(exeFolder, gate.installFolder, ec) && !ec) {
+            config.executavel = exe;
+            config.plataforma = plataforma::nomePlataforma();
+        }
+    }
+    UpdaterScreenOptions screen;
+    screen.width = width;
+    screen.height = height;
+    screen.fullscreen = settings.get("WindowMode") == 0;
+    screen.headless = options.headless;
+    screen.fontPath = options.fontFile;
+    screen.shotsDir = options.updateShotsDir;
+    const UpdaterOutcome outcome = UpdaterScreen(config, gate.installFolder + "/Data", screen);
+    if (outcome.relaunch) {
+        std::printf("atualizador: execut\xC3\xA1vel novo instalado; abrindo de novo\n");
+        std::fflush(stdout);
+        if (plataforma::relaunchSelf()) return 0;
+        return -1;
+    }
+    if (!outcome.proceed) {
+        std::fprintf(stderr, "atualizador: %s\n", outcome.message.c_str());
+        return 4;
+    }
+    return -1;
+}
+
+// A screenshot of what was drawn into the scene target, as DIR/NAME.png.
+bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::string& name) {
+    std::vector<uint8_t> rgba;
+    if (folder.empty() || !renderer.readFrame(rgba)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = folder + "/" + name + ".png";
+    if (!gfx::savePng(path, renderer.options.width, renderer.options.height, rgba)) {
+        std::fprintf(stderr, "shot: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("shot: %s\n", path.c_str());
+    return true;
+}
+
+}  // namespace
+
 int runProgram(int argc, const char* const* argv) {
+    // ---- first stretch: from the command line to a window with the font
     LaunchOptions options;
     const bool accepted = parseCommandLine(argc, argv, options);
     // The resources report answers before the parse result is looked at, and
@@ -17,7 +213,531 @@ int runProgram(int argc, const char* const* argv) {
         std::fputs(usageText, stderr);
         return 2;
     }
-    return 0;
+    if (options.tables.empty()) options.tables = defaultClientDataFolder();
+    std::printf("ovira %s\ntables: %s\nclient-data: %s\nperfil: %s\n", compiledBuildId().c_str(),
+                options.tables.c_str(), options.clientData.c_str(),
+                options.extendedProfile ? "estendido" : "legado");
+
+    const std::string baseFolder = plataforma::pastaBase();
+    StartupPreferences prefs = openStartupPreferences(options, baseFolder);
+    prefs::Store& store = *prefs.store;
+    Settings& settings = prefs.settings;
+    const bool persist = prefs.persist;
+    int width = settings.get("Largura");
+    int height = settings.get("Altura");
+
+    std::string overlayError;
+    const bool overlayStarted = startOverlayNetwork(options, &overlayError);
+    if (!overlayStarted && !overlayError.empty()) std::fprintf(stderr, "rede: %s\n", overlayError.c_str());
+
+    SDL_SetMainReady();
+    CipherKeys keys;
+    std::string error;
+
+    if (const int code = runUpdaterStep(options, settings, width, height); code >= 0) return code;
+
+    resolveTablesSource(options.tables);
+    const size_t lastList = options.clientData.rfind(';');
+    const std::string keyFolder =
+        lastList == std::string::npos ? options.clientData : options.clientData.substr(lastList + 1);
+    if (!keys.load(keyFolder, &error)) {
+        std::fprintf(stderr, "keys: %s\n", error.c_str());
+        return 3;
+    }
+    ContentCatalog catalog;
+    catalog.services = gfx::catalogServices();
+    if (!loadContentCatalog(catalog, options.tables, &error)) {
+        std::fprintf(stderr, "catalog: %s\n", error.c_str());
+        return 3;
+    }
+
+    WindowSystem windowSystem;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 3;
+    }
+    windowSystem.started = true;
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "aviso: sem controle (%s)\n", SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, options.gl33 ? 3 : 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    const bool fullscreenDesktop = !options.headless && settings.get("WindowMode") == 0;
+    Uint32 windowFlags = SDL_WINDOW_OPENGL;
+    windowFlags |= options.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (fullscreenDesktop) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, windowFlags);
+    windowSystem.window = window;
+    if (!window) {
+        std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+        return 3;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context && !options.gl33) {
+        std::fprintf(stderr,
+                     "aviso: sem OpenGL 4.3 (%s); usando o OpenGL 3.3, ray tracing indispon\xC3\xADvel\n",
+                     SDL_GetError());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        context = SDL_GL_CreateContext(window);
+    }
+    windowSystem.context = context;
+    if (context) plataforma::manterBibliotecasCarregadas();
+    if (!context) {
+        std::fprintf(stderr, "SDL_GL_CreateContext (OpenGL 3.3 core): %s\n", SDL_GetError());
+        return 3;
+    }
+    if (!options.headless) SDL_ShowCursor(SDL_DISABLE);
+    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    if (fullscreenDesktop) SDL_GL_GetDrawableSize(window, &width, &height);
+
+    gfx::Assets dataRoots(options.tables + ";" + options.clientData, gfx::hdFolderOf);
+    if (options.hdDirGiven) {
+        dataRoots.setHdFolder(options.hdDir);
+    } else if (dataRoots.hdRoots.empty() && options.clientData.find(';') == std::string::npos &&
+               !options.clientData.empty()) {
+        std::string hdError;
+        if (qo::pacote::montarPasta(options.clientData, &hdError) > 0) {
+            dataRoots.setHdFolder(qo::pacote::raizHd(options.clientData));
+        }
+        if (!hdError.empty()) std::fprintf(stderr, "texturas HD: %s\n", hdError.c_str());
+    }
+    const std::vector<std::string> hdFoldersAtStart = dataRoots.hdRoots;
+    // Texture quality: only the "alta" level keeps the HD folders.
+    if (settings.get("Texturas") != 2) dataRoots.setHdFolder("");
+    {
+        std::string joined;
+        for (const std::string& folder : dataRoots.hdRoots) joined += (joined.empty() ? "" : ";") + folder;
+        std::fprintf(stderr, "texturas HD: %s\n", joined.empty() ? "nenhuma" : joined.c_str());
+    }
+    options.grass = settings.get("Grama") != 0;
+    options.noShadow = settings.get("Sombras") == 0;
+
+    gfx::RendererOptions rendererOptions;
+    rendererOptions.width = width;
+    rendererOptions.height = height;
+    rendererOptions.farDistance = 7000.0f;
+    rendererOptions.grass = options.grass;
+    rendererOptions.planarShadows = !options.noShadow;
+    gfx::Renderer renderer;
+    if (!renderer.init(reinterpret_cast<gfx::GetProcFunction>(&SDL_GL_GetProcAddress), rendererOptions, &error)) {
+        std::fprintf(stderr, "renderer: %s\n", error.c_str());
+        return 3;
+    }
+    renderer.setAssets(&dataRoots);
+    renderer.setTextureLevel(std::clamp(settings.get("Texturas"), 0, 2));
+
+    GraphicsCaps caps;
+    const bool isEs = renderer.caps.isEs != 0;
+    int glMajor = renderer.caps.major;
+    int glMinor = renderer.caps.minor;
+    // A driver may hand a newer core context for a 3.3 request; with
+    // "--gl 3.3" the program uses it as 3.3 and says so.
+    if (options.gl33 && !isEs && (glMajor > 3 || (glMajor == 3 && glMinor > 3))) {
+        glMajor = 3;
+        glMinor = 3;
+    }
+    caps.openGlEs = isEs;
+    caps.rayTracingAvailable = !options.gl33 && !isEs && (glMajor > 4 || (glMajor == 4 && glMinor >= 3));
+    if (!caps.rayTracingAvailable) caps.reason = isEs ? "OpenGL ES" : "sem OpenGL 4.3";
+    std::printf("gl: contexto %d.%d%s, ray tracing %s\n", glMajor, glMinor, isEs ? " ES" : "",
+                caps.rayTracingAvailable ? "dispon\xC3\xADvel"
+                                         : ("indispon\xC3\xADvel (" + caps.reason + ")").c_str());
+
+    renderer.drawToScreen = !options.headless;
+    Font font;
+    if (font.load(options.fontFile, Font::startupSizes())) {
+        renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
+    } else {
+        std::printf("font: none found (%s) - text will not be drawn\n",
+                    options.fontFile.empty() ? fontPath().c_str() : options.fontFile.c_str());
+    }
+    uint64_t fontRevision = font.atlasRevision();
+
+    // ---- second stretch: session, demo server, game, tables, audio, interface
+    SessionConfig sessionConfig;
+    sessionConfig.account = options.account;
+    sessionConfig.password = options.password;
+    sessionConfig.keepaliveEnabled = true;
+    if (options.extendedProfile) {
+        const ExtendedIdentity identity = extendedIdentity();
+        sessionConfig.identity.extended = 1;
+        sessionConfig.identity.version = identity.clientVersion;
+        sessionConfig.identity.serial = identity.clientSerial;
+        sessionConfig.identity.capabilities = identity.capabilities;
+    }
+    const DemoConfig demoConfig = demoConfigFor(options);
+    std::unique_ptr<DemoServer> demoServer;
+    SocketFactory socketFactory;
+    if (options.demo) {
+        demoServer = std::make_unique<DemoServer>(demoConfig);
+        socketFactory = demoServer->factory();
+        if (options.account.empty()) options.account = "demo";
+        if (options.password.empty()) options.password = "ruvo";
+        if (options.character.empty()) options.character = demoConfig.heroName;
+        sessionConfig.account = options.account;
+        sessionConfig.password = options.password;
+    }
+    TraceRecorder trace;
+    Session session("ovira", &keys, sessionConfig, options.traceFile.empty() ? nullptr : &trace, socketFactory);
+    if (demoServer) demoServer->attach(session);
+
+    Game game(session, dataRoots, catalog);
+    game.setCharacterName(options.character);
+    installSoundHooks(game);
+
+    {
+        std::string report;
+        game.loadBmdTables(&report);
+        game.loadY14Tables(options.tables, &report);
+        catalog.mergeItemIds(game.porItemIds);
+        std::fputs(report.c_str(), stdout);
+        if (!options.monsterData.empty()) game.loadMonsterNames(options.monsterData);
+        const size_t texts = game.loadPtBr(options.tables + "/pt-br");
+        std::printf("pt-br: %zu texts\n", texts);
+        loadMonsterSoundTable(game.monsterSounds, options.tables);
+        const std::string recipes = options.tables + "/chaos_recipes_y14.txt";
+        if (qo::pacote::existe(recipes) && !game.loadChaosRecipes(recipes, &error)) {
+            std::fprintf(stderr, "chaos_recipes_y14.txt: %s\n", error.c_str());
+        }
+        const std::string rates = options.tables + "/chaos_rates_y14.txt";
+        if (qo::pacote::existe(rates) && !game.loadChaosRates(rates, &error)) {
+            std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
+        }
+    }
+
+    Audio audio;
+    startAudio(audio, &dataRoots, options.headless, options.mute, options.volume, loadVolumeLevel(store, persist));
+
+    std::string macroFile = options.macroFile;
+    if (macroFile.empty() && !options.headless) macroFile = baseFolder + "Data/Macro.txt";
+    if (!macroFile.empty()) {
+        const std::filesystem::path parent = std::filesystem::path(macroFile).parent_path();
+        std::error_code ec;
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        game.setMacroFile(macroFile);
+        game.loadMacros();
+    }
+
+    Ui ui(game, font);
+    ui.gothicInterface = settings.get("Interface") == 1;
+    caps.touchControls = options.touch;
+    ui.touchMode = options.touch;
+
+    StepInput input(game, ui);
+    input.uiClickHook = [&audio, &settings] {
+        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 1.0f, 0.0f);
+    };
+    input.textInputHook = [](bool on) {
+        if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();
+        if (!on && SDL_IsTextInputActive()) SDL_StopTextInput();
+    };
+
+    const HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
+    std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
+                hunt.autoPocaoHp, hunt.autoPocaoMp, hunt.coleta ? 1 : 0);
+
+    int frameRate = settings.get("FrameRate");
+    if (options.headless && options.vsync < 0) settings.set("VSync", 0);
+    const bool vsyncOn = settings.get("VSync") != 0;
+    game.interpolate = options.interpolate;
+    if (options.camGiven) {
+        game.camera.pitch = options.camPitch;
+        game.camera.yaw = options.camYaw;
+        game.camera.distance = options.camDistance;
+        game.camera.fov = options.camFov;
+    }
+
+    // ---- third stretch: connection start and run set-up
+    const RunMode mode = decideRunMode(options);
+    if (mode.loginBeforeServer || !options.registerEmail.empty()) session.config.serverListOnHello = false;
+    std::string csHost;
+    uint16_t csPort = 0;
+    if (!options.demo && !options.gs.empty()) {
+        std::string host;
+        uint16_t port = 0;
+        if (!parseServerAddress(options.gs, &host, &port) || !session.connectGameServer(host, port)) {
+            std::fprintf(stderr, "cannot connect to %s: %s\n", options.gs.c_str(), session.errorText().c_str());
+            return 3;
+        }
+    } else if (!options.demo) {
+        std::string parseError;
+        if (!parseServerAddress(options.cs, &csHost, &csPort, &parseError)) {
+            std::fprintf(stderr, "%s\n", parseError.c_str());
+            return 2;
+        }
+        session.gameServerHost = csHost;
+        if (!session.connect(csHost, csPort)) {
+            std::fprintf(stderr, "cannot connect to %s: %s\n", options.cs.c_str(), session.errorText().c_str());
+            showErrorBox(options.headless, "ovira",
+                         "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor " + options.cs + ":\n" +
+                             session.errorText() +
+                             ".\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem "
+                             "compilado neste cliente (Orvane.exe --recursos, linha pacote.servidor).",
+                         window);
+            return 3;
+        }
+    } else if (options.demoConnectServer) {
+        csHost = "demo";
+        session.connect("demo", 0);
+    } else {
+        session.connectGameServer("demo", 0);
+    }
+
+    if (!options.registerEmail.empty()) {
+        const int before = session.accountResultCount;
+        if (!session.registerAccount(options.account, options.password, options.registerEmail)) {
+            std::fprintf(stderr, "cadastro: sem conex\xC3\xA3o com o ConnectServer\n");
+            return 3;
+        }
+        const char* pollEnv = std::getenv("OVIRA_CADASTRO_POLL_MS");
+        const int pollMs = pollEnv && std::atoi(pollEnv) > 0 ? std::atoi(pollEnv) : 100;
+        for (int i = 0; i < 100 && session.accountResultCount == before && session.isOpen(); ++i) {
+            session.poll(pollMs);
+        }
+        if (session.accountResultCount == before) {
+            std::fprintf(stderr, "cadastro: o ConnectServer n\xC3\xA3o respondeu\n");
+            return 4;
+        }
+        const proto::AccountResult result = session.accountResult;
+        std::printf("cadastro: resultado %d (%s)\n", result.result,
+                    accountResultText(result.op, result.result).c_str());
+        std::fflush(stdout);
+        if (result.result != 0) return 5;
+        if (options.character.empty()) return 0;
+        session.config.serverListOnHello = true;
+        session.send(proto::buildServerNamesRequest());
+        session.requestServerList();
+    }
+
+    ConnectionFlow::Options flowOptions;
+    flowOptions.account = options.account.empty() ? session.config.account : options.account;
+    flowOptions.password = options.password.empty() ? session.config.password : options.password;
+    flowOptions.character = options.character;
+    flowOptions.serverIndex = options.serverIndex;
+    flowOptions.stopAtCharacterList = options.pickCharacter;
+    flowOptions.pauseSeconds = options.flowShots;
+    ConnectionFlow flow(session, flowOptions);
+    if (!mode.connectionFlowOn) SDL_StartTextInput();
+
+    bool running = true;
+    bool failed = false;
+    bool reachedWorld = false;
+    int lastSeenState = static_cast<int>(session.state);
+    std::vector<std::string> requestedShots;
+    gfx::DrawList drawList;
+    const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
+    const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
+    uint64_t frames = 0;
+    uint64_t shotCounter = 0;
+    double nextShot = options.shotEvery;
+    int drawableWidth = width;
+    int drawableHeight = height;
+    int pointerX = width / 2;
+    int pointerY = height / 2;
+    int appliedInterval = -1;
+    SoundFrameState soundState;
+    const double runStart = monotonicSeconds();
+    double previousFrameStart = runStart;
+
+    // Renders one frame of the interface (the world scene comes with the
+    // world drawing) into the window or, headless, into the scene target.
+    auto drawFrame = [&] {
+        font.setScale(1.0f);
+        drawList.clear();
+        ui.build(drawList, drawableWidth, drawableHeight, pointerX, pointerY);
+        if (font.atlasRevision() != fontRevision) {
+            fontRevision = font.atlasRevision();
+            renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
+        }
+        const GLuint target = renderer.drawToScreen ? 0 : renderer.sceneFramebuffer;
+        renderer.gl.glBindFramebuffer(GL_FRAMEBUFFER, target);
+        renderer.gl.glViewport(0, 0, drawableWidth, drawableHeight);
+        renderer.gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        renderer.gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.drawUi(drawList);
+    };
+
+    // ---- the main loop
+    while (running) {
+        const double frameStart = monotonicSeconds();
+        const double dt = frameDt(frameStart - previousFrameStart, fixedDt);
+        previousFrameStart = frameStart;
+        const double gameClock = game.frameClock;
+        const double frameEnd = gameClock + dt;
+
+        const Uint32 ticks = SDL_GetTicks();
+        SDL_Event event;
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(window, &windowW, &windowH);
+        const double scaleX = windowW > 0 ? static_cast<double>(drawableWidth) / windowW : 1.0;
+        const double scaleY = windowH > 0 ? static_cast<double>(drawableHeight) / windowH : 1.0;
+        while (SDL_PollEvent(&event)) {
+            StepEvent step;
+            step.time = eventTime(gameClock, frameEnd, ticks, event.common.timestamp);
+            step.width = drawableWidth;
+            step.height = drawableHeight;
+            switch (event.type) {
+                case SDL_QUIT: running = false; continue;
+                case SDL_WINDOWEVENT:
+                    if (!options.headless && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+                        renderer.setFrameSize(drawableWidth, drawableHeight);
+                    }
+                    continue;
+                case SDL_MOUSEMOTION:
+                    pointerX = static_cast<int>(event.motion.x * scaleX);
+                    pointerY = static_cast<int>(event.motion.y * scaleY);
+                    step.type = StepEvent::Motion;
+                    step.delta = event.motion.xrel;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    pointerX = static_cast<int>(event.button.x * scaleX);
+                    pointerY = static_cast<int>(event.button.y * scaleY);
+                    step.type = event.type == SDL_MOUSEBUTTONDOWN ? StepEvent::Press : StepEvent::Release;
+                    step.button = event.button.button;
+                    break;
+                case SDL_MOUSEWHEEL:
+                    step.type = StepEvent::Wheel;
+                    step.delta = event.wheel.y;
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
+                        requestedShots.push_back("manual");
+                        continue;
+                    }
+                    step.key = inputKeyOf(event.key.keysym.sym);
+                    if (step.key == 0) continue;
+                    step.type = event.type == SDL_KEYDOWN ? StepEvent::KeyDown : StepEvent::KeyUp;
+                    step.repeat = event.key.repeat != 0;
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    step.type = StepEvent::Text;
+                    step.text = event.text.text;
+                    break;
+                default: continue;
+            }
+            step.x = pointerX;
+            step.y = pointerY;
+            input.push(std::move(step));
+        }
+
+        if (mode.connectionFlowOn) {
+            if (!flow.failed) flow.step(gameClock);
+        } else {
+            const int state = static_cast<int>(session.state);
+            if (state == static_cast<int>(ConnState::LoggedIn) && lastSeenState != state) {
+                session.requestCharacterList();
+            }
+            lastSeenState = state;
+        }
+
+        ui.screenWidth = drawableWidth;
+        ui.screenHeight = drawableHeight;
+        input.screenWidth = drawableWidth;
+        input.screenHeight = drawableHeight;
+        game.update(dt);
+
+        soundFrame(audio, game, soundState,
+                   SoundSettings{settings.get("MusicOnOff") != 0, settings.get("SoundOnOff") != 0, 0});
+
+        const bool inWorld = session.state == ConnState::InWorld;
+        if (inWorld && !reachedWorld) {
+            reachedWorld = true;
+            std::printf("in world: map %d at %d,%d\n", session.world.map, session.world.x, session.world.y);
+            std::fflush(stdout);
+        }
+
+        if (inWorld && game.overview.ready) {
+            game.overview.ready = false;
+            gfx::Image map;
+            map.width = game.overview.width;
+            map.height = game.overview.height;
+            map.rgba = game.overview.rgba;
+            if (map.consistent()) renderer.setTexture("map", map);
+        }
+
+        bool drew = false;
+        if (!options.headless) {
+            drawFrame();
+            SDL_GL_SwapWindow(window);
+            drew = true;
+        } else if (options.drawAlways && inWorld) {
+            drawFrame();
+            drew = true;
+        }
+
+        if (drew && !options.shotsDir.empty()) {
+            for (const std::string& name : requestedShots) writeShot(renderer, options.shotsDir, name);
+            requestedShots.clear();
+            const double elapsed = frameStart - runStart;
+            if (options.shotEvery > 0 && elapsed >= nextShot) {
+                nextShot += options.shotEvery;
+                char name[32];
+                std::snprintf(name, sizeof name, "shot_%04llu", static_cast<unsigned long long>(shotCounter++));
+                writeShot(renderer, options.shotsDir, name);
+            }
+        }
+
+        if (options.duration > 0 && frameStart - runStart >= options.duration) running = false;
+        if (mode.connectionFlowOn && flow.failed && running) {
+            std::fprintf(stderr, "connection flow failed: %s\n", flow.status.c_str());
+            failed = true;
+            running = false;
+        }
+        if (!inWorld && reachedWorld &&
+            (session.state == ConnState::Closed || session.state == ConnState::Failed)) {
+            std::fprintf(stderr, "session ended: %s %s\n", Session::stateName(session.state),
+                         session.errorText().c_str());
+            failed = true;
+            running = false;
+        }
+
+        if (!options.headless && appliedInterval != (vsyncOn ? 1 : 0)) {
+            appliedInterval = vsyncOn ? 1 : 0;
+            if (SDL_GL_SetSwapInterval(appliedInterval) != 0) std::fprintf(stderr, "vsync: %s\n", SDL_GetError());
+        }
+        ++frames;
+        for (int sleepMs; (sleepMs = frameCapSleepMs(frameStart, monotonicSeconds(), frameRate)) > 0;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+        }
+    }
+
+    // ---- shut-down
+    double seconds = monotonicSeconds() - runStart;
+    if (seconds <= 0.000001) seconds = 0.000001;
+    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d\n",
+                static_cast<unsigned long long>(frames), seconds, frames / seconds,
+                static_cast<unsigned long long>(game.stepCount), frameRate,
+                options.headless ? 0 : (vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
+    const GameStatistics& stats = game.statistics;
+    std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
+                "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
+                static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks), 0u, 0u, 0u,
+                static_cast<unsigned>(stats.pickups), 0u, 0u, static_cast<unsigned>(stats.damageDealt),
+                static_cast<unsigned>(stats.damageTaken), static_cast<unsigned>(session.receivedCount),
+                static_cast<unsigned>(session.world.malformedFrames), Session::stateName(session.state),
+                game.frameClock);
+    std::fputs(renderer.reportLines().c_str(), stdout);
+    std::fflush(stdout);
+
+    // The trace holds what the servers said; only its owner may read it.
+    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
+    if (session.state == ConnState::InWorld) session.logout(0);
+    session.close("exit");
+    if (persist && !saveVolumeLevel(store, audio.volumeLevel)) {
+        std::fprintf(stderr, "preferencias: nao consegui gravar VolumeLevel\n");
+    }
+    return failed ? 1 : 0;
 }
 
 }  // namespace ovira::client

@@ -443,16 +443,20 @@ void DemoServer::enterWorld() {
 }
 
 void DemoServer::viewport() {
-    std::vector<uint8_t> body{0x00};
-    uint8_t count = 0;
+    // The frame's entry count is one byte: a crowd larger than that goes out
+    // in several frames of at most kMaxViewportEntries each, so neither the
+    // count nor the frame length ever wraps.
+    std::vector<std::vector<uint8_t>> frames;
     auto creature = [&](int id, int cls, int x, int y, uint8_t dir) {
+        if (frames.empty() || frames.back()[0] == kMaxViewportEntries) frames.push_back({0x00});
+        std::vector<uint8_t>& body = frames.back();
         putU16BE(body, static_cast<uint16_t>(id | 0x8000));
         putU16BE(body, static_cast<uint16_t>(cls));
         body.insert(body.end(), 4, 0x00);
         for (int v : {x, y, x, y}) body.push_back(static_cast<uint8_t>(v));
         body.push_back(dir);
         body.insert(body.end(), 3, 0x00);
-        ++count;
+        ++body[0];
     };
     for (const DemoMonster& m : monsters_)
         if (!m.dead) creature(m.id, m.monsterClass, m.x, m.y, 0x50);
@@ -462,8 +466,8 @@ void DemoServer::viewport() {
     }
     if (config_.questNpcClass > 0)
         creature(kQuestNpcId, config_.questNpcClass, heroX_ - 2, heroY_ + 2, 0x30);
-    body[0] = count;
-    sendToClient(makeC2(0x13, body));
+    if (frames.empty()) frames.push_back({0x00});
+    for (const std::vector<uint8_t>& body : frames) sendToClient(makeC2(0x13, body));
 
     std::vector<uint8_t> player{0x01, 0x80, 0x4D, static_cast<uint8_t>(heroX_ + 1),
                                 static_cast<uint8_t>(heroY_ + 3)};

@@ -103,6 +103,8 @@ class DemoServer {
 public:
     static constexpr int kOwnIndex = 6403;
     static constexpr int kSecondPlayerId = 77;
+    // Most creatures one viewport frame lists (its count is one byte).
+    static constexpr uint8_t kMaxViewportEntries = 255;
     static constexpr int kQuestNpcId = 70;
 
     explicit DemoServer(DemoConfig config);

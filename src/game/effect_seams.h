@@ -82,6 +82,24 @@ struct DeathStepResult {
     bool gone = false;        // the death has finished: the body is no longer seen
 };
 
+// What a body's death starts from: where and how it died and who killed it.
+struct DeathFacts {
+    int32_t map = 0;
+    int32_t skill = 0;
+    gfx::V3 position;
+    std::array<uint16_t, 3> attributes{};  // the tile's, the one before and the one after; 0 without the grid
+    bool killerKnown = false;
+    float angleToKiller = 0;
+};
+
+// How the death-start rule answers: whether the body turns to a new facing
+// and whether it screams.
+struct DeathStart {
+    bool turn = false;
+    float facing = 0;
+    bool scream = false;
+};
+
 using BonePointFn = std::function<gfx::V3(int32_t bone, gfx::V3 offset)>;
 
 struct EffectSeams {
@@ -114,6 +132,11 @@ struct EffectSeams {
     std::function<void(Game&, int32_t body, const BonePointFn& bonePoint, gfx::V3 light)> bloodAtBones;
     std::function<DeathStepResult(Game&, Actor&)> deathStep;
     std::function<void(Game&, Actor&)> monsterDeathFx;
+    // Starts the victim's dying record (the game's generator is the random
+    // source).
+    std::function<DeathStart(Game&, Actor& victim, const DeathFacts&)> deathStart;
+    // The hit action, sounds and particles of an actor that took damage.
+    std::function<void(Game&, Actor&)> hitReaction;
 };
 
 }  // namespace ovira::client

@@ -30,6 +30,7 @@
 #include "data/sons_monstro.h"
 #include "game/actor.h"
 #include "game/bubbles.h"
+#include "game/buff_state.h"
 #include "game/chaos.h"
 #include "game/chat_commands.h"
 #include "game/chat_log.h"
@@ -49,6 +50,7 @@
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/math/camera.h"
+#include "net/leitores_mundo.h"
 #include "net/sala_chat.h"
 #include "net/sessao.h"
 
@@ -183,6 +185,33 @@ public:
     bool loadMap(std::string* error = nullptr);
     void buildOverview();
     void logEvent(const std::string& text);
+
+    // ---- packet application
+    // Applies one received frame: counts it and hands it to the handler of
+    // its head code (and sub code); frames the game does not handle change
+    // nothing else.
+    void applyPacket(const RxPacket& packet);
+    // A plain notice box with one line.
+    void noticeBox(const std::string& line);
+
+    // ---- damage, deaths, experience and levels
+    // One floating number over the actor; dropped when every record of the
+    // pool is in use.
+    void addDamageNumber(const Actor& actor, int32_t value, float r, float g, float b, float size, float heightOffset);
+    // The numbers of one hit by its kind byte: 0 damage is a miss.
+    void showDamage(const Actor& actor, bool isHero, int32_t damage, uint8_t kind);
+    // Experience for a kill, with the victim's death.
+    void killNotice(const proto::KillExperience& record);
+    void levelUpFx(Actor& actor);
+    // The words of a player's pk level; empty for levels without any.
+    std::string pkStatusText(int32_t level) const;
+
+    // ---- buffs and debuffs
+    // Stores the new state word of the actor and runs the visual commands
+    // of the change.
+    void applyBuffFx(Actor& actor, const BuffState& change);
+    // The extension state word of an actor; false when no actor has the id.
+    bool statusPacket(uint32_t id, uint64_t value);
 
     // ---- lookups
     std::string text(int number, const std::string& fallback) const;
@@ -527,6 +556,8 @@ public:
     // Ground items by id; the scene filling adds them as it draws them.
     mutable std::map<int32_t, DropRecord> drops;
     std::vector<SoundEvent> soundEvents;
+    // Taken whole by the interface once per frame.
+    std::vector<MessageBox> messageBoxes;
     GameStatistics statistics;
 
     // ---- pools of the effects engine
@@ -615,6 +646,17 @@ public:
 
 private:
     bool isHeroId(const Actor& actor) const;
+    // Handlers of the frames of damage, deaths, levels and state bits; each
+    // takes the frame and its header size and ignores a frame too short for
+    // its fields.
+    void damagePacket(const std::vector<uint8_t>& frame, size_t h);
+    void killPacket(const std::vector<uint8_t>& frame);
+    void levelUpPacket(const std::vector<uint8_t>& frame, size_t h);
+    void pkLinePacket(const std::vector<uint8_t>& frame);
+    void stateBitsPacket(const std::vector<uint8_t>& frame, size_t h);
+    void stateEffectEndPacket(const std::vector<uint8_t>& frame, size_t h);
+    void extensionPacket(const RxPacket& packet, size_t h);
+    void f3Packet(const std::vector<uint8_t>& frame, size_t h);
     // The bone matrices of the actor's current pose, blended from its
     // previous key; empty without a loaded model or an action.
     std::vector<gfx::M4> poseBones(const Actor& actor);

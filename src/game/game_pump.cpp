@@ -52,9 +52,7 @@ uint8_t overviewChannel(float brightness, float channel) {
 
 void Game::pumpNetwork() {
     pumpSession(session, kMaxPollsPerPump);
-    for (const RxPacket& frame : session.takeReceived()) {
-        if (seams.applyPacket) seams.applyPacket(*this, frame);
-    }
+    for (const RxPacket& frame : session.takeReceived()) applyPacket(frame);
     chatLines();
 
     if (inWorld()) {

@@ -236,9 +236,25 @@ struct GameStatistics {
     int64_t deaths = 0;
     int64_t damageDealt = 0;
     int64_t damageTaken = 0;
+    uint64_t experienceGained = 0;
+    int64_t levelUps = 0;
     int64_t attacks = 0;
     int64_t pickups = 0;
+    // Extension frames of a protocol extension the server did not grant, by
+    // sub code.
+    std::map<int, int64_t> ungrantedExtFrames;
 };
+
+// A box for the interface to open: kind 138 is the plain notice with one
+// line and value -1.
+struct MessageBox {
+    int32_t kind = 0;
+    std::vector<std::string> lines;
+    int32_t value = 0;
+
+    friend bool operator==(const MessageBox&, const MessageBox&) = default;
+};
+inline constexpr int32_t kNoticeBox = 138;
 
 // Another party's offer slot in a trade.
 struct TradeSlot {

@@ -6,10 +6,12 @@
 // installed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
@@ -24,10 +26,68 @@ namespace ovira::client {
 class Game;
 struct Actor;
 
+// A handler of one kind of received frame: the plain frame and its header
+// size (the head code sits at that offset).
+using FrameSeam = std::function<void(Game&, const std::vector<uint8_t>& frame, size_t headerSize)>;
+// A handler of a group of head codes.
+using HeadSeam = std::function<void(Game&, int head, const std::vector<uint8_t>& frame, size_t headerSize)>;
+
+// The handlers that packet application routes frames to and that live
+// elsewhere: each is called only when installed, so an absent one leaves
+// its frames unapplied.
+struct PacketSeams {
+    // ---- actor actions, skills and slides
+    FrameSeam actorAction;    // 18: action or emote
+    FrameSeam skillOnTarget;  // 19
+    FrameSeam magicHit;       // 1A: several targets
+    FrameSeam areaSkill;      // 1E
+    FrameSeam figureMarks;    // 65: marker and guild status of figures in view
+    FrameSeam castMarker;     // BA with byte 3 = 0x28
+    FrameSeam slide;          // D0: an actor is pushed to a tile
+    FrameSeam monsterSkill;   // F9 52
+
+    // ---- world entry, warps, map state and notices
+    FrameSeam serverNotice;    // 0D
+    FrameSeam warp;            // 1C
+    FrameSeam tileAttributes;  // 46
+    FrameSeam mapState;        // 9B
+    FrameSeam worldJoined;     // F3 03 joined, F3 04 respawned
+    FrameSeam guildPair;       // F3 23
+    FrameSeam keyConfig;       // F3 30
+    FrameSeam eventPopups;     // F3 40
+
+    // ---- item, money and NPC-window answers
+    FrameSeam groundItemsShown;  // 20
+    FrameSeam groundItemsGone;   // 21
+    FrameSeam pickupResult;      // 22
+    FrameSeam itemRemoved;       // 28
+    FrameSeam fruitResult;       // 2C
+    FrameSeam npcWindowOpened;   // 30
+    FrameSeam mixAnswer;         // 31 03 and 31 05
+    HeadSeam invitation;         // 40 and 61
+    HeadSeam partyPacket;        // 42, 43, 44
+    FrameSeam vaultLock;         // 83 0A..0D
+    FrameSeam chaosMixResult;    // 86 00, 01, 02, 04, 09, 0B
+    FrameSeam serverSplit;       // 99 00, 01
+    FrameSeam siegeAnswer;       // B2 17, 1A
+    FrameSeam jewelMixResult;    // BC
+    FrameSeam itemObtained;      // F9 23
+
+    // ---- trade, personal shops, guilds, duels, events and the messenger
+    HeadSeam trade;         // 36, 37, 38, 39, 3D
+    FrameSeam personalShop;  // 3F
+    HeadSeam guild;         // 50..56, E1, E5, E6, E9, EB
+    HeadSeam pvp;           // 60, 62, 63, AA, AB, AC
+    HeadSeam event;         // 90, 91, 93, 94, 9A, 9D, AF
+    // C0..CB: the messenger's friend, letter and room frames, run inside the
+    // messenger's own effects frame.
+    HeadSeam messenger;
+};
+
 struct GameSeams {
     // ---- network pump
-    // Applies one received frame to the game.
-    std::function<void(Game&, const RxPacket&)> applyPacket;
+    // The handlers packet application routes frames to.
+    PacketSeams packets;
     // Brings the hero and the actors in view in line with the world state.
     std::function<void(Game&)> syncHero;
     std::function<void(Game&)> syncPets;
@@ -43,7 +103,6 @@ struct GameSeams {
     std::function<void(Game&)> messengerStep;
 
     // ---- hero and actors
-    std::function<void(Game&)> timedEffectsTick;
     std::function<void(Game&)> updateTask;
 
     // ---- the actor step: visuals, sounds and attacks of each actor

@@ -113,7 +113,7 @@ void Game::step() {
 
     for (int n = takeSteps(timers.actorFx, false); n > 0; --n) {
         if (!nowInWorld) continue;
-        callIf(seams.timedEffectsTick, *this);
+        timedEffectsTick(session.world.timedEffects);
         weaponSparkTick();
     }
 

@@ -1,6 +1,7 @@
 #include "plataforma/biblioteca.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace ovira::plataforma {
 
@@ -23,6 +24,19 @@ bool Biblioteca::abrir(const std::string& path, std::string* error) {
 void* Biblioteca::simbolo(const char* name) const {
     if (!handle_ || !name) return nullptr;
     return dlsym(handle_, name);
+}
+
+void manterBibliotecasCarregadas() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) {
+                if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+                    dlclose(handle);
+                }
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace ovira::plataforma

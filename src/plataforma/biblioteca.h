@@ -23,4 +23,10 @@ private:
     void* handle_ = nullptr;
 };
 
+// Keeps every library the process has loaded so far mapped until it ends,
+// even when its loader later closes it. SDL unloads the GL driver when video
+// shuts down; the driver's own allocations would then belong to no known
+// module, and leak reports could not say whose they are.
+void manterBibliotecasCarregadas();
+
 }  // namespace ovira::plataforma

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "app/fontes_dados.h"
+#include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -295,13 +295,11 @@ const char* const kExpectedUsage =
 
 TEST(Opcoes, UsageTextByteForByte) { EXPECT_EQ(std::string(usageText), kExpectedUsage); }
 
+// The program's exit code for the arguments; its standard error in stderrText.
 int runBinary(const std::string& args, std::string& stderrText) {
-    ovira::test::TempDir dir;
-    const std::string errPath = (dir.path() / "err").string();
-    const std::string command = std::string(OVIRA_BINARY_PATH) + " " + args + " 2>" + errPath + " >/dev/null";
-    const int status = std::system(command.c_str());
-    stderrText = ovira::test::readFile(errPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ovira::test::ProgramRun run = ovira::test::runBinary(OVIRA_BINARY_PATH, args);
+    stderrText = run.err;
+    return run.exitCode;
 }
 
 TEST(Opcoes, ProgramExitCodes) {
@@ -310,8 +308,9 @@ TEST(Opcoes, ProgramExitCodes) {
     EXPECT_EQ(err, kExpectedUsage);
     EXPECT_EQ(runBinary("--bogus --recursos", err), 2);
     EXPECT_EQ(runBinary("--recursos --bogus", err), 0);
-    EXPECT_EQ(runBinary("--client-data /d --demo", err), 0);
-    EXPECT_EQ(err, "");
+    // Past the command line the start-up needs the key files of the data folder.
+    EXPECT_EQ(runBinary("--client-data /d --demo --sem-atualizar --headless", err), 3);
+    EXPECT_NE(err.find("keys: cannot read /d/Enc1.dat\n"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "app/recursos_programa.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
 #include "support/escritor_pacote.h"
+#include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,28 +17,13 @@ namespace {
 using namespace ovira::client;
 using ovira::test::readFile;
 using ovira::test::TempDir;
+namespace test = ovira::test;
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::ProgramRun;
 
 // Runs the program with the arguments (already quoted where needed).
-ProgramRun runOvira(const std::string& args) {
-    TempDir capture;
-    const std::string outPath = (capture.path() / "out").string();
-    const std::string errPath = (capture.path() / "err").string();
-    const std::string command =
-        std::string(OVIRA_BINARY_PATH) + " " + args + " >'" + outPath + "' 2>'" + errPath + "'";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    return run;
-}
+ProgramRun runOvira(const std::string& args) { return test::runBinary(OVIRA_BINARY_PATH, args); }
 
 // The golden report with this build's compiled values put in.
 std::string expectedReport() {

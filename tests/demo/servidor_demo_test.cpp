@@ -357,3 +357,22 @@ TEST(DemoServerTest, StartWorldFromConfiguration) {
     EXPECT_EQ(server.groundItems()[0].y, 137);
     EXPECT_EQ(toHex(server.groundItems()[0].bytes), itemHex(451, 2, 5));
 }
+
+TEST(DemoServerTest, LargeCrowdIsSplitIntoFramesThatDoNotWrap) {
+    DemoConfig config;
+    config.monsterCount = 5000;
+    Demo demo(config);
+    auto frames = demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    size_t listed = 0;
+    int viewportFrames = 0;
+    for (const std::string& hex : frames) {
+        const std::vector<uint8_t> frame = fromHex(hex);
+        if (frame.size() < 5 || frame[0] != 0xC2 || frame[3] != 0x13) continue;
+        ++viewportFrames;
+        EXPECT_EQ((size_t{frame[1]} << 8) | frame[2], frame.size());
+        EXPECT_EQ(frame.size(), 5 + size_t{frame[4]} * 16);
+        listed += frame[4];
+    }
+    EXPECT_EQ(listed, 5002u);  // every monster and the two NPCs
+    EXPECT_EQ(viewportFrames, 20);  // 19 full frames of 255 and one of 157
+}

@@ -66,8 +66,10 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     writeWorld(rig, 2, flatMap(1));
     std::vector<std::pair<int, int>> changes;
     rig.game.onMapChange = [&](int from, int to) { changes.push_back({from, to}); };
-    std::vector<int> heads;
-    rig.game.seams.applyPacket = [&](Game&, const RxPacket& frame) { heads.push_back(frame.headCode()); };
+    std::vector<int> joins;
+    rig.game.seams.packets.worldJoined = [&](Game&, const std::vector<uint8_t>& frame, size_t h) {
+        joins.push_back(frame[h + 1]);
+    };
     installHeroSync(rig.game);
 
     ASSERT_TRUE(rig.enterWorld());
@@ -77,7 +79,8 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
 
     rig.serverSends(test::joinedFrame(0, 10, 12));
     rig.steps(2);
-    EXPECT_EQ(heads.back(), 0xF3);
+    ASSERT_FALSE(joins.empty());
+    EXPECT_EQ(joins.back(), 0x03);
     EXPECT_EQ(rig.game.mapNumber, 0);
     EXPECT_EQ(rig.game.world.dir, "World1");
     EXPECT_EQ(rig.eventCount("mapa carregado: 0"), 1);

@@ -471,7 +471,7 @@ TEST(GameStep, FinishedActorsLeaveButTheHeroStays) {
     hero.dead = true;
     hero.alpha = 0;
     hero.gone = true;
-    for (const Actor& a : {dying, faded, gone, hero}) g.actors[a.id] = a;
+    for (const Actor& each : {dying, faded, gone, hero}) g.actors[each.id] = each;
     rig.steps(1);
     std::vector<uint32_t> left;
     for (const Actor* a : g.actorList) left.push_back(a->id);

@@ -2,33 +2,15 @@
 
 #include <SDL2/SDL.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
+
+#include "plataforma/biblioteca.h"
 
 namespace ovira::test {
 
 namespace {
 
-// SDL unloads the GL driver when video shuts down; the driver's own
-// allocations would then be reported as leaks of unknown modules that no
-// suppression can name. Keeping every loaded library resident lets the leak
-// checker see whose allocations they are.
 int gContextsMade = 0;
-
-void keepLoadedLibrariesResident() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) {
-                if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
-                    dlclose(handle);
-                }
-            }
-            return 0;
-        },
-        nullptr);
-}
 
 }  // namespace
 
@@ -59,7 +41,7 @@ GlContext::GlContext(int major, int minor, int width, int height, bool es) {
     }
     context_ = context;
     SDL_GL_MakeCurrent(window, context);
-    keepLoadedLibrariesResident();
+    plataforma::manterBibliotecasCarregadas();
     ++gContextsMade;
 }
 

@@ -47,6 +47,7 @@ public:
 struct Joint {
     bool live = false;
     int32_t type = 0;
+    int32_t subType = 0;
     uint32_t owner = 0;
     V3 position;
 };

@@ -1,0 +1,64 @@
+#include "app/regras_laco.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/opcoes.h"
+
+namespace ovira::client {
+
+double frameDt(double measured, double fixedDt) {
+    if (fixedDt > 0) return fixedDt;
+    return std::clamp(measured, 0.0, kMaxFrameDt);
+}
+
+double eventTime(double gameClock, double frameEnd, uint32_t ticksBeforePoll, uint32_t eventStamp) {
+    // Unsigned difference: a stamp after the read (or a wrapped counter)
+    // gives a huge value, taken as "not positive" through the signed view.
+    const auto diff = static_cast<int32_t>(ticksBeforePoll - eventStamp);
+    const double age = diff > 0 ? diff / 1000.0 : 0.0;
+    const double t = frameEnd - age;
+    return std::clamp(t, std::min(gameClock, frameEnd), frameEnd);
+}
+
+int frameCapSleepMs(double frameStart, double now, int fps) {
+    if (fps < 1) return 0;
+    const double remaining = frameStart + 1.0 / fps - now;
+    if (remaining <= 0) return 0;
+    return static_cast<int>(std::ceil(remaining * 1000.0));
+}
+
+RunMode decideRunMode(const LaunchOptions& o) {
+    RunMode mode;
+    const bool credentials = !o.account.empty() && !o.password.empty();
+    const bool target = !o.character.empty() || !o.gs.empty() || !o.cs.empty();
+    mode.connectionFlowOn = !o.manual && (o.demo || (credentials && target));
+    mode.loginBeforeServer = !mode.connectionFlowOn && o.gs.empty() && !(o.demo && !o.demoConnectServer) &&
+                             o.registerEmail.empty();
+    return mode;
+}
+
+UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl) {
+    UpdaterGate gate;
+    std::string folder = clientData;
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    gate.dataFolder = folder;
+    if (updateUrl.empty()) return gate;
+    // Only a folder whose whole last component is "data" qualifies: a name
+    // that merely ends in those letters would make the updater install into
+    // a folder that is not this one's parent.
+    const size_t cut = folder.find_last_of("/\\");
+    std::string last = cut == std::string::npos ? folder : folder.substr(cut + 1);
+    std::transform(last.begin(), last.end(), last.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (clientData.find(';') != std::string::npos || last != "data") {
+        gate.skipWithLine = true;
+        return gate;
+    }
+    gate.run = true;
+    gate.installFolder = folder.substr(0, folder.size() - 4);
+    if (gate.installFolder.empty()) gate.installFolder = ".";
+    return gate;
+}
+
+}  // namespace ovira::client

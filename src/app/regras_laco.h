@@ -1,0 +1,48 @@
+// The shell's small decisions that need no window, session or clock: the
+// frame time, the time of a polled event, the frame-rate cap, how the run
+// reaches a server and whether the updater may run on the client-data text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ovira::client {
+
+struct LaunchOptions;
+
+// Longest frame the game is advanced by after a stall.
+inline constexpr double kMaxFrameDt = 0.25;
+
+// The frame's dt: the fixed frame time when above 0, else the measured time
+// capped at kMaxFrameDt (and never negative).
+double frameDt(double measured, double fixedDt);
+
+// The game time of an event polled this frame: frame end minus the event's
+// age (tick count read before polling minus the event's stamp, in ms; 0 when
+// not positive), clamped to [gameClock, frameEnd].
+double eventTime(double gameClock, double frameEnd, uint32_t ticksBeforePoll, uint32_t eventStamp);
+
+// Milliseconds to sleep now so that the frame lasts 1/fps from its start:
+// whole milliseconds rounded up; 0 when fps is below 1 or the deadline passed.
+int frameCapSleepMs(double frameStart, double now, int fps);
+
+struct RunMode {
+    bool connectionFlowOn = false;
+    bool loginBeforeServer = false;
+};
+
+RunMode decideRunMode(const LaunchOptions& options);
+
+// Whether the updater runs on this client-data text with this URL.
+struct UpdaterGate {
+    bool run = false;
+    // The URL is set but the text is not one folder named "data" (any case):
+    // the start-up says so and skips the update.
+    bool skipWithLine = false;
+    std::string dataFolder;     // trailing separators removed
+    std::string installFolder;  // the parent, with its separator; "." when none
+};
+
+UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl);
+
+}  // namespace ovira::client

@@ -1,0 +1,168 @@
+// Packet application: the head code (and sub code) of each received frame
+// chooses its handler; the frames of other parts of the game go out through
+// the packet seams, those of extensions the server did not grant are only
+// counted.
+#include "game/game.h"
+#include "net/leitores.h"
+
+namespace ovira::client {
+
+namespace {
+
+template <class Seam, class... Args>
+void routeTo(const Seam& seam, Args&&... args) {
+    if (seam) seam(std::forward<Args>(args)...);
+}
+
+bool oneOf(int value, std::initializer_list<int> values) {
+    for (int v : values)
+        if (v == value) return true;
+    return false;
+}
+
+// The byte k places after the head code, or -1 when the frame is shorter.
+int byteAfterHead(const std::vector<uint8_t>& frame, size_t h, size_t k) {
+    return frame.size() > h + k ? frame[h + k] : -1;
+}
+
+}  // namespace
+
+void Game::applyPacket(const RxPacket& packet) {
+    ++statistics.packetsApplied;
+    const std::vector<uint8_t>& f = packet.bytes;
+    const size_t h = packet.headOffset();
+    const int head = packet.headCode();
+    const int sub = packet.subCode();
+    Game& g = *this;
+    PacketSeams& p = seams.packets;
+
+    switch (head) {
+        case 0x07: stateBitsPacket(f, h); break;
+        case 0x0D: routeTo(p.serverNotice, g, f, h); break;
+        case 0x16:
+        case 0x9C: {
+            proto::KillExperience record;
+            const bool read =
+                head == 0x16 ? proto::readKillExperience(f, record) : proto::readKillExperienceLong(f, record);
+            if (read) killNotice(record);
+            break;
+        }
+        case 0x17: killPacket(f); break;
+        case 0x18: routeTo(p.actorAction, g, f, h); break;
+        case 0x19: routeTo(p.skillOnTarget, g, f, h); break;
+        case 0x1A: routeTo(p.magicHit, g, f, h); break;
+        case 0x1B: stateEffectEndPacket(f, h); break;
+        case 0x1C: routeTo(p.warp, g, f, h); break;
+        case 0x1E: routeTo(p.areaSkill, g, f, h); break;
+        case 0x20: routeTo(p.groundItemsShown, g, f, h); break;
+        case 0x21: routeTo(p.groundItemsGone, g, f, h); break;
+        case 0x22: routeTo(p.pickupResult, g, f, h); break;
+        // The item-use answers only release the lock on using items.
+        case 0x26:
+            if (sub == 0xFD) itemUseLock = 0;
+            break;
+        case 0x29: itemUseLock = 0; break;
+        case 0x2A:
+            if (byteAfterHead(f, h, 3) > 0) itemUseLock = 0;
+            break;
+        case 0x28: routeTo(p.itemRemoved, g, f, h); break;
+        case 0x2C: routeTo(p.fruitResult, g, f, h); break;
+        case 0x30: routeTo(p.npcWindowOpened, g, f, h); break;
+        case 0x31:
+            if (oneOf(sub, {0x03, 0x05})) routeTo(p.mixAnswer, g, f, h);
+            break;
+        case 0x36: case 0x37: case 0x38: case 0x39: case 0x3D: routeTo(p.trade, g, head, f, h); break;
+        case 0x3F: routeTo(p.personalShop, g, f, h); break;
+        case 0x40: case 0x61: routeTo(p.invitation, g, head, f, h); break;
+        case 0x42: case 0x43: case 0x44: routeTo(p.partyPacket, g, head, f, h); break;
+        case 0x46: routeTo(p.tileAttributes, g, f, h); break;
+        case 0x48: levelUpPacket(f, h); break;
+        case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x56:
+        case 0xE1: case 0xE5: case 0xE6: case 0xE9: case 0xEB:
+            routeTo(p.guild, g, head, f, h);
+            break;
+        case 0x60: case 0x62: case 0x63: case 0xAA: case 0xAB: case 0xAC: routeTo(p.pvp, g, head, f, h); break;
+        case 0x65: routeTo(p.figureMarks, g, f, h); break;
+        case 0x83:
+            if (sub >= 0x0A && sub <= 0x0D) routeTo(p.vaultLock, g, f, h);
+            break;
+        case 0x86:
+            if (oneOf(sub, {0x00, 0x01, 0x02, 0x04, 0x09, 0x0B})) routeTo(p.chaosMixResult, g, f, h);
+            break;
+        case 0x90: case 0x91: case 0x93: case 0x94: case 0x9A: case 0x9D: case 0xAF:
+            routeTo(p.event, g, head, f, h);
+            break;
+        case 0x99:
+            if (oneOf(sub, {0x00, 0x01})) routeTo(p.serverSplit, g, f, h);
+            break;
+        case 0x9B: routeTo(p.mapState, g, f, h); break;
+        case 0xB2:
+            if (oneOf(sub, {0x17, 0x1A})) routeTo(p.siegeAnswer, g, f, h);
+            break;
+        case 0xBA:
+            if (byteAfterHead(f, h, 3) == 0x28) routeTo(p.castMarker, g, f, h);
+            break;
+        case 0xBC: routeTo(p.jewelMixResult, g, f, h); break;
+        case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC4:
+        case 0xC5: case 0xC6: case 0xC7: case 0xC8:
+        case 0xCA: case 0xCB:
+            routeTo(p.messenger, g, head, f, h);
+            break;
+        case 0xD0: routeTo(p.slide, g, f, h); break;
+        case 0xD9: damagePacket(f, h); break;
+        case 0xF3: f3Packet(f, h); break;
+        case 0xF9: extensionPacket(packet, h); break;
+        default: break;  // no head code, or one the game does not handle
+    }
+}
+
+void Game::f3Packet(const std::vector<uint8_t>& f, size_t h) {
+    PacketSeams& p = seams.packets;
+    switch (byteAfterHead(f, h, 1)) {
+        case 0x03: case 0x04: routeTo(p.worldJoined, *this, f, h); break;
+        case 0x05:
+            if (Actor* hero = heroActor()) levelUpFx(*hero);
+            break;
+        case 0x08: pkLinePacket(f); break;
+        case 0x23: routeTo(p.guildPair, *this, f, h); break;
+        case 0x30: routeTo(p.keyConfig, *this, f, h); break;
+        case 0x40: routeTo(p.eventPopups, *this, f, h); break;
+        default: break;
+    }
+}
+
+void Game::extensionPacket(const RxPacket& packet, size_t h) {
+    const std::vector<uint8_t>& f = packet.bytes;
+    const int sub = packet.subCode();
+    if (sub < 0) return;
+    // Frames of an extension the server did not grant are counted, never
+    // applied.
+    auto granted = [&](Capability bit) {
+        if (hasCapability(session.world.capabilityFlags, bit)) return true;
+        ++statistics.ungrantedExtFrames[sub];
+        return false;
+    };
+    switch (sub) {
+        case 0x23: routeTo(seams.packets.itemObtained, *this, f, h); break;
+        case 0x52:
+            if (granted(Capability::MonsterSkill)) routeTo(seams.packets.monsterSkill, *this, f, h);
+            break;
+        case 0x53:
+            if (granted(Capability::KillExp64)) {
+                proto::KillExperience record;
+                if (proto::readExtKillExperience(f, record)) killNotice(record);
+            }
+            break;
+        case 0x41:
+            if (granted(Capability::Buffs64)) {
+                proto::StunState stun;
+                if (proto::readStun(f, stun)) statusPacket(stun.objectId, stun.value);
+            }
+            break;
+        default: break;
+    }
+}
+
+void Game::noticeBox(const std::string& line) { messageBoxes.push_back({kNoticeBox, {line}, -1}); }
+
+}  // namespace ovira::client

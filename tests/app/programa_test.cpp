@@ -1,0 +1,292 @@
+#include "app/programa.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <atomic>
+
+#include "app/opcoes.h"
+#include "app/regras_laco.h"
+#include "support/chaves_teste.h"
+#include "support/execucao_programa.h"
+#include "support/loopback_listener.h"
+#include "support/servidor_roteiro.h"
+#include "support/temp_dir.h"
+
+namespace ovira::client {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FrameRules, FrameDtCapsStallsAndHonoursTheFixedTime) {
+    struct Case {
+        double measured, fixed, expected;
+    } cases[] = {
+        {0.016, 0.0, 0.016}, {2.0, 0.0, 0.25}, {0.3, -1.0, 0.25}, {2.0, 0.04, 0.04}, {0.001, 0.04, 0.04},
+        {-0.5, 0.0, 0.0},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(frameDt(c.measured, c.fixed), c.expected) << c.measured;
+}
+
+TEST(FrameRules, EventTimeIsFrameEndMinusAgeClampedToTheFrame) {
+    struct Case {
+        double clock, end;
+        uint32_t ticks, stamp;
+        double expected;
+    } cases[] = {
+        {10.0, 10.016, 5000, 5000, 10.016},  // no age
+        {10.0, 10.016, 5000, 4990, 10.006},  // 10 ms old
+        {10.0, 10.016, 5000, 4970, 10.0},    // 30 ms old: lower clamp
+        {10.0, 10.016, 5000, 5010, 10.016},  // stamped after the read: age 0
+        {10.0, 10.016, 5, 0xFFFFFFF0u, 10.0},  // across the counter's wrap: 21 ms old
+    };
+    for (const Case& c : cases) EXPECT_NEAR(eventTime(c.clock, c.end, c.ticks, c.stamp), c.expected, 1e-9);
+}
+
+TEST(FrameRules, FrameCapSleepsWholeMillisecondsRoundedUp) {
+    struct Case {
+        double start, now;
+        int fps, expected;
+    } cases[] = {
+        {0.0, 0.0, 60, 17},     // 16.67 ms rounds up
+        {0.0, 0.010, 30, 24},   // 33.3 - 10 = 23.3
+        {0.0, 0.040, 30, 0},    // deadline passed
+        {0.0, 0.0, 0, 0},       // unlimited
+        {0.0, 0.0, -3, 0},
+        {100.0, 100.0334, 30, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frameCapSleepMs(c.start, c.now, c.fps), c.expected) << c.fps;
+}
+
+TEST(RunModeRules, FlowAndLoginBeforeServer) {
+    struct Case {
+        const char* what;
+        bool demo, demoCs, manual;
+        const char *account, *password, *character, *gs, *cs, *email;
+        bool flow, loginFirst;
+    } cases[] = {
+        {"demo", true, false, false, "", "", "", "", "", "", true, false},
+        {"manual demo", true, false, true, "", "", "", "", "", "", false, false},
+        {"manual demo cs", true, true, true, "", "", "", "", "", "", false, true},
+        {"account with cs", false, false, false, "a", "p", "", "", "h:1", "", true, false},
+        {"account without target", false, false, false, "a", "p", "", "", "", "", false, true},
+        {"no password", false, false, false, "a", "", "c", "", "h:1", "", false, true},
+        {"manual with account", false, false, true, "a", "p", "c", "", "h:1", "", false, true},
+        {"game server", false, false, true, "", "", "", "h:1", "", "", false, false},
+        {"registration", false, false, true, "a", "p", "", "", "h:1", "e@x", false, false},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions o;
+        o.demo = c.demo;
+        o.demoConnectServer = c.demoCs;
+        o.manual = c.manual;
+        o.account = c.account;
+        o.password = c.password;
+        o.character = c.character;
+        o.gs = c.gs;
+        o.cs = c.cs;
+        o.registerEmail = c.email;
+        const RunMode mode = decideRunMode(o);
+        EXPECT_EQ(mode.connectionFlowOn, c.flow) << c.what;
+        EXPECT_EQ(mode.loginBeforeServer, c.loginFirst) << c.what;
+    }
+}
+
+TEST(UpdaterGateRules, OnlyOneFolderNamedData) {
+    struct Case {
+        const char* clientData;
+        const char* url;
+        bool run, skipLine;
+        const char* install;
+    } cases[] = {
+        {"/jogo/Data", "https://u", true, false, "/jogo/"},
+        {"/jogo/data//", "https://u", true, false, "/jogo/"},
+        {"C:\\jogo\\DATA\\", "https://u", true, false, "C:\\jogo\\"},
+        {"Data", "https://u", true, false, "."},
+        {"/jogo/mydata", "https://u", false, true, ""},
+        {"a;b", "https://u", false, true, ""},
+        {"/jogo/Data;/outro/Data", "https://u", false, true, ""},
+        {"dat", "https://u", false, true, ""},
+        {"/jogo/Data", "", false, false, ""},
+        {"a;b", "", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        const UpdaterGate gate = decideUpdaterGate(c.clientData, c.url);
+        EXPECT_EQ(gate.run, c.run) << c.clientData;
+        EXPECT_EQ(gate.skipWithLine, c.skipLine) << c.clientData;
+        EXPECT_EQ(gate.installFolder, c.install) << c.clientData;
+    }
+}
+
+// A client-data folder with key files and a tables folder with the sample
+// catalog: enough for the program to reach its main loop.
+struct ShellFixture {
+    test::TempDir dir;
+    std::string clientData;
+    std::string tables;
+
+    explicit ShellFixture(const CipherKeys& keys = test::makeKeyRing(11).client) {
+        test::writeKeyFiles(dir, keys, "Data");
+        clientData = (dir.path() / "Data").string();
+        tables = (dir.path() / "tabelas").string();
+        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
+    }
+    std::string dataArgs() const { return "--client-data '" + clientData + "' --tables '" + tables + "'"; }
+};
+
+test::ProgramRun runShell(const std::string& args, const std::string& environment = "") {
+    return test::runBinary(OVIRA_BINARY_PATH, args, environment);
+}
+
+bool hasLine(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
+}
+
+TEST(ProgramRunTest, HeadlessDemoRunsToItsDurationAndReports) {
+    ShellFixture fixture;
+    const test::ProgramRun run =
+        runShell("--headless --demo --duration 2 --sem-atualizar " + fixture.dataArgs(), "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "ovira ")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "tables: " + fixture.tables));
+    EXPECT_TRUE(hasLine(run.out, "configuracoes: ")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "gl: contexto ")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "pt-br: ")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "RENDER texturesMissing=")) << run.out;
+    std::smatch frames;
+    ASSERT_TRUE(std::regex_search(run.out, frames, std::regex("FRAMES frames=(\\d+) seconds=([0-9.]+) .*vsync=0")))
+        << run.out;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("STATS kills=.* phase=(\\S+) time=([0-9.]+)")))
+        << run.out;
+    const long count = std::stol(frames[1].str());
+    EXPECT_GT(count, 10);
+    EXPECT_NEAR(std::stod(stats[2].str()), count * 0.04, 0.051);
+    EXPECT_GE(std::stod(frames[2].str()), 2.0);
+}
+
+TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run = runShell("--headless --demo --duration 0.6 --draw-always --shot-every 0.2 --size 640x480 "
+                                          "--sem-atualizar --shots '" + shots + "' " + fixture.dataArgs(),
+                                          "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    int pngs = 0;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+        const std::string bytes = test::readFile(entry.path());
+        ASSERT_GE(bytes.size(), 24u);
+        EXPECT_EQ(bytes.substr(1, 3), "PNG");
+        // The header's width and height: the drawable size of the run.
+        EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xE0", 8)) << entry.path();
+        ++pngs;
+    }
+    EXPECT_GE(pngs, 1) << run.out;
+}
+
+TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
+    ShellFixture fixture;
+    const uint16_t closed = test::unusedLoopbackPort();
+    struct Case {
+        const char* what;
+        std::string args;
+        int code;
+        const char* errLine;
+    } cases[] = {
+        {"missing keys", "--headless --sem-atualizar --demo --client-data '" + fixture.dir.path().string() +
+                             "/nada' --tables '" + fixture.tables + "'",
+         3, "keys: "},
+        {"catalog", "--headless --sem-atualizar --demo --client-data '" + fixture.clientData + "' --tables '" +
+                        fixture.dir.path().string() + "/nada'",
+         3, "catalog: "},
+        {"cs without port", "--headless --sem-atualizar --cs host " + fixture.dataArgs(), 2, ""},
+        {"cs closed", "--headless --sem-atualizar --cs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
+         3, "cannot connect to 127.0.0.1:"},
+        {"gs closed", "--headless --sem-atualizar --gs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
+         3, "cannot connect to 127.0.0.1:"},
+        {"refused option", "--no-such-option", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run = runShell(c.args);
+        EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
+        if (*c.errLine) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
+    }
+}
+
+TEST(ProgramRunTest, GlThreeThreeReportsNoRayTracing) {
+    ShellFixture fixture;
+    const test::ProgramRun run =
+        runShell("--headless --demo --duration 0.2 --gl 3.3 --sem-atualizar " + fixture.dataArgs());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "gl: contexto 3.3, ray tracing indispon\xC3\xADvel (sem OpenGL 4.3)")) << run.out;
+    EXPECT_EQ(run.err.find("aviso: sem OpenGL 4.3"), std::string::npos) << run.err;
+}
+
+TEST(ProgramRunTest, FrameCapHoldsTheRate) {
+    ShellFixture fixture;
+    const test::ProgramRun run = runShell("--headless --demo --duration 1 --fps 30 --sem-atualizar " + fixture.dataArgs());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::smatch frames;
+    ASSERT_TRUE(std::regex_search(run.out, frames, std::regex("FRAMES .* fps=([0-9.]+) .*cap=30"))) << run.out;
+    const double fps = std::stod(frames[1].str());
+    EXPECT_GT(fps, 10.0);  // a loaded machine may run slower; the cap is the upper bound
+    EXPECT_LE(fps, 31.0);
+}
+
+TEST(ProgramRunTest, UpdaterSkipsAListOrAnotherFolderName) {
+    ShellFixture fixture;
+    for (const std::string& data : {std::string("a;") + fixture.clientData, fixture.dir.path().string() + "/mydata"}) {
+        const test::ProgramRun run =
+            runShell("--headless --demo --duration 0.1 --conteudo https://127.0.0.1:1/ --client-data '" + data +
+                     "' --tables '" + fixture.tables + "'");
+        EXPECT_TRUE(hasLine(run.err, "atualizador: a pasta de dados precisa ser uma pasta Data s\xC3\xB3 (" + data +
+                                         "); sem atualiza\xC3\xA7\xC3\xA3o"))
+            << data << "\n" << run.err;
+    }
+}
+
+// The unattended registration against a loopback connect server that
+// refuses the account or never answers.
+TEST(ProgramRunTest, RegistrationRefusedOrUnanswered) {
+    struct Case {
+        const char* what;
+        bool answers;
+        int code;
+        const char* line;
+    } cases[] = {
+        {"refused", true, 5, "cadastro: resultado 6 ("},
+        {"silent", false, 4, "cadastro: o ConnectServer n\xC3\xA3o respondeu"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedServer server(23);
+        const ShellFixture fixture(server.clientKeys());
+        const uint16_t port = server.listenTcp(test::ServerRole::ConnectServer);
+        ASSERT_NE(port, 0);
+        server.onConnect(test::ServerRole::ConnectServer, {test::plainReply(test::csHelloFrame())});
+        if (c.answers) {
+            server.answer(test::ServerRole::ConnectServer, 0xF4, 0x30,
+                          {test::plainReply({0xC1, 0x07, 0xF4, 0x30, 0x01, 0x02, 0x06})});
+        }
+        std::atomic<bool> done{false};
+        test::ProgramRun run;
+        std::thread child([&] {
+            run = runShell("--headless --sem-atualizar --cs 127.0.0.1:" + std::to_string(port) +
+                               " --account heroi77 --password s3nh4x --cadastrar heroi77@exemplo.com " +
+                               fixture.dataArgs(),
+                           "OVIRA_CADASTRO_POLL_MS=10");
+            done = true;
+        });
+        while (!done) server.service(20);
+        child.join();
+        EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
+        EXPECT_TRUE(hasLine(run.out + run.err, c.line)) << c.what << "\n" << run.out << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace ovira::client

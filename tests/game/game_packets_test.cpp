@@ -1,0 +1,533 @@
+// Packet application: the head code found after a C1 or C2 header, the
+// routing of every handled head to its handler, extension frames gated by
+// what the server granted, and the handlers of hits, kills, experience,
+// levels, pk lines and state bits on a game with hand-placed actors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::DamageNumber;
+using client::FrameSeam;
+using client::Game;
+using client::HeadSeam;
+using client::PacketSeams;
+using test::Bytes;
+using test::GameRig;
+
+constexpr uint32_t kHeroId = 0x0101;
+constexpr uint32_t kMonsterId = 0x0202;
+constexpr uint32_t kPlayerId = 0x0303;
+
+RxPacket rx(const std::vector<uint8_t>& bytes) {
+    RxPacket p;
+    p.type = bytes.empty() ? 0 : bytes[0];
+    p.bytes = bytes;
+    return p;
+}
+
+// A game with the hero, a monster and another player in view.
+struct Arena {
+    GameRig rig;
+    Game& g = rig.game;
+    std::vector<client::EffectRequest> joints;
+    std::vector<int32_t> effects;
+    int hitReactions = 0;
+
+    Arena() {
+        rig.session.world.heroId = kHeroId;
+        Actor hero = test::actorOnTile(kHeroId, client::kActorPlayer, 10, 10);
+        hero.isHero = true;
+        hero.name = "Heroina";
+        g.actors[kHeroId] = hero;
+        Actor monster = test::actorOnTile(kMonsterId, client::kActorMonster, 11, 10);
+        monster.monsterIndex = 7;
+        g.actors[kMonsterId] = monster;
+        Actor player = test::actorOnTile(kPlayerId, client::kActorPlayer, 12, 10);
+        player.name = "Outro";
+        g.actors[kPlayerId] = player;
+        g.monsters[7] = {"Lesma Rubra", 3, 0};
+        g.selectedCharacter = "Heroina";
+        // No line is long enough to be split in the system log.
+        g.textWidth = [](const std::string&) { return 0.0f; };
+        g.seams.fx.createJoint = [this](Game&, const client::EffectRequest& r) {
+            joints.push_back(r);
+            return 0;
+        };
+        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3) {
+            effects.push_back(type);
+            return 0;
+        };
+        g.seams.fx.hitReaction = [this](Game&, Actor&) { ++hitReactions; };
+    }
+    void apply(const std::vector<uint8_t>& bytes) { g.applyPacket(rx(bytes)); }
+    Actor& actor(uint32_t id) { return g.actors.at(id); }
+    // The lines of the system log, oldest first.
+    std::vector<std::pair<std::string, int>> chat() const {
+        std::vector<std::pair<std::string, int>> lines;
+        for (const client::ChatEntry& e : g.systemLog.entries) lines.push_back({e.text, e.kind});
+        return lines;
+    }
+    std::vector<DamageNumber> numbers() const {
+        std::vector<DamageNumber> alive;
+        for (const DamageNumber& d : g.damageNumbers)
+            if (d.alive) alive.push_back(d);
+        return alive;
+    }
+};
+
+// The same body as a C1 and as a C2 frame.
+std::vector<uint8_t> asC1(const std::string& hex) { return test::c1Frame(Bytes().hex(hex)); }
+std::vector<uint8_t> asC2(const std::string& hex) { return test::c2Frame(Bytes().hex(hex)); }
+
+TEST(PacketApplication, C1AndC2FormsGiveTheSameEffect) {
+    // Damage on the monster, and a state bit switched on for the player.
+    for (const std::string body : {"D9 02 02 00 0A 01", "07 01 10 00 00 00 03 03"}) {
+        Arena c1, c2;
+        c1.apply(asC1(body));
+        c2.apply(asC2(body));
+        for (uint32_t id : {kMonsterId, kPlayerId}) {
+            EXPECT_EQ(c1.actor(id).lifeFraction, c2.actor(id).lifeFraction) << body;
+            EXPECT_EQ(c1.actor(id).flags, c2.actor(id).flags) << body;
+        }
+        EXPECT_EQ(c1.numbers().size(), c2.numbers().size()) << body;
+        EXPECT_EQ(c1.effects, c2.effects) << body;
+        EXPECT_TRUE(c1.numbers().size() + c1.effects.size() > 0) << body;
+    }
+}
+
+// Every packet seam, so that a test can count which ones a frame reached.
+struct SeamCounter {
+    std::map<std::string, int> calls;
+
+    explicit SeamCounter(PacketSeams& p) {
+        const std::vector<std::pair<std::string, FrameSeam PacketSeams::*>> frames = {
+            {"actorAction", &PacketSeams::actorAction},       {"skillOnTarget", &PacketSeams::skillOnTarget},
+            {"magicHit", &PacketSeams::magicHit},             {"areaSkill", &PacketSeams::areaSkill},
+            {"figureMarks", &PacketSeams::figureMarks},       {"castMarker", &PacketSeams::castMarker},
+            {"slide", &PacketSeams::slide},                   {"monsterSkill", &PacketSeams::monsterSkill},
+            {"serverNotice", &PacketSeams::serverNotice},     {"warp", &PacketSeams::warp},
+            {"tileAttributes", &PacketSeams::tileAttributes}, {"mapState", &PacketSeams::mapState},
+            {"worldJoined", &PacketSeams::worldJoined},       {"guildPair", &PacketSeams::guildPair},
+            {"keyConfig", &PacketSeams::keyConfig},           {"eventPopups", &PacketSeams::eventPopups},
+            {"groundItemsShown", &PacketSeams::groundItemsShown}, {"groundItemsGone", &PacketSeams::groundItemsGone},
+            {"pickupResult", &PacketSeams::pickupResult},     {"itemRemoved", &PacketSeams::itemRemoved},
+            {"fruitResult", &PacketSeams::fruitResult},       {"npcWindowOpened", &PacketSeams::npcWindowOpened},
+            {"mixAnswer", &PacketSeams::mixAnswer},           {"vaultLock", &PacketSeams::vaultLock},
+            {"chaosMixResult", &PacketSeams::chaosMixResult}, {"serverSplit", &PacketSeams::serverSplit},
+            {"siegeAnswer", &PacketSeams::siegeAnswer},       {"jewelMixResult", &PacketSeams::jewelMixResult},
+            {"itemObtained", &PacketSeams::itemObtained},     {"personalShop", &PacketSeams::personalShop},
+        };
+        for (const auto& [name, member] : frames)
+            p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
+        const std::vector<std::pair<std::string, HeadSeam PacketSeams::*>> heads = {
+            {"invitation", &PacketSeams::invitation}, {"partyPacket", &PacketSeams::partyPacket},
+            {"trade", &PacketSeams::trade},           {"guild", &PacketSeams::guild},
+            {"pvp", &PacketSeams::pvp},               {"event", &PacketSeams::event},
+            {"messenger", &PacketSeams::messenger},
+        };
+        for (const auto& [name, member] : heads)
+            p.*member = [this, seam = name](Game&, int, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
+    }
+};
+
+TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
+    struct Case {
+        std::string body;
+        std::string seam;  // empty: no seam
+    };
+    const std::vector<Case> cases = {
+        {"0D 00", "serverNotice"},   {"18 00", "actorAction"},     {"19 00", "skillOnTarget"},
+        {"1A 00", "magicHit"},       {"1C 00", "warp"},            {"1E 00", "areaSkill"},
+        {"20 00", "groundItemsShown"}, {"21 00", "groundItemsGone"}, {"22 00", "pickupResult"},
+        {"28 00", "itemRemoved"},    {"2C 00", "fruitResult"},     {"30 00", "npcWindowOpened"},
+        {"31 03", "mixAnswer"},      {"31 05", "mixAnswer"},       {"31 04", ""},
+        {"36 00", "trade"},          {"3D 00", "trade"},           {"3F 00", "personalShop"},
+        {"40 00", "invitation"},     {"61 00", "invitation"},      {"43 00", "partyPacket"},
+        {"46 00", "tileAttributes"}, {"56 00", "guild"},           {"EB 00", "guild"},
+        {"55 00", ""},               {"AC 00", "pvp"},             {"61 00", "invitation"},
+        {"65 00", "figureMarks"},    {"83 0A", "vaultLock"},       {"83 0D", "vaultLock"},
+        {"83 0E", ""},               {"86 0B", "chaosMixResult"},  {"86 03", ""},
+        {"9D 00", "event"},          {"92 00", ""},                {"99 01", "serverSplit"},
+        {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", "siegeAnswer"},
+        {"B2 18", ""},               {"BA 00 00 28", "castMarker"}, {"BA 00 00 27", ""},
+        {"BC 00", "jewelMixResult"}, {"C0 00", "messenger"},       {"C9 00", ""},
+        {"CB 00", "messenger"},      {"D0 00", "slide"},           {"F3 03", "worldJoined"},
+        {"F3 04", "worldJoined"},    {"F3 23", "guildPair"},       {"F3 30", "keyConfig"},
+        {"F3 40", "eventPopups"},    {"F3 41", ""},
+    };
+    for (const Case& c : cases) {
+        for (bool c2 : {false, true}) {
+            Arena a;
+            SeamCounter counter(a.g.seams.packets);
+            a.apply(c2 ? asC2(c.body) : asC1(c.body));
+            const std::map<std::string, int> expected =
+                c.seam.empty() ? std::map<std::string, int>{} : std::map<std::string, int>{{c.seam, 1}};
+            EXPECT_EQ(counter.calls, expected) << c.body << (c2 ? " (C2)" : " (C1)");
+        }
+    }
+}
+
+// What a frame can change in the game, for frames that must change nothing.
+std::string observable(Arena& a) {
+    std::string s;
+    for (const auto& [id, actor] : a.g.actors)
+        s += std::to_string(id) + ":" + std::to_string(actor.flags) + "," + std::to_string(actor.lifeFraction) + "," +
+             std::to_string(actor.dead) + "," + std::to_string(actor.stateBits) + ";";
+    const client::GameStatistics& st = a.g.statistics;
+    s += std::to_string(st.kills) + "," + std::to_string(st.deaths) + "," + std::to_string(st.damageDealt) + "," +
+         std::to_string(st.experienceGained) + "," + std::to_string(st.levelUps) + "," +
+         std::to_string(st.ungrantedExtFrames.size());
+    s += "|" + std::to_string(a.numbers().size()) + "," + std::to_string(a.g.eventLog.size()) + "," +
+         std::to_string(a.g.soundEvents.size()) + "," + std::to_string(a.chat().size()) + "," +
+         std::to_string(a.effects.size()) + "," + std::to_string(a.joints.size()) + "," +
+         std::to_string(a.g.itemUseLock);
+    return s;
+}
+
+TEST(PacketApplication, ShortAndUnlistedFramesChangeNothingButTheCount) {
+    const std::vector<std::vector<uint8_t>> frames = {
+        test::fromHex("C1 02"),           test::fromHex("C2 00 03"),       // no head code
+        test::fromHex("C1 03 F3"),        test::fromHex("C2 00 04 F3"),    // a head but no sub code
+        test::fromHex("C1 03 F9"),        test::fromHex("C1 04 05 01"),    // below 07
+        test::fromHex("C1 04 FA 01"),     test::fromHex("C1 04 FF 01"),    // above F9
+        test::fromHex("C1 04 08 01"),     test::fromHex("C1 04 0C 01"),    test::fromHex("C1 04 0E 02"),
+        test::fromHex("C1 04 15 02"),     test::fromHex("C1 04 47 10"),    test::fromHex("C1 04 26 FC"),
+        test::fromHex("C1 05 2A 00 00"),  // item answer without byte 3
+        test::fromHex("C1 07 D9 02 02 00 0A"),  // damage one byte short
+        test::fromHex("C1 05 1B 00 02"),        // effect end one byte short
+        test::fromHex("C1 09 07 01 10 00 00 00 03"),  // state bits one byte short
+        test::fromHex("C1 05 48 03 03"),         // a level-up without its flag byte
+        test::fromHex("C1 07 17 02 02 00 01"),   // kill one byte short
+        test::fromHex("C1 0A 07 01 10 00 00 00 7F 7F"),  // state bits for nobody
+        {},
+    };
+    Arena a;
+    SeamCounter counter(a.g.seams.packets);
+    a.g.itemUseLock = 5;
+    const std::string before = observable(a);
+    for (const auto& f : frames) a.apply(f);
+    EXPECT_EQ(observable(a), before);
+    EXPECT_TRUE(counter.calls.empty());
+    EXPECT_EQ(a.g.statistics.packetsApplied, int64_t(frames.size()));
+}
+
+TEST(PacketApplication, ItemUseAnswersReleaseTheLock) {
+    for (const std::string hex : {"C1 04 26 FD", "C1 03 29", "C1 06 2A 00 00 01", "C2 00 07 2A 00 00 01"}) {
+        Arena a;
+        a.g.itemUseLock = 5;
+        a.apply(test::fromHex(hex));
+        EXPECT_EQ(a.g.itemUseLock, 0) << hex;
+    }
+}
+
+TEST(PacketApplication, ExtensionFramesNeedTheirCapability) {
+    const auto stun = test::extFrame(0x41, Bytes().u32(kPlayerId).u64(0x100000001ull));
+    const auto experience = test::extFrame(0x53, Bytes().u32(kMonsterId).u64(500).u32(20).u8(1));
+    const auto monsterSkill = test::extFrame(0x52, Bytes().zeros(12));
+    Arena a;
+    int monsterSkills = 0;
+    a.g.seams.packets.monsterSkill = [&](Game&, const std::vector<uint8_t>&, size_t) { ++monsterSkills; };
+    for (const auto& f : {stun, experience, monsterSkill, experience}) a.apply(f);
+    EXPECT_EQ(a.g.statistics.ungrantedExtFrames, (std::map<int, int64_t>{{0x41, 1}, {0x52, 1}, {0x53, 2}}));
+    EXPECT_EQ(a.actor(kPlayerId).stateBits, 0u);
+    EXPECT_EQ(a.g.statistics.experienceGained, 0u);
+    EXPECT_TRUE(a.chat().empty());
+    EXPECT_EQ(monsterSkills, 0);
+
+    a.rig.session.world.capabilityFlags = 0x200 | 0x2000 | 0x4000;
+    for (const auto& f : {stun, experience, monsterSkill}) a.apply(f);
+    EXPECT_EQ(a.actor(kPlayerId).stateBits, 0x100000001ull);
+    EXPECT_EQ(a.actor(kPlayerId).flags, 0x1u);
+    EXPECT_EQ(a.g.statistics.experienceGained, 500u);
+    EXPECT_TRUE(a.actor(kMonsterId).dead);
+    EXPECT_EQ(monsterSkills, 1);
+    EXPECT_EQ(a.g.statistics.ungrantedExtFrames.size(), 3u);
+    EXPECT_EQ(a.g.statistics.packetsApplied, 7);
+}
+
+TEST(Damage, NumbersByKindAndFlag) {
+    struct Expected {
+        int32_t value;
+        float r, g, b, size, height;
+    };
+    struct Case {
+        std::string what;
+        std::string body;
+        std::vector<Expected> numbers;
+        int hitReactions;
+    };
+    const std::vector<Case> cases = {
+        {"a miss is grey", "D9 02 02 00 00 00", {{-1, 0.5f, 0.5f, 0.5f, 15, 140}}, 0},
+        {"the hero's miss is white", "D9 01 01 00 00 00", {{-1, 1, 1, 1, 15, 140}}, 0},
+        {"a plain hit is orange", "D9 02 02 00 0C 00", {{12, 1, 0.6f, 0, 15, 140}}, 1},
+        {"on the hero red", "D9 01 01 00 0C 00", {{12, 1, 0, 0, 15, 140}}, 1},
+        {"the flag shows red and ignores the kind", "D9 82 02 01 00 81", {{256, 1, 0, 0, 15, 140}}, 1},
+        {"kind 0x81: three rising echoes and the number",
+         "D9 02 02 00 21 81",
+         {{33, -0.4f, 0.6f, 0.6f, 50, 140}, {33, -0.2f, 0.8f, 0.8f, 55, 150}, {33, 0, 1, 1, 60, 160},
+          {33, 0, 1, 1, 50, 140}},
+         1},
+        {"bit 6: two echoes at the row's size", "D9 02 02 00 05 44",
+         {{5, 0.6f, -0.4f, 0.6f, 15, 140}, {5, 0.8f, -0.2f, 0.8f, 20, 150}, {5, 1, 0, 1, 15, 140}}, 1},
+        {"rows past five are white", "D9 02 02 00 05 3F", {{5, 1, 1, 1, 15, 140}}, 1},
+    };
+    for (const Case& c : cases) {
+        Arena a;
+        a.apply(asC1(c.body));
+        const std::vector<DamageNumber> shown = a.numbers();
+        ASSERT_EQ(shown.size(), c.numbers.size()) << c.what;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const Expected& e = c.numbers[i];
+            EXPECT_EQ(shown[i].value, e.value) << c.what << " #" << i;
+            EXPECT_NEAR(shown[i].r, e.r, 1e-6) << c.what << " #" << i;
+            EXPECT_NEAR(shown[i].g, e.g, 1e-6) << c.what << " #" << i;
+            EXPECT_NEAR(shown[i].b, e.b, 1e-6) << c.what << " #" << i;
+            EXPECT_EQ(shown[i].scale, e.size) << c.what << " #" << i;
+            EXPECT_EQ(shown[i].z, e.height) << c.what << " #" << i;
+            EXPECT_EQ(shown[i].prevZ, e.height) << c.what << " #" << i;
+        }
+        EXPECT_EQ(a.hitReactions, c.hitReactions) << c.what;
+    }
+}
+
+TEST(Damage, LifeBarsCountersAndAFullPool) {
+    Arena a;
+    a.apply(asC1("D9 02 02 00 05 00"));
+    EXPECT_NEAR(a.actor(kMonsterId).lifeFraction, 1.0f - 5.0f / 60.0f, 1e-6);
+    a.actor(kMonsterId).lifeFraction = 1.0f;
+    a.apply(asC1("D9 02 02 00 14 00"));
+    EXPECT_NEAR(a.actor(kMonsterId).lifeFraction, 1.0f - 20.0f / 120.0f, 1e-6);
+    EXPECT_EQ(a.actor(kMonsterId).lastDamage, 20);
+    a.g.monsters[7].life = 50;
+    a.apply(asC1("D9 02 02 00 30 00"));
+    EXPECT_NEAR(a.actor(kMonsterId).lifeFraction, 0.02f, 1e-6);
+    a.apply(asC1("D9 01 01 00 07 00"));
+    EXPECT_EQ(a.actor(kHeroId).lifeFraction, 1.0f);  // the hero's bar is the statistics'
+    EXPECT_EQ(a.g.statistics.damageDealt, 5 + 20 + 48);
+    EXPECT_EQ(a.g.statistics.damageTaken, 7);
+
+    a.apply(asC1("D9 7F 7F 00 07 00"));  // nobody
+    EXPECT_EQ(a.g.statistics.damageDealt, 73);
+    for (int i = 0; i < 200; ++i) a.apply(asC1("D9 02 02 00 01 00"));
+    EXPECT_EQ(a.numbers().size(), client::kDamageNumbers);
+}
+
+TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
+    Arena a;
+    std::vector<client::DeathFacts> facts;
+    a.g.seams.fx.deathStart = [&](Game&, Actor&, const client::DeathFacts& f) {
+        facts.push_back(f);
+        return client::DeathStart{true, 135.0f, true};
+    };
+    a.g.lastAttackTarget = kMonsterId;
+    a.apply(asC1("17 03 03 00 02 02"));  // the monster kills the other player
+    EXPECT_TRUE(a.actor(kPlayerId).dead);
+    EXPECT_EQ(a.actor(kPlayerId).facing, 135.0f);
+    EXPECT_EQ(a.g.statistics.kills, 0);
+    EXPECT_EQ(a.g.lastAttackTarget, kMonsterId);
+    ASSERT_EQ(facts.size(), 1u);
+    EXPECT_TRUE(facts[0].killerKnown);
+    EXPECT_EQ(facts[0].angleToKiller, 270.0f);  // the monster stands one tile towards -x
+    EXPECT_EQ(a.g.soundEvents.back().path, "Sound/pMaleScream.wav");
+
+    a.apply(asC1("17 82 02 05 81 01"));  // the hero kills the monster with skill 5
+    const Actor& monster = a.actor(kMonsterId);
+    EXPECT_TRUE(monster.dead);
+    EXPECT_FALSE(monster.walking);
+    EXPECT_EQ(monster.lifeFraction, 0.0f);
+    EXPECT_EQ(facts.back().skill, 5);
+    EXPECT_EQ(a.g.statistics.kills, 1);
+    EXPECT_EQ(a.g.lastAttackTarget, 0u);
+    EXPECT_EQ(a.rig.eventCount("abatido: Lesma Rubra (514)"), 1);
+
+    a.apply(asC1("17 01 01 00 02 02"));
+    EXPECT_EQ(a.g.statistics.deaths, 1);
+    EXPECT_EQ(a.rig.eventCount("você morreu"), 1);
+    EXPECT_EQ(a.g.statistics.kills, 1);
+}
+
+TEST(Kills, DeathFactsReadTheAttributeGrid) {
+    Arena a;
+    a.g.attributes.assign(client::kGridCells, 0);
+    const size_t tile = (10u << 8) | 11u;  // the monster's tile: y 10, x 11
+    a.g.attributes[tile - 1] = 4;
+    a.g.attributes[tile] = 5;
+    a.g.attributes[tile + 1] = 6;
+    client::DeathFacts seen;
+    a.g.seams.fx.deathStart = [&](Game&, Actor&, const client::DeathFacts& f) {
+        seen = f;
+        return client::DeathStart{};
+    };
+    a.apply(asC1("17 02 02 00 7F 7F"));  // an unknown killer
+    EXPECT_EQ(seen.attributes, (std::array<uint16_t, 3>{5, 4, 6}));
+    EXPECT_FALSE(seen.killerKnown);
+    EXPECT_EQ(a.actor(kMonsterId).facing, 0.0f);
+    EXPECT_TRUE(a.g.soundEvents.empty());
+}
+
+TEST(Experience, LinesDeathsAndTheHerosTarget) {
+    Arena a;
+    int deathFx = 0;
+    a.g.seams.fx.monsterDeathFx = [&](Game&, Actor&) { ++deathFx; };
+    // 9C: experience 1 x 65536 + 2, the flag on the id, damage 300.
+    a.apply(asC1("9C 82 02 00 01 00 02 00 01 2C"));
+    ASSERT_EQ(a.chat().size(), 1u);
+    EXPECT_EQ(a.chat()[0], (std::pair<std::string, int>{"Você recebeu 65538 de Experiência", 1}));
+    EXPECT_EQ(a.g.statistics.experienceGained, 65538u);
+    EXPECT_EQ(deathFx, 1);
+    EXPECT_TRUE(a.actor(kMonsterId).dead);
+    EXPECT_EQ(a.actor(kMonsterId).dying.step, 1);
+    ASSERT_EQ(a.numbers().size(), 1u);
+    EXPECT_EQ(a.numbers()[0].value, 300);
+    EXPECT_EQ(a.numbers()[0].g, 0.6f);
+    EXPECT_EQ(a.actor(kHeroId).hitFxKind, 0);
+
+    // 16 without the flag: the hero turns to the victim; a text table entry
+    // replaces the fallback.
+    a.g.texts.resize(487);
+    a.g.texts[486] = "+%d pontos";
+    a.apply(asC1("16 03 03 00 07 00 09"));
+    EXPECT_EQ(a.chat().back().first, "+7 pontos");
+    EXPECT_EQ(a.actor(kHeroId).hitFxKind, 2);
+    EXPECT_EQ(a.actor(kHeroId).targetId, int32_t(kPlayerId));
+    EXPECT_EQ(deathFx, 1);
+
+    // An unknown victim still counts and tells; no experience, no line.
+    a.apply(asC1("16 7F 7F 00 03 00 00"));
+    a.apply(asC1("16 7F 7F 00 00 00 00"));
+    EXPECT_EQ(a.g.statistics.experienceGained, 65538u + 7 + 3);
+    EXPECT_EQ(a.chat().size(), 3u);
+}
+
+TEST(Experience, ExtensionDamageAboveTheIntRangeShowsTheLargest) {
+    Arena a;
+    a.rig.session.world.capabilityFlags = 0x4000;
+    a.apply(test::extFrame(0x53, Bytes().u32(kMonsterId).u64(0).u32(0x80000000u).u8(1)));
+    ASSERT_EQ(a.numbers().size(), 1u);
+    EXPECT_EQ(a.numbers()[0].value, 2147483647);
+    EXPECT_TRUE(a.chat().empty());
+}
+
+TEST(Levels, LevelUpLooksOfPlayersAndTheHero) {
+    Arena a;
+    a.apply(asC1("48 02 02 10"));  // a monster never levels up
+    a.apply(asC1("48 03 03 11"));
+    EXPECT_EQ(a.g.statistics.levelUps, 0);
+    a.actor(kPlayerId).facing = 90.0f;
+    a.apply(asC1("48 03 03 10"));
+    ASSERT_EQ(a.joints.size(), 15u);
+    EXPECT_EQ(a.joints[0].type, 1551);
+    EXPECT_EQ(a.joints[0].scale, 40.0f);
+    EXPECT_EQ(a.joints[0].value, 2);
+    EXPECT_EQ(a.joints[0].owner, int32_t(kPlayerId));
+    EXPECT_EQ(a.joints[0].angles.z, 90.0f);
+    EXPECT_EQ(a.effects, std::vector<int32_t>{1566});
+    EXPECT_EQ(a.g.soundEvents.back().path, "Sound/pLevelUp.wav");
+    EXPECT_FALSE(a.g.soundEvents.back().positional);
+    a.apply(asC1("F3 05 00 00"));
+    EXPECT_EQ(a.g.statistics.levelUps, 2);
+    EXPECT_EQ(a.joints.back().owner, int32_t(kHeroId));
+}
+
+TEST(Levels, PkStatusLines) {
+    struct Case {
+        std::string body;
+        std::string line;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"F3 08 03 03 06", "Outro: Foragido 2Bandido"},
+        {"F3 08 83 03 05", "Outro: Foragido 1Bandido"},
+        {"F3 08 01 01 01", "Heroina: Herói"},
+        {"F3 08 03 03 03", "Outro: Normal"},
+        {"F3 08 03 03 04", "Outro: Deixe este pobre coitado em paz, assassino!"},
+        {"F3 08 03 03 07", ""},
+        {"F3 08 03 03 00", ""},
+        {"F3 08 7F 7F 03", ""},
+    };
+    for (const Case& c : cases) {
+        Arena a;
+        a.apply(asC1(c.body));
+        if (c.line.empty()) {
+            EXPECT_TRUE(a.chat().empty()) << c.body;
+        } else {
+            ASSERT_EQ(a.chat().size(), 1u) << c.body;
+            EXPECT_EQ(a.chat()[0], (std::pair<std::string, int>{c.line, 1})) << c.body;
+        }
+    }
+}
+
+TEST(Buffs, FramesRunTheRulesAndTheCommands) {
+    Arena a;
+    a.g.effects.slots[3] = {true, 1452, 1, kPlayerId, {}};
+    a.g.effects.slots[4] = {true, 1452, 1, kMonsterId, {}};
+    a.g.joints.slots[9] = {true, 268, 0, kPlayerId, {}};
+    a.actor(kPlayerId).facing = 30.0f;
+    // The barrier on a player body, then the aura 0x10 on the monster's id
+    // with the flag bit kept: the id is not masked.
+    a.apply(asC1("07 01 00 01 00 00 03 03"));
+    EXPECT_EQ(a.actor(kPlayerId).flags, 0x100u);
+    EXPECT_FALSE(a.g.joints.slots[9].live);
+    ASSERT_EQ(a.joints.size(), 5u);
+    EXPECT_EQ(a.joints[0].scale, 50.0f);
+    EXPECT_EQ(a.g.soundEvents.back().path, "Sound/eSoulBarrier.wav");
+    a.apply(asC1("07 01 10 00 00 00 82 02"));
+    EXPECT_EQ(a.actor(kMonsterId).flags, 0u);
+
+    // Effect 48 ended on the player: only its own aura goes.
+    a.actor(kPlayerId).flags |= 0x10;
+    a.apply(asC1("1B 30 03 03"));
+    EXPECT_EQ(a.actor(kPlayerId).flags, 0x100u);
+    EXPECT_FALSE(a.g.effects.slots[3].live);
+    EXPECT_TRUE(a.g.effects.slots[4].live);
+
+    // The blessing tells the hero, with the text table's fallback.
+    a.apply(asC1("07 01 00 00 00 02 01 01"));
+    ASSERT_EQ(a.chat().size(), 1u);
+    EXPECT_EQ(a.chat()[0].first, "Defesa e ataque melhorados com a bênção");
+    a.apply(asC1("07 01 00 00 00 02 03 03"));
+    EXPECT_EQ(a.chat().size(), 1u);
+    EXPECT_EQ(a.actor(kPlayerId).flags, 0x2000100u);
+}
+
+TEST(Buffs, ExtensionWordKeepsBitsOthersSetAndLogsTheStunOnce) {
+    Arena a;
+    a.rig.session.world.capabilityFlags = 0x200;
+    auto word = [&](uint32_t id, uint64_t value) { a.apply(test::extFrame(0x41, Bytes().u32(id).u64(value))); };
+    Actor& p = a.actor(kPlayerId);
+    p.flags = 0x1;  // from a state frame
+    word(kPlayerId, 1);
+    EXPECT_EQ(p.flags, 0x1u);
+    EXPECT_EQ(p.buffAux, 0u);
+    word(kPlayerId, 0);
+    EXPECT_EQ(p.flags, 0x1u);
+
+    word(0x10000 | kPlayerId, 2);  // only the low 16 bits name the actor
+    EXPECT_EQ(p.flags, 0x3u);
+    EXPECT_EQ(p.buffAux, 0x2u);
+    word(kPlayerId, 1);
+    EXPECT_EQ(p.flags, 0x1u);
+    EXPECT_EQ(p.buffAux, 0u);
+    EXPECT_EQ(p.stateBits, 1u);
+
+    const uint64_t stun = uint64_t{1} << 32;
+    word(kHeroId, stun);
+    word(kHeroId, stun | 1);
+    word(kPlayerId, stun);
+    EXPECT_EQ(a.rig.eventCount("atordoado: sem andar nem atacar"), 1);
+    word(kHeroId, 0);
+    EXPECT_EQ(a.rig.eventCount("atordoamento terminou"), 1);
+    EXPECT_EQ(a.g.eventLog.size(), 2u);
+    EXPECT_FALSE(a.g.statusPacket(0x7F7F, 1));
+}
+
+}  // namespace
+}  // namespace ovira
