@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "game/game_rules.h"
+
 namespace ovira::client {
 
 namespace {
@@ -17,8 +19,6 @@ constexpr CommandWordEntry kCommandWords[] = {
     {1117, "/Personal store"}, {1118, "/Buy"},          {1136, "/View store on"}, {1137, "/View store off"},
     {1354, "/Alliance"},      {1356, "/Hostilities"},  {1357, "/Suspend hostilities"},
 };
-
-bool inArena(int32_t map) { return map >= 18 && map <= 23; }
 
 bool withinReach(const ChatPlayer& a, const ChatPlayer& b) {
     return std::abs(a.tileX - b.tileX) < 2 && std::abs(a.tileY - b.tileY) < 2;
@@ -86,7 +86,7 @@ bool CommandRun::trade(const std::string& text) {
     if (context.openWindows & kOpenVault) return false;
     const std::string word = text.substr(0, std::min<size_t>(text.find(' '), 256));
     if (word != commandWord(lookup, 258) && !is(word, 259, "/trade")) return false;
-    if (inArena(context.map)) {
+    if (rules::isDedezAvovuvMap(context.map)) {
         arenaRefusal();
         return true;
     }
@@ -97,9 +97,8 @@ bool CommandRun::trade(const std::string& text) {
     }
     const ChatPlayer* hero = heroOf(context);
     if (!hero) return true;
-    if (context.targetIndex >= 0) {
-        const ChatPlayer* t = selectedOf(context);
-        if (t && isCandidate(*t) && withinReach(*hero, *t)) tradeInvitation(*t);
+    if (const ChatPlayer* t = selectedOf(context)) {
+        if (isCandidate(*t) && withinReach(*hero, *t)) tradeInvitation(*t);
         return true;
     }
     for (const ChatPlayer& p : context.players) {
@@ -140,7 +139,7 @@ bool CommandRun::viewShop(const std::string& text) {
     const std::string buy = commandWord(lookup, 1118);
     const bool named = !buy.empty() && text.find(buy) != std::string::npos;
     if (!named && text.find("/purchase") == std::string::npos) return false;
-    if (inArena(context.map)) {
+    if (rules::isDedezAvovuvMap(context.map)) {
         arenaRefusal();
         return true;
     }
@@ -248,7 +247,7 @@ bool CommandRun::macro(const std::string& text) {
 
 bool CommandRun::party(const std::string& text) {
     if (!is(text, 256, "/party") && !equalsIgnoringCase(text, "/pt")) return false;
-    if (inArena(context.map)) {
+    if (rules::isDedezAvovuvMap(context.map)) {
         arenaRefusal();
         return true;
     }
@@ -259,9 +258,8 @@ bool CommandRun::party(const std::string& text) {
         return true;
     }
     if (!hero) return true;
-    if (context.targetIndex >= 0) {
-        const ChatPlayer* t = selectedOf(context);
-        if (t && isCandidate(*t) && withinReach(*hero, *t)) partyInvitation(*t);
+    if (const ChatPlayer* t = selectedOf(context)) {
+        if (isCandidate(*t) && withinReach(*hero, *t)) partyInvitation(*t);
         return true;
     }
     for (const ChatPlayer& p : context.players) {
@@ -307,7 +305,7 @@ std::string fillName(const std::string& format, const std::string& name) {
 }
 
 int personalShopCheck(int32_t map, bool petTrainerOpen, int32_t level) {
-    if (inArena(map)) return 1;
+    if (rules::isDedezAvovuvMap(map)) return 1;
     if (petTrainerOpen) return 2;
     if (level < 6) return 3;
     return 0;
@@ -334,9 +332,8 @@ int facingIndex(float angle) { return static_cast<int>(angle * 0.0222222f) & 7; 
 std::optional<ChatPlayer> pickTarget(const ChatCommandContext& context) {
     const ChatPlayer* hero = heroOf(context);
     if (!hero) return std::nullopt;
-    if (context.targetIndex >= 0 && context.targetIndex < static_cast<int32_t>(context.players.size())) {
-        const ChatPlayer& t = context.players[static_cast<size_t>(context.targetIndex)];
-        if (isCandidate(t) && withinReach(*hero, t)) return t;
+    if (const ChatPlayer* t = selectedOf(context)) {
+        if (isCandidate(*t) && withinReach(*hero, *t)) return *t;
         return std::nullopt;
     }
     for (const ChatPlayer& p : context.players) {
@@ -356,7 +353,9 @@ ChatCommandEffects runChatCommand(const std::string& text, const ChatCommandCont
 
     const bool duelStart = run.is(text, 908, "/duelstart");
     const bool duelEnd = run.is(text, 909, "/duelend");
-    if (inArena(context.map) && (duelStart || duelEnd || run.is(text, 254, "/guild") || run.allianceCommand(text) != 0)) {
+    const bool refusedInArena =
+        duelStart || duelEnd || run.is(text, 254, "/guild") || run.allianceCommand(text) != 0;
+    if (rules::isDedezAvovuvMap(context.map) && refusedInArena) {
         run.arenaRefusal();
         return run.fx;
     }

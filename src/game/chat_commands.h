@@ -12,20 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "game/window_mask.h"
+
 namespace ovira::client {
 
 // (text number, fallback) -> the game's text of that number, or the fallback
 // when the table has no such entry or it is empty.
 using ChatTextLookup = std::function<std::string(int, const std::string&)>;
-
-// The open-window bits the interpreter reads.
-inline constexpr uint32_t kOpenTrade = 0x20;
-inline constexpr uint32_t kOpenVault = 0x40;
-inline constexpr uint32_t kOpenChaos = 0x100;
-inline constexpr uint32_t kOpenOwnShop = 0x800;
-inline constexpr uint32_t kOpenPetTrainer = 0x8000;
-inline constexpr uint32_t kOpenNpcShop = 0x10000;
-inline constexpr uint32_t kOpenPlayerShop = 0x20000;
 
 struct ChatPlayer {
     int32_t id = 0;

@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ovira::rules {
 
 int32_t directionOf(float degrees) {
     // Truncated toward zero in single precision: -30 degrees gives 0.
     return static_cast<int32_t>((degrees + 22.5f) / 45.0f + 1.0f) & 7;
+}
+
+float positiveAngle(float degrees) {
+    const float reduced = std::fmod(degrees, 360.0f);
+    return reduced < 0 ? reduced + 360.0f : reduced;
 }
 
 }  // namespace ovira::rules

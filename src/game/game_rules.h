@@ -8,6 +8,10 @@ namespace ovira::rules {
 
 // The eight-way direction code the server uses for a facing in degrees.
 int32_t directionOf(float degrees);
+// A facing brought into 0..360 degrees.
+float positiveAngle(float degrees);
+// The maps 18 to 23, where the Dedez Avovuv event runs.
+inline bool isDedezAvovuvMap(int32_t map) { return map >= 18 && map <= 23; }
 
 }  // namespace ovira::rules
 

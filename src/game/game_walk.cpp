@@ -46,11 +46,6 @@ bool holdsFacing(int32_t action) {
     }
 }
 
-float positiveAngle(float degrees) {
-    const float reduced = std::fmod(degrees, 360.0f);
-    return reduced < 0 ? reduced + 360.0f : reduced;
-}
-
 uint8_t stepDirection(const TilePoint& from, const TilePoint& to) {
     const int32_t d = directionIndex(to.first - from.first, to.second - from.second);
     return d < 0 ? 0 : static_cast<uint8_t>(d);
@@ -210,7 +205,7 @@ void Game::heroMoveStep(Actor& hero) {
     const float fromCursor = facingAngle(cursor.x, cursor.y, viewCentreX, 180.0f);
     const float turned = static_cast<float>((405 - static_cast<int32_t>(fromCursor)) % 360);
     const int32_t direction = rules::directionOf(turned);
-    if (direction == rules::directionOf(positiveAngle(hero.facing))) return;
+    if (direction == rules::directionOf(rules::positiveAngle(hero.facing))) return;
     if (hero.action != kKeepFacingAction) hero.facing = turned;
     sendAction(direction, kTurnActionCode);
 }

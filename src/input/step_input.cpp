@@ -107,6 +107,22 @@ void StepInput::uiKey(int key) {
     if (seams.keyPress) seams.keyPress(key);
 }
 
+void StepInput::submitChatBar() {
+    ChatInput& bar = ui.chatInput;
+    if (!bar.text.empty()) {
+        bar.sentLines.push_back(bar.text);
+        if (!bar.whisperTarget.empty() && bar.text[0] != '/') {
+            game.sendWhisper(bar.whisperTarget, bar.text);
+        } else {
+            // Opening the teleport or the shop window the result asks for
+            // is the interface's window code.
+            game.submitChat(bar.text, ui.openWindowMask(), false);
+        }
+    }
+    bar.text.clear();
+    bar.open = false;
+}
+
 float StepInput::windowsLeftEdge() const {
     return seams.windowsLeftEdge ? seams.windowsLeftEdge() : kNoWindowsEdge;
 }
@@ -174,7 +190,13 @@ bool StepInput::offerKey(const StepEvent& event) {
     const int key = event.key;
     switch (key) {
     case kKeyEnter:
-        uiKey(kUiKeyEnter);
+        // While the interface does not route its keys itself, Enter on the
+        // open chat bar sends the bar's text from here.
+        if (world && ui.chatInput.open && !seams.keyPress) {
+            submitChatBar();
+        } else {
+            uiKey(kUiKeyEnter);
+        }
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
@@ -355,7 +377,8 @@ void StepInput::foldHeld() {
         if (stepKeys.count(kKeyDigit0 + d)) digits |= 1u << (d - 1);
     }
     if (stepKeys.count(kKeyDigit0)) digits |= 1u << 9;
-    if (seams.sendChatMacros) seams.sendChatMacros(alt, digits);
+    // Alt is the macro modifier.
+    game.sendChatMacros(alt, digits);
     if (seams.autoSelectSkill) seams.autoSelectSkill(ctrl && stepKeys.count('s'));
 
     foldCarried();

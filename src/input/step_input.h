@@ -122,6 +122,9 @@ private:
     bool inWorld() const;
     bool keysCaptured() const;
     void uiKey(int key);
+    // Enter on the open chat bar: a whisper to the bar's target, else the
+    // game's chat path; the bar then empties and closes.
+    void submitChatBar();
     float windowsLeftEdge() const;
     PickTarget pick(const std::function<PickTarget(const gfx::Camera&, int, int, int, int)>& picker, int x,
                     int y, int width, int height) const;

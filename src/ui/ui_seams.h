@@ -47,7 +47,6 @@ struct UiSeams {
     Draw tickers;
     Draw eventOverlay;
     Draw hudInfoList;
-    Draw macroTimeBar;
     Draw hud;
     Draw botaoCacaPc;
     Draw skillBar;
@@ -99,6 +98,8 @@ struct UiSeams {
     // ---- queries and operations
     // The open-window mask; 0 (nothing open) when not installed.
     std::function<uint32_t(const Ui&)> openWindowMask;
+    // The HUD's right edge in 640x480 units; 640 when not installed.
+    std::function<float(const Ui&)> hudRightEdge;
     // The game asks to leave every NPC window before the hero walks: false
     // keeps them (and the hero) where they are. True when not installed.
     std::function<bool(Ui&)> leaveNpcWindows;
