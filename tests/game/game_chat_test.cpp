@@ -274,6 +274,31 @@ TEST_F(GameChat, TypedCommandsSendTheirRequestsAndOnlyTheRestGoesOutAsChat) {
     EXPECT_EQ(framesWithHead(rig, 0x00).size(), chatsBefore + 3);
 }
 
+TEST_F(GameChat, EndingAHostilityMakesTheGestureBeforeTheRequest) {
+    Actor& hero = heroBesideAna(rig);
+    hero.facing = -90;  // the same way as 270, which the packet says
+    hero.state = client::kStateWalk;
+    hero.walking = true;
+    g.selectedActorId = kAnaId;  // picked directly: the facing does not matter
+    rig.session.world.heroGuild.status = 0x80;
+    const Game::ChatResult r = g.submitChat("/rivaloff", 0, false);
+    EXPECT_TRUE(r.handled);
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(hero.action, 141);
+    EXPECT_EQ(hero.lastStateAction, 141);
+    EXPECT_EQ(hero.state, client::kStateStand);
+    EXPECT_FALSE(hero.walking);
+    EXPECT_EQ(framesWithHead(rig, 0x18).back(), "C1 05 18 07 92");
+    EXPECT_EQ(framesWithHead(rig, 0xE5), (std::vector<std::string>{"C1 07 E5 02 02 00 3C"}));
+    EXPECT_EQ(g.chatLog.entries.front().text, "Pedido a Ana para cancelar a hostilidade entre Guildas");
+
+    // Asking a master to take the hero in remembers whom the answers go to.
+    rig.session.world.heroGuild.status = 0xFF;
+    EXPECT_TRUE(g.submitChat("/guild", 0, false).handled);
+    EXPECT_EQ(g.guildOfferSender, kAnaId);
+    EXPECT_EQ(framesWithHead(rig, 0x50), (std::vector<std::string>{"C1 05 50 00 3C"}));
+}
+
 TEST_F(GameChat, LeavingOrMacrosSkipTheCommandsAndForbiddenWordsAreReplaced) {
     heroBesideAna(rig);
     g.filterWords = {"feio"};
