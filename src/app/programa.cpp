@@ -724,7 +724,8 @@ int runProgram(int argc, const char* const* argv) {
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
                 "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
                 static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks), 0u, 0u, 0u,
-                static_cast<unsigned>(stats.pickups), 0u, 0u, static_cast<unsigned>(stats.damageDealt),
+                static_cast<unsigned>(stats.pickups), 0u, static_cast<unsigned>(game.chatSentCount),
+                static_cast<unsigned>(stats.damageDealt),
                 static_cast<unsigned>(stats.damageTaken), static_cast<unsigned>(session.receivedCount),
                 static_cast<unsigned>(session.world.malformedFrames), Session::stateName(session.state),
                 game.frameClock);
@@ -735,6 +736,8 @@ int runProgram(int argc, const char* const* argv) {
     if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
     if (session.state == ConnState::InWorld) session.logout(0);
     session.close("exit");
+    // A failed save keeps the old file and is not worth a word to the player.
+    game.saveChatMacros();
     if (persist && !saveVolumeLevel(store, audio.volumeLevel)) {
         std::fprintf(stderr, "preferencias: nao consegui gravar VolumeLevel\n");
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/utf8_corte.h"
+#include "game/window_mask.h"
 
 namespace ovira::client {
 
@@ -100,7 +101,7 @@ struct ScrollBar {
 
 // Open-window bits that move the docked chat to the left edge: the
 // inventory together with any window that opens beside it.
-inline constexpr uint32_t kChatLeftInventoryBit = 0x4000000;
+inline constexpr uint32_t kChatLeftInventoryBit = kOpenInventory;
 inline constexpr uint32_t kChatLeftCompanionBits = 0x2011160;
 
 // The chat window's store.

@@ -33,6 +33,7 @@
 #include "game/bubbles.h"
 #include "game/buff_state.h"
 #include "game/chaos.h"
+#include "game/chat_commands.h"
 #include "game/chat_log.h"
 #include "game/chat_window.h"
 #include "game/game_records.h"
@@ -129,6 +130,9 @@ public:
     // Reads the macro file set with setMacroFile from disk; false when there
     // is none or it cannot be opened.
     bool loadMacros();
+    // Writes the macros over the macro file (at exit); false when there is no
+    // path or the file cannot be written, and the old file then stays.
+    bool saveChatMacros();
     // The first name of each class wins.
     void setNpcNames(const std::vector<data::NpcNameEntry>& entries);
     // skills may be null.
@@ -475,6 +479,30 @@ public:
     // Turns the chat, whisper and notice records the session collected in
     // the last pump into lines, notices and bubbles, and takes them.
     void chatLines();
+    // A chat text on its way to the server: the repeat guard, the name and
+    // dead-hero rules and the whisper switch come first; true when a chat
+    // packet was handed to the session.
+    bool sendChatText(const std::string& text);
+    // A whisper to the named player; true when the session took it.
+    bool sendWhisper(const std::string& target, const std::string& text);
+    // What a typed text or a chat macro led to, for the interface.
+    struct ChatResult {
+        bool handled = false;       // a local command: not sent as chat
+        bool openTeleport = false;  // the interface opens the teleport window
+        bool sent = false;          // a chat packet went to the session
+        bool openShop = false;      // the interface opens the hero's own shop window
+    };
+    // A typed text (openWindows: the interface's open-window mask) or a
+    // chat macro (fromMacro, mask 0): runs the slash commands and their
+    // requests, then sends what is left as chat.
+    ChatResult submitChat(const std::string& text, uint32_t openWindows, bool fromMacro);
+    // Plays the gesture of the first emote keyword in the text and tells the
+    // server; false when the text has none or there is no hero.
+    bool keywordEmote(const std::string& text);
+    // Once per step in the world from the input queue: while the macro
+    // modifier is held (enabled), each digit key of keys (bit 0 key 1 ... bit
+    // 9 key 0) sends its macro, and the cool-down starts.
+    void sendChatMacros(bool enabled, uint32_t keys);
     // The text table without fallback: empty when the table has no text.
     std::string textLookup(int number) const;
     // The speech bubble over the first player, else the first monster,
@@ -543,7 +571,7 @@ public:
     // ---- countdowns
     int32_t itemUseLock = 0;    // steps
     int32_t tradeLock = 0;      // steps
-    int32_t chatMacroLock = 0;  // steps
+    int32_t chatMacroLock = 0;  // steps of the chat-macro cool-down
 
     // ---- what the step and the pump compare
     uint32_t pickupCount = 0;  // the world state's item pickups last seen
@@ -554,6 +582,8 @@ public:
     bool pumpWasInWorld = false;
     bool heroEffectPending = false;
     int32_t worldResets = 0;
+    // The leave-the-game request went out: typed texts skip the commands
+    // until the session leaves the world.
     bool leaveRequested = false;
     // The castle-siege flag the server sets; map 30 loads its siege light
     // map while it is on.
@@ -655,6 +685,19 @@ public:
     float chatTransparency = kChatTransparencyDefault;
     // Set by the player's whisper switch: received whispers are dropped.
     bool whispersOff = false;
+    // The player's "/filter" words: received chat passes when it holds one.
+    ChatFilter chatFilter;
+    // Sent chat: the anti-repeat guard and how many chat packets went out.
+    ChatRepeatGuard chatGuard;
+    int32_t chatSentCount = 0;
+    // The actor the player has selected (0 none): the target of the chat
+    // commands that ask another player for something.
+    uint32_t selectedActorId = 0;
+    // Other players' personal-shop titles are drawn.
+    bool shopTitlesShown = true;
+    // The player whose guild offer the guild answers go to; the guild
+    // command sets it when it asks a master to take the hero in.
+    uint16_t guildOfferSender = 0;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;
     NoticeBoard noticeBoard;

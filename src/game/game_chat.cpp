@@ -50,9 +50,7 @@ void Game::chatLines() {
     const std::vector<ServerMessage> records = std::move(session.world.messages);
     session.world.messages.clear();
     const TextMeasure measure = chatMeasure();
-    auto chatFilterPasses = [this](const std::string& s) {
-        return !seams.chatFilterPasses || seams.chatFilterPasses(*this, s);
-    };
+    auto chatFilterPasses = [this](const std::string& s) { return passesChatFilter(chatFilter, s); };
 
     for (const ServerMessage& record : records) {
         std::string name;

@@ -8,6 +8,7 @@
 #include "game/chat_macros.h"
 #include "game/game.h"
 #include "game/game_tables.h"
+#include "plataforma/arquivo_atomico.h"
 
 namespace ovira::client {
 
@@ -101,6 +102,12 @@ bool Game::loadMacros() {
     if (!data::readWholeDiskFile(macroPath, bytes)) return false;
     splitMacroText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), macros);
     return true;
+}
+
+bool Game::saveChatMacros() {
+    if (macroPath.empty()) return false;
+    // Through a temporary file and a rename: a crash mid-write keeps the old file.
+    return plataforma::gravarArquivoAtomico(macroPath, joinMacroLines(macros));
 }
 
 }  // namespace ovira::client

@@ -100,7 +100,7 @@ struct TrackedSnapshot {
 // per whole 0.04 s it holds.
 struct StepTimers {
     double actorFx = 0;  // timed effects and weapon sparks
-    double macro = 0;    // chat-macro cooldown
+    double macro = 0;    // chat-macro cooldown and the chat repeat guard
     double hud = 0;      // silent-period chat lines (capped)
     double notice = 0;   // notices, tickers and the map banner (capped)
     double bubble = 0;   // speech bubbles (capped)

@@ -89,9 +89,6 @@ struct GameSeams {
     std::function<void(Game&)> syncPets;
     std::function<void(Game&)> syncActorMarks;
     std::function<void(Game&)> linkParty;
-    // The player's chat filter: whether received chat with this text (or
-    // from a speaker of this name) is kept. Without one every line is.
-    std::function<bool(const Game&, const std::string& text)> chatFilterPasses;
     // ---- world entry, chat rooms and messenger
     // The messenger's setup on entering the world; sets worldEntryDone.
     std::function<void(Game&)> messengerStart;

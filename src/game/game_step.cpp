@@ -94,7 +94,10 @@ void Game::step() {
         pickupCount = pickups;
     }
 
-    for (int n = takeSteps(timers.macro, false); n > 0; --n) countDown(chatMacroLock);
+    for (int n = takeSteps(timers.macro, false); n > 0; --n) {
+        countDown(chatMacroLock);
+        chatGuard.step();
+    }
 
     const bool nowInWorld = inWorld();
     if (nowInWorld && !wasInWorld && !worldEntryDone) callIf(seams.messengerStart, *this);

@@ -365,7 +365,8 @@ void StepInput::foldHeld() {
         if (stepKeys.count(kKeyDigit0 + d)) digits |= 1u << (d - 1);
     }
     if (stepKeys.count(kKeyDigit0)) digits |= 1u << 9;
-    if (seams.sendChatMacros) seams.sendChatMacros(alt, digits);
+    // Alt is the macro modifier.
+    game.sendChatMacros(alt, digits);
     if (seams.autoSelectSkill) seams.autoSelectSkill(ctrl && stepKeys.count('s'));
 
     foldCarried();

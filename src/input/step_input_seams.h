@@ -61,8 +61,6 @@ struct StepInputSeams {
     std::function<bool(int digit, bool shift)> selectPetCommand;
     std::function<bool(int digit)> selectSkillKey;
     std::function<bool()> pickUpNearby;
-    // Alt and the ten-bit mask of held digits (key 1 bit 0 ... key 0 bit 9).
-    std::function<void(bool alt, uint32_t digitMask)> sendChatMacros;
     std::function<void(bool request)> autoSelectSkill;
     // The party member whose row of the party list holds the layout point;
     // 0 when none.

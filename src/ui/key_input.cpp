@@ -288,11 +288,11 @@ void Ui::keyPress(UiKey key) {
             if (!chat.text.empty()) {
                 chat.sentLines.push_back(chat.text);
                 if (!chat.whisperTarget.empty() && chat.text.front() != '/') {
-                    if (seams.sendWhisper) seams.sendWhisper(*this, chat.whisperTarget, chat.text);
-                } else if (seams.submitChat) {
-                    const ChatSubmitResult result = seams.submitChat(*this, chat.text, openWindowMask());
+                    game.sendWhisper(chat.whisperTarget, chat.text);
+                } else {
+                    const Game::ChatResult result = game.submitChat(chat.text, openWindowMask(), false);
                     if (result.openTeleport) windows.teleport = true;
-                    if (result.toggleOwnShop) toggleWindow(kOwnShop);
+                    if (result.openShop) toggleWindow(kOwnShop);
                 }
             }
             chat.text.clear();

@@ -196,7 +196,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     draw(seams.tickers);
     draw(seams.eventOverlay);
     draw(seams.hudInfoList);
-    draw(seams.macroTimeBar);
+    macroTimeBar(list);
     draw(seams.hud);
     draw(seams.botaoCacaPc);
     {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/window_mask.h"
 #include "gfx/draw_list.h"
 #include "net/item.h"
 #include "ui/modal_box.h"
@@ -173,11 +174,11 @@ struct PreGameText {
 class Ui {
 public:
     // Window mask bits the frame build reads.
-    static constexpr uint32_t kPartyWindowBit = 0x4;
-    static constexpr uint32_t kOwnShopBit = 0x800;
-    static constexpr uint32_t kPetTrainerBit = 0x8000;
-    static constexpr uint32_t kPersonalShopBit = 0x20000;
-    static constexpr uint32_t kInventoryBit = 0x4000000;
+    static constexpr uint32_t kPartyWindowBit = kOpenParty;
+    static constexpr uint32_t kOwnShopBit = kOpenOwnShop;
+    static constexpr uint32_t kPetTrainerBit = kOpenPetTrainer;
+    static constexpr uint32_t kPersonalShopBit = kOpenPlayerShop;
+    static constexpr uint32_t kInventoryBit = kOpenInventory;
 
     // Installs the open-window, leave-NPC-windows and text-width hooks in the
     // game; the destructor empties them again.
@@ -376,6 +377,8 @@ private:
     void drawModalItem(gfx::DrawList& list);
     void drawHoverTips(gfx::DrawList& list);
     void drawHeldItem(gfx::DrawList& list);
+    // The chat-macro cool-down: its caption and bar while it runs.
+    void macroTimeBar(gfx::DrawList& list);
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;

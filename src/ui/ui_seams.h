@@ -21,12 +21,6 @@ namespace ovira::client {
 
 class Ui;
 
-// What sending a chat text asks of the interface.
-struct ChatSubmitResult {
-    bool openTeleport = false;
-    bool toggleOwnShop = false;
-};
-
 using RequestFrames = std::vector<std::vector<uint8_t>>;
 
 struct UiSeams {
@@ -56,7 +50,6 @@ struct UiSeams {
     Draw tickers;
     Draw eventOverlay;
     Draw hudInfoList;
-    Draw macroTimeBar;
     Draw hud;
     Draw botaoCacaPc;
     Draw skillBar;
@@ -124,9 +117,6 @@ struct UiSeams {
     // ---- game operations the keys and the window changes call; an empty
     // one does nothing, a question answers its neutral value, and a close
     // that may refuse succeeds.
-    // Sends a chat text or command; the chat layer fills the result.
-    std::function<ChatSubmitResult(Ui&, const std::string& text, uint32_t openMask)> submitChat;
-    std::function<void(Ui&, const std::string& target, const std::string& text)> sendWhisper;
     // The quest dialogue: its step (0 none), its end and its start.
     std::function<int(const Ui&)> questStep;
     Step questClose;

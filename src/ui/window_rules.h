@@ -5,35 +5,38 @@
 
 #include <cstdint>
 
+#include "game/window_mask.h"
+
 namespace ovira::client {
 
-// Bits of the open-window mask. Bits 7, 22, 23 and 27 to 31 are never set.
+// Short names for the bits of the open-window mask within the interface.
+// Bits 7, 22, 23 and 27 to 31 are never set.
 namespace winbit {
-inline constexpr uint32_t kFriendList = 0x1;
-inline constexpr uint32_t kTeleport = 0x2;
-inline constexpr uint32_t kParty = 0x4;
-inline constexpr uint32_t kQuest = 0x8;
-inline constexpr uint32_t kGuild = 0x10;
-inline constexpr uint32_t kTrade = 0x20;
-inline constexpr uint32_t kVault = 0x40;
+inline constexpr uint32_t kFriendList = kOpenFriendList;
+inline constexpr uint32_t kTeleport = kOpenTeleport;
+inline constexpr uint32_t kParty = kOpenParty;
+inline constexpr uint32_t kQuest = kOpenQuest;
+inline constexpr uint32_t kGuild = kOpenGuild;
+inline constexpr uint32_t kTrade = kOpenTrade;
+inline constexpr uint32_t kVault = kOpenVault;
 inline constexpr uint32_t kUnused80 = 0x80;
-inline constexpr uint32_t kChaos = 0x100;
-inline constexpr uint32_t kCommand = 0x200;
-inline constexpr uint32_t kPet = 0x400;
-inline constexpr uint32_t kOwnShop = 0x800;
-inline constexpr uint32_t kAbismo = 0x1000;
-inline constexpr uint32_t kSplit = 0x2000;
-inline constexpr uint32_t kCidadela = 0x4000;
-inline constexpr uint32_t kPetTrainer = 0x8000;
-inline constexpr uint32_t kShop = 0x10000;
-inline constexpr uint32_t kPersonalShop = 0x20000;
-inline constexpr uint32_t kCreateGuild = 0x40000;
-inline constexpr uint32_t kSiegeGuard = 0x80000;
-inline constexpr uint32_t kVeteran = 0x100000;
-inline constexpr uint32_t kHunt = 0x200000;
-inline constexpr uint32_t kLever = 0x1000000;
-inline constexpr uint32_t kCharacter = 0x2000000;
-inline constexpr uint32_t kInventory = 0x4000000;
+inline constexpr uint32_t kChaos = kOpenChaos;
+inline constexpr uint32_t kCommand = kOpenCommand;
+inline constexpr uint32_t kPet = kOpenPet;
+inline constexpr uint32_t kOwnShop = kOpenOwnShop;
+inline constexpr uint32_t kAbismo = kOpenAbismoEntry;
+inline constexpr uint32_t kSplit = kOpenSplit;
+inline constexpr uint32_t kCidadela = kOpenCidadelaEntry;
+inline constexpr uint32_t kPetTrainer = kOpenPetTrainer;
+inline constexpr uint32_t kShop = kOpenNpcShop;
+inline constexpr uint32_t kPersonalShop = kOpenPlayerShop;
+inline constexpr uint32_t kCreateGuild = kOpenCreateGuild;
+inline constexpr uint32_t kSiegeGuard = kOpenSiegeGuard;
+inline constexpr uint32_t kVeteran = kOpenVeteran;
+inline constexpr uint32_t kHunt = kOpenHunt;
+inline constexpr uint32_t kLever = kOpenLever;
+inline constexpr uint32_t kCharacter = kOpenCharacter;
+inline constexpr uint32_t kInventory = kOpenInventory;
 }  // namespace winbit
 
 // The bit of an NPC window kind (1 to 10); 0 for none and for other values.

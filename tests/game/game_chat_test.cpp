@@ -174,9 +174,7 @@ TEST_F(GameChat, WhispersOffLeaveNoLineAndNoSound) {
 }
 
 TEST_F(GameChat, TheChatFilterKeepsLinesWhoseTextOrSpeakerPasses) {
-    g.seams.chatFilterPasses = [](const Game&, const std::string& s) {
-        return s.find("espada") != std::string::npos;
-    };
+    ASSERT_EQ(client::setChatFilter(g.chatFilter, "/filter espada"), 755);
     rig.receive({{ServerMessage::Chat, "Ana", "bom dia", 0},
                  {ServerMessage::Chat, "Ana", "vendo espada", 0},
                  {ServerMessage::Chat, "espadachim", "oi", 0},
@@ -187,6 +185,197 @@ TEST_F(GameChat, TheChatFilterKeepsLinesWhoseTextOrSpeakerPasses) {
     // The bubble came before the filter.
     ASSERT_NE(bubbleOf(g, kAnaId), nullptr);
     EXPECT_EQ(bubbleOf(g, kAnaId)->upperText, "bom dia");
+}
+
+// The frames of one head the game server received, as hex.
+std::vector<std::string> framesWithHead(ChatRig& rig, int head) {
+    std::vector<std::string> out;
+    for (const auto& f : rig.server.last().frames()) {
+        if (f.head() == head) out.push_back(test::toHex(f.bytes));
+    }
+    return out;
+}
+
+TEST_F(GameChat, SentChatPassesTheGuardAndTheWhisperSwitchStaysLocal) {
+    g.selectedCharacter = "Heroi";
+    const size_t before = framesWithHead(rig, 0x00).size();
+    EXPECT_TRUE(g.sendChatText("ol\xC3\xA1"));  // goes out in CP1252 with a closing zero
+    EXPECT_FALSE(g.sendChatText("ol\xC3\xA1"));  // the same text again at once
+    rig.steps(20);
+    EXPECT_FALSE(g.sendChatText("/whisper off agora"));  // a prefix is enough; never sent
+    EXPECT_TRUE(g.whispersOff);
+    EXPECT_EQ(g.chatLog.entries.front().text, "Sussurros desativados");
+    rig.steps(20);
+    EXPECT_FALSE(g.sendChatText("/whisper on"));
+    EXPECT_FALSE(g.whispersOff);
+    EXPECT_EQ(g.chatSentCount, 1);
+    rig.steps(5);
+    const std::vector<std::string> frames = framesWithHead(rig, 0x00);
+    ASSERT_EQ(frames.size(), before + 1);
+    EXPECT_EQ(frames.back(), "C1 11 00 48 65 72 6F 69 00 00 00 00 00 6F 6C E1 00");
+}
+
+// The hero on the tile beside Ana, the two facing each other, at level 10.
+Actor& heroBesideAna(ChatRig& rig) {
+    const auto heroId = static_cast<uint32_t>(rig.session.world.heroId);
+    Actor& hero = rig.game.actors[heroId] = test::actorOnTile(heroId, client::kActorPlayer, 21, 20);
+    hero.isHero = true;
+    hero.facing = 270;
+    rig.game.actors[kAnaId].facing = 90;
+    rig.session.world.level = 10;
+    rig.game.selectedCharacter = "Heroi";
+    // Narrow letters: every line stays whole in the chat log.
+    rig.game.textWidth = [](const std::string&) { return 1.0f; };
+    return hero;
+}
+
+TEST_F(GameChat, TypedCommandsSendTheirRequestsAndOnlyTheRestGoesOutAsChat) {
+    heroBesideAna(rig);
+    ASSERT_TRUE(g.heroActor());
+    const size_t chatsBefore = framesWithHead(rig, 0x00).size();
+
+    Game::ChatResult r = g.submitChat("/trade", 0, false);
+    EXPECT_TRUE(r.handled);
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(g.chatLog.entries.front().text, "Você convidou Ana para uma troca");
+    EXPECT_EQ(framesWithHead(rig, 0x36), (std::vector<std::string>{"C1 05 36 00 3C"}));
+
+    // With the vault open the word is no command: it goes out as chat.
+    r = g.submitChat("/trade", client::kOpenVault, false);
+    EXPECT_FALSE(r.handled);
+    EXPECT_TRUE(r.sent);
+    EXPECT_EQ(framesWithHead(rig, 0x36).size(), 1u);
+    ASSERT_EQ(framesWithHead(rig, 0x00).size(), chatsBefore + 1);
+
+    // The teleport word opens the window and is chat as well.
+    rig.steps(71);
+    r = g.submitChat("/move", 0, false);
+    EXPECT_TRUE(r.openTeleport);
+    EXPECT_TRUE(r.sent);
+
+    // A macro command stores and clicks; the digit 0 is slot 9.
+    g.soundEvents.clear();
+    r = g.submitChat("/1 a b", 0, false);
+    EXPECT_TRUE(r.handled);
+    EXPECT_EQ(g.macros[0], "a b");
+    ASSERT_EQ(g.soundEvents.size(), 1u);
+    EXPECT_EQ(g.soundEvents[0].path, "Sound/iButtonClick.wav");
+    g.macros[9] = "antes";
+    EXPECT_TRUE(g.submitChat("/0", 0, false).handled);
+    EXPECT_EQ(g.macros[9], "");
+
+    // The filter is set here and the text is chat too.
+    rig.steps(71);
+    r = g.submitChat("/filter espada escudo", 0, false);
+    EXPECT_FALSE(r.handled);
+    EXPECT_TRUE(r.sent);
+    EXPECT_EQ(g.chatFilter.words[1], "escudo");
+    EXPECT_EQ(g.chatLog.entries.front().text, "O filtro foi ativado");
+    EXPECT_EQ(framesWithHead(rig, 0x00).size(), chatsBefore + 3);
+}
+
+TEST_F(GameChat, EndingAHostilityMakesTheGestureBeforeTheRequest) {
+    Actor& hero = heroBesideAna(rig);
+    hero.facing = -90;  // the same way as 270, which the packet says
+    hero.state = client::kStateWalk;
+    hero.walking = true;
+    g.selectedActorId = kAnaId;  // picked directly: the facing does not matter
+    rig.session.world.heroGuild.status = 0x80;
+    const Game::ChatResult r = g.submitChat("/rivaloff", 0, false);
+    EXPECT_TRUE(r.handled);
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(hero.action, 141);
+    EXPECT_EQ(hero.lastStateAction, 141);
+    EXPECT_EQ(hero.state, client::kStateStand);
+    EXPECT_FALSE(hero.walking);
+    EXPECT_EQ(framesWithHead(rig, 0x18).back(), "C1 05 18 07 92");
+    EXPECT_EQ(framesWithHead(rig, 0xE5), (std::vector<std::string>{"C1 07 E5 02 02 00 3C"}));
+    EXPECT_EQ(g.chatLog.entries.front().text, "Pedido a Ana para cancelar a hostilidade entre Guildas");
+
+    // Asking a master to take the hero in remembers whom the answers go to.
+    rig.session.world.heroGuild.status = 0xFF;
+    EXPECT_TRUE(g.submitChat("/guild", 0, false).handled);
+    EXPECT_EQ(g.guildOfferSender, kAnaId);
+    EXPECT_EQ(framesWithHead(rig, 0x50), (std::vector<std::string>{"C1 05 50 00 3C"}));
+}
+
+TEST_F(GameChat, LeavingOrMacrosSkipTheCommandsAndForbiddenWordsAreReplaced) {
+    heroBesideAna(rig);
+    g.filterWords = {"feio"};
+    g.leaveRequested = true;
+    Game::ChatResult r = g.submitChat("/party", 0, false);
+    EXPECT_FALSE(r.handled);
+    EXPECT_TRUE(r.sent);
+    EXPECT_TRUE(framesWithHead(rig, 0x40).empty());  // no invitation
+    g.leaveRequested = false;
+
+    rig.steps(71);
+    EXPECT_TRUE(g.submitChat("voce e f e i o", 0, false).sent);
+    const std::vector<std::string> chats = framesWithHead(rig, 0x00);
+    ASSERT_FALSE(chats.empty());
+    // "Heroi" in 10 bytes, then "Eu te amo" and its zero.
+    EXPECT_EQ(chats.back(), "C1 17 00 48 65 72 6F 69 00 00 00 00 00 45 75 20 74 65 20 61 6D 6F 00");
+
+    // A macro on a map of the Dedez Avovuv sends nothing.
+    rig.steps(71);
+    g.mapNumber = 18;
+    EXPECT_FALSE(g.submitChat("ola", 0, true).sent);
+    EXPECT_EQ(framesWithHead(rig, 0x00).size(), chats.size());
+}
+
+TEST_F(GameChat, MacroKeywordsPlayAGestureAndTellTheServer) {
+    Actor& hero = heroBesideAna(rig);
+    struct Case {
+        int32_t startAction;
+        int32_t cls;
+        std::string text;
+        int32_t action;  // the hero's action afterwards
+        std::string packet;
+    };
+    const Case cases[] = {
+        {1, 0, "^^ bom dia", 133, "C1 05 18 07 8E"},
+        {1, 2, "^^ bom dia", 134, "C1 05 18 07 8E"},  // the second body kind: one further
+        {96, 2, "hustle", 146, "C1 05 18 07 98"},      // ... except 141 to 150
+        {40, 0, "T_T", 40, "C1 05 18 07 89"},          // walking or fighting: the packet only
+    };
+    for (const Case& c : cases) {
+        hero.action = c.startAction;
+        hero.appearance.cls = c.cls;
+        const size_t before = framesWithHead(rig, 0x18).size();
+        EXPECT_TRUE(g.keywordEmote(c.text)) << c.text;
+        EXPECT_EQ(hero.action, c.action) << c.text;
+        const std::vector<std::string> actions = framesWithHead(rig, 0x18);
+        ASSERT_EQ(actions.size(), before + 1) << c.text;
+        EXPECT_EQ(actions.back(), c.packet) << c.text;
+    }
+    EXPECT_FALSE(g.keywordEmote("nada"));
+
+    // Typed chat plays nothing; a macro with the same text does.
+    hero.action = 1;
+    hero.appearance.cls = 0;
+    g.submitChat("^^ oi", 0, false);
+    EXPECT_EQ(hero.action, 1);
+    g.submitChat("^^ oi", 0, true);
+    EXPECT_EQ(hero.action, 133);
+}
+
+TEST_F(GameChat, MacroKeysSendEachSelectedSlotAndStartTheCoolDown) {
+    heroBesideAna(rig);
+    g.macros[0] = "primeiro";
+    g.macros[1] = "segundo";
+    const size_t before = framesWithHead(rig, 0x00).size();
+    g.sendChatMacros(false, 0x3);  // the modifier is not held
+    EXPECT_EQ(g.chatMacroLock, 0);
+    g.sendChatMacros(true, 0x3);
+    // Slot 1 met the repeat guard right behind slot 0.
+    EXPECT_EQ(framesWithHead(rig, 0x00).size(), before + 1);
+    EXPECT_EQ(g.chatMacroLock, 100);
+    rig.steps(99);
+    g.sendChatMacros(true, 0x2);
+    EXPECT_EQ(framesWithHead(rig, 0x00).size(), before + 1);
+    rig.steps(1);
+    g.sendChatMacros(true, 0x2);
+    EXPECT_EQ(framesWithHead(rig, 0x00).size(), before + 2);
 }
 
 TEST_F(GameChat, GuildNoticeFormatAndRows) {

@@ -3,12 +3,14 @@
 // monster table, the map titles, the chaos-machine files and the macros.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/chaves_classicas.h"
 #include "game/game.h"
 #include "game/game_tables.h"
+#include "plataforma/arquivo_atomico.h"
 #include "support/escritor_tabelas.h"
 #include "support/escritor_tabelas_bmd.h"
 #include "support/fluxo_capturado.h"
@@ -539,6 +541,37 @@ TEST(GameTables, MacroFileFillsTheSlotsItHasLinesFor) {
     EXPECT_EQ(rig.game.macros[1], std::string(255, 'x'));
     EXPECT_EQ(rig.game.macros[2], "");
     for (size_t i = 3; i < rig.game.macros.size(); ++i) EXPECT_EQ(rig.game.macros[i], "antes") << i;
+}
+
+TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {
+    GameRig rig;
+    EXPECT_FALSE(rig.game.saveChatMacros());  // no file set: nothing written
+    const std::string path = rig.root.withSlash() + "Macro.txt";
+    rig.game.setMacroFile(path);
+    rig.game.macros[0] = "bom dia a todos";
+    rig.game.macros[1] = std::string(300, 'y');
+    // 254 bytes then a two-byte character: the character does not fit.
+    rig.game.macros[2] = std::string(254, 'a') + "\xC3\xA7" + "fim";
+    rig.game.macros[3] = std::string("antes\0depois", 12);
+    ASSERT_TRUE(rig.game.saveChatMacros());
+
+    std::string bytes;
+    ASSERT_EQ(plataforma::lerArquivo(path, bytes), plataforma::Leitura::Ok);
+    EXPECT_EQ(bytes, "bom dia a todos\n" + std::string(255, 'y') + "\n" + std::string(254, 'a') + "\nantes\n" +
+                         std::string(6, '\n'));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    rig.game.macros.fill("outro");
+    ASSERT_TRUE(rig.game.loadMacros());
+    EXPECT_EQ(rig.game.macros[0], "bom dia a todos");
+    EXPECT_EQ(rig.game.macros[1].size(), 255u);
+    EXPECT_EQ(rig.game.macros[2], std::string(254, 'a'));
+    EXPECT_EQ(rig.game.macros[3], "antes");
+    EXPECT_EQ(rig.game.macros[9], "");
+
+    // A folder in the way: the save fails and says so.
+    rig.game.setMacroFile(rig.root.withSlash());
+    EXPECT_FALSE(rig.game.saveChatMacros());
 }
 
 }  // namespace

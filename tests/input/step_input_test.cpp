@@ -30,8 +30,6 @@ struct QueueRig : ovira::test::UiRig {
     std::vector<std::string> calls;
     PickTarget picked{1, 40, 50, 0};  // what pickAt finds: a ground tile
     bool captures = false;
-    uint32_t chatMask = 0;
-    bool chatAlt = false;
 
     QueueRig() {
         atState(ConnState::InWorld);
@@ -49,10 +47,6 @@ struct QueueRig : ovira::test::UiRig {
         s.selectSkillKey = [this](int d) {
             log("skill " + std::to_string(d));
             return true;
-        };
-        s.sendChatMacros = [this](bool alt, uint32_t mask) {
-            chatAlt = alt;
-            chatMask = mask;
         };
         s.textInput = [this](const std::string& text) { log("text " + text); };
         s.quickSlotKey = [this](int slot, bool ctrl) {
@@ -260,6 +254,18 @@ TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
     EXPECT_EQ(rig.take(), (Calls{"key 7"}));
 }
 
+TEST(StepInputPush, EnterOnTheOpenChatBarSendsTheBarThroughTheInterface) {
+    QueueRig rig;
+    rig.input.useUiHandlers();
+    rig.ui.chatInput.open = true;
+    rig.ui.chatInput.text = "/2 bom dia";
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.0));
+    EXPECT_EQ(rig.game.macros[1], "bom dia");  // the macro command ran
+    EXPECT_FALSE(rig.ui.chatInput.open);
+    EXPECT_TRUE(rig.ui.chatInput.text.empty());
+    EXPECT_EQ(rig.ui.chatInput.sentLines, (std::vector<std::string>{"/2 bom dia"}));
+}
+
 TEST(StepInputStep, WheelZoomsAndADeltaOfZeroZoomsOut) {
     struct Case {
         int delta;
@@ -293,24 +299,27 @@ TEST(StepInputStep, MiddleDragRotatesTheCamera) {
 
 TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
     QueueRig rig;
+    rig.game.macros[0] = "bom dia";
+    rig.game.macros[9] = "boa noite";
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 274, 0.0));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '1', 0.0));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '0', 0.0));
     rig.step(0.0);
     EXPECT_EQ(rig.take(), Calls{});
-    EXPECT_TRUE(rig.chatAlt);
-    EXPECT_EQ(rig.chatMask, 0x201u);  // key 1 bit 0, key 0 bit 9
+    // Key 1 sent macro 0; key 0 handed macro 9 on, where the repeat guard
+    // held it back; the cool-down started.
+    EXPECT_EQ(rig.game.chatGuard.last, "bom dia");
+    EXPECT_EQ(rig.game.chatSentCount, 1);
+    EXPECT_EQ(rig.game.chatMacroLock, 100);
     EXPECT_TRUE(rig.game.groundLabelsOn);
-    rig.step(0.04);  // held: the mask goes every step, the labels flip once
-    EXPECT_EQ(rig.chatMask, 0x201u);
+    rig.step(0.04);  // held: the labels flip once
     EXPECT_TRUE(rig.game.groundLabelsOn);
 
     rig.input.push(QueueRig::key(StepEvent::KeyUp, 274, 0.05));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '3', 0.05));
     rig.step(0.08);
     EXPECT_EQ(rig.take(), (Calls{"skill 3"}));
-    EXPECT_FALSE(rig.chatAlt);
-    EXPECT_EQ(rig.chatMask, 0x205u);
+    EXPECT_EQ(rig.game.chatSentCount, 1);
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 275, 0.09));
     rig.step(0.12);
     EXPECT_FALSE(rig.game.groundLabelsOn);  // a new press of Alt flips them back

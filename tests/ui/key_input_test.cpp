@@ -13,7 +13,6 @@
 namespace {
 
 using ovira::ConnState;
-using ovira::client::ChatSubmitResult;
 using ovira::client::Ui;
 using ovira::client::UiKey;
 using ovira::test::UiRig;
@@ -23,13 +22,6 @@ struct KeyRig : UiRig {
 
     KeyRig() {
         EXPECT_TRUE(enterWorld());
-        ui.seams.submitChat = [this](Ui&, const std::string& text, uint32_t) {
-            calls.push_back("chat " + text);
-            return result;
-        };
-        ui.seams.sendWhisper = [this](Ui&, const std::string& target, const std::string& text) {
-            calls.push_back("whisper " + target + " " + text);
-        };
         ui.seams.gameMenuBack = [this](Ui&) {
             calls.push_back("menu");
             return false;
@@ -38,7 +30,6 @@ struct KeyRig : UiRig {
     void keys(std::initializer_list<UiKey> list) {
         for (UiKey k : list) ui.keyPress(k);
     }
-    ChatSubmitResult result;
 };
 
 TEST(ChatKeys, TextLimitIsWholeAndBackspaceTakesWholeCharacters) {
@@ -72,37 +63,45 @@ TEST(ChatKeys, TextLimitIsWholeAndBackspaceTakesWholeCharacters) {
 
 TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
     KeyRig rig;
+    const size_t chatBefore = rig.framesWithHead(0x00).size();
     rig.keys({UiKey::Enter, UiKey::Enter});  // open, then Enter on empty text
     EXPECT_FALSE(rig.ui.chatInput.open);
-    EXPECT_TRUE(rig.calls.empty());
     EXPECT_TRUE(rig.ui.chatInput.sentLines.empty());
 
+    // "/" goes to the chat commands even with a whisper target; plain text
+    // goes to the whisper target.
     rig.ui.chatInput.whisperTarget = "Amiga";
     rig.ui.keyPress(UiKey::Enter);
-    rig.ui.textInput("/move cidade");
+    rig.ui.textInput("/2 bom dia");
     rig.ui.keyPress(UiKey::Enter);
+    EXPECT_EQ(rig.game.macros[1], "bom dia");
     rig.ui.keyPress(UiKey::Enter);
     rig.ui.textInput("oi");
     rig.ui.keyPress(UiKey::Enter);
-    EXPECT_EQ(rig.calls, (std::vector<std::string>{"chat /move cidade", "whisper Amiga oi"}));
-    EXPECT_EQ(rig.ui.chatInput.sentLines, (std::vector<std::string>{"/move cidade", "oi"}));
+    rig.steps(2);
+    const auto whispers = rig.framesWithHead(0x02);
+    ASSERT_EQ(whispers.size(), 1u);
+    const std::string whisper(whispers[0].begin(), whispers[0].end());
+    EXPECT_NE(whisper.find("Amiga"), std::string::npos);
+    EXPECT_NE(whisper.find("oi"), std::string::npos);
+    EXPECT_EQ(rig.framesWithHead(0x00).size(), chatBefore);  // no plain chat went out
+    EXPECT_EQ(rig.ui.chatInput.sentLines, (std::vector<std::string>{"/2 bom dia", "oi"}));
     EXPECT_TRUE(rig.ui.chatInput.text.empty());
 
-    // The chat layer asks for the teleport window.
+    // The chat commands ask for the teleport window.
     rig.ui.chatInput.whisperTarget.clear();
-    rig.result.openTeleport = true;
     rig.keys({UiKey::Enter});
     rig.ui.textInput("/move");
     rig.keys({UiKey::Enter});
     EXPECT_TRUE(rig.ui.windows.teleport);
 
-    // Escape empties and closes.
+    // Escape empties and closes, and sends nothing.
     rig.keys({UiKey::Enter});
     rig.ui.textInput("rascunho");
     rig.keys({UiKey::Escape});
     EXPECT_FALSE(rig.ui.chatInput.open);
     EXPECT_TRUE(rig.ui.chatInput.text.empty());
-    EXPECT_EQ(rig.calls.size(), 3u);
+    EXPECT_EQ(rig.ui.chatInput.sentLines.size(), 3u);
 }
 
 TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {

@@ -249,7 +249,6 @@ struct BuildRecorder {
             {"tickers", &UiSeams::tickers},
             {"eventOverlay", &UiSeams::eventOverlay},
             {"hudInfoList", &UiSeams::hudInfoList},
-            {"macroTimeBar", &UiSeams::macroTimeBar},
             {"hud", &UiSeams::hud},
             {"botaoCacaPc", &UiSeams::botaoCacaPc},
             {"skillBar", &UiSeams::skillBar},
@@ -340,8 +339,8 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.frame();
     const std::vector<std::string> expected = {
         "syncWindows", "deliverModalRequests", "guildSync", "serverTriggers", "worldOverlay", "mapInfoPanel",
-        "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay", "hudInfoList", "macroTimeBar",
-        "hud", "botaoCacaPc", "skillBar", "petCommandBar", "siegeHud", "characterWindow", "petWindow", "shopWindow",
+        "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay", "hudInfoList", "hud",
+        "botaoCacaPc", "skillBar", "petCommandBar", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "partyWindow", "guildWindow", "createGuildWindow", "commandWindow",
@@ -492,6 +491,50 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.frame();
     EXPECT_FALSE(rig.game.personalShopWindowOpen);
+}
+
+TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.width = 1280;
+    rig.height = 960;  // twice the 640x480 design
+    rig.frame();
+    EXPECT_EQ(rig.list.count(), 0u);  // no cool-down, no bar
+
+    rig.game.chatMacroLock = 100;
+    rig.frame();
+    // Shadow, frame, track and fill, in pixels at scale 2, under the HUD's
+    // middle (edge 640: the bar starts at 295 units).
+    struct Expected {
+        float x0, y0, x1, y1;
+        uint32_t colour;
+        uint8_t additive;
+    };
+    const Expected expected[] = {
+        {592, 810, 700, 822, 0x80000000u, 0},
+        {590, 808, 698, 820, 0xFF333300u, 1},
+        {594, 812, 694, 816, 0xFF323200u, 1},
+        {594, 812, 694, 816, 0xFF32C800u, 1},
+    };
+    ASSERT_EQ(rig.list.count(), 4u);  // no font: the caption draws nothing
+    for (size_t i = 0; i < 4; ++i) {
+        const Quad& q = rig.list.quads()[i];
+        EXPECT_FLOAT_EQ(q.x0, expected[i].x0) << i;
+        EXPECT_FLOAT_EQ(q.y0, expected[i].y0) << i;
+        EXPECT_FLOAT_EQ(q.x1, expected[i].x1) << i;
+        EXPECT_FLOAT_EQ(q.y1, expected[i].y1) << i;
+        EXPECT_EQ(q.colour, expected[i].colour) << i;
+        EXPECT_EQ(q.additive, expected[i].additive) << i;
+    }
+
+    // Half-way the fill is half as long; an open inventory moves the HUD's
+    // right edge, and the bar with it, to 450.
+    rig.game.chatMacroLock = 50;
+    rig.ui.windows.inventory = true;
+    rig.frame();
+    ASSERT_EQ(rig.list.count(), 4u);
+    EXPECT_FLOAT_EQ(rig.list.quads()[1].x0, 400);  // (450 - 50) / 2 = 200 units
+    EXPECT_FLOAT_EQ(rig.list.quads()[3].x1 - rig.list.quads()[3].x0, 50);
 }
 
 struct IconCall {
