@@ -24,7 +24,8 @@ struct HudButtonPiece {
 
 struct PartyMember {
     std::string name;
-    int32_t id = -1;
+    int32_t id = -1;  // the member's actor in view; -1 none, -3 the hero itself
+    uint32_t flags = 0;  // that actor's state flags
 };
 
 struct PartyList {
