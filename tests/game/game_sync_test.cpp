@@ -210,6 +210,75 @@ TEST(GameSync, APlainAttackRunsFourteenStepsThenPlaysItsHitList) {
     EXPECT_EQ(dead.attackStep, 0);
 }
 
+TEST(GameSync, AttackEndPlaysCasterHitListImpactsAndTargetInOrder) {
+    GameRig rig;
+    Game& g = rig.game;
+    std::vector<std::string> order;
+    client::EffectSeams& fx = g.seams.fx;
+    fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
+        order.push_back("cast");
+        EXPECT_TRUE(f.hasTarget);
+        EXPECT_EQ(f.angleToTarget, 90.0f);  // the target stands towards +y
+        return std::vector<gfx::skillfx::Call>{};
+    };
+    fx.hitCalls = [&](Game&, const client::AttackEndFacts&) {
+        order.push_back("target");
+        return std::vector<gfx::skillfx::Call>{};
+    };
+    fx.hitList = [&](Game&, const client::AttackEndFacts&) {
+        client::HitEntry late, early;
+        late.deferred = true;
+        late.sound = true;
+        late.value = 2;
+        early.sound = true;
+        early.value = 1;
+        return std::vector<client::HitEntry>{late, early};
+    };
+    int entry = 0;
+    fx.swingSoundFile = [&](int32_t id, int32_t) {
+        EXPECT_EQ(id, 535);
+        order.push_back("entry " + std::to_string(++entry));
+        return std::string("Sound/swing.wav");
+    };
+    fx.impactPoints = [&](Game&, const Actor&) {
+        client::ImpactPoints p;
+        p.points = {{1, 2, 3}, {4, 5, 6}};
+        p.crystalSound = true;
+        return p;
+    };
+    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3 angle) {
+        order.push_back("impact " + std::to_string(type));
+        EXPECT_EQ(owner, 12u);
+        EXPECT_EQ(angle.z, 45.0f);
+        return 0;
+    };
+    Actor& a = g.actors[12] = test::actorOnTile(12, client::kActorMonster, 5, 5);
+    a.facing = 45.0f;
+    g.actors[14] = test::actorOnTile(14, client::kActorMonster, 5, 8);
+    a.targetId = 14;
+    a.attackCode = 7;
+    a.hitFxKind = 2;
+    g.attackEnd(a);
+    EXPECT_EQ(order, (std::vector<std::string>{"cast", "entry 1", "impact 264", "impact 264", "entry 2", "target"}));
+    bool crystal = false;
+    for (const auto& s : g.soundEvents) crystal = crystal || s.path == "Sound/eHitCristal.wav";
+    EXPECT_TRUE(crystal);
+    EXPECT_EQ(a.attackCode, 0);
+    EXPECT_EQ(a.hitFxKind, 0);
+
+    // Without its target only the caster's part plays.
+    order.clear();
+    entry = 0;
+    g.actors.erase(14);
+    fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
+        order.push_back("cast");
+        EXPECT_FALSE(f.hasTarget);
+        return std::vector<gfx::skillfx::Call>{};
+    };
+    g.attackEnd(a);
+    EXPECT_EQ(order, (std::vector<std::string>{"cast", "entry 1", "entry 2"}));
+}
+
 TEST(GameSync, PetAttacksSoundAtTheirOwnerEvenWithoutARaven) {
     GameRig rig;
     Game& g = rig.game;
