@@ -1,9 +1,9 @@
 // The calls the game's step and network pump make into parts of the game
-// that live elsewhere or come later (packet application, actors, the hero
-// task, the messenger, effects, sounds, the world loader), and the readers
-// of a few start-up tables. Each is a function object the owning code
-// installs; an empty one is skipped, so the step runs with whatever is
-// installed.
+// that live elsewhere or come later (packet application, actors, skills,
+// gates, the NPC dialog, the messenger, effects, sounds, the world loader),
+// and the readers of a few start-up tables. Each is a function object the
+// owning code installs; an empty one is skipped, so the step runs with
+// whatever is installed.
 #pragma once
 
 #include <cstddef>

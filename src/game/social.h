@@ -24,7 +24,9 @@ struct HudButtonPiece {
 
 struct PartyMember {
     std::string name;
-    int32_t id = -1;  // the member's actor in view; -1 none, -3 the hero itself
+    // The member's actor in view; -1 none, -3 the hero's own entry while no
+    // actor stands for it.
+    int32_t id = -1;
     uint32_t flags = 0;  // that actor's state flags
 };
 
