@@ -70,6 +70,7 @@ struct PetBookkeeping {
     int32_t ravenCommand = 0;
     int32_t ravenTarget = 0;
     int32_t ravenMode = 0;
+    int32_t ravenRandom = 0;  // drawn for a rush command
 };
 
 // Attached parts are animated for the kinds 7 (wings) and 8 (the pet item).
@@ -94,6 +95,7 @@ struct Actor {
     float targetAlpha = 1.0f;
     int32_t fadePhase = 0;  // 0 none, 1 fading out, 2 faded out, 3 fading in
     Appearance appearance;  // its class in the low 3 bits of cls
+    bool appearanceValid = false;  // the appearance was decoded or built for this actor
     std::string modelPath;  // the body model, the key of the model caches
     std::vector<std::string> partPaths;
     std::vector<ItemDrawSpec> partList;  // working list of the model setup

@@ -13,6 +13,7 @@
 
 #include "gfx/effects/skill_calls.h"
 #include "gfx/math/math3d.h"
+#include "net/world_state.h"
 
 namespace ovira::client {
 
@@ -101,6 +102,74 @@ struct DeathStart {
 };
 
 using BonePointFn = std::function<gfx::V3(int32_t bone, gfx::V3 offset)>;
+// One animation step of a running attack or skill as the skill-effect
+// rules see it.
+struct SkillStepQuery {
+    int32_t code = 0;
+    int32_t step = 0;
+    int32_t body = -1;  // 497 players, monster number + 319, -1 none
+    int32_t action = 0;
+    float frame = 0;
+    gfx::V3 position;
+    float facing = 0;
+    gfx::V3 colour{1, 1, 1};
+    gfx::V3 handPosition;  // codes 43 and 47
+    int32_t weaponModel = -1;
+    bool liveTarget = false;
+};
+
+// What the rules make of that step.
+struct SkillStepAnswer {
+    int32_t step = 0;
+    int32_t endStep = 15;
+    bool restart = false;  // the swing starts again from frame 5
+    bool trail = false;
+    uint64_t trailData = 0;
+    int32_t trailColour = 0;
+    bool shock = false;           // the target shakes
+    bool followPointer = false;   // the target becomes the hovered actor
+    std::vector<gfx::skillfx::Call> calls;
+};
+
+// The end of an attack as the hit rules see it.
+struct AttackEndFacts {
+    int32_t code = 0;
+    int32_t body = -1;
+    int32_t monsterIndex = 0;
+    gfx::V3 position;
+    float facing = 0;
+    gfx::V3 hitPoint;
+    std::array<gfx::V3, 2> hands{};  // codes 64 and 75
+    gfx::V3 rootBone;                // code 61
+    int32_t tileX = 0, tileY = 0;
+    std::array<int32_t, 2> handModels{-1, -1};  // players: item + 505
+    int32_t action = 0;
+    int32_t hitFxKind = 0;
+    bool hasTarget = false;
+    gfx::V3 targetPosition;
+    float targetFacing = 0;
+    bool targetIsHero = false;
+    float angleToTarget = 0;
+    float targetHeadHeight = 0;
+    bool dualArchery = false;  // the hero holds items 128..159 in both hands
+};
+
+// One entry of a body's hit list.
+struct HitEntry {
+    bool deferred = false;
+    int32_t kind = 0;
+    int32_t skill = 0;  // the slot of this skill in the hero's list goes with the visual
+    int32_t value = 0;
+    bool withTarget = false;
+    bool sound = false;  // the swing sound 535
+};
+
+// Where the last damage struck the target's body.
+struct ImpactPoints {
+    std::vector<gfx::V3> points;
+    bool crystalSound = false;
+};
+
 
 struct EffectSeams {
     // Installs the game's callbacks into the effect list before a spawn.
@@ -137,6 +206,26 @@ struct EffectSeams {
     std::function<DeathStart(Game&, Actor& victim, const DeathFacts&)> deathStart;
     // The hit action, sounds and particles of an actor that took damage.
     std::function<void(Game&, Actor&)> hitReaction;
+
+    // ---- the skill-effect rules of attacks
+    std::function<SkillStepAnswer(Game&, const SkillStepQuery&)> skillStepRule;
+    // The caster's and the target's calls at the end of an attack.
+    std::function<std::vector<gfx::skillfx::Call>(Game&, const AttackEndFacts&)> castCalls;
+    std::function<std::vector<gfx::skillfx::Call>(Game&, const AttackEndFacts&)> hitCalls;
+    std::function<std::vector<HitEntry>(Game&, const AttackEndFacts&)> hitList;
+    std::function<ImpactPoints(Game&, const Actor& target)> impactPoints;
+    // The monster skill script of one attack step with its commands run.
+    std::function<void(Game&, Actor&, Actor* target)> monsterSkillStep;
+    // The head height of a body, for the hit rules.
+    std::function<float(const Game&, const Actor&)> headHeight;
+
+    // ---- pets, ravens and actor events
+    // The pet kind of a pet item code, 0 for none.
+    std::function<int32_t(int32_t itemCode)> petKindOf;
+    // Starts a pet of that kind for the owner; the slot, or -1.
+    std::function<int(Game&, int32_t kind, const Actor& owner, int32_t r1, int32_t r2, int32_t r3)> createPet;
+    // The flashes and sounds of a viewport entry's events on its actor.
+    std::function<void(Game&, Actor&, const ViewportObject& entry, bool isNew)> actorEventFx;
 };
 
 }  // namespace ovira::client

@@ -435,6 +435,50 @@ public:
     bool specialMotion(Actor& actor);
     void slideStep(Actor& actor);
 
+    // ---- the hero task and click commands
+    void walkTo(int32_t tileX, int32_t tileY);
+    // The walk order of a held mouse button; suppress (Shift) keeps the
+    // hero where it is.
+    void goTo(int32_t tileX, int32_t tileY, bool suppress);
+    void attack(uint32_t actorId);
+    void pickUp(int32_t groundItemId);
+    void talk(uint32_t actorId);
+    // The nearest ground item within reach; false when there is none.
+    bool pickUpNearby();
+    // A left click on what lies under the pointer; noWalk (Shift) keeps the
+    // hero standing, forced (Ctrl) attacks players too.
+    void click(const PickTarget& target, bool noWalk, bool forced);
+    // One step of the hero's task, after the hero walk.
+    void updateTask();
+    void useObject(Actor& hero);
+    // Walks towards the followed actor; false when nobody is followed.
+    bool followTarget();
+    // The first ground item within 300 units of the hero; -1 when none.
+    int32_t nearGroundItem() const;
+    // Finds a path to within range tiles of the goal and starts walking it;
+    // false when there is none or the interface holds the hero back.
+    bool walkRequest(int32_t goalX, int32_t goalY, float range);
+
+    // ---- attacks
+    // May the hero attack this actor? forced is the Ctrl of a click.
+    bool attackable(const Actor& target, bool forced) const;
+    void relationFacts(const Actor& target, bool forced, TargetFacts& targetFacts, HeroFacts& heroFacts) const;
+    void startAttack(Actor& actor, int32_t code);
+    void heroAttack();
+    // One animation step of a running attack; true when it ended in it.
+    bool attackStep(Actor& actor);
+    // The hit at the end of an attack.
+    void attackEnd(Actor& actor);
+
+    // ---- hero synchronisation
+    // Brings the hero and the actors in view in line with the world state.
+    void syncHero();
+    void reviveHero();
+    std::string summonedName(const ViewportObject& entry) const;
+    void syncPets();
+    void syncActorMarks();
+    void linkParty();
+
     // ---- skill, hit and death visuals of actors; model setup
     // Runs a call list of the effect rules for the actor; the target may be
     // null.
@@ -592,10 +636,22 @@ public:
     // ---- hero, walk, attacks and skills
     HeroTask task;
     WalkBookkeeping walk;
-    AttackState attack;
+    AttackState combat;  // skill keys, cool-downs and the locked and followed targets
     PickupState pickup;
     uint32_t lastAttackTarget = 0;
     int32_t mountCode = -1;
+    // Ground items refused for a full bag, by id: the stepClock of the refusal.
+    std::map<int32_t, double> fullBagNotes;
+    // The world state's counters as the hero synchronisation last took them.
+    int32_t reviveCount = 0;
+    int32_t questCount = 0;
+    int32_t rewardCount = 0;
+    // Raised at each NPC dialog the synchronisation opens; the interface
+    // makes room for the dialog when it changes.
+    int32_t dialogOpenCount = 0;
+    int32_t didavCountSeen = 0;
+    int32_t petCommandCountSeen = 0;
+    int32_t ravenMap = -1;  // the map the ravens belong to
     uint32_t stunRefusals = 0;
     // Player names that slow some animations down (the frame advance's name
     // test).

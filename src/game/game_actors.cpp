@@ -89,7 +89,7 @@ void Game::actorTick(Actor& a, double dt) {
                     if (a.alpha < kFadeOutStep) a.fadePhase = 2;
                 }
                 a.alpha = std::clamp(a.alpha + (a.targetAlpha - a.alpha) * kAlphaApproach, 0.0f, 1.0f);
-                if (seams.attackStep) seams.attackStep(*this, a);
+                attackStep(a);
             }
             weaponBlur(a);
             headTurn(a);

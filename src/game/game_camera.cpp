@@ -155,7 +155,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     bool playersFirst = false;
     if (hero) {
         const int32_t cls = hero->appearance.cls & 7;
-        const int32_t skill = skillOfSlot(attack.selectedSkillSlot);
+        const int32_t skill = skillOfSlot(combat.selectedSkillSlot);
         playersFirst = (cls == 0 || cls == 2) && skill >= kPlayerFirstSkillFirst && skill <= kPlayerFirstSkillLast;
     }
     const PickTarget* order[4];
@@ -190,9 +190,9 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
 
 PickTarget Game::hoverTarget(const gfx::Camera& cam, float mouseX, float mouseY, int width, int height) {
     PickTarget locked;
-    if (attack.lockedTarget >= 0) {
-        if (const Actor* a = findActor(static_cast<uint32_t>(attack.lockedTarget)))
-            locked = {kPickActor, a->tileX, a->tileY, attack.lockedTarget};
+    if (combat.lockedTarget >= 0) {
+        if (const Actor* a = findActor(static_cast<uint32_t>(combat.lockedTarget)))
+            locked = {kPickActor, a->tileX, a->tileY, combat.lockedTarget};
     }
     const CursorState& cursor = walk.cursor;
     if (cursor.held && cursor.inView) return locked;

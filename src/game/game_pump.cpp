@@ -59,7 +59,7 @@ void Game::pumpNetwork() {
         pumpWasInWorld = true;
         const int mapBefore = mapNumber;
         loadMap();
-        if (seams.syncHero) seams.syncHero(*this);
+        syncHero();
         if (heroEffectPending) {
             if (const Actor* hero = heroActor()) {
                 spawnEffect(kArrivalEffect, 0, hero->position(), hero->id, {});
@@ -70,9 +70,9 @@ void Game::pumpNetwork() {
             followCamera(1.0);
             prevValid = false;
         }
-        if (seams.syncPets) seams.syncPets(*this);
-        if (seams.syncActorMarks) seams.syncActorMarks(*this);
-        if (seams.linkParty) seams.linkParty(*this);
+        syncPets();
+        syncActorMarks();
+        linkParty();
         removeFinishedActors();
         rebuildActorList();
     } else if (pumpWasInWorld) {

@@ -120,6 +120,35 @@ struct HeroTask {
     float objectAngle = 0;
 };
 
+// What the attack rule knows about the actor it is asked about.
+struct TargetFacts {
+    int32_t kind = 2;  // 0 player, 1 monster, 2 anything else
+    bool isHero = false;
+    uint16_t id = 0;
+    std::string name;
+    uint8_t pkLevel = 0;
+    ObjectGuildState guild{-1, 0, 0, 0, 0};
+    int32_t relation = 0;
+    uint32_t flags = 0;
+};
+
+// What the attack rule knows about the hero and the map.
+struct HeroFacts {
+    bool itemOnPointer = false;
+    bool forced = false;
+    int32_t map = 0;
+    bool siege = false;
+    int32_t relation = 0;
+    uint32_t flags = 0;
+    std::string heroGuild;
+    bool warActive = false;
+    bool warColours = false;
+    bool duelActive = false;
+    uint16_t duelId = 0;
+    std::string duelName;
+    std::string targetGuild;
+};
+
 // The mouse as the hero walk reads it; the input queue writes it every step.
 struct CursorState {
     float x = 320.0f, y = 240.0f;  // 640x480 units

@@ -1,6 +1,7 @@
 #include "game/game_rules.h"
 
 #include "data/regras_monstro.h"
+#include "game/items/item_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,55 @@ std::string fillName(std::string text, const std::string& name) {
     const size_t at = text.find("%s");
     if (text.size() > 1 && at != std::string::npos) text.replace(at, 2, name);
     return text;
+}
+
+bool swapIdle(int32_t action, bool fading, float alpha) {
+    if ((action >= 96 && action <= 98) || (action >= 72 && action <= 75)) return true;
+    if (action >= 34 && action <= 109) return false;
+    return action != 152 && !fading && alpha >= 0.7f;
+}
+
+bool inRange(float x, float y, int32_t tileX, int32_t tileY, float range) {
+    const float dx = static_cast<float>(tileX) * 100.0f + 50.0f - x;
+    const float dy = static_cast<float>(tileY) * 100.0f + 50.0f - y;
+    const float reach = range * 100.0f;
+    return dx * dx + dy * dy <= reach * reach;
+}
+
+namespace {
+
+bool siegeSideA(int32_t relation) { return relation == 6 || relation == 7; }
+bool siegeSideB(int32_t relation) { return relation == 8 || relation == 9; }
+
+constexpr uint32_t kSiegeShielded = 0x4000;
+constexpr uint32_t kSiegeAttacker = 0x80000;
+constexpr uint32_t kSiegeDefender = 0x40000;
+constexpr uint8_t kOutlawPk = 5;
+
+// The castle siege's own answer for two players; false when it has none.
+bool siegeAllows(const client::TargetFacts& t, const client::HeroFacts& h) {
+    const bool opposite = (siegeSideA(h.relation) && siegeSideB(t.relation)) ||
+                          (siegeSideB(h.relation) && siegeSideA(t.relation));
+    if (opposite && !(t.flags & kSiegeShielded)) return true;
+    if ((h.flags & kSiegeAttacker) && !(t.flags & kSiegeAttacker)) return true;
+    return !(h.flags & kSiegeAttacker) && (h.flags & kSiegeDefender) && !(t.flags & kSiegeDefender);
+}
+
+}  // namespace
+
+bool attackAllowed(const client::TargetFacts& t, const client::HeroFacts& h) {
+    if (h.itemOnPointer) return false;
+    if (h.map >= 18 && h.map <= 23) return !t.isHero;
+    if (t.kind == 1) return !(h.warActive && !h.warColours);
+    if (t.kind != 0) return false;
+    if (h.siege && siegeAllows(t, h)) return true;
+    if (t.guild.third == 2 || t.guild.third == 8) return true;
+    if (h.warActive && t.pkLevel > kOutlawPk && t.guild.guildIndex >= 0 && !h.heroGuild.empty() &&
+        h.targetGuild == h.heroGuild)
+        return false;
+    if (h.duelActive) return t.id == h.duelId && t.name == h.duelName;
+    if (h.warActive) return t.guild.relation == 2 && !t.isHero;
+    return t.pkLevel > kOutlawPk || (h.forced && !t.isHero);
 }
 
 }  // namespace ovira::rules
@@ -53,6 +103,34 @@ ObjectInteraction objectInteraction(int32_t map, int32_t type, bool siegeFlag) {
         if (row.map == map && std::find(row.types.begin(), row.types.end(), type) != row.types.end()) return row.use;
     }
     return {};
+}
+
+bool bagHasRoom(const std::map<int32_t, Item>& inventory, const ItemSizeFn& itemSize, int32_t width, int32_t height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    std::array<bool, kBagColumns * kBagRows> used{};
+    for (const auto& [slot, item] : inventory) {
+        if (slot < kBagFirstSlot || slot >= kBagFirstSlot + kBagColumns * kBagRows || item.empty()) continue;
+        int32_t w = 1, h = 1;
+        if (itemSize) itemSize(item.index, w, h);
+        const int32_t cell = slot - kBagFirstSlot;
+        const int32_t column = cell % kBagColumns, row = cell / kBagColumns;
+        for (int32_t y = row; y < std::min(row + h, kBagRows); ++y) {
+            for (int32_t x = column; x < std::min(column + w, kBagColumns); ++x) used[size_t(y * kBagColumns + x)] = true;
+        }
+    }
+    // The whole rectangle must lie in the bag: an item never hangs over its
+    // right or bottom edge.
+    for (int32_t row = 0; row + height <= kBagRows; ++row) {
+        for (int32_t column = 0; column + width <= kBagColumns; ++column) {
+            bool free = true;
+            for (int32_t y = row; y < row + height && free; ++y) {
+                for (int32_t x = column; x < column + width && free; ++x) free = !used[size_t(y * kBagColumns + x)];
+            }
+            if (free) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace ovira::client

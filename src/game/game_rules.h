@@ -2,8 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+
+#include "game/game_records.h"
+#include "net/item.h"
 
 namespace ovira::rules {
 
@@ -17,9 +22,23 @@ std::string fillName(std::string text, const std::string& name);
 // The maps 18 to 23, where the Dedez Avovuv event runs.
 inline bool isDedezAvovuvMap(int32_t map) { return map >= 18 && map <= 23; }
 
+// A standing hero may swap a left-hand weapon into the right hand: true for
+// the actions 96..98 and 72..75, and outside 34..109 unless the action is
+// 152, the hero fades or it is mostly transparent.
+bool swapIdle(int32_t action, bool fading, float alpha);
+
+// Whether a point lies within range tiles of the centre of a tile.
+bool inRange(float x, float y, int32_t tileX, int32_t tileY, float range);
+
+// The attack rule over the facts of a target and of the hero.
+bool attackAllowed(const client::TargetFacts& target, const client::HeroFacts& hero);
+
 }  // namespace ovira::rules
 
 namespace ovira::client {
+
+// World units of the centre of a tile.
+inline float tileCentre(int32_t tile) { return static_cast<float>(tile) * 100.0f + 50.0f; }
 
 // The body model of players.
 inline constexpr const char* kPlayerModelPath = "Player/Player.bmd";
@@ -38,5 +57,12 @@ struct ObjectInteraction {
 };
 // siegeFlag lets the castle map's gate lever (type 77) be used.
 ObjectInteraction objectInteraction(int32_t map, int32_t type, bool siegeFlag);
+
+// The bag cells an item covers, by item number.
+using ItemSizeFn = std::function<void(int32_t itemIndex, int32_t& width, int32_t& height)>;
+// Whether the 8 x 8 bag (inventory slots 12..75) has a free rectangle of
+// width x height cells that lies wholly inside it. Without a size callback
+// every item covers one cell.
+bool bagHasRoom(const std::map<int32_t, Item>& inventory, const ItemSizeFn& itemSize, int32_t width, int32_t height);
 
 }  // namespace ovira::client

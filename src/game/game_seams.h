@@ -1,9 +1,9 @@
 // The calls the game's step and network pump make into parts of the game
-// that live elsewhere or come later (packet application, actors, the hero
-// task, the messenger, effects, sounds, the world loader), and the readers
-// of a few start-up tables. Each is a function object the owning code
-// installs; an empty one is skipped, so the step runs with whatever is
-// installed.
+// that live elsewhere or come later (packet application, actors, skills,
+// gates, the NPC dialog, the messenger, effects, sounds, the world loader),
+// and the readers of a few start-up tables. Each is a function object the
+// owning code installs; an empty one is skipped, so the step runs with
+// whatever is installed.
 #pragma once
 
 #include <cstddef>
@@ -84,11 +84,17 @@ struct GameSeams {
     // ---- network pump
     // The handlers packet application routes frames to.
     PacketSeams packets;
-    // Brings the hero and the actors in view in line with the world state.
-    std::function<void(Game&)> syncHero;
-    std::function<void(Game&)> syncPets;
-    std::function<void(Game&)> syncActorMarks;
-    std::function<void(Game&)> linkParty;
+    // The NPC dialog: closes it and answers whether it was open; opens it
+    // with the hero's quest context and texts.
+    std::function<bool(Game&)> closeNpcDialog;
+    std::function<void(Game&)> openQuestDialog;
+    // The effect of a new quest reward.
+    std::function<void(Game&, const QuestReward&)> skillMasterFx;
+    // The castle siege's per-sync work.
+    std::function<void(Game&)> siegeDrain;
+    // The player's chat filter: whether received chat with this text (or
+    // from a speaker of this name) is kept. Without one every line is.
+    std::function<bool(const Game&, const std::string& text)> chatFilterPasses;
     // ---- world entry, chat rooms and messenger
     // The messenger's setup on entering the world; sets worldEntryDone.
     std::function<void(Game&)> messengerStart;
@@ -98,12 +104,21 @@ struct GameSeams {
     // it with the input flags and apply what it asks for.
     std::function<void(Game&)> messengerStep;
 
-    // ---- hero and actors
-    std::function<void(Game&)> updateTask;
+    // ---- the hero task
+    // Steps of the gate countdown left (0 when none runs); above 30 the hero
+    // takes no clicks and its task waits.
+    std::function<int32_t(const Game&)> gateCountdown;
+    // Casts a skill at a target in range.
+    std::function<void(Game&, int32_t skillCode, int32_t skillSlot, Actor& target)> castSkill;
+    // No wall stands between two tiles (true when not installed).
+    std::function<bool(const Game&, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)> lineClear;
+    // Puts arrows or bolts from the bag into the hand.
+    std::function<void(Game&)> ammunitionRefill;
+    // The NPC window's page for a talk about to start, and the closing of an
+    // open quest dialog.
+    std::function<void(Game&, int32_t npcType)> npcTalkStarting;
 
     // ---- the actor step: visuals, sounds and attacks of each actor
-    // One step of the running attack or skill.
-    std::function<void(Game&, Actor&)> attackStep;
     // The per-step effects of a monster body at that light intensity.
     std::function<void(Game&, Actor&, float intensity)> monsterTickFx;
     // One of the model's sounds: kind 0 idle, 1 attack, 2 death.

@@ -142,14 +142,14 @@ void Game::step() {
     }
     tipStep();
 
-    auto& cooldowns = attack.skillCooldowns;
+    auto& cooldowns = combat.skillCooldowns;
     if (cooldowns.size() != w.skills.size()) cooldowns.resize(w.skills.size(), 0);
     for (int32_t& ms : cooldowns) {
         if (ms > 0) ms = std::max(ms - kCooldownStepMs, 0);
     }
 
     heroWalk(kStepSeconds);
-    callIf(seams.updateTask, *this);
+    updateTask();
     for (auto& [id, actor] : actors) actorTick(actor, kStepSeconds);
     markerAura();
 

@@ -34,8 +34,6 @@ constexpr int32_t kForcedWait = 6;
 constexpr int32_t kCursorLookAction = 62;
 constexpr int32_t kKeepFacingAction = 57;
 
-float tileCentre(int32_t tile) { return static_cast<float>(tile) * 100.0f + 50.0f; }
-
 bool slowSlider(int32_t body) { return body == 371 || body == 408; }
 
 // Actions during which the hero does not turn towards the cursor.

@@ -275,8 +275,8 @@ void StepInput::applyEvent(StepEvent& event) {
         if (event.uiTook || !inWorld()) break;
         if (isDigitKey(event.key)) {
             if (!keysCaptured()) applyDigit(event.key - kKeyDigit0);
-        } else if (event.key == kKeySpace && !event.repeat && ui.held.inventory < 0 && seams.pickUpNearby) {
-            seams.pickUpNearby();
+        } else if (event.key == kKeySpace && !event.repeat && ui.held.inventory < 0) {
+            game.pickUpNearby();
         }
         break;
     case StepEvent::KeyUp:
@@ -338,7 +338,7 @@ void StepInput::applyPress(const StepEvent& event) {
         const PickTarget target = pick(seams.pickAt, x, y, w, h);
         game.carrying = false;
         game.carriedItemCode = -1;
-        if (seams.click) seams.click(target, shiftHeld(), ctrlHeld());
+        game.click(target, shiftHeld(), ctrlHeld());
         walkHeld = target.kind == 1;
         lastWalkStep = game.stepCount;
     } else if (event.button == 3) {
@@ -378,7 +378,7 @@ void StepInput::foldHeld() {
     if (walkHeld && game.stepCount - lastWalkStep >= kWalkRepeatSteps) {
         lastWalkStep = game.stepCount;
         const PickTarget target = pick(seams.pickAt, pointerX, pointerY, screenWidth, screenHeight);
-        if (target.kind == 1 && seams.goTo) seams.goTo(target.tileX, target.tileY, shiftHeld());
+        if (target.kind == 1) game.goTo(target.tileX, target.tileY, shiftHeld());
     }
 
     if ((seams.aiming && seams.aiming()) && !repeatHoldActive) {

@@ -1,11 +1,10 @@
 // Feeds random frames through Game::applyPacket on a game with the hero, a
 // monster and another player in view. The first byte chooses the granted
-// extensions; then each frame is a selector (C1 or C2, and a head from the
-// table of the heads the game handles itself or the input's own head), a
-// body length and the body, so the fuzzer gets past the head and length
-// tests of every handler. Checks: every frame is counted, the damage-number
-// pool keeps its size, every life bar stays between 0 and 1, the party's
-// count matches its members and only partner slots on offer are marked.
+// extensions; then come frames, cut as fuzz_quadros_tabela.h says, with the
+// heads the game handles itself. Checks: every frame is counted, the
+// damage-number pool keeps its size, every life bar stays between 0 and 1,
+// the party's count matches its members and only partner slots on offer are
+// marked.
 //
 // Speed: the game is built once; every input starts from the same three
 // actors and empty counters.
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "fuzz_quadros_tabela.h"
 #include "support/jogo_teste.h"
 
 namespace {
@@ -81,35 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     Game& g = rig().game;
     resetGame(g, data[0]);
-    size_t pos = 1;
     int64_t frames = 0;
-    while (pos + 2 <= size) {
-        const uint8_t selector = data[pos];
-        const size_t length = data[pos + 1];
-        pos += 2;
-        const size_t take = std::min(length, size - pos);
-        const bool c2 = selector & 0x80;
-        std::vector<uint8_t> frame;
-        frame.push_back(c2 ? 0xC2 : 0xC1);
-        if (c2) frame.push_back(0);
-        frame.push_back(0);
-        const uint8_t tableIndex = selector & 0x7F;
-        if (tableIndex < sizeof kHeads) frame.push_back(kHeads[tableIndex]);
-        frame.insert(frame.end(), data + pos, data + pos + take);
-        pos += take;
-        // The declared length is the frame's own, as the decoder hands it on.
-        if (c2) {
-            frame[1] = uint8_t(frame.size() >> 8);
-            frame[2] = uint8_t(frame.size());
-        } else {
-            frame[1] = uint8_t(frame.size());
-        }
+    game_fuzz::forEachFrame(data, size, 1, kHeads, [&](uint8_t, std::vector<uint8_t>& frame) {
         ovira::RxPacket packet;
         packet.type = frame[0];
         packet.bytes = std::move(frame);
         g.applyPacket(packet);
         ++frames;
-    }
+    });
     if (g.statistics.packetsApplied != frames) std::abort();
     if (g.damageNumbers.size() != ovira::client::kDamageNumbers) std::abort();
     for (const auto& [id, a] : g.actors)

@@ -49,8 +49,8 @@ TEST(GameActors, WithoutAModelAttackAndHitStatesEndByTime) {
         Actor dead = a;
         dead.id = 41;
         dead.dead = true;
-        g.actors[40] = a;
-        g.actors[41] = dead;
+        test::putInView(g, a);
+        test::putInView(g, dead);
         rig.steps(c.stepsKept);
         EXPECT_EQ(g.actors[40].state, c.state);
         rig.steps(1);
@@ -70,7 +70,7 @@ TEST(GameActors, MissingModelIsReadOncePerRun) {
     for (uint32_t id : {50u, 51u, 52u}) {
         Actor a = test::actorOnTile(id, client::kActorMonster, 20, 20 + int32_t(id));
         a.modelPath = path;
-        g.actors[id] = a;
+        test::putInView(g, a);
     }
     rig.steps(3);
     EXPECT_EQ(g.models.count(path), 1u);
@@ -173,7 +173,7 @@ TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     Actor a = test::actorOnTile(70, client::kActorMonster, 20, 20);
     a.modelPath = "Monster/Monster01.bmd";
     a.bodyId = 320;  // a body that bleeds at its bones
-    g.actors[70] = a;
+    test::putInView(g, a);
 
     rig.steps(1);  // no action yet: the standing action is chosen
     EXPECT_EQ(g.actors[70].action, 0);
@@ -218,7 +218,13 @@ TEST(GameActors, AnimationStepCallsTheBodysServicesInOrder) {
         calls.push_back("shock");
         return std::vector<gfx::skillfx::Call>{};
     };
-    g.seams.attackStep = [&](Game&, Actor&) { calls.push_back("attack"); };
+    g.seams.fx.skillStepRule = [&](Game&, const client::SkillStepQuery& q) {
+        calls.push_back("attack");
+        client::SkillStepAnswer keepGoing;
+        keepGoing.step = q.step;
+        keepGoing.endStep = 100;
+        return keepGoing;
+    };
     g.seams.fx.trailRule = [&](const client::TrailQuery&) {
         calls.push_back("blur");
         return client::TrailDecision{};
@@ -233,7 +239,8 @@ TEST(GameActors, AnimationStepCallsTheBodysServicesInOrder) {
     a.bodyId = 330;
     a.action = 0;
     a.shockSteps = 2;
-    g.actors[75] = a;
+    a.attackStep = 1;
+    test::putInView(g, a);
     rig.steps(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"shock", "attack", "blur", "fx"}));
     calls.clear();
@@ -273,7 +280,7 @@ TEST(GameActors, HeadTurnLooksAtTheTargetInFront) {
     target.x = 100;
     target.y = -100;  // 45 degrees: within 90 of the facing
     target.z = 100;
-    g.actors[81] = target;
+    test::putInView(g, target);
 
     EXPECT_FLOAT_EQ(g.headTurn(looker), 2.0f);  // a fifth of the pitch target 10
     EXPECT_FLOAT_EQ(looker.headYawTarget, 45.0f);
@@ -318,8 +325,8 @@ TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
     fixed.monsterIndex = 236;
     fixed.modelPath = "NPC/Guarda.bmd";
     fixed.facing = 200;
-    g.actors[90] = talker;
-    g.actors[91] = fixed;
+    test::putInView(g, talker);
+    test::putInView(g, fixed);
 
     rig.steps(60);
     EXPECT_EQ(g.actors[91].facing, 90.0f);
@@ -349,8 +356,8 @@ TEST(GameActors, HeroDeadFlagLastsOneHeroStep) {
     hero.dead = true;
     Actor other = test::actorOnTile(5, client::kActorMonster, 30, 30);
     other.dead = true;
-    g.actors[kTickedHero] = hero;
-    g.actors[5] = other;
+    test::putInView(g, hero);
+    test::putInView(g, other);
     rig.steps(1);
     EXPECT_FALSE(g.actors[kTickedHero].dead);
     EXPECT_TRUE(g.actors[5].dead);

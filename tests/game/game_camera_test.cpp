@@ -136,7 +136,7 @@ TEST(GameCamera, CategoryOrderOfMonstersPlayersAndGroundItems) {
         Actor hero = test::actorOnTile(1, client::kActorPlayer, kTile + 30, kTile + 30);
         hero.appearance.cls = 2;
         g.actors[1] = hero;
-        g.attack.selectedSkillSlot = 4;
+        g.combat.selectedSkillSlot = 4;
         rig.session.world.skills = {{4, c.playerFirstSkill ? 27 : 29, 1}};
         if (c.withItem) {
             GroundItem item;
@@ -176,7 +176,7 @@ TEST(GameCamera, HoverKeepsTheLockedTargetUnlessTheModifierIsHeld) {
     lookAtTile(g);
     g.actors[30] = test::actorOnTile(30, client::kActorMonster, kTile, kTile);
     g.actors[50] = test::actorOnTile(50, client::kActorMonster, kTile + 20, kTile + 20);
-    g.attack.lockedTarget = 50;
+    g.combat.lockedTarget = 50;
     const float mid = kWidth / 2.0f, midY = kHeight / 2.0f;
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight), (PickTarget{2, kTile + 20, kTile + 20, 50}));
     g.altHeld = true;
@@ -184,7 +184,7 @@ TEST(GameCamera, HoverKeepsTheLockedTargetUnlessTheModifierIsHeld) {
     // A held button in the view keeps the lock whatever the modifier says.
     g.walk.cursor.held = g.walk.cursor.inView = true;
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight).id, 50);
-    g.attack.lockedTarget = 99;  // an actor that is gone
+    g.combat.lockedTarget = 99;  // an actor that is gone
     EXPECT_EQ(g.hoverTarget(g.camera, mid, midY, kWidth, kHeight), PickTarget{});
 }
 

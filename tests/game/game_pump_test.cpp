@@ -43,23 +43,6 @@ void writeTile(const GameRig& rig, const std::string& path, uint8_t r, uint8_t g
     rig.root.write(path, test::wrapPayload(test::writeTga(spec, rgba), 4));
 }
 
-// A hero actor made from the world state, as the hero synchronisation does.
-void installHeroSync(Game& game) {
-    game.seams.syncHero = [](Game& g) {
-        const WorldState& w = g.session.world;
-        if (w.x < 0 || g.findActor(kPumpHero)) return;
-        Actor hero;
-        hero.id = kPumpHero;
-        hero.kind = client::kActorPlayer;
-        hero.isHero = true;
-        hero.tileX = w.x;
-        hero.tileY = w.y;
-        hero.x = w.x * 100.0f + 50.0f;
-        hero.y = w.y * 100.0f + 50.0f;
-        g.actors[kPumpHero] = hero;
-    };
-}
-
 TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     GameRig rig;
     writeWorld(rig, 0, flatMap(0));
@@ -70,7 +53,6 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     rig.game.seams.packets.worldJoined = [&](Game&, const std::vector<uint8_t>& frame, size_t h) {
         joins.push_back(frame[h + 1]);
     };
-    installHeroSync(rig.game);
 
     ASSERT_TRUE(rig.enterWorld());
     rig.steps(3);
@@ -132,12 +114,14 @@ TEST(GamePump, ArrivalEffectWaitsForTheHero) {
     };
     ASSERT_TRUE(rig.enterWorld());
     rig.game.heroEffectPending = true;
-    rig.serverSends(test::joinedFrame(0, 10, 12));
+    // On a map but not yet placed: the synchronisation makes no hero.
+    rig.session.world.map = 0;
     rig.steps(3);
     EXPECT_TRUE(rig.game.heroEffectPending);  // no hero yet: it waits
     EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(rig.game.heroActor(), nullptr);
 
-    installHeroSync(rig.game);
+    rig.serverSends(test::joinedFrame(0, 10, 12));
     rig.steps(3);
     EXPECT_FALSE(rig.game.heroEffectPending);
     EXPECT_EQ(spawned, (std::vector<std::pair<int32_t, uint32_t>>{{1567, kPumpHero}}));
@@ -146,7 +130,6 @@ TEST(GamePump, ArrivalEffectWaitsForTheHero) {
 TEST(GamePump, MapChangeSnapsTheCameraAndDropsInterpolation) {
     GameRig rig;
     writeWorld(rig, 0, flatMap(0));
-    installHeroSync(rig.game);
     std::vector<double> rigCalls;
     rig.game.seams.cameraRig = [&](Game& g, gfx::V3, int32_t, int64_t) { rigCalls.push_back(g.stepClock); };
     ASSERT_TRUE(rig.enterWorld());

@@ -30,8 +30,8 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.mapNumber, -1);
     EXPECT_TRUE(g.attributes.empty());
     EXPECT_TRUE(g.interpolate);
-    for (uint8_t key : g.attack.skillHotkeys) ASSERT_EQ(key, 255);
-    EXPECT_EQ(g.attack.skillHotkeys.size(), 256u);
+    for (uint8_t key : g.combat.skillHotkeys) ASSERT_EQ(key, 255);
+    EXPECT_EQ(g.combat.skillHotkeys.size(), 256u);
     EXPECT_EQ(g.seed, 0x13579BDFu);
     EXPECT_EQ(g.petSeed, 0x2468ACE1u);
     EXPECT_EQ(g.allianceListAt, -1.0);
@@ -124,14 +124,14 @@ TEST(GameStep, FrameTimeTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
         GameRig rig;
-        // In the world every pump ends with the hero's synchronisation,
-        // which counts the pumps.
+        // In the world every pump runs the hero's synchronisation, whose
+        // siege drain counts the pumps.
         ASSERT_TRUE(rig.enterWorld());
         ASSERT_EQ(rig.game.stepAccumulator, 0.0);
         const uint64_t steps = rig.game.stepCount;
         const double stepClock = rig.game.stepClock, frameClock = rig.game.frameClock;
         int pumps = 0;
-        rig.game.seams.syncHero = [&](Game&) { ++pumps; };
+        rig.game.seams.siegeDrain = [&](Game&) { ++pumps; };
         rig.game.update(c.dt);
         EXPECT_EQ(rig.game.stepCount - steps, c.steps);
         EXPECT_EQ(pumps, c.pumps);
@@ -201,7 +201,7 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     s.messengerStep = [&](Game&) { ++messenger; };
     Actor counted = test::actorOnTile(7, client::kActorMonster, 10, 10);
     counted.deathCount = 1000;
-    rig.game.actors[7] = counted;
+    test::putInView(rig.game, counted);
 
     rig.steps(3);
     EXPECT_EQ(chatRooms, 3);
@@ -211,7 +211,7 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     EXPECT_EQ(rig.game.worldTicks, 0);
 
     ASSERT_TRUE(rig.enterWorld());
-    rig.game.actors[7] = counted;
+    test::putInView(rig.game, counted);
     const int rooms = chatRooms, ticks = actorTicks, effectRuns = effectTicks, messengerRuns = messenger;
     const int32_t worldTicks = rig.game.worldTicks;
     rig.steps(2);
@@ -353,12 +353,12 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
         Actor marked = test::actorOnTile(5, client::kActorPlayer, 10, 10);
         marked.marker = 1;
         marked.facing = 90;
-        rig.game.actors[5] = marked;
+        test::putInView(rig.game, marked);
         Actor unmarked = test::actorOnTile(6, client::kActorPlayer, 10, 10);
-        rig.game.actors[6] = unmarked;
+        test::putInView(rig.game, unmarked);
         Actor monster = test::actorOnTile(8, client::kActorMonster, 10, 10);
         monster.marker = 1;
-        rig.game.actors[8] = monster;
+        test::putInView(rig.game, monster);
 
         rig.steps(1);
         if (!c.aura) {
@@ -389,7 +389,7 @@ TEST(GameStep, IdleHeroOnAnAttributeEightTileAsksEveryTenSeconds) {
     g.attributes[10 * 256 + 10] = 0x08;
     g.attributes[10 * 256 + 11] = 0x08;
     Actor hero = test::actorOnTile(kStepHero, client::kActorPlayer, 10, 10);
-    g.actors[kStepHero] = hero;
+    test::putInView(g, hero);
 
     auto sent = [&] { return rig.receivedCount(0xAF, 0x02); };
     rig.steps(245);
@@ -418,8 +418,10 @@ TEST(GameStep, IdleHeroOnAnAttributeEightTileAsksEveryTenSeconds) {
 }
 
 TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
+    // Outside the world: the snapshot is taken at every step all the same,
+    // and no synchronisation with the world state touches the hand-made
+    // actor, pet and raven.
     GameRig rig;
-    ASSERT_TRUE(rig.enterWorld());
     Game& g = rig.game;
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.effects.slots[4] = {true, 12, 0, 9, {1, 2, 3}};
@@ -485,14 +487,14 @@ TEST(GameStep, FlaresExpireInOrderAndCooldownsFollowTheSkillList) {
     const double t = g.stepClock;
     g.flares = {{1, 0, 0, t, 0.1}, {2, 0, 0, t, 10.0}, {3, 0, 0, t, 0.05}, {4, 0, 0, t, 10.0}};
     rig.session.world.skills = {{0, 12, 1}, {1, 13, 1}, {2, 14, 1}};
-    g.attack.skillCooldowns = {100};
+    g.combat.skillCooldowns = {100};
     rig.steps(1);
-    ASSERT_EQ(g.attack.skillCooldowns.size(), 3u);
-    EXPECT_EQ(g.attack.skillCooldowns[0], 60);
-    EXPECT_EQ(g.attack.skillCooldowns[1], 0);
-    g.attack.skillCooldowns[2] = 30;
+    ASSERT_EQ(g.combat.skillCooldowns.size(), 3u);
+    EXPECT_EQ(g.combat.skillCooldowns[0], 60);
+    EXPECT_EQ(g.combat.skillCooldowns[1], 0);
+    g.combat.skillCooldowns[2] = 30;
     rig.steps(2);
-    EXPECT_EQ(g.attack.skillCooldowns, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(g.combat.skillCooldowns, (std::vector<int32_t>{0, 0, 0}));
     std::vector<int32_t> flares;
     for (const auto& f : g.flares) flares.push_back(f.x);
     EXPECT_EQ(flares, (std::vector<int32_t>{2, 4}));
@@ -531,7 +533,7 @@ TEST(GameStep, CameraFollowsTheHero) {
     hero.x = 1000;
     hero.y = 2000;
     hero.z = 50;
-    g.actors[kStepHero] = hero;
+    test::putInView(g, hero);
     g.attributes.assign(client::kGridCells, 0);
     int rigCalls = 0;
     g.seams.cameraRig = [&](Game&, gfx::V3 at, int32_t attribute, int64_t) {

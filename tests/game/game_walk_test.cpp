@@ -225,11 +225,11 @@ TEST(GameWalk, MonsterWalksToItsDestinationAndFacesItsArrivalDirection) {
     Actor m = test::actorOnTile(7, client::kActorMonster, 20, 20);
     m.destX = 24;
     m.arrivalDir = 5;  // facing 180 on arrival
-    g.actors[7] = m;
+    test::putInView(g, m);
     Actor still = test::actorOnTile(8, client::kActorMonster, 20, 30);
     still.destX = 24;
     still.bodyId = 326;  // never walks
-    g.actors[8] = still;
+    test::putInView(g, still);
 
     const Actor& a = g.actors[7];
     rig.steps(1);  // the path is found
@@ -275,7 +275,7 @@ TEST(GameWalk, UnreachableDestinationIsTriedAgainEachStep) {
     Actor m = test::actorOnTile(9, client::kActorMonster, 20, 20);
     m.destX = 30;
     m.destY = 30;
-    g.actors[9] = m;
+    test::putInView(g, m);
     rig.steps(10);
     EXPECT_FALSE(g.actors[9].walking);
     EXPECT_EQ(g.actors[9].x, 2050.0f);
@@ -334,7 +334,7 @@ TEST(GameWalk, KnockBackSlides) {
         Actor m = test::actorOnTile(11, client::kActorMonster, 20, 20);
         m.slideSteps = 1;
         m.slideX = m.destX = 22;
-        g.actors[11] = m;
+        test::putInView(g, m);
         rig.steps(c.steps - 1);
         EXPECT_NE(g.actors[11].slideSteps, 0);
         rig.steps(1);

@@ -24,7 +24,8 @@ constexpr int kWidth = 640, kHeight = 480;
 constexpr int kWorldX = 320, kWorldY = 200;
 
 // The game and interface in the world with the queue on them; every seam
-// the queue calls writes one line to calls.
+// the queue calls writes one line to calls. Clicks and walk orders go to
+// the game itself and show in the hero's task.
 struct QueueRig : ovira::test::UiRig {
     StepInput input{game, ui};
     std::vector<std::string> calls;
@@ -38,10 +39,6 @@ struct QueueRig : ovira::test::UiRig {
         s.capturesKeys = [this] { return captures; };
         s.pickAt = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
         s.pickGround = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
-        s.click = [this](const PickTarget& t, bool shift, bool ctrl) {
-            log("click " + std::to_string(t.kind) + (shift ? " shift" : "") + (ctrl ? " ctrl" : ""));
-        };
-        s.goTo = [this](int x, int y, bool) { log("goTo " + std::to_string(x) + "," + std::to_string(y)); };
         s.zoomCamera = [this](float d) { log("zoom " + std::to_string(d)); };
         s.rotateCamera = [this](float a) { log("rotate " + std::to_string(a)); };
         s.selectSkillKey = [this](int d) {
@@ -331,27 +328,46 @@ TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {
     EXPECT_TRUE(rig.ui.leftButtonHeld);
     ASSERT_EQ(rig.input.events.size(), 1u) << "the interface took the world press";
     rig.step(0.0);
-    EXPECT_EQ(rig.take(), (Calls{"click 1"}));
+    EXPECT_EQ(rig.game.task.kind, 1);  // the click walks to the picked tile
+    EXPECT_EQ(rig.game.task.tileX, 40);
+    EXPECT_EQ(rig.game.task.tileY, 50);
     EXPECT_TRUE(rig.input.walkHeld);
     for (int i = 1; i <= 6; ++i) {
         rig.picked.tileX = 40 + i;
         rig.step(0.04 * i);
-        EXPECT_EQ(rig.take(), i % 3 == 0 ? Calls{"goTo " + std::to_string(40 + i) + ",50"} : Calls{}) << i;
+        EXPECT_EQ(rig.game.task.tileX, 40 + i / 3 * 3) << i;  // a walk order every third step
     }
     rig.input.push(QueueRig::pointer(StepEvent::Release, 1, kWorldX, kWorldY, 0.25));
     EXPECT_FALSE(rig.ui.leftButtonHeld);
+    rig.picked.tileX = 60;
     for (int i = 7; i <= 12; ++i) rig.step(0.04 * i);
-    EXPECT_EQ(rig.take(), Calls{});
+    EXPECT_EQ(rig.game.task.tileX, 46);
     EXPECT_FALSE(rig.input.walkHeld);
 }
 
 TEST(StepInputStep, AClickOnAnActorDoesNotHoldTheWalk) {
     QueueRig rig;
     rig.picked = PickTarget{2, 0, 0, 77};
+    ovira::client::Actor other;
+    other.id = 77;
+    other.kind = ovira::client::kActorPlayer;
+    other.tileX = 3;
+    other.tileY = 4;
+    rig.game.actors[77] = other;
+    // With Shift the hero stays where it is.
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 270, 0.0));
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.0));
     for (int i = 0; i < 4; ++i) rig.step(0.04 * i);
-    EXPECT_EQ(rig.take(), (Calls{"click 2 shift"}));
+    EXPECT_EQ(rig.game.task.kind, 0);
+    EXPECT_FALSE(rig.input.walkHeld);
+    // Without it a peaceful player is walked to.
+    rig.input.push(QueueRig::key(StepEvent::KeyUp, 270, 0.2));
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 1, kWorldX, kWorldY, 0.2));
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.2));
+    for (int i = 5; i < 9; ++i) rig.step(0.04 * i);
+    EXPECT_EQ(rig.game.task.kind, 1);
+    EXPECT_EQ(rig.game.task.tileX, 3);
+    EXPECT_EQ(rig.game.task.tileY, 4);
     EXPECT_FALSE(rig.input.walkHeld);
 }
 

@@ -39,6 +39,25 @@ client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tile
     return a;
 }
 
+client::Actor& putInView(client::Game& game, client::Actor actor) {
+    ViewportObject entry;
+    entry.id = static_cast<int32_t>(actor.id);
+    entry.kind = actor.kind;
+    entry.cls = actor.monsterIndex;
+    entry.name = actor.name;
+    entry.x = actor.tileX;
+    entry.y = actor.tileY;
+    entry.targetX = actor.destX;
+    entry.targetY = actor.destY;
+    entry.direction = static_cast<uint8_t>(actor.arrivalDir);
+    entry.generation = actor.viewGeneration;
+    entry.transformed = actor.useCatalogModel ? 1 : 0;
+    game.session.world.viewport[entry.id] = entry;
+    actor.appearanceValid = true;
+    const uint32_t id = actor.id;
+    return game.actors[id] = std::move(actor);
+}
+
 std::string testWorldDir(int map) { return "World" + std::to_string(data::worldFolderNumber(map)); }
 
 data::ItemDef& defineClassicItem(client::Game& game, int32_t index, const std::function<void(data::ItemDef&)>& fill) {

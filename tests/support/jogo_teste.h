@@ -30,6 +30,12 @@ std::vector<uint8_t> leaveAnswerFrame();
 // so that it stays there.
 client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY);
 
+// Places an actor a test built by hand on the map and gives the world state
+// a viewport entry that keeps it as it is (same generation, its own tile and
+// destination), so that the hero synchronisation neither moves nor removes
+// it. The actor's appearance counts as valid.
+client::Actor& putInView(client::Game& game, client::Actor actor);
+
 // A classic definition in the game's item table, which is marked loaded;
 // fill sets the fields a test needs.
 data::ItemDef& defineClassicItem(client::Game& game, int32_t index,

@@ -32,6 +32,7 @@ struct PetSlot {
     V3 position;
     float facing = 0;
     float alpha = 0;
+    int32_t flagValue = 0;  // the owner's pet options, for the kinds that show them
 };
 
 // The raven that follows its owner (the game keeps them by owner id).

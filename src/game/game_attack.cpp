@@ -1,0 +1,257 @@
+// Attacks: whether the hero may attack an actor, and the short attack state
+// of any actor: its start with the swing animation and sound, its steps
+// under the skill-effect rules, and the hit that ends it.
+#include <cmath>
+
+#include "data/aparencia.h"
+#include "data/regras_monstro.h"
+#include "game/game.h"
+#include "game/game_rules.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kTwinSwingMonster = 32;
+constexpr int32_t kRandomGroup = 4;
+constexpr int32_t kWeaponModelBase = 505;
+constexpr int32_t kShockSteps = 35;
+constexpr int32_t kImpactEffect = 264;
+constexpr int32_t kSwingSound = 535;
+constexpr int32_t kDrainCode = 3;
+constexpr int32_t kRingCode = 76;
+constexpr int32_t kDrainJoint = 1556;
+constexpr int32_t kDrainParticle = 1482;
+
+bool boneBurstBody(int32_t effectKind) { return effectKind >= 209 && effectKind <= 211; }
+
+int32_t weaponModel(int32_t item) { return item >= 0 ? item + kWeaponModelBase : -1; }
+
+}  // namespace
+
+void Game::relationFacts(const Actor& target, bool forced, TargetFacts& t, HeroFacts& h) const {
+    const WorldState& w = session.world;
+    t = TargetFacts{};
+    t.kind = target.kind == kActorPlayer ? 0 : target.kind == kActorMonster ? 1 : 2;
+    t.isHero = target.isHero || isHeroId(target);
+    t.id = static_cast<uint16_t>(target.id);
+    t.name = target.name;
+    const auto entry = w.viewport.find(static_cast<int32_t>(target.id));
+    t.pkLevel = entry != w.viewport.end() ? entry->second.pkLevel : 0;
+    if (const ObjectGuildState* guild = w.findObject(static_cast<int32_t>(target.id)))
+        t.guild = *guild;
+    else
+        t.guild = ObjectGuildState{0, 0, 0, 0, 0};
+    t.relation = static_cast<int32_t>(target.relation);
+    t.flags = target.flags;
+
+    const auto guildName = [&w](int32_t index) {
+        return index >= 0 && size_t(index) < w.guilds.size() ? w.guilds[size_t(index)].name : std::string();
+    };
+    h = HeroFacts{};
+    h.itemOnPointer = carrying;
+    h.forced = forced;
+    h.map = mapNumber;
+    h.siege = siegeMode;
+    const Actor* hero = heroActor();
+    h.relation = hero ? static_cast<int32_t>(hero->relation) : 0;
+    h.flags = hero ? hero->flags : 0;
+    h.heroGuild = guildName(w.heroGuild.guildIndex);
+    h.warActive = w.warActive != 0;
+    h.warColours = w.warColours != 0;
+    h.duelActive = w.duelActive != 0;
+    h.duelId = static_cast<uint16_t>(w.duelOpponentId);
+    h.duelName = w.duelOpponentName;
+    h.targetGuild = guildName(t.guild.guildIndex);
+}
+
+bool Game::attackable(const Actor& target, bool forced) const {
+    if (target.isHero || isHeroId(target)) return false;
+    TargetFacts t;
+    HeroFacts h;
+    relationFacts(target, forced, t, h);
+    return rules::attackAllowed(t, h);
+}
+
+void Game::startAttack(Actor& a, int32_t code) {
+    if (a.dead) return;
+    enterState(a, kStateAttack);
+    a.attackStep = 1;
+    a.attackCode = code;
+    const int32_t monster = monsterNumberFromPath(a.modelPath);
+
+    if (isPlayerLike(a)) {
+        const int32_t action = a.appearance.attackAction(twoHandedRight(a), inSafeZone(a), a.attackCount, random());
+        setAction(a, action);
+        if (a.frame == 0) {
+            const int32_t r = random();
+            if (!boneBurstBody(a.effectKind)) {
+                playSound(weaponSwingSound(a.appearance, r), &a, 1.0f);
+            } else {
+                playSound((r & 1) ? "Sound/eSwingWeapon2.wav" : "Sound/eSwingWeapon1.wav", &a, 1.0f);
+                actorSound(a, false);
+            }
+        }
+        a.attackCount += 1;
+    } else if (const int32_t group = monsterAttackGroup(a.monsterIndex);
+               a.kind == kActorMonster && monster != kTwinSwingMonster && group != 0) {
+        const int32_t action = monsterAttackAction(group, code, group == kRandomGroup ? random() : 0, a.action);
+        if (action != a.action) setAction(a, action);
+        if (a.frame == 0 && seams.actorSound) seams.actorSound(*this, a, 1);
+        a.attackCount += 1;
+    } else {
+        const int32_t first = random();
+        const int32_t second = random();
+        setAction(a, defaultMonsterAttackAction(monster, a.attackCount, first, second));
+        if (a.kind == kActorMonster && a.frame == 0 && seams.actorSound) seams.actorSound(*this, a, 1);
+        a.attackCount += 2;
+    }
+    a.attackCode = code;
+}
+
+void Game::heroAttack() {
+    if (Actor* hero = heroActor()) startAttack(*hero, 0);
+}
+
+bool Game::attackStep(Actor& a) {
+    if (a.attackStep > 0) {
+        Actor* target = a.targetId >= 0 ? findActor(static_cast<uint32_t>(a.targetId)) : nullptr;
+        const bool player = isPlayerLike(a);
+
+        SkillStepQuery q;
+        q.code = a.attackCode;
+        q.step = a.attackStep;
+        q.body = bodyModelNumber(a.modelPath);
+        q.action = a.action;
+        q.frame = a.frame;
+        q.position = a.position();
+        q.facing = a.facing;
+        if (a.attackCode == 43 || a.attackCode == 47) q.handPosition = handPoint(a, false, {});
+        if (player) {
+            const bool leftSwing = a.action == 37 || a.action == 38;
+            q.weaponModel = weaponModel(leftSwing ? a.appearance.leftHand : a.appearance.rightHand);
+        }
+        q.liveTarget = target && !target->dead;
+
+        if (seams.fx.skillStepRule) {
+            const SkillStepAnswer answer = seams.fx.skillStepRule(*this, q);
+            a.attackStep = answer.step;
+            a.attackEndStep = answer.endStep;
+            if (answer.restart) {
+                a.frame = 5;
+                a.prevFrame = 4;
+            }
+            if (answer.trail) {
+                a.trailOn = true;
+                a.trailData = answer.trailData;
+                a.trailColour = answer.trailColour;
+            }
+            if (answer.shock && target) target->shockSteps = kShockSteps;
+            if (answer.followPointer && hoverActorId != 0) a.targetId = static_cast<int32_t>(hoverActorId);
+            applySkillCalls(a, answer.calls, target);
+        }
+
+        if (player && target && seams.fx.createJoint) {
+            EffectRequest joint;
+            joint.type = kDrainJoint;
+            joint.owner = static_cast<int32_t>(a.id);
+            joint.target = static_cast<int32_t>(target->id);
+            if (a.attackCode == kDrainCode) {
+                joint.position = handPoint(a, false, {});
+                seams.fx.createJoint(*this, joint);
+                seams.fx.createJoint(*this, joint);
+                if (seams.fx.particle) {
+                    EffectRequest spark;
+                    spark.type = kDrainParticle;
+                    spark.position = joint.position;
+                    seams.fx.particle(*this, spark);
+                }
+            } else if (a.attackCode == kRingCode && a.attackStep == 1) {
+                for (int quarter = 0; quarter < 4; ++quarter) {
+                    const float angle = (a.facing + 90.0f * static_cast<float>(quarter)) * 0.017453292f;
+                    joint.position = {a.x + std::sin(angle) * 120.0f, a.y - std::cos(angle) * 120.0f, a.z + 400.0f};
+                    seams.fx.createJoint(*this, joint);
+                    seams.fx.createJoint(*this, joint);
+                }
+                if (seams.fx.particle) {
+                    EffectRequest spark;
+                    spark.type = kDrainParticle;
+                    spark.position = a.position();
+                    seams.fx.particle(*this, spark);
+                }
+            }
+        }
+
+        if (a.kind == kActorMonster && seams.fx.monsterSkillStep) seams.fx.monsterSkillStep(*this, a, target);
+    }
+
+    if (a.attackStep > 0) a.attackStep = (a.attackStep + 1) % 256;
+    if (a.attackStep > 0 && a.attackStep == a.attackEndStep) {
+        a.attackStep = 0;
+        attackEnd(a);
+        return true;
+    }
+    return false;
+}
+
+void Game::attackEnd(Actor& a) {
+    Actor* target = a.targetId >= 0 ? findActor(static_cast<uint32_t>(a.targetId)) : nullptr;
+    const bool player = isPlayerLike(a);
+
+    AttackEndFacts f;
+    f.code = a.attackCode;
+    f.body = bodyModelNumber(a.modelPath);
+    f.monsterIndex = player ? 0 : a.monsterIndex;
+    f.position = a.position();
+    f.facing = a.facing;
+    int32_t hitX = a.tileX, hitY = a.tileY;
+    if (a.hitTileX >= 0 && a.hitTileY >= 0) {
+        hitX = a.hitTileX;
+        hitY = a.hitTileY;
+    }
+    f.hitPoint = {tileCentre(hitX), tileCentre(hitY), heightAt(tileCentre(hitX), tileCentre(hitY))};
+    if (a.attackCode == 64 || a.attackCode == 75) f.hands = {handPoint(a, false, {}), handPoint(a, true, {})};
+    f.tileX = a.tileX;
+    f.tileY = a.tileY;
+    if (player) f.handModels = {weaponModel(a.appearance.rightHand), weaponModel(a.appearance.leftHand)};
+    f.action = a.action;
+    f.hitFxKind = a.hitFxKind;
+    if (target) {
+        f.hasTarget = true;
+        f.targetPosition = target->position();
+        f.targetFacing = target->facing;
+        f.targetIsHero = target->isHero;
+        f.angleToTarget = std::atan2(target->y - a.y, target->x - a.x) * 57.29578f;
+        f.targetHeadHeight = seams.fx.headHeight ? seams.fx.headHeight(*this, *target) : 0.0f;
+    }
+    const HandItems hands = handItems();
+    f.dualArchery = hands.right >= 128 && hands.right <= 159 && hands.left >= 128 && hands.left <= 159;
+
+    if (seams.fx.castCalls) applySkillCalls(a, seams.fx.castCalls(*this, f), nullptr);
+
+    const std::vector<HitEntry> entries = seams.fx.hitList ? seams.fx.hitList(*this, f) : std::vector<HitEntry>{};
+    const auto walk = [&](bool deferred) {
+        for (const HitEntry& e : entries) {
+            if (e.deferred != deferred) continue;
+            const Actor& other = e.withTarget && target ? *target : a;
+            swingEffects(a, e.kind, slotOfSkill(e.skill), e.value, other);
+            if (e.sound && seams.fx.swingSoundFile) {
+                const std::string file = seams.fx.swingSoundFile(kSwingSound, mapNumber);
+                if (!file.empty()) playSound(file, nullptr, 1.0f);
+            }
+        }
+    };
+    walk(false);
+    if (target && seams.fx.impactPoints) {
+        const ImpactPoints impact = seams.fx.impactPoints(*this, *target);
+        for (const gfx::V3& point : impact.points) spawnEffect(kImpactEffect, 0, point, a.id, {0, 0, a.facing});
+        if (impact.crystalSound) soundEvents.push_back(SoundEvent{"Sound/eHitCristal.wav"});
+    }
+    walk(true);
+    if (target && seams.fx.hitCalls) applySkillCalls(a, seams.fx.hitCalls(*this, f), target);
+
+    a.attackCode = 0;
+    a.hitFxKind = 0;
+}
+
+}  // namespace ovira::client

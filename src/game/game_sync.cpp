@@ -1,0 +1,390 @@
+// Hero synchronisation: after every batch of packets the game's actors are
+// brought in line with the world state (the hero and its worn items, the
+// objects in view, the respawn, quest and reward counters, the pet attacks),
+// then the pets, the relation marks and ravens, and the party's links to
+// the players in view.
+#include <algorithm>
+
+#include "data/aparencia.h"
+#include "game/game.h"
+#include "game/game_rules.h"
+#include "game/items/worn_overlay.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kMountEffect = 1566;
+constexpr int32_t kArrivalFx = 1567;
+constexpr int32_t kRavenItem = 421;
+constexpr int32_t kRelationRing = 436;
+constexpr int32_t kPetOptionsKind = 68668;
+constexpr int32_t kLeftHandSlot = 1;
+constexpr int32_t kWingsSlot = 7;
+constexpr int32_t kPetSlot = 8;
+constexpr size_t kExtendedPetEntry = 8;  // the ninth slot of the extended list
+constexpr uint32_t kMarkedFlag = 0x1000000;
+constexpr int32_t kMarkedRelation = 5;
+constexpr int32_t kRingRelation = 4;
+constexpr int32_t kRushCommand = 5;
+constexpr int32_t kMissileCommand = 6;
+constexpr int32_t kNoTarget = 0xFFFF;
+
+bool closedGearMap(int32_t map) { return map >= 18 && map <= 23; }
+bool mountItem(int32_t code) { return code >= 418 && code <= 420; }
+float facingOfDirection(int32_t direction) { return static_cast<float>(direction * 45 - 45); }
+
+// Stands the actor on the centre of a tile, on the ground, facing the
+// server's direction.
+void standOnTile(const Game& game, Actor& a, int32_t x, int32_t y, int32_t direction) {
+    a.tileX = x;
+    a.tileY = y;
+    a.x = tileCentre(x);
+    a.y = tileCentre(y);
+    a.z = game.heightAt(a.x, a.y);
+    a.facing = facingOfDirection(direction);
+}
+
+int32_t codeIn(const std::map<int32_t, Item>& inventory, int32_t slot) {
+    const auto it = inventory.find(slot);
+    return it != inventory.end() && !it->second.empty() ? it->second.index : -1;
+}
+
+}  // namespace
+
+void Game::syncHero() {
+    WorldState& w = session.world;
+    const uint32_t heroId = static_cast<uint32_t>(w.heroId);
+
+    // 1. The hero appears once the server has placed it.
+    if (!findActor(heroId) && w.x >= 0) {
+        Actor hero;
+        hero.id = heroId;
+        hero.kind = kActorPlayer;
+        hero.isHero = true;
+        hero.name = selectedCharacter;
+        standOnTile(*this, hero, w.x, w.y, w.direction);
+        hero.destX = w.x;
+        hero.destY = w.y;
+        hero.appearanceValid = true;
+        for (const auto& entry : session.characterList.entries) {
+            if (entry.name == selectedCharacter && entry.appearance.size() >= 13)
+                hero.appearance = decodeAppearance(entry.appearance);
+        }
+        actors[heroId] = std::move(hero);
+        walk.lastSentTileX = w.x;
+        walk.lastSentTileY = w.y;
+    }
+
+    // 2. and 3. The hero wears what the inventory holds.
+    if (Actor* hero = findActor(heroId)) {
+        Appearance a = hero->appearance;
+        const auto& inventory = w.inventory;
+        if (!inventory.empty()) {
+            a.rightHand = codeIn(inventory, 0);
+            a.leftHand = codeIn(inventory, kLeftHandSlot);
+            for (int32_t slot = 2; slot <= 6; ++slot) {
+                const int32_t code = codeIn(inventory, slot);
+                const int32_t piece = code >= 0 && code / 32 == slot + 5 ? code % 32 : -1;
+                a.piece(slot - 2) = piece;
+                int32_t extended = -1;
+                if (piece < 0 && code >= 0) {
+                    const ItemIdEntry* entry = catalogItem(code);
+                    if (entry && entry->group == slot + 5) extended = code;
+                }
+                a.pieceExtCode[size_t(slot - 2)] = extended;
+            }
+            appearanceLevelsFromEquipment(a, inventory);
+            a.pet = codeIn(inventory, kPetSlot);
+            a.wings = codeIn(inventory, kWingsSlot);
+            if (a.wings >= 0) {
+                const int32_t level = static_cast<uint16_t>(inventory.at(kWingsSlot).level);
+                a.wingsLevel = level;
+                a.wingsExtra = level;
+            }
+            if (carriedEquipSlot == kPetSlot) a.pet = -1;
+            if (carriedEquipSlot == kLeftHandSlot && a.leftHand == kRavenItem) a.leftHand = -1;
+            if (a.pet != mountCode) {
+                if (mountItem(a.pet) && !closedGearMap(mapNumber) && !heroInSafeZone())
+                    spawnEffect(kMountEffect, 1, hero->position(), hero->id, {});
+                mountCode = a.pet;
+            }
+        }
+        mapAppearance(a, mapNumber);
+        if (!(a == hero->appearance) || !hero->modelReady) {
+            hero->appearance = a;
+            hero->appearanceValid = true;
+            setupActorModel(*hero);
+        }
+    }
+
+    // 4. and 5. The objects in view.
+    for (auto& [id, actor] : actors) actor.seen = 0;
+    for (const auto& [entryId, entry] : w.viewport) {
+        const uint32_t id = static_cast<uint32_t>(entry.id);
+        if (id == heroId) continue;
+        Actor* actor = findActor(id);
+        const bool isNew = actor == nullptr;
+        if (isNew) {
+            Actor fresh;
+            fresh.id = id;
+            fresh.kind = entry.kind;
+            fresh.monsterIndex = entry.cls;
+            fresh.name = entry.name;
+            standOnTile(*this, fresh, entry.x, entry.y, entry.direction);
+            fresh.destX = entry.x;
+            fresh.destY = entry.y;
+            fresh.useCatalogModel = entry.transformed != 0;
+            actor = &(actors[id] = std::move(fresh));
+        }
+        Actor& a = *actor;
+        a.seen = 1;
+        const bool freshGeneration = isNew || entry.generation != a.viewGeneration;
+        if (freshGeneration) {
+            a.viewGeneration = entry.generation;
+            if (!isNew && !a.dead) {
+                standOnTile(*this, a, entry.x, entry.y, entry.direction);
+                a.walking = false;
+                a.slideSteps = 0;
+            }
+        }
+        const bool transformed = entry.transformed != 0;
+        if (transformed != a.useCatalogModel) {
+            a.useCatalogModel = transformed;
+            a.monsterIndex = entry.cls;
+            a.appearanceValid = false;
+            if (!isNew) setupActorModel(a);
+        }
+        if (entry.kind == kActorPlayer) {
+            if (transformed) {
+                a.name = entry.name;
+                if (isNew) setupActorModel(a);
+            } else {
+                Appearance looks = decodeAppearance(entry.appearance);
+                for (const auto& [slot, item] : entry.equipment)
+                    applyEquipmentChange(looks, slot, item.index, item.level, item.excellent != 0, item.set);
+                if (const auto levels = w.equipmentLevels.find(entry.id); levels != w.equipmentLevels.end())
+                    refineAppearanceLevels(looks, levels->second);
+                if (const auto worn = w.extendedEquipment.find(entry.id); worn != w.extendedEquipment.end())
+                    overlayWornItems(looks, wornEntriesOf(worn->second));
+                mapAppearance(looks, mapNumber);
+                if (!(a.appearanceValid && looks == a.appearance)) {
+                    a.appearance = looks;
+                    a.appearanceValid = true;
+                    a.monsterIndex = looks.cls;
+                    a.name = entry.name;
+                    setupActorModel(a);
+                }
+            }
+        } else if (isNew) {
+            setupActorModel(a);
+        }
+        if (entry.summoned) a.name = summonedName(entry);
+        if (freshGeneration && seams.fx.actorEventFx) seams.fx.actorEventFx(*this, a, entry, isNew);
+        if (!a.dead) {
+            a.destX = entry.isNew ? entry.x : entry.targetX;
+            a.destY = entry.isNew ? entry.y : entry.targetY;
+            a.arrivalDir = entry.direction;
+        }
+    }
+
+    // 6. Respawn, quest state and rewards.
+    if (w.f304Count != reviveCount) {
+        const bool grew = w.f304Count > reviveCount;
+        reviveCount = w.f304Count;
+        if (grew) reviveHero();
+    }
+    if (w.questStateFrames != questCount) {
+        const bool grew = w.questStateFrames > questCount;
+        questCount = w.questStateFrames;
+        if (grew) {
+            if (seams.closeNpcDialog && seams.closeNpcDialog(*this)) session.send(proto::buildWindowClose());
+            if (seams.openQuestDialog) seams.openQuestDialog(*this);
+            ++dialogOpenCount;
+        }
+    }
+    if (w.rewardCount != rewardCount) {
+        const int32_t growth = w.rewardCount - rewardCount;
+        rewardCount = w.rewardCount;
+        const size_t added = std::min(size_t(std::max(growth, 0)), w.rewards.size());
+        for (size_t i = w.rewards.size() - added; i < w.rewards.size(); ++i) {
+            if (seams.skillMasterFx) seams.skillMasterFx(*this, w.rewards[i]);
+        }
+    }
+
+    // 7. Pet attacks: the raven flies, and the owner hears it.
+    for (const PetAttack& order : w.petAttacks) {
+        Actor* owner = findActor(static_cast<uint32_t>(order.id));
+        if (!owner || !(owner->id == heroId || owner->appearance.leftHand == kRavenItem)) continue;
+        if (ravens.count(owner->id)) {
+            owner->pet.ravenCommand = order.kind - kRushCommand;
+            owner->pet.ravenTarget = order.target == kNoTarget ? 0 : order.target;
+            owner->pet.ravenRandom = order.kind == kRushCommand ? random() : 0;
+        }
+        if (order.kind == kRushCommand) playSound("Sound/DSpirit_Rush.wav", owner, 1.0f);
+        if (order.kind == kMissileCommand) playSound("Sound/DSpirit_Missile.wav", owner, 1.0f);
+    }
+    w.petAttacks.clear();
+
+    // 8. and 9.
+    if (seams.siegeDrain) seams.siegeDrain(*this);
+    for (auto it = actors.begin(); it != actors.end();) {
+        const Actor& a = it->second;
+        if (it->first == heroId || a.seen || a.dead) {
+            ++it;
+            continue;
+        }
+        if (lastAttackTarget == it->first) lastAttackTarget = 0;
+        it = actors.erase(it);
+    }
+}
+
+void Game::reviveHero() {
+    Actor* hero = heroActor();
+    if (!hero) return;
+    const WorldState& w = session.world;
+    hero->walking = false;
+    hero->slideSteps = 0;
+    resetTask();
+    task.targetId = -1;
+    task.skillSlot = -1;
+    hero->dead = false;
+    hero->bloodDone = false;
+    hero->alpha = 1.0f;
+    hero->deathAcc = 0;
+    hero->lastStateAction = -1;
+    hero->dying = gfx::DeathMotion{};
+    standOnTile(*this, *hero, w.x, w.y, w.direction);
+    walk.lastSentTileX = w.x;
+    walk.lastSentTileY = w.y;
+    enterState(*hero, kStateStand);
+    stateAction(*hero);
+    spawnEffect(kArrivalFx, 0, hero->position(), hero->id, {});
+}
+
+std::string Game::summonedName(const ViewportObject& entry) const {
+    std::string name = monsterName(entry.cls);
+    if (entry.cls >= 152 && entry.cls <= 157) {
+        if (const size_t at = name.find("%s"); at != std::string::npos) name.replace(at, 2, entry.ownerName);
+    }
+    return name;
+}
+
+void Game::syncPets() {
+    const auto petKind = [this](int32_t code) { return seams.fx.petKindOf && code >= 0 ? seams.fx.petKindOf(code) : 0; };
+    const bool closedMap = closedGearMap(mapNumber);
+    for (gfx::PetSlot& slot : pets) {
+        if (!slot.live) continue;
+        const Actor* owner = findActor(slot.owner);
+        if (closedMap || !owner || owner->kind != kActorPlayer || petKind(owner->appearance.pet) != slot.kind)
+            slot.live = false;
+    }
+    if (!closedMap && seams.fx.createPet) {
+        for (auto& [ownerId, a] : actors) {
+            if (a.kind != kActorPlayer || !a.appearanceValid) continue;
+            const int32_t kind = petKind(a.appearance.pet);
+            if (kind == 0) continue;
+            const uint32_t owner = ownerId;
+            const bool has = std::any_of(pets.begin(), pets.end(),
+                                         [owner](const gfx::PetSlot& s) { return s.live && s.owner == owner; });
+            if (has) continue;
+            const int32_t first = random();
+            const int32_t second = random();
+            const int32_t third = random();
+            seams.fx.createPet(*this, kind, a, first, second, third);
+        }
+    }
+    const uint32_t heroId = static_cast<uint32_t>(session.world.heroId);
+    for (gfx::PetSlot& slot : pets) {
+        if (!slot.live || slot.kind != kPetOptionsKind) continue;
+        if (slot.owner == heroId) {
+            const auto it = session.world.inventory.find(kPetSlot);
+            slot.flagValue = it != session.world.inventory.end() && !it->second.empty() ? it->second.excellent : 0;
+            continue;
+        }
+        const auto list = session.world.extendedEquipment.find(static_cast<int32_t>(slot.owner));
+        slot.flagValue = list != session.world.extendedEquipment.end() && list->second.size() > kExtendedPetEntry
+                             ? list->second[kExtendedPetEntry].excellent
+                             : 0;
+    }
+}
+
+void Game::syncActorMarks() {
+    WorldState& w = session.world;
+    if (mapNumber != ravenMap) {
+        ravens.clear();
+        ravenMap = mapNumber;
+    }
+
+    if (w.didavCount != didavCountSeen) {
+        const int32_t growth = w.didavCount - didavCountSeen;
+        const size_t added = std::min(size_t(std::max(growth, 0)), w.didavList.size());
+        for (size_t i = w.didavList.size() - added; i < w.didavList.size(); ++i) {
+            if (Actor* a = findActor(static_cast<uint32_t>(w.didavList[i].id)))
+                a->relation = static_cast<uint32_t>(w.didavList[i].value);
+        }
+        didavCountSeen = w.didavCount;
+    }
+
+    const uint32_t heroId = static_cast<uint32_t>(w.heroId);
+    const auto ringIn = [&w](int32_t slot) {
+        const auto it = w.inventory.find(slot);
+        return it != w.inventory.end() && it->second.index == kRelationRing && it->second.level == 3;
+    };
+    for (auto& [id, a] : actors) {
+        if (a.kind != kActorPlayer || !a.appearanceValid) continue;
+        const bool hero = id == heroId;
+        if (hero) {
+            const bool sided = a.relation >= 1 && a.relation <= 3;
+            if (ringIn(11) || (ringIn(10) && !sided))
+                a.relation = kRingRelation;
+            else if (a.relation == kRingRelation || a.relation == kMarkedRelation)
+                a.relation = 0;
+        }
+        if (a.name == "holvan" || (a.flags & kMarkedFlag) || (hero && (w.statusByte == 8 || w.statusByte == 32)))
+            a.relation = kMarkedRelation;
+    }
+
+    for (auto it = ravens.begin(); it != ravens.end();) {
+        const Actor* owner = findActor(it->first);
+        if (!owner || owner->kind != kActorPlayer || owner->appearance.leftHand != kRavenItem)
+            it = ravens.erase(it);
+        else
+            ++it;
+    }
+    for (auto& [id, a] : actors) {
+        if (a.kind != kActorPlayer || !a.appearanceValid || a.appearance.leftHand != kRavenItem || ravens.count(id))
+            continue;
+        gfx::Raven raven;
+        raven.live = true;
+        raven.position = {tileCentre(a.tileX), tileCentre(a.tileY), heightAt(tileCentre(a.tileX), tileCentre(a.tileY))};
+        ravens[id] = raven;
+        session.send(proto::buildPetInfoRequest(0, 0, 1));
+    }
+
+    if (w.petCommandCount != petCommandCountSeen) {
+        petCommandCountSeen = w.petCommandCount;
+        Actor* hero = findActor(heroId);
+        if (hero && ravens.count(heroId)) {
+            hero->pet.ravenMode = w.petCommandState;
+            hero->pet.ravenTarget = w.petCommandTarget == kNoTarget ? 0 : w.petCommandTarget;
+        }
+    }
+}
+
+void Game::linkParty() {
+    if (party.count <= 0) return;
+    // The visible players in id order (the map's order), the hero under the
+    // chosen name; the
+    // party list gives each its first still unlinked member of that name.
+    std::vector<PartyViewEntry> view;
+    const uint32_t heroId = static_cast<uint32_t>(session.world.heroId);
+    for (const auto& [id, a] : actors) {
+        if (a.kind != kActorPlayer || a.dead) continue;
+        view.push_back({static_cast<int32_t>(id), id == heroId ? selectedCharacter : a.name, static_cast<int32_t>(a.flags)});
+    }
+    party.matchView(view, selectedCharacter);
+}
+
+}  // namespace ovira::client

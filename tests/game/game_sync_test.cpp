@@ -1,0 +1,353 @@
+// The hero synchronisation with the world state (actors made, moved only by
+// a new generation, removed when unseen unless dead, summoned names), the
+// attack rule over the relation facts, the attack state's steps, the pet
+// attack sounds and the party links.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using test::GameRig;
+
+constexpr uint32_t kSyncHero = 0x1234;
+
+ViewportObject viewEntry(int32_t id, int32_t kind, int32_t cls, int32_t x, int32_t y, int32_t generation) {
+    ViewportObject e;
+    e.id = id;
+    e.kind = kind;
+    e.cls = cls;
+    e.x = x;
+    e.y = y;
+    e.targetX = x;
+    e.targetY = y;
+    e.generation = generation;
+    return e;
+}
+
+TEST(GameSync, ViewportEntriesMakeMoveAndRemoveActors) {
+    GameRig rig;
+    Game& g = rig.game;
+    WorldState& w = rig.session.world;
+
+    // No hero while the hero's tile is negative, whatever is in view.
+    w.heroId = int32_t(kSyncHero);
+    w.viewport[30] = viewEntry(30, client::kActorMonster, 7, 20, 21, 1);
+    w.viewport[30].direction = 3;
+    g.syncHero();
+    EXPECT_EQ(g.heroActor(), nullptr);
+    const Actor* made = g.findActor(30);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->kind, client::kActorMonster);
+    EXPECT_EQ(made->monsterIndex, 7);
+    EXPECT_EQ(made->tileX, 20);
+    EXPECT_EQ(made->tileY, 21);
+    EXPECT_EQ(made->x, 2050.0f);
+    EXPECT_EQ(made->y, 2150.0f);
+    EXPECT_EQ(made->facing, 90.0f);  // direction 3
+    EXPECT_EQ(made->viewGeneration, 1);
+    EXPECT_EQ(made->seen, 1u);
+
+    // The same generation leaves the place alone; the destination and the
+    // arrival direction follow the entry all the same.
+    w.viewport[30].x = 25;
+    w.viewport[30].targetX = 26;
+    w.viewport[30].direction = 5;
+    g.syncHero();
+    EXPECT_EQ(g.findActor(30)->tileX, 20);
+    EXPECT_EQ(g.findActor(30)->destX, 26);
+    EXPECT_EQ(g.findActor(30)->arrivalDir, 5);
+    // A new flag sends the actor to the entry's own tile.
+    w.viewport[30].isNew = 1;
+    g.syncHero();
+    EXPECT_EQ(g.findActor(30)->destX, 25);
+    // A new generation moves it.
+    w.viewport[30].generation = 2;
+    g.findActor(30)->walking = true;
+    g.syncHero();
+    EXPECT_EQ(g.findActor(30)->tileX, 25);
+    EXPECT_EQ(g.findActor(30)->x, 2550.0f);
+    EXPECT_FALSE(g.findActor(30)->walking);
+
+    // Once the hero is placed it appears, named after the chosen character.
+    g.selectedCharacter = "Tarvena";
+    w.x = 40;
+    w.y = 41;
+    w.direction = 1;
+    g.syncHero();
+    const Actor* hero = g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(hero->isHero);
+    EXPECT_EQ(hero->name, "Tarvena");
+    EXPECT_EQ(hero->tileX, 40);
+    EXPECT_EQ(hero->facing, 0.0f);
+    EXPECT_EQ(g.walk.lastSentTileX, 40);
+
+    // Leaving the view removes an actor, but not a dying one nor the hero.
+    w.viewport[31] = viewEntry(31, client::kActorMonster, 7, 22, 22, 1);
+    g.syncHero();
+    g.findActor(31)->dead = true;
+    g.lastAttackTarget = 30;
+    w.viewport.clear();
+    g.syncHero();
+    EXPECT_EQ(g.findActor(30), nullptr);
+    EXPECT_EQ(g.lastAttackTarget, 0u);
+    EXPECT_NE(g.findActor(31), nullptr);
+    EXPECT_NE(g.heroActor(), nullptr);
+}
+
+TEST(GameSync, SummonedMonstersCarryTheirOwnersNameOnlyWhereTheTableAsks) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.monsters[152].name = "Espectro de %s";
+    g.monsters[158].name = "Espectro de %s";
+    g.monsters[9].name = "Lobo";
+    struct Case {
+        int32_t cls;
+        std::string name;
+    };
+    const Case cases[] = {{152, "Espectro de Rovana"}, {158, "Espectro de %s"}, {9, "Lobo"}};
+    int32_t id = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        ViewportObject e = viewEntry(id, client::kActorMonster, c.cls, 10, 10, 1);
+        e.summoned = 1;
+        e.ownerName = "Rovana";
+        EXPECT_EQ(g.summonedName(e), c.name);
+        rig.session.world.viewport[id] = e;
+        g.syncHero();
+        EXPECT_EQ(g.findActor(uint32_t(id))->name, c.name);
+        ++id;
+    }
+}
+
+TEST(GameSync, AttackRuleOverTargetsAndRelations) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t map;
+        uint8_t pk;
+        bool forced;
+        bool duel;  // a duel runs against actor 71 "Duelista"
+        uint32_t id;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"NPC", client::kActorNpc, 0, 0, false, false, 70, false},
+        {"NPC on map 20", client::kActorNpc, 20, 0, false, false, 70, true},
+        {"monster", client::kActorMonster, 0, 0, false, false, 70, true},
+        {"monster on map 20", client::kActorMonster, 20, 0, false, false, 70, true},
+        {"player with PK level 3", client::kActorPlayer, 0, 3, false, false, 70, false},
+        {"player with PK level 3, forced", client::kActorPlayer, 0, 3, true, false, 70, true},
+        {"outlaw with PK level 6", client::kActorPlayer, 0, 6, false, false, 70, true},
+        {"duel opponent", client::kActorPlayer, 0, 0, false, true, 71, true},
+        {"outlaw during a duel", client::kActorPlayer, 0, 6, true, true, 70, false},
+        {"the hero itself", client::kActorPlayer, 20, 6, true, false, kSyncHero, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        Game& g = rig.game;
+        WorldState& w = rig.session.world;
+        w.heroId = int32_t(kSyncHero);
+        g.mapNumber = c.map;
+        Actor target = test::actorOnTile(c.id, c.kind, 10, 10);
+        target.name = c.id == 71 ? "Duelista" : "Outro";
+        w.viewport[int32_t(c.id)] = viewEntry(int32_t(c.id), c.kind, 0, 10, 10, 1);
+        w.viewport[int32_t(c.id)].pkLevel = c.pk;
+        if (c.duel) {
+            w.duelActive = 1;
+            w.duelOpponentId = 71;
+            w.duelOpponentName = "Duelista";
+        }
+        EXPECT_EQ(g.attackable(target, c.forced), c.expected);
+    }
+
+    // An item held on the pointer forbids every attack.
+    GameRig rig;
+    rig.game.carrying = true;
+    EXPECT_FALSE(rig.game.attackable(test::actorOnTile(70, client::kActorMonster, 1, 1), false));
+    // A guild war without its colours spares monsters.
+    rig.game.carrying = false;
+    rig.session.world.warActive = 1;
+    EXPECT_FALSE(rig.game.attackable(test::actorOnTile(70, client::kActorMonster, 1, 1), false));
+}
+
+TEST(GameSync, APlainAttackRunsFourteenStepsThenPlaysItsHitList) {
+    GameRig rig;
+    Game& g = rig.game;
+    int hitLists = 0;
+    g.seams.fx.hitList = [&](Game&, const client::AttackEndFacts& f) {
+        ++hitLists;
+        EXPECT_EQ(f.code, 0);
+        EXPECT_FALSE(f.hasTarget);
+        return std::vector<client::HitEntry>{};
+    };
+    Actor& a = g.actors[12] = test::actorOnTile(12, client::kActorMonster, 5, 5);
+    g.startAttack(a, 0);
+    EXPECT_EQ(a.state, client::kStateAttack);
+    EXPECT_EQ(a.attackStep, 1);
+    for (int i = 1; i < 14; ++i) EXPECT_FALSE(g.attackStep(a)) << i;
+    EXPECT_EQ(hitLists, 0);
+    EXPECT_TRUE(g.attackStep(a));
+    EXPECT_EQ(hitLists, 1);
+    EXPECT_EQ(a.attackStep, 0);
+    EXPECT_FALSE(g.attackStep(a));  // nothing runs any more
+
+    // The dead do not attack.
+    Actor& dead = g.actors[13] = test::actorOnTile(13, client::kActorMonster, 6, 6);
+    dead.dead = true;
+    dead.state = client::kStateDead;
+    g.startAttack(dead, 0);
+    EXPECT_EQ(dead.state, client::kStateDead);
+    EXPECT_EQ(dead.attackStep, 0);
+}
+
+TEST(GameSync, AttackEndPlaysCasterHitListImpactsAndTargetInOrder) {
+    GameRig rig;
+    Game& g = rig.game;
+    std::vector<std::string> order;
+    client::EffectSeams& fx = g.seams.fx;
+    fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
+        order.push_back("cast");
+        EXPECT_TRUE(f.hasTarget);
+        EXPECT_EQ(f.angleToTarget, 90.0f);  // the target stands towards +y
+        return std::vector<gfx::skillfx::Call>{};
+    };
+    fx.hitCalls = [&](Game&, const client::AttackEndFacts&) {
+        order.push_back("target");
+        return std::vector<gfx::skillfx::Call>{};
+    };
+    fx.hitList = [&](Game&, const client::AttackEndFacts&) {
+        client::HitEntry late, early;
+        late.deferred = true;
+        late.sound = true;
+        late.value = 2;
+        early.sound = true;
+        early.value = 1;
+        return std::vector<client::HitEntry>{late, early};
+    };
+    int entry = 0;
+    fx.swingSoundFile = [&](int32_t id, int32_t) {
+        EXPECT_EQ(id, 535);
+        order.push_back("entry " + std::to_string(++entry));
+        return std::string("Sound/swing.wav");
+    };
+    fx.impactPoints = [&](Game&, const Actor&) {
+        client::ImpactPoints p;
+        p.points = {{1, 2, 3}, {4, 5, 6}};
+        p.crystalSound = true;
+        return p;
+    };
+    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3 angle) {
+        order.push_back("impact " + std::to_string(type));
+        EXPECT_EQ(owner, 12u);
+        EXPECT_EQ(angle.z, 45.0f);
+        return 0;
+    };
+    Actor& a = g.actors[12] = test::actorOnTile(12, client::kActorMonster, 5, 5);
+    a.facing = 45.0f;
+    g.actors[14] = test::actorOnTile(14, client::kActorMonster, 5, 8);
+    a.targetId = 14;
+    a.attackCode = 7;
+    a.hitFxKind = 2;
+    g.attackEnd(a);
+    EXPECT_EQ(order, (std::vector<std::string>{"cast", "entry 1", "impact 264", "impact 264", "entry 2", "target"}));
+    bool crystal = false;
+    for (const auto& s : g.soundEvents) crystal = crystal || s.path == "Sound/eHitCristal.wav";
+    EXPECT_TRUE(crystal);
+    EXPECT_EQ(a.attackCode, 0);
+    EXPECT_EQ(a.hitFxKind, 0);
+
+    // Without its target only the caster's part plays.
+    order.clear();
+    entry = 0;
+    g.actors.erase(14);
+    fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
+        order.push_back("cast");
+        EXPECT_FALSE(f.hasTarget);
+        return std::vector<gfx::skillfx::Call>{};
+    };
+    g.attackEnd(a);
+    EXPECT_EQ(order, (std::vector<std::string>{"cast", "entry 1", "entry 2"}));
+}
+
+TEST(GameSync, PetAttacksSoundAtTheirOwnerEvenWithoutARaven) {
+    GameRig rig;
+    Game& g = rig.game;
+    WorldState& w = rig.session.world;
+    w.heroId = int32_t(kSyncHero);
+    w.viewport[20] = viewEntry(20, client::kActorPlayer, 0x80, 10, 10, 1);
+    // Class 4 with 165 in the left hand: the raven.
+    w.viewport[20].appearance = {0x80, 0xFF, 165, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0};
+    g.syncHero();
+    ASSERT_EQ(g.findActor(20)->appearance.leftHand, 421);
+    const auto heard = [&] {
+        std::vector<std::string> sounds;
+        for (const auto& s : g.soundEvents) sounds.push_back(s.path);
+        g.soundEvents.clear();
+        return sounds;
+    };
+    heard();
+
+    w.addPetAttack({20, 0xFFFF, 5});
+    w.addPetAttack({21, 7, 5});  // nobody has this id
+    g.syncHero();
+    EXPECT_EQ(heard(), std::vector<std::string>{"Sound/DSpirit_Rush.wav"});
+    EXPECT_TRUE(w.petAttacks.empty());
+    EXPECT_EQ(g.findActor(20)->pet.ravenCommand, 0);
+
+    g.syncActorMarks();  // the raven comes
+    ASSERT_EQ(g.ravens.count(20), 1u);
+    w.addPetAttack({20, 7, 6});
+    g.syncHero();
+    EXPECT_EQ(heard(), std::vector<std::string>{"Sound/DSpirit_Missile.wav"});
+    EXPECT_EQ(g.findActor(20)->pet.ravenCommand, 1);
+    EXPECT_EQ(g.findActor(20)->pet.ravenTarget, 7);
+}
+
+TEST(GameSync, PartyMembersLinkToThePlayersInView) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.session.world.heroId = int32_t(kSyncHero);
+    g.selectedCharacter = "Tarvena";
+    Actor hero = test::actorOnTile(kSyncHero, client::kActorPlayer, 1, 1);
+    g.actors[kSyncHero] = hero;
+    Actor friendly = test::actorOnTile(9, client::kActorPlayer, 2, 2);
+    friendly.name = "Morel";
+    friendly.flags = 0x40;
+    g.actors[9] = friendly;
+    for (const char* name : {"Morel", "Tarvena", "Longe", "Morel"}) {
+        client::PartyMember m;
+        m.name = name;
+        g.party.members.push_back(m);
+    }
+    g.party.count = 4;
+    g.linkParty();
+    EXPECT_EQ(g.party.members[0].viewId, 9);
+    EXPECT_EQ(g.party.members[0].viewValue, 0x40);
+    EXPECT_EQ(g.party.members[1].viewId, int32_t(kSyncHero));
+    EXPECT_EQ(g.party.members[2].viewId, -1);
+    EXPECT_EQ(g.party.members[2].viewValue, 0);
+    EXPECT_EQ(g.party.members[3].viewId, -1);  // one player links one member
+
+    g.actors.erase(kSyncHero);
+    g.linkParty();
+    EXPECT_EQ(g.party.members[1].viewId, -3);
+
+    // No party: nothing is touched.
+    g.party.count = 0;
+    g.actors[kSyncHero] = hero;
+    g.linkParty();
+    EXPECT_EQ(g.party.members[1].viewId, -3);
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,430 @@
+// The hero task on a game in the world of the scripted server, on a flat
+// synthetic grid with a monster and an NPC in view: attacks repeat while in
+// range and end with the kill, talks walk first and then hold the hero,
+// pick-ups test the bag, skill tasks expire, clicks choose the task; and the
+// bag-room rule on its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/game_rules.h"
+#include "support/bytes.h"
+#include "support/escritor_mundo.h"
+#include "support/escritor_terreno.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+#include "support/quadros_servidor_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using test::GameRig;
+
+constexpr uint32_t kTaskHero = 0x1234;  // the scripted server's hero index
+constexpr int32_t kTaskMonster = 50;
+constexpr int32_t kTaskNpc = 60;
+constexpr int32_t kHeroTileX = 100, kHeroTileY = 100;
+
+// A game in the world on map 0 whose attribute grid is flat and open, with
+// the hero placed by the server.
+struct TaskWorld {
+    GameRig rig;
+    Game& g = rig.game;
+
+    bool enter() {
+        rig.root.write(test::testWorldDir(0) + "/Terrain.map", test::writeMap(test::fullLayers(0), false));
+        if (!rig.enterWorld()) return false;
+        rig.serverSends(test::joinedFrame(0, kHeroTileX, kHeroTileY));
+        rig.steps(2);
+        g.attributes.assign(client::kGridCells, 0);
+        return g.heroActor() != nullptr;
+    }
+
+    // An object in view of the world state; the next sync makes its actor.
+    void inView(int32_t id, int32_t kind, int32_t cls, int32_t x, int32_t y) {
+        ViewportObject entry;
+        entry.id = id;
+        entry.kind = kind;
+        entry.cls = cls;
+        entry.x = entry.targetX = x;
+        entry.y = entry.targetY = y;
+        entry.generation = 1;
+        rig.session.world.viewport[id] = entry;
+    }
+
+    int sent(int head) const { return rig.receivedCount(head, -1); }
+
+    // Whole steps on a server that accepts every walk: the world state's
+    // hero tile follows what the client last announced.
+    void steps(int count) {
+        for (int i = 0; i < count; ++i) {
+            rig.steps(1);
+            if (g.walk.lastSentTileX >= 0) {
+                rig.session.world.x = g.walk.lastSentTileX;
+                rig.session.world.y = g.walk.lastSentTileY;
+            }
+        }
+    }
+
+    // The heads of the game-server frames from the n-th on.
+    std::vector<int> headsFrom(size_t first) {
+        std::vector<int> heads;
+        const auto& frames = rig.server.last().frames();
+        for (size_t i = first; i < frames.size(); ++i) heads.push_back(frames[i].head());
+        return heads;
+    }
+    size_t frameCount() { return rig.server.last().frames().size(); }
+};
+
+TEST(GameTask, AttackInRangeRepeatsEveryPointSevenSecondsUntilTheKill) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 1, kHeroTileY);
+    w.steps(1);
+    ASSERT_NE(w.g.findActor(kTaskMonster), nullptr);
+
+    const size_t before = w.frameCount();
+    w.g.attack(kTaskMonster);
+    EXPECT_EQ(w.g.lastAttackTarget, uint32_t(kTaskMonster));
+    w.steps(100);
+    // At steps 1, 19, 37, 55, 73 and 91: 0.72 s apart, the first 0.7 s step.
+    std::vector<int> heads;
+    for (int head : w.headsFrom(before)) {
+        if (head == 0xD7 || head == 0xD9) heads.push_back(head);
+    }
+    EXPECT_EQ(heads, (std::vector<int>{0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9, 0xD7, 0xD9}));
+    EXPECT_EQ(w.g.statistics.attacks, 6);
+    EXPECT_EQ(w.g.task.kind, 2);
+    // The D9 names the target and faces east (direction 3).
+    const auto& frames = w.rig.server.last().frames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        if (it->head() != 0xD9) continue;
+        EXPECT_EQ(test::toHex(it->bytes), "C1 07 D9 00 32 78 03");
+        break;
+    }
+
+    // The kill ends the task: no attack follows.
+    w.rig.serverSends(test::c1Frame(test::Bytes().u8(0x17).u8(0x00).u8(kTaskMonster).u8(0).u8(0x12).u8(0x34)));
+    w.steps(1);
+    EXPECT_EQ(w.g.task.kind, 0);
+    const int attacks = w.sent(0xD9);
+    w.steps(40);
+    EXPECT_EQ(w.sent(0xD9), attacks);
+}
+
+TEST(GameTask, AttackOutOfRangeWalksFirstThenAttacks) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 5, kHeroTileY);
+    w.steps(1);
+    w.g.attack(kTaskMonster);
+    w.steps(1);
+    EXPECT_TRUE(w.g.heroWalking());
+    EXPECT_EQ(w.sent(0xD9), 0);
+    w.steps(60);
+    EXPECT_GE(w.sent(0xD9), 1);
+    const Actor* hero = w.g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(rules::inRange(hero->x, hero->y, kHeroTileX + 5, kHeroTileY, 1.8f));
+}
+
+TEST(GameTask, AnUnreachableTargetIsLoggedAndDropped) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 5, kHeroTileY);
+    w.steps(1);
+    w.g.canStartWalk = [] { return false; };  // the interface holds the hero
+    w.g.attack(kTaskMonster);
+    w.steps(1);
+    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.rig.eventCount("alvo inalcançável 50"), 1);
+    w.g.walkTo(kHeroTileX + 3, kHeroTileY + 3);
+    w.steps(1);
+    EXPECT_EQ(w.rig.eventCount("sem caminho até 103,103"), 1);
+    EXPECT_FALSE(w.g.heroWalking());
+}
+
+TEST(GameTask, TalkingFromAfarWalksFirstAndThenHoldsTheHeroTwelveSteps) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.inView(kTaskNpc, client::kActorNpc, 240, kHeroTileX + 6, kHeroTileY);
+    w.steps(1);
+    const int questLists = w.sent(0xA0);
+    w.g.talk(kTaskNpc);
+    w.steps(1);
+    EXPECT_TRUE(w.g.heroWalking());
+    EXPECT_EQ(w.sent(0x30), 0);
+    int guard = 0;
+    while (w.sent(0x30) == 0 && guard++ < 100) w.steps(1);
+    ASSERT_EQ(w.sent(0x30), 1);
+    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.sent(0xA0), questLists + 1);  // the quest list was never received
+    const Actor* hero = w.g.heroActor();
+    EXPECT_LE(std::abs(hero->tileX - (kHeroTileX + 6)), 3);
+
+    // Any walk now waits until twelve steps have passed.
+    const int walks = w.sent(0xD7);
+    w.g.walkTo(kHeroTileX - 5, kHeroTileY);
+    w.steps(11);
+    EXPECT_EQ(w.sent(0xD7), walks);
+    w.steps(1);
+    EXPECT_EQ(w.sent(0xD7), walks + 1);
+}
+
+TEST(GameTask, PlainNpcsAndTheWasherBelowLevelTenGetNoTalkRequest) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.inView(kTaskNpc, client::kActorNpc, 214, kHeroTileX + 1, kHeroTileY);
+    w.inView(kTaskNpc + 1, client::kActorNpc, 238, kHeroTileX, kHeroTileY + 1);
+    w.rig.session.world.level = 5;
+    w.steps(1);
+    w.g.talk(kTaskNpc);
+    w.steps(1);
+    w.g.talk(kTaskNpc + 1);
+    w.steps(1);
+    EXPECT_EQ(w.sent(0x30), 0);
+    // The refusal, wrapped over several chat lines.
+    std::string said;
+    for (auto it = w.g.chatLog.entries.rbegin(); it != w.g.chatLog.entries.rend(); ++it) said += it->text;
+    EXPECT_NE(said.find("Somente personagens com"), std::string::npos) << said;
+    EXPECT_NE(said.find("acima de 10 podem"), std::string::npos) << said;
+}
+
+TEST(GameTask, TalkingToASmithLetsTheShopRepairAndEndsTheRepairMode) {
+    struct Case {
+        int32_t type;
+        bool repairs;
+    };
+    for (const Case c : {Case{243, true}, Case{246, true}, Case{251, true}, Case{240, false}}) {
+        TaskWorld w;
+        ASSERT_TRUE(w.enter());
+        w.inView(kTaskNpc, client::kActorNpc, c.type, kHeroTileX + 1, kHeroTileY);
+        w.steps(1);
+        w.g.npcRepairs = !c.repairs;
+        w.g.repairMode = 1;
+        w.g.talk(kTaskNpc);
+        w.steps(1);
+        EXPECT_EQ(w.sent(0x30), 1) << c.type;
+        EXPECT_EQ(w.g.npcRepairs, c.repairs) << c.type;
+        EXPECT_EQ(w.g.repairMode, 0) << c.type;
+    }
+}
+
+TEST(GameTask, ASkillTaskOlderThanFifteenSecondsIsDroppedWithoutCasting) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 1, kHeroTileY);
+    w.steps(1);
+    std::vector<int32_t> casts;
+    w.g.seams.castSkill = [&](Game&, int32_t code, int32_t, Actor& target) {
+        casts.push_back(code);
+        EXPECT_EQ(target.id, uint32_t(kTaskMonster));
+    };
+    const auto skillTask = [&](double age) {
+        w.g.resetTask();
+        w.g.task.kind = 5;
+        w.g.task.targetId = kTaskMonster;
+        w.g.task.skillCode = 9;
+        w.g.task.skillRange = 3;
+        w.g.task.startTime = w.g.stepClock - age;
+    };
+    skillTask(15.1);
+    w.steps(1);
+    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_TRUE(casts.empty());
+
+    skillTask(14.0);
+    w.steps(1);
+    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(casts, std::vector<int32_t>{9});
+}
+
+// A bag of 1 x 1 items in every cell but those given.
+void fillBag(WorldState& world, const std::vector<int32_t>& freeCells) {
+    for (int32_t cell = 0; cell < 64; ++cell) {
+        if (std::find(freeCells.begin(), freeCells.end(), cell) != freeCells.end()) continue;
+        world.inventory[12 + cell] = test::makeItem(14 * 32 + 13, 0, 1);
+    }
+}
+
+TEST(GameTask, AFullBagRefusesThePickUpButMoneyIsAlwaysTaken) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    WorldState& world = w.rig.session.world;
+    fillBag(world, {7});  // only the top right cell is free
+    test::defineClassicItem(w.g, 20, [](data::ItemDef& d) {
+        d.Width = 2;
+        d.Height = 1;
+    });
+    GroundItem wide;
+    wide.id = 7;
+    wide.x = kHeroTileX;
+    wide.y = kHeroTileY;
+    wide.item = test::makeItem(20);
+    world.groundItems[7] = wide;
+
+    w.g.pickUp(7);
+    w.steps(1);
+    EXPECT_EQ(w.sent(0x22), 0);
+    EXPECT_EQ(w.g.task.kind, 0);
+    ASSERT_FALSE(w.g.chatLog.entries.empty());
+    EXPECT_EQ(w.g.chatLog.entries.front().text, "O inventário está cheio");
+    ASSERT_EQ(w.g.fullBagNotes.count(7), 1u);
+    EXPECT_EQ(w.g.fullBagNotes[7], w.g.stepClock);
+
+    GroundItem zen;
+    zen.id = 8;
+    zen.x = kHeroTileX + 1;
+    zen.y = kHeroTileY;
+    zen.money = 1;
+    zen.amount = 500;
+    zen.item = test::makeItem(20);  // a money entry never asks for room
+    world.groundItems[8] = zen;
+    w.g.pickUp(8);
+    w.steps(1);
+    EXPECT_EQ(w.sent(0x22), 1);
+    EXPECT_TRUE(w.g.pickup.pending);
+    EXPECT_EQ(w.g.pickup.item.id, 8);
+    EXPECT_EQ(w.g.statistics.pickups, 1);
+}
+
+TEST(GameTask, BagRoomNeedsTheWholeRectangleInsideTheBag) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> freeCells;
+        int32_t width, height;
+        bool room;
+    };
+    const Case cases[] = {
+        {"1 x 1 in the last column", {7}, 1, 1, true},
+        {"2 wide with only column 7 free", {7, 15, 23, 31, 39, 47, 55, 63}, 2, 1, false},
+        {"2 wide in columns 6 and 7", {6, 7}, 2, 1, true},
+        {"1 x 2 in the last row only", {63}, 1, 2, false},
+        {"1 x 2 down column 0", {48, 56}, 1, 2, true},
+        {"2 x 3 without a 2 x 3 hole", {0, 1, 8, 9, 17, 18}, 2, 3, false},
+        {"2 x 3 hole", {0, 1, 8, 9, 16, 17}, 2, 3, true},
+        {"sizes below 1 count as 1", {30}, 0, -4, true},
+        {"a full bag", {}, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldState world;
+        fillBag(world, c.freeCells);
+        EXPECT_EQ(client::bagHasRoom(world.inventory, {}, c.width, c.height), c.room);
+    }
+
+    // A 2 x 2 item at slot 12 covers cells 0, 1, 8 and 9; an item hanging
+    // over the right edge marks only what lies inside.
+    std::map<int32_t, Item> inventory;
+    inventory[12] = test::makeItem(1);
+    inventory[12 + 7] = test::makeItem(2);
+    const client::ItemSizeFn sizes = [](int32_t index, int32_t& w, int32_t& h) {
+        w = 2;
+        h = index == 1 ? 2 : 1;
+    };
+    EXPECT_TRUE(client::bagHasRoom(inventory, sizes, 5, 8));  // columns 2..6
+    EXPECT_FALSE(client::bagHasRoom(inventory, sizes, 6, 8));
+}
+
+TEST(GameTask, ClickChoosesTheTaskByWhatWasPicked) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 4, kHeroTileY);
+    w.inView(kTaskNpc, client::kActorNpc, 240, kHeroTileX, kHeroTileY + 4);
+    w.inView(kTaskNpc + 1, client::kActorPlayer, 0, kHeroTileX - 4, kHeroTileY);
+    w.steps(1);
+    uint32_t open = 0;
+    w.g.openWindows = [&] { return open; };
+
+    const auto pick = [](int32_t kind, int32_t id, int32_t x = 0, int32_t y = 0) {
+        client::PickTarget t;
+        t.kind = kind;
+        t.id = id;
+        t.tileX = x;
+        t.tileY = y;
+        return t;
+    };
+    w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
+    EXPECT_EQ(w.g.task.kind, 1);
+    EXPECT_EQ(w.g.task.tileX, 90);
+    w.g.resetTask();
+    w.g.click(pick(client::kPickTile, 0, 90, 91), true, false);  // Shift keeps the hero
+    EXPECT_EQ(w.g.task.kind, 0);
+
+    w.g.click(pick(client::kPickActor, kTaskMonster), false, false);
+    EXPECT_EQ(w.g.task.kind, 2);
+    EXPECT_EQ(w.g.task.targetId, kTaskMonster);
+
+    w.g.click(pick(client::kPickActor, kTaskNpc), false, false);
+    EXPECT_EQ(w.g.task.kind, 4);
+    open = 0x40;  // a window that keeps NPCs from talking: walk there instead
+    w.g.click(pick(client::kPickActor, kTaskNpc), false, false);
+    EXPECT_EQ(w.g.task.kind, 1);
+    EXPECT_EQ(w.g.task.tileY, kHeroTileY + 4);
+
+    // A peaceful player is attacked only with Ctrl.
+    w.g.resetTask();
+    w.g.click(pick(client::kPickActor, kTaskNpc + 1), false, false);
+    EXPECT_EQ(w.g.task.kind, 1);
+    w.g.click(pick(client::kPickActor, kTaskNpc + 1), false, true);
+    EXPECT_EQ(w.g.task.kind, 2);
+
+    // A click while the gate countdown runs is ignored.
+    w.g.resetTask();
+    w.g.seams.gateCountdown = [](const Game&) { return 31; };
+    w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
+    EXPECT_EQ(w.g.task.kind, 0);
+}
+
+TEST(GameTask, HeldButtonKeepsThePathToANeighbouringGoal) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.g.goTo(kHeroTileX + 8, kHeroTileY, false);
+    w.steps(1);
+    ASSERT_TRUE(w.g.heroWalking());
+    const int walks = w.sent(0xD7);
+    w.g.goTo(kHeroTileX + 9, kHeroTileY, false);  // next to the goal: no new order
+    EXPECT_EQ(w.g.task.tileX, kHeroTileX + 8);
+    w.g.goTo(kHeroTileX + 8, kHeroTileY + 5, true);  // suppressed
+    EXPECT_EQ(w.g.task.tileX, kHeroTileX + 8);
+    w.g.goTo(kHeroTileX + 8, kHeroTileY + 5, false);
+    EXPECT_EQ(w.g.task.tileY, kHeroTileY + 5);
+    EXPECT_EQ(w.sent(0xD7), walks);
+}
+
+TEST(GameTask, UsingAnAltarFacesItAndSendsOnlyTheActionPacket) {
+    TaskWorld w;
+    ASSERT_TRUE(w.enter());
+    w.rig.session.world.map = 3;  // the altar of map 3 is object type 38
+    w.steps(1);
+    ASSERT_EQ(w.g.mapNumber, 3);
+    w.g.attributes.assign(client::kGridCells, 0);
+    gfx::Placed altar;
+    altar.type = 38;
+    altar.heading = 90.0f;
+    altar.position = {kHeroTileX * 100.0f + 150.0f, kHeroTileY * 100.0f + 50.0f, 0};
+    w.g.world.placed = {altar};
+    client::PickTarget t;
+    t.kind = client::kPickObject;
+    t.id = 0;
+    w.g.click(t, false, false);
+    EXPECT_EQ(w.g.task.kind, 6);
+    EXPECT_EQ(w.g.task.tileX, kHeroTileX + 1);
+    const size_t before = w.frameCount();
+    w.steps(1);
+    EXPECT_EQ(w.g.task.kind, 0);
+    EXPECT_EQ(w.g.heroActor()->facing, 90.0f);
+    EXPECT_EQ(w.headsFrom(before), std::vector<int>{0x18});
+    EXPECT_EQ(test::toHex(w.rig.server.last().frames().back().bytes), "C1 05 18 03 82");
+    EXPECT_EQ(w.g.walk.waitSteps, 6);
+}
+
+}  // namespace
+}  // namespace ovira
