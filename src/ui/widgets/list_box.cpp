@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/ui.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/text_layout.h"
 
 namespace ovira::lbox {
