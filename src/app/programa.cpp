@@ -206,6 +206,16 @@ bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::st
     return true;
 }
 
+// The build and profile at the bottom right of the screens before the world.
+void drawVersionLabel(gfx::DrawList& list, const Font& font, bool extended, int width, int height) {
+    constexpr float kSize = 12.0f;
+    const std::string text = "ovira " + compiledBuildId() + (extended ? " \xC2\xB7 estendido" : " \xC2\xB7 legado");
+    const float textWidth = font.textWidth(text, kSize);
+    const float lineHeight = font.lineHeight(kSize);
+    list.rect(width - textWidth - 14, height - lineHeight - 8, textWidth + 10, lineHeight + 4, 0x78000000u);
+    font.drawText(list, width - textWidth - 9, height - lineHeight - 6, text, 0xDCC8C8C8u, kSize);
+}
+
 // The frame values of a world scene that the shell decides. The game's own
 // scene filling (actors, items, effects) adds the rest once it exists.
 void fillSceneHeader(const Game& game, const Ui& ui, int width, int height, gfx::SceneFrame& frame) {
@@ -584,6 +594,17 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         }
     }
 
+    std::optional<ScreenScriptRun> screenScript;
+    bool screenScriptDone = false;
+    if (!options.screenScript.empty()) {
+        if (seams.makeScreenScript) screenScript = seams.makeScreenScript(ui, game, options.screenScript);
+        if (!screenScript) {
+            std::fprintf(stderr, "tela: sem executor de roteiros; %s n\xC3\xA3o roda\n", options.screenScript.c_str());
+            failed = true;
+            running = false;
+        }
+    }
+
     gfx::SceneFrame sceneFrame;
     gfx::DrawList drawList;
     gfx::DrawList loadingList;
@@ -681,9 +702,11 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             sceneFrame.time = static_cast<float>(game.renderClock());
             renderer.renderScene(gfx::Camera{}, sceneFrame);
         }
-        font.setScale(1.0f);
         drawList.clear();
         ui.build(drawList, drawableWidth, drawableHeight, pointerX, pointerY);
+        if (session.state != ConnState::InWorld && font.loaded() && !options.noUi) {
+            drawVersionLabel(drawList, font, options.extendedProfile, drawableWidth, drawableHeight);
+        }
         if (font.atlasRevision() != fontRevision) {
             fontRevision = font.atlasRevision();
             renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
@@ -803,6 +826,22 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         input.screenHeight = drawableHeight;
         game.update(dt);
 
+        if (screenScript && !screenScriptDone) {
+            screenScript->tick(frameStart);
+            if (screenScript->finished()) {
+                screenScriptDone = true;
+                const bool scriptFailed = screenScript->failed();
+                std::printf("tela: roteiro %s\n", scriptFailed ? "FALHOU" : "ok");
+                std::fflush(stdout);
+                if (scriptFailed) {
+                    failed = true;
+                    running = false;
+                } else if (!actionScript && options.duration <= 0) {
+                    running = false;
+                }
+            }
+        }
+
         applyChangedSettings(changedSettings);
         const double reloadStart = monotonicSeconds();
         switch (stepTextureReload(textureReloadCountdown, [&] {
@@ -873,14 +912,19 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         }
 
         if (drew && !options.shotsDir.empty()) {
-            for (const std::string& name : requestedShots) writeShot(renderer, options.shotsDir, name);
+            // A frame shown in the window is drawn once more off-screen to be read back.
+            const auto shoot = [&](const std::string& name) {
+                if (!options.headless) drawFrame(false);
+                writeShot(renderer, options.shotsDir, name);
+            };
+            for (const std::string& name : requestedShots) shoot(name);
             requestedShots.clear();
             const double elapsed = frameStart - runStart;
             if (options.shotEvery > 0 && elapsed >= nextShot) {
                 nextShot += options.shotEvery;
                 char name[32];
                 std::snprintf(name, sizeof name, "shot_%04llu", static_cast<unsigned long long>(shotCounter++));
-                writeShot(renderer, options.shotsDir, name);
+                shoot(name);
             }
         }
 

@@ -391,6 +391,30 @@ TEST(ProgramRunTest, ActionScriptResultDecidesTheExitCode) {
     }
 }
 
+// A stand-in screen script: finishes on its third tick, failed when its
+// text says so. It ends a run without an action script and duration.
+TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
+    for (const bool fails : {false, true}) {
+        ShellFixture fixture;
+        ProgramSeams seams;
+        int ticks = 0;
+        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script) {
+            ScreenScriptRun run;
+            run.tick = [&ticks](double) { ++ticks; };
+            run.finished = [&ticks] { return ticks >= 3; };
+            run.failed = [script] { return script == "falha"; };
+            return std::optional<ScreenScriptRun>(run);
+        };
+        const InProcessRun run = runInProcess({"--headless", "--demo", "--sem-atualizar", "--client-data",
+                                               fixture.clientData, "--tables", fixture.tables, "--tela",
+                                               fails ? "falha" : "certo"},
+                                              seams);
+        EXPECT_EQ(run.code, fails ? 1 : 0) << run.out;
+        EXPECT_TRUE(hasLine(run.out, fails ? "tela: roteiro FALHOU" : "tela: roteiro ok")) << run.out;
+        EXPECT_EQ(ticks, 3);
+    }
+}
+
 TEST(ProgramRunTest, ActionScriptWithoutARunnerFails) {
     ShellFixture fixture;
     const test::ProgramRun run =
