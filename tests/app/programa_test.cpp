@@ -415,6 +415,30 @@ TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
     }
 }
 
+// A run that ends in the world sends the hero's key settings before it
+// logs out; one that never reached the world sends nothing.
+TEST(ProgramRunTest, HotkeysGoOutOnceWhenTheRunEndsInTheWorld) {
+    for (const bool manual : {false, true}) {
+        ShellFixture fixture;
+        ProgramSeams seams;
+        int sent = 0;
+        bool sentInWorld = false;
+        seams.sendHotkeys = [&](Game& game) {
+            ++sent;
+            sentInWorld = game.inWorld();
+            return true;
+        };
+        std::vector<std::string> args{"--headless", "--demo",       "--duration", "1",
+                                      "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
+                                      fixture.tables};
+        if (manual) args.insert(args.end(), {"--manual", "--demo-cs"});
+        const InProcessRun run = runInProcess(args, seams);
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_EQ(sent, manual ? 0 : 1) << run.out;
+        if (!manual) EXPECT_TRUE(sentInWorld);
+    }
+}
+
 TEST(ProgramRunTest, ActionScriptWithoutARunnerFails) {
     ShellFixture fixture;
     const test::ProgramRun run =
