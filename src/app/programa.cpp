@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/ajustes_mudados.h"
 #include "app/fontes_dados.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -19,6 +21,7 @@
 #include "app/regras_laco.h"
 #include "audio/audio.h"
 #include "config/preferencias.h"
+#include "config/tabela_opcoes.h"
 #include "data/catalogo.h"
 #include "data/imagem.h"
 #include "data/pacote.h"
@@ -27,6 +30,8 @@
 #include "game/game.h"
 #include "gfx/draw_list.h"
 #include "gfx/graphics_caps.h"
+#include "gfx/math/camera.h"
+#include "gfx/scene/scene_frame.h"
 #include "gfx/image/image.h"
 #include "gfx/pasta_hd.h"
 #include "gfx/render/renderer.h"
@@ -40,6 +45,7 @@
 #include "plataforma/biblioteca.h"
 #include "plataforma/pasta_base.h"
 #include "plataforma/processo.h"
+#include "ui/loading_screen.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
 #include "updater/atualizador.h"
@@ -200,9 +206,28 @@ bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::st
     return true;
 }
 
+// The build and profile at the bottom right of the screens before the world.
+void drawVersionLabel(gfx::DrawList& list, const Font& font, bool extended, int width, int height) {
+    constexpr float kSize = 12.0f;
+    const std::string text = "ovira " + compiledBuildId() + (extended ? " \xC2\xB7 estendido" : " \xC2\xB7 legado");
+    const float textWidth = font.textWidth(text, kSize);
+    const float lineHeight = font.lineHeight(kSize);
+    list.rect(width - textWidth - 14, height - lineHeight - 8, textWidth + 10, lineHeight + 4, 0x78000000u);
+    font.drawText(list, width - textWidth - 9, height - lineHeight - 6, text, 0xDCC8C8C8u, kSize);
+}
+
+// The frame values of a world scene that the shell decides. The game's own
+// scene filling (actors, items, effects) adds the rest once it exists.
+void fillSceneHeader(const Game& game, const Ui& ui, int width, int height, gfx::SceneFrame& frame) {
+    frame = gfx::SceneFrame{};
+    frame.time = static_cast<float>(game.renderClock());
+    frame.quality = ui.glowQuality;
+    frame.viewWidth = ui.gothicInterface ? static_cast<int32_t>(gfx::UiLayout(width, height).virtualWidth) : 640;
+}
+
 }  // namespace
 
-int runProgram(int argc, const char* const* argv) {
+int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     // ---- first stretch: from the command line to a window with the font
     LaunchOptions options;
     const bool accepted = parseCommandLine(argc, argv, options);
@@ -427,8 +452,11 @@ int runProgram(int argc, const char* const* argv) {
 
     Ui ui(game, font);
     ui.gothicInterface = settings.get("Interface") == 1;
+    ui.tripulacaoIntro = settings.get("TripulacaoIntro") != 0;
     caps.touchControls = options.touch;
+    ui.caps = caps;
     ui.touchMode = options.touch;
+    ui.serverGroup = options.serverGroup;
 
     StepInput input(game, ui);
     input.useUiHandlers();
@@ -444,9 +472,11 @@ int runProgram(int argc, const char* const* argv) {
     std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
                 hunt.autoPocaoHp, hunt.autoPocaoMp, hunt.coleta ? 1 : 0);
 
-    int frameRate = settings.get("FrameRate");
+    ui.volumeLevel = audio.volumeLevel;
+    ui.glowQuality = std::clamp(options.glowQuality, 0, 4);
+    ui.frameRate = settings.get("FrameRate");
     if (options.headless && options.vsync < 0) settings.set("VSync", 0);
-    const bool vsyncOn = settings.get("VSync") != 0;
+    ui.vsyncOn = settings.get("VSync") != 0;
     game.interpolate = options.interpolate;
     if (options.camGiven) {
         game.camera.pitch = options.camPitch;
@@ -525,45 +555,192 @@ int runProgram(int argc, const char* const* argv) {
     flowOptions.stopAtCharacterList = options.pickCharacter;
     flowOptions.pauseSeconds = options.flowShots;
     ConnectionFlow flow(session, flowOptions);
-    if (!mode.connectionFlowOn) SDL_StartTextInput();
 
+    // Loop state that the hooks below write and the main loop reads.
     bool running = true;
+    bool quitRequested = false;
     bool failed = false;
     bool reachedWorld = false;
     int lastSeenState = static_cast<int>(session.state);
     std::vector<std::string> requestedShots;
+    LoadingScreenState loading;
+    int worldMapLoaded = -1;
+    int textureReloadCountdown = 0;
+    bool rendererLost = false;  // a rebuild failed: nothing can be drawn
+    int drawableWidth = width;
+    int drawableHeight = height;
+    int pointerX = width / 2;
+    int pointerY = height / 2;
+
+    ui.serverChosenHook = [&session](int serverCode) {
+        session.send(proto::buildServerSelect(static_cast<uint16_t>(serverCode)));
+    };
+    ui.enterWorldHook = [&game, &session, &loading](const std::string& name) {
+        game.setCharacterName(name);
+        if (session.selectCharacter(name)) loading.begin();
+    };
+    if (!options.headless) {
+        ui.warpPointerHook = [window](int x, int y) { SDL_WarpMouseInWindow(window, x, y); };
+    }
+    if (!mode.connectionFlowOn) SDL_StartTextInput();
+
+    std::optional<ActionScriptRun> actionScript;
+    if (!options.autoScript.empty()) {
+        if (seams.makeActionScript) actionScript = seams.makeActionScript(game, options.autoScript);
+        if (!actionScript) {
+            // A script that cannot run must not look like one that passed.
+            std::fprintf(stderr, "auto: sem executor de roteiros; %s n\xC3\xA3o roda\n", options.autoScript.c_str());
+            failed = true;
+            running = false;
+        }
+    }
+
+    std::optional<ScreenScriptRun> screenScript;
+    bool screenScriptDone = false;
+    if (!options.screenScript.empty()) {
+        if (seams.makeScreenScript) screenScript = seams.makeScreenScript(ui, game, options.screenScript);
+        if (!screenScript) {
+            std::fprintf(stderr, "tela: sem executor de roteiros; %s n\xC3\xA3o roda\n", options.screenScript.c_str());
+            failed = true;
+            running = false;
+        }
+    }
+
+    gfx::SceneFrame sceneFrame;
     gfx::DrawList drawList;
+    gfx::DrawList loadingList;
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
     uint64_t frames = 0;
     uint64_t shotCounter = 0;
     double nextShot = options.shotEvery;
-    int drawableWidth = width;
-    int drawableHeight = height;
-    int pointerX = width / 2;
-    int pointerY = height / 2;
     int appliedInterval = -1;
     SoundFrameState soundState;
-    const double runStart = monotonicSeconds();
-    double previousFrameStart = runStart;
 
-    // Renders one frame of the interface (the world scene comes with the
-    // world drawing) into the window or, headless, into the scene target.
-    auto drawFrame = [&] {
-        font.setScale(1.0f);
+    ui.exitMenuHook = [&session] { session.close("exit menu"); };
+    ui.quitHook = [&running] { running = false; };
+    ui.entryQuitHook = [&quitRequested] { quitRequested = true; };
+
+    // Keeps the renderer's world equal to the game's map.
+    auto syncWorld = [&] {
+        const int map = game.mapNumber;
+        if (map < 0 || map == worldMapLoaded) return;
+        renderer.options.fogEnabled = false;
+        renderer.options.grass = options.grass;
+        std::string worldError;
+        if (!renderer.setWorld(dataRoots, game.world, &worldError)) {
+            std::fprintf(stderr, "renderer.setWorld: %s\n", worldError.c_str());
+        }
+        const data::World& world = game.world;
+        std::printf("world: map %d dir %s objects %zu placed %zu height %d light %d\n", map, world.dir.c_str(),
+                    world.objects.objects.size(), world.placed.size(), world.terrain.heightsLoaded ? 1 : 0,
+                    world.terrain.lightUsable() ? 1 : 0);
+        worldMapLoaded = map;
+        gfx::Image overview;
+        overview.width = game.overview.width;
+        overview.height = game.overview.height;
+        overview.rgba = game.overview.rgba;
+        if (overview.width > 0 && overview.height > 0 && overview.consistent()) renderer.setTexture("map", overview);
+        game.overview.ready = false;
+    };
+
+    // Tears the renderer down and builds it again (a texture change); the
+    // next syncWorld hands the world over again.
+    auto rebuildRenderer = [&] {
+        std::destroy_at(&renderer);
+        std::construct_at(&renderer);
+        gfx::RendererOptions rebuilt = rendererOptions;
+        rebuilt.width = drawableWidth;
+        rebuilt.height = drawableHeight;
+        rebuilt.grass = options.grass;
+        rebuilt.planarShadows = !options.noShadow;
+        std::string rebuildError;
+        if (!renderer.init(reinterpret_cast<gfx::GetProcFunction>(&SDL_GL_GetProcAddress), rebuilt,
+                           &rebuildError)) {
+            std::fprintf(stderr, "renderer: %s\n", rebuildError.c_str());
+            return false;
+        }
+        renderer.setTextureLevel(std::clamp(settings.get("Texturas"), 0, 2));
+        renderer.setAssets(&dataRoots);
+        renderer.drawToScreen = !options.headless;
+        if (font.atlasWidth() > 0) {
+            renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
+            fontRevision = font.atlasRevision();
+        }
+        worldMapLoaded = -1;
+        return true;
+    };
+
+    // Only the highest texture level keeps the HD folders found at start.
+    auto applyTextureQuality = [&] {
+        dataRoots.hdRoots = settings.get("Texturas") == 2 ? hdFoldersAtStart : std::vector<std::string>{};
+    };
+
+    // Draws one frame: the loading screen, or the scene (the world once its
+    // map is loaded, an empty scene before), then the interface.
+    auto drawFrame = [&](bool windowMode) {
+        if (loading.active()) {
+            renderer.drawToScreen = windowMode;
+            drawLoadingScreen(loadingList, drawableWidth, drawableHeight, loading.targetMap);
+            renderer.drawUi(loadingList);
+            return;
+        }
+        syncWorld();
+        renderer.drawToScreen = windowMode;
+        if (session.state == ConnState::InWorld && worldMapLoaded >= 0) {
+            fillSceneHeader(game, ui, drawableWidth, drawableHeight, sceneFrame);
+            const gfx::Camera camera = game.drawCamera();
+            const bool dark = worldMapLoaded == 30 && gfx::inDarkZone(camera.target.x, camera.target.y);
+            renderer.options.fogEnabled = dark;
+            if (dark) {
+                renderer.options.fogColour[0] = renderer.options.fogColour[1] = renderer.options.fogColour[2] = 0;
+                renderer.options.fogStart = 2000.0f;
+                renderer.options.fogEnd = 2700.0f;
+            }
+            renderer.renderScene(camera, sceneFrame);
+        } else {
+            sceneFrame = gfx::SceneFrame{};
+            sceneFrame.time = static_cast<float>(game.renderClock());
+            renderer.renderScene(gfx::Camera{}, sceneFrame);
+        }
         drawList.clear();
         ui.build(drawList, drawableWidth, drawableHeight, pointerX, pointerY);
+        if (session.state != ConnState::InWorld && font.loaded() && !options.noUi) {
+            drawVersionLabel(drawList, font, options.extendedProfile, drawableWidth, drawableHeight);
+        }
         if (font.atlasRevision() != fontRevision) {
             fontRevision = font.atlasRevision();
             renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
         }
-        const GLuint target = renderer.drawToScreen ? 0 : renderer.sceneFramebuffer;
-        renderer.gl.glBindFramebuffer(GL_FRAMEBUFFER, target);
-        renderer.gl.glViewport(0, 0, drawableWidth, drawableHeight);
-        renderer.gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        renderer.gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (options.noUi) drawList.clear();
         renderer.drawUi(drawList);
     };
+
+    game.onMapChange = [&](int from, int to) {
+        const int countBefore = loading.count;
+        loading.mapChanged(from, to);
+        if (!loading.active()) return;
+        std::printf("carga: mapa %d -> %d (%s)\n", from, to,
+                    loading.state == 1 ? "conex\xC3\xA3o" : "troca de mapa");
+        std::fflush(stdout);
+        if (!options.headless) {
+            drawFrame(true);
+            SDL_GL_SwapWindow(window);
+        }
+        if (options.loadShots && (loading.count != countBefore || loading.state == 1)) {
+            char name[48];
+            std::snprintf(name, sizeof name, "carga-mapa-%d-para-%d", from, to);
+            requestedShots.push_back(name);
+        }
+    };
+
+    ChangedSettingsEnv changedSettings{ui,       settings,       store,           persist,
+                                       game,     options,        options.headless ? nullptr : window,
+                                       drawableWidth, drawableHeight, renderer, worldMapLoaded,
+                                       textureReloadCountdown, ui.volumeLevel};
+
+    const double runStart = monotonicSeconds();
+    double previousFrameStart = runStart;
 
     // ---- the main loop
     while (running) {
@@ -633,7 +810,9 @@ int runProgram(int argc, const char* const* argv) {
         }
 
         if (mode.connectionFlowOn) {
+            const int selectionsBefore = flow.selections;
             if (!flow.failed) flow.step(gameClock);
+            if (flow.selections != selectionsBefore) loading.begin();
         } else {
             const int state = static_cast<int>(session.state);
             if (state == static_cast<int>(ConnState::LoggedIn) && lastSeenState != state) {
@@ -648,6 +827,50 @@ int runProgram(int argc, const char* const* argv) {
         input.screenHeight = drawableHeight;
         game.update(dt);
 
+        if (screenScript && !screenScriptDone) {
+            screenScript->tick(frameStart);
+            if (screenScript->finished()) {
+                screenScriptDone = true;
+                const bool scriptFailed = screenScript->failed();
+                std::printf("tela: roteiro %s\n", scriptFailed ? "FALHOU" : "ok");
+                std::fflush(stdout);
+                if (scriptFailed) {
+                    failed = true;
+                    running = false;
+                } else if (!actionScript && options.duration <= 0) {
+                    running = false;
+                }
+            }
+        }
+
+        applyChangedSettings(changedSettings);
+        const double reloadStart = monotonicSeconds();
+        switch (stepTextureReload(textureReloadCountdown, [&] {
+            applyTextureQuality();
+            return rebuildRenderer();
+        })) {
+            case TextureReload::None: break;
+            case TextureReload::Reloaded: {
+                syncWorld();
+                const SettingOption* option = findSettingOption("Texturas");
+                ui.panelNotice = "Texturas: " + (option ? formatSettingValue(*option, settings.get("Texturas")) : "");
+                std::printf("configuracoes: texturas recarregadas em %.2f s, %u texturas, %llu MB estimados\n",
+                            monotonicSeconds() - reloadStart, static_cast<unsigned>(renderer.texturesLoaded),
+                            static_cast<unsigned long long>(renderer.textureBytes >> 20));
+                std::fflush(stdout);
+                break;
+            }
+            case TextureReload::Failed:
+                // Without a renderer nothing more can be drawn: the run ends
+                // as a failure, and the player is told why.
+                showErrorBox(options.headless, "ovira",
+                             "N\xC3\xA3o foi poss\xC3\xADvel recarregar as texturas; o jogo vai fechar.", window);
+                rendererLost = true;
+                failed = true;
+                running = false;
+                break;
+        }
+
         soundFrame(audio, game, soundState,
                    SoundSettings{settings.get("MusicOnOff") != 0, settings.get("SoundOnOff") != 0, 0});
 
@@ -658,37 +881,56 @@ int runProgram(int argc, const char* const* argv) {
             std::fflush(stdout);
         }
 
+        syncWorld();
+        loading.finish(inWorld, worldMapLoaded, game.mapNumber);
+        if (loading.active() && (session.state == ConnState::Closed || session.state == ConnState::Failed ||
+                                 (!inWorld && loading.state == 2))) {
+            loading.reset();
+        }
+
         if (inWorld && game.overview.ready) {
             game.overview.ready = false;
             gfx::Image map;
             map.width = game.overview.width;
             map.height = game.overview.height;
             map.rgba = game.overview.rgba;
-            if (map.consistent()) renderer.setTexture("map", map);
+            if (map.width > 0 && map.height > 0 && map.consistent()) renderer.setTexture("map", map);
         }
 
+        if (actionScript && inWorld) actionScript->tick(dt);
+        if (ui.volumeLevel != audio.volumeLevel) audio.setVolumeLevel(ui.volumeLevel);
+
         bool drew = false;
-        if (!options.headless) {
-            drawFrame();
-            SDL_GL_SwapWindow(window);
-            drew = true;
-        } else if (options.drawAlways && inWorld) {
-            drawFrame();
-            drew = true;
+        if (!rendererLost) {
+            if (!options.headless) {
+                drawFrame(true);
+                SDL_GL_SwapWindow(window);
+                drew = true;
+            } else if (options.drawAlways && inWorld) {
+                drawFrame(false);
+                drew = true;
+            }
         }
 
         if (drew && !options.shotsDir.empty()) {
-            for (const std::string& name : requestedShots) writeShot(renderer, options.shotsDir, name);
+            // A frame shown in the window is drawn once more off-screen to be read back.
+            const auto shoot = [&](const std::string& name) {
+                if (!options.headless) drawFrame(false);
+                writeShot(renderer, options.shotsDir, name);
+            };
+            for (const std::string& name : requestedShots) shoot(name);
             requestedShots.clear();
             const double elapsed = frameStart - runStart;
             if (options.shotEvery > 0 && elapsed >= nextShot) {
                 nextShot += options.shotEvery;
                 char name[32];
                 std::snprintf(name, sizeof name, "shot_%04llu", static_cast<unsigned long long>(shotCounter++));
-                writeShot(renderer, options.shotsDir, name);
+                shoot(name);
             }
         }
 
+        if (quitRequested) running = false;
+        if (actionScript && actionScript->finished()) running = false;
         if (options.duration > 0 && frameStart - runStart >= options.duration) running = false;
         if (mode.connectionFlowOn && flow.failed && running) {
             std::fprintf(stderr, "connection flow failed: %s\n", flow.status.c_str());
@@ -703,12 +945,12 @@ int runProgram(int argc, const char* const* argv) {
             running = false;
         }
 
-        if (!options.headless && appliedInterval != (vsyncOn ? 1 : 0)) {
-            appliedInterval = vsyncOn ? 1 : 0;
+        if (!options.headless && appliedInterval != (ui.vsyncOn ? 1 : 0)) {
+            appliedInterval = ui.vsyncOn ? 1 : 0;
             if (SDL_GL_SetSwapInterval(appliedInterval) != 0) std::fprintf(stderr, "vsync: %s\n", SDL_GetError());
         }
         ++frames;
-        for (int sleepMs; (sleepMs = frameCapSleepMs(frameStart, monotonicSeconds(), frameRate)) > 0;) {
+        for (int sleepMs; (sleepMs = frameCapSleepMs(frameStart, monotonicSeconds(), ui.frameRate)) > 0;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
         }
     }
@@ -718,8 +960,10 @@ int runProgram(int argc, const char* const* argv) {
     if (seconds <= 0.000001) seconds = 0.000001;
     std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d\n",
                 static_cast<unsigned long long>(frames), seconds, frames / seconds,
-                static_cast<unsigned long long>(game.stepCount), frameRate,
-                options.headless ? 0 : (vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
+                static_cast<unsigned long long>(game.stepCount), ui.frameRate,
+                options.headless ? 0 : (ui.vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
+    if (actionScript) std::printf("RESULT %s\n", actionScript->resultJson().c_str());
+    const int exitCode = loopExitCode(failed, actionScript.has_value(), actionScript && actionScript->allOk());
     const GameStatistics& stats = game.statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
                 "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
@@ -734,14 +978,18 @@ int runProgram(int argc, const char* const* argv) {
 
     // The trace holds what the servers said; only its owner may read it.
     if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
-    if (session.state == ConnState::InWorld) session.logout(0);
+    if (session.state == ConnState::InWorld && !game.leaveRequested) {
+        if (seams.sendHotkeys) seams.sendHotkeys(game);
+        session.logout(0);
+    }
     session.close("exit");
     // A failed save keeps the old file and is not worth a word to the player.
     game.saveChatMacros();
+    game.messenger.shutdown();
     if (persist && !saveVolumeLevel(store, audio.volumeLevel)) {
         std::fprintf(stderr, "preferencias: nao consegui gravar VolumeLevel\n");
     }
-    return failed ? 1 : 0;
+    return exitCode;
 }
 
 }  // namespace ovira::client

@@ -61,4 +61,15 @@ UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& 
     return gate;
 }
 
+TextureReload stepTextureReload(int& countdown, const std::function<bool()>& rebuildRenderer) {
+    if (countdown < 1) return TextureReload::None;
+    if (--countdown > 0) return TextureReload::None;
+    return rebuildRenderer() ? TextureReload::Reloaded : TextureReload::Failed;
+}
+
+int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk) {
+    if (failed) return 1;
+    return hasActionScript && !actionScriptAllOk ? 1 : 0;
+}
+
 }  // namespace ovira::client

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ovira::client {
@@ -25,6 +26,16 @@ double eventTime(double gameClock, double frameEnd, uint32_t ticksBeforePoll, ui
 // Milliseconds to sleep now so that the frame lasts 1/fps from its start:
 // whole milliseconds rounded up; 0 when fps is below 1 or the deadline passed.
 int frameCapSleepMs(double frameStart, double now, int fps);
+
+// The texture reload waits for a countdown so that one frame shows its
+// notice first. Counts down a positive countdown; on the frame where it runs
+// out the renderer is rebuilt.
+enum class TextureReload { None, Reloaded, Failed };
+TextureReload stepTextureReload(int& countdown, const std::function<bool()>& rebuildRenderer);
+
+// The exit code of a run that reached the main loop: 1 when the run failed
+// or an action script had a step that was not ok, else 0.
+int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk);
 
 struct RunMode {
     bool connectionFlowOn = false;

@@ -1,6 +1,7 @@
 #include "config/tabela_opcoes.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 
@@ -370,6 +371,34 @@ const SettingOption* findSettingOption(std::string_view key) {
         if (option.key == key) return &option;
     }
     return nullptr;
+}
+
+int settingGroup(std::string_view key) {
+    struct Group {
+        int group;
+        std::initializer_list<std::string_view> keys;
+    };
+    static const Group kGroups[] = {
+        {1, {"Largura", "Altura", "WindowMode"}},
+        {2, {"FrameRate", "VSync"}},
+        {3, {"Bloom", "BloomIntensidade", "BloomRaio", "BloomQualidade", "DistorcaoCalor", "Antiserrilhado"}},
+        {4, {"RayTracing", "RtSombras", "RtOclusao", "RtQualidade", "RtResolucao", "RtForca", "RtRaioAo"}},
+        {5, {"BrilhoArmas", "BrilhoQualidade", "BrilhoOutros", "RastroArma", "BrilhoArmaduras", "BrilhoAsas"}},
+        {6, {"Grama", "Sombras"}},
+        {7, {"Texturas"}},
+        {8, {"Interface", "TripulacaoIntro"}},
+        {9, {"SoundOnOff", "MusicOnOff", "#volume"}},
+        {12, {"#auto-ataque", "#sussurro", "#ajuda", "#limitacao"}},
+    };
+    for (const Group& g : kGroups) {
+        for (std::string_view k : g.keys) {
+            if (k == key) return g.group;
+        }
+    }
+    if (key.starts_with("#caca:")) return 13;
+    if (key == "EscalaUi" || key.starts_with("Toque")) return 10;
+    if (key.starts_with("Controle")) return 11;
+    return 0;
 }
 
 }  // namespace ovira::client

@@ -58,4 +58,11 @@ const SettingOption* findSettingOption(std::string_view key);
 // a choice's values.
 std::string formatSettingValue(const SettingOption& option, int32_t value);
 
+// Which part of the program a changed key concerns, so that each part is
+// set up again once however many of its keys changed: 1 window, 2 frame
+// pacing, 3 post-processing, 4 ray tracing, 5 weapon glow, 6 grass and
+// shadows, 7 textures, 8 interface style, 9 sound, 10 scale and touch
+// layout, 11 controller, 12 game options, 13 hunt; 0 anything else.
+int settingGroup(std::string_view key);
+
 }  // namespace ovira::client

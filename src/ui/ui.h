@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
+#include "gfx/graphics_caps.h"
 #include "net/item.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
@@ -311,6 +312,38 @@ public:
     // Moves the system pointer (pixels).
     std::function<void(int x, int y)> warpPointerHook;
 
+    // ---- pacing, sound and panel values the shell sets at start and reads
+    // every frame (the settings panel and the game menu change them)
+    int frameRate = 60;    // frames per second; 0 no limit
+    bool vsyncOn = true;
+    int volumeLevel = 5;   // 0..9
+    int glowQuality = 4;   // the command line's glow quality, 0..4
+    bool tripulacaoIntro = false;
+    int serverGroup = -1;  // -1: every server group
+    GraphicsCaps caps;
+    // One line the settings panel shows in its footer; the shell writes it
+    // too (texture reload, ray-tracing changes).
+    std::string panelNotice;
+    // Settings keys (and "#" pseudo-keys) the panel changed, in order, and a
+    // panel command ("#caca", "#padrao-controle"); the shell drains both once
+    // per frame right after the interface update.
+    std::vector<std::string> pendingSettingKeys;
+    std::string pendingPanelAction;
+
+    // ---- hooks the shell installs (an empty one is never called)
+    // Ends the main loop after the current frame (normal end).
+    std::function<void()> quitHook;
+    // The account-entry screens' quit: the loop stops after this frame.
+    std::function<void()> entryQuitHook;
+    // Leaves the game from the game menu: closes the session.
+    std::function<void()> exitMenuHook;
+    // A server of the list was chosen (its code).
+    std::function<void(int serverCode)> serverChosenHook;
+    // A character of the selection enters the world.
+    std::function<void(const std::string& name)> enterWorldHook;
+    // Switches the automatic hunt on or off.
+    std::function<void()> huntToggleHook;
+
     // ---- frame input
     int screenWidth = 1024;
     int screenHeight = 768;
@@ -365,7 +398,6 @@ public:
     std::string guildName;
     int commandChoice = -1;
     bool partyListRequested = false;
-    int volumeLevel = 0;  // 0..9, the options page's volume
     PreGameText preGame;
     // Counters as the interface last handled them.
     int32_t seenWindowResets = 0;

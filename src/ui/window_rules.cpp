@@ -1,6 +1,8 @@
 // The open and close rules of the in-world windows and the column edge.
 #include "ui/window_rules.h"
 
+#include <initializer_list>
+
 namespace ovira::client {
 
 namespace {

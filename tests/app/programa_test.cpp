@@ -8,7 +8,12 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <vector>
 
 #include "app/opcoes.h"
 #include "app/regras_laco.h"
@@ -61,6 +66,34 @@ TEST(FrameRules, FrameCapSleepsWholeMillisecondsRoundedUp) {
         {100.0, 100.0334, 30, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(frameCapSleepMs(c.start, c.now, c.fps), c.expected) << c.fps;
+}
+
+TEST(FrameRules, TextureReloadRunsOnceWhenTheCountdownRunsOut) {
+    for (const bool works : {true, false}) {
+        int countdown = 2;
+        int rebuilds = 0;
+        const auto rebuild = [&] {
+            ++rebuilds;
+            return works;
+        };
+        EXPECT_EQ(stepTextureReload(countdown, rebuild), TextureReload::None);  // the notice's frame
+        EXPECT_EQ(rebuilds, 0);
+        EXPECT_EQ(stepTextureReload(countdown, rebuild), works ? TextureReload::Reloaded : TextureReload::Failed);
+        EXPECT_EQ(stepTextureReload(countdown, rebuild), TextureReload::None);
+        EXPECT_EQ(rebuilds, 1);
+        EXPECT_EQ(countdown, 0);
+    }
+}
+
+TEST(FrameRules, LoopExitCode) {
+    struct Case {
+        bool failed, script, allOk;
+        int code;
+    } cases[] = {
+        {false, false, false, 0}, {true, false, false, 1}, {false, true, true, 0},
+        {false, true, false, 1},  {true, true, true, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(loopExitCode(c.failed, c.script, c.allOk), c.code) << c.failed << c.script;
 }
 
 TEST(RunModeRules, FlowAndLoginBeforeServer) {
@@ -286,6 +319,133 @@ TEST(ProgramRunTest, RegistrationRefusedOrUnanswered) {
         EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
         EXPECT_TRUE(hasLine(run.out + run.err, c.line)) << c.what << "\n" << run.out << run.err;
     }
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// A stand-in for the action script runner: the script text is one word per
+// step, "ok" or anything else for a failed step, one step per tick.
+std::optional<ActionScriptRun> standInScript(const std::string& script, int* ticks) {
+    auto steps = std::make_shared<std::vector<std::string>>();
+    auto results = std::make_shared<std::vector<bool>>();
+    std::istringstream words(script);
+    for (std::string word; words >> word;) steps->push_back(word);
+    ActionScriptRun run;
+    run.tick = [steps, results, ticks](double) {
+        ++*ticks;
+        if (results->size() < steps->size()) results->push_back((*steps)[results->size()] == "ok");
+    };
+    run.finished = [steps, results] { return results->size() == steps->size(); };
+    run.allOk = [results] { return std::find(results->begin(), results->end(), false) == results->end(); };
+    run.resultJson = [results] {
+        std::string json = "[";
+        for (size_t i = 0; i < results->size(); ++i) json += std::string(i ? "," : "") + ((*results)[i] ? "true" : "false");
+        return json + "]";
+    };
+    return run;
+}
+
+struct InProcessRun {
+    int code = -1;
+    std::string out;
+};
+
+InProcessRun runInProcess(std::vector<std::string> args, const ProgramSeams& seams) {
+    std::vector<const char*> argv{"ovira"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    testing::internal::CaptureStdout();
+    InProcessRun run;
+    run.code = runProgram(static_cast<int>(argv.size()), argv.data(), seams);
+    run.out = testing::internal::GetCapturedStdout();
+    return run;
+}
+
+// The "--auto" exit code: a step that is not ok ends the run with 1 even
+// though the loop itself ended normally when the script finished.
+TEST(ProgramRunTest, ActionScriptResultDecidesTheExitCode) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* result;
+    } cases[] = {
+        {"ok ok", 0, "RESULT [true,true]"},
+        {"ok falha ok", 1, "RESULT [true,false,true]"},
+    };
+    for (const Case& c : cases) {
+        ShellFixture fixture;
+        int ticks = 0;
+        ProgramSeams seams;
+        seams.makeActionScript = [&](Game&, const std::string& script) { return standInScript(script, &ticks); };
+        const InProcessRun run = runInProcess({"--headless", "--demo", "--duration", "20", "--sem-atualizar",
+                                               "--client-data", fixture.clientData, "--tables", fixture.tables,
+                                               "--auto", c.script},
+                                              seams);
+        EXPECT_EQ(run.code, c.code) << c.script << "\n" << run.out;
+        EXPECT_TRUE(hasLine(run.out, c.result)) << run.out;
+        // The script ended the run, long before the duration.
+        EXPECT_EQ(ticks, static_cast<int>(std::string(c.script).size() > 5 ? 3 : 2)) << c.script;
+    }
+}
+
+// A stand-in screen script: finishes on its third tick, failed when its
+// text says so. It ends a run without an action script and duration.
+TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
+    for (const bool fails : {false, true}) {
+        ShellFixture fixture;
+        ProgramSeams seams;
+        int ticks = 0;
+        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script) {
+            ScreenScriptRun run;
+            run.tick = [&ticks](double) { ++ticks; };
+            run.finished = [&ticks] { return ticks >= 3; };
+            run.failed = [script] { return script == "falha"; };
+            return std::optional<ScreenScriptRun>(run);
+        };
+        const InProcessRun run = runInProcess({"--headless", "--demo", "--sem-atualizar", "--client-data",
+                                               fixture.clientData, "--tables", fixture.tables, "--tela",
+                                               fails ? "falha" : "certo"},
+                                              seams);
+        EXPECT_EQ(run.code, fails ? 1 : 0) << run.out;
+        EXPECT_TRUE(hasLine(run.out, fails ? "tela: roteiro FALHOU" : "tela: roteiro ok")) << run.out;
+        EXPECT_EQ(ticks, 3);
+    }
+}
+
+// A run that ends in the world sends the hero's key settings before it
+// logs out; one that never reached the world sends nothing.
+TEST(ProgramRunTest, HotkeysGoOutOnceWhenTheRunEndsInTheWorld) {
+    for (const bool manual : {false, true}) {
+        ShellFixture fixture;
+        ProgramSeams seams;
+        int sent = 0;
+        bool sentInWorld = false;
+        seams.sendHotkeys = [&](Game& game) {
+            ++sent;
+            sentInWorld = game.inWorld();
+            return true;
+        };
+        std::vector<std::string> args{"--headless", "--demo",       "--duration", "1",
+                                      "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
+                                      fixture.tables};
+        if (manual) args.insert(args.end(), {"--manual", "--demo-cs"});
+        const InProcessRun run = runInProcess(args, seams);
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_EQ(sent, manual ? 0 : 1) << run.out;
+        if (!manual) EXPECT_TRUE(sentInWorld);
+    }
+}
+
+TEST(ProgramRunTest, ActionScriptWithoutARunnerFails) {
+    ShellFixture fixture;
+    const test::ProgramRun run =
+        runShell("--headless --demo --duration 5 --sem-atualizar --auto roteiro.txt " + fixture.dataArgs());
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.err, "auto: ")) << run.err;
+    EXPECT_TRUE(hasLine(run.out, "FRAMES frames=0 ")) << run.out;
 }
 
 }  // namespace

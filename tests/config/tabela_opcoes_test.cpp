@@ -349,4 +349,18 @@ TEST(TabelaOpcoes, StepEveryKind) {
     }
 }
 
+TEST(SettingGroupTest, KeysFallIntoTheirGroups) {
+    struct Case {
+        const char* key;
+        int group;
+    } cases[] = {
+        {"Largura", 1}, {"WindowMode", 1}, {"FrameRate", 2}, {"VSync", 2}, {"Antiserrilhado", 3},
+        {"RtRaioAo", 4}, {"BrilhoAsas", 5}, {"Grama", 6}, {"Sombras", 6}, {"Texturas", 7},
+        {"TripulacaoIntro", 8}, {"#volume", 9}, {"MusicOnOff", 9}, {"EscalaUi", 10}, {"ToqueNomesChao", 10},
+        {"Toque", 10}, {"ControleA", 11}, {"Controle", 11}, {"#limitacao", 12}, {"#caca:alcance", 13},
+        {"#caca", 0}, {"largura", 0}, {"Qualidade", 0}, {"", 0}, {"XToque", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(settingGroup(c.key), c.group) << c.key;
+}
+
 }  // namespace

@@ -1,0 +1,113 @@
+#include "app/ajustes_mudados.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/opcoes.h"
+#include "config/configuracoes.h"
+#include "config/preferencias.h"
+#include "config/tabela_opcoes.h"
+#include "gfx/render/renderer.h"
+#include "input/controle_botoes.h"
+#include "ui/ui.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int kControllerButtons = 16;
+constexpr int kTextureReloadFrames = 2;  // one frame shows the notice first
+
+// Window mode and size; headless runs only take the size.
+void applyWindowGroup(ChangedSettingsEnv& env) {
+    const bool fullscreen = env.settings.get("WindowMode") == 0;
+    const int width = env.settings.get("Largura");
+    const int height = env.settings.get("Altura");
+    if (env.options.headless || !env.window) {
+        env.drawableWidth = width;
+        env.drawableHeight = height;
+    } else {
+        SDL_SetWindowFullscreen(env.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!fullscreen) {
+            SDL_SetWindowSize(env.window, width, height);
+            SDL_SetWindowPosition(env.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        SDL_GL_GetDrawableSize(env.window, &env.drawableWidth, &env.drawableHeight);
+    }
+    env.renderer.setFrameSize(env.drawableWidth, env.drawableHeight);
+    std::printf("configuracoes: quadro %dx%d (%s)\n", env.drawableWidth, env.drawableHeight,
+                fullscreen ? "tela cheia" : "janela");
+}
+
+void restoreControllerDefaults(ChangedSettingsEnv& env) {
+    ControllerBindings defaults{};
+    defaultControllerBindings(defaults);
+    for (int button = 0; button < kControllerButtons; ++button) {
+        const std::string key = controllerBindingKey(button);
+        const int value = defaults[size_t(button)];
+        if (env.settings.get(key) != value && env.settings.set(key, value)) env.ui.pendingSettingKeys.push_back(key);
+    }
+    env.ui.panelNotice = "Bot\xC3\xB5" "es do controle no padr\xC3\xA3o";
+}
+
+}  // namespace
+
+std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
+    Ui& ui = env.ui;
+    if (ui.volumeLevel != env.lastVolumeLevel) {
+        env.lastVolumeLevel = ui.volumeLevel;
+        if (env.persist) saveVolumeLevel(env.store, ui.volumeLevel);
+    }
+    if (!ui.pendingPanelAction.empty()) {
+        if (ui.pendingPanelAction == "#padrao-controle") restoreControllerDefaults(env);
+        ui.pendingPanelAction.clear();
+    }
+
+    std::set<int> groups;
+    if (!ui.pendingSettingKeys.empty()) {
+        for (const std::string& key : ui.pendingSettingKeys) {
+            groups.insert(settingGroup(key));
+            if (key.starts_with("#")) continue;
+            if (env.persist && !saveSetting(env.store, env.settings, key)) {
+                std::fprintf(stderr, "configuracoes: n\xC3\xA3o consegui gravar %s\n", key.c_str());
+            }
+            const SettingOption* option = findSettingOption(key);
+            const std::string value = option ? formatSettingValue(*option, env.settings.get(key)) : "?";
+            std::printf("configuracoes: %s=%s\n", key.c_str(), value.c_str());
+        }
+        ui.pendingSettingKeys.clear();
+        std::fflush(stdout);
+    }
+
+    for (const int group : groups) {
+        switch (group) {
+            case 1: applyWindowGroup(env); break;
+            case 2:
+                ui.frameRate = env.settings.get("FrameRate");
+                ui.vsyncOn = env.settings.get("VSync") != 0;
+                break;
+            case 6:
+                env.options.grass = env.settings.get("Grama") != 0;
+                env.options.noShadow = env.settings.get("Sombras") == 0;
+                env.renderer.options.planarShadows = !env.options.noShadow;
+                // The world is handed over again with the new values.
+                env.worldMapLoaded = -1;
+                break;
+            case 7:
+                ui.panelNotice = "Carregando texturas...";
+                env.textureReloadCountdown = kTextureReloadFrames;
+                break;
+            case 8:
+                ui.gothicInterface = env.settings.get("Interface") == 1;
+                ui.tripulacaoIntro = env.settings.get("TripulacaoIntro") != 0;
+                break;
+            default: break;  // the other groups have no step of their own yet
+        }
+    }
+    if (groups.count(1)) std::fflush(stdout);
+    return groups;
+}
+
+}  // namespace ovira::client
