@@ -133,9 +133,7 @@ bool Ui::capturesKeys() const {
 
 bool Ui::wantsTextInput() const {
     if (game.session.state != ConnState::InWorld) {
-        if (seams.entryScreenActive && seams.entryScreenActive(*this)) {
-            return seams.entryWantsText && seams.entryWantsText(*this);
-        }
+        if (entryScreenActive()) return entry.wantsText;
         if (preGame.messageCode != 0) return preGame.messageCode == kCodedBoxWithText;
         if (preGame.creatingCharacter) return true;
         return game.session.state == ConnState::GsHello && !preGame.accountScreensOn;
@@ -154,13 +152,13 @@ void Ui::keyPress(UiKey key) {
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
             if (key == UiKey::Escape || key == UiKey::Enter) {
-                if (seams.titleBoxAnswer) seams.titleBoxAnswer(*this, key == UiKey::Enter);
+                titleBoxAnswer(key == UiKey::Enter);
             } else if (key == UiKey::Backspace && preGame.messageCode == kCodedBoxWithText) {
                 dropLastByte(preGame.messageInput);
             }
             return;
         }
-        if (menuState == 0 && seams.entradaTecla && seams.entradaTecla(*this, static_cast<int>(key))) return;
+        if (menuState == 0 && entradaTecla(key)) return;
         if (key == UiKey::Escape) {
             click();
             if (seams.gameMenuBack) seams.gameMenuBack(*this);
@@ -181,7 +179,7 @@ void Ui::keyPress(UiKey key) {
         }
         if (preGame.accountScreensOn) return;
         if (key == UiKey::Tab) preGame.loginFocus = preGame.loginFocus == 0 ? 1 : 0;
-        if (key == UiKey::Enter && state == ConnState::GsHello && seams.gameLogin) seams.gameLogin(*this);
+        if (key == UiKey::Enter && state == ConnState::GsHello && gameLoginHook) gameLoginHook();
         if (key == UiKey::Backspace) {
             dropLastByte(preGame.loginFocus == 0 ? preGame.loginAccount : preGame.loginPassword);
         }
@@ -416,7 +414,7 @@ void Ui::textInput(const std::string& text) {
             if (preGame.messageCode == kCodedBoxWithText) appendWhole(preGame.messageInput, text, kCodedBoxLimit);
             return;
         }
-        if (seams.entradaTexto && seams.entradaTexto(*this, text)) return;
+        if (entradaTexto(text)) return;
         if (preGame.creatingCharacter) {
             appendWhole(preGame.newCharacterName, text, kCharacterNameLimit);
         } else if (!preGame.accountScreensOn) {

@@ -93,6 +93,10 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     focusedFieldQuad = -1;
     slideOffset = 0;
     inGothicTransform = false;
+    // The login box's slide and the account screens' poll follow the clock
+    // and the session on every frame, in the world too.
+    loginBoxSlide();
+    entradaAtualizar();
 
     if (keyboardLift > 0.5f) {
         withTransform(list, 1.0f, 0.0f, -keyboardLift, [&] { buildCorpo(list); });
@@ -126,11 +130,15 @@ void Ui::buildCorpo(gfx::DrawList& list) {
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {
-    if (seams.titleBoxSync) seams.titleBoxSync(*this);
-    if (seams.buildMenu) seams.buildMenu(*this, list);
+    titleBoxSync();
+    if (seams.buildMenu) {
+        seams.buildMenu(*this, list);
+    } else {
+        buildMenu(list);
+    }
     {
         DrawScope centre(*this, list, extraWidth() / 2.0f);
-        if (seams.titleBoxWindow) seams.titleBoxWindow(*this, list);
+        titleBoxWindow(list);
         if (seams.gameMenuWindow) seams.gameMenuWindow(*this, list);
     }
     if (seams.configWindow) seams.configWindow(*this, list);

@@ -163,13 +163,49 @@ struct GuildPopupMarks {
 struct PreGameText {
     int messageCode = 0;  // the coded message box shown, 0 none
     std::string messageInput;
-    bool accountScreensOn = true;
+    bool accountScreensOn = false;  // the shell turns the account-entry screens on at start
     bool creatingCharacter = false;
     std::string newCharacterName;
     int selectedSlot = -1;
     int loginFocus = 0;  // classic login box: 0 account, 1 password
     std::string loginAccount;
     std::string loginPassword;
+    // The coded message box: the code waiting behind the shown one, the
+    // value some codes print, the character a deletion asks about, and the
+    // session state and character-result count the box last saw.
+    int queuedMessageCode = 0;
+    int messageArgument = 0;
+    std::string deleteCandidateName;
+    int boxLastState = 0;
+    int boxLastCharacterOp = 0;
+    // The server list's group (-1 none) and the status line under the screens.
+    int selectedGroup = -1;
+    std::string preGameStatus;
+    // The display name of the server the player picked.
+    std::string currentServerName;
+    // The login box's slide: its top (virtual) and the clock of its last step.
+    float loginBoxY = 480.0f;
+    double loginBoxStepTime = -1.0;
+};
+
+// The account-entry screens: the login and registration forms, the account
+// line over the server list and the texts while a game server is entered.
+struct AccountEntry {
+    int mode = 0;   // 0 login, 1 registration, 2 account accepted, 3 entering a game server
+    int focus = 0;  // the focused field of the form shown
+    std::string user;  // the registration form's fields
+    std::string email;
+    std::string password;
+    std::string repeated;
+    std::string status;
+    bool statusError = true;
+    bool busy = false;  // an account request is out
+    double requestTime = 0;
+    bool keyboardShift = false;  // an on-screen keyboard covers the lower screen
+    bool wantsText = false;
+    bool gameLoginSent = false;
+    int lastAnswerCount = 0;
+    int lastState = 0;
 };
 
 class Ui {
@@ -290,6 +326,28 @@ public:
     // ---- popup box
     void popupWindow(gfx::DrawList& list);
 
+    // ---- the screens before the world
+    // The coded message box: opens the codes of connection and login results,
+    // draws the open box and answers it (OK or Cancel).
+    void showMessageCode(int code);
+    void titleBoxSync();
+    void titleBoxWindow(gfx::DrawList& list);
+    void titleBoxAnswer(bool ok);
+    // The whole pre-game frame: the account screens, else the screen of the
+    // session's state, then the status line.
+    void buildMenu(gfx::DrawList& list);
+    // The classic login box's slide; runs every frame.
+    void loginBoxSlide();
+    // The account-entry screens (nothing while they are off).
+    bool entradaDesenhar(gfx::DrawList& list);
+    bool entryScreenActive() const;
+    void entradaAtualizar();
+    bool entradaTecla(UiKey key);
+    bool entradaTexto(const std::string& text);
+    void entradaEntrar();
+    void entradaCadastrar();
+    void entradaRecusada(const std::string& text, int newMode);
+
     // ---- references
     Game& game;
     Font& font;
@@ -343,6 +401,14 @@ public:
     std::function<void(const std::string& name)> enterWorldHook;
     // Switches the automatic hunt on or off.
     std::function<void()> huntToggleHook;
+    // The screens before the world: the account check and registration with
+    // the entry forms' texts, the account accepted, the game login with the
+    // login texts, and back to the connect server's list.
+    std::function<void()> accountLoginHook;
+    std::function<void()> accountRegisterHook;
+    std::function<void()> accountAcceptedHook;
+    std::function<void()> gameLoginHook;
+    std::function<void()> backToServersHook;
 
     // ---- frame input
     int screenWidth = 1024;
@@ -399,6 +465,7 @@ public:
     int commandChoice = -1;
     bool partyListRequested = false;
     PreGameText preGame;
+    AccountEntry entry;
     // Counters as the interface last handled them.
     int32_t seenWindowResets = 0;
     int32_t seenNpcWindowCount = 0;
@@ -414,6 +481,14 @@ private:
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
+    // Pieces of the screens before the world.
+    void serverList(gfx::DrawList& list);
+    void classicLoginBox(gfx::DrawList& list);
+    void entradaLogin(gfx::DrawList& list);
+    void entradaCadastro(gfx::DrawList& list);
+    void entradaCampo(gfx::DrawList& list, float x, float y, float width, const std::string& value, bool masked,
+                      bool focused, int index);
+    void entradaStatus(gfx::DrawList& list, float centreX, float top, float width);
 };
 
 // Moves everything drawn while it lives by a whole number of pixels to the

@@ -30,9 +30,8 @@ struct UiSeams {
     using Step = std::function<void(Ui&)>;
 
     // ---- before the world
-    Step titleBoxSync;
+    // Draws in place of the pre-game screens (a stand-in screen).
     Draw buildMenu;
-    Draw titleBoxWindow;
     Draw gameMenuWindow;  // also in the world
     Draw configWindow;    // also in the world
     Draw drawCursor;      // also in the world
@@ -151,15 +150,8 @@ struct UiSeams {
     // The wheel over the settings panel: 1 down the list, -1 up.
     std::function<void(Ui&, int direction)> wheelSettingsPanel;
     // ---- the screens before the world
-    std::function<void(Ui&, bool enter)> titleBoxAnswer;
-    std::function<bool(Ui&, int key)> entradaTecla;
-    std::function<bool(Ui&, const std::string& text)> entradaTexto;
-    // The account screens show, and whether their focused field takes text.
-    std::function<bool(const Ui&)> entryScreenActive;
-    std::function<bool(const Ui&)> entryWantsText;
     std::function<void(Ui&, int action)> selectScreenAction;
     Step enterWorld;
-    Step gameLogin;
 };
 
 }  // namespace ovira::client

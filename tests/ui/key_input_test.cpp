@@ -270,11 +270,11 @@ TEST(FieldKeys, QuestionsBeforeAndInTheWorld) {
     rig.ui.textInput("1234567");
     rig.ui.textInput("8");
     EXPECT_EQ(rig.ui.preGame.messageInput, "1234567");
-    std::vector<bool> boxAnswers;
-    rig.ui.seams.titleBoxAnswer = [&](Ui&, bool enter) { boxAnswers.push_back(enter); };
+    // Enter answers the box with OK: the code goes out (nowhere here) and
+    // the box closes with its text.
     rig.ui.keyPress(UiKey::Enter);
-    rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(boxAnswers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(rig.ui.preGame.messageCode, 0);
+    EXPECT_TRUE(rig.ui.preGame.messageInput.empty());
     rig.ui.preGame.messageCode = 112;
     EXPECT_FALSE(rig.ui.wantsTextInput());
 

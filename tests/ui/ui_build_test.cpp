@@ -237,7 +237,6 @@ struct BuildRecorder {
     void install(Ui& ui) {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
             {"buildMenu", &UiSeams::buildMenu},
-            {"titleBoxWindow", &UiSeams::titleBoxWindow},
             {"gameMenuWindow", &UiSeams::gameMenuWindow},
             {"configWindow", &UiSeams::configWindow},
             {"drawCursor", &UiSeams::drawCursor},
@@ -298,7 +297,6 @@ struct BuildRecorder {
             };
         }
         const std::pair<const char*, UiSeams::Step UiSeams::*> steps[] = {
-            {"titleBoxSync", &UiSeams::titleBoxSync},
             {"syncWindows", &UiSeams::syncWindows},
             {"deliverModalRequests", &UiSeams::deliverModalRequests},
             {"guildSync", &UiSeams::guildSync},
@@ -321,12 +319,12 @@ TEST(UiBuild, BeforeTheWorldThePreGameScreens) {
     recorder.install(rig.ui);
     rig.width = 1280;  // 640 extra pixels: the centre scope slides by 320
     rig.frame();
-    const std::vector<std::string> expected = {"titleBoxSync", "buildMenu",   "titleBoxWindow", "gameMenuWindow",
-                                               "configWindow", "drawCursor", "usarToqueDesenhar"};
+    const std::vector<std::string> expected = {"buildMenu", "gameMenuWindow", "configWindow", "drawCursor",
+                                               "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
-    ASSERT_EQ(rig.list.count(), 6u);
-    const float xs[] = {100, 420, 420, 100, 100, 100};
-    for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(rig.list.quads()[i].x0, xs[i]) << recorder.calls[i + 1];
+    ASSERT_EQ(rig.list.count(), 5u);
+    const float xs[] = {100, 420, 100, 100, 100};
+    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(rig.list.quads()[i].x0, xs[i]) << recorder.calls[i];
 }
 
 TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {

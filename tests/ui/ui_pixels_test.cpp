@@ -107,4 +107,66 @@ TEST(UiPixels, FrameTextButtonAndListBoxOnScreen) {
     EXPECT_TRUE(near(rgbAt(image, 297, 300), kBackground));
 }
 
+// The screens before the world as the player sees them: the account login
+// form, then the server list under the account line.
+TEST(UiPixels, LoginFormThenServerListWithTheAccountLine) {
+    UiScreen screen(640, 480);
+    ASSERT_TRUE(screen.ok()) << screen.error();
+    screen.solidTexture("tex:Logo/0Account_new.tga", kFrameColour);
+    screen.solidTexture("tex:Logo/0Box.jpg", 0xFFFFFFFFu);
+    screen.solidTexture("tex:Interface/level01.jpg", 0xFFFFFFFFu);
+
+    UiRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.ui.preGame.accountScreensOn = true;
+    rig.ui.preGame.loginBoxY = 266;  // where the slide rests
+    rig.ui.preGame.loginAccount = "heroi77";
+    rig.ui.preGame.loginPassword = "s3nh4";
+    rig.frame(0, 0);
+    ASSERT_TRUE(screen.draw(rig.list, rig.font, kBackground));
+    ovira::test::TempDir dir;
+    const auto readBack = [&](const std::string& name) {
+        const auto path = dir.write(name, screen.png());
+        const std::string bytes = ovira::test::readFile(path);
+        ovira::data::RgbaImage image;
+        EXPECT_TRUE(ovira::data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image));
+        return image;
+    };
+    const ovira::data::RgbaImage login = readBack("login.png");
+    ASSERT_EQ(login.width, 640u);
+    // The box covers x 195..444 from y 266 down to the bottom.
+    EXPECT_TRUE(near(rgbAt(login, 196, 300), kFrameColour));
+    EXPECT_TRUE(near(rgbAt(login, 444, 470), kFrameColour));
+    EXPECT_TRUE(near(rgbAt(login, 194, 300), kBackground));
+    EXPECT_TRUE(near(rgbAt(login, 300, 265), kBackground));
+    // Field texts: the account in clear, the password as five stars; both
+    // light, on the rows at 314 and 336.
+    const auto lightPixels = [](const ovira::data::RgbaImage& image, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (rgbAt(image, x, y).r > 150 && rgbAt(image, x, y).g > 150) ++n;
+        return n;
+    };
+    EXPECT_GT(lightPixels(login, 299, 314, 415, 330), 20);
+    EXPECT_GT(lightPixels(login, 299, 336, 415, 352), 4);  // small stars
+    EXPECT_GT(lightPixels(login, 227, 314, 290, 330), 20);  // "Usuário"
+
+    // Accepted: the server list with the account line under it.
+    rig.ui.entry.mode = 2;
+    rig.atState(ovira::ConnState::CsList);
+    rig.session.serverList = {{87, 10}};
+    rig.ui.preGame.selectedGroup = 4;
+    rig.frame(0, 0);
+    ASSERT_TRUE(screen.draw(rig.list, rig.font, kBackground));
+    const ovira::data::RgbaImage list = readBack("servidores.png");
+    // The selected group's button (295, 220) is white; the row (365, 218)
+    // grey at 0.8; the "Trocar conta" button grey at 0.8 below the line.
+    EXPECT_TRUE(near(rgbAt(list, 296, 221), 0xFFFFFFFFu));
+    EXPECT_TRUE(near(rgbAt(list, 366, 219), 0xFFCCCCCCu));
+    EXPECT_TRUE(near(rgbAt(list, 286, 441), 0xFFCCCCCCu));
+    EXPECT_TRUE(near(rgbAt(list, 200, 300), kBackground));  // no login box
+    EXPECT_GT(lightPixels(list, 250, 418, 390, 438), 20);    // "Conta: heroi77"
+}
+
 }  // namespace
