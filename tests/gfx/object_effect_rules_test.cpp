@@ -6,6 +6,7 @@
 
 #include "gfx/effects/ambient_weather.h"
 #include "gfx/scene/object_effect_rules.h"
+#include "gfx/world/map_rules.h"
 
 namespace {
 
@@ -91,6 +92,21 @@ TEST(PlacedObjectPassRules, FadeTargetsAndLevelGate) {
     for (const Gate& g : gates) {
         EXPECT_EQ(objectLevelGate(g.map, g.type, g.level, g.heroClass), g.shown) << g.level << "/" << g.heroClass;
     }
+}
+
+TEST(SeaMapObjects, PulseCausticAndPulsingObjects) {
+    EXPECT_FLOAT_EQ(revavoPulse(0), 0.3f);
+    EXPECT_NEAR(revavoPulse(785.398), 0.4f, 1e-5f);  // sin(pi / 2)
+    struct Case {
+        int map, type;
+        bool caustic;
+    };
+    const Case cases[] = {{24, 0, true},  {29, 66, true}, {24, 2, false}, {24, 15, false},
+                          {26, 53, true}, {26, 54, false}, {23, 0, false}, {30, 0, false}};
+    for (const Case& c : cases) EXPECT_EQ(revavoCausticObject(c.map, c.type), c.caustic) << c.map << "/" << c.type;
+    EXPECT_TRUE(revavoPulseObject(25, 34, 2));
+    EXPECT_FALSE(revavoPulseObject(25, 34, 1));
+    EXPECT_FALSE(revavoPulseObject(22, 34, 3));
 }
 
 TEST(AmbientWeather, PathsCountsAndSteps) {

@@ -164,6 +164,51 @@ TEST_F(ObjectEffectsFake, FireLampOnMapZeroThrowsFireParticlesAndBillboards) {
     }
 }
 
+TEST_F(ObjectEffectsFake, GroupedPeriodAndOnceEmittersDecideAsTheirRulesSay) {
+    place(1, 0, 0);
+    renderer.frameTime = 4.6f;
+    renderer.advanceParticles({}, {});  // sizes the per-object state
+    Renderer::GpuModel& prop = model(1, false);
+    ObjectEmitter grouped;
+    grouped.texture = "Effect/spark.jpg";
+    grouped.chance = 3;
+    grouped.group = 5;
+    ObjectEmitter partner = grouped;
+    partner.subType = 1;
+    ObjectEmitter periodic;
+    periodic.texture = "Effect/spark.jpg";
+    periodic.period = 5000;
+    periodic.subType = 2;
+    ObjectEmitter once;
+    once.texture = "Effect/spark.jpg";
+    once.once = 1;
+    once.subType = 3;
+    prop.emitters = {grouped, partner, periodic, once};
+
+    auto countOf = [this](int subType) {
+        return std::count_if(renderer.objectParticles.begin(), renderer.objectParticles.end(),
+                             [subType](const auto& p) { return p.subType == subType; });
+    };
+    // At 4600 ms (above 4500 of a 5000 ms period) the periodic one emits
+    // every step; the once emitter only while its flag is clear.
+    renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 12);
+    EXPECT_EQ(countOf(2), 12);
+    EXPECT_EQ(countOf(3), 1);
+    // The two grouped emitters share one draw a step: both or neither.
+    EXPECT_EQ(countOf(0), countOf(1));
+    EXPECT_GT(countOf(0), 0);
+    EXPECT_LT(countOf(0), 12);
+
+    renderer.frameTime = 5.2f;  // 200 ms into the next period
+    renderer.objectParticles.clear();
+    renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 3);
+    EXPECT_EQ(countOf(2), 0);
+    EXPECT_EQ(countOf(3), 0);
+    renderer.objectCloudAlive[0] = 0;
+    renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 3);
+    EXPECT_EQ(countOf(3), 1);
+}
+
 TEST_F(ObjectEffectsFake, RoofFadesOutBelowTheCutOffAndClimbsBack) {
     place(125, 5050, 5050);
     model(125, true);
@@ -223,6 +268,31 @@ TEST_F(ObjectEffectsFake, HalfFadedObjectRunsNoEffectsThatFrame) {
     EXPECT_EQ(renderer.translucentObjects.size(), 1u);
     EXPECT_TRUE(renderer.collectLights.empty());
     EXPECT_TRUE(renderer.objectParticles.empty());
+}
+
+TEST_F(ObjectEffectsFake, FloatingSeaObjectsThrowAFlatShadeAndGetTheirStoredLight) {
+    mapZero.map = 24;
+    renderer.loadedMap.number = 24;
+    place(15, 100, 100);
+    mapZero.placed[0].light = {0.25f, 0.5f, 0.75f};
+    // With a whole tile grid the pass lights objects from the terrain.
+    mapZero.terrain.layers.layer1.assign(256 * 256, 0);
+    place(1, 200, 200);  // neither rides the water nor takes the caustic
+    model(15, true);
+    model(1, true);
+    frameAt(1.0f, {0, 0, 0});
+    const double proj = fake.uniformLocation(renderer.flatProgram, "uProj");
+    const double light = fake.uniformLocation(renderer.modelProgram, "uLight");
+    int shades = 0, storedLight = 0;
+    for (const auto& c : fake.named("glUniform3f")) {
+        shades += c.args == std::vector<double>{proj, 2000, 4000, 5};
+        storedLight += c.args == std::vector<double>{light, 0.25, 0.5, 0.75};
+    }
+    EXPECT_EQ(shades, 1);
+    EXPECT_EQ(storedLight, 1);
+    // Each model drawn once, the floating one once more as its shade.
+    EXPECT_EQ(fake.count("glDrawArrays"), 3);
+    EXPECT_EQ(fake.named("glUseProgram").back().args[0], renderer.modelProgram);
 }
 
 TEST_F(ObjectEffectsFake, ParticleClockTakesFixedStepsWithACatchUpCap) {

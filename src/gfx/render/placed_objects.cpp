@@ -28,12 +28,29 @@ int layerOneTile(const data::World& loaded, V3 point) {
     return layer[static_cast<size_t>(y) * 256 + static_cast<size_t>(x)];
 }
 
+// The texture shift of an object's scrolling meshes and its unlit mesh at
+// the frame's time; none for a model without an animation rule.
+struct MeshScroll {
+    float u = 0, v = 0;
+    int unlitMesh = -1;
+};
+
 int chunkOf(float coordinate) { return std::clamp(static_cast<int>(coordinate / 1600.0f), 0, kChunks - 1); }
+
+MeshScroll meshScrollAt(const Renderer::GpuModel& model, bool worldSet, int map, float time) {
+    MeshScroll out;
+    if (model.objectType < 0 || !worldSet) return out;
+    const auto ms = static_cast<int64_t>(static_cast<double>(time) * 1000.0);
+    const ObjectAnim anim = objectAnimRule(map, model.objectType, ms, 0, 0.0f);
+    out.u = anim.uScroll;
+    out.v = anim.vScroll;
+    out.unlitMesh = anim.scrollMesh;
+    return out;
+}
 
 }  // namespace
 
 int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, const SceneFrame& frame) {
-    (void)viewProjection;
     if (!world) return advanceParticles(camera.target, camera.eye());
     const data::World& loaded = *world;
     const std::vector<Placed>& placed = loaded.placed;
@@ -152,6 +169,7 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
             continue;
         }
         drawObjectMeshes(model, false);
+        drawRevavoObjectExtras(model, object, matrix, viewProjection);
         ++drawnObjects;
         runEffects();
         const bool anyGlow =
@@ -166,15 +184,9 @@ void Renderer::drawObjectMeshes(const GpuModel& model, bool glowMode) {
     const GLint locAlphaTest = gl.glGetUniformLocation(modelProgram, "uAlphaTest");
     const GLint locUvShift = gl.glGetUniformLocation(modelProgram, "uUvShift");
     const GLint locLit = gl.glGetUniformLocation(modelProgram, "uLit");
-    float su = 0, sv = 0;
-    int unlitMesh = -1;
-    if (model.objectType >= 0 && world) {
-        const auto ms = static_cast<int64_t>(static_cast<double>(frameTime) * 1000.0);
-        const ObjectAnim anim = objectAnimRule(loadedMap.number, model.objectType, ms, 0, 0.0f);
-        su = anim.uScroll;
-        sv = anim.vScroll;
-        unlitMesh = anim.scrollMesh;
-    }
+    const MeshScroll scroll = meshScrollAt(model, world != nullptr, loadedMap.number, frameTime);
+    const float su = scroll.u, sv = scroll.v;
+    const int unlitMesh = scroll.unlitMesh;
     for (const GpuMesh& mesh : model.meshes) {
         if ((mesh.bright != 0) != glowMode) continue;
         if (mesh.scrollsUv) {
@@ -208,6 +220,60 @@ void Renderer::drawObjectMeshes(const GpuModel& model, bool glowMode) {
     setCulling(false);
 }
 
+void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& placed, const M4& matrix,
+                                      const M4& viewProjection) {
+    const int map = loadedMap.number;
+    if (!world || !isRevavoMap(map) || !model.hasMeshes) return;
+    const auto ms = static_cast<int64_t>(static_cast<double>(frameTime) * 1000.0);
+    const float pulse = revavoPulse(static_cast<double>(ms));
+    const GLint locLight = gl.glGetUniformLocation(modelProgram, "uLight");
+    if (revavoCausticObject(map, placed.type)) {
+        const GLuint caustic = causticTexture(terrainrules::causticCell(static_cast<int>(worldGpu.waterStepCounter)));
+        if (caustic) {
+            const GLint locAlpha = gl.glGetUniformLocation(modelProgram, "uAlpha");
+            const GLint locUvShift = gl.glGetUniformLocation(modelProgram, "uUvShift");
+            const ObjectAnim anim = objectAnimRule(map, model.objectType, ms, 0, 0.0f);
+            gl.glEnable(GL_BLEND);
+            gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            gl.glUniform3f(locLight, pulse, pulse, pulse);
+            gl.glUniform1f(locAlpha, 0.3f);
+            gl.glUniform1f(gl.glGetUniformLocation(modelProgram, "uAlphaTest"), 0.0f);
+            gl.glActiveTexture(GL_TEXTURE0);
+            gl.glBindTexture(GL_TEXTURE_2D, caustic);
+            for (const GpuMesh& mesh : model.meshes) {
+                if (mesh.bright) continue;
+                gl.glUniform2f(locUvShift, mesh.scrollsUv ? anim.uScroll : 0.0f, mesh.scrollsUv ? anim.vScroll : 0.0f);
+                gl.glBindVertexArray(mesh.vertexArray);
+                gl.glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
+            }
+            gl.glUniform2f(locUvShift, 0, 0);
+            gl.glUniform1f(locAlpha, 1.0f);
+            gl.glDisable(GL_BLEND);
+        }
+    }
+    if (revavoSpecialObject(map, placed.type)) {
+        // A dark shade flattened onto the sea floor below the floating object.
+        gl.glUseProgram(flatProgram);
+        gl.glUniformMatrix4fv(gl.glGetUniformLocation(flatProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
+        gl.glUniformMatrix4fv(gl.glGetUniformLocation(flatProgram, "uModel"), 1, GL_FALSE, matrix.data());
+        gl.glUniform3f(gl.glGetUniformLocation(flatProgram, "uOrigin"), matrix[12], matrix[13], matrix[14]);
+        gl.glUniform3f(gl.glGetUniformLocation(flatProgram, "uProj"), 2000.0f, 4000.0f, 5.0f);
+        gl.glUniform4f(gl.glGetUniformLocation(flatProgram, "uColor"), 0.1f, 0.1f, 0.1f, 1.0f);
+        gl.glUniform1f(gl.glGetUniformLocation(flatProgram, "uTextured"), 1.0f);
+        gl.glUniform1i(gl.glGetUniformLocation(flatProgram, "uTex"), 0);
+        for (const GpuMesh& mesh : model.meshes) {
+            if (mesh.bright) continue;
+            gl.glActiveTexture(GL_TEXTURE0);
+            gl.glBindTexture(GL_TEXTURE_2D, mesh.texture);
+            gl.glBindVertexArray(mesh.vertexArray);
+            gl.glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
+        }
+        gl.glUniform1f(gl.glGetUniformLocation(flatProgram, "uTextured"), 0.0f);
+        gl.glUseProgram(modelProgram);
+    }
+    gl.glUniform3f(locLight, placed.light.x, placed.light.y, placed.light.z);
+}
+
 void Renderer::drawDeferredTranslucent() {
     if (translucentObjects.empty()) return;
     gl.glUseProgram(modelProgram);
@@ -226,8 +292,11 @@ void Renderer::drawDeferredTranslucent() {
         gl.glUniformMatrix4fv(locModel, 1, GL_FALSE, late.matrix.data());
         gl.glUniform3f(locLight, late.light.x, late.light.y, late.light.z);
         gl.glUniform1f(locAlpha, late.opacity);
+        const MeshScroll scroll = meshScrollAt(*late.model, world != nullptr, loadedMap.number, frameTime);
         for (const GpuMesh& mesh : late.model->meshes) {
             if (mesh.bright) continue;
+            gl.glUniform2f(locUvShift, mesh.scrollsUv ? scroll.u : 0.0f, mesh.scrollsUv ? scroll.v : 0.0f);
+            gl.glUniform1f(locLit, mesh.meshIndex == scroll.unlitMesh ? 0.0f : 1.0f);
             gl.glActiveTexture(GL_TEXTURE0);
             gl.glBindTexture(GL_TEXTURE_2D, mesh.showsBanner && bannerTexture ? bannerTexture : mesh.texture);
             gl.glUniform1i(locTex, 0);

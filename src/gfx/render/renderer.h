@@ -401,6 +401,10 @@ public:
     // Draws the meshes of a model whose glow flag equals `glowMode`, with the
     // model program bound and uModel, uLight and uAlpha set.
     void drawObjectMeshes(const GpuModel& model, bool glowMode);
+    // The sea maps' extra draws of a placed object: the caustic overlay and
+    // the flat shade of the objects that ride the water.
+    void drawRevavoObjectExtras(const GpuModel& model, const Placed& placed, const M4& matrix,
+                                const M4& viewProjection);
     // The renderer's random source (nextRandom on randomSeed).
     RandomSource randomSource();
 
