@@ -1,5 +1,5 @@
 // What the model pass hands to passes that are not built yet: the item and
-// wing glow, bone-sprite billboards, cloth and the guild mark, and the ray
+// wing glow, cloth and the guild mark, and the ray
 // tracer's texture notes. Each keeps its place in the pass and does nothing
 // (or keeps the light it is given) until its pass replaces it here.
 #include "gfx/render/renderer.h"
@@ -9,7 +9,6 @@ namespace ovira::gfx {
 bool isWeaponModel(int) { return false; }
 std::vector<BladeAxis> restBladeAxes(const data::BmdModel&) { return {}; }
 
-void Renderer::addBoneSpriteBillboard(const BoneSprite&, V3) {}
 void Renderer::stepBodyCloth(const ModelDraw&, const data::BmdModel&, const std::vector<M4>&, const M4&,
                              std::vector<ModelDrawItem>&) {}
 void Renderer::preparePrism(const ModelDraw&) {}

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/effects/ambient_weather.h"
+#include "gfx/effects/effect_pools.h"
 #include "gfx/effects/ground_decals.h"
 #include "gfx/gl/gl_caps.h"
 #include "gfx/gl/gl_functions.h"
@@ -25,6 +27,7 @@
 #include "gfx/render/renderer_options.h"
 #include "gfx/render/world_gpu.h"
 #include "gfx/scene/glow_rules.h"
+#include "gfx/scene/object_effect_rules.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/scene/scene_frame.h"
 
@@ -292,8 +295,10 @@ public:
     void ensureRingTextures();
     // Returns the particle budget of the frame.
     int drawPlacedObjects(const Camera& camera, const M4& viewProjection, const SceneFrame& frame);
-    // Steps the renderer's particles; returns the number of steps taken.
-    int advanceParticles();
+    // Turns the light lists over, resets the particle state for a new world
+    // and steps the renderer's particles on their 25 Hz clock (at most 25
+    // steps a frame); returns the number of steps taken.
+    int advanceParticles(V3 target, V3 eye);
     // The light collected this frame becomes the light the passes read.
     void swapLightLists();
     void shineGroundItems(const std::vector<ShiningItem>& items, int steps);
@@ -324,6 +329,110 @@ public:
     void drawAdditiveGlowList();
     void preparePostTargets();
     void runPostPasses();
+
+    // ---- placed-object effects, the renderer's particles and clocks, sprites
+    // A particle thrown by a placed object (or a sparkle over a ground item).
+    struct ObjectParticle {
+        int32_t kind = 0;  // 0 spark, 1 sparkle, 2 hovering puff, 3 rising puff, 4 cloud, 5 fire, 6 smoke
+        int32_t cells = 1;  // animation cells side by side in the texture
+        int32_t cell = 0;
+        int32_t owner = -1;  // emitting object of a cloud, else -1
+        float spinRate = 0, spinBase = 0;
+        V3 position;
+        V3 direction;
+        float speed = 0;
+        float baseHeight = 0;
+        float phase = 0;
+        float scale = 0;
+        float rotation = 0;  // degrees
+        int32_t life = 0;    // steps left
+        int32_t subType = 0;
+        GLuint texture = 0;
+        float width = 0, height = 0;  // texture size in pixels
+        V3 colour{1, 1, 1};
+    };
+    static constexpr size_t kMaxObjectParticles = 3000;
+
+    // A sprite image as uploaded once: id 0 when it could not be loaded.
+    struct SpriteTexture {
+        GLuint id = 0;
+        float width = 0, height = 0;  // pixels
+        uint8_t alphaChannel = 0;     // from a TGA payload
+    };
+
+    // A placed object drawn late: translucent while it fades, or its glow
+    // meshes in the additive glow list.
+    struct LateObjectDraw {
+        const GpuModel* model = nullptr;
+        M4 matrix;
+        V3 light;
+        float opacity = 1.0f;  // the glow list's intensity
+    };
+
+    // What the effects engine does for the renderer's own pool and the
+    // map's ambient emitters; installed by whoever owns the engine's rules.
+    // An empty hook does nothing (no slot ever starts, the pool stands still).
+    using GroundHeight = std::function<float(float x, float y)>;
+    struct EffectEngineHooks {
+        std::function<void(ParticlePool& pool, const RandomSource& random)> driftWind;
+        std::function<void(ParticlePool& pool, const GroundHeight* ground, const RandomSource& random)> tick;
+        std::function<void(const ParticlePool& pool, std::vector<SpriteDraw>& out)> collectSprites;
+        std::function<std::array<int, 2>(int64_t ms)> ambientTimeKey;
+        std::function<bool(int map, int slotIndex, int windState, V3 target, float eyeY, std::array<int, 2> timeKey,
+                           const RandomSource& random, AmbientSlot& slot)>
+            ambientSlotStart;
+        std::function<void(int map, AmbientSlot& slot, V3 target, const GroundHeight& ground,
+                           const std::function<bool(float x, float y)>& blocked, const RandomSource& random,
+                           std::vector<WeatherParticle>& weather)>
+            ambientSlotUpdate;
+    };
+
+    // The sprite image of a path, loaded and uploaded at most once; never
+    // fails (id 0 for an image that cannot be loaded).
+    const SpriteTexture& spriteTexture(const std::string& path);
+    // The billboard of a sprite; false when its image has no texture.
+    bool spriteBillboard(const SpriteDraw& sprite, Billboard& out);
+    // Texture of an ambient sprite kind on the current map.
+    const SpriteTexture& weatherSpriteTexture(int kind);
+    void addObjectFlares(GpuModel& model, const Placed& placed, size_t objectIndex);
+    void addObjectLights(const GpuModel& model, const Placed& placed, size_t objectIndex);
+    void emitObjectParticles(GpuModel& model, const Placed& placed, size_t objectIndex, int steps);
+    void stepParticles(int steps);
+    // Draws the meshes of a model whose glow flag equals `glowMode`, with the
+    // model program bound and uModel, uLight and uAlpha set.
+    void drawObjectMeshes(const GpuModel& model, bool glowMode);
+    // The sea maps' extra draws of a placed object: the caustic overlay and
+    // the flat shade of the objects that ride the water.
+    void drawRevavoObjectExtras(const GpuModel& model, const Placed& placed, const M4& matrix,
+                                const M4& viewProjection);
+    // The renderer's random source (nextRandom on randomSeed).
+    RandomSource randomSource();
+
+    EffectEngineHooks effectEngine;
+    std::vector<ObjectParticle> objectParticles;
+    ParticlePool objectPool;
+    // Per placed object: the step it was last processed, its once emitter
+    // has a live cloud, its scripted burst counter.
+    std::vector<uint32_t> objectLastEmitStep;
+    std::vector<uint8_t> objectCloudAlive;
+    std::vector<float> objectScriptCounter;
+    const void* placedSeen = nullptr;  // the placed list the state above belongs to
+    size_t placedSeenCount = 0;
+    uint32_t particleStepCounter = 0;
+    float particleClock = -1.0f;  // seconds; negative: unset
+    std::map<int32_t, int32_t> groundItemSparkles;  // item id -> steps on the ground
+    std::vector<AmbientSlot> ambientSlots;
+    std::vector<WeatherParticle> weatherParticles;
+    int32_t ambientMap = -1;
+    int32_t ambientWindState = 0;
+    float windClock = -1.0f;  // seconds; negative: unset
+    float windValue = 0.0f;
+    int32_t windStepCount = 0;
+    uint32_t windSeed = 4711;
+    std::vector<float> windSamples;  // one per wind step of this frame
+    std::map<std::string, SpriteTexture> spriteTextures;
+    std::vector<LateObjectDraw> translucentObjects;
+    std::vector<LateObjectDraw> glowObjects;
 
     // ---- shared lookups on the loaded map, handed to the passes as callbacks
     float cellHeight(float x, float y) const;

@@ -1,11 +1,29 @@
 #include "gfx/world/map_rules.h"
 
+#include <cmath>
+
 namespace ovira::gfx {
 
 bool isRevavoMap(int map) { return map >= 24 && map <= 29; }
 
 bool revavoSpecialObject(int map, int objectType) {
     return isRevavoMap(map) && (objectType == 15 || objectType == 29 || objectType == 32);
+}
+
+float revavoPulse(double milliseconds) { return 0.3f + 0.1f * static_cast<float>(std::sin(milliseconds * 0.002)); }
+
+bool revavoCausticObject(int map, int objectType) {
+    if (!isRevavoMap(map)) return false;
+    static constexpr int kRanges[][2] = {{0, 1},   {3, 3},   {5, 11},  {13, 13}, {16, 17}, {19, 19}, {22, 26},
+                                         {28, 28}, {33, 40}, {42, 42}, {44, 51}, {53, 53}, {56, 66}};
+    for (const auto& range : kRanges) {
+        if (objectType >= range[0] && objectType <= range[1]) return true;
+    }
+    return false;
+}
+
+bool revavoPulseObject(int map, int objectType, int meshCount) {
+    return isRevavoMap(map) && objectType == 34 && meshCount >= 2;
 }
 
 bool mapHasShadows(int map) { return map != 10 && map != 132 && !isRevavoMap(map); }

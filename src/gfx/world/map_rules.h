@@ -9,6 +9,12 @@ namespace ovira::gfx {
 bool isRevavoMap(int map);
 // Objects of the sea maps that ride the water: types 15, 29 and 32.
 bool revavoSpecialObject(int map, int objectType);
+// Brightness of the sea maps' object overlays at a moment: 0.3 +- 0.1.
+float revavoPulse(double milliseconds);
+// Sea-map objects that take the caustic overlay.
+bool revavoCausticObject(int map, int objectType);
+// The sea-map object whose second mesh pulses: type 34 with two meshes or more.
+bool revavoPulseObject(int map, int objectType, int meshCount);
 // False on the maps 10, 24..29 and 132.
 bool mapHasShadows(int map);
 

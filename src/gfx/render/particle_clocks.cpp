@@ -1,0 +1,214 @@
+// The renderer's two small simulations on fixed steps of the renderer clock:
+// the placed-object particles with the renderer's own pool, ambient emitters
+// and weather (25 Hz, at most 25 steps a frame), and the wind samples of the
+// cloth (25 Hz, at most 3 steps a frame).
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/render/pass_routines.h"
+#include "gfx/render/renderer.h"
+#include "gfx/world/terrain_mesh.h"
+#include "gfx/world/world.h"
+
+namespace ovira::gfx {
+
+namespace {
+
+constexpr float kParticleStep = 0.04f;
+constexpr int kMaxParticleSteps = 25;
+constexpr int kMaxWindSteps = 3;
+
+// The cloth's wind drifts by a small random step, kept within its range.
+float nextWindValue(float value, int random) {
+    return std::clamp(value + static_cast<float>(random % 200 - 100) * 0.001f, -0.2f, 1.0f);
+}
+
+}  // namespace
+
+RandomSource Renderer::randomSource() {
+    return [this] { return nextRandom(randomSeed); };
+}
+
+int Renderer::advanceParticles(V3 target, V3 eye) {
+    swapLightLists();
+
+    // A new world starts with no particles and fresh per-object state.
+    const void* placedList = world ? static_cast<const void*>(world->placed.data()) : nullptr;
+    const size_t placedCount = world ? world->placed.size() : 0;
+    if (world && (placedList != placedSeen || placedCount != placedSeenCount)) {
+        placedSeen = placedList;
+        placedSeenCount = placedCount;
+        objectParticles.clear();
+        objectCloudAlive.assign(placedCount, 0);
+        objectLastEmitStep.assign(placedCount, 0);
+        objectScriptCounter.assign(placedCount, 0.0f);
+        objectPool.clear();
+    }
+
+    const float t = frameTime;
+    if (particleClock < 0.0f || particleClock > t) particleClock = t;
+    int steps = 0;
+    // A clock that fell further behind catches up over the next frames.
+    while (t >= particleClock + kParticleStep && steps < kMaxParticleSteps) {
+        particleClock += kParticleStep;
+        ++steps;
+    }
+    if (steps > 0) stepParticles(steps);
+
+    if (!world || !loadedMap.set) return steps;
+    const int map = loadedMap.number;
+    if (map != ambientMap) {
+        ambientMap = map;
+        ambientSlots.clear();
+        weatherParticles.clear();
+    }
+    ambientSlots.resize(static_cast<size_t>(ambientSlotCount(map)));
+
+    const auto ms = static_cast<int64_t>(static_cast<double>(t) * 1000.0);
+    const std::array<int, 2> timeKey = effectEngine.ambientTimeKey ? effectEngine.ambientTimeKey(ms)
+                                                                   : std::array<int, 2>{0, 0};
+    const int windTarget = ambientWindTarget(map, weatherKind);
+    const RandomSource random = randomSource();
+    const bool terrain = mapHasTerrain(map);
+    const GroundHeight ground = [this, terrain](float x, float y) {
+        return pointHeightUnlessSkipped(x, y, !terrain);
+    };
+    const std::function<bool(float, float)> blocked = [this](float x, float y) { return groundFlag(x, y); };
+    for (int step = 0; step < steps; ++step) {
+        ambientWindState = ambientWindStep(ambientWindState, windTarget);
+        for (size_t j = 0; j < ambientSlots.size(); ++j) {
+            AmbientSlot& slot = ambientSlots[j];
+            if (slot.active) {
+                if (effectEngine.ambientSlotUpdate) {
+                    effectEngine.ambientSlotUpdate(map, slot, target, ground, blocked, random, weatherParticles);
+                }
+            } else if (effectEngine.ambientSlotStart) {
+                effectEngine.ambientSlotStart(map, static_cast<int>(j), ambientWindState, target, eye.y, timeKey,
+                                              random, slot);
+            }
+        }
+        std::erase_if(weatherParticles, [](WeatherParticle& p) { return !p.step(); });
+    }
+    return steps;
+}
+
+void Renderer::stepParticles(int steps) {
+    const auto ms = static_cast<int64_t>(static_cast<double>(frameTime) * 1000.0);
+    const bool withGround = world && loadedMap.set && mapHasTerrain(loadedMap.number);
+    const GroundHeight ground = [this](float x, float y) { return pointHeight(x, y); };
+    const RandomSource random = randomSource();
+    const float spinAngle = static_cast<float>(ms % 1800) * 0.0017453f;
+    const float msf = static_cast<float>(ms);
+    for (int step = 0; step < steps; ++step) {
+        ++particleStepCounter;
+        objectPool.timeMs = ms;
+        if (effectEngine.driftWind) effectEngine.driftWind(objectPool, random);
+        if (effectEngine.tick) effectEngine.tick(objectPool, withGround ? &ground : nullptr, random);
+
+        for (ObjectParticle& p : objectParticles) {
+            const int before = p.life;
+            p.life -= 1;
+            const int life = p.life;
+            float v = static_cast<float>(life) * 0.125f;
+            switch (p.kind) {
+                case 1:
+                    p.scale = std::sin(static_cast<float>(life) * 0.17453292f);
+                    if (p.subType == 1) {
+                        p.scale *= 0.75f;
+                        p.rotation -= 12.0f;
+                    }
+                    break;
+                case 2:
+                    p.life = 10;
+                    p.position.z =
+                        std::sin(std::fmod(p.phase + msf, 31415.926535f) * 0.0002f) * 20.0f + p.baseHeight;
+                    p.colour = {0.36f, 0.3f, 0.24f};
+                    p.scale = std::sin(spinAngle) * 0.5f + 1.8f;
+                    break;
+                case 3: {
+                    const float speed = p.speed;
+                    p.position.x += speed * p.direction.x;
+                    p.position.y += speed * p.direction.y;
+                    p.scale += 0.03f;
+                    p.phase += 1.0f;
+                    p.position.z += speed * p.direction.z - p.phase;
+                    p.speed -= 0.1f;
+                    if (before >= 6) {
+                        v = 1.0f;
+                    } else {
+                        p.scale -= 0.1f;
+                    }
+                    p.colour = V3{0.725f, 0.572f, 0.333f} * v;
+                    break;
+                }
+                case 4: {
+                    if (p.owner >= 0 && static_cast<size_t>(p.owner) < objectLastEmitStep.size() &&
+                        objectLastEmitStep[static_cast<size_t>(p.owner)] + 2 >= particleStepCounter) {
+                        p.life = 50;  // its object is still being processed
+                    } else if (before <= 1 && p.owner >= 0 &&
+                               static_cast<size_t>(p.owner) < objectCloudAlive.size()) {
+                        objectCloudAlive[static_cast<size_t>(p.owner)] = 0;
+                    }
+                    p.position.z =
+                        std::sin(std::fmod(p.phase + msf, 31415.926535f) * 0.0002f) * 20.0f + p.baseHeight;
+                    const float e = std::fmod(msf, 1000000.0f);
+                    if (p.subType == 1 || p.subType == 4) p.rotation = e * p.spinRate * 0.02f + p.spinBase;
+                    if (p.subType == 2 || p.subType == 5) p.rotation = p.spinBase - e * p.spinRate * 0.02f;
+                    break;
+                }
+                case 5: {
+                    const float speed = p.speed;
+                    p.position.x += speed * p.direction.x;
+                    p.position.y += speed * p.direction.y;
+                    p.phase += 0.004f;
+                    if (p.subType != 0) {
+                        p.speed *= 0.98f;
+                        p.scale += p.phase;
+                    } else {
+                        p.scale -= 0.04f;
+                    }
+                    p.position.z += speed * p.direction.z + p.phase * 10.0f;
+                    p.cell = std::clamp((24 - before) / 6, 0, 3);
+                    break;
+                }
+                case 6:
+                    p.colour = V3{1, 1, 1} * (0.02f * static_cast<float>(life));
+                    p.phase -= 0.1f;
+                    p.position.x -= p.phase * 0.2f;
+                    p.position.z += p.phase;
+                    p.scale -= 0.01f;
+                    break;
+                default:
+                    p.colour = p.subType == 4 ? V3{0.470588f, 0.394902f, 0.313726f} * v : V3{v, v, v};
+                    p.phase += 0.2f;
+                    p.position.z += p.phase;
+                    p.scale += 0.05f;
+                    break;
+            }
+        }
+        std::erase_if(objectParticles, [](const ObjectParticle& p) { return p.life <= 0; });
+    }
+}
+
+void Renderer::advanceWind() {
+    windSamples.clear();
+    const float t = frameTime;
+    int steps = 0;
+    if (windClock < 0.0f || windClock > t || t - windClock > 1.0f) {
+        windClock = t;
+        steps = 1;
+    } else {
+        const int n = static_cast<int>((t - windClock) * 25.0f);
+        if (n > 0) {
+            windClock += static_cast<float>(n) / 25.0f;
+            steps = std::min(n, kMaxWindSteps);
+        }
+    }
+    for (int step = 0; step < steps; ++step) {
+        for (int k = 0; k < 5; ++k) windValue = nextWindValue(windValue, nextRandom(windSeed));
+        ++windStepCount;
+        windSamples.push_back(windValue);
+    }
+}
+
+}  // namespace ovira::gfx

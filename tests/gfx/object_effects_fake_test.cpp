@@ -1,0 +1,459 @@
+// The placed-object effects, the placed-object pass and the renderer's
+// particle clocks through the recording fake driver: emission and its
+// billboards on a small map-0 world, roof fading and culling counters, the
+// two fixed-step clocks, ground-item sparkles and sprite conversion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/render/billboard_quads.h"
+#include "gfx/render/renderer.h"
+#include "gfx/world/world.h"
+#include "support/fake_gl.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::FakeGl;
+using Billboard = Renderer::Billboard;
+
+Image plainImage(int width, int height, bool tga) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(static_cast<size_t>(width) * height * 4, 200);
+    image.fromTga = tga;
+    return image;
+}
+
+struct ObjectEffectsFake : ::testing::Test {
+    FakeGl fake;
+    Renderer renderer;
+    ovira::data::World mapZero;
+    std::vector<std::string> reads;
+
+    void SetUp() override {
+        RendererOptions options;
+        options.width = 320;
+        options.height = 240;
+        ASSERT_TRUE(renderer.init(&FakeGl::getProc, options));
+        // Effect images are 32 x 32; "Effect/blend.tga" carries alpha; any
+        // other path is missing.
+        renderer.imageLoader = [this](const std::string& path, Image& out) {
+            reads.push_back(path);
+            if (path == "Effect/Fire01.jpg" || path == "Effect/Shiny01.jpg" || path == "Effect/spark.jpg") {
+                out = plainImage(32, 32, false);
+                return true;
+            }
+            if (path == "Effect/blend.tga") {
+                out = plainImage(64, 16, true);
+                return true;
+            }
+            return false;
+        };
+        mapZero.map = 0;
+        renderer.world = &mapZero;
+        renderer.loadedMap.set = true;
+        renderer.loadedMap.number = 0;
+        fake.clearCalls();
+    }
+
+    // A placed object of `type` at (x, y) with no turn and scale 1.
+    void place(int type, float x, float y) {
+        Placed p;
+        p.type = type;
+        p.position = {x, y, 0};
+        p.model = headingMatrix(p.position, 0.0f, 1.0f);
+        mapZero.placed.push_back(p);
+    }
+
+    // A loaded object model with one triangle mesh (or none), so that no
+    // model file is read.
+    Renderer::GpuModel& model(int type, bool withMesh) {
+        Renderer::GpuModel built;
+        built.hasMeshes = 1;
+        built.objectType = type;
+        if (withMesh) {
+            Renderer::GpuMesh mesh;
+            mesh.vertexArray = 77;
+            mesh.vertexCount = 3;
+            mesh.texture = 5;
+            built.meshes.push_back(mesh);
+        }
+        return renderer.objectModels[type] = built;
+    }
+
+    // One placed-object pass at time t, with ground culling off.
+    int frameAt(float t, V3 target, const SceneFrame& frame = noCulling()) {
+        renderer.frameTime = t;
+        Camera camera;
+        camera.target = target;
+        return renderer.drawPlacedObjects(camera, M4{}, frame);
+    }
+
+    static SceneFrame noCulling() {
+        SceneFrame frame;
+        frame.groundCulling = false;
+        return frame;
+    }
+};
+
+// The emission draws of one call, replayed from the emitter's rule: one
+// chance draw per step (1 in 2), then the three spread draws and the fire's
+// sub-type, speed, scale (sub-type 0 only) and colour draws.
+int expectedFireParticles(int64_t ms, uint32_t objectIndex, int steps) {
+    uint32_t state = static_cast<uint32_t>(ms) * 0xC2B2AE3Du ^ objectIndex * 0x85EBCA77u;
+    auto draw = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int emitted = 0;
+    for (int s = 0; s < steps; ++s) {
+        if (draw() % 2 != 0) continue;
+        draw(), draw(), draw();
+        const uint32_t subType = draw() & 3;
+        draw();
+        if (subType == 0) draw();
+        draw();
+        ++emitted;
+    }
+    return emitted;
+}
+
+TEST_F(ObjectEffectsFake, FireLampOnMapZeroThrowsFireParticlesAndBillboards) {
+    place(50, 5000, 5000);
+    Renderer::GpuModel& lamp = model(50, false);
+    lamp.emitters = objectEmitters(0, 50);
+    ASSERT_EQ(lamp.emitters.size(), 1u);
+
+    EXPECT_EQ(frameAt(10.0f, {5000, 5000, 0}), 0);  // the clock starts here
+    EXPECT_TRUE(renderer.objectParticles.empty());
+    EXPECT_EQ(frameAt(10.21f, {5000, 5000, 0}), 5);
+    const int first = expectedFireParticles(10210, 0, 5);
+    ASSERT_EQ(renderer.objectParticles.size(), static_cast<size_t>(first));
+    ASSERT_GT(first, 0);
+    const float startY = renderer.objectParticles[0].position.y;
+    for (const auto& p : renderer.objectParticles) {
+        EXPECT_EQ(p.kind, 5);
+        EXPECT_EQ(p.life, 24);
+        EXPECT_EQ(p.cells, 4);
+        // Emitted 200 above the lamp, spread by at most 8 each way.
+        EXPECT_NEAR(p.position.z, 200.0f, 8.0f);
+    }
+    // The fire also lights the ground: one flickering lamp of range 4.
+    bool fireLight = false;
+    for (const DynamicLight& light : renderer.collectLights) fireLight |= light.range == 4.0f;
+    EXPECT_TRUE(fireLight);
+
+    EXPECT_EQ(frameAt(10.25f, {5000, 5000, 0}), 1);
+    const int second = expectedFireParticles(10250, 0, 1);
+    EXPECT_EQ(renderer.objectParticles.size(), static_cast<size_t>(first + second));
+    // Fire travels against the lamp's Y axis: speed is negative along +y.
+    EXPECT_LT(renderer.objectParticles[0].position.y, startY);
+
+    renderer.billboards.clear();
+    renderer.gatherBillboards(Camera{});
+    ASSERT_EQ(renderer.billboards.size(), renderer.objectParticles.size());
+    for (const Billboard& b : renderer.billboards) {
+        EXPECT_FLOAT_EQ(b.uSize, 0.25f);
+        EXPECT_EQ(billboardRenderMode(b), 3);
+        EXPECT_NE(b.texture, 0u);
+    }
+}
+
+TEST_F(ObjectEffectsFake, GroupedPeriodAndOnceEmittersDecideAsTheirRulesSay) {
+    place(1, 0, 0);
+    renderer.frameTime = 4.6f;
+    renderer.advanceParticles({}, {});  // sizes the per-object state
+    Renderer::GpuModel& prop = model(1, false);
+    ObjectEmitter grouped;
+    grouped.texture = "Effect/spark.jpg";
+    grouped.chance = 3;
+    grouped.group = 5;
+    ObjectEmitter partner = grouped;
+    partner.subType = 1;
+    ObjectEmitter periodic;
+    periodic.texture = "Effect/spark.jpg";
+    periodic.period = 5000;
+    periodic.subType = 2;
+    ObjectEmitter once;
+    once.texture = "Effect/spark.jpg";
+    once.once = 1;
+    once.subType = 3;
+    prop.emitters = {grouped, partner, periodic, once};
+
+    auto countOf = [this](int subType) {
+        return std::count_if(renderer.objectParticles.begin(), renderer.objectParticles.end(),
+                             [subType](const auto& p) { return p.subType == subType; });
+    };
+    // At 4600 ms (above 4500 of a 5000 ms period) the periodic one emits
+    // every step; the once emitter only while its flag is clear.
+    renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 12);
+    EXPECT_EQ(countOf(2), 12);
+    EXPECT_EQ(countOf(3), 1);
+    // The two grouped emitters share one draw a step: both or neither.
+    EXPECT_EQ(countOf(0), countOf(1));
+    EXPECT_GT(countOf(0), 0);
+    EXPECT_LT(countOf(0), 12);
+
+    renderer.frameTime = 5.2f;  // 200 ms into the next period
+    renderer.objectParticles.clear();
+    renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 3);
+    EXPECT_EQ(countOf(2), 0);
+    EXPECT_EQ(countOf(3), 0);
+    renderer.objectCloudAlive[0] = 0;
+    renderer.emitObjectParticles(prop, mapZero.placed[0], 0, 3);
+    EXPECT_EQ(countOf(3), 1);
+}
+
+TEST_F(ObjectEffectsFake, RoofFadesOutBelowTheCutOffAndClimbsBack) {
+    place(125, 5050, 5050);
+    model(125, true);
+    mapZero.terrain.layers.layer1.assign(256 * 256, 0);
+    mapZero.terrain.layers.layer1[50 * 256 + 50] = 4;  // the roof tile under the target
+
+    frameAt(1.0f, {5050, 5050, 0});
+    EXPECT_LT(renderer.objectFades[0], 0.01f);
+    EXPECT_EQ(renderer.drawnObjects, 0u);
+    EXPECT_EQ(renderer.culledObjects, 0u);
+    EXPECT_EQ(fake.count("glDrawArrays"), 0);
+
+    // Off the roof for 1/25 s: 10 % of the gap back (1 - 0.9 x (1 - 0.9^100)).
+    frameAt(1.04f, {6050, 5050, 0});
+    EXPECT_NEAR(renderer.objectFades[0], 0.1000239f, 1e-4f);
+    EXPECT_EQ(renderer.drawnObjects, 1u);
+    ASSERT_EQ(renderer.translucentObjects.size(), 1u);
+    EXPECT_NEAR(renderer.translucentObjects[0].opacity, 0.1000239f, 1e-4f);
+    EXPECT_EQ(fake.count("glDrawArrays"), 0);  // drawn later, with the translucent list
+}
+
+TEST_F(ObjectEffectsFake, DistanceCullingKeepsTheFarDistanceItself) {
+    renderer.options.farDistance = 6000.0f;
+    place(1, 6000, 0);  // exactly at the far distance from the target
+    place(1, 6001, 0);  // one unit further
+    place(1, 0, 6000);
+    model(1, true);
+    frameAt(1.0f, {0, 0, 0});
+    EXPECT_EQ(renderer.drawnObjects, 2u);
+    EXPECT_EQ(renderer.culledObjects, 1u);
+    EXPECT_EQ(fake.count("glDrawArrays"), 2);
+}
+
+TEST_F(ObjectEffectsFake, VisibilityOverrideKeepsEffectsOrDrawsEffectsOnlyModels) {
+    place(1, 100, 100);
+    place(2, 200, 200);
+    model(1, true);
+    model(2, true).rule.effectsOnly = 1;
+    SceneFrame frame = noCulling();
+    frame.objectVisibility = {0, 1};
+    frameAt(1.0f, {0, 0, 0}, frame);
+    // Only the effects-only model, forced visible, is drawn.
+    ASSERT_EQ(fake.count("glDrawArrays"), 1);
+    EXPECT_EQ(fake.named("glBindVertexArray").back().args[0], 77);
+    EXPECT_EQ(renderer.drawnObjects, 1u);
+}
+
+TEST_F(ObjectEffectsFake, HalfFadedObjectRunsNoEffectsThatFrame) {
+    place(125, 5050, 5050);
+    Renderer::GpuModel& roof = model(125, true);
+    roof.emitters = objectEmitters(0, 50);
+    mapZero.terrain.layers.layer1.assign(256 * 256, 0);
+    frameAt(1.0f, {5000, 5000, 0});
+    EXPECT_FALSE(renderer.collectLights.empty());  // drawn in full: the fire lights the ground
+    renderer.objectFades[0] = 0.5f;
+    frameAt(1.0f, {5000, 5000, 0});  // no time passed: the fade stays at 0.5
+    EXPECT_EQ(renderer.translucentObjects.size(), 1u);
+    EXPECT_TRUE(renderer.collectLights.empty());
+    EXPECT_TRUE(renderer.objectParticles.empty());
+}
+
+TEST_F(ObjectEffectsFake, FloatingSeaObjectsThrowAFlatShadeAndGetTheirStoredLight) {
+    mapZero.map = 24;
+    renderer.loadedMap.number = 24;
+    place(15, 100, 100);
+    mapZero.placed[0].light = {0.25f, 0.5f, 0.75f};
+    // With a whole tile grid the pass lights objects from the terrain.
+    mapZero.terrain.layers.layer1.assign(256 * 256, 0);
+    place(1, 200, 200);  // neither rides the water nor takes the caustic
+    model(15, true);
+    model(1, true);
+    frameAt(1.0f, {0, 0, 0});
+    const double proj = fake.uniformLocation(renderer.flatProgram, "uProj");
+    const double light = fake.uniformLocation(renderer.modelProgram, "uLight");
+    int shades = 0, storedLight = 0;
+    for (const auto& c : fake.named("glUniform3f")) {
+        shades += c.args == std::vector<double>{proj, 2000, 4000, 5};
+        storedLight += c.args == std::vector<double>{light, 0.25, 0.5, 0.75};
+    }
+    EXPECT_EQ(shades, 1);
+    EXPECT_EQ(storedLight, 1);
+    // Each model drawn once, the floating one once more as its shade.
+    EXPECT_EQ(fake.count("glDrawArrays"), 3);
+    EXPECT_EQ(fake.named("glUseProgram").back().args[0], renderer.modelProgram);
+}
+
+TEST_F(ObjectEffectsFake, ParticleClockTakesFixedStepsWithACatchUpCap) {
+    struct Case {
+        float time;
+        int steps;
+    };
+    // 0.1 s gives 2 steps; a stall of 51 steps is caught up 25 steps a
+    // frame; time going backwards resets the clock.
+    const Case cases[] = {{10.0f, 0},  {10.1f, 2}, {12.13f, 25}, {12.13f, 25},
+                          {12.13f, 1}, {12.13f, 0}, {5.0f, 0},   {5.1f, 2}};
+    renderer.world = nullptr;
+    for (const Case& c : cases) {
+        renderer.frameTime = c.time;
+        const uint32_t before = renderer.particleStepCounter;
+        EXPECT_EQ(renderer.advanceParticles({}, {}), c.steps) << c.time;
+        EXPECT_EQ(renderer.particleStepCounter - before, static_cast<uint32_t>(c.steps)) << c.time;
+    }
+}
+
+TEST_F(ObjectEffectsFake, WindClockTakesAtMostThreeStepsAndResetsAfterAStall) {
+    struct Case {
+        float time;
+        size_t samples;
+    };
+    // The first frame and any stall over 1 s or step back take one step.
+    const Case cases[] = {{10.0f, 1}, {10.1f, 2}, {10.6f, 3}, {12.62f, 1}, {5.0f, 1}, {5.02f, 0}};
+    for (const Case& c : cases) {
+        renderer.frameTime = c.time;
+        renderer.advanceWind();
+        EXPECT_EQ(renderer.windSamples.size(), c.samples) << c.time;
+        for (float v : renderer.windSamples) {
+            EXPECT_GE(v, -0.2f);
+            EXPECT_LE(v, 1.0f);
+        }
+    }
+    EXPECT_EQ(renderer.windStepCount, 8);
+}
+
+TEST_F(ObjectEffectsFake, HoveringPuffNeverExpiresAndCloudsHoldWhileTheirObjectEmits) {
+    place(1, 0, 0);
+    renderer.frameTime = 1.0f;
+    renderer.advanceParticles({}, {});  // sizes the per-object state
+    Renderer::ObjectParticle puff;
+    puff.kind = 2;
+    puff.life = 1;
+    Renderer::ObjectParticle cloud;
+    cloud.kind = 4;
+    cloud.owner = 0;
+    cloud.life = 1;
+    renderer.objectParticles = {puff, cloud};
+    renderer.objectCloudAlive[0] = 1;
+    renderer.objectLastEmitStep[0] = renderer.particleStepCounter;
+    renderer.stepParticles(2);
+    ASSERT_EQ(renderer.objectParticles.size(), 2u);
+    EXPECT_EQ(renderer.objectParticles[1].life, 50);
+    // Unprocessed for more than 2 steps, the cloud counts down and frees the flag.
+    renderer.objectParticles[1].life = 1;
+    renderer.stepParticles(1);
+    ASSERT_EQ(renderer.objectParticles.size(), 1u);
+    EXPECT_EQ(renderer.objectParticles[0].kind, 2);
+    EXPECT_EQ(renderer.objectCloudAlive[0], 0);
+}
+
+TEST_F(ObjectEffectsFake, GroundItemSparklesComeEvery48StepsAndRestartOnDrop) {
+    std::vector<ShiningItem> items(1);
+    items[0].itemId = 7;
+    items[0].position = {100, 100, 0};
+    renderer.shineGroundItems(items, 1);
+    EXPECT_EQ(renderer.objectParticles.size(), 2u);  // sub-types 0 and 1 at once
+    renderer.shineGroundItems(items, 47);
+    EXPECT_EQ(renderer.objectParticles.size(), 2u);
+    renderer.shineGroundItems(items, 1);
+    EXPECT_EQ(renderer.objectParticles.size(), 4u);
+    renderer.shineGroundItems({}, 1);  // picked up: its counter goes
+    EXPECT_TRUE(renderer.groundItemSparkles.empty());
+    renderer.shineGroundItems(items, 1);
+    EXPECT_EQ(renderer.objectParticles.size(), 6u);
+    for (const auto& p : renderer.objectParticles) {
+        EXPECT_EQ(p.kind, 1);
+        EXPECT_EQ(p.life, 18);
+        // Offset 16..47 on x and z of the unturned item.
+        EXPECT_GE(p.position.x, 116.0f);
+        EXPECT_LE(p.position.x, 147.0f);
+    }
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), "Effect/Shiny01.jpg"), 1);
+}
+
+TEST_F(ObjectEffectsFake, SpriteConversionSizesAndModes) {
+    struct Case {
+        const char* texture;
+        float size, widthFactor;
+        uint8_t alphaBlend;
+        int blendMode;
+        bool kept;
+        float width, height;
+        int mode;
+    };
+    const Case cases[] = {
+        {"Effect/spark.jpg", 1.5f, 2.0f, 0, -1, true, 96, 48, 3},
+        {"Effect/spark.jpg", 1.0f, 1.0f, 1, -1, true, 32, 32, 2},
+        {"Effect/blend.tga", 0.5f, 1.0f, 0, 6, true, 32, 8, 6},
+        {"Effect/missing.jpg", 1.0f, 1.0f, 0, -1, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SpriteDraw sprite;
+        sprite.texture = c.texture;
+        sprite.size = c.size;
+        sprite.widthFactor = c.widthFactor;
+        sprite.alphaBlend = c.alphaBlend;
+        sprite.blendMode = c.blendMode;
+        Billboard b;
+        ASSERT_EQ(renderer.spriteBillboard(sprite, b), c.kept) << c.texture;
+        if (!c.kept) continue;
+        EXPECT_FLOAT_EQ(b.width, c.width) << c.texture;
+        EXPECT_FLOAT_EQ(b.height, c.height) << c.texture;
+        EXPECT_EQ(billboardRenderMode(b), c.mode) << c.texture;
+    }
+    // Failures are kept: the missing file is read once.
+    SpriteDraw again;
+    again.texture = "Effect/missing.jpg";
+    Billboard b;
+    EXPECT_FALSE(renderer.spriteBillboard(again, b));
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), "Effect/missing.jpg"), 1);
+    // Only the TGA image counts as a texture with alpha.
+    EXPECT_EQ(renderer.alphaSpriteTextures.size(), 1u);
+    EXPECT_EQ(renderer.alphaSpriteTextures.count(renderer.spriteTexture("Effect/blend.tga").id), 1u);
+}
+
+TEST_F(ObjectEffectsFake, ObjectParticleBillboardsDarkenSmokeAndCutFireCells) {
+    struct Case {
+        int kind, cells, cell;
+        int mode;
+        float uMin, uSize, width;
+    };
+    const Case cases[] = {
+        {6, 1, 0, 4, 0.0f, 1.0f, 32},    // smoke darkens
+        {5, 4, 2, 3, 0.5f, 0.25f, 8},    // fire cell 2 of 4: u 0.5..0.75
+        {0, 1, 0, 3, 0.0f, 1.0f, 32},    // sparks add
+        {1, 1, 0, 3, 0.0f, 1.0f, 32},
+    };
+    for (const Case& c : cases) {
+        Renderer::ObjectParticle p;
+        p.kind = c.kind;
+        p.cells = c.cells;
+        p.cell = c.cell;
+        p.scale = 1.0f;
+        p.texture = 9;
+        p.width = p.height = 32;
+        p.colour = {2.0f, 0.5f, 1.0f};
+        renderer.objectParticles = {p};
+        renderer.billboards.clear();
+        renderer.gatherBillboards(Camera{});
+        ASSERT_EQ(renderer.billboards.size(), 1u);
+        const Billboard& b = renderer.billboards[0];
+        EXPECT_EQ(billboardRenderMode(b), c.mode) << c.kind;
+        EXPECT_FLOAT_EQ(b.uMin, c.uMin) << c.kind;
+        EXPECT_FLOAT_EQ(b.uSize, c.uSize) << c.kind;
+        EXPECT_FLOAT_EQ(b.width, c.width) << c.kind;
+        EXPECT_FLOAT_EQ(b.colour.x, 1.0f);  // capped at 1
+    }
+}
+
+}  // namespace
