@@ -22,8 +22,6 @@ void Renderer::convertSprites(const std::vector<SpriteDraw>&) {}
 void Renderer::gatherBillboards(const Camera&) {}
 void Renderer::drawDeferredTranslucent() {}
 void Renderer::drawAdditiveGlowList() {}
-void Renderer::preparePostTargets() {}
-void Renderer::runPostPasses() {}
 bool Renderer::rayTracerReady() const { return false; }
 bool Renderer::rayTracerTracesActors() const { return false; }
 
