@@ -62,7 +62,8 @@ struct IconsGl : ::testing::Test {
     Texels read(GLuint texture) {
         Texels t;
         auto getTexImage = reinterpret_cast<PFNGLGETTEXIMAGEPROC>(GlContext::getProc("glGetTexImage"));
-        auto getLevel = reinterpret_cast<PFNGLGETTEXLEVELPARAMETERIVPROC>(GlContext::getProc("glGetTexLevelParameteriv"));
+        auto getLevel =
+            reinterpret_cast<PFNGLGETTEXLEVELPARAMETERIVPROC>(GlContext::getProc("glGetTexLevelParameteriv"));
         renderer.gl.glBindTexture(GL_TEXTURE_2D, texture);
         getLevel(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &t.width);
         getLevel(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &t.height);
@@ -133,8 +134,9 @@ TEST_F(IconsGl, HoveredIconRendersEachFrameWithoutNewGlObjects) {
 }
 
 TEST_F(IconsGl, FailedKeysAnswerWhiteForGood) {
-    for (const char* key : {"item:Item/Plate.bmd|1|2|3|4|5", "item:Item/None.bmd|100|32|32", "item:Item/Plate.bmd|100|0|32",
-                            "model:Item/None.bmd", "char:Item/Plate.bmd|0|20", "char:Item/Plate.bmd|0|20|30"}) {
+    for (const char* key : {"item:Item/Plate.bmd|1|2|3|4|5", "item:Item/None.bmd|100|32|32",
+                            "item:Item/Plate.bmd|100|0|32", "model:Item/None.bmd", "char:Item/Plate.bmd|0|20",
+                            "char:Item/Plate.bmd|0|20|30"}) {
         EXPECT_EQ(texture(key), renderer.whiteTexture) << key;
         const int draws = gDrawCalls;
         const size_t missing = renderer.modelsMissing;

@@ -180,7 +180,8 @@ TEST(PostFxSettings, WarningTexts) {
     EXPECT_EQ(missingPostFunctionsWarning(true, false, true, false, true),
               "aviso: o driver não oferece as funções do pós-processo (Bloom / Antiserrilhado: glColorMask "
               "glGetIntegerv); desligado\n");
-    EXPECT_EQ(samplesUnavailableWarning(6, 4, 4), "aviso: Antiserrilhado=6 indisponível (GL_MAX_SAMPLES 4); usando 4\n");
+    EXPECT_EQ(samplesUnavailableWarning(6, 4, 4),
+              "aviso: Antiserrilhado=6 indisponível (GL_MAX_SAMPLES 4); usando 4\n");
     EXPECT_EQ(bloomShaderWarning("shader: 0:3 erro"),
               "aviso: shader do bloom indisponível (shader: 0:3 erro); Bloom desligado\n");
     EXPECT_EQ(incompleteTargetsWarning(800, 600, 4),

@@ -149,7 +149,8 @@ GLuint Renderer::itemIcon(const std::string& body) {
         const ItemGlowMode mode = itemGlowMode(request.pathModelId, ms, 5);
         brightMesh = mode.brightMesh;
         brightLight = mode.alpha;
-        brightAnimated = itemGlowMode(request.pathModelId, 0, 0).alpha != itemGlowMode(request.pathModelId, 392.7, 0).alpha;
+        brightAnimated =
+            itemGlowMode(request.pathModelId, 0, 0).alpha != itemGlowMode(request.pathModelId, 392.7, 0).alpha;
     }
     const bool animated = request.hovered || !passes.empty() || !(tint == V3(1, 1, 1)) || brightAnimated;
     if (animated) {

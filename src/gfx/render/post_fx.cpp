@@ -79,7 +79,9 @@ std::string heatWithoutBloomWarning() {
 
 std::string missingPostFunctionsWarning(bool blit, bool colourMask, bool blendEquationSeparate, bool getIntegerv,
                                         bool renderbufferMultisample) {
-    std::string out = "aviso: o driver n\xC3\xA3o oferece as fun\xC3\xA7\xC3\xB5""es do p\xC3\xB3s-processo (Bloom / Antiserrilhado:";
+    std::string out =
+        "aviso: o driver n\xC3\xA3o oferece as fun\xC3\xA7\xC3\xB5"
+        "es do p\xC3\xB3s-processo (Bloom / Antiserrilhado:";
     if (!blit) out += " glBlitFramebuffer";
     if (!colourMask) out += " glColorMask";
     if (!blendEquationSeparate) out += " glBlendEquationSeparate";
@@ -110,7 +112,8 @@ std::string incompleteTargetsWarning(int32_t width, int32_t height, int32_t samp
 std::string postFxSummary(const PostFxSettings& s, int32_t maxSamples) {
     char line[200];
     std::snprintf(line, sizeof line,
-                  "pos-processo: bloom=%d intensidade=%.2f raio=%.2f qualidade=%s calor=%d antiserrilhado=%d (max %d)\n",
+                  "pos-processo: bloom=%d intensidade=%.2f raio=%.2f qualidade=%s calor=%d antiserrilhado=%d "
+                  "(max %d)\n",
                   s.bloom ? 1 : 0, static_cast<double>(s.intensity), static_cast<double>(s.radius),
                   s.quality != 0 ? "alta" : "baixa", s.heat ? 1 : 0, s.samples, maxSamples);
     return line;
