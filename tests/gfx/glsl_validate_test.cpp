@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gfx/gl/gl_functions.h"
 #include "gfx/render/shaders.h"
@@ -32,7 +33,9 @@ TEST(GlslValidate, EveryProgramCompilesForDesktopAndEs) {
     run("glslangValidator --version > /dev/null 2>&1", status);
     ASSERT_EQ(status, 0) << "glslangValidator (glslang-tools) is needed";
     ovira::test::TempDir dir;
-    for (const shaders::ProgramSource& p : shaders::allPrograms()) {
+    std::vector<shaders::ProgramSource> programs(shaders::allPrograms().begin(), shaders::allPrograms().end());
+    programs.insert(programs.end(), shaders::postPrograms().begin(), shaders::postPrograms().end());
+    for (const shaders::ProgramSource& p : programs) {
         for (bool es : {false, true}) {
             const std::pair<std::string_view, const char*> stages[] = {{p.vertex, "vert"}, {p.fragment, "frag"}};
             for (const auto& [source, stage] : stages) {

@@ -181,6 +181,11 @@ void APIENTRY fakeGetFloatv(GLenum pname, GLfloat* v) {
     if (v) *v = pname == 0x84FF && gCurrent ? gCurrent->maxAnisotropy : 0.0f;
 }
 
+void APIENTRY fakeGetIntegerv(GLenum pname, GLint* v) {
+    record("glGetIntegerv", {static_cast<double>(pname)});
+    if (v) *v = pname == GL_MAX_SAMPLES && gCurrent ? gCurrent->maxSamples : 0;
+}
+
 struct Entry {
     const char* name;
     void* fn;
@@ -227,6 +232,7 @@ const std::vector<Entry>& entries() {
             {"glBufferData", asVoid(&fakeBufferData)},
             {"glGetError", asVoid(&fakeGetError)},
             {"glGetFloatv", asVoid(&fakeGetFloatv)},
+            {"glGetIntegerv", asVoid(&fakeGetIntegerv)},
         };
         for (const auto& [name, fn] : special) {
             bool replaced = false;

@@ -44,6 +44,7 @@ public:
     bool links = true;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     float maxAnisotropy = 16.0f;
+    GLint maxSamples = 8;  // what glGetIntegerv answers for GL_MAX_SAMPLES
     // Uniform names every program lacks (location -1).
     std::set<std::string> missingUniforms;
     // Names handed out by the next glGen* calls before the counter's.

@@ -81,6 +81,15 @@ void Renderer::drawBillboardQuads(const std::vector<Billboard>& list, const M4& 
 void Renderer::drawBillboards(const M4& view, const M4& viewProjection) {
     if (billboards.empty()) return;
     drawBillboardQuads(billboards, view, viewProjection);
+    // Glowing billboards are drawn again into the bloom source at the end of
+    // the frame, with this frame's matrices.
+    if (postFxActive && postFx.bloom) {
+        for (const Billboard& b : billboards) {
+            if (b.keepForBloom) glowBillboards.push_back(b);
+        }
+        glowView = view;
+        glowViewProjection = viewProjection;
+    }
     billboards.clear();
 }
 

@@ -24,6 +24,7 @@
 #include "gfx/math/math3d.h"
 #include "gfx/math/skeleton.h"
 #include "gfx/render/model_pass.h"
+#include "gfx/render/post_fx.h"
 #include "gfx/render/renderer_options.h"
 #include "gfx/render/world_gpu.h"
 #include "gfx/scene/glow_rules.h"
@@ -434,6 +435,43 @@ public:
     std::vector<LateObjectDraw> translucentObjects;
     std::vector<LateObjectDraw> glowObjects;
 
+    // ---- post-processing (antialiasing, bloom, heat haze)
+    // One weapon-aura shell drawn this frame, kept so the bloom source can
+    // draw it again: `replay` draws it as it was drawn (with its texture
+    // when asked, else with the aura program left bound by the caller),
+    // `heat` is the heat strength of the shell.
+    struct BloomShell {
+        float heat = 0;
+        std::function<void(bool textured)> replay;
+    };
+    // The GL objects of post-processing and what they were built for.
+    struct PostTargets {
+        GLuint msaaFramebuffer = 0, msaaColour = 0, msaaDepthStencil = 0;
+        GLuint bloomSourceFramebuffer = 0, bloomSourceTexture = 0;
+        std::vector<GLuint> levelTextures, levelFramebuffers;
+        std::vector<std::pair<int32_t, int32_t>> levelSizes;
+        GLuint heatFramebuffer = 0, heatTexture = 0;
+        int32_t width = 0, height = 0, samples = 0, quality = 0;
+        bool bloom = false, heat = false;
+    };
+    // Takes the player's choices, limited to what the device runs; warns
+    // about what it switches off.
+    void setPostFx(const PostFxSettings& requested);
+    void buildPostTargets();
+    void freePostTargets();
+    // True when the built targets are those of the frame size and settings.
+    bool postTargetsCurrent() const;
+    PostFxSettings postFx;  // the active settings
+    GLint maxSamples = 0;   // GL_MAX_SAMPLES as read
+    GLuint bloomDownProgram = 0, bloomUpProgram = 0, bloomCompositeProgram = 0, heatProgram = 0;
+    GLuint postVertexArray = 0;  // empty: full-screen triangles
+    PostTargets postTargets;
+    bool bloomBuilt = false;
+    std::vector<BloomShell> bloomShells;   // this frame's, replayed into the bloom source
+    std::vector<Billboard> glowBillboards;  // billboards kept for the bloom this frame
+    M4 glowView, glowViewProjection;
+    bool bloomReplay = false;  // set while the bloom source is drawn
+
     // ---- shared lookups on the loaded map, handed to the passes as callbacks
     float cellHeight(float x, float y) const;
     float pointHeight(float x, float y) const;
@@ -663,10 +701,25 @@ private:
     void uploadTileArray(const Assets& roots, const data::World& loaded);
     void uploadTerrainMesh(const data::World& loaded);
     void uploadGrass(const Assets& roots, const data::World& loaded);
-    // Icons of 3-D models, characters and items; 0 until they can be drawn.
-    GLuint modelIcon(const std::string& spec);
-    GLuint charIcon(const std::string& spec);
-    GLuint itemIcon(const std::string& spec);
+    // ---- icons of 3-D models, characters and items (texture keys "model:",
+    // "char:" and "item:" without their prefix); 0 when nothing can be drawn,
+    // cached under the key either way.
+    GLuint modelIcon(const std::string& path);
+    GLuint characterIcon(const std::string& body);
+    GLuint itemIcon(const std::string& body);
+    // Binds the icon framebuffer with `colour` and a depth buffer of at
+    // least the size; both are kept, so re-rendered icons make no new GL
+    // objects.
+    void bindIconTarget(GLuint colour, int width, int height);
+    // Makes an RGBA8 icon texture without data, linear and clamped.
+    GLuint newIconTexture(int width, int height);
+    // Back to the frame's framebuffer and viewport, no vertex array bound.
+    void endIconRender();
+    // Item icons that change over time, with the renderer time they were
+    // last drawn at.
+    std::map<std::string, float> animatedIcons;
+    GLuint iconFramebuffer = 0, iconDepth = 0;
+    int iconDepthWidth = 0, iconDepthHeight = 0;
 
     std::vector<float> uiScratch_;
 };

@@ -620,6 +620,96 @@ void main() {
 }
 )";
 
+// ------------------------------------------------------------ post-processing
+
+const std::string_view kFullScreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const std::string_view kBloomDownFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSrc;
+uniform vec2 uTexel;
+uniform float uRaio;
+uniform float uPrimeira;
+out vec4 oColor;
+vec4 tap(vec2 uv) {
+    vec4 c = texture(uSrc, uv);
+    // The first step tames the brightest texels so single hot pixels do
+    // not flicker through the whole chain.
+    if (uPrimeira > 0.5) c.rgb /= 1.0 + 0.25 * max(c.r, max(c.g, c.b));
+    return c;
+}
+void main() {
+    vec2 d = uTexel * uRaio;
+    oColor = (4.0 * tap(vUv) + tap(vUv - d) + tap(vUv + d) + tap(vUv + vec2(d.x, -d.y)) +
+              tap(vUv - vec2(d.x, -d.y))) / 8.0;
+}
+)";
+
+const std::string_view kBloomUpFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSrc;
+uniform vec2 uTexel;
+uniform float uRaio;
+out vec4 oColor;
+void main() {
+    vec2 d = uTexel * uRaio;
+    vec4 sum = texture(uSrc, vUv + vec2(2.0 * d.x, 0.0)) + texture(uSrc, vUv - vec2(2.0 * d.x, 0.0)) +
+               texture(uSrc, vUv + vec2(0.0, 2.0 * d.y)) + texture(uSrc, vUv - vec2(0.0, 2.0 * d.y));
+    sum += 2.0 * (texture(uSrc, vUv + vec2(d.x, d.y)) + texture(uSrc, vUv + vec2(-d.x, d.y)) +
+                  texture(uSrc, vUv + vec2(d.x, -d.y)) + texture(uSrc, vUv + vec2(-d.x, -d.y)));
+    oColor = sum / 12.0;
+}
+)";
+
+const std::string_view kBloomCompositeFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uBloom;
+uniform float uPeso;
+out vec4 oColor;
+void main() {
+    vec3 b = max(texture(uBloom, vUv).rgb * uPeso, vec3(0.0));
+    oColor = vec4(1.0 - exp(-b), 0.0);
+}
+)";
+
+const std::string_view kHeatFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uCena;
+uniform sampler2D uMascara;
+uniform vec2 uTam;
+uniform float uTempo;
+uniform float uDesloc;
+uniform float uGanho;
+out vec4 oColor;
+void main() {
+    float h = clamp(texture(uMascara, vUv).a * uGanho, 0.0, 1.0);
+    h = h * h * (3.0 - 2.0 * h);
+    if (h < 0.004) discard;
+    vec2 p = gl_FragCoord.xy * (1080.0 / uTam.y);
+    float a = sin(0.105 * p.y - 7.0 * uTempo + 2.2 * sin(0.043 * p.x + 1.1 * uTempo));
+    float b = sin(0.087 * p.x + 0.021 * p.y - 4.3 * uTempo + 1.6 * sin(0.061 * p.y - 1.7 * uTempo));
+    vec2 offset = vec2(0.55 * b, a) * uDesloc * h;
+    oColor = vec4(texture(uCena, vUv + offset / uTam).rgb, 1.0);
+}
+)";
+
+const std::array<ProgramSource, 4>& postPrograms() {
+    static const std::array<ProgramSource, 4> programs = {{
+        {"bloom-down", kFullScreenVertex, kBloomDownFragment},
+        {"bloom-up", kFullScreenVertex, kBloomUpFragment},
+        {"bloom-composite", kFullScreenVertex, kBloomCompositeFragment},
+        {"heat", kFullScreenVertex, kHeatFragment},
+    }};
+    return programs;
+}
+
 const std::array<ProgramSource, 8>& allPrograms() {
     static const std::array<ProgramSource, 8> programs = {{
         {"terrain", kTerrainVertex, kTerrainFragment},

@@ -22,6 +22,13 @@ extern const std::string_view kVertexColourVertex, kVertexColourFragment;
 extern const std::string_view kModelVertex, kModelFragment;
 extern const std::string_view kAuraVertex, kAuraFragment;
 
+// Post-processing: a full-screen triangle from the vertex index alone, the
+// bloom's down and up filters, its composite, and the heat haze.
+extern const std::string_view kFullScreenVertex;
+extern const std::string_view kBloomDownFragment, kBloomUpFragment, kBloomCompositeFragment, kHeatFragment;
+// The post-processing programs in the order they are built, on demand.
+const std::array<ProgramSource, 4>& postPrograms();
+
 // Every program in the order the renderer builds them.
 const std::array<ProgramSource, 8>& allPrograms();
 

@@ -41,7 +41,7 @@ GLuint Renderer::uiTexture(const std::string& key, bool& mask) {
         return t ? t : whiteTexture;
     }
     if (startsWith(key, "char:")) {
-        GLuint t = charIcon(key.substr(5));
+        GLuint t = characterIcon(key.substr(5));
         return t ? t : whiteTexture;
     }
     if (startsWith(key, "item:")) {
@@ -250,11 +250,5 @@ GLuint Renderer::causticTexture(int frame) {
     slot.height = static_cast<float>(image.height);
     return texture;
 }
-
-// The icon renderers draw a 3-D model into a texture; until they exist the
-// keys answer 0 and the interface shows the white texture in their place.
-GLuint Renderer::modelIcon(const std::string&) { return 0; }
-GLuint Renderer::charIcon(const std::string&) { return 0; }
-GLuint Renderer::itemIcon(const std::string&) { return 0; }
 
 }  // namespace ovira::gfx

@@ -7,8 +7,6 @@ namespace ovira::gfx {
 
 void Renderer::capGlowLights(size_t) {}
 void Renderer::traceFrame(const Camera&, const M4&, const SceneFrame&, std::vector<ShadowCaster>&) {}
-void Renderer::preparePostTargets() {}
-void Renderer::runPostPasses() {}
 bool Renderer::rayTracerReady() const { return false; }
 bool Renderer::rayTracerTracesActors() const { return false; }
 

@@ -1,0 +1,121 @@
+// Post-processing settings and targets checked through the recording fake
+// driver: what the device offers decides what runs, and each fallback says so.
+#include <gtest/gtest.h>
+
+#include "gfx/render/renderer.h"
+#include "support/fake_gl.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::FakeGl;
+
+struct PostFake : ::testing::Test {
+    FakeGl fake;
+    Renderer renderer;
+
+    void SetUp() override {
+        RendererOptions options;
+        options.width = 800;
+        options.height = 600;
+        ASSERT_TRUE(renderer.init(&FakeGl::getProc, options));
+    }
+};
+
+PostFxSettings request(bool bloom, bool heat, int32_t samples) {
+    PostFxSettings s;
+    s.bloom = bloom;
+    s.heat = heat;
+    s.samples = samples;
+    return s;
+}
+
+TEST_F(PostFake, SettingsFollowTheDevice) {
+    struct Case {
+        const char* name;
+        PostFxSettings asked;
+        GLint maxSamples;
+        bool active;
+        int32_t samples;
+        bool bloom, heat;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"msaa 6 of 4", request(false, false, 6), 4, true, 4, false, false,
+         "aviso: Antiserrilhado=6 indisponível (GL_MAX_SAMPLES 4); usando 4\n"},
+        {"msaa 8 of 0", request(false, false, 8), 0, false, 0, false, false,
+         "aviso: Antiserrilhado=8 indisponível (GL_MAX_SAMPLES 0); usando 0\n"},
+        {"heat alone", request(false, true, 0), 8, false, 0, false, false,
+         "aviso: DistorcaoCalor=1 só vale com Bloom=1; desligada\n"},
+        {"bloom and heat", request(true, true, 2), 8, true, 2, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        fake.maxSamples = c.maxSamples;
+        testing::internal::CaptureStderr();
+        renderer.setPostFx(c.asked);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.name;
+        EXPECT_EQ(renderer.postFxActive, c.active) << c.name;
+        EXPECT_EQ(renderer.postFx.samples, c.samples) << c.name;
+        EXPECT_EQ(renderer.postFx.bloom, c.bloom) << c.name;
+        EXPECT_EQ(renderer.postFx.heat, c.heat) << c.name;
+    }
+}
+
+TEST(PostFakeBare, MissingEntryPointsSwitchEverythingOff) {
+    FakeGl bare;
+    bare.hidden = {"glColorMask", "glRenderbufferStorageMultisample"};
+    Renderer other;
+    ASSERT_TRUE(other.init(&FakeGl::getProc, RendererOptions{}));
+    testing::internal::CaptureStderr();
+    other.setPostFx(request(true, false, 4));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "aviso: o driver não oferece as funções do pós-processo (Bloom / Antiserrilhado: glColorMask "
+              "glRenderbufferStorageMultisample); desligado\n");
+    EXPECT_FALSE(other.postFxActive);
+}
+
+TEST_F(PostFake, BloomShaderFailureLeavesAntialiasing) {
+    fake.compiles = [](GLenum, const std::string& source) { return source.find("uPrimeira") == std::string::npos; };
+    testing::internal::CaptureStderr();
+    renderer.setPostFx(request(true, true, 4));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("aviso: shader do bloom indisponível (", 0), 0u) << err;
+    EXPECT_NE(err.find("); Bloom desligado\n"), std::string::npos) << err;
+    EXPECT_TRUE(renderer.postFxActive);
+    EXPECT_FALSE(renderer.postFx.bloom);
+    EXPECT_FALSE(renderer.postFx.heat);
+    EXPECT_EQ(renderer.postFx.samples, 4);
+    EXPECT_EQ(renderer.bloomDownProgram, 0u);
+}
+
+TEST_F(PostFake, IncompleteTargetsSwitchPostProcessingOff) {
+    renderer.setPostFx(request(true, false, 4));
+    ASSERT_TRUE(renderer.postFxActive);
+    fake.framebufferStatus = GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    fake.clearCalls();
+    testing::internal::CaptureStderr();
+    renderer.preparePostTargets();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "aviso: alvos do pós-processo incompletos (800x600, msaa 4); pós desligado\n");
+    EXPECT_FALSE(renderer.postFxActive);
+    EXPECT_EQ(renderer.frameTarget, 0u);
+    // Everything made for the targets went again.
+    EXPECT_EQ(fake.count("glGenFramebuffers"), fake.count("glDeleteFramebuffers"));
+    EXPECT_EQ(fake.count("glGenRenderbuffers"), fake.count("glDeleteRenderbuffers"));
+}
+
+TEST_F(PostFake, TargetsFollowTheFrameSize) {
+    renderer.setPostFx(request(true, false, 0));
+    renderer.preparePostTargets();
+    EXPECT_EQ(renderer.frameTarget, renderer.sceneFramebuffer);
+    EXPECT_EQ(renderer.postTargets.levelSizes.size(), 5u);
+    fake.clearCalls();
+    renderer.preparePostTargets();
+    EXPECT_EQ(fake.count("glGenFramebuffers"), 0);  // nothing changed: kept
+    renderer.setFrameSize(64, 32);
+    renderer.preparePostTargets();
+    EXPECT_EQ(renderer.postTargets.width, 64);
+    EXPECT_EQ(renderer.postTargets.levelSizes, (std::vector<std::pair<int32_t, int32_t>>{{32, 16}, {16, 8}}));
+}
+
+}  // namespace
