@@ -42,6 +42,7 @@
 #include "game/items/equip_rules.h"
 #include "game/items/item_grid.h"
 #include "game/items/item_rules.h"
+#include "game/items/pet_trainer.h"
 #include "game/items/set_bonus.h"
 #include "game/items/trade_memory.h"
 #include "game/notices.h"
@@ -338,6 +339,70 @@ public:
     // Both return the new repair button state (0 released, 2 pressed).
     int32_t toggleRepairMode();
     int32_t toggleRepairButton(bool pressed);
+
+    // ---- vault
+    // Drops an item onto the vault grid at column x, row y; source kinds as
+    // in the item-move request.
+    bool vaultDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y);
+    // Moves an item between the bag and the first free place of the vault
+    // (from kind 0) or of the bag (from kind 2); no PIN is asked.
+    bool vaultAutoMove(int32_t sourceKind, int32_t sourceSlot, const Item& item);
+    // A click on a vault item with a free hand.
+    bool retrieveFromVault(int32_t vaultSlot);
+    // A vault item dragged to an inventory slot; a locked vault keeps the
+    // move until the server accepts the PIN.
+    bool vaultTake(int32_t vaultSlot, const Item& item, int32_t targetSlot);
+    // Direction 0 deposits, anything else withdraws.
+    bool vaultMoney(int32_t direction, int64_t amount);
+    int64_t vaultStorageFee(int64_t level, bool locked) const;
+    // The lock button: the keypad to unlock (mode 3) or to set a PIN (4).
+    void vaultLock();
+    // Opens the keypad with freshly shuffled digit keys.
+    void vaultKeypad(int32_t mode);
+    // Keys 0..9 the digit keys, 10 erase, 11 confirm, 12 close.
+    void vaultKeypadKey(int32_t key);
+    // The vault PIN answer (head 0x83, results 10..13) after the world
+    // state read it.
+    void vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h);
+
+    // ---- personal shop
+    // The own shop window opened: the hero sets up his shop.
+    void shopEditMode();
+    bool shopOpen(const std::string& name);
+    bool shopPickItem(int32_t bagSlot, int32_t shopSlot);
+    bool shopEditPrice(int32_t shopSlot);
+    void shopPickClear();
+    // -1 no pending entry, 0 committed, 1 the player is asked first.
+    int32_t shopSetPrice(const std::string& typed);
+    void shopPriceCommit();
+    bool shopMoveItem(int32_t fromSlot, int32_t toSlot);
+    bool shopTakeItem(int32_t shopSlot, int32_t bagSlot);
+    // 0 not setting up, 1 refused, 2 ready to open, 3 open request re-sent.
+    int32_t shopStart();
+    void shopRequestOpen();
+    bool shopClose();
+    bool shopBuyAsk(int32_t viewedSlot);
+    // Leaves the viewed shop of another player.
+    void closePersonalShop();
+    // The personal shop frames (head 0x3F) after the world state read them.
+    void shopPacket(const std::vector<uint8_t>& frame, size_t h);
+
+    // ---- pet trainer
+    // Pages 0 and 1 also empty the trainer box.
+    void trainerSelect(int32_t page);
+    // The page while the trainer is open, else 0.
+    int32_t trainerState() const;
+    bool trainerDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y);
+    bool trainerTake(int32_t boxSlot, const Item& item, int32_t targetSlot);
+    PetMixCheck trainerMixKind() const;
+    bool trainerMix();
+    // which 1 the Zari Reduv, anything else the Rera Dediv; -1 when that pet
+    // is not worn.
+    int64_t trainerHealPrice(int32_t which) const;
+    // which 0 the Zari Reduv, 1 the Rera Dediv.
+    bool trainerHeal(int32_t which);
+    // Refuses while items lie in the trainer box.
+    bool trainerClose();
 
     // ---- trade
     // An item dropped onto the own offer at column x, row y; source kinds
@@ -834,6 +899,33 @@ public:
     // a box (1 yes, 2 no, 255 none).
     int32_t pendingConfirmation = 0;
     int32_t lastPopupAnswer = 255;
+    // Raised when a rule wants the interface to bring its windows in line
+    // with the NPC interaction again.
+    int32_t windowSyncCount = 0;
+
+    // ---- vault keypad: mode 0 closed, 1 PIN for a waiting move, 3 unlock,
+    // 4 new PIN, 5 new PIN again, 6 private ID for the split-server move.
+    // The entries are secrets: never logged or shown in the clear.
+    int32_t keypadMode = 0;
+    std::array<int32_t, 10> keypadLayout{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::string keypadEntry;
+    std::string firstNewPin;
+    uint16_t vaultPin = 0;
+
+    // ---- personal shop: the item being priced (source -1 none)
+    int32_t shopEntrySource = -1;
+    int32_t shopEntryTarget = -1;
+    bool shopEntryFromBag = false;
+    Item shopEntryItem;
+    int64_t shopPendingPrice = 0;
+    // Raised when the price question is answered no: the price box reopens.
+    int32_t priceBoxCount = 0;
+    int32_t shopPurchaseSlot = -1;
+
+    // ---- pet trainer: 0 none, 1 opened, 2 recovery page, 3 combination page
+    int32_t trainerPage = 0;
+    // Raised after a recovery: the tooltip asks for the pet information again.
+    int32_t petInfoRefreshCount = 0;
 
 private:
     bool isHeroId(const Actor& actor) const;

@@ -67,12 +67,15 @@ void Game::applyPacket(const RxPacket& packet) {
             break;
         case 0x28: routeTo(p.itemRemoved, g, f, h); break;
         case 0x2C: routeTo(p.fruitResult, g, f, h); break;
-        case 0x30: routeTo(p.npcWindowOpened, g, f, h); break;
+        case 0x30:
+            routeTo(p.npcWindowOpened, g, f, h);
+            if (session.world.windowKind == kWindowPetTrainer) trainerPage = 1;
+            break;
         case 0x31:
             if (oneOf(sub, {0x03, 0x05})) routeTo(p.mixAnswer, g, f, h);
             break;
         case 0x36: case 0x37: case 0x38: case 0x39: case 0x3D: tradePacket(head, f, h); break;
-        case 0x3F: routeTo(p.personalShop, g, f, h); break;
+        case 0x3F: shopPacket(f, h); break;
         case 0x40: partyInvitationFrame(f, h); break;
         case 0x42: case 0x43: case 0x44: partyPacket(head, f, h); break;
         case 0x46: routeTo(p.tileAttributes, g, f, h); break;
@@ -85,7 +88,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0x61: guildChallengeFrame(f, h); break;
         case 0x65: routeTo(p.figureMarks, g, f, h); break;
         case 0x83:
-            if (sub >= 0x0A && sub <= 0x0D) routeTo(p.vaultLock, g, f, h);
+            if (sub >= 0x0A && sub <= 0x0D) vaultLockAnswer(f, h);
             break;
         case 0x86:
             if (oneOf(sub, {0x00, 0x01, 0x02, 0x04, 0x09, 0x0B})) routeTo(p.chaosMixResult, g, f, h);

@@ -285,6 +285,21 @@ struct MessageBox {
 };
 inline constexpr int32_t kNoticeBox = 138;
 
+// Where an item lies, as the item-move request names it.
+inline constexpr int32_t kMoveInventory = 0;
+inline constexpr int32_t kMoveTradeOffer = 1;
+inline constexpr int32_t kMoveVault = 2;
+inline constexpr int32_t kMoveChaosBox = 3;
+inline constexpr int32_t kMoveOwnShop = 4;
+inline constexpr int32_t kMoveTrainerBox = 5;
+// What one zen transfer (trade or vault) may carry; the message names half
+// of it.
+inline constexpr int64_t kZenPerTransfer = 100'000'000;
+
+// The sounds of an item landing in a grid and of a window button.
+inline constexpr const char* kItemSound = "Sound/pGetItem.wav";
+inline constexpr const char* kButtonSound = "Sound/iButtonClick.wav";
+
 // A box the game asks the interface to open: kind 138 a plain message, 0
 // with no lines closes the open box; a question's answer comes back through
 // Game::modalAnswer.
@@ -302,6 +317,13 @@ inline constexpr int32_t kBoxSellValuable = 152;
 inline constexpr int32_t kBoxTradeWarning = 148;
 // Game::pendingConfirmation: the trade OK waits for box 148.
 inline constexpr int32_t kConfirmTradeOk = 3;
+
+// The personal shop's questions: purchase (box 148) and price (box 153).
+inline constexpr int32_t kConfirmShopBuy = 5;
+inline constexpr int32_t kConfirmShopPrice = 6;
+inline constexpr int32_t kBoxShopPrice = 153;
+// Box 143: the split-server move asks for the private ID on the keypad.
+inline constexpr int32_t kBoxSplitPrivateId = 143;
 
 // A move out of the vault that waits for the vault's PIN: kind 0 none, 1 an
 // item taken out, 2 zen withdrawn.

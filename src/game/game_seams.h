@@ -64,7 +64,6 @@ struct PacketSeams {
     FrameSeam fruitResult;       // 2C
     FrameSeam npcWindowOpened;   // 30
     FrameSeam mixAnswer;         // 31 03 and 31 05
-    FrameSeam vaultLock;         // 83 0A..0D
     FrameSeam chaosMixResult;    // 86 00, 01, 02, 04, 09, 0B
     FrameSeam serverSplit;       // 99 00, 01
     FrameSeam siegeAnswer;       // B2 17, 1A
@@ -72,7 +71,6 @@ struct PacketSeams {
     FrameSeam itemObtained;      // F9 23
 
     // ---- personal shops, guilds, events and the messenger
-    FrameSeam personalShop;  // 3F
     HeadSeam guild;         // 50..56, E1, E5, E6, E9, EB
     HeadSeam event;         // 90, 91, 93, 94, 9A, 9D, AF
     // C0..CB: the messenger's friend, letter and room frames, run inside the
@@ -172,14 +170,6 @@ struct GameSeams {
     std::function<void(Game&, Actor& hero)> revavoSounds;
     // The per-step Dedez Avovuv work.
     std::function<void(Game&)> chaosFrame;
-
-    // ---- the vault's side of item moves
-    // Opens the vault's PIN keypad in a mode (1: to carry out a move that
-    // waits for the PIN).
-    std::function<void(Game&, int32_t mode)> openVaultKeypad;
-    // Moves an item between the open vault and the inventory by itself
-    // (from kind 0 or 2); false when refused.
-    std::function<bool(Game&, int32_t fromKind, int32_t slot, const Item& item)> vaultAutoMove;
 
     // ---- start-up tables whose readers live outside the game's loaders
     // The chaos-machine file parsers. The rates keep the values they hold

@@ -120,14 +120,9 @@ struct UiSeams {
     std::function<int(const Ui&)> questStep;
     Step questClose;
     Step dialogOpen;
-    // The pet trainer's page (0 closed); false when it refuses to close.
-    std::function<int(const Ui&)> trainerState;
-    std::function<bool(Ui&)> trainerClose;
     // Ends the current NPC window; false when it refuses (items left).
     std::function<bool(Ui&, bool itemsHeld)> closeChaos;
     Step closeSplitWindow;
-    Step closePersonalShop;
-    Step shopEditMode;
     Step guildListRequest;
     Step messengerOpenFriends;
     // The messenger window whose name entry is active at the front, 0 none.

@@ -51,7 +51,7 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     out.modalBoxId = modalBoxes.currentId;
     out.eventDialog = world.ticketState != 0;
     out.exchangeBusy = world.windowKind == kWindowVeteran && held.inventory >= 0;
-    out.trainerOnPage3 = seams.trainerState && seams.trainerState(*this) == 3;
+    out.trainerOnPage3 = game.trainerState() == 3;
     out.mapNumber = game.mapNumber;
     out.questStep = seams.questStep ? seams.questStep(*this) : 0;
 }
@@ -146,7 +146,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (!windows.command) commandChoice = -1;
 
     if (has(kOwnShop) && !windows.ownShop) {
-        if (seams.shopEditMode) seams.shopEditMode(*this);
+        game.shopEditMode();
     } else if (!has(kOwnShop)) {
         held.shop = -1;
     }
@@ -185,7 +185,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
         // change sees the trade open again.
         game.closeTrade();
     }
-    if ((closed & kPersonalShop) && seams.closePersonalShop) seams.closePersonalShop(*this);
+    if (closed & kPersonalShop) game.closePersonalShop();
 
     const auto closeNpc = [&](bool itemsHeld) { return seams.closeChaos ? seams.closeChaos(*this, itemsHeld) : true; };
     // A refused close keeps the inventory that the rule took along.
@@ -209,7 +209,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
             keepInventory();
         }
     } else if ((closed & kPetTrainer) && kind == kWindowPetTrainer) {
-        if (!seams.trainerClose || seams.trainerClose(*this)) {
+        if (game.trainerClose()) {
             held.trainer = -1;
         } else {
             keepInventory();

@@ -121,10 +121,10 @@ struct SeamCounter {
             {"groundItemsShown", &PacketSeams::groundItemsShown}, {"groundItemsGone", &PacketSeams::groundItemsGone},
             {"pickupResult", &PacketSeams::pickupResult},     {"itemRemoved", &PacketSeams::itemRemoved},
             {"fruitResult", &PacketSeams::fruitResult},       {"npcWindowOpened", &PacketSeams::npcWindowOpened},
-            {"mixAnswer", &PacketSeams::mixAnswer},           {"vaultLock", &PacketSeams::vaultLock},
+            {"mixAnswer", &PacketSeams::mixAnswer},
             {"chaosMixResult", &PacketSeams::chaosMixResult}, {"serverSplit", &PacketSeams::serverSplit},
             {"siegeAnswer", &PacketSeams::siegeAnswer},       {"jewelMixResult", &PacketSeams::jewelMixResult},
-            {"itemObtained", &PacketSeams::itemObtained},     {"personalShop", &PacketSeams::personalShop},
+            {"itemObtained", &PacketSeams::itemObtained},
         };
         for (const auto& [name, member] : frames)
             p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
@@ -149,10 +149,10 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         {"20 00", "groundItemsShown"}, {"21 00", "groundItemsGone"}, {"22 00", "pickupResult"},
         {"28 00", "itemRemoved"},    {"2C 00", "fruitResult"},     {"30 00", "npcWindowOpened"},
         {"31 03", "mixAnswer"},      {"31 05", "mixAnswer"},       {"31 04", ""},
-        {"3F 00", "personalShop"},
+        {"3F 00", ""},
         {"46 00", "tileAttributes"}, {"56 00", "guild"},           {"EB 00", "guild"},
         {"55 00", ""},
-        {"65 00", "figureMarks"},    {"83 0A", "vaultLock"},       {"83 0D", "vaultLock"},
+        {"65 00", "figureMarks"},    {"83 0A", ""},                {"83 0D", ""},
         {"83 0E", ""},               {"86 0B", "chaosMixResult"},  {"86 03", ""},
         {"9D 00", "event"},          {"92 00", ""},                {"99 01", "serverSplit"},
         {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", "siegeAnswer"},
@@ -191,6 +191,23 @@ TEST(PacketApplication, PartyTradeAndDuelHeadsReachTheGame) {
             ASSERT_EQ(a.chat().size(), 1u) << body;
             EXPECT_EQ(a.chat()[0].first, line) << body;
         }
+    }
+    // The vault's PIN refusals and the personal shop's purchase answers are
+    // the game's own too.
+    for (const auto& [body, line] : std::vector<std::pair<std::string, std::string>>{
+             {"83 0A", "Senha incorreta"}, {"83 0D", "Você digitou um número de ID incorreto"}}) {
+        for (bool c2 : {false, true}) {
+            Arena a;
+            a.apply(c2 ? asC2(body) : asC1(body));
+            ASSERT_EQ(a.g.popupQueue.size(), 1u) << body;
+            EXPECT_EQ(a.g.popupQueue[0].lines, std::vector<std::string>{line}) << body;
+        }
+    }
+    {
+        Arena a;
+        a.apply(asC1("3F 06 07"));
+        ASSERT_EQ(a.chat().size(), 1u);
+        EXPECT_EQ(a.chat()[0].first, "Você não tem Zen suficiente");
     }
     Arena a;
     a.apply(asC1("40 03 03"));

@@ -171,7 +171,7 @@ bool Game::equipItem(int32_t sourceKind, int32_t sourceSlot, const Item& item, i
     // The PIN accepted during this visit unlocks the vault until it closes.
     if (sourceKind == kVaultKind && w.vaultLocked != 0 && w.vaultLockKind12 == 0) {
         pendingVault = {1, sourceSlot, target, item, 0};
-        if (seams.openVaultKeypad) seams.openVaultKeypad(*this, kKeypadForMove);
+        vaultKeypad(kKeypadForMove);
         return true;
     }
     return session.moveItem(static_cast<uint8_t>(sourceKind), static_cast<uint8_t>(sourceSlot), item,

@@ -16,10 +16,6 @@ constexpr int32_t kBagKind = 0;
 constexpr int32_t kOfferColumns = 8;
 constexpr int32_t kOfferRows = 4;
 constexpr int32_t kOkLockSteps = 150;
-// What one transfer may carry (the message names half of it).
-constexpr int64_t kZenPerTransfer = 100'000'000;
-constexpr const char* kItemSound = "Sound/pGetItem.wav";
-constexpr const char* kButtonSound = "Sound/iButtonClick.wav";
 
 }  // namespace
 

@@ -25,6 +25,8 @@ constexpr int32_t kQuestScroll = 498;
 constexpr int32_t kBoxMessage = 138;
 constexpr int32_t kBoxFruit = 150;
 constexpr int32_t kBoxTicket = 154;
+// The keypad mode that takes the private ID of the split-server move.
+constexpr int32_t kKeypadPrivateIdMode = 6;
 
 bool inBag(int32_t slot) { return slot >= kBagFirstSlot && slot < kBagFirstSlot + kBagCells; }
 
@@ -154,7 +156,7 @@ bool Game::useInventoryItem(int32_t slot) {
         return true;
     }
     if (kind == kUseVaultOnly) {
-        return w.windowKind == kWindowVault && seams.vaultAutoMove && seams.vaultAutoMove(*this, 0, slot, item);
+        return w.windowKind == kWindowVault && vaultAutoMove(kMoveInventory, slot, item);
     }
     if (refuseWhileVaultOrTrade()) return false;
     useItemRequest(slot);
@@ -244,8 +246,20 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             return;
         }
         case kBoxTradeWarning:
-            if (pendingConfirmation == kConfirmTradeOk) tradeWarningAnswer(yes);
-            else lastPopupAnswer = yes ? 1 : 2;
+            if (pendingConfirmation == kConfirmTradeOk) {
+                tradeWarningAnswer(yes);
+            } else if (pendingConfirmation == kConfirmShopBuy) {
+                pendingConfirmation = 0;
+                lastPopupAnswer = 255;
+                const int32_t slot = shopPurchaseSlot;
+                shopPurchaseSlot = -1;
+                const WorldState& w = session.world;
+                if (yes && w.sellerId != 0 && slot >= 0)
+                    session.send(proto::buildShopBuy(static_cast<uint16_t>(w.sellerId), w.sellerName,
+                                                     static_cast<uint8_t>(slot)));
+            } else {
+                lastPopupAnswer = yes ? 1 : 2;
+            }
             return;
         case kBoxSellValuable: {
             const int32_t slot = sellSlotAsked;
@@ -253,6 +267,19 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             if (yes && slot >= 0) session.sellItem(static_cast<uint8_t>(slot));
             return;
         }
+        case kBoxSplitPrivateId:
+            if (yes) vaultKeypad(kKeypadPrivateIdMode);
+            return;
+        case kBoxShopPrice:
+            if (pendingConfirmation != kConfirmShopPrice) {
+                lastPopupAnswer = yes ? 1 : 2;
+                return;
+            }
+            pendingConfirmation = 0;
+            lastPopupAnswer = 255;
+            if (yes) shopPriceCommit();
+            else if (shopEntrySource >= 0) ++priceBoxCount;
+            return;
         case kBoxTicket: {
             const int32_t level = ticketLevelAsked, slot = ticketSlotAsked;
             ticketLevelAsked = ticketSlotAsked = -1;

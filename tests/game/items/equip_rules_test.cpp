@@ -215,13 +215,11 @@ TEST(EquipRules, EquippingFromTheVaultAndTheTradeOffer) {
         def.Slot = 0;
         def.Width = 1;
     });
-    std::vector<int32_t> keypad;
-    g.seams.openVaultKeypad = [&](client::Game&, int32_t mode) { keypad.push_back(mode); };
 
     // A locked vault asks for the PIN first and keeps the move.
     w.vaultLocked = 1;
     EXPECT_TRUE(g.equipItem(2, 9, makeItem(5, 3), 1));
-    EXPECT_EQ(keypad, std::vector<int32_t>{1});
+    EXPECT_EQ(g.keypadMode, 1);
     EXPECT_EQ(g.pendingVault.kind, 1);
     EXPECT_EQ(g.pendingVault.sourceSlot, 9);
     EXPECT_EQ(g.pendingVault.targetSlot, 0);  // after the hand redirect
@@ -237,7 +235,7 @@ TEST(EquipRules, EquippingFromTheVaultAndTheTradeOffer) {
     ASSERT_EQ(sent.size(), 12u);
     EXPECT_EQ(sent[3], 2);
     EXPECT_EQ(sent[4], 9);
-    EXPECT_EQ(keypad.size(), 1u);
+    EXPECT_EQ(g.keypadMode, 1);
 
     // From the own trade offer while OK is not pressed: the OK lock.
     w.pendingMoveSourceSlot = -1;

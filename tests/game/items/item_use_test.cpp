@@ -217,16 +217,18 @@ TEST(ItemUse, QuickSlots) {
 TEST(ItemUse, VaultOnlyItemsMoveIntoTheOpenVault) {
     UseRig r;
     r.world.inventory[25] = makeItem(399);
-    std::vector<int32_t> moved;
-    r.game.seams.vaultAutoMove = [&](Game&, int32_t kind, int32_t slot, const Item& item) {
-        moved.push_back(kind * 1000 + slot);
-        return item.index == 399;
-    };
     EXPECT_FALSE(r.game.useInventoryItem(25));
-    EXPECT_TRUE(moved.empty());
+    EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
     r.world.windowKind = kWindowVault;
     EXPECT_TRUE(r.game.useInventoryItem(25));
-    EXPECT_EQ(moved, std::vector<int32_t>{25});
+    // From the bag (kind 0, slot 25) to the empty vault's first free place,
+    // the rightmost column's bottom cell (kind 2, slot 7 + 8 x 14).
+    const std::vector<Frame> moves = r.rig.framesWithHead(0x24);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0][3], 0);
+    EXPECT_EQ(moves[0][4], 25);
+    EXPECT_EQ(moves[0][10], 2);
+    EXPECT_EQ(moves[0][11], 119);
     EXPECT_TRUE(r.uses().empty());
 }
 

@@ -1,0 +1,214 @@
+// The hero's personal shop (setting it up, pricing, opening and closing)
+// and buying from another player's shop. The world state keeps the shop's
+// authoritative state and reads the server's 0x3F answers first.
+#include <cstdlib>
+
+#include "data/texto.h"
+#include "game/game.h"
+#include "game/items/item_info.h"
+#include "game/items/personal_shop.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kLastOwnedSlot = 75;  // equipment and bag
+constexpr int32_t kLastShopSlot = kShopFirstSlot + kShopColumns * kShopRows - 1;
+constexpr int32_t kBoxShopBuy = 148;
+constexpr int32_t kNoAnswer = 255;
+
+// The decimal number at the start of a typed text (blanks and a sign
+// allowed), 0 when no digit follows.
+int64_t typedNumber(const std::string& typed) { return std::strtoll(typed.c_str(), nullptr, 10); }
+
+}  // namespace
+
+void Game::shopEditMode() { session.world.shopMode = kShopOwn; }
+
+bool Game::shopOpen(const std::string& name) {
+    if (!shopNameAllowed(name, filterWords)) {
+        chatLine(text(1130, "Nome de loja inválido"), 1);
+        return false;
+    }
+    std::string wire = toWireText(name);
+    if (wire.size() > proto::kShopTitleWidth) wire.resize(proto::kShopTitleWidth);
+    session.world.shopTitle = fromWireText(wire);
+    return true;
+}
+
+bool Game::shopPickItem(int32_t bagSlot, int32_t shopSlot) {
+    const WorldState& w = session.world;
+    if (w.shopMode != kShopOwn || itemMovePending() || bagSlot < 0 || bagSlot > kLastOwnedSlot) return false;
+    const auto it = w.inventory.find(bagSlot);
+    if (it == w.inventory.end() || it->second.index < 0) return false;
+    if (rules::isBoundItem(it->second.index, it->second.level)) return false;
+    shopEntrySource = bagSlot;
+    shopEntryTarget = shopSlot;
+    shopEntryFromBag = true;
+    shopEntryItem = it->second;
+    return true;
+}
+
+bool Game::shopEditPrice(int32_t shopSlot) {
+    const WorldState& w = session.world;
+    if (w.shopMode != kShopOwn || itemMovePending()) return false;
+    const auto it = w.inventory.find(shopSlot);
+    if (it == w.inventory.end() || it->second.index < 0) return false;
+    shopEntrySource = shopEntryTarget = shopSlot;
+    shopEntryFromBag = false;
+    shopEntryItem = it->second;
+    return true;
+}
+
+void Game::shopPickClear() {
+    shopEntrySource = shopEntryTarget = -1;
+    shopEntryFromBag = false;
+    shopPendingPrice = 0;
+}
+
+int32_t Game::shopSetPrice(const std::string& typed) {
+    if (shopEntrySource < 0) return -1;
+    shopPendingPrice = typedNumber(typed);
+    if (shopPendingPrice >= itemValue(shopEntryItem, itemBase(shopEntryItem.index), 2)) {
+        shopPriceCommit();
+        return 0;
+    }
+    std::string line = text(1132, "Preço : %s zen");
+    if (line.size() >= 2) {
+        const size_t at = line.find("%s");
+        if (at != std::string::npos) line.replace(at, 2, formatThousands(shopPendingPrice));
+    }
+    pendingConfirmation = kConfirmShopPrice;
+    lastPopupAnswer = kNoAnswer;
+    popupQueue.push_back(
+        {kBoxShopPrice, {line, text(1133, "Deseja vender este item por este preço?")}, -1});
+    return 1;
+}
+
+void Game::shopPriceCommit() {
+    const int32_t source = shopEntrySource, target = shopEntryTarget;
+    const bool fromBag = shopEntryFromBag;
+    shopEntrySource = shopEntryTarget = -1;
+    shopEntryFromBag = false;
+    if (source < 0) return;
+    WorldState& w = session.world;
+    // The shop closes while it changes.
+    if (w.ownShopOpen != 0) session.send(proto::buildShopClose());
+    const auto price = static_cast<uint32_t>(shopPendingPrice & 0xFFFFFFFF);
+    if (fromBag) {
+        w.ownPrices.erase(source);
+        session.send(proto::buildShopItemPrice(static_cast<uint8_t>(source), price));
+        const auto it = w.inventory.find(source);
+        if (!itemMovePending() && it != w.inventory.end() && it->second.index >= 0) {
+            session.moveItem(kMoveInventory, static_cast<uint8_t>(source), it->second, kMoveOwnShop,
+                             static_cast<uint8_t>(target));
+        }
+        w.ownPrices[target] = shopPendingPrice;
+    } else {
+        session.send(proto::buildShopItemPrice(static_cast<uint8_t>(source), price));
+        w.ownPrices[source] = shopPendingPrice;
+    }
+    shopPendingPrice = 0;
+}
+
+bool Game::shopMoveItem(int32_t fromSlot, int32_t toSlot) {
+    WorldState& w = session.world;
+    if (w.shopMode != kShopOwn || itemMovePending() || fromSlot == toSlot) return false;
+    const auto it = w.inventory.find(fromSlot);
+    if (it == w.inventory.end() || it->second.index < 0) return false;
+    const Item item = it->second;
+    if (w.ownShopOpen != 0) session.send(proto::buildShopClose());
+    return session.moveItem(kMoveOwnShop, static_cast<uint8_t>(fromSlot), item, kMoveOwnShop,
+                            static_cast<uint8_t>(toSlot));
+}
+
+bool Game::shopTakeItem(int32_t shopSlot, int32_t bagSlot) {
+    WorldState& w = session.world;
+    if (w.shopMode != kShopOwn || itemMovePending()) return false;
+    const auto it = w.inventory.find(shopSlot);
+    if (it == w.inventory.end() || it->second.index < 0) return false;
+    const Item item = it->second;
+    if (w.ownShopOpen != 0) session.send(proto::buildShopClose());
+    return session.moveItem(kMoveOwnShop, static_cast<uint8_t>(shopSlot), item, kMoveInventory,
+                            static_cast<uint8_t>(bagSlot));
+}
+
+int32_t Game::shopStart() {
+    const WorldState& w = session.world;
+    if (w.shopMode != kShopOwn) return 0;
+    std::vector<int32_t> slots;
+    for (const auto& [slot, item] : w.inventory)
+        if (slot >= kShopFirstSlot && slot <= kLastShopSlot && item.index >= 0) slots.push_back(slot);
+    if (!shopReady(slots, w.ownPrices, w.shopTitle)) {
+        chatLine(text(1119, "Falta o nome da loja ou o preço do item."), 2);
+        return 1;
+    }
+    if (w.ownShopOpen != 0) {
+        // The server takes the new layout with the open request.
+        session.send(proto::buildShopOpen(w.shopTitle));
+        return 3;
+    }
+    return 2;
+}
+
+void Game::shopRequestOpen() {
+    session.send(proto::buildShopOpen(session.world.shopTitle));
+    ++windowSyncCount;
+}
+
+bool Game::shopClose() {
+    if (session.world.ownShopOpen == 0) return false;
+    session.send(proto::buildShopClose());
+    return true;
+}
+
+bool Game::shopBuyAsk(int32_t viewedSlot) {
+    const WorldState& w = session.world;
+    if (w.shopMode != kShopViewing || w.windowKind != kWindowPersonalShop) return false;
+    if (itemUseLock >= 1 || itemMovePending()) return false;
+    const auto it = w.viewedItems.find(viewedSlot);
+    if (it == w.viewedItems.end() || it->second.index < 0) return false;
+    shopPurchaseSlot = viewedSlot;
+    pendingConfirmation = kConfirmShopBuy;
+    lastPopupAnswer = kNoAnswer;
+    popupQueue.push_back({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
+    return true;
+}
+
+void Game::closePersonalShop() {
+    WorldState& w = session.world;
+    if (w.shopMode != kShopViewing) return;
+    if (w.sellerId != 0) session.send(proto::buildShopViewClose(static_cast<uint16_t>(w.sellerId), w.sellerName));
+    if (pendingConfirmation == kConfirmShopBuy) {
+        pendingConfirmation = 0;
+        shopPurchaseSlot = -1;
+        // An empty request closes the open question box.
+        popupQueue.push_back({0, {}, -1});
+    }
+    w.closeViewedShop();
+}
+
+void Game::shopPacket(const std::vector<uint8_t>& frame, size_t h) {
+    if (frame.size() <= h + 1) return;
+    // The results sit at fixed frame positions 4 and 5.
+    const auto at = [&](size_t k) { return frame.size() > k ? frame[k] : -1; };
+    switch (frame[h + 1]) {
+        case 0x01:
+            if (frame.size() >= 5 && at(4) != 1 && session.world.shopMode == kShopOwn)
+                session.send(proto::buildInventoryRequest());
+            break;
+        case 0x05:
+            if (frame.size() >= 6 && at(5) == 3) chatLine(text(1120, "A loja não está aberta no momento."), 1);
+            break;
+        case 0x06:
+            if (frame.size() < 5) break;
+            if (at(4) == 6) chatLine(text(1166, "Não foi possível adquirir. Tente novamente."), 1);
+            else if (at(4) == 7) chatLine(text(423, "Você não tem Zen suficiente"), 1);
+            else if (at(4) == 8) chatLine(text(375, "O inventário está cheio"), 1);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,217 @@
+// The personal shop through the game against the scripted server: the name,
+// pricing with its question, moves that close an open shop first, opening,
+// and buying from another player's shop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::PopupRequest;
+using test::GameRig;
+using test::makeItem;
+
+using Frame = std::vector<uint8_t>;
+
+const Frame kShopClose = {0xC1, 0x04, 0x3F, 0x03};
+
+struct PersonalShopRig {
+    GameRig rig;
+    client::Game& game = rig.game;
+    WorldState& world = rig.session.world;
+
+    PersonalShopRig() {
+        EXPECT_TRUE(rig.enterWorld());
+        // Item 20 is worth enough that low prices are questioned.
+        test::defineClassicItem(game, 20, [](data::ItemDef& def) {
+            def.Level = 60;
+            def.Width = 1;
+            def.Height = 1;
+            def.Durability = 40;
+        });
+        game.shopEditMode();
+    }
+    // The frames of the shop (head 0x3F) and of item moves, in sending order.
+    std::vector<Frame> shopAndMoves() {
+        std::vector<Frame> out;
+        for (const Frame& f : rig.server.last().frameBytes())
+            if (f.size() > 3 && (f[2] == 0x3F || f[2] == 0x24)) out.push_back(f);
+        return out;
+    }
+};
+
+TEST(GamePersonalShop, NamesAreCheckedAndCut) {
+    PersonalShopRig r;
+    r.game.filterWords = {"ruim"};
+    EXPECT_FALSE(r.game.shopOpen("Loja r u i m"));
+    EXPECT_EQ(r.rig.takeSystemLog(), "Nome de loja inválido");
+    EXPECT_FALSE(r.game.shopOpen("  Loja"));
+    ASSERT_TRUE(r.game.shopOpen(std::string(38, 'a') + "çã"));
+    EXPECT_EQ(r.world.shopTitle, std::string(36, 'a'));
+    ASSERT_TRUE(r.game.shopOpen(std::string(35, 'a') + "çã"));
+    EXPECT_EQ(r.world.shopTitle, std::string(35, 'a') + "ç");
+}
+
+TEST(GamePersonalShop, OpeningNeedsNameAndPrices) {
+    PersonalShopRig r;
+    r.world.inventory[76] = makeItem(5);
+    r.world.inventory[80] = makeItem(6);
+    r.world.ownPrices[76] = 500;
+    r.world.shopTitle = "Loja";
+    EXPECT_EQ(r.game.shopStart(), 1);
+    EXPECT_EQ(r.rig.takeSystemLog(), "Falta o nome da loja ou o preço do item.");
+    r.world.ownPrices[80] = 1;
+    EXPECT_EQ(r.game.shopStart(), 2);
+    EXPECT_TRUE(r.rig.framesWithHead(0x3F).empty());
+    r.game.shopRequestOpen();
+    EXPECT_EQ(r.game.windowSyncCount, 1);
+    ASSERT_EQ(r.rig.framesWithHead(0x3F).size(), 1u);
+    r.world.ownShopOpen = 1;
+    EXPECT_EQ(r.game.shopStart(), 3);
+    const std::vector<Frame> opens = r.rig.framesWithHead(0x3F);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[1].size(), 40u);
+    EXPECT_EQ(Frame(opens[1].begin() + 3, opens[1].begin() + 8), (Frame{0x02, 'L', 'o', 'j', 'a'}));
+    EXPECT_TRUE(r.game.shopClose());
+    EXPECT_EQ(r.rig.framesWithHead(0x3F).back(), kShopClose);
+    r.world.shopMode = kShopNone;
+    EXPECT_EQ(r.game.shopStart(), 0);
+}
+
+TEST(GamePersonalShop, PricingAtValueCommitsAndMovesTheItem) {
+    PersonalShopRig r;
+    r.world.inventory[20] = makeItem(20, 0, 40);
+    const int64_t value = r.game.itemValue(makeItem(20, 0, 40), r.game.itemBase(20), 2);
+    ASSERT_GT(value, 1500);
+    ASSERT_TRUE(r.game.shopPickItem(20, 77));
+    EXPECT_EQ(r.game.shopSetPrice(" " + std::to_string(value) + "zen"), 0);
+    const std::vector<Frame> sent = r.shopAndMoves();
+    ASSERT_EQ(sent.size(), 2u);
+    const auto low = static_cast<uint32_t>(value);
+    EXPECT_EQ(sent[0], (Frame{0xC1, 0x09, 0x3F, 0x01, 20, static_cast<uint8_t>(low), static_cast<uint8_t>(low >> 8),
+                              static_cast<uint8_t>(low >> 16), static_cast<uint8_t>(low >> 24)}));
+    EXPECT_EQ(sent[1][3], 0);
+    EXPECT_EQ(sent[1][4], 20);
+    EXPECT_EQ(sent[1][10], 4);
+    EXPECT_EQ(sent[1][11], 77);
+    EXPECT_EQ(r.world.ownPrices.at(77), value);
+    EXPECT_EQ(r.game.shopSetPrice("1"), -1);  // nothing pending any more
+}
+
+TEST(GamePersonalShop, LowPricesAreQuestioned) {
+    PersonalShopRig r;
+    r.world.inventory[20] = makeItem(20, 0, 40);
+    ASSERT_TRUE(r.game.shopPickItem(20, 77));
+    EXPECT_EQ(r.game.shopSetPrice("1500"), 1);
+    EXPECT_EQ(r.game.popupQueue,
+              (std::vector<PopupRequest>{{153, {"Preço : 1,500 zen", "Deseja vender este item por este preço?"}, -1}}));
+    EXPECT_TRUE(r.shopAndMoves().empty());
+    // No reopens the price box for the same entry.
+    r.game.modalAnswer(153, false);
+    EXPECT_EQ(r.game.priceBoxCount, 1);
+    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.game.shopSetPrice("1500"), 1);
+    r.game.modalAnswer(153, true);
+    ASSERT_EQ(r.shopAndMoves().size(), 2u);
+    EXPECT_EQ(r.world.ownPrices.at(77), 1500);
+    // Only an item of the equipment or the bag starts an entry.
+    r.world.pendingMoveSourceSlot = -1;
+    r.world.inventory[76] = makeItem(20, 0, 40);
+    EXPECT_FALSE(r.game.shopPickItem(76, 78));
+    EXPECT_FALSE(r.game.shopPickItem(22, 78));
+}
+
+TEST(GamePersonalShop, ChangesCloseAnOpenShopFirst) {
+    PersonalShopRig r;
+    r.world.inventory[76] = makeItem(5);
+    r.world.ownShopOpen = 1;
+    ASSERT_TRUE(r.game.shopMoveItem(76, 79));
+    std::vector<Frame> sent = r.shopAndMoves();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], kShopClose);
+    EXPECT_EQ(sent[1][3], 4);
+    EXPECT_EQ(sent[1][10], 4);
+    EXPECT_EQ(sent[1][11], 79);
+    EXPECT_FALSE(r.game.shopMoveItem(76, 80));  // a move is pending
+    r.world.pendingMoveSourceSlot = -1;
+    EXPECT_FALSE(r.game.shopMoveItem(76, 76));
+    ASSERT_TRUE(r.game.shopTakeItem(76, 30));
+    sent = r.shopAndMoves();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[2], kShopClose);
+    EXPECT_EQ(sent[3][10], 0);
+    EXPECT_EQ(sent[3][11], 30);
+    // Re-pricing an item of the open shop closes it too.
+    r.world.pendingMoveSourceSlot = -1;
+    ASSERT_TRUE(r.game.shopEditPrice(76));
+    EXPECT_EQ(r.game.shopSetPrice("99999999"), 0);
+    sent = r.shopAndMoves();
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[4], kShopClose);
+    EXPECT_EQ(sent[5], (Frame{0xC1, 0x09, 0x3F, 0x01, 76, 0xFF, 0xE0, 0xF5, 0x05}));
+}
+
+TEST(GamePersonalShop, BuyingFromAnotherShop) {
+    PersonalShopRig r;
+    r.world.shopMode = kShopViewing;
+    r.world.windowKind = kWindowPersonalShop;
+    r.world.sellerId = 0x1234;
+    r.world.sellerName = "Vendedor";
+    r.world.viewedItems[5] = makeItem(7);
+    EXPECT_FALSE(r.game.shopBuyAsk(6));
+    ASSERT_TRUE(r.game.shopBuyAsk(5));
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{148, {"Deseja comprar algum item?"}, -1}}));
+    r.game.modalAnswer(148, true);
+    const std::vector<Frame> buys = r.rig.framesWithHead(0x3F);
+    ASSERT_EQ(buys.size(), 1u);
+    EXPECT_EQ(buys[0], (Frame{0xC1, 0x11, 0x3F, 0x06, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0, 5}));
+    EXPECT_EQ(r.game.shopPurchaseSlot, -1);
+    // Leaving the shop drops a waiting question and closes its box.
+    r.game.popupQueue.clear();
+    ASSERT_TRUE(r.game.shopBuyAsk(5));
+    r.game.closePersonalShop();
+    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, -1}));
+    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.rig.framesWithHead(0x3F).back(),
+              (Frame{0xC1, 0x10, 0x3F, 0x07, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0}));
+    EXPECT_EQ(r.world.shopMode, kShopNone);
+    EXPECT_EQ(r.world.windowKind, kWindowNone);
+    r.game.modalAnswer(148, true);  // the box was gone: nothing is bought
+    EXPECT_EQ(r.rig.framesWithHead(0x3F).size(), 2u);
+}
+
+TEST(GamePersonalShop, ShopAnswers) {
+    PersonalShopRig r;
+    struct Case {
+        Frame frame;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{0xC1, 0x05, 0x3F, 0x06, 7}, "Você não tem Zen suficiente"},
+        {{0xC1, 0x05, 0x3F, 0x06, 8}, "O inventário está cheio"},
+        {{0xC1, 0x05, 0x3F, 0x06, 6}, "Não foi possível adquirir. Tente novamente."},
+        {{0xC1, 0x05, 0x3F, 0x06, 1}, ""},
+    };
+    for (const Case& c : cases) {
+        r.rig.serverSends(c.frame);
+        r.rig.steps(1);
+        EXPECT_EQ(r.rig.takeSystemLog(), c.line) << int(c.frame[4]);
+    }
+    // A refused price asks for the bag again while setting up.
+    const size_t asked = r.rig.framesWithHead(0xF3).size();
+    r.rig.serverSends({0xC1, 0x06, 0x3F, 0x01, 0, 20});
+    r.rig.steps(1);
+    const std::vector<Frame> f3 = r.rig.framesWithHead(0xF3);
+    ASSERT_EQ(f3.size(), asked + 1);
+    EXPECT_EQ(f3.back(), (Frame{0xC1, 0x04, 0xF3, 0x10}));
+    r.game.shopPacket({0xC1, 0x03}, 2);  // ends before the sub-code
+}
+
+}  // namespace
+}  // namespace ovira

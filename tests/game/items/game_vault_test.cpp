@@ -1,0 +1,217 @@
+// The vault through the game against the scripted server: the fee table,
+// zen limits, drops and take-outs, the PIN keypad and the locked vault's
+// waiting move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::PopupRequest;
+using test::GameRig;
+using test::makeItem;
+
+using Frame = std::vector<uint8_t>;
+
+struct VaultRig {
+    GameRig rig;
+    client::Game& game = rig.game;
+    WorldState& world = rig.session.world;
+
+    VaultRig() {
+        EXPECT_TRUE(rig.enterWorld());
+        world.windowKind = kWindowVault;
+    }
+    // Types digits as they show on the keypad's keys, then confirms.
+    void type(const std::string& digits, bool confirm = true) {
+        for (char c : digits) {
+            for (int32_t key = 0; key < 10; ++key) {
+                if (game.keypadLayout[static_cast<size_t>(key)] == c - '0') {
+                    game.vaultKeypadKey(key);
+                    break;
+                }
+            }
+        }
+        if (confirm) game.vaultKeypadKey(11);
+    }
+    std::vector<Frame> locks() { return rig.framesWithHead(0x83); }
+    PopupRequest notice(const char* line) { return {138, {line}, -1}; }
+};
+
+TEST(GameVault, StorageFees) {
+    VaultRig r;
+    struct Case {
+        int64_t level;
+        bool locked;
+        int64_t fee;
+    };
+    const Case cases[] = {
+        {0, false, 1},      {1, false, 1},      {1, true, 2},       {50, false, 100}, {50, true, 200},
+        {400, false, 6400}, {400, true, 7200},  {170, false, 1100}, {30, true, 96},
+    };
+    for (const Case& c : cases) EXPECT_EQ(r.game.vaultStorageFee(c.level, c.locked), c.fee) << c.level;
+}
+
+TEST(GameVault, ZenLimits) {
+    VaultRig r;
+    r.world.money = 1'950'000'000;
+    r.world.vaultMoney = 500'000'000;
+    EXPECT_FALSE(r.game.vaultMoney(1, 100'000'001));
+    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("Você pode transferir até 50 kk por vez")});
+    r.game.popupQueue.clear();
+    // Above 2,000,000,000 carried: refused without a word.
+    EXPECT_FALSE(r.game.vaultMoney(1, 50'000'001));
+    EXPECT_TRUE(r.game.popupQueue.empty());
+    r.world.money = 1'000;
+    EXPECT_TRUE(r.game.vaultMoney(1, 100'000'000));
+    EXPECT_EQ(r.rig.framesWithHead(0x81), (std::vector<Frame>{{0xC1, 0x08, 0x81, 1, 0x00, 0xE1, 0xF5, 0x05}}));
+    r.world.vaultMoney = 10;
+    EXPECT_FALSE(r.game.vaultMoney(1, 11));
+    EXPECT_FALSE(r.game.vaultMoney(0, 1'001));
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{r.notice("Você não tem Zen suficiente"),
+                                                            r.notice("Você não tem Zen suficiente")}));
+    EXPECT_TRUE(r.game.vaultMoney(0, 1'000));
+    EXPECT_FALSE(r.game.vaultMoney(0, 0));
+    r.world.windowKind = kWindowShop;
+    EXPECT_FALSE(r.game.vaultMoney(0, 10));
+    EXPECT_EQ(r.rig.framesWithHead(0x81).size(), 2u);
+}
+
+TEST(GameVault, KeypadShuffleComesFromTheGameGenerator) {
+    VaultRig r;
+    r.game.seed = 12345;
+    r.game.vaultKeypad(3);
+    const auto first = r.game.keypadLayout;
+    // Forty draws per opening.
+    uint32_t x = 12345;
+    for (int i = 0; i < 40; ++i) x = x * 214013u + 2531011u;
+    EXPECT_EQ(r.game.seed, x);
+    r.game.seed = 12345;
+    r.game.vaultKeypad(3);
+    EXPECT_EQ(r.game.keypadLayout, first);
+    auto sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::array<int32_t, 10>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(GameVault, FourEqualDigitsAreRefused) {
+    VaultRig r;
+    r.game.vaultKeypad(3);
+    r.type("7777");
+    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("Não é permitido usar os mesmos 4 números")});
+    EXPECT_EQ(r.game.keypadMode, 3);
+    EXPECT_TRUE(r.game.keypadEntry.empty());
+    EXPECT_TRUE(r.locks().empty());
+    // Too few digits: the confirm key does nothing; erase takes one back.
+    r.type("77");
+    EXPECT_EQ(r.game.keypadMode, 3);
+    r.game.vaultKeypadKey(10);
+    EXPECT_EQ(r.game.keypadEntry.size(), 1u);
+    r.game.vaultKeypadKey(10);
+    r.type("7787");
+    EXPECT_EQ(r.game.keypadMode, 0);
+    // Unlock: kind 2, the PIN 7787 = 0x1E6B, an empty text.
+    EXPECT_EQ(r.locks(), (std::vector<Frame>{{0xC1, 0x10, 0x83, 2, 0x6B, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(r.game.vaultPin, 7787);
+}
+
+TEST(GameVault, NewPinMustBeTypedTwiceAlike) {
+    VaultRig r;
+    r.game.vaultLock();
+    ASSERT_EQ(r.game.keypadMode, 4);
+    r.type("1234");
+    ASSERT_EQ(r.game.keypadMode, 5);
+    r.type("1235");
+    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("A senha está incorreta")});
+    EXPECT_EQ(r.game.keypadMode, 0);
+    EXPECT_TRUE(r.locks().empty());
+    r.game.vaultLock();
+    r.type("1234");
+    r.type("1234");
+    EXPECT_EQ(r.locks(), (std::vector<Frame>{{0xC1, 0x10, 0x83, 1, 0xD2, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    // A locked vault's lock button asks to unlock.
+    r.world.vaultLocked = 1;
+    r.game.vaultLock();
+    EXPECT_EQ(r.game.keypadMode, 3);
+}
+
+TEST(GameVault, LockedTakeOutWaitsForTheAcceptedPin) {
+    VaultRig r;
+    r.world.vaultLocked = 1;
+    r.rig.session.loginAccount = "conta1";
+    ASSERT_TRUE(r.game.vaultTake(9, makeItem(5, 3), 30));
+    EXPECT_EQ(r.game.keypadMode, 1);
+    r.type("2468");
+    EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
+    EXPECT_EQ(r.locks(), (std::vector<Frame>{{0xC1, 0x10, 0x83, 0, 0xA4, 0x09, 'c', 'o', 'n', 't', 'a', '1', 0, 0, 0, 0}}));
+    // A refusal keeps the move waiting and says why.
+    r.rig.serverSends({0xC1, 0x04, 0x83, 0x0A});
+    r.rig.steps(1);
+    EXPECT_EQ(r.game.popupQueue, std::vector<PopupRequest>{r.notice("Senha incorreta")});
+    EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
+    r.rig.serverSends({0xC1, 0x04, 0x83, 0x0C});
+    r.rig.steps(1);
+    const std::vector<Frame> moves = r.rig.framesWithHead(0x24);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0][3], 2);
+    EXPECT_EQ(moves[0][4], 9);
+    EXPECT_EQ(moves[0][10], 0);
+    EXPECT_EQ(moves[0][11], 30);
+    EXPECT_EQ(r.game.pendingVault.kind, 0);
+    // Unlocked for this visit: the next take-out goes out at once.
+    r.world.pendingMoveSourceSlot = -1;
+    EXPECT_TRUE(r.game.vaultTake(10, makeItem(5, 3), 31));
+    EXPECT_EQ(r.rig.framesWithHead(0x24).size(), 2u);
+}
+
+TEST(GameVault, LockedWithdrawalWaitsForTheAcceptedPin) {
+    VaultRig r;
+    r.world.vaultLocked = 1;
+    r.world.vaultMoney = 5'000;
+    EXPECT_FALSE(r.game.vaultMoney(1, 4'000));
+    EXPECT_EQ(r.game.keypadMode, 1);
+    EXPECT_TRUE(r.rig.framesWithHead(0x81).empty());
+    r.type("1357");
+    r.rig.serverSends({0xC1, 0x04, 0x83, 0x0C});
+    r.rig.steps(1);
+    EXPECT_EQ(r.rig.framesWithHead(0x81), (std::vector<Frame>{{0xC1, 0x08, 0x81, 1, 0xA0, 0x0F, 0, 0}}));
+}
+
+TEST(GameVault, DropsOntoTheVault) {
+    VaultRig r;
+    r.world.npcList.push_back({0, makeItem(5)});
+    EXPECT_FALSE(r.game.vaultDrop(0, 20, makeItem(5), 0, 0));  // taken
+    ASSERT_TRUE(r.game.vaultDrop(0, 20, makeItem(5), 1, 14));
+    std::vector<Frame> moves = r.rig.framesWithHead(0x24);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0][10], 2);
+    EXPECT_EQ(moves[0][11], 1 + 8 * 14);
+    r.world.pendingMoveSourceSlot = -1;
+    // Onto its own place: nothing is sent.
+    EXPECT_FALSE(r.game.vaultDrop(2, 0, makeItem(5), 0, 0));
+    EXPECT_FALSE(r.game.vaultDrop(0, 20, makeItem(5), 0, 15));  // below the grid
+    EXPECT_EQ(r.rig.framesWithHead(0x24).size(), 1u);
+}
+
+TEST(GameVault, KeypadPrivateIdSendsTheSplitMove) {
+    VaultRig r;
+    r.game.modalAnswer(143, true);
+    ASSERT_EQ(r.game.keypadMode, 6);
+    r.type("7654321");
+    EXPECT_EQ(r.rig.framesWithHead(0x31), (std::vector<Frame>{{0xC1, 0x03, 0x31}}));
+    EXPECT_EQ(r.game.windowSyncCount, 1);
+    const std::vector<Frame> splits = r.rig.framesWithHead(0x99);
+    ASSERT_EQ(splits.size(), 1u);
+    EXPECT_EQ(Frame(splits[0].begin() + 3, splits[0].begin() + 10), (Frame{'7', '6', '5', '4', '3', '2', '1'}));
+}
+
+}  // namespace
+}  // namespace ovira
