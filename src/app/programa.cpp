@@ -118,6 +118,42 @@ int inputKeyOf(SDL_Keycode key) {
     }
 }
 
+ControllerEvent controllerEventOf(const SDL_Event& event, double time) {
+    ControllerEvent out;
+    out.time = time;
+    switch (event.type) {
+        case SDL_CONTROLLERAXISMOTION:
+            out.kind = ControllerEvent::Axis;
+            out.device = event.caxis.which;
+            out.code = event.caxis.axis;
+            out.value = event.caxis.value;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            out.kind = ControllerEvent::Button;
+            out.device = event.cbutton.which;
+            out.code = event.cbutton.button;
+            out.value = event.type == SDL_CONTROLLERBUTTONDOWN ? 1 : 0;
+            break;
+        default:
+            out.kind = event.type == SDL_CONTROLLERDEVICEADDED ? ControllerEvent::Added : ControllerEvent::Removed;
+            out.device = event.cdevice.which;
+            break;
+    }
+    return out;
+}
+
+// Fingers come normalised to the window; the touch code works in drawable pixels.
+TouchPoint touchPointOf(const SDL_Event& event, int drawableWidth, int drawableHeight, double now) {
+    TouchPoint point;
+    point.phase = event.type == SDL_FINGERDOWN ? 0 : event.type == SDL_FINGERUP ? 2 : 1;
+    point.finger = event.tfinger.fingerId;
+    point.x = event.tfinger.x * static_cast<float>(drawableWidth);
+    point.y = event.tfinger.y * static_cast<float>(drawableHeight);
+    point.time = now;
+    return point;
+}
+
 // Owns the window system for the run: declared before every object that
 // uses the OpenGL context, so the renderer releases its objects while the
 // context still exists and SDL ends last.
@@ -468,7 +504,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         if (!on && SDL_IsTextInputActive()) SDL_StopTextInput();
     };
 
-    const HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
+    HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
     std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
                 hunt.autoPocaoHp, hunt.autoPocaoMp, hunt.coleta ? 1 : 0);
 
@@ -615,6 +651,10 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     uint64_t shotCounter = 0;
     double nextShot = options.shotEvery;
     int appliedInterval = -1;
+    int touchLayoutWidth = 0;  // the drawable size the touch layout was placed for
+    int touchLayoutHeight = 0;
+    double nextHuntTime = 0;   // the first hunt tick comes at once
+    double nextHuntReport = 0;
     SoundFrameState soundState;
 
     ui.exitMenuHook = [&session] { session.close("exit menu"); };
@@ -802,11 +842,72 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                     step.type = StepEvent::Text;
                     step.text = event.text.text;
                     break;
+                case SDL_CONTROLLERAXISMOTION:
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (seams.controllerEvent) seams.controllerEvent(controllerEventOf(event, step.time));
+                    continue;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION:
+                    if (options.touch && seams.routeTouch) {
+                        seams.routeTouch(touchPointOf(event, drawableWidth, drawableHeight, monotonicSeconds()),
+                                         step.time);
+                    }
+                    continue;
                 default: continue;
             }
             step.x = pointerX;
             step.y = pointerY;
             input.push(std::move(step));
+        }
+
+        if (drawableWidth != touchLayoutWidth || drawableHeight != touchLayoutHeight) {
+            touchLayoutWidth = drawableWidth;
+            touchLayoutHeight = drawableHeight;
+            if (seams.placeTouchLayout) seams.placeTouchLayout(drawableWidth, drawableHeight);
+        }
+        if (seams.controllerFrame) seams.controllerFrame(frameEnd);
+        const bool inWorldBeforeStep = session.state == ConnState::InWorld;
+        if (options.touch && seams.touchFrame) {
+            TouchFrame touchFrame;
+            touchFrame.now = monotonicSeconds();
+            touchFrame.inWorld = inWorldBeforeStep;
+            if (const Actor* hero = inWorldBeforeStep ? game.heroActor() : nullptr) {
+                touchFrame.heroOnScreen = game.toScreen(gfx::V3{hero->x, hero->y, hero->z}, drawableWidth,
+                                                        drawableHeight, touchFrame.heroX, touchFrame.heroY);
+            }
+            for (StepEvent touched : seams.touchFrame(touchFrame)) {
+                touched.time = frameEnd;
+                if (touched.type != StepEvent::KeyDown && touched.type != StepEvent::KeyUp) {
+                    pointerX = touched.x;
+                    pointerY = touched.y;
+                }
+                input.push(std::move(touched));
+            }
+        }
+        if (seams.touchHuntOn) {
+            const bool huntOn = seams.touchHuntOn();
+            if (huntOn != hunt.enabled) {
+                if (seams.switchHunt) seams.switchHunt(huntOn);
+                hunt.enabled = huntOn;
+                game.chatLine(huntOn ? "Ca\xC3\xA7""a autom\xC3\xA1tica ligada." : "Ca\xC3\xA7""a autom\xC3\xA1tica desligada.", 1);
+            }
+        }
+        if (inWorldBeforeStep && seams.huntTick) {
+            const double now = monotonicSeconds();
+            if (now >= nextHuntTime) {
+                nextHuntTime = now + 0.25;
+                const HuntTickReport report = seams.huntTick(now);
+                if (hunt.enabled && now >= nextHuntReport) {
+                    nextHuntReport = now + 5;
+                    std::printf("caca: monstros %d atacaveis %d zona %d modal %d ocupado %d alvo %u acao %d\n",
+                                report.monsters, report.attackable, report.safeZone ? 1 : 0, report.modal ? 1 : 0,
+                                report.busy ? 1 : 0, static_cast<unsigned>(report.target), report.action);
+                }
+            }
         }
 
         if (mode.connectionFlowOn) {
@@ -820,6 +921,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             }
             lastSeenState = state;
         }
+
+        if (seams.driveHoldRepeat) seams.driveHoldRepeat(frameEnd);
 
         ui.screenWidth = drawableWidth;
         ui.screenHeight = drawableHeight;
