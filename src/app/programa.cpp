@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ajustes_mudados.h"
+#include "app/diario_execucao.h"
 #include "app/fontes_dados.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -779,6 +780,10 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                                        drawableWidth, drawableHeight, renderer, worldMapLoaded,
                                        textureReloadCountdown, ui.volumeLevel};
 
+    TraceWriter runLog(options.logFile, game, session);
+    RunLogTicks runLogTicks;
+    runLog.write("start");
+
     const double runStart = monotonicSeconds();
     double previousFrameStart = runStart;
 
@@ -980,6 +985,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         const bool inWorld = session.state == ConnState::InWorld;
         if (inWorld && !reachedWorld) {
             reachedWorld = true;
+            runLog.write("world");
             std::printf("in world: map %d at %d,%d\n", session.world.map, session.world.x, session.world.y);
             std::fflush(stdout);
         }
@@ -1032,6 +1038,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             }
         }
 
+        if (runLogTicks.due(game.frameClock)) runLog.write("tick");
+
         if (quitRequested) running = false;
         if (actionScript && actionScript->finished()) running = false;
         if (options.duration > 0 && frameStart - runStart >= options.duration) running = false;
@@ -1079,6 +1087,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     std::fputs(renderer.reportLines().c_str(), stdout);
     std::fflush(stdout);
 
+    runLog.write("end");
     // The trace holds what the servers said; only its owner may read it.
     if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
     if (session.state == ConnState::InWorld && !game.leaveRequested) {
