@@ -19,6 +19,7 @@
 #include "app/opcoes.h"
 #include "app/preferencias_inicio.h"
 #include "app/recursos_programa.h"
+#include "app/roteador_entrada.h"
 #include "app/regras_laco.h"
 #include "audio/audio.h"
 #include "config/preferencias.h"
@@ -91,32 +92,6 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     config.connectServer = o.demoConnectServer;
     if (!o.character.empty()) config.heroName = o.character;
     return config;
-}
-
-// The program's key number of a platform key; 0 for keys the game does not use.
-int inputKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return kKeyLetterA + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return kKeyDigit0 + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F6) return kKeyF1 + (key - SDLK_F1);
-    switch (key) {
-        case SDLK_SPACE: return kKeySpace;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return kKeyEnter;
-        case SDLK_ESCAPE: return kKeyEscape;
-        case SDLK_BACKSPACE: return kKeyBackspace;
-        case SDLK_TAB: return kKeyTab;
-        case SDLK_PAGEUP: return kKeyPageUp;
-        case SDLK_PAGEDOWN: return kKeyPageDown;
-        case SDLK_UP: return kKeyUp;
-        case SDLK_DOWN: return kKeyDown;
-        case SDLK_LSHIFT: return kKeyShiftLeft;
-        case SDLK_RSHIFT: return kKeyShiftRight;
-        case SDLK_LCTRL: return kKeyCtrlLeft;
-        case SDLK_RCTRL: return kKeyCtrlRight;
-        case SDLK_LALT: return kKeyAltLeft;
-        case SDLK_RALT: return kKeyAltRight;
-        default: return 0;
-    }
 }
 
 ControllerEvent controllerEventOf(const SDL_Event& event, double time) {
@@ -656,6 +631,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     int touchLayoutHeight = 0;
     double nextHuntTime = 0;   // the first hunt tick comes at once
     double nextHuntReport = 0;
+    double huntPausedUntil = 0;  // manual input pauses the hunt until then
     SoundFrameState soundState;
 
     ui.exitMenuHook = [&session] { session.close("exit menu"); };
@@ -799,74 +775,55 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         SDL_Event event;
         int windowW = 0, windowH = 0;
         SDL_GetWindowSize(window, &windowW, &windowH);
-        const double scaleX = windowW > 0 ? static_cast<double>(drawableWidth) / windowW : 1.0;
-        const double scaleY = windowH > 0 ? static_cast<double>(drawableHeight) / windowH : 1.0;
+        EventRoute route;
+        route.drawableWidth = drawableWidth;
+        route.drawableHeight = drawableHeight;
+        route.windowWidth = windowW;
+        route.windowHeight = windowH;
+        route.huntKeySetting = settings.get("TeclaCaca");
+        route.inWorld = session.state == ConnState::InWorld;
+        route.capturesKeys = ui.capturesKeys();
+        route.overInterface = [&ui](int x, int y) { return ui.insideWindowRect(x, y) || ui.modalBoxes.currentId != 0; };
+        route.push = [&input](StepEvent step) { input.push(std::move(step)); };
+        route.toggleHunt = [&seams] {
+            if (seams.toggleHuntFlag) seams.toggleHuntFlag();
+        };
+        route.pauseHunt = [&](const HuntInputEvent& manual) {
+            huntPausedUntil = monotonicSeconds() + hunt.manualPause;
+            if (seams.pauseHunt) seams.pauseHunt(huntPausedUntil);
+            if (hunt.enabled) std::printf("caca: pausa (%s)\n", manual.kind == 1 ? "tecla" : "clique");
+        };
+        route.shotRequested = [&requestedShots] { requestedShots.push_back("manual"); };
         while (SDL_PollEvent(&event)) {
-            StepEvent step;
-            step.time = eventTime(gameClock, frameEnd, ticks, event.common.timestamp);
-            step.width = drawableWidth;
-            step.height = drawableHeight;
+            route.time = eventTime(gameClock, frameEnd, ticks, event.common.timestamp);
+            if (routeInputEvent(event, route, pointerX, pointerY)) continue;
             switch (event.type) {
-                case SDL_QUIT: running = false; continue;
+                case SDL_QUIT: running = false; break;
                 case SDL_WINDOWEVENT:
                     if (!options.headless && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
                         renderer.setFrameSize(drawableWidth, drawableHeight);
+                        route.drawableWidth = drawableWidth;
+                        route.drawableHeight = drawableHeight;
                     }
-                    continue;
-                case SDL_MOUSEMOTION:
-                    pointerX = static_cast<int>(event.motion.x * scaleX);
-                    pointerY = static_cast<int>(event.motion.y * scaleY);
-                    step.type = StepEvent::Motion;
-                    step.delta = event.motion.xrel;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    pointerX = static_cast<int>(event.button.x * scaleX);
-                    pointerY = static_cast<int>(event.button.y * scaleY);
-                    step.type = event.type == SDL_MOUSEBUTTONDOWN ? StepEvent::Press : StepEvent::Release;
-                    step.button = event.button.button;
-                    break;
-                case SDL_MOUSEWHEEL:
-                    step.type = StepEvent::Wheel;
-                    step.delta = event.wheel.y;
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
-                        requestedShots.push_back("manual");
-                        continue;
-                    }
-                    step.key = inputKeyOf(event.key.keysym.sym);
-                    if (step.key == 0) continue;
-                    step.type = event.type == SDL_KEYDOWN ? StepEvent::KeyDown : StepEvent::KeyUp;
-                    step.repeat = event.key.repeat != 0;
-                    break;
-                }
-                case SDL_TEXTINPUT:
-                    step.type = StepEvent::Text;
-                    step.text = event.text.text;
                     break;
                 case SDL_CONTROLLERAXISMOTION:
                 case SDL_CONTROLLERBUTTONDOWN:
                 case SDL_CONTROLLERBUTTONUP:
                 case SDL_CONTROLLERDEVICEADDED:
                 case SDL_CONTROLLERDEVICEREMOVED:
-                    if (seams.controllerEvent) seams.controllerEvent(controllerEventOf(event, step.time));
-                    continue;
+                    if (seams.controllerEvent) seams.controllerEvent(controllerEventOf(event, route.time));
+                    break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
                 case SDL_FINGERMOTION:
                     if (options.touch && seams.routeTouch) {
                         seams.routeTouch(touchPointOf(event, drawableWidth, drawableHeight, monotonicSeconds()),
-                                         step.time);
+                                         route.time);
                     }
-                    continue;
-                default: continue;
+                    break;
+                default: break;
             }
-            step.x = pointerX;
-            step.y = pointerY;
-            input.push(std::move(step));
         }
 
         if (drawableWidth != touchLayoutWidth || drawableHeight != touchLayoutHeight) {

@@ -100,6 +100,11 @@ struct ProgramSeams {
     std::function<void(bool on)> switchHunt;
     // In the world, every 0.25 s: snapshot, decision and action.
     std::function<HuntTickReport(double now)> huntTick;
+    // The hunt key flips the touch controls' hunt flag (the loop copies it
+    // into the hunt once per frame).
+    std::function<void()> toggleHuntFlag;
+    // Manual play pauses the hunt until the given monotonic time.
+    std::function<void(double until)> pauseHunt;
     // Repeats held skill keys and clicks, once per frame.
     std::function<void(double frameEnd)> driveHoldRepeat;
 };
