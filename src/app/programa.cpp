@@ -637,6 +637,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     ui.exitMenuHook = [&session] { session.close("exit menu"); };
     ui.quitHook = [&running] { running = false; };
     ui.entryQuitHook = [&quitRequested] { quitRequested = true; };
+    ui.huntToggleHook = [&seams] {
+        if (seams.toggleHuntFlag) seams.toggleHuntFlag();
+    };
 
     // Keeps the renderer's world equal to the game's map.
     auto syncWorld = [&] {
@@ -755,6 +758,13 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                                        game,     options,        options.headless ? nullptr : window,
                                        drawableWidth, drawableHeight, renderer, worldMapLoaded,
                                        textureReloadCountdown, ui.volumeLevel};
+    changedSettings.touchMode = options.touch;
+    changedSettings.openHuntPanel = seams.openHuntPanel;
+    changedSettings.placeTouchLayout = seams.placeTouchLayout;
+    changedSettings.reloadControllerBindings = seams.reloadControllerBindings;
+    changedSettings.uiScale = uiScaleOf(settings.get("EscalaUi"));
+    changedSettings.hunt = &hunt;
+    changedSettings.storeHuntPanel = seams.storeHuntPanel;
 
     TraceWriter runLog(options.logFile, game, session);
     RunLogTicks runLogTicks;

@@ -13,6 +13,7 @@ namespace ovira::client {
 
 class Game;
 class Ui;
+struct HuntConfig;
 
 // The action script ("--auto") as the main loop drives it: ticked in the
 // world, finished when every step ran, its step results as one JSON array.
@@ -107,6 +108,11 @@ struct ProgramSeams {
     std::function<void(double until)> pauseHunt;
     // Repeats held skill keys and clicks, once per frame.
     std::function<void(double frameEnd)> driveHoldRepeat;
+    // Settings the panel changed: the "#caca" command in touch mode, the
+    // controller bindings and the hunt panel's values into the hunt.
+    std::function<void()> openHuntPanel;
+    std::function<void()> reloadControllerBindings;
+    std::function<void(HuntConfig& hunt)> storeHuntPanel;
 };
 
 int runProgram(int argc, const char* const* argv, const ProgramSeams& seams = {});
