@@ -203,18 +203,23 @@ int runUpdaterStep(const LaunchOptions& options, const Settings& settings, int w
     return -1;
 }
 
-// A screenshot of what was drawn into the scene target, as DIR/NAME.png.
-bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::string& name) {
-    std::vector<uint8_t> rgba;
-    if (folder.empty() || !renderer.readFrame(rgba)) return false;
+// A screenshot of what was drawn into the scene target, as DIR/NNN-NAME.png:
+// one counter numbers every shot of the run, whatever asked for it, so the
+// files sort in the order they were taken.
+bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::string& name, uint64_t& counter) {
+    if (folder.empty()) return false;
+    char number[24];
+    std::snprintf(number, sizeof number, "%03llu-", static_cast<unsigned long long>(counter++));
+    const std::string path = folder + "/" + number + name + ".png";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::string path = folder + "/" + name + ".png";
-    if (!gfx::savePng(path, renderer.options.width, renderer.options.height, rgba)) {
-        std::fprintf(stderr, "shot: cannot write %s\n", path.c_str());
+    std::vector<uint8_t> rgba;
+    if (!renderer.readFrame(rgba) || !gfx::savePng(path, renderer.options.width, renderer.options.height, rgba)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
-    std::printf("shot: %s\n", path.c_str());
+    std::printf("[shot] %s\n", path.c_str());
+    std::fflush(stdout);
     return true;
 }
 
@@ -625,6 +630,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
     uint64_t frames = 0;
     uint64_t shotCounter = 0;
+    uint64_t screenshotCounter = 0;  // numbers every file written
     double nextShot = options.shotEvery;
     int appliedInterval = -1;
     int touchLayoutWidth = 0;  // the drawable size the touch layout was placed for
@@ -992,7 +998,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             // A frame shown in the window is drawn once more off-screen to be read back.
             const auto shoot = [&](const std::string& name) {
                 if (!options.headless) drawFrame(false);
-                writeShot(renderer, options.shotsDir, name);
+                writeShot(renderer, options.shotsDir, name, screenshotCounter);
             };
             for (const std::string& name : requestedShots) shoot(name);
             requestedShots.clear();

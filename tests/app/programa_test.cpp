@@ -211,7 +211,9 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
                                           "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     int pngs = 0;
+    std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(shots)) {
+        names.push_back(entry.path().filename().string());
         const std::string bytes = test::readFile(entry.path());
         ASSERT_GE(bytes.size(), 24u);
         EXPECT_EQ(bytes.substr(1, 3), "PNG");
@@ -220,6 +222,11 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
         ++pngs;
     }
     EXPECT_GE(pngs, 1) << run.out;
+    // Numbered in the order taken, from 000.
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "000-shot_0000.png");
+    EXPECT_TRUE(hasLine(run.out, "[shot] " + shots + "/000-shot_0000.png")) << run.out;
 }
 
 TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
