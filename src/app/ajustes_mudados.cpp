@@ -4,13 +4,18 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
+#include "config/migracao.h"
+#include "input/caca_config.h"
 #include "config/preferencias.h"
 #include "config/tabela_opcoes.h"
 #include "gfx/render/renderer.h"
 #include "input/controle_botoes.h"
+#include "plataforma/ascii.h"
 #include "ui/ui.h"
 
 namespace ovira::client {
@@ -52,7 +57,38 @@ void restoreControllerDefaults(ChangedSettingsEnv& env) {
     env.ui.panelNotice = "Bot\xC3\xB5" "es do controle no padr\xC3\xA3o";
 }
 
+// Saves only the hunt keys whose lines changed, so a hand edit of the others
+// in the store survives.
+void applyHuntGroup(ChangedSettingsEnv& env) {
+    if (!env.hunt || !env.storeHuntPanel) return;
+    const std::string before = formatHuntConfig(*env.hunt);
+    env.storeHuntPanel(*env.hunt);
+    const std::string changed = changedHuntLines(before, formatHuntConfig(*env.hunt));
+    if (changed.empty() || !env.persist) return;
+    const int written = saveHuntSettings(env.store, changed);
+    if (written > 0) std::printf("configuracoes: %d chave(s) da ca\xC3\xA7""a gravadas\n", written);
+    std::fflush(stdout);
+}
+
 }  // namespace
+
+double uiScaleOf(int escalaUi) {
+    const double scale = escalaUi / 100.0;
+    return scale < 0.5 || scale > 3.0 ? 1.0 : scale;
+}
+
+std::string changedHuntLines(const std::string& before, const std::string& after) {
+    const std::vector<std::string_view> old = splitLines(before);
+    const std::vector<std::string_view> now = splitLines(after);
+    std::string out;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const std::string_view previous = i < old.size() ? old[i] : std::string_view();
+        if (now[i] == previous || now[i].find('=') == std::string_view::npos) continue;
+        out += now[i];
+        out += '\n';
+    }
+    return out;
+}
 
 std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
     Ui& ui = env.ui;
@@ -61,6 +97,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
         if (env.persist) saveVolumeLevel(env.store, ui.volumeLevel);
     }
     if (!ui.pendingPanelAction.empty()) {
+        if (env.touchMode && ui.pendingPanelAction == "#caca" && env.openHuntPanel) env.openHuntPanel();
         if (ui.pendingPanelAction == "#padrao-controle") restoreControllerDefaults(env);
         ui.pendingPanelAction.clear();
     }
@@ -103,7 +140,15 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 ui.gothicInterface = env.settings.get("Interface") == 1;
                 ui.tripulacaoIntro = env.settings.get("TripulacaoIntro") != 0;
                 break;
-            default: break;  // the other groups have no step of their own yet
+            case 10:
+                env.uiScale = uiScaleOf(env.settings.get("EscalaUi"));
+                if (env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
+                break;
+            case 11:
+                if (env.reloadControllerBindings) env.reloadControllerBindings();
+                break;
+            case 13: applyHuntGroup(env); break;
+            default: break;  // post-processing, ray tracing and glow come with their renderer steps
         }
     }
     if (groups.count(1)) std::fflush(stdout);

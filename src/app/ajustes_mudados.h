@@ -4,7 +4,9 @@
 // textures, interface style, controller defaults), once per touched group.
 #pragma once
 
+#include <functional>
 #include <set>
+#include <string>
 
 struct SDL_Window;
 
@@ -16,6 +18,7 @@ namespace ovira::client {
 
 class Game;
 class Settings;
+struct HuntConfig;
 class Ui;
 struct LaunchOptions;
 namespace prefs {
@@ -37,7 +40,23 @@ struct ChangedSettingsEnv {
     int& worldMapLoaded;
     int& textureReloadCountdown;
     int lastVolumeLevel;
+
+    // ---- touch, controller and hunt doors; an absent one is skipped
+    bool touchMode = false;
+    std::function<void()> openHuntPanel;                    // the "#caca" command
+    std::function<void(int width, int height)> placeTouchLayout;
+    std::function<void()> reloadControllerBindings;
+    double uiScale = 1.0;                                   // "EscalaUi" / 100
+    HuntConfig* hunt = nullptr;
+    std::function<void(HuntConfig& hunt)> storeHuntPanel;   // the panel's values into the hunt
 };
+
+// "EscalaUi" as a factor: the percentage / 100, or 1 outside 0.5..3.
+double uiScaleOf(int escalaUi);
+
+// The lines of after that differ from the line at the same place in before
+// (the empty line once before ended) and hold "=", each with its newline.
+std::string changedHuntLines(const std::string& before, const std::string& after);
 
 // Runs the step once; answers the groups that were applied (ascending).
 std::set<int> applyChangedSettings(ChangedSettingsEnv& env);

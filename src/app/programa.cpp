@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "app/ajustes_mudados.h"
+#include "app/diario_execucao.h"
 #include "app/fontes_dados.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
 #include "app/preferencias_inicio.h"
 #include "app/recursos_programa.h"
+#include "app/roteador_entrada.h"
 #include "app/regras_laco.h"
 #include "audio/audio.h"
 #include "config/preferencias.h"
@@ -92,30 +94,40 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     return config;
 }
 
-// The program's key number of a platform key; 0 for keys the game does not use.
-int inputKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return kKeyLetterA + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return kKeyDigit0 + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F6) return kKeyF1 + (key - SDLK_F1);
-    switch (key) {
-        case SDLK_SPACE: return kKeySpace;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return kKeyEnter;
-        case SDLK_ESCAPE: return kKeyEscape;
-        case SDLK_BACKSPACE: return kKeyBackspace;
-        case SDLK_TAB: return kKeyTab;
-        case SDLK_PAGEUP: return kKeyPageUp;
-        case SDLK_PAGEDOWN: return kKeyPageDown;
-        case SDLK_UP: return kKeyUp;
-        case SDLK_DOWN: return kKeyDown;
-        case SDLK_LSHIFT: return kKeyShiftLeft;
-        case SDLK_RSHIFT: return kKeyShiftRight;
-        case SDLK_LCTRL: return kKeyCtrlLeft;
-        case SDLK_RCTRL: return kKeyCtrlRight;
-        case SDLK_LALT: return kKeyAltLeft;
-        case SDLK_RALT: return kKeyAltRight;
-        default: return 0;
+ControllerEvent controllerEventOf(const SDL_Event& event, double time) {
+    ControllerEvent out;
+    out.time = time;
+    switch (event.type) {
+        case SDL_CONTROLLERAXISMOTION:
+            out.kind = ControllerEvent::Axis;
+            out.device = event.caxis.which;
+            out.code = event.caxis.axis;
+            out.value = event.caxis.value;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            out.kind = ControllerEvent::Button;
+            out.device = event.cbutton.which;
+            out.code = event.cbutton.button;
+            out.value = event.type == SDL_CONTROLLERBUTTONDOWN ? 1 : 0;
+            break;
+        default:
+            out.kind = event.type == SDL_CONTROLLERDEVICEADDED ? ControllerEvent::Added : ControllerEvent::Removed;
+            out.device = event.cdevice.which;
+            break;
     }
+    return out;
+}
+
+// Fingers come normalised to the window; the touch code works in drawable pixels.
+TouchPoint touchPointOf(const SDL_Event& event, int drawableWidth, int drawableHeight, double now) {
+    TouchPoint point;
+    point.phase = event.type == SDL_FINGERDOWN ? 0 : event.type == SDL_FINGERUP ? 2 : 1;
+    point.finger = event.tfinger.fingerId;
+    point.x = event.tfinger.x * static_cast<float>(drawableWidth);
+    point.y = event.tfinger.y * static_cast<float>(drawableHeight);
+    point.time = now;
+    return point;
 }
 
 // Owns the window system for the run: declared before every object that
@@ -191,18 +203,23 @@ int runUpdaterStep(const LaunchOptions& options, const Settings& settings, int w
     return -1;
 }
 
-// A screenshot of what was drawn into the scene target, as DIR/NAME.png.
-bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::string& name) {
-    std::vector<uint8_t> rgba;
-    if (folder.empty() || !renderer.readFrame(rgba)) return false;
+// A screenshot of what was drawn into the scene target, as DIR/NNN-NAME.png:
+// one counter numbers every shot of the run, whatever asked for it, so the
+// files sort in the order they were taken.
+bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::string& name, uint64_t& counter) {
+    if (folder.empty()) return false;
+    char number[24];
+    std::snprintf(number, sizeof number, "%03llu-", static_cast<unsigned long long>(counter++));
+    const std::string path = folder + "/" + number + name + ".png";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::string path = folder + "/" + name + ".png";
-    if (!gfx::savePng(path, renderer.options.width, renderer.options.height, rgba)) {
-        std::fprintf(stderr, "shot: cannot write %s\n", path.c_str());
+    std::vector<uint8_t> rgba;
+    if (!renderer.readFrame(rgba) || !gfx::savePng(path, renderer.options.width, renderer.options.height, rgba)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
-    std::printf("shot: %s\n", path.c_str());
+    std::printf("[shot] %s\n", path.c_str());
+    std::fflush(stdout);
     return true;
 }
 
@@ -468,7 +485,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         if (!on && SDL_IsTextInputActive()) SDL_StopTextInput();
     };
 
-    const HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
+    HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
     std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
                 hunt.autoPocaoHp, hunt.autoPocaoMp, hunt.coleta ? 1 : 0);
 
@@ -613,13 +630,22 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
     uint64_t frames = 0;
     uint64_t shotCounter = 0;
+    uint64_t screenshotCounter = 0;  // numbers every file written
     double nextShot = options.shotEvery;
     int appliedInterval = -1;
+    int touchLayoutWidth = 0;  // the drawable size the touch layout was placed for
+    int touchLayoutHeight = 0;
+    double nextHuntTime = 0;   // the first hunt tick comes at once
+    double nextHuntReport = 0;
+    double huntPausedUntil = 0;  // manual input pauses the hunt until then
     SoundFrameState soundState;
 
     ui.exitMenuHook = [&session] { session.close("exit menu"); };
     ui.quitHook = [&running] { running = false; };
     ui.entryQuitHook = [&quitRequested] { quitRequested = true; };
+    ui.huntToggleHook = [&seams] {
+        if (seams.toggleHuntFlag) seams.toggleHuntFlag();
+    };
 
     // Keeps the renderer's world equal to the game's map.
     auto syncWorld = [&] {
@@ -738,6 +764,17 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                                        game,     options,        options.headless ? nullptr : window,
                                        drawableWidth, drawableHeight, renderer, worldMapLoaded,
                                        textureReloadCountdown, ui.volumeLevel};
+    changedSettings.touchMode = options.touch;
+    changedSettings.openHuntPanel = seams.openHuntPanel;
+    changedSettings.placeTouchLayout = seams.placeTouchLayout;
+    changedSettings.reloadControllerBindings = seams.reloadControllerBindings;
+    changedSettings.uiScale = uiScaleOf(settings.get("EscalaUi"));
+    changedSettings.hunt = &hunt;
+    changedSettings.storeHuntPanel = seams.storeHuntPanel;
+
+    TraceWriter runLog(options.logFile, game, session);
+    RunLogTicks runLogTicks;
+    runLog.write("start");
 
     const double runStart = monotonicSeconds();
     double previousFrameStart = runStart;
@@ -754,59 +791,101 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         SDL_Event event;
         int windowW = 0, windowH = 0;
         SDL_GetWindowSize(window, &windowW, &windowH);
-        const double scaleX = windowW > 0 ? static_cast<double>(drawableWidth) / windowW : 1.0;
-        const double scaleY = windowH > 0 ? static_cast<double>(drawableHeight) / windowH : 1.0;
+        EventRoute route;
+        route.drawableWidth = drawableWidth;
+        route.drawableHeight = drawableHeight;
+        route.windowWidth = windowW;
+        route.windowHeight = windowH;
+        route.huntKeySetting = settings.get("TeclaCaca");
+        route.inWorld = session.state == ConnState::InWorld;
+        route.capturesKeys = ui.capturesKeys();
+        route.overInterface = [&ui](int x, int y) { return ui.insideWindowRect(x, y) || ui.modalBoxes.currentId != 0; };
+        route.push = [&input](StepEvent step) { input.push(std::move(step)); };
+        route.toggleHunt = [&seams] {
+            if (seams.toggleHuntFlag) seams.toggleHuntFlag();
+        };
+        route.pauseHunt = [&](const HuntInputEvent& manual) {
+            huntPausedUntil = monotonicSeconds() + hunt.manualPause;
+            if (seams.pauseHunt) seams.pauseHunt(huntPausedUntil);
+            if (hunt.enabled) std::printf("caca: pausa (%s)\n", manual.kind == 1 ? "tecla" : "clique");
+        };
+        route.shotRequested = [&requestedShots] { requestedShots.push_back("manual"); };
         while (SDL_PollEvent(&event)) {
-            StepEvent step;
-            step.time = eventTime(gameClock, frameEnd, ticks, event.common.timestamp);
-            step.width = drawableWidth;
-            step.height = drawableHeight;
+            route.time = eventTime(gameClock, frameEnd, ticks, event.common.timestamp);
+            if (routeInputEvent(event, route, pointerX, pointerY)) continue;
             switch (event.type) {
-                case SDL_QUIT: running = false; continue;
+                case SDL_QUIT: running = false; break;
                 case SDL_WINDOWEVENT:
                     if (!options.headless && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
                         renderer.setFrameSize(drawableWidth, drawableHeight);
+                        route.drawableWidth = drawableWidth;
+                        route.drawableHeight = drawableHeight;
                     }
-                    continue;
-                case SDL_MOUSEMOTION:
-                    pointerX = static_cast<int>(event.motion.x * scaleX);
-                    pointerY = static_cast<int>(event.motion.y * scaleY);
-                    step.type = StepEvent::Motion;
-                    step.delta = event.motion.xrel;
                     break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    pointerX = static_cast<int>(event.button.x * scaleX);
-                    pointerY = static_cast<int>(event.button.y * scaleY);
-                    step.type = event.type == SDL_MOUSEBUTTONDOWN ? StepEvent::Press : StepEvent::Release;
-                    step.button = event.button.button;
+                case SDL_CONTROLLERAXISMOTION:
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (seams.controllerEvent) seams.controllerEvent(controllerEventOf(event, route.time));
                     break;
-                case SDL_MOUSEWHEEL:
-                    step.type = StepEvent::Wheel;
-                    step.delta = event.wheel.y;
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
-                        requestedShots.push_back("manual");
-                        continue;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION:
+                    if (options.touch && seams.routeTouch) {
+                        seams.routeTouch(touchPointOf(event, drawableWidth, drawableHeight, monotonicSeconds()),
+                                         route.time);
                     }
-                    step.key = inputKeyOf(event.key.keysym.sym);
-                    if (step.key == 0) continue;
-                    step.type = event.type == SDL_KEYDOWN ? StepEvent::KeyDown : StepEvent::KeyUp;
-                    step.repeat = event.key.repeat != 0;
                     break;
-                }
-                case SDL_TEXTINPUT:
-                    step.type = StepEvent::Text;
-                    step.text = event.text.text;
-                    break;
-                default: continue;
+                default: break;
             }
-            step.x = pointerX;
-            step.y = pointerY;
-            input.push(std::move(step));
+        }
+
+        if (drawableWidth != touchLayoutWidth || drawableHeight != touchLayoutHeight) {
+            touchLayoutWidth = drawableWidth;
+            touchLayoutHeight = drawableHeight;
+            if (seams.placeTouchLayout) seams.placeTouchLayout(drawableWidth, drawableHeight);
+        }
+        if (seams.controllerFrame) seams.controllerFrame(frameEnd);
+        const bool inWorldBeforeStep = session.state == ConnState::InWorld;
+        if (options.touch && seams.touchFrame) {
+            TouchFrame touchFrame;
+            touchFrame.now = monotonicSeconds();
+            touchFrame.inWorld = inWorldBeforeStep;
+            if (const Actor* hero = inWorldBeforeStep ? game.heroActor() : nullptr) {
+                touchFrame.heroOnScreen = game.toScreen(gfx::V3{hero->x, hero->y, hero->z}, drawableWidth,
+                                                        drawableHeight, touchFrame.heroX, touchFrame.heroY);
+            }
+            for (StepEvent touched : seams.touchFrame(touchFrame)) {
+                touched.time = frameEnd;
+                if (touched.type != StepEvent::KeyDown && touched.type != StepEvent::KeyUp) {
+                    pointerX = touched.x;
+                    pointerY = touched.y;
+                }
+                input.push(std::move(touched));
+            }
+        }
+        if (seams.touchHuntOn) {
+            const bool huntOn = seams.touchHuntOn();
+            if (huntOn != hunt.enabled) {
+                if (seams.switchHunt) seams.switchHunt(huntOn);
+                hunt.enabled = huntOn;
+                game.chatLine(huntOn ? "Ca\xC3\xA7""a autom\xC3\xA1tica ligada." : "Ca\xC3\xA7""a autom\xC3\xA1tica desligada.", 1);
+            }
+        }
+        if (inWorldBeforeStep && seams.huntTick) {
+            const double now = monotonicSeconds();
+            if (now >= nextHuntTime) {
+                nextHuntTime = now + 0.25;
+                const HuntTickReport report = seams.huntTick(now);
+                if (hunt.enabled && now >= nextHuntReport) {
+                    nextHuntReport = now + 5;
+                    std::printf("caca: monstros %d atacaveis %d zona %d modal %d ocupado %d alvo %u acao %d\n",
+                                report.monsters, report.attackable, report.safeZone ? 1 : 0, report.modal ? 1 : 0,
+                                report.busy ? 1 : 0, static_cast<unsigned>(report.target), report.action);
+                }
+            }
         }
 
         if (mode.connectionFlowOn) {
@@ -820,6 +899,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             }
             lastSeenState = state;
         }
+
+        if (seams.driveHoldRepeat) seams.driveHoldRepeat(frameEnd);
 
         ui.screenWidth = drawableWidth;
         ui.screenHeight = drawableHeight;
@@ -877,6 +958,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         const bool inWorld = session.state == ConnState::InWorld;
         if (inWorld && !reachedWorld) {
             reachedWorld = true;
+            runLog.write("world");
             std::printf("in world: map %d at %d,%d\n", session.world.map, session.world.x, session.world.y);
             std::fflush(stdout);
         }
@@ -916,7 +998,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             // A frame shown in the window is drawn once more off-screen to be read back.
             const auto shoot = [&](const std::string& name) {
                 if (!options.headless) drawFrame(false);
-                writeShot(renderer, options.shotsDir, name);
+                writeShot(renderer, options.shotsDir, name, screenshotCounter);
             };
             for (const std::string& name : requestedShots) shoot(name);
             requestedShots.clear();
@@ -928,6 +1010,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 shoot(name);
             }
         }
+
+        if (runLogTicks.due(game.frameClock)) runLog.write("tick");
 
         if (quitRequested) running = false;
         if (actionScript && actionScript->finished()) running = false;
@@ -976,6 +1060,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     std::fputs(renderer.reportLines().c_str(), stdout);
     std::fflush(stdout);
 
+    runLog.write("end");
     // The trace holds what the servers said; only its owner may read it.
     if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
     if (session.state == ConnState::InWorld && !game.leaveRequested) {

@@ -7,6 +7,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
+#include "input/caca_config.h"
 #include "input/controle_botoes.h"
 #include "support/interface_teste.h"
 #include "support/tela_teste.h"
@@ -104,6 +105,64 @@ TEST(ChangedSettingsTest, ControllerDefaultsComeBackAsChangedKeys) {
     EXPECT_TRUE(r.rig.ui.pendingSettingKeys.empty());
     EXPECT_EQ(r.settings.get(keyA), 1);
     EXPECT_EQ(out, "configuracoes: " + keyA + "=contexto\n");
+}
+
+TEST(ChangedSettingsTest, InterfaceScaleFromEscalaUi) {
+    struct Case {
+        int percent;
+        double scale;
+    } cases[] = {{300, 3.0}, {301, 1.0}, {50, 0.5}, {49, 1.0}, {125, 1.25}, {0, 1.0}, {-100, 1.0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(uiScaleOf(c.percent), c.scale) << c.percent;
+}
+
+TEST(ChangedSettingsTest, ChangedHuntLinesComparePlaceByPlace) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* changed;
+    } cases[] = {
+        {"[Caca]\nAlcance=6\nColeta=0\n", "[Caca]\nAlcance=6\nColeta=0\n", ""},
+        {"[Caca]\nAlcance=6\nColeta=0\n", "[Caca]\nAlcance=8\nColeta=0\n", "Alcance=8\n"},
+        // A longer new text: the lines past the old end count as changed.
+        {"[Caca]\nAlcance=6\n", "[Caca]\nAlcance=6\nColeta=1\n[Toque]\n", "Coleta=1\n"},
+        {"", "Alcance=6\nsem sinal\n", "Alcance=6\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(changedHuntLines(c.before, c.after), c.changed) << c.after;
+}
+
+// The scale, controller and hunt groups reach their doors once each; the
+// "#caca" command opens the hunt panel only in touch mode.
+TEST(ChangedSettingsTest, TouchControllerAndHuntGroups) {
+    for (const bool touch : {false, true}) {
+        SettingsRig r;
+        ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+        r.env.persist = true;
+        r.env.touchMode = touch;
+        HuntConfig hunt;
+        r.env.hunt = &hunt;
+        int panels = 0, layouts = 0, reloads = 0;
+        r.env.openHuntPanel = [&] { ++panels; };
+        r.env.placeTouchLayout = [&](int w, int h) {
+            ++layouts;
+            EXPECT_EQ(w, 320);
+            EXPECT_EQ(h, 240);
+        };
+        r.env.reloadControllerBindings = [&] { ++reloads; };
+        r.env.storeHuntPanel = [](HuntConfig& h) { h.alcance = 9; };
+        ASSERT_TRUE(r.settings.set("EscalaUi", 150));
+        r.rig.ui.pendingPanelAction = "#caca";
+        r.rig.ui.pendingSettingKeys = {"EscalaUi", "ToqueMira", controllerBindingKey(2), "#caca:alcance"};
+        const std::string out = r.apply();
+        EXPECT_EQ(panels, touch ? 1 : 0);
+        EXPECT_EQ(layouts, 1);  // two keys of the group, one layout
+        EXPECT_EQ(reloads, 1);
+        EXPECT_DOUBLE_EQ(r.env.uiScale, 1.5);
+        EXPECT_EQ(hunt.alcance, 9);
+        EXPECT_NE(out.find("configuracoes: 1 chave(s) da ca\xC3\xA7" "a gravadas\n"), std::string::npos) << out;
+        // The same values again change no line: nothing saved, nothing said.
+        r.rig.ui.pendingSettingKeys = {"#caca:alcance"};
+        EXPECT_EQ(r.apply(), "");
+    }
 }
 
 }  // namespace

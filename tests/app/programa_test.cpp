@@ -211,7 +211,9 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
                                           "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     int pngs = 0;
+    std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(shots)) {
+        names.push_back(entry.path().filename().string());
         const std::string bytes = test::readFile(entry.path());
         ASSERT_GE(bytes.size(), 24u);
         EXPECT_EQ(bytes.substr(1, 3), "PNG");
@@ -220,6 +222,11 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
         ++pngs;
     }
     EXPECT_GE(pngs, 1) << run.out;
+    // Numbered in the order taken, from 000.
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "000-shot_0000.png");
+    EXPECT_TRUE(hasLine(run.out, "[shot] " + shots + "/000-shot_0000.png")) << run.out;
 }
 
 TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
@@ -446,6 +453,97 @@ TEST(ProgramRunTest, ActionScriptWithoutARunnerFails) {
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(hasLine(run.err, "auto: ")) << run.err;
     EXPECT_TRUE(hasLine(run.out, "FRAMES frames=0 ")) << run.out;
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// The loop's calls into touch, controllers, hold-to-repeat and the hunt,
+// recorded by stand-ins: once per frame, in the loop's order, each under its
+// own condition.
+TEST(ProgramRunTest, LoopCallsTouchControllerHuntAndHoldRepeatInOrder) {
+    for (const bool touch : {true, false}) {
+        ShellFixture fixture;
+        std::vector<std::string> calls;
+        int huntPolls = 0;
+        std::vector<bool> switched;
+        ProgramSeams seams;
+        seams.placeTouchLayout = [&](int w, int h) {
+            calls.push_back("layout " + std::to_string(w) + "x" + std::to_string(h));
+        };
+        seams.controllerFrame = [&](double) { calls.push_back("controller"); };
+        seams.touchFrame = [&](const TouchFrame& frame) {
+            calls.push_back(frame.inWorld ? "touch world" : "touch");
+            return std::vector<StepEvent>{};
+        };
+        // The touch controls' hunt flag goes on at the fifth frame.
+        seams.touchHuntOn = [&] { return ++huntPolls >= 5; };
+        seams.switchHunt = [&](bool on) {
+            switched.push_back(on);
+            calls.push_back("switch");
+        };
+        seams.huntTick = [&](double) {
+            calls.push_back("hunt");
+            HuntTickReport report;
+            report.monsters = 3;
+            report.attackable = 2;
+            report.target = 77;
+            report.action = 4;
+            return report;
+        };
+        seams.driveHoldRepeat = [&](double) { calls.push_back("hold"); };
+        std::vector<std::string> args{"--headless", "--demo", "--duration", "1.2", "--size", "640x480",
+                                      "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
+                                      fixture.tables};
+        if (touch) args.push_back("--toque");
+        const InProcessRun run = runInProcess(args, seams);
+        ASSERT_EQ(run.code, 0) << run.out;
+
+        // The layout is placed once, before the first frame's controller call.
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0], "layout 640x480");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "layout 640x480"), 1);
+
+        // Every frame: controller, touch (touch mode only), switch (once),
+        // hunt (in the world, at most every 0.25 s), then hold-to-repeat.
+        const std::vector<std::string> order{"controller", "touch", "touch world", "switch", "hunt", "hold"};
+        std::vector<std::vector<std::string>> frames;
+        for (size_t i = 1; i < calls.size(); ++i) {
+            if (calls[i] == "controller") frames.emplace_back();
+            ASSERT_FALSE(frames.empty()) << calls[i];
+            frames.back().push_back(calls[i]);
+        }
+        int huntTicks = 0;
+        bool sawWorldTouch = false;
+        for (const auto& frame : frames) {
+            ASSERT_GE(frame.size(), 2u);
+            EXPECT_EQ(frame.back(), "hold");
+            size_t last = 0;
+            for (const std::string& call : frame) {
+                const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), call) - order.begin());
+                ASSERT_LT(at, order.size()) << call;
+                EXPECT_GE(at, last) << call;
+                last = at;
+            }
+            const bool touched = std::count(frame.begin(), frame.end(), "touch") +
+                                     std::count(frame.begin(), frame.end(), "touch world") ==
+                                 1;
+            EXPECT_EQ(touched, touch);
+            sawWorldTouch = sawWorldTouch || std::count(frame.begin(), frame.end(), "touch world") == 1;
+            huntTicks += static_cast<int>(std::count(frame.begin(), frame.end(), "hunt"));
+        }
+        EXPECT_GT(frames.size(), 10u);
+        EXPECT_EQ(sawWorldTouch, touch);
+        // 1.2 s of wall time with a tick every 0.25 s: the first at once.
+        EXPECT_GE(huntTicks, 2);
+        EXPECT_LE(huntTicks, 6);
+        ASSERT_EQ(switched, std::vector<bool>{true});
+        // The hunt report line comes with the hunt on, at most every 5 s.
+        EXPECT_TRUE(hasLine(run.out, "caca: monstros 3 atacaveis 2 zona 0 modal 0 ocupado 0 alvo 77 acao 4")) << run.out;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The run log of "--log FILE": one JSON object per line, appended at the
+// start, on the first frame in the world, every five seconds of game time
+// and at the end, so an unattended run leaves an account a script can read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace ovira {
+class Session;
+}
+
+namespace ovira::client {
+
+class Game;
+
+// One line's values, in the order they are written.
+struct RunLogRecord {
+    double t = 0;  // the game's clock
+    std::string kind;
+    std::string phase;
+    int map = 0, x = 0, y = 0;
+    int cx = -1, cy = -1;  // the hero's actor; -1 before it exists
+    long long life = 0, zen = 0;
+    size_t inv = 0, objs = 0, ground = 0;
+    unsigned rx = 0, kills = 0, attacks = 0, moves = 0, snaps = 0, pickups = 0, buys = 0, chats = 0, dmg = 0,
+             taken = 0, mal = 0;
+};
+
+// The line with its newline. Texts are escaped, so a line is always one valid
+// JSON object; extra (raw JSON members, "" for none) goes before the brace.
+std::string formatRunLogLine(const RunLogRecord& record, const std::string& extra = "");
+
+// The record of this moment of the run.
+RunLogRecord takeRunLogRecord(const Game& game, const Session& session, const std::string& kind);
+
+class TraceWriter {
+public:
+    // Opens the file for appending when path is not empty; a file that cannot
+    // be opened leaves the log off without a word.
+    TraceWriter(const std::string& path, const Game& game, const Session& session);
+
+    // Appends one record and flushes; nothing once the stream failed.
+    void write(const std::string& kind, const std::string& extra = "");
+    bool on() const { return out_.is_open() && out_.good(); }
+
+private:
+    std::ofstream out_;
+    const Game& game_;
+    const Session& session_;
+};
+
+// The game-time pacing of the "tick" records: the first comes at once.
+struct RunLogTicks {
+    double next = 0;
+    bool due(double gameClock) {
+        if (gameClock < next) return false;
+        next = gameClock + 5.0;
+        return true;
+    }
+};
+
+}  // namespace ovira::client
