@@ -40,6 +40,9 @@ struct EffectRequest {
     gfx::V3 heroPosition;
     int32_t swingCounter = 0;
     int32_t heroId = 0;
+    // Joints drawn between two points: the far end and the joint's width.
+    gfx::V3 endPoint;
+    float width = 0;
 };
 
 // One stroke of a weapon swing: its angle off the facing and the effect it

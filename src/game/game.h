@@ -45,6 +45,7 @@
 #include "game/items/pet_trainer.h"
 #include "game/items/set_bonus.h"
 #include "game/items/trade_memory.h"
+#include "game/monster_skill_steps.h"
 #include "game/notices.h"
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
@@ -53,6 +54,7 @@
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/math/camera.h"
+#include "net/leitores.h"
 #include "net/leitores_mundo.h"
 #include "net/sala_chat.h"
 #include "net/sessao.h"
@@ -196,6 +198,40 @@ public:
     void applyPacket(const RxPacket& packet);
     // A plain notice box with one line.
     void noticeBox(const std::string& line);
+
+    // ---- actor actions, skills and slides
+    // Head 18: an action or emote of a figure.
+    void actionPacket(const std::vector<uint8_t>& frame);
+    // Head 1E: an area skill started; the hero keeps its own animation.
+    void areaSkillPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 19: a skill used on a target.
+    void skillHitPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 1A: magic that hits several targets.
+    void multiHitPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 65: markers and guild ranks of figures in view.
+    void figureMarksPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head BA with byte 3 = 0x28: a cast marker.
+    void castMarkerPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head D0: a figure is pushed to a tile.
+    void slidePacket(const std::vector<uint8_t>& frame, size_t h);
+    // Animates a monster skill and queues the timed steps of its script;
+    // false without a living caster or without a script (then a plain
+    // attack plays and the miss is counted).
+    bool startMonsterSkill(const proto::SkillUse& record);
+    // 497 for a player body, else the actor's bodyId.
+    int32_t actorBody(const Actor& actor) const;
+    // The caster animation a skill answer asks for: -3 none, -2 an attack,
+    // -1 an attack action chosen for the body, 0 or more that action.
+    void skillAction(Actor& actor, int32_t code, int32_t skill);
+    // The fade look of a figure vanishing (off) or coming into view (on).
+    void teleportLook(Actor& actor, bool on);
+
+    // ---- monster skill effect steps
+    using MskillPending = client::MskillPending;
+    // Once per step: fires the due steps in queue order, then ages the timed
+    // models.
+    void mskillStep();
+    void mskillFire(const MskillPending& step);
 
     // ---- damage, deaths, experience and levels
     // One floating number over the actor; dropped when every record of the
@@ -798,6 +834,14 @@ public:
     // bodies may use its idle sound.
     bool creatureSound = false;
 
+    // ---- monster skills: pending steps in insertion order, the timed
+    // models on the ground, steps fired, and announced skills without a
+    // script
+    std::vector<MskillPending> mskillQueue;
+    std::vector<MskillModel> mskillModels;
+    uint64_t mskillSteps = 0;
+    int32_t unscriptedMonsterSkills = 0;
+
     // ---- chat, notices, messenger, party
     ChatLog chatLog;
     SystemLog systemLog;
@@ -974,6 +1018,11 @@ private:
     void leaveWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();
+    // One step of the game's generator; the whole new seed.
+    uint32_t advanceSeed();
+    // The attack action of a caster whose skill leaves the choice to its
+    // body.
+    int32_t chosenAttackAction(Actor& actor);
 };
 
 }  // namespace ovira::client

@@ -48,12 +48,12 @@ void Game::applyPacket(const RxPacket& packet) {
             break;
         }
         case 0x17: killPacket(f); break;
-        case 0x18: routeTo(p.actorAction, g, f, h); break;
-        case 0x19: routeTo(p.skillOnTarget, g, f, h); break;
-        case 0x1A: routeTo(p.magicHit, g, f, h); break;
+        case 0x18: actionPacket(f); break;
+        case 0x19: skillHitPacket(f, h); break;
+        case 0x1A: multiHitPacket(f, h); break;
         case 0x1B: stateEffectEndPacket(f, h); break;
         case 0x1C: routeTo(p.warp, g, f, h); break;
-        case 0x1E: routeTo(p.areaSkill, g, f, h); break;
+        case 0x1E: areaSkillPacket(f, h); break;
         case 0x20: routeTo(p.groundItemsShown, g, f, h); break;
         case 0x21: routeTo(p.groundItemsGone, g, f, h); break;
         case 0x22: routeTo(p.pickupResult, g, f, h); break;
@@ -86,7 +86,7 @@ void Game::applyPacket(const RxPacket& packet) {
             break;
         case 0x60: case 0x62: case 0x63: case 0xAA: case 0xAB: case 0xAC: pvpPacket(head, f, h); break;
         case 0x61: guildChallengeFrame(f, h); break;
-        case 0x65: routeTo(p.figureMarks, g, f, h); break;
+        case 0x65: figureMarksPacket(f, h); break;
         case 0x83:
             if (sub >= 0x0A && sub <= 0x0D) vaultLockAnswer(f, h);
             break;
@@ -104,7 +104,7 @@ void Game::applyPacket(const RxPacket& packet) {
             if (oneOf(sub, {0x17, 0x1A})) routeTo(p.siegeAnswer, g, f, h);
             break;
         case 0xBA:
-            if (byteAfterHead(f, h, 3) == 0x28) routeTo(p.castMarker, g, f, h);
+            if (byteAfterHead(f, h, 3) == 0x28) castMarkerPacket(f, h);
             break;
         case 0xBC: routeTo(p.jewelMixResult, g, f, h); break;
         case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC4:
@@ -112,7 +112,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0xCA: case 0xCB:
             routeTo(p.messenger, g, head, f, h);
             break;
-        case 0xD0: routeTo(p.slide, g, f, h); break;
+        case 0xD0: slidePacket(f, h); break;
         case 0xD9: damagePacket(f, h); break;
         case 0xF3: f3Packet(f, h); break;
         case 0xF9: extensionPacket(packet, h); break;
@@ -149,7 +149,10 @@ void Game::extensionPacket(const RxPacket& packet, size_t h) {
     switch (sub) {
         case 0x23: routeTo(seams.packets.itemObtained, *this, f, h); break;
         case 0x52:
-            if (granted(Capability::MonsterSkill)) routeTo(seams.packets.monsterSkill, *this, f, h);
+            if (granted(Capability::MonsterSkill)) {
+                proto::SkillUse record;
+                if (proto::readSkillUse(f, record)) startMonsterSkill(record);
+            }
             break;
         case 0x53:
             if (granted(Capability::KillExp64)) {

@@ -36,16 +36,6 @@ using HeadSeam = std::function<void(Game&, int head, const std::vector<uint8_t>&
 // elsewhere: each is called only when installed, so an absent one leaves
 // its frames unapplied.
 struct PacketSeams {
-    // ---- actor actions, skills and slides
-    FrameSeam actorAction;    // 18: action or emote
-    FrameSeam skillOnTarget;  // 19
-    FrameSeam magicHit;       // 1A: several targets
-    FrameSeam areaSkill;      // 1E
-    FrameSeam figureMarks;    // 65: marker and guild status of figures in view
-    FrameSeam castMarker;     // BA with byte 3 = 0x28
-    FrameSeam slide;          // D0: an actor is pushed to a tile
-    FrameSeam monsterSkill;   // F9 52
-
     // ---- world entry, warps, map state and notices
     FrameSeam serverNotice;    // 0D
     FrameSeam warp;            // 1C
@@ -156,7 +146,6 @@ struct GameSeams {
     std::function<void(Game&)> playerParticles;
     std::function<void(Game&)> trailsTick;
     std::function<void(Game&)> effectListTick;
-    std::function<void(Game&)> mskillStep;
     std::function<void(Game&)> jointListTick;
     std::function<void(Game&)> particleDrift;
     std::function<void(Game&)> decalTick;

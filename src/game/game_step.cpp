@@ -73,10 +73,7 @@ double Game::renderClock() const {
     return std::max(stepClock - (1.0 - stepAlpha()) * kStepSeconds, 0.0);
 }
 
-int Game::random() {
-    seed = seed * 214013u + 2531011u;
-    return static_cast<int>((seed >> 16) & 0x7FFF);
-}
+int Game::random() { return static_cast<int>((advanceSeed() >> 16) & 0x7FFF); }
 
 void Game::step() {
     pumpNetwork();
@@ -252,7 +249,7 @@ void Game::effectsBlock() {
         callIf(seams.trailsTick, *this);
         tickDamageNumbers();
         callIf(seams.effectListTick, *this);
-        callIf(seams.mskillStep, *this);
+        mskillStep();
         callIf(seams.jointListTick, *this);
         callIf(seams.particleDrift, *this);
         callIf(seams.decalTick, *this);

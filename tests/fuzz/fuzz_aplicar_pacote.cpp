@@ -3,6 +3,8 @@
 // extensions; then come frames, cut as fuzz_quadros_tabela.h says, with the
 // heads the game handles itself. Checks: every frame is counted, the
 // damage-number pool keeps its size, every life bar stays between 0 and 1,
+// the hero's life never drops below 0, queued monster skill steps due now
+// all fire and the timed models stay within their cap,
 // the party's count matches its members and only partner slots on offer are
 // marked.
 //
@@ -25,7 +27,9 @@ using ovira::client::Game;
 constexpr uint8_t kHeads[] = {0x07, 0x16, 0x17, 0x1B, 0x26, 0x29, 0x2A, 0x48, 0x9C, 0xBA, 0xD9, 0xF3, 0xF9,
                               // trade, invitations, party, duel and war
                               0x36, 0x37, 0x38, 0x39, 0x3D, 0x40, 0x42, 0x43, 0x44, 0x60, 0x61, 0x62, 0x63,
-                              0xAA, 0xAB, 0xAC};
+                              0xAA, 0xAB, 0xAC,
+                              // actions, skills, marks and slides of figures
+                              0x18, 0x19, 0x1A, 0x1E, 0x65, 0xD0};
 constexpr uint32_t kIds[] = {0x0101, 0x0202, 0x0303};
 
 ovira::test::GameRig& rig() {
@@ -34,6 +38,26 @@ ovira::test::GameRig& rig() {
         made->session.world.heroId = kIds[0];
         made->game.monsters[7] = {"Lesma", 3, 40};
         made->game.attributes.assign(ovira::client::kGridCells, 1);
+        // A monster skill script with a step of every kind, due at once,
+        // under the extension key 1 and under the key of skill 1 on head 19
+        // (the monster's model comes from the extension tables).
+        ovira::client::FxUnit unit;
+        unit.action = -2;
+        for (int32_t kind = 0; kind <= 6; ++kind) {
+            ovira::client::FxStep step;
+            step.kind = kind;
+            step.where = kind % 5;
+            step.to = ovira::client::kFxArea;
+            step.repeat = 16;
+            step.file = "Sound/x.wav";
+            unit.steps.push_back(step);
+        }
+        made->catalog.monsterSkillFx.units[1] = unit;
+        made->catalog.monsterSkillFx.units[1 + ovira::client::kFxLegacyBase] = unit;
+        ovira::client::ActorModel model;
+        model.id = 7;
+        model.fromExtension = 1;
+        made->catalog.actorModels[7] = model;
         return made;
     }();
     return *r;
@@ -71,6 +95,11 @@ void resetGame(Game& g, uint8_t setup) {
     g.tradeChangedSlots.clear();
     g.tradeWarning = false;
     g.lastTradePartner.clear();
+    g.mskillQueue.clear();
+    g.mskillModels.clear();
+    g.mskillSteps = 0;
+    g.unscriptedMonsterSkills = 0;
+    g.session.world.life = 100;
     g.effects.slots[0] = {true, 1452, 1, kIds[2], {}};
     g.joints.slots[0] = {true, 268, 4, kIds[0], {}};
 }
@@ -89,7 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g.applyPacket(packet);
         ++frames;
     });
+    // Fire what the monster skills queued, several times over.
+    for (int i = 0; i < 5; ++i) g.mskillStep();
     if (g.statistics.packetsApplied != frames) std::abort();
+    if (g.mskillModels.size() > ovira::client::kMskillModelMax || !g.mskillQueue.empty()) std::abort();
+    if (g.session.world.life < 0) std::abort();
     if (g.damageNumbers.size() != ovira::client::kDamageNumbers) std::abort();
     for (const auto& [id, a] : g.actors)
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();

@@ -110,10 +110,6 @@ struct SeamCounter {
 
     explicit SeamCounter(PacketSeams& p) {
         const std::vector<std::pair<std::string, FrameSeam PacketSeams::*>> frames = {
-            {"actorAction", &PacketSeams::actorAction},       {"skillOnTarget", &PacketSeams::skillOnTarget},
-            {"magicHit", &PacketSeams::magicHit},             {"areaSkill", &PacketSeams::areaSkill},
-            {"figureMarks", &PacketSeams::figureMarks},       {"castMarker", &PacketSeams::castMarker},
-            {"slide", &PacketSeams::slide},                   {"monsterSkill", &PacketSeams::monsterSkill},
             {"serverNotice", &PacketSeams::serverNotice},     {"warp", &PacketSeams::warp},
             {"tileAttributes", &PacketSeams::tileAttributes}, {"mapState", &PacketSeams::mapState},
             {"worldJoined", &PacketSeams::worldJoined},       {"guildPair", &PacketSeams::guildPair},
@@ -144,21 +140,21 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         std::string seam;  // empty: no seam
     };
     const std::vector<Case> cases = {
-        {"0D 00", "serverNotice"},   {"18 00", "actorAction"},     {"19 00", "skillOnTarget"},
-        {"1A 00", "magicHit"},       {"1C 00", "warp"},            {"1E 00", "areaSkill"},
+        {"0D 00", "serverNotice"},   {"18 00", ""},     {"19 00", ""},
+        {"1A 00", ""},       {"1C 00", "warp"},            {"1E 00", ""},
         {"20 00", "groundItemsShown"}, {"21 00", "groundItemsGone"}, {"22 00", "pickupResult"},
         {"28 00", "itemRemoved"},    {"2C 00", "fruitResult"},     {"30 00", "npcWindowOpened"},
         {"31 03", "mixAnswer"},      {"31 05", "mixAnswer"},       {"31 04", ""},
         {"3F 00", ""},
         {"46 00", "tileAttributes"}, {"56 00", "guild"},           {"EB 00", "guild"},
         {"55 00", ""},
-        {"65 00", "figureMarks"},    {"83 0A", ""},                {"83 0D", ""},
+        {"65 00", ""},               {"83 0A", ""},                {"83 0D", ""},
         {"83 0E", ""},               {"86 0B", "chaosMixResult"},  {"86 03", ""},
         {"9D 00", "event"},          {"92 00", ""},                {"99 01", "serverSplit"},
         {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", "siegeAnswer"},
-        {"B2 18", ""},               {"BA 00 00 28", "castMarker"}, {"BA 00 00 27", ""},
+        {"B2 18", ""},               {"BA 00 00 28", ""}, {"BA 00 00 27", ""},
         {"BC 00", "jewelMixResult"}, {"C0 00", "messenger"},       {"C9 00", ""},
-        {"CB 00", "messenger"},      {"D0 00", "slide"},           {"F3 03", "worldJoined"},
+        {"CB 00", "messenger"},      {"D0 00", ""},           {"F3 03", "worldJoined"},
         {"F3 04", "worldJoined"},    {"F3 23", "guildPair"},       {"F3 30", "keyConfig"},
         {"F3 40", "eventPopups"},    {"F3 41", ""},
     };
@@ -271,10 +267,12 @@ TEST(PacketApplication, ItemUseAnswersReleaseTheLock) {
 TEST(PacketApplication, ExtensionFramesNeedTheirCapability) {
     const auto stun = test::extFrame(0x41, Bytes().u32(kPlayerId).u64(0x100000001ull));
     const auto experience = test::extFrame(0x53, Bytes().u32(kMonsterId).u64(500).u32(20).u8(1));
-    const auto monsterSkill = test::extFrame(0x52, Bytes().zeros(12));
+    // The monster uses a skill no script shows: it only attacks, and the
+    // miss is counted.
+    const auto monsterSkill =
+        test::extFrame(0x52, Bytes().u32(kMonsterId).u32(7).u32(9).u32(0xFFFFFFFFu).zeros(8).u8(3).zeros(6));
     Arena a;
-    int monsterSkills = 0;
-    a.g.seams.packets.monsterSkill = [&](Game&, const std::vector<uint8_t>&, size_t) { ++monsterSkills; };
+    const int32_t& monsterSkills = a.g.unscriptedMonsterSkills;
     for (const auto& f : {stun, experience, monsterSkill, experience}) a.apply(f);
     EXPECT_EQ(a.g.statistics.ungrantedExtFrames, (std::map<int, int64_t>{{0x41, 1}, {0x52, 1}, {0x53, 2}}));
     EXPECT_EQ(a.actor(kPlayerId).stateBits, 0u);
@@ -283,7 +281,7 @@ TEST(PacketApplication, ExtensionFramesNeedTheirCapability) {
     EXPECT_EQ(monsterSkills, 0);
 
     a.rig.session.world.capabilityFlags = 0x200 | 0x2000 | 0x4000;
-    for (const auto& f : {stun, experience, monsterSkill}) a.apply(f);
+    for (const auto& f : {stun, monsterSkill, experience}) a.apply(f);
     EXPECT_EQ(a.actor(kPlayerId).stateBits, 0x100000001ull);
     EXPECT_EQ(a.actor(kPlayerId).flags, 0x1u);
     EXPECT_EQ(a.g.statistics.experienceGained, 500u);

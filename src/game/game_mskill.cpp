@@ -1,0 +1,138 @@
+// Monster skill effect steps: the queued steps fire at their due time in
+// the order they were queued, each as effects, a joint, skill-effect calls,
+// timed models, a sound or sparks at the points of its anchor; the timed
+// models age once a step.
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+#include "game/game_rules.h"
+
+namespace ovira::client {
+
+std::vector<gfx::V3> MskillGeometry::anchorPoints(int32_t anchor, int32_t count) const {
+    FxContext context;
+    context.caster = {caster.x, caster.y, caster.z};
+    context.target = {target.x, target.y, target.z};
+    context.aim = {aim.x, aim.y, aim.z};
+    context.hasTarget = targetKnown;
+    context.heading = facing;
+    context.shape = extraByte;
+    context.coneAngle = extraValue1;
+    context.areaSize = extraValue2;
+    std::vector<gfx::V3> points;
+    for (const FxPoint& p : fxTargetPoints(anchor, count, context)) points.push_back({p[0], p[1], p[2]});
+    return points;
+}
+
+MskillPending pendingFromStep(const FxStep& step, double due) {
+    MskillPending p;
+    p.due = due;
+    p.kind = step.kind;
+    p.type = step.type;
+    p.subType = step.sub;
+    p.anchor = step.where;
+    p.secondAnchor = step.to;
+    p.delayMs = step.delay;
+    p.count = step.repeat;
+    p.value = step.width;
+    p.text = step.file;
+    p.size = step.scale;
+    p.life = step.life;
+    p.height = step.height;
+    p.flag = step.additive ? 1 : 0;
+    return p;
+}
+
+void Game::mskillStep() {
+    for (size_t i = 0; i < mskillQueue.size();) {
+        if (mskillQueue[i].due > stepClock) {
+            ++i;
+            continue;
+        }
+        const MskillPending due = std::move(mskillQueue[i]);
+        mskillQueue.erase(mskillQueue.begin() + static_cast<std::ptrdiff_t>(i));
+        mskillFire(due);
+    }
+    for (MskillModel& m : mskillModels) ++m.age;
+    std::erase_if(mskillModels, [](const MskillModel& m) { return m.age >= m.life; });
+}
+
+void Game::mskillFire(const MskillPending& step) {
+    Actor* caster = findActor(step.casterId);
+    Actor* target = step.targetId != 0 ? findActor(step.targetId) : nullptr;
+    const bool liveTarget = target && !target->dead;
+    // A caster or target that has gone leaves the stored geometry in place.
+    MskillGeometry geo = step.geometry;
+    if (caster) geo.caster = caster->position();
+    if (liveTarget) {
+        geo.target = target->position();
+        geo.targetKnown = true;
+    }
+    const gfx::V3 angle{0, 0, geo.facing};
+    const uint32_t owner = caster ? caster->id : 0;
+    const auto ground = [this](const gfx::V3& p, float lift) { return gfx::V3{p.x, p.y, heightAt(p.x, p.y) + lift}; };
+    ++mskillSteps;
+
+    switch (step.kind) {
+        case kFxEfeito:
+            if (seams.fx.hookEffects) seams.fx.hookEffects(*this);
+            for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count))
+                spawnEffect(step.type, step.subType, ground(p, 0), owner, angle);
+            break;
+        case kFxJunta: {
+            const std::vector<gfx::V3> from = geo.anchorPoints(step.anchor, 1);
+            const std::vector<gfx::V3> to = geo.anchorPoints(step.secondAnchor, 1);
+            if (from.empty() || to.empty() || !seams.fx.createJoint) break;
+            EffectRequest r;
+            r.type = step.type;
+            r.subType = step.subType;
+            r.position = ground(from[0], 100.0f);
+            r.endPoint = ground(to[0], 80.0f);
+            r.owner = static_cast<int32_t>(owner);
+            r.width = step.value;
+            r.angles = angle;
+            seams.fx.createJoint(*this, r);
+            break;
+        }
+        case kFxSkill42: {
+            if (!caster) break;
+            for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) {
+                const gfx::V3 at = ground(p, 0);
+                AttackEndFacts f;
+                f.code = step.type;
+                f.body = caster->kind == kActorPlayer ? kPlayerBody : bodyModelNumber(caster->modelPath);
+                f.monsterIndex = caster->monsterIndex;
+                f.position = at;
+                f.facing = geo.facing;
+                f.hitPoint = at;
+                f.action = caster->action;
+                if (liveTarget) {
+                    f.hasTarget = true;
+                    f.targetPosition = target->position();
+                    f.targetFacing = target->facing;
+                    f.angleToTarget = std::atan2(target->x - at.x, -(target->y - at.y)) * 57.29578f;
+                    f.targetIsHero = target->isHero || isHeroId(*target);
+                }
+                if (seams.fx.castCalls) applySkillCalls(*caster, seams.fx.castCalls(*this, f), nullptr);
+                if (liveTarget && seams.fx.hitCalls) applySkillCalls(*caster, seams.fx.hitCalls(*this, f), target);
+            }
+            break;
+        }
+        case kFxModelo:
+            for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) {
+                if (mskillModels.size() >= kMskillModelMax) break;
+                const gfx::V3 at = ground(p, step.height);
+                mskillModels.push_back({step.text, at.x, at.y, at.z, geo.facing, step.size, step.life, 0, step.flag});
+            }
+            break;
+        case kFxSom: playSound(step.text, caster, 1.05f); break;
+        case kFxFaisca:
+            if (!seams.fx.sparkBurst) break;
+            for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) seams.fx.sparkBurst(*this, ground(p, 80.0f), true);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace ovira::client
