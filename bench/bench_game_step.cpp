@@ -1,6 +1,7 @@
-// One fixed game step with 500 actors in view, on a session in the world of
-// the scripted test server (in memory, no window, no GL). The step's budget
-// is 2 % of its 40 ms, 0.8 ms; the time per iteration is one step.
+// One fixed game step, and the scene filling of one frame, with 500 actors
+// in view, on a session in the world of the scripted test server (in
+// memory, no window, no GL). The step's budget is 2 % of its 40 ms, 0.8 ms;
+// the time per iteration is one step, or one filled frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,8 +15,10 @@ namespace {
 constexpr uint32_t kActorsInView = 500;
 constexpr uint32_t kFirstId = 100;
 
-void BM_GameStepWith500Actors(benchmark::State& state) {
-    ovira::test::GameRig rig;
+// Enters the world of the scripted server and puts 500 actors in view;
+// false (with the error set) when the
+// session did not get there.
+bool enterWith500Actors(ovira::test::GameRig& rig, benchmark::State& state) {
     ovira::data::TerrainMap flat;
     flat.layer1.assign(ovira::data::TerrainMap::kLayerSize, 0);
     flat.layer2.assign(ovira::data::TerrainMap::kLayerSize, 255);
@@ -23,7 +26,7 @@ void BM_GameStepWith500Actors(benchmark::State& state) {
     rig.root.write("World1/Terrain.map", ovira::test::writeMap(flat, false));
     if (!rig.enterWorld()) {
         state.SkipWithError("the session did not reach the world");
-        return;
+        return false;
     }
     rig.serverSends(ovira::test::joinedFrame(0, 128, 128));
     rig.steps(2);
@@ -53,6 +56,13 @@ void BM_GameStepWith500Actors(benchmark::State& state) {
         world.viewport[o.id] = o;
     }
     game.rebuildActorList();
+    return true;
+}
+
+void BM_GameStepWith500Actors(benchmark::State& state) {
+    ovira::test::GameRig rig;
+    if (!enterWith500Actors(rig, state)) return;
+    ovira::client::Game& game = rig.game;
 
     for (auto _ : state) {
         game.update(ovira::client::kStepSeconds);
@@ -63,5 +73,29 @@ void BM_GameStepWith500Actors(benchmark::State& state) {
     state.counters["actors"] = static_cast<double>(game.actors.size());
 }
 BENCHMARK(BM_GameStepWith500Actors)->Unit(benchmark::kMicrosecond);
+
+// The scene filling of one frame with the same 500 actors: one model draw
+// each, with the buff flares of every eleventh.
+void BM_FillSceneWith500Actors(benchmark::State& state) {
+    ovira::test::GameRig rig;
+    if (!enterWith500Actors(rig, state)) return;
+    uint32_t i = 0;
+    for (auto& [id, a] : rig.game.actors) {
+        if (id < kFirstId) continue;
+        a.modelReady = true;
+        a.modelPath = a.kind == 0 ? "Player/Player.bmd" : "Monster/Monster03.bmd";
+        a.stateBits = i++ % 11 == 0 ? uint64_t{1} << 41 : 0;
+    }
+    const ovira::client::Game& game = rig.game;
+    ovira::gfx::SceneFrame frame;
+    for (auto _ : state) {
+        game.fillScene(frame);
+        benchmark::DoNotOptimize(frame.models.data());
+    }
+    if (frame.models.size() < kActorsInView) state.SkipWithError("actors were not drawn");
+    state.SetItemsProcessed(state.iterations());
+    state.counters["models"] = static_cast<double>(frame.models.size());
+}
+BENCHMARK(BM_FillSceneWith500Actors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -233,13 +233,12 @@ void drawVersionLabel(gfx::DrawList& list, const Font& font, bool extended, int 
     font.drawText(list, width - textWidth - 9, height - lineHeight - 6, text, 0xDCC8C8C8u, kSize);
 }
 
-// The frame values of a world scene that the shell decides. The game's own
-// scene filling (actors, items, effects) adds the rest once it exists.
-void fillSceneHeader(const Game& game, const Ui& ui, int width, int height, gfx::SceneFrame& frame) {
-    frame = gfx::SceneFrame{};
-    frame.time = static_cast<float>(game.renderClock());
+// The frame values of a world scene that the shell decides over what the
+// game filled: the glow quality and, with the gothic interface, the view
+// width of its wider layout.
+void setSceneShellValues(const Ui& ui, int width, int height, gfx::SceneFrame& frame) {
     frame.quality = ui.glowQuality;
-    frame.viewWidth = ui.gothicInterface ? static_cast<int32_t>(gfx::UiLayout(width, height).virtualWidth) : 640;
+    if (ui.gothicInterface) frame.viewWidth = static_cast<int32_t>(gfx::UiLayout(width, height).virtualWidth);
 }
 
 }  // namespace
@@ -714,7 +713,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         syncWorld();
         renderer.drawToScreen = windowMode;
         if (session.state == ConnState::InWorld && worldMapLoaded >= 0) {
-            fillSceneHeader(game, ui, drawableWidth, drawableHeight, sceneFrame);
+            game.fillScene(sceneFrame);
+            setSceneShellValues(ui, drawableWidth, drawableHeight, sceneFrame);
             const gfx::Camera camera = game.drawCamera();
             const bool dark = worldMapLoaded == 30 && gfx::inDarkZone(camera.target.x, camera.target.y);
             renderer.options.fogEnabled = dark;

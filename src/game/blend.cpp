@@ -8,6 +8,8 @@ namespace {
 
 // Farther than this between two steps is a jump, not a movement.
 constexpr float kMaxBlendDistanceSq = 200.0f * 200.0f;
+// More keys than this between two steps is a cut, not an animation.
+constexpr float kMaxFrameBlend = 4.0f;
 
 }  // namespace
 
@@ -27,6 +29,16 @@ PoseSample blendPose(const PoseSample& prev, const PoseSample& cur, float t) {
     out.position = prev.position + step * t;
     out.angle = lerpAngle(prev.angle, cur.angle, t);
     return out;
+}
+
+float lerpAnimFrame(float a, float b, float t, int count) {
+    if (a <= b && b - a <= kMaxFrameBlend) return a + (b - a) * t;
+    const float keys = static_cast<float>(count);
+    if (a > b && count > 0 && a < keys && b + keys - a <= kMaxFrameBlend) {
+        const float v = a + (b + keys - a) * t;
+        return v >= keys ? v - keys : v;
+    }
+    return b;
 }
 
 }  // namespace ovira::client

@@ -20,5 +20,9 @@ float lerpFloat(float a, float b, float t);
 // The current pose, unless the previous one is valid and at most 200 units
 // away: a teleport or a respawn shows the new pose at once.
 PoseSample blendPose(const PoseSample& prev, const PoseSample& cur, float t);
+// An animation frame between two steps: forwards by at most 4 keys, or
+// across the wrap of a `count`-key loop by at most 4; any other change is a
+// new pose and shows `b` at once.
+float lerpAnimFrame(float a, float b, float t, int count);
 
 }  // namespace ovira::client

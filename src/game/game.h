@@ -159,6 +159,18 @@ public:
     // fixed-mode rig places it.
     void followCamera(double t);
 
+    // ---- scene filling
+    // Describes the world at the drawn moment for the renderer: empties the
+    // frame's lists and fills them from the actors, ground items, flares,
+    // pets and carried flags. Writes only into the frame, apart from the
+    // drop records of ground items seen for the first time.
+    void fillScene(gfx::SceneFrame& frame) const;
+    // What seats a rider on its mount; zero when not riding.
+    gfx::V3 mountOffset(const Actor& actor) const;
+    // Height of a ground item hopping back after the hero was refused it for
+    // a full bag; -1 once it has landed, without a note, or off the ground.
+    float dropHeight(int32_t groundItemId, float hoverHeight) const;
+
     // ---- camera, projection and picking
     // The camera of the frame being drawn: blended from the last step's
     // unless it jumped.
@@ -807,6 +819,8 @@ public:
     std::vector<QueuedRecord> queuedRecords;  // one-shot, moved into the next frame
     // Ground items by id; the scene filling adds them as it draws them.
     mutable std::map<int32_t, DropRecord> drops;
+    // Frames whose effects made the scene filling work out the camera.
+    mutable uint64_t sceneEffectCameras = 0;
     std::vector<SoundEvent> soundEvents;
     // Taken whole by the interface once per frame.
     std::vector<MessageBox> messageBoxes;
@@ -1015,6 +1029,9 @@ private:
     void tickDamageNumbers();
     void chaosIdleCheck();
     void expireFlares();
+    // The second half of fillScene: ground items, flares, decals (with those
+    // the actors left), sprites, effects, pets and carried flags.
+    void fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& actorDecals) const;
     void leaveWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();

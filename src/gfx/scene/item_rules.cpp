@@ -109,6 +109,20 @@ int itemModelVariant(int modelId, int variant) {
     return modelId;
 }
 
+bool itemLight(int modelId, V3& colour, float& radius) {
+    if (modelId == 517) {
+        colour = {0.8f, 0.64f, 0.4f};
+        radius = 3;
+        return true;
+    }
+    if (modelId == 524 || modelId == 651 || modelId == 675) {
+        colour = {0.64f, 0.4f, 0.24f};
+        radius = 2;
+        return true;
+    }
+    return false;
+}
+
 namespace weaponaura {
 bool modeloDeArmadura(int modelId) { return modelId >= 729 && modelId <= 888; }
 }  // namespace weaponaura

@@ -25,6 +25,9 @@ float itemLightColor(int modelId, float strength, bool alternate, V3& out);
 // The chrome glow pass of these models loses its red and half its green.
 bool chromePassShifted(int modelId);
 int itemModelVariant(int modelId, int variant);
+// The light a carried item model throws around its bearer: false when the
+// model throws none.
+bool itemLight(int modelId, V3& colour, float& radius);
 
 namespace weaponaura {
 // Armour models (groups 7 to 11): the pieces the armour glow lights up.

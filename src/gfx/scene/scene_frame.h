@@ -94,6 +94,13 @@ struct DecalDraw {
     bool onWater = false;      // follows the animated water surface while it exists
 };
 
+// Where an item lies on the ground as drawn, for picking it with the mouse.
+struct GroundItemPick {
+    int32_t itemId = 0;
+    V3 position;
+    V3 angles;  // degrees
+};
+
 struct SceneFrame {
     std::vector<ModelDraw> models;          // actors; the last hero record gives the hero position
     std::vector<GroundItemDraw> groundItems;
@@ -129,6 +136,8 @@ struct SceneFrame {
     int32_t bannerWidth = 0;
     int32_t bannerHeight = 0;
     uint32_t bannerVersion = 0;
+    // One per ground item draw, in the same order; the renderer does not read it.
+    std::vector<GroundItemPick> itemPicks;
 };
 
 }  // namespace ovira::gfx

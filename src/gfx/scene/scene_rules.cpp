@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gfx/world/map_rules.h"
+#include "plataforma/ascii.h"
 
 namespace ovira::gfx {
 
@@ -75,6 +76,23 @@ std::string itemIconKey(const ItemIconRequest& r) {
     }
     if (r.pathModelId >= 0) key += "|" + std::to_string(r.pathModelId);
     return key;
+}
+
+std::string nextMonsterModel(std::string_view path) {
+    constexpr std::string_view kPrefix = "monster/monster";
+    constexpr std::string_view kSuffix = ".bmd";
+    if (path.size() < kPrefix.size() + 1 + kSuffix.size()) return {};
+    const std::string lower = ovira::lowerAscii(path);
+    const std::string_view view = lower;
+    const std::string_view digits = view.substr(kPrefix.size(), view.size() - kPrefix.size() - kSuffix.size());
+    if (!view.starts_with(kPrefix) || !view.ends_with(kSuffix) || digits.size() > 3) return {};
+    int n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return {};
+        n = n * 10 + (c - '0');
+    }
+    const int next = n + 1;
+    return (next < 10 ? "Monster/Monster0" : "Monster/Monster") + std::to_string(next) + ".bmd";
 }
 
 }  // namespace ovira::gfx

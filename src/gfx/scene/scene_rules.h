@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "gfx/math/camera.h"
 #include "gfx/math/math3d.h"
@@ -23,6 +24,9 @@ V3 actorLight(int model, V3& light, V3 base, bool full, double ms);
 bool hasFixedLight(int model);
 // Added to an actor's light by its monster effect kind and kill level.
 V3 actorTintOffset(int fxKind, int pkLevel);
+// The model one number up of a monster model path ("Monster/Monster08.bmd"
+// for "monster/monster7.bmd", any case); empty for any other path.
+std::string nextMonsterModel(std::string_view path);
 // What the game adds to the y of an actor's draw position; 0 for most models.
 float modelShiftY(int model);
 // The bone a model turns its head with, or -1.

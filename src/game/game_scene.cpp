@@ -1,0 +1,506 @@
+// Filling the renderer's frame record from the game state: the frame header,
+// the placed-object state, one model draw per built actor, then the ground
+// items, flares, decals, sprites, pets, ambient creatures and carried flags.
+// Everything is interpolated to the drawn moment with the step fraction.
+#include <algorithm>
+#include <cmath>
+
+#include "data/regras_monstro.h"
+#include "game/blend.h"
+#include "game/bubbles.h"
+#include "game/buff_state.h"
+#include "game/game.h"
+#include "game/game_rules.h"
+#include "game/scene_fill.h"
+#include "gfx/scene/item_rules.h"
+#include "gfx/scene/scene_rules.h"
+#include "gfx/world/terrain_queries.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kMoneyItemCode = 463;
+constexpr int32_t kSecondBodyMonster = 77;
+constexpr int32_t kBackBone = 47;
+constexpr int32_t kFirstItemModelId = 505;
+constexpr int32_t kGuildTableEnd = 2000;
+constexpr int32_t kUnregisteredGuild = 1999;  // the mark shows without a registered guild
+constexpr uint32_t kFlagHidden = 0x4000;      // actor flag: carried props are hidden
+constexpr float kOutlineBase = 1.2f;
+
+bool labyrinthMap(int map) { return map >= 18 && map <= 23; }
+
+gfx::V3 toV3(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
+
+// Key count of the first action of a cached model, 0 when not cached.
+int firstActionKeys(const std::map<std::string, std::vector<ActionInfo>>& lists, const std::string& path) {
+    const auto found = lists.find(path);
+    if (found == lists.end() || found->second.empty()) return 0;
+    return found->second.front().keyCount;
+}
+
+gfx::BoneSprite boneSprite(int32_t bone, gfx::V3 offset, const char* texture, float size, gfx::V3 colour) {
+    gfx::BoneSprite s;
+    s.bone = bone;
+    s.offset = offset;
+    s.texture = texture;
+    s.size = size;
+    s.colour[0] = colour.x;
+    s.colour[1] = colour.y;
+    s.colour[2] = colour.z;
+    return s;
+}
+
+void setColour(float (&out)[3], gfx::V3 c) {
+    out[0] = c.x;
+    out[1] = c.y;
+    out[2] = c.z;
+}
+
+}  // namespace
+
+gfx::V3 Game::mountOffset(const Actor& actor) const {
+    // Seating a rider needs the mount's and the rider's bones; until the pet
+    // slots carry their model and pose, every rider sits at its own place.
+    (void)actor;
+    return {};
+}
+
+float Game::dropHeight(int32_t groundItemId, float hoverHeight) const {
+    const auto note = fullBagNotes.find(groundItemId);
+    if (note == fullBagNotes.end() || !session.world.groundItems.contains(groundItemId)) return -1;
+    const int ticks = static_cast<int>((stepClock - note->second) * 25.0);
+    return dropArc(std::max(ticks, 0), hoverHeight);
+}
+
+void Game::fillScene(gfx::SceneFrame& frame) const {
+    frame.models.clear();
+    frame.groundItems.clear();
+    frame.itemPicks.clear();
+    frame.flares.clear();
+    frame.dynamicLights.clear();
+
+    // 1-2. Clock and header.
+    const double clock = renderClock();
+    const float t = stepAlpha();
+    const double ms = clock * 1000.0;
+    frame.time = static_cast<float>(clock);
+
+    // 5. Who and where.
+    frame.sandOverlay = mapNumber == 8;
+    frame.heroLevel = static_cast<int32_t>(charLevel());
+    frame.heroClass = heroClass();
+    frame.viewWidth = viewWidth();
+
+    // 6. Placed-object state: the highlight of usable objects, while it
+    // belongs to this map's objects.
+    frame.objectVisibility.clear();
+    frame.objectLift.clear();
+    frame.objectLightOffset.clear();
+    if (objectFocus.map == mapNumber && objectFocus.highlight.size() == world.placed.size()) {
+        frame.objectLightOffset = objectFocus.highlight;
+    }
+
+    const bool lit = world.terrain.lightUsable();
+    std::vector<gfx::DecalDraw> actorDecals;
+
+    // 7. Actors, in ascending id.
+    const Actor* hero = heroActor();
+    for (const auto& [id, a] : actors) {
+        if (!a.modelReady) continue;
+        const bool player = a.kind == kActorPlayer;
+        const bool isHero = &a == hero;
+        const ActorModel* row = player && !a.useCatalogModel ? nullptr : catalog.findActorModel(a.monsterIndex);
+        const bool catalogPlayerBody = row && row->playerLike;
+        const bool playerBody = player || catalogPlayerBody || a.bodyId == kPlayerBody;
+        const int32_t body = playerBody ? kPlayerBody : a.bodyId;
+        const bool safe = inSafeZone(a);
+        const int32_t pk = player ? pkLevel(a) : 0;
+        const bool labyrinth = labyrinthMap(mapNumber);
+        ActorRandom random(a.id, worldTicks);
+        const float f0 = flicker(random.next());
+        (void)f0;  // the level sprites of items take it once they are drawn
+
+        gfx::ModelDraw d;
+        // A1. Identity.
+        d.key = static_cast<int32_t>(a.id);
+        d.isHero = isHero;
+        d.flashAgeMs = a.blurTime < 0 || a.blurTime > clock ? -1.0f : static_cast<float>((clock - a.blurTime) * 1000.0);
+        d.modelPath = a.modelPath;
+        d.partPaths = a.partPaths;
+        for (const ItemDrawSpec& spec : a.partList) {
+            d.partGlows.push_back({spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId, spec.level,
+                                   spec.excellent, spec.ancient});
+        }
+        d.skinClass = a.partIndex;
+
+        // A2-A3. Item lights and attachments.
+        for (const ModelAttachment& part : a.parts) {
+            const int32_t modelId = part.spec.glowModelId >= 0 ? part.spec.glowModelId : part.spec.modelId;
+            gfx::V3 lightColour;
+            float radius = 0;
+            if (part.kind < 0 && pk < 6 && gfx::itemLight(modelId, lightColour, radius)) {
+                frame.dynamicLights.push_back({a.x, a.y, radius, lightColour.x, lightColour.y, lightColour.z});
+            }
+            if (part.kind >= 0 && labyrinth) continue;
+            gfx::ModelAttachment m;
+            m.modelPath = part.path;
+            m.glowModel = modelId;
+            m.level = part.spec.level;
+            m.excellent = part.spec.excellent;
+            m.ancient = part.spec.ancient;
+            m.bone = part.bone;
+            m.scale = part.scale;
+            m.offset = toV3(part.offset);
+            m.angles = toV3(part.angles);
+            m.wingGeneration = part.wingGeneration;
+            m.wingLevel = part.wingsLevel;
+            if (player && (part.handSlot == 0 || part.handSlot == 1)) {
+                const size_t slot = static_cast<size_t>(part.handSlot);
+                const BackWeaponPose pose = backWeaponPose(a.appearance, part.handSlot, safe, a.action, mapNumber);
+                if (!pose.visible) continue;
+                if (!pose.inHand) {
+                    m.bone = kBackBone;
+                    m.offset = toV3(pose.offset);
+                    m.angles = toV3(pose.angles);
+                } else if (a.handAction[slot] != 0 || a.handFrame[slot] != 0) {
+                    m.action = a.handAction[slot];
+                    m.frame = a.prevState.valid ? lerpAnimFrame(a.prevState.handFrame[slot], a.handFrame[slot], t, 0)
+                                                : a.handFrame[slot];
+                }
+            }
+            if (modelId >= 0) {
+                const gfx::ItemGlowMode glow = gfx::itemGlowMode(modelId, ms, modelId == 672 ? random.next() : 0);
+                m.brightMesh = glow.brightMesh;
+                m.brightLight = glow.alpha;
+            }
+            if (part.kind == 7 || part.kind == 8) {
+                const size_t kind = static_cast<size_t>(part.kind);
+                const float now = a.partTime[kind];
+                m.frame = a.prevState.valid ? lerpAnimFrame(a.prevState.partTime[kind - 7], now, t,
+                                                            firstActionKeys(actionLists, part.path))
+                                            : now;
+            }
+            d.attachments.push_back(std::move(m));
+            if (part.kind == 8) {
+                const float c = stepFlicker(a.id, worldTicks) * 0.5f;
+                d.boneSprites.push_back(boneSprite(34, {20, 0, 15}, "Effect/flare01.jpg", 1.5f, {c, 0, 0}));
+            }
+        }
+
+        // A6. Position and angles.
+        const PoseSample pose = blendPose({a.prevState.position, a.prevState.facing, a.prevState.valid},
+                                          {a.position(), a.facing, true}, t);
+        d.position = pose.position + mountOffset(a);
+        d.position.y += gfx::modelShiftY(body);
+        d.rotZ = pose.angle;
+        d.rotX = a.tilt[0];
+        d.rotY = a.tilt[1];
+        d.scale = a.scale;
+        d.alpha = a.alpha;
+
+        // A7. Light and tint.
+        gfx::V3 light{1, 1, 1};
+        gfx::V3 tint{1, 1, 1};
+        bool hasTint = false;
+        if (lit) {
+            const gfx::V3 ground = gfx::terrainLightAt(world.terrain, a.x, a.y);
+            const gfx::V3 kindTint = gfx::actorTintOffset(a.effectKind, pk);
+            light = ground + kindTint;
+            tint = light;
+            hasTint = true;
+            d.addLamps = true;
+        }
+        const ActorTint over = actorTint(hasTint ? tint : light, pk, mapNumber, player ? -1 : a.monsterIndex);
+        if (over.active) {
+            tint = over.colour;
+            hasTint = true;
+            d.addLamps = false;
+        }
+        if (isHero) light = timedEffectTint(session.world.timedEffects.flags);
+        gfx::V3 stateColour;
+        if (stateTint(a.flags, stateColour)) light = stateColour;
+        d.light = light;
+        d.attachmentLightOn = hasTint;
+        if (hasTint) d.attachmentLight = tint;
+
+        // A8. Head turn.
+        d.turnBone = gfx::turnBoneOf(body);
+        const float headT = a.prevState.valid ? t : 1.0f;
+        d.turnZ = lerpAngle(a.prevState.headYaw, a.headYaw, headT);
+        d.turnX = lerpFloat(a.prevState.headPitch, a.headPitch, headT);
+
+        // A9. Selection outline of the hovered or locked actor.
+        const bool focused = hoverActorId == a.id || combat.lockedTarget == static_cast<int32_t>(a.id);
+        if (focused && !isHero && !a.dead) {
+            const FocusOutline outline = focusOutline(body, a.kind == kActorNpc, mapNumber, a.scale, kOutlineBase);
+            d.outlineCount = outline.count;
+            for (size_t i = 0; i < 2; ++i) d.outlines[i] = {outline.shells[i].colour, outline.shells[i].boneScale};
+            d.outlineAttachments = body == kPlayerBody;
+        }
+
+        // A10. The actor's own glints and lights.
+        d.boneSprites.insert(d.boneSprites.end(), a.fxPoints.begin(), a.fxPoints.end());
+        frame.dynamicLights.insert(frame.dynamicLights.end(), a.fxItems.begin(), a.fxItems.end());
+
+        // A11. The hands of a player body shine under a hand-glow state.
+        if (playerBody && handGlow(a.flags)) {
+            for (const int32_t base : {33, 42}) {
+                const float x = flicker(random.next());
+                for (const int32_t bone : {base, base - 6, base - 7}) {
+                    d.boneSprites.push_back(boneSprite(bone, {}, "Effect/Shiny02.jpg", 1.5f, {x, 0.3f * x, 0.2f * x}));
+                }
+            }
+        }
+
+        // A12. Guild mark.
+        const ObjectGuildState* guild = isHero ? &session.world.heroGuild : session.world.findObject(int32_t(a.id));
+        const int32_t guildIndex = guild ? guild->guildIndex : -1;
+        if (guildIndex >= 0 && guildIndex < kGuildTableEnd && guildIndex < int32_t(session.world.guilds.size()) &&
+            player && !labyrinth && a.alpha != 0) {
+            const GuildEntry& entry = session.world.guilds[size_t(guildIndex)];
+            const bool registered = session.world.guildIndexOf(entry.number) != -1;
+            if (guildIndex == kUnregisteredGuild || registered) {
+                d.showGuildMark = true;
+                d.guildMark = entry.mark;
+                d.guildMarkBackModel = a.appearance.armour >= 0 ? a.appearance.armour + 761 : -1;
+            }
+        }
+
+        // A13. Shadows and ground markers.
+        if (!player && !catalogPlayerBody) {
+            d.castsShadow = monsterCastsShadow(mapNumber, a.alpha, a.monsterIndex, body);
+            if (d.castsShadow && (a.monsterIndex == 232 || a.monsterIndex == 233)) {
+                const float c = 0.8f + 0.3f * static_cast<float>(std::sin(1.5 * clock));
+                gfx::DecalDraw decal;
+                decal.texture = "Effect/Magic_Ground2.jpg";
+                decal.x = a.x;
+                decal.y = a.y;
+                decal.width = decal.height = 270;
+                decal.angle = -a.facing;
+                setColour(decal.color, {c / 2, c / 2, c});
+                decal.additive = true;
+                decal.heightBias = 5;
+                actorDecals.push_back(std::move(decal));
+            }
+        } else {
+            d.castsShadow = playerCastsShadow(mapNumber, a.alpha, player ? a.appearance.pet : -1, safe);
+        }
+
+        // A14. Animation.
+        const int32_t action = a.action >= 0 ? a.action : (player ? 1 : 0);
+        d.action = action;
+        const auto actions = actionLists.find(a.modelPath);
+        if (actions != actionLists.end() && size_t(action) < actions->second.size()) {
+            const ActionInfo& info = actions->second[size_t(action)];
+            d.frame = a.frame;
+            d.prevAction = a.prevAction;
+            d.prevFrame = a.prevFrame;
+            d.loop = info.loops;
+            if (a.prevState.valid && a.prevState.action == action) {
+                const int count = info.loops ? info.keyCount - (info.skipLast ? 1 : 0) : 0;
+                d.frame = lerpAnimFrame(a.prevState.frame, a.frame, t, count);
+            }
+        } else {
+            float rate = 0.25f;
+            if (player) {
+                rate = playerActionBaseSpeed(action);
+            } else if (const int32_t number = monsterNumberFromPath(a.modelPath); number >= 0) {
+                rate = monsterActionSpeed(number, action);
+            }
+            float clockNow = a.stateClock;
+            if (a.prevState.valid && a.stateClock >= a.prevState.stateClock) {
+                clockNow = lerpFloat(a.prevState.stateClock, a.stateClock, t);
+            }
+            d.frame = clockNow * rate * 25.0f;
+            d.loop = a.state != kStateDying && a.state != kStateDead;
+        }
+
+        // A15. State visuals over the head.
+        if (a.stateBits != 0 && !a.dead) {
+            const int32_t model = a.modelPath == kPlayerModelPath ? kPlayerBody : bodyModelNumber(a.modelPath);
+            const float h = (bubble::headHeight(model, player ? -1 : a.monsterIndex) + 60.0f) * std::max(a.scale, 1.0f);
+            for (const BuffSprite& s : buffSprites(a.stateBits, ms, h)) {
+                gfx::FlareDraw f;
+                f.position = d.position + s.offset;
+                f.size = s.size;
+                f.texture = s.texture;
+                f.color[0] = s.r;
+                f.color[1] = s.g;
+                f.color[2] = s.b;
+                f.color[3] = s.a;
+                f.additive = true;
+                frame.flares.push_back(std::move(f));
+            }
+            GroundRing ring;
+            if (buffGroundRing(a.stateBits, ms, h, ring)) {
+                gfx::DecalDraw decal;
+                decal.texture = ring.texture;
+                decal.x = d.position.x;
+                decal.y = d.position.y;
+                decal.width = decal.height = ring.size;
+                decal.angle = ring.rotation;
+                setColour(decal.color, ring.colour);
+                decal.additive = true;
+                decal.heightBias = 5;
+                actorDecals.push_back(std::move(decal));
+            }
+        }
+
+        // A16. The record, and the second body of the split monster.
+        const bool secondBody = a.kind == kActorMonster && a.monsterIndex == kSecondBodyMonster;
+        std::string nextModel = secondBody ? gfx::nextMonsterModel(a.modelPath) : std::string();
+        frame.models.push_back(std::move(d));
+        if (!nextModel.empty()) {
+            gfx::ModelDraw copy = frame.models.back();
+            copy.key = static_cast<int32_t>(static_cast<uint32_t>(copy.key) ^ 0x80000000u);
+            copy.modelPath = std::move(nextModel);
+            copy.partPaths.clear();
+            copy.partGlows.clear();
+            copy.attachments.clear();
+            copy.boneSprites.clear();
+            copy.meshLayers.clear();
+            copy.clothPieces.clear();
+            copy.clothSkeletonPath.clear();
+            copy.clothMesh = -1;
+            copy.showGuildMark = false;
+            copy.guildMark = {};
+            frame.models.push_back(std::move(copy));
+        }
+    }
+
+    fillSceneItems(frame, actorDecals);
+}
+
+void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& actorDecals) const {
+    const double clock = renderClock();
+    const float t = stepAlpha();
+    const double ms = clock * 1000.0;
+    const bool lit = world.terrain.lightUsable();
+    (void)ms;
+
+    // 1. Ground items, with their drop and their pick boxes.
+    for (const auto& [itemId, ground] : session.world.groundItems) {
+        Item item = ground.item;
+        if (ground.money) {
+            item = Item{};
+            item.index = kMoneyItemCode;
+        }
+        const float x = static_cast<float>(ground.x) * 100.0f + 50.0f;
+        const float y = static_cast<float>(ground.y) * 100.0f + 50.0f;
+        const float groundZ = heightAt(x, y);
+        const ItemDrawSpec spec = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, item.set != 0);
+        const int32_t modelId = catalog.itemModelId(item.index);
+        const GroundItemPose pose = groundItemPose(modelId);
+
+        auto record = drops.find(itemId);
+        if (record == drops.end()) record = drops.emplace(itemId, DropRecord{stepClock, ground.isNew != 0}).first;
+        const double ticks = std::max((clock - record->second.dropTime) * 25.0 + 0.000001, 0.0);
+        const int n = static_cast<int>(ticks);
+        ItemDrop drop{pose.restHeight, 0, true};
+        if (record->second.tumble) {
+            drop = groundItemDrop(modelId, n);
+            if (!drop.landed) {
+                const ItemDrop next = groundItemDrop(modelId, n + 1);
+                const float f = static_cast<float>(ticks - n);
+                drop.height = lerpFloat(drop.height, next.height, f);
+                drop.velocity = lerpFloat(drop.velocity, next.velocity, f);
+            }
+        }
+        if (const float hop = dropHeight(itemId, pose.restHeight); hop >= 0) drop = {hop, 0, true};
+
+        gfx::GroundItemDraw g;
+        g.modelPath = catalog.itemModelPath(item.index);
+        g.position = {x, y, groundZ + drop.height};
+        g.explicitAngles = true;
+        g.angles = groundItemAngles(modelId, drop);
+        g.scale = pose.scale;
+        g.lift = pose.lift;
+        if (lit) g.light = groundItemLight(gfx::terrainLightAt(world.terrain, x, y), hoverItemId == itemId);
+        g.auraModel = spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId;
+        g.level = spec.level;
+        g.excellent = spec.excellent;
+        g.ancient = spec.ancient;
+        frame.itemPicks.push_back({itemId, g.position, g.angles});
+        frame.groundItems.push_back(std::move(g));
+    }
+
+    // 2. Timed flares.
+    for (const Flare& f : flares) {
+        const float p = static_cast<float>(std::max((clock - f.start) / f.duration, 0.0));
+        gfx::FlareDraw draw;
+        draw.position = {static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.z)};
+        draw.size = (p + 0.6f) * 90.0f;
+        draw.texture = "Effect/Flare.OZJ";
+        draw.color[0] = 1.0f;
+        draw.color[1] = 0.8f;
+        draw.color[2] = 0.5f;
+        draw.color[3] = std::max(1.0f - p, 0.0f);
+        draw.additive = true;
+        frame.flares.push_back(std::move(draw));
+    }
+
+    // 3. Decals and sprites.
+    frame.decals = std::move(actorDecals);
+    frame.sprites.clear();
+    frame.effectModels.clear();
+    frame.effectQuads.clear();
+
+    // 4. Effects: the camera is worked out only when there is one to draw.
+    if (effects.liveCount() > 0) {
+        ++sceneEffectCameras;
+        const gfx::Camera cam = drawCamera();
+        (void)cam;
+        std::vector<gfx::effects::Effect> live;
+        for (size_t i = 0; i < effects.slots.size(); ++i) {
+            const gfx::effects::Effect& e = effects.slots[i];
+            if (!e.live) continue;
+            gfx::effects::Effect copy = e;
+            if (i < prevEffects.size()) {
+                copy.position = blendTrackedPosition(prevEffects[i], true, e.position, e.type, e.owner, t);
+            }
+            live.push_back(copy);
+        }
+        // The effect records carry no drawing rules of their own yet; their
+        // draws join the frame once the effect list can describe them.
+    }
+
+    // 7. Trails.
+    frame.trails.clear();
+
+    // 10. Pets of players, blended between steps.
+    for (size_t i = 0; i < pets.size(); ++i) {
+        const gfx::PetSlot& slot = pets[i];
+        if (!slot.live || slot.alpha <= 0) continue;
+        const Actor* owner = findActor(slot.owner);
+        if (!owner || owner->kind != kActorPlayer) continue;
+        const gfx::V3 position = i < prevPets.size()
+                                     ? blendTrackedPosition(prevPets[i], true, slot.position, slot.kind, slot.owner, t)
+                                     : slot.position;
+        if (slot.kind == 921) {
+            gfx::SpriteDraw glow;
+            glow.texture = "Effect/flare01.jpg";
+            glow.position = position;
+            setColour(glow.colour, gfx::flareTint((owner->id * 0x9E37u ^
+                                                   static_cast<uint32_t>(worldTicks) * 0x9E3779B1u) >> 8));
+            frame.sprites.push_back(std::move(glow));
+        }
+    }
+
+    // 12. Flags and signs some actors carry.
+    for (const auto& [id, a] : actors) {
+        if ((a.relation != 4 && a.relation != 5) || !a.flag.shown || (a.flags & kFlagHidden) || a.alpha <= 0) continue;
+        gfx::EffectModelDraw flag;
+        flag.modelPath = a.relation == 4 ? "Skill/ManyFlag.bmd" : "Skill/QoSign.bmd";
+        flag.textureDir = "Skill";
+        flag.position = a.flag.position;
+        flag.angles = {0, 0, a.relation == 4 ? a.facing : 45.0f};
+        flag.frame = a.flag.frame;
+        flag.light = lit ? gfx::terrainLightAt(world.terrain, a.flag.position.x, a.flag.position.y) + gfx::V3{1, 1, 1}
+                         : gfx::V3{1, 1, 1};
+        frame.effectModels.push_back(std::move(flag));
+    }
+}
+
+}  // namespace ovira::client
