@@ -70,8 +70,6 @@ void dropLastByte(std::string& field) {
     if (!field.empty()) field.pop_back();
 }
 
-bool isInvitation(int box) { return box == 118 || box == 119 || box == 120 || box == 127; }
-
 }  // namespace
 
 // ---- small rules
@@ -382,7 +380,7 @@ void Ui::keyPress(UiKey key) {
         masterTree = false;
         return;
     }
-    if (isInvitation(modalBoxes.currentId)) {
+    if (isInvitationBox(modalBoxes.currentId)) {
         const int box = modalBoxes.currentId;
         const int value = modalBoxes.currentValue;
         modalBoxes.close();

@@ -21,13 +21,13 @@ constexpr int kShownAtOnceBox = 120;
 constexpr int kWrapLines = 7;
 constexpr int kWrapWidth = 38;
 
-bool isInvitationBox(int id) { return (id >= 118 && id <= 120) || id == kGuildInviteBox; }
-
 std::vector<ModalButton> okCancel(float okX, float cancelX, float y, float width) {
     return {{kModalOk, okX, y, width, 21}, {kModalCancel, cancelX, y, width, 21}};
 }
 
 }  // namespace
+
+bool isInvitationBox(int id) { return (id >= 118 && id <= 120) || id == kGuildInviteBox; }
 
 void ModalBoxQueue::show(int id, std::vector<std::string> lines, std::vector<ModalButton> buttons,
                          std::vector<std::string> answers, int value) {

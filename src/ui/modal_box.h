@@ -27,6 +27,9 @@ inline constexpr int kModalQuestBox = 141;
 inline constexpr int kModalKickBox = 125;
 inline constexpr int kModalNoticeBox = 138;
 
+// The party, guild and alliance invitation boxes (118 to 120, 127).
+bool isInvitationBox(int id);
+
 class ModalBoxQueue {
 public:
     int currentId = 0;
