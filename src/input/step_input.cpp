@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/window_mask.h"
 #include "gfx/draw_list.h"
 #include "ui/ui.h"
 
@@ -18,8 +19,8 @@ constexpr int kUiKeyBackspace = 8;
 constexpr int kUiKeyTab = 5;
 constexpr int kUiKeyF1 = 10;
 
-// A window letter is refused while this window bit is open.
-constexpr uint32_t kWindowKeysBlockedBit = 1u << 20;
+// A window letter is refused while the veteran exchange is open.
+constexpr uint32_t kWindowKeysBlockedBit = kOpenVeteran;
 
 constexpr int kWalkRepeatSteps = 3;  // 0.12 s between walk orders while held
 constexpr float kDragYawPerPixel = 0.4f;
