@@ -1035,7 +1035,7 @@ private:
     void chaosIdleCheck();
     void expireFlares();
     // The second half of fillScene: ground items, flares, decals (with those
-    // the actors left), sprites, effects, pets and carried flags.
+    // the actors left), sprites, pets and carried flags.
     void fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& actorDecals) const;
     // The frame's header values that come from the world state and the
     // siege, the map-effect lights, and the lists drawn from the effects
