@@ -841,6 +841,11 @@ public:
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);
     std::map<uint32_t, gfx::Raven> ravens;  // by owner
     gfx::AmbientCreatures ambient;
+    // What the effect tick leaves for the frames until the next tick: the
+    // map effects' lights, camera-facing sprites and loose sparks.
+    std::vector<gfx::DynamicLight> frameLights;
+    std::vector<gfx::SpriteDraw> spriteDraws;
+    std::vector<SceneSpark> sparks;
     uint8_t swingCounter = 0;  // weapon swings, read by effect spawns
     uint32_t burstSeed = 1;    // the spark ring of a swing draws from its own generator
     uint32_t sparkSteps = 0;   // steps seen by the weapon sparks
@@ -1030,8 +1035,13 @@ private:
     void chaosIdleCheck();
     void expireFlares();
     // The second half of fillScene: ground items, flares, decals (with those
-    // the actors left), sprites, effects, pets and carried flags.
+    // the actors left), sprites, pets and carried flags.
     void fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& actorDecals) const;
+    // The frame's header values that come from the world state and the
+    // siege, the map-effect lights, and the lists drawn from the effects
+    // engine, the timed skill models, the ambient creatures, the dark
+    // spirits and the loose sparks and sprites.
+    void fillSceneLists(gfx::SceneFrame& frame) const;
     void leaveWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();

@@ -243,6 +243,13 @@ struct DropRecord {
     bool tumble = false;
 };
 
+// A loose spark the scene draws as a sprite.
+struct SceneSpark {
+    gfx::V3 position;
+    float size = 1.0f;
+    float brightness = 1.0f;
+};
+
 // The Dedez Avovuv idle check: where the hero stood and since when.
 struct IdleTile {
     int32_t tileX = -1, tileY = -1;

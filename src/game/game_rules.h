@@ -33,6 +33,11 @@ bool inRange(float x, float y, int32_t tileX, int32_t tileY, float range);
 // The attack rule over the facts of a target and of the hero.
 bool attackAllowed(const client::TargetFacts& target, const client::HeroFacts& hero);
 
+// The colour of a guild-mark palette index (red in the low byte, alpha in
+// the high one): opaque for 1..15; any other index is empty, 0 with
+// emptyIsClear, else black at half alpha.
+uint32_t guildMarkColor(int32_t index, bool emptyIsClear);
+
 }  // namespace ovira::rules
 
 namespace ovira::client {

@@ -371,6 +371,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     }
 
     fillSceneItems(frame, actorDecals);
+    fillSceneLists(frame);
 }
 
 void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& actorDecals) const {
@@ -446,25 +447,6 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     frame.sprites.clear();
     frame.effectModels.clear();
     frame.effectQuads.clear();
-
-    // 4. Effects: the camera is worked out only when there is one to draw.
-    if (effects.liveCount() > 0) {
-        ++sceneEffectCameras;
-        const gfx::Camera cam = drawCamera();
-        (void)cam;
-        std::vector<gfx::effects::Effect> live;
-        for (size_t i = 0; i < effects.slots.size(); ++i) {
-            const gfx::effects::Effect& e = effects.slots[i];
-            if (!e.live) continue;
-            gfx::effects::Effect copy = e;
-            if (i < prevEffects.size()) {
-                copy.position = blendTrackedPosition(prevEffects[i], true, e.position, e.type, e.owner, t);
-            }
-            live.push_back(copy);
-        }
-        // The effect records carry no drawing rules of their own yet; their
-        // draws join the frame once the effect list can describe them.
-    }
 
     // 7. Trails.
     frame.trails.clear();

@@ -18,6 +18,7 @@
 #include "game/chaos.h"
 #include "game/effect_seams.h"
 #include "game/game_records.h"
+#include "game/scene_list_seams.h"
 #include "gfx/math/math3d.h"
 #include "net/quadros.h"
 
@@ -131,6 +132,8 @@ struct GameSeams {
 
     // ---- the effect services of the actor visuals
     EffectSeams fx;
+    // ---- the effects' draw collectors of the scene filling
+    SceneListSeams sceneLists;
 
     // ---- effects, once per 0.04 s of the effect timer
     // Starts an effect; the slot, or -1.

@@ -34,9 +34,12 @@ int ActorRandom::next() {
 float flicker(int draw) { return static_cast<float>(draw % 30 + 70) * 0.01f; }
 float halfFlicker(int draw) { return static_cast<float>(draw % 30 + 70) * 0.005f; }
 
+uint32_t stepHash(uint32_t id, int32_t worldTicks) {
+    return (id * 0x9E37u ^ static_cast<uint32_t>(worldTicks) * 0x9E3779B1u) >> 8;
+}
+
 float stepFlicker(uint32_t id, int32_t worldTicks) {
-    const uint32_t hash = (id * 0x9E37u ^ static_cast<uint32_t>(worldTicks) * 0x9E3779B1u) >> 8;
-    return static_cast<float>(hash % 30 + 70) * 0.01f;
+    return static_cast<float>(stepHash(id, worldTicks) % 30 + 70) * 0.01f;
 }
 
 bool stateTint(uint32_t flags, gfx::V3& out) {

@@ -31,6 +31,9 @@ float halfFlicker(int draw);
 // 0.70..0.99 from the hash of an id and the world step, as the flares of
 // pets and animated attachments pick their brightness.
 float stepFlicker(uint32_t id, int32_t worldTicks);
+// The hash of an id and the world step behind that brightness, which the
+// glows of ambient creatures read too.
+uint32_t stepHash(uint32_t id, int32_t worldTicks);
 
 // The colour a state flag word gives the body (poisoned, frozen); false
 // when none applies.

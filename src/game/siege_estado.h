@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "net/world_state.h"
 
@@ -26,5 +27,14 @@ struct State {
 State& of(WorldState& world);
 // The siege state, or the start values when none was created yet.
 const State& of(const WorldState& world);
+
+// A width x height picture of an 8 x 8 owner mark, row-major, red in the low
+// byte and alpha in the high one: a warm ramp for a frame, a grey ramp
+// inside it, and the mark in the middle 32 x 32 pixels, each mark pixel
+// 4 x 4. Empty mark pixels follow guildMarkColor's emptyIsClear.
+std::vector<uint32_t> ownerMarkImage(const std::array<uint8_t, 64>& mark, int width, int height, bool emptyIsClear);
+inline constexpr int kBannerSide = 64;
+// The castle owner's banner that the siege map's flag shows, 64 x 64.
+std::vector<uint32_t> bannerImage(const std::array<uint8_t, 64>& mark);
 
 }  // namespace ovira::siege

@@ -3,6 +3,7 @@
 // once with their slot counts; a slot is free until something starts in it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,18 +40,33 @@ struct PetSlot {
 struct Raven {
     bool live = false;
     V3 position;
+    V3 angles;  // pitch, roll and facing, degrees
+    int32_t action = 0;
+    float frame = 0;
 };
 
 struct AmbientCreature {
     bool live = false;
-    int32_t type = 0;
+    int32_t type = 0;  // -1 none; 268 a wisp drawn only as a joint
     V3 position;
+    int32_t turns = 0;  // an event flyer of the sky event has 1
+    float scale = 1.0f;
+    V3 angles;  // pitch, roll and facing, degrees
+    bool lit = true;  // false: drawn with a tenth of the terrain light
+    V3 colour;        // added to the terrain light
+    int32_t action = 0;
+    float frame = 0;
+    int32_t drawMode = -1;
+    float alpha = 1.0f;
+    float drawAlpha = 1.0f;
 };
 
-// The two kinds of ambient creatures of a map (birds, fish and the like).
+// The two kinds of ambient creatures of a map (birds, fish and the like),
+// and the two eye points of each flier that is a crow.
 struct AmbientCreatures {
     std::vector<AmbientCreature> first = std::vector<AmbientCreature>(kAmbientFirstKind);
     std::vector<AmbientCreature> second = std::vector<AmbientCreature>(kAmbientSecondKind);
+    std::vector<std::array<V3, 2>> eyePoints = std::vector<std::array<V3, 2>>(kAmbientFirstKind);
 };
 
 }  // namespace ovira::gfx
