@@ -312,6 +312,58 @@ TEST_F(PregameScenesGl, LoginSceneFillsOnlyItsBand) {
     EXPECT_EQ(renderer.sceneModelPoses[9].bones.size(), 1u);  // the companion
 }
 
+// The title logo (id 160) stands 480 units ahead of the eye, raised on its
+// bone into view; its first mesh is hidden, its second its bright mesh,
+// whose two faces add up to (255, 80, 80).
+ovira::data::BmdModel titleLogo() {
+    return ovira::test::twoBoneModel({"frame_H.jpg", "logo.jpg"}, 2, 2000.0f, 9432.0f);
+}
+
+// Columns of the frame holding a red pixel.
+int redColumns(const Frame& f) {
+    int n = 0;
+    for (int x = 0; x < f.width; ++x) {
+        for (int y = 0; y < f.height; ++y) {
+            const uint8_t* p = f.at(x, y);
+            if (p[0] > 150 && p[1] <= 100) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+TEST_F(PregameScenesGl, TitleLogoStretchesOnWideWindows) {
+    start(96, 108);
+    addModel("Logo/Logo01.bmd", titleLogo());
+    renderer.drawLoginScene(0.0f, {});
+    const int narrow = redColumns(frame());
+    ASSERT_GT(narrow, 10);
+    ASSERT_LT(narrow, 90);
+    // The riders' record keeps the plain matrix.
+    expectNear(renderer.sceneModelPoses[0].matrix,
+               multiply(translation({0, -520, 0}), scaleMatrix(0.044f)));
+
+    // 192 x 108: a band of 192 x 72, aspect 2.667, stretched by 1.4.
+    Renderer wide;
+    RendererOptions options;
+    options.width = 192;
+    options.height = 108;
+    std::string error;
+    ASSERT_TRUE(wide.init(&GlContext::getProc, options, &error)) << error;
+    wide.imageLoader = renderer.imageLoader;
+    wide.assets = &assets;
+    wide.bmdModels["Logo/Logo01.bmd"] = std::make_unique<ovira::data::BmdModel>(titleLogo());
+    wide.drawLoginScene(0.0f, {});
+    Frame f;
+    f.width = 192;
+    f.height = 108;
+    ASSERT_TRUE(wide.readFrame(f.rgba));
+    EXPECT_NEAR(static_cast<float>(redColumns(f)) / static_cast<float>(narrow), 1.4f, 0.1f);
+    expectNear(wide.sceneModelPoses[0].matrix, renderer.sceneModelPoses[0].matrix);
+}
+
 TEST_F(PregameScenesGl, CrewRidesTheShipBone) {
     start(128, 72);
     addModel("Object1/Ship01.bmd", shipModel());
