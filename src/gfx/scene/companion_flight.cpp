@@ -12,7 +12,7 @@ namespace {
 constexpr float kRoamRadiusSquared = 22500.0f;
 constexpr float kMaxTurnPerStep = 20.0f;
 
-float positiveAngle(float degrees) { return degrees < 0 ? degrees + 360.0f : degrees; }
+float addTurnIfNegative(float degrees) { return degrees < 0 ? degrees + 360.0f : degrees; }
 
 // The draw of a state that has just been stepped.
 int32_t drawOf(uint32_t state) { return static_cast<int32_t>(state >> 8); }
@@ -32,8 +32,8 @@ void CompanionFlight::step(V3 home, uint32_t& state) {
     const float dx = home.x - x, dy = home.y - y;
     const bool nearHome = dx * dx + dy * dy < kRoamRadiusSquared;
     if (!nearHome) {
-        const float toHome = positiveAngle(facingAngle(x, y, home.x, home.y));
-        const float current = positiveAngle(heading);
+        const float toHome = addTurnIfNegative(facingAngle(x, y, home.x, home.y));
+        const float current = addTurnIfNegative(heading);
         float turn = toHome - current;
         while (turn > 180.0f) turn -= 360.0f;
         while (turn <= -180.0f) turn += 360.0f;
@@ -93,15 +93,15 @@ void CompanionSpark::step() {
 
 void headTurnAngles(V3 position, float facing, V3 target, float& yaw, float& pitch) {
     const float toTarget = facingAngle(position.x, position.y, target.x, target.y);
-    float off = std::fabs(positiveAngle(facing) - positiveAngle(toTarget));
+    float off = std::fabs(addTurnIfNegative(facing) - addTurnIfNegative(toTarget));
     off = std::fmod(off, 360.0f);
     if (off > 180.0f) off = 360.0f - off;
     if (off >= 90.0f) {
         yaw = pitch = 0;
         return;
     }
-    yaw = positiveAngle(facing - toTarget);
-    pitch = positiveAngle((target.z - (position.z + 50.0f)) * 0.2f);
+    yaw = addTurnIfNegative(facing - toTarget);
+    pitch = addTurnIfNegative((target.z - (position.z + 50.0f)) * 0.2f);
 }
 
 }  // namespace ovira::gfx
