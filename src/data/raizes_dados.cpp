@@ -186,12 +186,14 @@ int checkHdSize(int width, int height, int hdWidth, int hdHeight, std::string* e
     return fx;
 }
 
+std::string hdTextureName(const std::string& path) { return path + ".png"; }
+
 void tryHdTexture(bool wanted, const Assets& assets, Image& image, const std::string& path, bool flipRows) {
     if (!wanted) return;
     std::vector<std::string> names;
     std::string variant = classicFolderVariant(path);
-    if (!variant.empty()) names.push_back(variant + ".png");
-    names.push_back(path + ".png");
+    if (!variant.empty()) names.push_back(hdTextureName(variant));
+    names.push_back(hdTextureName(path));
 
     std::string hdPath;
     for (const std::string& folder : assets.hdRoots) {

@@ -60,6 +60,10 @@ std::string classicFolderVariant(const std::string& relative);
 // reason and the sizes in the error text.
 int checkHdSize(int width, int height, int hdWidth, int hdHeight, std::string* error = nullptr);
 
+// The file an HD replacement of a texture is looked up under: the same
+// relative path with ".png" appended, its own extension kept in front.
+std::string hdTextureName(const std::string& path);
+
 // Looks for "<path>.png" in the HD folders and, when it fits, attaches it to
 // the image (hdScale, hdRgba; rows reversed when flipRows). Does nothing when
 // wanted is false; a rejected file prints one warning and keeps the original.

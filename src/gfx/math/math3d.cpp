@@ -155,4 +155,14 @@ float turnToward(float current, float target) {
     return stepAngleToward(current, target, d * 0.2f);
 }
 
+float facingAngle(float x0, float y0, float x1, float y1) {
+    const float dx = x1 - x0, dy = y1 - y0;
+    if (std::fabs(dx) < 0.0001f) return dy < 0 ? 0.0f : 180.0f;
+    if (std::fabs(dy) < 0.0001f) return dx < 0 ? 270.0f : 90.0f;
+    // atan of the slope gives -90..90 about +x; a quarter turn moves the
+    // zero to -y, and the left half plane lies half a turn further.
+    const float angle = std::atan(dy / dx) / kDegToRad + 90.0f;
+    return dx < 0 ? angle + 180.0f : angle;
+}
+
 }  // namespace ovira::gfx

@@ -80,4 +80,9 @@ float stepAngleToward(float current, float target, float step);
 // One fifth of the way along the shorter arc, never past the target.
 float turnToward(float current, float target);
 
+// The heading in degrees from (x0, y0) toward (x1, y1): 0 toward -y, 90
+// toward +x, 180 toward +y, 270 toward -x; a difference below 0.0001 on
+// one axis gives the exact axis value.
+float facingAngle(float x0, float y0, float x1, float y1);
+
 }  // namespace ovira::gfx

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/bmd.h"
+#include "gfx/math/scene_random.h"
 #include "gfx/render/pass_routines.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/world.h"
@@ -16,14 +17,10 @@ namespace ovira::gfx {
 
 namespace {
 
-// The linear congruential generator of the object effects; a draw yields
-// the new state's upper 24 bits.
+// The scene generator as the object effects draw from it.
 struct EffectDraws {
     uint32_t state;
-    int draw() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>(state >> 8);
-    }
+    int draw() { return static_cast<int>(sceneGenerator(state)); }
 };
 
 int64_t millisecondsOf(float t) { return static_cast<int64_t>(static_cast<double>(t) * 1000.0); }
@@ -67,7 +64,7 @@ void Renderer::addObjectFlares(GpuModel& model, const Placed& placed, size_t obj
     uint32_t seed = static_cast<uint32_t>(static_cast<int>(t * 25.0f)) * 40503u ^
                     static_cast<uint32_t>(objectIndex) * 0x9E3779B1u;
     for (const ObjectFlare& flare : model.flares) {
-        seed = seed * 1664525u + 1013904223u;
+        seed = nextSceneState(seed);
         const float m = flare.pulse(ms, placed.heading, static_cast<int>(seed >> 8));
         V3 position;
         if (!objectBonePoint(model, placed, flare.bone, flare.offset, position)) continue;

@@ -27,9 +27,11 @@
 #include "gfx/render/post_fx.h"
 #include "gfx/render/renderer_options.h"
 #include "gfx/render/world_gpu.h"
+#include "gfx/scene/companion_flight.h"
 #include "gfx/scene/glow_rules.h"
 #include "gfx/scene/object_effect_rules.h"
 #include "gfx/scene/object_rules.h"
+#include "gfx/scene/pregame_scene.h"
 #include "gfx/scene/scene_frame.h"
 
 namespace ovira::data {
@@ -331,6 +333,40 @@ public:
     void preparePostTargets();
     void runPostPasses();
 
+    // ---- the pre-game scenes, drawn instead of the world frame
+    // The character-select background: the draw list `background`, a
+    // pulsing logo, the characters (one record per slot, built by the
+    // interface), counter-rotating funnels around record `selected` (-1 or
+    // out of range: none) and rising smoke. `t` is the scene time in seconds
+    // and becomes the renderer time.
+    void drawSelectScene(float t, const std::vector<ModelDraw>& models, const DrawList& background, int selected);
+    // The server-list and login background in the middle band of the frame:
+    // the fixed props, the flying companion with its sparks and the figures
+    // of `models` (copied); a record with `slot` >= 0 rides bone `slotTag` of
+    // that scene model and is hidden when it cannot.
+    void drawLoginScene(float t, const std::vector<ModelDraw>& models);
+    // The model records of a pre-game scene, without fog or shadows.
+    void drawSceneActors(const std::vector<ModelDraw>& models, const M4& viewProjection);
+    // Draws the props and rewrites sceneModelPoses, one entry per row.
+    void drawSceneModels(std::span<const SceneModel> rows, const M4& viewProjection, float t);
+    // Puts every record with a slot onto its scene model's pose (this
+    // frame's sceneModelPoses of `rows`), then drops the hidden ones.
+    std::vector<ModelDraw> anchorSceneFigures(std::vector<ModelDraw> models, std::span<const SceneModel> rows);
+    // The scenes' fixed-step clocks: 0.04-second steps, at most 25 a frame;
+    // each returns the steps taken.
+    int advanceSelectSmoke(float t);
+    int advanceLoginCompanion(float t);
+
+    std::vector<SceneModelPose> sceneModelPoses;
+    std::vector<SmokePuff> selectSmoke;
+    float selectSmokeClock = -1.0f;  // seconds; negative: not started
+    uint32_t selectRandom = 12345;
+    CompanionFlight loginCompanion;
+    std::vector<CompanionSpark> loginSparks;
+    float loginClock = -1.0f;
+    uint32_t loginRandom = 777;
+    bool loginStarted = false;
+
     // ---- placed-object effects, the renderer's particles and clocks, sprites
     // A particle thrown by a placed object (or a sparkle over a ground item).
     struct ObjectParticle {
@@ -625,6 +661,11 @@ public:
 
 private:
     GLuint frameTargetBinding() const;
+    // The start of a pre-game frame: the frame's target over the whole
+    // frame, `t` as the renderer time, everything cleared to black.
+    void beginPregameFrame(float t);
+    // Depth test with GL_LEQUAL; culling, blending and stencil off.
+    void pregameDepthState();
     void uploadBanner(const SceneFrame& frame);
     void drawSandOverlay(float time);
     void endGpuTimer(bool postRan);
