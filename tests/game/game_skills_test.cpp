@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game/skill_use.h"
 #include "support/bytes.h"
+#include "support/mundo_teste.h"
 #include "support/jogo_teste.h"
 
 namespace ovira {
@@ -251,6 +252,23 @@ TEST(GameSkills, TheAllyTeleportFindsThePartyMemberByTheStartOfItsName) {
     EXPECT_EQ(w.g.teleportAlly(w.hero(), w.g.findActor(60)), SkillUse::Blocked);
     EXPECT_FALSE(w.g.gateState.gateZeroUsed);
     EXPECT_EQ(w.g.teleportAlly(w.hero(), nullptr), SkillUse::BadTarget);
+}
+
+TEST(GameSkills, APetCommandGoesToTheRavenWithItsTarget) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    test::putInView(w.g, test::actorOnTile(50, client::kActorMonster, kHeroX + 2, kHeroY));
+    const PickTarget onMonster{client::kPickActor, kHeroX + 2, kHeroY, 50};
+    w.g.combat.selectedSkillSlot = 123;
+    EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::None);  // no raven
+    w.rig.session.world.inventory[1] = test::makeItem(kItemRaven);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::None);  // the attack needs a target
+    w.g.buttonPressed = true;
+    EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::Cast);
+    EXPECT_FALSE(w.g.buttonPressed);
+    w.g.combat.selectedSkillSlot = 121;
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::Cast);
+    EXPECT_EQ(w.frames(0xA7), (std::vector<std::string>{"C1 07 A7 00 03 00 32", "C1 07 A7 00 01 FF FF"}));
 }
 
 TEST(GameSkills, TheAreaSubCodeRunsFromOneToFiftyAndAround) {

@@ -4,6 +4,7 @@
 // refusal lines, the two gate requests and travel by the warp list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,21 @@ TEST(GameGates, RefusalsAreChatLinesWithTheRequiredLevel) {
     w.g.gateStep(*w.g.heroActor());
     EXPECT_EQ(w.rig.takeSystemLog(), "");
     EXPECT_EQ(w.g.gateState.countdown, 0);
+}
+
+TEST(GameGates, AGateToTheCastleSavesTheKeySettingsAndTheMacrosFirst) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.gateUnderHero(7, 1);
+    w.g.gates[1].map = 30;
+    const std::string macroFile = (w.rig.root.path() / "macros.txt").string();
+    w.g.setMacroFile(macroFile);
+    w.g.macros[0] = "ola";
+    w.g.gateStep(*w.g.heroActor());
+    w.rig.steps(1);
+    EXPECT_EQ(w.rig.receivedCount(0xF3, 0x30), 1);
+    EXPECT_GT(w.rig.receivedCount(0x1C, -1), 0);
+    EXPECT_TRUE(std::filesystem::exists(macroFile));
 }
 
 TEST(GameGates, TravelByTheWarpListTypesTheMoveCommand) {
