@@ -38,6 +38,7 @@
 #include "game/chat_window.h"
 #include "game/game_records.h"
 #include "game/game_seams.h"
+#include "game/gates.h"
 #include "game/items/character_stats.h"
 #include "game/items/equip_rules.h"
 #include "game/items/item_grid.h"
@@ -50,6 +51,8 @@
 #include "game/npc_chatter.h"
 #include "game/path_finder.h"
 #include "game/picking.h"
+#include "game/skill_keys.h"
+#include "game/skill_use.h"
 #include "game/social.h"
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/effect_pools.h"
@@ -155,6 +158,9 @@ public:
     int64_t nowMs() const { return static_cast<int64_t>(stepClock * 1000.0); }
     // The same on the 32-bit millisecond clock of the notices and tickers.
     uint32_t clockMs() const { return static_cast<uint32_t>(nowMs()); }
+    // The clock of the gate, teleport and skill-throttle rules: game time
+    // plus 65536 ms, which keeps a fresh game clear of their 3000 ms rule.
+    int32_t gateNowMs() const { return static_cast<int32_t>(static_cast<uint32_t>(nowMs() + 65536)); }
     // The camera snaps towards the hero by min(t x 12, 1) of the way, or the
     // fixed-mode rig places it.
     void followCamera(double t);
@@ -548,6 +554,50 @@ public:
     bool specialMotion(Actor& actor);
     void slideStep(Actor& actor);
 
+    // ---- gates and travel
+    // The gates of the hero's tile: refusal lines, the gate request, and the
+    // key settings saved before a castle gate.
+    void gateStep(Actor& hero);
+    // Travel to an entry of the warp list through the move command; false
+    // for an index outside the list.
+    bool teleportTo(int destination);
+
+    // ---- skill use
+    // The full check of a skill use and, when allowed, the use. Skill 0 is
+    // the skill of the selected slot.
+    SkillUse skillBlockReason(const PickTarget& target, uint8_t forced, int32_t skill);
+    // Uses a permitted skill; target may be null.
+    void castSkill(int32_t skill, int32_t slot, Actor* target);
+    void startSkillAttack(Actor& actor, int32_t skill);
+    // The target's id, or 0xFFFF when a skill may not take it.
+    uint16_t castSkillTargetCheck(const Actor* target, uint8_t forced) const;
+    void sendSkillUse(int32_t skill, uint16_t target);
+    void sendAreaSkill(Actor& hero, int32_t skill, uint16_t target);
+    SkillUse teleportAlly(Actor& hero, Actor* target);
+    // No wall stands between two tiles; true without a complete grid.
+    bool lineClear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+    SkillInfo skillInfo(int32_t skill) const;
+    // The party member under the pointer for a party skill; 0 none.
+    uint32_t partySkillTarget(float px, float py, int32_t listX, bool suppress);
+
+    // ---- skill keys and the skill button
+    // The skill button went down (with what lay under the pointer and the
+    // forced-attack value) or up.
+    void rightButton(bool down, const PickTarget& target, uint8_t value);
+    // Once per hero step.
+    void skillButtonStep();
+    bool selectSkillKey(int32_t key);
+    bool selectPetCommand(int32_t n, bool enabled);
+    bool autoSelectSkill(bool enabled);
+    // Binds a number key to a skill slot; the key leaves any other slot.
+    void setSkillKey(int32_t slot, int32_t key);
+    int32_t skillAt(int32_t slot) const;
+    // How much of the key's skill cooldown is left, 0..1.
+    float keyCooldown(int32_t key) const;
+    void setQuickSlot(int32_t index, int32_t item, int32_t level);
+    // Saves the key settings on the server; false outside the world.
+    bool sendHotkeys();
+
     // ---- the hero task and click commands
     void walkTo(int32_t tileX, int32_t tileY);
     // The walk order of a held mouse button; suppress (Shift) keeps the
@@ -750,6 +800,24 @@ public:
     HeroTask task;
     WalkBookkeeping walk;
     AttackState combat;  // skill keys, cool-downs and the locked and followed targets
+    GateState gateState;
+    // ---- skill use: what the last check decided and why
+    SkillPoint skillPoint;
+    std::string blockReason;  // empty when the last refusal gave no reason
+    uint8_t forcedFlag = 0;
+    int32_t repeatMode = -1;  // 2: the skill repeats on the locked monster
+    bool autoAttack = false;  // an option of the key configuration
+    // The help bar option of the key configuration.
+    bool helpBarShown = true;
+    uint8_t areaCounter = 0;     // sub-code of the skills 8 and 9
+    int32_t lastSkillSendMs = 0; // gate time of the last skill request the throttle passed
+    // ---- the skill button
+    bool buttonPressed = false;
+    bool buttonHeld = false;
+    bool buttonReleased = false;
+    PickTarget storedTarget;
+    uint8_t storedValue = 0;
+    CastState castState;
     PickupState pickup;
     uint32_t lastAttackTarget = 0;
     int32_t mountCode = -1;
@@ -1013,6 +1081,14 @@ private:
     // absent.
     int32_t skillOfSlot(int32_t slot) const;
     int32_t slotOfSkill(int32_t skill) const;
+    // The record a skill's costs, range and cooldown come from (58 takes
+    // 40's); null outside the table.
+    const data::SkillDef* skillRecord(int32_t skill) const;
+    // The hero's skill list by slot.
+    SkillSlots skillSlots() const;
+    SkillUse castOrApproach(int32_t skill, int32_t slot, Actor& target, float range, bool lineDemanded, bool line);
+    // The teleport skill to the skill point.
+    SkillUse teleportSkill(Actor& hero);
     // The rectangle limit of the fixed-eye view: the cursor record's width.
     int viewWidth() const;
     // A new movement state with its timers at 0.

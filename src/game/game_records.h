@@ -186,13 +186,9 @@ struct AttackState {
         keys.fill(kNoHotkey);
         return keys;
     }();
-    std::vector<int32_t> skillCooldowns;  // milliseconds, by skill-list entry
-    int32_t castState = 0;
-    int32_t storedPickId = -1;
-    int32_t lockedTarget = -1;
+    std::vector<int32_t> skillCooldowns;  // milliseconds, by skill-list slot
+    int32_t lockedTarget = -1;  // the monster the automatic attack repeats on, -1 none
     int32_t followTarget = -1;
-    int32_t forcedAttack = 0;
-    int32_t blockReason = 0;
 };
 
 // The ground item being picked up.
@@ -274,7 +270,8 @@ struct GameStatistics {
     int64_t damageTaken = 0;
     uint64_t experienceGained = 0;
     int64_t levelUps = 0;
-    int64_t attacks = 0;
+    int64_t attacks = 0;  // attack, skill and teleport requests
+    int64_t skillRequests = 0;
     int64_t pickups = 0;
     // Extension frames of a protocol extension the server did not grant, by
     // sub code.

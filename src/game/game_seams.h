@@ -1,6 +1,6 @@
 // The calls the game's step and network pump make into parts of the game
-// that live elsewhere or come later (packet application, actors, skills,
-// gates, the NPC dialog, the messenger, effects, sounds, the world loader),
+// that live elsewhere or come later (packet application, actors, the NPC
+// dialog, the messenger, effects, sounds, the world loader),
 // and the readers of a few start-up tables. Each is a function object the
 // owning code installs; an empty one is skipped, so the step runs with
 // whatever is installed.
@@ -94,13 +94,6 @@ struct GameSeams {
     std::function<void(Game&)> messengerStep;
 
     // ---- the hero task
-    // Steps of the gate countdown left (0 when none runs); above 30 the hero
-    // takes no clicks and its task waits.
-    std::function<int32_t(const Game&)> gateCountdown;
-    // Casts a skill at a target in range.
-    std::function<void(Game&, int32_t skillCode, int32_t skillSlot, Actor& target)> castSkill;
-    // No wall stands between two tiles (true when not installed).
-    std::function<bool(const Game&, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)> lineClear;
     // Puts arrows or bolts from the bag into the hand.
     std::function<void(Game&)> ammunitionRefill;
     // The NPC window's page for a talk about to start, and the closing of an
@@ -118,13 +111,6 @@ struct GameSeams {
     std::function<void(Game&, Actor& hero)> footsteps;
     // The general ambient loop of a map on a ground texture.
     std::function<std::string(unsigned map, int32_t groundTexture)> ambientLoop;
-
-    // ---- the hero walk
-    // One hero step of the gate countdown; true while it holds the hero.
-    std::function<bool(Game&)> gateHeld;
-    std::function<void(Game&)> skillButtonStep;
-    // The gates of the hero's tile.
-    std::function<void(Game&, Actor& hero)> gateCheck;
 
     // ---- camera
     // Places the fixed-mode camera behind the hero.

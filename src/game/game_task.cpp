@@ -25,7 +25,6 @@ enum TaskKind : int32_t {
     kTaskUseObject = 6,
 };
 
-constexpr int32_t kGateHoldsClicks = 30;
 constexpr uint32_t kTalkBlockingWindows = 0x10040;
 constexpr double kAttackInterval = 0.7;
 constexpr double kSkillTaskLifetime = 15.0;
@@ -137,7 +136,7 @@ bool Game::pickUpNearby() {
 // ---- the click
 
 void Game::click(const PickTarget& target, bool noWalk, bool forced) {
-    if (seams.gateCountdown && seams.gateCountdown(*this) > kGateHoldsClicks) return;
+    if (gateState.countdown > kGateHoldSteps) return;
     combat.lockedTarget = -1;
 
     Actor* hero = heroActor();
@@ -234,7 +233,7 @@ void Game::updateTask() {
         resetTask();
         return;
     }
-    if (seams.gateCountdown && seams.gateCountdown(*this) > kGateHoldsClicks) return;
+    if (gateState.countdown > kGateHoldSteps) return;
 
     const bool waiting = walk.stepsSinceWalk < walk.waitSteps;
     const bool walking = hero->walking;
@@ -352,9 +351,9 @@ void Game::updateTask() {
                 stepClock - task.startTime > kSkillTaskLifetime)
                 break;
             const bool inReach = rules::inRange(hero->x, hero->y, target->tileX, target->tileY, task.skillRange);
-            const bool lineClear = rules::skillTargeting(task.skillCode) == 1 || !seams.lineClear ||
-                                   seams.lineClear(*this, hero->tileX, hero->tileY, target->tileX, target->tileY);
-            if (inReach && lineClear) {
+            const bool clear = rules::skillTargeting(task.skillCode) == 1 ||
+                               lineClear(hero->tileX, hero->tileY, target->tileX, target->tileY);
+            if (inReach && clear) {
                 if (walking) {
                     // Stop at the next point or two: the target is already in reach.
                     const size_t keep = size_t(std::max(hero->path.index, 0)) + 3;
@@ -363,7 +362,7 @@ void Game::updateTask() {
                 }
                 const int32_t code = task.skillCode, slot = task.skillSlot;
                 resetTask();
-                if (seams.castSkill) seams.castSkill(*this, code, slot, *target);
+                castSkill(code, slot, target);
                 return;
             }
             if (walking || waiting) return;

@@ -134,10 +134,10 @@ void Game::heroWalk(double dt) {
     while (walk.heroWalkAcc >= kStepSeconds) {
         walk.heroWalkAcc -= kStepSeconds;
         // A taken gate holds the hero until the warp arrives.
-        if (!hero->dead && seams.gateHeld && seams.gateHeld(*this)) continue;
+        if (!hero->dead && gateState.tick()) continue;
         heroMoveStep(*hero);
-        if (!hero->dead && seams.skillButtonStep) seams.skillButtonStep(*this);
-        if (!hero->dead && seams.gateCheck) seams.gateCheck(*this, *hero);
+        if (!hero->dead) skillButtonStep();
+        if (!hero->dead) gateStep(*hero);
     }
 
     if (!hero->walking) {

@@ -25,6 +25,17 @@ State& of(WorldState& world) {
     return *world.siege.get();
 }
 
+bool autoSkill(State& state, bool siegeOn, bool flag, int32_t requirement, bool select, int32_t slot,
+               int32_t& selected) {
+    if (!siegeOn || !flag || state.skillLevel < requirement) return false;
+    if (select) {
+        selected = slot;
+        return true;
+    }
+    if (selected < 67 || selected > 72) state.savedSkill = static_cast<uint8_t>(selected);
+    return false;
+}
+
 const State& of(const WorldState& world) {
     static const State kStart;
     return world.siege ? *world.siege.get() : kStart;

@@ -18,9 +18,20 @@ struct State {
     int32_t bannerValue = 0;     // 0: no banner to show
     std::array<uint8_t, 64> bannerMark{};  // 8x8 palette indexes of the owner's mark
     bool objectLock = false;     // world objects of the siege map cannot be picked
+    uint8_t skillLevel = 0;        // the hero's siege skill level
+    uint8_t savedSkill = 255;      // selection to restore, 255 none
+    uint8_t designatedSkill = 67;  // the skill selected once the level reaches its requirement
 
     friend bool operator==(const State&, const State&) = default;
 };
+
+// The automatic selection of the designated siege skill: with the siege on,
+// the hero's guild rank set (flag) and the skill level at the requirement,
+// select puts slot into selected (true); otherwise the current selection is
+// remembered unless it lies in 67..72 (false). Nothing happens outside those
+// conditions.
+bool autoSkill(State& state, bool siegeOn, bool flag, int32_t requirement, bool select, int32_t slot,
+               int32_t& selected);
 
 // The siege state of this world state, created with its start values when
 // the world state has none yet.

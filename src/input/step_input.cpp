@@ -260,7 +260,7 @@ void StepInput::applyEvent(StepEvent& event) {
         takePointer(event);
         if (event.button == 2) middleDrag = false;
         if (event.button == 1) walkHeld = false;
-        if (event.button == 3 && seams.rightButton) seams.rightButton(false, PickTarget{}, false);
+        if (event.button == 3) game.rightButton(false, PickTarget{}, 0);
         break;
     case StepEvent::Motion:
         takePointer(event);
@@ -292,15 +292,15 @@ void StepInput::applyDigit(int digit) {
     const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld();
     if (!alt && !shift && seams.touchDigitKey && seams.touchDigitKey(digit, ctrl)) return;
     if (ctrl && seams.assignHoveredSkill) seams.assignHoveredSkill(digit);
-    if (seams.selectPetCommand && seams.selectPetCommand(digit, shift)) return;
+    if (game.selectPetCommand(digit, shift)) return;
     // With Alt a digit is a chat macro, never a skill.
-    if (!alt && seams.selectSkillKey) seams.selectSkillKey(digit);
+    if (!alt) game.selectSkillKey(digit);
 }
 
 PickTarget StepInput::aimAt(int x, int y, int width, int height, float layoutX, float layoutY) {
     PickTarget target = pick(seams.pickAt, x, y, width, height);
     const uint32_t member =
-        seams.partyTargetAt ? seams.partyTargetAt(layoutX, layoutY, windowsLeftEdge(), ui.partyPickOff) : 0;
+        game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff);
     if (member != 0) {
         target = PickTarget{};
         target.kind = 2;
@@ -350,7 +350,7 @@ void StepInput::applyPress(const StepEvent& event) {
         if (ui.popup.coolDown > 0) return;
         const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
-        if (seams.rightButton) seams.rightButton(true, target, ctrlHeld());
+        game.rightButton(true, target, ctrlHeld() ? 1 : 0);
     }
 }
 
@@ -368,7 +368,7 @@ void StepInput::foldHeld() {
     if (stepKeys.count(kKeyDigit0)) digits |= 1u << 9;
     // Alt is the macro modifier.
     game.sendChatMacros(alt, digits);
-    if (seams.autoSelectSkill) seams.autoSelectSkill(ctrl && stepKeys.count('s'));
+    game.autoSelectSkill(ctrl && stepKeys.count('s'));
 
     foldCarried();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
@@ -413,7 +413,7 @@ void StepInput::foldHover(float layoutX, float layoutY) {
         return;
     }
     const uint32_t member =
-        seams.partyTargetAt ? seams.partyTargetAt(layoutX, layoutY, windowsLeftEdge(), ui.partyPickOff) : 0;
+        game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff);
     if (member != 0) {
         game.hoverActorId = member;
         game.hoverItemId = 0;

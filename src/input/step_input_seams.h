@@ -1,6 +1,6 @@
 // The calls the input queue makes into interface and game operations that
 // live elsewhere or come later (the interface's key, wheel and text
-// routing, picking and the skill button of the game). Each is a
+// routing and picking). Each is a
 // function object that the owning code installs; an empty one is skipped
 // and a query answers its neutral value, so the queue runs whole with
 // whatever is installed. An operation that lands as a method of Ui or Game
@@ -54,15 +54,8 @@ struct StepInputSeams {
     std::function<void(int objectIndex)> focusNearestObject;
     // Drops the carried inventory item on a tile; true when the request went out.
     std::function<bool(int slot, int tileX, int tileY)> dropItemAt;
-    std::function<void(bool pressed, const PickTarget& target, bool ctrl)> rightButton;
     std::function<void(float angle)> rotateCamera;
     std::function<void(float delta)> zoomCamera;
-    std::function<bool(int digit, bool shift)> selectPetCommand;
-    std::function<bool(int digit)> selectSkillKey;
-    std::function<void(bool request)> autoSelectSkill;
-    // The party member whose row of the party list holds the layout point;
-    // 0 when none.
-    std::function<uint32_t(float layoutX, float layoutY, float windowsLeftEdge, bool pickOff)> partyTargetAt;
     // A skill waits for its target under the pointer.
     std::function<bool()> aiming;
     // Non-zero while the game waits on a request of the server.

@@ -222,11 +222,8 @@ TEST(GameTask, ASkillTaskOlderThanFifteenSecondsIsDroppedWithoutCasting) {
     ASSERT_TRUE(w.enter());
     w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 1, kHeroTileY);
     w.steps(1);
-    std::vector<int32_t> casts;
-    w.g.seams.castSkill = [&](Game&, int32_t code, int32_t, Actor& target) {
-        casts.push_back(code);
-        EXPECT_EQ(target.id, uint32_t(kTaskMonster));
-    };
+    // Skill 9 is an area skill: its cast goes out as one area-skill request.
+    const int areaSkillsBefore = w.sent(0x1E);
     const auto skillTask = [&](double age) {
         w.g.resetTask();
         w.g.task.kind = 5;
@@ -238,12 +235,12 @@ TEST(GameTask, ASkillTaskOlderThanFifteenSecondsIsDroppedWithoutCasting) {
     skillTask(15.1);
     w.steps(1);
     EXPECT_EQ(w.g.task.kind, 0);
-    EXPECT_TRUE(casts.empty());
+    EXPECT_EQ(w.sent(0x1E), areaSkillsBefore);
 
     skillTask(14.0);
     w.steps(1);
     EXPECT_EQ(w.g.task.kind, 0);
-    EXPECT_EQ(casts, std::vector<int32_t>{9});
+    EXPECT_EQ(w.sent(0x1E), areaSkillsBefore + 1);
 }
 
 // A bag of 1 x 1 items in every cell but those given.
@@ -378,7 +375,7 @@ TEST(GameTask, ClickChoosesTheTaskByWhatWasPicked) {
 
     // A click while the gate countdown runs is ignored.
     w.g.resetTask();
-    w.g.seams.gateCountdown = [](const Game&) { return 31; };
+    w.g.gateState.countdown = 31;
     w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
     EXPECT_EQ(w.g.task.kind, 0);
 }

@@ -41,10 +41,6 @@ struct QueueRig : ovira::test::UiRig {
         s.pickGround = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
         s.zoomCamera = [this](float d) { log("zoom " + std::to_string(d)); };
         s.rotateCamera = [this](float a) { log("rotate " + std::to_string(a)); };
-        s.selectSkillKey = [this](int d) {
-            log("skill " + std::to_string(d));
-            return true;
-        };
         s.textInput = [this](const std::string& text) { log("text " + text); };
         s.quickSlotKey = [this](int slot, bool ctrl) {
             log("quick " + std::to_string(slot) + (ctrl ? " ctrl" : ""));
@@ -298,11 +294,16 @@ TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
     QueueRig rig;
     rig.game.macros[0] = "bom dia";
     rig.game.macros[9] = "boa noite";
+    // Key 3 stands for the skill in slot 4.
+    rig.session.world.skills = {{4, 12, 1}, {5, 13, 1}};
+    rig.game.setSkillKey(4, 3);
+    rig.game.setSkillKey(5, 1);
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 274, 0.0));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '1', 0.0));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '0', 0.0));
     rig.step(0.0);
     EXPECT_EQ(rig.take(), Calls{});
+    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 0);
     // Key 1 sent macro 0; key 0 handed macro 9 on, where the repeat guard
     // held it back; the cool-down started.
     EXPECT_EQ(rig.game.chatGuard.last, "bom dia");
@@ -315,11 +316,26 @@ TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
     rig.input.push(QueueRig::key(StepEvent::KeyUp, 274, 0.05));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '3', 0.05));
     rig.step(0.08);
-    EXPECT_EQ(rig.take(), (Calls{"skill 3"}));
+    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 4);
     EXPECT_EQ(rig.game.chatSentCount, 1);
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 275, 0.09));
     rig.step(0.12);
     EXPECT_FALSE(rig.game.groundLabelsOn);  // a new press of Alt flips them back
+}
+
+TEST(StepInputStep, TheRightButtonIsTheSkillButton) {
+    QueueRig rig;
+    rig.input.seams.commandRightClick = [] { return false; };
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, kWorldX, kWorldY, 0.0));
+    rig.step(0.0);
+    EXPECT_TRUE(rig.game.buttonPressed);
+    EXPECT_TRUE(rig.game.buttonHeld);
+    EXPECT_EQ(rig.game.storedTarget, rig.picked);
+    EXPECT_EQ(rig.game.storedValue, 0);
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 3, kWorldX, kWorldY, 0.04));
+    rig.step(0.04);
+    EXPECT_FALSE(rig.game.buttonHeld);
+    EXPECT_TRUE(rig.game.buttonReleased);
 }
 
 TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {

@@ -4,6 +4,8 @@
 
 #include "gfx/world/world.h"
 #include "support/bytes.h"
+#include "support/escritor_mundo.h"
+#include "support/escritor_terreno.h"
 #include "support/quadros_servidor_teste.h"
 
 namespace ovira::test {
@@ -93,6 +95,23 @@ bool walkIntoWorld(Session& session, client::Game& game, const std::string& host
 }
 
 bool GameRig::enterWorld(int maxSteps) { return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps); }
+
+bool GameRig::enterFlatWorld(uint8_t x, uint8_t y) {
+    root.write(testWorldDir(0) + "/Terrain.map", writeMap(fullLayers(0), false));
+    if (!enterWorld()) return false;
+    serverSends(joinedFrame(0, x, y));
+    steps(2);
+    game.attributes.assign(client::kGridCells, 0);
+    return game.heroActor() != nullptr;
+}
+
+void GameRig::blankSkills() {
+    game.skillTable.skills.assign(data::kSkillCount, data::SkillDef{});
+    for (data::SkillDef& d : game.skillTable.skills) d.record.assign(data::kSkillRecordSize, 0);
+    session.world.skills.clear();
+    session.world.mana = 1000;
+    session.world.ag = 1000;
+}
 
 void GameRig::serverSends(const std::vector<uint8_t>& frame) { server.last().sendPlain(frame); }
 

@@ -1,0 +1,156 @@
+// Skill keys and the skill button: the number-key bindings and selection,
+// the button's flags and the per-step cast state that turns them into skill
+// uses, the potion quick slots and the request that saves the key settings
+// on the server.
+#include "game/game.h"
+#include "game/siege_estado.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kLastSkillSlot = 63;
+constexpr int32_t kFirstPetCommandSlot = 120;
+constexpr int32_t kLordClass = 4;
+
+}  // namespace
+
+void Game::rightButton(bool down, const PickTarget& target, uint8_t value) {
+    if (down) {
+        buttonPressed = buttonHeld = true;
+        buttonReleased = false;
+        storedTarget = target;
+        storedValue = value;
+        return;
+    }
+    if (buttonHeld || castState.count != 0) buttonReleased = true;
+    buttonHeld = false;
+}
+
+void Game::skillButtonStep() {
+    Actor* hero = heroActor();
+    if (!inWorld() || !hero) return;
+    const int32_t map = mapNumber;
+
+    const int32_t lockedId = combat.lockedTarget;
+    const Actor* locked = lockedId >= 0 ? findActor(static_cast<uint32_t>(lockedId)) : nullptr;
+    if (!autoAttack || !rules::locksTargets(map) || !locked || locked->dead || locked->state == kStateDead ||
+        locked->kind != kActorMonster) {
+        repeatMode = -1;
+        combat.lockedTarget = -1;
+    } else if (repeatMode == -1 || buttonPressed || buttonHeld || hero->dead) {
+        combat.lockedTarget = -1;
+    }
+
+    CastInput in;
+    in.pressed = buttonPressed;
+    in.held = buttonHeld;
+    in.released = buttonReleased;
+    in.skill = skillOfSlot(combat.selectedSkillSlot);
+    in.fadePhase = hero->fadePhase;
+    in.autoAttack = autoAttack;
+    in.map = map;
+    in.repeatMode = repeatMode;
+    in.locked = combat.lockedTarget >= 0;
+    in.now = gateNowMs();
+    const bool charging = castState.count != 0;
+    const bool active = buttonPressed || buttonHeld || (charging && buttonReleased);
+
+    const CastOutput out = castState.step(in);
+    buttonPressed = false;
+    if (charging) buttonReleased = false;
+    if (out.chargeStart) hero->castMark = 0;
+    if (out.stop) buttonPressed = buttonHeld = buttonReleased = false;
+    if (!out.fire) return;
+
+    PickTarget target = storedTarget;
+    uint8_t forced = storedValue;
+    if (!active) {
+        // The repetition aims at the locked monster.
+        target = PickTarget{kPickActor, 0, 0, combat.lockedTarget};
+        forced = 0;
+    }
+    combat.followTarget = -1;
+    skillBlockReason(target, forced, out.skill != in.skill ? out.skill : 0);
+}
+
+bool Game::selectSkillKey(int32_t key) {
+    const int32_t selected = combat.selectedSkillSlot;
+    const int32_t current = selected >= 0 && selected <= kLastSkillSlot ? skillOfSlot(selected) : 0;
+    const SkillSlotChoice choice =
+        rules::findSkillSlot(combat.skillHotkeys, skillSlots(), key, current, autoAttack, mapNumber);
+    if (choice.clearLock) {
+        combat.lockedTarget = -1;
+        repeatMode = -1;
+    }
+    if (choice.slot < 0) return false;
+    combat.selectedSkillSlot = choice.slot;
+    return true;
+}
+
+bool Game::selectPetCommand(int32_t n, bool enabled) {
+    const Actor* hero = heroActor();
+    if (!hero || (hero->appearance.cls & 7) != kLordClass || !enabled || n < 1 || n > 4) return false;
+    combat.selectedSkillSlot = kFirstPetCommandSlot - 1 + n;
+    return true;
+}
+
+bool Game::autoSelectSkill(bool enabled) {
+    siege::State& state = siege::of(session.world);
+    const int32_t skill = state.designatedSkill;
+    int32_t slot = -1;
+    for (const SkillEntry& e : session.world.skills) {
+        if (e.skill == skill) slot = e.slot;
+    }
+    return siege::autoSkill(state, siegeMode, state.ownGuildStatus != 0, skillInfo(skill).need2, enabled && slot >= 0,
+                            slot, combat.selectedSkillSlot);
+}
+
+void Game::setSkillKey(int32_t slot, int32_t key) {
+    auto& keys = combat.skillHotkeys;
+    for (int32_t i = 0; i <= kLastSkillSlot; ++i) {
+        if (keys[size_t(i)] == key) keys[size_t(i)] = kNoHotkey;
+    }
+    if (slot >= 0 && slot <= kLastSkillSlot) keys[size_t(slot)] = static_cast<uint8_t>(key);
+}
+
+int32_t Game::skillAt(int32_t slot) const { return skillOfSlot(slot); }
+
+float Game::keyCooldown(int32_t key) const {
+    const int32_t selected = combat.selectedSkillSlot;
+    const int32_t current = selected >= 0 && selected <= kLastSkillSlot ? skillOfSlot(selected) : 0;
+    const int32_t slot =
+        rules::findSkillSlot(combat.skillHotkeys, skillSlots(), key, current, autoAttack, mapNumber).slot;
+    if (slot < 0 || slot > kLastSkillSlot) return 0.0f;
+    const int32_t skill = skillOfSlot(slot);
+    if (skill == 0) return 0.0f;
+    const data::SkillDef* record = skillRecord(skill);
+    const int32_t total = record ? record->Delay : 0;
+    const auto& cooldowns = combat.skillCooldowns;
+    const int32_t left = size_t(slot) < cooldowns.size() ? cooldowns[size_t(slot)] : 0;
+    if (total <= 0 || left <= 0) return 0.0f;
+    return left < total ? static_cast<float>(left) / static_cast<float>(total) : 1.0f;
+}
+
+void Game::setQuickSlot(int32_t index, int32_t item, int32_t level) {
+    if (index < 0 || index > 2 || item < 0) return;
+    quickSlots[size_t(index)] = item;
+    quickSlotLevels[size_t(index)] = level & 15;
+}
+
+bool Game::sendHotkeys() {
+    if (!inWorld()) return false;
+    proto::KeyConfig config;
+    rules::hotkeySlots(combat.skillHotkeys, skillSlots(), config.skillKeys);
+    config.autoAttack = autoAttack;
+    config.whisperSound = whisperSound;
+    config.helpBarShown = helpBarShown;
+    config.quickItems = quickSlots;
+    config.chatShown = chatView.docked;
+    config.chatLines = chatView.lines;
+    config.chatAlpha = chatTransparency;
+    return session.send(proto::buildKeyConfigSave(config));
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,68 @@
+// Gates: the entrance rectangles of the gate table that send the hero to
+// another map, the countdown and flags that keep the hero from taking two
+// gates (or a gate and a teleport) before the server's warp arrives, and the
+// pure check of the rows under the hero's tile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/tabelas_classicas.h"
+
+namespace ovira::client {
+
+// Above this the gate countdown holds the hero where it stands.
+inline constexpr int32_t kGateHoldSteps = 30;
+// Milliseconds after a map-changing warp before a gate or teleport works.
+inline constexpr int32_t kGateRearmMs = 3000;
+
+struct GateState {
+    int32_t countdown = 0;  // hero steps before gates work again
+    bool used = false;      // a gate was taken and its warp has not arrived
+    bool gateZeroUsed = false;
+    int32_t lastUseMs = 0;  // gate time of the last map-changing warp
+
+    // A warp arrived: a new map re-opens the gates after 30 hero steps and
+    // 3000 ms; a jump on the same map only releases gate 0.
+    void arrive(bool mapChanged, int32_t nowMs);
+    // One hero step; true while the countdown holds the hero.
+    bool tick();
+};
+
+// What the gate rules know about the hero at the moment of the check.
+struct HeroGateFacts {
+    int32_t map = 0;
+    int32_t tileX = 0, tileY = 0;
+    int64_t level = 0;
+    int32_t cls = 0;       // the class in the low three bits
+    int32_t wings = -1;    // item number in equipment slot 7, -1 none
+    int32_t pet = -1;      // item number in equipment slot 8, -1 none
+    int32_t heldItem = -1; // the item on the pointer, -1 none
+    bool sliding = false;
+};
+
+// A refusal line: a game text and the number for its "%d" (-1 none).
+struct GateMessage {
+    int32_t text = 0;
+    int64_t number = -1;
+
+    friend bool operator==(const GateMessage&, const GateMessage&) = default;
+};
+
+struct GateDecision {
+    int32_t gate = -1;   // the gate to request, -1 none
+    bool siege = false;  // the arrival gate lies on the castle maps 30 or 31
+    std::vector<GateMessage> messages;
+};
+
+// Scans the first rowLimit rows of the table for entrance gates under the
+// hero and applies the level, riding and wing rules; a taken gate holds the
+// hero until its warp arrives.
+GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFacts& facts, GateState& state,
+                       int32_t nowMs, size_t rowLimit);
+
+std::string joinWithSpace(const std::string& a, const std::string& b);
+
+}  // namespace ovira::client

@@ -1,0 +1,438 @@
+// Skill use on a game in the world of the scripted server: the ordered checks
+// of a skill attempt (stun, safe zone, siege-only skills, the hero's action,
+// the cooldown of the charge skill, line of sight, the teleports), the
+// request throttle counted in packets, the sub-code of the area skills; and
+// the pure rules behind them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/game.h"
+#include "game/skill_use.h"
+#include "support/bytes.h"
+#include "support/mundo_teste.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using client::PickTarget;
+using client::SkillUse;
+
+constexpr int32_t kHeroX = 100, kHeroY = 100;
+constexpr uint32_t kHeroId = 0x1234;  // the scripted server's hero index
+
+PickTarget tile(int32_t x, int32_t y) { return PickTarget{client::kPickTile, x, y, 0}; }
+
+// A game in the world on map 0 (flat, open grid) whose hero stands still on
+// (100, 100) with mana and AG to spare and knows the skills a test teaches.
+struct SkillWorld {
+    test::GameRig rig;
+    Game& g = rig.game;
+
+    bool enter() {
+        if (!rig.enterFlatWorld(kHeroX, kHeroY)) return false;
+        rig.blankSkills();
+        hero().action = 1;
+        hero().appearance.cls = 0;
+        return true;
+    }
+    Actor& hero() { return *g.heroActor(); }
+    // Teaches a skill in a slot and selects that slot.
+    data::SkillDef& learn(int32_t slot, int32_t skill, int32_t range = 6, int32_t cooldownMs = 0) {
+        rig.session.world.skills.push_back({slot, skill, 1});
+        g.combat.selectedSkillSlot = slot;
+        data::SkillDef& d = g.skillTable.skills[size_t(skill)];
+        d.Range = range;
+        d.Delay = cooldownMs;
+        return d;
+    }
+    void attribute(int32_t x, int32_t y, uint16_t bits) { g.attributes[size_t(y) * 256 + size_t(x)] = bits; }
+    // The plain frames with this head that reached the server, after a step
+    // has flushed them.
+    std::vector<std::string> frames(uint8_t head) {
+        rig.steps(1);
+        std::vector<std::string> out;
+        for (const auto& f : rig.framesWithHead(head)) out.push_back(test::toHex(f));
+        return out;
+    }
+    // The skill numbers of the skill-use requests sent so far.
+    std::vector<int> skillUses() {
+        std::vector<int> skills;
+        rig.steps(1);
+        for (const auto& f : rig.framesWithHead(0x19)) skills.push_back(f[3]);
+        return skills;
+    }
+};
+
+TEST(GameSkills, AStunnedHeroIsRefusedFirstAndEachRefusalIsCounted) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 26);
+    w.hero().stateBits |= uint64_t{1} << 32;
+    w.g.blockReason = "antes";
+    const uint32_t before = w.g.stunRefusals;
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 1, kHeroY), 0, 0), SkillUse::Blocked);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 1, kHeroY), 0, 0), SkillUse::Blocked);
+    EXPECT_EQ(w.g.stunRefusals, before + 2);
+    EXPECT_EQ(w.g.blockReason, "antes");
+    EXPECT_TRUE(w.skillUses().empty());
+}
+
+TEST(GameSkills, TheDecisionTableOfTheChecks) {
+    struct Case {
+        const char* what;
+        int32_t skill;
+        std::function<void(SkillWorld&)> setup;
+        SkillUse answer;
+        std::string reason;
+    };
+    const auto safeTile = [](SkillWorld& w) { w.attribute(kHeroX, kHeroY, 1); };
+    const Case cases[] = {
+        {"a safe zone on map 0", 26, safeTile, SkillUse::Blocked, "zona segura"},
+        {"a safe zone on map 15 lets skill 26 pass", 26,
+         [&](SkillWorld& w) {
+             safeTile(w);
+             w.g.mapNumber = 15;
+         },
+         SkillUse::Cast, ""},
+        {"a safe zone on map 15 keeps other skills", 9,
+         [&](SkillWorld& w) {
+             safeTile(w);
+             w.g.mapNumber = 15;
+         },
+         SkillUse::Blocked, "zona segura"},
+        {"skill 44 off the castle map", 44, [](SkillWorld&) {}, SkillUse::Blocked, "skill só no cerco"},
+        {"skill 44 on map 30 without the siege", 44, [](SkillWorld& w) { w.g.mapNumber = 30; }, SkillUse::Blocked,
+         "skill só no cerco"},
+        // It passes the siege rule and then wants a monster to strike.
+        {"skill 44 on map 30 in the siege", 44,
+         [](SkillWorld& w) {
+             w.g.mapNumber = 30;
+             w.g.siegeMode = true;
+         },
+         SkillUse::BadTarget, ""},
+        {"action 0 allows no skill", 26, [](SkillWorld& w) { w.hero().action = 0; }, SkillUse::Blocked,
+         "ação atual do herói"},
+        {"no action allows them", 26, [](SkillWorld& w) { w.hero().action = -1; }, SkillUse::Cast, ""},
+        {"a standing action allows them", 26, [](SkillWorld& w) { w.hero().action = 7; }, SkillUse::Cast, ""},
+        {"a skill that needs the state flag", 26,
+         [](SkillWorld& w) { w.g.skillTable.skills[26].record[49] = 2; }, SkillUse::Blocked,
+         "estado exigido pela skill"},
+        {"too little AG", 26, [](SkillWorld& w) { w.g.skillTable.skills[26].BP = 2000; }, SkillUse::NoAg, ""},
+        {"too little mana and no potion", 26, [](SkillWorld& w) { w.g.skillTable.skills[26].Mana = 2000; },
+         SkillUse::NoMana, ""},
+        {"summons are refused on map 10", 30, [](SkillWorld& w) { w.g.mapNumber = 10; }, SkillUse::Blocked,
+         "invocação proibida no mapa"},
+        {"the teleports are the first class's", 6, [](SkillWorld& w) { w.hero().appearance.cls = 1; },
+         SkillUse::Blocked, "teleporte só do DW"},
+        {"a slot without a skill", 0, [](SkillWorld&) {}, SkillUse::None, ""},
+    };
+    for (const Case& c : cases) {
+        SkillWorld w;
+        ASSERT_TRUE(w.enter()) << c.what;
+        if (c.skill != 0) w.learn(0, c.skill);
+        c.setup(w);
+        EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 2, kHeroY), 0, 0), c.answer) << c.what;
+        EXPECT_EQ(w.g.blockReason, c.reason) << c.what;
+    }
+}
+
+TEST(GameSkills, ASkillOnATileSendsItsRequestWithTheHeroAsTarget) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 26);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 2, kHeroY), 0, 0), SkillUse::Cast);
+    EXPECT_EQ(w.frames(0x19), std::vector<std::string>{"C1 06 19 1A 12 34"});
+    EXPECT_EQ(w.g.statistics.skillRequests, 1);
+}
+
+TEST(GameSkills, SkillFiftyEightKeepsTheCooldownOfSkillFortysRecord) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 40, 0, 2000);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 58), SkillUse::Cast);
+    ASSERT_GE(w.g.combat.skillCooldowns.size(), 1u);
+    EXPECT_EQ(w.g.combat.skillCooldowns[0], 2000);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 58), SkillUse::Cooldown);
+    EXPECT_EQ(w.skillUses(), std::vector<int>{58});
+}
+
+TEST(GameSkills, TheThrottleLetsOneRequestThroughEvery300MsButSkill40Always) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.g.sendSkillUse(9, 0x0050);
+    w.g.sendSkillUse(9, 0x0050);
+    w.g.sendSkillUse(40, kHeroId);
+    w.g.sendSkillUse(40, kHeroId);
+    EXPECT_EQ(w.skillUses(), (std::vector<int>{9, 40, 40}));
+    // A step later (40 ms) skill 9 is still refused; past 300 ms it goes.
+    w.g.sendSkillUse(9, 0x0050);
+    w.g.stepClock += 0.3;
+    w.g.sendSkillUse(9, 0x0050);
+    EXPECT_EQ(w.skillUses(), (std::vector<int>{9, 40, 40, 9}));
+    EXPECT_EQ(w.g.statistics.skillRequests, 4);
+}
+
+TEST(GameSkills, AnAreaSkillNeedsALineThroughWallsButNotThroughGates) {
+    struct Case {
+        uint16_t wall;
+        SkillUse answer;
+        int areaRequests;
+    };
+    for (const Case c : {Case{4, SkillUse::Blocked, 0}, Case{0x24, SkillUse::Cast, 1}, Case{3, SkillUse::Cast, 1}}) {
+        SkillWorld w;
+        ASSERT_TRUE(w.enter());
+        w.learn(0, 9, 6);
+        w.attribute(kHeroX + 2, kHeroY, c.wall);
+        EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 4, kHeroY), 0, 0), c.answer) << c.wall;
+        EXPECT_EQ(w.frames(0x1E).size(), size_t(c.areaRequests)) << c.wall;
+        EXPECT_EQ(w.g.blockReason.empty(), c.answer != SkillUse::Blocked) << c.wall;
+    }
+    // Out of range and nobody to walk to.
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 9, 2);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 4, kHeroY), 0, 0), SkillUse::OutOfRange);
+}
+
+TEST(GameSkills, TheTeleportWantsATileOnTheMapAndThreeSecondsAfterAWarp) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 6);
+    EXPECT_EQ(w.g.skillBlockReason(tile(256, 10), 0, 0), SkillUse::NoTargetPoint);
+
+    w.g.gateState.arrive(true, w.g.gateNowMs());
+    w.g.gateState.countdown = 0;
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Blocked);
+    EXPECT_FALSE(w.g.gateState.gateZeroUsed);
+
+    w.g.stepClock += 3.0;
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Cast);
+    EXPECT_TRUE(w.g.gateState.gateZeroUsed);
+    EXPECT_EQ(w.hero().facing, 90.0f);
+    const auto sent = w.frames(0x1C);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "C1 06 1C 00 67 64");
+
+    // A wall tile is no landing place.
+    SkillWorld walled;
+    ASSERT_TRUE(walled.enter());
+    walled.learn(0, 6);
+    walled.attribute(kHeroX + 3, kHeroY, 4);
+    EXPECT_EQ(walled.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Blocked);
+}
+
+TEST(GameSkills, TheAllyTeleportFindsThePartyMemberByTheStartOfItsName) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 15);
+    Actor ally = test::actorOnTile(60, client::kActorPlayer, kHeroX + 2, kHeroY);
+    ally.name = "Alvo";
+    test::putInView(w.g, ally);
+    const PickTarget onAlly{client::kPickActor, kHeroX + 2, kHeroY, 60};
+
+    EXPECT_EQ(w.g.skillBlockReason(onAlly, 0, 0), SkillUse::Blocked);  // no party
+    w.g.party.members.resize(2);
+    w.g.party.members[0].name = "Outro";
+    w.g.party.members[1].name = "Alvorada";
+    w.g.party.count = 2;
+    w.hero().action = 1;
+    EXPECT_EQ(w.g.skillBlockReason(onAlly, 0, 0), SkillUse::Cast);
+    const auto sent = w.frames(0xB0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 15), "C1 07 B0 3C 00 ");  // the ally's id, low byte first
+
+    // The next attempt only releases the flag the first one set.
+    EXPECT_EQ(w.g.teleportAlly(w.hero(), w.g.findActor(60)), SkillUse::Blocked);
+    EXPECT_FALSE(w.g.gateState.gateZeroUsed);
+    EXPECT_EQ(w.g.teleportAlly(w.hero(), nullptr), SkillUse::BadTarget);
+}
+
+TEST(GameSkills, APetCommandGoesToTheRavenWithItsTarget) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    test::putInView(w.g, test::actorOnTile(50, client::kActorMonster, kHeroX + 2, kHeroY));
+    const PickTarget onMonster{client::kPickActor, kHeroX + 2, kHeroY, 50};
+    w.g.combat.selectedSkillSlot = 123;
+    EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::None);  // no raven
+    w.rig.session.world.inventory[1] = test::makeItem(kItemRaven);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::None);  // the attack needs a target
+    w.g.buttonPressed = true;
+    EXPECT_EQ(w.g.skillBlockReason(onMonster, 0, 0), SkillUse::Cast);
+    EXPECT_FALSE(w.g.buttonPressed);
+    w.g.combat.selectedSkillSlot = 121;
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 0), SkillUse::Cast);
+    EXPECT_EQ(w.frames(0xA7), (std::vector<std::string>{"C1 07 A7 00 03 00 32", "C1 07 A7 00 01 FF FF"}));
+}
+
+TEST(GameSkills, TheAreaSubCodeRunsFromOneToFiftyAndAround) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    std::vector<int> seen;
+    for (int i = 0; i < 52; ++i) {
+        w.g.sendAreaSkill(w.hero(), 8, 0xFFFF);
+        seen.push_back(w.hero().skillSub);
+    }
+    EXPECT_EQ(seen.front(), 1);
+    EXPECT_EQ(seen[49], 50);
+    EXPECT_EQ(seen[50], 1);
+    EXPECT_EQ(seen[51], 2);
+}
+
+TEST(GameSkills, LineOfSightOverTheGrid) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.attribute(12, 13, 4);
+    EXPECT_FALSE(w.g.lineClear(10, 10, 14, 16));
+    EXPECT_TRUE(w.g.lineClear(10, 10, 16, 10));
+    EXPECT_TRUE(w.g.lineClear(250, 10, 260, 10));  // leaving the map is not a wall
+    w.g.attributes.clear();
+    EXPECT_TRUE(w.g.lineClear(10, 10, 14, 16));
+}
+
+// ---- the pure rules
+
+TEST(SkillRules, TheLineOfTilesVisitsBothEndsAlongTheMajorAxis) {
+    using Tiles = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(rules::lineOfTiles(10, 10, 14, 16), (Tiles{{10, 10}, {11, 11}, {11, 12}, {12, 13}, {13, 14}, {13, 15}, {14, 16}}));
+    EXPECT_EQ(rules::lineOfTiles(5, 5, 2, 5), (Tiles{{5, 5}, {4, 5}, {3, 5}, {2, 5}}));
+    EXPECT_EQ(rules::lineOfTiles(3, 3, 3, 3), (Tiles{{3, 3}}));
+}
+
+TEST(SkillRules, AreaSkillFields) {
+    rules::AreaSkillInput in;
+    in.skill = 56;
+    in.facing = -90.0f;
+    in.heroTileX = 40;
+    in.heroTileY = 41;
+    in.targetId = 0x0123;
+    rules::AreaSkillFields f = rules::areaSkillFields(in);
+    EXPECT_EQ(f.heading, 191);
+    EXPECT_EQ(f.second, 62);
+    EXPECT_EQ(f.x, 40);
+    EXPECT_EQ(f.id, 0x0123);
+
+    in = {};
+    in.skill = 62;
+    in.facing = 90.0f;
+    in.heroTileX = 40;
+    in.heroTileY = 40;
+    in.pointTileX = 50;
+    in.pointTileY = 37;
+    in.heroX = 4050, in.heroY = 4050;
+    in.pointX = 5050, in.pointY = 3750;
+    f = rules::areaSkillFields(in);
+    EXPECT_EQ(f.tileDelta, 245);
+    EXPECT_EQ(f.heading, 63);  // 90 x 0.7111111
+    // (-40 + 37 + 8) << 4 | (-40 + 50 + 8): 0x50 | 18, kept to 8 bits.
+    EXPECT_EQ(f.second, (0x50 | 18) & 0xFF);
+
+    in = {};
+    in.skill = 67;
+    in.targetId = 0xFFFF;
+    in.heroId = 0x1234;
+    in.pointX = 1234.0f, in.pointY = 5678.0f;
+    f = rules::areaSkillFields(in);
+    EXPECT_EQ(f.id, 0x1234);
+    EXPECT_EQ(f.x, 12);
+    EXPECT_EQ(f.y, 56);
+
+    in = {};
+    in.skill = 9;
+    in.targetId = 0x0042;
+    in.serial = 7;
+    f = rules::areaSkillFields(in);
+    EXPECT_EQ(f.id, 0xFFFF);
+    EXPECT_EQ(f.serial, 7);
+}
+
+TEST(SkillRules, SmallRuleTables) {
+    EXPECT_TRUE(rules::isStaffName("xholvanx"));
+    EXPECT_FALSE(rules::isStaffName("holva"));
+    EXPECT_FALSE(rules::isStaffName("HOLVAN"));
+    EXPECT_TRUE(rules::isStaffName("holvan"));
+
+    EXPECT_EQ(rules::skillAttackAction(67, 420, true), 63);
+    EXPECT_EQ(rules::skillAttackAction(67, 420, false), 82);
+    EXPECT_EQ(rules::skillAttackAction(65, 420, true), 106);
+    EXPECT_EQ(rules::skillAttackAction(65, 420, false), 81);
+    EXPECT_EQ(rules::skillAttackAction(24, -1, false), -2);
+    EXPECT_EQ(rules::skillAttackAction(63, -1, false), -3);
+    EXPECT_EQ(rules::skillAttackAction(1, -1, false), -1);
+
+    EXPECT_EQ(rules::meleeSkillAction(49, 8), 65);
+    EXPECT_EQ(rules::meleeSkillAction(49, 0), 64);
+    EXPECT_EQ(rules::meleeSkillAction(60, 0), -1);
+    EXPECT_EQ(rules::meleeSkillAction(19, 0), 56);
+
+    EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, -1, 12), 1.8f);
+    EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, 420, 0), 6.0f);
+
+    int32_t last = 0;
+    EXPECT_TRUE(rules::skillThrottle(last, 1000, 9));
+    EXPECT_FALSE(rules::skillThrottle(last, 1250, 9));
+    EXPECT_TRUE(rules::skillThrottle(last, 1301, 9));
+    EXPECT_TRUE(rules::skillThrottle(last, 1302, 40));
+
+    std::vector<int32_t> cooldowns;
+    EXPECT_TRUE(rules::startCooldown(cooldowns, 3, 500));
+    EXPECT_EQ(cooldowns, (std::vector<int32_t>{0, 0, 0, 500}));
+    EXPECT_FALSE(rules::startCooldown(cooldowns, 3, 500));
+    EXPECT_TRUE(rules::startCooldown(cooldowns, 3, 0));
+
+    EXPECT_EQ(client::petCommandSlot(123, true, false, 5), client::PetCommand{});
+    EXPECT_EQ(client::petCommandSlot(123, true, true, 5), (client::PetCommand{true, 3, 5}));
+    EXPECT_EQ(client::petCommandSlot(121, true, false, 5), (client::PetCommand{true, 1, -1}));
+    EXPECT_EQ(client::petCommandSlot(121, false, true, 5), client::PetCommand{});
+}
+
+TEST(SkillRules, TheReportTileStepsInFrontOnTheEventMaps) {
+    rules::CastTileInput in;
+    in.skill = 19;
+    in.map = 12;
+    in.targetTileX = 30;
+    in.targetTileY = 40;
+    in.facing = 100.0f;
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(rules::skillReportTile(in, nullptr, x, y));
+    EXPECT_EQ(x, 29);
+    EXPECT_EQ(y, 40);
+    in.map = 0;
+    ASSERT_TRUE(rules::skillReportTile(in, nullptr, x, y));
+    EXPECT_EQ(x, 30);
+    in.mountMarker = 925;
+    EXPECT_FALSE(rules::skillReportTile(in, nullptr, x, y));
+    in.mountMarker = 0;
+    std::vector<uint16_t> grid(256 * 256, 0);
+    grid[40 * 256 + 30] = 8;
+    EXPECT_FALSE(rules::skillReportTile(in, &grid, x, y));
+    in.skill = 43;
+    EXPECT_FALSE(rules::skillReportTile(in, nullptr, x, y));
+}
+
+TEST(SkillRules, TheAllyTileSkipsTheHerosOwnTileAndGivesUpAfterElevenWalls) {
+    std::vector<int> draws{1, 1, 0, 2};  // (1, 1) is drawn again, then (0, 2)
+    size_t next = 0;
+    const auto scripted = [&] { return draws[next++ % draws.size()]; };
+    const auto tile = rules::allyTeleportTile(10, 20, nullptr, scripted);
+    ASSERT_TRUE(tile.has_value());
+    EXPECT_EQ(*tile, (std::pair<int32_t, int32_t>{9, 21}));
+
+    std::vector<uint16_t> walls(256 * 256, 4);
+    int calls = 0;
+    const auto counting = [&] {
+        ++calls;
+        return 0;
+    };
+    EXPECT_FALSE(rules::allyTeleportTile(10, 20, &walls, counting).has_value());
+    EXPECT_EQ(calls, 22);
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,294 @@
+// Gates: the check of a synthetic gate table (levels by class, the quiet
+// gate, the riding and wing rules, the pause after a refusal and the hold of
+// a taken gate, the 3000 ms after a warp), and on a game in the world the
+// refusal lines, the two gate requests and travel by the warp list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/gates.h"
+#include "support/bytes.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::checkGate;
+using client::GateDecision;
+using client::GateMessage;
+using client::GateState;
+using client::HeroGateFacts;
+
+constexpr int32_t kGateTileX = 50, kGateTileY = 60;
+constexpr int32_t kNow = 100000;
+
+// A table of non-entrance rows in which the given gates are entrances on map
+// 2 around the gate tile; each leads to row 1, which lies on map 3.
+std::vector<data::GateDef> gateTable(std::initializer_list<int32_t> entrances, int32_t level, size_t rows = 70) {
+    std::vector<data::GateDef> table(rows);
+    table[1].map = 3;
+    for (int32_t gate : entrances) {
+        data::GateDef& row = table[size_t(gate)];
+        row.flag = 1;
+        row.map = 2;
+        row.x1 = kGateTileX - 1;
+        row.y1 = kGateTileY - 1;
+        row.x2 = kGateTileX + 1;
+        row.y2 = kGateTileY + 1;
+        row.target = 1;
+        row.level = level;
+    }
+    return table;
+}
+
+HeroGateFacts heroOnGate(int64_t level, int32_t cls = 0) {
+    HeroGateFacts f;
+    f.map = 2;
+    f.tileX = kGateTileX;
+    f.tileY = kGateTileY;
+    f.level = level;
+    f.cls = cls;
+    return f;
+}
+
+TEST(Gates, TheCheckOfEachRule) {
+    struct Case {
+        const char* what;
+        int32_t gate;
+        int32_t level;  // of the gate
+        HeroGateFacts facts;
+        int32_t taken;
+        std::vector<GateMessage> messages;
+        int32_t countdown;
+    };
+    const auto with = [](HeroGateFacts f, int32_t wings, int32_t pet, int32_t held = -1) {
+        f.wings = wings;
+        f.pet = pet;
+        f.heldItem = held;
+        return f;
+    };
+    const Case cases[] = {
+        {"class 3 enters at two thirds", 10, 300, heroOnGate(200, 3), 10, {}, 9999999},
+        {"class 4 too", 10, 300, heroOnGate(200, 4), 10, {}, 9999999},
+        {"class 0 is refused and paused", 10, 300, heroOnGate(200, 0), -1, {{350, 300}}, 50},
+        {"class 3 below two thirds", 10, 300, heroOnGate(199, 3), -1, {{350, 200}}, 50},
+        {"gate 28 stays silent", 28, 300, heroOnGate(10), -1, {}, 0},
+        {"gate 28 with the level", 28, 300, heroOnGate(300), 28, {}, 9999999},
+        {"a rider at gate 46", 46, 10, with(heroOnGate(300), -1, 419), -1, {{261, -1}}, 0},
+        {"a horse on the pointer at gate 56", 56, 10, with(heroOnGate(300), -1, -1, 418), -1, {{261, -1}}, 0},
+        {"gate 63 without wings on a horse", 63, 10, with(heroOnGate(300), -1, 418), -1, {{263, -1}}, 0},
+        {"and too low", 63, 400, with(heroOnGate(300), -1, 418), -1, {{263, -1}, {350, 400}}, 0},
+        {"gate 63 with wings on a horse", 63, 10, with(heroOnGate(300), 386, 418), -1, {{569, -1}}, 0},
+        {"gate 63 with wings", 63, 10, with(heroOnGate(300), 446, -1), 63, {}, 9999999},
+        {"gate 63 on a flying mount", 63, 10, with(heroOnGate(300), -1, 420), 63, {}, 9999999},
+    };
+    for (const Case& c : cases) {
+        GateState state;
+        const GateDecision d = checkGate(gateTable({c.gate}, c.level), c.facts, state, kNow, 256);
+        EXPECT_EQ(d.gate, c.taken) << c.what;
+        EXPECT_EQ(d.messages, c.messages) << c.what;
+        EXPECT_EQ(state.countdown, c.countdown) << c.what;
+        EXPECT_EQ(state.used, c.taken >= 0) << c.what;
+        EXPECT_FALSE(d.siege) << c.what;
+    }
+}
+
+TEST(Gates, ARefusalPausesFiftyStepsAndHoldsTheHeroWhileAboveThirty) {
+    const auto table = gateTable({10}, 300);
+    GateState state;
+    ASSERT_EQ(checkGate(table, heroOnGate(100), state, kNow, 256).messages.size(), 1u);
+    int held = 0, closed = 0;
+    for (int step = 0; step < 60; ++step) {
+        if (state.tick()) ++held;
+        if (state.countdown != 0) ++closed;
+    }
+    // The countdown counts 49 .. 31 while it holds the hero, then runs down
+    // to 0: with the refusing step, fifty steps in which no gate is taken.
+    EXPECT_EQ(held, 19);
+    EXPECT_EQ(closed, 49);
+    EXPECT_EQ(state.countdown, 0);
+
+    // Nothing is checked while the countdown runs: no second line.
+    state.countdown = 5;
+    EXPECT_TRUE(checkGate(table, heroOnGate(100), state, kNow, 256).messages.empty());
+    HeroGateFacts sliding = heroOnGate(100);
+    sliding.sliding = true;
+    state.countdown = 0;
+    EXPECT_TRUE(checkGate(table, sliding, state, kNow, 256).messages.empty());
+}
+
+TEST(Gates, ATakenGateHoldsUntilTheWarpAndThenThreeSecondsPass) {
+    const auto table = gateTable({12}, 1);
+    GateState state;
+    EXPECT_EQ(checkGate(table, heroOnGate(10), state, kNow, 256).gate, 12);
+    EXPECT_TRUE(state.tick());  // held until the warp
+
+    // The warp to another map re-arms the gates after 30 steps and 3000 ms.
+    state.arrive(true, kNow + 500);
+    EXPECT_EQ(state.countdown, 30);
+    EXPECT_FALSE(state.used);
+    for (int i = 0; i < 30; ++i) EXPECT_FALSE(state.tick());
+    EXPECT_EQ(checkGate(table, heroOnGate(10), state, kNow + 3499, 256).gate, -1);
+    EXPECT_FALSE(state.used);
+    EXPECT_EQ(checkGate(table, heroOnGate(10), state, kNow + 3500, 256).gate, 12);
+
+    // A jump on the same map releases only gate 0.
+    GateState zero;
+    zero.countdown = 0;
+    EXPECT_EQ(checkGate(gateTable({0}, 1), heroOnGate(10), zero, kNow, 256).gate, 0);
+    EXPECT_TRUE(zero.gateZeroUsed);
+    zero.arrive(false, kNow + 10000);
+    EXPECT_FALSE(zero.gateZeroUsed);
+    EXPECT_TRUE(zero.used);
+    EXPECT_EQ(zero.countdown, 9999999);
+}
+
+TEST(Gates, TheArrivalOnTheCastleMapsRaisesTheSiegeFlagAndWideRowsNeedTheLimit) {
+    auto table = gateTable({20}, 1, 400);
+    table[1].map = 30;
+    GateState state;
+    GateDecision d = checkGate(table, heroOnGate(10), state, kNow, 256);
+    EXPECT_EQ(d.gate, 20);
+    EXPECT_TRUE(d.siege);
+
+    auto wide = gateTable({300}, 1, 400);
+    GateState fresh;
+    EXPECT_EQ(checkGate(wide, heroOnGate(10), fresh, kNow, 256).gate, -1);
+    EXPECT_EQ(checkGate(wide, heroOnGate(10), fresh, kNow, 65536).gate, 300);
+
+    // Another map's gate, or a tile outside the rectangle, is never looked at.
+    GateState other;
+    HeroGateFacts away = heroOnGate(10);
+    away.tileX = kGateTileX + 2;
+    EXPECT_EQ(checkGate(table, away, other, kNow, 256).gate, -1);
+    away = heroOnGate(10);
+    away.map = 3;
+    EXPECT_EQ(checkGate(table, away, other, kNow, 256).gate, -1);
+}
+
+// ---- on a game in the world
+
+constexpr int32_t kHeroX = 100, kHeroY = 100;
+
+struct GateWorld {
+    test::GameRig rig;
+    client::Game& g = rig.game;
+
+    bool enter() {
+        if (!rig.enterFlatWorld(kHeroX, kHeroY)) return false;
+        rig.session.world.level = 10;
+        return true;
+    }
+    // Gate `gate` as an entrance on the hero's tile of map 0, leading to row 1.
+    void gateUnderHero(int32_t gate, int32_t level) {
+        g.gates.assign(size_t(gate) + 1, data::GateDef{});
+        data::GateDef& row = g.gates[size_t(gate)];
+        row.flag = 1;
+        row.x1 = row.x2 = kHeroX;
+        row.y1 = row.y2 = kHeroY;
+        row.target = 1;
+        row.level = level;
+    }
+    std::vector<std::string> frames(uint8_t head) {
+        std::vector<std::string> out;
+        for (const auto& f : rig.framesWithHead(head)) out.push_back(test::toHex(f));
+        return out;
+    }
+};
+
+TEST(GameGates, AWideGateGoesOutAsTheExtendedRequestOnlyWithItsCapability) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.gateUnderHero(300, 1);
+    w.g.gateStep(*w.g.heroActor());
+    w.rig.steps(1);
+    EXPECT_TRUE(w.frames(0xF9).empty());
+    EXPECT_EQ(w.g.gateState.countdown, 0);
+
+    w.rig.session.world.capabilityFlags |= 0x10000;
+    w.g.lastAttackTarget = 77;
+    w.g.gateStep(*w.g.heroActor());
+    w.rig.steps(1);
+    EXPECT_EQ(w.frames(0xF9), std::vector<std::string>{"C2 00 09 F9 80 2C 01 00 00"});
+    EXPECT_EQ(w.g.lastAttackTarget, 0u);
+    EXPECT_TRUE(w.g.gateState.used);
+}
+
+TEST(GameGates, ANarrowGateGoesOutAsThePlainRequest) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.gateUnderHero(5, 1);
+    const size_t before = w.frames(0x1C).size();
+    w.g.gateStep(*w.g.heroActor());
+    w.rig.steps(1);
+    const auto sent = w.frames(0x1C);
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back(), "C1 06 1C 05 00 00");
+    // Held until the warp: the hero walk does not move it.
+    EXPECT_TRUE(w.g.gateState.tick());
+}
+
+TEST(GameGates, RefusalsAreChatLinesWithTheRequiredLevel) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.rig.takeSystemLog();
+    w.gateUnderHero(10, 300);
+    w.g.gateStep(*w.g.heroActor());
+    EXPECT_EQ(w.rig.takeSystemLog(), "Apenas personagens a partir do nível 300 podem entrar.");
+    EXPECT_EQ(w.g.gateState.countdown, 50);
+
+    // The table's own wording, filled the same way.
+    w.g.gateState.countdown = 0;
+    w.g.texts.assign(351, "");
+    w.g.texts[350] = "Nível %d exigido";
+    w.g.gateStep(*w.g.heroActor());
+    EXPECT_EQ(w.rig.takeSystemLog(), "Nível 300 exigido");
+
+    // Gate 28 says nothing and does not pause.
+    w.g.gateState.countdown = 0;
+    w.gateUnderHero(28, 300);
+    w.g.gateStep(*w.g.heroActor());
+    EXPECT_EQ(w.rig.takeSystemLog(), "");
+    EXPECT_EQ(w.g.gateState.countdown, 0);
+}
+
+TEST(GameGates, AGateToTheCastleSavesTheKeySettingsAndTheMacrosFirst) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.gateUnderHero(7, 1);
+    w.g.gates[1].map = 30;
+    const std::string macroFile = (w.rig.root.path() / "macros.txt").string();
+    w.g.setMacroFile(macroFile);
+    w.g.macros[0] = "ola";
+    w.g.gateStep(*w.g.heroActor());
+    w.rig.steps(1);
+    EXPECT_EQ(w.rig.receivedCount(0xF3, 0x30), 1);
+    EXPECT_GT(w.rig.receivedCount(0x1C, -1), 0);
+    EXPECT_TRUE(std::filesystem::exists(macroFile));
+}
+
+TEST(GameGates, TravelByTheWarpListTypesTheMoveCommand) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.g.moveTable.destinations.resize(2);
+    w.g.moveTable.destinations[1].name = "Vale";
+    const int chats = w.rig.receivedCount(0x00, -1);
+    EXPECT_FALSE(w.g.teleportTo(-1));
+    EXPECT_FALSE(w.g.teleportTo(2));
+    w.rig.steps(1);
+    EXPECT_EQ(w.rig.receivedCount(0x00, -1), chats);
+
+    EXPECT_TRUE(w.g.teleportTo(1));
+    w.rig.steps(1);
+    const auto sent = w.rig.framesWithHead(0x00);
+    ASSERT_EQ(sent.size(), size_t(chats) + 1);
+    const std::string bytes(sent.back().begin(), sent.back().end());
+    EXPECT_NE(bytes.find("/move Vale"), std::string::npos) << test::toHex(sent.back());
+    EXPECT_EQ(client::joinWithSpace("a", "b"), "a b");
+}
+
+}  // namespace
+}  // namespace ovira

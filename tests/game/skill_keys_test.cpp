@@ -1,0 +1,325 @@
+// Skill keys and the skill button: the cast state on its own (a click, a
+// held button, the charge of skill 40, the repetition on a locked monster,
+// the hour cap), and on a game the button's uses as the server receives
+// them, the lock upkeep, key bindings and selection, the key cooldown and
+// the key settings request.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/siege_estado.h"
+#include "game/skill_keys.h"
+#include "support/bytes.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::CastInput;
+using client::CastOutput;
+using client::CastState;
+using client::Game;
+using client::PickTarget;
+
+CastInput button(bool pressed, bool held, bool released, int32_t skill, int32_t now) {
+    CastInput in;
+    in.pressed = pressed;
+    in.held = held;
+    in.released = released;
+    in.skill = skill;
+    in.now = now;
+    return in;
+}
+
+TEST(CastState, AClickFiresOnceAndAHeldButtonEveryStep) {
+    CastState state;
+    int fires = 0;
+    fires += state.step(button(true, false, true, 12, 1000)).fire;
+    for (int i = 1; i < 5; ++i) fires += state.step(button(false, false, true, 12, 1000 + 40 * i)).fire;
+    EXPECT_EQ(fires, 1);
+
+    CastState held;
+    fires = 0;
+    fires += held.step(button(true, true, false, 12, 2000)).fire;
+    for (int i = 1; i < 5; ++i) fires += held.step(button(false, true, false, 12, 2000 + 40 * i)).fire;
+    const CastOutput after = held.step(button(false, false, true, 12, 2200));
+    EXPECT_EQ(fires, 5);
+    EXPECT_FALSE(after.fire);
+}
+
+TEST(CastState, SkillFortyChargesAsFiftyEightAndFiresOnRelease) {
+    CastState fading;
+    CastInput in = button(true, true, false, 40, 1000);
+    in.fadePhase = 1;
+    fading.startMs = 500;
+    const CastOutput none = fading.step(in);
+    EXPECT_FALSE(none.fire);
+    EXPECT_EQ(fading.count, 0);
+    EXPECT_EQ(fading.startMs, 500);  // kept
+
+    CastState state;
+    CastOutput out = state.step(button(true, true, false, 40, 1000));
+    EXPECT_TRUE(out.fire);
+    EXPECT_TRUE(out.chargeStart);
+    EXPECT_EQ(out.skill, 58);
+    EXPECT_EQ(state.count, 1);
+    for (int i = 1; i <= 3; ++i) {
+        out = state.step(button(false, true, false, 40, 1000 + 40 * i));
+        EXPECT_FALSE(out.fire);
+    }
+    EXPECT_EQ(state.count, 4);
+    out = state.step(button(false, false, true, 40, 1200));
+    EXPECT_TRUE(out.fire);
+    EXPECT_TRUE(out.stop);
+    EXPECT_EQ(out.skill, 40);
+    EXPECT_EQ(state.count, 0);
+}
+
+TEST(CastState, TheLockedMonsterRepeatsAndAnHourWithoutAFreshStartStops) {
+    CastInput in = button(false, false, false, 9, 10000);
+    in.autoAttack = true;
+    in.repeatMode = 2;
+    in.locked = true;
+    CastState state;
+    state.startMs = 10000;
+    EXPECT_TRUE(state.step(in).fire);
+    in.map = 6;
+    EXPECT_FALSE(state.step(in).fire);
+    EXPECT_EQ(state.startMs, 10000);  // refreshed to now
+
+    in.map = 0;
+    in.now = 10000 + 3600 * 1000;
+    const CastOutput capped = state.step(in);
+    EXPECT_FALSE(capped.fire);
+    EXPECT_TRUE(capped.stop);
+    EXPECT_TRUE(capped.capped);
+}
+
+TEST(SkillKeyRules, FindingTheSlotOfAKeyAndPackingTheKeys) {
+    client::SkillHotkeys hotkeys{};
+    hotkeys.fill(255);
+    client::SkillSlots skills{};
+    skills[2] = 12;
+    skills[4] = 300;  // only its low byte is sent
+    skills[7] = 9;
+    hotkeys[2] = 3;
+    hotkeys[4] = 1;
+    hotkeys[7] = 1;   // a later slot wins the key byte
+    hotkeys[9] = 5;   // a key on a slot without a skill
+    hotkeys[121] = 5;
+
+    EXPECT_EQ(rules::findSkillSlot(hotkeys, skills, 1, 0, false, 0), (client::SkillSlotChoice{4, false}));
+    EXPECT_EQ(rules::findSkillSlot(hotkeys, skills, 1, 6, true, 0), (client::SkillSlotChoice{4, true}));
+    EXPECT_EQ(rules::findSkillSlot(hotkeys, skills, 1, 6, true, 6), (client::SkillSlotChoice{4, false}));
+    EXPECT_EQ(rules::findSkillSlot(hotkeys, skills, 5, 0, false, 0), (client::SkillSlotChoice{121, false}));
+    EXPECT_EQ(rules::findSkillSlot(hotkeys, skills, 8, 0, false, 0).slot, -1);
+
+    std::array<uint8_t, 10> keys{};
+    rules::hotkeySlots(hotkeys, skills, keys);
+    EXPECT_EQ(keys, (std::array<uint8_t, 10>{0, 9, 0, 12, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(SiegeSkill, TheDesignatedSkillIsSelectedOnlyAtItsLevel) {
+    siege::State state;
+    state.skillLevel = 3;
+    int32_t selected = 5;
+    EXPECT_FALSE(siege::autoSkill(state, true, true, 4, true, 9, selected));
+    EXPECT_EQ(selected, 5);
+    EXPECT_EQ(state.savedSkill, 255);
+    EXPECT_TRUE(siege::autoSkill(state, true, true, 3, true, 9, selected));
+    EXPECT_EQ(selected, 9);
+    EXPECT_FALSE(siege::autoSkill(state, true, true, 3, false, 9, selected));
+    EXPECT_EQ(state.savedSkill, 9);
+    selected = 68;
+    EXPECT_FALSE(siege::autoSkill(state, true, true, 3, false, 9, selected));
+    EXPECT_EQ(state.savedSkill, 9);
+    EXPECT_FALSE(siege::autoSkill(state, false, true, 0, true, 9, selected));
+    EXPECT_FALSE(siege::autoSkill(state, true, false, 0, true, 9, selected));
+}
+
+// ---- on a game
+
+constexpr int32_t kHeroX = 100, kHeroY = 100;
+constexpr int32_t kMonster = 50;
+
+struct KeyWorld {
+    test::GameRig rig;
+    Game& g = rig.game;
+
+    bool enter() {
+        if (!rig.enterFlatWorld(kHeroX, kHeroY)) return false;
+        rig.blankSkills();
+        g.heroActor()->action = 1;
+        return true;
+    }
+    void learn(int32_t slot, int32_t skill, int32_t cooldownMs = 0) {
+        rig.session.world.skills.push_back({slot, skill, 1});
+        g.skillTable.skills[size_t(skill)].Delay = cooldownMs;
+        g.skillTable.skills[size_t(skill)].Range = 6;
+    }
+    // The skill numbers of the skill-use requests the server received.
+    std::vector<int> skillUses() {
+        std::vector<int> skills;
+        for (const auto& f : rig.framesWithHead(0x19)) skills.push_back(f[3]);
+        return skills;
+    }
+};
+
+TEST(GameSkillButton, SkillFortySendsFiftyEightOnPressAndFortyOnRelease) {
+    KeyWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 40);
+    w.g.combat.selectedSkillSlot = 0;
+    const PickTarget ground{client::kPickTile, kHeroX + 1, kHeroY, 0};
+    w.g.rightButton(true, ground, 0);
+    w.rig.steps(1);
+    EXPECT_EQ(w.skillUses(), std::vector<int>{58});
+    EXPECT_EQ(w.g.castState.count, 1);
+    w.rig.steps(4);  // held: the charge runs
+    EXPECT_EQ(w.skillUses(), std::vector<int>{58});
+    w.g.rightButton(false, PickTarget{}, 0);
+    w.rig.steps(2);
+    EXPECT_EQ(w.skillUses(), (std::vector<int>{58, 40}));
+    EXPECT_EQ(w.g.castState.count, 0);
+    EXPECT_FALSE(w.g.buttonHeld);
+    EXPECT_FALSE(w.g.buttonReleased);
+}
+
+TEST(GameSkillButton, AClickOfAnAreaSkillSendsOneRequest) {
+    KeyWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(3, 12);
+    w.g.combat.selectedSkillSlot = 3;
+    const int before = w.rig.receivedCount(0x1E, -1);
+    w.g.combat.followTarget = 77;
+    w.g.rightButton(true, PickTarget{client::kPickTile, kHeroX + 2, kHeroY, 0}, 0);
+    w.g.rightButton(false, PickTarget{}, 0);
+    w.rig.steps(5);
+    EXPECT_EQ(w.rig.receivedCount(0x1E, -1), before + 1);
+    EXPECT_EQ(w.g.combat.followTarget, -1);  // a fired use ends the following
+}
+
+TEST(GameSkillButton, ALockedMonsterThatDiesEndsTheLockAndTheRepeat) {
+    KeyWorld w;
+    ASSERT_TRUE(w.enter());
+    Actor& monster = test::putInView(w.g, test::actorOnTile(kMonster, client::kActorMonster, kHeroX + 3, kHeroY));
+    w.g.autoAttack = true;
+    w.g.repeatMode = 2;
+    w.g.combat.lockedTarget = kMonster;
+    w.g.skillButtonStep();
+    EXPECT_EQ(w.g.combat.lockedTarget, kMonster);
+    EXPECT_EQ(w.g.repeatMode, 2);
+
+    monster.dead = true;
+    w.g.skillButtonStep();
+    EXPECT_EQ(w.g.combat.lockedTarget, -1);
+    EXPECT_EQ(w.g.repeatMode, -1);
+
+    // A press ends the lock but keeps the repeat mode.
+    monster.dead = false;
+    w.g.combat.lockedTarget = kMonster;
+    w.g.repeatMode = 2;
+    w.g.buttonPressed = true;
+    w.g.skillButtonStep();
+    EXPECT_EQ(w.g.combat.lockedTarget, -1);
+    EXPECT_EQ(w.g.repeatMode, 2);
+}
+
+TEST(GameSkillKeys, AKeyIsBoundToOneSlotAtMost) {
+    test::GameRig rig;
+    Game& g = rig.game;
+    g.setSkillKey(2, 3);
+    g.setSkillKey(5, 3);
+    EXPECT_EQ(g.combat.skillHotkeys[2], 255);
+    EXPECT_EQ(g.combat.skillHotkeys[5], 3);
+    g.setSkillKey(70, 5);  // outside the skill list: nothing bound
+    EXPECT_EQ(g.combat.skillHotkeys[70], 255);
+    g.setSkillKey(70, 3);  // but the key still leaves its slot
+    EXPECT_EQ(g.combat.skillHotkeys[5], 255);
+}
+
+TEST(GameSkillKeys, TheCooldownOfAKeyIsTheShareLeft) {
+    KeyWorld w;
+    w.rig.blankSkills();
+    w.learn(4, 9, 2000);
+    w.g.setSkillKey(4, 7);
+    EXPECT_EQ(w.g.keyCooldown(7), 0.0f);
+    w.g.combat.skillCooldowns = {0, 0, 0, 0, 500};
+    EXPECT_FLOAT_EQ(w.g.keyCooldown(7), 0.25f);
+    w.g.combat.skillCooldowns[4] = 2500;
+    EXPECT_FLOAT_EQ(w.g.keyCooldown(7), 1.0f);
+    EXPECT_EQ(w.g.keyCooldown(8), 0.0f);  // an unbound key
+}
+
+TEST(GameSkillKeys, SelectingAwayFromATeleportUnderAutomaticAttackEndsTheLock) {
+    KeyWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 9);
+    w.learn(2, 6);
+    w.learn(4, 12);
+    w.g.setSkillKey(4, 1);
+    w.g.combat.selectedSkillSlot = 2;
+    w.g.autoAttack = true;
+    w.g.combat.lockedTarget = kMonster;
+    w.g.repeatMode = 2;
+    EXPECT_TRUE(w.g.selectSkillKey(1));
+    EXPECT_EQ(w.g.combat.selectedSkillSlot, 4);
+    EXPECT_EQ(w.g.combat.lockedTarget, -1);
+    EXPECT_EQ(w.g.repeatMode, -1);
+    EXPECT_FALSE(w.g.selectSkillKey(2));
+    EXPECT_EQ(w.g.combat.selectedSkillSlot, 4);
+    EXPECT_EQ(w.g.skillAt(4), 12);
+    EXPECT_EQ(w.g.skillAt(122), 122);
+
+    // The pet commands belong to the fifth class.
+    EXPECT_FALSE(w.g.selectPetCommand(2, true));
+    w.g.heroActor()->appearance.cls = 4;
+    EXPECT_FALSE(w.g.selectPetCommand(2, false));
+    EXPECT_FALSE(w.g.selectPetCommand(5, true));
+    EXPECT_TRUE(w.g.selectPetCommand(2, true));
+    EXPECT_EQ(w.g.combat.selectedSkillSlot, 121);
+}
+
+TEST(GameSkillKeys, QuickSlotsTakeAnItemAndItsLevel) {
+    test::GameRig rig;
+    rig.game.setQuickSlot(1, 460, 0x13);
+    rig.game.setQuickSlot(3, 470, 1);
+    rig.game.setQuickSlot(2, -1, 1);
+    EXPECT_EQ(rig.game.quickSlots, (std::array<int32_t, 3>{448, 460, 456}));
+    EXPECT_EQ(rig.game.quickSlotLevels, (std::array<int32_t, 3>{0, 3, 0}));
+}
+
+TEST(GameSkillKeys, TheKeySettingsGoOutOnlyInTheWorld) {
+    test::GameRig outside;
+    EXPECT_FALSE(outside.game.sendHotkeys());
+    EXPECT_EQ(outside.receivedCount(0xF3, 0x30), 0);
+
+    KeyWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 12);
+    w.learn(1, 40);
+    w.g.setSkillKey(0, 1);
+    w.g.setSkillKey(1, 0);
+    w.g.autoAttack = true;
+    w.g.whisperSound = false;
+    w.g.helpBarShown = true;
+    w.g.chatView.docked = true;
+    w.g.chatView.lines = 9;
+    w.g.chatTransparency = 0.6f;
+    EXPECT_TRUE(w.g.sendHotkeys());
+    w.rig.steps(1);
+    const auto sent = w.rig.framesWithHead(0xF3);
+    ASSERT_FALSE(sent.empty());
+    // Keys 0 and 1 name skills 40 and 12; options: automatic attack (1), no
+    // whisper sound (8), help bar shown; potions 448, 452, 456 as 0, 4, 8;
+    // three rows of chat (9 / 3) in the high nibble and the alpha in tenths.
+    EXPECT_EQ(test::toHex(sent.back()),
+              "C1 1C F3 30 28 0C 00 00 00 00 00 00 00 00 09 00 04 08 36 00 00 00 00 00 00 00 00 00");
+}
+
+}  // namespace
+}  // namespace ovira
