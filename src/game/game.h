@@ -40,9 +40,11 @@
 #include "game/game_seams.h"
 #include "game/gates.h"
 #include "game/items/character_stats.h"
+#include "game/items/chaos_mix.h"
 #include "game/items/equip_rules.h"
 #include "game/items/item_grid.h"
 #include "game/items/item_rules.h"
+#include "game/items/jewel_mix.h"
 #include "game/items/pet_trainer.h"
 #include "game/items/set_bonus.h"
 #include "game/items/trade_memory.h"
@@ -105,6 +107,9 @@ public:
     void setStepInputHook(std::function<void(double)> hook) { onStep = std::move(hook); }
     // Width of a text in 640x480 units.
     std::function<float(const std::string&)> textWidth;
+    // The interface's character wrap of a box text: at most maxLines lines
+    // of fewer than width characters. Without it the text stays one line.
+    std::function<std::vector<std::string>(const std::string& text, int maxLines, int width)> wrapByCharacters;
 
     // Later parts of the game plug into the step and the pump here.
     GameSeams seams;
@@ -457,6 +462,61 @@ public:
     bool trainerHeal(int32_t which);
     // Refuses while items lie in the trainer box.
     bool trainerClose();
+
+    // ---- chaos machine
+    using ChaosView = chaos::ChaosView;
+    // The box's mix, rate and zen, worked out anew from the session's box.
+    ChaosView chaosView() const;
+    // The recipe step of the view: a later server's recipe book when the
+    // built-in rules found no mix.
+    void applyChaosRecipe(ChaosView& view) const;
+    std::string chaosTitle(const ChaosView& view) const;
+    // The title of a recipe or of the later edition's mixes; false leaves
+    // out alone.
+    bool chaosMixTitle(const ChaosView& view, std::string& out) const;
+    // 0 nothing happened, 1 a refusal was told, 2 the question box opened
+    // (only with confirm).
+    int32_t chaosCombine(bool confirm);
+    // The answer of the question box 152 that chaosCombine opened.
+    void chaosConfirmAnswer(bool yes);
+    // Source kinds as in the item-move request; x, y the box cell.
+    bool chaosDrop(int32_t sourceKind, int32_t sourceSlot, const Item& item, int32_t x, int32_t y);
+    bool chaosTake(int32_t boxSlot, const Item& item, int32_t inventorySlot);
+    // The machine is open and idle.
+    bool chaosOpen() const;
+    // Closes the open NPC service window; holding: an item is on the cursor.
+    // The chaos machine refuses while it or the cursor holds an item.
+    bool closeChaos(bool holding);
+    // The server raises items beyond +15.
+    bool laterEditionServer() const;
+    // The program box's choice: 0 "Lavagem Especial", 1 "Criar Arma de Chaos".
+    void chaosProgram(int32_t program);
+    // The NPC window answer (head 0x30) after the world state read it: the
+    // chaos machine asks for its program, the jewel mixer opens.
+    void npcWindowMixes(const std::vector<uint8_t>& frame, size_t h);
+
+    // ---- jewel mixer
+    // In state 161: 0 combine, anything else dissolve.
+    void jewelPickMode(int32_t mode);
+    // In states 162 and 164: 0 Bless, anything else Soul.
+    void jewelPickItem(int32_t kind);
+    // In state 162: combine step x 10 jewels, step 1..3.
+    void jewelPack(int32_t step);
+    // In state 164: row 0..7 of the visible bundle list.
+    void jewelSelect(int32_t row);
+    void jewelDissolve();
+    // In state 166: the shown answer was read.
+    void jewelConfirm();
+    // One step back, or closed (the close request then goes out).
+    void jewelStep();
+    void jewelClose();
+    int32_t jewelFreeCells() const;
+    // The fallback of a jewel-mix text; empty for other ids.
+    static const char* jewelResultText(int textId);
+    // The answer of the question box 163.
+    void jewelBoxAnswer(bool yes);
+    // The jewel-mix answer (head 0xBC).
+    void jewelPacket(const std::vector<uint8_t>& frame, size_t h);
 
     // ---- trade
     // An item dropped onto the own offer at column x, row y; source kinds
@@ -1058,6 +1118,19 @@ public:
     // Raised after a recovery: the tooltip asks for the pet information again.
     int32_t petInfoRefreshCount = 0;
 
+    // ---- chaos machine: the program box's choice (0 never offers kind 1,
+    // 1 offers only kind 1), set while the server waits for that choice, and
+    // the kind the question box 152 was opened for (-1 none)
+    int32_t chaosMixProgram = 0;
+    bool chaosChoicePending = false;
+    int32_t pendingMixKind = -1;
+
+    // ---- jewel mixer: 0 closed or asking, 161 choose the operation, 162
+    // combine, 164 dissolve, 165 request sent, 166 answer shown
+    int32_t jewelMixState = 0;
+    JewelMixRequest jewelRequest;
+    JewelMixList jewelList;
+
 private:
     bool isHeroId(const Actor& actor) const;
     // Handlers of the frames of damage, deaths, levels and state bits; each
@@ -1121,6 +1194,10 @@ private:
     void leaveWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();
+    // The jewel mixer's refused check and its question box.
+    void jewelRefused(int32_t textId);
+    void jewelQuestion(int questionText, const char* questionFallback, const std::string& amount, int costText,
+                       const char* costFallback);
     // One step of the game's generator; the whole new seed.
     uint32_t advanceSeed();
     // The attack action of a caster whose skill leaves the choice to its

@@ -69,6 +69,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0x2C: routeTo(p.fruitResult, g, f, h); break;
         case 0x30:
             routeTo(p.npcWindowOpened, g, f, h);
+            npcWindowMixes(f, h);
             if (session.world.windowKind == kWindowPetTrainer) trainerPage = 1;
             break;
         case 0x31:
@@ -106,7 +107,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0xBA:
             if (byteAfterHead(f, h, 3) == 0x28) castMarkerPacket(f, h);
             break;
-        case 0xBC: routeTo(p.jewelMixResult, g, f, h); break;
+        case 0xBC: jewelPacket(f, h); break;
         case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC4:
         case 0xC5: case 0xC6: case 0xC7: case 0xC8:
         case 0xCA: case 0xCB:

@@ -321,6 +321,8 @@ inline constexpr int32_t kBoxSellValuable = 152;
 inline constexpr int32_t kBoxTradeWarning = 148;
 // Game::pendingConfirmation: the trade OK waits for box 148.
 inline constexpr int32_t kConfirmTradeOk = 3;
+// Game::pendingConfirmation: the chaos mix waits for box 152.
+inline constexpr int32_t kConfirmChaosCombine = 2;
 
 // The personal shop's questions: purchase (box 148) and price (box 153).
 inline constexpr int32_t kConfirmShopBuy = 5;

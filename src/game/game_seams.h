@@ -1,7 +1,7 @@
 // The calls the game's step and network pump make into parts of the game
 // that live elsewhere or come later (packet application, actors, the NPC
-// dialog, the messenger, effects, sounds, the world loader),
-// and the readers of a few start-up tables. Each is a function object the
+// dialog, the messenger, effects, sounds, the world loader).
+// Each is a function object the
 // owning code installs; an empty one is skipped, so the step runs with
 // whatever is installed.
 #pragma once
@@ -15,7 +15,6 @@
 
 #include "gfx/world/world.h"
 #include "data/raizes_dados.h"
-#include "game/chaos.h"
 #include "game/effect_seams.h"
 #include "game/game_records.h"
 #include "game/scene_list_seams.h"
@@ -58,7 +57,6 @@ struct PacketSeams {
     FrameSeam chaosMixResult;    // 86 00, 01, 02, 04, 09, 0B
     FrameSeam serverSplit;       // 99 00, 01
     FrameSeam siegeAnswer;       // B2 17, 1A
-    FrameSeam jewelMixResult;    // BC
     FrameSeam itemObtained;      // F9 23
 
     // ---- personal shops, guilds, events and the messenger
@@ -148,15 +146,6 @@ struct GameSeams {
     std::function<void(Game&, Actor& hero)> revavoSounds;
     // The per-step Dedez Avovuv work.
     std::function<void(Game&)> chaosFrame;
-
-    // ---- start-up tables whose readers live outside the game's loaders
-    // The chaos-machine file parsers. The rates keep the values they hold
-    // for keys the text does not name; a refused text leaves either record
-    // as it was and says why in the error.
-    std::function<bool(chaos::Rates&, std::string_view text, std::string* error)> parseChaosRates;
-    std::function<bool(chaos::RecipeBook&, std::string_view text, std::string* error)> parseChaosRecipes;
-    // Appends the recipe steps every book has.
-    std::function<void(chaos::RecipeBook&)> addBuiltinRecipes;
 };
 
 }  // namespace ovira::client

@@ -11,6 +11,7 @@
 #include "data/tabelas_bmd_itens.h"
 #include "data/texto.h"
 #include "game/game.h"
+#include "game/items/chaos_files.h"
 
 namespace ovira::client {
 
@@ -261,12 +262,8 @@ std::string Game::mapTitle(unsigned mapNumber) const {
 bool Game::loadChaosRates(const std::string& path, std::string* error) {
     std::string text;
     if (!openText(path, text, error)) return false;
-    if (!seams.parseChaosRates) {
-        if (error) *error = path + ": sem leitor de taxas";
-        return false;
-    }
     chaos::Rates rates;  // the defaults for the keys the file leaves out
-    if (!seams.parseChaosRates(rates, text, error)) return false;
+    if (!chaos::parseRates(rates, text, error)) return false;
     chaosRates = rates;
     return true;
 }
@@ -274,13 +271,9 @@ bool Game::loadChaosRates(const std::string& path, std::string* error) {
 bool Game::loadChaosRecipes(const std::string& path, std::string* error) {
     std::string text;
     if (!openText(path, text, error)) return false;
-    if (!seams.parseChaosRecipes || !seams.addBuiltinRecipes) {
-        if (error) *error = path + ": sem leitor de receitas";
-        return false;
-    }
     chaos::RecipeBook book;
-    if (!seams.parseChaosRecipes(book, text, error)) return false;
-    seams.addBuiltinRecipes(book);
+    if (!chaos::parseRecipes(book, text, error)) return false;
+    chaos::addBuiltinRecipes(book);
     chaosRecipes = std::move(book);
     return true;
 }

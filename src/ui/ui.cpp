@@ -43,6 +43,9 @@ Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
         return seams.leaveNpcWindows ? seams.leaveNpcWindows(*this) : true;
     };
     game.textWidth = [this](const std::string& text) { return hookTextWidth(text); };
+    game.wrapByCharacters = [](const std::string& text, int maxLines, int width) {
+        return client::wrapByCharacters(text, maxLines, width);
+    };
     // The first frame must not take the counters as news.
     seenWindowResets = game.worldResets;
     seenNpcWindowCount = game.session.world.windowCount;
@@ -52,6 +55,7 @@ Ui::~Ui() {
     game.openWindows = nullptr;
     game.canStartWalk = nullptr;
     game.textWidth = nullptr;
+    game.wrapByCharacters = nullptr;
 }
 
 float Ui::hookTextWidth(const std::string& text) const {

@@ -120,8 +120,6 @@ struct UiSeams {
     std::function<int(const Ui&)> questStep;
     Step questClose;
     Step dialogOpen;
-    // Ends the current NPC window; false when it refuses (items left).
-    std::function<bool(Ui&, bool itemsHeld)> closeChaos;
     Step closeSplitWindow;
     Step guildListRequest;
     Step messengerOpenFriends;

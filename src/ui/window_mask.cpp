@@ -187,7 +187,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     }
     if (closed & kPersonalShop) game.closePersonalShop();
 
-    const auto closeNpc = [&](bool itemsHeld) { return seams.closeChaos ? seams.closeChaos(*this, itemsHeld) : true; };
+    const auto closeNpc = [&](bool itemsHeld) { return game.closeChaos(itemsHeld); };
     // A refused close keeps the inventory that the rule took along.
     const auto keepInventory = [&] {
         if (oldMask & kInventory) windows.inventory = true;

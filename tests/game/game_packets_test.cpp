@@ -119,7 +119,7 @@ struct SeamCounter {
             {"fruitResult", &PacketSeams::fruitResult},       {"npcWindowOpened", &PacketSeams::npcWindowOpened},
             {"mixAnswer", &PacketSeams::mixAnswer},
             {"chaosMixResult", &PacketSeams::chaosMixResult}, {"serverSplit", &PacketSeams::serverSplit},
-            {"siegeAnswer", &PacketSeams::siegeAnswer},       {"jewelMixResult", &PacketSeams::jewelMixResult},
+            {"siegeAnswer", &PacketSeams::siegeAnswer},
             {"itemObtained", &PacketSeams::itemObtained},
         };
         for (const auto& [name, member] : frames)
@@ -153,7 +153,7 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         {"9D 00", "event"},          {"92 00", ""},                {"99 01", "serverSplit"},
         {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", "siegeAnswer"},
         {"B2 18", ""},               {"BA 00 00 28", ""}, {"BA 00 00 27", ""},
-        {"BC 00", "jewelMixResult"}, {"C0 00", "messenger"},       {"C9 00", ""},
+        {"BC 00", ""},               {"C0 00", "messenger"},       {"C9 00", ""},
         {"CB 00", "messenger"},      {"D0 00", ""},           {"F3 03", "worldJoined"},
         {"F3 04", "worldJoined"},    {"F3 23", "guildPair"},       {"F3 30", "keyConfig"},
         {"F3 40", "eventPopups"},    {"F3 41", ""},

@@ -450,7 +450,7 @@ TEST(GameTables, MapTitles) {
 
 // ---- chaos-machine files
 
-TEST(GameTables, ChaosRatesKeepTheGameRatesUnlessTheParserAccepts) {
+TEST(GameTables, ChaosRatesKeepTheGameRatesUnlessTheFileIsAccepted) {
     GameRig rig;
     const std::string path = rig.root.withSlash() + "tables/chaos_rates_y14.txt";
     std::string error;
@@ -458,71 +458,44 @@ TEST(GameTables, ChaosRatesKeepTheGameRatesUnlessTheParserAccepts) {
     EXPECT_EQ(error, path + ": nao encontrado");
 
     rig.root.write("tables/chaos_rates_y14.txt", std::string("[TaxasY14]\nPlus14Rate=33\n"));
-    std::string seen;
-    rig.game.seams.parseChaosRates = [&](chaos::Rates& rates, std::string_view text, std::string* err) {
-        seen = std::string(text);
-        if (text.find("Plus14Rate=33") == std::string_view::npos) {
-            if (err) *err = "chaos_rates_y14.txt:1: recusado";
-            rates.plus10 = 1;  // a refusing parser must not reach the game
-            return false;
-        }
-        rates.plus14 = 33;
-        return true;
-    };
-    rig.game.chaosRates.plus10 = 77;  // replaced with the defaults of keys the file leaves out
+    rig.game.chaosRates.plus10 = 77;  // keys the file leaves out go back to their defaults
     EXPECT_TRUE(rig.game.loadChaosRates(path, &error));
-    EXPECT_EQ(seen, "[TaxasY14]\nPlus14Rate=33\n");
     chaos::Rates expected;
     expected.plus14 = 33;
     EXPECT_EQ(rig.game.chaosRates, expected);
     EXPECT_EQ(rig.game.chaosRates.plus10, 50);
     EXPECT_EQ(rig.game.chaosRates.darkSpirit, 60);
 
-    rig.root.write("tables/chaos_rates_y14.txt", std::string("lixo\n"));
+    rig.root.write("tables/chaos_rates_y14.txt", std::string("[TaxasY14]\nDsRate=1\nlixo\n"));
     EXPECT_FALSE(rig.game.loadChaosRates(path, &error));
-    EXPECT_EQ(error, "chaos_rates_y14.txt:1: recusado");
+    EXPECT_EQ(error, "chaos_rates_y14.txt:3: linha sem '='");
     EXPECT_EQ(rig.game.chaosRates, expected);
 }
 
 TEST(GameTables, ChaosRecipesReplaceTheBookOnlyWhenAccepted) {
     GameRig rig;
     const std::string path = rig.root.withSlash() + "tables/chaos_recipes_y14.txt";
-    rig.root.write("tables/chaos_recipes_y14.txt", std::string("0\n5 -1 80 1000 \"Asa\"\nend\n"));
     std::string error;
-    // Without the parser installed the file is refused, and the book stays.
     EXPECT_FALSE(rig.game.loadChaosRecipes(path, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, path + ": nao encontrado");
     EXPECT_FALSE(rig.game.chaosRecipes.loaded);
 
-    bool accept = true;
-    rig.game.seams.parseChaosRecipes = [&](chaos::RecipeBook& book, std::string_view, std::string* err) {
-        EXPECT_TRUE(book.recipes.empty());
-        if (!accept) {
-            if (err) *err = "chaos_recipes_y14.txt:2: recusado";
-            return false;
-        }
-        chaos::Recipe recipe;
-        recipe.id = 5;
-        book.recipes.push_back(recipe);
-        book.stacks[7] = 20;
-        book.loaded = true;
-        return true;
-    };
-    rig.game.seams.addBuiltinRecipes = [](chaos::RecipeBook& book) {
-        chaos::Recipe builtin;
-        builtin.id = 6;
-        book.recipes.push_back(builtin);
-    };
+    rig.root.write("tables/chaos_recipes_y14.txt", std::string("0\n5 -1 80 1000 0 0 \"Asa\"\nend\n"
+                                                               "1\n5 1 7 7 0 0 0 0 1 1 \"x\"\nend\n"
+                                                               "2\n5 3200 0 1 0 \"r\"\nend\n3\n7 20\nend\n"));
     ASSERT_TRUE(rig.game.loadChaosRecipes(path, &error)) << error;
-    ASSERT_EQ(rig.game.chaosRecipes.recipes.size(), 2u);
+    // The file's recipe, then the three built-in steps.
+    ASSERT_EQ(rig.game.chaosRecipes.recipes.size(), 4u);
+    EXPECT_EQ(rig.game.chaosRecipes.recipes[0].name, "Asa");
     EXPECT_EQ(rig.game.chaosRecipes.recipes[1].id, 6);
     EXPECT_EQ(rig.game.chaosRecipes.stacks.at(7), 20);
+    EXPECT_EQ(rig.game.chaosRecipes.stacks.at(3127), 20);
     EXPECT_TRUE(rig.game.chaosRecipes.loaded);
 
-    accept = false;
+    rig.root.write("tables/chaos_recipes_y14.txt", std::string("0\n5 -1 80 1000 0 0 \"Asa\"\n9 24 1 0 0 0 \"B\"\nend\n"));
     EXPECT_FALSE(rig.game.loadChaosRecipes(path, &error));
-    EXPECT_EQ(error, "chaos_recipes_y14.txt:2: recusado");
-    EXPECT_EQ(rig.game.chaosRecipes.recipes.size(), 2u);
+    EXPECT_EQ(error, "chaos_recipes_y14.txt:3: botao de um tipo do 42.17 / Y09");
+    EXPECT_EQ(rig.game.chaosRecipes.recipes.size(), 4u);
 }
 
 // ---- chat macros

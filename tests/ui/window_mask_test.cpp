@@ -98,27 +98,23 @@ TEST(WindowMask, ClosingTheTradeWindowTakesTheInventory) {
 
 TEST(WindowMask, VaultRefusalKeepsTheInventory) {
     struct Case {
-        bool npcAgrees;
+        bool movePending;  // the vault refuses to close while a move waits
         bool inventoryAfter;
         int heldAfter;
     };
-    for (const Case& c : {Case{false, true, 12}, Case{true, false, -1}}) {
+    for (const Case& c : {Case{true, true, 12}, Case{false, false, -1}}) {
         WorldRig rig;
         rig.session.world.windowKind = ovira::kWindowVault;
+        rig.session.world.pendingMoveSourceSlot = c.movePending ? 5 : -1;
         rig.ui.windows.inventory = true;
         rig.ui.held.inventory = 12;
         rig.ui.held.vault = 3;
-        int closeCalls = 0;
-        rig.ui.seams.closeChaos = [&](Ui&, bool itemsHeld) {
-            ++closeCalls;
-            EXPECT_FALSE(itemsHeld);
-            return c.npcAgrees;
-        };
+        const int closes = rig.sent(0x82);
         EXPECT_EQ(rig.ui.closeWindow(0x40), 0x4000040u);
-        EXPECT_EQ(closeCalls, 1);
+        EXPECT_EQ(rig.sent(0x82), closes + (c.movePending ? 0 : 1));
         EXPECT_EQ(rig.ui.windows.inventory, c.inventoryAfter);
         EXPECT_EQ(rig.ui.held.inventory, c.heldAfter);
-        EXPECT_EQ(rig.ui.held.vault, c.npcAgrees ? -1 : 3);
+        EXPECT_EQ(rig.ui.held.vault, c.movePending ? 3 : -1);
     }
 }
 

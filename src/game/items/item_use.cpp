@@ -262,6 +262,10 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             }
             return;
         case kBoxSellValuable: {
+            if (pendingConfirmation == kConfirmChaosCombine) {
+                chaosConfirmAnswer(yes);
+                return;
+            }
             const int32_t slot = sellSlotAsked;
             sellSlotAsked = -1;
             if (yes && slot >= 0) session.sellItem(static_cast<uint8_t>(slot));
@@ -287,6 +291,7 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
                 session.send(proto::buildLabirintoEnter(static_cast<uint8_t>(level), static_cast<uint8_t>(slot)));
             return;
         }
+        case kBoxJewelMix: jewelBoxAnswer(yes); return;
         default: return;
     }
 }

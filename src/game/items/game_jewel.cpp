@@ -1,0 +1,154 @@
+// The jewel mixer in the game: its states from choosing the operation to the
+// server's answer, the question box before the one request, and the NPC
+// window answer that opens it (with the chaos machine's program choice).
+#include <string>
+
+#include "game/game.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int kQuestionLines = 2;
+constexpr int kQuestionWidth = 30;
+// The NPC window byte of the chaos machine.
+constexpr int kChaosWindowByte = 3;
+
+}  // namespace
+
+const char* Game::jewelResultText(int textId) {
+    switch (textId) {
+        case 1800: return "Dissolver joia";
+        case 1801: return "Mix de joias";
+        case 1811: return "Zen insuficiente.";
+        case 1812: return "O item correspondente é inadequado.";
+        case 1815: return "Espaço insuficiente no inventário.";
+        case 1816: return "Para";
+        case 1817: return "Faltam itens para o sistema de mix.";
+        case 1818: return "Não pode ser dissolvido.";
+        default: return "";
+    }
+}
+
+int32_t Game::jewelFreeCells() const { return rules::freeBagCells(session.world.inventory); }
+
+void Game::jewelStep() {
+    jewelMixState = jewelRequest.stepBack();
+    if (jewelMixState == kJewelClosed) session.send(proto::buildWindowClose());
+}
+
+void Game::jewelClose() {
+    jewelRequest.reset();
+    jewelList.clear();
+    jewelMixState = kJewelClosed;
+    session.send(proto::buildWindowClose());
+}
+
+void Game::jewelPickMode(int32_t mode) {
+    if (jewelMixState != kJewelChooseMode) return;
+    jewelRequest.mode = mode != 0 ? 1 : 0;
+    jewelMixState = mode != 0 ? kJewelDissolve : kJewelCombine;
+}
+
+void Game::jewelPickItem(int32_t kind) {
+    if (jewelMixState == kJewelCombine) {
+        jewelRequest.kind = kind != 0 ? 1 : 0;
+    } else if (jewelMixState == kJewelDissolve) {
+        jewelRequest.kind = kind != 0 ? 1 : 0;
+        jewelList.fill(session.world.inventory, jewelRequest.kind);
+        if (jewelList.pairs.empty()) {
+            chatLine(text(kTextJewelNoBundle, jewelResultText(kTextJewelNoBundle)), 2);
+            jewelStep();
+        }
+    }
+}
+
+// A refused check: its line when it has one, then one step back.
+void Game::jewelRefused(int32_t textId) {
+    if (textId > 0) chatLine(text(textId, jewelResultText(textId)), 2);
+    jewelStep();
+}
+
+void Game::jewelQuestion(int questionText, const char* questionFallback, const std::string& amount,
+                         int costText, const char* costFallback) {
+    jewelMixState = kJewelClosed;
+    const std::string name = jewelRequest.kind == 0 ? text(1806, "Joia da Bênção") : text(1807, "Joia da Alma");
+    const std::string question = fillPlainFormatArgs(text(questionText, questionFallback), {name, amount});
+    std::vector<std::string> lines =
+        wrapByCharacters ? wrapByCharacters(question, kQuestionLines, kQuestionWidth) : std::vector<std::string>{question};
+    lines.push_back(fillPlainFormatArgs(text(costText, costFallback), {std::to_string(jewelRequest.cost)}));
+    popupQueue.push_back({kBoxJewelMix, std::move(lines), -1});
+}
+
+void Game::jewelPack(int32_t step) {
+    if (jewelMixState != kJewelCombine || jewelRequest.kind < 0 || step < 1 || step > 3) return;
+    jewelRequest.count = step * 10;
+    const int32_t failure = jewelRequest.errorText(session.world.inventory);
+    if (failure != 0) {
+        jewelRefused(failure);
+        return;
+    }
+    jewelQuestion(1809, "Tem certeza que deseja combinar %s de %d?", std::to_string(jewelRequest.found), 1810,
+                  "Custo da combinação: %d zen");
+}
+
+void Game::jewelSelect(int32_t row) {
+    if (jewelMixState != kJewelDissolve || jewelRequest.kind < 0 || row < 0 || row >= JewelMixList::kRows) return;
+    if (static_cast<size_t>(jewelList.scroll + row) >= jewelList.pairs.size()) return;
+    jewelList.selection = jewelList.scroll + row + 1;
+}
+
+void Game::jewelDissolve() {
+    if (jewelMixState != kJewelDissolve || jewelRequest.kind < 0) return;
+    if (jewelList.selection < 1 || static_cast<size_t>(jewelList.selection) > jewelList.pairs.size()) return;
+    const JewelBundle& chosen = jewelList.pairs[static_cast<size_t>(jewelList.selection - 1)];
+    jewelRequest.cell = chosen.cell;
+    jewelRequest.level = chosen.level;
+    const int32_t failure = jewelRequest.errorText(session.world.inventory);
+    if (failure != 0) {
+        jewelRefused(failure);
+        return;
+    }
+    jewelQuestion(1813, "Tem certeza que deseja dissolver %s %d?", std::to_string(jewelRequest.level), 1814,
+                  "Custo da dissolução: %d zen");
+}
+
+void Game::jewelConfirm() {
+    if (jewelMixState == kJewelAnswerShown) jewelStep();
+}
+
+void Game::jewelBoxAnswer(bool yes) {
+    if (!yes) {
+        jewelStep();
+        return;
+    }
+    jewelMixState = kJewelSent;
+    TxPacket request;
+    if (jewelRequest.build(request)) session.send(request);
+}
+
+void Game::jewelPacket(const std::vector<uint8_t>& frame, size_t h) {
+    if (frame.size() < h + 3) return;
+    const JewelAnswer answer = jewelAnswer(frame[h + 1], frame[h + 2]);
+    const auto piece = [this](int id) { return text(id, jewelResultText(id)); };
+    if (answer.textIds.size() == 1) {
+        chatLine(piece(answer.textIds[0]), answer.chatKind);
+    } else if (answer.textIds.size() == 3) {
+        chatLine(piece(answer.textIds[0]) + piece(answer.textIds[1]) + " " + piece(answer.textIds[2]), answer.chatKind);
+    }
+    if (answer.showResult) jewelMixState = kJewelAnswerShown;
+    if (answer.step) jewelStep();
+}
+
+void Game::npcWindowMixes(const std::vector<uint8_t>& frame, size_t h) {
+    WorldState& w = session.world;
+    if (w.windowKind == kWindowChaos && frame.size() > h + 1 && frame[h + 1] == kChaosWindowByte)
+        chaosChoicePending = true;
+    if (w.jewelMixerPending != 0) {
+        w.jewelMixerPending = 0;
+        if (!jewelRequest.sent) jewelMixState = kJewelChooseMode;
+    }
+}
+
+}  // namespace ovira::client
