@@ -17,6 +17,7 @@
 #include "gfx/effects/model_passes.h"
 #include "gfx/effects/pets.h"
 #include "gfx/scene/item_rules.h"
+#include "gfx/tabelas_itens_y14.h"
 #include "gfx/scene/scene_rules.h"
 #include "gfx/world/cloth_pieces.h"
 #include "gfx/world/terrain_queries.h"
@@ -31,6 +32,7 @@ constexpr int32_t kBackBone = 47;
 constexpr int32_t kFirstItemModelId = 505;
 constexpr int32_t kLanternModel = 642;
 constexpr int32_t kSeededGlowModel = 672;  // its glow pulses from a per-actor draw
+constexpr int32_t kArmourSection = 8;  // the item section of body armour
 constexpr int32_t kHelperBrightMesh = 1;  // the helper pet's glowing mesh
 constexpr int32_t kSetGlowModel = 857;     // + the boots' index: the armour set's light colour
 constexpr int32_t kGuildTableEnd = 2000;
@@ -435,6 +437,22 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         const int32_t wings = player ? a.appearance.wings : -1;
         for (size_t i = 0; i < d.clothPieces.size() && i < 32; ++i) {
             if (!gfx::clothPieceShown(cls, int32_t(i), wings, sideColour)) d.hiddenClothPieces |= 1u << i;
+        }
+        if (player) {
+            // The armour's own pieces from the cloth table, by its item key.
+            int32_t section = -1;
+            int32_t index = -1;
+            if (a.appearance.armour >= 0) {
+                section = kArmourSection;
+                index = a.appearance.armour;
+            } else if (const ItemIdEntry* entry = catalog.findItemIdEntry(a.appearance.pieceExtCode[1])) {
+                section = entry->group;
+                index = entry->index;
+            }
+            if (section >= 0) {
+                std::vector<gfx::ClothInstance> worn = gfx::tablePiecesFor(section, index, a.appearance.armourLevel);
+                d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
+            }
         }
         if (guildIndex >= 0 && guildIndex < kGuildTableEnd && guildIndex < int32_t(session.world.guilds.size()) &&
             player && !labyrinth && a.alpha != 0) {

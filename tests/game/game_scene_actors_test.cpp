@@ -12,6 +12,7 @@
 #include "data/bmd.h"
 #include "game/game.h"
 #include "gfx/effects/pets.h"
+#include "gfx/tabelas_itens_y14.h"
 #include "support/jogo_teste.h"
 
 namespace ovira {
@@ -247,6 +248,25 @@ TEST(SceneActors, CapesRobesAndDrapedMonsters) {
     EXPECT_EQ(frame.models[1].clothMesh, -1);
     EXPECT_TRUE(frame.models[2].clothPieces.empty());
     EXPECT_TRUE(frame.models[2].clothSkeletonPath.empty());
+
+    // Armour with pieces in the cloth table adds them after its own.
+    gfx::ItemClothRow row;
+    row.piece.texture = "ItemY14/capa.tga";
+    row.glowMinLevel = 7;
+    row.piece.glowTexture = "ItemY14/brilho.tga";
+    gfx::itemClothTable()[{8, 2}] = {row};
+    g.actors[3].appearance.wings = -1;
+    g.actors[3].appearance.armour = 2;
+    g.actors[3].appearance.armourLevel = 7;
+    g.fillScene(frame);
+    ASSERT_EQ(frame.models[0].clothPieces.size(), 4u);
+    EXPECT_EQ(frame.models[0].clothPieces[3].texture, "ItemY14/capa.tga");
+    EXPECT_EQ(frame.models[0].clothPieces[3].glowTexture, "ItemY14/brilho.tga");
+    EXPECT_EQ(frame.models[0].hiddenClothPieces, 4u);
+    g.actors[3].appearance.armourLevel = 6;
+    g.fillScene(frame);
+    EXPECT_TRUE(frame.models[0].clothPieces[3].glowTexture.empty());
+    gfx::clearItemClothTable();
 }
 
 TEST(SceneActors, BossBodiesCarryTheirExtraPasses) {
