@@ -32,6 +32,7 @@ constexpr int32_t kBackBone = 47;
 constexpr int32_t kFirstItemModelId = 505;
 constexpr int32_t kLanternModel = 642;
 constexpr int32_t kSeededGlowModel = 672;  // its glow pulses from a per-actor draw
+constexpr int32_t kHeadBone = 19;
 constexpr int32_t kArmourSection = 8;  // the item section of body armour
 constexpr int32_t kHelperBrightMesh = 1;  // the helper pet's glowing mesh
 constexpr int32_t kSetGlowModel = 857;     // + the boots' index: the armour set's light colour
@@ -409,6 +410,12 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                 for (const int32_t bone : {base, base - 6, base - 7}) {
                     d.boneSprites.push_back(boneSprite(bone, {}, "Effect/Shiny02.jpg", 1.5f, {x, 0.3f * x, 0.2f * x}));
                 }
+            }
+            if (player && (a.appearance.cls & 7) == 0 && a.appearance.evolved) {
+                const gfx::V3 brow{-4, 11, 0};
+                d.boneSprites.push_back(boneSprite(kHeadBone, brow, "Effect/Spark03.jpg", 0.6f, {1, 1, 1}));
+                d.boneSprites.push_back(boneSprite(kHeadBone, brow, "Effect/Shiny02.jpg",
+                                                   0.4f * static_cast<float>(std::sin(clock)), {1, 1, 1}));
             }
         }
 

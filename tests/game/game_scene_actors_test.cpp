@@ -170,6 +170,38 @@ TEST(SceneActors, AFullSetOfNineOrMoreLightsTheLimbsOutsideTheCastle) {
     EXPECT_EQ(frame.models.at(0).prismLevel, 0);
 }
 
+TEST(SceneActors, GlowingHandsAndTheBrowOfAnUpgradedFirstClass) {
+    GameRig rig;
+    Game& g = rig.game;
+    Actor p = readyPlayer(5);
+    p.flags = 0x4;
+    p.appearance.evolved = 1;
+    g.actors[5] = p;
+    struct Case {
+        int32_t cls;
+        uint8_t evolved;
+        uint32_t flags;
+        size_t sprites;
+    };
+    const Case cases[] = {{0, 1, 0x4, 8}, {0, 0, 0x4, 6}, {1, 1, 0x2000000, 6}, {0, 1, 0x4004, 0}, {0, 1, 0, 0}};
+    for (const Case& c : cases) {
+        g.actors[5].appearance.cls = c.cls;
+        g.actors[5].appearance.evolved = c.evolved;
+        g.actors[5].flags = c.flags;
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        const std::vector<gfx::BoneSprite>& sprites = frame.models.at(0).boneSprites;
+        ASSERT_EQ(sprites.size(), c.sprites) << c.cls << " " << int(c.evolved) << " " << c.flags;
+        if (c.sprites == 8) {
+            EXPECT_EQ(sprites[6].bone, 19);
+            EXPECT_EQ(sprites[6].offset, (gfx::V3{-4, 11, 0}));
+            EXPECT_EQ(sprites[6].texture, "Effect/Spark03.jpg");
+            EXPECT_FLOAT_EQ(sprites[6].size, 0.6f);
+            EXPECT_EQ(sprites[7].texture, "Effect/Shiny02.jpg");
+        }
+    }
+}
+
 TEST(SceneActors, EventPropsHangOnTheBackOnTheEventMaps) {
     GameRig rig;
     Game& g = rig.game;
