@@ -395,6 +395,12 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         }
 
         // A10. Extra passes of the body, then the actor's own glints and lights.
+        // The body's own material state: a bright mesh (mode 0 has none), its
+        // brightness and its texture shift.
+        d.brightMesh = a.idleFx.mode > 0 ? a.idleFx.mode : -1;
+        d.brightMeshLight = a.idleFx.value;
+        d.brightMeshUv[0] = a.idleFx.uShift;
+        d.brightMeshUv[1] = a.idleFx.vShift;
         if (body >= 0) {
             const gfx::PassBase base{d.brightMesh, d.brightMeshLight, d.brightMeshUv[0], d.brightMeshUv[1]};
             d.meshLayers = gfx::bossModelPasses(body, static_cast<int64_t>(ms), d.light, a.alpha, base,

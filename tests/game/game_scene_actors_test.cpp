@@ -318,6 +318,19 @@ TEST(SceneActors, BossBodiesCarryTheirExtraPasses) {
     g.actors[2].bodyId = 350;
     g.fillScene(frame);
     EXPECT_TRUE(frame.models.at(0).meshLayers.empty());
+    EXPECT_EQ(frame.models.at(0).brightMesh, -1);
+
+    // The body's material state becomes its bright mesh and its passes' base.
+    g.actors[2].idleFx = {3, 0.5f, 0.25f, -0.125f};
+    g.actors[2].bodyId = 400;
+    g.fillScene(frame);
+    const gfx::ModelDraw& d = frame.models.at(0);
+    EXPECT_EQ(d.brightMesh, 3);
+    EXPECT_FLOAT_EQ(d.brightMeshLight, 0.5f);
+    EXPECT_FLOAT_EQ(d.brightMeshUv[1], -0.125f);
+    ASSERT_EQ(d.meshLayers.size(), 2u);
+    EXPECT_EQ(d.meshLayers[1].brightMesh, 3);
+    EXPECT_FLOAT_EQ(d.meshLayers[1].uvShift[0], 0.25f);
 }
 
 TEST(SceneActors, PetsOfPlayersAreDrawnWithTheirModelFolderAndScale) {
