@@ -230,6 +230,33 @@ TEST(SceneActors, EventPropsHangOnTheBackOnTheEventMaps) {
         EXPECT_EQ(d.attachments[0].bone, 47);
         EXPECT_EQ(d.attachments[0].level, 0);
     }
+
+    // Some townsfolk carry a lantern on the first map.
+    Actor npc = test::actorOnTile(7, client::kActorNpc, 12, 12);
+    npc.modelReady = true;
+    npc.modelPath = "Npc/Keeper.bmd";
+    g.actors.clear();
+    struct Lantern {
+        int map;
+        int32_t type;
+        bool carried;
+    };
+    const Lantern lanterns[] = {{0, 14, true}, {0, 16, true}, {1, 14, false}, {0, 13, false}};
+    for (const Lantern& c : lanterns) {
+        npc.monsterIndex = c.type;
+        g.actors[7] = npc;
+        g.mapNumber = c.map;
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        const gfx::ModelDraw& d = frame.models.at(0);
+        ASSERT_EQ(d.attachments.size(), c.carried ? 1u : 0u) << "map " << c.map << " type " << c.type;
+        if (c.carried) {
+            EXPECT_EQ(d.attachments[0].glowModel, 642);
+            EXPECT_EQ(d.attachments[0].level, 8);
+            EXPECT_EQ(d.attachments[0].bone, 47);
+            EXPECT_EQ(d.attachments[0].offset, (gfx::V3{-10, 8, 40}));
+        }
+    }
 }
 
 TEST(SceneActors, CapesRobesAndDrapedMonsters) {
