@@ -17,8 +17,8 @@
 #include "gfx/effects/model_passes.h"
 #include "gfx/effects/pets.h"
 #include "gfx/scene/item_rules.h"
-#include "gfx/tabelas_itens_y14.h"
 #include "gfx/scene/scene_rules.h"
+#include "gfx/tabelas_itens_y14.h"
 #include "gfx/world/cloth_pieces.h"
 #include "gfx/world/terrain_queries.h"
 
