@@ -58,6 +58,7 @@
 #include "game/social.h"
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/effect_pools.h"
+#include "gfx/effects/map_objects.h"
 #include "gfx/math/camera.h"
 #include "net/leitores.h"
 #include "net/leitores_mundo.h"
@@ -940,11 +941,21 @@ public:
     chaos::RecipeBook chaosRecipes;
     // The event of the maps 18..23 runs (kept by the map-effect handling).
     bool labirintoRunning = false;
+    // Kept by the map effects, each list stamped with the map it was built
+    // for: one state per placed object of the castle maps 18..23, and one
+    // visibility byte per placed object of the event maps 11..17.
+    std::vector<gfx::mapfx::ObjectFx> objectFx;
+    int32_t objectFxMap = -1;
+    std::vector<uint8_t> objectBytes;
+    int32_t objectBytesMap = -1;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);
     std::vector<Flare> flares;
-    std::vector<QueuedRecord> queuedRecords;  // one-shot, moved into the next frame
+    // One-shot: the next drawn frame takes the list whole; what no frame took
+    // by the next update is dropped there, so the list never outgrows one
+    // frame's worth of steps.
+    mutable std::vector<QueuedRecord> queuedRecords;
     // Ground items by id; the scene filling adds them as it draws them.
     mutable std::map<int32_t, DropRecord> drops;
     // Frames whose effects made the scene filling work out the camera.

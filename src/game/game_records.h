@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/math/math3d.h"
+#include "gfx/scene/scene_frame.h"
 #include "net/item.h"
 #include "net/world_state.h"
 
@@ -224,13 +225,7 @@ struct ObjectFocus {
 };
 
 // A record the skill calls queue for the next frame on the maps 24..29.
-struct QueuedRecord {
-    int32_t x = 0, y = 0;
-    int32_t value = 0;
-    int32_t kind = 0;
-
-    friend bool operator==(const QueuedRecord&, const QueuedRecord&) = default;
-};
+using QueuedRecord = gfx::QueuedRecord;
 
 // When a ground item was first seen, and whether it tumbles down as a
 // fresh drop.

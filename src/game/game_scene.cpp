@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/aparencia.h"
 #include "data/regras_monstro.h"
 #include "game/blend.h"
 #include "game/bubbles.h"
@@ -12,8 +13,13 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/scene_fill.h"
+#include "gfx/effects/item_glow.h"
+#include "gfx/effects/model_passes.h"
+#include "gfx/effects/pets.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/scene/scene_rules.h"
+#include "gfx/tabelas_itens_y14.h"
+#include "gfx/world/cloth_pieces.h"
 #include "gfx/world/terrain_queries.h"
 
 namespace ovira::client {
@@ -24,10 +30,17 @@ constexpr int32_t kMoneyItemCode = 463;
 constexpr int32_t kSecondBodyMonster = 77;
 constexpr int32_t kBackBone = 47;
 constexpr int32_t kFirstItemModelId = 505;
+constexpr int32_t kLanternModel = 642;
+constexpr int32_t kSeededGlowModel = 672;  // its glow pulses from a per-actor draw
+constexpr int32_t kHeadBone = 19;
+constexpr int32_t kArmourSection = 8;  // the item section of body armour
+constexpr int32_t kHelperBrightMesh = 1;  // the helper pet's glowing mesh
+constexpr int32_t kSetGlowModel = 857;     // + the boots' index: the armour set's light colour
 constexpr int32_t kGuildTableEnd = 2000;
 constexpr int32_t kUnregisteredGuild = 1999;  // the mark shows without a registered guild
 constexpr uint32_t kFlagHidden = 0x4000;      // actor flag: carried props are hidden
 constexpr float kOutlineBase = 1.2f;
+constexpr uint8_t kObjectOwnRule = 255;  // visibility left to the object model's own rule
 
 bool labyrinthMap(int map) { return map >= 18 && map <= 23; }
 
@@ -52,6 +65,42 @@ gfx::BoneSprite boneSprite(int32_t bone, gfx::V3 offset, const char* texture, fl
     return s;
 }
 
+gfx::BoneSprite glowSprite(const gfx::ItemGlowPoint& p) {
+    gfx::BoneSprite s;
+    s.bone = p.bone;
+    s.offset = p.offset;
+    s.texture = gfx::glowTexture(p.type);
+    s.size = p.scale;
+    s.colour[0] = p.color.x;
+    s.colour[1] = p.color.y;
+    s.colour[2] = p.color.z;
+    s.rotation = p.rotation;
+    return s;
+}
+
+// NPCs of these effect kinds carry a lantern on the start map.
+bool isLanternNpc(int32_t effectKind) { return effectKind >= 209 && effectKind <= 211; }
+
+// Monsters whose body mesh 2 hangs as cloth from bone 18.
+bool isDrapedMonster(int32_t type) {
+    return type == 89 || type == 95 || type == 112 || type == 118 || type == 124 || type == 130 || type == 143;
+}
+
+gfx::ClothInstance drapedCloth() {
+    gfx::ClothInstance cloth;
+    cloth.bone = 18;
+    cloth.flags = 0x400;
+    gfx::ClothSphere upper;
+    upper.radius = 50;
+    upper.bone = 18;
+    gfx::ClothSphere lower;
+    lower.b = -20;
+    lower.radius = 30;
+    lower.bone = 18;
+    cloth.spheres = {upper, lower};
+    return cloth;
+}
+
 void setColour(float (&out)[3], gfx::V3 c) {
     out[0] = c.x;
     out[1] = c.y;
@@ -61,10 +110,38 @@ void setColour(float (&out)[3], gfx::V3 c) {
 }  // namespace
 
 gfx::V3 Game::mountOffset(const Actor& actor) const {
-    // Seating a rider needs the mount's and the rider's bones; until the pet
-    // slots carry their model and pose, every rider sits at its own place.
-    (void)actor;
-    return {};
+    // A rider of the Dezive sits where the mount's back is at the mount's
+    // pose: the rider's hip is found on the reference rider at the same
+    // point of its riding action and moved onto the mount's seat.
+    if (actor.kind != kActorPlayer || !gfx::isRidingAction(actor.action)) return {};
+    const int32_t at = gfx::findPetSlot(pets, actor.id);
+    if (at < 0) return {};
+    const gfx::PetSlot& slot = pets[size_t(at)];
+    if (slot.kind != gfx::kDeziveModel || slot.alpha <= 0) return {};
+    // Only models the steps already loaded: drawing reads no files.
+    auto cached = [this](const std::string& path) -> const data::BmdModel* {
+        const auto found = models.find(path);
+        return found == models.end() ? nullptr : found->second.get();
+    };
+    const data::BmdModel* mount = cached(slot.modelPath());
+    const data::BmdModel* reference = cached(gfx::petModelPath(gfx::kRiderModel));
+    const data::BmdModel* body = cached(actor.modelPath);
+    if (!mount || !reference || !body) return {};
+    const int32_t referenceAction = gfx::riderAction(gfx::kRiderModel, actor.action, mapNumber);
+    if (size_t(actor.action) >= body->actions.size() || size_t(referenceAction) >= reference->actions.size()) {
+        return {};
+    }
+    const uint32_t ownKeys = body->actions[size_t(actor.action)].keyCount;
+    const float k = ownKeys < 2 ? 1.0f : static_cast<float>(ownKeys);
+    const float referenceFrame =
+        actor.frame / k * static_cast<float>(reference->actions[size_t(referenceAction)].keyCount);
+    gfx::V3 seat;
+    gfx::V3 hip;
+    if (!gfx::mountSeatPoint(*mount, slot.action, slot.frame, seat) ||
+        !gfx::riderHipPoint(*reference, referenceAction, referenceFrame, hip)) {
+        return {};
+    }
+    return gfx::rotate(gfx::anglesToMatrix({0, 0, slot.facing}), seat - hip);
 }
 
 float Game::dropHeight(int32_t groundItemId, float hoverHeight) const {
@@ -87,6 +164,10 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     const double ms = clock * 1000.0;
     frame.time = static_cast<float>(clock);
 
+    // 4. The one-shot records go to this frame alone.
+    frame.queued = std::move(queuedRecords);
+    queuedRecords.clear();
+
     // 5. Who and where.
     frame.sandOverlay = mapNumber == 8;
     frame.heroLevel = static_cast<int32_t>(charLevel());
@@ -101,12 +182,30 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     if (objectFocus.map == mapNumber && objectFocus.highlight.size() == world.placed.size()) {
         frame.objectLightOffset = objectFocus.highlight;
     }
+    // The castle maps show their collapse per object; the event maps 11..17
+    // hide and show objects by the byte the map effects keep.
+    const size_t placedCount = world.placed.size();
+    if (labyrinthMap(mapNumber) && objectFxMap == mapNumber && objectFx.size() == placedCount) {
+        frame.objectVisibility.resize(placedCount);
+        frame.objectLift.resize(placedCount);
+        for (size_t i = 0; i < placedCount; ++i) {
+            const gfx::mapfx::ObjectFx& fx = objectFx[i];
+            uint8_t shown = fx.state == gfx::mapfx::kObjectGone ? 0 : 1;
+            if (!gfx::mapfx::isStageObject(world.placed[i].type)) shown = kObjectOwnRule;
+            frame.objectVisibility[i] = shown;
+            frame.objectLift[i] = fx.z - fx.baseZ;
+        }
+    } else if (mapNumber >= 11 && mapNumber <= 17 && objectBytesMap == mapNumber &&
+               objectBytes.size() == placedCount) {
+        frame.objectVisibility = objectBytes;
+    }
 
     const bool lit = world.terrain.lightUsable();
     std::vector<gfx::DecalDraw> actorDecals;
 
     // 7. Actors, in ascending id.
     const Actor* hero = heroActor();
+    std::vector<gfx::ItemGlowPoint> glowPoints;  // reused item by item
     for (const auto& [id, a] : actors) {
         if (!a.modelReady) continue;
         const bool player = a.kind == kActorPlayer;
@@ -120,7 +219,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         const bool labyrinth = labyrinthMap(mapNumber);
         ActorRandom random(a.id, worldTicks);
         const float f0 = flicker(random.next());
-        (void)f0;  // the level sprites of items take it once they are drawn
+        const gfx::RandomSource randomSource = [&random] { return random.next(); };
 
         gfx::ModelDraw d;
         // A1. Identity.
@@ -171,7 +270,8 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                 }
             }
             if (modelId >= 0) {
-                const gfx::ItemGlowMode glow = gfx::itemGlowMode(modelId, ms, modelId == 672 ? random.next() : 0);
+                const gfx::ItemGlowMode glow =
+                    gfx::itemGlowMode(modelId, ms, modelId == kSeededGlowModel ? random.next() : 0);
                 m.brightMesh = glow.brightMesh;
                 m.brightLight = glow.alpha;
             }
@@ -182,10 +282,64 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                                                             firstActionKeys(actionLists, part.path))
                                             : now;
             }
+            if (part.kind < 0 && modelId >= kFirstItemModelId) {
+                glowPoints.clear();
+                gfx::modelGlowPoints(modelId, ms, safe, halfFlicker(random.next()), randomSource, glowPoints);
+                if (m.bone != kBackBone && pk <= 5) {
+                    gfx::weaponGlowPoints(modelId, part.spec.level, m.bone, f0, ms, randomSource, glowPoints);
+                }
+                for (const gfx::ItemGlowPoint& p : glowPoints) {
+                    (p.onItem ? m.boneSprites : d.boneSprites).push_back(glowSprite(p));
+                }
+            }
             d.attachments.push_back(std::move(m));
             if (part.kind == 8) {
                 const float c = stepFlicker(a.id, worldTicks) * 0.5f;
                 d.boneSprites.push_back(boneSprite(34, {20, 0, 15}, "Effect/flare01.jpg", 1.5f, {c, 0, 0}));
+            }
+        }
+
+        // A4. The prop an actor carries for an event or a role.
+        int32_t propModel = -1;
+        int32_t propLevel = 0;
+        if (a.kind == kActorNpc && mapNumber == 0 && isLanternNpc(actorEffectKind(row, a.monsterIndex))) {
+            propModel = kLanternModel;
+            propLevel = 8;
+        } else if (player) {
+            propModel = actionPropModel(static_cast<int32_t>(a.relation), mapNumber);
+        }
+        if (propModel >= kFirstItemModelId) {
+            gfx::ModelAttachment prop;
+            prop.modelPath = catalog.itemModelPath(propModel - kFirstItemModelId);
+            prop.glowModel = propModel;
+            prop.level = propLevel;
+            prop.bone = kBackBone;
+            std::array<float, 3> angles{};
+            std::array<float, 3> offset{};
+            backWeaponOffsets(propModel, angles, offset);
+            prop.offset = toV3(offset);
+            prop.angles = toV3(angles);
+            const gfx::ItemGlowMode glow =
+                gfx::itemGlowMode(propModel, ms, propModel == kSeededGlowModel ? random.next() : 0);
+            prop.brightMesh = glow.brightMesh;
+            prop.brightLight = glow.alpha;
+            d.attachments.push_back(std::move(prop));
+        }
+
+        // A5. The limbs of a full armour set of +9 and more shine.
+        if (playerBody && !labyrinth) {
+            std::array<int, 5> ids{};
+            std::array<int, 5> levels{};
+            for (int i = 0; i < 5; ++i) {
+                ids[size_t(i)] = a.appearance.piece(i);
+                levels[size_t(i)] = a.appearance.pieceLevel(i);
+            }
+            const int setLevel = gfx::fullSetLevel(ids, levels, a.appearance.cls & 7);
+            if (setLevel > 0) {
+                d.prismLevel = setLevel;
+                glowPoints.clear();
+                gfx::fullSetGlowPoints(kSetGlowModel + ids[4], a.alpha, {33, 42}, glowPoints);
+                for (const gfx::ItemGlowPoint& p : glowPoints) d.boneSprites.push_back(glowSprite(p));
             }
         }
 
@@ -240,7 +394,18 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
             d.outlineAttachments = body == kPlayerBody;
         }
 
-        // A10. The actor's own glints and lights.
+        // A10. Extra passes of the body, then the actor's own glints and lights.
+        // The body's own material state: a bright mesh (mode 0 has none), its
+        // brightness and its texture shift.
+        d.brightMesh = a.idleFx.mode > 0 ? a.idleFx.mode : -1;
+        d.brightMeshLight = a.idleFx.value;
+        d.brightMeshUv[0] = a.idleFx.uShift;
+        d.brightMeshUv[1] = a.idleFx.vShift;
+        if (body >= 0) {
+            const gfx::PassBase base{d.brightMesh, d.brightMeshLight, d.brightMeshUv[0], d.brightMeshUv[1]};
+            d.meshLayers = gfx::bossModelPasses(body, static_cast<int64_t>(ms), d.light, a.alpha, base,
+                                                mapNumber == 30 || mapNumber == 31);
+        }
         d.boneSprites.insert(d.boneSprites.end(), a.fxPoints.begin(), a.fxPoints.end());
         frame.dynamicLights.insert(frame.dynamicLights.end(), a.fxItems.begin(), a.fxItems.end());
 
@@ -252,11 +417,56 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                     d.boneSprites.push_back(boneSprite(bone, {}, "Effect/Shiny02.jpg", 1.5f, {x, 0.3f * x, 0.2f * x}));
                 }
             }
+            if (player && (a.appearance.cls & 7) == 0 && a.appearance.evolved) {
+                const gfx::V3 brow{-4, 11, 0};
+                d.boneSprites.push_back(boneSprite(kHeadBone, brow, "Effect/Spark03.jpg", 0.6f, {1, 1, 1}));
+                d.boneSprites.push_back(boneSprite(kHeadBone, brow, "Effect/Shiny02.jpg",
+                                                   0.4f * static_cast<float>(std::sin(clock)), {1, 1, 1}));
+            }
         }
 
-        // A12. Guild mark.
+        // A12. Cloth and guild mark.
         const ObjectGuildState* guild = isHero ? &session.world.heroGuild : session.world.findObject(int32_t(a.id));
         const int32_t guildIndex = guild ? guild->guildIndex : -1;
+        NameColour side;
+        const bool sideColour = session.world.nameColour(int32_t(a.id), a.name, guildIndex, side);
+        const int32_t cls = player ? a.appearance.cls & 7 : -1;
+        gfx::ClothWearer wearer;
+        wearer.cls = cls;
+        wearer.player = player;
+        wearer.monsterType = player ? -1 : a.monsterIndex;
+        wearer.map = mapNumber;
+        wearer.extraPiece = player && a.appearance.armour < 0;
+        wearer.sideColour = sideColour;
+        d.clothPieces = gfx::clothPiecesFor(wearer);
+        if (sideColour) d.clothLight = {side.r, side.g, side.b};
+        if (!player && a.monsterIndex == kSecondBodyMonster && !d.clothPieces.empty()) {
+            d.clothSkeletonPath = "Monster/Monster58.bmd";
+        }
+        if (!player && isDrapedMonster(a.monsterIndex)) {
+            d.clothMesh = 2;
+            d.cloth = drapedCloth();
+        }
+        const int32_t wings = player ? a.appearance.wings : -1;
+        for (size_t i = 0; i < d.clothPieces.size() && i < 32; ++i) {
+            if (!gfx::clothPieceShown(cls, int32_t(i), wings, sideColour)) d.hiddenClothPieces |= 1u << i;
+        }
+        if (player) {
+            // The armour's own pieces from the cloth table, by its item key.
+            int32_t section = -1;
+            int32_t index = -1;
+            if (a.appearance.armour >= 0) {
+                section = kArmourSection;
+                index = a.appearance.armour;
+            } else if (const ItemIdEntry* entry = catalog.findItemIdEntry(a.appearance.pieceExtCode[1])) {
+                section = entry->group;
+                index = entry->index;
+            }
+            if (section >= 0) {
+                std::vector<gfx::ClothInstance> worn = gfx::tablePiecesFor(section, index, a.appearance.armourLevel);
+                d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
+            }
+        }
         if (guildIndex >= 0 && guildIndex < kGuildTableEnd && guildIndex < int32_t(session.world.guilds.size()) &&
             player && !labyrinth && a.alpha != 0) {
             const GuildEntry& entry = session.world.guilds[size_t(guildIndex)];
@@ -460,7 +670,20 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         const gfx::V3 position = i < prevPets.size()
                                      ? blendTrackedPosition(prevPets[i], true, slot.position, slot.kind, slot.owner, t)
                                      : slot.position;
-        if (slot.kind == 921) {
+        gfx::EffectModelDraw pet;
+        pet.modelPath = slot.modelPath();
+        pet.textureDir = gfx::petTextureFolder(slot.kind);
+        pet.position = position;
+        pet.angles = {0, 0, slot.facing};
+        pet.scale = gfx::petDrawScale(slot.kind);
+        pet.action = slot.action;
+        pet.frame = slot.frame;
+        if (slot.kind == gfx::kHelperModel) {
+            pet.brightMesh = kHelperBrightMesh;
+            pet.light = {3, 3, 3};
+        }
+        frame.effectModels.push_back(std::move(pet));
+        if (slot.kind == gfx::kHelperModel) {
             gfx::SpriteDraw glow;
             glow.texture = "Effect/flare01.jpg";
             glow.position = position;

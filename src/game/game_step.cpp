@@ -51,6 +51,7 @@ void callIf(const Run& run, Game& game) {
 }  // namespace
 
 void Game::update(double dt) {
+    queuedRecords.clear();
     stepAccumulator += dt;
     frameClock += dt;
     if (stepAccumulator < kStepSeconds) {

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/items/worn_overlay.h"
+#include "gfx/effects/pets.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {
@@ -307,6 +308,12 @@ void Game::syncPets() {
         slot.flagValue = list != session.world.extendedEquipment.end() && list->second.size() > kExtendedPetEntry
                              ? list->second[kExtendedPetEntry].excellent
                              : 0;
+    }
+    // The frame seats Dezive riders from cached models only; load them here.
+    for (const gfx::PetSlot& slot : pets) {
+        if (!slot.live || slot.kind != kPetOptionsKind) continue;
+        loadModel(slot.modelPath());
+        loadModel(gfx::petModelPath(gfx::kRiderModel));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "gfx/tabelas_itens_y14.h"
 
 #include <cstdlib>
+#include <string_view>
 
+#include "data/inteiros.h"
 #include "data/pacote.h"
 #include "data/texto.h"
 #include "gfx/render/mesh_states.h"
@@ -122,12 +124,112 @@ bool readItemClothTable(const std::string& path, std::string* error) {
             return fail("item sem secao/indice");
         row.section = std::atoi(item.substr(0, slash).c_str());
         row.index = std::atoi(item.substr(slash + 1).c_str());
+        if (const char* bad = readClothPiece(row)) return fail(bad);
         table[{row.section, row.index}].push_back(std::move(row));
         return true;
     });
     if (!ok) return false;
     itemClothTable() = std::move(table);
     return true;
+}
+
+namespace {
+
+// The parts of `text` between commas, each a whole floating-point number;
+// exactly `count` of them, none empty.
+bool floatList(std::string_view text, size_t count, float* out) {
+    size_t n = 0;
+    size_t pos = 0;
+    while (true) {
+        const size_t comma = text.find(',', pos);
+        const std::string part(text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+        if (part.empty() || n == count) return false;
+        char* end = nullptr;
+        out[n++] = std::strtof(part.c_str(), &end);
+        if (end != part.c_str() + part.size()) return false;
+        if (comma == std::string_view::npos) break;
+        pos = comma + 1;
+    }
+    return n == count;
+}
+
+// The leading decimal number of a cell, 0 when there is none.
+int leadingInt(std::string_view text) {
+    size_t pos = 0;
+    int32_t value = 0;
+    return scanInt32(text, pos, value) ? value : 0;
+}
+
+}  // namespace
+
+const char* readClothPiece(ItemClothRow& row) {
+    const auto& c = row.cells;
+    ClothInstance p;
+    p.bone = leadingInt(c[2]);
+    float offsets[3];
+    if (!floatList(c[3] + "," + c[4] + "," + c[5], 3, offsets)) return "offX/offA/offB";
+    p.offX = offsets[0];
+    p.offA = offsets[1];
+    p.offB = offsets[2];
+    p.nx = leadingInt(c[6]);
+    p.ny = leadingInt(c[7]);
+    if (p.nx < 2 || p.ny < 2) return "nx/ny abaixo de 2";
+    float size[2];
+    if (!floatList(c[8] + "," + c[9], 2, size)) return "largura/altura";
+    p.width = size[0];
+    p.height = size[1];
+    p.texture = c[10];
+    p.backTexture = c[11];
+    p.flags = static_cast<uint32_t>(std::strtoul(c[12].c_str(), nullptr, 0));
+    if (!floatList(c[13], 2, p.uvScale) || p.uvScale[0] == 0 || p.uvScale[1] == 0) return "uv_escala";
+    if (!floatList(c[14], 2, p.uvOffset)) return "uv_desloc";
+    if (!floatList(c[15], 2, p.lateral)) return "lateral";
+    int glowMinLevel = 0;
+    if (c[16] != "-") {
+        const size_t comma = c[16].find(',');
+        float glow[4];
+        if (comma == std::string::npos || !floatList(std::string_view(c[16]).substr(comma + 1), 4, glow)) {
+            return "brilho";
+        }
+        p.glowTexture = c[16].substr(0, comma);
+        p.glowSpeed = glow[0];
+        p.glowMin = glow[1];
+        p.glowMax = glow[2];
+        glowMinLevel = static_cast<int>(glow[3]);
+    }
+    if (c[17] != "-") {
+        std::string_view spheres = c[17];
+        while (true) {
+            const size_t semicolon = spheres.find(';');
+            float v[5];
+            if (!floatList(spheres.substr(0, semicolon), 5, v)) return "esfera";
+            ClothSphere sphere;
+            sphere.a = v[0];
+            sphere.b = v[1];
+            sphere.c = v[2];
+            sphere.radius = v[3];
+            sphere.bone = static_cast<int32_t>(v[4]);
+            p.spheres.push_back(sphere);
+            if (semicolon == std::string_view::npos) break;
+            spheres.remove_prefix(semicolon + 1);
+        }
+    }
+    if (c[18] == "linear") p.linearFilter = true;
+    else if (c[18] != "nearest") return "filtro";
+    row.piece = std::move(p);
+    row.glowMinLevel = glowMinLevel;
+    return nullptr;
+}
+
+std::vector<ClothInstance> tablePiecesFor(int section, int index, int level) {
+    std::vector<ClothInstance> pieces;
+    const auto found = itemClothTable().find({section, index});
+    if (found == itemClothTable().end()) return pieces;
+    for (const ItemClothRow& row : found->second) {
+        pieces.push_back(row.piece);
+        if (level < row.glowMinLevel) pieces.back().glowTexture.clear();
+    }
+    return pieces;
 }
 
 int wingGeneration(int group, int index) {

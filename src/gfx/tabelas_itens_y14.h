@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/aparencia.h"
 #include "data/registros_catalogo.h"
+#include "gfx/scene/cloth_instance.h"
 
 namespace ovira::gfx {
 
@@ -42,18 +44,29 @@ bool readItemMeshes(std::string_view text, const std::string& path, std::string*
 // mesh hides below level 11 shows its level-11 look at every level.
 int itemMeshModeAt(std::string_view modelPath, std::string_view textureName, int mesh, int brightMesh, int level);
 
-// One row of item_cloths_y14.txt, kept as its 19 cells until the cloth
-// simulation reads them.
+// One row of item_cloths_y14.txt: its 19 cells and the cloth piece they
+// describe, with the item level from which its glow layer shows.
 struct ItemClothRow {
     int section = 0;
     int index = 0;
     std::array<std::string, 19> cells;
+    ClothInstance piece;
+    int glowMinLevel = 0;
 };
+// Reads the piece of a row from its cells; the message of the first bad
+// field ("offX/offA/offB", "nx/ny abaixo de 2", "largura/altura",
+// "uv_escala", "uv_desloc", "lateral", "brilho", "esfera", "filtro"), or
+// nullptr.
+const char* readClothPiece(ItemClothRow& row);
+// The pieces of an armour item at an item level, in file order; below the
+// row's glow level a piece comes without its glow layer.
+std::vector<ClothInstance> tablePiecesFor(int section, int index, int level);
 // (section, index) -> the rows of that armour item, in file order.
 std::map<std::pair<int, int>, std::vector<ItemClothRow>>& itemClothTable();
 void clearItemClothTable();
-// "sem <path>" when unreadable; "<path>:<line>: esperava 19 colunas" or
-// "...: item sem secao/indice" for a bad row; the table stays as it was then.
+// "sem <path>" when unreadable; "<path>:<line>: esperava 19 colunas",
+// "...: item sem secao/indice" or the field's message for a bad row; the
+// table stays as it was then.
 bool readItemClothTable(const std::string& path, std::string* error);
 
 // 0 (not wings) to 4.

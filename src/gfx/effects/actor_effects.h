@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/effects/effect_pools.h"
@@ -34,6 +35,11 @@ struct PetSlot {
     float facing = 0;
     float alpha = 0;
     int32_t flagValue = 0;  // the owner's pet options, for the kinds that show them
+    int32_t action = 0;     // of the pet model
+    float frame = 0;
+
+    // The model file the slot draws (the Dezive by its colour bits).
+    std::string modelPath() const;
 };
 
 // The raven that follows its owner (the game keeps them by owner id).

@@ -1,5 +1,7 @@
 #include "gfx/effects/weapon_rules.h"
 
+#include <cstddef>
+
 namespace ovira::gfx {
 
 int32_t rightTrailEffect(int32_t model) {

@@ -101,6 +101,16 @@ struct GroundItemPick {
     V3 angles;  // degrees
 };
 
+// A one-shot record that the skill calls of the sea maps queue for the next
+// frame: a point and two values whose meaning is the renderer's.
+struct QueuedRecord {
+    int32_t x = 0, y = 0;
+    int32_t value = 0;
+    int32_t kind = 0;
+
+    friend bool operator==(const QueuedRecord&, const QueuedRecord&) = default;
+};
+
 struct SceneFrame {
     std::vector<ModelDraw> models;          // actors; the last hero record gives the hero position
     std::vector<GroundItemDraw> groundItems;
@@ -138,6 +148,10 @@ struct SceneFrame {
     uint32_t bannerVersion = 0;
     // One per ground item draw, in the same order; the renderer does not read it.
     std::vector<GroundItemPick> itemPicks;
+
+    // ---- what the game's actor side adds
+    // The game's one-shot records, moved in: the game's list is left empty.
+    std::vector<QueuedRecord> queued;
 };
 
 }  // namespace ovira::gfx
