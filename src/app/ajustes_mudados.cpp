@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/migracao.h"
@@ -55,6 +56,20 @@ void restoreControllerDefaults(ChangedSettingsEnv& env) {
         if (env.settings.get(key) != value && env.settings.set(key, value)) env.ui.pendingSettingKeys.push_back(key);
     }
     env.ui.panelNotice = "Bot\xC3\xB5" "es do controle no padr\xC3\xA3o";
+}
+
+// Ray tracing switched as the settings say; the panel's footer tells how it went.
+void applyRayTracingGroup(ChangedSettingsEnv& env) {
+    GraphicsHooks& graphics = *env.graphics;
+    Ui& ui = env.ui;
+    if (!graphics.applyRayTracing() && env.settings.get("RayTracing") != 0) {
+        ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + graphics.caps().reason + ")";
+    } else if (graphics.rtMessage.empty()) {
+        ui.panelNotice = graphics.rtOn ? "Ray tracing ligado" : "Ray tracing desligado";
+    } else {
+        ui.panelNotice = "Ray tracing desligado: falhou neste mapa (" + graphics.rtMessage + ")";
+    }
+    ui.caps = graphics.caps();
 }
 
 // Saves only the hunt keys whose lines changed, so a hand edit of the others
@@ -125,6 +140,18 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 ui.frameRate = env.settings.get("FrameRate");
                 ui.vsyncOn = env.settings.get("VSync") != 0;
                 break;
+            case 3:
+                if (env.graphics) env.graphics->applyPostFx();
+                break;
+            case 4:
+                if (env.graphics) applyRayTracingGroup(env);
+                break;
+            case 5:
+                if (env.graphics) {
+                    env.graphics->applyWeaponGlow();
+                    env.graphics->applyWeaponTrail();
+                }
+                break;
             case 6:
                 env.options.grass = env.settings.get("Grama") != 0;
                 env.options.noShadow = env.settings.get("Sombras") == 0;
@@ -148,7 +175,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 if (env.reloadControllerBindings) env.reloadControllerBindings();
                 break;
             case 13: applyHuntGroup(env); break;
-            default: break;  // post-processing, ray tracing and glow come with their renderer steps
+            default: break;
         }
     }
     if (groups.count(1)) std::fflush(stdout);

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ganchos_graficos.h"
 #include "input/step_input.h"
+
+namespace ovira::gfx {
+class DrawList;
+}
 
 namespace ovira::client {
 
@@ -113,6 +118,22 @@ struct ProgramSeams {
     std::function<void()> openHuntPanel;
     std::function<void()> reloadControllerBindings;
     std::function<void(HuntConfig& hunt)> storeHuntPanel;
+
+    // Renderer and game services of the graphics settings not built yet.
+    GraphicsSeams graphics;
+
+    // ---- the scenes before the world and the overlays of touch and
+    // controller play, drawn by the frame; a missing one is skipped.
+    // The login scene at the render clock; false: not drawn (an empty scene is).
+    std::function<bool(double renderClock)> drawLoginScene;
+    // The character-select scene for the drawable size at the render clock.
+    std::function<bool(double renderClock, int width, int height)> drawCharacterSelect;
+    // A game controller drives the interface.
+    std::function<bool()> controllerActive;
+    std::function<void(gfx::DrawList& list)> drawTouchHud;
+    std::function<void(gfx::DrawList& list)> drawHuntBanner;
+    std::function<void(gfx::DrawList& list)> drawTouchPanels;
+    std::function<void(gfx::DrawList& list)> drawControllerHints;
 };
 
 int runProgram(int argc, const char* const* argv, const ProgramSeams& seams = {});
