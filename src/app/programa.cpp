@@ -500,7 +500,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     StepInput input(game, ui);
     input.useUiHandlers();
     input.uiClickHook = [&audio, &settings] {
-        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 1.0f, 0.0f);
+        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 0.8f, 0.0f);
     };
     input.textInputHook = [](bool on) {
         if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();
@@ -632,8 +632,30 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
 
     std::optional<ScreenScriptRun> screenScript;
     bool screenScriptDone = false;
+    // Filled once the frame's operations exist, before the first frame.
+    std::function<void(const std::string&)> screenScriptShot;
+    ScreenScriptHooks screenScriptHooks;
+    screenScriptHooks.shot = [&screenScriptShot](const std::string& name) {
+        if (screenScriptShot) screenScriptShot(name);
+    };
+    screenScriptHooks.click = [&](int x, int y) {
+        // The script's point in the 640x480 design, placed like the interface.
+        const gfx::UiLayout layout(drawableWidth, drawableHeight);
+        const int px = static_cast<int>((layout.virtualWidth - 640.0f) * layout.scaleX / 2.0f +
+                                        static_cast<float>(x) * layout.scaleX);
+        const int py = static_cast<int>(static_cast<float>(y) * layout.scaleY);
+        gfx::DrawList scratch;
+        ui.build(scratch, drawableWidth, drawableHeight, px, py);
+        ui.click(px, py, 1);
+    };
+    screenScriptHooks.log = [](const std::string& text) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+    };
     if (!options.screenScript.empty()) {
-        if (seams.makeScreenScript) screenScript = seams.makeScreenScript(ui, game, options.screenScript);
+        if (seams.makeScreenScript) {
+            screenScript = seams.makeScreenScript(ui, game, options.screenScript, screenScriptHooks);
+        }
         if (!screenScript) {
             std::fprintf(stderr, "tela: sem executor de roteiros; %s n\xC3\xA3o roda\n", options.screenScript.c_str());
             failed = true;
@@ -840,6 +862,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         renderer.drawToScreen = !options.headless;
     };
 
+    screenScriptShot = takeScreenshot;
+
     game.onMapChange = [&](int from, int to) {
         const int countBefore = loading.count;
         loading.mapChanged(from, to);
@@ -875,6 +899,54 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     RunLogTicks runLogTicks;
     runLog.write("start");
 
+    // The stand-in on-screen keyboard of small-screen tests: the interface
+    // rises so that the focused field stays above it.
+    auto simulateKeyboard = [&] {
+        if (options.headless) {
+            tickList.clear();
+            ui.build(tickList, drawableWidth, drawableHeight, pointerX, pointerY);
+        }
+        const WindowRect field = ui.focusedField;
+        float lift = 0;
+        if (ui.wantsTextInput() && ui.focusedFieldValid) {
+            ui.entry.keyboardShift = ui.entryScreenActive();
+            // The entry screens move their own form.
+            if (!ui.entry.keyboardShift) {
+                lift = keyboardLift(ui.keyboardLift + field.y, field.height, static_cast<float>(drawableHeight),
+                                    options.simulatedKeyboard * static_cast<float>(drawableHeight));
+            }
+        } else {
+            ui.entry.keyboardShift = false;
+        }
+        if ((lift > 0) != (ui.keyboardLift > 0)) {
+            std::printf("teclado: a interface %s (%.0f px; campo %.0f,%.0f %.0fx%.0f)\n", lift > 0 ? "sobe" : "volta",
+                        static_cast<double>(lift), static_cast<double>(field.x),
+                        static_cast<double>(ui.keyboardLift + field.y), static_cast<double>(field.width),
+                        static_cast<double>(field.height));
+            std::fflush(stdout);
+        }
+        ui.keyboardLift = lift;
+    };
+
+    // Flow-phase shots: one per visit of the server list, the game server's
+    // greeting and the character list, once the phase has lasted a while.
+    int phaseShotState = 0;
+    double phaseShotDue = 0;
+    bool phaseShotTaken = true;
+    auto takePhaseShot = [&](double frameStart) {
+        const int state = static_cast<int>(session.state);
+        if (state != phaseShotState) {
+            phaseShotState = state;
+            phaseShotDue = frameStart + 0.75 * options.flowShots;
+            phaseShotTaken = false;
+        }
+        const bool shown = session.state == ConnState::CsList || session.state == ConnState::GsHello ||
+                           session.state == ConnState::CharList;
+        if (phaseShotTaken || frameStart < phaseShotDue || !shown) return;
+        takeScreenshot(std::string("fase-") + Session::stateName(session.state));
+        phaseShotTaken = true;
+    };
+
     const double runStart = monotonicSeconds();
     double previousFrameStart = runStart;
 
@@ -885,6 +957,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         previousFrameStart = frameStart;
         const double gameClock = game.frameClock;
         const double frameEnd = gameClock + dt;
+
+        if (ui.wantsTextInput() && !SDL_IsTextInputActive()) SDL_StartTextInput();
+        if (options.simulatedKeyboard > 0) simulateKeyboard();
 
         const Uint32 ticks = SDL_GetTicks();
         SDL_Event event;
@@ -1113,6 +1188,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 for (const std::string& name : requestedShots) takeScreenshot(name);
                 requestedShots.clear();
             }
+            if (options.flowShots > 0 && !inWorld) takePhaseShot(frameStart);
             if (options.shotEvery > 0 && (inWorld || options.manual || options.pickCharacter) &&
                 game.frameClock >= nextShot) {
                 nextShot = game.frameClock + options.shotEvery;

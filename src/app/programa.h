@@ -29,6 +29,14 @@ struct ActionScriptRun {
     std::function<std::string()> resultJson;
 };
 
+// What the shell does for a screen script's steps: a numbered screenshot,
+// a click at a point of the 640x480 interface space, and a log line.
+struct ScreenScriptHooks {
+    std::function<void(const std::string& name)> shot;
+    std::function<void(int x, int y)> click;
+    std::function<void(const std::string& text)> log;
+};
+
 // The screen script ("--tela") as the main loop drives it: ticked with the
 // frame's start time until every step ran; failed once a step failed.
 struct ScreenScriptRun {
@@ -82,7 +90,9 @@ struct ProgramSeams {
     // factory, or with no runner, the run ends as failed.
     std::function<std::optional<ActionScriptRun>(Game& game, const std::string& script)> makeActionScript;
     // The same for the screen script named by "--tela".
-    std::function<std::optional<ScreenScriptRun>(Ui& ui, Game& game, const std::string& script)> makeScreenScript;
+    std::function<std::optional<ScreenScriptRun>(Ui& ui, Game& game, const std::string& script,
+                                                  const ScreenScriptHooks& hooks)>
+        makeScreenScript;
     // Sends the hero's key settings before the logout at exit.
     std::function<bool(Game& game)> sendHotkeys;
 

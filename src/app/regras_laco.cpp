@@ -80,6 +80,14 @@ PreWorldScene preWorldScene(int connectionState) {
     return PreWorldScene::Login;
 }
 
+float keyboardLift(float top, float height, float screen, float keyboard) {
+    if (keyboard <= 0) return 0;
+    const float margin = std::max(0.02f * screen, 8.0f);
+    const float overlap = top + height + margin - (screen - keyboard);
+    if (overlap <= 0) return 0;
+    return std::min(overlap, std::max(top - margin, 0.0f));
+}
+
 std::string screenshotFileName(int month, int day, int hour, int minute, int counter) {
     char name[64];
     std::snprintf(name, sizeof name, "Screen(%02d_%02d-%02d_%02d)-%04d.jpg", month, day, hour, minute,

@@ -51,6 +51,11 @@ RunMode decideRunMode(const LaunchOptions& options);
 enum class PreWorldScene { Login, CharacterSelect, Empty };
 PreWorldScene preWorldScene(int connectionState);
 
+// How far the interface rises so that a text field at top with this height
+// stays above an on-screen keyboard of that height: just above the keyboard
+// with a margin (2% of the screen, at least 8 pixels), never past the top.
+float keyboardLift(float top, float height, float screen, float keyboard);
+
 // The photo key's file name: "Screen(MM_DD-hh_mm)-NNNN.jpg", the counter
 // taken modulo 10000.
 std::string screenshotFileName(int month, int day, int hour, int minute, int counter);

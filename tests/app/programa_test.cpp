@@ -408,7 +408,7 @@ TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
         ShellFixture fixture;
         ProgramSeams seams;
         int ticks = 0;
-        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script) {
+        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script, const ScreenScriptHooks&) {
             ScreenScriptRun run;
             run.tick = [&ticks](double) { ++ticks; };
             run.finished = [&ticks] { return ticks >= 3; };
@@ -635,6 +635,58 @@ TEST(ProgramRunTest, ManualDemoShowsTheLoginFormAndEnterChecksTheAccount) {
     EXPECT_TRUE(hasLine(run.out, "entrada: login conferido; pedindo a lista de servidores")) << run.out;
 }
 
+// The unattended flow through the demo's connect server pauses in each
+// phase; each phase shown on a screen gets one shot, in order.
+TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fases").string();
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--flow-shots", "0.3", "--duration",
+                                           "6", "--size", "640x480", "--sem-atualizar", "--shots", shots,
+                                           "--client-data", fixture.clientData, "--tables", fixture.tables},
+                                          ProgramSeams{});
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"000-fase-cs-list.png", "001-fase-gs-hello.png",
+                                               "002-fase-char-list.png"}))
+        << run.out;
+}
+
+// A screen script's shot is taken at once, numbered and of the frame's
+// size; without "--shots" nothing is written.
+TEST(ProgramRunTest, ScreenScriptShotWritesANumberedPictureOnlyWithShots) {
+    for (const bool withShots : {true, false}) {
+        ShellFixture fixture;
+        const std::string shots = (fixture.dir.path() / "tela").string();
+        ProgramSeams seams;
+        seams.makeScreenScript = [](Ui&, Game&, const std::string&, const ScreenScriptHooks& hooks) {
+            auto ticks = std::make_shared<int>(0);
+            ScreenScriptRun run;
+            run.tick = [ticks, hooks](double) {
+                if (++*ticks == 3) hooks.shot("entrada");
+            };
+            run.finished = [ticks] { return *ticks >= 4; };
+            run.failed = [] { return false; };
+            return std::optional<ScreenScriptRun>(run);
+        };
+        std::vector<std::string> args{"--headless", "--demo", "--demo-cs", "--manual", "--size", "800x600",
+                                      "--sem-atualizar", "--tela", "roteiro", "--client-data", fixture.clientData,
+                                      "--tables", fixture.tables};
+        if (withShots) args.insert(args.end(), {"--shots", shots});
+        const InProcessRun run = runInProcess(args, seams);
+        ASSERT_EQ(run.code, 0) << run.out;
+        if (!withShots) {
+            EXPECT_FALSE(fs::exists(shots));
+            EXPECT_FALSE(hasLine(run.out, "[shot] ")) << run.out;
+            continue;
+        }
+        const std::string bytes = test::readFile(fs::path(shots) / "000-entrada.png");
+        ASSERT_GE(bytes.size(), 24u) << run.out;
+        EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8));  // 800 x 600
+    }
+}
+
 TEST(FrameRules, PhotoNameAndMessage) {
     EXPECT_EQ(screenshotFileName(3, 7, 9, 5, 42), "Screen(03_07-09_05)-0042.jpg");
     EXPECT_EQ(screenshotFileName(12, 31, 23, 59, 10000), "Screen(12_31-23_59)-0000.jpg");
@@ -648,6 +700,15 @@ TEST(FrameRules, PhotoNameAndMessage) {
         {"%s e %s", "a.jpg e %s [Servidor 1 / Heroi]"},
     };
     for (const Case& c : cases) EXPECT_EQ(photoMessage(c.templ, "a.jpg", "Servidor 1", "Heroi"), c.message) << c.templ;
+}
+
+TEST(FrameRules, KeyboardLiftKeepsTheFieldAboveTheKeyboard) {
+    // 720 pixels, a keyboard of 40% (288): the margin is 14.4.
+    EXPECT_NEAR(keyboardLift(560, 40, 720, 288), 560 + 40 + 14.4 - 432, 0.001);
+    EXPECT_EQ(keyboardLift(300, 40, 720, 288), 0.0f);     // bottom plus margin above 432
+    EXPECT_NEAR(keyboardLift(20, 700, 720, 288), 20 - 14.4, 0.001);  // never past the top
+    EXPECT_EQ(keyboardLift(560, 40, 720, 0), 0.0f);
+    EXPECT_NEAR(keyboardLift(400, 50, 300, 100), 400 + 50 + 8 - 200, 0.001);  // the margin is at least 8
 }
 
 TEST(FrameRules, SceneBeforeTheWorld) {
