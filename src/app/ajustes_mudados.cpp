@@ -14,6 +14,7 @@
 #include "input/caca_config.h"
 #include "config/preferencias.h"
 #include "config/tabela_opcoes.h"
+#include "game/game.h"
 #include "gfx/render/renderer.h"
 #include "input/controle_botoes.h"
 #include "plataforma/ascii.h"
@@ -121,6 +122,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
     if (!ui.pendingSettingKeys.empty()) {
         for (const std::string& key : ui.pendingSettingKeys) {
             groups.insert(settingGroup(key));
+            if (key == "ToqueNomesChao") env.game.groundNameLabels = env.settings.get(key) != 0;
             if (key.starts_with("#")) continue;
             if (env.persist && !saveSetting(env.store, env.settings, key)) {
                 std::fprintf(stderr, "configuracoes: n\xC3\xA3o consegui gravar %s\n", key.c_str());

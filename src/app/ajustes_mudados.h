@@ -45,12 +45,12 @@ struct ChangedSettingsEnv {
 
     // ---- touch, controller and hunt doors; an absent one is skipped
     bool touchMode = false;
-    std::function<void()> openHuntPanel;                    // the "#caca" command
-    std::function<void(int width, int height)> placeTouchLayout;
-    std::function<void()> reloadControllerBindings;
+    std::function<void()> openHuntPanel{};                  // the "#caca" command
+    std::function<void(int width, int height)> placeTouchLayout{};
+    std::function<void()> reloadControllerBindings{};
     double uiScale = 1.0;                                   // "EscalaUi" / 100
     HuntConfig* hunt = nullptr;
-    std::function<void(HuntConfig& hunt)> storeHuntPanel;   // the panel's values into the hunt
+    std::function<void(HuntConfig& hunt)> storeHuntPanel{}; // the panel's values into the hunt
 
     // Post-processing, ray tracing and weapon glow; skipped when absent.
     GraphicsHooks* graphics = nullptr;

@@ -667,7 +667,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     gfx::SceneFrame sceneFrame;
     gfx::DrawList drawList;
     gfx::DrawList loadingList;
-    gfx::DrawList tickList;  // the interface built without drawing (headless)
+    gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
     uint64_t frames = 0;
@@ -1086,12 +1086,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         input.screenWidth = drawableWidth;
         input.screenHeight = drawableHeight;
         game.update(dt);
-        // The interface polls the session and runs its clocks while it is
-        // built; a frame that is not drawn still builds it.
-        if (options.headless && !(options.drawAlways && session.state == ConnState::InWorld)) {
-            tickList.clear();
-            ui.build(tickList, drawableWidth, drawableHeight, pointerX, pointerY);
-        }
+        // A frame that is not drawn does not build the interface, which
+        // still follows the clock and the session.
+        if (options.headless && !(options.drawAlways && session.state == ConnState::InWorld)) ui.tick();
 
         if (screenScript && !screenScriptDone) {
             screenScript->tick(frameStart);
