@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/migracao.h"
 #include "input/caca_config.h"
 #include "config/preferencias.h"
 #include "config/tabela_opcoes.h"
+#include "game/game.h"
 #include "gfx/render/renderer.h"
 #include "input/controle_botoes.h"
 #include "plataforma/ascii.h"
@@ -55,6 +57,20 @@ void restoreControllerDefaults(ChangedSettingsEnv& env) {
         if (env.settings.get(key) != value && env.settings.set(key, value)) env.ui.pendingSettingKeys.push_back(key);
     }
     env.ui.panelNotice = "Bot\xC3\xB5" "es do controle no padr\xC3\xA3o";
+}
+
+// Ray tracing switched as the settings say; the panel's footer tells how it went.
+void applyRayTracingGroup(ChangedSettingsEnv& env) {
+    GraphicsHooks& graphics = *env.graphics;
+    Ui& ui = env.ui;
+    if (!graphics.applyRayTracing() && env.settings.get("RayTracing") != 0) {
+        ui.panelNotice = "Ray tracing indispon\xC3\xADvel nesta placa (" + graphics.caps().reason + ")";
+    } else if (graphics.rtMessage.empty()) {
+        ui.panelNotice = graphics.rtOn ? "Ray tracing ligado" : "Ray tracing desligado";
+    } else {
+        ui.panelNotice = "Ray tracing desligado: falhou neste mapa (" + graphics.rtMessage + ")";
+    }
+    ui.caps = graphics.caps();
 }
 
 // Saves only the hunt keys whose lines changed, so a hand edit of the others
@@ -106,6 +122,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
     if (!ui.pendingSettingKeys.empty()) {
         for (const std::string& key : ui.pendingSettingKeys) {
             groups.insert(settingGroup(key));
+            if (key == "ToqueNomesChao") env.game.groundNameLabels = env.settings.get(key) != 0;
             if (key.starts_with("#")) continue;
             if (env.persist && !saveSetting(env.store, env.settings, key)) {
                 std::fprintf(stderr, "configuracoes: n\xC3\xA3o consegui gravar %s\n", key.c_str());
@@ -124,6 +141,18 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
             case 2:
                 ui.frameRate = env.settings.get("FrameRate");
                 ui.vsyncOn = env.settings.get("VSync") != 0;
+                break;
+            case 3:
+                if (env.graphics) env.graphics->applyPostFx();
+                break;
+            case 4:
+                if (env.graphics) applyRayTracingGroup(env);
+                break;
+            case 5:
+                if (env.graphics) {
+                    env.graphics->applyWeaponGlow();
+                    env.graphics->applyWeaponTrail();
+                }
                 break;
             case 6:
                 env.options.grass = env.settings.get("Grama") != 0;
@@ -148,7 +177,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 if (env.reloadControllerBindings) env.reloadControllerBindings();
                 break;
             case 13: applyHuntGroup(env); break;
-            default: break;  // post-processing, ray tracing and glow come with their renderer steps
+            default: break;
         }
     }
     if (groups.count(1)) std::fflush(stdout);

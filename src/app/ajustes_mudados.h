@@ -1,7 +1,8 @@
 // The shell's per-frame step after the interface update: saves and prints
 // the settings the panel changed and carries each change over to the part of
 // the program it concerns (window, frame pacing, grass and shadows,
-// textures, interface style, controller defaults), once per touched group.
+// textures, interface style, post-processing, ray tracing, weapon glow,
+// controller defaults), once per touched group.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@ class Renderer;
 namespace ovira::client {
 
 class Game;
+class GraphicsHooks;
 class Settings;
 struct HuntConfig;
 class Ui;
@@ -43,12 +45,15 @@ struct ChangedSettingsEnv {
 
     // ---- touch, controller and hunt doors; an absent one is skipped
     bool touchMode = false;
-    std::function<void()> openHuntPanel;                    // the "#caca" command
-    std::function<void(int width, int height)> placeTouchLayout;
-    std::function<void()> reloadControllerBindings;
+    std::function<void()> openHuntPanel{};                  // the "#caca" command
+    std::function<void(int width, int height)> placeTouchLayout{};
+    std::function<void()> reloadControllerBindings{};
     double uiScale = 1.0;                                   // "EscalaUi" / 100
     HuntConfig* hunt = nullptr;
-    std::function<void(HuntConfig& hunt)> storeHuntPanel;   // the panel's values into the hunt
+    std::function<void(HuntConfig& hunt)> storeHuntPanel{}; // the panel's values into the hunt
+
+    // Post-processing, ray tracing and weapon glow; skipped when absent.
+    GraphicsHooks* graphics = nullptr;
 };
 
 // "EscalaUi" as a factor: the percentage / 100, or 1 outside 0.5..3.

@@ -45,7 +45,10 @@ RunLogRecord takeRunLogRecord(const Game& game, const Session& session, const st
     const GameStatistics& stats = game.statistics;
     r.kills = static_cast<unsigned>(stats.kills);
     r.attacks = static_cast<unsigned>(stats.attacks);
+    r.moves = game.walk.moves;
+    r.snaps = game.walk.snaps;
     r.pickups = static_cast<unsigned>(stats.pickups);
+    r.buys = game.purchases;
     r.chats = static_cast<unsigned>(game.chatSentCount);
     r.dmg = static_cast<unsigned>(stats.damageDealt);
     r.taken = static_cast<unsigned>(stats.damageTaken);

@@ -13,6 +13,9 @@ class Session;
 
 namespace ovira::client {
 
+class Game;
+class Ui;
+struct LoadingScreenState;
 namespace prefs {
 class Store;
 }
@@ -37,5 +40,19 @@ void backToServers(Session& session, const ConnectServerAddress& address, bool l
 // The connect server accepted the account: remember it (when persisting),
 // then ask for the server names and the server list, in that order.
 void accountChecked(Session& session, prefs::Store& store, bool persist, const std::string& account);
+
+// The entry screens' fields and mode at start: the run's account and
+// password in the login form, and with loginBeforeServer the account
+// screens on, the form filled with the last account (when persisting and
+// still a valid name) and a line saying so.
+void prepareEntryScreens(Ui& ui, prefs::Store& store, bool persist, bool loginBeforeServer, const std::string& account,
+                         const std::string& password);
+
+// Installs the pre-game screens' hooks into the interface: server choice,
+// game login, character selection (which starts the loading screen), back to
+// the server list, the account check, the registration and the accepted
+// account. Every object must outlive the interface.
+void installEntryHooks(Ui& ui, Session& session, Game& game, prefs::Store& store, bool persist,
+                       const ConnectServerAddress& address, LoadingScreenState& loading);
 
 }  // namespace ovira::client

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "app/ajustes_mudados.h"
+#include "app/alvo_travado.h"
 #include "app/diario_execucao.h"
+#include "app/ganchos_entrada.h"
 #include "app/fontes_dados.h"
+#include "app/ganchos_graficos.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
 #include "app/preferencias_inicio.h"
@@ -233,6 +237,17 @@ void drawVersionLabel(gfx::DrawList& list, const Font& font, bool extended, int 
     font.drawText(list, width - textWidth - 9, height - lineHeight - 6, text, 0xDCC8C8C8u, kSize);
 }
 
+// The stand-in keyboard of small-screen tests: a dark band over the bottom
+// of the screen with its label.
+void drawSimulatedKeyboard(gfx::DrawList& list, const Font& font, float fraction, int width, int height) {
+    const float keyboard = fraction * static_cast<float>(height);
+    list.rect(0, static_cast<float>(height) - keyboard, static_cast<float>(width), keyboard, 0xF0241E1Cu);
+    if (font.loaded()) {
+        font.drawText(list, 16, static_cast<float>(height) - keyboard + 12, "teclado do sistema (simulado)",
+                      0xE6C8C8C8u, 14);
+    }
+}
+
 // The frame values of a world scene that the shell decides over what the
 // game filled: the glow quality and, with the gothic interface, the view
 // width of its wider layout.
@@ -431,6 +446,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
 
     Game game(session, dataRoots, catalog);
     game.setCharacterName(options.character);
+    game.groundNameLabels = settings.get("ToqueNomesChao") != 0;
     installSoundHooks(game);
 
     {
@@ -452,6 +468,13 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
         }
     }
+
+    GraphicsHooks graphics(settings, renderer, game, caps, options, dataRoots, hdFoldersAtStart, seams.graphics);
+    graphics.installEffectSpawner();
+    graphics.applyWeaponGlow();
+    graphics.applyPostFx();
+    graphics.applyRayTracing();
+    graphics.applyWeaponTrail();
 
     Audio audio;
     startAudio(audio, &dataRoots, options.headless, options.mute, options.volume, loadVolumeLevel(store, persist));
@@ -477,7 +500,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     StepInput input(game, ui);
     input.useUiHandlers();
     input.uiClickHook = [&audio, &settings] {
-        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 1.0f, 0.0f);
+        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 0.8f, 0.0f);
     };
     input.textInputHook = [](bool on) {
         if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();
@@ -588,13 +611,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     int pointerX = width / 2;
     int pointerY = height / 2;
 
-    ui.serverChosenHook = [&session](int serverCode) {
-        session.send(proto::buildServerSelect(static_cast<uint16_t>(serverCode)));
-    };
-    ui.enterWorldHook = [&game, &session, &loading](const std::string& name) {
-        game.setCharacterName(name);
-        if (session.selectCharacter(name)) loading.begin();
-    };
+    prepareEntryScreens(ui, store, persist, mode.loginBeforeServer, options.account, options.password);
+    const ConnectServerAddress connectServer{csHost, csPort};
+    installEntryHooks(ui, session, game, store, persist, connectServer, loading);
     if (!options.headless) {
         ui.warpPointerHook = [window](int x, int y) { SDL_WarpMouseInWindow(window, x, y); };
     }
@@ -613,8 +632,30 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
 
     std::optional<ScreenScriptRun> screenScript;
     bool screenScriptDone = false;
+    // Filled once the frame's operations exist, before the first frame.
+    std::function<void(const std::string&)> screenScriptShot;
+    ScreenScriptHooks screenScriptHooks;
+    screenScriptHooks.shot = [&screenScriptShot](const std::string& name) {
+        if (screenScriptShot) screenScriptShot(name);
+    };
+    screenScriptHooks.click = [&](int x, int y) {
+        // The script's point in the 640x480 design, placed like the interface.
+        const gfx::UiLayout layout(drawableWidth, drawableHeight);
+        const int px = static_cast<int>((layout.virtualWidth - 640.0f) * layout.scaleX / 2.0f +
+                                        static_cast<float>(x) * layout.scaleX);
+        const int py = static_cast<int>(static_cast<float>(y) * layout.scaleY);
+        gfx::DrawList scratch;
+        ui.build(scratch, drawableWidth, drawableHeight, px, py);
+        ui.click(px, py, 1);
+    };
+    screenScriptHooks.log = [](const std::string& text) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+    };
     if (!options.screenScript.empty()) {
-        if (seams.makeScreenScript) screenScript = seams.makeScreenScript(ui, game, options.screenScript);
+        if (seams.makeScreenScript) {
+            screenScript = seams.makeScreenScript(ui, game, options.screenScript, screenScriptHooks);
+        }
         if (!screenScript) {
             std::fprintf(stderr, "tela: sem executor de roteiros; %s n\xC3\xA3o roda\n", options.screenScript.c_str());
             failed = true;
@@ -622,14 +663,18 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         }
     }
 
+    TargetLock targetLock(game, settings, store, persist);
     gfx::SceneFrame sceneFrame;
     gfx::DrawList drawList;
     gfx::DrawList loadingList;
+    gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
     uint64_t frames = 0;
-    uint64_t shotCounter = 0;
     uint64_t screenshotCounter = 0;  // numbers every file written
+    bool photoRequested = false;
+    bool photoClean = false;  // Shift was held: the chat line comes after the picture
+    int photoCounter = 0;
     double nextShot = options.shotEvery;
     int appliedInterval = -1;
     int touchLayoutWidth = 0;  // the drawable size the touch layout was placed for
@@ -687,6 +732,11 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         }
         renderer.setTextureLevel(std::clamp(settings.get("Texturas"), 0, 2));
         renderer.setAssets(&dataRoots);
+        graphics.installEffectSpawner();
+        graphics.applyWeaponGlow();
+        graphics.applyPostFx();
+        graphics.applyRayTracing();
+        graphics.applyWeaponTrail();
         renderer.drawToScreen = !options.headless;
         if (font.atlasWidth() > 0) {
             renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
@@ -694,11 +744,6 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         }
         worldMapLoaded = -1;
         return true;
-    };
-
-    // Only the highest texture level keeps the HD folders found at start.
-    auto applyTextureQuality = [&] {
-        dataRoots.hdRoots = settings.get("Texturas") == 2 ? hdFoldersAtStart : std::vector<std::string>{};
     };
 
     // Draws one frame: the loading screen, or the scene (the world once its
@@ -724,23 +769,100 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 renderer.options.fogEnd = 2700.0f;
             }
             renderer.renderScene(camera, sceneFrame);
+            std::string rtFailure;
+            if (renderer.takeRtFailure(&rtFailure)) {
+                // Ray tracing that failed on this map stays off for the run.
+                settings.set("RayTracing", 0);
+                graphics.rtMessage = rtFailure;
+                caps.lastFailure = rtFailure;
+                ui.caps = caps;
+                ui.panelNotice = "Ray tracing desligado: falhou neste mapa (" + rtFailure + ")";
+                std::printf("rt: desligado depois de uma falha (%s)\n", rtFailure.c_str());
+                std::fflush(stdout);
+            }
         } else {
-            sceneFrame = gfx::SceneFrame{};
-            sceneFrame.time = static_cast<float>(game.renderClock());
-            renderer.renderScene(gfx::Camera{}, sceneFrame);
+            const double clock = game.renderClock();
+            const PreWorldScene scene = preWorldScene(static_cast<int>(session.state));
+            const bool drawn = (scene == PreWorldScene::Login && seams.drawLoginScene && seams.drawLoginScene(clock)) ||
+                               (scene == PreWorldScene::CharacterSelect && seams.drawCharacterSelect &&
+                                seams.drawCharacterSelect(clock, drawableWidth, drawableHeight));
+            if (!drawn) {
+                sceneFrame = gfx::SceneFrame{};
+                sceneFrame.time = static_cast<float>(clock);
+                renderer.renderScene(gfx::Camera{}, sceneFrame);
+            }
         }
-        drawList.clear();
-        ui.build(drawList, drawableWidth, drawableHeight, pointerX, pointerY);
-        if (session.state != ConnState::InWorld && font.loaded() && !options.noUi) {
-            drawVersionLabel(drawList, font, options.extendedProfile, drawableWidth, drawableHeight);
+        int uiPointerX = pointerX, uiPointerY = pointerY;
+        if (options.mouseX >= 0) {
+            uiPointerX = options.mouseX;
+            uiPointerY = options.mouseY;
         }
-        if (font.atlasRevision() != fontRevision) {
+        const auto uploadFontAtlas = [&] {
+            if (font.atlasRevision() == fontRevision) return;
             fontRevision = font.atlasRevision();
             renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
+        };
+        drawList.clear();
+        ui.build(drawList, drawableWidth, drawableHeight, uiPointerX, uiPointerY);
+        uploadFontAtlas();
+        const bool inWorld = session.state == ConnState::InWorld;
+        if (!inWorld && font.loaded() && !options.noUi) {
+            drawVersionLabel(drawList, font, options.extendedProfile, drawableWidth, drawableHeight);
         }
-        if (options.noUi) drawList.clear();
+        if (options.noUi) {
+            drawList.clear();
+        } else {
+            const bool controller = seams.controllerActive && seams.controllerActive();
+            if (options.touch && seams.drawTouchHud) seams.drawTouchHud(drawList);
+            if (seams.drawHuntBanner) seams.drawHuntBanner(drawList);
+            if (options.touch || controller) {
+                targetLock.drawTargetMarker(drawList, drawableHeight, monotonicSeconds(), drawableWidth, inWorld);
+                if (seams.drawTouchPanels) seams.drawTouchPanels(drawList);
+            }
+            if (controller && settings.get("ControleDicas") != 0 && seams.drawControllerHints) {
+                seams.drawControllerHints(drawList);
+            }
+            if (options.simulatedKeyboard > 0 && ui.wantsTextInput()) {
+                drawSimulatedKeyboard(drawList, font, options.simulatedKeyboard, drawableWidth, drawableHeight);
+            }
+            uploadFontAtlas();
+        }
         renderer.drawUi(drawList);
     };
+
+    // One numbered screenshot of a frame drawn off-screen; nothing without "--shots".
+    auto takeScreenshot = [&](const std::string& name) {
+        if (options.shotsDir.empty()) return;
+        drawFrame(false);
+        writeShot(renderer, options.shotsDir, name, screenshotCounter);
+        renderer.drawToScreen = !options.headless;
+    };
+
+    // The photo key: a JPEG of the frame in the working folder, its chat
+    // line in the picture unless Shift asked for a clean one.
+    auto takePhoto = [&](bool clean) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const std::string name =
+            screenshotFileName(local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, photoCounter);
+        const std::string message = photoMessage(game.text(459, "%s: Voc\xC3\xAA tirou uma foto"), name,
+                                                 ui.preGame.currentServerName, game.selectedCharacter);
+        if (!clean) game.chatLine(message, 1);
+        drawFrame(false);
+        std::vector<uint8_t> rgba;
+        if (renderer.readFrame(rgba) && gfx::saveJpeg(name, renderer.options.width, renderer.options.height, rgba, 100)) {
+            std::printf("[photo] %s\n", name.c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "cannot write %s\n", name.c_str());
+        }
+        photoCounter = (photoCounter + 1) % 10000;
+        if (clean) game.chatLine(message, 1);
+        renderer.drawToScreen = !options.headless;
+    };
+
+    screenScriptShot = takeScreenshot;
 
     game.onMapChange = [&](int from, int to) {
         const int countBefore = loading.count;
@@ -756,7 +878,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         if (options.loadShots && (loading.count != countBefore || loading.state == 1)) {
             char name[48];
             std::snprintf(name, sizeof name, "carga-mapa-%d-para-%d", from, to);
-            requestedShots.push_back(name);
+            takeScreenshot(name);
         }
     };
 
@@ -771,10 +893,59 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     changedSettings.uiScale = uiScaleOf(settings.get("EscalaUi"));
     changedSettings.hunt = &hunt;
     changedSettings.storeHuntPanel = seams.storeHuntPanel;
+    changedSettings.graphics = &graphics;
 
     TraceWriter runLog(options.logFile, game, session);
     RunLogTicks runLogTicks;
     runLog.write("start");
+
+    // The stand-in on-screen keyboard of small-screen tests: the interface
+    // rises so that the focused field stays above it.
+    auto simulateKeyboard = [&] {
+        if (options.headless) {
+            tickList.clear();
+            ui.build(tickList, drawableWidth, drawableHeight, pointerX, pointerY);
+        }
+        const WindowRect field = ui.focusedField;
+        float lift = 0;
+        if (ui.wantsTextInput() && ui.focusedFieldValid) {
+            ui.entry.keyboardShift = ui.entryScreenActive();
+            // The entry screens move their own form.
+            if (!ui.entry.keyboardShift) {
+                lift = keyboardLift(ui.keyboardLift + field.y, field.height, static_cast<float>(drawableHeight),
+                                    options.simulatedKeyboard * static_cast<float>(drawableHeight));
+            }
+        } else {
+            ui.entry.keyboardShift = false;
+        }
+        if ((lift > 0) != (ui.keyboardLift > 0)) {
+            std::printf("teclado: a interface %s (%.0f px; campo %.0f,%.0f %.0fx%.0f)\n", lift > 0 ? "sobe" : "volta",
+                        static_cast<double>(lift), static_cast<double>(field.x),
+                        static_cast<double>(ui.keyboardLift + field.y), static_cast<double>(field.width),
+                        static_cast<double>(field.height));
+            std::fflush(stdout);
+        }
+        ui.keyboardLift = lift;
+    };
+
+    // Flow-phase shots: one per visit of the server list, the game server's
+    // greeting and the character list, once the phase has lasted a while.
+    int phaseShotState = 0;
+    double phaseShotDue = 0;
+    bool phaseShotTaken = true;
+    auto takePhaseShot = [&](double frameStart) {
+        const int state = static_cast<int>(session.state);
+        if (state != phaseShotState) {
+            phaseShotState = state;
+            phaseShotDue = frameStart + 0.75 * options.flowShots;
+            phaseShotTaken = false;
+        }
+        const bool shown = session.state == ConnState::CsList || session.state == ConnState::GsHello ||
+                           session.state == ConnState::CharList;
+        if (phaseShotTaken || frameStart < phaseShotDue || !shown) return;
+        takeScreenshot(std::string("fase-") + Session::stateName(session.state));
+        phaseShotTaken = true;
+    };
 
     const double runStart = monotonicSeconds();
     double previousFrameStart = runStart;
@@ -786,6 +957,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         previousFrameStart = frameStart;
         const double gameClock = game.frameClock;
         const double frameEnd = gameClock + dt;
+
+        if (ui.wantsTextInput() && !SDL_IsTextInputActive()) SDL_StartTextInput();
+        if (options.simulatedKeyboard > 0) simulateKeyboard();
 
         const Uint32 ticks = SDL_GetTicks();
         SDL_Event event;
@@ -810,6 +984,10 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             if (hunt.enabled) std::printf("caca: pausa (%s)\n", manual.kind == 1 ? "tecla" : "clique");
         };
         route.shotRequested = [&requestedShots] { requestedShots.push_back("manual"); };
+        route.photoRequested = [&](bool clean) {
+            photoRequested = true;
+            photoClean = clean;
+        };
         while (SDL_PollEvent(&event)) {
             route.time = eventTime(gameClock, frameEnd, ticks, event.common.timestamp);
             if (routeInputEvent(event, route, pointerX, pointerY)) continue;
@@ -894,8 +1072,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             if (flow.selections != selectionsBefore) loading.begin();
         } else {
             const int state = static_cast<int>(session.state);
-            if (state == static_cast<int>(ConnState::LoggedIn) && lastSeenState != state) {
-                session.requestCharacterList();
+            if (state == static_cast<int>(ConnState::LoggedIn)) {
+                if (lastSeenState != state) session.requestCharacterList();
+                ui.preGame.preGameStatus.clear();
             }
             lastSeenState = state;
         }
@@ -907,6 +1086,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         input.screenWidth = drawableWidth;
         input.screenHeight = drawableHeight;
         game.update(dt);
+        // A frame that is not drawn does not build the interface, which
+        // still follows the clock and the session.
+        if (options.headless && !(options.drawAlways && session.state == ConnState::InWorld)) ui.tick();
 
         if (screenScript && !screenScriptDone) {
             screenScript->tick(frameStart);
@@ -927,7 +1109,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         applyChangedSettings(changedSettings);
         const double reloadStart = monotonicSeconds();
         switch (stepTextureReload(textureReloadCountdown, [&] {
-            applyTextureQuality();
+            graphics.applyTextureQuality();
             return rebuildRenderer();
         })) {
             case TextureReload::None: break;
@@ -982,32 +1164,32 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         if (actionScript && inWorld) actionScript->tick(dt);
         if (ui.volumeLevel != audio.volumeLevel) audio.setVolumeLevel(ui.volumeLevel);
 
-        bool drew = false;
+        if (photoRequested) {
+            photoRequested = false;
+            if (!rendererLost) takePhoto(photoClean);
+        }
+
         if (!rendererLost) {
             if (!options.headless) {
                 drawFrame(true);
                 SDL_GL_SwapWindow(window);
-                drew = true;
             } else if (options.drawAlways && inWorld) {
                 drawFrame(false);
-                drew = true;
+                renderer.drawToScreen = false;
             }
         }
 
-        if (drew && !options.shotsDir.empty()) {
-            // A frame shown in the window is drawn once more off-screen to be read back.
-            const auto shoot = [&](const std::string& name) {
-                if (!options.headless) drawFrame(false);
-                writeShot(renderer, options.shotsDir, name, screenshotCounter);
-            };
-            for (const std::string& name : requestedShots) shoot(name);
-            requestedShots.clear();
-            const double elapsed = frameStart - runStart;
-            if (options.shotEvery > 0 && elapsed >= nextShot) {
-                nextShot += options.shotEvery;
-                char name[32];
-                std::snprintf(name, sizeof name, "shot_%04llu", static_cast<unsigned long long>(shotCounter++));
-                shoot(name);
+        if (!rendererLost) {
+            // Shots asked for by keys and scripts are taken in the world only.
+            if (inWorld) {
+                for (const std::string& name : requestedShots) takeScreenshot(name);
+                requestedShots.clear();
+            }
+            if (options.flowShots > 0 && !inWorld) takePhaseShot(frameStart);
+            if (options.shotEvery > 0 && (inWorld || options.manual || options.pickCharacter) &&
+                game.frameClock >= nextShot) {
+                nextShot = game.frameClock + options.shotEvery;
+                takeScreenshot("t" + std::to_string(static_cast<long long>(game.frameClock)));
             }
         }
 
@@ -1051,8 +1233,10 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     const GameStatistics& stats = game.statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
                 "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
-                static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks), 0u, 0u, 0u,
-                static_cast<unsigned>(stats.pickups), 0u, static_cast<unsigned>(game.chatSentCount),
+                static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks), 0u,
+                static_cast<unsigned>(game.walk.moves), static_cast<unsigned>(game.walk.snaps),
+                static_cast<unsigned>(stats.pickups), static_cast<unsigned>(game.purchases),
+                static_cast<unsigned>(game.chatSentCount),
                 static_cast<unsigned>(stats.damageDealt),
                 static_cast<unsigned>(stats.damageTaken), static_cast<unsigned>(session.receivedCount),
                 static_cast<unsigned>(session.world.malformedFrames), Session::stateName(session.state),

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ganchos_graficos.h"
 #include "input/step_input.h"
+
+namespace ovira::gfx {
+class DrawList;
+}
 
 namespace ovira::client {
 
@@ -22,6 +27,14 @@ struct ActionScriptRun {
     std::function<bool()> finished;
     std::function<bool()> allOk;
     std::function<std::string()> resultJson;
+};
+
+// What the shell does for a screen script's steps: a numbered screenshot,
+// a click at a point of the 640x480 interface space, and a log line.
+struct ScreenScriptHooks {
+    std::function<void(const std::string& name)> shot;
+    std::function<void(int x, int y)> click;
+    std::function<void(const std::string& text)> log;
 };
 
 // The screen script ("--tela") as the main loop drives it: ticked with the
@@ -77,7 +90,9 @@ struct ProgramSeams {
     // factory, or with no runner, the run ends as failed.
     std::function<std::optional<ActionScriptRun>(Game& game, const std::string& script)> makeActionScript;
     // The same for the screen script named by "--tela".
-    std::function<std::optional<ScreenScriptRun>(Ui& ui, Game& game, const std::string& script)> makeScreenScript;
+    std::function<std::optional<ScreenScriptRun>(Ui& ui, Game& game, const std::string& script,
+                                                  const ScreenScriptHooks& hooks)>
+        makeScreenScript;
     // Sends the hero's key settings before the logout at exit.
     std::function<bool(Game& game)> sendHotkeys;
 
@@ -113,6 +128,22 @@ struct ProgramSeams {
     std::function<void()> openHuntPanel;
     std::function<void()> reloadControllerBindings;
     std::function<void(HuntConfig& hunt)> storeHuntPanel;
+
+    // Renderer and game services of the graphics settings not built yet.
+    GraphicsSeams graphics;
+
+    // ---- the scenes before the world and the overlays of touch and
+    // controller play, drawn by the frame; a missing one is skipped.
+    // The login scene at the render clock; false: not drawn (an empty scene is).
+    std::function<bool(double renderClock)> drawLoginScene;
+    // The character-select scene for the drawable size at the render clock.
+    std::function<bool(double renderClock, int width, int height)> drawCharacterSelect;
+    // A game controller drives the interface.
+    std::function<bool()> controllerActive;
+    std::function<void(gfx::DrawList& list)> drawTouchHud;
+    std::function<void(gfx::DrawList& list)> drawHuntBanner;
+    std::function<void(gfx::DrawList& list)> drawTouchPanels;
+    std::function<void(gfx::DrawList& list)> drawControllerHints;
 };
 
 int runProgram(int argc, const char* const* argv, const ProgramSeams& seams = {});

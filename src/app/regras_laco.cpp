@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/opcoes.h"
 
@@ -70,6 +71,36 @@ TextureReload stepTextureReload(int& countdown, const std::function<bool()>& reb
 int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk) {
     if (failed) return 1;
     return hasActionScript && !actionScriptAllOk ? 1 : 0;
+}
+
+PreWorldScene preWorldScene(int connectionState) {
+    constexpr int kLoggedIn = 6, kCharacterList = 7, kInWorld = 8;
+    if (connectionState == kCharacterList) return PreWorldScene::CharacterSelect;
+    if (connectionState == kLoggedIn || connectionState == kInWorld) return PreWorldScene::Empty;
+    return PreWorldScene::Login;
+}
+
+float keyboardLift(float top, float height, float screen, float keyboard) {
+    if (keyboard <= 0) return 0;
+    const float margin = std::max(0.02f * screen, 8.0f);
+    const float overlap = top + height + margin - (screen - keyboard);
+    if (overlap <= 0) return 0;
+    return std::min(overlap, std::max(top - margin, 0.0f));
+}
+
+std::string screenshotFileName(int month, int day, int hour, int minute, int counter) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Screen(%02d_%02d-%02d_%02d)-%04d.jpg", month, day, hour, minute,
+                  ((counter % 10000) + 10000) % 10000);
+    return name;
+}
+
+std::string photoMessage(const std::string& templateText, const std::string& fileName, const std::string& server,
+                         const std::string& character) {
+    std::string text = templateText;
+    const size_t mark = text.find("%s");
+    if (text.size() > 1 && mark != std::string::npos) text.replace(mark, 2, fileName);
+    return text + " [" + server + " / " + character + "]";
 }
 
 }  // namespace ovira::client

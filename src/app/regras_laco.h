@@ -44,6 +44,28 @@ struct RunMode {
 
 RunMode decideRunMode(const LaunchOptions& options);
 
+// What is drawn behind the interface before the world: the login scene on
+// the screens before a login, the character-select scene once the character
+// list came, nothing while the login is answered. Connection states are
+// numbered as the session's (6 logged-in, 7 character list, 8 in world).
+enum class PreWorldScene { Login, CharacterSelect, Empty };
+PreWorldScene preWorldScene(int connectionState);
+
+// How far the interface rises so that a text field at top with this height
+// stays above an on-screen keyboard of that height: just above the keyboard
+// with a margin (2% of the screen, at least 8 pixels), never past the top.
+float keyboardLift(float top, float height, float screen, float keyboard);
+
+// The photo key's file name: "Screen(MM_DD-hh_mm)-NNNN.jpg", the counter
+// taken modulo 10000.
+std::string screenshotFileName(int month, int day, int hour, int minute, int counter);
+
+// The chat line of a photo: the template with its first "%s" replaced by the
+// file name (a template of one character keeps its text), then " [server /
+// character]".
+std::string photoMessage(const std::string& templateText, const std::string& fileName, const std::string& server,
+                         const std::string& character);
+
 // Whether the updater runs on this client-data text with this URL.
 struct UpdaterGate {
     bool run = false;

@@ -822,6 +822,9 @@ public:
     double stepClock = 0;
     int32_t worldTicks = 0;
     bool interpolate = true;
+    // The names of items on the ground are drawn ("ToqueNomesChao"; the
+    // touch "Nomes" button and the controller flip it).
+    bool groundNameLabels = false;
     StepTimers timers;
     uint32_t seed = 0x13579BDF;
     uint32_t petSeed = 0x2468ACE1;

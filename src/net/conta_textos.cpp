@@ -78,6 +78,10 @@ std::string loginResultText(int code) {
     }
 }
 
+bool isValidAccountName(std::string_view text) {
+    return !text.empty() && text.size() <= kFieldBytes && !holdsQuoteOrBlank(text);
+}
+
 bool isValidLoginPassword(std::string_view text) {
     return text.size() <= kFieldBytes && !holdsQuoteOrBlank(text);
 }

@@ -25,6 +25,9 @@ std::string validateRegistrationForm(std::string_view account, std::string_view 
                                      std::string_view confirmation, int* field = nullptr);
 
 bool isValidEmail(std::string_view text);
+// 1 to 10 bytes, neither a quote nor a blank (a remembered account is only
+// put back into the form when it still passes).
+bool isValidAccountName(std::string_view text);
 // At most 10 bytes, neither a quote nor a blank (the login form's rule).
 bool isValidLoginPassword(std::string_view text);
 

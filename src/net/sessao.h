@@ -144,6 +144,8 @@ public:
     uint64_t droppedHandovers = 0;
     proto::AccountResult accountResult;
     int accountResultCount = 0;
+    // The connect server accepted the account of the entry screens.
+    bool accountChecked = false;
     std::string lastError;
     std::function<void(const std::vector<uint8_t>&)> sendObserver;
 

@@ -77,6 +77,13 @@ bool Ui::coversScreen(float x, float y, float width, float height) const {
 
 // ---- the frame
 
+// The login box's slide and the account screens' poll follow the clock and
+// the session on every frame, in the world too.
+void Ui::tick() {
+    loginBoxSlide();
+    entradaAtualizar();
+}
+
 void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY) {
     screenWidth = width;
     screenHeight = height;
@@ -97,10 +104,7 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     focusedFieldQuad = -1;
     slideOffset = 0;
     inGothicTransform = false;
-    // The login box's slide and the account screens' poll follow the clock
-    // and the session on every frame, in the world too.
-    loginBoxSlide();
-    entradaAtualizar();
+    tick();
 
     if (keyboardLift > 0.5f) {
         withTransform(list, 1.0f, 0.0f, -keyboardLift, [&] { buildCorpo(list); });

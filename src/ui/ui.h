@@ -227,6 +227,10 @@ public:
     // ---- the frame
     // Rebuilds the whole interface of this frame at this window size.
     void build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
+    // What follows the clock and the session every frame (the login box's
+    // slide, the account screens' poll); build runs it, and a frame that is
+    // not drawn runs it alone.
+    void tick();
     // Before the world the pre-game screens, else the HUD and every window
     // in their fixed order.
     void buildCorpo(gfx::DrawList& list);

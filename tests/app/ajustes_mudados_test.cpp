@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
+#include "data/raizes_dados.h"
+#include "gfx/graphics_caps.h"
 #include "input/caca_config.h"
 #include "input/controle_botoes.h"
 #include "support/interface_teste.h"
@@ -78,6 +81,28 @@ TEST(ChangedSettingsTest, GroupsTakeTheirNewValues) {
     EXPECT_FALSE(r.rig.ui.gothicInterface);
     // Pseudo-keys choose a group but are never printed.
     EXPECT_EQ(out.find("volume"), std::string::npos) << out;
+}
+
+TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    GraphicsCaps caps;
+    caps.reason = "sem OpenGL 4.3";
+    gfx::Assets roots("", [](const std::string&) { return std::string(); });
+    GraphicsHooks graphics(r.settings, r.screen.renderer(), r.rig.game, caps, r.options, roots, {});
+    r.env.graphics = &graphics;
+    ASSERT_TRUE(r.settings.set("Bloom", 1));
+    ASSERT_TRUE(r.settings.set("RayTracing", 1));
+    ASSERT_TRUE(r.settings.set("BrilhoArmas", 1));
+    ASSERT_TRUE(r.settings.set("ToqueNomesChao", 1));
+    r.rig.ui.pendingSettingKeys = {"Bloom", "RayTracing", "BrilhoArmas", "ToqueNomesChao"};
+    const std::string out = r.apply();
+    EXPECT_TRUE(graphics.postFx.bloom);
+    EXPECT_NE(out.find("gl: pos-processo: bloom="), std::string::npos) << out;
+    EXPECT_EQ(r.rig.ui.panelNotice, "Ray tracing indispon\xC3\xADvel nesta placa (sem OpenGL 4.3)");
+    EXPECT_EQ(r.rig.ui.caps.reason, "sem OpenGL 4.3");
+    EXPECT_TRUE(r.screen.renderer().weaponGlowMode);
+    EXPECT_TRUE(r.rig.game.groundNameLabels);
 }
 
 TEST(ChangedSettingsTest, PersistingSavesKeysAndVolume) {

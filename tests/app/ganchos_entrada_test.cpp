@@ -7,7 +7,9 @@
 
 #include "config/preferencias.h"
 #include "net/sessao.h"
+#include "support/interface_teste.h"
 #include "support/servidor_roteiro.h"
+#include "ui/loading_screen.h"
 
 namespace ovira::client {
 namespace {
@@ -90,6 +92,76 @@ TEST(EntryHooksTest, BackToServers) {
         backToServers(r.session, r.address, false, r.status);
         EXPECT_EQ(r.status.rfind("ConnectServer inacess\xC3\xADvel: ", 0), 0u) << r.status;
     }
+}
+
+TEST(EntryHooksTest, TheLastAccountFillsTheFormOnlyWhenPersistingAndValid) {
+    struct Case {
+        const char* stored;
+        bool persist;
+        bool loginFirst;
+        const char* account;
+    } cases[] = {
+        {"heroi77", true, true, "heroi77"},
+        {"heroi77", false, true, ""},
+        {"o'brien", true, true, ""},
+        {"heroi77", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        test::UiRig rig;
+        prefs::MemoryStore store;
+        store.setString("UltimaConta", c.stored);
+        testing::internal::CaptureStdout();
+        prepareEntryScreens(rig.ui, store, c.persist, c.loginFirst, "", "");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rig.ui.preGame.loginAccount, c.account) << c.stored << c.persist << c.loginFirst;
+        EXPECT_EQ(rig.ui.preGame.accountScreensOn, c.loginFirst);
+        EXPECT_EQ(out, c.loginFirst ? "entrada: login antes do servidor (docs/cliente/37)\n" : "");
+    }
+    test::UiRig rig;  // the run's own account wins
+    prefs::MemoryStore store;
+    store.setString("UltimaConta", "outra");
+    testing::internal::CaptureStdout();
+    prepareEntryScreens(rig.ui, store, true, true, "minha", "s3nh4");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rig.ui.preGame.loginAccount, "minha");
+    EXPECT_EQ(rig.ui.preGame.loginPassword, "s3nh4");
+}
+
+TEST(EntryHooksTest, InstalledHooksSendTheFormsOrSayTheServerIsGone) {
+    test::UiRig rig;
+    prefs::MemoryStore store;
+    LoadingScreenState loading;
+    rig.server.addEndpoint("cs", 44405, ServerRole::ConnectServer);
+    installEntryHooks(rig.ui, rig.session, rig.game, store, true, ConnectServerAddress{"cs", 44405}, loading);
+    rig.ui.preGame.loginAccount = "heroi77";
+    rig.ui.preGame.loginPassword = "s3nh4";
+
+    // The connect server refuses: the form says so and may be sent again.
+    rig.server.refuseConnects = "recusado";
+    rig.ui.entry.busy = true;
+    rig.ui.accountLoginHook();
+    EXPECT_EQ(rig.ui.entry.status, kNoConnectionText);
+    EXPECT_FALSE(rig.ui.entry.busy);
+    EXPECT_TRUE(rig.ui.entry.statusError);
+    EXPECT_EQ(rig.ui.preGame.preGameStatus.rfind("Servidor inacess\xC3\xADvel: ", 0), 0u);
+
+    // It answers: the check goes out and the form waits.
+    rig.server.refuseConnects.reset();
+    rig.ui.entry = {};
+    rig.ui.entry.busy = true;
+    rig.ui.accountLoginHook();
+    EXPECT_TRUE(rig.ui.entry.busy);
+    EXPECT_TRUE(rig.session.isOpen());
+
+    // The accepted account is remembered and the lists are asked for.
+    testing::internal::CaptureStdout();
+    rig.ui.accountAcceptedHook();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rig.session.accountChecked);
+    EXPECT_EQ(store.getString("UltimaConta"), std::optional<std::string>("heroi77"));
+    const std::vector<std::vector<uint8_t>> frames = rig.server.last().frameBytes();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames.back(), (std::vector<uint8_t>{0xC1, 0x04, 0xF4, 0x06}));
 }
 
 }  // namespace

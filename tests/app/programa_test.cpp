@@ -1,5 +1,6 @@
 #include "app/programa.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "app/opcoes.h"
 #include "app/regras_laco.h"
+#include "game/game.h"
 #include "support/chaves_teste.h"
 #include "support/execucao_programa.h"
 #include "support/loopback_listener.h"
@@ -225,8 +227,9 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
     // Numbered in the order taken, from 000.
     std::sort(names.begin(), names.end());
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names[0], "000-shot_0000.png");
-    EXPECT_TRUE(hasLine(run.out, "[shot] " + shots + "/000-shot_0000.png")) << run.out;
+    // Named after the game clock of the shot, in whole seconds.
+    EXPECT_EQ(names[0], "000-t0.png");
+    EXPECT_TRUE(hasLine(run.out, "[shot] " + shots + "/000-t0.png")) << run.out;
 }
 
 TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
@@ -405,7 +408,7 @@ TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
         ShellFixture fixture;
         ProgramSeams seams;
         int ticks = 0;
-        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script) {
+        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script, const ScreenScriptHooks&) {
             ScreenScriptRun run;
             run.tick = [&ticks](double) { ++ticks; };
             run.finished = [&ticks] { return ticks >= 3; };
@@ -544,6 +547,178 @@ TEST(ProgramRunTest, LoopCallsTouchControllerHuntAndHoldRepeatInOrder) {
         // The hunt report line comes with the hunt on, at most every 5 s.
         EXPECT_TRUE(hasLine(run.out, "caca: monstros 3 atacaveis 2 zona 0 modal 0 ocupado 0 alvo 77 acao 4")) << run.out;
     }
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// A window-system mouse press and release at a window point.
+void pushClick(int x, int y) {
+    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+
+void pushKey(SDL_Keycode key) {
+    for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+    }
+}
+
+// The "x" and "y" of the run-log record of a kind.
+std::pair<int, int> loggedTile(const std::string& log, const std::string& kind) {
+    std::smatch m;
+    const std::regex line("\\{[^\\n]*\"k\":\"" + kind + "\"[^\\n]*\"x\":(\\d+),\"y\":(\\d+)");
+    if (!std::regex_search(log, m, line)) return {-1, -1};
+    return {std::stoi(m[1].str()), std::stoi(m[2].str())};
+}
+
+// The road of a walk click: the window system's click goes through the
+// router into the input queue, the game sends the walk request, the demo
+// server moves the hero, and the run counts the move.
+TEST(ProgramRunTest, AClickOnTheGroundWalksTheHeroInTheDemo) {
+    ShellFixture fixture;
+    const std::string log = (fixture.dir.path() / "run.jsonl").string();
+    ProgramSeams seams;
+    int worldTicks = 0;
+    seams.huntTick = [&](double) {
+        if (++worldTicks == 2) pushClick(470, 260);  // in the world, right of the hero
+        return HuntTickReport{};
+    };
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "2.5",
+                                           "--size", "640x480", "--sem-atualizar", "--log", log, "--client-data",
+                                           fixture.clientData, "--tables", fixture.tables},
+                                          seams);
+    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_GE(worldTicks, 2) << run.out;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("STATS .* moves=(\\d+) "))) << run.out;
+    EXPECT_GT(std::stoi(stats[1].str()), 0) << run.out;
+    const std::string lines = test::readFile(log);
+    const auto start = loggedTile(lines, "world");
+    const auto end = loggedTile(lines, "end");
+    ASSERT_NE(start.first, -1) << lines;
+    // The demo server answered the walk: the hero stands elsewhere.
+    EXPECT_NE(start, end) << lines;
+}
+
+// With "--manual" against the demo's connect server the account screens
+// come first; Enter on the filled login form checks the account, and the
+// accepted account asks for the server list.
+TEST(ProgramRunTest, ManualDemoShowsTheLoginFormAndEnterChecksTheAccount) {
+    ShellFixture fixture;
+    ProgramSeams seams;
+    int frames = 0;
+    seams.controllerFrame = [&](double) {
+        if (++frames == 5) pushKey(SDLK_RETURN);
+    };
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--manual", "--duration", "1.5",
+                                           "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
+                                           fixture.tables},
+                                          seams);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "entrada: login antes do servidor (docs/cliente/37)")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "entrada: login conferido; pedindo a lista de servidores")) << run.out;
+}
+
+// The unattended flow through the demo's connect server pauses in each
+// phase; each phase shown on a screen gets one shot, in order.
+TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fases").string();
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--flow-shots", "0.3", "--duration",
+                                           "6", "--size", "640x480", "--sem-atualizar", "--shots", shots,
+                                           "--client-data", fixture.clientData, "--tables", fixture.tables},
+                                          ProgramSeams{});
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"000-fase-cs-list.png", "001-fase-gs-hello.png",
+                                               "002-fase-char-list.png"}))
+        << run.out;
+}
+
+// A screen script's shot is taken at once, numbered and of the frame's
+// size; without "--shots" nothing is written.
+TEST(ProgramRunTest, ScreenScriptShotWritesANumberedPictureOnlyWithShots) {
+    for (const bool withShots : {true, false}) {
+        ShellFixture fixture;
+        const std::string shots = (fixture.dir.path() / "tela").string();
+        ProgramSeams seams;
+        seams.makeScreenScript = [](Ui&, Game&, const std::string&, const ScreenScriptHooks& hooks) {
+            auto ticks = std::make_shared<int>(0);
+            ScreenScriptRun run;
+            run.tick = [ticks, hooks](double) {
+                if (++*ticks == 3) hooks.shot("entrada");
+            };
+            run.finished = [ticks] { return *ticks >= 4; };
+            run.failed = [] { return false; };
+            return std::optional<ScreenScriptRun>(run);
+        };
+        std::vector<std::string> args{"--headless", "--demo", "--demo-cs", "--manual", "--size", "800x600",
+                                      "--sem-atualizar", "--tela", "roteiro", "--client-data", fixture.clientData,
+                                      "--tables", fixture.tables};
+        if (withShots) args.insert(args.end(), {"--shots", shots});
+        const InProcessRun run = runInProcess(args, seams);
+        ASSERT_EQ(run.code, 0) << run.out;
+        if (!withShots) {
+            EXPECT_FALSE(fs::exists(shots));
+            EXPECT_FALSE(hasLine(run.out, "[shot] ")) << run.out;
+            continue;
+        }
+        const std::string bytes = test::readFile(fs::path(shots) / "000-entrada.png");
+        ASSERT_GE(bytes.size(), 24u) << run.out;
+        EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8));  // 800 x 600
+    }
+}
+
+TEST(FrameRules, PhotoNameAndMessage) {
+    EXPECT_EQ(screenshotFileName(3, 7, 9, 5, 42), "Screen(03_07-09_05)-0042.jpg");
+    EXPECT_EQ(screenshotFileName(12, 31, 23, 59, 10000), "Screen(12_31-23_59)-0000.jpg");
+    struct Case {
+        const char* templ;
+        const char* message;
+    } cases[] = {
+        {"%s: foto", "a.jpg: foto [Servidor 1 / Heroi]"},
+        {"foto sem nome", "foto sem nome [Servidor 1 / Heroi]"},
+        {"%", "% [Servidor 1 / Heroi]"},
+        {"%s e %s", "a.jpg e %s [Servidor 1 / Heroi]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(photoMessage(c.templ, "a.jpg", "Servidor 1", "Heroi"), c.message) << c.templ;
+}
+
+TEST(FrameRules, KeyboardLiftKeepsTheFieldAboveTheKeyboard) {
+    // 720 pixels, a keyboard of 40% (288): the margin is 14.4.
+    EXPECT_NEAR(keyboardLift(560, 40, 720, 288), 560 + 40 + 14.4 - 432, 0.001);
+    EXPECT_EQ(keyboardLift(300, 40, 720, 288), 0.0f);     // bottom plus margin above 432
+    EXPECT_NEAR(keyboardLift(20, 700, 720, 288), 20 - 14.4, 0.001);  // never past the top
+    EXPECT_EQ(keyboardLift(560, 40, 720, 0), 0.0f);
+    EXPECT_NEAR(keyboardLift(400, 50, 300, 100), 400 + 50 + 8 - 200, 0.001);  // the margin is at least 8
+}
+
+TEST(FrameRules, SceneBeforeTheWorld) {
+    struct Case {
+        int state;
+        PreWorldScene scene;
+    } cases[] = {{0, PreWorldScene::Login},  {2, PreWorldScene::Login},           {5, PreWorldScene::Login},
+                 {6, PreWorldScene::Empty},  {7, PreWorldScene::CharacterSelect}, {9, PreWorldScene::Login},
+                 {10, PreWorldScene::Login}};
+    for (const Case& c : cases) EXPECT_EQ(preWorldScene(c.state), c.scene) << c.state;
 }
 
 }  // namespace

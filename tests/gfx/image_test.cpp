@@ -271,6 +271,25 @@ TEST(ImageRoutines, PngRoundTrip) {
     EXPECT_FALSE(savePng((dir.path() / "no/such/dir.png").string(), 2, 1, rgba));
 }
 
+TEST(ImageRoutines, JpegPhoto) {
+    ovira::test::TempDir dir;
+    // A flat mid-grey 8x8 block survives the lossy encoding nearly unchanged.
+    const std::vector<uint8_t> rgba(8 * 8 * 4, 128);
+    const std::string path = (dir.path() / "foto.jpg").string();
+    ASSERT_TRUE(saveJpeg(path, 8, 8, rgba, 100));
+    const std::string bytes = ovira::test::readFile(path);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes.substr(0, 3), std::string("\xFF\xD8\xFF", 3));  // start of image, then a marker
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\xFF\xD9", 2));  // end of image
+    Image image;
+    ASSERT_TRUE(decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image));
+    EXPECT_EQ(image.width, 8);
+    EXPECT_EQ(image.height, 8);
+    EXPECT_NEAR(image.rgba[0], 128, 2);
+    EXPECT_FALSE(saveJpeg((dir.path() / "no/such/dir.jpg").string(), 8, 8, rgba, 100));
+    EXPECT_FALSE(saveJpeg(path, 8, 9, rgba, 100));
+}
+
 TEST(ImageRoutines, PngRefusesPixelsShorterThanItsSize) {
     ovira::test::TempDir dir;
     struct Case {

@@ -136,6 +136,12 @@ TEST(AccountForms, Login) {
     }
     EXPECT_TRUE(isValidLoginPassword(""));
     EXPECT_FALSE(isValidLoginPassword("a b"));
+    struct Name {
+        const char* text;
+        bool valid;
+    } names[] = {{"", false}, {"a", true}, {"abcdefghij", true}, {"abcdefghijk", false}, {"o'brien", false},
+                 {"dois nomes", false}, {"heroi77", true}};
+    for (const Name& n : names) EXPECT_EQ(isValidAccountName(n.text), n.valid) << n.text;
 }
 
 TEST(AccountForms, Registration) {

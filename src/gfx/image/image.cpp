@@ -104,7 +104,25 @@ void appendBytes(void* context, void* data, int size) {
     buffer->insert(buffer->end(), bytes, bytes + size);
 }
 
+// Writes the encoded bytes whole; false when the file cannot be written.
+bool writeEncoded(const std::string& path, const std::vector<uint8_t>& encoded) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), f) == encoded.size();
+    return std::fclose(f) == 0 && written;
+}
+
 }  // namespace
+
+bool saveJpeg(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, int quality) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return false;
+    }
+    std::vector<uint8_t> encoded;
+    if (!stbi_write_jpg_to_func(&appendBytes, &encoded, width, height, 4, rgba.data(), quality)) return false;
+    return writeEncoded(path, encoded);
+}
 
 bool savePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
@@ -115,11 +133,7 @@ bool savePng(const std::string& path, int width, int height, const std::vector<u
     if (!stbi_write_png_to_func(&appendBytes, &encoded, width, height, 4, rgba.data(), width * 4)) {
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fwrite(encoded.data(), 1, encoded.size(), f);
-    std::fclose(f);
-    return true;
+    return writeEncoded(path, encoded);
 }
 
 }  // namespace ovira::gfx

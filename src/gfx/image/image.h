@@ -23,5 +23,7 @@ Image resizeNearest(const Image& src, unsigned newWidth, unsigned newHeight);
 
 // Screenshots and diagnostics.
 bool savePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+// The photo key's pictures: RGBA rows, top first; quality 1..100.
+bool saveJpeg(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, int quality);
 
 }  // namespace ovira::gfx

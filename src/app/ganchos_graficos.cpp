@@ -1,0 +1,113 @@
+#include "app/ganchos_graficos.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/opcoes.h"
+#include "config/configuracoes.h"
+#include "data/raizes_dados.h"
+#include "game/game.h"
+#include "gfx/graphics_caps.h"
+#include "gfx/render/renderer.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr const char* kGlowTableFile = "brilho_armas.txt";
+// Why ray tracing stays off when the renderer has no tracer to switch on.
+constexpr const char* kNoTracerReason = "sem ray tracing neste renderizador";
+
+// The post-processing line the renderer would report, without its line end.
+std::string postFxStatus(const gfx::Renderer& renderer) {
+    std::string line = gfx::postFxSummary(renderer.postFx, renderer.maxSamples);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+GraphicsHooks::GraphicsHooks(Settings& settings, gfx::Renderer& renderer, Game& game, GraphicsCaps& caps,
+                             const LaunchOptions& options, gfx::Assets& roots,
+                             std::vector<std::string> hdFoldersAtStart, GraphicsSeams seams)
+    : settings_(settings),
+      renderer_(renderer),
+      game_(game),
+      caps_(caps),
+      options_(options),
+      roots_(roots),
+      hdFoldersAtStart_(std::move(hdFoldersAtStart)),
+      seams_(std::move(seams)) {}
+
+void GraphicsHooks::applyTextureQuality() {
+    roots_.hdRoots = settings_.get("Texturas") == 2 ? hdFoldersAtStart_ : std::vector<std::string>{};
+}
+
+void GraphicsHooks::applyWeaponGlow() {
+    glowOn = settings_.get("BrilhoArmas") == 1;
+    // The table is read once, the first time the glow is on.
+    if (glowOn && !tableTried && seams_.readGlowTable) {
+        tableTried = true;
+        std::string error;
+        tableLoaded = seams_.readGlowTable(options_.tables + "/" + kGlowTableFile, &error);
+        if (!tableLoaded) std::fprintf(stderr, "aviso: %s; usando o brilho do 42.17\n", error.c_str());
+    }
+    if (tableLoaded && seams_.installGlowTable) seams_.installGlowTable();
+    // The renderer's built-in glow stands in for a table that was not read.
+    renderer_.weaponGlowMode = glowOn;
+    glow = readGlowSettings(settings_);
+    armourGlow = glowOn && settings_.get("BrilhoArmaduras") == 1;
+    wingGlow = glowOn && settings_.get("BrilhoAsas") == 1;
+    renderer_.armourGlow = armourGlow;
+    renderer_.wingGlow = wingGlow;
+}
+
+void GraphicsHooks::applyWeaponTrail() {
+    const bool on = glowOn && settings_.get("RastroArma") == 1 && renderer_.weaponGlowMode;
+    trailOn = seams_.setWeaponTrail ? seams_.setWeaponTrail(on) : false;
+}
+
+void GraphicsHooks::applyPostFx() {
+    postFx = readPostFxSettings(settings_);
+    renderer_.setPostFx(postFx);
+    if (postFx.anyActive()) std::printf("gl: %s\n", postFxStatus(renderer_).c_str());
+}
+
+bool GraphicsHooks::applyRayTracing() {
+    if (!caps_.rayTracingAvailable) return false;
+    rtMessage.clear();
+    const gfx::RtSettings rt = readRtSettings(settings_);
+    const bool on = seams_.setRayTracing && seams_.setRayTracing(rt);
+    rtOn = on;
+    std::string failure;
+    if (!on && renderer_.takeRtFailure(&failure)) {
+        settings_.set("RayTracing", 0);
+        rtMessage = failure;
+        caps_.lastFailure = failure;
+        std::printf("rt: desligado depois de uma falha (%s)\n", failure.c_str());
+        return true;
+    }
+    if (!on && settings_.get("RayTracing") != 0) {
+        caps_.rayTracingAvailable = false;
+        caps_.reason = kNoTracerReason;
+        return false;
+    }
+    if (on) {
+        caps_.lastFailure.clear();
+        std::printf("gl: ray tracing ligado\n");
+        if (options_.rtDump >= 0 && seams_.dumpRayTracing) {
+            seams_.dumpRayTracing(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
+        }
+    }
+    return true;
+}
+
+void GraphicsHooks::installEffectSpawner() {
+    if (!seams_.setEffectSpawner) return;
+    Game& game = game_;
+    seams_.setEffectSpawner([&game](int effect, gfx::V3 position, gfx::V3 second) {
+        game.spawnEffect(effect, 0, position, 0, second);
+    });
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,87 @@
+// The shell's graphics hooks: texture quality, weapon glow and trail,
+// post-processing, ray tracing and the renderer's effect spawns, each turning
+// settings into renderer and game state. They run once at start, again when
+// the player changes their settings, and after every renderer rebuild.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/math/math3d.h"
+#include "gfx/render/post_fx.h"
+#include "gfx/rt_settings.h"
+#include "ui/ajustes_graficos.h"
+
+namespace ovira::gfx {
+class Assets;
+class Renderer;
+}
+
+namespace ovira::client {
+
+class Game;
+class Settings;
+struct GraphicsCaps;
+struct LaunchOptions;
+
+// Renderer and game services these hooks call that are reached through a
+// narrow door until they exist; an absent one leaves its part undone.
+struct GraphicsSeams {
+    // Reads the weapon glow table (its path given) into the table the shell
+    // keeps; false with a message.
+    std::function<bool(const std::string& path, std::string* error)> readGlowTable;
+    // Copies the kept table into the renderer; answers whether it has entries.
+    std::function<bool()> installGlowTable;
+    // The game's weapon trail: the kept table's trail part when on, none when
+    // off; answers whether the game now has trail entries.
+    std::function<bool(bool on)> setWeaponTrail;
+    // Switches ray-traced shadows and occlusion; true when on afterwards.
+    std::function<bool(const gfx::RtSettings& settings)> setRayTracing;
+    // Asks for the ray tracer's images of one frame, written into a folder.
+    std::function<void(int frame, const std::string& folder)> dumpRayTracing;
+    // The renderer's callback for the effects its passes spawn.
+    std::function<void(std::function<void(int effect, gfx::V3 position, gfx::V3 second)>)> setEffectSpawner;
+};
+
+class GraphicsHooks {
+public:
+    GraphicsHooks(Settings& settings, gfx::Renderer& renderer, Game& game, GraphicsCaps& caps,
+                  const LaunchOptions& options, gfx::Assets& roots, std::vector<std::string> hdFoldersAtStart,
+                  GraphicsSeams seams = {});
+
+    // Only the highest texture level keeps the HD folders found at start.
+    void applyTextureQuality();
+    void applyWeaponGlow();
+    void applyWeaponTrail();
+    void applyPostFx();
+    // False when ray tracing cannot run (unavailable, or refused without a failure).
+    bool applyRayTracing();
+    void installEffectSpawner();
+
+    const GraphicsCaps& caps() const { return caps_; }
+
+    // ---- the shell's glow state, as the last applyWeaponGlow left it
+    bool glowOn = false;
+    bool tableTried = false;
+    bool tableLoaded = false;
+    GlowSettings glow;
+    bool armourGlow = false;
+    bool wingGlow = false;
+    bool trailOn = false;
+    bool rtOn = false;      // the renderer traces since the last applyRayTracing
+    gfx::PostFxSettings postFx;
+    std::string rtMessage;  // the last ray-tracing failure, empty when none
+
+private:
+    Settings& settings_;
+    gfx::Renderer& renderer_;
+    Game& game_;
+    GraphicsCaps& caps_;
+    const LaunchOptions& options_;
+    gfx::Assets& roots_;
+    std::vector<std::string> hdFoldersAtStart_;
+    GraphicsSeams seams_;
+};
+
+}  // namespace ovira::client
