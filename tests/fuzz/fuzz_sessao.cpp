@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (length == 0xFE && at < size) {
             // A frame body (head on), sent as a C1 or C2 frame enciphered
             // with the server's keys.
-            const size_t n = std::min<size_t>(data[at++], size - at);
+            const size_t asked = data[at++];
+            const size_t n = std::min<size_t>(asked, size - at);
             std::vector<uint8_t> frame;
             if (n + 2 <= 0xFF)
                 frame = {0xC1, static_cast<uint8_t>(n + 2)};
