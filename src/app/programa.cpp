@@ -1245,13 +1245,14 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     std::fflush(stdout);
 
     runLog.write("end");
-    // The trace holds what the servers said; only its owner may read it.
-    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
     if (session.state == ConnState::InWorld && !game.leaveRequested) {
-        if (seams.sendHotkeys) seams.sendHotkeys(game);
+        game.sendHotkeys();
         session.logout(0);
     }
     session.close("exit");
+    // The trace holds what the servers said, and the key settings and
+    // logout sent on the way out; only its owner may read it.
+    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
     // A failed save keeps the old file and is not worth a word to the player.
     game.saveChatMacros();
     game.messenger.shutdown();

@@ -93,8 +93,6 @@ struct ProgramSeams {
     std::function<std::optional<ScreenScriptRun>(Ui& ui, Game& game, const std::string& script,
                                                   const ScreenScriptHooks& hooks)>
         makeScreenScript;
-    // Sends the hero's key settings before the logout at exit.
-    std::function<bool(Game& game)> sendHotkeys;
 
     // ---- touch, controllers, hold-to-repeat and the auto-hunt, as the main
     // loop calls them each frame; a missing one is skipped.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -425,27 +426,25 @@ TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
     }
 }
 
-// A run that ends in the world sends the hero's key settings before it
-// logs out; one that never reached the world sends nothing.
+// A run that ends in the world sends the hero's key settings (C1 F3 30)
+// before it logs out; one that never reached the world sends nothing.
 TEST(ProgramRunTest, HotkeysGoOutOnceWhenTheRunEndsInTheWorld) {
     for (const bool manual : {false, true}) {
         ShellFixture fixture;
-        ProgramSeams seams;
-        int sent = 0;
-        bool sentInWorld = false;
-        seams.sendHotkeys = [&](Game& game) {
-            ++sent;
-            sentInWorld = game.inWorld();
-            return true;
-        };
-        std::vector<std::string> args{"--headless", "--demo",       "--duration", "1",
+        const std::string tracePath = (fixture.dir.path() / "rastro.json").string();
+        std::vector<std::string> args{"--headless",      "--demo",        "--duration", "1",
                                       "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
-                                      fixture.tables};
+                                      fixture.tables,    "--trace",       tracePath};
         if (manual) args.insert(args.end(), {"--manual", "--demo-cs"});
-        const InProcessRun run = runInProcess(args, seams);
+        const InProcessRun run = runInProcess(args, ProgramSeams{});
         EXPECT_EQ(run.code, 0) << run.out;
-        EXPECT_EQ(sent, manual ? 0 : 1) << run.out;
-        if (!manual) EXPECT_TRUE(sentInWorld);
+        std::ifstream in(tracePath);
+        std::stringstream trace;
+        trace << in.rdbuf();
+        const std::string text = trace.str();
+        const std::regex keySave("[EP] c1[0-9a-f]{2}f330");
+        const auto found = std::distance(std::sregex_iterator(text.begin(), text.end(), keySave), std::sregex_iterator());
+        EXPECT_EQ(found, manual ? 0 : 1) << text;
     }
 }
 
