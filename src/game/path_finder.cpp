@@ -258,15 +258,6 @@ PathResult findPath(const TileGrid& grid, int32_t fromX, int32_t fromY, int32_t 
     return r;
 }
 
-float facingAngle(float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay;
-    if (std::fabs(dx) < 0.0001f) return dy < 0 ? 0.0f : 180.0f;
-    if (std::fabs(dy) < 0.0001f) return dx < 0 ? 270.0f : 90.0f;
-    float angle = std::atan(dy / dx) * 57.295776f + 90.0f;
-    if (dx < 0) angle += 180.0f;
-    return angle;
-}
-
 void moveAlong(float angle, float distance, float& x, float& y) {
     const float radians = angle * 3.14159265358979f / 180.0f;
     x += std::sin(radians) * distance;

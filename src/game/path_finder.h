@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/math/math3d.h"
+
 namespace ovira::client {
 
 // A read-only view of a per-tile grid; entry (x, y) is element x + y * width.
@@ -84,7 +86,7 @@ PathResult pathDirections(const std::vector<TilePoint>& points);
 PathResult tracePath(const std::vector<int32_t>& parents, int32_t width, int32_t startTile, int32_t endTile);
 
 // Degrees from a to b: 0 towards -y, 90 towards +x, 180 towards +y.
-float facingAngle(float ax, float ay, float bx, float by);
+using gfx::facingAngle;
 void moveAlong(float angle, float distance, float& x, float& y);
 
 }  // namespace ovira::client
