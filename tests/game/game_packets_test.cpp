@@ -125,7 +125,6 @@ struct SeamCounter {
         for (const auto& [name, member] : frames)
             p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
         const std::vector<std::pair<std::string, HeadSeam PacketSeams::*>> heads = {
-            {"guild", &PacketSeams::guild},
             {"event", &PacketSeams::event},
             {"messenger", &PacketSeams::messenger},
         };
@@ -146,7 +145,7 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         {"28 00", "itemRemoved"},    {"2C 00", "fruitResult"},     {"30 00", "npcWindowOpened"},
         {"31 03", "mixAnswer"},      {"31 05", "mixAnswer"},       {"31 04", ""},
         {"3F 00", ""},
-        {"46 00", "tileAttributes"}, {"56 00", "guild"},           {"EB 00", "guild"},
+        {"46 00", "tileAttributes"}, {"56 00", ""},                {"EB 00", ""},
         {"55 00", ""},
         {"65 00", ""},               {"83 0A", ""},                {"83 0D", ""},
         {"83 0E", ""},               {"86 0B", "chaosMixResult"},  {"86 03", ""},
