@@ -594,6 +594,19 @@ public:
     // Closing the split-server agreement window.
     void closeSplitWindow();
 
+    // ---- timed events and the event NPC window
+    // Entry requests of the event-entry window; 0 nothing done, 1 refused
+    // with a box, 2 sent, 3 (Vadar Uzarid) level out of range.
+    int32_t enterCidadela(int32_t castle);
+    int32_t enterAbismo(int32_t square);
+    // Heads 90, 91, 93, 94, 9A, 9D, AF; h is the head's offset.
+    void eventPacket(int head, const std::vector<uint8_t>& frame, size_t h);
+    // The entry-result text of event 2 (Didav Erozuv) or 3 (Dedez Avovuv).
+    std::string eventEntryText(int32_t event, int32_t result) const;
+    bool eventChipRegister();
+    bool ticketExchange(const std::string& code);
+    void eventChipClose();
+
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
     // The first living actor on the tile other than selfId, in id order; 0
@@ -1048,6 +1061,12 @@ public:
     // command sets it when it asks a master to take the hero in.
     uint16_t guildOfferSender = 0;
     GuildState guildState;
+    // Event counters the interface compares with its own copies, and the
+    // world state's counters last seen.
+    int32_t entryResultCount = 0;
+    int32_t abismoRefusalCount = 0;
+    int32_t lastRankingCount = 0;
+    int32_t lastTicketCount = 0;
     // The split-server agreement window's check box.
     bool splitAgreed = false;
     // The option flag of the key configuration: a sound on every whisper.

@@ -95,7 +95,7 @@ void Game::applyPacket(const RxPacket& packet) {
             if (oneOf(sub, {0x00, 0x01, 0x02, 0x04, 0x09, 0x0B})) routeTo(p.chaosMixResult, g, f, h);
             break;
         case 0x90: case 0x91: case 0x93: case 0x94: case 0x9A: case 0x9D: case 0xAF:
-            routeTo(p.event, g, head, f, h);
+            eventPacket(head, f, h);
             break;
         case 0x99:
             if (oneOf(sub, {0x00, 0x01})) routeTo(p.serverSplit, g, f, h);

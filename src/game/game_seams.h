@@ -59,8 +59,7 @@ struct PacketSeams {
     FrameSeam siegeAnswer;       // B2 17, 1A
     FrameSeam itemObtained;      // F9 23
 
-    // ---- events and the messenger
-    HeadSeam event;         // 90, 91, 93, 94, 9A, 9D, AF
+    // ---- the messenger
     // C0..CB: the messenger's friend, letter and room frames, run inside the
     // messenger's own effects frame.
     HeadSeam messenger;

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/social/guild.h"
 #include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
 
 namespace ovira {
 namespace {
@@ -76,9 +77,8 @@ struct GuildRig {
     WorldState& world = rig.session.world;
 
     GuildRig() { EXPECT_TRUE(rig.enterWorld()); }
-    void c1(std::vector<uint8_t> body) {
-        Frame f = {0xC1, static_cast<uint8_t>(body.size() + 2)};
-        f.insert(f.end(), body.begin(), body.end());
+    void c1(const std::vector<uint8_t>& body) {
+        const Frame f = test::c1Frame(test::Bytes().raw(body));
         game.guildPacket(f[2], f, 2);
     }
     // The hero as rank in guild table entry 5, named guild, in alliance.
