@@ -47,6 +47,7 @@
 #include "game/items/jewel_mix.h"
 #include "game/items/pet_trainer.h"
 #include "game/items/set_bonus.h"
+#include "game/social/guild.h"
 #include "game/items/trade_memory.h"
 #include "game/monster_skill_steps.h"
 #include "game/notices.h"
@@ -570,6 +571,41 @@ public:
     void heroGesture(int32_t action, int32_t announced);
     // The answer of an invitation box; see modalAnswer.
     void invitationAnswer(int32_t kind, bool yes, int32_t value);
+    // A click in the duel request box (virtual 640x480): answers the
+    // pending duel on its yes or no button; the region, as duelBoxHit.
+    int32_t duelBoxClick(int32_t x, int32_t y);
+
+    // ---- guild and alliance (heads 50..54, 56, E1, E5, E6, E9, EB)
+    void guildPacket(int head, const std::vector<uint8_t>& frame, size_t h);
+    // The answer of a guild question: yes and no are the popup's two flags.
+    void guildAction(int32_t kind, bool yes, bool no);
+    // Refuses a question the interface could not show.
+    void declineGuildRequest(int32_t kind);
+    bool guildKickAsk(int32_t index);
+    bool guildRankRemoveAsk(int32_t index);
+    bool allianceKickAsk(int32_t index);
+    bool guildPickMember(int32_t index);
+    void guildAssignRank(uint8_t status);
+    void guildDisbandAsk();
+    void allianceLeave();
+    // The answer of the private-ID popup (box 125).
+    void guildKickAnswer(bool ok, const std::string& privateId);
+    void guildListRequest();
+    // Closing the split-server agreement window.
+    void closeSplitWindow();
+
+    // ---- timed events and the event NPC window
+    // Entry requests of the event-entry window; 0 nothing done, 1 refused
+    // with a box, 2 sent, 3 (Vadar Uzarid) level out of range.
+    int32_t enterCidadela(int32_t castle);
+    int32_t enterAbismo(int32_t square);
+    // Heads 90, 91, 93, 94, 9A, 9D, AF; h is the head's offset.
+    void eventPacket(int head, const std::vector<uint8_t>& frame, size_t h);
+    // The entry-result text of event 2 (Didav Erozuv) or 3 (Dedez Avovuv).
+    std::string eventEntryText(int32_t event, int32_t result) const;
+    bool eventChipRegister();
+    bool ticketExchange(const std::string& code);
+    void eventChipClose();
 
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
@@ -1024,6 +1060,15 @@ public:
     // The player whose guild offer the guild answers go to; the guild
     // command sets it when it asks a master to take the hero in.
     uint16_t guildOfferSender = 0;
+    GuildState guildState;
+    // Event counters the interface compares with its own copies, and the
+    // world state's counters last seen.
+    int32_t entryResultCount = 0;
+    int32_t abismoRefusalCount = 0;
+    int32_t lastRankingCount = 0;
+    int32_t lastTicketCount = 0;
+    // The split-server agreement window's check box.
+    bool splitAgreed = false;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;
     NoticeBoard noticeBoard;

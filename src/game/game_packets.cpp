@@ -83,7 +83,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0x48: levelUpPacket(f, h); break;
         case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x56:
         case 0xE1: case 0xE5: case 0xE6: case 0xE9: case 0xEB:
-            routeTo(p.guild, g, head, f, h);
+            guildPacket(head, f, h);
             break;
         case 0x60: case 0x62: case 0x63: case 0xAA: case 0xAB: case 0xAC: pvpPacket(head, f, h); break;
         case 0x61: guildChallengeFrame(f, h); break;
@@ -95,7 +95,7 @@ void Game::applyPacket(const RxPacket& packet) {
             if (oneOf(sub, {0x00, 0x01, 0x02, 0x04, 0x09, 0x0B})) routeTo(p.chaosMixResult, g, f, h);
             break;
         case 0x90: case 0x91: case 0x93: case 0x94: case 0x9A: case 0x9D: case 0xAF:
-            routeTo(p.event, g, head, f, h);
+            eventPacket(head, f, h);
             break;
         case 0x99:
             if (oneOf(sub, {0x00, 0x01})) routeTo(p.serverSplit, g, f, h);

@@ -322,6 +322,8 @@ inline constexpr int32_t kConfirmChaosCombine = 2;
 // The personal shop's questions: purchase (box 148) and price (box 153).
 inline constexpr int32_t kConfirmShopBuy = 5;
 inline constexpr int32_t kConfirmShopPrice = 6;
+// Game::pendingConfirmation: the split-server move waits for box 152.
+inline constexpr int32_t kConfirmSplitMove = 4;
 inline constexpr int32_t kBoxShopPrice = 153;
 // Box 143: the split-server move asks for the private ID on the keypad.
 inline constexpr int32_t kBoxSplitPrivateId = 143;

@@ -59,9 +59,7 @@ struct PacketSeams {
     FrameSeam siegeAnswer;       // B2 17, 1A
     FrameSeam itemObtained;      // F9 23
 
-    // ---- personal shops, guilds, events and the messenger
-    HeadSeam guild;         // 50..56, E1, E5, E6, E9, EB
-    HeadSeam event;         // 90, 91, 93, 94, 9A, 9D, AF
+    // ---- the messenger
     // C0..CB: the messenger's friend, letter and room frames, run inside the
     // messenger's own effects frame.
     HeadSeam messenger;

@@ -80,6 +80,10 @@ inline constexpr int32_t kBoxPartyInvite = 119;
 inline constexpr int32_t kBoxTradeInvite = 120;
 inline constexpr int32_t kBoxGuildChallenge = 127;
 
+// The duel request box's regions in virtual 640x480 coordinates: 0
+// outside, 2 the yes button, 3 the no button, 1 elsewhere inside.
+int32_t duelBoxHit(int32_t x, int32_t y);
+
 struct PartyRect {
     int32_t x = 0, y = 0, width = 0, height = 0;
     bool operator==(const PartyRect&) const = default;

@@ -125,8 +125,6 @@ struct SeamCounter {
         for (const auto& [name, member] : frames)
             p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
         const std::vector<std::pair<std::string, HeadSeam PacketSeams::*>> heads = {
-            {"guild", &PacketSeams::guild},
-            {"event", &PacketSeams::event},
             {"messenger", &PacketSeams::messenger},
         };
         for (const auto& [name, member] : heads)
@@ -146,11 +144,11 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         {"28 00", "itemRemoved"},    {"2C 00", "fruitResult"},     {"30 00", "npcWindowOpened"},
         {"31 03", "mixAnswer"},      {"31 05", "mixAnswer"},       {"31 04", ""},
         {"3F 00", ""},
-        {"46 00", "tileAttributes"}, {"56 00", "guild"},           {"EB 00", "guild"},
+        {"46 00", "tileAttributes"}, {"56 00", ""},                {"EB 00", ""},
         {"55 00", ""},
         {"65 00", ""},               {"83 0A", ""},                {"83 0D", ""},
         {"83 0E", ""},               {"86 0B", "chaosMixResult"},  {"86 03", ""},
-        {"9D 00", "event"},          {"92 00", ""},                {"99 01", "serverSplit"},
+        {"9D 00", ""},               {"92 00", ""},                {"99 01", "serverSplit"},
         {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", "siegeAnswer"},
         {"B2 18", ""},               {"BA 00 00 28", ""}, {"BA 00 00 27", ""},
         {"BC 00", ""},               {"C0 00", "messenger"},       {"C9 00", ""},

@@ -232,7 +232,7 @@ bool Game::quickSlotUse(int32_t quickSlot) {
 }
 
 void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
-    if (kind == kBoxPartyInvite || kind == kBoxTradeInvite || kind == kBoxGuildChallenge) {
+    if (kind == kBoxGuildOffer || kind == kBoxPartyInvite || kind == kBoxTradeInvite || kind == kBoxGuildChallenge) {
         invitationAnswer(kind, yes, value);
         return;
     }
@@ -245,6 +245,7 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             if (itemUseLock < 1) useItemRequest(slot);
             return;
         }
+        case kBoxGuildPrivateId: guildKickAnswer(yes, std::string()); return;
         case kBoxTradeWarning:
             if (pendingConfirmation == kConfirmTradeOk) {
                 tradeWarningAnswer(yes);
@@ -264,6 +265,13 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
         case kBoxSellValuable: {
             if (pendingConfirmation == kConfirmChaosCombine) {
                 chaosConfirmAnswer(yes);
+                return;
+            }
+            if (pendingConfirmation == kConfirmSplitMove) {
+                pendingConfirmation = 0;
+                lastPopupAnswer = 255;
+                if (yes) vaultKeypad(kKeypadPrivateIdMode);
+                else splitAgreed = false;
                 return;
             }
             const int32_t slot = sellSlotAsked;

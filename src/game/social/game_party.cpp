@@ -73,6 +73,7 @@ void Game::invitationAnswer(int32_t kind, bool yes, int32_t value) {
             return;
         }
         case kBoxGuildChallenge: session.send(proto::buildGuildWarAnswer(answer)); return;
+        case kBoxGuildOffer: session.send(proto::buildGuildJoinAnswer(answer, guildOfferSender)); return;
         default: return;
     }
 }

@@ -115,6 +115,21 @@ void Game::duelAnswer(int32_t answer) {
     w.duelRequestPending = 0;
 }
 
+int32_t duelBoxHit(int32_t x, int32_t y) {
+    if (x <= 212 || x >= 426 || y <= 109 || y >= 280) return 0;
+    if (y > 249 && y < 271) {
+        if (x > 236 && x < 307) return 2;
+        if (x > 331 && x < 402) return 3;
+    }
+    return 1;
+}
+
+int32_t Game::duelBoxClick(int32_t x, int32_t y) {
+    const int32_t hit = duelBoxHit(x, y);
+    if (hit == 2 || hit == 3) duelAnswer(hit == 2 ? 1 : 0);
+    return hit;
+}
+
 void Game::heroGesture(int32_t action, int32_t announced) {
     Actor* hero = heroActor();
     if (!hero) return;

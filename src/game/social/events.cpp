@@ -1,0 +1,55 @@
+#include "game/social/events.h"
+
+#include <cctype>
+
+namespace ovira::rules {
+namespace {
+
+constexpr int32_t kNoCap = 99999;
+
+}  // namespace
+
+LevelRange cidadelaLevels(int32_t castle, bool lowerClass) {
+    static constexpr LevelRange kLevels[7][2] = {
+        {{15, 80}, {10, 60}},         {{81, 130}, {61, 110}},   {{131, 180}, {111, 160}},
+        {{181, 230}, {161, 210}},     {{231, 280}, {211, 260}}, {{281, 330}, {261, 310}},
+        {{331, kNoCap}, {311, kNoCap}},
+    };
+    if (castle < 0 || castle > 6) return {};
+    return kLevels[castle][lowerClass ? 1 : 0];
+}
+
+LevelRange abismoLevels(int32_t square, bool lowerClass) {
+    static constexpr LevelRange kLevels[6][2] = {
+        {{15, 130}, {15, 110}},   {{131, 180}, {111, 160}}, {{181, 230}, {161, 210}},
+        {{231, 280}, {211, 260}}, {{281, 330}, {261, 310}}, {{331, kNoCap}, {311, kNoCap}},
+    };
+    if (square < 0 || square > 5) return {};
+    return kLevels[square][lowerClass ? 1 : 0];
+}
+
+}  // namespace ovira::rules
+
+namespace ovira::client {
+
+std::string fillFormatArgs(const std::string& text, const std::vector<std::string>& args) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        if (j < text.size() && (text[j] == 's' || text[j] == 'd') && next < args.size()) {
+            out += args[next++];
+            i = j;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,89 @@
+// The hero's guild and alliance as the game keeps them: the member and
+// alliance lists, the questions the guild windows show as popups, the
+// values an answer acts on, and the small rules that turn guild results
+// into texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/guild_lists.h"
+
+namespace ovira::client {
+
+// Guild ranks as the server sends them.
+inline constexpr uint8_t kGuildMaster = 0x80;
+inline constexpr uint8_t kGuildAssistant = 0x40;
+inline constexpr uint8_t kGuildCommander = 0x20;
+inline constexpr uint8_t kGuildMember = 0x00;
+inline constexpr uint8_t kNoGuild = 0xFF;
+
+// A question or message for the guild popups: popup kind 4 asks yes or no,
+// 1 only tells. Kinds: 1 guild offer, 2 alliance or hostility request, 3
+// dissolving, 4 kick, 5 alliance leader's refusal, 6 rank removal, 7
+// alliance removal.
+struct GuildQuestion {
+    int32_t kind = 0;
+    std::vector<std::string> lines;
+    int32_t popupKind = 4;
+
+    friend bool operator==(const GuildQuestion&, const GuildQuestion&) = default;
+};
+
+// The private-ID popup whose answer removes a member (or the hero).
+inline constexpr int32_t kBoxGuildPrivateId = 125;
+// The question box of a guild offer answered through Game::modalAnswer.
+inline constexpr int32_t kBoxGuildOffer = 118;
+
+struct GuildState {
+    uint16_t offerSender = 0;
+    uint8_t relation = 0;  // 1 alliance, 2 hostility
+    uint8_t request = 0;   // 1 join or declare, 2 leave or end
+    uint16_t relationSender = 0;
+    int32_t pendingRemoval = -1;
+    int32_t kickCandidate = -1;
+    uint8_t pickedRank = 0;
+    std::string pickedName;
+    int32_t memberCount = 0;
+    int32_t score = 0;
+    std::string hostileGuild;
+    std::vector<GuildMember> members;
+    std::vector<UnionEntry> alliance;
+    std::vector<GuildQuestion> questions;
+    // The interface's popup-open flag, copied every frame.
+    bool popupBusy = false;
+    // Counters the guild windows compare with their own copies.
+    int32_t memberLists = 0;
+    int32_t listChanges = 0;
+    int32_t left = 0;
+    int32_t created = 0;
+    int32_t masterQuestions = 0;
+};
+
+// The colour of a mark pixel: the low 4 bits index the palette, 0 is clear.
+uint32_t guildMarkPixel(int32_t index);
+
+}  // namespace ovira::client
+
+namespace ovira::rules {
+
+// Text numbers of guild results; -1 where a result has no text.
+int32_t guildJoinResultText(int32_t result);
+int32_t guildLeaveResultText(int32_t result);
+int32_t guildCreateResultText(int32_t result);
+int32_t guildAssignResultText(int32_t kind, int32_t result);
+int32_t guildRelationResultText(int32_t relation, int32_t request, int32_t result);
+// The three texts of an alliance or hostility request; empty for an
+// unknown relation.
+std::vector<int32_t> guildRelationRequestTexts(int32_t relation, int32_t request);
+// The fallback of a rank or relation text; empty when it has none.
+std::string guildTextFallback(int32_t id);
+// The fallback of any guild text: the questions, the join, leave and
+// creation results, then the rank and relation texts.
+std::string guildMessageFallback(int32_t id);
+// Which of the guild window's three tabs lies under the point, or -1.
+int32_t guildTabAt(int32_t windowX, int32_t x, int32_t y);
+
+}  // namespace ovira::rules

@@ -1,0 +1,139 @@
+// Every confirmation box kind from 118 to 163 answered through the game,
+// against the scripted server: the frame each answer sends and the values
+// it takes and clears; and the duel request box's regions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Game;
+using test::GameRig;
+
+using Frame = std::vector<uint8_t>;
+
+Frame named(Frame head, const std::string& name, size_t size) {
+    Frame out = std::move(head);
+    for (size_t i = 0; i < size; ++i) out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    return out;
+}
+
+struct AnswerRow {
+    int32_t kind;
+    bool yes;
+    int32_t value;
+    std::function<void(Game&)> setup;
+    std::vector<Frame> sent;
+    std::function<bool(const Game&)> after;  // the state the answer leaves
+};
+
+TEST(ModalAnswer, EveryBoxKindFrom118To163) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    const auto none = [](Game&) {};
+    const auto any = [](const Game&) { return true; };
+    const Frame removeAna = [] {
+        Frame f = named({0xC1, 0x17, 0x53}, "Ana", 10);
+        f.resize(0x17, 0);
+        return f;
+    }();
+    std::vector<AnswerRow> rows = {
+        {118, true, -1, [](Game& g) {
+             g.guildOfferSender = 0x0506;
+             g.invitation.kind = 118;
+         }, {{0xC1, 0x06, 0x51, 1, 0x05, 0x06}},
+         [](const Game& g) { return g.invitation.kind == 0; }},
+        {119, true, 0x1234, none, {{0xC1, 0x06, 0x41, 1, 0x12, 0x34}}, any},
+        {120, false, -1, [](Game& g) { g.invitation.kind = 120; }, {{0xC1, 0x04, 0x37, 0}},
+         [](const Game& g) { return g.invitation.kind == 0; }},
+        {125, true, -1,
+         [](Game& g) {
+             g.guildState.members = {{"Ana", 1, 255, 0}};
+             g.guildState.pendingRemoval = 0;
+         },
+         {removeAna}, [](const Game& g) { return g.guildState.pendingRemoval == -1; }},
+        {127, false, -1, none, {{0xC1, 0x04, 0x61, 0}}, any},
+        {143, true, -1, none, {}, [](const Game& g) { return g.keypadMode == 6; }},
+        {144, true, -1, [](Game& g) { g.keypadMode = 0; }, {}, [](const Game& g) { return g.keypadMode == 0; }},
+        {148, false, -1, none, {}, [](const Game& g) { return g.lastPopupAnswer == 2; }},
+        {150, false, -1, [](Game& g) { g.useSlotAsked = 20; }, {}, [](const Game& g) { return g.useSlotAsked == -1; }},
+        {152, true, -1, [](Game& g) { g.sellSlotAsked = 13; }, {{0xC1, 0x04, 0x33, 0x0D}},
+         [](const Game& g) { return g.sellSlotAsked == -1; }},
+        {152, false, -1,
+         [](Game& g) {
+             g.keypadMode = 0;
+             g.pendingConfirmation = client::kConfirmSplitMove;
+             g.splitAgreed = true;
+         },
+         {},
+         [](const Game& g) {
+             return !g.splitAgreed && g.pendingConfirmation == 0 && g.lastPopupAnswer == 255 && g.keypadMode == 0;
+         }},
+        {152, true, -1, [](Game& g) { g.pendingConfirmation = client::kConfirmSplitMove; }, {},
+         [](const Game& g) { return g.keypadMode == 6 && g.pendingConfirmation == 0; }},
+        {153, true, -1, none, {}, [](const Game& g) { return g.lastPopupAnswer == 1; }},
+        {154, true, -1,
+         [](Game& g) {
+             g.ticketLevelAsked = 3;
+             g.ticketSlotAsked = 26;
+         },
+         {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.ticketLevelAsked == -1; }},
+        // Nothing chosen in the jewel mixer: the request it builds asks for no item.
+        {163, true, -1, none, {{0xC1, 0x06, 0xBC, 0x00, 0xFF, 0xFF}},
+         [](const Game& g) { return g.jewelMixState == client::kJewelSent; }},
+    };
+    // Every other kind of the range does nothing at all.
+    std::set<int32_t> handled;
+    for (const AnswerRow& r : rows) handled.insert(r.kind);
+    for (int32_t kind = 118; kind <= 163; ++kind)
+        if (!handled.count(kind))
+            for (bool yes : {true, false}) rows.push_back({kind, yes, -1, none, {}, any});
+
+    for (const AnswerRow& r : rows) {
+        SCOPED_TRACE(testing::Message() << "box " << r.kind << (r.yes ? " yes" : " no"));
+        r.setup(rig.game);
+        const size_t before = rig.server.last().frameBytes().size();
+        const size_t popups = rig.game.popupQueue.size();
+        rig.game.modalAnswer(r.kind, r.yes, r.value);
+        const std::vector<Frame> all = rig.server.last().frameBytes();
+        EXPECT_EQ(std::vector<Frame>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), r.sent);
+        EXPECT_EQ(rig.game.popupQueue.size(), popups);
+        EXPECT_TRUE(r.after(rig.game));
+    }
+}
+
+TEST(ModalAnswer, DuelBoxRegions) {
+    struct Case {
+        int32_t x, y, hit;
+    };
+    const Case cases[] = {{300, 260, 2}, {320, 260, 1}, {340, 260, 3}, {212, 200, 0}, {213, 200, 1},
+                          {426, 200, 0}, {300, 109, 0}, {300, 280, 0}, {300, 249, 1}, {300, 271, 1},
+                          {236, 260, 1}, {237, 260, 2}, {307, 260, 1}, {401, 260, 3}, {402, 260, 1}};
+    for (const Case& c : cases) EXPECT_EQ(client::duelBoxHit(c.x, c.y), c.hit) << c.x << "," << c.y;
+}
+
+TEST(ModalAnswer, DuelBoxClickAnswersThePendingDuel) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    WorldState& w = rig.session.world;
+    w.duelRequestPending = 1;
+    w.duelOpponentId = 0x0102;
+    w.duelOpponentName = "Rival";
+    EXPECT_EQ(rig.game.duelBoxClick(320, 260), 1);
+    EXPECT_TRUE(rig.framesWithHead(0xAC).empty());
+    EXPECT_EQ(rig.game.duelBoxClick(300, 260), 2);
+    const std::vector<Frame> answers = rig.framesWithHead(0xAC);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0][3], 1);
+    EXPECT_EQ(w.duelRequestPending, 0);
+}
+
+}  // namespace
+}  // namespace ovira

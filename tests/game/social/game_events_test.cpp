@@ -1,0 +1,150 @@
+// The timed events through the game against the scripted server: the level
+// tables, the entry requests with their tickets, the event frames' boxes and
+// the event NPC window's code request.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/social/events.h"
+#include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
+#include "support/mundo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Game;
+using client::PopupRequest;
+using rules::LevelRange;
+using test::GameRig;
+using test::makeItem;
+
+using Frame = std::vector<uint8_t>;
+
+struct EventRig {
+    GameRig rig;
+    Game& game = rig.game;
+    WorldState& world = rig.session.world;
+
+    EventRig() { EXPECT_TRUE(rig.enterWorld()); }
+    void frame(const std::vector<uint8_t>& body) {
+        const Frame f = test::c1Frame(test::Bytes().raw(body));
+        game.eventPacket(f[2], f, 2);
+    }
+};
+
+TEST(EventRules, LevelTables) {
+    EXPECT_EQ(rules::cidadelaLevels(0, true), (LevelRange{10, 60}));
+    EXPECT_EQ(rules::cidadelaLevels(1, false), (LevelRange{81, 130}));
+    EXPECT_EQ(rules::cidadelaLevels(6, false), (LevelRange{331, 99999}));
+    EXPECT_EQ(rules::cidadelaLevels(7, false), (LevelRange{}));
+    EXPECT_EQ(rules::abismoLevels(0, true), (LevelRange{15, 110}));
+    EXPECT_EQ(rules::abismoLevels(5, true), (LevelRange{311, 99999}));
+    EXPECT_EQ(rules::abismoLevels(-1, true), (LevelRange{}));
+}
+
+TEST(EventRules, FillFormatArgs) {
+    using client::fillFormatArgs;
+    EXPECT_EQ(fillFormatArgs("%d e %d", {"5"}), "5 e %d");
+    EXPECT_EQ(fillFormatArgs("cem%", {"5"}), "cem%");
+    EXPECT_EQ(fillFormatArgs("%02d:%s %x", {"7", "b", "c"}), "7:b %x");
+    EXPECT_EQ(fillFormatArgs("%%d", {"1"}), "%1");
+}
+
+TEST(GameEvents, CidadelaEntryWithTickets) {
+    EventRig r;
+    r.world.windowKind = kWindowCidadela;
+    r.world.level = 400;
+    // Castle 7 takes a level-6 ticket when it has no level-7 one.
+    r.world.inventory[20] = makeItem(434, 6, 1);
+    EXPECT_EQ(r.game.enterCidadela(6), 2);
+    EXPECT_EQ(r.rig.framesWithHead(0x9A), (std::vector<Frame>{{0xC1, 0x05, 0x9A, 7, 20}}));
+    // Castle 5 does not.
+    r.world.level = 250;
+    EXPECT_EQ(r.game.enterCidadela(4), 1);
+    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {"Ingresso inválido"}, -1}));
+    // Out of its range nothing happens; another window kind, neither.
+    r.world.level = 90;
+    EXPECT_EQ(r.game.enterCidadela(0), 0);
+    r.world.windowKind = kWindowNone;
+    r.world.level = 400;
+    EXPECT_EQ(r.game.enterCidadela(6), 0);
+    EXPECT_EQ(r.rig.framesWithHead(0x9A).size(), 1u);
+}
+
+TEST(GameEvents, AbismoEntryAndRefusals) {
+    EventRig r;
+    r.world.windowKind = kWindowAbismo;
+    r.world.level = 150;
+    r.world.inventory[30] = makeItem(467, 3, 1);
+    EXPECT_EQ(r.game.enterAbismo(1), 1);  // a level-3 invitation serves only square 3
+    EXPECT_EQ(r.game.enterAbismo(2), 3);  // below square 3's range
+    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Se quiser continuar vivo, escolha outro nível do Vadar Uzarid.");
+    r.world.level = 200;
+    EXPECT_EQ(r.game.enterAbismo(2), 2);
+    EXPECT_EQ(r.rig.framesWithHead(0x90), (std::vector<Frame>{{0xC1, 0x05, 0x90, 2, 30}}));
+    r.world.level = 400;
+    EXPECT_EQ(r.game.enterAbismo(0), 3);
+    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Você se subestima. Escolha outro nível do Vadar Uzarid.");
+    EXPECT_EQ(r.game.abismoRefusalCount, 2);
+}
+
+TEST(GameEvents, OpeningNotices) {
+    EventRig r;
+    r.frame({0x91, 4, 1, 7, 44});  // 300 minutes
+    EXPECT_EQ(r.game.popupQueue.back(),
+              (PopupRequest{154, {"5 Horas Faltam 0 minutos para a abertura de Dedez Avovuv."}, -1}));
+    r.frame({0x91, 4, 0, 9, 0});
+    EXPECT_EQ(r.game.popupQueue.back().lines,
+              (std::vector<std::string>{"Você já pode entrar em Dedez Avovuv .", "Castle Dedez Avovuv [9/100]"}));
+    r.frame({0x91, 1, 250});
+    EXPECT_EQ(r.game.popupQueue.back().lines[0], "O Vadar Uzarid abrirá em -6 minutos");
+    r.frame({0x91, 2, 5});
+    EXPECT_EQ(r.game.popupQueue.back().lines[0], " Faltam 5 minutos para a abertura de Didav Erozuv.");
+    const size_t boxes = r.game.popupQueue.size();
+    r.frame({0x91, 4, 1, 7});  // short for kind 4
+    r.frame({0x91, 3, 1});
+    EXPECT_EQ(r.game.popupQueue.size(), boxes);
+}
+
+TEST(GameEvents, EntryResults) {
+    EventRig r;
+    const int32_t sync = r.game.windowSyncCount;
+    r.frame({0x9A, 7});
+    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_EQ(r.game.windowSyncCount, sync + 1);
+    r.frame({0x9A, 5});
+    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Capacidade máxima de Didav Erozuv atingida. O máximo é 10 .");
+    r.frame({0xAF, 0, 1});
+    EXPECT_EQ(r.game.windowSyncCount, sync + 2);
+    r.frame({0xAF, 1, 7});
+    EXPECT_EQ(r.game.popupQueue.back().lines[0], "Você não tem Zen suficiente");
+    r.frame({0x90, 2});
+    EXPECT_EQ(r.game.popupQueue.back().lines[0], "O Vadar Uzarid já fechou! Você chegou tarde.");
+    EXPECT_EQ(r.game.entryResultCount, 1);
+    // Code results without a text table carry an empty line.
+    r.frame({0x9D, 5});
+    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{138, {""}, -1}));
+}
+
+TEST(GameEvents, CodeRequestAndChips) {
+    EventRig r;
+    r.world.ticketState = 3;
+    ASSERT_TRUE(r.game.ticketExchange("AB12C"));
+    EXPECT_EQ(r.rig.framesWithHead(0x9D),
+              (std::vector<Frame>{{0xC1, 0x12, 0x9D, 'A', 'B', '1', '2', 0, 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    r.world.ticketState = 2;
+    r.world.inventory[12] = makeItem(469, 0, 1);
+    r.world.inventory[40] = makeItem(469, 1, 1);
+    r.world.inventory[75] = makeItem(469, 0, 1);
+    ASSERT_TRUE(r.game.eventChipRegister());
+    EXPECT_EQ(r.rig.framesWithHead(0x95), (std::vector<Frame>{{0xC1, 0x05, 0x95, 2, 28}}));
+    r.game.eventChipClose();
+    r.game.eventChipClose();
+    EXPECT_EQ(r.rig.framesWithHead(0x97).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ovira
