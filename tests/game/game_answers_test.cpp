@@ -194,3 +194,67 @@ TEST(ItemNames, ClassicIndexOfTheWireForm) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// An archer on map 0 holding a bow in the left hand with the right empty.
+struct ArcherRig : AnswerRig {
+    ArcherRig() {
+        EXPECT_TRUE(rig.enterFlatWorld(10, 10));
+        g.heroActor()->appearance.cls = 2;
+        Item bow;
+        bow.index = 130;
+        bow.durability = 20;
+        rig.session.world.inventory[1] = bow;
+        rig.takeSystemLog();
+    }
+    void putArrows(int32_t slot) {
+        Item arrows;
+        arrows.index = 143;
+        arrows.durability = 50;
+        rig.session.world.inventory[slot] = arrows;
+    }
+};
+
+TEST(ItemAnswers, AnEmptiedHandReloadsOnlyWhenAmmunitionIsMissing) {
+    struct Case {
+        uint8_t slot;
+        bool arrowsInBag;
+        std::string line;
+    };
+    for (const Case& c : {Case{0, true, "Flechas carregadas"}, Case{2, true, ""}, Case{0, false, "Sem flechas"},
+                          Case{1, true, "Flechas carregadas"}}) {
+        SCOPED_TRACE(int(c.slot) * 10 + c.arrowsInBag);
+        ArcherRig a;
+        if (c.arrowsInBag) a.putArrows(40);
+        a.g.itemUseLock = 5;
+        a.apply(Bytes().u8(0x28).u8(c.slot).u8(1));
+        EXPECT_EQ(a.g.itemUseLock, 0);
+        EXPECT_EQ(a.rig.takeSystemLog(), c.line);
+    }
+    // With arrows already in the right hand nothing is missing.
+    ArcherRig full;
+    full.putArrows(0);
+    full.putArrows(40);
+    full.apply(Bytes().u8(0x28).u8(0).u8(0));
+    EXPECT_EQ(full.rig.takeSystemLog(), "");
+}
+
+TEST(ItemAnswers, ReloadSendsTheMoveOfTheArrowsIntoTheFreeHand) {
+    ArcherRig a;
+    a.putArrows(40);
+    EXPECT_TRUE(a.g.reloadAmmo());
+    a.rig.steps(1);
+    const std::vector<std::vector<uint8_t>> moves = a.rig.framesWithHead(0x24);
+    ASSERT_EQ(moves.size(), 1u);
+    // Still nothing moves while the pointer carries an item.
+    ArcherRig carrying;
+    carrying.putArrows(40);
+    carrying.g.carrying = true;
+    EXPECT_FALSE(carrying.g.reloadAmmo());
+    EXPECT_EQ(carrying.rig.takeSystemLog(), "");
+}
+
+}  // namespace
+}  // namespace ovira
