@@ -57,6 +57,7 @@
 #include "game/skill_keys.h"
 #include "game/skill_use.h"
 #include "game/social.h"
+#include "game/world_state_rules.h"
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/effects/map_objects.h"
@@ -223,6 +224,71 @@ public:
     void applyPacket(const RxPacket& packet);
     // A plain notice box with one line.
     void noticeBox(const std::string& line);
+
+    // ---- world entry, warps, map state and notices
+    // Head 1C: the hero is placed on a tile, on this map or another.
+    void warpPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 46: the server opens or closes tiles.
+    void tileAttributesPacket(const std::vector<uint8_t>& frame, size_t h);
+    // F3 03 (joined) and F3 04 (respawned).
+    void worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h);
+    // F3 23: a guild pair was announced.
+    void guildPairPacket();
+    // One random help hint into the upper ticker, when the help bar is on
+    // and the band is idle.
+    void showHint();
+    // F3 30: the key configuration the server keeps for the character.
+    void applyKeyConfig(const proto::KeyConfig& config);
+    // F3 40.
+    void eventPopup(int32_t type, int32_t a, int32_t b);
+    // A notice box with one game text (empty when the table has none).
+    void textBox(int32_t number);
+    // Head 0D: a scrolling server notice.
+    void noticePacket(const std::vector<uint8_t>& frame, size_t h);
+
+    // ---- item, money and NPC-window answers
+    // Head 20: drop sounds of items that were just dropped.
+    void groundItemsPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 21: the item being picked up may have left the ground.
+    void groundItemsGonePacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 22 and F9 23: the pick-up answers.
+    void pickupAnswerPacket(const std::vector<uint8_t>& frame, size_t h);
+    void itemObtainedPacket(const std::vector<uint8_t>& frame);
+    // Head 28: an inventory item was removed; an emptied hand reloads.
+    void itemRemovedPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Puts arrows or bolts from the bag into the free hand; the result of
+    // the move request, false when there was nothing to move.
+    bool reloadAmmo();
+    // Head 2C: the stat fruit's result box.
+    void fruitResultPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 30: an NPC window opened.
+    void npcWindowPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 31, answers 3 and 5.
+    void mixAnswerPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head B2, answers 17 (siege mode) and 1A (taxes).
+    void siegeAnswerPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 86: the chaos mix result.
+    void chaosResultPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 99: the server-split answers.
+    void serverSplitPacket(const std::vector<uint8_t>& frame, size_t h);
+    // The display name of an item, with " +level" when it has a level.
+    std::string itemName(const Item& item) const;
+
+    // ---- small commands and lookups
+    // Asks the server for one stat point on stat (the request's stat byte).
+    bool addPoint(int32_t stat);
+    // Ends the NPC conversation and closes its window on the server.
+    void questClose();
+    // The server-split window's clicks in layout coordinates: 0 nothing, 1
+    // the agreement box toggled, 2 the move question asked, 3 closed.
+    int32_t splitWindowClick(int32_t x, int32_t y);
+    // Digits the keypad takes in that mode: the private id or the PIN.
+    static int32_t vaultKeyLength(int32_t keypadMode);
+    // The item a modal box shows; false when it shows none.
+    bool modalItem(int32_t kind, Item& out) const;
+    // The quest's name: the override, else the quest record's; empty when
+    // neither exists.
+    std::string questName(int32_t questIndex) const;
 
     // ---- actor actions, skills and slides
     // Head 18: an action or emote of a figure.
@@ -895,6 +961,10 @@ public:
     // The castle-siege flag the server sets; map 30 loads its siege light
     // map while it is on.
     bool siegeMode = false;
+    // Taxes in percent the castle adds to NPC shop prices and to the chaos
+    // machine and pet trainer.
+    int32_t shopTaxPercent = 0;
+    int32_t chaosTaxPercent = 0;
 
     // ---- hero, walk, attacks and skills
     HeroTask task;
@@ -980,6 +1050,8 @@ public:
     chaos::RecipeBook chaosRecipes;
     // The event of the maps 18..23 runs (kept by the map-effect handling).
     bool labirintoRunning = false;
+    // The gate glow a closing gate of the event maps 11..17 starts.
+    MapGateFx mapGateFx;
     // Kept by the map effects, each list stamped with the map it was built
     // for: one state per placed object of the castle maps 18..23, and one
     // visibility byte per placed object of the event maps 11..17.
@@ -1111,6 +1183,14 @@ public:
     // Values the confirmation boxes act on, -1 none: the slot to use after
     // box 150, the ticket level and slot of box 154.
     int32_t useSlotAsked = -1;
+    // The modal boxes' state and their second field, read by the interface.
+    int32_t modalState = 0;
+    int32_t modalField = 0;
+    // The NPC conversation's dialog state, 0 none.
+    int32_t dialogState = 0;
+    // The server-split window: its agreement box and how often it closed.
+    bool splitAgreed = false;
+    int32_t splitCloses = 0;
     int32_t ticketLevelAsked = -1;
     int32_t ticketSlotAsked = -1;
     // Set while a teleport request waits for the server.

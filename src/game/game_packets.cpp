@@ -14,12 +14,6 @@ void routeTo(const Seam& seam, Args&&... args) {
     if (seam) seam(std::forward<Args>(args)...);
 }
 
-bool oneOf(int value, std::initializer_list<int> values) {
-    for (int v : values)
-        if (v == value) return true;
-    return false;
-}
-
 // The byte k places after the head code, or -1 when the frame is shorter.
 int byteAfterHead(const std::vector<uint8_t>& frame, size_t h, size_t k) {
     return frame.size() > h + k ? frame[h + k] : -1;
@@ -38,7 +32,7 @@ void Game::applyPacket(const RxPacket& packet) {
 
     switch (head) {
         case 0x07: stateBitsPacket(f, h); break;
-        case 0x0D: routeTo(p.serverNotice, g, f, h); break;
+        case 0x0D: noticePacket(f, h); break;
         case 0x16:
         case 0x9C: {
             proto::KillExperience record;
@@ -52,11 +46,11 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0x19: skillHitPacket(f, h); break;
         case 0x1A: multiHitPacket(f, h); break;
         case 0x1B: stateEffectEndPacket(f, h); break;
-        case 0x1C: routeTo(p.warp, g, f, h); break;
+        case 0x1C: warpPacket(f, h); break;
         case 0x1E: areaSkillPacket(f, h); break;
-        case 0x20: routeTo(p.groundItemsShown, g, f, h); break;
-        case 0x21: routeTo(p.groundItemsGone, g, f, h); break;
-        case 0x22: routeTo(p.pickupResult, g, f, h); break;
+        case 0x20: groundItemsPacket(f, h); break;
+        case 0x21: groundItemsGonePacket(f, h); break;
+        case 0x22: pickupAnswerPacket(f, h); break;
         // The item-use answers only release the lock on using items.
         case 0x26:
             if (sub == 0xFD) itemUseLock = 0;
@@ -65,21 +59,19 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0x2A:
             if (byteAfterHead(f, h, 3) > 0) itemUseLock = 0;
             break;
-        case 0x28: routeTo(p.itemRemoved, g, f, h); break;
-        case 0x2C: routeTo(p.fruitResult, g, f, h); break;
+        case 0x28: itemRemovedPacket(f, h); break;
+        case 0x2C: fruitResultPacket(f, h); break;
         case 0x30:
-            routeTo(p.npcWindowOpened, g, f, h);
-            npcWindowMixes(f, h);
-            if (session.world.windowKind == kWindowPetTrainer) trainerPage = 1;
+            npcWindowPacket(f, h);
             break;
         case 0x31:
-            if (oneOf(sub, {0x03, 0x05})) routeTo(p.mixAnswer, g, f, h);
+            mixAnswerPacket(f, h);
             break;
         case 0x36: case 0x37: case 0x38: case 0x39: case 0x3D: tradePacket(head, f, h); break;
         case 0x3F: shopPacket(f, h); break;
         case 0x40: partyInvitationFrame(f, h); break;
         case 0x42: case 0x43: case 0x44: partyPacket(head, f, h); break;
-        case 0x46: routeTo(p.tileAttributes, g, f, h); break;
+        case 0x46: tileAttributesPacket(f, h); break;
         case 0x48: levelUpPacket(f, h); break;
         case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x56:
         case 0xE1: case 0xE5: case 0xE6: case 0xE9: case 0xEB:
@@ -92,17 +84,17 @@ void Game::applyPacket(const RxPacket& packet) {
             if (sub >= 0x0A && sub <= 0x0D) vaultLockAnswer(f, h);
             break;
         case 0x86:
-            if (oneOf(sub, {0x00, 0x01, 0x02, 0x04, 0x09, 0x0B})) routeTo(p.chaosMixResult, g, f, h);
+            chaosResultPacket(f, h);
             break;
         case 0x90: case 0x91: case 0x93: case 0x94: case 0x9A: case 0x9D: case 0xAF:
             eventPacket(head, f, h);
             break;
         case 0x99:
-            if (oneOf(sub, {0x00, 0x01})) routeTo(p.serverSplit, g, f, h);
+            serverSplitPacket(f, h);
             break;
         case 0x9B: routeTo(p.mapState, g, f, h); break;
         case 0xB2:
-            if (oneOf(sub, {0x17, 0x1A})) routeTo(p.siegeAnswer, g, f, h);
+            siegeAnswerPacket(f, h);
             break;
         case 0xBA:
             if (byteAfterHead(f, h, 3) == 0x28) castMarkerPacket(f, h);
@@ -122,21 +114,26 @@ void Game::applyPacket(const RxPacket& packet) {
 }
 
 void Game::f3Packet(const std::vector<uint8_t>& f, size_t h) {
-    PacketSeams& p = seams.packets;
     switch (byteAfterHead(f, h, 1)) {
-        case 0x03: case 0x04: routeTo(p.worldJoined, *this, f, h); break;
+        case 0x03: case 0x04: worldJoinedPacket(f, h); break;
         case 0x05:
             if (Actor* hero = heroActor()) levelUpFx(*hero);
             break;
         case 0x08: pkLinePacket(f); break;
-        case 0x23: routeTo(p.guildPair, *this, f, h); break;
-        case 0x30: routeTo(p.keyConfig, *this, f, h); break;
-        case 0x40: routeTo(p.eventPopups, *this, f, h); break;
+        case 0x23: guildPairPacket(); break;
+        case 0x30: {
+            proto::KeyConfig config;
+            if (proto::readKeyConfig(f, config)) applyKeyConfig(config);
+            break;
+        }
+        case 0x40:
+            if (f.size() >= h + 5) eventPopup(f[h + 2], f[h + 3], f[h + 4]);
+            break;
         default: break;
     }
 }
 
-void Game::extensionPacket(const RxPacket& packet, size_t h) {
+void Game::extensionPacket(const RxPacket& packet, size_t /*h*/) {
     const std::vector<uint8_t>& f = packet.bytes;
     const int sub = packet.subCode();
     if (sub < 0) return;
@@ -148,7 +145,7 @@ void Game::extensionPacket(const RxPacket& packet, size_t h) {
         return false;
     };
     switch (sub) {
-        case 0x23: routeTo(seams.packets.itemObtained, *this, f, h); break;
+        case 0x23: itemObtainedPacket(f); break;
         case 0x52:
             if (granted(Capability::MonsterSkill)) {
                 proto::SkillUse record;

@@ -268,6 +268,10 @@ struct GameStatistics {
     int64_t attacks = 0;  // attack, skill and teleport requests
     int64_t skillRequests = 0;
     int64_t pickups = 0;
+    int64_t worldEntries = 0;
+    int64_t mapChanges = 0;
+    // Map changes to or from the castle maps that reset the messenger.
+    int64_t mapChangeMessengerResets = 0;
     // Extension frames of a protocol extension the server did not grant, by
     // sub code.
     std::map<int, int64_t> ungrantedExtFrames;

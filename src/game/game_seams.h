@@ -25,6 +25,7 @@ namespace ovira::client {
 
 class Game;
 struct Actor;
+struct MessengerEffects;
 
 // A handler of one kind of received frame: the plain frame and its header
 // size (the head code sits at that offset).
@@ -36,28 +37,8 @@ using HeadSeam = std::function<void(Game&, int head, const std::vector<uint8_t>&
 // elsewhere: each is called only when installed, so an absent one leaves
 // its frames unapplied.
 struct PacketSeams {
-    // ---- world entry, warps, map state and notices
-    FrameSeam serverNotice;    // 0D
-    FrameSeam warp;            // 1C
-    FrameSeam tileAttributes;  // 46
-    FrameSeam mapState;        // 9B
-    FrameSeam worldJoined;     // F3 03 joined, F3 04 respawned
-    FrameSeam guildPair;       // F3 23
-    FrameSeam keyConfig;       // F3 30
-    FrameSeam eventPopups;     // F3 40
-
-    // ---- item, money and NPC-window answers
-    FrameSeam groundItemsShown;  // 20
-    FrameSeam groundItemsGone;   // 21
-    FrameSeam pickupResult;      // 22
-    FrameSeam itemRemoved;       // 28
-    FrameSeam fruitResult;       // 2C
-    FrameSeam npcWindowOpened;   // 30
-    FrameSeam mixAnswer;         // 31 03 and 31 05
-    FrameSeam chaosMixResult;    // 86 00, 01, 02, 04, 09, 0B
-    FrameSeam serverSplit;       // 99 00, 01
-    FrameSeam siegeAnswer;       // B2 17, 1A
-    FrameSeam itemObtained;      // F9 23
+    // ---- map state
+    FrameSeam mapState;  // 9B
 
     // ---- the messenger
     // C0..CB: the messenger's friend, letter and room frames, run inside the
@@ -83,6 +64,11 @@ struct GameSeams {
     // ---- world entry, chat rooms and messenger
     // The messenger's setup on entering the world; sets worldEntryDone.
     std::function<void(Game&)> messengerStart;
+    // A map change to or from the castle maps: the messenger takes the
+    // hero's state and blinks its windows into the effects.
+    std::function<void(Game&, MessengerEffects&)> messengerBlink;
+    // Carries out what a messenger operation asked of the game.
+    std::function<void(Game&, MessengerEffects&)> applyMessengerEffects;
     // Polls the chat rooms and feeds the messenger (in and out of the world).
     std::function<void(Game&)> chatRoomsTick;
     // The messenger's step in the world: refresh its copy of the hero, step
@@ -90,8 +76,6 @@ struct GameSeams {
     std::function<void(Game&)> messengerStep;
 
     // ---- the hero task
-    // Puts arrows or bolts from the bag into the hand.
-    std::function<void(Game&)> ammunitionRefill;
     // The NPC window's page for a talk about to start, and the closing of an
     // open quest dialog.
     std::function<void(Game&, int32_t npcType)> npcTalkStarting;

@@ -211,7 +211,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
         return SkillUse::Cast;
     }
     if ((skill == 24 || skill == 46 || skill == 51 || skill == 52) && rules::ammoState(hands) == 2) {
-        if (seams.ammunitionRefill) seams.ammunitionRefill(*this);
+        reloadAmmo();
         return SkillUse::NoAmmo;
     }
 

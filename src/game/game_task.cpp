@@ -257,7 +257,7 @@ void Game::updateTask() {
             if (rules::inRange(hero->x, hero->y, target->tileX, target->tileY, range)) {
                 if (hero->action == kHoldingAction) return;
                 if (rules::ammoState(hands) == 2) {
-                    if (seams.ammunitionRefill) seams.ammunitionRefill(*this);
+                    reloadAmmo();
                     break;
                 }
                 hero->facing = facingTowards(*hero, tileCentre(target->tileX), tileCentre(target->tileY));

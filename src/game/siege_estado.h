@@ -21,6 +21,7 @@ struct State {
     uint8_t skillLevel = 0;        // the hero's siege skill level
     uint8_t savedSkill = 255;      // selection to restore, 255 none
     uint8_t designatedSkill = 67;  // the skill selected once the level reaches its requirement
+    bool firstVisitAsked = false;  // the castle's standing was asked at the first siege-window visit
 
     friend bool operator==(const State&, const State&) = default;
 };

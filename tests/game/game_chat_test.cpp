@@ -453,8 +453,10 @@ TEST_F(GameChat, AHelpTipGoesToTheIdleUpperTickerEveryInterval) {
     g.tickers.tips.interval = 10;
     g.tickers.tips.speed = 4.0f;
     g.tickers.tips.bands[0] = {1000, 1, {"Dica do dia"}};
+    // Entering the world armed the tips; disarmed, they wait for a map entry.
+    g.tickers.tipsArmed = false;
     rig.steps(300);
-    EXPECT_TRUE(g.tickers.upper.display.empty());  // not armed before a map entry
+    EXPECT_TRUE(g.tickers.upper.display.empty());
 
     g.tickers.reset(g.clockMs());
     rig.steps(245);

@@ -110,17 +110,7 @@ struct SeamCounter {
 
     explicit SeamCounter(PacketSeams& p) {
         const std::vector<std::pair<std::string, FrameSeam PacketSeams::*>> frames = {
-            {"serverNotice", &PacketSeams::serverNotice},     {"warp", &PacketSeams::warp},
-            {"tileAttributes", &PacketSeams::tileAttributes}, {"mapState", &PacketSeams::mapState},
-            {"worldJoined", &PacketSeams::worldJoined},       {"guildPair", &PacketSeams::guildPair},
-            {"keyConfig", &PacketSeams::keyConfig},           {"eventPopups", &PacketSeams::eventPopups},
-            {"groundItemsShown", &PacketSeams::groundItemsShown}, {"groundItemsGone", &PacketSeams::groundItemsGone},
-            {"pickupResult", &PacketSeams::pickupResult},     {"itemRemoved", &PacketSeams::itemRemoved},
-            {"fruitResult", &PacketSeams::fruitResult},       {"npcWindowOpened", &PacketSeams::npcWindowOpened},
-            {"mixAnswer", &PacketSeams::mixAnswer},
-            {"chaosMixResult", &PacketSeams::chaosMixResult}, {"serverSplit", &PacketSeams::serverSplit},
-            {"siegeAnswer", &PacketSeams::siegeAnswer},
-            {"itemObtained", &PacketSeams::itemObtained},
+            {"mapState", &PacketSeams::mapState},
         };
         for (const auto& [name, member] : frames)
             p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
@@ -138,23 +128,23 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         std::string seam;  // empty: no seam
     };
     const std::vector<Case> cases = {
-        {"0D 00", "serverNotice"},   {"18 00", ""},     {"19 00", ""},
-        {"1A 00", ""},       {"1C 00", "warp"},            {"1E 00", ""},
-        {"20 00", "groundItemsShown"}, {"21 00", "groundItemsGone"}, {"22 00", "pickupResult"},
-        {"28 00", "itemRemoved"},    {"2C 00", "fruitResult"},     {"30 00", "npcWindowOpened"},
-        {"31 03", "mixAnswer"},      {"31 05", "mixAnswer"},       {"31 04", ""},
+        {"0D 00", ""},   {"18 00", ""},     {"19 00", ""},
+        {"1A 00", ""},       {"1C 00", ""},            {"1E 00", ""},
+        {"20 00", ""}, {"21 00", ""}, {"22 00", ""},
+        {"28 00", ""},    {"2C 00", ""},     {"30 00", ""},
+        {"31 03", ""},      {"31 05", ""},       {"31 04", ""},
         {"3F 00", ""},
-        {"46 00", "tileAttributes"}, {"56 00", ""},                {"EB 00", ""},
+        {"46 00", ""},               {"56 00", ""},                {"EB 00", ""},
         {"55 00", ""},
         {"65 00", ""},               {"83 0A", ""},                {"83 0D", ""},
-        {"83 0E", ""},               {"86 0B", "chaosMixResult"},  {"86 03", ""},
-        {"9D 00", ""},               {"92 00", ""},                {"99 01", "serverSplit"},
-        {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", "siegeAnswer"},
+        {"83 0E", ""},               {"86 0B", ""},                {"86 03", ""},
+        {"9D 00", ""},               {"92 00", ""},                {"99 01", ""},
+        {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", ""},
         {"B2 18", ""},               {"BA 00 00 28", ""}, {"BA 00 00 27", ""},
         {"BC 00", ""},               {"C0 00", "messenger"},       {"C9 00", ""},
-        {"CB 00", "messenger"},      {"D0 00", ""},           {"F3 03", "worldJoined"},
-        {"F3 04", "worldJoined"},    {"F3 23", "guildPair"},       {"F3 30", "keyConfig"},
-        {"F3 40", "eventPopups"},    {"F3 41", ""},
+        {"CB 00", "messenger"},      {"D0 00", ""},           {"F3 03", ""},
+        {"F3 04", ""},    {"F3 23", ""},       {"F3 30", ""},
+        {"F3 40", ""},    {"F3 41", ""},
     };
     for (const Case& c : cases) {
         for (bool c2 : {false, true}) {

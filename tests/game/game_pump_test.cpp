@@ -49,20 +49,16 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     writeWorld(rig, 2, flatMap(1));
     std::vector<std::pair<int, int>> changes;
     rig.game.onMapChange = [&](int from, int to) { changes.push_back({from, to}); };
-    std::vector<int> joins;
-    rig.game.seams.packets.worldJoined = [&](Game&, const std::vector<uint8_t>& frame, size_t h) {
-        joins.push_back(frame[h + 1]);
-    };
 
     ASSERT_TRUE(rig.enterWorld());
     rig.steps(3);
     EXPECT_EQ(rig.game.mapNumber, -1);  // the world state names no map yet
     EXPECT_TRUE(rig.game.eventLog.empty());
 
+    const int64_t entries = rig.game.statistics.worldEntries;
     rig.serverSends(test::joinedFrame(0, 10, 12));
     rig.steps(2);
-    ASSERT_FALSE(joins.empty());
-    EXPECT_EQ(joins.back(), 0x03);
+    EXPECT_EQ(rig.game.statistics.worldEntries, entries + 1);
     EXPECT_EQ(rig.game.mapNumber, 0);
     EXPECT_EQ(rig.game.world.dir, "World1");
     EXPECT_EQ(rig.eventCount("mapa carregado: 0"), 1);

@@ -25,7 +25,7 @@ using client::PickTarget;
 using client::SkillUse;
 
 constexpr int32_t kHeroX = 100, kHeroY = 100;
-constexpr uint32_t kHeroId = 0x1234;  // the scripted server's hero index
+constexpr uint32_t kSkillsHeroId = 0x1234;  // the scripted server's hero index
 
 PickTarget tile(int32_t x, int32_t y) { return PickTarget{client::kPickTile, x, y, 0}; }
 
@@ -168,8 +168,8 @@ TEST(GameSkills, TheThrottleLetsOneRequestThroughEvery300MsButSkill40Always) {
     ASSERT_TRUE(w.enter());
     w.g.sendSkillUse(9, 0x0050);
     w.g.sendSkillUse(9, 0x0050);
-    w.g.sendSkillUse(40, kHeroId);
-    w.g.sendSkillUse(40, kHeroId);
+    w.g.sendSkillUse(40, kSkillsHeroId);
+    w.g.sendSkillUse(40, kSkillsHeroId);
     EXPECT_EQ(w.skillUses(), (std::vector<int>{9, 40, 40}));
     // A step later (40 ms) skill 9 is still refused; past 300 ms it goes.
     w.g.sendSkillUse(9, 0x0050);

@@ -1,0 +1,178 @@
+// World entry, warps, tile attributes, the key configuration, event popups
+// and the scrolling server notices: the handlers that keep the game's
+// picture of the place in line with the server.
+#include "data/texto.h"
+#include "game/game.h"
+#include "game/social/messenger/messenger.h"
+#include "net/leitores_mundo.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kWarpFadeEffect = 1478;
+constexpr int32_t kWarpArrivalEffect = 1567;
+constexpr int32_t kGuildPairEffect = 1550;
+constexpr int32_t kWarpFadeAction = 105;
+constexpr int32_t kEventBox = 141;
+constexpr uint32_t kHintColour = 0xFFC8DCE6;
+constexpr int32_t kHintTickerKind = 1;
+
+bool castleMap(int32_t map) { return map >= 18 && map <= 23; }
+
+gfx::V3 tileCentre(int32_t x, int32_t y) { return {x * 100.0f + 50.0f, y * 100.0f + 50.0f, 0.0f}; }
+
+}  // namespace
+
+void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
+    proto::TeleportFrame warp;
+    if (!proto::readTeleport(frame, warp)) return;
+    const bool mapWarp = warp.flag != 0;
+    gateState.arrive(mapWarp, gateNowMs());
+
+    if (mapWarp) {
+        if (warp.map != mapNumber) chatLine(text(484, "Bem-vindo a ") + mapTitle(warp.map), kLineInfo);
+        mapBanner.show(warp.map);
+    }
+    const int32_t oldMap = mapNumber;
+    if (warp.map != oldMap) {
+        loadMap();
+        syncHero();
+    }
+
+    Actor* hero = heroActor();
+    if (!hero) return;
+    hero->walking = false;
+    hero->slideSteps = 0;
+    hero->tileX = warp.x;
+    hero->tileY = warp.y;
+    const gfx::V3 centre = tileCentre(warp.x, warp.y);
+    hero->x = centre.x;
+    hero->y = centre.y;
+    hero->facing = warp.direction * 45.0f - 45.0f;
+    hero->z = heightAt(hero->x, hero->y);
+    // No drawing between the old place and the new one.
+    hero->prevState.valid = false;
+    followCamera(1.0);
+    prevValid = false;
+    walk.lastSentTileX = warp.x;
+    walk.lastSentTileY = warp.y;
+
+    if (!mapWarp) {
+        // A short jump on the same map: the hero fades in where it lands.
+        setAction(*hero, kWarpFadeAction);
+        if (hero->action == kWarpFadeAction) {
+            hero->frame = 5;
+            hero->lastStateAction = kWarpFadeAction;
+        }
+        hero->targetAlpha = 1.0f;
+        hero->fadePhase = 3;
+        spawnEffect(kWarpFadeEffect, 0, hero->position(), 0, {0, 0, hero->facing});
+        playSound("Sound/sMagic.wav", hero, 1.0f);
+        return;
+    }
+
+    ++statistics.mapChanges;
+    resetTask();
+    task.targetId = -1;
+    task.skillSlot = -1;
+    hoverActorId = 0;
+    lastAttackTarget = 0;
+    hero->z = heightAt(hero->x, hero->y);
+
+    if (warp.map != oldMap && (castleMap(warp.map) || castleMap(oldMap))) {
+        MessengerEffects fx;
+        if (seams.messengerBlink) seams.messengerBlink(*this, fx);
+        if (messenger.focusedWindow != 0) messenger.closeWindow(messenger.focusedWindow);
+        if (seams.applyMessengerEffects) seams.applyMessengerEffects(*this, fx);
+        ++statistics.mapChangeMessengerResets;
+    }
+
+    walk.stepsSinceWalk = 0;
+    walk.waitSteps = 6;
+    ravens.erase(hero->id);
+    spawnEffect(kWarpArrivalEffect, 0, hero->position(), hero->id, {0, 0, 0});
+}
+
+void Game::tileAttributesPacket(const std::vector<uint8_t>& frame, size_t h) {
+    if (h < 2 || frame.size() <= h) return;
+    // The grid must belong to the current map before it changes.
+    loadMap();
+    std::vector<uint16_t>* grid = attributes.size() == kGridCells ? &attributes : nullptr;
+    tileAttributeChange(frame.data() + h - 2, frame.size() - h + 2, mapNumber, grid, mapGateFx);
+}
+
+void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {
+    ++statistics.worldEntries;
+    mapBanner.show(session.world.map);
+    if (frame.size() <= h + 1 || frame[h + 1] != 0x03) return;
+    if (!wasInWorld && !worldEntryDone && seams.messengerStart) seams.messengerStart(*this);
+    heroEffectPending = true;
+    tickers.reset(clockMs());
+    showHint();
+}
+
+void Game::guildPairPacket() {
+    const Actor* hero = heroActor();
+    if (!hero) return;
+    gfx::V3 at = tileCentre(hero->tileX, hero->tileY);
+    at.z = heightAt(at.x, at.y);
+    spawnEffect(kGuildPairEffect, 0, at, 0, {0, 0, 0});
+}
+
+void Game::showHint() {
+    if (!inWorld() || !helpBarShown) return;
+    if (!tickers.upper.queue.empty() || tickers.upper.busy()) return;
+    const TipTable& table = tickers.tips;
+    const TipChoice choice = table.pick(charLevel(), random());
+    if (choice.index < 0 || choice.band < 0) return;
+    const auto override = slideTipOverrides.find(choice.index + choice.band * 100);
+    const std::string& hint = override != slideTipOverrides.end()
+                                  ? override->second
+                                  : table.bands[size_t(choice.band)].texts[size_t(choice.index)];
+    tickers.push(1, 0, hint, kHintTickerKind, table.speed, kHintColour);
+}
+
+void Game::applyKeyConfig(const proto::KeyConfig& config) {
+    hotkeysFromConfig(config, skillSlots(), combat.skillHotkeys);
+    autoAttack = config.autoAttack;
+    whisperSound = config.whisperSound;
+    helpBarShown = config.helpBarShown;
+    quickSlots = config.quickItems;
+    chatView.docked = config.chatShown;
+    if (config.chatShown) chatView.lines = config.chatLines;
+    chatTransparency = config.chatAlpha > 0.0f ? config.chatAlpha : kChatTransparencyDefault;
+    chatLog.place(chatView, openWindows ? openWindows() : 0u);
+}
+
+void Game::eventPopup(int32_t type, int32_t a, int32_t b) {
+    switch (type) {
+        case 0: {
+            gfx::V3 at = tileCentre(a, b);
+            at.z = heightAt(at.x, at.y);
+            spawnEffect(kGuildPairEffect, 0, at, 0, {0, 0, 0});
+            break;
+        }
+        case 1: textBox(a < 20 ? a + 650 : a + 810); break;
+        case 2: playSound("Sound/eMedal.wav", nullptr, 1.0f); break;
+        case 3: textBox(a + 710); break;
+        case 5: messageBoxes.push_back({kEventBox, {}, a}); break;
+        case 6: textBox(449); break;
+        case 13: textBox(1826); break;
+        case 47: case 48: case 49: textBox(type + 1776); break;
+        default: break;
+    }
+}
+
+void Game::textBox(int32_t number) { messageBoxes.push_back({kNoticeBox, {textLookup(number)}, -1}); }
+
+void Game::noticePacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
+    if (!inWorld()) return;
+    proto::Notice notice;
+    if (!proto::readNoticeFull(frame, notice)) return;
+    if (notice.type < 10 || notice.type > 15 || notice.text.empty()) return;
+    tickers.push(notice.count, notice.delay, fromWireText(notice.text), notice.type - 10, notice.speed * 0.1f,
+                 notice.colour);
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,92 @@
+// The small commands: the server-split window's clicks, the keypad's
+// length, the item a modal box shows and the quest names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using test::GameRig;
+
+TEST(SplitWindow, ClicksByAreaAndAgreement) {
+    struct Click {
+        int32_t x, y;
+        int32_t result;
+    };
+    struct Case {
+        bool agreed;
+        Click click;
+    };
+    // Unticked: the cancel and close buttons close; the move button does
+    // nothing. Ticked: left of 485 only the close test runs.
+    for (const Case& c : {Case{false, {480, 245, 1}}, Case{false, {500, 330, 0}}, Case{false, {500, 360, 3}},
+                          Case{false, {480, 400, 3}}, Case{true, {480, 400, 3}}, Case{true, {480, 360, 0}},
+                          Case{true, {500, 360, 3}}, Case{true, {500, 330, 2}}, Case{true, {700, 10, 0}}}) {
+        SCOPED_TRACE(std::to_string(c.agreed) + " " + std::to_string(c.click.x) + "," + std::to_string(c.click.y));
+        GameRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.session.world.windowKind = kWindowSplit;
+        rig.game.splitAgreed = c.agreed;
+        EXPECT_EQ(rig.game.splitWindowClick(c.click.x, c.click.y), c.click.result);
+        if (c.click.result == 3) {
+            EXPECT_EQ(rig.session.world.windowKind, kWindowNone);
+            EXPECT_FALSE(rig.game.splitAgreed);
+            EXPECT_EQ(rig.game.splitCloses, 1);
+            rig.steps(1);
+            EXPECT_EQ(rig.receivedCount(0x31, -1), 1);
+        }
+        if (c.click.result == 1) EXPECT_NE(rig.game.splitAgreed, c.agreed);
+        if (c.click.result == 2) {
+            ASSERT_EQ(rig.game.messageBoxes.size(), 1u);
+            EXPECT_EQ(rig.game.messageBoxes[0].kind, 152);
+            EXPECT_EQ(rig.game.modalState, 4);
+            EXPECT_EQ(rig.game.modalField, 255);
+        }
+    }
+    GameRig other;
+    other.session.world.windowKind = kWindowShop;
+    EXPECT_EQ(other.game.splitWindowClick(480, 245), 0);
+    EXPECT_FALSE(other.game.splitAgreed);
+}
+
+TEST(SmallLookups, KeypadLengthByMode) {
+    for (int32_t mode = 0; mode <= 7; ++mode)
+        EXPECT_EQ(client::Game::vaultKeyLength(mode), mode == 2 || mode == 6 ? 7 : 4) << mode;
+}
+
+TEST(SmallLookups, ModalItemAndQuestName) {
+    GameRig rig;
+    client::Game& g = rig.game;
+    Item sword;
+    sword.index = 20;
+    rig.session.world.inventory[14] = sword;
+    Item out;
+    g.useSlotAsked = 14;
+    EXPECT_TRUE(g.modalItem(150, out));
+    EXPECT_EQ(out.index, 20);
+    EXPECT_FALSE(g.modalItem(152, out));  // no slot remembered
+    g.sellSlotAsked = 15;
+    EXPECT_FALSE(g.modalItem(152, out));  // nothing there
+    rig.session.world.viewedItems[3] = sword;
+    g.shopPurchaseSlot = 3;
+    EXPECT_FALSE(g.modalItem(148, out));  // not the purchase question
+    g.modalState = 5;
+    EXPECT_TRUE(g.modalItem(148, out));
+    EXPECT_FALSE(g.modalItem(149, out));
+
+    g.quests.resize(2);
+    g.quests[1].name = "Ervas do Vale";
+    g.questNameOverrides[0] = "Primeira Missão";
+    EXPECT_EQ(g.questName(0), "Primeira Missão");
+    EXPECT_EQ(g.questName(1), "Ervas do Vale");
+    EXPECT_EQ(g.questName(2), "");
+    EXPECT_EQ(g.questName(-1), "");
+}
+
+}  // namespace
+}  // namespace ovira
