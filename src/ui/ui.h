@@ -375,6 +375,10 @@ public:
     void deleteCharacter();
     bool createCharacter(const std::string& name, uint8_t classCode);
     void selectScreenTick();
+    // The select screen's labels, bar, panel and decoration, and the bar and
+    // panel alone.
+    void selectScreenDraw(gfx::DrawList& list);
+    void selectBarDraw(gfx::DrawList& list);
     void entradaEntrar();
     void entradaCadastrar();
     void entradaRecusada(const std::string& text, int newMode);
@@ -391,6 +395,9 @@ public:
     // Written by the input queue every step in the world: a Ctrl key is down.
     bool ctrlHeld = false;
     bool touchMode = false;
+    // A mouse pointer moves over the window (touch presses clear it); hover
+    // pictures that a finger cannot mean need it.
+    bool pointerHover = true;
     // Read by the input queue: a game-menu page is shown (0 none), the party
     // list must not pick targets, and an NPC or other interaction holds the
     // keys (0 none). A text popup that has just closed keeps the world's

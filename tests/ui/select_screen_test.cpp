@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/scene/pregame_scene.h"
 #include "support/interface_teste.h"
 #include "ui/select_screen.h"
 #include "ui/ui.h"
@@ -183,6 +184,35 @@ TEST(SelectScreen, LeavingTheScreenResetsIt) {
     EXPECT_EQ(rig.ui.selectScreen.slideY, -130);
     EXPECT_EQ(rig.ui.preGame.selectedSlot, -1);
     EXPECT_DOUBLE_EQ(rig.ui.selectStepTime, -1.0);
+}
+
+TEST(SelectScreen, TheBarGreysOutAtFiveAndAPressOnAFigureSelectsIt) {
+    for (const size_t count : {4u, 5u}) {
+        UiRig rig;
+        rig.atState(ConnState::CharList);
+        for (size_t i = 0; i < count; ++i) {
+            rig.session.characterList.entries.push_back(selectEntry(static_cast<uint8_t>(i), "Nome" + std::to_string(i)));
+        }
+        rig.frame();
+        const ovira::gfx::DrawList& list = rig.list;
+        const int bar = [&] {
+            for (size_t k = 0; k < list.textureKeys().size(); ++k) {
+                if (list.textureKeys()[k] == "ptex:Logo/New_Character201.tga") return static_cast<int>(k);
+            }
+            return -1;
+        }();
+        ASSERT_GE(bar, 0);
+        for (const auto& q : list.quads()) {
+            if (q.texture == bar) EXPECT_EQ(q.colour, count < 5 ? 0xFFFFFFFFu : 0xFF808080u) << count;
+        }
+        // Halfway up the figure of slot 1.
+        float headX = 0, headY = 0, feetX = 0, feetY = 0;
+        const ovira::gfx::V3 base = ovira::gfx::selectSlotOffset(1);
+        ASSERT_TRUE(ovira::gfx::selectSceneCamera({base.x, base.y, 190}, rig.width, rig.height, headX, headY));
+        ASSERT_TRUE(ovira::gfx::selectSceneCamera(base, rig.width, rig.height, feetX, feetY));
+        EXPECT_TRUE(rig.press(static_cast<int>(feetX), static_cast<int>((headY + feetY) / 2)));
+        EXPECT_EQ(rig.ui.preGame.selectedSlot, 1);
+    }
 }
 
 }  // namespace
