@@ -25,29 +25,11 @@ struct CrewGear {
 constexpr CrewGear kCrewGear[2] = {{76, 28, 28, 446}, {21, -1, 23, 390}};
 constexpr int32_t kCrewKeyBase = 0x717000;
 constexpr int32_t kSelectKeyBase = 0x5E1000;
-// Heights of a select figure's head and feet for labels and picking.
-constexpr float kSelectHeadHeight = 190.0f;
 
 Appearance bareAppearance(int32_t cls) {
     Appearance a;
     a.cls = cls;
     return a;
-}
-
-const std::vector<WornEntry>* slotWornItems(const Session& session, int32_t slot,
-                                            std::vector<WornEntry>& storage) {
-    const auto found = session.world.characterListEquipment.find(slot);
-    if (found == session.world.characterListEquipment.end()) return nullptr;
-    storage = wornEntriesOf(found->second);
-    return &storage;
-}
-
-// Head and feet of a slot's figure in window pixels; false when either lies
-// behind the eye.
-bool projectSelectSlot(int slot, int width, int height, float& headX, float& headY, float& feetX, float& feetY) {
-    const gfx::V3 base = gfx::selectSlotOffset(slot);
-    return gfx::selectSceneCamera({base.x, base.y, base.z + kSelectHeadHeight}, width, height, headX, headY) &&
-           gfx::selectSceneCamera(base, width, height, feetX, feetY);
 }
 
 }  // namespace
@@ -97,6 +79,14 @@ std::vector<gfx::ModelDraw> Ui::loginSceneFigures() const {
     return figures;
 }
 
+Appearance Ui::selectAppearance(const proto::CharacterEntry& entry) const {
+    const auto& lists = game.session.world.characterListEquipment;
+    const auto found = lists.find(entry.slot);
+    if (found == lists.end()) return appearanceFromCharList(entry, nullptr);
+    const std::vector<WornEntry> worn = wornEntriesOf(found->second);
+    return appearanceFromCharList(entry, &worn);
+}
+
 bool Ui::atCharacterSelect() const {
     const ConnState s = game.session.state;
     return s == ConnState::LoggedIn || s == ConnState::CharList;
@@ -106,11 +96,9 @@ std::vector<gfx::ModelDraw> Ui::selectSceneFigures() const {
     std::vector<gfx::ModelDraw> figures;
     const int hovered = hoveredSlot();
     const double now = game.stepClock;
-    std::vector<WornEntry> worn;
     for (const proto::CharacterEntry& entry : game.session.characterList.entries) {
         const int slot = entry.slot;
-        const Appearance a = appearanceFromCharList(entry, slotWornItems(game.session, slot, worn));
-        gfx::ModelDraw d = playerFigure(game.catalog, a, now);
+        gfx::ModelDraw d = playerFigure(game.catalog, selectAppearance(entry), now);
         d.key = kSelectKeyBase + slot;
         d.position = gfx::selectSlotOffset(slot);
         d.rotZ = gfx::selectSlotYaw(slot);
@@ -128,7 +116,7 @@ int Ui::hoveredSlot() const {
     float bestDistance = 0;
     for (const proto::CharacterEntry& entry : game.session.characterList.entries) {
         float headX = 0, headY = 0, feetX = 0, feetY = 0;
-        if (!projectSelectSlot(entry.slot, screenWidth, screenHeight, headX, headY, feetX, feetY)) continue;
+        if (!selectSlotScreenPoints(entry.slot, screenWidth, screenHeight, headX, headY, feetX, feetY)) continue;
         const float half = 0.22f * (feetY - headY);
         if (px < feetX - half || px > feetX + half || py < headY || py > feetY) continue;
         const float distance = std::fabs(px - feetX);

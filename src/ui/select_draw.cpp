@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "data/catalogo.h"
-#include "game/items/worn_overlay.h"
-#include "gfx/scene/pregame_scene.h"
 #include "ui/pre_game.h"
 #include "ui/ui.h"
 
@@ -21,7 +19,6 @@ constexpr uint32_t kSelectWhite = 0xFFFFFFFFu;
 constexpr uint32_t kSelectGrey = 0xFF808080u;
 constexpr uint32_t kSelectHoverName = 0xFF5AD7FFu;
 constexpr uint32_t kArrowCover = 0xCC000000u;
-constexpr float kLabelHeadHeight = 190.0f;
 
 struct SpriteRect {
     float x, y, w, h, u, v;
@@ -47,19 +44,10 @@ void Ui::selectScreenDraw(gfx::DrawList& list) {
 
     // Labels over the figures.
     if (selectScreen.newSlot < 0) {
-        std::vector<WornEntry> worn;
         for (const proto::CharacterEntry& e : entries) {
-            const auto found = game.session.world.characterListEquipment.find(e.slot);
-            if (found != game.session.world.characterListEquipment.end()) worn = wornEntriesOf(found->second);
-            const Appearance a =
-                appearanceFromCharList(e, found != game.session.world.characterListEquipment.end() ? &worn : nullptr);
-            const gfx::V3 base = gfx::selectSlotOffset(e.slot);
+            const Appearance a = selectAppearance(e);
             float headX = 0, headY = 0, feetX = 0, feetY = 0;
-            if (!gfx::selectSceneCamera({base.x, base.y, base.z + kLabelHeadHeight}, screenWidth, screenHeight, headX,
-                                        headY) ||
-                !gfx::selectSceneCamera(base, screenWidth, screenHeight, feetX, feetY)) {
-                continue;
-            }
+            if (!selectSlotScreenPoints(e.slot, screenWidth, screenHeight, headX, headY, feetX, feetY)) continue;
             headX -= m;
             feetX -= m;
             const uint32_t nameColour = e.slot == hovered ? kSelectHoverName : kSelectWhite;

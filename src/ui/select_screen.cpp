@@ -1,5 +1,6 @@
 #include "ui/select_screen.h"
 
+#include "gfx/scene/pregame_scene.h"
 #include "ui/widgets/name_checks.h"
 
 namespace ovira::client {
@@ -82,6 +83,13 @@ int checkCharacterName(std::string_view name, const std::vector<std::string>& na
     if (nameRejected(name, nameWords, chatWords, word1, word2)) return kNameForbidden;
     if (nameHasInvalidCharacters(name)) return kNameBadByte;
     return 0;
+}
+
+bool selectSlotScreenPoints(int slot, int width, int height, float& headX, float& headY, float& feetX, float& feetY) {
+    constexpr float kHeadHeight = 190.0f;
+    const gfx::V3 base = gfx::selectSlotOffset(slot);
+    return gfx::selectSceneCamera({base.x, base.y, base.z + kHeadHeight}, width, height, headX, headY) &&
+           gfx::selectSceneCamera(base, width, height, feetX, feetY);
 }
 
 const char* classNameFallback(int cls) {

@@ -52,6 +52,10 @@ int characterDeleteCheck(int markByte, int level, int flags, bool testServer);
 int checkCharacterName(std::string_view name, const std::vector<std::string>& nameWords,
                        const std::vector<std::string>& chatWords, std::string_view word1, std::string_view word2);
 
+// The window pixels of a slot's figure head (190 units up) and feet under
+// the select camera; false when either lies behind the eye.
+bool selectSlotScreenPoints(int slot, int width, int height, float& headX, float& headY, float& feetX, float& feetY);
+
 // "Mago", "Cavaleiro", "Elfa", "Gladiador", "Lorde"; "?" for any other.
 const char* classNameFallback(int cls);
 

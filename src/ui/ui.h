@@ -379,6 +379,8 @@ public:
     // panel alone.
     void selectScreenDraw(gfx::DrawList& list);
     void selectBarDraw(gfx::DrawList& list);
+    // A character's appearance with its slot's worn items laid over it.
+    Appearance selectAppearance(const proto::CharacterEntry& entry) const;
     void entradaEntrar();
     void entradaCadastrar();
     void entradaRecusada(const std::string& text, int newMode);
