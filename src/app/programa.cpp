@@ -667,6 +667,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     gfx::SceneFrame sceneFrame;
     gfx::DrawList drawList;
     gfx::DrawList loadingList;
+    // The backdrop under the select scene's figures.
+    gfx::DrawList selectBackdrop;
     gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
@@ -783,9 +785,16 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         } else {
             const double clock = game.renderClock();
             const PreWorldScene scene = preWorldScene(static_cast<int>(session.state));
-            const bool drawn = (scene == PreWorldScene::Login && seams.drawLoginScene && seams.drawLoginScene(clock)) ||
-                               (scene == PreWorldScene::CharacterSelect && seams.drawCharacterSelect &&
-                                seams.drawCharacterSelect(clock, drawableWidth, drawableHeight));
+            bool drawn = false;
+            if (scene == PreWorldScene::Login && ui.loginSceneActive()) {
+                renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
+                drawn = true;
+            } else if (scene == PreWorldScene::CharacterSelect) {
+                selectBackdrop.clear();
+                renderer.drawSelectScene(static_cast<float>(clock), ui.selectSceneFigures(), selectBackdrop,
+                                         ui.selectedEntryIndex());
+                drawn = true;
+            }
             if (!drawn) {
                 sceneFrame = gfx::SceneFrame{};
                 sceneFrame.time = static_cast<float>(clock);

@@ -130,12 +130,8 @@ struct ProgramSeams {
     // Renderer and game services of the graphics settings not built yet.
     GraphicsSeams graphics;
 
-    // ---- the scenes before the world and the overlays of touch and
-    // controller play, drawn by the frame; a missing one is skipped.
-    // The login scene at the render clock; false: not drawn (an empty scene is).
-    std::function<bool(double renderClock)> drawLoginScene;
-    // The character-select scene for the drawable size at the render clock.
-    std::function<bool(double renderClock, int width, int height)> drawCharacterSelect;
+    // ---- the overlays of touch and controller play, drawn by the frame; a
+    // missing one is skipped.
     // A game controller drives the interface.
     std::function<bool()> controllerActive;
     std::function<void(gfx::DrawList& list)> drawTouchHud;

@@ -1139,8 +1139,6 @@ public:
     int32_t abismoRefusalCount = 0;
     int32_t lastRankingCount = 0;
     int32_t lastTicketCount = 0;
-    // The split-server agreement window's check box.
-    bool splitAgreed = false;
     // The option flag of the key configuration: a sound on every whisper.
     bool whisperSound = false;
     NoticeBoard noticeBoard;

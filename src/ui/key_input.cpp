@@ -33,7 +33,6 @@ constexpr size_t kLoginFieldLimit = 20;
 constexpr int kCodedBoxWithText = 113;
 constexpr int kTicketCodeEntry = 3;
 constexpr int kLetterWindowKind = 7;
-constexpr int kCreateCharacterAction = 7;
 constexpr int kOptionsPage = 147;
 constexpr int kSettingsPanelPage = 28721;
 constexpr int kVolumeRow = 4;
@@ -166,12 +165,10 @@ void Ui::keyPress(UiKey key) {
         if (state == ConnState::LoggedIn || state == ConnState::CharList) {
             if (preGame.creatingCharacter) {
                 if (key == UiKey::Backspace) dropLastByte(preGame.newCharacterName);
-                if (key == UiKey::Enter && seams.selectScreenAction) {
-                    seams.selectScreenAction(*this, kCreateCharacterAction);
-                }
+                if (key == UiKey::Enter) selectScreenAction(kSelectCreate);
             } else if (key == UiKey::Enter && preGame.selectedSlot >= 0) {
                 click();
-                if (seams.enterWorld) seams.enterWorld(*this);
+                enterWorld();
             }
             return;
         }

@@ -113,7 +113,9 @@ void Ui::buildMenu(gfx::DrawList& list) {
                    true);
         break;
     }
-    default: break;  // the character screens draw themselves
+    case ConnState::LoggedIn:
+    case ConnState::CharList: selectScreenDraw(list); break;
+    default: break;
     }
     if (!preGame.preGameStatus.empty()) message(preGame.preGameStatus, static_cast<float>(screenHeight - 60));
 }

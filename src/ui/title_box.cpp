@@ -113,6 +113,7 @@ void Ui::showMessageCode(int code) {
     } else {
         preGame.queuedMessageCode = code;
     }
+    if (code == 113) preGame.messageInput.clear();
 }
 
 void Ui::titleBoxSync() {

@@ -82,6 +82,7 @@ bool Ui::coversScreen(float x, float y, float width, float height) const {
 void Ui::tick() {
     loginBoxSlide();
     entradaAtualizar();
+    selectScreenTick();
 }
 
 void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY) {

@@ -17,9 +17,11 @@
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
 #include "gfx/graphics_caps.h"
+#include "gfx/scene/model_draw.h"
 #include "net/item.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
+#include "ui/select_screen.h"
 #include "ui/ui_seams.h"
 #include "ui/window_rules.h"
 #include "ui/widgets/font.h"
@@ -348,6 +350,37 @@ public:
     void entradaAtualizar();
     bool entradaTecla(UiKey key);
     bool entradaTexto(const std::string& text);
+    // The 3-D scenes behind the screens before the world. The login scene
+    // shows until the game server accepts the login; its figures are the
+    // three fixed ones and, with the crew setting on, two aboard the ship.
+    bool loginSceneActive() const;
+    std::vector<gfx::ModelDraw> loginSceneFigures() const;
+    // The select screen is up while logged in or holding the character list;
+    // one figure per character, in list order, in its slot.
+    bool atCharacterSelect() const;
+    std::vector<gfx::ModelDraw> selectSceneFigures() const;
+    // The slot of the figure under the pointer, -1 none; the index in the
+    // character list of the selected slot, -1 none.
+    int hoveredSlot() const;
+    int selectedEntryIndex() const;
+    // The select screen: a press in 640x480 units (true when a button took
+    // it), its actions, a figure pressed (a second press within half a
+    // second enters), entering, the deletion check, the creation request
+    // (false when the name is refused or the send fails) and the 25 steps a
+    // second of its slides.
+    bool selectScreenClick(int x, int y);
+    void selectScreenAction(int action);
+    void selectCharacterSlot(int slot);
+    void enterWorld();
+    void deleteCharacter();
+    bool createCharacter(const std::string& name, uint8_t classCode);
+    void selectScreenTick();
+    // The select screen's labels, bar, panel and decoration, and the bar and
+    // panel alone.
+    void selectScreenDraw(gfx::DrawList& list);
+    void selectBarDraw(gfx::DrawList& list);
+    // A character's appearance with its slot's worn items laid over it.
+    Appearance selectAppearance(const proto::CharacterEntry& entry) const;
     void entradaEntrar();
     void entradaCadastrar();
     void entradaRecusada(const std::string& text, int newMode);
@@ -364,6 +397,9 @@ public:
     // Written by the input queue every step in the world: a Ctrl key is down.
     bool ctrlHeld = false;
     bool touchMode = false;
+    // A mouse pointer moves over the window (touch presses clear it); hover
+    // pictures that a finger cannot mean need it.
+    bool pointerHover = true;
     // Read by the input queue: a game-menu page is shown (0 none), the party
     // list must not pick targets, and an NPC or other interaction holds the
     // keys (0 none). A text popup that has just closed keeps the world's
@@ -470,6 +506,13 @@ public:
     bool partyListRequested = false;
     PreGameText preGame;
     AccountEntry entry;
+    // The select screen's slides and creation panel, the figure pressed last
+    // with the game time of that press (-1 none), and the time of its last
+    // step (-1 while away from the screen).
+    SelectScreenState selectScreen;
+    int lastPressedSlot = -1;
+    double lastPressTime = -1.0;
+    double selectStepTime = -1.0;
     // Counters as the interface last handled them.
     int32_t seenWindowResets = 0;
     int32_t seenNpcWindowCount = 0;

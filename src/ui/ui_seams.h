@@ -142,9 +142,6 @@ struct UiSeams {
     std::function<bool(Ui&)> gameMenuBack;
     // The wheel over the settings panel: 1 down the list, -1 up.
     std::function<void(Ui&, int direction)> wheelSettingsPanel;
-    // ---- the screens before the world
-    std::function<void(Ui&, int action)> selectScreenAction;
-    Step enterWorld;
 };
 
 }  // namespace ovira::client

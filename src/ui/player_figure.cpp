@@ -1,0 +1,76 @@
+#include "ui/player_figure.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "data/catalogo.h"
+#include "gfx/scene/item_rules.h"
+#include "gfx/world/cloth_pieces.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kFigureStandAction = 1;
+constexpr double kFigureFramesPerSecond = 6.0;
+
+gfx::V3 figureV3(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
+
+}  // namespace
+
+gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& appearance, double t) {
+    const ModelSet set = catalog.playerModelSet(appearance);
+    gfx::ModelDraw d;
+    d.modelPath = set.bodyPath;
+    d.partPaths = set.parts;
+    for (const ItemDrawSpec& spec : set.partSpecs) {
+        d.partGlows.push_back(
+            {spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId, spec.level, spec.excellent, spec.ancient});
+    }
+    d.skinClass = set.skin;
+
+    const double ms = t * 1000.0;
+    for (const ModelAttachment& part : set.attachments) {
+        gfx::ModelAttachment m;
+        m.modelPath = part.path;
+        m.glowModel = part.spec.glowModelId >= 0 ? part.spec.glowModelId : part.spec.modelId;
+        m.level = part.spec.level;
+        m.excellent = part.spec.excellent;
+        m.ancient = part.spec.ancient;
+        m.bone = part.bone;
+        m.scale = part.scale;
+        m.offset = figureV3(part.offset);
+        m.angles = figureV3(part.angles);
+        m.wingGeneration = part.wingGeneration;
+        m.wingLevel = part.wingsLevel;
+        if (m.glowModel >= 0) {
+            const gfx::ItemGlowMode glow = gfx::itemGlowMode(m.glowModel, ms, 0);
+            m.brightMesh = glow.brightMesh;
+            m.brightLight = glow.alpha;
+        }
+        d.attachments.push_back(std::move(m));
+    }
+
+    // Capes and robes the class wears by itself; the robe of the cape class
+    // shows only with the cape item in the wings slot.
+    const int32_t cls = appearance.cls & 7;
+    gfx::ClothWearer wearer;
+    wearer.cls = cls;
+    wearer.player = true;
+    wearer.extraPiece = appearance.armour < 0;
+    d.clothPieces = gfx::clothPiecesFor(wearer);
+    for (size_t i = 0; i < d.clothPieces.size() && i < 32; ++i) {
+        if (!gfx::clothPieceShown(cls, static_cast<int32_t>(i), appearance.wings, false)) {
+            d.hiddenClothPieces |= 1u << i;
+        }
+    }
+
+    d.scale = classModelScale(cls, false);
+    d.action = kFigureStandAction;
+    d.frame = static_cast<float>(t * kFigureFramesPerSecond);
+    d.loop = true;
+    d.blendPrevious = false;
+    return d;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,100 @@
+#include "ui/select_screen.h"
+
+#include "gfx/scene/pregame_scene.h"
+#include "ui/widgets/name_checks.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr size_t kShortestName = 4;
+constexpr int kNameTooShort = 121;
+constexpr int kNameForbidden = 114;
+constexpr int kNameBadByte = 122;
+
+bool within(int v, int low, int high) { return v >= low && v < high; }
+
+}  // namespace
+
+int SelectScreenState::step(bool canCreate) {
+    switch (mode) {
+        case 21: slideY += (6 - slideY) / 3; break;
+        case 22:
+            slideY -= (slideY + 258) / 2;
+            if (slideY < -255) {
+                mode = nextMode;
+                return kSlideSound;
+            }
+            break;
+        case 23:
+        case 26: slideX += (0 - slideX) / 3; break;
+        case 24:
+        case 25:
+            slideX -= (slideX + 202) / 2;
+            if (slideX < -199) {
+                if (mode == 25) {
+                    enterPending = true;
+                    mode = 20;
+                    return 0;
+                }
+                mode = nextMode;
+                return kSlideSound;
+            }
+            break;
+        case 27: slideY += (13 - slideY) / 3; break;
+        case 28:
+            slideY -= (slideY + 402) / 2;
+            if (slideY < -399) {
+                mode = canCreate ? 21 : 20;
+                return canCreate ? kSlideSound : 0;
+            }
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+int selectScreenHitTest(const SelectScreenState& s, int x, int y, bool hasSelection, bool canCreate) {
+    if (s.newSlot < 0) {
+        if (canCreate && within(x, 264, 376) && within(y, s.slideY + 136, s.slideY + 159)) return kSelectOpenCreate;
+        if (hasSelection && within(x, s.slideX + 123, s.slideX + 183) && within(y, 146, 164)) return kSelectDelete;
+        if (hasSelection && within(x, 441 - s.slideX, 511 - s.slideX) && y >= 148 && y <= 166) return kSelectEnter;
+        return kSelectNone;
+    }
+    const bool arrowRow = within(y, s.slideY + 257, s.slideY + 277);
+    if (arrowRow && within(x, 262, 281)) return kSelectPrevClass;
+    if (arrowRow && within(x, 359, 378)) return kSelectNextClass;
+    const bool buttonRow = within(y, s.slideY + 283, s.slideY + 306);
+    if (buttonRow && within(x, 259, 317)) return kSelectCancelCreate;
+    if (buttonRow && within(x, 323, 381)) return kSelectCreate;
+    return kSelectNone;
+}
+
+int characterDeleteCheck(int markByte, int level, int flags, bool testServer) {
+    if (markByte != 255) return 146;
+    if (level > 79 && !testServer) return 131;
+    if ((flags & 0x12) != 0) return 25;
+    return 113;
+}
+
+int checkCharacterName(std::string_view name, const std::vector<std::string>& nameWords,
+                       const std::vector<std::string>& chatWords, std::string_view word1, std::string_view word2) {
+    if (name.size() < kShortestName) return kNameTooShort;
+    if (nameRejected(name, nameWords, chatWords, word1, word2)) return kNameForbidden;
+    if (nameHasInvalidCharacters(name)) return kNameBadByte;
+    return 0;
+}
+
+bool selectSlotScreenPoints(int slot, int width, int height, float& headX, float& headY, float& feetX, float& feetY) {
+    constexpr float kHeadHeight = 190.0f;
+    const gfx::V3 base = gfx::selectSlotOffset(slot);
+    return gfx::selectSceneCamera({base.x, base.y, base.z + kHeadHeight}, width, height, headX, headY) &&
+           gfx::selectSceneCamera(base, width, height, feetX, feetY);
+}
+
+const char* classNameFallback(int cls) {
+    static constexpr const char* kNames[5] = {"Mago", "Cavaleiro", "Elfa", "Gladiador", "Lorde"};
+    return cls >= 0 && cls < 5 ? kNames[cls] : "?";
+}
+
+}  // namespace ovira::client

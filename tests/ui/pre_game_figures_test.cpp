@@ -1,0 +1,161 @@
+// The figures of the login and character-select scenes: the standing player
+// figure, the fixed and crew figures of the login scene, one figure per
+// character in its slot, and the pointer's pick among them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gfx/scene/pregame_scene.h"
+#include "support/interface_teste.h"
+#include "ui/player_figure.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::ConnState;
+using ovira::client::Appearance;
+using ovira::client::playerFigure;
+using ovira::gfx::ModelDraw;
+using ovira::proto::CharacterEntry;
+using ovira::test::UiRig;
+
+CharacterEntry character(uint8_t slot, const std::string& name) {
+    CharacterEntry e;
+    e.slot = slot;
+    e.name = name;
+    e.level = 10;
+    e.appearance.assign(18, 0xFF);
+    e.appearance[0] = 0x20;  // class 1
+    return e;
+}
+
+TEST(PlayerFigure, StandsIdleAndLoopsAtSixFramesASecond) {
+    UiRig rig;
+    Appearance a;
+    a.cls = 3;
+    const ModelDraw d = playerFigure(rig.catalog, a, 2.5);
+    EXPECT_EQ(d.modelPath, "Player/Player.bmd");
+    EXPECT_EQ(d.action, 1);
+    EXPECT_FLOAT_EQ(d.frame, 15.0f);
+    EXPECT_TRUE(d.loop);
+    EXPECT_FALSE(d.blendPrevious);
+    EXPECT_EQ(d.skinClass, 6);
+    EXPECT_FLOAT_EQ(d.scale, 0.95f);
+    EXPECT_TRUE(d.attachments.empty());
+}
+
+TEST(PlayerFigure, TheCapeClassShowsItsRobeOnlyWithTheCape) {
+    UiRig rig;
+    Appearance a;
+    a.cls = 4;
+    const ModelDraw bare = playerFigure(rig.catalog, a, 0);
+    ASSERT_GE(bare.clothPieces.size(), 3u);
+    EXPECT_EQ(bare.hiddenClothPieces, 1u << 2);
+    a.wings = 446;
+    EXPECT_EQ(playerFigure(rig.catalog, a, 0).hiddenClothPieces, 0u);
+}
+
+TEST(LoginSceneFigures, ThreeFixedFiguresAndTheCrewWhenTheSettingIsOn) {
+    UiRig rig;
+    rig.ui.tripulacaoIntro = false;
+    const std::vector<ModelDraw> fixed = rig.ui.loginSceneFigures();
+    ASSERT_EQ(fixed.size(), 3u);
+    EXPECT_FLOAT_EQ(fixed[0].position.x, -200);
+    EXPECT_FLOAT_EQ(fixed[0].position.y, -750);
+    EXPECT_FLOAT_EQ(fixed[0].position.z, 250);
+    EXPECT_FLOAT_EQ(fixed[0].rotZ, 180);
+    EXPECT_FLOAT_EQ(fixed[0].scale, 0.6f);
+    EXPECT_FLOAT_EQ(fixed[0].light.x, 0.3f);
+    EXPECT_EQ(fixed[0].skinClass, 2);  // class 1
+    EXPECT_EQ(fixed[1].skinClass, 0);  // class 0
+    EXPECT_EQ(fixed[2].skinClass, 4);  // class 2
+    EXPECT_EQ(fixed[2].slot, -1);
+
+    rig.ui.tripulacaoIntro = true;
+    const std::vector<ModelDraw> all = rig.ui.loginSceneFigures();
+    ASSERT_EQ(all.size(), 5u);
+    for (int i = 0; i < 2; ++i) {
+        const ModelDraw& crew = all[static_cast<size_t>(3 + i)];
+        EXPECT_EQ(crew.key, 0x717000 + i);
+        EXPECT_EQ(crew.slot, 1);
+        EXPECT_EQ(crew.slotTag, 0);
+        EXPECT_FLOAT_EQ(crew.scale, 0.75f);  // 0.6 on a ship drawn at 0.8
+        EXPECT_FLOAT_EQ(crew.light.y, 0.4f);
+        EXPECT_FLOAT_EQ(crew.position.z, 325);
+    }
+    EXPECT_EQ(all[3].skinClass, 8);  // class 4, cape on: the robe shows
+    EXPECT_EQ(all[3].hiddenClothPieces, 0u);
+    EXPECT_FLOAT_EQ(all[4].rotZ, 190);
+}
+
+TEST(LoginSceneFigures, TheSceneGivesWayOnceTheLoginIsAccepted) {
+    UiRig rig;
+    const struct {
+        ConnState state;
+        bool login, select;
+    } cases[] = {
+        {ConnState::Idle, true, false},        {ConnState::CsList, true, false},
+        {ConnState::LoginSent, true, false},   {ConnState::LoggedIn, false, true},
+        {ConnState::CharList, false, true},    {ConnState::InWorld, false, false},
+        {ConnState::Closed, true, false},
+    };
+    for (const auto& c : cases) {
+        rig.atState(c.state);
+        EXPECT_EQ(rig.ui.loginSceneActive(), c.login) << static_cast<int>(c.state);
+        EXPECT_EQ(rig.ui.atCharacterSelect(), c.select) << static_cast<int>(c.state);
+    }
+}
+
+TEST(SelectSceneFigures, OneFigurePerCharacterInItsSlot) {
+    UiRig rig;
+    rig.atState(ConnState::CharList);
+    EXPECT_TRUE(rig.ui.selectSceneFigures().empty());
+
+    rig.session.characterList.entries = {character(1, "Alfa"), character(0, "Beta"), character(4, "Gama")};
+    const std::vector<ModelDraw> figures = rig.ui.selectSceneFigures();
+    ASSERT_EQ(figures.size(), 3u);
+    EXPECT_EQ(figures[0].key, 0x5E1001);
+    EXPECT_FLOAT_EQ(figures[0].rotZ, 0);
+    EXPECT_FLOAT_EQ(figures[0].position.x, 100);
+    EXPECT_FLOAT_EQ(figures[0].position.y, 0);
+    EXPECT_FLOAT_EQ(figures[1].rotZ, -15);
+    EXPECT_FLOAT_EQ(figures[1].position.x, 0);
+    EXPECT_FLOAT_EQ(figures[2].rotZ, 45);
+    EXPECT_FLOAT_EQ(figures[2].position.x, 400);
+    EXPECT_FLOAT_EQ(figures[2].position.y, 150);
+    EXPECT_EQ(figures[0].skinClass, 2);
+}
+
+TEST(SelectSceneFigures, TheHoveredAndTheSelectedFigureAreLitWhileTheOthersPulse) {
+    UiRig rig;
+    rig.atState(ConnState::CharList);
+    rig.session.characterList.entries = {character(0, "Alfa"), character(1, "Beta"), character(2, "Gama")};
+    rig.game.stepClock = 0;  // the pulse's middle: 0.45
+    rig.ui.screenWidth = 800;
+    rig.ui.screenHeight = 600;
+    // The pointer halfway up slot 2's figure.
+    float headX = 0, headY = 0, feetX = 0, feetY = 0;
+    const ovira::gfx::V3 base = ovira::gfx::selectSlotOffset(2);
+    ASSERT_TRUE(ovira::gfx::selectSceneCamera({base.x, base.y, 190}, 800, 600, headX, headY));
+    ASSERT_TRUE(ovira::gfx::selectSceneCamera(base, 800, 600, feetX, feetY));
+    rig.ui.mouseX = static_cast<int>(feetX);
+    rig.ui.mouseY = static_cast<int>((headY + feetY) / 2);
+    EXPECT_EQ(rig.ui.hoveredSlot(), 2);
+    rig.ui.preGame.selectedSlot = 0;
+    EXPECT_EQ(rig.ui.selectedEntryIndex(), 0);
+    std::vector<ModelDraw> figures = rig.ui.selectSceneFigures();
+    ASSERT_EQ(figures.size(), 3u);
+    EXPECT_FLOAT_EQ(figures[0].light.x, 1.0f);
+    EXPECT_FLOAT_EQ(figures[1].light.x, 0.45f);
+    EXPECT_FLOAT_EQ(figures[2].light.z, 1.0f);
+
+    rig.ui.mouseX = 0;
+    rig.ui.mouseY = 0;
+    EXPECT_EQ(rig.ui.hoveredSlot(), -1);
+    rig.ui.preGame.selectedSlot = 3;  // no character there
+    EXPECT_EQ(rig.ui.selectedEntryIndex(), -1);
+}
+
+}  // namespace

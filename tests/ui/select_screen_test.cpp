@@ -1,0 +1,218 @@
+// The character select screen: the double press, the create limit and the
+// free slot, the class arrows, the deletion codes, the name checks, the
+// creation request on the wire and the slides that end in entering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/scene/pregame_scene.h"
+#include "support/interface_teste.h"
+#include "ui/select_screen.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::ConnState;
+using ovira::client::characterDeleteCheck;
+using ovira::client::checkCharacterName;
+using ovira::client::SelectScreenState;
+using ovira::client::selectScreenHitTest;
+using ovira::proto::CharacterEntry;
+using ovira::test::UiRig;
+
+constexpr uint16_t kSelectGsPort = 55901;  // the scripted game server
+
+CharacterEntry selectEntry(uint8_t slot, const std::string& name, uint16_t level = 10, uint8_t code = 0) {
+    CharacterEntry e;
+    e.slot = slot;
+    e.name = name;
+    e.level = level;
+    e.code = code;
+    e.appearance.assign(18, 0xFF);
+    e.appearance[0] = 0x20;
+    return e;
+}
+
+// Steps the select screen's clock in 40 ms ticks.
+void selectTicks(UiRig& rig, int count) {
+    for (int i = 0; i < count; ++i) {
+        rig.game.stepClock += 0.04;
+        rig.ui.selectScreenTick();
+    }
+}
+
+TEST(SelectScreen, ASecondPressWithinHalfASecondEnters) {
+    for (const double gap : {0.49, 0.5}) {
+        UiRig rig;
+        rig.atState(ConnState::CharList);
+        rig.session.characterList.entries = {selectEntry(0, "Aurora"), selectEntry(1, "Brisa")};
+        std::vector<std::string> entered;
+        rig.ui.enterWorldHook = [&](const std::string& name) { entered.push_back(name); };
+        rig.game.stepClock = 10.0;
+        rig.ui.selectScreenTick();
+        rig.ui.selectCharacterSlot(1);
+        EXPECT_EQ(rig.ui.selectScreen.mode, 24);
+        rig.game.stepClock = 10.0 + gap;
+        rig.ui.selectScreenTick();
+        rig.ui.selectCharacterSlot(1);
+        selectTicks(rig, 40);
+        if (gap < 0.5) {
+            EXPECT_EQ(entered, std::vector<std::string>{"Brisa"}) << gap;
+            EXPECT_EQ(rig.ui.selectScreen.mode, 20);
+        } else {
+            EXPECT_TRUE(entered.empty()) << gap;
+            EXPECT_EQ(rig.ui.selectScreen.mode, 23);  // slid out and back in
+            EXPECT_DOUBLE_EQ(rig.ui.lastPressTime, 10.5);
+        }
+        EXPECT_EQ(rig.ui.preGame.selectedSlot, 1);
+    }
+}
+
+TEST(SelectScreen, FiveCharactersLeaveNoRoomToCreate) {
+    SelectScreenState s;
+    s.slideY = 4;  // the bar at rest: the button spans y 140..162
+    EXPECT_EQ(selectScreenHitTest(s, 300, 150, false, true), 1);
+    EXPECT_EQ(selectScreenHitTest(s, 300, 150, false, false), 0);
+
+    UiRig rig;
+    rig.atState(ConnState::CharList);
+    rig.session.characterList.entries = {selectEntry(0, "Um00"), selectEntry(1, "Dois"), selectEntry(3, "Quatro"),
+                                         selectEntry(4, "Cinco")};
+    rig.ui.selectScreen.slideY = 4;
+    EXPECT_TRUE(rig.ui.selectScreenClick(300, 150));
+    EXPECT_EQ(rig.ui.selectScreen.newSlot, 2);
+    EXPECT_TRUE(rig.ui.preGame.creatingCharacter);
+    EXPECT_EQ(rig.ui.selectScreen.mode, 22);
+    EXPECT_EQ(rig.ui.selectScreen.nextMode, 27);
+
+    rig.session.characterList.entries.push_back(selectEntry(2, "Tres"));
+    rig.ui.selectScreen = SelectScreenState{};
+    rig.ui.selectScreen.slideY = 4;
+    EXPECT_FALSE(rig.ui.selectScreenClick(300, 150));
+    EXPECT_EQ(rig.ui.selectScreen.newSlot, -1);
+}
+
+TEST(SelectScreen, ClassArrowsStopAtZeroAndAtTheLimit) {
+    UiRig rig;
+    rig.atState(ConnState::CharList);
+    rig.session.characterList.classLimit = 2;
+    rig.ui.selectScreen.newSlot = 0;
+    rig.ui.selectScreenAction(5);
+    rig.ui.selectScreenAction(5);
+    EXPECT_EQ(rig.ui.selectScreen.newClass, 2);
+    for (int i = 0; i < 4; ++i) rig.ui.selectScreenAction(4);
+    EXPECT_EQ(rig.ui.selectScreen.newClass, 0);
+}
+
+TEST(SelectScreen, DeletionCodes) {
+    const struct {
+        int mark, level, flags;
+        bool test;
+        int code;
+    } cases[] = {
+        {0, 10, 0, false, 146},    {255, 80, 0, false, 131}, {255, 79, 0x02, false, 25},
+        {255, 10, 0x10, true, 25}, {255, 10, 0x01, false, 113}, {255, 80, 0, true, 113},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(characterDeleteCheck(c.mark, c.level, c.flags, c.test), c.code) << c.mark << " " << c.level;
+    }
+
+    // The level-80 character on a test server gets the confirmation box.
+    for (const auto& [server, code] : {std::pair<std::string, int>{"Teste-1", 113}, {"Vale-1", 131}}) {
+        UiRig rig;
+        rig.atState(ConnState::CharList);
+        rig.session.characterList.entries = {selectEntry(0, "Veterano", 80)};
+        rig.ui.preGame.currentServerName = server;
+        rig.ui.preGame.selectedSlot = 0;
+        rig.ui.deleteCharacter();
+        EXPECT_EQ(rig.ui.preGame.messageCode, code) << server;
+        EXPECT_EQ(rig.ui.preGame.deleteCandidateName, "Veterano");
+    }
+}
+
+TEST(SelectScreen, NameChecks) {
+    const std::vector<std::string> nameWords = {"proibido"};
+    const std::vector<std::string> none;
+    const struct {
+        std::string name;
+        int code;
+    } cases[] = {
+        {"abc", 121},          {"pro", 121},     {"xproibidox", 114}, {"abc\x01x", 122},
+        {"abcd\xC3", 122},     {"Jos\xC3\xA9", 0}, {"Guerreiro", 0},   {"ab\xD7\xFAxx", 122},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkCharacterName(c.name, nameWords, none, "", ""), c.code) << c.name;
+    }
+}
+
+TEST(SelectScreen, TheCreationRequestReachesTheServer) {
+    UiRig rig;
+    ASSERT_TRUE(rig.session.connectGameServer("gs", kSelectGsPort));
+    rig.steps(1);
+    rig.atState(ConnState::CharList);
+    rig.session.characterList.classLimit = 4;
+    rig.ui.selectScreen.newSlot = 0;
+    rig.ui.preGame.creatingCharacter = true;
+    rig.ui.selectScreenAction(5);  // Gladiador
+    rig.ui.selectScreenAction(5);
+    rig.ui.textInput("Arqueira");
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    rig.steps(1);
+    EXPECT_FALSE(rig.ui.preGame.creatingCharacter);
+    EXPECT_EQ(rig.ui.selectScreen.mode, 28);
+    const auto frames = rig.framesWithHead(0xF3);
+    ASSERT_EQ(frames.size(), 1u);
+    const std::vector<uint8_t> expected = {0xC1, 0x0F, 0xF3, 0x01, 'A', 'r', 'q', 'u', 'e',
+                                           'i',  'r',  'a',  0x00, 0x00, 0x30};
+    EXPECT_EQ(frames[0], expected);
+
+    EXPECT_FALSE(rig.ui.createCharacter("abc", 0));
+    EXPECT_EQ(rig.ui.preGame.messageCode, 121);
+    EXPECT_EQ(rig.framesWithHead(0xF3).size(), 1u);
+}
+
+TEST(SelectScreen, LeavingTheScreenResetsIt) {
+    UiRig rig;
+    rig.atState(ConnState::CharList);
+    rig.ui.selectScreenTick();
+    selectTicks(rig, 30);
+    EXPECT_EQ(rig.ui.selectScreen.slideY, 4);  // the bar at rest
+    rig.ui.preGame.selectedSlot = 2;
+    rig.atState(ConnState::InWorld);
+    rig.ui.selectScreenTick();
+    EXPECT_EQ(rig.ui.selectScreen.slideY, -130);
+    EXPECT_EQ(rig.ui.preGame.selectedSlot, -1);
+    EXPECT_DOUBLE_EQ(rig.ui.selectStepTime, -1.0);
+}
+
+TEST(SelectScreen, TheBarGreysOutAtFiveAndAPressOnAFigureSelectsIt) {
+    for (const size_t count : {4u, 5u}) {
+        UiRig rig;
+        rig.atState(ConnState::CharList);
+        for (size_t i = 0; i < count; ++i) {
+            rig.session.characterList.entries.push_back(selectEntry(static_cast<uint8_t>(i), "Nome" + std::to_string(i)));
+        }
+        rig.frame();
+        const ovira::gfx::DrawList& list = rig.list;
+        const int bar = [&] {
+            for (size_t k = 0; k < list.textureKeys().size(); ++k) {
+                if (list.textureKeys()[k] == "ptex:Logo/New_Character201.tga") return static_cast<int>(k);
+            }
+            return -1;
+        }();
+        ASSERT_GE(bar, 0);
+        for (const auto& q : list.quads()) {
+            if (q.texture == bar) EXPECT_EQ(q.colour, count < 5 ? 0xFFFFFFFFu : 0xFF808080u) << count;
+        }
+        // Halfway up the figure of slot 1.
+        float headX = 0, headY = 0, feetX = 0, feetY = 0;
+        const ovira::gfx::V3 base = ovira::gfx::selectSlotOffset(1);
+        ASSERT_TRUE(ovira::gfx::selectSceneCamera({base.x, base.y, 190}, rig.width, rig.height, headX, headY));
+        ASSERT_TRUE(ovira::gfx::selectSceneCamera(base, rig.width, rig.height, feetX, feetY));
+        EXPECT_TRUE(rig.press(static_cast<int>(feetX), static_cast<int>((headY + feetY) / 2)));
+        EXPECT_EQ(rig.ui.preGame.selectedSlot, 1);
+    }
+}
+
+}  // namespace
