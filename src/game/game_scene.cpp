@@ -243,18 +243,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                 frame.dynamicLights.push_back({a.x, a.y, radius, lightColour.x, lightColour.y, lightColour.z});
             }
             if (part.kind >= 0 && labyrinth) continue;
-            gfx::ModelAttachment m;
-            m.modelPath = part.path;
-            m.glowModel = modelId;
-            m.level = part.spec.level;
-            m.excellent = part.spec.excellent;
-            m.ancient = part.spec.ancient;
-            m.bone = part.bone;
-            m.scale = part.scale;
-            m.offset = toV3(part.offset);
-            m.angles = toV3(part.angles);
-            m.wingGeneration = part.wingGeneration;
-            m.wingLevel = part.wingsLevel;
+            gfx::ModelAttachment m = gfx::attachmentDraw(part, modelId);
             if (player && (part.handSlot == 0 || part.handSlot == 1)) {
                 const size_t slot = static_cast<size_t>(part.handSlot);
                 const BackWeaponPose pose = backWeaponPose(a.appearance, part.handSlot, safe, a.action, mapNumber);

@@ -14,8 +14,6 @@ namespace {
 constexpr int32_t kFigureStandAction = 1;
 constexpr double kFigureFramesPerSecond = 6.0;
 
-gfx::V3 figureV3(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
-
 }  // namespace
 
 gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& appearance, double t) {
@@ -31,18 +29,8 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
 
     const double ms = t * 1000.0;
     for (const ModelAttachment& part : set.attachments) {
-        gfx::ModelAttachment m;
-        m.modelPath = part.path;
-        m.glowModel = part.spec.glowModelId >= 0 ? part.spec.glowModelId : part.spec.modelId;
-        m.level = part.spec.level;
-        m.excellent = part.spec.excellent;
-        m.ancient = part.spec.ancient;
-        m.bone = part.bone;
-        m.scale = part.scale;
-        m.offset = figureV3(part.offset);
-        m.angles = figureV3(part.angles);
-        m.wingGeneration = part.wingGeneration;
-        m.wingLevel = part.wingsLevel;
+        gfx::ModelAttachment m =
+            gfx::attachmentDraw(part, part.spec.glowModelId >= 0 ? part.spec.glowModelId : part.spec.modelId);
         if (m.glowModel >= 0) {
             const gfx::ItemGlowMode glow = gfx::itemGlowMode(m.glowModel, ms, 0);
             m.brightMesh = glow.brightMesh;

@@ -14,6 +14,10 @@
 #include "gfx/scene/cloth_instance.h"
 #include "gfx/scene/sprite_draw.h"
 
+namespace ovira::client {
+struct ModelAttachment;
+}
+
 namespace ovira::gfx {
 
 // The glow rules of one part model.
@@ -131,5 +135,9 @@ struct ModelDraw {
 // translation(position) x rotation(rotX, rotY, rotZ) x scale, after the
 // parent matrix when the draw has one.
 M4 modelMatrix(const ModelDraw& draw);
+
+// The drawing record of a catalogue attachment: its model, glow rules, bone
+// and placement. The caller picks the glow model and adds the lights.
+ModelAttachment attachmentDraw(const client::ModelAttachment& part, int32_t glowModel);
 
 }  // namespace ovira::gfx
