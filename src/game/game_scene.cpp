@@ -415,10 +415,11 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         }
 
         // A12. Cloth and guild mark.
-        const ObjectGuildState* guild = isHero ? &session.world.heroGuild : session.world.findObject(int32_t(a.id));
+        const int32_t objectId = int32_t(a.id);
+        const ObjectGuildState* guild = isHero ? &session.world.heroGuild : session.world.findObject(objectId);
         const int32_t guildIndex = guild ? guild->guildIndex : -1;
         NameColour side;
-        const bool sideColour = session.world.nameColour(int32_t(a.id), a.name, guildIndex, side);
+        const bool sideColour = session.world.nameColour(objectId, a.name, guildIndex, side);
         const int32_t cls = player ? a.appearance.cls & 7 : -1;
         gfx::ClothWearer wearer;
         wearer.cls = cls;

@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kChaosBoxSlots = 32;
 
 // Items with a role of their own in the mixes.
-constexpr int32_t kJewelOfChaos = 399;
+constexpr int32_t kMixingGem = 399;
 constexpr int32_t kHorn = 418;
 constexpr int32_t kFeather = 430;
 constexpr int32_t kCidadelaPieceA = 432;
@@ -24,8 +24,8 @@ constexpr int32_t kAbismoPieceB = 466;
 constexpr int32_t kCreation = 470;
 constexpr int32_t kGuardian = 479;
 constexpr int32_t kAscension = 4790;
-constexpr int32_t kCondorA = 3148;
-constexpr int32_t kCondorB = 3147;
+constexpr int32_t kPlumePartA = 3148;
+constexpr int32_t kPlumePartB = 3147;
 // Options: the additional options and luck.
 constexpr int32_t kFirstAddOption = 80;
 constexpr int32_t kLastAddOption = 83;
@@ -51,7 +51,7 @@ int32_t levelOf(const Item& item) { return static_cast<int32_t>(calc::itemLevel(
 
 bool isGeneral(int32_t index, bool later) {
     switch (index) {
-        case 384: case 385: case 386: case kJewelOfChaos: case kHorn: case kFeather: case kCidadelaPieceA:
+        case 384: case 385: case 386: case kMixingGem: case kHorn: case kFeather: case kCidadelaPieceA:
         case kCidadelaPieceB: case kWingLike: case kBless: case kSoul: case kAbismoPieceA: case kAbismoPieceB:
         case kCreation: case kGuardian:
             return false;
@@ -98,7 +98,7 @@ int64_t boxValue(const Box& box, const ItemValueFn& value) {
     for (const auto& [slot, item] : box) {
         if (item.index < 0) continue;
         switch (item.index) {
-            case kJewelOfChaos: sum += 40'000; chaos = true; break;
+            case kMixingGem: sum += 40'000; chaos = true; break;
             case kBless: sum += 100'000; break;
             case kSoul: sum += 70'000; break;
             case kLife: case kCreation: sum += 450'000; break;
@@ -132,7 +132,7 @@ ChaosView classifyBox(const Box& box, const CellInfoFn& cellInfo, int64_t heroLe
             t.highLuck = item.luck;
         }
         switch (index) {
-            case kJewelOfChaos: ++t.chaos; break;
+            case kMixingGem: ++t.chaos; break;
             case kFeather: ++t.feather; t.featherLevel = level; break;
             case kCidadelaPieceA: ++t.bc1; t.bc1Level = level; break;
             case kCidadelaPieceB: ++t.bc2; t.bc2Level = level; break;
@@ -262,7 +262,7 @@ ChaosView classifyBox(const Box& box, const CellInfoFn& cellInfo, int64_t heroLe
 
 int32_t classifyLaterBox(const Box& box, const CellInfoFn& cellInfo, ChaosView& view) {
     int32_t wing2 = 0, chaos = 0, creation = 0, soul = 0, other = 0;
-    int32_t condorA = 0, condorB = 0, bless = 0, rest = 0;
+    int32_t plumeA = 0, plumeB = 0, bless = 0, rest = 0;
     int64_t wingValue = 0, excValue = 0;
     eachConsidered(box, [&](const Item& item) {
         const CellInfo info = infoOf(cellInfo, item);
@@ -279,8 +279,8 @@ int32_t classifyLaterBox(const Box& box, const CellInfoFn& cellInfo, ChaosView& 
             }
         }
         if (!strongWing) {
-            // The jewels of the condor mix end here.
-            if (index == kJewelOfChaos) {
+            // The jewels of the plume mix end here.
+            if (index == kMixingGem) {
                 ++chaos;
                 return;
             }
@@ -295,16 +295,16 @@ int32_t classifyLaterBox(const Box& box, const CellInfoFn& cellInfo, ChaosView& 
             if (!weakWing && (item.excellent & 0x7F) != 0 && levelOf(item) >= 4) excValue += info.value;
             else ++other;
         }
-        if (index == kCondorA) ++condorA;
-        else if (index == kCondorB) ++condorB;
+        if (index == kPlumePartA) ++plumeA;
+        else if (index == kPlumePartB) ++plumeB;
         else if (index == kBless) ++bless;
         else ++rest;
     });
     if (wing2 == 1 && chaos == 1 && creation == 1 && soul == 1 && other == 0) {
-        view.condorRate = wingRateOf(excValue, wingValue, 60);
-        return kMixCondorFeather;
+        view.plumeRate = wingRateOf(excValue, wingValue, 60);
+        return kMixGreatPlume;
     }
-    if (condorA == 1 && condorB == 1 && chaos == 1 && bless == 5 && soul == 5 && creation == 5 && rest == 0)
+    if (plumeA == 1 && plumeB == 1 && chaos == 1 && bless == 5 && soul == 5 && creation == 5 && rest == 0)
         return kMixThirdWings;
     return kMixNone;
 }
@@ -394,7 +394,7 @@ MixRates mixRates(const ChaosView& view, int64_t boxValue, const std::array<int3
         case kMixGuardianJewels: out.rate = 100, out.zen = 5'000'000; break;
         case kMixPlus12: out.rate = luckRate(70, 45), out.zen = 8'000'000; break;
         case kMixPlus13: out.rate = luckRate(70, 45), out.zen = 16'000'000; break;
-        case kMixCondorFeather: out.rate = view.condorRate, out.zen = 5'000'000; break;
+        case kMixGreatPlume: out.rate = view.plumeRate, out.zen = 5'000'000; break;
         case kMixThirdWings: out.rate = 40, out.zen = 15'000'000; break;
         case kMixPlus14: out.rate = luckRate(60, 40), out.zen = 10'000'000; break;
         case kMixPlus15: out.rate = luckRate(60, 40), out.zen = 12'000'000; break;
@@ -418,7 +418,7 @@ MixRates mixRates(const ChaosView& view, int64_t boxValue, const std::array<int3
 TitleSpec titleSpec(int32_t kind, int32_t plusLevel) {
     TitleSpec spec;
     spec.colour = kind <= 0 ? kRefusalColour : kMixColour;
-    if (kind == kMixCondorFeather) {
+    if (kind == kMixGreatPlume) {
         spec.literal = "Pena do Condor";
         return spec;
     }

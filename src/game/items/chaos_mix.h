@@ -45,7 +45,7 @@ inline constexpr int32_t kMixGuardianJewels = 17;
 inline constexpr int32_t kMixPlus12 = 22;
 inline constexpr int32_t kMixPlus13 = 23;
 inline constexpr int32_t kMixCape = 24;
-inline constexpr int32_t kMixCondorFeather = 38;
+inline constexpr int32_t kMixGreatPlume = 38;
 inline constexpr int32_t kMixThirdWings = 39;
 inline constexpr int32_t kMixPlus14 = 49;
 inline constexpr int32_t kMixPlus15 = 50;
@@ -65,7 +65,7 @@ struct ChaosView {
     uint8_t luck = 0;
     int32_t resultWidth = 1, resultHeight = 1;
     int32_t plusLevel = -1;
-    int32_t condorRate = 0;
+    int32_t plumeRate = 0;
     int64_t boxValue = 0;
     uint8_t rateShown = 0;
     int32_t rate = 0;
@@ -79,13 +79,13 @@ struct ChaosView {
     friend bool operator==(const ChaosView&, const ChaosView&) = default;
 };
 
-// Sum of the box's values when it holds a jewel of chaos, else 0.
+// Sum of the box's values when it holds a mixing gem, else 0.
 int64_t boxValue(const Box& box, const ItemValueFn& value);
 
 // The classification's eight fields (kind, ticketLevel, wingRate, luck,
-// resultWidth, resultHeight, plusLevel, condorRate); the rest stay fresh.
+// resultWidth, resultHeight, plusLevel, plumeRate); the rest stay fresh.
 ChaosView classifyBox(const Box& box, const CellInfoFn& cellInfo, int64_t heroLevel, int32_t featureLevel);
-// The later edition's own mixes (38, 39 or 0); writes view.condorRate for 38.
+// The later edition's own mixes (38, 39 or 0); writes view.plumeRate for 38.
 int32_t classifyLaterBox(const Box& box, const CellInfoFn& cellInfo, ChaosView& view);
 
 bool isMixKind(int32_t kind);

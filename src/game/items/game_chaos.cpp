@@ -64,7 +64,7 @@ Game::ChaosView Game::chaosView() const {
     view.resultWidth = classified.resultWidth;
     view.resultHeight = classified.resultHeight;
     view.plusLevel = classified.plusLevel;
-    view.condorRate = classified.condorRate;
+    view.plumeRate = classified.plumeRate;
     view.kind = chaos::applyProgram(view.kind, chaosMixProgram);
     const chaos::MixRates rates =
         chaos::mixRates(view, view.boxValue, w.chaosParams, w.chaosState, w.itemLevelCap, chaosRates);
@@ -110,7 +110,7 @@ bool Game::chaosMixTitle(const ChaosView& view, std::string& out) const {
         return true;
     }
     switch (view.kind) {
-        case chaos::kMixCondorFeather: case chaos::kMixThirdWings: case chaos::kMixPlus14: case chaos::kMixPlus15:
+        case chaos::kMixGreatPlume: case chaos::kMixThirdWings: case chaos::kMixPlus14: case chaos::kMixPlus15:
         case chaos::kMixBeyond15:
             out = chaosTitle(view);
             return true;

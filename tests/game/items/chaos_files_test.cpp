@@ -317,7 +317,7 @@ TEST(ChaosRecipes, MatchingFitsEveryBoxItemAndCount) {
     };
     const Case cases[] = {
         {"empty box", {}, -1, 0},
-        // The jewel of chaos material may be absent (count 0..2).
+        // The mixing gem may be absent (count 0..2).
         {"wing recipe with a stack of 20", {{0, makeItem(105)}, {1, makeItem(3000, 0, 20)}}, 0, 64},
         {"stack of 15 is too few", {{0, makeItem(200)}, {1, makeItem(3000, 0, 15)}}, -1, 0},
         {"two stacks of 15 fit", {{0, makeItem(200)}, {1, makeItem(3000, 0, 15)}, {9, makeItem(3000, 0, 15)}}, 0, 64},

@@ -51,7 +51,7 @@ std::vector<Item> join(std::initializer_list<std::vector<Item>> parts) {
     return all;
 }
 
-TEST(ChaosMix, BoxValueCountsOnlyWithAJewelOfChaos) {
+TEST(ChaosMix, BoxValueCountsOnlyWithAMixingGem) {
     const Box valuable = boxOf({makeItem(461), makeItem(462), makeItem(464), makeItem(470), makeItem(5, 0, 123)});
     const auto value = [](const Item& item) { return static_cast<int64_t>(item.durability); };
     EXPECT_EQ(chaos::boxValue(valuable, value), 0);
@@ -63,7 +63,7 @@ TEST(ChaosMix, BoxValueCountsOnlyWithAJewelOfChaos) {
 }
 
 TEST(ChaosMix, ClassificationTable) {
-    const Item chaosJewel = makeItem(399);
+    const Item mixingGem = makeItem(399);
     const Item bless = makeItem(461);
     const Item soul = makeItem(462);
     const Item excellentSword = makeItem(5, 4, 10'000, 1);  // worth 10,000,000
@@ -81,55 +81,55 @@ TEST(ChaosMix, ClassificationTable) {
     const Case cases[] = {
         {"empty", {}, kClassic, 50, 0},
         {"empty, later", {}, kLater, 50, 0},
-        {"abismo pieces of two levels", {makeItem(465, 2), makeItem(466, 3), chaosJewel}, kClassic, 50, -2},
-        {"abismo pieces of level 3", {makeItem(465, 3), makeItem(466, 3), chaosJewel}, kClassic, 50, 2, 4},
-        {"cidadela pieces of level 0", {makeItem(432), chaosJewel, makeItem(433)}, kClassic, 50, 8, 1},
-        {"cidadela pieces of two levels", {makeItem(432, 1), chaosJewel, makeItem(433)}, kClassic, 50, -8},
+        {"abismo pieces of two levels", {makeItem(465, 2), makeItem(466, 3), mixingGem}, kClassic, 50, -2},
+        {"abismo pieces of level 3", {makeItem(465, 3), makeItem(466, 3), mixingGem}, kClassic, 50, 2, 4},
+        {"cidadela pieces of level 0", {makeItem(432), mixingGem, makeItem(433)}, kClassic, 50, 8, 1},
+        {"cidadela pieces of two levels", {makeItem(432, 1), mixingGem, makeItem(433)}, kClassic, 50, -8},
         {"cape at hero level 9",
-         {makeItem(384, 0, 4000), makeItem(430, 1), chaosJewel, excellentSword, excellentSword}, kClassic, 9, -24, 0,
+         {makeItem(384, 0, 4000), makeItem(430, 1), mixingGem, excellentSword, excellentSword}, kClassic, 9, -24, 0,
          90},
         {"cape at hero level 10",
-         {makeItem(384, 0, 4000), makeItem(430, 1), chaosJewel, excellentSword, excellentSword}, kClassic, 10, 24, 0,
+         {makeItem(384, 0, 4000), makeItem(430, 1), mixingGem, excellentSword, excellentSword}, kClassic, 10, 24, 0,
          90},
         // 40,000,000 / 40,000 is 1000 already: the rate stops at 90. With
         // small values: 200,000 / 40,000 + 8,000,000 / 4,000,000 = 7.
-        {"second wings", {makeItem(385, 0, 8000), makeItem(430), chaosJewel, makeItem(7, 4, 200, 2)}, kClassic, 1, 7,
+        {"second wings", {makeItem(385, 0, 8000), makeItem(430), mixingGem, makeItem(7, 4, 200, 2)}, kClassic, 1, 7,
          0, 7},
         {"feather of level 1 without chaos is no mix", {makeItem(384), makeItem(430, 1), bless}, kClassic, 50, 0},
-        {"raise +9 with luck", {withOption(makeItem(5, 9), 0, 1), chaosJewel, bless, soul}, kClassic, 50, 3, 0, 0, 1},
-        {"raise +10", join({{makeItem(5, 10), chaosJewel}, repeat(bless, 2), repeat(soul, 2)}), kClassic, 50, 4},
-        {"raise +11", join({{makeItem(5, 11), chaosJewel}, repeat(bless, 3), repeat(soul, 3)}), kClassic, 50, 22},
-        {"raise +12", join({{makeItem(446, 12), chaosJewel}, repeat(bless, 4), repeat(soul, 4)}), kClassic, 50, 23},
+        {"raise +9 with luck", {withOption(makeItem(5, 9), 0, 1), mixingGem, bless, soul}, kClassic, 50, 3, 0, 0, 1},
+        {"raise +10", join({{makeItem(5, 10), mixingGem}, repeat(bless, 2), repeat(soul, 2)}), kClassic, 50, 4},
+        {"raise +11", join({{makeItem(5, 11), mixingGem}, repeat(bless, 3), repeat(soul, 3)}), kClassic, 50, 22},
+        {"raise +12", join({{makeItem(446, 12), mixingGem}, repeat(bless, 4), repeat(soul, 4)}), kClassic, 50, 23},
         {"raise +13 on a later server",
-         join({{withOption(makeItem(5, 13), 0, 1), chaosJewel}, repeat(bless, 5), repeat(soul, 5)}), kLater, 50, 49, 0,
+         join({{withOption(makeItem(5, 13), 0, 1), mixingGem}, repeat(bless, 5), repeat(soul, 5)}), kLater, 50, 49, 0,
          0, 1, 13},
         {"raise +13 on an older server",
-         join({{makeItem(5, 13), chaosJewel}, repeat(bless, 5), repeat(soul, 5)}), kClassic, 50, 0},
+         join({{makeItem(5, 13), mixingGem}, repeat(bless, 5), repeat(soul, 5)}), kClassic, 50, 0},
         {"raise +13 with the ascension jewel",
-         join({{makeItem(5, 13), chaosJewel, makeItem(4790)}, repeat(bless, 5), repeat(soul, 5)}), kLater, 50, 0},
-        {"raise +14", join({{makeItem(5, 14), chaosJewel}, repeat(bless, 6), repeat(soul, 6)}), kLater, 50, 50, 0, 0, 0,
+         join({{makeItem(5, 13), mixingGem, makeItem(4790)}, repeat(bless, 5), repeat(soul, 5)}), kLater, 50, 0},
+        {"raise +14", join({{makeItem(5, 14), mixingGem}, repeat(bless, 6), repeat(soul, 6)}), kLater, 50, 50, 0, 0, 0,
          14},
         {"raise +17 beyond 15",
-         join({{makeItem(5, 17), chaosJewel, makeItem(4790)}, repeat(bless, 7), repeat(soul, 7)}), kLater, 50, 51, 0, 0,
+         join({{makeItem(5, 17), mixingGem, makeItem(4790)}, repeat(bless, 7), repeat(soul, 7)}), kLater, 50, 51, 0, 0,
          0, 17},
         {"raise +17 at the top level",
-         join({{makeItem(5, 17), chaosJewel, makeItem(4790)}, repeat(bless, 7), repeat(soul, 7)}), 17, 50, 0},
-        {"pegasia horns", join({{chaosJewel}, repeat(makeItem(418, 0, 255), 10)}), kClassic, 50, 5},
-        {"worn pegasia horns", join({{chaosJewel}, repeat(makeItem(418, 0, 254), 10)}), kClassic, 50, 0},
-        {"circle", {makeItem(470), chaosJewel}, kClassic, 50, 6},
-        {"chaos weapon", {withOption(makeItem(5, 4), 1), chaosJewel, bless, makeItem(418, 0, 3)}, kClassic, 50, 1},
-        {"first chaos weapon", {withOption(makeItem(70, 5), 1), chaosJewel}, kClassic, 50, 11},
-        {"chaos weapon spoiled by a plain item", {withOption(makeItem(5, 4), 1), chaosJewel, makeItem(6)}, kClassic,
+         join({{makeItem(5, 17), mixingGem, makeItem(4790)}, repeat(bless, 7), repeat(soul, 7)}), 17, 50, 0},
+        {"pegasia horns", join({{mixingGem}, repeat(makeItem(418, 0, 255), 10)}), kClassic, 50, 5},
+        {"worn pegasia horns", join({{mixingGem}, repeat(makeItem(418, 0, 254), 10)}), kClassic, 50, 0},
+        {"circle", {makeItem(470), mixingGem}, kClassic, 50, 6},
+        {"chaos weapon", {withOption(makeItem(5, 4), 1), mixingGem, bless, makeItem(418, 0, 3)}, kClassic, 50, 1},
+        {"first chaos weapon", {withOption(makeItem(70, 5), 1), mixingGem}, kClassic, 50, 11},
+        {"chaos weapon spoiled by a plain item", {withOption(makeItem(5, 4), 1), mixingGem, makeItem(6)}, kClassic,
          50, 0},
         {"bless jewels alone", repeat(bless, 3), kClassic, 50, 15},
         {"soul jewels alone", repeat(soul, 2), kClassic, 50, 16},
-        {"guardian jewels", join({{chaosJewel, makeItem(479)}, repeat(bless, 5), repeat(soul, 5)}), kClassic, 50, 17},
-        {"condor feather", {makeItem(387, 9, 4000), chaosJewel, makeItem(470), soul}, kLater, 50, 0},
+        {"guardian jewels", join({{mixingGem, makeItem(479)}, repeat(bless, 5), repeat(soul, 5)}), kClassic, 50, 17},
+        {"great plume", {makeItem(387, 9, 4000), mixingGem, makeItem(470), soul}, kLater, 50, 0},
         {"third wings",
-         join({{makeItem(3147), makeItem(3148), chaosJewel}, repeat(bless, 5), repeat(soul, 5), repeat(makeItem(470), 5)}),
+         join({{makeItem(3147), makeItem(3148), mixingGem}, repeat(bless, 5), repeat(soul, 5), repeat(makeItem(470), 5)}),
          kLater, 50, 39},
         {"third wings with one more item",
-         join({{makeItem(3147), makeItem(3148), chaosJewel, makeItem(7)}, repeat(bless, 5), repeat(soul, 5),
+         join({{makeItem(3147), makeItem(3148), mixingGem, makeItem(7)}, repeat(bless, 5), repeat(soul, 5),
                repeat(makeItem(470), 5)}),
          kLater, 50, 0},
     };
@@ -143,14 +143,14 @@ TEST(ChaosMix, ClassificationTable) {
     }
 }
 
-TEST(ChaosMix, CondorFeatherNeedsAStrongSecondWing) {
+TEST(ChaosMix, GreatPlumeNeedsAStrongSecondWing) {
     // Option 1 or more at level 9 or more: the wing counts, with its value.
     const Box box = boxOf({withOption(makeItem(387, 9, 8000), 1), makeItem(399), makeItem(470), makeItem(462),
                            makeItem(7, 4, 400, 1)});
     ChaosView view = chaos::classifyBox(box, testCell, 50, kLater);
     EXPECT_EQ(view.kind, 38);
     // 400,000 / 40,000 + 8,000,000 / 4,000,000
-    EXPECT_EQ(view.condorRate, 12);
+    EXPECT_EQ(view.plumeRate, 12);
     // An item whose extension record takes the wing's behaviour counts too.
     const auto aliased = [](const Item& item) {
         chaos::CellInfo info = testCell(item);
@@ -269,7 +269,7 @@ TEST(ChaosMix, RatesTable) {
     wings.wingRate = 33;
     EXPECT_EQ(chaos::mixRates(wings, 0, vadar, 1, kClassic, rates), (chaos::MixRates{1, 33, 5'000'000}));
     wings.kind = 38;
-    wings.condorRate = 44;
+    wings.plumeRate = 44;
     EXPECT_EQ(chaos::mixRates(wings, 0, vadar, 0, kLater, rates), (chaos::MixRates{1, 44, 5'000'000}));
 }
 

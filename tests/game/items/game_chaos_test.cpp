@@ -109,7 +109,7 @@ TEST(GameChaos, NoToTheQuestionSendsNothing) {
 
 TEST(GameChaos, ResultsNeedRoomInTheBag) {
     ChaosRig r;
-    // Second wings: a first-level wing, the feather and a jewel of chaos.
+    // Second wings: a first-level wing, the feather and a mixing gem.
     r.world.chaosBox[0] = makeItem(385);
     r.world.chaosBox[1] = makeItem(430);
     r.world.chaosBox[2] = makeItem(399);

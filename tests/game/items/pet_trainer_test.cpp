@@ -31,7 +31,7 @@ TEST(PetTrainerRules, MixKinds) {
         {"level-1 spirit recipe", 0, 1, 2, 2, 1, 1, 0, 2},
         {"level-1 recipe beside a level-0 spirit", 1, 1, 2, 2, 1, 1, 0, 2},
         {"a life jewel does not spoil it", 0, 1, 2, 2, 1, 1, 3, 2},
-        {"no chaos jewel", 0, 1, 2, 2, 1, 0, 0, 0},
+        {"no mixing gem", 0, 1, 2, 2, 1, 0, 0, 0},
         {"empty box", 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const MixCase& c : cases) {
