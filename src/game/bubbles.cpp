@@ -4,6 +4,7 @@
 
 #include "game/chat_log.h"
 #include "game/cores.h"
+#include "game/social/guild.h"
 
 namespace ovira::client::bubble {
 
@@ -18,8 +19,6 @@ constexpr int64_t kBaseSteps = 160;
 constexpr int32_t kLongSteps = 1000;
 constexpr int32_t kPlayerBodyMonster = 37;
 
-constexpr uint8_t kRankMaster = 0x80;
-
 struct RankTitle {
     uint8_t rank;
     int number;
@@ -27,10 +26,10 @@ struct RankTitle {
 };
 
 constexpr RankTitle kRankTitles[] = {
-    {0x00, 1330, "Membro da Guilda"},
-    {0x20, 1302, "Comandante"},
-    {0x40, 1301, "Assistente do Mestre"},
-    {kRankMaster, 1300, "Mestre da Guilda"},
+    {kGuildMember, 1330, "Membro da Guilda"},
+    {kGuildCommander, 1302, "Comandante"},
+    {kGuildAssistant, 1301, "Assistente do Mestre"},
+    {kGuildMaster, 1300, "Mestre da Guilda"},
 };
 
 int32_t durationSteps(int32_t mode, size_t textBytes) {
@@ -140,8 +139,8 @@ GuildLines guildTitleLines(int32_t guildIndex, const std::string& allianceName, 
     if (!allianceName.empty()) {
         lines.line1 = "<" + allianceName + ">";
         switch (relation) {
-            case 2: lines.line1 += rank == kRankMaster ? " Mestre Hostil" : " Hostil"; break;
-            case 4: lines.line1 += rank == kRankMaster ? " Mestre da Aliança" : " Aliança"; break;
+            case 2: lines.line1 += rank == kGuildMaster ? " Mestre Hostil" : " Hostil"; break;
+            case 4: lines.line1 += rank == kGuildMaster ? " Mestre da Aliança" : " Aliança"; break;
             case 8: lines.line1 += " Aliança Hostil"; break;
             default: break;
         }
