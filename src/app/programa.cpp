@@ -19,6 +19,7 @@
 #include "app/ganchos_entrada.h"
 #include "app/fontes_dados.h"
 #include "app/ganchos_graficos.h"
+#include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
 #include "app/preferencias_inicio.h"
@@ -32,6 +33,7 @@
 #include "data/imagem.h"
 #include "data/pacote.h"
 #include "data/raizes_dados.h"
+#include "demo/auto_script.h"
 #include "demo/servidor_demo.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
@@ -619,15 +621,13 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     }
     if (!mode.connectionFlowOn) SDL_StartTextInput();
 
-    std::optional<ActionScriptRun> actionScript;
+    ScriptedPointer scriptedPointer;
+    std::unique_ptr<AutoScript> actionScript;
     if (!options.autoScript.empty()) {
-        if (seams.makeActionScript) actionScript = seams.makeActionScript(game, options.autoScript);
-        if (!actionScript) {
-            // A script that cannot run must not look like one that passed.
-            std::fprintf(stderr, "auto: sem executor de roteiros; %s n\xC3\xA3o roda\n", options.autoScript.c_str());
-            failed = true;
-            running = false;
-        }
+        actionScript = std::make_unique<AutoScript>(game, options.autoScript);
+        const auto messengerEnter = [&input] { return input.seams.messengerEnter && input.seams.messengerEnter(); };
+        installActionScriptHooks(*actionScript, ScriptHookEnv{ui, game, settings, requestedShots, scriptedPointer,
+                                                              demoServer.get(), messengerEnter});
     }
 
     std::optional<ScreenScriptRun> screenScript;
@@ -962,6 +962,12 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     // ---- the main loop
     while (running) {
         const double frameStart = monotonicSeconds();
+        if (scriptedPointer.pendingWidth >= 640 && scriptedPointer.pendingHeight >= 480) {
+            SDL_SetWindowSize(window, scriptedPointer.pendingWidth, scriptedPointer.pendingHeight);
+            SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+            renderer.setFrameSize(drawableWidth, drawableHeight);
+            scriptedPointer.pendingWidth = scriptedPointer.pendingHeight = 0;
+        }
         const double dt = frameDt(frameStart - previousFrameStart, fixedDt);
         previousFrameStart = frameStart;
         const double gameClock = game.frameClock;
@@ -1238,7 +1244,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 static_cast<unsigned long long>(game.stepCount), ui.frameRate,
                 options.headless ? 0 : (ui.vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
     if (actionScript) std::printf("RESULT %s\n", actionScript->resultJson().c_str());
-    const int exitCode = loopExitCode(failed, actionScript.has_value(), actionScript && actionScript->allOk());
+    const int exitCode = loopExitCode(failed, actionScript != nullptr, actionScript && actionScript->allOk());
     const GameStatistics& stats = game.statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
                 "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",

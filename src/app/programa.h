@@ -20,15 +20,6 @@ class Game;
 class Ui;
 struct HuntConfig;
 
-// The action script ("--auto") as the main loop drives it: ticked in the
-// world, finished when every step ran, its step results as one JSON array.
-struct ActionScriptRun {
-    std::function<void(double dt)> tick;
-    std::function<bool()> finished;
-    std::function<bool()> allOk;
-    std::function<std::string()> resultJson;
-};
-
 // What the shell does for a screen script's steps: a numbered screenshot,
 // a click at a point of the 640x480 interface space, and a log line.
 struct ScreenScriptHooks {
@@ -86,10 +77,8 @@ struct HuntTickReport {
 // Services of other layers that the shell reaches through a narrow door
 // until they live in the program itself.
 struct ProgramSeams {
-    // Builds the runner of the action script named by "--auto"; without a
+    // Builds the runner of the screen script named by "--tela"; without a
     // factory, or with no runner, the run ends as failed.
-    std::function<std::optional<ActionScriptRun>(Game& game, const std::string& script)> makeActionScript;
-    // The same for the screen script named by "--tela".
     std::function<std::optional<ScreenScriptRun>(Ui& ui, Game& game, const std::string& script,
                                                   const ScreenScriptHooks& hooks)>
         makeScreenScript;

@@ -17,8 +17,8 @@ constexpr uint32_t kCp1252High[32] = {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// Decodes one valid UTF-8 sequence at text[pos]; returns its length, or 0
-// when the bytes there do not form a valid sequence.
+}  // namespace
+
 size_t decodeSequence(std::string_view text, size_t pos, uint32_t& codePoint) {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     const uint8_t lead = byte(pos);
@@ -52,8 +52,6 @@ size_t decodeSequence(std::string_view text, size_t pos, uint32_t& codePoint) {
     codePoint = value;
     return length;
 }
-
-}  // namespace
 
 uint32_t cp1252HighCodePoint(uint8_t byte) {
     if (byte < 0x80 || byte > 0x9F) return byte;

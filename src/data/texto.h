@@ -23,6 +23,11 @@ std::string cp1252ToUtf8(std::string_view text);
 // they are, U+FEFF is dropped, code points without a byte become "?".
 std::string utf8ToCp1252(std::string_view text);
 
+// Decodes one valid UTF-8 sequence at text[pos] (pos inside the text);
+// returns its length, or 0 when the bytes there do not form a valid sequence
+// (overlong forms, surrogates and code points above U+10FFFF included).
+size_t decodeSequence(std::string_view text, size_t pos, uint32_t& codePoint);
+
 // True for valid UTF-8 that holds at least one multi-byte sequence; false for
 // an empty or pure ASCII text.
 bool isValidUtf8(std::string_view text);

@@ -1162,6 +1162,10 @@ public:
     // ---- the keys and the pointer as the input queue folds them each step
     bool altHeld = false;
     bool groundLabelsOn = false;  // flipped by each new press of Alt
+    // Alt goes down or up; a new press flips the ground-label toggle.
+    void setAltHeld(bool down);
+    // Ground labels show while the toggle is on or Alt is held.
+    bool groundLabelsShown() const { return groundLabelsOn || altHeld; }
     uint32_t hoverActorId = 0;    // 0 none
     int32_t hoverItemId = 0;      // ground item, 0 none
     int32_t hoverObjectIndex = -1;

@@ -109,6 +109,17 @@ struct StepTimers {
 };
 
 // What the hero is doing.
+// The kinds of HeroTask::kind.
+enum TaskKind : int32_t {
+    kTaskNone = 0,
+    kTaskWalk = 1,
+    kTaskAttack = 2,
+    kTaskPickUp = 3,
+    kTaskTalk = 4,
+    kTaskSkill = 5,
+    kTaskUseObject = 6,
+};
+
 struct HeroTask {
     int32_t kind = 0;  // 0 none, 1 walk, 2 attack, 3 pick up, 4 talk, 5 skill, 6 use object
     int32_t tileX = 0, tileY = 0;

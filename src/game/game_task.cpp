@@ -15,16 +15,6 @@ namespace ovira::client {
 
 namespace {
 
-enum TaskKind : int32_t {
-    kTaskNone = 0,
-    kTaskWalk = 1,
-    kTaskAttack = 2,
-    kTaskPickUp = 3,
-    kTaskTalk = 4,
-    kTaskSkill = 5,
-    kTaskUseObject = 6,
-};
-
 constexpr uint32_t kTalkBlockingWindows = 0x10040;
 constexpr double kAttackInterval = 0.7;
 constexpr double kSkillTaskLifetime = 15.0;
@@ -70,6 +60,11 @@ int32_t objectAnimation(int32_t kind, bool archer) {
 }  // namespace
 
 // ---- commands
+
+void Game::setAltHeld(bool down) {
+    if (down && !altHeld) groundLabelsOn = !groundLabelsOn;
+    altHeld = down;
+}
 
 void Game::walkTo(int32_t tileX, int32_t tileY) {
     resetTask();

@@ -357,8 +357,7 @@ void StepInput::applyPress(const StepEvent& event) {
 void StepInput::foldHeld() {
     if (!inWorld()) return;
     const bool alt = altHeld(), ctrl = ctrlHeld();
-    if (alt && !game.altHeld) game.groundLabelsOn = !game.groundLabelsOn;
-    game.altHeld = alt;
+    game.setAltHeld(alt);
     ui.ctrlHeld = ctrl;
 
     uint32_t digits = 0;

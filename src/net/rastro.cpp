@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/texto.h"
 #include "net/quadros.h"
 #include "plataforma/arquivo_atomico.h"
 
@@ -25,11 +26,19 @@ std::string hexLower(const uint8_t* bytes, size_t size) {
 
 std::string hexLower(const std::vector<uint8_t>& bytes) { return hexLower(bytes.data(), bytes.size()); }
 
-std::string jsonEscape(std::string_view text) {
+std::string jsonEscape(std::string_view text, JsonText mode) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
+    for (size_t pos = 0; pos < text.size(); ++pos) {
+        const char ch = text[pos];
         const auto b = static_cast<uint8_t>(ch);
+        uint32_t codePoint = 0;
+        const size_t length = b > 0x7E && mode == JsonText::Utf8 ? decodeSequence(text, pos, codePoint) : 0;
+        if (length > 0) {
+            out.append(text.substr(pos, length));
+            pos += length - 1;
+            continue;
+        }
         switch (b) {
             case '\t': out += "\\t"; break;
             case '\n': out += "\\n"; break;

@@ -22,9 +22,15 @@ inline constexpr size_t kTraceRxLimit = size_t{64} << 20;
 std::string hexLower(const uint8_t* bytes, size_t size);
 std::string hexLower(const std::vector<uint8_t>& bytes);
 
-// JSON string escaping, byte by byte: \t \n \r, a backslash before '"' and
-// '\\', \u00XX for every other byte outside 0x20..0x7E.
-std::string jsonEscape(std::string_view text);
+// How jsonEscape treats bytes above 0x7E: Bytes escapes each one on its own
+// (the trace's form); Utf8 keeps whole valid UTF-8 characters and escapes only
+// the bytes that start none, so the text reads back as written.
+enum class JsonText { Bytes, Utf8 };
+
+// JSON string escaping: \t \n \r, a backslash before '"' and '\\', \u00XX for
+// every other byte below 0x20 and for the bytes above 0x7E as `mode` says.
+// The result is always a valid JSON string body.
+std::string jsonEscape(std::string_view text, JsonText mode = JsonText::Bytes);
 // ["a", "b"] with escaped elements; [] for an empty list.
 std::string jsonStringArray(const std::vector<std::string>& items);
 

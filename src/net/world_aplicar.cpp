@@ -117,6 +117,9 @@ Result applyMessage(WorldState& w, const FrameView& v) {
         default:
             return Result::NotMine;
     }
+    if (w.chatRecords.size() >= WorldState::kChatRecordsKept) w.chatRecords.erase(w.chatRecords.begin());
+    w.chatRecords.push_back(m);
+    ++w.chatRecordCount;
     w.messages.push_back(std::move(m));
     return Result::Done;
 }

@@ -273,6 +273,7 @@ public:
     static constexpr size_t kGuildTableSize = 2000;
     static constexpr size_t kQuestBytes = 50;
     static constexpr size_t kRewardListMax = 64;
+    static constexpr size_t kChatRecordsKept = 64;
     static constexpr size_t kDidavListMax = 16;
     static constexpr size_t kPetAttackMax = 32;
     static constexpr int32_t kDefaultItemLevelCap = 15;
@@ -409,6 +410,11 @@ public:
     std::map<int32_t, ViewportObject> viewport;
     std::map<int32_t, GroundItem> groundItems;
     std::vector<ServerMessage> messages;
+    // The newest chat records received (at most kChatRecordsKept, oldest
+    // first) and how many came in all: the game takes `messages`, the action
+    // script looks here for the lines that came after it spoke.
+    std::vector<ServerMessage> chatRecords;
+    int64_t chatRecordCount = 0;
 
     // ---- NPC windows
     int32_t windowKind = kWindowNone;

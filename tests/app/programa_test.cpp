@@ -338,28 +338,6 @@ TEST(ProgramRunTest, RegistrationRefusedOrUnanswered) {
 namespace ovira::client {
 namespace {
 
-// A stand-in for the action script runner: the script text is one word per
-// step, "ok" or anything else for a failed step, one step per tick.
-std::optional<ActionScriptRun> standInScript(const std::string& script, int* ticks) {
-    auto steps = std::make_shared<std::vector<std::string>>();
-    auto results = std::make_shared<std::vector<bool>>();
-    std::istringstream words(script);
-    for (std::string word; words >> word;) steps->push_back(word);
-    ActionScriptRun run;
-    run.tick = [steps, results, ticks](double) {
-        ++*ticks;
-        if (results->size() < steps->size()) results->push_back((*steps)[results->size()] == "ok");
-    };
-    run.finished = [steps, results] { return results->size() == steps->size(); };
-    run.allOk = [results] { return std::find(results->begin(), results->end(), false) == results->end(); };
-    run.resultJson = [results] {
-        std::string json = "[";
-        for (size_t i = 0; i < results->size(); ++i) json += std::string(i ? "," : "") + ((*results)[i] ? "true" : "false");
-        return json + "]";
-    };
-    return run;
-}
-
 struct InProcessRun {
     int code = -1;
     std::string out;
@@ -383,22 +361,21 @@ TEST(ProgramRunTest, ActionScriptResultDecidesTheExitCode) {
         int code;
         const char* result;
     } cases[] = {
-        {"ok ok", 0, "RESULT [true,true]"},
-        {"ok falha ok", 1, "RESULT [true,false,true]"},
+        {"wait:0.1,wait:0.1", 0, "RESULT \\[\\{\"step\":\"wait:0.1\",\"ok\":true,[^}]*\\},\\{\"step\":\"wait:0.1\",\"ok\":true,"},
+        {"wait:0.1,nada,wait:0.1", 1, "RESULT \\[.*\"step\":\"nada\",\"ok\":false,.*\"note\":\"unknown step\"\\},\\{\"step\":\"wait:0.1\",\"ok\":true"},
     };
     for (const Case& c : cases) {
         ShellFixture fixture;
-        int ticks = 0;
-        ProgramSeams seams;
-        seams.makeActionScript = [&](Game&, const std::string& script) { return standInScript(script, &ticks); };
         const InProcessRun run = runInProcess({"--headless", "--demo", "--duration", "20", "--sem-atualizar",
                                                "--client-data", fixture.clientData, "--tables", fixture.tables,
                                                "--auto", c.script},
-                                              seams);
+                                              ProgramSeams{});
         EXPECT_EQ(run.code, c.code) << c.script << "\n" << run.out;
-        EXPECT_TRUE(hasLine(run.out, c.result)) << run.out;
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(c.result))) << run.out;
         // The script ended the run, long before the duration.
-        EXPECT_EQ(ticks, static_cast<int>(std::string(c.script).size() > 5 ? 3 : 2)) << c.script;
+        std::smatch frames;
+        ASSERT_TRUE(std::regex_search(run.out, frames, std::regex("FRAMES frames=\\d+ seconds=([0-9.]+)")));
+        EXPECT_LT(std::stod(frames[1].str()), 15.0) << run.out;
     }
 }
 
@@ -448,13 +425,66 @@ TEST(ProgramRunTest, HotkeysGoOutOnceWhenTheRunEndsInTheWorld) {
     }
 }
 
-TEST(ProgramRunTest, ActionScriptWithoutARunnerFails) {
+// The whole client under a script against the demo server: chat, walking,
+// fighting, the camera, an interface key and a screenshot.
+TEST(ProgramRunTest, ActionScriptPlaysTheDemoWorld) {
     ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
     const test::ProgramRun run =
-        runShell("--headless --demo --duration 5 --sem-atualizar --auto roteiro.txt " + fixture.dataArgs());
+        runShell("--headless --demo --sem-atualizar --duration 120 --size 640x480 --shots '" + shots +
+                     "' --auto 'wait:1,chat:oi,walk:2:0,kill:2,camera:1200,tecla:inventario,shot:inv' " +
+                     fixture.dataArgs(),
+                 "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::smatch result;
+    ASSERT_TRUE(std::regex_search(run.out, result, std::regex("RESULT (.*)"))) << run.out;
+    EXPECT_EQ(result[1].str().find("\"ok\":false"), std::string::npos) << result[1].str();
+    for (const char* step : {"wait:1", "chat:oi", "walk:2:0", "kill:2", "camera:1200", "tecla:inventario", "shot:inv"}) {
+        EXPECT_NE(result[1].str().find(std::string("{\"step\":\"") + step + "\",\"ok\":true"), std::string::npos)
+            << step << "\n" << result[1].str();
+    }
+    EXPECT_TRUE(hasLine(run.out, "[auto] begin wait:1")) << run.out;
+    bool inventoryShot = false;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 7 && name.substr(name.size() - 7) == "inv.png") inventoryShot = true;
+    }
+    EXPECT_TRUE(inventoryShot) << run.out;
+}
+
+// The verbs that make the demo server act, in one run.
+TEST(ProgramRunTest, ActionScriptShowcaseVerbsAgainstTheDemoServer) {
+    ShellFixture fixture;
+    const test::ProgramRun run = runShell(
+        "--headless --demo --sem-atualizar --duration 60 --auto "
+        "'mskill:3:1,estado:heroi:2,estado:chefe:1,buff:heroi:5,buff:outro:1,janela:3,outro:1:1:1/3:14:exc:s5:a4,"
+        "outro:-1:1:5:9,srv:C1:00:18:EU:01:78' " +
+            fixture.dataArgs(),
+        "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::smatch result;
+    ASSERT_TRUE(std::regex_search(run.out, result, std::regex("RESULT (.*)"))) << run.out;
+    const std::string results = result[1].str();
+    EXPECT_EQ(results.find("\"ok\":false"), std::string::npos) << results;
+    EXPECT_EQ(std::count(results.begin(), results.end(), '{'), 9) << results;
+}
+
+// Without a monster the kill step gives up after 15 s of step time, and the
+// failed step fails the run.
+TEST(ProgramRunTest, ActionScriptKillWithoutMonstersFails) {
+    ShellFixture fixture;
+    const test::ProgramRun run = runShell(
+        "--headless --demo --demo-monsters 0 --sem-atualizar --duration 60 --auto 'kill:1' " + fixture.dataArgs(),
+        "OVIRA_DT_FIXO=0.1");
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_TRUE(hasLine(run.err, "auto: ")) << run.err;
-    EXPECT_TRUE(hasLine(run.out, "FRAMES frames=0 ")) << run.out;
+    std::smatch result;
+    ASSERT_TRUE(std::regex_search(run.out, result,
+                                  std::regex("RESULT \\[\\{\"step\":\"kill:1\",\"ok\":false,\"begin\":([0-9.]+),"
+                                             "\"end\":([0-9.]+),\"note\":\"no monster in view\"\\}\\]")))
+        << run.out;
+    const double spent = std::stod(result[2].str()) - std::stod(result[1].str());
+    EXPECT_GT(spent, 14.9) << run.out;
+    EXPECT_LT(spent, 16.0) << run.out;
 }
 
 }  // namespace

@@ -60,6 +60,15 @@ TEST(Trace, Escapes) {
         {" ~", " ~"},
     };
     for (const Case& c : cases) EXPECT_EQ(jsonEscape(c.text), c.json);
+    // The text form keeps whole UTF-8 characters and escapes every other
+    // byte that JSON cannot carry raw: control bytes and stray high bytes.
+    const Case utf8[] = {
+        {"q\"b\\t\tx\x7F", "q\\\"b\\\\t\\tx\x7F"},
+        {std::string("\x01\x1F\x00z\r\n", 6), "\\u0001\\u001f\\u0000z\\r\\n"},
+        {"s\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80", "s\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"\xFF\xC3 \xE2\x82 \xC0\x80 \xED\xA0\x80", "\\u00ff\\u00c3 \\u00e2\\u0082 \\u00c0\\u0080 \\u00ed\\u00a0\\u0080"},
+    };
+    for (const Case& c : utf8) EXPECT_EQ(jsonEscape(c.text, JsonText::Utf8), c.json) << c.json;
     EXPECT_EQ(jsonStringArray({}), "[]");
     EXPECT_EQ(jsonStringArray({"a", "b\"c"}), "[\"a\", \"b\\\"c\"]");
     EXPECT_EQ(hexLower(fromHex("00 0A FF C1")), "000affc1");

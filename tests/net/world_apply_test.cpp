@@ -33,12 +33,30 @@ TEST(WorldApply, EqualityCoversTheSiegeSlot) {
     EXPECT_TRUE(a == WorldState());
 }
 
+// The game takes the messages; the newest chat records stay for the
+// scripts, with the count of all that came.
+TEST(WorldApply, ChatRecordsKeepTheNewest) {
+    WorldState w;
+    for (int i = 0; i < 70; ++i) {
+        ASSERT_TRUE(w.apply(c1(Bytes().u8(0x00).fixed("Fulano", 10).raw("n" + std::to_string(i)))));
+        w.messages.clear();
+    }
+    EXPECT_EQ(w.chatRecordCount, 70);
+    ASSERT_EQ(w.chatRecords.size(), WorldState::kChatRecordsKept);
+    EXPECT_EQ(w.chatRecords.front().text, "n6");
+    EXPECT_EQ(w.chatRecords.back().text, "n69");
+}
+
 TEST(WorldApply, MessagesAndRouting) {
     const Bytes chat = Bytes().u8(0x00).fixed("Fulano", 10).raw("ol\xE1");
     const Bytes notice = Bytes().u8(0x0D).u8(0).zeros(9).raw("Aviso");
     const Bytes notice2 = Bytes().u8(0x0D).u8(2).zeros(9).raw("Evento");
     auto message = [](int32_t kind, const char* name, const char* text, int32_t value) {
-        return [=](WorldState& w) { w.messages.push_back({kind, name, text, value}); };
+        return [=](WorldState& w) {
+            w.messages.push_back({kind, name, text, value});
+            w.chatRecords.push_back({kind, name, text, value});
+            ++w.chatRecordCount;
+        };
     };
     test::runWorldCases({
         {"chat C1", c1(chat), message(ServerMessage::Chat, "Fulano", "ol\xC3\xA1", 0)},

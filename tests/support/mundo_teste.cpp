@@ -46,7 +46,7 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(questListFrames); OVIRA_DIFF(questStateFrames); OVIRA_DIFF(thirdQuestDone);
     OVIRA_DIFF(rewards); OVIRA_DIFF(rewardCount); OVIRA_DIFF(inventory); OVIRA_DIFF(skills);
     OVIRA_DIFF(eventEffect); OVIRA_DIFF(eventEffectCount); OVIRA_DIFF(rainIntensity);
-    OVIRA_DIFF(viewport); OVIRA_DIFF(groundItems); OVIRA_DIFF(messages);
+    OVIRA_DIFF(viewport); OVIRA_DIFF(groundItems); OVIRA_DIFF(messages); OVIRA_DIFF(chatRecords); OVIRA_DIFF(chatRecordCount);
     OVIRA_DIFF(windowKind); OVIRA_DIFF(windowByte); OVIRA_DIFF(windowCount); OVIRA_DIFF(chaosParams);
     OVIRA_DIFF(windowOption); OVIRA_DIFF(jewelMixerPending); OVIRA_DIFF(siegeRequestPending); OVIRA_DIFF(npcList);
     OVIRA_DIFF(vaultMoney); OVIRA_DIFF(vaultLockState); OVIRA_DIFF(vaultLocked); OVIRA_DIFF(vaultLockKind12);

@@ -1,0 +1,47 @@
+// The shell's side of the action script ("--auto"): the hooks it installs in
+// the runner, the scripted pointer values they leave for the main loop, and
+// the screen-state words with which a script opens windows for screenshots.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ovira::client {
+
+class AutoScript;
+class DemoServer;
+class Game;
+class Settings;
+class Ui;
+
+// What the script's pointer hooks ask of the main loop.
+struct ScriptedPointer {
+    int x = -1, y = -1;            // pointer position, -1 unset
+    int pressX = -1, pressY = -1;  // press position, -1 unset
+    int pendingClicks = 0;
+    uint32_t actorId = 0;  // the actor to keep the pointer on, 0 none
+    // Applied by the loop when at least 640x480, then cleared to 0.
+    int pendingWidth = 0, pendingHeight = 0;
+};
+
+struct ScriptHookEnv {
+    Ui& ui;
+    Game& game;
+    Settings& settings;
+    std::vector<std::string>& requestedShots;
+    ScriptedPointer& pointer;
+    DemoServer* demo = nullptr;  // null without "--demo": the demo hooks stay empty
+    // Escape goes to the messenger first; may be empty.
+    std::function<bool()> messengerEnter;
+};
+
+// Fills the runner's hook slots; the environment must outlive the runner.
+void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env);
+
+// One screen-state word of the "open" verb; unknown words close the
+// character, inventory, teleport, party and skills windows.
+void screenStateCommand(const std::string& word, const ScriptHookEnv& env);
+
+}  // namespace ovira::client

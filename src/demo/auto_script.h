@@ -1,0 +1,163 @@
+// The action script of "--auto": a comma-separated list of verbs that drive a
+// running client without a player, one step at a time inside the frame loop,
+// each recorded as a result for the run's RESULT line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovira::client {
+
+class Game;
+struct Actor;
+enum class UiKey : int;
+
+// Cuts text at every separator; once maxFields fields exist (0: no limit) the
+// rest stays in the last one. An empty text gives one empty field.
+std::vector<std::string> splitFields(std::string_view text, char separator, size_t maxFields);
+
+// The middle of an item of width x height cells in bag slot 12..75, on the
+// 640x480 screen; false for another slot or an empty size.
+bool bagSlotCursor(int slot, int width, int height, int& x, int& y);
+
+class AutoScript {
+public:
+    struct Step {
+        std::string verb;
+        std::vector<std::string> args;
+        std::string text;  // the piece as written
+    };
+    struct Result {
+        std::string step;
+        bool ok = false;
+        double begin = 0;  // game clock, seconds
+        double end = 0;
+        std::string note;
+    };
+
+    // ---- what the shell fills in; an empty slot is tested before use
+    std::function<void(const std::string& name)> shotHook;
+    std::function<void(const std::string& name)> openHook;
+    std::function<void(int x, int y)> pointerHook;
+    std::function<void(int x, int y)> clickHook;
+    std::function<void(UiKey key)> keyHook;
+    std::function<bool(const std::string& key, const std::string& value)> prefHook;
+    std::function<void(int x, int y)> cursorHook;
+    // True when the shell carried the step out itself.
+    std::function<bool(const std::string& verb, const std::vector<std::string>& args)> stepHook;
+    std::function<void(const std::string& line)> logHook;
+    // ---- the demo server's, filled only with "--demo"
+    std::function<int(int monsterClass)> bossSpawnHook;
+    std::function<void(uint32_t unit, int classicSkill, int extraByte, int v, int w)> bossSkillHook;
+    std::function<void(int who, uint64_t states)> statesHook;
+    std::function<void(const std::vector<uint8_t>& frame)> frameHook;
+    std::function<void(int who, uint32_t bits)> buffHook;
+    std::function<void(int who, int skill)> magicHook;
+    std::function<void(int kind)> windowHook;
+    // ---- host again
+    std::function<void(int boxKind, bool accept)> answerHook;
+    std::function<void(uint32_t actorId)> hoverHook;
+
+    AutoScript(Game& game, const std::string& script);
+
+    // One frame: runs the current step while the session is in the world;
+    // false once every step has finished.
+    bool tick(double dt);
+    bool finished() const { return index_ >= steps_.size(); }
+    std::string resultJson() const;
+    bool allOk() const;
+
+    const std::vector<Step>& steps() const { return steps_; }
+    const std::vector<Result>& results() const { return results_; }
+
+private:
+    using Verb = void (AutoScript::*)(const Step& step, const Actor& hero);
+
+    static Verb verbNamed(const std::string& verb);
+
+    // One frame of the current step; true when it finished in it.
+    bool runStep();
+    void finish(bool ok, std::string note);
+
+    // A living actor of the kind nearest to the hero, within maxDistance
+    // tiles; monsters above level 40 are passed over.
+    const Actor* nearestActor(int kind, bool livingOnly, int maxDistance) const;
+    const Actor* nearestOfClass(int monsterClass) const;
+    const Actor* playerNamed(const std::string& name) const;
+    uint32_t nextRandom();
+    const Actor* heroActor() const;
+    double clock() const;
+
+    // Host and view verbs.
+    void verbWait(const Step& step, const Actor& hero);
+    void verbShot(const Step& step, const Actor& hero);
+    void verbMouse(const Step& step, const Actor& hero);
+    void verbClick(const Step& step, const Actor& hero);
+    void verbCursor(const Step& step, const Actor& hero);
+    void verbTecla(const Step& step, const Actor& hero);
+    void verbPref(const Step& step, const Actor& hero);
+    void verbOpen(const Step& step, const Actor& hero);
+    void verbCamera(const Step& step, const Actor& hero);
+    void verbGolpe(const Step& step, const Actor& hero);
+    void verbAlt(const Step& step, const Actor& hero);
+    void verbHover(const Step& step, const Actor& hero);
+    void verbMousebag(const Step& step, const Actor& hero);
+    // Demo server verbs.
+    void verbMskill(const Step& step, const Actor& hero);
+    void verbSrv(const Step& step, const Actor& hero);
+    void verbOutro(const Step& step, const Actor& hero);
+    void verbEstado(const Step& step, const Actor& hero);
+    void verbBuffOrMagia(const Step& step, const Actor& hero);
+    void verbJanela(const Step& step, const Actor& hero);
+    // Chat and travel verbs.
+    void verbChat(const Step& step, const Actor& hero);
+    void verbCmd(const Step& step, const Actor& hero);
+    void verbSend(const Step& step, const Actor& hero);
+    void verbWarp(const Step& step, const Actor& hero);
+    void verbWaitmap(const Step& step, const Actor& hero);
+    // Moving and fighting verbs.
+    void verbWalk(const Step& step, const Actor& hero);
+    void verbKill(const Step& step, const Actor& hero);
+    void verbKillcls(const Step& step, const Actor& hero);
+    void verbSoak(const Step& step, const Actor& hero);
+    void verbPk(const Step& step, const Actor& hero);
+
+    // Chat records received so far, and the text of the first one after
+    // `since` (a count taken earlier) that accept takes; false when none.
+    int64_t chatCount() const;
+    bool firstChatSince(int64_t since, const std::function<bool(int kind, const std::string& name)>& accept,
+                        std::string* text) const;
+    // Hands the line to the game; on refusal, fails after 10 s of step time.
+    bool offerLine(const std::string& line);
+
+    Game& game_;
+    std::vector<Step> steps_;
+    size_t index_ = 0;
+
+    // ---- the current step
+    bool started_ = false;
+    double begin_ = 0;
+    double elapsed_ = 0;  // frame times summed since the step began
+    int phase_ = 0;
+    int32_t scratch_ = 0;  // an id, a count, a slot or a coordinate
+    int lastSkillUse_ = -1;
+    int targetX_ = 0, targetY_ = 0;
+    int32_t scratch2_ = 0;
+
+    std::vector<Result> results_;
+
+    // ---- more scratch of the verbs, kept across steps until set again
+    double nextWander_ = 0;
+    double nextChat_ = 0;
+    int64_t start64_ = 0;
+    std::string pendingNote_;
+    int64_t startCount64_ = 0;
+    int32_t startCounter_ = 0;
+
+    uint32_t seed_ = 12345;
+};
+
+}  // namespace ovira::client

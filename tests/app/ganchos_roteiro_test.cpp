@@ -1,0 +1,127 @@
+// The shell's action-script hooks: the pointer values they leave for the
+// main loop, the settings hook, and the screen-state words of "open".
+#include "app/ganchos_roteiro.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/configuracoes.h"
+#include "demo/auto_script.h"
+#include "demo/servidor_demo.h"
+#include "game/items/item_rules.h"
+#include "support/interface_teste.h"
+
+namespace ovira::client {
+namespace {
+
+struct HookRig {
+    test::UiRig rig;
+    Settings settings;
+    std::vector<std::string> shots;
+    ScriptedPointer pointer;
+    std::unique_ptr<DemoServer> demo;
+
+    explicit HookRig(bool withDemo) {
+        if (withDemo) demo = std::make_unique<DemoServer>(DemoConfig{});
+    }
+    ScriptHookEnv env() { return ScriptHookEnv{rig.ui, rig.game, settings, shots, pointer, demo.get(), {}}; }
+};
+
+TEST(ScriptHooks, PointerHooksLeaveTheirValuesForTheLoop) {
+    HookRig h(false);
+    AutoScript script(h.rig.game, "");
+    installActionScriptHooks(script, h.env());
+    EXPECT_FALSE(script.frameHook);  // no demo server, no demo hooks
+    script.clickHook(10, 20);
+    EXPECT_EQ(h.pointer.x, 10);
+    EXPECT_EQ(h.pointer.y, 20);
+    EXPECT_EQ(h.pointer.pendingClicks, 2);
+    // An actor to point at in the same frame keeps the click but unsets the
+    // pointer position.
+    script.hoverHook(77);
+    EXPECT_EQ(h.pointer.actorId, 77u);
+    EXPECT_EQ(h.pointer.x, -1);
+    EXPECT_EQ(h.pointer.pendingClicks, 2);
+    script.cursorHook(3, 4);
+    EXPECT_EQ(h.pointer.pressX, 3);
+    EXPECT_EQ(h.pointer.pressY, 4);
+    EXPECT_EQ(h.pointer.actorId, 0u);
+    script.pointerHook(5, 6);
+    EXPECT_EQ(h.pointer.pressX, -1);
+    EXPECT_EQ(h.pointer.x, 5);
+    script.shotHook("inv");
+    EXPECT_EQ(h.shots, std::vector<std::string>{"inv"});
+}
+
+TEST(ScriptHooks, SettingHookAppliesOrRefuses) {
+    HookRig h(false);
+    AutoScript script(h.rig.game, "");
+    installActionScriptHooks(script, h.env());
+    EXPECT_TRUE(script.prefHook("FrameRate", "60"));
+    EXPECT_EQ(h.settings.get("FrameRate"), 60);
+    EXPECT_EQ(h.rig.ui.pendingSettingKeys, std::vector<std::string>{"FrameRate"});
+    EXPECT_FALSE(script.prefHook("FrameRate", "3"));
+    EXPECT_EQ(h.rig.ui.pendingSettingKeys.size(), 1u);
+}
+
+TEST(ScriptHooks, ScreenStateWords) {
+    HookRig h(false);
+    const ScriptHookEnv env = h.env();
+    screenStateCommand("resize-800x600", env);
+    EXPECT_EQ(h.pointer.pendingWidth, 800);
+    EXPECT_EQ(h.pointer.pendingHeight, 600);
+    screenStateCommand("resize-abc", env);
+    EXPECT_EQ(h.pointer.pendingWidth, 800);
+    screenStateCommand("iface-gotica", env);
+    EXPECT_TRUE(h.rig.ui.gothicInterface);
+    screenStateCommand("iface-classica", env);
+    EXPECT_FALSE(h.rig.ui.gothicInterface);
+    screenStateCommand("inventory", env);
+    screenStateCommand("char", env);
+    EXPECT_TRUE(h.rig.ui.windows.inventory);
+    EXPECT_TRUE(h.rig.ui.windows.character);
+    screenStateCommand("vault", env);
+    EXPECT_EQ(h.rig.session.world.windowKind, kWindowVault);
+    // Demo words do nothing without the demo server.
+    h.rig.session.world.maxLife = 200;
+    h.rig.session.world.life = 200;
+    screenStateCommand("recursos-metade", env);
+    EXPECT_EQ(h.rig.session.world.life, 200);
+    screenStateCommand("anything", env);
+    EXPECT_FALSE(h.rig.ui.windows.inventory);
+    EXPECT_FALSE(h.rig.ui.windows.character);
+}
+
+TEST(ScriptHooks, DemoScreenStateWords) {
+    HookRig h(true);
+    const ScriptHookEnv env = h.env();
+    WorldState& world = h.rig.session.world;
+    world.maxLife = 201;
+    world.maxMana = 51;
+    world.maxAg = 9;
+    screenStateCommand("recursos-metade", env);
+    EXPECT_EQ(world.life, 100);
+    EXPECT_EQ(world.mana, 25);
+    EXPECT_EQ(world.ag, 4);
+    // At level 1 the bar shows 45 % of the way to level 2.
+    world.level = 1;
+    screenStateCommand("hud-prova", env);
+    EXPECT_EQ(world.life, 201);
+    EXPECT_EQ(world.nextExperience, calc::experienceForLevel(2));
+    EXPECT_EQ(world.experience, calc::experienceForLevel(2) * 45 / 100);
+    screenStateCommand("mestre-demo", env);
+    EXPECT_EQ(world.level, 400);
+    EXPECT_TRUE(world.master.received);
+    EXPECT_EQ(world.master.level, 12);
+    EXPECT_EQ(world.master.points, 7);
+    ASSERT_EQ(world.master.skills.size(), 24u);
+    EXPECT_EQ(world.master.skills[10].number, 318u);
+    EXPECT_EQ(world.master.skills[10].effectValue2, 32u);
+    EXPECT_EQ(world.master.skills[17].currentLevel, 10u);
+}
+
+}  // namespace
+}  // namespace ovira::client

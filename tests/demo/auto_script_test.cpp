@@ -1,0 +1,319 @@
+// The action script runner on a game in the world: how a script text becomes
+// steps, the results and their JSON line, the shared failures, and the host
+// and demo verbs whose hooks a test can stand in for.
+#include "demo/auto_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/texto.h"
+#include "game/game.h"
+#include "support/jogo_teste.h"
+#include "support/temp_dir.h"
+#include "ui/ui.h"
+
+namespace ovira::client {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(AutoScriptParse, StepsVerbsAndArguments) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> texts;
+        std::vector<std::string> verbs;
+        std::vector<Args> args;
+    } cases[] = {
+        {"wait:1,shot:inv", {"wait:1", "shot:inv"}, {"wait", "shot"}, {{"1"}, {"inv"}}},
+        // Empty pieces add no step; nothing is trimmed.
+        {",,golpe,,", {"golpe"}, {"golpe"}, {{}}},
+        {"wait, golpe", {"wait", " golpe"}, {"wait", " golpe"}, {{}, {}}},
+        // chat, cmd and send keep every colon after the first.
+        {"chat:a:b::c", {"chat:a:b::c"}, {"chat"}, {{"a:b::c"}}},
+        {"chat", {"chat"}, {"chat"}, {{""}}},
+        {"send:", {"send:"}, {"send"}, {{""}}},
+        // Every other verb cuts at each colon; empty arguments count.
+        {"pref:Chave:v:w", {"pref:Chave:v:w"}, {"pref"}, {{"Chave", "v", "w"}}},
+        {"walk::3", {"walk::3"}, {"walk"}, {{"", "3"}}},
+        {"walk:", {"walk:"}, {"walk"}, {{""}}},
+    };
+    test::GameRig rig;
+    for (const Case& c : cases) {
+        const AutoScript script(rig.game, c.script);
+        ASSERT_EQ(script.steps().size(), c.texts.size()) << c.script;
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            EXPECT_EQ(script.steps()[i].text, c.texts[i]) << c.script;
+            EXPECT_EQ(script.steps()[i].verb, c.verbs[i]) << c.script;
+            EXPECT_EQ(script.steps()[i].args, c.args[i]) << c.script;
+        }
+    }
+    EXPECT_EQ(splitFields("", ',', 0), Args{""});
+    EXPECT_EQ(splitFields("a:b:c", ':', 2), (Args{"a", "b:c"}));
+    EXPECT_EQ(splitFields("a,", ',', 0), (Args{"a", ""}));
+}
+
+TEST(AutoScriptParse, BagSlotCursor) {
+    struct Case {
+        int slot, width, height;
+        bool ok;
+        int x, y;
+    } cases[] = {
+        {12, 1, 1, true, 475, 210}, {19, 1, 1, true, 615, 210}, {20, 2, 3, true, 485, 250},
+        {75, 1, 1, true, 615, 350}, {11, 1, 1, false, 0, 0},    {76, 1, 1, false, 0, 0},
+        {12, 0, 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        EXPECT_EQ(bagSlotCursor(c.slot, c.width, c.height, x, y), c.ok) << c.slot;
+        if (!c.ok) continue;
+        EXPECT_EQ(x, c.x) << c.slot;
+        EXPECT_EQ(y, c.y) << c.slot;
+    }
+}
+
+struct WorldRig {
+    test::GameRig rig;
+    std::vector<std::string> log;
+
+    WorldRig() { EXPECT_TRUE(rig.enterFlatWorld(130, 130)); }
+
+    AutoScript script(const std::string& text) {
+        AutoScript s(rig.game, text);
+        s.logHook = [this](const std::string& line) { log.push_back(line); };
+        return s;
+    }
+    // Frames of dt until the script ends or the frame limit runs out.
+    static int run(AutoScript& s, double dt, int maxFrames) {
+        int frames = 0;
+        while (!s.finished() && frames < maxFrames) {
+            s.tick(dt);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST(AutoScriptRun, UnknownStepFailsAtOnceAndTheNextStepFollows) {
+    WorldRig w;
+    AutoScript s = w.script("Wait:1,wait:0");
+    EXPECT_TRUE(s.tick(0.04));
+    ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_FALSE(s.results()[0].ok);
+    EXPECT_EQ(s.results()[0].note, "unknown step");
+    EXPECT_FALSE(s.tick(0.04));
+    ASSERT_EQ(s.results().size(), 2u);
+    EXPECT_TRUE(s.results()[1].ok);
+    EXPECT_FALSE(s.allOk());
+    EXPECT_EQ(w.log, (std::vector<std::string>{
+                         "begin Wait:1",
+                         "step Wait:1 -> FAILED (unknown step) t=" + formatString("%.1f", w.rig.game.stepClock),
+                         "begin wait:0",
+                         "step wait:0 -> ok () t=" + formatString("%.1f", w.rig.game.stepClock)}));
+}
+
+TEST(AutoScriptRun, NoSelfActorAfterTenSecondsOfStepTime) {
+    WorldRig w;
+    // The session's hero id names no actor.
+    w.rig.session.world.heroId = 0x7FFE;
+    AutoScript s = w.script("golpe");
+    EXPECT_EQ(WorldRig::run(s, 0.5, 20), 20);
+    EXPECT_TRUE(s.results().empty());
+    s.tick(0.5);
+    ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_EQ(s.results()[0].note, "no self actor");
+    EXPECT_FALSE(s.results()[0].ok);
+}
+
+TEST(AutoScriptRun, NothingRunsOutsideTheWorld) {
+    test::GameRig rig;
+    AutoScript s(rig.game, "wait:0");
+    EXPECT_TRUE(s.tick(1.0));
+    EXPECT_TRUE(s.results().empty());
+    EXPECT_EQ(s.resultJson(), "[]");
+    EXPECT_TRUE(s.allOk());
+}
+
+// The RESULT line is read back by a JSON parser of another make: quotes,
+// backslashes, line feeds, tabs, other control bytes, UTF-8 and a stray byte
+// in the step text and the note all survive.
+TEST(AutoScriptRun, ResultJsonReadsBackWithPython) {
+    WorldRig w;
+    const std::string odd = "q\"b\\n\nt\tc\x01r\rz\x7F\xC3\xA7\xFF";
+    AutoScript s = w.script("tecla:" + odd + ",pref:a");
+    WorldRig::run(s, 0.04, 5);
+    ASSERT_EQ(s.results().size(), 2u);
+    const std::string json = s.resultJson();
+    EXPECT_EQ(json.find('\t'), std::string::npos);
+    EXPECT_EQ(json.find('\x01'), std::string::npos);
+
+    test::TempDir dir;
+    const auto path = dir.write("result.json", json);
+    const std::string command =
+        "python3 -c \"import json,sys; r=json.load(open(sys.argv[1],encoding='utf-8'));"
+        " print('|'.join(x['step'].encode('utf-8','surrogateescape').hex() + ',' + str(x['ok']) + ',' +"
+        " x['note'].encode('utf-8').hex() for x in r))\" '" +
+        path.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0) << json;
+    const auto hex = [](const std::string& text) {
+        std::string h;
+        for (unsigned char c : text) h += formatString("%02x", c);
+        return h;
+    };
+    // The stray 0xFF comes back as U+00FF, the rest byte for byte.
+    const auto asRead = [](std::string text) {
+        for (size_t at; (at = text.find('\xFF')) != std::string::npos;) text.replace(at, 1, "\xC3\xBF");
+        return text;
+    };
+    const std::string note = s.results()[0].note;
+    ASSERT_EQ(note.rfind("tecla desconhecida: '" + odd + "'", 0), 0u) << note;
+    EXPECT_EQ(out, hex(asRead("tecla:" + odd)) + ",False," + hex(asRead(note)) + "|" + hex("pref:a") + ",False," +
+                       hex("pref precisa da janela de configura\xC3\xA7\xC3\xB5" "es (host) e de CHAVE:VALOR") + "\n")
+        << json;
+}
+
+TEST(AutoScriptVerbs, HostVerbsCallTheirHooksOrFail) {
+    WorldRig w;
+    std::vector<std::string> calls;
+    AutoScript s = w.script(
+        "shot,shot:inv,mouse:5:6,mouse:5,click:7:8,cursor:1,cursor:3:4,tecla:Inventario,tecla:inventario,"
+        "pref:Som:1,open,camera,camera:1200,alt,golpe,hover,wait:0.1");
+    s.shotHook = [&](const std::string& n) { calls.push_back("shot " + n); };
+    s.pointerHook = [&](int x, int y) { calls.push_back(formatString("pointer %d %d", x, y)); };
+    s.clickHook = [&](int x, int y) { calls.push_back(formatString("click %d %d", x, y)); };
+    s.cursorHook = [&](int x, int y) { calls.push_back(formatString("cursor %d %d", x, y)); };
+    s.keyHook = [&](UiKey k) { calls.push_back(formatString("key %d", static_cast<int>(k))); };
+    s.prefHook = [&](const std::string& k, const std::string& v) {
+        calls.push_back("pref " + k + " " + v);
+        return false;
+    };
+    s.openHook = [&](const std::string& n) { calls.push_back("open " + n); };
+    s.hoverHook = [&](uint32_t id) { calls.push_back(formatString("hover %u", id)); };
+    const bool labels = w.rig.game.groundLabelsShown();
+    WorldRig::run(s, 0.04, 40);
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(calls, (std::vector<std::string>{"shot shot", "shot inv", "pointer 5 6", "click 7 8", "cursor 3 4",
+                                               "key 2", "pref Som 1", "open none", "hover 0"}));
+    struct Expect {
+        bool ok;
+        std::string note;
+    } expected[] = {
+        {true, ""},
+        {true, ""},
+        {true, ""},
+        {true, ""},
+        {true, ""},
+        {false, "cursor precisa do host e de X:Y"},
+        {true, ""},
+        {false, ""},  // the note names the key that was not found
+        {true, "inventario"},
+        {false, "Som=1"},
+        {true, ""},
+        {false, "camera:DIST[:YAW:PITCH:FOV[:Z]]"},
+        {true, "dist 1200"},
+        {true, labels ? "ground labels off" : "ground labels on"},
+        {true, "golpe"},
+        {true, "cursor released"},
+        {true, ""},
+    };
+    ASSERT_EQ(s.results().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(s.results()[i].ok, expected[i].ok) << s.results()[i].step;
+        if (i != 7) EXPECT_EQ(s.results()[i].note, expected[i].note) << s.results()[i].step;
+    }
+    EXPECT_EQ(s.results()[7].note.rfind("tecla desconhecida: 'Inventario'", 0), 0u) << s.results()[7].note;
+    EXPECT_FLOAT_EQ(w.rig.game.camera.distance, 1200.0f);
+    EXPECT_GE(s.results().back().end - s.results().back().begin, 0.0);
+}
+
+TEST(AutoScriptVerbs, DemoVerbsWithoutTheDemoServerFail) {
+    WorldRig w;
+    AutoScript s = w.script("mskill:3:1,srv:C10300,outro:1:1:5:9,estado:heroi:2,buff:heroi:1,magia:outro:3,"
+                            "janela:3,tecla:esc");
+    WorldRig::run(s, 0.04, 20);
+    const char* notes[] = {
+        "mskill needs the demo server (--demo) and CLASS:UNIT",
+        "srv needs the demo server (--demo) and a C1 / C2 frame",
+        "outro precisa da demo (--demo) e de DX:DY:ARMA:NIVEL",
+        "estado needs the demo server (--demo) and heroi|chefe:HEX",
+        "buff precisa do demo (--demo) e de heroi|outro:HEX",
+        "magia precisa do demo (--demo) e de heroi|outro:SKILL",
+        "janela precisa do demo (--demo) e do tipo N",
+        "tecla precisa da Ui (host)",
+    };
+    ASSERT_EQ(s.results().size(), std::size(notes));
+    for (size_t i = 0; i < std::size(notes); ++i) {
+        EXPECT_FALSE(s.results()[i].ok);
+        EXPECT_EQ(s.results()[i].note.rfind(notes[i], 0), 0u) << s.results()[i].note;
+    }
+}
+
+TEST(AutoScriptVerbs, SrvFillsIdsAndLengths) {
+    WorldRig w;
+    std::vector<std::vector<uint8_t>> frames;
+    AutoScript s = w.script("srv:C1:00:1A:EU:AL,srv:C2:00:00,srv:C200:0014:01:EU,srv:C3000000,srv:C1");
+    s.frameHook = [&](const std::vector<uint8_t>& f) { frames.push_back(f); };
+    WorldRig::run(s, 0.04, 20);
+    const Actor* hero = w.rig.game.heroActor();
+    ASSERT_NE(hero, nullptr);
+    const auto hi = static_cast<uint8_t>(hero->id >> 8), lo = static_cast<uint8_t>(hero->id);
+    ASSERT_EQ(frames.size(), 3u);
+    // No monster in view: AL is 0000.
+    EXPECT_EQ(frames[0], (std::vector<uint8_t>{0xC1, 7, 0x1A, hi, lo, 0, 0}));
+    EXPECT_EQ(frames[1], (std::vector<uint8_t>{0xC2, 0, 0}));
+    EXPECT_EQ(frames[2], (std::vector<uint8_t>{0xC2, 0, 7, 0x14, 0x01, hi, lo}));
+    EXPECT_EQ(s.results()[0].note, "C1001A" + formatString("%04X", hero->id) + "0000");
+    EXPECT_FALSE(s.results()[3].ok);
+    EXPECT_FALSE(s.results()[4].ok);
+}
+
+TEST(AutoScriptVerbs, OutroBuildsTheShowcasePlayer) {
+    WorldRig w;
+    std::vector<std::vector<uint8_t>> frames;
+    AutoScript s = w.script("outro:2:-1:1/3:14:exc:s30:a7:d2,outro:0:0:5:13,outro:0:0:5:9:s31,outro:0:0:255:9");
+    s.frameHook = [&](const std::vector<uint8_t>& f) { frames.push_back(f); };
+    WorldRig::run(s, 0.04, 20);
+    ASSERT_EQ(s.results().size(), 4u);
+    EXPECT_TRUE(s.results()[0].ok);
+    EXPECT_EQ(s.results()[0].note, "1/3 +14 (c\xC3\xB3" "digo 7) exc em 132,129");
+    EXPECT_TRUE(s.results()[1].ok);
+    EXPECT_EQ(s.results()[2].note, "outro: sI com I em 0..30, aW com W em 0..7");
+    EXPECT_EQ(s.results()[3].note.rfind("outro: ARMA fora de 0..254 (o charset do 42.17 tem um byte)", 0), 0u);
+    ASSERT_EQ(frames.size(), 3u);
+    const std::vector<uint8_t>& ext = frames[0];
+    ASSERT_EQ(ext.size(), 33u);
+    const int n0 = ext[5] | ext[6] << 8;
+    EXPECT_EQ((std::vector<uint8_t>(ext.begin(), ext.begin() + 5)), (std::vector<uint8_t>{0xC2, 0, 33, 0xF9, 0x42}));
+    EXPECT_EQ(ext[9], 14);    // value 0: the level
+    EXPECT_EQ(ext[13], 14);   // value 2: the level again, a set being given
+    EXPECT_EQ(ext[23], 0);    // value 7: no extra level
+    const std::vector<uint8_t>& view = frames[1];
+    ASSERT_EQ(view.size(), 45u);
+    const uint8_t head[] = {0xC2, 0, 45, 0x12, 1, static_cast<uint8_t>((n0 >> 8) | 0x80), static_cast<uint8_t>(n0),
+                            132, 129};
+    EXPECT_EQ((std::vector<uint8_t>(view.begin(), view.begin() + 9)), (std::vector<uint8_t>(head, head + 9)));
+    // Level code 7 spread over the set pieces: 7 x 0x49241 = 0x1FFFC7.
+    const uint8_t look[] = {0x20, 35, 0xFF, 0xEE, 0xEE, 0xEF, 0x1F, 0xFF, 0xC7, 0xFD, 0xFE, 0, 0};
+    EXPECT_EQ((std::vector<uint8_t>(view.begin() + 9, view.begin() + 22)), (std::vector<uint8_t>(look, look + 13)));
+    EXPECT_EQ(std::string(view.begin() + 29, view.begin() + 39),
+              std::string(formatString("Vitrine%d", n0 & 0xFF) + std::string(10, '\0')).substr(0, 10));
+    EXPECT_EQ(view[41], 2 << 4);
+    // The second showcase: no extension frame for +13, the next number, and
+    // plain appearance bytes.
+    const std::vector<uint8_t>& second = frames[2];
+    EXPECT_EQ(second[5] << 8 | second[6], ((n0 + 1) >> 8 | 0x80) << 8 | ((n0 + 1) & 0xFF));
+    const uint8_t plain[] = {0x20, 5, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 7, 0xF8, 0, 0, 0};
+    EXPECT_EQ((std::vector<uint8_t>(second.begin() + 9, second.begin() + 22)), (std::vector<uint8_t>(plain, plain + 13)));
+    EXPECT_EQ(second[41], 5 << 4);
+}
+
+}  // namespace
+}  // namespace ovira::client
