@@ -23,16 +23,16 @@ int tileDistance(const Actor& a, const Actor& b) {
     return std::max(std::abs(a.tileX - b.tileX), std::abs(a.tileY - b.tileY));
 }
 
-bool alive(const Actor& actor) { return !actor.dead && actor.state != kStateDead; }
-
 }  // namespace
+
+bool actorAlive(const Actor& actor) { return !actor.dead && actor.state != kStateDead; }
 
 std::vector<uint32_t> targetCandidates(const Game& game, int range) {
     const Actor* hero = game.heroActor();
     if (!hero) return {};
     std::vector<std::pair<int, uint32_t>> near;
     for (const auto& [id, actor] : game.actors) {
-        if (&actor == hero || actor.kind != kActorMonster || !alive(actor) || !game.attackable(actor, false)) continue;
+        if (&actor == hero || actor.kind != kActorMonster || !actorAlive(actor) || !game.attackable(actor, false)) continue;
         const int distance = tileDistance(*hero, actor);
         if (distance <= range) near.emplace_back(distance, id);
     }
@@ -56,7 +56,7 @@ uint32_t TargetLock::lockedTarget() {
     if (lock == 0) return 0;
     const Actor* target = game_.findActor(lock);
     const Actor* hero = game_.heroActor();
-    if (target && hero && alive(*target) && target->state != kStateDying && tileDistance(*hero, *target) <= kLockRange) {
+    if (target && hero && actorAlive(*target) && target->state != kStateDying && tileDistance(*hero, *target) <= kLockRange) {
         return lock;
     }
     lock = 0;
@@ -80,7 +80,7 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height, int cycle
         uint32_t best = 0;
         float bestScore = 0;
         for (const auto& [id, actor] : game_.actors) {
-            if (&actor == hero || actor.kind != kActorMonster || !alive(actor) || !game_.attackable(actor, false) ||
+            if (&actor == hero || actor.kind != kActorMonster || !actorAlive(actor) || !game_.attackable(actor, false) ||
                 tileDistance(*hero, actor) > kLockRange || id == lock) {
                 continue;
             }
@@ -119,7 +119,7 @@ void TargetLock::drawTargetMarker(gfx::DrawList& list, int height, double clockS
     if (!locked && game_.task.kind == kAttackTask) id = static_cast<uint32_t>(game_.task.targetId);
     if (id == 0) return;
     const Actor* target = game_.findActor(id);
-    if (!target || !alive(*target)) return;
+    if (!target || !actorAlive(*target)) return;
     gfx::V3 top = target->position();
     top.z += game_.bubbleHeight(*target) + 20.0f;
     float x = 0, y = 0;

@@ -12,6 +12,7 @@ class DrawList;
 
 namespace ovira::client {
 
+struct Actor;
 class Game;
 class Settings;
 namespace prefs {
@@ -19,6 +20,9 @@ class Store;
 }
 
 inline constexpr int kLockRange = 8;  // tiles (Chebyshev) a lock holds
+
+// Neither dead nor lying dead.
+bool actorAlive(const Actor& actor);
 
 // Attackable living monsters within range tiles of the hero, nearest first,
 // ties by the lower id.

@@ -173,29 +173,10 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
     ScriptedPointer& pointer = env.pointer;
     script.shotHook = [&shots = env.requestedShots](const std::string& name) { shots.push_back(name); };
     script.openHook = [env](const std::string& word) { screenStateCommand(word, env); };
-    script.pointerHook = [&pointer](int x, int y) {
-        pointer.x = x;
-        pointer.y = y;
-        pointer.actorId = 0;
-        pointer.pressX = pointer.pressY = -1;
-    };
-    script.clickHook = [&pointer](int x, int y) {
-        pointer.x = x;
-        pointer.y = y;
-        pointer.actorId = 0;
-        pointer.pendingClicks = 2;
-        pointer.pressX = pointer.pressY = -1;
-    };
-    script.cursorHook = [&pointer](int x, int y) {
-        pointer.pressX = x;
-        pointer.pressY = y;
-        pointer.x = pointer.y = -1;
-        pointer.actorId = 0;
-    };
-    script.hoverHook = [&pointer](uint32_t actorId) {
-        pointer.actorId = actorId;
-        if (actorId != 0) pointer.x = pointer.y = -1;
-    };
+    script.pointerHook = [&pointer](int x, int y) { pointer.moveTo(x, y); };
+    script.clickHook = [&pointer](int x, int y) { pointer.clickAt(x, y); };
+    script.cursorHook = [&pointer](int x, int y) { pointer.pressAt(x, y); };
+    script.hoverHook = [&pointer](uint32_t actorId) { pointer.follow(actorId); };
     script.keyHook = [&ui = env.ui, messengerEnter = env.messengerEnter](UiKey key) {
         if (key == UiKey::Escape && !ui.capturesKeys() && messengerEnter && messengerEnter()) return;
         ui.keyPress(key);

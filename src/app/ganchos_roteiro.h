@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cliques_roteiro.h"
+
 namespace ovira::client {
 
 class AutoScript;
@@ -15,16 +17,6 @@ class DemoServer;
 class Game;
 class Settings;
 class Ui;
-
-// What the script's pointer hooks ask of the main loop.
-struct ScriptedPointer {
-    int x = -1, y = -1;            // pointer position, -1 unset
-    int pressX = -1, pressY = -1;  // press position, -1 unset
-    int pendingClicks = 0;
-    uint32_t actorId = 0;  // the actor to keep the pointer on, 0 none
-    // Applied by the loop when at least 640x480, then cleared to 0.
-    int pendingWidth = 0, pendingHeight = 0;
-};
 
 struct ScriptHookEnv {
     Ui& ui;

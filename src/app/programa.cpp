@@ -15,6 +15,7 @@
 
 #include "app/ajustes_mudados.h"
 #include "app/alvo_travado.h"
+#include "app/cliques_roteiro.h"
 #include "app/diario_execucao.h"
 #include "app/ganchos_entrada.h"
 #include "app/fontes_dados.h"
@@ -612,6 +613,11 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     int drawableHeight = height;
     int pointerX = width / 2;
     int pointerY = height / 2;
+    // What the scripts point at, press and click, and the timed clicks on
+    // the character-select screen.
+    ScriptedPointer scriptedPointer;
+    ScriptedSelectClicks selectClicks{options.selectAfter, options.openCreationAfter};
+    uint64_t handedWorldRevision = 0;  // the game's world revision the renderer holds
 
     prepareEntryScreens(ui, store, persist, mode.loginBeforeServer, options.account, options.password);
     const ConnectServerAddress connectServer{csHost, csPort};
@@ -621,7 +627,6 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     }
     if (!mode.connectionFlowOn) SDL_StartTextInput();
 
-    ScriptedPointer scriptedPointer;
     std::unique_ptr<AutoScript> actionScript;
     if (!options.autoScript.empty()) {
         actionScript = std::make_unique<AutoScript>(game, options.autoScript);
@@ -640,13 +645,10 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     };
     screenScriptHooks.click = [&](int x, int y) {
         // The script's point in the 640x480 design, placed like the interface.
-        const gfx::UiLayout layout(drawableWidth, drawableHeight);
-        const int px = static_cast<int>((layout.virtualWidth - 640.0f) * layout.scaleX / 2.0f +
-                                        static_cast<float>(x) * layout.scaleX);
-        const int py = static_cast<int>(static_cast<float>(y) * layout.scaleY);
+        const PointerPoint point = interfacePoint(x, y, drawableWidth, drawableHeight);
         gfx::DrawList scratch;
-        ui.build(scratch, drawableWidth, drawableHeight, px, py);
-        ui.click(px, py, 1);
+        ui.build(scratch, drawableWidth, drawableHeight, point.x, point.y);
+        ui.click(point.x, point.y, 1);
     };
     screenScriptHooks.log = [](const std::string& text) {
         std::printf("%s\n", text.c_str());
@@ -693,16 +695,26 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };
 
-    // Keeps the renderer's world equal to the game's map.
-    auto syncWorld = [&] {
-        const int map = game.mapNumber;
-        if (map < 0 || map == worldMapLoaded) return;
-        renderer.options.fogEnabled = false;
-        renderer.options.grass = options.grass;
+    // Keeps the renderer's world equal to the game's: a new map, or the same
+    // map loaded again (a new revision), which is handed over quietly.
+    auto handWorldOver = [&] {
         std::string worldError;
         if (!renderer.setWorld(dataRoots, game.world, &worldError)) {
             std::fprintf(stderr, "renderer.setWorld: %s\n", worldError.c_str());
         }
+        handedWorldRevision = game.worldRevision;
+    };
+    auto syncWorld = [&] {
+        const int map = game.mapNumber;
+        const WorldSync sync = worldSyncStep(map, worldMapLoaded, game.worldRevision, handedWorldRevision);
+        if (sync == WorldSync::None) return;
+        if (sync == WorldSync::SameMapAgain) {
+            handWorldOver();
+            return;
+        }
+        renderer.options.fogEnabled = false;
+        renderer.options.grass = options.grass;
+        handWorldOver();
         const data::World& world = game.world;
         std::printf("world: map %d dir %s objects %zu placed %zu height %d light %d\n", map, world.dir.c_str(),
                     world.objects.objects.size(), world.placed.size(), world.terrain.heightsLoaded ? 1 : 0,
@@ -801,19 +813,18 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 renderer.renderScene(gfx::Camera{}, sceneFrame);
             }
         }
-        int uiPointerX = pointerX, uiPointerY = pointerY;
-        if (options.mouseX >= 0) {
-            uiPointerX = options.mouseX;
-            uiPointerY = options.mouseY;
-        }
+        const bool modalWindow = ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu;
+        const PointerPoint uiPointer = framePointer(scriptedPointer, pointerX, pointerY, drawableWidth,
+                                                    drawableHeight, modalWindow, options.mouseX, options.mouseY);
         const auto uploadFontAtlas = [&] {
             if (font.atlasRevision() == fontRevision) return;
             fontRevision = font.atlasRevision();
             renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
         };
         drawList.clear();
-        ui.build(drawList, drawableWidth, drawableHeight, uiPointerX, uiPointerY);
+        ui.build(drawList, drawableWidth, drawableHeight, uiPointer.x, uiPointer.y);
         uploadFontAtlas();
+        if (scriptedPointer.clickDue()) ui.click(uiPointer.x, uiPointer.y, 1);
         const bool inWorld = session.state == ConnState::InWorld;
         if (!inWorld && font.loaded() && !options.noUi) {
             drawVersionLabel(drawList, font, options.extendedProfile, drawableWidth, drawableHeight);
@@ -828,7 +839,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 targetLock.drawTargetMarker(drawList, drawableHeight, monotonicSeconds(), drawableWidth, inWorld);
                 if (seams.drawTouchPanels) seams.drawTouchPanels(drawList);
             }
-            if (controller && settings.get("ControleDicas") != 0 && seams.drawControllerHints) {
+            if (controller && settings.get("ControleDicas") != 0 && ui.menuState != Ui::kSettingsPanelMenu &&
+                seams.drawControllerHints) {
                 seams.drawControllerHints(drawList);
             }
             if (options.simulatedKeyboard > 0 && ui.wantsTextInput()) {
@@ -1035,6 +1047,20 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             }
         }
 
+        if (float followX = 0, followY = 0; followedActorPoint(game, scriptedPointer.actor, drawableWidth,
+                                                                drawableHeight, followX, followY)) {
+            pointerX = static_cast<int>(followX);
+            pointerY = static_cast<int>(followY);
+            StepEvent motion;
+            motion.type = StepEvent::Motion;
+            motion.time = frameEnd;
+            motion.x = pointerX;
+            motion.y = pointerY;
+            motion.width = drawableWidth;
+            motion.height = drawableHeight;
+            input.push(std::move(motion));
+        }
+
         if (drawableWidth != touchLayoutWidth || drawableHeight != touchLayoutHeight) {
             touchLayoutWidth = drawableWidth;
             touchLayoutHeight = drawableHeight;
@@ -1103,7 +1129,10 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         game.update(dt);
         // A frame that is not drawn does not build the interface, which
         // still follows the clock and the session.
-        if (options.headless && !(options.drawAlways && session.state == ConnState::InWorld)) ui.tick();
+        if (options.headless &&
+            !((options.drawAlways || scriptedPointer.pendingClicks >= 1) && session.state == ConnState::InWorld)) {
+            ui.tick();
+        }
 
         if (screenScript && !screenScriptDone) {
             screenScript->tick(frameStart);
@@ -1188,7 +1217,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             if (!options.headless) {
                 drawFrame(true);
                 SDL_GL_SwapWindow(window);
-            } else if (options.drawAlways && inWorld) {
+            } else if ((options.drawAlways || scriptedPointer.pendingClicks >= 1) && inWorld) {
                 drawFrame(false);
                 renderer.drawToScreen = false;
             }
@@ -1201,6 +1230,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 requestedShots.clear();
             }
             if (options.flowShots > 0 && !inWorld) takePhaseShot(frameStart);
+            selectClicks.step(ui, frameStart, inWorld);
             if (options.shotEvery > 0 && (inWorld || options.manual || options.pickCharacter) &&
                 game.frameClock >= nextShot) {
                 nextShot = game.frameClock + options.shotEvery;

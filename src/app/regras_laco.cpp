@@ -29,6 +29,12 @@ int frameCapSleepMs(double frameStart, double now, int fps) {
     return static_cast<int>(std::ceil(remaining * 1000.0));
 }
 
+WorldSync worldSyncStep(int map, int loadedMap, uint64_t revision, uint64_t handedRevision) {
+    if (map >= 0 && map != loadedMap) return WorldSync::NewMap;
+    if (loadedMap < 0 || revision == handedRevision) return WorldSync::None;
+    return WorldSync::SameMapAgain;
+}
+
 RunMode decideRunMode(const LaunchOptions& o) {
     RunMode mode;
     const bool credentials = !o.account.empty() && !o.password.empty();

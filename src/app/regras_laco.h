@@ -37,6 +37,13 @@ TextureReload stepTextureReload(int& countdown, const std::function<bool()>& reb
 // or an action script had a step that was not ok, else 0.
 int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk);
 
+// What keeping the renderer's world equal to the game's asks this frame:
+// nothing, the same map's world again (the game loaded it anew: a new
+// revision), or a new map. A map below 0 is none; loadedMap is the one the
+// renderer holds, below 0 none.
+enum class WorldSync { None, SameMapAgain, NewMap };
+WorldSync worldSyncStep(int map, int loadedMap, uint64_t revision, uint64_t handedRevision);
+
 struct RunMode {
     bool connectionFlowOn = false;
     bool loginBeforeServer = false;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "app/cliques_roteiro.h"
+
 namespace ovira::client {
 
 int toUiKey(int32_t key) {
@@ -159,6 +161,26 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
             return true;
         }
         default: return false;
+    }
+}
+
+void injectPointerEvent(const EventRoute& route, uint8_t type, int button, float x, float y, double time,
+                        int& pointerX, int& pointerY, ScriptedPointer& scripted) {
+    pointerX = static_cast<int>(std::lround(x));
+    pointerY = static_cast<int>(std::lround(y));
+    scripted.dropPositions();
+    StepEvent step = stepOf(route, type, pointerX, pointerY);
+    step.time = time;
+    step.button = type == StepEvent::Wheel ? 0 : button;
+    route.push(std::move(step));
+}
+
+void injectKeyTap(const EventRoute& route, int key, double time) {
+    for (const uint8_t type : {StepEvent::KeyDown, StepEvent::KeyUp}) {
+        StepEvent step = stepOf(route, type, 0, 0);
+        step.time = time;
+        step.key = key;
+        route.push(std::move(step));
     }
 }
 

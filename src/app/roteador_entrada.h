@@ -12,6 +12,8 @@ union SDL_Event;
 
 namespace ovira::client {
 
+struct ScriptedPointer;
+
 // The program's key number of a window-system key code; 0 for keys not used
 // (the left and right arrows among them).
 int toUiKey(int32_t keyCode);
@@ -63,5 +65,14 @@ struct EventRoute {
 // Routes a key, text, pointer or wheel event; answers false for any other
 // kind, which the caller handles itself.
 bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, int& pointerY);
+
+// A pointer event that the controller cursor or a script command makes (a
+// StepEvent type; the button is dropped for the wheel): the shell's pointer
+// moves to the rounded point and the scripted pointer gives the pointer back.
+void injectPointerEvent(const EventRoute& route, uint8_t type, int button, float x, float y, double time,
+                        int& pointerX, int& pointerY, ScriptedPointer& scripted);
+
+// A key tapped by the controller or a script: down, then up, at one time.
+void injectKeyTap(const EventRoute& route, int key, double time);
 
 }  // namespace ovira::client

@@ -908,6 +908,9 @@ public:
 
     // ---- the map
     data::World world;
+    // Advanced each time the world above is replaced: a reload of the same
+    // map must reach whoever holds a copy of the old one (the renderer).
+    uint64_t worldRevision = 0;
     int mapNumber = -1;
     std::vector<uint16_t> attributes;  // 256 x 256 by tile y, then x; bit 0 safe zone
     OverviewImage overview;

@@ -112,6 +112,7 @@ bool Game::loadMap(std::string* error) {
 
     effects.clear();
     world = std::move(fresh);
+    ++worldRevision;
     mapNumber = n;
     attributes = world.terrain.attributes.cells;
     actors.clear();

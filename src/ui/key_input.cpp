@@ -34,7 +34,6 @@ constexpr int kCodedBoxWithText = 113;
 constexpr int kTicketCodeEntry = 3;
 constexpr int kLetterWindowKind = 7;
 constexpr int kOptionsPage = 147;
-constexpr int kSettingsPanelPage = 28721;
 constexpr int kVolumeRow = 4;
 // Windows that keep the potion keys: the NPC conversation, trade, vault,
 // chaos, own shop, the event entries, split, pet trainer, the shops and the
@@ -479,7 +478,7 @@ void Ui::textInput(const std::string& text) {
 // ---- the wheel
 
 bool Ui::wheel(int delta) {
-    if (menuState == kSettingsPanelPage) {
+    if (menuState == kSettingsPanelMenu) {
         if (seams.wheelSettingsPanel) seams.wheelSettingsPanel(*this, delta < 1 ? 1 : -1);
         return true;
     }

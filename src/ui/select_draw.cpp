@@ -20,10 +20,6 @@ constexpr uint32_t kSelectGrey = 0xFF808080u;
 constexpr uint32_t kSelectHoverName = 0xFF5AD7FFu;
 constexpr uint32_t kArrowCover = 0xCC000000u;
 
-struct SpriteRect {
-    float x, y, w, h, u, v;
-};
-
 bool insideSprite(const SpriteRect& r, float x, float y) {
     return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
@@ -136,7 +132,7 @@ void Ui::selectBarDraw(gfx::DrawList& list) {
     const bool selected = preGame.selectedSlot >= 0;
     if (s.newSlot < 0) {
         const uint32_t createColour = canCreate ? kSelectWhite : kSelectGrey;
-        const SpriteRect createButton{264, y + 136, 112, 23, 0.875f, 0.719f};
+        const SpriteRect createButton = selectCreateButtonRect(s.slideY);
         sprite("New_Character201.tga", {234, y + 30, 172, 148, 0.672f, 0.578f}, createColour);
         if (insideSprite(createButton, px, py)) sprite("New_Character202.jpg", createButton, createColour);
         const uint32_t sideColour = selected ? kSelectWhite : kSelectGrey;

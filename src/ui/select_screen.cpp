@@ -54,6 +54,10 @@ int SelectScreenState::step(bool canCreate) {
     return 0;
 }
 
+SpriteRect selectCreateButtonRect(int slideY) {
+    return {264, static_cast<float>(slideY + 136), 112, 23, 0.875f, 0.719f};
+}
+
 int selectScreenHitTest(const SelectScreenState& s, int x, int y, bool hasSelection, bool canCreate) {
     if (s.newSlot < 0) {
         if (canCreate && within(x, 264, 376) && within(y, s.slideY + 136, s.slideY + 159)) return kSelectOpenCreate;

@@ -39,6 +39,15 @@ enum SelectAction : int {
     kSelectCreate = 7,
 };
 
+// A sprite of the select screen in 640x480 units, with the part of its
+// texture it shows (u, v extents).
+struct SpriteRect {
+    float x, y, w, h, u, v;
+};
+
+// The create button on the create bar, which slides with slideY.
+SpriteRect selectCreateButtonRect(int slideY);
+
 // The action under (x, y) in 640x480 units.
 int selectScreenHitTest(const SelectScreenState& state, int x, int y, bool hasSelection, bool canCreate);
 

@@ -405,6 +405,8 @@ public:
     // keys (0 none). A text popup that has just closed keeps the world's
     // presses away through the popup's cool-down.
     int menuState = 0;
+    // The menu state while the settings panel is shown.
+    static constexpr int kSettingsPanelMenu = 28721;
     bool partyPickOff = false;
     int interactionMode = 0;
     // Moves the system pointer (pixels).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/ganchos_graficos.h"
@@ -13,6 +15,7 @@
 #include "input/caca_config.h"
 #include "input/controle_botoes.h"
 #include "support/interface_teste.h"
+#include "support/temp_dir.h"
 #include "support/tela_teste.h"
 
 namespace ovira::client {
@@ -59,6 +62,37 @@ TEST(ChangedSettingsTest, WindowSizeAppliedOnceAfterItsKeysAndNothingSavedHeadle
     // Not persisting: neither the keys nor the volume reach the store.
     EXPECT_FALSE(r.store.getInt("Largura").has_value());
     EXPECT_FALSE(r.store.getInt("VolumeLevel").has_value());
+}
+
+// The same change on a preferences file: a headless run leaves the file as
+// it was, byte for byte; a persisting run writes the keys and the volume.
+TEST(ChangedSettingsTest, OnlyAPersistingRunWritesThePreferencesFile) {
+    for (const bool persist : {false, true}) {
+        SettingsRig r;
+        ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+        test::TempDir dir;
+        const std::string before = "Largura=1024\r\nAltura=768\r\n";
+        const std::filesystem::path file = dir.write("ovira-config.ini", before);
+        prefs::IniStore ini(file.string());
+        ChangedSettingsEnv env{r.rig.ui,       r.settings,         ini,           persist,           r.rig.game,
+                               r.options,      nullptr,            r.drawableWidth, r.drawableHeight, r.screen.renderer(),
+                               r.worldMapLoaded, r.textureReloadCountdown, 5};
+        ASSERT_TRUE(r.settings.set("Largura", 800));
+        ASSERT_TRUE(r.settings.set("Altura", 600));
+        r.rig.ui.pendingSettingKeys = {"Largura", "Altura"};
+        r.rig.ui.volumeLevel = 7;
+        testing::internal::CaptureStdout();
+        applyChangedSettings(env);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "configuracoes: Largura=800\nconfiguracoes: Altura=600\nconfiguracoes: quadro 800x600 (janela)\n");
+        if (!persist) {
+            EXPECT_EQ(test::readFile(file), before);
+        } else {
+            EXPECT_EQ(ini.getInt("Largura"), std::optional<int32_t>(800));
+            EXPECT_EQ(ini.getInt("Altura"), std::optional<int32_t>(600));
+            EXPECT_EQ(ini.getInt("VolumeLevel"), std::optional<int32_t>(7));
+        }
+    }
 }
 
 TEST(ChangedSettingsTest, GroupsTakeTheirNewValues) {

@@ -8,6 +8,7 @@
 #include "config/preferencias.h"
 #include "net/sessao.h"
 #include "support/interface_teste.h"
+#include "support/loopback_listener.h"
 #include "support/servidor_roteiro.h"
 #include "ui/loading_screen.h"
 
@@ -71,6 +72,17 @@ TEST(EntryHooksTest, EnsureConnectedKeepsAnOpenConnectServerAndReportsAFailedRec
     }
 }
 
+// Over real TCP: a connect server whose port nobody listens on.
+TEST(EntryHooksTest, EnsureConnectedToAClosedPortSaysTheServerIsUnreachable) {
+    test::ScriptedServer keys;
+    Session session("ovira", &keys.clientKeys(), SessionConfig{});
+    std::string status;
+    EXPECT_FALSE(ensureConnected(session, ConnectServerAddress{"127.0.0.1", test::unusedLoopbackPort()}, status));
+    EXPECT_EQ(status.rfind("Servidor inacess\xC3\xADvel: ", 0), 0u) << status;
+    EXPECT_GT(status.size(), std::string("Servidor inacess\xC3\xADvel: ").size()) << status;
+    EXPECT_FALSE(session.isOpen());
+}
+
 TEST(EntryHooksTest, BackToServers) {
     {
         EntryRig r;  // no connect server: only the message
@@ -115,6 +127,8 @@ TEST(EntryHooksTest, TheLastAccountFillsTheFormOnlyWhenPersistingAndValid) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(rig.ui.preGame.loginAccount, c.account) << c.stored << c.persist << c.loginFirst;
         EXPECT_EQ(rig.ui.preGame.accountScreensOn, c.loginFirst);
+        // A known account puts the caret on the password.
+        EXPECT_EQ(rig.ui.entry.focus, *c.account ? 1 : 0);
         EXPECT_EQ(out, c.loginFirst ? "entrada: login antes do servidor (docs/cliente/37)\n" : "");
     }
     test::UiRig rig;  // the run's own account wins

@@ -740,6 +740,26 @@ TEST(FrameRules, KeyboardLiftKeepsTheFieldAboveTheKeyboard) {
     EXPECT_NEAR(keyboardLift(400, 50, 300, 100), 400 + 50 + 8 - 200, 0.001);  // the margin is at least 8
 }
 
+// The renderer's world follows the game's: a new map loads (and is
+// reported), the same map loaded again by the game is handed over quietly,
+// and leaving the world keeps what the renderer holds.
+TEST(FrameRules, WorldSyncFollowsMapAndRevision) {
+    struct Case {
+        int map, loaded;
+        uint64_t revision, handed;
+        WorldSync sync;
+    } cases[] = {
+        {-1, -1, 0, 0, WorldSync::None},        {0, -1, 1, 0, WorldSync::NewMap},
+        {0, 0, 1, 1, WorldSync::None},          {0, 0, 2, 1, WorldSync::SameMapAgain},
+        {3, 0, 2, 2, WorldSync::NewMap},        {-1, 3, 2, 2, WorldSync::None},
+        {-1, 3, 3, 2, WorldSync::SameMapAgain}, {2, -1, 5, 5, WorldSync::NewMap},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(worldSyncStep(c.map, c.loaded, c.revision, c.handed), c.sync)
+            << c.map << " " << c.loaded << " " << c.revision << " " << c.handed;
+    }
+}
+
 TEST(FrameRules, SceneBeforeTheWorld) {
     struct Case {
         int state;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cliques_roteiro.h"
+
 namespace ovira::client {
 namespace {
 
@@ -108,6 +110,17 @@ TEST(InputRouterTest, KeysArePushedWithTheirValuesAndOnlyFreshDigitsPauseTheHunt
     EXPECT_EQ(r.toggles, 0);
 }
 
+// A held key repeats into the queue but never pauses nor toggles the hunt,
+// whatever the key: a digit, space or the hunt key itself.
+TEST(InputRouterTest, AutoRepeatNeverPausesTheHunt) {
+    Rig r;
+    for (const SDL_Keycode code : {SDLK_1, SDLK_SPACE, SDLK_HOME, SDLK_1}) r.key(SDL_KEYDOWN, code, true);
+    EXPECT_TRUE(r.pauses.empty());
+    EXPECT_EQ(r.toggles, 0);
+    ASSERT_EQ(r.pushed.size(), 3u);  // Home has no key value
+    for (const StepEvent& e : r.pushed) EXPECT_TRUE(e.repeat);
+}
+
 TEST(InputRouterTest, HuntKeyTogglesOnlyFreshInTheWorldWithoutAFocusedField) {
     struct Case {
         const char* what;
@@ -200,6 +213,41 @@ TEST(InputRouterTest, MotionWheelTextAndF12) {
     EXPECT_EQ(r.pushed[2].type, StepEvent::Text);
     EXPECT_EQ(r.pushed[2].text, "\xC3\xA7");
     EXPECT_EQ(r.shots, 1);
+}
+
+// The controller cursor's and the script commands' events: the shell's
+// pointer takes the rounded point, the scripted pointer lets go, the wheel
+// carries no button; a key tap is a down and an up at one time.
+TEST(InputRouterTest, InjectedPointerAndKeyEvents) {
+    Rig r;
+    ScriptedPointer scripted;
+    scripted.clickAt(100, 100);
+    scripted.pressAt(5, 6);
+    injectPointerEvent(r.route, StepEvent::Press, 1, 10.6f, 20.4f, 3.25, r.pointerX, r.pointerY, scripted);
+    injectPointerEvent(r.route, StepEvent::Wheel, 1, 11.0f, 21.0f, 3.5, r.pointerX, r.pointerY, scripted);
+    EXPECT_EQ(r.pointerX, 11);
+    EXPECT_EQ(r.pointerY, 21);
+    EXPECT_EQ(scripted.x, -1);
+    EXPECT_EQ(scripted.pressX, -1);
+    ASSERT_EQ(r.pushed.size(), 2u);
+    EXPECT_EQ(r.pushed[0].type, StepEvent::Press);
+    EXPECT_EQ(r.pushed[0].button, 1);
+    EXPECT_EQ(r.pushed[0].x, 11);
+    EXPECT_EQ(r.pushed[0].y, 20);
+    EXPECT_EQ(r.pushed[0].time, 3.25);
+    EXPECT_EQ(r.pushed[0].width, 1600);
+    EXPECT_EQ(r.pushed[1].button, 0);
+    r.pushed.clear();
+    injectKeyTap(r.route, 257, 4.0);
+    ASSERT_EQ(r.pushed.size(), 2u);
+    EXPECT_EQ(r.pushed[0].type, StepEvent::KeyDown);
+    EXPECT_EQ(r.pushed[1].type, StepEvent::KeyUp);
+    for (const StepEvent& e : r.pushed) {
+        EXPECT_EQ(e.key, 257);
+        EXPECT_EQ(e.time, 4.0);
+        EXPECT_EQ(e.height, 1200);
+    }
+    EXPECT_TRUE(r.pauses.empty());
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     ASSERT_NE(rig.game.heroActor(), nullptr);
     EXPECT_EQ(rig.game.heroActor()->tileY, 12);
     EXPECT_TRUE(rig.game.overview.ready);
+    EXPECT_EQ(rig.game.worldRevision, 1u);
 
     rig.serverSends(test::teleportFrame(2, 30, 40));
     rig.steps(2);
@@ -87,6 +88,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     EXPECT_EQ(rig.game.mapNumber, -1);
     EXPECT_EQ(rig.game.walk.lastSentTileX, -1);
     EXPECT_EQ(rig.game.world.map, 2);  // the loaded world stays
+    EXPECT_EQ(rig.game.worldRevision, 2u);
     rig.steps(5);
     EXPECT_EQ(rig.eventCount("de volta à seleção de personagem"), 1);
 
@@ -97,6 +99,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     rig.steps(2);
     EXPECT_EQ(rig.eventCount("mapa carregado: 2"), 2);
     EXPECT_EQ(changes.back(), (std::pair<int, int>{-1, 2}));
+    EXPECT_EQ(rig.game.worldRevision, 3u);  // a new world, though of the same map
     for (const auto& line : rig.game.eventLog) EXPECT_EQ(line.text.find("falhou"), std::string::npos) << line.text;
 }
 
