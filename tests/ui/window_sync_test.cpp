@@ -125,41 +125,34 @@ TEST(WindowSyncTest, AShopLeavesOnlyTheInventoryOpen) {
     }
 }
 
+// Each counter of the game that moves closes its windows and lets go of
+// what the pointer holds; the close-all counter is the tick's.
 TEST(WindowSyncTest, CountersCloseTheirWindows) {
-    SyncRig rig;
-    rig.ui.syncWindows();
-    const auto openBoth = [&] {
+    struct Case {
+        const char* what;
+        int32_t ovira::client::Game::*counter;
+        bool characterStays;
+        bool chaosStaysHeld;
+    } cases[] = {
+        {"event entry request", &ovira::client::Game::inventoryCloses, true, true},
+        {"map entry", &ovira::client::Game::mapEntries, false, true},
+        {"window reset", &ovira::client::Game::worldResets, false, false},
+        {"close all", &ovira::client::Game::closeAllCount, false, true},
+    };
+    for (const Case& c : cases) {
+        SyncRig rig;
+        rig.ui.tick();
         rig.ui.windows.character = true;
         rig.ui.windows.inventory = true;
         rig.ui.held.inventory = 20;
-    };
-
-    openBoth();
-    ++rig.game.inventoryCloses;  // an event entry request went out
-    rig.ui.syncWindows();
-    EXPECT_FALSE(rig.ui.windows.inventory);
-    EXPECT_TRUE(rig.ui.windows.character);
-    EXPECT_EQ(rig.ui.held.inventory, -1);
-
-    openBoth();
-    ++rig.game.mapEntries;
-    rig.ui.syncWindows();
-    EXPECT_FALSE(rig.ui.windows.inventory);
-    EXPECT_FALSE(rig.ui.windows.character);
-    EXPECT_EQ(rig.ui.held.inventory, -1);
-
-    openBoth();
-    rig.ui.held.chaos = 4;
-    ++rig.game.worldResets;
-    rig.ui.syncWindows();
-    EXPECT_FALSE(rig.ui.windows.character);
-    EXPECT_EQ(rig.ui.held.chaos, -1);
-
-    openBoth();
-    ++rig.game.closeAllCount;
-    rig.ui.tick();
-    EXPECT_FALSE(rig.ui.windows.character);
-    EXPECT_FALSE(rig.ui.windows.inventory);
+        rig.ui.held.chaos = 4;
+        rig.game.*c.counter += 1;
+        rig.ui.tick();
+        EXPECT_FALSE(rig.ui.windows.inventory) << c.what;
+        EXPECT_EQ(rig.ui.windows.character, c.characterStays) << c.what;
+        if (c.counter != &ovira::client::Game::closeAllCount) EXPECT_EQ(rig.ui.held.inventory, -1) << c.what;
+        EXPECT_EQ(rig.ui.held.chaos, c.chaosStaysHeld ? 4 : -1) << c.what;
+    }
 }
 
 TEST(WindowSyncTest, AScreenChangeClosesTheGameMenu) {
