@@ -802,7 +802,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                 renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
                 drawn = true;
             } else if (scene == PreWorldScene::CharacterSelect) {
-                selectBackdrop.clear();
+                ui.drawSelectBackdrop(selectBackdrop, drawableWidth, drawableHeight);
                 renderer.drawSelectScene(static_cast<float>(clock), ui.selectSceneFigures(), selectBackdrop,
                                          ui.selectedEntryIndex());
                 drawn = true;
@@ -1078,6 +1078,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
             }
             for (StepEvent touched : seams.touchFrame(touchFrame)) {
                 touched.time = frameEnd;
+                touched.touch = true;
                 if (touched.type != StepEvent::KeyDown && touched.type != StepEvent::KeyUp) {
                     pointerX = touched.x;
                     pointerY = touched.y;

@@ -81,8 +81,8 @@ int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk) {
 
 PreWorldScene preWorldScene(int connectionState) {
     constexpr int kLoggedIn = 6, kCharacterList = 7, kInWorld = 8;
-    if (connectionState == kCharacterList) return PreWorldScene::CharacterSelect;
-    if (connectionState == kLoggedIn || connectionState == kInWorld) return PreWorldScene::Empty;
+    if (connectionState == kLoggedIn || connectionState == kCharacterList) return PreWorldScene::CharacterSelect;
+    if (connectionState == kInWorld) return PreWorldScene::Empty;
     return PreWorldScene::Login;
 }
 

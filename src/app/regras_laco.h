@@ -52,9 +52,10 @@ struct RunMode {
 RunMode decideRunMode(const LaunchOptions& options);
 
 // What is drawn behind the interface before the world: the login scene on
-// the screens before a login, the character-select scene once the character
-// list came, nothing while the login is answered. Connection states are
-// numbered as the session's (6 logged-in, 7 character list, 8 in world).
+// the screens before a login, the character-select scene once the login is
+// accepted (the list fills it when it comes), nothing in the world. Connection
+// states are numbered as the session's (6 logged-in, 7 character list, 8 in
+// world).
 enum class PreWorldScene { Login, CharacterSelect, Empty };
 PreWorldScene preWorldScene(int connectionState);
 

@@ -131,6 +131,7 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
             pointerY = toDrawable(event.motion.y, route.drawableHeight, route.windowHeight);
             StepEvent step = stepOf(route, StepEvent::Motion, pointerX, pointerY);
             step.delta = toDrawable(event.motion.xrel, route.drawableWidth, route.windowWidth);
+            step.touch = event.motion.which == SDL_TOUCH_MOUSEID;
             route.push(std::move(step));
             return true;
         }
@@ -151,6 +152,7 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
             StepEvent step = stepOf(route, event.type == SDL_MOUSEBUTTONDOWN ? StepEvent::Press : StepEvent::Release,
                                     pointerX, pointerY);
             step.button = button;
+            step.touch = event.button.which == SDL_TOUCH_MOUSEID;
             route.push(std::move(step));
             return true;
         }

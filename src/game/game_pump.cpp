@@ -120,6 +120,7 @@ bool Game::loadMap(std::string* error) {
     resetTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();
+    ++mapEntries;
     logEvent("mapa carregado: " + std::to_string(n));
     return true;
 }

@@ -133,6 +133,10 @@ void StepInput::push(StepEvent event) {
     // Times never run backwards, so the queue stays sorted.
     event.time = std::max(lastTime, event.time);
     lastTime = event.time;
+    // Hover pictures follow a mouse; a finger only presses.
+    if (event.type == StepEvent::Press || event.type == StepEvent::Release || event.type == StepEvent::Motion) {
+        ui.pointerHover = !event.touch;
+    }
     switch (event.type) {
     case StepEvent::Press:
         if (offerPress(event)) return;

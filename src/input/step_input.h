@@ -58,6 +58,7 @@ struct StepEvent {
     int delta = 0;         // wheel: vertical amount; motion: horizontal movement
     std::string text;      // typed UTF-8 (text events)
     bool uiTook = false;   // key down: the interface's key handler took it
+    bool touch = false;    // made by a finger, not by a mouse
 };
 
 class StepInput {

@@ -180,7 +180,7 @@ void Ui::keyPress(UiKey key) {
         return;
     }
 
-    if (seams.syncWindows) seams.syncWindows(*this);
+    syncWindows();
     if ((key == UiKey::Escape || key == UiKey::Enter) && popup.keyAnswer(key == UiKey::Escape, key == UiKey::Enter)) {
         return;
     }

@@ -77,14 +77,6 @@ bool Ui::coversScreen(float x, float y, float width, float height) const {
 
 // ---- the frame
 
-// The login box's slide and the account screens' poll follow the clock and
-// the session on every frame, in the world too.
-void Ui::tick() {
-    loginBoxSlide();
-    entradaAtualizar();
-    selectScreenTick();
-}
-
 void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY) {
     screenWidth = width;
     screenHeight = height;
@@ -179,7 +171,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         return edge;
     };
 
-    step(seams.syncWindows);
+    syncWindows();
     const bool inventoryOpen = (openWindowMask() & kInventoryBit) != 0;
     if (inventoryWasOpen && !inventoryOpen) {
         game.repairMode = 0;
@@ -188,7 +180,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     }
     inventoryWasOpen = inventoryOpen;
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
-    step(seams.deliverModalRequests);
+    deliverModalRequests();
     step(seams.guildSync);
     step(seams.serverTriggers);
     draw(seams.worldOverlay);

@@ -210,6 +210,34 @@ struct AccountEntry {
     int lastState = 0;
 };
 
+// The countdown before the program ends when the player leaves outside the
+// world: one step per 40 ms of game time.
+struct QuitCountdown {
+    bool active = false;
+    int remaining = 0;
+    double nextStepTime = -1;  // game clock seconds; -1 until the first step
+};
+
+// One step of the countdown: announced is the whole second to show (-1
+// none); true when this step ended it.
+bool quitCountdownStep(QuitCountdown& countdown, int& announced);
+
+// The screen the game menu belongs to: 5 in the world, 4 at the character
+// select (logged in or holding the list), 2 before.
+int gameMenuScreen(ConnState state);
+
+// What the interface last saw of the game's and the session's counters; a
+// difference is news that the windows follow.
+struct SeenCounters {
+    int32_t mapEntries = 0;
+    int32_t inventoryCloses = 0;
+    int32_t eventWindows = 0;
+    int32_t personalShop = 0;
+    int32_t npcWindowKind = 0;
+    int32_t closeAll = 0;
+    int screenKind = -1;
+};
+
 class Ui {
 public:
     // Window mask bits the frame build reads.
@@ -229,9 +257,11 @@ public:
     // ---- the frame
     // Rebuilds the whole interface of this frame at this window size.
     void build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
-    // What follows the clock and the session every frame (the login box's
-    // slide, the account screens' poll); build runs it, and a frame that is
-    // not drawn runs it alone.
+    // What follows the clock and the session every frame (the screen change,
+    // the quit countdown, the popup's time, the windows and modal boxes in
+    // the world, the select screen's slides, the account screens' poll and
+    // the login box's slide); build runs it, and a frame that is not drawn
+    // runs it alone.
     void tick();
     // Before the world the pre-game screens, else the HUD and every window
     // in their fixed order.
@@ -385,6 +415,24 @@ public:
     void entradaCadastrar();
     void entradaRecusada(const std::string& text, int newMode);
 
+    // ---- following the game: window sync, modal delivery, the game menu
+    // The windows follow the NPC window, map entries, resets and the event
+    // and shop counters (in the world only).
+    void syncWindows();
+    // Opens the boxes the game queued; while the game holds them back only
+    // box 120 passes and the last other request waits.
+    void deliverModalRequests();
+    // The touch and controller answer of a modal box.
+    void answerModalBox(int boxId, bool yes);
+    // An entry of the game menu's main page.
+    void gameMenuChoice(int entry);
+    // The backdrop of the select scene: the window size becomes the
+    // interface's, the list is refilled.
+    void drawSelectBackdrop(gfx::DrawList& list, int width, int height);
+    // The night sky with moon and clouds, in window pixels, for a design
+    // height.
+    void drawMenuBackdrop(gfx::DrawList& list, float designHeight);
+
     // ---- references
     Game& game;
     Font& font;
@@ -518,6 +566,16 @@ public:
     // Counters as the interface last handled them.
     int32_t seenWindowResets = 0;
     int32_t seenNpcWindowCount = 0;
+    SeenCounters seen;
+    // A modal request held back while the game holds its boxes (at most one).
+    std::vector<ModalRequest> deferredModal;
+    // The game menu's page to go back to (0 none); the page is menuState.
+    int menuReturnPage = 0;
+    QuitCountdown quitCountdown;
+    // The trade's popup is open (set by the trade window), the vault popup's
+    // entry (-1 none): a closing NPC window dismisses them.
+    bool tradePopupShown = false;
+    int vaultPopupEntry = -1;
 
 private:
     void buildPreGame(gfx::DrawList& list);

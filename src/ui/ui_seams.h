@@ -37,8 +37,6 @@ struct UiSeams {
     Draw drawCursor;      // also in the world
 
     // ---- in the world, in the order the build calls them
-    Step syncWindows;
-    Step deliverModalRequests;
     Step guildSync;
     Step serverTriggers;
     Draw worldOverlay;
@@ -138,6 +136,9 @@ struct UiSeams {
     std::function<RequestFrames(Ui&, uint32_t bit, bool open)> recordWindow;
     // The siege tactical map's answer to a press, a release or Tab.
     std::function<RequestFrames(Ui&, bool press, bool release, bool tab)> siegeMap;
+    // Opens the quest dialogue box (141) with the NPC's text of this number
+    // and its answers.
+    std::function<void(Ui&, int npcTextId)> openQuestDialog;
     // The game menu: back one page, or open it; true when a page closed.
     std::function<bool(Ui&)> gameMenuBack;
     // The wheel over the settings panel: 1 down the list, -1 up.

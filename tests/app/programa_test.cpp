@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,6 +20,7 @@
 
 #include "app/opcoes.h"
 #include "app/regras_laco.h"
+#include "data/imagem.h"
 #include "game/game.h"
 #include "support/chaves_teste.h"
 #include "support/execucao_programa.h"
@@ -682,6 +684,39 @@ TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {
         << run.out;
 }
 
+// The way into the world in the demo: the select screen pauses for its
+// picture, the chosen character starts the loading screen, which is on
+// screen (and in its picture) before the map loads, and the hero arrives.
+// Neither picture is a single flat colour.
+TEST(ProgramRunTest, DemoEntryShowsTheSelectAndLoadingScreens) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "entrada").string();
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--flow-shots", "0.3", "--fotos-carga",
+                                           "--duration", "3", "--size", "640x480", "--sem-atualizar", "--shots",
+                                           shots, "--client-data", fixture.clientData, "--tables", fixture.tables},
+                                          ProgramSeams{});
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "carga: mapa -1 -> 0 (conex\xC3\xA3o)")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "in world: map 0")) << run.out;
+    EXPECT_LT(run.out.find("fase-char-list"), run.out.find("carga: mapa")) << run.out;
+    for (const char* name : {"fase-char-list", "carga-mapa--1-para-0"}) {
+        std::string found;
+        for (const auto& entry : fs::directory_iterator(shots)) {
+            if (entry.path().filename().string().find(name) != std::string::npos) found = entry.path().string();
+        }
+        ASSERT_FALSE(found.empty()) << name << "\n" << run.out;
+        const std::string bytes = test::readFile(found);
+        gfx::Image image;
+        ASSERT_TRUE(gfx::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) << found;
+        ASSERT_EQ(image.width, 640);
+        bool varied = false;
+        for (size_t i = 4; i < image.rgba.size() && !varied; i += 4) {
+            varied = std::memcmp(&image.rgba[i], &image.rgba[0], 3) != 0;
+        }
+        EXPECT_TRUE(varied) << found;
+    }
+}
+
 // A screen script's shot is taken at once, numbered and of the frame's
 // size; without "--shots" nothing is written.
 TEST(ProgramRunTest, ScreenScriptShotWritesANumberedPictureOnlyWithShots) {
@@ -765,8 +800,8 @@ TEST(FrameRules, SceneBeforeTheWorld) {
         int state;
         PreWorldScene scene;
     } cases[] = {{0, PreWorldScene::Login},  {2, PreWorldScene::Login},           {5, PreWorldScene::Login},
-                 {6, PreWorldScene::Empty},  {7, PreWorldScene::CharacterSelect}, {9, PreWorldScene::Login},
-                 {10, PreWorldScene::Login}};
+                 {6, PreWorldScene::CharacterSelect},  {7, PreWorldScene::CharacterSelect}, {8, PreWorldScene::Empty},
+                 {9, PreWorldScene::Login}, {10, PreWorldScene::Login}};
     for (const Case& c : cases) EXPECT_EQ(preWorldScene(c.state), c.scene) << c.state;
 }
 

@@ -405,3 +405,26 @@ TEST(StepInputStep, DigitsWaitWhileTheInterfaceCapturesKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hover pictures follow a mouse: a finger's press or move clears the flag,
+// the next mouse move brings it back; keys leave it alone.
+TEST(StepInputTest, TouchPointerClearsHover) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.ui.pointerHover);
+    StepEvent finger = QueueRig::pointer(StepEvent::Motion, 0, 100, 100, 0.01);
+    finger.touch = true;
+    rig.input.push(finger);
+    EXPECT_FALSE(rig.ui.pointerHover);
+    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'a', 0.02));
+    EXPECT_FALSE(rig.ui.pointerHover);
+    rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 110, 100, 0.03));
+    EXPECT_TRUE(rig.ui.pointerHover);
+    StepEvent tap = QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.04);
+    tap.touch = true;
+    rig.input.push(tap);
+    EXPECT_FALSE(rig.ui.pointerHover);
+}
+
+}  // namespace

@@ -297,8 +297,6 @@ struct BuildRecorder {
             };
         }
         const std::pair<const char*, UiSeams::Step UiSeams::*> steps[] = {
-            {"syncWindows", &UiSeams::syncWindows},
-            {"deliverModalRequests", &UiSeams::deliverModalRequests},
             {"guildSync", &UiSeams::guildSync},
             {"serverTriggers", &UiSeams::serverTriggers},
             {"duelBoxFlag", &UiSeams::duelBoxFlag},
@@ -336,7 +334,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "syncWindows", "deliverModalRequests", "guildSync", "serverTriggers", "worldOverlay", "mapInfoPanel",
+        "guildSync", "serverTriggers", "worldOverlay", "mapInfoPanel",
         "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay", "hudInfoList", "hud",
         "botaoCacaPc", "skillBar", "petCommandBar", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
@@ -350,7 +348,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     // The quads in drawing order, one per drawing window: where each landed.
     std::vector<std::string> drawing;
     for (const std::string& name : recorder.calls) {
-        if (name != "syncWindows" && name != "deliverModalRequests" && name != "guildSync" &&
+        if (name != "guildSync" &&
             name != "serverTriggers" && name != "duelBoxFlag")
             drawing.push_back(name);
     }
@@ -472,6 +470,8 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     rig.atState(ConnState::InWorld);
     rig.ui.windows.inventory = true;
     rig.ui.windows.ownShop = true;
+    // Another player's shop: the new NPC window brings the inventory along.
+    rig.session.world.windowKind = ovira::kWindowPersonalShop;
     rig.frame();
     EXPECT_TRUE(rig.game.personalShopWindowOpen);
     rig.game.repairMode = 1;
@@ -480,7 +480,6 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     rig.frame();  // still open: repair stays
     EXPECT_EQ(rig.game.repairMode, 1);
     rig.ui.windows = {};
-    rig.session.world.windowKind = ovira::kWindowPersonalShop;
     rig.frame();
     EXPECT_EQ(rig.game.repairMode, 0);
     EXPECT_EQ(rig.game.shopCursorMode, 0);

@@ -31,9 +31,12 @@ TEST(UiDemo, WorldFramesBuildFromTheDemoServersState) {
     rig.ui.seams.drawItemIcon = [&](Ui&, DrawList&, const Item& item, float, float, float, float, uint32_t, bool) {
         drawn.push_back(item.index);
     };
+    // The first world frame follows the map entry, which lets go of
+    // anything held; the item is picked up after it.
+    rig.frame(320, 240);
     rig.ui.held.inventory = 20;
     rig.frame(320, 240);
-    EXPECT_EQ(hudFrames, 1);
+    EXPECT_EQ(hudFrames, 2);
     EXPECT_EQ(menuFrames, 1);
     EXPECT_EQ(drawn, std::vector<int>{33});
     // The game measures its texts through the interface.

@@ -47,6 +47,7 @@ int32_t Game::enterCidadela(int32_t castle) {
         return 1;
     }
     session.send(proto::buildCidadelaEnter(static_cast<uint8_t>(castle + 1), static_cast<uint8_t>(cell + kBagFirstSlot)));
+    ++inventoryCloses;
     return 2;
 }
 
@@ -65,6 +66,7 @@ int32_t Game::enterAbismo(int32_t square) {
         }
         // Sent as the inventory position like every other request (12..75).
         session.send(proto::buildAbismoEnter(static_cast<uint8_t>(square), static_cast<uint8_t>(cell + kBagFirstSlot)));
+        ++inventoryCloses;
         return 2;
     }
     ++abismoRefusalCount;

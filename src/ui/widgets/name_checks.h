@@ -37,6 +37,7 @@ enum GameMenuAction : int {
 // Screen kinds the menu tells apart.
 constexpr int kMenuScreenWorld = 5;
 constexpr int kMenuScreenCharacters = 4;
+constexpr int kMenuScreenElsewhere = 2;
 
 // The action of entry `index` of the game menu on that screen kind (5 in the
 // world, 4 logged in or at the character list, anything else elsewhere).

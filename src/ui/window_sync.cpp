@@ -1,0 +1,283 @@
+// The interface following the game: the windows react to the game's and the
+// session's counters (no one calls the interface about changes), the modal
+// requests the game queued become boxes, the game menu's entries act, and
+// the quit countdown runs down.
+#include <cmath>
+#include <utility>
+
+#include "net/pedidos.h"
+#include "ui/ui.h"
+#include "ui/ui_sounds.h"
+#include "ui/widgets/name_checks.h"
+#include "ui/widgets/text_layout.h"
+
+namespace ovira::client {
+
+namespace {
+
+using namespace winbit;
+
+// Boxes the delivery treats apart.
+constexpr int kInvitationBox120 = 120;
+constexpr int kSingleOkBoxes[] = {139, 151, 155};
+constexpr int kTwoLineBoxes[] = {143, 144};
+
+// The game menu's options page.
+constexpr int kOptionsPage = 147;
+// The logout request's kinds: leave, back to the character select, back to
+// the server list.
+constexpr uint8_t kLogoutLeave = 0, kLogoutSelect = 1, kLogoutServers = 2;
+
+// Steps of 40 ms from "leave" to the end of the program: 2 s.
+constexpr int kQuitSteps = 50;
+constexpr double kQuitStepSeconds = 0.04;
+
+template <size_t N>
+bool oneOf(const int (&ids)[N], int id) {
+    for (int v : ids) {
+        if (v == id) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool quitCountdownStep(QuitCountdown& countdown, int& announced) {
+    announced = -1;
+    if (!countdown.active) return false;
+    if (countdown.remaining % 10 == 0) announced = countdown.remaining / 10;
+    countdown.remaining -= 1;
+    if (countdown.remaining < 1) {
+        countdown.active = false;
+        return true;
+    }
+    return false;
+}
+
+int gameMenuScreen(ConnState state) {
+    if (state == ConnState::InWorld) return kMenuScreenWorld;
+    if (state == ConnState::LoggedIn || state == ConnState::CharList) return kMenuScreenCharacters;
+    return kMenuScreenElsewhere;
+}
+
+void Ui::syncWindows() {
+    WorldState& world = game.session.world;
+    if (game.session.state != ConnState::InWorld) return;
+
+    if (world.windowCount != seenNpcWindowCount) {
+        seenNpcWindowCount = world.windowCount;
+        if (warpPointerHook && screenWidth > 0 && screenHeight > 0) {
+            // The pointer moves into the world view that the NPC window's
+            // columns leave.
+            const gfx::UiLayout l = layout();
+            int x = mouseX, y = mouseY;
+            if (l.virtualWidth > 640.0f) {
+                x = static_cast<int>(std::trunc(static_cast<float>(mouseX) / l.scaleX * (l.virtualWidth - 380.0f) /
+                                                l.virtualWidth * l.scaleX));
+            } else {
+                const int x640 = static_cast<int>(static_cast<float>(mouseX) / l.scaleX);
+                const int y480 = static_cast<int>(static_cast<float>(mouseY) / l.scaleY);
+                scaleToSideColumn(x640, y480, screenWidth, screenHeight, x, y);
+            }
+            warpPointerHook(x, y);
+            mouseX = x;
+            mouseY = y;
+        }
+        closeAllExcept(kindBit(world.windowKind));
+    }
+    if (game.mapEntries != seen.mapEntries) {
+        seen.mapEntries = game.mapEntries;
+        closeAllExcept(kQuest);
+        held.inventory = held.trade = held.vault = -1;
+    }
+    if (game.worldResets != seenWindowResets) {
+        seenWindowResets = game.worldResets;
+        closeAllExcept(0);
+        held.inventory = held.trade = held.vault = held.chaos = held.trainer = -1;
+    }
+    if (game.inventoryCloses != seen.inventoryCloses) {
+        seen.inventoryCloses = game.inventoryCloses;
+        closeWindow(kInventory);
+        held.inventory = -1;
+    }
+    if (game.windowSyncCount != seen.eventWindows) {
+        seen.eventWindows = game.windowSyncCount;
+        closeWindow(kAbismo);
+    }
+    if (world.shopErrorCount != seen.personalShop) {
+        seen.personalShop = world.shopErrorCount;
+        closeWindow(kOwnShop);
+        if (openWindowMask() & kPersonalShop) {
+            closeWindow(kPersonalShop);
+        } else {
+            game.closePersonalShop();
+        }
+    }
+    const int kind = world.windowKind;
+    if (kind != seen.npcWindowKind) {
+        switch (seen.npcWindowKind) {
+            case kWindowTrade:
+                dropHeldItem(held.trade);
+                if (tradePopupShown && popup.isOpen) popup.dismiss();
+                tradePopupShown = false;
+                break;
+            case kWindowVault:
+                dropHeldItem(held.vault);
+                if (vaultPopupEntry >= 0 && popup.isOpen) popup.dismiss();
+                vaultPopupEntry = -1;
+                break;
+            case kWindowChaos: dropHeldItem(held.chaos); break;
+            case kWindowPetTrainer: dropHeldItem(held.trainer); break;
+            default: break;
+        }
+        seen.npcWindowKind = kind;
+        if (kind != kWindowNone) {
+            // The NPC window itself is open through the kind: its bit stays
+            // out of both masks, so this neither opens nor closes it.
+            const uint32_t bit = kindBit(kind);
+            WindowSnapshot s;
+            windowSnapshot(s);
+            const uint32_t oldMask = s.openMask & ~bit;
+            uint32_t newMask = oldMask & ~closeMaskOnOpen(bit, false);
+            if (bringsInventory(bit)) newMask |= kInventory;
+            if (game.holdModalBoxes) {
+                game.holdModalBoxes = false;
+            } else if (modalBoxes.currentId != 0 && modalBoxes.currentId != kModalNoticeBox) {
+                modalBoxes.close();
+            }
+            applyWindowMask(oldMask, newMask);
+        }
+    }
+}
+
+void Ui::deliverModalRequests() {
+    if (game.session.state != ConnState::InWorld) return;
+    std::vector<ModalRequest> requests = std::move(game.messageBoxes);
+    game.messageBoxes.clear();
+    if (!deferredModal.empty() && !game.holdModalBoxes) {
+        requests.insert(requests.begin(), deferredModal.begin(), deferredModal.end());
+        deferredModal.clear();
+    }
+    for (ModalRequest& request : requests) {
+        const int id = request.kind;
+        if (id == kInvitationBox120) {
+            game.holdModalBoxes = false;
+        } else if (game.holdModalBoxes) {
+            // Of the requests held back only the last survives.
+            deferredModal.assign(1, std::move(request));
+            continue;
+        }
+        if (id == kModalNoticeBox) {
+            modalBoxes.openNotice(request.lines.empty() ? std::string() : request.lines.front());
+        } else if (oneOf(kTwoLineBoxes, id)) {
+            modalBoxes.openTwoLine(id, request.lines);
+        } else if (id == kModalQuestBox) {
+            if (seams.openQuestDialog) seams.openQuestDialog(*this, request.value);
+        } else if (oneOf(kSingleOkBoxes, id)) {
+            modalBoxes.openSingleOk(id);
+        } else {
+            modalBoxes.openRequest(id, request.lines);
+        }
+        if (id == kInvitationBox120) {
+            dropHeldItem(held.inventory);
+            dropHeldItem(held.trade);
+        }
+        if (id == kModalKickBox && modalBoxes.currentId == kModalKickBox) modalText.clear();
+    }
+}
+
+void Ui::answerModalBox(int boxId, bool yes) {
+    if (modalBoxes.currentId == boxId) modalBoxes.close();
+    game.modalAnswer(boxId, yes);
+}
+
+void Ui::gameMenuChoice(int entry) {
+    const bool inWorld = game.session.state == ConnState::InWorld;
+    const int action = gameMenuAction(gameMenuScreen(game.session.state), entry);
+    const auto backToReturnPage = [this] {
+        menuState = menuReturnPage;
+        menuReturnPage = 0;
+    };
+    if (action == kMenuOptions) {
+        menuReturnPage = 0;
+        menuState = kOptionsPage;
+        return;
+    }
+    if (action == kMenuNone) {
+        backToReturnPage();
+        return;
+    }
+    if (action == kMenuLeaveGame && !inWorld) {
+        quitCountdown = QuitCountdown{true, kQuitSteps, -1};
+        if (exitMenuHook) exitMenuHook();
+        backToReturnPage();
+        return;
+    }
+    if (inWorld) {
+        game.sendHotkeys();
+        game.saveChatMacros();
+    }
+    if (openWindowMask() & kChaos) {
+        game.chatLine(game.text(592, "Para sair do jogo, feche a janela da lavadora"), kLineInfo);
+    } else {
+        game.loggingOut = true;
+        const uint8_t kind = action == kMenuOtherServer        ? kLogoutServers
+                             : action == kMenuOtherCharacter ? kLogoutSelect
+                                                              : kLogoutLeave;
+        game.session.send(proto::buildLogout(kind));
+    }
+    backToReturnPage();
+}
+
+// The countdown announces each whole second left in the chat and the status
+// line; its last step ends the program through the shell's quit hook.
+void Ui::tick() {
+    const int screen = gameMenuScreen(game.session.state);
+    if (screen != seen.screenKind) {
+        if (seen.screenKind >= 0) {
+            menuState = 0;
+            menuReturnPage = 0;
+            game.loggingOut = false;
+        }
+        seen.screenKind = screen;
+    }
+
+    if (quitCountdown.active) {
+        const double t = game.stepClock;
+        if (quitCountdown.nextStepTime < 0) quitCountdown.nextStepTime = t;
+        while (quitCountdown.active && t >= quitCountdown.nextStepTime) {
+            int announced = -1;
+            const bool ended = quitCountdownStep(quitCountdown, announced);
+            if (announced >= 0) {
+                const int64_t values[] = {announced};
+                const TextLookup lookup = [this](int number, const std::string& fallback) {
+                    return game.text(number, fallback);
+                };
+                const std::string line = tableText(lookup, 380, "Voc\xC3\xAA ser\xC3\xA1 desconectado em %d .", values);
+                game.chatLine(line, kLineInfo);
+                preGame.preGameStatus = line;
+            }
+            if (ended && quitHook) quitHook();
+            quitCountdown.nextStepTime += kQuitStepSeconds;
+        }
+    }
+
+    popup.tick(game.stepClock * 1000.0);
+
+    if (game.closeAllCount != seen.closeAll) {
+        seen.closeAll = game.closeAllCount;
+        applyWindowMask(openWindowMask(), 0);
+        if (game.messenger.friendBook != 0) game.messenger.closeWindow(game.messenger.friendBook);
+        popup.dismiss();
+    }
+
+    if (game.session.state == ConnState::InWorld) {
+        syncWindows();
+        deliverModalRequests();
+    }
+    selectScreenTick();
+    entradaAtualizar();
+    loginBoxSlide();
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,237 @@
+// The interface following the game: modal requests with the hold and the
+// deferred request, the windows a new NPC window leaves open, the counters
+// that close windows, the screen change and the quit countdown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::ConnState;
+using ovira::client::ModalRequest;
+using ovira::client::QuitCountdown;
+using ovira::client::quitCountdownStep;
+using ovira::test::UiRig;
+namespace winbit = ovira::client::winbit;
+
+struct SyncRig : UiRig {
+    SyncRig() { atState(ConnState::InWorld); }
+    void request(int id, std::vector<std::string> lines = {}) { game.messageBoxes.push_back({id, std::move(lines), 0}); }
+};
+
+TEST(WindowSyncTest, HeldRequestsWaitAndTheInvitationPassesFirst) {
+    SyncRig rig;
+    rig.game.holdModalBoxes = true;
+    rig.request(139);
+    rig.request(143, {"primeira", "segunda"});
+    rig.ui.deliverModalRequests();
+    EXPECT_TRUE(rig.game.messageBoxes.empty());
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    ASSERT_EQ(rig.ui.deferredModal.size(), 1u);  // 139 dropped, 143 kept
+    EXPECT_EQ(rig.ui.deferredModal[0].kind, 143);
+
+    rig.request(120, {"convite"});
+    rig.ui.deliverModalRequests();
+    EXPECT_FALSE(rig.game.holdModalBoxes);
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 120);
+    EXPECT_EQ(rig.ui.modalBoxes.pendingId, 0);
+    ASSERT_EQ(rig.ui.deferredModal.size(), 1u);
+
+    // The next delivery puts the kept request before the newer ones.
+    rig.ui.modalBoxes.close();
+    rig.request(138, {"aviso"});
+    rig.ui.deliverModalRequests();
+    EXPECT_TRUE(rig.ui.deferredModal.empty());
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 143);
+    EXPECT_EQ(rig.ui.modalBoxes.pendingId, 138);
+}
+
+TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
+    SyncRig rig;
+    rig.request(138, {"um"});
+    rig.request(138, {"dois"});
+    rig.ui.deliverModalRequests();
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);
+    EXPECT_EQ(rig.ui.modalBoxes.pendingId, 138);
+}
+
+TEST(WindowSyncTest, TheInvitationDropsHeldItemsAndTheKickBoxEmptiesItsField) {
+    SyncRig rig;
+    rig.ui.held.inventory = 14;
+    rig.ui.held.trade = 3;
+    rig.ui.held.vault = 7;
+    rig.request(120);
+    rig.ui.deliverModalRequests();
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.ui.held.trade, -1);
+    EXPECT_EQ(rig.ui.held.vault, 7);
+
+    rig.ui.modalBoxes.close();
+    rig.ui.modalText = "segredo";
+    rig.request(125);
+    rig.ui.deliverModalRequests();
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 125);
+    EXPECT_TRUE(rig.ui.modalText.empty());
+}
+
+TEST(WindowSyncTest, NothingIsDeliveredBeforeTheWorld) {
+    SyncRig rig;
+    rig.atState(ConnState::CharList);
+    rig.request(138, {"cedo"});
+    rig.ui.deliverModalRequests();
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.game.messageBoxes.size(), 1u);
+}
+
+// A shop opens while the character window and the inventory are open: the
+// new NPC window closes both, the shop brings the inventory back, and the
+// pointer moves into the world view the columns leave.
+TEST(WindowSyncTest, AShopLeavesOnlyTheInventoryOpen) {
+    struct Case {
+        int width, height, mouseX, mouseY, warpedX, warpedY;
+    } cases[] = {
+        {640, 480, 400, 300, 162, 300},     // 400 x 260 / 640 units of the side column
+        {1280, 720, 1000, 500, 554, 500},   // 1000 x (853.3 - 380) / 853.3
+    };
+    for (const Case& c : cases) {
+        SyncRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        rig.frame(c.mouseX, c.mouseY);
+        std::vector<std::pair<int, int>> warps;
+        rig.ui.warpPointerHook = [&warps](int x, int y) { warps.emplace_back(x, y); };
+        rig.ui.toggleWindow(winbit::kCharacter);
+        rig.ui.toggleWindow(winbit::kInventory);
+        ASSERT_TRUE(rig.ui.windows.character);
+        ASSERT_TRUE(rig.ui.windows.inventory);
+
+        rig.session.world.windowCount += 1;
+        rig.session.world.windowKind = ovira::kWindowShop;
+        rig.ui.syncWindows();
+        EXPECT_FALSE(rig.ui.windows.character) << c.width;
+        EXPECT_TRUE(rig.ui.windows.inventory) << c.width;
+        EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowShop) << c.width;
+        ASSERT_EQ(warps.size(), 1u);
+        EXPECT_EQ(warps[0], std::make_pair(c.warpedX, c.warpedY)) << c.width;
+        EXPECT_EQ(rig.ui.mouseX, c.warpedX);
+
+        rig.ui.syncWindows();  // nothing new: nothing moves
+        EXPECT_EQ(warps.size(), 1u);
+        EXPECT_TRUE(rig.ui.windows.inventory);
+    }
+}
+
+// Each counter of the game that moves closes its windows and lets go of
+// what the pointer holds; the close-all counter is the tick's.
+TEST(WindowSyncTest, CountersCloseTheirWindows) {
+    struct Case {
+        const char* what;
+        int32_t ovira::client::Game::*counter;
+        bool characterStays;
+        bool chaosStaysHeld;
+    } cases[] = {
+        {"event entry request", &ovira::client::Game::inventoryCloses, true, true},
+        {"map entry", &ovira::client::Game::mapEntries, false, true},
+        {"window reset", &ovira::client::Game::worldResets, false, false},
+        {"close all", &ovira::client::Game::closeAllCount, false, true},
+    };
+    for (const Case& c : cases) {
+        SyncRig rig;
+        rig.ui.tick();
+        rig.ui.windows.character = true;
+        rig.ui.windows.inventory = true;
+        rig.ui.held.inventory = 20;
+        rig.ui.held.chaos = 4;
+        rig.game.*c.counter += 1;
+        rig.ui.tick();
+        EXPECT_FALSE(rig.ui.windows.inventory) << c.what;
+        EXPECT_EQ(rig.ui.windows.character, c.characterStays) << c.what;
+        if (c.counter != &ovira::client::Game::closeAllCount) EXPECT_EQ(rig.ui.held.inventory, -1) << c.what;
+        EXPECT_EQ(rig.ui.held.chaos, c.chaosStaysHeld ? 4 : -1) << c.what;
+    }
+}
+
+TEST(WindowSyncTest, AScreenChangeClosesTheGameMenu) {
+    SyncRig rig;
+    rig.ui.tick();
+    rig.ui.menuState = 110;
+    rig.ui.menuReturnPage = 147;
+    rig.game.loggingOut = true;
+    rig.ui.tick();  // same screen: nothing changes
+    EXPECT_EQ(rig.ui.menuState, 110);
+    rig.atState(ConnState::LoggedIn);
+    rig.ui.tick();
+    EXPECT_EQ(rig.ui.menuState, 0);
+    EXPECT_EQ(rig.ui.menuReturnPage, 0);
+    EXPECT_FALSE(rig.game.loggingOut);
+}
+
+TEST(WindowSyncTest, LeavingTheChaosMachineFirst) {
+    SyncRig rig;
+    rig.session.world.windowKind = ovira::kWindowChaos;
+    rig.ui.gameMenuChoice(1);  // the server list
+    EXPECT_FALSE(rig.game.loggingOut);
+    EXPECT_NE(rig.takeSystemLog().find("feche a janela da lavadora"), std::string::npos);
+
+    rig.session.world.windowKind = ovira::kWindowNone;
+    rig.ui.gameMenuChoice(2);  // the character select
+    EXPECT_TRUE(rig.game.loggingOut);
+}
+
+TEST(QuitCountdownTest, StepsAnnounceWholeSeconds) {
+    QuitCountdown countdown{true, 50, -1};
+    std::vector<int> announced;
+    int steps = 0;
+    bool ended = false;
+    while (!ended && steps < 100) {
+        int n = -1;
+        ended = quitCountdownStep(countdown, n);
+        ++steps;
+        if (n >= 0) announced.push_back(n);
+    }
+    EXPECT_EQ(steps, 50);
+    EXPECT_EQ(announced, (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_FALSE(countdown.active);
+    int n = 7;
+    EXPECT_FALSE(quitCountdownStep(countdown, n));
+    EXPECT_EQ(n, -1);
+}
+
+// Leaving from the server list: five lines over two seconds of game time,
+// the session is closed at once and the quit hook runs once at the end.
+TEST(QuitCountdownTest, LeavingFromTheServerList) {
+    UiRig rig;
+    rig.atState(ConnState::CsList);
+    int exits = 0, quits = 0;
+    rig.ui.exitMenuHook = [&exits] { ++exits; };
+    rig.ui.quitHook = [&quits] { ++quits; };
+    rig.ui.menuState = 110;
+    rig.ui.gameMenuChoice(0);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(rig.ui.menuState, 0);
+
+    const double start = rig.game.stepClock;
+    std::vector<std::pair<std::string, double>> lines;
+    double quitAt = -1;
+    for (int i = 0; i <= 60; ++i) {
+        const std::string before = rig.ui.preGame.preGameStatus;
+        rig.ui.tick();
+        if (rig.ui.preGame.preGameStatus != before) lines.emplace_back(rig.ui.preGame.preGameStatus, rig.game.stepClock - start);
+        if (quits > 0 && quitAt < 0) quitAt = rig.game.stepClock - start;
+        rig.game.stepClock += 0.04;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[size_t(i)].first, "Voc\xC3\xAA ser\xC3\xA1 desconectado em " + std::to_string(5 - i) + " .");
+        EXPECT_NEAR(lines[size_t(i)].second, 0.4 * i, 1e-6);
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_NEAR(quitAt, 1.96, 1e-6);
+    EXPECT_NE(rig.takeSystemLog().find("desconectado em 1 ."), std::string::npos);
+}
+
+}  // namespace
