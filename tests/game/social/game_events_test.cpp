@@ -141,6 +141,11 @@ TEST(GameEvents, CodeRequestAndChips) {
     r.world.inventory[75] = makeItem(469, 0, 1);
     ASSERT_TRUE(r.game.eventChipRegister());
     EXPECT_EQ(r.rig.framesWithHead(0x95), (std::vector<Frame>{{0xC1, 0x05, 0x95, 2, 28}}));
+    // The stone exchange belongs to the kind-4 window only.
+    EXPECT_FALSE(r.game.luckyNumberSubmit());
+    r.world.ticketState = 4;
+    ASSERT_TRUE(r.game.luckyNumberSubmit());
+    EXPECT_EQ(r.rig.framesWithHead(0x98), (std::vector<Frame>{{0xC1, 0x04, 0x98, 0x01}}));
     r.game.eventChipClose();
     r.game.eventChipClose();
     EXPECT_EQ(r.rig.framesWithHead(0x97).size(), 1u);
