@@ -52,8 +52,8 @@ int32_t Context::state(int32_t questNumber) const {
 }
 
 int32_t itemsMissing(const Context& context, int32_t itemIndex, int32_t count, int32_t level) {
+    if (count <= 0) return 0;
     int32_t found = 0;
-    if (found >= count) return 0;
     for (int32_t slot = kBagFirstSlot; slot < kBagFirstSlot + kBagCells; ++slot) {
         const auto it = context.inventory.find(slot);
         if (it == context.inventory.end() || it->second.index != itemIndex) continue;
