@@ -2,6 +2,7 @@
 // calls through it: sounds, effects, visibility, text widths, the hero task
 // reset and the upkeep of the actor list.
 #include "game/game.h"
+#include "game/social/events.h"
 
 #include <algorithm>
 
@@ -33,10 +34,11 @@ Game::Game(Session& session_, const gfx::Assets& assets_, const ContentCatalog& 
     camera.nearPlane = 20.0f;
     camera.farPlane = gfx::viewDistance(mapNumber, 0.0f, 0.0f) * 1.4f;
 
-    // The world state reaches up to the siege state and the NPC class table
-    // through its hooks; nothing else installs them.
+    // The world state reaches up to the siege state, the NPC class table and
+    // the event maps through its hooks; nothing else installs them.
     siege::installWorldHooks(session.world);
     session.world.hooks.isNpcClass = [](int32_t cls) { return cls >= 0 && isExtNpcClass(uint32_t(cls)); };
+    session.world.hooks.eventOfMap = rules::eventOfMap;
 }
 
 void Game::setCharacterName(const std::string& name) {

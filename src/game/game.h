@@ -48,6 +48,7 @@
 #include "game/items/pet_trainer.h"
 #include "game/items/set_bonus.h"
 #include "game/social/guild.h"
+#include "game/social/quest.h"
 #include "game/items/trade_memory.h"
 #include "game/monster_skill_steps.h"
 #include "game/notices.h"
@@ -671,7 +672,39 @@ public:
     std::string eventEntryText(int32_t event, int32_t result) const;
     bool eventChipRegister();
     bool ticketExchange(const std::string& code);
+    // The stone exchange of a kind-4 event window; whether it was sent.
+    bool luckyNumberSubmit();
     void eventChipClose();
+    // The per-step work of the Dedez Avovuv castle maps: the map effects of
+    // the placed objects and the ground in view of the hero.
+    void chaosFrame();
+    // Carries out one map-effect frame: lights, effects, joints, sprites,
+    // sounds, the quake and particles, in that order.
+    void applyMapFx(const gfx::mapfx::Frame& frame);
+    // The world point of a placed object's first bone; its position when its
+    // model cannot be read or has no bones.
+    gfx::V3 mapObjectAnchor(const gfx::Placed& object);
+
+    // ---- quests and NPC dialogue
+    // The hero facts and dialogue texts the quest engine reads, fresh for
+    // each use.
+    quest::Context questContext();
+    quest::Texts questTexts() const;
+    // The NPC dialogue window opened: the talk of the NPC's quest.
+    void dialogOpen();
+    // A click in the dialogue window (virtual 640x480); true when an answer
+    // was hit and carried out.
+    bool dialogClick(int32_t x, int32_t y);
+    // The accept button of the quest talk; whether the request was sent,
+    // and whether it would be.
+    bool questAccept();
+    bool questAcceptable();
+    // The NPC text of a number; empty when the dialogue table lacks it.
+    std::string dialogText(int32_t number) const;
+    // The next dialogue of an answer (column 0..9), -1 out of range.
+    int32_t eventTableValue(int32_t dialogue, int32_t column) const;
+    // The effect of a skill-master record the server sent.
+    void skillMasterFx(const QuestReward& record);
 
     // Players, catalog models drawn like players, and the player body.
     bool isPlayerLike(const Actor& actor) const;
@@ -1060,6 +1093,10 @@ public:
     // visibility byte per placed object of the event maps 11..17.
     std::vector<gfx::mapfx::ObjectFx> objectFx;
     int32_t objectFxMap = -1;
+    // The collapsing castle event of maps 18..23, and the screen quake the
+    // map effects set.
+    gfx::mapfx::CastleState castle;
+    float screenShake = 0;
     std::vector<uint8_t> objectBytes;
     int32_t objectBytesMap = -1;
 
@@ -1191,8 +1228,8 @@ public:
     // The modal boxes' state and their second field, read by the interface.
     int32_t modalState = 0;
     int32_t modalField = 0;
-    // The NPC conversation's dialog state, 0 none.
-    int32_t dialogState = 0;
+    // The NPC conversation; its kind is 0 while none is open.
+    quest::Dialog dialog;
     // The server-split window: its agreement box and how often it closed.
     bool splitAgreed = false;
     int32_t splitCloses = 0;

@@ -1,6 +1,6 @@
 // The calls the game's step and network pump make into parts of the game
-// that live elsewhere or come later (packet application, actors, the NPC
-// dialog, the messenger, effects, sounds, the world loader).
+// that live elsewhere or come later (packet application, actors, the
+// messenger, effects, sounds, the world loader).
 // Each is a function object the
 // owning code installs; an empty one is skipped, so the step runs with
 // whatever is installed.
@@ -50,12 +50,6 @@ struct GameSeams {
     // ---- network pump
     // The handlers packet application routes frames to.
     PacketSeams packets;
-    // The NPC dialog: closes it and answers whether it was open; opens it
-    // with the hero's quest context and texts.
-    std::function<bool(Game&)> closeNpcDialog;
-    std::function<void(Game&)> openQuestDialog;
-    // The effect of a new quest reward.
-    std::function<void(Game&, const QuestReward&)> skillMasterFx;
     // The castle siege's per-sync work.
     std::function<void(Game&)> siegeDrain;
     // The player's chat filter: whether received chat with this text (or
@@ -74,11 +68,6 @@ struct GameSeams {
     // The messenger's step in the world: refresh its copy of the hero, step
     // it with the input flags and apply what it asks for.
     std::function<void(Game&)> messengerStep;
-
-    // ---- the hero task
-    // The NPC window's page for a talk about to start, and the closing of an
-    // open quest dialog.
-    std::function<void(Game&, int32_t npcType)> npcTalkStarting;
 
     // ---- the actor step: visuals, sounds and attacks of each actor
     // The per-step effects of a monster body at that light intensity.
@@ -126,8 +115,6 @@ struct GameSeams {
     // ---- per-map work after the effects
     // The ambient sounds of the maps 24..29 around the hero.
     std::function<void(Game&, Actor& hero)> revavoSounds;
-    // The per-step Dedez Avovuv work.
-    std::function<void(Game&)> chaosFrame;
 };
 
 }  // namespace ovira::client

@@ -173,7 +173,7 @@ void Game::step() {
     expireFlares();
     rebuildActorList();
     followCamera(kStepSeconds);
-    callIf(seams.chaosFrame, *this);
+    chaosFrame();
 }
 
 void Game::snapshotPrevious() {

@@ -200,8 +200,12 @@ void Game::syncHero() {
         const bool grew = w.questStateFrames > questCount;
         questCount = w.questStateFrames;
         if (grew) {
-            if (seams.closeNpcDialog && seams.closeNpcDialog(*this)) session.send(proto::buildWindowClose());
-            if (seams.openQuestDialog) seams.openQuestDialog(*this);
+            // The server's talk replaces any open one.
+            if (dialog.kind != 0) {
+                dialog.kind = 0;
+                session.send(proto::buildWindowClose());
+            }
+            quest::openQuestTalk(dialog, questContext(), questTexts());
             ++dialogOpenCount;
         }
     }
@@ -210,7 +214,7 @@ void Game::syncHero() {
         rewardCount = w.rewardCount;
         const size_t added = std::min(size_t(std::max(growth, 0)), w.rewards.size());
         for (size_t i = w.rewards.size() - added; i < w.rewards.size(); ++i) {
-            if (seams.skillMasterFx) seams.skillMasterFx(*this, w.rewards[i]);
+            skillMasterFx(w.rewards[i]);
         }
     }
 

@@ -330,7 +330,7 @@ void Game::updateTask() {
             // Only the smiths repair; a new talk ends any repair mode.
             npcRepairs = type == 243 || type == 246 || type == 251;
             repairMode = 0;
-            if (seams.npcTalkStarting) seams.npcTalkStarting(*this, type);
+            if (dialog.kind != 0) questClose();
             if (!session.world.questListReceived) session.send(proto::buildQuestListRequest());
             if (type == kBlessingNpc && (hero->flags & kBlessedFlag)) {
                 chatLine(text(1830, "Você foi abençoado"), 1);

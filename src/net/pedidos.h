@@ -28,9 +28,6 @@ inline constexpr size_t kGuildNameWidth = 8;
 inline constexpr size_t kLetterSubjectWidth = 32;
 inline constexpr size_t kWhisperTextWidth = 60;
 inline constexpr size_t kShopTitleWidth = 36;
-// Each of the three code fields of the event window: the ticket code is
-// typed as three groups of four characters.
-inline constexpr size_t kEventCodeWidth = 4;
 
 // Longest chat text that still fits a C1 frame after the hero's name.
 inline constexpr size_t kMaxChatText = kMaxC1Payload - kNameWidth;
@@ -142,11 +139,9 @@ TxPacket buildAbismoEnter(uint8_t square, uint8_t invitationPos);
 TxPacket buildEventTimeRequest(uint8_t eventKind, uint8_t itemLevel);
 TxPacket buildEventChipRegister(uint8_t kind, uint8_t cell);
 TxPacket buildEventChipClose();
-// C1 10 98 01 followed by the three codes the player typed, each a
-// kEventCodeWidth-byte CP1252 field, zero padded and cut to its width. The
-// codes are secrets.
-TxPacket buildLuckyNumberRequest(std::string_view code1, std::string_view code2,
-                                 std::string_view code3);
+// C1 04 98 01: the stone exchange of the event NPC window, a confirmation
+// that carries nothing more.
+TxPacket buildLuckyNumberRequest();
 // The private ID is a secret.
 TxPacket buildSplitTransfer(std::string_view privateId);
 TxPacket buildCidadelaEnter(uint8_t castle, uint8_t ticketPos);

@@ -116,17 +116,7 @@ TxPacket buildEventChipRegister(uint8_t kind, uint8_t cell) {
 
 TxPacket buildEventChipClose() { return buildC1(0x97, {}, false); }
 
-TxPacket buildLuckyNumberRequest(std::string_view code1, std::string_view code2,
-                                 std::string_view code3) {
-    // The confirmation alone tells the server nothing about what the player
-    // typed; the three codes follow the sub code, one fixed field each.
-    Fields f;
-    f.wireText(code1, kEventCodeWidth).wireText(code2, kEventCodeWidth).wireText(code3, kEventCodeWidth);
-    // The codes are the prize: they never reach a trace in clear.
-    TxPacket p = buildC1Sub(0x98, 0x01, f.bytes, false);
-    p.markSecret(4, 3 * kEventCodeWidth);
-    return p;
-}
+TxPacket buildLuckyNumberRequest() { return buildC1Sub(0x98, 0x01, {}, false); }
 
 TxPacket buildSplitTransfer(std::string_view privateId) {
     Fields f;

@@ -14,14 +14,9 @@ constexpr size_t kRankingEntry = 24;
 constexpr size_t kQuestLimit = 200;
 constexpr size_t kEventTextMax = 64;
 
-// The timed event held on a map: 1 Vadar Uzarid, 2 Didav Erozuv, 3 Dedez
-// Avovuv, 0 none. The same table the game's rules use.
-int32_t eventOfMap(int32_t map) {
-    if (map == 9 || map == 32) return 1;
-    if (map >= 11 && map <= 17) return 2;
-    if (map >= 18 && map <= 23) return 3;
-    return 0;
-}
+// The timed event held on the current map (1 Vadar Uzarid, 2 Didav Erozuv,
+// 3 Dedez Avovuv): the game's rule, through its hook; without it none.
+int32_t eventOfMap(const WorldState& w) { return w.hooks.eventOfMap ? w.hooks.eventOfMap(w.map) : 0; }
 
 int questState(const WorldState& w, size_t quest) { return (w.questBytes[quest / 4] >> (2 * (quest % 4))) & 3; }
 
@@ -53,7 +48,7 @@ Result applyRanking(WorldState& w, const FrameView& v) {
     if (!v.has(p + 2)) return Result::Malformed;
     const int32_t r = v.at(p);
     const size_t n = v.at(p + 1);
-    const int32_t ev = eventOfMap(w.map);
+    const int32_t ev = eventOfMap(w);
     auto entryAt = [&](size_t e) {
         return RankingEntry{readFixedString(v.f, e, 10), v.le32(e + 12), v.le32(e + 16), v.le32(e + 20)};
     };
@@ -161,7 +156,7 @@ Result applyEvents(WorldState& w, const FrameView& v) {
     switch (v.head) {
         case 0x92:
             if (!v.has(p + 1)) return Result::Malformed;
-            if (eventOfMap(w.map) != 0) {
+            if (eventOfMap(w) != 0) {
                 w.eventEntryState = v.at(p) + 1;
                 data::countUp(w.eventEntryCount);
             }
@@ -187,7 +182,7 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             return Result::Done;
         case 0x9B: {
             if (!v.has(p + 10)) return Result::Malformed;
-            if (eventOfMap(w.map) != 2) return Result::Done;
+            if (eventOfMap(w) != 2) return Result::Done;
             const uint8_t b = v.at(p);
             const uint16_t id = v.le16(p + 7);
             const uint8_t value = v.at(p + 9);

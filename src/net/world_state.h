@@ -230,7 +230,8 @@ struct NameColour {
 class WorldState;
 
 // Calls the world state makes into higher layers, installed by them (the
-// siege state and the NPC class table live above the network layer). Not
+// siege state, the NPC class table and the event maps live above the
+// network layer). Not
 // part of the state: kept by reset and ignored by comparisons. A missing
 // hook leaves the frame unhandled, or the work undone.
 struct WorldHooks {
@@ -244,6 +245,9 @@ struct WorldHooks {
     // Further classes outside the built-in NPC ranges that are NPCs all the
     // same, beyond the program's NPC class table (which is always asked).
     std::function<bool(int32_t cls)> isNpcClass;
+    // The timed event of a map (the game's rule); without it no map holds
+    // one, and the event frames that need an event map change nothing.
+    std::function<int32_t(int32_t map)> eventOfMap;
 
     friend bool operator==(const WorldHooks&, const WorldHooks&) { return true; }
 };

@@ -220,7 +220,7 @@ void Ui::keyPress(UiKey key) {
             dropLastByte(modalText);
         } else if (key == UiKey::Escape || key == UiKey::Enter) {
             modalBoxes.close();
-            if (seams.guildKickAnswer) seams.guildKickAnswer(*this, key == UiKey::Enter, modalText);
+            game.guildKickAnswer(key == UiKey::Enter, modalText);
             modalText.clear();
         }
         return;

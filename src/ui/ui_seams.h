@@ -114,17 +114,12 @@ struct UiSeams {
     // ---- game operations the keys and the window changes call; an empty
     // one does nothing, a question answers its neutral value, and a close
     // that may refuse succeeds.
-    // The quest dialogue: its step (0 none), its end and its start.
-    std::function<int(const Ui&)> questStep;
-    Step questClose;
-    Step dialogOpen;
     Step closeSplitWindow;
     Step guildListRequest;
     Step messengerOpenFriends;
     // The messenger window whose name entry is active at the front, 0 none.
     std::function<int(const Ui&)> messengerNameEntry;
     std::function<void(Ui&, int windowId, int button)> messengerBoxButton;
-    std::function<void(Ui&, bool yes, const std::string& privateId)> guildKickAnswer;
     std::function<void(Ui&, int quickSlot, int gridSlot, int gridKind)> setQuickSlot;
     // The NPC shop repairs here, and its two repair switches.
     std::function<bool(const Ui&)> shopCanRepair;

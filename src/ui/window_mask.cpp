@@ -30,7 +30,7 @@ uint32_t Ui::openWindowMask() const {
     if (messenger.friendBook != 0 && messenger.window(messenger.friendBook)) mask |= kFriendList;
     if (windows.teleport) mask |= kTeleport;
     if (windows.party) mask |= kParty;
-    if (seams.questStep && seams.questStep(*this) != 0) mask |= kQuest;
+    if (game.dialog.kind != 0) mask |= kQuest;
     if (windows.guild) mask |= kGuild;
     if (windows.command) mask |= kCommand;
     if (windows.pet) mask |= kPet;
@@ -53,7 +53,7 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     out.exchangeBusy = world.windowKind == kWindowVeteran && held.inventory >= 0;
     out.trainerOnPage3 = game.trainerState() == 3;
     out.mapNumber = game.mapNumber;
-    out.questStep = seams.questStep ? seams.questStep(*this) : 0;
+    out.questStep = game.dialog.kind;
 }
 
 void Ui::playWindowSounds() {
@@ -176,9 +176,9 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
         game.messenger.closeWindow(game.messenger.friendBook);
     }
     if (closed & kQuest) {
-        if (seams.questClose) seams.questClose(*this);
+        game.questClose();
     } else if (newlySet(oldMask, newMask, kQuest)) {
-        if (seams.dialogOpen) seams.dialogOpen(*this);
+        game.dialogOpen();
     }
     if (closed & kTrade) {
         // The trade ends here, once: the kind goes back to none, so no later

@@ -12,6 +12,7 @@
 #include "pedidos_demo.h"
 #include "support/bytes.h"
 #include "support/chaves_teste.h"
+#include "support/escritor_tabelas.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -428,7 +429,9 @@ namespace {
 
 // A game on a demo session that is in the world, with empty data.
 struct DemoGame {
-    DemoSession demo{DemoConfig{}};
+    explicit DemoGame(DemoConfig config = {}) : demo(std::move(config)) {}
+
+    DemoSession demo;
     test::TempDir root;
     const gfx::Assets assets{root.path().string(), [](const std::string&) { return std::string(); }};
     const ContentCatalog catalog{};
@@ -499,6 +502,93 @@ TEST(DemoSessionTest, AnItemBoughtThroughTheGameIsSoldBackAndTheBagAndZenFollowT
     EXPECT_EQ(demo.world().inventory, before);
     EXPECT_EQ(demo.world().money, zen - 1200 + 300);
     EXPECT_EQ(demo.world().malformedFrames, 0);
+}
+
+// The demo's quest of our own: Mestre Tarvo of the old bridge asks for two
+// healing potions, which the demo bag already holds.
+void writeDemoQuest(test::TempDir& root) {
+    data::QuestDef herbs;
+    herbs.name = "Poções para a Ponte";
+    herbs.requirementCount = 1;
+    data::QuestRequirement& entry = herbs.requirements[0];
+    entry.kind = 1;
+    entry.itemGroup = 14;  // item 451
+    entry.itemNumber = 3;
+    entry.itemCount = 2;
+    entry.classFlags = {1, 1, 1, 1, 1};
+    entry.dialogue = {1, 2, 3, 4};
+    herbs.conditionCount = 1;
+    herbs.conditions[0] = {255, 0xFFFF, 1, 0, 0, 5};
+    root.write("Local/Quest.bmd", test::writeQuestBmd({herbs}));
+
+    const auto page = [](const std::string& text, std::vector<std::string> answers, std::vector<int32_t> actions) {
+        data::DialogEntry d;
+        d.text = text;
+        d.answerCount = static_cast<int32_t>(answers.size());
+        for (size_t i = 0; i < answers.size(); ++i) {
+            d.answers[i] = answers[i];
+            d.action[i] = actions[i];
+        }
+        return d;
+    };
+    root.write("Local/Dialog.bmd",
+               test::writeDialogBmd({
+                   page("", {}, {}),
+                   page("Os feridos da ponte velha precisam de duas poções.", {"Eu trago", "Agora não"}, {1, 2}),
+                   page("Ainda faltam poções.", {}, {}),
+                   page("Você trouxe as poções? Entregue-as.", {}, {}),
+                   page("A ponte velha agradece, viajante.", {}, {}),
+                   page("Volte mais tarde.", {}, {}),
+               }));
+}
+
+TEST(DemoSessionTest, TheDemoQuestRunsFromTheTalkToTheReward) {
+    DemoConfig config;
+    config.questNpcClass = 236;
+    DemoGame d(config);
+    writeDemoQuest(d.root);
+    Game& game = d.game;
+    game.loadBmdTables();
+    ASSERT_EQ(game.quests.size(), 1u);
+    ASSERT_EQ(game.dialogs.size(), 6u);
+    ASSERT_NO_FATAL_FAILURE(d.demo.enterWorld());
+    // The shell hands the game the character the player chose (level 100).
+    game.setCharacterName(d.demo.session.selectedCharacter);
+    const auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) game.update(kStepSeconds);
+    };
+    steps(2);
+    ASSERT_NE(game.findActor(DemoServer::kQuestNpcId), nullptr);
+
+    // The talk: the server opens the quest's offer.
+    game.talk(DemoServer::kQuestNpcId);
+    steps(3);
+    ASSERT_EQ(game.dialog.kind, 1);
+    EXPECT_EQ(game.dialog.shown, 1);
+    EXPECT_EQ(game.dialog.answers, (std::vector<std::string>{"1) Eu trago", "2) Agora não"}));
+
+    // Taking the quest: the server puts it in progress, and the bag already
+    // holds both potions.
+    ASSERT_TRUE(game.dialogClick(566, game.dialog.answersTop() + 1));
+    steps(2);
+    EXPECT_EQ((d.demo.server.questBits() & 3), 1u);
+    EXPECT_EQ(game.dialog.shown, 3);
+    ASSERT_TRUE(game.questAcceptable());
+
+    // Handing them in: done, with the skill master's reward.
+    const int32_t points = d.demo.world().levelUpPoints;
+    game.soundEvents.clear();
+    ASSERT_TRUE(game.questAccept());
+    steps(2);
+    EXPECT_EQ((d.demo.server.questBits() & 3), 2u);
+    EXPECT_EQ(game.dialog.shown, 4);
+    EXPECT_EQ(game.dialog.lines, std::vector<std::string>{"A ponte velha agradece, viajante."});
+    EXPECT_EQ(d.demo.world().levelUpPoints, points + 10);
+    const auto played = std::count_if(game.soundEvents.begin(), game.soundEvents.end(),
+                                      [](const SoundEvent& e) { return e.path == "Sound/nMalonSkillMaster.wav"; });
+    EXPECT_EQ(played, 1);
+    EXPECT_FALSE(game.questAcceptable());
+    EXPECT_EQ(d.demo.world().malformedFrames, 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/siege_estado.h"
+#include "game/social/events.h"
 #include "net/world_state.h"
 
 namespace {
@@ -51,6 +52,7 @@ WorldState startWorld(uint8_t setup) {
     if (setup & 2) w.capabilityFlags |= 0x4000;
     w.shopMode = (setup & 4) ? ovira::kShopViewing : ovira::kShopOwn;
     w.hooks.isNpcClass = [](int32_t cls) { return cls % 7 == 0; };
+    w.hooks.eventOfMap = ovira::rules::eventOfMap;
     w.hooks.siegeFrame = [](WorldState& world, const std::vector<uint8_t>&) {
         ovira::siege::of(world).bannerValue++;
         return true;

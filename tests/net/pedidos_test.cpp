@@ -139,8 +139,7 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"event time", [] { return buildEventTimeRequest(2, 1); }, "C1 05 91 02 01", false, {}},
         {"event chip register", [] { return buildEventChipRegister(1, 17); }, "C1 05 95 01 11", false, {}},
         {"event chip close", [] { return buildEventChipClose(); }, "C1 03 97", false, {}},
-        {"lucky number", [] { return buildLuckyNumberRequest("1234", "AB", "ãxyzw"); },
-         "C1 10 98 01 31 32 33 34 41 42 00 00 E3 78 79 7A", false, {{4, 12}}},
+        {"lucky number", [] { return buildLuckyNumberRequest(); }, "C1 04 98 01", false, {}},
         {"split transfer", [] { return buildSplitTransfer("7654321"); },
          "C1 0D 99 37 36 35 34 33 32 31 00 00 00", true, {{3, 10}}},
         {"cidadela enter", [] { return buildCidadelaEnter(2, 20); }, "C1 05 9A 02 14", false, {}},
@@ -308,8 +307,6 @@ TEST(RequestBuilders, FixedTextFieldsAreCutToTheirWidth) {
     // A code longer than twelve characters sends the first twelve.
     EXPECT_EQ(toHex(buildTicketCode("ABCDEFGHIJKLMN").bytes),
               toHex(fromHex("C1 12 9D 41 42 43 44 00 45 46 47 48 00 49 4A 4B 4C 00")));
-    EXPECT_EQ(toHex(buildLuckyNumberRequest("123456", "", "").bytes),
-              toHex(fromHex("C1 10 98 01 31 32 33 34" + z(8))));
 }
 
 TEST(RequestBuilders, WalkAndAreaHitDropWhatDoesNotFit) {

@@ -157,7 +157,6 @@ TEST(Trace, AccountsAndCodesNeverReachTheFileAndOnlyItsOwnerReadsIt) {
         {"room join code", proto::buildChatJoin(7, 987654321u), 6, 10},
         {"room invite code", proto::buildRoomInvite("Amiga", 9, 0xC0DE1234u), 16, 4},
         {"ticket code", proto::buildTicketCode("QZ7KWX3MPV9T"), 3, 15},
-        {"lucky numbers", proto::buildLuckyNumberRequest("QW12", "ER34", "TY56"), 4, 12},
     };
     TraceRecorder trace;
     for (const Case& c : cases) trace.tx("ovira", c.packet, c.packet.encrypt);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/siege_estado.h"
+#include "game/social/events.h"
 #include "net/world_state.h"
 #include "support/bytes.h"
 #include "support/mundo_teste.h"
@@ -29,9 +30,11 @@ struct WorldCase {
 };
 
 // The base of the fixtures: busyWorld with a siege state that is not at its
-// start values, so the comparison covers the slot too.
+// start values, so the comparison covers the slot too, and the game's event
+// maps as the game installs them.
 inline WorldState fixtureWorld() {
     WorldState w = busyWorld();
+    w.hooks.eventOfMap = rules::eventOfMap;
     siege::of(w).bannerValue = 7;
     siege::of(w).ownGuildIndex = 3;
     return w;

@@ -223,17 +223,19 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
     EXPECT_EQ(answers, std::vector<int>{2});
     EXPECT_FALSE(rig.ui.capturesKeys());
 
-    std::vector<std::string> kicks;
-    rig.ui.seams.guildKickAnswer = [&](Ui&, bool yes, const std::string& id) {
-        kicks.push_back(std::string(yes ? "sim " : "nao ") + id);
-    };
+    // The private ID goes to the guild's member removal with the member the
+    // kick question named.
+    rig.game.guildState.members = {ovira::GuildMember{"Ana"}};
+    rig.game.guildState.pendingRemoval = 0;
     rig.ui.modalBoxes.openRequest(125, {"remover"});
     EXPECT_TRUE(rig.ui.wantsTextInput());
     rig.ui.textInput("12 34");
     rig.ui.textInput("5678901");
     rig.ui.keyPress(UiKey::Backspace);
     rig.ui.keyPress(UiKey::Enter);
-    EXPECT_EQ(kicks, std::vector<std::string>{"sim 123456789"});
+    const std::vector<uint8_t> removal = {0xC1, 0x17, 0x53, 'A', 'n', 'a', 0, 0, 0, 0, 0, 0, 0,
+                                          '1',  '2',  '3',  '4', '5', '6', '7', '8', '9', 0};
+    EXPECT_EQ(rig.framesWithHead(0x53), std::vector<std::vector<uint8_t>>{removal});
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
     EXPECT_TRUE(rig.ui.modalText.empty());
 }

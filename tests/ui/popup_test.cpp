@@ -214,4 +214,24 @@ TEST(Popup, DrawnBoxSwallowsClicksAndAnswersByButton) {
     EXPECT_FALSE(rig.ui.popup.isOpen);
 }
 
+TEST(Popup, GuildQuestionsOpenOneAtATimeAndTheRestAreRefused) {
+    ovira::test::UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    ovira::client::GuildState& guild = rig.game.guildState;
+    rig.game.guildOfferSender = 0x0123;
+    guild.questions = {{1, {"Entrar na guilda?"}, 4}, {1, {"Outra oferta"}, 4}};
+    rig.frame();
+    // The first is on screen; the second found it open and was refused.
+    EXPECT_TRUE(guild.questions.empty());
+    EXPECT_TRUE(rig.ui.popup.isOpen);
+    EXPECT_EQ(rig.ui.popup.lines, std::vector<std::string>{"Entrar na guilda?"});
+    EXPECT_EQ(rig.framesWithHead(0x51), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x51, 0x00, 0x01, 0x23}}));
+    rig.frame();
+    EXPECT_TRUE(guild.popupBusy);
+    ASSERT_TRUE(rig.ui.popup.answer(ovira::client::kAnswerYes));
+    rig.frame();
+    EXPECT_FALSE(guild.popupBusy);
+    EXPECT_EQ(rig.framesWithHead(0x51).back(), (std::vector<uint8_t>{0xC1, 0x06, 0x51, 0x01, 0x01, 0x23}));
+}
+
 }  // namespace

@@ -9,6 +9,13 @@ constexpr int32_t kNoCap = 99999;
 
 }  // namespace
 
+int32_t eventOfMap(int32_t map) {
+    if (map == 9 || map == 32) return 1;
+    if (map >= 11 && map <= 17) return 2;
+    if (map >= 18 && map <= 23) return 3;
+    return 0;
+}
+
 LevelRange cidadelaLevels(int32_t castle, bool lowerClass) {
     static constexpr LevelRange kLevels[7][2] = {
         {{15, 80}, {10, 60}},         {{81, 130}, {61, 110}},   {{131, 180}, {111, 160}},

@@ -1,5 +1,5 @@
-// The timed events' rules: the level range of each event level and the
-// filling of the texts' "%s" and "%d" places.
+// The timed events' rules: the event of each map, the level range of each
+// event level and the filling of the texts' "%s" and "%d" places.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,10 @@
 #include <vector>
 
 namespace ovira::rules {
+
+// The timed event held on a map: 1 Vadar Uzarid (maps 9 and 32), 2 Didav
+// Erozuv (11..17), 3 Dedez Avovuv (18..23), 0 none.
+int32_t eventOfMap(int32_t map);
 
 struct LevelRange {
     int32_t minimum = 0;

@@ -1,12 +1,16 @@
 // The game's side of the timed events: entry requests from the event-entry
-// window, the event frames' boxes and counters, and the event NPC window's
-// operations.
+// window, the event frames' boxes and counters, the event NPC window's
+// operations, and the per-step map effects of the Dedez Avovuv castle.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "game/items/item_rules.h"
+#include "game/game_rules.h"
 #include "game/social/events.h"
+#include "gfx/math/camera.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {
@@ -196,10 +200,70 @@ bool Game::ticketExchange(const std::string& code) {
     return session.send(proto::buildTicketCode(code));
 }
 
+bool Game::luckyNumberSubmit() {
+    if (session.world.ticketState != 4) return false;
+    return session.send(proto::buildLuckyNumberRequest());
+}
+
 void Game::eventChipClose() {
     if (session.world.ticketState == 0) return;
     session.world.ticketState = 0;
     session.send(proto::buildEventChipClose());
+}
+
+void Game::chaosFrame() {
+    // Only once the map effects built the object states for this castle map.
+    if (!rules::isDedezAvovuvMap(mapNumber) || objectFxMap != mapNumber || objectFx.size() != world.placed.size())
+        return;
+    const Actor* hero = heroActor();
+    if (!hero) return;
+    castle.stageFromTimer(mapNumber);
+    gfx::mapfx::Frame frame;
+    const gfx::mapfx::Random draw = [this] { return random(); };
+    const gfx::V3 heroPosition = hero->position();
+    const gfx::GroundFrustum area = gfx::groundFrustum(heroPosition, mapNumber, viewWidth(), 0);
+
+    // The objects in view: their sector of 16 x 16 tiles first, then their
+    // own tile.
+    constexpr float kSectorUnits = 1600.0f;
+    for (size_t i = 0; i < world.placed.size(); ++i) {
+        const gfx::Placed& object = world.placed[i];
+        const float sectorX = 16.0f * std::floor(object.position.x / kSectorUnits) + 8.0f;
+        const float sectorY = 16.0f * std::floor(object.position.y / kSectorUnits) + 8.0f;
+        if (!gfx::insideGroundFrustum(area, sectorX, sectorY, -180.0f)) continue;
+        if (!gfx::insideGroundFrustum(area, object.position.x / 100.0f, object.position.y / 100.0f,
+                                      gfx::frustumMargin(mapNumber, object.type)))
+            continue;
+        const gfx::V3 anchor = object.type > 3 ? object.position : mapObjectAnchor(object);
+        castle.objectTick(object.type, anchor, {0, 0, object.heading}, objectFx[i], draw, frame);
+    }
+
+    // The ground in view, in blocks of 4 x 4 tiles over the rectangle that
+    // holds the visible area.
+    float minX = area.x(0), maxX = area.x(0), minY = area.y(0), maxY = area.y(0);
+    for (int c = 1; c < 4; ++c) {
+        minX = std::min(minX, area.x(c));
+        maxX = std::max(maxX, area.x(c));
+        minY = std::min(minY, area.y(c));
+        maxY = std::max(maxY, area.y(c));
+    }
+    constexpr int kGridTiles = 256;
+    const int x0 = std::clamp(static_cast<int>(std::floor(minX)), 0, kGridTiles - 1) & ~3;
+    const int y0 = std::clamp(static_cast<int>(std::floor(minY)), 0, kGridTiles - 1) & ~3;
+    const int x1 = std::clamp(static_cast<int>(std::ceil(maxX)), 0, kGridTiles - 1);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(maxY)), 0, kGridTiles - 1);
+    for (int by = y0; by <= y1; by += 4) {
+        for (int bx = x0; bx <= x1; bx += 4) {
+            if (!gfx::insideGroundFrustum(area, bx + 2.0f, by + 2.0f, -40.0f)) continue;
+            for (int ty = by; ty < by + 4 && ty < kGridTiles; ++ty) {
+                for (int tx = bx; tx < bx + 4 && tx < kGridTiles; ++tx) {
+                    if (gfx::insideGroundFrustum(area, tx + 0.5f, ty + 0.5f, 0.0f))
+                        castle.groundSmoke(mapNumber, tx, ty, heroPosition.z, draw, frame);
+                }
+            }
+        }
+    }
+    applyMapFx(frame);
 }
 
 }  // namespace ovira::client

@@ -17,6 +17,9 @@ std::string textureFile(int32_t id) {
     switch (id) {
         case 1474: return "Object9/sand01.jpg";
         case 1475: return "Object9/sand02.jpg";
+        case 1526: return "Effect/smoke05.tga";
+        case 1551: return "Effect/Flare.jpg";
+        case 1571: return "Effect/cloudLight.jpg";
         default: return {};
     }
 }

@@ -1,10 +1,17 @@
 // The per-object state that the map effects keep for the placed objects of
-// the collapsing-castle maps, and which object types take part in the
-// event's stages. Plain records; the map effects step them, the scene
-// filling reads them.
+// the collapsing-castle maps, which object types take part in the event's
+// stages, the castle event's state with the per-step rules the game runs on
+// those maps, and the frame record the map effects write their requests
+// into. Plain records; the game applies the frame, the scene filling reads
+// the object states.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/math/math3d.h"
 
 namespace ovira::gfx::mapfx {
 
@@ -25,5 +32,83 @@ struct ObjectFx {
 constexpr bool isStageObject(int32_t type) {
     return (type >= 0 && type <= 5) || (type >= 13 && type <= 21) || (type >= 24 && type <= 35);
 }
+
+// A particle request of a map-effect frame.
+struct Particle {
+    int32_t type = 0;
+    int32_t subType = 0;
+    V3 pos;
+    V3 angle;
+    float light[3] = {1, 1, 1};
+    float scale = 1.0f;
+};
+
+// What the map effects ask for in one step; the game applies the lists in
+// the order lights, effects, joints, sprites, sounds, quake, particles.
+struct Frame {
+    struct Light {
+        float x = 0, y = 0;
+        float red = 0, green = 0, blue = 0;
+        int32_t range = 0;
+    };
+    struct Effect {
+        int32_t type = 0;
+        int32_t subType = 0;
+        V3 pos;
+        float light[3] = {1, 1, 1};
+    };
+    struct Joint {
+        int32_t kind = 0;
+        int32_t sub = 0;
+        V3 pos;
+        V3 targetPos;
+        V3 angle;
+        float width = 0;
+        int32_t source = -1;
+    };
+    struct Sprite {
+        int32_t id = 0;
+        V3 pos;
+        float size = 1.0f;
+        float color[3] = {1, 1, 1};
+    };
+    std::vector<Light> lights;
+    std::vector<Effect> effects;
+    std::vector<Joint> joints;
+    std::vector<Particle> particles;
+    std::vector<Sprite> sprites;
+    std::vector<int32_t> sounds;  // sound ids, see soundFile
+    uint8_t setQuake = 0;
+    float quake = 0;
+};
+
+// The game's random source; an empty one draws 0.
+using Random = std::function<int()>;
+
+// The collapsing castle event of maps 18..23.
+struct CastleState {
+    int32_t stage = 255;  // 0, 3, 6 before a collapse, 1, 4, 7 during, 2, 5, 8 after; 255 at the start
+    uint8_t started = 0;
+    int32_t map = -1;
+    int32_t active = -1;
+    int32_t countdown = -1;
+    float fallSpeed = -1.0f;
+    int32_t timerKind = 0;
+    int32_t timerLength = -1;
+    int32_t timerValue = -1;
+    int32_t timerSecond = -1;
+    int32_t timerThird = -1;
+
+    // The stage the server's timer tells, on the castle maps.
+    void stageFromTimer(int32_t currentMap);
+    // The sparks of an object and which objects the stage shows or hides.
+    void objectTick(int32_t type, V3 pos, V3 angle, ObjectFx& fx, const Random& random, Frame& frame) const;
+    // Smoke over the ground that is about to fall, and the quake with it.
+    void groundSmoke(int32_t currentMap, int32_t tileX, int32_t tileY, float height, const Random& random,
+                     Frame& frame) const;
+};
+
+// The path of a map-effect sound id; empty for an unknown id.
+std::string soundFile(int32_t id);
 
 }  // namespace ovira::gfx::mapfx

@@ -141,9 +141,58 @@ TEST(GameEvents, CodeRequestAndChips) {
     r.world.inventory[75] = makeItem(469, 0, 1);
     ASSERT_TRUE(r.game.eventChipRegister());
     EXPECT_EQ(r.rig.framesWithHead(0x95), (std::vector<Frame>{{0xC1, 0x05, 0x95, 2, 28}}));
+    // The stone exchange belongs to the kind-4 window only.
+    EXPECT_FALSE(r.game.luckyNumberSubmit());
+    r.world.ticketState = 4;
+    ASSERT_TRUE(r.game.luckyNumberSubmit());
+    EXPECT_EQ(r.rig.framesWithHead(0x98), (std::vector<Frame>{{0xC1, 0x04, 0x98, 0x01}}));
     r.game.eventChipClose();
     r.game.eventChipClose();
     EXPECT_EQ(r.rig.framesWithHead(0x97).size(), 1u);
+}
+
+TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
+    test::GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(34, 90));
+    Game& g = rig.game;
+    std::vector<client::EffectRequest> joints, particles;
+    g.seams.fx.createJoint = [&](Game&, const client::EffectRequest& r) {
+        joints.push_back(r);
+        return 0;
+    };
+    g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
+        particles.push_back(r);
+        return 0;
+    };
+    // A sparking object beside the hero and one far out of view.
+    gfx::Placed near, far;
+    near.type = far.type = 3;
+    near.position = g.heroActor()->position();
+    far.position = {20000, 20000, 0};
+    g.world.placed = {near, far};
+    g.objectFx.assign(2, gfx::mapfx::ObjectFx{gfx::mapfx::kObjectShown, 10, 1});
+    g.castle.stage = 0;
+    g.mapNumber = 18;
+    g.objectFxMap = 19;
+    g.chaosFrame();
+    EXPECT_TRUE(joints.empty());
+    EXPECT_TRUE(particles.empty());
+    EXPECT_EQ(g.objectFx[0].counter, 10);
+
+    g.objectFxMap = 18;
+    g.chaosFrame();
+    ASSERT_EQ(joints.size(), 1u);
+    EXPECT_EQ(joints[0].type, 1557);
+    EXPECT_FLOAT_EQ(joints[0].position.x, near.position.x);
+    EXPECT_EQ(g.objectFx[0].counter, 9);
+    EXPECT_EQ(g.objectFx[1].counter, 10);
+    // The outer ring in view smokes; nothing else does.
+    ASSERT_FALSE(particles.empty());
+    for (const client::EffectRequest& p : particles) {
+        EXPECT_EQ(p.type, 1526);
+        EXPECT_GE(p.position.x, 2300 - 15);
+        EXPECT_LE(p.position.x, 4500 + 15);
+    }
 }
 
 }  // namespace

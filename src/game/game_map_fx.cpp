@@ -1,0 +1,75 @@
+// The game's side of the map effects: carrying out a map-effect frame and
+// the anchor point of a placed object that the effects start from.
+#include "game/game.h"
+#include "gfx/effects/map_effects.h"
+#include "gfx/math/skeleton.h"
+#include "gfx/scene/object_rules.h"
+
+namespace ovira::client {
+
+void Game::applyMapFx(const gfx::mapfx::Frame& frame) {
+    for (const auto& light : frame.lights) {
+        frameLights.push_back(
+            {light.x, light.y, static_cast<float>(light.range), light.red, light.green, light.blue});
+    }
+    const Actor* hero = heroActor();
+    const gfx::V3 heroPosition = hero ? hero->position() : gfx::V3{};
+    if (seams.fx.spawn) {
+        for (const auto& e : frame.effects) {
+            EffectRequest r;
+            r.type = e.type;
+            r.subType = e.subType;
+            r.position = e.pos;
+            r.light = {e.light[0], e.light[1], e.light[2]};
+            r.heroPosition = heroPosition;
+            r.heroId = -1;
+            seams.fx.spawn(*this, r);
+        }
+    }
+    if (seams.fx.createJoint) {
+        for (const auto& j : frame.joints) {
+            EffectRequest r;
+            r.type = j.kind;
+            r.subType = j.sub;
+            r.position = j.pos;
+            r.endPoint = j.targetPos;
+            r.angles = j.angle;
+            r.width = j.width;
+            seams.fx.createJoint(*this, r);
+        }
+    }
+    for (const auto& s : frame.sprites) {
+        gfx::SpriteDraw d;
+        d.texture = gfx::mapfx::textureFile(s.id);
+        d.position = s.pos;
+        d.size = s.size;
+        for (int i = 0; i < 3; ++i) d.colour[i] = s.color[i];
+        spriteDraws.push_back(std::move(d));
+    }
+    for (int32_t id : frame.sounds) playSound(gfx::mapfx::soundFile(id), nullptr, 1.0f);
+    if (frame.setQuake) screenShake = frame.quake;
+    if (seams.fx.particle) {
+        for (const auto& p : frame.particles) {
+            EffectRequest r;
+            r.type = p.type;
+            r.subType = p.subType;
+            r.position = p.pos;
+            r.angles = p.angle;
+            r.light = {p.light[0], p.light[1], p.light[2]};
+            r.scale = p.scale;
+            seams.fx.particle(*this, r);
+        }
+    }
+}
+
+gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {
+    std::string folder, file;
+    if (!gfx::objectModelPath(mapNumber, object.type, folder, file)) return object.position;
+    const data::BmdModel* model = loadModel(folder + "/" + file);
+    if (!model) return object.position;
+    const std::vector<gfx::M4> bones = gfx::boneMatrices(*model, 0, 0.0f, {});
+    if (bones.empty()) return object.position;
+    return gfx::transformPoint(object.model, gfx::transformPoint(bones.front(), {0, 0, 0}));
+}
+
+}  // namespace ovira::client

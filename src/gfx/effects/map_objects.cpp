@@ -1,0 +1,95 @@
+#include "gfx/effects/map_objects.h"
+
+namespace ovira::gfx::mapfx {
+namespace {
+
+constexpr int32_t kSparkJoint = 1557;
+constexpr int32_t kSmokeParticle = 1526;
+constexpr int32_t kSparkCounter = 10;
+constexpr int32_t kSparkEnd = 4;
+
+struct Rect {
+    int32_t x, y, width, height;
+};
+
+// The ground that falls in each collapse, in tiles.
+constexpr Rect kFallingGround[3][4] = {
+    {{23, 75, 22, 2}, {43, 77, 2, 32}, {23, 107, 20, 2}, {23, 77, 2, 30}},
+    {{25, 77, 18, 2}, {41, 79, 2, 28}, {25, 105, 16, 2}, {25, 79, 2, 26}},
+    {{27, 79, 14, 2}, {39, 81, 2, 24}, {27, 103, 12, 2}, {27, 81, 2, 22}},
+};
+
+bool castleMap(int32_t map) { return map >= 18 && map <= 23; }
+bool within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+int draw(const Random& random) { return random ? random() : 0; }
+
+void show(ObjectFx& fx) { fx.state = kObjectShown; }
+void hide(ObjectFx& fx) { fx.state = kObjectGone; }
+
+}  // namespace
+
+void CastleState::stageFromTimer(int32_t currentMap) {
+    if (!castleMap(currentMap) || timerKind < 6 || timerKind > 8 || timerValue <= 0) return;
+    if (within(timerThird, 41, 46)) stage = 0;
+    else if (within(timerThird, 31, 36)) stage = 3;
+    else if (within(timerThird, 21, 26)) stage = 6;
+}
+
+void CastleState::objectTick(int32_t type, V3 pos, V3 angle, ObjectFx& fx, const Random& random,
+                             Frame& frame) const {
+    if (within(type, 0, 3) && fx.flag && fx.state != kObjectGone) {
+        if (fx.counter == kSparkCounter) {
+            const float width = static_cast<float>(draw(random) % 10 + 60);
+            frame.joints.push_back({kSparkJoint, 2, pos, pos, angle, width, -1});
+            frame.sounds.push_back((draw(random) & 1) ? 157 : 156);
+        }
+        if (--fx.counter <= kSparkEnd) fx.flag = 0;
+    }
+    // 255 is the start of the event, before any collapse.
+    const bool running = stage != 255;
+    if ((within(type, 0, 5) || within(type, 13, 17)) && running && stage > 1) hide(fx);
+    if (within(type, 18, 21) && (stage == 7 || stage == 8)) show(fx);
+    if (within(type, 24, 29)) {
+        if (stage == 4 || stage == 5) show(fx);
+        else if (running && stage >= 8) hide(fx);
+    }
+    if (within(type, 30, 35)) {
+        if (stage == 1 || stage == 2) show(fx);
+        else if (running && stage >= 5) hide(fx);
+    }
+}
+
+void CastleState::groundSmoke(int32_t currentMap, int32_t tileX, int32_t tileY, float height, const Random& random,
+                              Frame& frame) const {
+    if (!castleMap(currentMap) || (draw(random) & 7) != 0) return;
+    if (stage != 0 && stage != 3 && stage != 6) return;
+    bool inside = false;
+    for (const Rect& r : kFallingGround[stage / 3])
+        inside = inside || (within(tileX, r.x, r.x + r.width) && within(tileY, r.y, r.y + r.height));
+    if (!inside) return;
+    Particle smoke;
+    smoke.type = kSmokeParticle;
+    smoke.pos.x = static_cast<float>(tileX * 100 + draw(random) % 30 - 15);
+    smoke.pos.y = static_cast<float>(tileY * 100 + draw(random) % 30 - 15);
+    smoke.pos.z = height;
+    smoke.scale = 1.5f;
+    frame.particles.push_back(smoke);
+    if (draw(random) % 5 == 0) {
+        frame.setQuake = 1;
+        frame.quake = static_cast<float>(draw(random) % 3 - 3) * 0.1f;
+    }
+}
+
+std::string soundFile(int32_t id) {
+    switch (id) {
+        case 97: return "Sound/eWallFall.wav";
+        case 153: return "Sound/iLabirinto.wav";
+        case 156: return "Sound/eElec1.wav";
+        case 157: return "Sound/eElec2.wav";
+        case 158: return "Sound/aChaos.wav";
+        case 159: return "Sound/aChaosEnd.wav";
+        default: return {};
+    }
+}
+
+}  // namespace ovira::gfx::mapfx
