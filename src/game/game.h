@@ -79,6 +79,9 @@ inline constexpr size_t kEventLogDrop = 1000;
 // A per-tile grid counts only when it covers the whole 256 x 256 map.
 inline constexpr size_t kGridCells = 256 * 256;
 
+struct CommandContext;
+struct CommandEffects;
+
 // Inventory size of an item, in bag cells.
 struct ItemCells {
     int32_t width = 1;
@@ -918,6 +921,45 @@ public:
     // Once per step in the world: a help tip for the hero's level goes to
     // the idle upper ticker every interval of the tip table.
     void tipStep();
+
+    // ---- the messenger and its chat rooms (social/messenger/messenger_jogo.cpp)
+    // The windows' buttons, the chat with a friend and the friend book's
+    // key: each refreshes the messenger, runs it and carries out what it
+    // asked for; nothing outside the world.
+    void messengerBoxButton(int32_t windowId, int32_t button);
+    void messengerFriendButton(int32_t button);
+    void messengerLetterButton(int32_t windowId, int32_t button);
+    void messengerLetterPanelButton(int32_t button);
+    void messengerRoomButton(int32_t windowId, int32_t button);
+    void messengerWriteButton(int32_t windowId, int32_t button);
+    void messengerChatWith(const std::string& name);
+    void messengerOpenFriends();
+    // The Escape key: true when it closes the top messenger window.
+    bool messengerEscape();
+    // The messenger's copy of the hero's level, name and status text.
+    void messengerSync();
+    void applyMessengerEffects(const MessengerEffects& fx);
+    // Drops the rooms whose windows went, feeds the messenger what the
+    // rooms received and keeps them alive; every step, in or out of the world.
+    void chatRoomsTick();
+    // A friend, letter or room frame of the game server (C0..CB).
+    void messengerPacket(int head, const std::vector<uint8_t>& frame);
+    // Once per step in the world, with the keys since the last step.
+    void messengerStep();
+    // Once per entry into the world.
+    void messengerWorldEntry();
+    // A map change to or from the castle maps.
+    void messengerMapChange();
+
+    // ---- the command window and the right-click player command
+    // (command_window.h)
+    CommandContext commandContext(uint32_t openWindows) const;
+    void applyCommandEffects(const CommandEffects& effects);
+    // Requests the typed commands and the command window share: the guild
+    // join (its answers go to that player), and the guild relation with the
+    // truce gesture first when asked and the hero is there.
+    void guildJoinRequest(int32_t target);
+    void guildRelationRequest(uint8_t kind, uint8_t mode, int32_t target, bool gesture);
 
     // ---- small services of the step
     // Queues a sound for the shell's audio; positional at the actor when an

@@ -92,19 +92,8 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
     auto id16 = [](int32_t id) { return static_cast<uint16_t>(id); };
     if (fx.tradeTarget >= 0) session.send(proto::buildTradeRequest(id16(fx.tradeTarget)));
     if (fx.partyTarget >= 0) session.send(proto::buildPartyRequest(id16(fx.partyTarget)));
-    if (fx.guildJoinTarget >= 0) {
-        guildOfferSender = id16(fx.guildJoinTarget);
-        session.send(proto::buildGuildJoinRequest(id16(fx.guildJoinTarget)));
-    }
-    if (fx.relationTarget >= 0) {
-        Actor* hero = heroActor();
-        if (fx.relationGesture && hero) {
-            const float angle = rules::positiveAngle(hero->facing);
-            playGesture(*this, *hero, kTruceGesture);
-            sendAction(rules::directionOf(angle), kTruceActionCode);
-        }
-        session.send(proto::buildGuildRelationRequest(fx.relationKind, fx.relationMode, id16(fx.relationTarget)));
-    }
+    if (fx.guildJoinTarget >= 0) guildJoinRequest(fx.guildJoinTarget);
+    if (fx.relationTarget >= 0) guildRelationRequest(fx.relationKind, fx.relationMode, fx.relationTarget, fx.relationGesture);
     if (fx.duelTarget >= 0) session.send(proto::buildDuelRequest(id16(fx.duelTarget), fx.duelName));
     if (fx.duelEnd) session.send(proto::buildDuelEnd());
     if (fx.shopViewTarget >= 0) session.send(proto::buildShopViewRequest(id16(fx.shopViewTarget), fx.shopViewName));
@@ -123,6 +112,21 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
     result.handled = fx.handled;
     if (!result.handled) result.sent = sendChatText(chatText());
     return result;
+}
+
+void Game::guildJoinRequest(int32_t target) {
+    guildOfferSender = static_cast<uint16_t>(target);
+    session.send(proto::buildGuildJoinRequest(static_cast<uint16_t>(target)));
+}
+
+void Game::guildRelationRequest(uint8_t kind, uint8_t mode, int32_t target, bool gesture) {
+    Actor* hero = heroActor();
+    if (gesture && hero) {
+        const float angle = rules::positiveAngle(hero->facing);
+        playGesture(*this, *hero, kTruceGesture);
+        sendAction(rules::directionOf(angle), kTruceActionCode);
+    }
+    session.send(proto::buildGuildRelationRequest(kind, mode, static_cast<uint16_t>(target)));
 }
 
 bool Game::keywordEmote(const std::string& text) {

@@ -103,7 +103,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC4:
         case 0xC5: case 0xC6: case 0xC7: case 0xC8:
         case 0xCA: case 0xCB:
-            routeTo(p.messenger, g, head, f, h);
+            messengerPacket(head, f);
             break;
         case 0xD0: slidePacket(f, h); break;
         case 0xD9: damagePacket(f, h); break;

@@ -1,6 +1,6 @@
 // The calls the game's step and network pump make into parts of the game
-// that live elsewhere or come later (packet application, actors, the
-// messenger, effects, sounds, the world loader).
+// that live elsewhere or come later (packet application, actors, effects,
+// sounds, the world loader).
 // Each is a function object the
 // owning code installs; an empty one is skipped, so the step runs with
 // whatever is installed.
@@ -25,13 +25,10 @@ namespace ovira::client {
 
 class Game;
 struct Actor;
-struct MessengerEffects;
 
 // A handler of one kind of received frame: the plain frame and its header
 // size (the head code sits at that offset).
 using FrameSeam = std::function<void(Game&, const std::vector<uint8_t>& frame, size_t headerSize)>;
-// A handler of a group of head codes.
-using HeadSeam = std::function<void(Game&, int head, const std::vector<uint8_t>& frame, size_t headerSize)>;
 
 // The handlers that packet application routes frames to and that live
 // elsewhere: each is called only when installed, so an absent one leaves
@@ -39,11 +36,6 @@ using HeadSeam = std::function<void(Game&, int head, const std::vector<uint8_t>&
 struct PacketSeams {
     // ---- map state
     FrameSeam mapState;  // 9B
-
-    // ---- the messenger
-    // C0..CB: the messenger's friend, letter and room frames, run inside the
-    // messenger's own effects frame.
-    HeadSeam messenger;
 };
 
 struct GameSeams {
@@ -55,19 +47,6 @@ struct GameSeams {
     // The player's chat filter: whether received chat with this text (or
     // from a speaker of this name) is kept. Without one every line is.
     std::function<bool(const Game&, const std::string& text)> chatFilterPasses;
-    // ---- world entry, chat rooms and messenger
-    // The messenger's setup on entering the world; sets worldEntryDone.
-    std::function<void(Game&)> messengerStart;
-    // A map change to or from the castle maps: the messenger takes the
-    // hero's state and blinks its windows into the effects.
-    std::function<void(Game&, MessengerEffects&)> messengerBlink;
-    // Carries out what a messenger operation asked of the game.
-    std::function<void(Game&, MessengerEffects&)> applyMessengerEffects;
-    // Polls the chat rooms and feeds the messenger (in and out of the world).
-    std::function<void(Game&)> chatRoomsTick;
-    // The messenger's step in the world: refresh its copy of the hero, step
-    // it with the input flags and apply what it asks for.
-    std::function<void(Game&)> messengerStep;
 
     // ---- the actor step: visuals, sounds and attacks of each actor
     // The per-step effects of a monster body at that light intensity.

@@ -98,15 +98,15 @@ void Game::step() {
     }
 
     const bool nowInWorld = inWorld();
-    if (nowInWorld && !wasInWorld && !worldEntryDone) callIf(seams.messengerStart, *this);
+    if (nowInWorld && !wasInWorld && !worldEntryDone) messengerWorldEntry();
     if (!nowInWorld) {
         worldEntryDone = false;
         if (wasInWorld) mapBanner.reset(clockMs());
     }
     wasInWorld = nowInWorld;
 
-    callIf(seams.chatRoomsTick, *this);
-    if (nowInWorld) callIf(seams.messengerStep, *this);
+    chatRoomsTick();
+    if (nowInWorld) messengerStep();
     messengerInput = MessengerInput{};
 
     for (int n = takeSteps(timers.actorFx, false); n > 0; --n) {

@@ -81,10 +81,7 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     hero->z = heightAt(hero->x, hero->y);
 
     if (warp.map != oldMap && (castleMap(warp.map) || castleMap(oldMap))) {
-        MessengerEffects fx;
-        if (seams.messengerBlink) seams.messengerBlink(*this, fx);
-        if (messenger.focusedWindow != 0) messenger.closeWindow(messenger.focusedWindow);
-        if (seams.applyMessengerEffects) seams.applyMessengerEffects(*this, fx);
+        messengerMapChange();
         ++statistics.mapChangeMessengerResets;
     }
 
@@ -106,7 +103,7 @@ void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {
     ++statistics.worldEntries;
     mapBanner.show(session.world.map);
     if (frame.size() <= h + 1 || frame[h + 1] != 0x03) return;
-    if (!wasInWorld && !worldEntryDone && seams.messengerStart) seams.messengerStart(*this);
+    if (!wasInWorld && !worldEntryDone) messengerWorldEntry();
     heroEffectPending = true;
     tickers.reset(clockMs());
     showHint();

@@ -12,16 +12,6 @@
 
 namespace ovira::client {
 
-
-// One piece of the messenger's button on the HUD: which picture (1613 the
-// letter, 1614 the friend, any other the plain button), where it goes in
-// 640x480 units, and the part of the picture it shows, in picture pixels.
-struct HudButtonPiece {
-    int32_t iconId = 0;
-    float x = 0, y = 0, width = 0, height = 0;
-    float u = 0, v = 0, uSize = 0, vSize = 0;
-};
-
 // One member of the hero's party as the server lists it.
 struct PartyMember {
     std::string name;    // up to 10 bytes from the wire

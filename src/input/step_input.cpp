@@ -110,6 +110,7 @@ void StepInput::useUiHandlers() {
     seams.quickSlotKey = [this](int slot, bool ctrl) { return ui.quickSlotKey(slot, ctrl); };
     seams.windowsLeftEdge = [this] { return static_cast<float>(ui.windowsLeftEdge()); };
     seams.hudRightEdge = [this] { return static_cast<float>(ui.hudRightEdge()); };
+    seams.messengerEnter = [this] { return game.messengerEscape(); };
 }
 
 bool StepInput::keysCaptured() const { return seams.capturesKeys && seams.capturesKeys(); }

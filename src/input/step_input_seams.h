@@ -44,6 +44,7 @@ struct StepInputSeams {
     std::function<bool(int slot, bool ctrl)> quickSlotKey;
 
     // ---- the game
+    // Escape for the messenger: true when it closes its top window.
     std::function<bool()> messengerEnter;
     // Picks under a window point: (camera, x, y, width, height).
     std::function<PickTarget(const gfx::Camera&, int x, int y, int width, int height)> pickAt;

@@ -159,6 +159,7 @@ TxPacket buildMasterReset();
 
 // ---- Messenger ----
 
+TxPacket buildFriendListRequest();  // C1 03 C0
 TxPacket buildFriendAdd(std::string_view friendName);
 TxPacket buildFriendAnswer(uint8_t answer, std::string_view requesterName);
 TxPacket buildFriendDelete(std::string_view friendName);

@@ -173,6 +173,8 @@ TxPacket buildMasterPoint(uint32_t node) {
 
 TxPacket buildMasterReset() { return TxPacket(finishC2Frame(beginExtFrame(0x3C)), false); }
 
+TxPacket buildFriendListRequest() { return buildC1(0xC0, {}, false); }
+
 TxPacket buildFriendAdd(std::string_view friendName) {
     Fields f;
     f.wireText(friendName, kNameWidth);

@@ -49,7 +49,7 @@ bool ChatClient::open(int roomId, int windowId, const std::string& hostText, uin
     std::unique_ptr<ISocket> socket = factory_ ? factory_() : makeTcpSocket();
     const std::string& target = host.empty() ? hostText : host;
     std::string socketError;
-    if (!socket || !socket->connect(target, kChatPort, connectTimeoutMs, &socketError)) {
+    if (!socket || !socket->connect(target, port, connectTimeoutMs, &socketError)) {
         inUse_[slot] = 0;
         slots_.erase(slot);
         return fail(socketError.empty() ? std::string("connect failed") : socketError);
@@ -57,7 +57,7 @@ bool ChatClient::open(int roomId, int windowId, const std::string& hostText, uin
     auto room = std::make_unique<ChatRoom>(roomId, windowId, std::move(socket), *keys_);
     if (trace_) {
         char text[300];
-        std::snprintf(text, sizeof text, "connect:%s:%u", target.c_str(), unsigned{kChatPort});
+        std::snprintf(text, sizeof text, "connect:%s:%u", target.c_str(), unsigned{port});
         trace_->event(label(roomId), text);
     }
     rooms_[roomId] = std::move(room);

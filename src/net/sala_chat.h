@@ -69,6 +69,8 @@ public:
 
     // When not empty, every room connects here instead of the answer's host.
     std::string host;
+    // The chat servers' port (tests move it to a free loopback port).
+    uint16_t port = kChatPort;
     int connectTimeoutMs = 3000;
 
 private:

@@ -49,6 +49,7 @@ bool Session::open(const std::string& host, uint16_t port) {
     decoder_->setStrict(config.strictSerial);
     received.clear();
     keepaliveArmed = false;
+    currentHost = host;
 
     std::string error;
     if (!socket_) {

@@ -112,6 +112,9 @@ public:
     std::deque<RxPacket> received;
     std::vector<proto::ServerListEntry> serverList;
     proto::ServerNames serverNames;
+    // The host of the connection opened last (the messenger's chat rooms
+    // are on the same server).
+    std::string currentHost;
     std::string gameServerHost;
     uint16_t gameServerPort = 0;
     proto::Hello hello;

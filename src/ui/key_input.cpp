@@ -518,11 +518,3 @@ bool Ui::quickSlotKey(int slot, bool assign) {
 }
 
 }  // namespace ovira::client
-
-namespace ovira::messengerwin {
-
-size_t letterTextSize(std::string_view text) {
-    return toWireText(text).size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-}  // namespace ovira::messengerwin

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/social/messenger/messenger_geometria.h"  // letterTextSize
+
 namespace ovira::client {
 
 // 0 for pages 3 and 4, else (page + 1) mod 3.
@@ -22,10 +24,3 @@ int stepLevel(int level, int delta);
 
 }  // namespace ovira::client
 
-namespace ovira::messengerwin {
-
-// The size of a letter as sent: its bytes in the wire encoding, plus one
-// for every line feed (which goes out as CR LF).
-size_t letterTextSize(std::string_view text);
-
-}  // namespace ovira::messengerwin

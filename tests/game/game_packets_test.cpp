@@ -18,7 +18,6 @@ using client::Actor;
 using client::DamageNumber;
 using client::FrameSeam;
 using client::Game;
-using client::HeadSeam;
 using client::PacketSeams;
 using test::Bytes;
 using test::GameRig;
@@ -114,11 +113,6 @@ struct SeamCounter {
         };
         for (const auto& [name, member] : frames)
             p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
-        const std::vector<std::pair<std::string, HeadSeam PacketSeams::*>> heads = {
-            {"messenger", &PacketSeams::messenger},
-        };
-        for (const auto& [name, member] : heads)
-            p.*member = [this, seam = name](Game&, int, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
     }
 };
 
@@ -141,8 +135,8 @@ TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
         {"9D 00", ""},               {"92 00", ""},                {"99 01", ""},
         {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", ""},
         {"B2 18", ""},               {"BA 00 00 28", ""}, {"BA 00 00 27", ""},
-        {"BC 00", ""},               {"C0 00", "messenger"},       {"C9 00", ""},
-        {"CB 00", "messenger"},      {"D0 00", ""},           {"F3 03", ""},
+        {"BC 00", ""},               {"C0 00", ""},       {"C9 00", ""},
+        {"CB 00", ""},      {"D0 00", ""},           {"F3 03", ""},
         {"F3 04", ""},    {"F3 23", ""},       {"F3 30", ""},
         {"F3 40", ""},    {"F3 41", ""},
     };

@@ -186,9 +186,10 @@ TEST(GameStep, RandomFollowsItsGenerator) {
 
 TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     GameRig rig;
-    int chatRooms = 0, actorTicks = 0, effectTicks = 0, messenger = 0;
+    int actorTicks = 0, effectTicks = 0;
     auto& s = rig.game.seams;
-    s.chatRoomsTick = [&](Game&) { ++chatRooms; };
+    // The messenger's step takes its queued events; outside the world they wait.
+    rig.game.messenger.pushEvent(5, 99);
     // A body with its death countdown running makes one death step per
     // actor tick.
     s.fx.deathStep = [&](Game&, Actor& a) {
@@ -198,35 +199,31 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
         return r;
     };
     s.effectListTick = [&](Game&) { ++effectTicks; };
-    s.messengerStep = [&](Game&) { ++messenger; };
     Actor counted = test::actorOnTile(7, client::kActorMonster, 10, 10);
     counted.deathCount = 1000;
     test::putInView(rig.game, counted);
 
     rig.steps(3);
-    EXPECT_EQ(chatRooms, 3);
     EXPECT_EQ(actorTicks, 0);
     EXPECT_EQ(effectTicks, 0);
-    EXPECT_EQ(messenger, 0);
+    EXPECT_EQ(rig.game.messenger.events.size(), 1u);
     EXPECT_EQ(rig.game.worldTicks, 0);
 
     ASSERT_TRUE(rig.enterWorld());
     test::putInView(rig.game, counted);
-    const int rooms = chatRooms, ticks = actorTicks, effectRuns = effectTicks, messengerRuns = messenger;
+    const int ticks = actorTicks, effectRuns = effectTicks;
     const int32_t worldTicks = rig.game.worldTicks;
     rig.steps(2);
-    EXPECT_EQ(chatRooms, rooms + 2);
     EXPECT_EQ(actorTicks, ticks + 2);
     EXPECT_EQ(effectTicks, effectRuns + 2);
-    EXPECT_EQ(messenger, messengerRuns + 2);
+    EXPECT_TRUE(rig.game.messenger.events.empty());
     EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
 
     // The leave answer arrives in the next step's pump: that very step no
-    // longer runs actors or effects, while the chat rooms keep ticking.
+    // longer runs actors or effects.
     rig.serverSends(test::leaveAnswerFrame());
     rig.steps(1);
     EXPECT_NE(rig.session.state, ConnState::InWorld);
-    EXPECT_EQ(chatRooms, rooms + 3);
     EXPECT_EQ(actorTicks, ticks + 2);
     EXPECT_EQ(effectTicks, effectRuns + 2);
     EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
@@ -234,16 +231,16 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
 
 TEST(GameStep, WorldEntrySetupRunsOncePerEntry) {
     GameRig rig;
-    int starts = 0;
-    rig.game.seams.messengerStart = [&](Game& g) {
-        ++starts;
-        g.worldEntryDone = true;
-    };
+    // The entry empties the messenger's friend list; a friend added after
+    // it stays as long as no second entry runs.
+    rig.game.messenger.addFriend("antes", 1);
     rig.game.messengerInput.escape = true;
     rig.game.messengerInput.minimiseAll = true;
     ASSERT_TRUE(rig.enterWorld());
+    EXPECT_TRUE(rig.game.messenger.friends.empty());
+    rig.game.messenger.addFriend("depois", 1);
     rig.steps(5);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(rig.game.messenger.friends.size(), 1u);
     EXPECT_FALSE(rig.game.messengerInput.escape);  // cleared by every step
     EXPECT_FALSE(rig.game.messengerInput.minimiseAll);
 
@@ -259,7 +256,7 @@ TEST(GameStep, WorldEntrySetupRunsOncePerEntry) {
     ASSERT_TRUE(rig.session.selectCharacter("Arqueira"));
     rig.steps(3);
     ASSERT_EQ(rig.session.state, ConnState::InWorld);
-    EXPECT_EQ(starts, 2);
+    EXPECT_TRUE(rig.game.messenger.friends.empty());
 }
 
 TEST(GameStep, TwoPickupsInOneStepPlayOneSound) {

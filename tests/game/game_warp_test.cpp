@@ -110,25 +110,28 @@ TEST(GameWarp, UnflaggedWarpFadesTheHeroInAndKeepsTheTask) {
     EXPECT_TRUE(magic);
 }
 
-TEST(GameWarp, CrossingIntoOrOutOfTheCastleMapsResetsTheMessenger) {
+TEST(GameWarp, CrossingIntoOrOutOfTheCastleMapsMinimisesTheMessenger) {
     struct Case {
         uint8_t from, to;
         bool resets;
     };
-    for (const Case c : {Case{20, 0, true}, Case{2, 3, false}, Case{0, 18, true}}) {
+    for (const Case c : {Case{20, 0, true}, Case{2, 3, false}, Case{0, 18, true}, Case{18, 19, true},
+                         Case{0, 2, false}}) {
         SCOPED_TRACE(int(c.from) * 100 + c.to);
         WarpWorld w;
         w.warp(1, c.from, 10, 10);
         client::MessengerEffects open;
-        const int32_t id = w.g.messenger.openWindow(1, 10, 10, "Conversa", open);
-        ASSERT_NE(id, 0);
-        w.g.messenger.focusedWindow = id;
+        client::Messenger& m = w.g.messenger;
+        const int32_t room = m.openWindow(1, 10, 10, "Conversa", open);
+        const int32_t book = m.openWindow(3, 390, 262, "Amigos", open);
+        ASSERT_NE(room, 0);
+        ASSERT_NE(book, 0);
         const int64_t resetsBefore = w.g.statistics.mapChangeMessengerResets;
-        int blinks = 0;
-        w.g.seams.messengerBlink = [&](Game&, client::MessengerEffects&) { ++blinks; };
         w.warp(1, c.to, 10, 10);
-        EXPECT_EQ(blinks, c.resets ? 1 : 0);
-        EXPECT_EQ(w.g.messenger.window(id) == nullptr, c.resets);
+        ASSERT_NE(m.window(room), nullptr);
+        EXPECT_EQ(m.window(room)->state, c.resets ? 3 : 0);
+        EXPECT_EQ(m.friendBook == 0, c.resets);
+        EXPECT_EQ(m.window(book) == nullptr, c.resets);
         EXPECT_EQ(w.g.statistics.mapChangeMessengerResets - resetsBefore, c.resets ? 1 : 0);
     }
 }

@@ -168,6 +168,7 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
          true, {{4, 12}, {28, 16}}},
         {"jewel mix", [] { return buildJewelMix(0, 1); }, "C1 06 BC 00 00 01", false, {}},
         {"jewel unmix", [] { return buildJewelUnmix(1, 2, 20); }, "C1 07 BC 01 01 02 14", false, {}},
+        {"friend list", [] { return buildFriendListRequest(); }, "C1 03 C0", false, {}},
         {"friend add", [] { return buildFriendAdd("João"); }, "C1 0D C1 4A 6F E3 6F" + z(6), false, {}},
         {"friend answer", [] { return buildFriendAnswer(1, "Ana"); }, "C1 0E C2 01 " + kAna, false, {}},
         {"friend delete", [] { return buildFriendDelete("Ana"); }, "C1 0D C3 " + kAna, false, {}},

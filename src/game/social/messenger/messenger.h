@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +20,18 @@ struct RoomAnswer;
 }
 
 namespace ovira::client {
+
+// One piece of the messenger's button on the HUD: which picture (1613 the
+// letter, 1614 the friend, any other the plain button), where it goes in
+// 640x480 units, and the part of the picture it shows, as fractions of it.
+struct HudButtonPiece {
+    int32_t iconId = 0;
+    float x = 0, y = 0, width = 0, height = 0;
+    float u = 0, v = 0, uSize = 0, vSize = 0;
+};
+
+// Whether a letter's text holds a forbidden word.
+using ForbiddenWordTest = std::function<bool(const std::string& text)>;
 
 // The keys the messenger reacts to, set since the last step (Escape, F5,
 // F6); the game clears them after every step.
@@ -270,6 +283,20 @@ struct Messenger {
     void recordRoomConnection(int32_t windowId, const proto::RoomAnswer& answer, MessengerEffects& fx);
     void readLetter(int32_t letterId, const TextTableLookup& lookup, MessengerEffects& fx);
 
+    // ---- the windows' buttons (numbers as the window layouts give them)
+    void boxButton(int32_t windowId, int32_t button, const TextTableLookup& lookup, MessengerEffects& fx);
+    void friendPageButton(int32_t button, const TextTableLookup& lookup, MessengerEffects& fx);
+    void letterPageButton(int32_t button, const TextTableLookup& lookup, MessengerEffects& fx);
+    void letterWindowButton(int32_t windowId, int32_t button, const TextTableLookup& lookup, MessengerEffects& fx);
+    void roomButton(int32_t windowId, int32_t button, const TextTableLookup& lookup, MessengerEffects& fx);
+    void writeButton(int32_t windowId, int32_t button, const ForbiddenWordTest& forbidden, bool mounted,
+                     const TextTableLookup& lookup, MessengerEffects& fx);
+    // state: the friend's state byte (above 252 offline).
+    void chatWith(const std::string& name, uint8_t state, const TextTableLookup& lookup, MessengerEffects& fx);
+    // The HUD's messenger button at (x, y, w, h) this frame; counts the
+    // frames of its blinking.
+    std::vector<HudButtonPiece> hudButtonQuads(float x, float y, float w, float h);
+
     // ---- packets (whole frames as received)
     void friendPacket(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx);
     void letterPacket(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx);
@@ -282,6 +309,8 @@ private:
     void letterContent(const std::vector<uint8_t>& frame, const TextTableLookup& lookup, MessengerEffects& fx,
                        bool bookOpen);
     int32_t messageBox(int32_t kind, const std::string& text, MessengerEffects& fx);
+    int32_t openLetterWriting(const TextTableLookup& lookup, MessengerEffects& fx);
+    int32_t question(const std::string& text, int32_t parent, MessengerEffects& fx);
     bool bookOpen() const { return friendBook != 0 && windows.count(friendBook) != 0; }
 };
 

@@ -1,5 +1,5 @@
 // Small helpers shared by the messenger's sources: game texts through an
-// optional lookup, the 10-byte name cut and placeholder filling.
+// optional lookup, the byte cuts of names and texts and placeholder filling.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/texto.h"
+#include "data/utf8_corte.h"
 #include "game/bubbles.h"
 
 namespace ovira::client::msgr {
@@ -17,8 +19,13 @@ inline std::string gameText(const TextTableLookup& lookup, int number) {
     return lookup ? lookup(number) : std::string();
 }
 
+// At most width bytes. A text in UTF-8 loses whole characters only, so a
+// name never ends in half a letter; other bytes (names as the wire holds
+// them) are cut where the width ends.
 inline std::string cutBytes(const std::string& text, size_t width) {
-    return text.size() > width ? text.substr(0, width) : text;
+    if (text.size() <= width) return text;
+    if (isValidUtf8(text)) return std::string(utf8Prefix(text, width));
+    return text.substr(0, width);
 }
 
 // Replaces the first occurrence of token; the text is kept when it has none.

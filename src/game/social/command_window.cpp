@@ -1,0 +1,77 @@
+// The game's side of the command window: the snapshot its interpreter reads
+// and the requests of the record it returns.
+#include "game/social/command_window.h"
+
+#include <algorithm>
+
+#include "data/saturar.h"
+#include "game/game.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+CommandPlayer commandPlayerOf(const Game& game, const Actor& actor) {
+    const WorldState& world = game.session.world;
+    CommandPlayer p;
+    p.id = static_cast<int32_t>(actor.id);
+    p.alive = !actor.dead;
+    p.isPlayer = actor.kind == kActorPlayer;
+    p.isHero = actor.isHero;
+    p.tileX = actor.tileX;
+    p.tileY = actor.tileY;
+    p.angle = actor.facing;
+    p.name = actor.isHero ? game.selectedCharacter : actor.name;
+    p.hasShop = world.shopTitles.count(static_cast<int32_t>(actor.id & 0x7FFF)) != 0;
+    const ObjectGuildState* guild = actor.isHero ? &world.heroGuild : world.findObject(static_cast<int32_t>(actor.id));
+    if (guild) {
+        p.guildIndex = guild->guildIndex;
+        p.guildStatus = guild->status;
+    }
+    return p;
+}
+
+CommandContext Game::commandContext(uint32_t openWindows) const {
+    const WorldState& world = session.world;
+    CommandContext c;
+    if (const Actor* hero = heroActor()) c.hero = commandPlayerOf(*this, *hero);
+    c.hero.isHero = true;
+    c.hero.name = selectedCharacter;
+    c.hero.guildIndex = world.heroGuild.guildIndex;
+    c.hero.guildStatus = world.heroGuild.status;
+    if (selectedActorId != 0) {
+        if (const Actor* target = findActor(selectedActorId)) {
+            c.hasTarget = true;
+            c.target = commandPlayerOf(*this, *target);
+        }
+    }
+    const size_t members = std::min(party.members.size(), static_cast<size_t>(std::max(party.count, 0)));
+    c.party.assign(party.members.begin(), party.members.begin() + static_cast<std::ptrdiff_t>(members));
+    const int32_t guild = world.heroGuild.guildIndex;
+    if (guild >= 0 && guild < static_cast<int32_t>(WorldState::kGuildTableSize) &&
+        static_cast<size_t>(guild) < world.guilds.size() && !world.guilds[static_cast<size_t>(guild)].allianceName.empty())
+        c.noAlliance = false;
+    c.level = data::satCast<int32_t>(charLevel());
+    c.openWindows = openWindows;
+    c.inWorld = inWorld();
+    c.inDuel = world.duelActive != 0;
+    c.duelPartner = world.duelOpponentName;
+    c.friendListRequested = messenger.friendServerUp;
+    return c;
+}
+
+void Game::applyCommandEffects(const CommandEffects& fx) {
+    // A failed send only means the request is lost with the connection.
+    auto id16 = [](int32_t id) { return static_cast<uint16_t>(id); };
+    for (const EffectLine& line : fx.lines) chatLine(line.text, line.kind);
+    if (fx.tradeTarget >= 0) session.send(proto::buildTradeRequest(id16(fx.tradeTarget)));
+    if (fx.shopViewTarget >= 0) session.send(proto::buildShopViewRequest(id16(fx.shopViewTarget), fx.shopViewName));
+    if (fx.partyTarget >= 0) session.send(proto::buildPartyRequest(id16(fx.partyTarget)));
+    if (fx.guildJoinTarget >= 0) guildJoinRequest(fx.guildJoinTarget);
+    if (fx.relationTarget >= 0) guildRelationRequest(fx.relationKind, fx.relationMode, fx.relationTarget, fx.relationGesture);
+    if (fx.addFriend) session.send(proto::buildFriendAdd(fx.friendName));
+    if (fx.followTarget >= 0) combat.followTarget = fx.followTarget;
+    if (fx.duelTarget >= 0) session.send(proto::buildDuelRequest(id16(fx.duelTarget), fx.duelName));
+    if (fx.duelEnd) session.send(proto::buildDuelEnd());
+}
+
+}  // namespace ovira::client
