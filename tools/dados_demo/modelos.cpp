@@ -466,7 +466,7 @@ void writePlayer(Output& out) {
     }
 
     // The canvas set: worn parts of one colour.
-    texture(out, "Player/Lona.tga", {176, 150, 104, 255}, 40);
+    texture(out, "Player/Lona.tga", {224, 184, 40, 255}, 40);
     const Part worn[] = {Part::kHead, Part::kBody, Part::kLegs, Part::kHands, Part::kFeet};
     for (const SampleItem& item : sampleItems()) {
         if (item.slot < 2 || item.slot > 6) continue;
@@ -529,6 +529,12 @@ void writeCreatures(Output& out) {
     out.data("Monster/Besouro.bmd", bmd(creatureModel(beetle, "Ventre.tga", "Carapaca.tga", "Olho.tga")));
     out.data("Monster/Cogumelo.bmd", bmd(creatureModel(mushroom, "Talo.tga", "Chapeu.tga", "Olho.tga")));
     out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga")));
+
+    // The companion that flutters over the account screen.
+    const CreatureShape sprite = {"Ajudante", {8, 8, 8}, 40, {5, 5, 5}, 1, 6, 9, 0};
+    texture(out, "Player/Ajudante.tga", {120, 220, 255, 255}, 66);
+    texture(out, "Player/AjudanteOlho.tga", {30, 30, 60, 255}, 67);
+    out.data("Player/Helper01.bmd", bmd(creatureModel(sprite, "Ajudante.tga", "Ajudante.tga", "AjudanteOlho.tga")));
 }
 
 void writeNpcs(Output& out) {
@@ -619,12 +625,16 @@ void writeSceneProps(Output& out) {
     box(sails, "Vela.tga", 0, {4, 0, 170}, {2, 70, 60});
     out.data("Logo/Logo02.bmd", bmd(sails));
 
-    for (const char* path : {"Logo/Logo03.bmd", "Logo/Logo05.bmd"}) {
-        BmdModel plate = rigidModel("Titulo");
-        box(plate, "Ouro.tga", 0, {0, 0, 0}, {160, 6, 36});
-        box(plate, "Casco.tga", 0, {0, -7, 0}, {140, 2, 18});
-        out.data(path, bmd(plate));
-    }
+    BmdModel title = rigidModel("Titulo");
+    box(title, "Ouro.tga", 0, {0, 0, 0}, {160, 6, 36});
+    box(title, "Casco.tga", 0, {0, -7, 0}, {140, 2, 18});
+    out.data("Logo/Logo03.bmd", bmd(title));
+
+    // The character screen's stage: a stepped stone dais.
+    BmdModel stage = rigidModel("Palco");
+    box(stage, "Serra.tga", 0, {0, 0, -12}, {230, 230, 12});
+    box(stage, "Ouro.tga", 0, {0, 0, -2}, {170, 170, 3});
+    out.data("Logo/Logo05.bmd", bmd(stage));
 
     BmdModel ridge = rigidModel("Serra");
     box(ridge, "Serra.tga", 0, {-300, 0, 60}, {160, 60, 120});
