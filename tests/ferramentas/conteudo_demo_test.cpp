@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -154,6 +155,7 @@ int monsterPixels(const Picture& p) {
 struct DemoRun {
     const char* name;
     const char* args;        // after the demo's own
+    int seconds;             // how long the run lasts
     bool hero;               // the hero's colours in heroRegion of the last shot
     Region heroRegion;
     bool monster;            // a monster in the last shot
@@ -162,12 +164,12 @@ struct DemoRun {
 // One headless run per screen: the account screen, the character screen
 // and the world. A scripted run adds one row here with its --auto text.
 const DemoRun kRuns[] = {
-    {"login", "--manual --demo-cs", false, {}, false},
+    {"login", "--manual --demo-cs", 6, false, {}, false},
     // The chosen figure stands on the stage in the middle.
-    {"personagens", "--pick-char", true, {0.35f, 0.5f, 0.65f, 0.95f}, false},
+    {"personagens", "--pick-char", 6, true, {0.35f, 0.5f, 0.65f, 0.95f}, false},
     // The camera looks down on the hero from behind: the hero stands just
     // above the middle of the view.
-    {"mundo", "", true, {0.4f, 0.2f, 0.6f, 0.55f}, true},
+    {"mundo", "", 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true},
 };
 
 class DemoNoConteudo : public ::testing::Test {
@@ -185,22 +187,30 @@ protected:
 };
 test::TempDir* DemoNoConteudo::root = nullptr;
 
+fs::path shotsOf(const DemoRun& run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name; }
+
 TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
+    // The runs go side by side: the test lasts as long as the longest.
+    std::vector<std::future<test::ProgramRun>> results;
     for (const DemoRun& run : kRuns) {
-        SCOPED_TRACE(run.name);
-        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
         std::error_code ec;
-        fs::remove_all(shots, ec);
-        const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 10 --shot-every 0.25 "
-                                 "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
-                                 (root->path() / "tabelas").string() + "' --shots '" + shots.string() + "' " +
-                                 run.args;
-        const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+        fs::remove_all(shotsOf(run), ec);
+        const std::string args = "--demo --sem-atualizar --headless --draw-always --shot-every 0.25 --duration " +
+                                 std::to_string(run.seconds) + " --client-data '" + (root->path() / "Data").string() +
+                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                 shotsOf(run).string() + "' " + run.args;
+        results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const DemoRun& run = kRuns[i];
+        SCOPED_TRACE(run.name);
+        const test::ProgramRun result = results[i].get();
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 
+        std::error_code ec;
         std::vector<fs::path> pictures;
-        for (const auto& entry : fs::directory_iterator(shots, ec)) pictures.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(shotsOf(run), ec)) pictures.push_back(entry.path());
         ASSERT_FALSE(pictures.empty()) << result.out << result.err;
         std::sort(pictures.begin(), pictures.end());
         const Picture last = readPng(pictures.back());

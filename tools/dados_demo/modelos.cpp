@@ -532,8 +532,8 @@ void writeCreatures(Output& out) {
 
     // The companion that flutters over the account screen.
     const CreatureShape sprite = {"Ajudante", {8, 8, 8}, 40, {5, 5, 5}, 1, 6, 9, 0};
-    texture(out, "Player/Ajudante.tga", {120, 220, 255, 255}, 66);
-    texture(out, "Player/AjudanteOlho.tga", {30, 30, 60, 255}, 67);
+    texture(out, "Item/Ajudante.tga", {120, 220, 255, 255}, 66);
+    texture(out, "Item/AjudanteOlho.tga", {30, 30, 60, 255}, 67);
     out.data("Player/Helper01.bmd", bmd(creatureModel(sprite, "Ajudante.tga", "Ajudante.tga", "AjudanteOlho.tga")));
 }
 
