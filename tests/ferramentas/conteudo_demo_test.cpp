@@ -159,17 +159,19 @@ struct DemoRun {
     bool hero;               // the hero's colours in heroRegion of the last shot
     Region heroRegion;
     bool monster;            // a monster in the last shot
+    const char* reportLine;  // a line the run's report must hold; null: none
 };
 
 // One headless run per screen: the account screen, the character screen
-// and the world. A scripted run adds one row here with its --auto text.
+// and the world. A scripted run is one more row: its --auto text, and
+// "RESULT all ok" as the report line it must end with.
 const DemoRun kRuns[] = {
-    {"login", "--manual --demo-cs", 6, false, {}, false},
+    {"login", "--manual --demo-cs", 6, false, {}, false, nullptr},
     // The chosen figure stands on the stage in the middle.
-    {"personagens", "--pick-char", 6, true, {0.35f, 0.5f, 0.65f, 0.95f}, false},
+    {"personagens", "--pick-char", 6, true, {0.35f, 0.5f, 0.65f, 0.95f}, false, nullptr},
     // The camera looks down on the hero from behind: the hero stands just
     // above the middle of the view.
-    {"mundo", "", 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true},
+    {"mundo", "", 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
 };
 
 class DemoNoConteudo : public ::testing::Test {
@@ -207,6 +209,9 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
         const test::ProgramRun result = results[i].get();
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        if (run.reportLine) {
+            EXPECT_NE(result.out.find(std::string("\n") + run.reportLine), std::string::npos) << result.out;
+        }
 
         std::error_code ec;
         std::vector<fs::path> pictures;

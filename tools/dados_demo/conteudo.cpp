@@ -21,7 +21,9 @@ void Output::data(std::string_view relative, const std::vector<uint8_t>& bytes) 
           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void Output::table(std::string_view relative, std::string_view text) { write("tabelas/" + std::string(relative), text); }
+void Output::table(std::string_view relative, std::string_view text) {
+    write("tabelas/" + std::string(relative), text);
+}
 
 void Output::table(std::string_view relative, const std::vector<uint8_t>& bytes) {
     table(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

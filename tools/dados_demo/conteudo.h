@@ -45,7 +45,9 @@ public:
         return state_ >> 8;
     }
     // -amplitude..amplitude
-    int jitter(int amplitude) { return static_cast<int>(next() % static_cast<uint32_t>(2 * amplitude + 1)) - amplitude; }
+    int jitter(int amplitude) {
+        return static_cast<int>(next() % static_cast<uint32_t>(2 * amplitude + 1)) - amplitude;
+    }
 
 private:
     uint32_t state_;

@@ -157,7 +157,8 @@ std::vector<uint8_t> draw(const Picture& p) {
                 break;
             }
             case Look::kRing: {
-                const float band = std::max(0.0f, 1 - std::fabs(r - 0.8f) * 8) + std::max(0.0f, 1 - std::fabs(r - 0.5f) * 14);
+                const float band =
+                    std::max(0.0f, 1 - std::fabs(r - 0.8f) * 8) + std::max(0.0f, 1 - std::fabs(r - 0.5f) * 14);
                 const float g = std::min(1.0f, band);
                 for (int i = 0; i < 3; ++i) c[i] = static_cast<int>(c[i] * g);
                 c[3] = static_cast<int>(255 * g);
@@ -189,14 +190,28 @@ std::vector<uint8_t> draw(const Picture& p) {
     return rgba;
 }
 
+// The pointer's shapes by what it is over: one arrow, tinted per use.
+struct CursorKind {
+    const char* path;
+    Rgba fill;
+};
+const CursorKind kCursors[] = {
+    {"Interface/Cursor.tga", {240, 210, 140, 255}},         {"Interface/CursorPush.tga", {250, 240, 200, 255}},
+    {"Interface/CursorAttack.tga", {230, 70, 50, 255}},     {"Interface/CursorAttack2.tga", {250, 120, 40, 255}},
+    {"Interface/CursorGet.tga", {120, 210, 90, 255}},       {"Interface/CursorTalk.tga", {110, 170, 240, 255}},
+    {"Interface/CursorRepair.tga", {180, 180, 190, 255}},   {"Interface/CursorLeanAgainst.tga", {170, 140, 100, 255}},
+    {"Interface/CursorSitDown.tga", {160, 120, 200, 255}},  {"Interface/CursorDontMove.tga", {120, 120, 120, 255}},
+    {"Interface/CursorID.tga", {240, 230, 90, 255}},
+};
+
 // The pointer: an arrow with a dark outline.
-std::vector<uint8_t> cursorPixels(int side) {
+std::vector<uint8_t> cursorPixels(int side, Rgba fill) {
     std::vector<uint8_t> rgba;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const bool inside = x <= y && x + y / 2 < side * 3 / 4 && y < side * 7 / 8;
             const bool rim = inside && (x == 0 || x == y || x + 1 + y / 2 >= side * 3 / 4 || y + 1 >= side * 7 / 8);
-            const Rgba c = rim ? Rgba{30, 20, 10, 255} : inside ? Rgba{240, 210, 140, 255} : Rgba{0, 0, 0, 0};
+            const Rgba c = rim ? Rgba{30, 20, 10, 255} : inside ? fill : Rgba{0, 0, 0, 0};
             rgba.insert(rgba.end(), c.begin(), c.end());
         }
     }
@@ -206,9 +221,11 @@ std::vector<uint8_t> cursorPixels(int side) {
 }  // namespace
 
 void writeInterface(Output& out) {
-    for (const Picture& p : kPictures) out.data(wrappedPath(p.path), wrappedPicture(p.path, p.width, p.height, draw(p)));
+    for (const Picture& p : kPictures)
+        out.data(wrappedPath(p.path), wrappedPicture(p.path, p.width, p.height, draw(p)));
     for (const Picture& p : kHudPictures) out.table(p.path, wrappedPicture(p.path, p.width, p.height, draw(p)));
-    out.data("Interface/Cursor.OZT", wrappedPicture("Cursor.tga", 32, 32, cursorPixels(32)));
+    for (const CursorKind& c : kCursors)
+        out.data(wrappedPath(c.path), wrappedPicture(c.path, 32, 32, cursorPixels(32, c.fill)));
 }
 
 }  // namespace ovira::demo_data

@@ -66,7 +66,9 @@ BmdMesh& meshFor(BmdModel& model, const std::string& texture) {
     return model.meshes.back();
 }
 
-void box(BmdModel& model, const std::string& texture, int bone, V3 c, V3 h) { addBox(meshFor(model, texture), bone, c, h); }
+void box(BmdModel& model, const std::string& texture, int bone, V3 c, V3 h) {
+    addBox(meshFor(model, texture), bone, c, h);
+}
 
 // ---- Skeletons and actions ----
 
@@ -116,7 +118,7 @@ void buildSkeleton(BmdModel& model, const std::vector<BoneSpec>& specs, int coun
             std::vector<Pose> poses;
             for (int k = 0; k < keys; ++k) poses.push_back(animate(static_cast<int>(a), k, b));
             for (const Pose& p : poses)
-                for (int i = 0; i < 3; ++i) bone.keys.push_back(rest[static_cast<size_t>(i)] + p.offset[static_cast<size_t>(i)]);
+                for (size_t i = 0; i < 3; ++i) bone.keys.push_back(rest[i] + p.offset[i]);
             for (const Pose& p : poses)
                 for (float r : p.rotation) bone.keys.push_back(r);
         }
@@ -345,7 +347,8 @@ BmdModel creatureModel(const CreatureShape& shape, const std::string& skin, cons
     buildSkeleton(model, specs, 3 + legBones, keys,
                   [&shape](int action, int key, int bone) { return creaturePose(shape, action, key, bone); });
     box(model, shell, 1, {0, 0, 0}, shape.body);
-    box(model, skin, 1, {0, 0, -shape.body[2] * 0.7f}, {shape.body[0] * 0.8f, shape.body[1] * 0.8f, shape.body[2] * 0.4f});
+    const V3& b = shape.body;
+    box(model, skin, 1, {0, 0, -b[2] * 0.7f}, {b[0] * 0.8f, b[1] * 0.8f, b[2] * 0.4f});
     box(model, skin, 2, {shape.head[0] * 0.5f, 0, 0}, shape.head);
     box(model, eyes, 2, {shape.head[0] * 1.5f, shape.head[1] * 0.5f, shape.head[2] * 0.4f}, {1.5f, 2.5f, 2.5f});
     box(model, eyes, 2, {shape.head[0] * 1.5f, -shape.head[1] * 0.5f, shape.head[2] * 0.4f}, {1.5f, 2.5f, 2.5f});
@@ -457,7 +460,8 @@ void writePlayer(Output& out) {
     out.data("Player/Player.bmd", bmd(body));
 
     texture(out, "Player/Pele.tga", kSkin, 11);
-    for (int cls = 0; cls < kSampleClasses; ++cls) texture(out, "Player/" + classTexture(cls), kClassCloth[cls], 20 + cls);
+    for (int cls = 0; cls < kSampleClasses; ++cls)
+        texture(out, "Player/" + classTexture(cls), kClassCloth[cls], 20 + static_cast<uint32_t>(cls));
     const std::vector<BarePart> parts = bareParts();
     for (size_t i = 0; i < parts.size(); ++i) {
         const int cls = static_cast<int>(i) % kSampleClasses;
@@ -608,6 +612,7 @@ void writeSceneProps(Output& out) {
     texture(out, "Logo/Vela.tga", {226, 218, 196, 255}, 93);
     texture(out, "Logo/Ouro.tga", {214, 170, 70, 255}, 94);
     texture(out, "Logo/Serra.tga", {70, 84, 96, 255}, 95);
+    texture(out, "Logo/Laje.tga", {116, 108, 128, 255}, 96);
     texture(out, "Object1/Casco.tga", {90, 60, 36, 255}, 92);
 
     BmdModel sea = rigidModel("Mar");
@@ -633,7 +638,7 @@ void writeSceneProps(Output& out) {
     // The character screen's stage: a stepped stone dais.
     BmdModel stage = rigidModel("Palco");
     box(stage, "Serra.tga", 0, {0, 0, -12}, {230, 230, 12});
-    box(stage, "Ouro.tga", 0, {0, 0, -2}, {170, 170, 3});
+    box(stage, "Laje.tga", 0, {0, 0, -2}, {170, 170, 3});
     out.data("Logo/Logo05.bmd", bmd(stage));
 
     BmdModel ridge = rigidModel("Serra");
