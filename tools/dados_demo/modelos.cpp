@@ -392,6 +392,44 @@ constexpr Rgba kClassCloth[kSampleClasses] = {
 };
 constexpr Rgba kSkin = {222, 176, 140, 255};
 
+// Every fixed texture of the figures and props, by its data path.
+const NamedColour kTextures[] = {
+    {"Player/Pele.tga", kSkin},
+    {"Player/Lona.tga", {224, 184, 40, 255}},
+    {"Item/Aco.tga", {190, 196, 206, 255}},
+    {"Item/Madeira.tga", {120, 80, 44, 255}},
+    {"Item/Brasa.tga", {230, 110, 30, 255}},
+    {"Item/Osso.tga", {225, 215, 190, 255}},
+    {"Item/Vidro.tga", {200, 30, 40, 255}},
+    {"Item/Papel.tga", {228, 214, 170, 255}},
+    {"Monster/Carapaca.tga", {150, 40, 30, 255}},
+    {"Monster/Ventre.tga", {60, 30, 30, 255}},
+    {"Monster/Olho.tga", {255, 230, 60, 255}},
+    {"Monster/Chapeu.tga", {200, 70, 150, 255}},
+    {"Monster/Talo.tga", {230, 220, 200, 255}},
+    {"Monster/Musgo.tga", {90, 150, 60, 255}},
+    {"Item/Ajudante.tga", {120, 220, 255, 255}},
+    {"Item/AjudanteOlho.tga", {30, 30, 60, 255}},
+    {"Npc/Pele.tga", kSkin},
+    {"Npc/Avental.tga", {90, 70, 60, 255}},
+    {"Npc/Farda.tga", {40, 70, 130, 255}},
+    {"Object1/Casca.tga", {96, 66, 40, 255}},
+    {"Object1/Folhas.tga", {48, 120, 50, 255}},
+    {"Object1/FolhasOutono.tga", {190, 120, 40, 255}},
+    {"Object1/Pedra.tga", {130, 128, 122, 255}},
+    {"Object1/Parede.tga", {210, 196, 160, 255}},
+    {"Object1/Telhado.tga", {150, 60, 40, 255}},
+    {"Object1/Tabua.tga", {140, 100, 60, 255}},
+    {"Logo/Mar.tga", {40, 80, 130, 255}},
+    {"Logo/Ceu.tga", {120, 150, 190, 255}},
+    {"Logo/Casco.tga", {90, 60, 36, 255}},
+    {"Logo/Vela.tga", {226, 218, 196, 255}},
+    {"Logo/Ouro.tga", {214, 170, 70, 255}},
+    {"Logo/Serra.tga", {70, 84, 96, 255}},
+    {"Logo/Laje.tga", {116, 108, 128, 255}},
+    {"Object1/Casco.tga", {90, 60, 36, 255}},
+};
+
 std::string classTexture(int cls) {
     char name[32];
     std::snprintf(name, sizeof name, "Traje%02d.tga", cls + 1);
@@ -459,7 +497,6 @@ void writePlayer(Output& out) {
     humanSkeleton(body, kPlayerActions, playerMotion);
     out.data("Player/Player.bmd", bmd(body));
 
-    texture(out, "Player/Pele.tga", kSkin, 11);
     for (int cls = 0; cls < kSampleClasses; ++cls)
         texture(out, "Player/" + classTexture(cls), kClassCloth[cls], 20 + static_cast<uint32_t>(cls));
     const std::vector<BarePart> parts = bareParts();
@@ -470,7 +507,6 @@ void writePlayer(Output& out) {
     }
 
     // The canvas set: worn parts of one colour.
-    texture(out, "Player/Lona.tga", {224, 184, 40, 255}, 40);
     const Part worn[] = {Part::kHead, Part::kBody, Part::kLegs, Part::kHands, Part::kFeet};
     for (const SampleItem& item : sampleItems()) {
         if (item.slot < 2 || item.slot > 6) continue;
@@ -479,12 +515,6 @@ void writePlayer(Output& out) {
 }
 
 void writeItems(Output& out) {
-    texture(out, "Item/Aco.tga", {190, 196, 206, 255}, 50);
-    texture(out, "Item/Madeira.tga", {120, 80, 44, 255}, 51);
-    texture(out, "Item/Brasa.tga", {230, 110, 30, 255}, 52);
-    texture(out, "Item/Osso.tga", {225, 215, 190, 255}, 53);
-    texture(out, "Item/Vidro.tga", {200, 30, 40, 255}, 54);
-    texture(out, "Item/Papel.tga", {228, 214, 170, 255}, 55);
     for (const SampleItem& item : sampleItems()) {
         if (item.slot >= 2 && item.slot <= 6) continue;
         BmdModel m = rigidModel(item.name);
@@ -524,27 +554,16 @@ void writeCreatures(Output& out) {
     const CreatureShape beetle = {"Besouro", {28, 20, 12}, 30, {9, 9, 7}, 3, 26, 14, 12};
     const CreatureShape mushroom = {"Cogumelo", {16, 16, 22}, 48, {20, 20, 8}, 1, 30, 8, 0};
     const CreatureShape slug = {"Lesma", {34, 14, 10}, 12, {8, 8, 7}, 0, 0, 0, 6};
-    texture(out, "Monster/Carapaca.tga", {150, 40, 30, 255}, 60);
-    texture(out, "Monster/Ventre.tga", {60, 30, 30, 255}, 61);
-    texture(out, "Monster/Olho.tga", {255, 230, 60, 255}, 62);
-    texture(out, "Monster/Chapeu.tga", {200, 70, 150, 255}, 63);
-    texture(out, "Monster/Talo.tga", {230, 220, 200, 255}, 64);
-    texture(out, "Monster/Musgo.tga", {90, 150, 60, 255}, 65);
     out.data("Monster/Besouro.bmd", bmd(creatureModel(beetle, "Ventre.tga", "Carapaca.tga", "Olho.tga")));
     out.data("Monster/Cogumelo.bmd", bmd(creatureModel(mushroom, "Talo.tga", "Chapeu.tga", "Olho.tga")));
     out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga")));
 
     // The companion that flutters over the account screen.
     const CreatureShape sprite = {"Ajudante", {8, 8, 8}, 40, {5, 5, 5}, 1, 6, 9, 0};
-    texture(out, "Item/Ajudante.tga", {120, 220, 255, 255}, 66);
-    texture(out, "Item/AjudanteOlho.tga", {30, 30, 60, 255}, 67);
     out.data("Player/Helper01.bmd", bmd(creatureModel(sprite, "Ajudante.tga", "Ajudante.tga", "AjudanteOlho.tga")));
 }
 
 void writeNpcs(Output& out) {
-    texture(out, "Npc/Pele.tga", kSkin, 70);
-    texture(out, "Npc/Avental.tga", {90, 70, 60, 255}, 71);
-    texture(out, "Npc/Farda.tga", {40, 70, 130, 255}, 72);
     const struct {
         const char* path;
         const char* cloth;
@@ -561,13 +580,6 @@ void writeNpcs(Output& out) {
 }
 
 void writeObjects(Output& out) {
-    texture(out, "Object1/Casca.tga", {96, 66, 40, 255}, 80);
-    texture(out, "Object1/Folhas.tga", {48, 120, 50, 255}, 81);
-    texture(out, "Object1/FolhasOutono.tga", {190, 120, 40, 255}, 82);
-    texture(out, "Object1/Pedra.tga", {130, 128, 122, 255}, 83);
-    texture(out, "Object1/Parede.tga", {210, 196, 160, 255}, 84);
-    texture(out, "Object1/Telhado.tga", {150, 60, 40, 255}, 85);
-    texture(out, "Object1/Tabua.tga", {140, 100, 60, 255}, 86);
     for (const SampleObjectKind& kind : sampleObjectKinds()) {
         BmdModel m = rigidModel("Objeto");
         switch (kind.type) {
@@ -606,14 +618,6 @@ void writeObjects(Output& out) {
 // The props of the account and character screens: sea and sky, ships with
 // sails, distant mountains, and the two title plates.
 void writeSceneProps(Output& out) {
-    texture(out, "Logo/Mar.tga", {40, 80, 130, 255}, 90);
-    texture(out, "Logo/Ceu.tga", {120, 150, 190, 255}, 91);
-    texture(out, "Logo/Casco.tga", {90, 60, 36, 255}, 92);
-    texture(out, "Logo/Vela.tga", {226, 218, 196, 255}, 93);
-    texture(out, "Logo/Ouro.tga", {214, 170, 70, 255}, 94);
-    texture(out, "Logo/Serra.tga", {70, 84, 96, 255}, 95);
-    texture(out, "Logo/Laje.tga", {116, 108, 128, 255}, 96);
-    texture(out, "Object1/Casco.tga", {90, 60, 36, 255}, 92);
 
     BmdModel sea = rigidModel("Mar");
     box(sea, "Mar.tga", 0, {0, 0, -300}, {60000, 60000, 100});
@@ -651,6 +655,8 @@ void writeSceneProps(Output& out) {
 }  // namespace
 
 void writeModels(Output& out) {
+    uint32_t seed = 1;
+    for (const NamedColour& t : kTextures) texture(out, t.file, t.colour, seed++);
     writeSceneProps(out);
     writePlayer(out);
     writeItems(out);
