@@ -1,6 +1,7 @@
 #include "app/ganchos_graficos.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "app/opcoes.h"
@@ -9,6 +10,7 @@
 #include "game/game.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"
+#include "gfx/scene/scene_rules.h"
 
 namespace ovira::client {
 
@@ -108,6 +110,18 @@ void GraphicsHooks::installEffectSpawner() {
     seams_.setEffectSpawner([&game](int effect, gfx::V3 position, gfx::V3 second) {
         game.spawnEffect(effect, 0, position, 0, second);
     });
+}
+
+void installCameraRig(Game& game) {
+    // The rig's raise lives between steps; distance and pitch come from the
+    // game's rig record, which map effects and scripts change.
+    auto state = std::make_shared<FollowCameraState>();
+    game.seams.cameraRig = [state](Game& g, gfx::V3 hero, int32_t attribute, int64_t nowMs) {
+        state->distance = g.cameraRig.distance;
+        state->pitchOffset = g.cameraRig.cameraKick;
+        followCamera(*state, g.mapNumber, hero, attribute, static_cast<double>(nowMs), g.camera);
+        g.cameraRig.distance = state->distance;
+    };
 }
 
 }  // namespace ovira::client

@@ -84,4 +84,8 @@ private:
     GraphicsSeams seams_;
 };
 
+// The fixed-mode world camera: every game step it follows the hero from
+// behind and above.
+void installCameraRig(Game& game);
+
 }  // namespace ovira::client

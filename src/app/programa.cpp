@@ -451,6 +451,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     game.setCharacterName(options.character);
     game.groundNameLabels = settings.get("ToqueNomesChao") != 0;
     installSoundHooks(game);
+    installCameraRig(game);
 
     {
         std::string report;

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/gravar_arquivo.h"
+
 namespace ovira::test {
 
 TempDir::TempDir() {
@@ -20,11 +22,8 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::write(std::string_view relative, std::string_view bytes) const {
-    const std::filesystem::path file = path_ / std::filesystem::path(std::string(relative));
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file;
+    writeFileBelow(path_, relative, bytes);
+    return path_ / std::filesystem::path(std::string(relative));
 }
 
 std::filesystem::path TempDir::write(std::string_view relative, const std::vector<uint8_t>& bytes) const {

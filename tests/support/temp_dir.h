@@ -16,6 +16,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The writers of the sample-data tool take the folder they write below.
+    operator const std::filesystem::path&() const { return path_; }
     // The folder as text, with a trailing "/".
     std::string withSlash() const { return path_.string() + "/"; }
 

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "net/cifra.h"
-#include "support/temp_dir.h"
 
 namespace ovira::test {
 
@@ -30,7 +31,7 @@ KeyRing makeKeyRing(uint32_t seed);
 
 // Writes "Enc1.dat" (keys.encryption) and "Dec2.dat" (keys.decryption) into
 // the folder, relative path folder ("" for the top).
-void writeKeyFiles(const TempDir& dir, const CipherKeys& keys, const std::string& folder = "");
+void writeKeyFiles(const std::filesystem::path& root, const CipherKeys& keys, const std::string& folder = "");
 
 // A plain C1/C2 frame as a server sends it enciphered: serial byte first, no
 // XOR chain, C3 from C1 when it fits, else C4.

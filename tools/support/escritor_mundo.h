@@ -1,17 +1,17 @@
-// Writes a whole map folder ("World1/...") below a temporary data root:
+// Writes a whole map folder ("World1/...") below a data root:
 // terrain map, attribute, object and height files, a light map and solid
 // tile images; and builds full terrains in memory for the pure tests.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/terreno.h"
 #include "gfx/world/world.h"
-#include "support/temp_dir.h"
 
 namespace ovira::test {
 
@@ -34,7 +34,7 @@ struct WorldFolder {
 };
 
 // Writes every file the record asks for below `root` (a data root).
-void writeWorldFolder(const TempDir& root, const WorldFolder& folder);
+void writeWorldFolder(const std::filesystem::path& root, const WorldFolder& folder);
 
 // A side x side ".OZT" image of one colour (a 32-bit TGA behind its prefix).
 std::vector<uint8_t> solidOzt(int side, const std::array<uint8_t, 4>& rgba);

@@ -3,6 +3,7 @@
 #include "gfx/world/tile_textures.h"
 #include "support/escritor_imagem.h"
 #include "support/escritor_terreno.h"
+#include "support/gravar_arquivo.h"
 
 namespace ovira::test {
 
@@ -14,27 +15,29 @@ std::vector<uint8_t> solidOzt(int side, const std::array<uint8_t, 4>& rgba) {
     return wrapPayload(writeTga(spec, pixels), 4);
 }
 
-void writeWorldFolder(const TempDir& root, const WorldFolder& f) {
+void writeWorldFolder(const std::filesystem::path& root, const WorldFolder& f) {
     const std::string dir = f.dir + "/";
     const std::string base = f.scrambled ? dir + f.encBase : dir + "Terrain";
-    root.write(base + ".map", writeMap(f.layers, f.scrambled));
+    writeFileBelow(root, base + ".map", writeMap(f.layers, f.scrambled));
     if (!f.attributes.empty()) {
-        root.write(base + ".att", f.scrambled ? writeScrambledAtt(f.map, f.attributes, false)
-                                              : writePlainAtt(0, 256, 256, f.attributes));
+        writeFileBelow(root, base + ".att",
+                       f.scrambled ? writeScrambledAtt(f.map, f.attributes, false)
+                                   : writePlainAtt(0, 256, 256, f.attributes));
     }
-    if (f.writeObjects) root.write(base + ".obj", writeObj(f.objects, f.scrambled));
-    if (!f.heights.empty()) root.write(dir + "TerrainHeight.OZB", writeOzb(256, 256, f.heights));
+    if (f.writeObjects) writeFileBelow(root, base + ".obj", writeObj(f.objects, f.scrambled));
+    if (!f.heights.empty()) writeFileBelow(root, dir + "TerrainHeight.OZB", writeOzb(256, 256, f.heights));
     if (f.lightSide > 0) {
         TgaSpec spec;
         spec.width = spec.height = static_cast<uint32_t>(f.lightSide);
-        root.write(dir + "TerrainLight.OZT", wrapPayload(writeTga(spec, f.lightRgba), 4));
+        writeFileBelow(root, dir + "TerrainLight.OZT", wrapPayload(writeTga(spec, f.lightRgba), 4));
     }
     for (const auto& [tile, colour] : f.tiles) {
         // The container follows the name (".jpg" pictures live in ".OZJ"
         // files); either holds the same exact TGA picture.
         const std::string path = ovira::gfx::tileTexturePath(f.map, f.dir, tile);
         const bool tga = path.substr(path.size() - 4) == ".tga";
-        root.write(path.substr(0, path.size() - 4) + (tga ? ".OZT" : ".OZJ"), solidOzt(f.tileSide, colour));
+        writeFileBelow(root, path.substr(0, path.size() - 4) + (tga ? ".OZT" : ".OZJ"),
+                       solidOzt(f.tileSide, colour));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "support/gravar_arquivo.h"
+
 namespace ovira::test {
 namespace {
 
@@ -72,10 +74,10 @@ KeyRing makeKeyRing(uint32_t seed) {
     return ring;
 }
 
-void writeKeyFiles(const TempDir& dir, const CipherKeys& keys, const std::string& folder) {
+void writeKeyFiles(const std::filesystem::path& root, const CipherKeys& keys, const std::string& folder) {
     const std::string prefix = folder.empty() ? "" : folder + "/";
-    dir.write(prefix + "Enc1.dat", keyFileBytes(keys.encryption));
-    dir.write(prefix + "Dec2.dat", keyFileBytes(keys.decryption));
+    writeFileBelow(root, prefix + "Enc1.dat", keyFileBytes(keys.encryption));
+    writeFileBelow(root, prefix + "Dec2.dat", keyFileBytes(keys.decryption));
 }
 
 std::vector<uint8_t> serverEncipher(const std::vector<uint8_t>& frame, uint8_t serial, const CipherKeySet& keys) {

@@ -1,0 +1,230 @@
+// The demo's sample content set: the same bytes on every run, files the
+// client's readers accept, and the demo played on it headless, checked by
+// its pictures and its report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conteudo.h"
+#include "data/bmd.h"
+#include "data/imagem_stb.h"
+#include "data/raizes_dados.h"
+#include "data/tabelas_bmd_itens.h"
+#include "gfx/world/world.h"
+#include "modelos.h"
+#include "support/execucao_programa.h"
+#include "support/temp_dir.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below root by its relative path.
+std::map<std::string, std::string> filesBelow(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = test::readFile(entry.path());
+    }
+    return files;
+}
+
+TEST(ConteudoDemo, EveryRunWritesTheSameBytes) {
+    test::TempDir first, second;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(first.path(), &error)) << error;
+    ASSERT_TRUE(demo_data::writeContent(second.path(), &error)) << error;
+    const auto a = filesBelow(first.path());
+    const auto b = filesBelow(second.path());
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_GT(a.size(), 100u);
+    for (const auto& [path, bytes] : a) {
+        const auto other = b.find(path);
+        ASSERT_NE(other, b.end()) << path;
+        EXPECT_TRUE(bytes == other->second) << path << " differs between two runs";
+    }
+}
+
+TEST(ConteudoDemo, TheReadersAcceptTheSet) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    const fs::path data = dir.path() / "Data";
+
+    // The player body carries every action the figure rules name, and the
+    // bones the game hangs weapons and wings on.
+    data::BmdModel body;
+    const data::LoadResult bodyRead = data::loadBmdFile((data / "Player" / "Player.bmd").string(), body);
+    ASSERT_TRUE(bodyRead.ok) << bodyRead.error;
+    EXPECT_GE(body.actions.size(), 165u);
+    EXPECT_GE(body.bones.size(), 48u);
+
+    // Every model the catalog names exists and loads.
+    std::set<std::string> paths;
+    for (const demo_data::SampleItem& item : demo_data::sampleItems()) paths.insert(item.path);
+    for (const demo_data::SampleActor& actor : demo_data::sampleActors()) paths.insert(actor.path);
+    for (const demo_data::BarePart& part : demo_data::bareParts()) paths.insert(part.path);
+    for (const demo_data::SampleObjectKind& kind : demo_data::sampleObjectKinds()) paths.insert(kind.path);
+    for (const std::string& path : paths) {
+        data::BmdModel model;
+        const data::LoadResult r = data::loadBmdFile((data / path).string(), model);
+        EXPECT_TRUE(r.ok) << path << ": " << r.error;
+        EXPECT_FALSE(model.meshes.empty()) << path;
+    }
+
+    // The item table's checksum holds and its sword is one.
+    data::ItemTable items;
+    const std::string itemBytes = test::readFile(data / "Local" / "item.bmd");
+    ASSERT_TRUE(data::readItemBmd(std::vector<uint8_t>(itemBytes.begin(), itemBytes.end()), 0, items).ok);
+    EXPECT_EQ(items.storedChecksum, items.computedChecksum);
+    EXPECT_EQ(items.defs[3].Slot, 0);
+
+    // The demo map: heights, light map, a safe zone and the placed objects.
+    gfx::Assets assets(data.string(), nullptr);
+    data::World world;
+    ASSERT_TRUE(data::loadWorld(assets, 0, world, &error)) << error;
+    EXPECT_TRUE(world.terrain.heightsLoaded);
+    EXPECT_TRUE(world.terrain.lightUsable());
+    EXPECT_GE(world.objects.objects.size(), 6u);
+    const auto& cells = world.terrain.attributes.cells;
+    EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](auto c) { return (c & 1) != 0; }));
+    std::set<uint8_t> tiles(world.terrain.layers.layer1.begin(), world.terrain.layers.layer1.end());
+    EXPECT_GE(tiles.size(), 3u);
+}
+
+// ---- The demo played on the set ----
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Picture readPng(const fs::path& path) {
+    const std::string bytes = test::readFile(path);
+    data::RgbaImage image;
+    Picture p;
+    if (data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) {
+        p.width = static_cast<int>(image.width);
+        p.height = static_cast<int>(image.height);
+        p.rgba = std::move(image.pixels);
+    }
+    return p;
+}
+
+size_t distinctColours(const Picture& p) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        colours.insert(uint32_t(p.rgba[i]) << 16 | uint32_t(p.rgba[i + 1]) << 8 | p.rgba[i + 2]);
+    return colours.size();
+}
+
+// Where a run's hero stands in its pictures, as fractions of the width and
+// height.
+struct Region {
+    float left, top, right, bottom;
+};
+
+// Pixels of the hero's dyed canvas (saffron: strong red and green, little
+// blue) in the region; ground, skin, stone and sky are not.
+int heroPixels(const Picture& p, const Region& r) {
+    int n = 0;
+    for (int y = static_cast<int>(p.height * r.top); y < static_cast<int>(p.height * r.bottom); ++y) {
+        for (int x = static_cast<int>(p.width * r.left); x < static_cast<int>(p.width * r.right); ++x) {
+            const uint8_t* c = p.at(x, y);
+            n += c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0];
+        }
+    }
+    return n;
+}
+
+// The beetles' red shells anywhere in the picture.
+int monsterPixels(const Picture& p) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) n += p.rgba[i] > 100 && p.rgba[i + 1] < 60 && p.rgba[i + 2] < 60;
+    return n;
+}
+
+struct DemoRun {
+    const char* name;
+    const char* args;        // after the demo's own
+    int seconds;             // how long the run lasts
+    bool hero;               // the hero's colours in heroRegion of the last shot
+    Region heroRegion;
+    bool monster;            // a monster in the last shot
+    const char* reportLine;  // a line the run's report must hold; null: none
+};
+
+// One headless run per screen: the account screen, the character screen
+// and the world. A scripted run is one more row: its --auto text, and
+// "RESULT all ok" as the report line it must end with.
+const DemoRun kRuns[] = {
+    {"login", "--manual --demo-cs", 6, false, {}, false, nullptr},
+    // The chosen figure stands on the stage in the middle.
+    {"personagens", "--pick-char", 6, true, {0.35f, 0.5f, 0.65f, 0.95f}, false, nullptr},
+    // The camera looks down on the hero from behind: the hero stands just
+    // above the middle of the view.
+    {"mundo", "", 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
+};
+
+class DemoNoConteudo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = new test::TempDir;
+        std::string error;
+        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete root;
+        root = nullptr;
+    }
+    static test::TempDir* root;
+};
+test::TempDir* DemoNoConteudo::root = nullptr;
+
+fs::path shotsOf(const DemoRun& run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name; }
+
+TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
+    // The runs go side by side: the test lasts as long as the longest.
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const DemoRun& run : kRuns) {
+        std::error_code ec;
+        fs::remove_all(shotsOf(run), ec);
+        const std::string args = "--demo --sem-atualizar --headless --draw-always --shot-every 0.25 --duration " +
+                                 std::to_string(run.seconds) + " --client-data '" + (root->path() / "Data").string() +
+                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                 shotsOf(run).string() + "' " + run.args;
+        results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const DemoRun& run = kRuns[i];
+        SCOPED_TRACE(run.name);
+        const test::ProgramRun result = results[i].get();
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        if (run.reportLine) {
+            EXPECT_NE(result.out.find(std::string("\n") + run.reportLine), std::string::npos) << result.out;
+        }
+
+        std::error_code ec;
+        std::vector<fs::path> pictures;
+        for (const auto& entry : fs::directory_iterator(shotsOf(run), ec)) pictures.push_back(entry.path());
+        ASSERT_FALSE(pictures.empty()) << result.out << result.err;
+        std::sort(pictures.begin(), pictures.end());
+        const Picture last = readPng(pictures.back());
+        ASSERT_GT(last.width, 0) << pictures.back();
+        EXPECT_GT(distinctColours(last), 200u) << pictures.back();
+        if (run.hero) EXPECT_GT(heroPixels(last, run.heroRegion), 50) << pictures.back();
+        if (run.monster) EXPECT_GT(monsterPixels(last), 50) << pictures.back();
+    }
+}
+
+}  // namespace
+}  // namespace ovira

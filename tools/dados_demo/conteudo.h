@@ -1,0 +1,75 @@
+// The sample content set of the demo: every file is made here from the
+// formats' own layouts, with shapes, colours and names of our own. The same
+// run always writes the same bytes: nothing depends on the clock, the machine
+// or the order of a hash table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovira::demo_data {
+
+using Rgba = std::array<uint8_t, 4>;
+
+// Where the set goes: "Data/..." (the client-data folder) and "tabelas/..."
+// (the program's own tables) below one root. Counts the files and remembers
+// the first failure.
+class Output {
+public:
+    explicit Output(std::filesystem::path root) : root_(std::move(root)) {}
+    void data(std::string_view relative, const std::vector<uint8_t>& bytes);
+    void table(std::string_view relative, std::string_view text);
+    void table(std::string_view relative, const std::vector<uint8_t>& bytes);
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    int files() const { return files_; }
+
+private:
+    void write(const std::string& relative, std::string_view bytes);
+    std::filesystem::path root_;
+    std::string error_;
+    int files_ = 0;
+};
+
+// A small deterministic generator (a 32-bit LCG), for noise in pictures and
+// terrain.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : state_(seed) {}
+    uint32_t next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 8;
+    }
+    // -amplitude..amplitude
+    int jitter(int amplitude) {
+        return static_cast<int>(next() % static_cast<uint32_t>(2 * amplitude + 1)) - amplitude;
+    }
+
+private:
+    uint32_t state_;
+};
+
+// Pictures in the classic wrappers: ".jpg" names become ".OZJ" (JPEG behind
+// its prefix), ".tga" names ".OZT" (TGA behind its prefix).
+std::vector<uint8_t> wrappedPicture(std::string_view name, int width, int height, const std::vector<uint8_t>& rgba);
+// The data path a picture named path is stored under (".jpg" -> ".OZJ").
+std::string wrappedPath(std::string_view path);
+// A cloth-like texture of a base colour with a little noise and a stripe.
+std::vector<uint8_t> clothPixels(int side, Rgba base, uint32_t seed);
+
+// The writers of each part of the set.
+void writeKeys(Output& out);
+void writeTables(Output& out);
+void writeWorld(Output& out);
+void writeModels(Output& out);
+void writeInterface(Output& out);
+void writeSounds(Output& out);
+
+// The whole set.
+bool writeContent(const std::filesystem::path& root, std::string* error);
+
+}  // namespace ovira::demo_data

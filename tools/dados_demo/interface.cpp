@@ -1,0 +1,231 @@
+// Interface pictures drawn from simple shapes: panels, buttons, bars, text
+// boxes, the loading art, effect sprites and the HUD pictures of the tables
+// folder.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "conteudo.h"
+
+namespace ovira::demo_data {
+
+namespace {
+
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kCheck, kOrb };
+
+struct Picture {
+    const char* path;
+    int width;
+    int height;
+    Look look;
+    Rgba colour;
+};
+
+// The window and button family shares a dark wood-and-bronze scheme.
+constexpr Rgba kPanel = {38, 32, 28, 230};
+constexpr Rgba kBronze = {176, 132, 70, 255};
+constexpr Rgba kButton = {96, 70, 44, 255};
+
+const Picture kPictures[] = {
+    // The account and character screens.
+    {"Logo/0Account_new.tga", 256, 256, Look::kPanel, kPanel},
+    {"Logo/0New_Account01.tga", 256, 256, Look::kPanel, kPanel},
+    {"Logo/0New_Account02.tga", 256, 128, Look::kPanel, kPanel},
+    {"Logo/0Box.jpg", 64, 16, Look::kButton, kButton},
+    {"Logo/0On_Botton.jpg", 64, 32, Look::kButton, kButton},
+    {"Logo/0On_Botton2.jpg", 64, 32, Look::kButton, {120, 60, 40, 255}},
+    {"Logo/0Text_Box.jpg", 128, 16, Look::kTextBox, {16, 14, 12, 255}},
+    {"Logo/interface01.tga", 256, 64, Look::kFrame, kBronze},
+    {"Logo/interface02.tga", 128, 256, Look::kPanel, kPanel},
+    {"Logo/interface03.tga", 128, 256, Look::kPanel, kPanel},
+    {"Logo/interface04.tga", 256, 128, Look::kPanel, {60, 44, 30, 235}},
+    {"Logo/New_Character01.tga", 256, 256, Look::kPanel, kPanel},
+    {"Logo/New_Character02.tga", 256, 64, Look::kPanel, kPanel},
+    {"Logo/New_Character201.tga", 256, 256, Look::kButton, kButton},
+    {"Logo/New_Character202.jpg", 256, 256, Look::kButton, {140, 104, 60, 255}},
+    {"Logo/Delete01.tga", 256, 64, Look::kButton, {120, 50, 40, 255}},
+    {"Logo/Delete02.jpg", 256, 64, Look::kButton, {160, 70, 50, 255}},
+    {"Logo/Ok01.tga", 256, 64, Look::kButton, {60, 100, 50, 255}},
+    {"Logo/Ok02.jpg", 256, 64, Look::kButton, {80, 140, 70, 255}},
+    // Windows, bars and buttons of the game.
+    {"Interface/Item_Back01.jpg", 32, 32, Look::kTextBox, {30, 28, 34, 255}},
+    {"Interface/Item_Back02.jpg", 32, 32, Look::kTextBox, {44, 40, 52, 255}},
+    {"Interface/Item_Money.jpg", 128, 32, Look::kTextBox, {40, 34, 20, 255}},
+    {"Interface/Menu03_new_AG.jpg", 64, 64, Look::kButton, kButton},
+    {"Interface/Message_box1.jpg", 256, 32, Look::kPanel, kPanel},
+    {"Interface/Message_box2.jpg", 256, 8, Look::kBarBack, {60, 50, 40, 255}},
+    {"Interface/Progress.jpg", 128, 16, Look::kBar, {210, 170, 60, 255}},
+    {"Interface/Progress_Back.jpg", 128, 16, Look::kBarBack, {30, 26, 22, 255}},
+    {"Interface/exit_01.jpg", 64, 32, Look::kButton, kButton},
+    {"Interface/exit_02.jpg", 64, 32, Look::kButton, {140, 104, 60, 255}},
+    {"Interface/level01.jpg", 8, 8, Look::kBar, {240, 200, 80, 255}},
+    {"Interface/message_back.tga", 256, 128, Look::kPanel, kPanel},
+    {"Interface/op1_b_all.tga", 64, 64, Look::kButton, kButton},
+    {"Interface/text_button.jpg", 64, 32, Look::kButton, kButton},
+    {"Interface/win_check.tga", 32, 32, Look::kCheck, kBronze},
+    {"Interface/nis_vframe.jpg", 8, 64, Look::kBarBack, kBronze},
+    {"Interface/nis_btnarrow.jpg", 16, 16, Look::kButton, kButton},
+    {"Interface/nis_back.jpg", 16, 64, Look::kBarBack, {30, 26, 22, 255}},
+    {"Interface/nis_bar.jpg", 16, 64, Look::kBar, kBronze},
+    {"Interface/nis_rsframe.tga", 32, 16, Look::kFrame, kBronze},
+    {"Interface/Skill.jpg", 256, 256, Look::kButton, {70, 60, 100, 255}},
+    {"Interface/Skill2.jpg", 256, 256, Look::kButton, {100, 60, 70, 255}},
+    {"Interface/StatusIcon.jpg", 256, 64, Look::kButton, {60, 90, 100, 255}},
+    {"Interface/command.jpg", 128, 128, Look::kButton, kButton},
+    // The loading screen's art.
+    {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
+    {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},
+    {"Local/Loading03.jpg", 256, 256, Look::kArt, {}},
+    // Effect sprites: bright centres on black, added to the scene.
+    {"Effect/Chrome01.jpg", 64, 64, Look::kGlow, {200, 210, 230, 255}},
+    {"Effect/Chrome02.jpg", 64, 64, Look::kGlow, {220, 200, 160, 255}},
+    {"Effect/Fire01.jpg", 64, 64, Look::kGlow, {255, 140, 40, 255}},
+    {"Effect/Flare.jpg", 64, 64, Look::kGlow, {255, 240, 200, 255}},
+    {"Effect/Magic_Circle1.jpg", 128, 128, Look::kRing, {120, 180, 255, 255}},
+    {"Effect/Magic_Ground2.jpg", 128, 128, Look::kRing, {255, 200, 90, 255}},
+    {"Effect/Magic_b.jpg", 64, 64, Look::kGlow, {140, 120, 255, 255}},
+    {"Effect/Shiny01.jpg", 64, 64, Look::kGlow, {255, 255, 255, 255}},
+    {"Effect/Shiny02.jpg", 64, 64, Look::kGlow, {255, 250, 220, 255}},
+    {"Effect/Shiny03.jpg", 64, 64, Look::kGlow, {220, 240, 255, 255}},
+    {"Effect/Spark02.jpg", 32, 32, Look::kGlow, {255, 220, 140, 255}},
+    {"Effect/Spark03.jpg", 32, 32, Look::kGlow, {255, 255, 200, 255}},
+    {"Effect/bab2.jpg", 64, 64, Look::kGlow, {160, 220, 255, 255}},
+    {"Effect/clouds.jpg", 128, 128, Look::kGlow, {150, 150, 160, 255}},
+    {"Effect/flare01.jpg", 64, 64, Look::kGlow, {255, 230, 180, 255}},
+    {"Effect/lightning2.jpg", 64, 64, Look::kGlow, {180, 200, 255, 255}},
+    {"Effect/smoke01.jpg", 64, 64, Look::kGlow, {110, 110, 110, 255}},
+};
+
+// The HUD pictures the tables folder holds (PNG).
+const Picture kHudPictures[] = {
+    {"hud/exp_moldura.png", 256, 16, Look::kFrame, kBronze},
+    {"hud/exp_preenchimento.png", 256, 16, Look::kBar, {90, 170, 230, 255}},
+    {"hud/centro_integrado.png", 256, 64, Look::kPanel, kPanel},
+    {"hud/orbe_vida_liquido.png", 64, 64, Look::kOrb, {200, 30, 40, 255}},
+    {"hud/toque/anel.png", 64, 64, Look::kRing, {240, 230, 210, 255}},
+    {"hud/toque/fundo_botao.png", 64, 64, Look::kOrb, {60, 50, 44, 255}},
+    {"hud/toque/marca_alvo.png", 32, 32, Look::kRing, {255, 80, 60, 255}},
+    {"hud/toque/icone_auto.png", 32, 32, Look::kCheck, {240, 230, 210, 255}},
+    {"hud/toque/icone_nomes.png", 32, 32, Look::kCheck, {240, 230, 210, 255}},
+};
+
+uint8_t channel(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+
+std::vector<uint8_t> draw(const Picture& p) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(p.width * p.height * 4));
+    const float cx = (p.width - 1) * 0.5f, cy = (p.height - 1) * 0.5f;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const int edge = std::min(std::min(x, p.width - 1 - x), std::min(y, p.height - 1 - y));
+            const float r = std::hypot((x - cx) / (cx + 0.5f), (y - cy) / (cy + 0.5f));  // 0 centre, 1 edge
+            int c[4] = {p.colour[0], p.colour[1], p.colour[2], p.colour[3]};
+            const auto shade = [&c](int d) {
+                for (int i = 0; i < 3; ++i) c[i] += d;
+            };
+            switch (p.look) {
+            case Look::kPanel:
+                if (edge < 2) {
+                    c[0] = kBronze[0], c[1] = kBronze[1], c[2] = kBronze[2], c[3] = 255;
+                } else if (edge < 4) {
+                    shade(-20);
+                } else {
+                    shade(((x / 8 + y / 8) % 2) * 4 - static_cast<int>(y * 12 / p.height));
+                }
+                break;
+            case Look::kButton:
+                shade(40 - y * 70 / p.height);
+                if (edge < 1) shade(60);
+                break;
+            case Look::kBar:
+                shade(40 - std::abs(y * 2 - p.height) * 60 / p.height);
+                break;
+            case Look::kBarBack:
+                if (edge < 1) shade(30);
+                break;
+            case Look::kTextBox:
+                if (edge < 1) c[0] = 120, c[1] = 100, c[2] = 70;
+                break;
+            case Look::kFrame:
+                if (edge >= 3) c[3] = 0;
+                break;
+            case Look::kGlow: {
+                const float g = std::max(0.0f, 1 - r);
+                for (int i = 0; i < 3; ++i) c[i] = static_cast<int>(c[i] * g * g);
+                c[3] = static_cast<int>(255 * g);
+                break;
+            }
+            case Look::kRing: {
+                const float band =
+                    std::max(0.0f, 1 - std::fabs(r - 0.8f) * 8) + std::max(0.0f, 1 - std::fabs(r - 0.5f) * 14);
+                const float g = std::min(1.0f, band);
+                for (int i = 0; i < 3; ++i) c[i] = static_cast<int>(c[i] * g);
+                c[3] = static_cast<int>(255 * g);
+                break;
+            }
+            case Look::kOrb:
+                c[3] = r < 1 ? 255 : 0;
+                shade(static_cast<int>(60 * (1 - r)) - 30);
+                break;
+            case Look::kCheck:
+                c[3] = (edge < 2 || std::abs(x - y) < 2 || std::abs(x + y - p.width) < 2) ? 255 : 0;
+                break;
+            case Look::kArt: {
+                // Dusk over hills: a sky fading to orange, dark hills below.
+                const float hill = p.height * (0.62f + 0.08f * std::sin(x / 19.0f) + 0.05f * std::sin(x / 7.0f));
+                if (y < hill) {
+                    const int t = y * 255 / p.height;
+                    c[0] = 40 + t, c[1] = 50 + t / 2, c[2] = 110 - t / 3;
+                } else {
+                    c[0] = 30, c[1] = 40, c[2] = 36;
+                }
+                c[3] = 255;
+                break;
+            }
+            }
+            for (int i = 0; i < 4; ++i) rgba.push_back(channel(c[i]));
+        }
+    }
+    return rgba;
+}
+
+// The pointer's shapes by what it is over: one arrow, tinted per use.
+struct CursorKind {
+    const char* path;
+    Rgba fill;
+};
+const CursorKind kCursors[] = {
+    {"Interface/Cursor.tga", {240, 210, 140, 255}},         {"Interface/CursorPush.tga", {250, 240, 200, 255}},
+    {"Interface/CursorAttack.tga", {230, 70, 50, 255}},     {"Interface/CursorAttack2.tga", {250, 120, 40, 255}},
+    {"Interface/CursorGet.tga", {120, 210, 90, 255}},       {"Interface/CursorTalk.tga", {110, 170, 240, 255}},
+    {"Interface/CursorRepair.tga", {180, 180, 190, 255}},   {"Interface/CursorLeanAgainst.tga", {170, 140, 100, 255}},
+    {"Interface/CursorSitDown.tga", {160, 120, 200, 255}},  {"Interface/CursorDontMove.tga", {120, 120, 120, 255}},
+    {"Interface/CursorID.tga", {240, 230, 90, 255}},
+};
+
+// The pointer: an arrow with a dark outline.
+std::vector<uint8_t> cursorPixels(int side, Rgba fill) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool inside = x <= y && x + y / 2 < side * 3 / 4 && y < side * 7 / 8;
+            const bool rim = inside && (x == 0 || x == y || x + 1 + y / 2 >= side * 3 / 4 || y + 1 >= side * 7 / 8);
+            const Rgba c = rim ? Rgba{30, 20, 10, 255} : inside ? fill : Rgba{0, 0, 0, 0};
+            rgba.insert(rgba.end(), c.begin(), c.end());
+        }
+    }
+    return rgba;
+}
+
+}  // namespace
+
+void writeInterface(Output& out) {
+    for (const Picture& p : kPictures)
+        out.data(wrappedPath(p.path), wrappedPicture(p.path, p.width, p.height, draw(p)));
+    for (const Picture& p : kHudPictures) out.table(p.path, wrappedPicture(p.path, p.width, p.height, draw(p)));
+    for (const CursorKind& c : kCursors)
+        out.data(wrappedPath(c.path), wrappedPicture(c.path, 32, 32, cursorPixels(32, c.fill)));
+}
+
+}  // namespace ovira::demo_data

@@ -1,0 +1,54 @@
+// The figures of the sample set: items, creatures and NPCs with the numbers
+// the catalog gives them, the player's bare body parts per class, and the
+// placed objects of the demo map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ovira::demo_data {
+
+struct SampleItem {
+    int code = 0;        // group x 32 + index
+    std::string name;    // Windows-1252 bytes
+    std::string path;    // model path
+    int slot = 255;      // equipment slot, 255 none
+    int width = 1;
+    int height = 1;
+    bool twoHanded = false;
+    int damageMin = 0;
+    int damageMax = 0;
+    int defense = 0;
+    int requiredLevel = 1;
+    int price = 100;
+};
+
+struct SampleActor {
+    int type = 0;        // monster or NPC class
+    bool npc = false;
+    std::string name;    // Windows-1252 bytes
+    std::string path;
+    std::string scale;   // as written in the catalog
+};
+
+struct BarePart {
+    int modelId = 0;
+    std::string path;
+};
+
+// Classes that get a bare body of their own.
+inline constexpr int kSampleClasses = 7;
+
+const std::vector<SampleItem>& sampleItems();
+const std::vector<SampleActor>& sampleActors();
+std::vector<BarePart> bareParts();
+
+// Placed objects of the demo map: the object type numbers of map 0 and
+// their model paths.
+struct SampleObjectKind {
+    int type = 0;
+    std::string path;
+};
+const std::vector<SampleObjectKind>& sampleObjectKinds();
+
+}  // namespace ovira::demo_data

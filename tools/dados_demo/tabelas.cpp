@@ -1,0 +1,143 @@
+// The record tables of the client data and the program's own catalog tables.
+#include <string>
+#include <vector>
+
+#include "conteudo.h"
+#include "data/chaves_classicas.h"
+#include "data/tabelas_classicas.h"
+#include "modelos.h"
+#include "support/escritor_tabelas.h"
+#include "support/escritor_tabelas_bmd.h"
+
+namespace ovira::demo_data {
+
+namespace {
+
+namespace chaves = ovira::data::chaves;
+using ovira::test::itemField;
+
+std::vector<uint8_t> itemTable() {
+    std::vector<std::vector<uint8_t>> records(512, ovira::test::itemRecord76(""));
+    for (const SampleItem& item : sampleItems()) {
+        std::vector<uint8_t>& r = records[static_cast<size_t>(item.code)];
+        r = ovira::test::itemRecord76(item.name);
+        itemField(r, 0, item.twoHanded ? 1 : 0, 1);
+        itemField(r, 2, static_cast<uint32_t>(item.slot), 1);
+        itemField(r, 4, static_cast<uint32_t>(item.width), 1);
+        itemField(r, 5, static_cast<uint32_t>(item.height), 1);
+        itemField(r, 6, static_cast<uint32_t>(item.damageMin), 1);
+        itemField(r, 7, static_cast<uint32_t>(item.damageMax), 1);
+        itemField(r, 9, static_cast<uint32_t>(item.defense), 1);
+        itemField(r, 11, item.slot == 0 ? 20u : 0u, 1);
+        itemField(r, 13, 40, 1);
+        itemField(r, 24, static_cast<uint32_t>(item.requiredLevel), 1);
+        itemField(r, 26, static_cast<uint32_t>(item.price), 4);
+        for (size_t cls = 0; cls < 5; ++cls) itemField(r, 31 + cls, 1, 1);
+    }
+    return ovira::test::writeRecordTable(records, chaves::kItemChecksum);
+}
+
+std::vector<uint8_t> skillTable() {
+    // The demo hero's skills get names; the other records stay empty.
+    static const char* const kNames[][2] = {
+        {"19", "Corte Cruzado"}, {"20", "Investida"},     {"21", "Giro de A\xE7o"}, {"22", "Golpe Alto"},
+        {"23", "Estocada"},      {"41", "Ro\xE7""ado"},  {"42", "Clamor"},          {"43", "Muralha"},
+    };
+    std::vector<std::vector<uint8_t>> records(64, std::vector<uint8_t>(60, 0));
+    for (const auto& [number, name] : kNames) {
+        std::vector<uint8_t>& r = records[static_cast<size_t>(std::stoi(number))];
+        const std::string text = name;
+        std::copy(text.begin(), text.end(), r.begin());
+        r[33] = 20;  // damage
+        r[34] = 8;   // mana
+        r[38] = 3;   // range
+    }
+    return ovira::test::writeRecordTable(records, chaves::kSkillChecksum);
+}
+
+std::vector<uint8_t> setTypes() {
+    return ovira::test::writeRecordTable(std::vector<std::vector<uint8_t>>(512, std::vector<uint8_t>(4, 0)),
+                                         chaves::kItemSetTypeChecksum);
+}
+
+std::vector<uint8_t> setOptions() {
+    std::vector<uint8_t> record(76, 0);
+    const std::string name = "Conjunto de Lona";
+    std::copy(name.begin(), name.end(), record.begin());
+    return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
+}
+
+void writeClassicTables(Output& out) {
+    out.data("Local/item.bmd", itemTable());
+    out.data("Local/Skill.bmd", skillTable());
+    out.data("Local/ItemSetType.bmd", setTypes());
+    out.data("Local/ItemSetOption.bmd", setOptions());
+    out.data("Local/Text.bmd", ovira::test::writeTextBmd({"", "Vale das Brasas", "Bem-vindo ao vale."}));
+
+    ovira::data::MoveTable moves;
+    moves.header = 1;
+    moves.destinations = {{1, 1, 0, 0, "Vale", "Vale das Brasas"}};
+    out.data("Local/movereq.bmd", ovira::test::writeMoveReqBmd(moves));
+
+    std::vector<ovira::data::GateDef> gates(2);
+    gates[1] = {1, 1, 0, 128, 130, 132, 138, 1, 0, 0};
+    out.data("Gate.bmd", ovira::test::writeGateBmd(gates));
+
+    out.data("Local/Filter.bmd", ovira::test::writeFilterBmd({"palavrao"}, ovira::data::FilterKind::kChat));
+    out.data("Local/FilterName.bmd", ovira::test::writeFilterBmd({"admin", "mestre"}, ovira::data::FilterKind::kName));
+
+    ovira::data::QuestDef quest;
+    quest.name = "Cinzas do Vale";
+    out.data("Local/Quest.bmd", ovira::test::writeQuestBmd({quest}));
+
+    ovira::data::DialogEntry hello;
+    hello.text = "Bons ventos, viajante. O vale anda cheio de besouros.";
+    hello.answerCount = 1;
+    hello.answers[0] = "At\xE9 logo.";
+    out.data("Local/Dialog.bmd", ovira::test::writeDialogBmd({hello}));
+
+    ovira::data::SlideTable slides;
+    slides.interval = 30;
+    slides.groups[0].highestLevel = 400;
+    slides.groups[0].tips = {"Dica: clique num besouro para atacar.", "Dica: Alt mostra os itens no ch\xE3o."};
+    slides.groups[0].tipCount = 2;
+    out.data("Local/Slide.bmd", ovira::test::writeSlideBmd(slides));
+
+    std::string npcNames;
+    for (const SampleActor& actor : sampleActors())
+        if (actor.npc) npcNames += std::to_string(actor.type) + "\t1\t\"" + actor.name + "\"\n";
+    npcNames += "end\n";
+    out.data("Local/NpcName(Chs).txt", std::vector<uint8_t>(npcNames.begin(), npcNames.end()));
+}
+
+void writeCatalog(Output& out) {
+    std::string actors = "# id\tpath\tscale\tclassic model\toptions\n";
+    for (const SampleActor& actor : sampleActors())
+        actors += std::to_string(actor.type) + "\t" + actor.path + "\t" + actor.scale + "\t-1\n";
+    out.table("actor_models.txt", actors);
+
+    std::string slots = "# model id\tpath\n";
+    for (const SampleItem& item : sampleItems()) slots += std::to_string(505 + item.code) + "\t" + item.path + "\n";
+    for (const BarePart& part : bareParts()) slots += std::to_string(part.modelId) + "\t" + part.path + "\n";
+    out.table("slot_models.txt", slots);
+
+    std::string npcClasses;
+    for (const SampleActor& actor : sampleActors())
+        if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
+    out.table("npc_classes_ext.txt", npcClasses);
+    out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
+
+    std::string monsters;
+    for (const SampleActor& actor : sampleActors())
+        if (!actor.npc) monsters += std::to_string(actor.type) + "\t" + actor.name + "\n";
+    out.table("pt-br/monsters.tsv", monsters);
+}
+
+}  // namespace
+
+void writeTables(Output& out) {
+    writeClassicTables(out);
+    writeCatalog(out);
+}
+
+}  // namespace ovira::demo_data
