@@ -267,6 +267,10 @@ public:
     void mixAnswerPacket(const std::vector<uint8_t>& frame, size_t h);
     // Head B2, answers 17 (siege mode) and 1A (taxes).
     void siegeAnswerPacket(const std::vector<uint8_t>& frame, size_t h);
+    // After every pump in the world: turns what the siege state queued into
+    // chat lines, notices, popups, requests, terrain blocking, gate sounds
+    // and animations, weapon shots and the castle map's file swap.
+    void siegeDrain();
     // Head 86: the chaos mix result.
     void chaosResultPacket(const std::vector<uint8_t>& frame, size_t h);
     // Head 99: the server-split answers.
@@ -965,6 +969,11 @@ public:
     // machine and pet trainer.
     int32_t shopTaxPercent = 0;
     int32_t chaosTaxPercent = 0;
+    // The siege state's terrain counter as the siege drain last took it,
+    // and the version of the loaded world's light image and attribute copy
+    // (raised when the siege swaps them).
+    int32_t siegeTerrainSeen = 0;
+    int32_t terrainVersion = 0;
 
     // ---- hero, walk, attacks and skills
     HeroTask task;
@@ -1178,6 +1187,8 @@ public:
     std::array<int32_t, 3> quickSlotLevels{};
     // Boxes the rules ask the interface to open; it takes them every frame.
     std::vector<PopupRequest> popupQueue;
+    // The siege's popups; the interface takes the whole queue every frame.
+    std::vector<SiegePopup> siegePopups;
     // Values the confirmation boxes act on, -1 none: the slot to use after
     // box 150, the ticket level and slot of box 154.
     int32_t useSlotAsked = -1;

@@ -56,8 +56,6 @@ struct GameSeams {
     std::function<void(Game&)> openQuestDialog;
     // The effect of a new quest reward.
     std::function<void(Game&, const QuestReward&)> skillMasterFx;
-    // The castle siege's per-sync work.
-    std::function<void(Game&)> siegeDrain;
     // The player's chat filter: whether received chat with this text (or
     // from a speaker of this name) is kept. Without one every line is.
     std::function<bool(const Game&, const std::string& text)> chatFilterPasses;

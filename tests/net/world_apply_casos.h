@@ -32,7 +32,7 @@ struct WorldCase {
 // start values, so the comparison covers the slot too.
 inline WorldState fixtureWorld() {
     WorldState w = busyWorld();
-    siege::of(w).bannerValue = 7;
+    siege::of(w).markCounter = 7;
     siege::of(w).ownGuildIndex = 3;
     return w;
 }
