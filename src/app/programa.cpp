@@ -604,6 +604,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     std::vector<std::string> requestedShots;
     LoadingScreenState loading;
     int worldMapLoaded = -1;
+    int worldTerrainVersion = 0;  // the game's terrain version the renderer's world holds
     int textureReloadCountdown = 0;
     bool rendererLost = false;  // a rebuild failed: nothing can be drawn
     int drawableWidth = width;
@@ -696,7 +697,9 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     // Keeps the renderer's world equal to the game's map.
     auto syncWorld = [&] {
         const int map = game.mapNumber;
-        if (map < 0 || map == worldMapLoaded) return;
+        // The siege swaps the castle map's light and attributes in place.
+        if (map < 0 || (map == worldMapLoaded && game.terrainVersion == worldTerrainVersion)) return;
+        worldTerrainVersion = game.terrainVersion;
         renderer.options.fogEnabled = false;
         renderer.options.grass = options.grass;
         std::string worldError;

@@ -12,6 +12,7 @@
 #include "support/bytes.h"
 #include "support/codificar_imagem.h"
 #include "support/escritor_imagem.h"
+#include "support/escritor_mundo.h"
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"
 
@@ -197,27 +198,45 @@ TEST(SiegeDrain, SiegeStartOffTheCastleMapSwapsNothing) {
     EXPECT_EQ(g.terrainVersion, 0);
 }
 
-TEST(SiegeDrain, TheCastleMapTakesTheSiegeLightWhenTheSiegeStarts) {
+TEST(SiegeDrain, TheCastleMapSwapsItsFilesWhenTheSiegeStartsAndLoadsWithTheRunningFlag) {
     GameRig rig;
     Game& g = rig.game;
-    // A light image in the castle map's folder.
-    g.mapNumber = 30;
-    g.world.dir = test::testWorldDir(30);
-    const std::filesystem::path folder = rig.root.path() / g.world.dir;
-    std::filesystem::create_directories(folder);
+    test::WorldFolder plain;
+    plain.map = 30;
+    plain.dir = test::testWorldDir(30);
+    plain.encBase = "EncTerrain31";
+    plain.layers = test::fullLayers(1);
+    plain.attributes.assign(kGridCells, 0x00);
+    test::writeWorldFolder(rig.root, plain);
+    test::WorldFolder siegeFiles = plain;
+    siegeFiles.encBase = "EncTerrain312";
+    siegeFiles.attributes.assign(kGridCells, 0x08);
+    siegeFiles.writeObjects = false;
+    test::writeWorldFolder(rig.root, siegeFiles);
     const std::vector<uint8_t> jpeg = test::wrapPayload(test::encodeJpeg(2, 2, test::patternPixels(2, 2)), 24);
     {
-        std::ofstream out(folder / "TerrainLight2.OZJ", std::ios::binary);
+        std::ofstream out(rig.root.path() / plain.dir / "TerrainLight2.OZJ", std::ios::binary);
         out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
     }
-    siege::State& s = siege::of(rig.session.world);
-    s.running = 1;
-    s.terrainCounter = 1;
+    WorldState& w = rig.session.world;
+    w.map = 30;
+    ASSERT_TRUE(g.loadMap());
+    ASSERT_EQ(g.attributes.size(), kGridCells);
+    EXPECT_EQ(g.attributes[1000], 0x00);
+
+    ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x17).u8(1))));
     g.siegeDrain();
-    EXPECT_EQ(g.terrainVersion, 1);
+    EXPECT_EQ(g.attributes[1000], 0x08);
     EXPECT_EQ(g.world.terrain.light.width, 2);
+    EXPECT_EQ(g.world.terrain.attributes.cells, g.attributes);
+    EXPECT_EQ(g.terrainVersion, 1);
     g.siegeDrain();  // nothing new
     EXPECT_EQ(g.terrainVersion, 1);
+
+    // A later load of the castle map takes the siege files at once.
+    g.mapNumber = -1;
+    ASSERT_TRUE(g.loadMap());
+    EXPECT_EQ(g.attributes[1000], 0x08);
 }
 
 }  // namespace
