@@ -257,12 +257,12 @@ bool gateBlockRect(int32_t x, int32_t y, bool set, AttributeChange& out);
 std::string fixedString(const uint8_t* bytes, size_t n);
 
 // The automatic selection of the designated siege skill: with the siege on,
-// the hero's guild rank set (flag) and the skill level at the requirement,
-// select puts slot into selected (true); otherwise the current selection is
-// remembered unless it lies in 67..72 (false). Nothing happens outside those
-// conditions.
-bool autoSkill(State& state, bool siegeOn, bool flag, int32_t requirement, bool select, int32_t slot,
-               int32_t& selected);
+// a guild rank byte other than 0 and the skill level at the requirement,
+// apply puts slot into selected (true); otherwise the current selection is
+// remembered as the saved skill unless it lies in 67..72 (false). Nothing
+// happens outside those conditions.
+bool designatedSkill(State& state, bool siegeOn, uint8_t rank, int32_t requirement, bool apply, int32_t slot,
+                     int32_t& selected);
 
 // The siege state of this world state, created with its start values when
 // the world state has none yet.

@@ -190,6 +190,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
     step(seams.deliverModalRequests);
     step(seams.guildSync);
+    siegePopupSync();
     step(seams.serverTriggers);
     draw(seams.worldOverlay);
     draw(seams.mapInfoPanel);

@@ -326,6 +326,9 @@ public:
     // The siege guard (registration), hunting-zone fee and lever windows'
     // records on an open or close of their window; the frames to send.
     std::vector<std::vector<uint8_t>> siegeRecordWindow(uint32_t bit, bool open);
+    // Takes the game's siege popup queue: a close-first entry closes the
+    // open popup, an entry with lines opens with its kind and duration.
+    void siegePopupSync();
     void sendPackets(const std::vector<std::vector<uint8_t>>& packets);
     int windowsLeftEdge() const;
     int hudRightEdge() const;

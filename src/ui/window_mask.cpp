@@ -241,6 +241,18 @@ std::vector<std::vector<uint8_t>> Ui::siegeRecordWindow(uint32_t bit, bool open)
     return {};
 }
 
+void Ui::siegePopupSync() {
+    std::vector<SiegePopup> entries;
+    entries.swap(game.siegePopups);
+    for (SiegePopup& entry : entries) {
+        if (entry.closeFirst && popup.isOpen) popup.dismiss();
+        if (entry.lines.empty()) continue;
+        if (popup.isOpen) continue;  // another popup holds the screen
+        if (entry.durationMs > 0) popup.duration = entry.durationMs;
+        popup.open(std::move(entry.lines), entry.kind, nullptr, game.stepClock * 1000.0);
+    }
+}
+
 void Ui::siegeMapInput(bool press, bool release, bool tab) {
     if (game.mapNumber != 30 || !seams.siegeMap) return;
     sendPackets(seams.siegeMap(*this, press, release, tab));

@@ -240,3 +240,26 @@ TEST(WindowMask, StatusStackFollowsThePartyList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SiegePopups, CloseFirstEntriesCloseTheOpenPopupAndEntriesWithLinesOpenOne) {
+    UiRig rig;
+    ovira::client::UiPopup& popup = rig.ui.popup;
+    ASSERT_TRUE(popup.open({"antigo"}, ovira::client::kPopupOk, nullptr, 0.0));
+    rig.game.siegePopups = {{{}, 1, 0, 1}};
+    rig.ui.siegePopupSync();
+    EXPECT_FALSE(popup.isOpen);
+    EXPECT_TRUE(rig.game.siegePopups.empty());
+
+    ASSERT_TRUE(popup.open({"antigo"}, ovira::client::kPopupOk, nullptr, 0.0));
+    rig.game.siegePopups = {{{"novo", "linha"}, 8, 3000, 1}, {{"depois"}, 1, 0, 0}};
+    rig.ui.siegePopupSync();
+    ASSERT_TRUE(popup.isOpen);
+    EXPECT_EQ(popup.lines, (std::vector<std::string>{"novo", "linha"}));
+    EXPECT_EQ(popup.kind, ovira::client::kPopupTimed);
+    EXPECT_EQ(popup.deadline - popup.start, 3000.0);
+    EXPECT_TRUE(rig.game.siegePopups.empty());  // the second waited for no one
+}
+
+}  // namespace

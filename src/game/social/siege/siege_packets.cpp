@@ -3,6 +3,7 @@
 // shots and the hero's role.
 #include <algorithm>
 
+#include "data/cursor_bytes.h"
 #include "game/siege_estado.h"
 
 namespace ovira::siege {
@@ -13,9 +14,7 @@ namespace {
 uint32_t be16(const uint8_t* f, size_t i) { return uint32_t{f[i]} << 8 | f[i + 1]; }
 uint32_t be32(const uint8_t* f, size_t i) { return be16(f, i) << 16 | be16(f, i + 2); }
 uint64_t be64(const uint8_t* f, size_t i) { return uint64_t{be32(f, i)} << 32 | be32(f, i + 4); }
-uint32_t le32(const uint8_t* f, size_t i) {
-    return uint32_t{f[i]} | uint32_t{f[i + 1]} << 8 | uint32_t{f[i + 2]} << 16 | uint32_t{f[i + 3]} << 24;
-}
+uint32_t le32(const uint8_t* f, size_t i) { return static_cast<uint32_t>(data::readLittleEndian(f + i, 4)); }
 DateTime dateAt(const uint8_t* f, size_t i) {
     return {static_cast<uint16_t>(be16(f, i)), f[i + 2], f[i + 3], f[i + 4], f[i + 5]};
 }
