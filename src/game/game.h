@@ -271,6 +271,10 @@ public:
     void mixAnswerPacket(const std::vector<uint8_t>& frame, size_t h);
     // Head B2, answers 17 (siege mode) and 1A (taxes).
     void siegeAnswerPacket(const std::vector<uint8_t>& frame, size_t h);
+    // After every pump in the world: turns what the siege state queued into
+    // chat lines, notices, popups, requests, terrain blocking, gate sounds
+    // and animations, weapon shots and the castle map's file swap.
+    void siegeDrain();
     // Head 86: the chaos mix result.
     void chaosResultPacket(const std::vector<uint8_t>& frame, size_t h);
     // Head 99: the server-split answers.
@@ -983,8 +987,10 @@ public:
 
     // ---- the map
     data::World world;
-    // Advanced each time the world above is replaced: a reload of the same
-    // map must reach whoever holds a copy of the old one (the renderer).
+    // Advanced each time the world above is replaced or changed in place
+    // (the siege swaps the castle map's light and attributes): a reload of
+    // the same map must reach whoever holds a copy of the old one (the
+    // renderer).
     uint64_t worldRevision = 0;
     int mapNumber = -1;
     std::vector<uint16_t> attributes;  // 256 x 256 by tile y, then x; bit 0 safe zone
@@ -1043,6 +1049,8 @@ public:
     // machine and pet trainer.
     int32_t shopTaxPercent = 0;
     int32_t chaosTaxPercent = 0;
+    // The siege state's terrain counter as the siege drain last took it.
+    int32_t siegeTerrainSeen = 0;
 
     // ---- hero, walk, attacks and skills
     HeroTask task;
@@ -1264,6 +1272,8 @@ public:
     std::array<int32_t, 3> quickSlotLevels{};
     // Boxes the rules ask the interface to open; it takes them every frame.
     std::vector<PopupRequest> popupQueue;
+    // The siege's popups; the interface takes the whole queue every frame.
+    std::vector<SiegePopup> siegePopups;
     // Values the confirmation boxes act on, -1 none: the slot to use after
     // box 150, the ticket level and slot of box 154.
     int32_t useSlotAsked = -1;

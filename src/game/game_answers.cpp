@@ -134,14 +134,8 @@ void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
         session.send(TxPacket({0xC1, 0x04, 0xB2, 0x00}));
     }
     if (w.windowKind == kWindowVeteran) {
-        // The castle's standing is asked for on the first visit only.
-        siege::State& siegeState = siege::of(w);
-        if (!siegeState.firstVisitAsked) {
-            siegeState.firstVisitAsked = true;
-            session.send(TxPacket({0xC1, 0x04, 0xB3, 0x01}));
-            session.send(TxPacket({0xC1, 0x04, 0xB3, 0x02}));
-            session.send(TxPacket({0xC1, 0x04, 0xB2, 0x08}));
-        }
+        // The castle lord's lists are asked for once a connection.
+        for (std::vector<uint8_t>& request : siege::of(w).requestLordLists()) session.send(TxPacket(std::move(request)));
     }
     // The chaos lock and the jewel mixer.
     npcWindowMixes(f, h);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "game/siege_estado.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/tile_textures.h"
 
@@ -101,7 +102,7 @@ bool Game::loadMap(std::string* error) {
 
     data::World fresh;
     std::string loadError;
-    const bool loaded = data::loadWorld(assets, n, fresh, &loadError, siegeMode);
+    const bool loaded = data::loadWorld(assets, n, fresh, &loadError, siege::of(session.world).running != 0);
     if (!loaded) {
         if (error) *error = loadError;
         logEvent("mapa " + std::to_string(n) + " falhou: " + loadError);

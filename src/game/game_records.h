@@ -325,6 +325,19 @@ struct PopupRequest {
     friend bool operator==(const PopupRequest&, const PopupRequest&) = default;
 };
 
+// An entry of the siege popup queue: lines opened as a popup of that kind
+// (1 an untimed message, 8 a timed notice; a duration above 0 sets its
+// time-out); closeFirst closes the open popup first; an entry without lines
+// only closes.
+struct SiegePopup {
+    std::vector<std::string> lines;
+    int32_t kind = 1;
+    int32_t durationMs = 0;
+    uint8_t closeFirst = 0;
+
+    friend bool operator==(const SiegePopup&, const SiegePopup&) = default;
+};
+
 // The question before selling a valuable item to the NPC shop.
 inline constexpr int32_t kBoxSellValuable = 152;
 // The warning before accepting a trade whose partner items changed.

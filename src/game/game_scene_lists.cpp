@@ -64,10 +64,10 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     // The castle owner's banner; its value doubles as the version that tells
     // the renderer to upload a new picture.
     const siege::State& siegeState = siege::of(session.world);
-    if (siegeState.bannerValue != 0) {
-        frame.bannerPixels = siege::bannerImage(siegeState.bannerMark);
+    if (siegeState.markCounter != 0) {
+        frame.bannerPixels = siege::bannerImage(siegeState.ownerMark);
         frame.bannerWidth = frame.bannerHeight = siege::kBannerSide;
-        frame.bannerVersion = static_cast<uint32_t>(siegeState.bannerValue);
+        frame.bannerVersion = static_cast<uint32_t>(siegeState.markCounter);
     } else {
         frame.bannerPixels.clear();
         frame.bannerWidth = frame.bannerHeight = 0;

@@ -42,8 +42,6 @@ struct GameSeams {
     // ---- network pump
     // The handlers packet application routes frames to.
     PacketSeams packets;
-    // The castle siege's per-sync work.
-    std::function<void(Game&)> siegeDrain;
     // The player's chat filter: whether received chat with this text (or
     // from a speaker of this name) is kept. Without one every line is.
     std::function<bool(const Game&, const std::string& text)> chatFilterPasses;

@@ -103,8 +103,8 @@ bool Game::autoSelectSkill(bool enabled) {
     for (const SkillEntry& e : session.world.skills) {
         if (e.skill == skill) slot = e.slot;
     }
-    return siege::autoSkill(state, siegeMode, state.ownGuildStatus != 0, skillInfo(skill).need2, enabled && slot >= 0,
-                            slot, combat.selectedSkillSlot);
+    return siege::designatedSkill(state, siegeMode, state.ownGuildStatus, skillInfo(skill).need2, enabled && slot >= 0,
+                                  slot, combat.selectedSkillSlot);
 }
 
 void Game::setSkillKey(int32_t slot, int32_t key) {

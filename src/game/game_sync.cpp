@@ -233,7 +233,7 @@ void Game::syncHero() {
     w.petAttacks.clear();
 
     // 8. and 9.
-    if (seams.siegeDrain) seams.siegeDrain(*this);
+    siegeDrain();
     for (auto it = actors.begin(); it != actors.end();) {
         const Actor& a = it->second;
         if (it->first == heroId || a.seen || a.dead) {

@@ -25,10 +25,10 @@ State& of(WorldState& world) {
     return *world.siege.get();
 }
 
-bool autoSkill(State& state, bool siegeOn, bool flag, int32_t requirement, bool select, int32_t slot,
-               int32_t& selected) {
-    if (!siegeOn || !flag || state.skillLevel < requirement) return false;
-    if (select) {
+bool designatedSkill(State& state, bool siegeOn, uint8_t rank, int32_t requirement, bool apply, int32_t slot,
+                     int32_t& selected) {
+    if (!siegeOn || rank == 0 || state.skillLevel < requirement) return false;
+    if (apply) {
         selected = slot;
         return true;
     }

@@ -57,6 +57,7 @@ struct ViewportObject {
     ObjectGuildState guild;
     uint8_t listed = 0;
     uint8_t transformed = 0;
+    uint8_t siegeMark = 0;  // the byte the castle siege stores on an object
 
     friend bool operator==(const ViewportObject&, const ViewportObject&) = default;
 };

@@ -195,6 +195,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     }
     game.guildState.popupBusy = popup.isOpen;
     step(seams.guildSync);
+    siegePopupSync();
     step(seams.serverTriggers);
     draw(seams.worldOverlay);
     draw(seams.mapInfoPanel);

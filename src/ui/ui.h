@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/social/siege/siege_windows.h"
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
 #include "gfx/graphics_caps.h"
@@ -352,6 +353,12 @@ public:
     void applyWindowMask(uint32_t oldMask, uint32_t newMask);
     void playWindowSounds();
     void siegeMapInput(bool press, bool release, bool tab);
+    // The siege guard (registration), hunting-zone fee and lever windows'
+    // records on an open or close of their window; the frames to send.
+    std::vector<std::vector<uint8_t>> siegeRecordWindow(uint32_t bit, bool open);
+    // Takes the game's siege popup queue: a close-first entry closes the
+    // open popup, an entry with lines opens with its kind and duration.
+    void siegePopupSync();
     void sendPackets(const std::vector<std::vector<uint8_t>>& packets);
     int windowsLeftEdge() const;
     int hudRightEdge() const;
@@ -547,6 +554,10 @@ public:
     bool masterTree = false;
     bool mapShown = false;
     int petWindowState = 0;  // 0 closed, 2 open with its requests sent
+    // What the siege windows keep while open.
+    siegewin::RegistrationRecord siegeGuardRecord;
+    siegewin::FeeRecord huntRecord;
+    siegewin::LeverRecord leverRecord;
     int guildPage = 1;
     bool guildEdit = false;
     bool createGuildStarted = false;

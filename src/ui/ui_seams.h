@@ -125,10 +125,6 @@ struct UiSeams {
     std::function<bool(const Ui&)> shopCanRepair;
     Step toggleRepairMode;
     std::function<void(Ui&, bool)> toggleRepairButton;
-    // The siege guard (0x80000), hunt (0x200000) and lever (0x1000000)
-    // windows keep records that answer request frames when they open or
-    // close.
-    std::function<RequestFrames(Ui&, uint32_t bit, bool open)> recordWindow;
     // The siege tactical map's answer to a press, a release or Tab.
     std::function<RequestFrames(Ui&, bool press, bool release, bool tab)> siegeMap;
     // Opens the quest dialogue box (141) with the NPC's text of this number

@@ -165,7 +165,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     const auto recordWindow = [&](bool& flag, uint32_t bit) {
         if (has(bit) == flag) return;
         flag = has(bit);
-        if (seams.recordWindow) sendPackets(seams.recordWindow(*this, bit, flag));
+        sendPackets(siegeRecordWindow(bit, flag));
     };
     recordWindow(windows.siegeGuard, kSiegeGuard);
     recordWindow(windows.hunt, kHunt);
@@ -219,6 +219,37 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     } else {
         const uint32_t bit = kindBit(kind);
         if (bit != 0 && bit != kTrade && (closed & bit)) closeNpc(false);
+    }
+}
+
+std::vector<std::vector<uint8_t>> Ui::siegeRecordWindow(uint32_t bit, bool open) {
+    const siege::State& state = siege::of(game.session.world);
+    if (bit == kSiegeGuard) {
+        if (!open) return siegewin::guardClose(siegeGuardRecord);
+        return siegeGuardRecord.open ? RequestFrames{} : siegewin::guardOpen(siegeGuardRecord);
+    }
+    if (bit == kHunt) {
+        if (!open) return siegewin::feeClose(huntRecord);
+        if (!huntRecord.open) client::openWindowRecord(huntRecord, state);
+        return {};
+    }
+    if (bit == kLever) {
+        if (!open) return siegewin::leverClose(leverRecord);
+        if (!leverRecord.open) siegewin::leverOpen(leverRecord, state, state.leverGate);
+        return {};
+    }
+    return {};
+}
+
+void Ui::siegePopupSync() {
+    std::vector<SiegePopup> entries;
+    entries.swap(game.siegePopups);
+    for (SiegePopup& entry : entries) {
+        if (entry.closeFirst && popup.isOpen) popup.dismiss();
+        if (entry.lines.empty()) continue;
+        if (popup.isOpen) continue;  // another popup holds the screen
+        if (entry.durationMs > 0) popup.duration = entry.durationMs;
+        popup.open(std::move(entry.lines), entry.kind, nullptr, game.stepClock * 1000.0);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include "game/siege_estado.h"
 #include "game/social/events.h"
+#include "game/siege_mundo.h"
 #include "net/world_state.h"
 
 namespace {
@@ -53,10 +54,7 @@ WorldState startWorld(uint8_t setup) {
     w.shopMode = (setup & 4) ? ovira::kShopViewing : ovira::kShopOwn;
     w.hooks.isNpcClass = [](int32_t cls) { return cls % 7 == 0; };
     w.hooks.eventOfMap = ovira::rules::eventOfMap;
-    w.hooks.siegeFrame = [](WorldState& world, const std::vector<uint8_t>&) {
-        ovira::siege::of(world).bannerValue++;
-        return true;
-    };
+    ovira::siege::installWorldHooks(w);
     for (int32_t id : {0x0101, 0x0200, 0x0300}) {
         ovira::ViewportObject o;
         o.id = id;

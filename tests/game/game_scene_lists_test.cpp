@@ -62,9 +62,9 @@ TEST(SceneLists, TheSiegeBannerFollowsItsValueAndShowsTheOwnersMark) {
     EXPECT_EQ(frame.bannerVersion, 0u);
 
     siege::State& s = siege::of(rig.session.world);
-    s.bannerValue = 3;
-    s.bannerMark[0] = 4;           // top left mark pixel: red
-    s.bannerMark[1 * 8 + 2] = 12;  // row 1, column 2: blue
+    s.markCounter = 3;
+    s.ownerMark[0] = 4;           // top left mark pixel: red
+    s.ownerMark[1 * 8 + 2] = 12;  // row 1, column 2: blue
     g.fillScene(frame);
     ASSERT_EQ(frame.bannerPixels.size(), 64u * 64u);
     EXPECT_EQ(frame.bannerWidth, 64);
@@ -84,7 +84,7 @@ TEST(SceneLists, TheSiegeBannerFollowsItsValueAndShowsTheOwnersMark) {
     EXPECT_EQ(at(23, 27), 0xFFFF0000u);
     EXPECT_EQ(at(47, 47), 0u);          // an empty mark pixel stays clear
 
-    s.bannerValue = 0;  // the banner is taken down
+    s.markCounter = 0;  // the banner is taken down
     g.fillScene(frame);
     EXPECT_TRUE(frame.bannerPixels.empty());
     EXPECT_EQ(frame.bannerVersion, 0u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/siege_estado.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"
@@ -125,14 +126,27 @@ TEST(GameStep, FrameTimeTable) {
         SCOPED_TRACE(c.dt);
         GameRig rig;
         // In the world every pump runs the hero's synchronisation, whose
-        // siege drain counts the pumps.
+        // siege drain turns a close request into a close-only popup: armed
+        // before the update and again after each step's pump, and the queue
+        // taken as the interface would, the popups count the pumps.
         ASSERT_TRUE(rig.enterWorld());
         ASSERT_EQ(rig.game.stepAccumulator, 0.0);
         const uint64_t steps = rig.game.stepCount;
         const double stepClock = rig.game.stepClock, frameClock = rig.game.frameClock;
+        siege::State& siegeState = siege::of(rig.session.world);
+        rig.game.siegePopups.clear();
         int pumps = 0;
-        rig.game.seams.siegeDrain = [&](Game&) { ++pumps; };
+        const auto takePopups = [&] {
+            pumps += static_cast<int>(rig.game.siegePopups.size());
+            rig.game.siegePopups.clear();
+        };
+        siegeState.closeRequests = 1;
+        rig.game.onStep = [&](double) {
+            takePopups();
+            siegeState.closeRequests = 1;
+        };
         rig.game.update(c.dt);
+        takePopups();
         EXPECT_EQ(rig.game.stepCount - steps, c.steps);
         EXPECT_EQ(pumps, c.pumps);
         EXPECT_NEAR(rig.game.stepAccumulator, c.left, 1e-9);

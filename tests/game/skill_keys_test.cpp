@@ -127,18 +127,18 @@ TEST(SiegeSkill, TheDesignatedSkillIsSelectedOnlyAtItsLevel) {
     siege::State state;
     state.skillLevel = 3;
     int32_t selected = 5;
-    EXPECT_FALSE(siege::autoSkill(state, true, true, 4, true, 9, selected));
+    EXPECT_FALSE(siege::designatedSkill(state, true, 0x80, 4, true, 9, selected));
     EXPECT_EQ(selected, 5);
     EXPECT_EQ(state.savedSkill, 255);
-    EXPECT_TRUE(siege::autoSkill(state, true, true, 3, true, 9, selected));
+    EXPECT_TRUE(siege::designatedSkill(state, true, 0x80, 3, true, 9, selected));
     EXPECT_EQ(selected, 9);
-    EXPECT_FALSE(siege::autoSkill(state, true, true, 3, false, 9, selected));
+    EXPECT_FALSE(siege::designatedSkill(state, true, 0x80, 3, false, 9, selected));
     EXPECT_EQ(state.savedSkill, 9);
     selected = 68;
-    EXPECT_FALSE(siege::autoSkill(state, true, true, 3, false, 9, selected));
+    EXPECT_FALSE(siege::designatedSkill(state, true, 0x80, 3, false, 9, selected));
     EXPECT_EQ(state.savedSkill, 9);
-    EXPECT_FALSE(siege::autoSkill(state, false, true, 0, true, 9, selected));
-    EXPECT_FALSE(siege::autoSkill(state, true, false, 0, true, 9, selected));
+    EXPECT_FALSE(siege::designatedSkill(state, false, 0x80, 0, true, 9, selected));
+    EXPECT_FALSE(siege::designatedSkill(state, true, 0, 0, true, 9, selected));
 }
 
 // ---- on a game

@@ -35,7 +35,7 @@ struct WorldCase {
 inline WorldState fixtureWorld() {
     WorldState w = busyWorld();
     w.hooks.eventOfMap = rules::eventOfMap;
-    siege::of(w).bannerValue = 7;
+    siege::of(w).markCounter = 7;
     siege::of(w).ownGuildIndex = 3;
     return w;
 }

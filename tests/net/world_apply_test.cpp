@@ -21,7 +21,7 @@ TEST(WorldApply, EqualityCoversTheSiegeSlot) {
     siege::of(b);  // start values: equal to an empty slot
     EXPECT_TRUE(a == b);
     EXPECT_TRUE(b == a);
-    siege::of(b).bannerValue = 1;
+    siege::of(b).markCounter = 1;
     EXPECT_FALSE(a == b);
     EXPECT_FALSE(b == a);
     WorldState c = b;

@@ -52,7 +52,7 @@ TEST(WorldState, ResetKeepsOnlyTheHeroAndTheItemLevelCap) {
     w.questBytes[3] = 0xAA;
     w.deadIds.insert(4);
     siege::of(w).ownGuildIndex = 5;
-    siege::of(w).bannerValue = 2;
+    siege::of(w).markCounter = 2;
 
     w.reset();
 
@@ -79,18 +79,18 @@ TEST(WorldState, ResetKeepsOnlyTheHeroAndTheItemLevelCap) {
     EXPECT_TRUE(w.deadIds.empty());
     // The siege state is rebuilt with its start values.
     EXPECT_EQ(siege::of(w).ownGuildIndex, -1);
-    EXPECT_EQ(siege::of(w).bannerValue, 0);
+    EXPECT_EQ(siege::of(w).markCounter, 0);
 }
 
 TEST(WorldState, CopiesCarryTheirOwnSiegeState) {
     WorldState a;
-    siege::of(a).bannerValue = 3;
+    siege::of(a).markCounter = 3;
     WorldState b = a;
-    siege::of(b).bannerValue = 4;
-    EXPECT_EQ(siege::of(a).bannerValue, 3);
-    EXPECT_EQ(siege::of(b).bannerValue, 4);
+    siege::of(b).markCounter = 4;
+    EXPECT_EQ(siege::of(a).markCounter, 3);
+    EXPECT_EQ(siege::of(b).markCounter, 4);
     a = b;
-    EXPECT_EQ(siege::of(a).bannerValue, 4);
+    EXPECT_EQ(siege::of(a).markCounter, 4);
 }
 
 TEST(WorldState, NoteSentRecordsWhatAnswersNeed) {

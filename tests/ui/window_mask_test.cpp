@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/siege_estado.h"
 #include "support/interface_teste.h"
 #include "ui/ui.h"
 
@@ -167,16 +168,29 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
     EXPECT_EQ(rig.sent(0x54), answers + 1);
     EXPECT_FALSE(rig.ui.createGuildStarted);
 
-    std::vector<std::pair<uint32_t, bool>> records;
-    rig.ui.seams.recordWindow = [&](Ui&, uint32_t bit, bool open) {
-        records.emplace_back(bit, open);
-        return ovira::client::RequestFrames{{}, {0xC1, 0x03, 0x31}};
-    };
-    const int leverFrames = rig.sent(0x31);
+    // The siege windows' records: the lever opens on the state's lever gate
+    // and closes with the NPC-window close; the guard asks for the castle's
+    // standing once an opening; the fee window takes the state's fee.
+    ovira::siege::State& siegeState = ovira::siege::of(rig.game.session.world);
+    siegeState.leverGate = 0x0203;
+    siegeState.gateStates[0x0203] = 1;
+    siegeState.entryFee = 7000;
+    const int closes = rig.sent(0x31);
     EXPECT_TRUE(rig.ui.toggleWindow(0x1000000));
+    EXPECT_EQ(rig.ui.leverRecord.open, 1);
+    EXPECT_EQ(rig.ui.leverRecord.gateIndex, 0x0203u);
+    EXPECT_EQ(rig.ui.leverRecord.gateOpen, 1);
+    EXPECT_EQ(rig.sent(0x31), closes);
     rig.ui.closeWindow(0x1000000);
-    EXPECT_EQ(records, (std::vector<std::pair<uint32_t, bool>>{{0x1000000, true}, {0x1000000, false}}));
-    EXPECT_EQ(rig.sent(0x31), leverFrames + 2);  // the empty frame is skipped
+    EXPECT_EQ(rig.ui.leverRecord.open, 0);
+    EXPECT_EQ(rig.sent(0x31), closes + 1);
+    const int standings = rig.sent(0xB2);
+    EXPECT_TRUE(rig.ui.toggleWindow(0x80000));
+    EXPECT_EQ(rig.sent(0xB2), standings + 1);
+    rig.ui.closeWindow(0x80000);
+    EXPECT_EQ(rig.sent(0x31), closes + 2);
+    EXPECT_TRUE(rig.ui.toggleWindow(0x200000));
+    EXPECT_EQ(rig.ui.huntRecord.fee, 7000);
 }
 
 TEST(WindowMask, OpeningClosesTheBoxOrClearsTheHold) {
@@ -222,6 +236,29 @@ TEST(WindowMask, StatusStackFollowsThePartyList) {
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 65.0f);  // 3 x 19 + 8
     rig.ui.windows.party = true;
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SiegePopups, CloseFirstEntriesCloseTheOpenPopupAndEntriesWithLinesOpenOne) {
+    UiRig rig;
+    ovira::client::UiPopup& popup = rig.ui.popup;
+    ASSERT_TRUE(popup.open({"antigo"}, ovira::client::kPopupOk, nullptr, 0.0));
+    rig.game.siegePopups = {{{}, 1, 0, 1}};
+    rig.ui.siegePopupSync();
+    EXPECT_FALSE(popup.isOpen);
+    EXPECT_TRUE(rig.game.siegePopups.empty());
+
+    ASSERT_TRUE(popup.open({"antigo"}, ovira::client::kPopupOk, nullptr, 0.0));
+    rig.game.siegePopups = {{{"novo", "linha"}, 8, 3000, 1}, {{"depois"}, 1, 0, 0}};
+    rig.ui.siegePopupSync();
+    ASSERT_TRUE(popup.isOpen);
+    EXPECT_EQ(popup.lines, (std::vector<std::string>{"novo", "linha"}));
+    EXPECT_EQ(popup.kind, ovira::client::kPopupTimed);
+    EXPECT_EQ(popup.deadline - popup.start, 3000.0);
+    EXPECT_TRUE(rig.game.siegePopups.empty());  // the second waited for no one
 }
 
 }  // namespace

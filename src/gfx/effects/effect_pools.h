@@ -36,6 +36,7 @@ struct Effect {
     int32_t subType = 0;
     uint32_t owner = 0;  // actor id, 0 none
     V3 position;
+    V3 colour{1, 1, 1};  // set by the spawner after the start, when it tints the effect
 };
 
 class EffectList : public SlotPool<Effect, kEffectSlots> {

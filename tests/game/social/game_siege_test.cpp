@@ -1,0 +1,244 @@
+// The siege drain: what the siege state queued becomes chat lines, notices,
+// popups, requests, terrain blocking, gate animations, shots and sounds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/siege_estado.h"
+#include "support/bytes.h"
+#include "support/codificar_imagem.h"
+#include "support/escritor_imagem.h"
+#include "support/escritor_mundo.h"
+#include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
+
+namespace ovira::client {
+namespace {
+
+using test::Bytes;
+using test::c1Frame;
+using test::GameRig;
+
+void giveText(Game& g, int number, const std::string& text) {
+    if (g.texts.size() <= size_t(number)) g.texts.resize(size_t(number) + 1);
+    g.texts[size_t(number)] = text;
+}
+
+int soundCount(const Game& g, const std::string& path) {
+    int n = 0;
+    for (const SoundEvent& e : g.soundEvents) n += e.path == path ? 1 : 0;
+    return n;
+}
+
+TEST(SiegeDrain, AGateClosedAtItsTileSetsBitFourOnTheRowBelowAndOpeningClearsIt) {
+    GameRig rig;
+    Game& g = rig.game;
+    WorldState& w = rig.session.world;
+    ViewportObject gate;
+    gate.id = 0x0120;
+    gate.cls = 277;
+    gate.x = 93;
+    gate.y = 114;
+    w.viewport[gate.id] = gate;
+    g.actors[0x0120] = test::actorOnTile(0x0120, kActorNpc, 93, 114);
+    g.attributes.assign(kGridCells, 0x0001);
+    const auto cell = [&](int x, int y) { return g.attributes[size_t(y) * 256 + size_t(x)]; };
+
+    ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x13).u8(0).u16be(0x0120))));
+    g.siegeDrain();
+    for (int x = 92; x <= 95; ++x) EXPECT_EQ(cell(x, 115), 0x0005) << x;
+    EXPECT_EQ(cell(91, 115), 0x0001);
+    EXPECT_EQ(cell(96, 115), 0x0001);
+    EXPECT_EQ(cell(93, 114), 0x0001);
+    EXPECT_EQ(g.actors.at(0x0120).flags, 0u);
+    EXPECT_EQ(soundCount(g, "Data/Sound/BattleCastle/oCDoorMove.wav"), 1);
+
+    // The opened gate was the hero's target: the target is let go.
+    g.lastAttackTarget = 0x0120;
+    ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x13).u8(1).u16be(0x0120))));
+    g.siegeDrain();
+    for (int x = 92; x <= 95; ++x) EXPECT_EQ(cell(x, 115), 0x0001) << x;
+    EXPECT_EQ(g.actors.at(0x0120).flags, 0x20000u);
+    EXPECT_EQ(g.actors.at(0x0120).action, 1);
+    EXPECT_EQ(g.lastAttackTarget, 0u);
+    EXPECT_EQ(soundCount(g, "Data/Sound/BattleCastle/oCDoorMove.wav"), 2);
+    const siege::State& s = siege::of(w);
+    EXPECT_TRUE(s.attributeChanges.empty());
+    EXPECT_TRUE(s.gateChanges.empty());
+    EXPECT_EQ(s.gateSounds, 0);
+    EXPECT_EQ(s.lastOpenedGate, 0xFFFFFFFFu);
+
+    // Without a whole grid the changes are dropped.
+    g.attributes.clear();
+    ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x13).u8(0).u16be(0x0120))));
+    g.siegeDrain();
+    EXPECT_TRUE(g.attributes.empty());
+    EXPECT_TRUE(s.attributeChanges.empty());
+}
+
+TEST(SiegeDrain, CloseRequestsMarkTheFirstPopupOrAddOneThatOnlyCloses) {
+    GameRig rig;
+    Game& g = rig.game;
+    siege::State& s = siege::of(rig.session.world);
+    s.closeRequests = 2;
+    g.siegeDrain();
+    ASSERT_EQ(g.siegePopups.size(), 1u);
+    EXPECT_EQ(g.siegePopups[0], (SiegePopup{{}, 1, 0, 1}));
+    EXPECT_EQ(s.closeRequests, 0);
+
+    g.siegePopups.clear();
+    giveText(g, 1486, "%s tomou a coroa de %s");
+    giveText(g, 1488, "Guarda: %s");
+    s.messages.push_back({3000, 1486, 1488, "Ana", "Bia", 1});
+    s.messages.push_back({0, 860, -1, "", "", 0});
+    s.closeRequests = 1;
+    g.siegeDrain();
+    ASSERT_EQ(g.siegePopups.size(), 2u);
+    // Only the first "%s" of each line takes its argument.
+    EXPECT_EQ(g.siegePopups[0], (SiegePopup{{"Ana tomou a coroa de %s", "Guarda: Bia"}, 8, 3000, 1}));
+    EXPECT_EQ(g.siegePopups[1], (SiegePopup{{""}, 1, 0, 0}));
+    EXPECT_TRUE(s.messages.empty());
+}
+
+TEST(SiegeDrain, TextsNoticesRequestsAndTheSkillToRestore) {
+    GameRig rig;
+    Game& g = rig.game;
+    siege::State& s = siege::of(rig.session.world);
+    giveText(g, 1504, "Registrado");
+    giveText(g, 1497, "O castelo agora é de %s");
+    s.texts.push_back({1504, ""});
+    s.texts.push_back({0, "Texto próprio"});
+    s.notices.push_back({1497, "Lob\xF3s"});  // wire text
+    s.restoreSkill = 5;
+    g.siegeDrain();
+    const std::string log = rig.takeSystemLog();
+    EXPECT_NE(log.find("Registrado"), std::string::npos);
+    EXPECT_NE(log.find("Texto próprio"), std::string::npos);
+    ASSERT_GE(g.noticeBoard.count, 1);
+    EXPECT_EQ(g.noticeBoard.slots[size_t(g.noticeBoard.count - 1)].text, "O castelo agora é de Lobós");
+    EXPECT_EQ(g.combat.selectedSkillSlot, 5);
+    EXPECT_EQ(s.restoreSkill, -1);
+    EXPECT_TRUE(s.texts.empty());
+    EXPECT_TRUE(s.notices.empty());
+}
+
+TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.session.world.heroId = 0x0011;
+    struct Spawn {
+        int32_t type, subType;
+        gfx::V3 position;
+        uint32_t owner;
+        gfx::V3 angle;
+    };
+    std::vector<Spawn> spawns;
+    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3 at, uint32_t owner, gfx::V3 angle) {
+        spawns.push_back({type, sub, at, owner, angle});
+        return 7;
+    };
+    g.actors[0x0042] = test::actorOnTile(0x0042, kActorNpc, 10, 20);
+    siege::State& s = siege::of(rig.session.world);
+    siege::Shot own;
+    own.effect = 296;
+    own.flag = 1;
+    own.hasSource = 1;
+    own.sourceId = 0x0042;
+    own.sourceZ = 500.0f;
+    own.targetX = 3000.0f;
+    own.targetY = 4000.0f;
+    own.targetZ = 100.0f;
+    siege::Shot missing = own;
+    missing.sourceId = 0x0043;
+    siege::Shot incoming;
+    incoming.effect = 297;
+    incoming.sourceX = 9400.0f;
+    incoming.sourceY = 19000.0f;
+    incoming.sourceZ = 500.0f;
+    incoming.targetX = 700.0f;
+    incoming.targetY = 800.0f;
+    incoming.targetZ = 100.0f;
+    incoming.impact = 1;
+    s.shots = {own, missing, incoming};
+    g.siegeDrain();
+
+    ASSERT_EQ(spawns.size(), 3u);
+    const Actor& weapon = g.actors.at(0x0042);
+    EXPECT_EQ(weapon.action, 1);
+    EXPECT_EQ(spawns[0].type, 296);
+    EXPECT_EQ(spawns[0].subType, 1);
+    EXPECT_EQ(spawns[0].position.x, weapon.x);
+    EXPECT_EQ(spawns[0].position.z, 500.0f);
+    EXPECT_EQ(spawns[0].owner, 0x0011u);
+    EXPECT_EQ(spawns[0].angle.x, 3000.0f);
+    EXPECT_EQ(spawns[1].type, 297);
+    EXPECT_EQ(spawns[1].position.x, 9400.0f);
+    EXPECT_EQ(spawns[2].type, 1706);
+    EXPECT_EQ(spawns[2].subType, 6);
+    EXPECT_EQ(spawns[2].position.y, 800.0f);
+    EXPECT_EQ(spawns[2].owner, 0u);
+    EXPECT_EQ(g.effects.slots[7].colour.y, 0.3f);
+    EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oSWFire.wav"), 3);
+    EXPECT_TRUE(s.shots.empty());
+}
+
+TEST(SiegeDrain, SiegeStartOffTheCastleMapSwapsNothing) {
+    GameRig rig;
+    Game& g = rig.game;
+    siege::State& s = siege::of(rig.session.world);
+    rig.session.world.map = 2;
+    ASSERT_TRUE(rig.session.world.apply(c1Frame(Bytes().u8(0xB2).u8(0x17).u8(1))));
+    g.siegeDrain();
+    EXPECT_EQ(s.terrainCounter, 0);
+    EXPECT_EQ(s.running, 1);
+    EXPECT_EQ(g.worldRevision, 0u);
+}
+
+TEST(SiegeDrain, TheCastleMapSwapsItsFilesWhenTheSiegeStartsAndLoadsWithTheRunningFlag) {
+    GameRig rig;
+    Game& g = rig.game;
+    test::WorldFolder plain;
+    plain.map = 30;
+    plain.dir = test::testWorldDir(30);
+    plain.encBase = "EncTerrain31";
+    plain.layers = test::fullLayers(1);
+    plain.attributes.assign(kGridCells, 0x00);
+    test::writeWorldFolder(rig.root, plain);
+    test::WorldFolder siegeFiles = plain;
+    siegeFiles.encBase = "EncTerrain312";
+    siegeFiles.attributes.assign(kGridCells, 0x08);
+    siegeFiles.writeObjects = false;
+    test::writeWorldFolder(rig.root, siegeFiles);
+    const std::vector<uint8_t> jpeg = test::wrapPayload(test::encodeJpeg(2, 2, test::patternPixels(2, 2)), 24);
+    {
+        std::ofstream out(rig.root.path() / plain.dir / "TerrainLight2.OZJ", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    }
+    WorldState& w = rig.session.world;
+    w.map = 30;
+    ASSERT_TRUE(g.loadMap());
+    ASSERT_EQ(g.attributes.size(), kGridCells);
+    EXPECT_EQ(g.attributes[1000], 0x00);
+    const uint64_t loaded = g.worldRevision;
+
+    ASSERT_TRUE(w.apply(c1Frame(Bytes().u8(0xB2).u8(0x17).u8(1))));
+    g.siegeDrain();
+    EXPECT_EQ(g.attributes[1000], 0x08);
+    EXPECT_EQ(g.world.terrain.light.width, 2);
+    EXPECT_EQ(g.world.terrain.attributes.cells, g.attributes);
+    EXPECT_EQ(g.worldRevision, loaded + 1);
+    g.siegeDrain();  // nothing new
+    EXPECT_EQ(g.worldRevision, loaded + 1);
+
+    // A later load of the castle map takes the siege files at once.
+    g.mapNumber = -1;
+    ASSERT_TRUE(g.loadMap());
+    EXPECT_EQ(g.attributes[1000], 0x08);
+}
+
+}  // namespace
+}  // namespace ovira::client
