@@ -381,27 +381,18 @@ TEST(ProgramRunTest, ActionScriptResultDecidesTheExitCode) {
     }
 }
 
-// A stand-in screen script: finishes on its third tick, failed when its
-// text says so. It ends a run without an action script and duration.
+// A screen script ends a run without an action script and duration with
+// its verdict; a failed step fails the run.
 TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
     for (const bool fails : {false, true}) {
         ShellFixture fixture;
-        ProgramSeams seams;
-        int ticks = 0;
-        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script, const ScreenScriptHooks&) {
-            ScreenScriptRun run;
-            run.tick = [&ticks](double) { ++ticks; };
-            run.finished = [&ticks] { return ticks >= 3; };
-            run.failed = [script] { return script == "falha"; };
-            return std::optional<ScreenScriptRun>(run);
-        };
         const InProcessRun run = runInProcess({"--headless", "--demo", "--sem-atualizar", "--client-data",
                                                fixture.clientData, "--tables", fixture.tables, "--tela",
-                                               fails ? "falha" : "certo"},
-                                              seams);
+                                               fails ? "espera:0,voar" : "espera:0,espera:0,fim,voar"},
+                                              ProgramSeams{});
         EXPECT_EQ(run.code, fails ? 1 : 0) << run.out;
         EXPECT_TRUE(hasLine(run.out, fails ? "tela: roteiro FALHOU" : "tela: roteiro ok")) << run.out;
-        EXPECT_EQ(ticks, 3);
+        EXPECT_EQ(hasLine(run.out, "tela: FALHOU voar: passo desconhecido"), fails) << run.out;
     }
 }
 
@@ -723,22 +714,11 @@ TEST(ProgramRunTest, ScreenScriptShotWritesANumberedPictureOnlyWithShots) {
     for (const bool withShots : {true, false}) {
         ShellFixture fixture;
         const std::string shots = (fixture.dir.path() / "tela").string();
-        ProgramSeams seams;
-        seams.makeScreenScript = [](Ui&, Game&, const std::string&, const ScreenScriptHooks& hooks) {
-            auto ticks = std::make_shared<int>(0);
-            ScreenScriptRun run;
-            run.tick = [ticks, hooks](double) {
-                if (++*ticks == 3) hooks.shot("entrada");
-            };
-            run.finished = [ticks] { return *ticks >= 4; };
-            run.failed = [] { return false; };
-            return std::optional<ScreenScriptRun>(run);
-        };
         std::vector<std::string> args{"--headless", "--demo", "--demo-cs", "--manual", "--size", "800x600",
-                                      "--sem-atualizar", "--tela", "roteiro", "--client-data", fixture.clientData,
+                                      "--sem-atualizar", "--tela", "espera:0,espera:0,foto:entrada", "--client-data", fixture.clientData,
                                       "--tables", fixture.tables};
         if (withShots) args.insert(args.end(), {"--shots", shots});
-        const InProcessRun run = runInProcess(args, seams);
+        const InProcessRun run = runInProcess(args, ProgramSeams{});
         ASSERT_EQ(run.code, 0) << run.out;
         if (!withShots) {
             EXPECT_FALSE(fs::exists(shots));
