@@ -190,6 +190,8 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
         ui.pendingSettingKeys.push_back(key);
         return true;
     };
+    // Answered through the interface, so that its box closes with the answer.
+    script.answerHook = [&ui = env.ui](int boxKind, bool accept) { ui.answerModalBox(boxKind, accept); };
     script.logHook = [](const std::string& line) {
         std::printf("[auto] %s\n", line.c_str());
         std::fflush(stdout);

@@ -26,6 +26,7 @@
 #include "app/preferencias_inicio.h"
 #include "app/recursos_programa.h"
 #include "app/roteador_entrada.h"
+#include "app/roteiro_tela.h"
 #include "app/regras_laco.h"
 #include "audio/audio.h"
 #include "config/preferencias.h"
@@ -636,34 +637,26 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
                                                               demoServer.get(), messengerEnter});
     }
 
-    std::optional<ScreenScriptRun> screenScript;
+    std::unique_ptr<ScreenScript> screenScript;
     bool screenScriptDone = false;
     // Filled once the frame's operations exist, before the first frame.
     std::function<void(const std::string&)> screenScriptShot;
-    ScreenScriptHooks screenScriptHooks;
-    screenScriptHooks.shot = [&screenScriptShot](const std::string& name) {
-        if (screenScriptShot) screenScriptShot(name);
-    };
-    screenScriptHooks.click = [&](int x, int y) {
-        // The script's point in the 640x480 design, placed like the interface.
-        const PointerPoint point = interfacePoint(x, y, drawableWidth, drawableHeight);
-        gfx::DrawList scratch;
-        ui.build(scratch, drawableWidth, drawableHeight, point.x, point.y);
-        ui.click(point.x, point.y, 1);
-    };
-    screenScriptHooks.log = [](const std::string& text) {
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
-    };
     if (!options.screenScript.empty()) {
-        if (seams.makeScreenScript) {
-            screenScript = seams.makeScreenScript(ui, game, options.screenScript, screenScriptHooks);
-        }
-        if (!screenScript) {
-            std::fprintf(stderr, "tela: sem executor de roteiros; %s n\xC3\xA3o roda\n", options.screenScript.c_str());
-            failed = true;
-            running = false;
-        }
+        screenScript = std::make_unique<ScreenScript>(ui, game, options.screenScript);
+        screenScript->shotHook = [&screenScriptShot](const std::string& name) {
+            if (screenScriptShot) screenScriptShot(name);
+        };
+        screenScript->clickHook = [&](int x, int y) {
+            // The script's point in the 640x480 design, placed like the interface.
+            const PointerPoint point = interfacePoint(x, y, drawableWidth, drawableHeight);
+            gfx::DrawList scratch;
+            ui.build(scratch, drawableWidth, drawableHeight, point.x, point.y);
+            ui.click(point.x, point.y, 1);
+        };
+        screenScript->logHook = [](const std::string& text) {
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+        };
     }
 
     TargetLock targetLock(game, settings, store, persist);

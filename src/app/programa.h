@@ -20,22 +20,6 @@ class Game;
 class Ui;
 struct HuntConfig;
 
-// What the shell does for a screen script's steps: a numbered screenshot,
-// a click at a point of the 640x480 interface space, and a log line.
-struct ScreenScriptHooks {
-    std::function<void(const std::string& name)> shot;
-    std::function<void(int x, int y)> click;
-    std::function<void(const std::string& text)> log;
-};
-
-// The screen script ("--tela") as the main loop drives it: ticked with the
-// frame's start time until every step ran; failed once a step failed.
-struct ScreenScriptRun {
-    std::function<void(double time)> tick;
-    std::function<bool()> finished;
-    std::function<bool()> failed;
-};
-
 // A finger on the touch screen, in drawable pixels. Phase 0 down, 1 move,
 // 2 up (up is 2, move is 1).
 struct TouchPoint {
@@ -77,12 +61,6 @@ struct HuntTickReport {
 // Services of other layers that the shell reaches through a narrow door
 // until they live in the program itself.
 struct ProgramSeams {
-    // Builds the runner of the screen script named by "--tela"; without a
-    // factory, or with no runner, the run ends as failed.
-    std::function<std::optional<ScreenScriptRun>(Ui& ui, Game& game, const std::string& script,
-                                                  const ScreenScriptHooks& hooks)>
-        makeScreenScript;
-
     // ---- touch, controllers, hold-to-repeat and the auto-hunt, as the main
     // loop calls them each frame; a missing one is skipped.
     // The drawable size changed (and on the first frame).

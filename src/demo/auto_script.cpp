@@ -85,6 +85,17 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"walkto", &AutoScript::verbWalk},       {"kill", &AutoScript::verbKill},
         {"killcls", &AutoScript::verbKillcls},   {"soak", &AutoScript::verbSoak},
         {"pk", &AutoScript::verbPk},             {"hitp", &AutoScript::verbPk},
+        {"skill", &AutoScript::verbSkill},       {"skillground", &AutoScript::verbSkillground},
+        {"skillhold", &AutoScript::verbSkillhold}, {"skillon", &AutoScript::verbSkillon},
+        {"pet", &AutoScript::verbPet},           {"loot", &AutoScript::verbLoot},
+        {"drop", &AutoScript::verbDrop},         {"use", &AutoScript::verbUse},
+        {"equip", &AutoScript::verbEquip},       {"falar", &AutoScript::verbFalar},
+        {"shop", &AutoScript::verbShop},         {"minhaloja", &AutoScript::verbMinhaloja},
+        {"waitplayer", &AutoScript::verbWaitplayer}, {"aceitar", &AutoScript::verbAnswer},
+        {"recusar", &AutoScript::verbAnswer},    {"partyinvite", &AutoScript::verbPartyinvite},
+        {"partyaccept", &AutoScript::verbPartyaccept}, {"espera", &AutoScript::verbEspera},
+        {"pkt", &AutoScript::verbPkt},           {"waitfx", &AutoScript::verbWaitfx},
+        {"waitstate", &AutoScript::verbWaitstate},
     };
     const auto found = verbs.find(verb);
     return found == verbs.end() ? nullptr : found->second;

@@ -13,6 +13,7 @@ namespace ovira::client {
 
 class Game;
 struct Actor;
+struct PickTarget;
 enum class UiKey : int;
 
 // Cuts text at every separator; once maxFields fields exist (0: no limit) the
@@ -124,6 +125,42 @@ private:
     void verbKillcls(const Step& step, const Actor& hero);
     void verbSoak(const Step& step, const Actor& hero);
     void verbPk(const Step& step, const Actor& hero);
+    // Skill verbs.
+    void verbSkill(const Step& step, const Actor& hero);
+    void verbSkillground(const Step& step, const Actor& hero);
+    void verbSkillhold(const Step& step, const Actor& hero);
+    void verbSkillon(const Step& step, const Actor& hero);
+    void verbPet(const Step& step, const Actor& hero);
+    // Item and NPC verbs.
+    void verbLoot(const Step& step, const Actor& hero);
+    void verbDrop(const Step& step, const Actor& hero);
+    void verbUse(const Step& step, const Actor& hero);
+    void verbEquip(const Step& step, const Actor& hero);
+    void verbFalar(const Step& step, const Actor& hero);
+    void verbShop(const Step& step, const Actor& hero);
+    void verbMinhaloja(const Step& step, const Actor& hero);
+    // Player, request, packet and state verbs.
+    void verbWaitplayer(const Step& step, const Actor& hero);
+    void verbAnswer(const Step& step, const Actor& hero);
+    void verbPartyinvite(const Step& step, const Actor& hero);
+    void verbPartyaccept(const Step& step, const Actor& hero);
+    void verbEspera(const Step& step, const Actor& hero);
+    void verbPkt(const Step& step, const Actor& hero);
+    void verbWaitfx(const Step& step, const Actor& hero);
+    void verbWaitstate(const Step& step, const Actor& hero);
+
+    // What a skill verb aims at: the nearest monster within 12 tiles, else
+    // the tile right of the hero.
+    PickTarget skillTarget(const Actor& hero) const;
+    bool heroFree() const;
+    // One try of the selected skill on the pick; the code is kept as the
+    // last skill-use code.
+    int trySkill(const PickTarget& target, uint8_t forced);
+    // Selects the slot when it holds a skill; else fails the step (failure
+    // is a format with the slot) once 5 s have passed.
+    bool selectSkillOrWait(int slot, const char* failure);
+    // The nearest NPC of a selling class, else the nearest NPC.
+    const Actor* nearestShopNpc() const;
 
     // Chat records received so far, and the text of the first one after
     // `since` (a count taken earlier) that accept takes; false when none.

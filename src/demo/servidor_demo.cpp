@@ -266,6 +266,12 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     case 0x26:
         if (n >= 5 + h) useItem(p[3 + h]);
         return;
+    case 0x23:
+        if (n >= 6 + h) dropItem(p[3 + h], p[4 + h], p[5 + h]);
+        return;
+    case 0x24:
+        if (n >= 12 + h) moveItem(p[3 + h], p[4 + h], p[10 + h], p[11 + h]);
+        return;
     case 0x00:
         if (n >= 14 + h) chatEcho(p, h);
         return;

@@ -172,6 +172,9 @@ private:
     void buy(int shopSlot);
     void sell();
     void useItem(int slot);
+    void dropItem(int x, int y, int slot);
+    // Moves within the inventory (kind 0) only; any other move is refused.
+    void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
     void questDialogue();
     void questStep(int quest);

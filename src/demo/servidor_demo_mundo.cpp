@@ -120,6 +120,45 @@ void DemoServer::useItem(int slot) {
     }
 }
 
+void DemoServer::dropItem(int x, int y, int slot) {
+    auto it = bag_.find(slot);
+    if (it == bag_.end()) {
+        sendToClient(makeC1(0x23, {0x00, lo(slot)}));
+        return;
+    }
+    DemoGroundItem drop;
+    drop.id = nextObjectId_++;
+    drop.x = x;
+    drop.y = y;
+    drop.bytes = it->second;
+    bag_.erase(it);
+    items_.erase(slot);
+    sendToClient(makeC1(0x23, {0x01, lo(slot)}));
+    std::vector<uint8_t> body{0x01, static_cast<uint8_t>(hi(drop.id) | 0x80), lo(drop.id), lo(drop.x),
+                              lo(drop.y)};
+    body.insert(body.end(), drop.bytes.begin(), drop.bytes.end());
+    groundItems_.push_back(std::move(drop));
+    sendToClient(makeC2(0x20, body));
+}
+
+void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
+    auto it = bag_.find(fromSlot);
+    if (fromKind != 0 || toKind != 0 || it == bag_.end() || bag_.count(toSlot) != 0) {
+        sendToClient(makeC1(0x24, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+        return;
+    }
+    std::vector<uint8_t> bytes = it->second;
+    bag_.erase(it);
+    bag_[toSlot] = bytes;
+    if (auto item = items_.find(fromSlot); item != items_.end()) {
+        items_[toSlot] = item->second;
+        items_.erase(fromSlot);
+    }
+    std::vector<uint8_t> body{0x00, lo(toSlot)};
+    body.insert(body.end(), bytes.begin(), bytes.end());
+    sendToClient(makeC1(0x24, body));
+}
+
 int DemoServer::freeBagSlot() {
     int slot = nextBagSlot_;
     while (bag_.count(slot)) ++slot;

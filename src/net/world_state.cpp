@@ -2,6 +2,7 @@
 #include "net/world_state.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "net/leitores_mundo.h"
@@ -19,6 +20,13 @@ void appendNewest(std::vector<T>& list, const T& value, size_t limit) {
 }
 
 }  // namespace
+
+const char* npcWindowName(int32_t kind) {
+    static constexpr const char* kNames[] = {"none",     "shop",     "vault",      "trade",   "chaos",       "abismo",
+                                             "split",    "cidadela", "pettrainer", "veteran", "personalshop"};
+    if (kind < 0 || kind >= static_cast<int32_t>(std::size(kNames))) return "none";
+    return kNames[kind];
+}
 
 WorldState::WorldState() : guilds(kGuildTableSize) {}
 

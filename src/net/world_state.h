@@ -268,6 +268,10 @@ enum NpcWindowKind : int32_t {
     kWindowPersonalShop = 10,
 };
 
+// The script name of an NPC window kind: "shop", "vault", ... and "none"
+// for no window or a kind it does not know.
+const char* npcWindowName(int32_t kind);
+
 // Shop modes (WorldState::shopMode).
 inline constexpr int32_t kShopNone = -1;
 inline constexpr int32_t kShopOwn = 1;

@@ -381,27 +381,18 @@ TEST(ProgramRunTest, ActionScriptResultDecidesTheExitCode) {
     }
 }
 
-// A stand-in screen script: finishes on its third tick, failed when its
-// text says so. It ends a run without an action script and duration.
+// A screen script ends a run without an action script and duration with
+// its verdict; a failed step fails the run.
 TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
     for (const bool fails : {false, true}) {
         ShellFixture fixture;
-        ProgramSeams seams;
-        int ticks = 0;
-        seams.makeScreenScript = [&](Ui&, Game&, const std::string& script, const ScreenScriptHooks&) {
-            ScreenScriptRun run;
-            run.tick = [&ticks](double) { ++ticks; };
-            run.finished = [&ticks] { return ticks >= 3; };
-            run.failed = [script] { return script == "falha"; };
-            return std::optional<ScreenScriptRun>(run);
-        };
         const InProcessRun run = runInProcess({"--headless", "--demo", "--sem-atualizar", "--client-data",
                                                fixture.clientData, "--tables", fixture.tables, "--tela",
-                                               fails ? "falha" : "certo"},
-                                              seams);
+                                               fails ? "espera:0,voar" : "espera:0,espera:0,fim,voar"},
+                                              ProgramSeams{});
         EXPECT_EQ(run.code, fails ? 1 : 0) << run.out;
         EXPECT_TRUE(hasLine(run.out, fails ? "tela: roteiro FALHOU" : "tela: roteiro ok")) << run.out;
-        EXPECT_EQ(ticks, 3);
+        EXPECT_EQ(hasLine(run.out, "tela: FALHOU voar: passo desconhecido"), fails) << run.out;
     }
 }
 
@@ -723,22 +714,11 @@ TEST(ProgramRunTest, ScreenScriptShotWritesANumberedPictureOnlyWithShots) {
     for (const bool withShots : {true, false}) {
         ShellFixture fixture;
         const std::string shots = (fixture.dir.path() / "tela").string();
-        ProgramSeams seams;
-        seams.makeScreenScript = [](Ui&, Game&, const std::string&, const ScreenScriptHooks& hooks) {
-            auto ticks = std::make_shared<int>(0);
-            ScreenScriptRun run;
-            run.tick = [ticks, hooks](double) {
-                if (++*ticks == 3) hooks.shot("entrada");
-            };
-            run.finished = [ticks] { return *ticks >= 4; };
-            run.failed = [] { return false; };
-            return std::optional<ScreenScriptRun>(run);
-        };
         std::vector<std::string> args{"--headless", "--demo", "--demo-cs", "--manual", "--size", "800x600",
-                                      "--sem-atualizar", "--tela", "roteiro", "--client-data", fixture.clientData,
+                                      "--sem-atualizar", "--tela", "espera:0,espera:0,foto:entrada", "--client-data", fixture.clientData,
                                       "--tables", fixture.tables};
         if (withShots) args.insert(args.end(), {"--shots", shots});
-        const InProcessRun run = runInProcess(args, seams);
+        const InProcessRun run = runInProcess(args, ProgramSeams{});
         ASSERT_EQ(run.code, 0) << run.out;
         if (!withShots) {
             EXPECT_FALSE(fs::exists(shots));
@@ -748,6 +728,86 @@ TEST(ProgramRunTest, ScreenScriptShotWritesANumberedPictureOnlyWithShots) {
         const std::string bytes = test::readFile(fs::path(shots) / "000-entrada.png");
         ASSERT_GE(bytes.size(), 24u) << run.out;
         EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8));  // 800 x 600
+    }
+}
+
+// The screen script drives the screens before the world of the demo: the
+// automatic flow through the server and character lists, a wait that
+// times out, and a password typed into the login form, which no output
+// line shows.
+TEST(ProgramRunTest, ScreenScriptDrivesTheScreensBeforeTheWorld) {
+    struct Case {
+        bool manual;
+        const char* script;
+        int code;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false, "ate:servidores,servidor:0,ate:personagens,foto:chars,fim,voar", 0,
+         {"tela: ate:personagens", "tela: foto:chars", "tela: fim", "tela: roteiro ok"}},
+        {true, "ate:mundo:0.5", 1,
+         {"tela: FALHOU ate:mundo:0.5: n\xC3\xA3o chegou em 0 s (aviso: )", "tela: roteiro FALHOU"}},
+        {true, "ate:entrar,campo:0,texto:heroi,campo:1,texto:segredo:42,tecla:enter,ate:servidores:5", 0,
+         {"tela: texto:heroi", "tela: texto:***", "tela: tecla:enter", "tela: roteiro ok"}},
+        {true, "ate:entrar,campo:1,texto:segredo:42,tecla:xyz", 1,
+         {"tela: FALHOU tecla:xyz: tecla desconhecida", "tela: roteiro FALHOU"}},
+    };
+    for (const Case& c : cases) {
+        ShellFixture fixture;
+        const std::string shots = (fixture.dir.path() / "fotos").string();
+        std::vector<std::string> args{"--headless", "--demo", "--demo-cs", "--sem-atualizar", "--tela", c.script,
+                                      "--shots", shots, "--client-data", fixture.clientData, "--tables",
+                                      fixture.tables};
+        if (c.manual) args.push_back("--manual");
+        const InProcessRun run = runInProcess(args, ProgramSeams{});
+        EXPECT_EQ(run.code, c.code) << c.script << "\n" << run.out;
+        for (const std::string& line : c.lines) EXPECT_TRUE(hasLine(run.out, line)) << line << "\n" << run.out;
+        EXPECT_EQ(run.out.find("segredo"), std::string::npos) << run.out;
+        EXPECT_FALSE(hasLine(run.out, "tela: voar")) << run.out;
+    }
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-cs", "--sem-atualizar", "--tela",
+                                           "ate:personagens,foto:chars", "--shots", shots, "--client-data",
+                                           fixture.clientData, "--tables", fixture.tables},
+                                          ProgramSeams{});
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(fs::exists(fs::path(shots) / "000-chars.png")) << run.out;
+}
+
+// The skill, item, NPC and packet verbs in one demo run: each result with
+// its note; the waits nothing answers fail after their limits and fail the
+// run.
+TEST(ProgramRunTest, ActionScriptItemVerbsInTheDemo) {
+    ShellFixture fixture;
+    const InProcessRun run =
+        runInProcess({"--headless", "--demo", "--sem-atualizar", "--demo-skills", "42,41", "--demo-pos", "140", "134",
+                      "--auto",
+                      "skillground:0,skillhold:0:1500,loot,drop:451,equip:33:8,falar,shop,pkt:C1000E00,pkt:C2000E00,"
+                      "waitstate:0:1,espera:foo:1",
+                      "--client-data", fixture.clientData, "--tables", fixture.tables},
+                     ProgramSeams{});
+    EXPECT_EQ(run.code, 1) << run.out;
+    struct Expect {
+        const char* step;
+        bool ok;
+        const char* note;  // the note's start
+    } expects[] = {
+        // The sample tables give the skill no reach.
+        {"skillground:0", false, "skill 42 slot 0 not cast on the ground (SkillUse 11)"},
+        {"skillhold:0:1500", true, "skill 42 slot 0 held 1500 ms, top charge "},
+        {"loot", true, "inventory "},
+        {"drop:451", true, "item 451 from slot "},
+        {"equip:33:8", true, "item 33: bag 20 -> equipment 8"},
+        {"falar", true, "shop"},
+        {"shop", true, "bought shop slot 0: bag "},
+        {"pkt:C1000E00", true, "enviado C1000E00 (4 bytes)"},
+        {"pkt:C2000E00", false, "quadro inv\xC3\xA1lido (esperado C1 ...)"},
+        {"waitstate:0:1", false, "hero states 0x0 (wanted any of 0x0) after 1 s"},
+        {"espera:foo:1", false, "sem foo em 1 s"},
+    };
+    for (const Expect& e : expects) {
+        const std::string line = std::string("[auto] step ") + e.step + " -> " + (e.ok ? "ok" : "FAILED") + " (" + e.note;
+        EXPECT_TRUE(hasLine(run.out, line)) << line << "\n" << run.out;
     }
 }
 

@@ -317,3 +317,104 @@ TEST(AutoScriptVerbs, OutroBuildsTheShowcasePlayer) {
 
 }  // namespace
 }  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// The waiting verbs that nothing answers fail after their own limits, with
+// their notes; a mask of 0 never matches.
+TEST(AutoScriptItemVerbs, WaitsFailAfterTheirLimits) {
+    struct Case {
+        const char* step;
+        double limit;
+        const char* note;
+    } cases[] = {
+        {"waitstate:0:2", 2.0, "hero states 0x0 (wanted any of 0x0) after 2 s"},
+        {"espera:foo:2", 2.0, "sem foo em 2 s"},
+        {"espera:duelo:1", 1.0, "sem duelo em 1 s"},
+        {"aceitar:77:1", 1.0, "nenhuma caixa 0x77 em 1 s"},
+        {"recusar:78:1", 1.0, "nenhuma caixa 0x78 em 1 s"},
+        {"waitplayer:Ninguem:1", 1.0, "jogador Ninguem fora da vista"},
+        {"waitfx:1", 1.0, "no Y14 monster skill effect in 1 s (ignored 0)"},
+        {"partyaccept:1", 1.0, "no party request"},
+    };
+    for (const Case& c : cases) {
+        WorldRig w;
+        AutoScript s = w.script(c.step);
+        // Just at the limit the step still waits.
+        const int frames = static_cast<int>(c.limit / 0.25);
+        EXPECT_EQ(WorldRig::run(s, 0.25, frames), frames) << c.step;
+        EXPECT_TRUE(s.results().empty()) << c.step;
+        s.tick(0.25);
+        ASSERT_EQ(s.results().size(), 1u) << c.step;
+        EXPECT_FALSE(s.results()[0].ok) << c.step;
+        EXPECT_EQ(s.results()[0].note, c.note) << c.step;
+    }
+}
+
+TEST(AutoScriptItemVerbs, WaitstateSeesAHeroStateBit) {
+    WorldRig w;
+    AutoScript s = w.script("waitstate:0x30");
+    s.tick(0.5);
+    EXPECT_TRUE(s.results().empty());
+    Actor* hero = w.rig.game.heroActor();
+    ASSERT_NE(hero, nullptr);
+    hero->stateBits = 0x20;
+    s.tick(0.5);
+    ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_TRUE(s.results()[0].ok);
+    EXPECT_EQ(s.results()[0].note, "hero states 0x20 after 1.0 s");
+}
+
+// Only C1 frames go out; the length byte is filled and a player's id (and
+// name) follows the marker.
+TEST(AutoScriptItemVerbs, PktSendsC1FramesOnly) {
+    WorldRig w;
+    AutoScript s = w.script("pkt:C1000E0001,pkt:C2000E00,pkt:C1,pkt:C1000E@Ninguem");
+    s.tick(0.04);
+    s.tick(0.04);
+    s.tick(0.04);
+    ASSERT_EQ(s.results().size(), 3u);
+    EXPECT_TRUE(s.results()[0].ok);
+    EXPECT_EQ(s.results()[0].note, "enviado C1000E0001 (5 bytes)");
+    EXPECT_EQ(s.results()[1].note, "quadro inv\xC3\xA1lido (esperado C1 ...)");
+    EXPECT_FALSE(s.results()[2].ok);
+    w.rig.steps(2);
+    const std::vector<std::vector<uint8_t>> sent = w.rig.framesWithHead(0x0E);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xC1, 5, 0x0E, 0x00, 0x01}));
+    // Without the player in view the marked frame waits, then fails.
+    EXPECT_EQ(WorldRig::run(s, 1.0, 15), 15);
+    s.tick(1.0);
+    ASSERT_EQ(s.results().size(), 4u);
+    EXPECT_EQ(s.results()[3].note, "jogador Ninguem fora da vista");
+}
+
+TEST(AutoScriptItemVerbs, ItemVerbsWithoutTheItemFailAtOnce) {
+    struct Case {
+        const char* step;
+        const char* note;
+    } cases[] = {
+        {"drop:9999", "no item 9999 to drop"},
+        {"use:9999", "no item 9999 in the bag"},
+        {"equip:9999:8", "no item 9999 in the bag"},
+        {"pkt:C1000E0", "enviado C1000E0 (3 bytes)"},
+    };
+    for (const Case& c : cases) {
+        WorldRig w;
+        AutoScript s = w.script(c.step);
+        s.tick(0.04);
+        ASSERT_EQ(s.results().size(), 1u) << c.step;
+        EXPECT_EQ(s.results()[0].note, c.note) << c.step;
+    }
+}
+
+TEST(AutoScriptItemVerbs, NpcWindowNames) {
+    const char* names[] = {"none",  "shop",     "vault",      "trade",   "chaos",        "abismo",
+                           "split", "cidadela", "pettrainer", "veteran", "personalshop", "none"};
+    for (int kind = 0; kind < 12; ++kind) EXPECT_STREQ(npcWindowName(kind), names[kind]) << kind;
+    EXPECT_STREQ(npcWindowName(-1), "none");
+}
+
+}  // namespace
+}  // namespace ovira::client
