@@ -265,6 +265,8 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
         ASSERT_EQ(result.exitCode, 0) << "the run should end well; its report:\n" << result.out << result.err;
         EXPECT_EQ(result.out.find("missing:"), std::string::npos)
             << "the sample set should hold everything the run looks for; its report:\n" << result.out;
+        EXPECT_EQ(result.err.find("not found"), std::string::npos)
+            << "the sample set should hold every table the run reads; its errors:\n" << result.err;
         if (run.script) {
             const std::string line = resultLine(result.out);
             ASSERT_FALSE(line.empty()) << "the scripted run should print its RESULT line; its report:\n" << result.out;
