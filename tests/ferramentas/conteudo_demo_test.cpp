@@ -251,10 +251,13 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
     for (const DemoRun& run : kRuns) {
         std::error_code ec;
         fs::remove_all(shotsOf(run), ec);
-        std::string args = "--demo --sem-atualizar --headless --draw-always --shot-every 0.25 --duration " +
+        std::string args = "--demo --sem-atualizar --headless --draw-always --duration " +
                            std::to_string(run.seconds) + " --client-data '" + (root->path() / "Data").string() +
                            "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                            shotsOf(run).string() + "' " + run.args;
+        // A run checked by a named shot takes no others: each picture costs
+        // a slow machine time the script needs.
+        if (!run.picture) args += " --shot-every 0.25";
         if (run.script) args += std::string(" --auto '") + run.script + "'";
         results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
     }
