@@ -265,11 +265,7 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
         const DemoRun& run = kRuns[i];
         SCOPED_TRACE(run.name);
         const test::ProgramRun result = results[i].get();
-        ASSERT_EQ(result.exitCode, 0) << "the run should end well; its report:\n" << result.out << result.err;
-        EXPECT_EQ(result.out.find("missing:"), std::string::npos)
-            << "the sample set should hold everything the run looks for; its report:\n" << result.out;
-        EXPECT_EQ(result.err.find("not found"), std::string::npos)
-            << "the sample set should hold every table the run reads; its errors:\n" << result.err;
+        // A failed step also fails the run: its steps first, to say which.
         if (run.script) {
             const std::string line = resultLine(result.out);
             ASSERT_FALSE(line.empty()) << "the scripted run should print its RESULT line; its report:\n" << result.out;
@@ -278,6 +274,11 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
             EXPECT_TRUE(bad.empty()) << "every step of \"" << run.script << "\" should end ok; not ok:" << bad
                                      << "\nthe run's report:\n" << result.out;
         }
+        ASSERT_EQ(result.exitCode, 0) << "the run should end well; its report:\n" << result.out << result.err;
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos)
+            << "the sample set should hold everything the run looks for; its report:\n" << result.out;
+        EXPECT_EQ(result.err.find("not found"), std::string::npos)
+            << "the sample set should hold every table the run reads; its errors:\n" << result.err;
 
         const fs::path shot = checkedShot(shotsOf(run), run.picture);
         ASSERT_FALSE(shot.empty()) << "the run should write " << (run.picture ? run.picture : "a") << " shot in "
