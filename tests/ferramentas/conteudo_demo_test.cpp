@@ -154,25 +154,79 @@ int monsterPixels(const Picture& p) {
 
 struct DemoRun {
     const char* name;
-    const char* args;        // after the demo's own
-    int seconds;             // how long the run lasts
-    bool hero;               // the hero's colours in heroRegion of the last shot
+    const char* args;     // after the demo's own
+    const char* script;   // the --auto action script; null: none
+    int seconds;          // how long the run may last (a script ends it sooner)
+    bool hero;            // the hero's colours in heroRegion of the checked shot
     Region heroRegion;
-    bool monster;            // a monster in the last shot
-    const char* reportLine;  // a line the run's report must hold; null: none
+    bool monster;         // a monster in the checked shot
+    const char* picture;  // the checked shot by its name; null: the last one
 };
 
 // One headless run per screen: the account screen, the character screen
-// and the world. A scripted run is one more row: its --auto text, and
-// "RESULT all ok" as the report line it must end with.
+// and the world; then the whole way through, scripted. There the
+// connection flow takes the connect server's list, logs in and selects the
+// account's first character, resting a second on each screen for its shot
+// (the demo server answers no character creation: its account comes with
+// characters, and selecting one is the way in); in the world the script
+// walks, takes a shot with monsters in view and fights one until it dies.
+// Every step of a script must end ok.
 const DemoRun kRuns[] = {
-    {"login", "--manual --demo-cs", 6, false, {}, false, nullptr},
+    {"login", "--manual --demo-cs", nullptr, 6, false, {}, false, nullptr},
     // The chosen figure stands on the stage in the middle.
-    {"personagens", "--pick-char", 6, true, {0.35f, 0.5f, 0.65f, 0.95f}, false, nullptr},
+    {"personagens", "--pick-char", nullptr, 6, true, {0.35f, 0.5f, 0.65f, 0.95f}, false, nullptr},
     // The camera looks down on the hero from behind: the hero stands just
     // above the middle of the view.
-    {"mundo", "", 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
+    {"mundo", "", nullptr, 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
+    {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1", 40, true,
+     {0.4f, 0.2f, 0.6f, 0.55f}, true, "luta"},
 };
+
+// The report's RESULT line, without its word; empty when there is none.
+std::string resultLine(const std::string& out) {
+    const size_t at = out.find("\nRESULT ");
+    if (at == std::string::npos) return "";
+    const size_t begin = at + 8;
+    return out.substr(begin, out.find('\n', begin) - begin);
+}
+
+// The steps of a script that have no ok result on the RESULT line, each
+// with what the line holds for it instead. The scripts here hold no quote
+// or backslash, so a step's text stands in the line as written.
+std::vector<std::string> stepsNotOk(const std::string& script, const std::string& result) {
+    const std::string ok = "\"ok\":true";
+    std::vector<std::string> bad;
+    size_t from = 0;
+    while (from <= script.size()) {
+        const size_t comma = std::min(script.find(',', from), script.size());
+        const std::string step = script.substr(from, comma - from);
+        from = comma + 1;
+        const std::string entry = "{\"step\":\"" + step + "\",";
+        const size_t at = result.find(entry);
+        if (at == std::string::npos) {
+            bad.push_back(step + ": no result (the run ended before it)");
+        } else if (result.compare(at + entry.size(), ok.size(), ok) != 0) {
+            bad.push_back(step + ": " + result.substr(at, result.find('}', at) + 1 - at));
+        }
+    }
+    return bad;
+}
+
+// The shot named name, or the last shot when name is null; empty when the
+// folder holds no such picture.
+fs::path checkedShot(const fs::path& folder, const char* name) {
+    std::error_code ec;
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (!name || file.ends_with(std::string("-") + name + ".png")) {
+            pictures.push_back(entry.path());
+        }
+    }
+    if (pictures.empty()) return {};
+    std::sort(pictures.begin(), pictures.end());
+    return pictures.back();
+}
 
 class DemoNoConteudo : public ::testing::Test {
 protected:
@@ -197,32 +251,46 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
     for (const DemoRun& run : kRuns) {
         std::error_code ec;
         fs::remove_all(shotsOf(run), ec);
-        const std::string args = "--demo --sem-atualizar --headless --draw-always --shot-every 0.25 --duration " +
-                                 std::to_string(run.seconds) + " --client-data '" + (root->path() / "Data").string() +
-                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
-                                 shotsOf(run).string() + "' " + run.args;
+        std::string args = "--demo --sem-atualizar --headless --draw-always --duration " +
+                           std::to_string(run.seconds) + " --client-data '" + (root->path() / "Data").string() +
+                           "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                           shotsOf(run).string() + "' " + run.args;
+        // A run checked by a named shot takes no others: each picture costs
+        // a slow machine time the script needs.
+        if (!run.picture) args += " --shot-every 0.25";
+        if (run.script) args += std::string(" --auto '") + run.script + "'";
         results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const DemoRun& run = kRuns[i];
         SCOPED_TRACE(run.name);
         const test::ProgramRun result = results[i].get();
-        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
-        if (run.reportLine) {
-            EXPECT_NE(result.out.find(std::string("\n") + run.reportLine), std::string::npos) << result.out;
+        // A failed step also fails the run: its steps first, to say which.
+        if (run.script) {
+            const std::string line = resultLine(result.out);
+            ASSERT_FALSE(line.empty()) << "the scripted run should print its RESULT line; its report:\n" << result.out;
+            std::string bad;
+            for (const std::string& step : stepsNotOk(run.script, line)) bad += "\n  " + step;
+            EXPECT_TRUE(bad.empty()) << "every step of \"" << run.script << "\" should end ok; not ok:" << bad
+                                     << "\nthe run's report:\n" << result.out;
         }
+        ASSERT_EQ(result.exitCode, 0) << "the run should end well; its report:\n" << result.out << result.err;
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos)
+            << "the sample set should hold everything the run looks for; its report:\n" << result.out;
+        EXPECT_EQ(result.err.find("not found"), std::string::npos)
+            << "the sample set should hold every table the run reads; its errors:\n" << result.err;
 
-        std::error_code ec;
-        std::vector<fs::path> pictures;
-        for (const auto& entry : fs::directory_iterator(shotsOf(run), ec)) pictures.push_back(entry.path());
-        ASSERT_FALSE(pictures.empty()) << result.out << result.err;
-        std::sort(pictures.begin(), pictures.end());
-        const Picture last = readPng(pictures.back());
-        ASSERT_GT(last.width, 0) << pictures.back();
-        EXPECT_GT(distinctColours(last), 200u) << pictures.back();
-        if (run.hero) EXPECT_GT(heroPixels(last, run.heroRegion), 50) << pictures.back();
-        if (run.monster) EXPECT_GT(monsterPixels(last), 50) << pictures.back();
+        const fs::path shot = checkedShot(shotsOf(run), run.picture);
+        ASSERT_FALSE(shot.empty()) << "the run should write " << (run.picture ? run.picture : "a") << " shot in "
+                                   << shotsOf(run) << "; its report:\n" << result.out << result.err;
+        const Picture picture = readPng(shot);
+        ASSERT_GT(picture.width, 0) << shot << " should be a PNG picture";
+        EXPECT_GT(distinctColours(picture), 200u) << shot << " should show a scene, not a few flat colours";
+        if (run.hero) {
+            EXPECT_GT(heroPixels(picture, run.heroRegion), 50)
+                << shot << " should show the hero's saffron canvas where the hero stands";
+        }
+        if (run.monster) EXPECT_GT(monsterPixels(picture), 50) << shot << " should show a beetle's red shell";
     }
 }
 

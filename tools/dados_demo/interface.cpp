@@ -12,7 +12,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kCheck, kOrb };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb };
 
 struct Picture {
     const char* path;
@@ -28,7 +28,14 @@ constexpr Rgba kBronze = {176, 132, 70, 255};
 constexpr Rgba kButton = {96, 70, 44, 255};
 
 const Picture kPictures[] = {
-    // The account and character screens.
+    // The account and character screens; the night sky behind the
+    // character screen's stage: its two halves, the moon and the clouds
+    // (both drawn added to the sky).
+    {"Logo/back1.jpg", 256, 256, Look::kNight, {}},
+    {"Logo/back2.jpg", 256, 256, Look::kNight, {}},
+    {"Logo/bkmoon.jpg", 64, 64, Look::kGlow, {235, 230, 200, 255}},
+    {"Logo/bkcloud.jpg", 256, 64, Look::kGlow, {90, 90, 110, 255}},
+    {"Logo/cloud.jpg", 256, 128, Look::kGlow, {110, 110, 130, 255}},
     {"Logo/0Account_new.tga", 256, 256, Look::kPanel, kPanel},
     {"Logo/0New_Account01.tga", 256, 256, Look::kPanel, kPanel},
     {"Logo/0New_Account02.tga", 256, 128, Look::kPanel, kPanel},
@@ -179,6 +186,17 @@ std::vector<uint8_t> draw(const Picture& p) {
                     c[0] = 40 + t, c[1] = 50 + t / 2, c[2] = 110 - t / 3;
                 } else {
                     c[0] = 30, c[1] = 40, c[2] = 36;
+                }
+                c[3] = 255;
+                break;
+            }
+            case Look::kNight: {
+                // Deep blue, lighter towards the horizon, with scattered
+                // stars.
+                const int t = y * 60 / p.height;
+                c[0] = 8 + t / 3, c[1] = 12 + t / 2, c[2] = 36 + t;
+                if ((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) % 211u == 0) {
+                    c[0] = 210, c[1] = 215, c[2] = 230;
                 }
                 c[3] = 255;
                 break;

@@ -1,12 +1,13 @@
 // Short sounds synthesised as 16-bit WAV files: clicks for the interface,
-// swishes for swings, voiced tones for the figures, noise beds for the
-// ambient loops; and a short title tune as MP3.
+// swishes for swings, voiced tones for the figures, growls for the
+// monsters, noise beds for the ambient loops; and a short title tune as MP3.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "conteudo.h"
+#include "modelos.h"
 #include "support/escritor_som.h"
 
 namespace ovira::demo_data {
@@ -104,6 +105,29 @@ void writeSounds(Output& out) {
         out.data(std::string("Sound/") + name + ".wav", ovira::test::wavFile16(synthesise(name, seed), 1, kRate));
         ++seed;
     }
+    // Each sample monster's own voice, named after its model: a grunt at
+    // rest, a snarl as it attacks and a cry as it dies, and the table that
+    // gives them to it (no second idle or attack sound: "-").
+    std::string table = "# monster\tidle\tidle 2\tattack\tattack 2\tdeath\n";
+    for (const SampleActor& actor : sampleActors()) {
+        if (actor.npc) continue;
+        const size_t slash = actor.path.find('/') + 1;
+        const std::string stem = "m" + actor.path.substr(slash, actor.path.rfind('.') - slash);
+        std::string row = std::to_string(actor.type);
+        for (const char* what : {"Ocio", "-", "Ataque", "-", "Morte"}) {
+            if (what[0] == '-') {
+                row += "\t-";
+                continue;
+            }
+            const std::string word = stem + what + ".wav";
+            out.data("Sound/" + word, ovira::test::wavFile16(synthesise(word, seed), 1, kRate));
+            ++seed;
+            row += "\t" + word;
+        }
+        table += row + "\n";
+    }
+    out.table("monster_sounds.txt", table);
+
     const std::vector<uint8_t> tune = ovira::test::lameMp3(titleTune(), 2, kRate);
     if (!tune.empty()) out.data("Music/main_theme.mp3", tune);
 }

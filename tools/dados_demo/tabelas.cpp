@@ -79,8 +79,12 @@ void writeClassicTables(Output& out) {
     moves.destinations = {{1, 1, 0, 0, "Vale", "Vale das Brasas"}};
     out.data("Local/movereq.bmd", ovira::test::writeMoveReqBmd(moves));
 
+    // The plaza is where the travel list and a return to the map put the
+    // hero down: an arrival area (flag 2). As an entrance (flag 1) it would
+    // be taken the moment the hero stands in it, and hold the hero there
+    // for good waiting for a warp that never comes.
     std::vector<ovira::data::GateDef> gates(2);
-    gates[1] = {1, 1, 0, 128, 130, 132, 138, 1, 0, 0};
+    gates[1] = {1, 2, 0, 128, 130, 132, 138, 1, 0, 0};
     out.data("Gate.bmd", ovira::test::writeGateBmd(gates));
 
     out.data("Local/Filter.bmd", ovira::test::writeFilterBmd({"palavrao"}, ovira::data::FilterKind::kChat));
