@@ -169,7 +169,8 @@ struct DemoRun {
 // account's first character, resting a second on each screen for its shot
 // (the demo server answers no character creation: its account comes with
 // characters, and selecting one is the way in); in the world the script
-// walks, takes a shot with monsters in view and fights one until it dies.
+// walks, takes a shot with monsters in view, fights one until it dies and
+// picks up what it drops.
 // Every step of a script must end ok.
 const DemoRun kRuns[] = {
     {"login", "--manual --demo-cs", nullptr, 6, false, {}, false, nullptr},
@@ -178,7 +179,7 @@ const DemoRun kRuns[] = {
     // The camera looks down on the hero from behind: the hero stands just
     // above the middle of the view.
     {"mundo", "", nullptr, 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
-    {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1", 40, true,
+    {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1,loot", 40, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, true, "luta"},
 };
 
