@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint16_t kAttrSafeZone = 0x01;
 constexpr uint16_t kAttrBlockedTint = 0x04;
-constexpr uint16_t kAttrNoGround = 0x08;
 
 // What the mesh and grass builders read of one terrain, with the short
 // layers of a hand-built map read as "no texture" and "no alpha".

@@ -31,6 +31,10 @@ inline constexpr int kCellCausticLayer2 = 8;
 inline constexpr int kCellClear1 = 16;       // layer 1 is the map's transparent tile
 inline constexpr int kCellClear2 = 32;       // layer 2 is
 
+// The attribute bit of a cell without ground: nothing is drawn there and
+// nothing there blocks a traced ray.
+inline constexpr uint16_t kAttrNoGround = 0x08;
+
 inline constexpr int kGridSide = 256;
 inline constexpr size_t kGridCellCount = 256 * 256;
 
