@@ -55,10 +55,10 @@ std::vector<uint8_t> bmdOf(std::vector<data::BmdMesh> meshes) {
 // An ".OZT" picture of 2 x 2 pixels whose left column has alpha `left` and
 // right column `right` (row order does not matter then).
 std::vector<uint8_t> twoColumnOzt(uint8_t left, uint8_t right) {
-    test::TgaSpec spec;
-    spec.width = spec.height = 2;
+    test::TgaSpec tga;
+    tga.width = tga.height = 2;
     const std::vector<uint8_t> rgba = {9, 9, 9, left, 9, 9, 9, right, 9, 9, 9, left, 9, 9, 9, right};
-    return test::wrapPayload(test::writeTga(spec, rgba), 4);
+    return test::wrapPayload(test::writeTga(tga, rgba), 4);
 }
 
 std::string modelPath(int map, int type) {
