@@ -17,6 +17,7 @@
 #include "app/alvo_travado.h"
 #include "app/cliques_roteiro.h"
 #include "app/diario_execucao.h"
+#include "app/estado_laco.h"
 #include "app/ganchos_entrada.h"
 #include "app/fontes_dados.h"
 #include "app/ganchos_graficos.h"
@@ -24,6 +25,7 @@
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
 #include "app/preferencias_inicio.h"
+#include "app/quadro.h"
 #include "app/recursos_programa.h"
 #include "app/roteador_entrada.h"
 #include "app/roteiro_tela.h"
@@ -70,11 +72,6 @@ namespace {
 constexpr const char* kUpdaterPublicKey = "5d0c3a1e8f7b6a49c2e1d0f3b4a5968778695a4b3c2d1e0f9a8b7c6d5e4f3a2b";
 constexpr const char* kWindowTitle = "ovira - Qo 42.17RV";
 constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
-
-double monotonicSeconds() {
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
 
 // The demo server's configuration from the launch options; negative values
 // keep the configuration's defaults.
@@ -209,55 +206,6 @@ int runUpdaterStep(const LaunchOptions& options, const Settings& settings, int w
         return 4;
     }
     return -1;
-}
-
-// A screenshot of what was drawn into the scene target, as DIR/NNN-NAME.png:
-// one counter numbers every shot of the run, whatever asked for it, so the
-// files sort in the order they were taken.
-bool writeShot(gfx::Renderer& renderer, const std::string& folder, const std::string& name, uint64_t& counter) {
-    if (folder.empty()) return false;
-    char number[24];
-    std::snprintf(number, sizeof number, "%03llu-", static_cast<unsigned long long>(counter++));
-    const std::string path = folder + "/" + number + name + ".png";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::vector<uint8_t> rgba;
-    if (!renderer.readFrame(rgba) || !gfx::savePng(path, renderer.options.width, renderer.options.height, rgba)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("[shot] %s\n", path.c_str());
-    std::fflush(stdout);
-    return true;
-}
-
-// The build and profile at the bottom right of the screens before the world.
-void drawVersionLabel(gfx::DrawList& list, const Font& font, bool extended, int width, int height) {
-    constexpr float kSize = 12.0f;
-    const std::string text = "ovira " + compiledBuildId() + (extended ? " \xC2\xB7 estendido" : " \xC2\xB7 legado");
-    const float textWidth = font.textWidth(text, kSize);
-    const float lineHeight = font.lineHeight(kSize);
-    list.rect(width - textWidth - 14, height - lineHeight - 8, textWidth + 10, lineHeight + 4, 0x78000000u);
-    font.drawText(list, width - textWidth - 9, height - lineHeight - 6, text, 0xDCC8C8C8u, kSize);
-}
-
-// The stand-in keyboard of small-screen tests: a dark band over the bottom
-// of the screen with its label.
-void drawSimulatedKeyboard(gfx::DrawList& list, const Font& font, float fraction, int width, int height) {
-    const float keyboard = fraction * static_cast<float>(height);
-    list.rect(0, static_cast<float>(height) - keyboard, static_cast<float>(width), keyboard, 0xF0241E1Cu);
-    if (font.loaded()) {
-        font.drawText(list, 16, static_cast<float>(height) - keyboard + 12, "teclado do sistema (simulado)",
-                      0xE6C8C8C8u, 14);
-    }
-}
-
-// The frame values of a world scene that the shell decides over what the
-// game filled: the glow quality and, with the gothic interface, the view
-// width of its wider layout.
-void setSceneShellValues(const Ui& ui, int width, int height, gfx::SceneFrame& frame) {
-    frame.quality = ui.glowQuality;
-    if (ui.gothicInterface) frame.viewWidth = static_cast<int32_t>(gfx::UiLayout(width, height).virtualWidth);
 }
 
 }  // namespace
@@ -601,25 +549,29 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     ConnectionFlow flow(session, flowOptions);
 
     // Loop state that the hooks below write and the main loop reads.
-    bool running = true;
-    bool quitRequested = false;
-    bool failed = false;
+    LoopState loop;
+    bool& running = loop.running;
+    bool& quitRequested = loop.quitRequested;
+    bool& failed = loop.failed;
     bool reachedWorld = false;
     int lastSeenState = static_cast<int>(session.state);
-    std::vector<std::string> requestedShots;
-    LoadingScreenState loading;
-    int worldMapLoaded = -1;
-    int textureReloadCountdown = 0;
-    bool rendererLost = false;  // a rebuild failed: nothing can be drawn
-    int drawableWidth = width;
-    int drawableHeight = height;
-    int pointerX = width / 2;
-    int pointerY = height / 2;
+    std::vector<std::string>& requestedShots = loop.requestedShots;
+    LoadingScreenState& loading = loop.loading;
+    int& worldMapLoaded = loop.worldMapLoaded;
+    int& textureReloadCountdown = loop.textureReloadCountdown;
+    bool& rendererLost = loop.rendererLost;
+    int& drawableWidth = loop.drawableWidth;
+    int& drawableHeight = loop.drawableHeight;
+    int& pointerX = loop.pointerX;
+    int& pointerY = loop.pointerY;
+    drawableWidth = width;
+    drawableHeight = height;
+    pointerX = width / 2;
+    pointerY = height / 2;
     // What the scripts point at, press and click, and the timed clicks on
     // the character-select screen.
-    ScriptedPointer scriptedPointer;
+    ScriptedPointer& scriptedPointer = loop.scriptedPointer;
     ScriptedSelectClicks selectClicks{options.selectAfter, options.openCreationAfter};
-    uint64_t handedWorldRevision = 0;  // the game's world revision the renderer holds
 
     prepareEntryScreens(ui, store, persist, mode.loginBeforeServer, options.account, options.password);
     const ConnectServerAddress connectServer{csHost, csPort};
@@ -660,19 +612,15 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     }
 
     TargetLock targetLock(game, settings, store, persist);
-    gfx::SceneFrame sceneFrame;
-    gfx::DrawList drawList;
-    gfx::DrawList loadingList;
-    // The backdrop under the select scene's figures.
-    gfx::DrawList selectBackdrop;
+    FrameDrawer frame(FrameEnv{renderer, rendererOptions, dataRoots, font, caps, graphics, session, game, ui, settings,
+                               options, targetLock, seams, loop, window},
+                      fontRevision);
     gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
     uint64_t frames = 0;
-    uint64_t screenshotCounter = 0;  // numbers every file written
     bool photoRequested = false;
     bool photoClean = false;  // Shift was held: the chat line comes after the picture
-    int photoCounter = 0;
     double nextShot = options.shotEvery;
     int appliedInterval = -1;
     int touchLayoutWidth = 0;  // the drawable size the touch layout was placed for
@@ -689,194 +637,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };
 
-    // Keeps the renderer's world equal to the game's: a new map, or the same
-    // map loaded again (a new revision), which is handed over quietly.
-    auto handWorldOver = [&] {
-        std::string worldError;
-        if (!renderer.setWorld(dataRoots, game.world, &worldError)) {
-            std::fprintf(stderr, "renderer.setWorld: %s\n", worldError.c_str());
-        }
-        handedWorldRevision = game.worldRevision;
-    };
-    auto syncWorld = [&] {
-        const int map = game.mapNumber;
-        const WorldSync sync = worldSyncStep(map, worldMapLoaded, game.worldRevision, handedWorldRevision);
-        if (sync == WorldSync::None) return;
-        if (sync == WorldSync::SameMapAgain) {
-            handWorldOver();
-            return;
-        }
-        renderer.options.fogEnabled = false;
-        renderer.options.grass = options.grass;
-        handWorldOver();
-        const data::World& world = game.world;
-        std::printf("world: map %d dir %s objects %zu placed %zu height %d light %d\n", map, world.dir.c_str(),
-                    world.objects.objects.size(), world.placed.size(), world.terrain.heightsLoaded ? 1 : 0,
-                    world.terrain.lightUsable() ? 1 : 0);
-        worldMapLoaded = map;
-        gfx::Image overview;
-        overview.width = game.overview.width;
-        overview.height = game.overview.height;
-        overview.rgba = game.overview.rgba;
-        if (overview.width > 0 && overview.height > 0 && overview.consistent()) renderer.setTexture("map", overview);
-        game.overview.ready = false;
-    };
-
-    // Tears the renderer down and builds it again (a texture change); the
-    // next syncWorld hands the world over again.
-    auto rebuildRenderer = [&] {
-        std::destroy_at(&renderer);
-        std::construct_at(&renderer);
-        gfx::RendererOptions rebuilt = rendererOptions;
-        rebuilt.width = drawableWidth;
-        rebuilt.height = drawableHeight;
-        rebuilt.grass = options.grass;
-        rebuilt.planarShadows = !options.noShadow;
-        std::string rebuildError;
-        if (!renderer.init(reinterpret_cast<gfx::GetProcFunction>(&SDL_GL_GetProcAddress), rebuilt,
-                           &rebuildError)) {
-            std::fprintf(stderr, "renderer: %s\n", rebuildError.c_str());
-            return false;
-        }
-        renderer.setTextureLevel(std::clamp(settings.get("Texturas"), 0, 2));
-        renderer.setAssets(&dataRoots);
-        graphics.installEffectSpawner();
-        graphics.applyWeaponGlow();
-        graphics.applyPostFx();
-        graphics.applyRayTracing();
-        graphics.applyWeaponTrail();
-        renderer.drawToScreen = !options.headless;
-        if (font.atlasWidth() > 0) {
-            renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
-            fontRevision = font.atlasRevision();
-        }
-        worldMapLoaded = -1;
-        return true;
-    };
-
-    // Draws one frame: the loading screen, or the scene (the world once its
-    // map is loaded, an empty scene before), then the interface.
-    auto drawFrame = [&](bool windowMode) {
-        if (loading.active()) {
-            renderer.drawToScreen = windowMode;
-            drawLoadingScreen(loadingList, drawableWidth, drawableHeight, loading.targetMap);
-            renderer.drawUi(loadingList);
-            return;
-        }
-        syncWorld();
-        renderer.drawToScreen = windowMode;
-        if (session.state == ConnState::InWorld && worldMapLoaded >= 0) {
-            game.fillScene(sceneFrame);
-            setSceneShellValues(ui, drawableWidth, drawableHeight, sceneFrame);
-            const gfx::Camera camera = game.drawCamera();
-            const bool dark = worldMapLoaded == 30 && gfx::inDarkZone(camera.target.x, camera.target.y);
-            renderer.options.fogEnabled = dark;
-            if (dark) {
-                renderer.options.fogColour[0] = renderer.options.fogColour[1] = renderer.options.fogColour[2] = 0;
-                renderer.options.fogStart = 2000.0f;
-                renderer.options.fogEnd = 2700.0f;
-            }
-            renderer.renderScene(camera, sceneFrame);
-            std::string rtFailure;
-            if (renderer.takeRtFailure(&rtFailure)) {
-                // Ray tracing that failed on this map stays off for the run.
-                settings.set("RayTracing", 0);
-                graphics.rtMessage = rtFailure;
-                caps.lastFailure = rtFailure;
-                ui.caps = caps;
-                ui.panelNotice = "Ray tracing desligado: falhou neste mapa (" + rtFailure + ")";
-                std::printf("rt: desligado depois de uma falha (%s)\n", rtFailure.c_str());
-                std::fflush(stdout);
-            }
-        } else {
-            const double clock = game.renderClock();
-            const PreWorldScene scene = preWorldScene(static_cast<int>(session.state));
-            bool drawn = false;
-            if (scene == PreWorldScene::Login && ui.loginSceneActive()) {
-                renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
-                drawn = true;
-            } else if (scene == PreWorldScene::CharacterSelect) {
-                ui.drawSelectBackdrop(selectBackdrop, drawableWidth, drawableHeight);
-                renderer.drawSelectScene(static_cast<float>(clock), ui.selectSceneFigures(), selectBackdrop,
-                                         ui.selectedEntryIndex());
-                drawn = true;
-            }
-            if (!drawn) {
-                sceneFrame = gfx::SceneFrame{};
-                sceneFrame.time = static_cast<float>(clock);
-                renderer.renderScene(gfx::Camera{}, sceneFrame);
-            }
-        }
-        const bool modalWindow = ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu;
-        const PointerPoint uiPointer = framePointer(scriptedPointer, pointerX, pointerY, drawableWidth,
-                                                    drawableHeight, modalWindow, options.mouseX, options.mouseY);
-        const auto uploadFontAtlas = [&] {
-            if (font.atlasRevision() == fontRevision) return;
-            fontRevision = font.atlasRevision();
-            renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
-        };
-        drawList.clear();
-        ui.build(drawList, drawableWidth, drawableHeight, uiPointer.x, uiPointer.y);
-        uploadFontAtlas();
-        if (scriptedPointer.clickDue()) ui.click(uiPointer.x, uiPointer.y, 1);
-        const bool inWorld = session.state == ConnState::InWorld;
-        if (!inWorld && font.loaded() && !options.noUi) {
-            drawVersionLabel(drawList, font, options.extendedProfile, drawableWidth, drawableHeight);
-        }
-        if (options.noUi) {
-            drawList.clear();
-        } else {
-            const bool controller = seams.controllerActive && seams.controllerActive();
-            if (options.touch && seams.drawTouchHud) seams.drawTouchHud(drawList);
-            if (seams.drawHuntBanner) seams.drawHuntBanner(drawList);
-            if (options.touch || controller) {
-                targetLock.drawTargetMarker(drawList, drawableHeight, monotonicSeconds(), drawableWidth, inWorld);
-                if (seams.drawTouchPanels) seams.drawTouchPanels(drawList);
-            }
-            if (controller && settings.get("ControleDicas") != 0 && ui.menuState != Ui::kSettingsPanelMenu &&
-                seams.drawControllerHints) {
-                seams.drawControllerHints(drawList);
-            }
-            if (options.simulatedKeyboard > 0 && ui.wantsTextInput()) {
-                drawSimulatedKeyboard(drawList, font, options.simulatedKeyboard, drawableWidth, drawableHeight);
-            }
-            uploadFontAtlas();
-        }
-        renderer.drawUi(drawList);
-    };
-
-    // One numbered screenshot of a frame drawn off-screen; nothing without "--shots".
-    auto takeScreenshot = [&](const std::string& name) {
-        if (options.shotsDir.empty()) return;
-        drawFrame(false);
-        writeShot(renderer, options.shotsDir, name, screenshotCounter);
-        renderer.drawToScreen = !options.headless;
-    };
-
-    // The photo key: a JPEG of the frame in the working folder, its chat
-    // line in the picture unless Shift asked for a clean one.
-    auto takePhoto = [&](bool clean) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const std::string name =
-            screenshotFileName(local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, photoCounter);
-        const std::string message = photoMessage(game.text(459, "%s: Voc\xC3\xAA tirou uma foto"), name,
-                                                 ui.preGame.currentServerName, game.selectedCharacter);
-        if (!clean) game.chatLine(message, 1);
-        drawFrame(false);
-        std::vector<uint8_t> rgba;
-        if (renderer.readFrame(rgba) && gfx::saveJpeg(name, renderer.options.width, renderer.options.height, rgba, 100)) {
-            std::printf("[photo] %s\n", name.c_str());
-            std::fflush(stdout);
-        } else {
-            std::fprintf(stderr, "cannot write %s\n", name.c_str());
-        }
-        photoCounter = (photoCounter + 1) % 10000;
-        if (clean) game.chatLine(message, 1);
-        renderer.drawToScreen = !options.headless;
-    };
-
+    auto syncWorld = [&frame] { frame.syncWorld(); };
+    auto takeScreenshot = [&frame](const std::string& name) { frame.takeScreenshot(name); };
     screenScriptShot = takeScreenshot;
 
     game.onMapChange = [&](int from, int to) {
@@ -886,10 +648,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         std::printf("carga: mapa %d -> %d (%s)\n", from, to,
                     loading.state == 1 ? "conex\xC3\xA3o" : "troca de mapa");
         std::fflush(stdout);
-        if (!options.headless) {
-            drawFrame(true);
-            SDL_GL_SwapWindow(window);
-        }
+        if (!options.headless) frame.present();
         if (options.loadShots && (loading.count != countBefore || loading.state == 1)) {
             char name[48];
             std::snprintf(name, sizeof name, "carga-mapa-%d-para-%d", from, to);
@@ -1149,7 +908,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
         const double reloadStart = monotonicSeconds();
         switch (stepTextureReload(textureReloadCountdown, [&] {
             graphics.applyTextureQuality();
-            return rebuildRenderer();
+            return frame.rebuildRenderer();
         })) {
             case TextureReload::None: break;
             case TextureReload::Reloaded: {
@@ -1193,11 +952,7 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
 
         if (inWorld && game.overview.ready) {
             game.overview.ready = false;
-            gfx::Image map;
-            map.width = game.overview.width;
-            map.height = game.overview.height;
-            map.rgba = game.overview.rgba;
-            if (map.width > 0 && map.height > 0 && map.consistent()) renderer.setTexture("map", map);
+            frame.uploadMinimap();
         }
 
         if (actionScript && inWorld) actionScript->tick(dt);
@@ -1205,15 +960,14 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
 
         if (photoRequested) {
             photoRequested = false;
-            if (!rendererLost) takePhoto(photoClean);
+            if (!rendererLost) frame.takePhoto(photoClean);
         }
 
         if (!rendererLost) {
             if (!options.headless) {
-                drawFrame(true);
-                SDL_GL_SwapWindow(window);
+                frame.present();
             } else if ((options.drawAlways || scriptedPointer.pendingClicks >= 1) && inWorld) {
-                drawFrame(false);
+                frame.drawFrame(false);
                 renderer.drawToScreen = false;
             }
         }
