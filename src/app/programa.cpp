@@ -17,6 +17,7 @@
 #include "app/alvo_travado.h"
 #include "app/cliques_roteiro.h"
 #include "app/diario_execucao.h"
+#include "app/fiacao.h"
 #include "app/estado_laco.h"
 #include "app/ganchos_entrada.h"
 #include "app/fontes_dados.h"
@@ -71,7 +72,6 @@ namespace {
 // checked against it; a build for another update server sets its own.
 constexpr const char* kUpdaterPublicKey = "5d0c3a1e8f7b6a49c2e1d0f3b4a5968778695a4b3c2d1e0f9a8b7c6d5e4f3a2b";
 constexpr const char* kWindowTitle = "ovira - Qo 42.17RV";
-constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 
 // The demo server's configuration from the launch options; negative values
 // keep the configuration's defaults.
@@ -399,8 +399,6 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     Game game(session, dataRoots, catalog);
     game.setCharacterName(options.character);
     game.groundNameLabels = settings.get("ToqueNomesChao") != 0;
-    installSoundHooks(game);
-    installCameraRig(game);
 
     {
         std::string report;
@@ -423,7 +421,6 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     }
 
     GraphicsHooks graphics(settings, renderer, game, caps, options, dataRoots, hdFoldersAtStart, seams.graphics);
-    graphics.installEffectSpawner();
     graphics.applyWeaponGlow();
     graphics.applyPostFx();
     graphics.applyRayTracing();
@@ -451,14 +448,6 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     ui.serverGroup = options.serverGroup;
 
     StepInput input(game, ui);
-    input.useUiHandlers();
-    input.uiClickHook = [&audio, &settings] {
-        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 0.8f, 0.0f);
-    };
-    input.textInputHook = [](bool on) {
-        if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();
-        if (!on && SDL_IsTextInputActive()) SDL_StopTextInput();
-    };
 
     HuntConfig hunt = loadStartupHuntSettings(store, baseFolder);
     std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
@@ -575,46 +564,22 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
 
     prepareEntryScreens(ui, store, persist, mode.loginBeforeServer, options.account, options.password);
     const ConnectServerAddress connectServer{csHost, csPort};
-    installEntryHooks(ui, session, game, store, persist, connectServer, loading);
-    if (!options.headless) {
-        ui.warpPointerHook = [window](int x, int y) { SDL_WarpMouseInWindow(window, x, y); };
-    }
     if (!mode.connectionFlowOn) SDL_StartTextInput();
 
     std::unique_ptr<AutoScript> actionScript;
-    if (!options.autoScript.empty()) {
-        actionScript = std::make_unique<AutoScript>(game, options.autoScript);
-        const auto messengerEnter = [&input] { return input.seams.messengerEnter && input.seams.messengerEnter(); };
-        installActionScriptHooks(*actionScript, ScriptHookEnv{ui, game, settings, requestedShots, scriptedPointer,
-                                                              demoServer.get(), messengerEnter});
-    }
-
+    if (!options.autoScript.empty()) actionScript = std::make_unique<AutoScript>(game, options.autoScript);
     std::unique_ptr<ScreenScript> screenScript;
     bool screenScriptDone = false;
-    // Filled once the frame's operations exist, before the first frame.
-    std::function<void(const std::string&)> screenScriptShot;
-    if (!options.screenScript.empty()) {
-        screenScript = std::make_unique<ScreenScript>(ui, game, options.screenScript);
-        screenScript->shotHook = [&screenScriptShot](const std::string& name) {
-            if (screenScriptShot) screenScriptShot(name);
-        };
-        screenScript->clickHook = [&](int x, int y) {
-            // The script's point in the 640x480 design, placed like the interface.
-            const PointerPoint point = interfacePoint(x, y, drawableWidth, drawableHeight);
-            gfx::DrawList scratch;
-            ui.build(scratch, drawableWidth, drawableHeight, point.x, point.y);
-            ui.click(point.x, point.y, 1);
-        };
-        screenScript->logHook = [](const std::string& text) {
-            std::printf("%s\n", text.c_str());
-            std::fflush(stdout);
-        };
-    }
+    if (!options.screenScript.empty()) screenScript = std::make_unique<ScreenScript>(ui, game, options.screenScript);
 
     TargetLock targetLock(game, settings, store, persist);
     FrameDrawer frame(FrameEnv{renderer, rendererOptions, dataRoots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, window},
                       fontRevision);
+    // Every subsystem's hooks, in one place.
+    wireProgram(ShellWiring{options, settings, store, persist, session, game, audio, ui, input, graphics, frame,
+                            loop, seams, window, connectServer, demoServer.get(), actionScript.get(),
+                            screenScript.get()});
     gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     const double fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
@@ -630,31 +595,8 @@ int runProgram(int argc, const char* const* argv, const ProgramSeams& seams) {
     double huntPausedUntil = 0;  // manual input pauses the hunt until then
     SoundFrameState soundState;
 
-    ui.exitMenuHook = [&session] { session.close("exit menu"); };
-    ui.quitHook = [&running] { running = false; };
-    ui.entryQuitHook = [&quitRequested] { quitRequested = true; };
-    ui.huntToggleHook = [&seams] {
-        if (seams.toggleHuntFlag) seams.toggleHuntFlag();
-    };
-
     auto syncWorld = [&frame] { frame.syncWorld(); };
     auto takeScreenshot = [&frame](const std::string& name) { frame.takeScreenshot(name); };
-    screenScriptShot = takeScreenshot;
-
-    game.onMapChange = [&](int from, int to) {
-        const int countBefore = loading.count;
-        loading.mapChanged(from, to);
-        if (!loading.active()) return;
-        std::printf("carga: mapa %d -> %d (%s)\n", from, to,
-                    loading.state == 1 ? "conex\xC3\xA3o" : "troca de mapa");
-        std::fflush(stdout);
-        if (!options.headless) frame.present();
-        if (options.loadShots && (loading.count != countBefore || loading.state == 1)) {
-            char name[48];
-            std::snprintf(name, sizeof name, "carga-mapa-%d-para-%d", from, to);
-            takeScreenshot(name);
-        }
-    };
 
     ChangedSettingsEnv changedSettings{ui,       settings,       store,           persist,
                                        game,     options,        options.headless ? nullptr : window,
