@@ -162,7 +162,10 @@ private:
     prefs::Store& store() { return *prefs->store; }
     bool persist() const { return prefs->persist; }
 
-    // ---- start-up objects, in the order they are built
+    // ---- start-up objects, in the order they are built. Members die in the
+    // reverse order, so whatever holds another by reference comes after it:
+    // the renderer after the window system, the hooks' targets after what
+    // they reach.
     const int argc_;
     const char* const* argv_;
     ProgramSeams seams;
