@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/bmd.h"
+#include "data/raizes_dados.h"
 #include "gfx/render/icon_rules.h"
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/renderer.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kModelIconSide = 96;
 constexpr const char* kPlayerSkeleton = "Player/Player.bmd";
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 // A decimal number with an optional fraction; 0 when there is none.
 float leadingNumber(std::string_view field) {
@@ -221,7 +217,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
     };
     setCommon();
     gl.glDepthFunc(GL_LEQUAL);
-    const std::string folder = modelFolder(request.modelId, folderOf(request.modelPath));
+    const std::string folder = modelFolder(request.modelId, pathFolder(request.modelPath));
 
     // Icons take streaming slots after the frame's own and hand them back,
     // so an icon drawn every frame needs no new slots.
@@ -317,7 +313,7 @@ GLuint Renderer::characterIcon(const std::string& body) {
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         const data::BmdModel* model = path.empty() ? nullptr : bmdModel(path);
         if (!model) continue;
-        for (PosedMesh& mesh : poseMeshes(*model, bones).meshes) parts.push_back({std::move(mesh), folderOf(path)});
+        for (PosedMesh& mesh : poseMeshes(*model, bones).meshes) parts.push_back({std::move(mesh), pathFolder(path)});
     }
     if (parts.empty()) return 0;
 
@@ -408,7 +404,7 @@ GLuint Renderer::modelIcon(const std::string& path) {
 
     auto at = [&](const char* name) { return gl.glGetUniformLocation(modelProgram, name); };
     setIconUniforms(gl, modelProgram, viewProjection, M4::identity(), V3(1.15f, 1.15f, 1.15f));
-    const std::string folder = folderOf(path);
+    const std::string folder = pathFolder(path);
     const uint32_t firstSlot = streamSlotCounter;
     for (const PosedMesh& mesh : posed.meshes) {
         if (mesh.vertices.empty()) continue;
