@@ -21,7 +21,7 @@ constexpr CommandWordEntry kCommandWords[] = {
 };
 
 bool withinReach(const ChatPlayer& a, const ChatPlayer& b) {
-    return std::abs(a.tileX - b.tileX) < 2 && std::abs(a.tileY - b.tileY) < 2;
+    return gfx::chebyshevDistance(a.tileX, a.tileY, b.tileX, b.tileY) < 2;
 }
 
 bool facingEachOther(const ChatPlayer& a, const ChatPlayer& b) {
