@@ -9,6 +9,7 @@
 #include "net/leitores.h"
 
 namespace ovira::client {
+#include "net/pacote.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
     for (size_t i = 0; i < count; ++i) {
         const size_t at = h + 2 + i * 2;
         if (at + 2 > f.size()) break;
-        if (((f[at] << 8) | f[at + 1]) == pickup.item.id) pickup.onGround = false;
+        if (readU16be(f.data() + at) == pickup.item.id) pickup.onGround = false;
     }
 }
 

@@ -19,7 +19,7 @@ bool isC2(const Frame& f, uint8_t head, uint8_t sub) {
 }
 
 bool declaredLengthMatches(const Frame& f) {
-    return f.size() >= 3 && ((size_t{f[1]} << 8) | f[2]) == f.size();
+    return f.size() >= 3 && readU16be(f.data() + 1) == f.size();
 }
 
 int16_t clampToInt16(uint16_t v) {

@@ -8,11 +8,11 @@
 #include "game/game_rules.h"
 #include "net/guild_lists.h"
 #include "net/pedidos.h"
+#include "net/pacote.h"
 
 namespace ovira::client {
 namespace {
 
-uint16_t bigEndian16(const std::vector<uint8_t>& f, size_t at) { return static_cast<uint16_t>(f[at] << 8 | f[at + 1]); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
     switch (head) {
         case 0x50: {
             if (!need(5)) return;
-            guildOfferSender = bigEndian16(f, h + 1);
+            guildOfferSender = readU16be(f.data() + h + 1);
             if (g.popupBusy || !g.questions.empty()) {
                 session.send(proto::buildGuildJoinAnswer(0, guildOfferSender));
                 return;
@@ -104,7 +104,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             if (!need(7)) return;
             g.relation = at(3);
             g.request = at(4);
-            g.relationSender = bigEndian16(f, h + 3);
+            g.relationSender = readU16be(f.data() + h + 3);
             if (g.popupBusy || !g.questions.empty()) {
                 session.send(proto::buildGuildRelationAnswer(g.relation, g.request, 0, g.relationSender));
                 return;
@@ -124,7 +124,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0xE6: {
             if (!need(8)) return;
             const int32_t relation = at(3), request = at(4), result = at(5);
-            const uint16_t target = bigEndian16(f, h + 4);
+            const uint16_t target = readU16be(f.data() + h + 4);
             const int32_t id = rules::guildRelationResultText(relation, request, result);
             if (id < 0) chatLine("Resultado de relação de guilda inválido", 1);
             else say(id);

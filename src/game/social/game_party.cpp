@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "net/pedidos.h"
+#include "net/pacote.h"
 
 namespace ovira::client {
 
@@ -57,7 +58,7 @@ void Game::invitationPacket(int32_t kind, const std::string& name, int32_t id, b
 
 void Game::partyInvitationFrame(const std::vector<uint8_t>& frame, size_t h) {
     if (frame.size() < h + 3) return;
-    const int32_t id = frame[h + 1] << 8 | frame[h + 2];
+    const int32_t id = readU16be(frame.data() + h + 1);
     const Actor* inviter = findActor(static_cast<uint32_t>(id & 0x7FFF));
     invitationPacket(kBoxPartyInvite, inviter ? inviter->name : std::string(), id, false);
 }
