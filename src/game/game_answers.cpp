@@ -3,13 +3,15 @@
 // The world state has already stored what each frame says.
 #include <string>
 
+#include "data/texto.h"
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_value.h"
 #include "game/siege_estado.h"
 #include "net/leitores.h"
+#include "net/pacote.h"
 
 namespace ovira::client {
-#include "net/pacote.h"
 
 namespace {
 
@@ -19,10 +21,8 @@ constexpr int32_t kSplitErrorBox = 144;
 constexpr int32_t kAmmoHandFirstSlot = 12;
 
 // Replaces the first "%s" with name and then the first "%d" with amount.
-std::string fillFruitLine(std::string line, const std::string& name, int32_t amount) {
-    if (const size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, name);
-    if (const size_t at = line.find("%d"); at != std::string::npos) line.replace(at, 2, std::to_string(amount));
-    return line;
+std::string fillFruitLine(const std::string& line, const std::string& name, int32_t amount) {
+    return fillPlaceholders(fillName(line, name), {std::to_string(amount)}, kNumberPlaceholder);
 }
 
 }  // namespace

@@ -319,9 +319,10 @@ void Game::updateTask() {
             const int32_t type = npc->monsterIndex;
             if (type <= kLastPlainNpc) return;
             if (type == kWasherNpc && charLevel() < kWasherLevel) {
-                std::string line = text(663, "Somente personagens com nível acima de %d podem usar os benefícios da lavadora.");
-                if (const size_t at = line.find("%d"); at != std::string::npos) line.replace(at, 2, "10");
-                chatLine(line, 1);
+                chatLine(fillPlaceholders(text(663, "Somente personagens com nível acima de %d podem usar os "
+                                                    "benefícios da lavadora."),
+                                          {"10"}, kNumberPlaceholder),
+                         1);
                 return;
             }
             // Only the smiths repair; a new talk ends any repair mode.

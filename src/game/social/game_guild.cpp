@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "net/guild_lists.h"
-#include "net/pedidos.h"
 #include "net/pacote.h"
+#include "net/pedidos.h"
 
 namespace ovira::client {
 namespace {
@@ -116,7 +117,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             GuildQuestion q{2, {}, 4};
             for (size_t i = 0; i < ids.size(); ++i) {
                 const std::string line = text(ids[i], rules::guildMessageFallback(ids[i]));
-                q.lines.push_back(i < 2 ? rules::fillName(line, name) : line);
+                q.lines.push_back(i < 2 ? fillName(line, name) : line);
             }
             g.questions.push_back(std::move(q));
             return;
@@ -194,7 +195,7 @@ bool Game::guildKickAsk(int32_t index) {
     if (m.status == kGuildMaster) return false;
     g.kickCandidate = index;
     g.questions.push_back(
-        {4, {rules::fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1369, rules::guildMessageFallback(1369))}, 4});
+        {4, {fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1369, rules::guildMessageFallback(1369))}, 4});
     return true;
 }
 
@@ -206,7 +207,7 @@ bool Game::guildRankRemoveAsk(int32_t index) {
     if (m.status != kGuildAssistant && m.status != kGuildCommander) return false;
     g.pickedName = m.name.substr(0, 10);
     g.questions.push_back(
-        {6, {rules::fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1368, rules::guildMessageFallback(1368))}, 4});
+        {6, {fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1368, rules::guildMessageFallback(1368))}, 4});
     return true;
 }
 
@@ -221,7 +222,7 @@ bool Game::allianceKickAsk(int32_t index) {
     const std::string& name = g.alliance[static_cast<size_t>(index)].name;
     if (name == mine.name) return false;
     g.pickedName = name.substr(0, 8);
-    g.questions.push_back({7, {rules::fillName(text(1423, ""), name), text(1369, rules::guildMessageFallback(1369))}, 4});
+    g.questions.push_back({7, {fillName(text(1423, ""), name), text(1369, rules::guildMessageFallback(1369))}, 4});
     return true;
 }
 
@@ -277,7 +278,7 @@ void Game::allianceLeave() {
         return;
     }
     session.send(proto::buildGuildRelationRequest(1, 2, static_cast<uint16_t>(w.heroId)));
-    chatLine(rules::fillName(text(1387, rules::guildMessageFallback(1387)), mine.allianceName), 1);
+    chatLine(fillName(text(1387, rules::guildMessageFallback(1387)), mine.allianceName), 1);
 }
 
 void Game::guildKickAnswer(bool ok, const std::string& privateId) {
