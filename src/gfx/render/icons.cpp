@@ -56,8 +56,9 @@ float component(V3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z
 
 // The model program's uniforms every icon sets; the others keep the values
 // they last received.
-void setIconUniforms(GlFunctions& gl, GLuint program, const M4& viewProjection, const M4& model, V3 light) {
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(program, name); };
+void setIconUniforms(GlFunctions& gl, const ShaderProgram& program, const M4& viewProjection, const M4& model,
+                     V3 light) {
+    auto at = [&](const char* name) { return program.uniform(gl, name); };
     gl.glUseProgram(program);
     gl.glUniformMatrix4fv(at("uVP"), 1, GL_FALSE, viewProjection.data());
     gl.glUniformMatrix4fv(at("uModel"), 1, GL_FALSE, model.data());
@@ -207,7 +208,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
         modelM = multiply(multiply(scaleMatrix(zoom), translation(centre * -1.0f)), modelM);
     }
 
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(modelProgram, name); };
+    auto at = [&](const char* name) { return modelProgram.uniform(gl, name); };
     auto setCommon = [&] {
         setIconUniforms(gl, modelProgram, projection, modelM, tint);
         gl.glUniform1f(at("uFlat"), 0.0f);
@@ -347,7 +348,7 @@ GLuint Renderer::characterIcon(const std::string& body) {
     projection[13] = ((b.low.y + b.high.y) / 2) * s;
     projection[15] = 1.0f;
 
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(modelProgram, name); };
+    auto at = [&](const char* name) { return modelProgram.uniform(gl, name); };
     setIconUniforms(gl, modelProgram, projection, world, V3(1, 1, 1));
     gl.glUniform1f(at("uFlat"), 0.0f);
     gl.glUniform1i(at("uUvMode"), 0);
@@ -402,7 +403,7 @@ GLuint Renderer::modelIcon(const std::string& path) {
     const M4 projection = perspective(2.0f * std::atan(1.0f / 3.0f) * 57.29578f * 1.1f, 1.0f, 0.2f * r, 8 * r);
     const M4 viewProjection = multiply(projection, view);
 
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(modelProgram, name); };
+    auto at = [&](const char* name) { return modelProgram.uniform(gl, name); };
     setIconUniforms(gl, modelProgram, viewProjection, M4::identity(), V3(1.15f, 1.15f, 1.15f));
     const std::string folder = pathFolder(path);
     const uint32_t firstSlot = streamSlotCounter;
