@@ -113,7 +113,7 @@ void Game::actorTick(Actor& a, double dt) {
         }
     }
 
-    if (!isHeroId(a) && !a.dead && a.state != kStateDead) runCapped(a.moveAcc, dt, [&] { actorMoveTick(a); });
+    if (!isHeroId(a) && actorAlive(a)) runCapped(a.moveAcc, dt, [&] { actorMoveTick(a); });
 }
 
 void Game::actorAnimate(Actor& a) {

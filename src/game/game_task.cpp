@@ -101,7 +101,7 @@ void Game::talk(uint32_t actorId) {
 bool Game::followTarget() {
     if (combat.followTarget < 0) return false;
     const Actor* followed = findActor(static_cast<uint32_t>(combat.followTarget));
-    if (!followed || followed->dead || followed->state == kStateDead) return false;
+    if (!followed || !actorAlive(*followed)) return false;
     if (!(task.kind == kTaskWalk && task.tileX == followed->tileX && task.tileY == followed->tileY))
         walkTo(followed->tileX, followed->tileY);
     return true;
@@ -242,7 +242,7 @@ void Game::updateTask() {
         }
         case kTaskAttack: {
             Actor* target = findActor(static_cast<uint32_t>(task.targetId));
-            if (!target || target->dead || target->state == kStateDead) break;
+            if (!target || !actorAlive(*target)) break;
             const HandItems hands = handItems();
             const float range = rules::attackRange(hands);
             if (walking) return;
