@@ -34,8 +34,6 @@ constexpr int kPartyBox = 0x77;
 constexpr int kShopClasses[] = {244, 245, 246, 250, 251, 253, 254, 255};
 constexpr int kShopMaxExtraBuys = 8;
 
-int chebyshev(int x0, int y0, int x1, int y1) { return std::max(std::abs(x0 - x1), std::abs(y0 - y1)); }
-
 // The first bag slot whose item has the code; -1 when none. Negative codes
 // never match.
 int bagSlotOf(const WorldState& world, int code) {
@@ -244,7 +242,7 @@ void AutoScript::verbLoot(const Step&, const Actor& hero) {
         const GroundItem* nearest = nullptr;
         int best = kLootReach;
         for (const auto& [id, item] : world.groundItems) {
-            const int d = chebyshev(item.x, item.y, hero.tileX, hero.tileY);
+            const int d = gfx::chebyshevDistance(item.x, item.y, hero.tileX, hero.tileY);
             if (d < best) {
                 best = d;
                 nearest = &item;
@@ -399,7 +397,7 @@ const Actor* AutoScript::nearestShopNpc() const {
         if (std::find(std::begin(kShopClasses), std::end(kShopClasses), actor.monsterIndex) == std::end(kShopClasses)) {
             continue;
         }
-        const int d = chebyshev(actor.tileX, actor.tileY, hero->tileX, hero->tileY);
+        const int d = tileDistance(actor, *hero);
         if (d < bestDistance) {
             best = &actor;
             bestDistance = d;

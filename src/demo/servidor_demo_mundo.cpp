@@ -167,7 +167,7 @@ int DemoServer::freeBagSlot() {
 }
 
 void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
-    const int id = (p[3 + h] << 8) | p[4 + h];
+    const int id = readU16be(p.data() + 3 + h);
     auto it = groundItems_.begin();
     while (it != groundItems_.end() && it->id != id) ++it;
     if (it == groundItems_.end()) {

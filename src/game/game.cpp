@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "data/itens_ext.h"
+#include "data/utf8_corte.h"
 #include "game/siege_mundo.h"
 
 namespace ovira::client {
@@ -68,9 +69,8 @@ int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t 
 
 float Game::measureText(const std::string& s) const {
     if (textWidth) return textWidth(s);
-    // Six units per character: continuation bytes of UTF-8 do not count.
-    const auto characters = std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
-    return 6.0f * static_cast<float>(characters);
+    // Six units per character.
+    return 6.0f * static_cast<float>(utf8Length(s));
 }
 
 void Game::resetTask() {

@@ -3,10 +3,13 @@
 // The world state has already stored what each frame says.
 #include <string>
 
+#include "data/texto.h"
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_value.h"
 #include "game/siege_estado.h"
 #include "net/leitores.h"
+#include "net/pacote.h"
 
 namespace ovira::client {
 
@@ -18,10 +21,8 @@ constexpr int32_t kSplitErrorBox = 144;
 constexpr int32_t kAmmoHandFirstSlot = 12;
 
 // Replaces the first "%s" with name and then the first "%d" with amount.
-std::string fillFruitLine(std::string line, const std::string& name, int32_t amount) {
-    if (const size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, name);
-    if (const size_t at = line.find("%d"); at != std::string::npos) line.replace(at, 2, std::to_string(amount));
-    return line;
+std::string fillFruitLine(const std::string& line, const std::string& name, int32_t amount) {
+    return fillPlaceholders(fillName(line, name), {std::to_string(amount)}, kNumberPlaceholder);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
     for (size_t i = 0; i < count; ++i) {
         const size_t at = h + 2 + i * 2;
         if (at + 2 > f.size()) break;
-        if (((f[at] << 8) | f[at + 1]) == pickup.item.id) pickup.onGround = false;
+        if (readU16be(f.data() + at) == pickup.item.id) pickup.onGround = false;
     }
 }
 

@@ -116,7 +116,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     const bool layerLoaded = world.terrain.layers.layer1.size() == kGridCells;
     const int32_t heroTexture = hero ? groundTexture(*hero) : -1;
     for (const auto& [id, a] : actors) {
-        if (hero == &a || a.dead || a.state == kStateDead) continue;
+        if (hero == &a || !actorAlive(a)) continue;
         if (a.kind == kActorMonster && a.monsterIndex >= kUnpickableFirst && a.monsterIndex <= kUnpickableLast)
             continue;
         const int32_t body = isPlayerLike(a) ? kPlayerBody : a.bodyId;

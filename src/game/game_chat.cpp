@@ -4,6 +4,7 @@
 // help tips of the ticker.
 #include <algorithm>
 
+#include "game/chat_commands.h"
 #include "game/cores.h"
 #include "game/game.h"
 
@@ -79,9 +80,7 @@ void Game::chatLines() {
                 break;
             case ServerMessage::Notice:
                 if (record.value == kNoticeTypeGuild) {
-                    std::string shown = text(kGuildNoticeFormatText, kGuildNoticeFormat);
-                    const size_t at = shown.find("%s");
-                    if (shown.size() > 1 && at != std::string::npos) shown.replace(at, 2, record.text);
+                    const std::string shown = fillName(text(kGuildNoticeFormatText, kGuildNoticeFormat), record.text);
                     noticeBoard.push(shown, kNoticeBoardOther, measure);
                     for (const std::string& row : wrapText(record.text, kGuildNoticeWidth, kGuildNoticeRows, measure)) {
                         if (!row.empty()) guildNotices.lines.push_back(row);

@@ -49,9 +49,9 @@ constexpr int64_t kOwnShopLevel = 6;
 template <typename Take>
 void forEachCharacter(const std::string& text, Take take) {
     for (size_t i = 0; i < text.size();) {
-        const size_t n = std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
-        take(std::string_view(text).substr(i, n));
-        i += n;
+        const size_t next = nextCharacter(text, i);
+        take(std::string_view(text).substr(i, next - i));
+        i = next;
     }
 }
 

@@ -131,7 +131,7 @@ std::vector<std::string> wrapByCharacters(const std::string& text, int maxLines,
     std::vector<size_t> starts;
     for (size_t i = 0; i < text.size();) {
         starts.push_back(i);
-        i += std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        i = nextCharacter(text, i);
     }
     const size_t count = starts.size();
     const auto bytesAt = [&](size_t c) { return c < count ? starts[c] : text.size(); };

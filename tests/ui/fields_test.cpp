@@ -88,9 +88,6 @@ TEST(TextFields, CharacterByCharacterWithAFilterAndALimit) {
         EXPECT_EQ(appendEach(field, c.typed, c.accepts, c.fits), c.appended);
         EXPECT_EQ(field, c.expected);
     }
-    EXPECT_EQ(ovira::client::characterCount(kAcao), 4u);
-    EXPECT_EQ(ovira::client::characterCount("\xF0\x9F\x98\x80!"), 2u);
-    EXPECT_EQ(ovira::client::characterCount("\xC3"), 1u);  // cut short: one byte
 }
 
 TEST(TextFields, MaskingCountsBytes) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "data/texto.h"
 #include "game/game.h"
 #include "game/items/chaos_files.h"
 #include "net/pedidos.h"
@@ -152,10 +153,9 @@ int32_t Game::chaosCombine(bool confirm) {
     }
     switch (view.kind) {
         case chaos::kMixCapeHeroTooLow: {
-            std::string line = text(1171, "Só quem tem nível %d ou superior pode criar a Cape of Lord");
-            const size_t at = line.find("%d");
-            if (at != std::string::npos) line.replace(at, 2, "10");
-            chatLine(line, 1);
+            chatLine(fillPlaceholders(text(1171, "Só quem tem nível %d ou superior pode criar a Cape of Lord"), {"10"},
+                                      kNumberPlaceholder),
+                     1);
             return 1;
         }
         case chaos::kMixCidadelaLevelsDiffer:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "data/texto.h"
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_info.h"
 #include "game/items/personal_shop.h"
@@ -74,11 +75,7 @@ int32_t Game::shopSetPrice(const std::string& typed) {
         shopPriceCommit();
         return 0;
     }
-    std::string line = text(1132, "Preço : %s zen");
-    if (line.size() >= 2) {
-        const size_t at = line.find("%s");
-        if (at != std::string::npos) line.replace(at, 2, formatThousands(shopPendingPrice));
-    }
+    const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(shopPendingPrice));
     pendingConfirmation = kConfirmShopPrice;
     lastPopupAnswer = kNoAnswer;
     popupQueue.push_back(

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/texto.h"
 #include "game/items/item_rules.h"
 #include "net/pedidos.h"
 
@@ -114,18 +115,7 @@ void JewelMixList::clear() {
 }
 
 std::string fillPlainFormatArgs(const std::string& format, const std::vector<std::string>& args) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') && next < args.size()) {
-            out += args[next++];
-            ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return fillPlaceholders(format, args, {"sd", "", false});
 }
 
 JewelAnswer jewelAnswer(int32_t mode, int32_t result) {

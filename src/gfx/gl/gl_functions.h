@@ -147,12 +147,9 @@ enum class GlObjectKind { Texture, Buffer, VertexArray };
 void releaseGlObjects(GlFunctions& gl, GlObjectTracker& tracker, GlObjectKind kind,
                       std::initializer_list<GLuint> names);
 
-// OpenGL ES: cached uniform lookups and the EXT names of the timer results.
+// OpenGL ES: the EXT names of the timer results. (Uniform locations are kept
+// by each ShaderProgram, on every kind of context.)
 void installGlesFunctions(GlFunctions& gl, GetProcFunction getProc, const GlCaps& caps);
-
-// Stands in for glGetUniformLocation on ES: each (program, name) asks the
-// driver once, misses included.
-GLint APIENTRY cachedGetUniformLocation(GLuint program, const GLchar* name);
 
 // Every shader is written for "#version 330 core"; ES gets its own header.
 std::string adaptShaderSource(const char* source, bool isEs);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "data/bmd.h"
+#include "data/raizes_dados.h"
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/model_pass.h"
 #include "gfx/render/pass_routines.h"

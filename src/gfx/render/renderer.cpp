@@ -75,7 +75,7 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
             std::fprintf(stderr, "ovira-gfx: weapon aura shader unavailable (%s)\n", auraError.c_str());
         } else {
             for (size_t i = 0; i < shaders::kAuraUniformNames.size(); ++i) {
-                auraUniforms[i] = gl.glGetUniformLocation(auraProgram, shaders::kAuraUniformNames[i]);
+                auraUniforms[i] = auraProgram.uniform(gl, shaders::kAuraUniformNames[i]);
             }
         }
     }
@@ -91,8 +91,8 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
 
     // The body light of the plain (not alternative) lighting.
     gl.glUseProgram(modelProgram);
-    gl.glUniform3f(gl.glGetUniformLocation(modelProgram, "uLightVec"), 1.3f, 0.0f, 2.0f);
-    gl.glUniform1f(gl.glGetUniformLocation(modelProgram, "uLit"), 1.0f);
+    gl.glUniform3f(modelProgram.uniform(gl, "uLightVec"), 1.3f, 0.0f, 2.0f);
+    gl.glUniform1f(modelProgram.uniform(gl, "uLit"), 1.0f);
     gl.glUseProgram(0);
 
     gl.glGenFramebuffers(1, &sceneFramebuffer);

@@ -36,7 +36,7 @@ int32_t nextPose(const std::array<int32_t, N>& table, int32_t pose, int32_t delt
 }  // namespace
 
 int32_t Messenger::openLetterWriting(const TextTableLookup& lookup, MessengerEffects& fx) {
-    const std::string title = msgr::fillFirst(msgr::gameText(lookup, 1071), "%d", std::to_string(kLetterBodyLimit));
+    const std::string title = fillPlaceholders(msgr::gameText(lookup, 1071), {std::to_string(kLetterBodyLimit)}, kNumberPlaceholder);
     return openWindow(7, 100, 100, title, fx);
 }
 
@@ -134,7 +134,7 @@ namespace {
 // The reply's receiver and subject; without a letter an empty receiver.
 void replyFields(MessengerWindow& letter, const Messenger::LetterEntry* original, const TextTableLookup& lookup) {
     letter.receiver = original ? fromWireText(original->sender) : std::string();
-    const std::string subject = msgr::fillFirst(msgr::gameText(lookup, 1016), "%s", original ? original->subject : "");
+    const std::string subject = fillPlaceholders(msgr::gameText(lookup, 1016), {original ? original->subject : ""}, kTextPlaceholder);
     letter.subject = msgr::cutBytes(subject, kSubjectBytes);
     letter.cursorField = 2;
 }

@@ -1,5 +1,5 @@
 // Small helpers shared by the messenger's sources: game texts through an
-// optional lookup, the byte cuts of names and texts and placeholder filling.
+// optional lookup and the byte cuts of names and texts.
 #pragma once
 
 #include <algorithm>
@@ -26,13 +26,6 @@ inline std::string cutBytes(const std::string& text, size_t width) {
     if (text.size() <= width) return text;
     if (isValidUtf8(text)) return std::string(utf8Prefix(text, width));
     return text.substr(0, width);
-}
-
-// Replaces the first occurrence of token; the text is kept when it has none.
-inline std::string fillFirst(std::string text, const std::string& token, const std::string& value) {
-    const size_t at = text.find(token);
-    if (at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
 }
 
 template <class T>
