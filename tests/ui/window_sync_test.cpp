@@ -20,7 +20,7 @@ namespace winbit = ovira::client::winbit;
 
 struct SyncRig : UiRig {
     SyncRig() { atState(ConnState::InWorld); }
-    void request(int id, std::vector<std::string> lines = {}) { game.messageBoxes.push_back({id, std::move(lines), 0}); }
+    void request(int id, std::vector<std::string> lines = {}) { game.popupQueue.push_back({id, std::move(lines), 0}); }
 };
 
 TEST(WindowSyncTest, HeldRequestsWaitAndTheInvitationPassesFirst) {
@@ -29,7 +29,7 @@ TEST(WindowSyncTest, HeldRequestsWaitAndTheInvitationPassesFirst) {
     rig.request(139);
     rig.request(143, {"primeira", "segunda"});
     rig.ui.deliverModalRequests();
-    EXPECT_TRUE(rig.game.messageBoxes.empty());
+    EXPECT_TRUE(rig.game.popupQueue.empty());
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
     ASSERT_EQ(rig.ui.deferredModal.size(), 1u);  // 139 dropped, 143 kept
     EXPECT_EQ(rig.ui.deferredModal[0].kind, 143);
@@ -84,7 +84,7 @@ TEST(WindowSyncTest, NothingIsDeliveredBeforeTheWorld) {
     rig.request(138, {"cedo"});
     rig.ui.deliverModalRequests();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_EQ(rig.game.messageBoxes.size(), 1u);
+    EXPECT_EQ(rig.game.popupQueue.size(), 1u);
 }
 
 // A shop opens while the character window and the inventory are open: the
