@@ -130,4 +130,21 @@ TEST(InterfaceKeys, APickedPlayerIsTheOneTradeAsksUntilHeLeaves) {
     }
 }
 
+// The hero walks away from a shop: the press on the ground closes the NPC
+// window with its close request before the walk.
+TEST(InterfaceKeys, WalkingAwayClosesTheShopWithItsRequest) {
+    KeysRig rig;
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x30).u8(0x00)));
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
+    EXPECT_TRUE(rig.ui.windows.inventory);  // the shop brings the inventory
+    float x = 0, y = 0;
+    ASSERT_TRUE(rig.game.toScreen(ovira::gfx::V3{118 * 100.0f + 50.0f, 120 * 100.0f + 50.0f, 0.0f}, rig.width,
+                                  rig.height, x, y));
+    rig.press(1, static_cast<int>(x), static_cast<int>(y));
+    EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
+    EXPECT_EQ(rig.framesWithHead(0x31), (std::vector<Frame>{{0xC1, 0x03, 0x31}}));
+}
+
 }  // namespace
