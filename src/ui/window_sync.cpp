@@ -10,7 +10,6 @@
 
 #include "game/siege_estado.h"
 #include "game/social/messenger/messenger.h"
-
 #include "net/pedidos.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
