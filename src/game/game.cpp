@@ -90,6 +90,17 @@ void Game::rebuildActorList() {
     actorList.clear();
     actorList.reserve(actors.size());
     for (auto& [id, actor] : actors) actorList.push_back(&actor);
+    // A selected player who left the view is no longer selected.
+    if (selectedActorId != 0 && actors.count(selectedActorId) == 0) selectedActorId = 0;
 }
+
+bool Game::pickPlayer(uint32_t actorId) {
+    const Actor* actor = findActor(actorId);
+    if (!actor || actor->isHero || actor->kind != kActorPlayer) return false;
+    selectedActorId = actor->id;
+    return true;
+}
+
+int32_t Game::pendingRequest() const { return invitation.kind; }
 
 }  // namespace ovira::client

@@ -228,6 +228,8 @@ public:
     void applyPacket(const RxPacket& packet);
     // A plain notice box with one line.
     void noticeBox(const std::string& line);
+    // Asks the interface for a box (the one way rules raise one).
+    void queueBox(PopupRequest box);
 
     // ---- world entry, warps, map state and notices
     // Head 1C: the hero is placed on a tile, on this map or another.
@@ -802,6 +804,12 @@ public:
     bool sendHotkeys();
 
     // ---- the hero task and click commands
+    // A press on another player selects him (selectedActorId), for the
+    // commands that ask a player for something; false for anyone else.
+    bool pickPlayer(uint32_t actorId);
+    // The kind of the invitation box that waits for the hero's answer, 0
+    // none: the window keys wait for it.
+    int32_t pendingRequest() const;
     void walkTo(int32_t tileX, int32_t tileY);
     // The walk order of a held mouse button; suppress (Shift) keeps the
     // hero where it is.
@@ -1162,8 +1170,6 @@ public:
     // Frames whose effects made the scene filling work out the camera.
     mutable uint64_t sceneEffectCameras = 0;
     std::vector<SoundEvent> soundEvents;
-    // Taken whole by the interface once per frame.
-    std::vector<MessageBox> messageBoxes;
     // While set the interface keeps new boxes back (box 120 excepted);
     // opening a window clears it.
     bool holdModalBoxes = false;
@@ -1214,8 +1220,9 @@ public:
     // Sent chat: the anti-repeat guard and how many chat packets went out.
     ChatRepeatGuard chatGuard;
     int32_t chatSentCount = 0;
-    // The actor the player has selected (0 none): the target of the chat
-    // commands that ask another player for something.
+    // The player the hero has picked (0 none): the target of the chat
+    // commands and of the command window that ask another player for
+    // something. Set by pickPlayer, cleared when that player leaves the view.
     uint32_t selectedActorId = 0;
     // Other players' personal-shop titles are drawn.
     bool shopTitlesShown = true;
@@ -1270,16 +1277,18 @@ public:
     // The item each potion quick slot (Q, W, E) is bound to, and its level.
     std::array<int32_t, 3> quickSlots{448, 452, 456};
     std::array<int32_t, 3> quickSlotLevels{};
-    // Boxes the rules ask the interface to open; it takes them every frame.
+    // Boxes the rules ask the interface to open, oldest first; the interface
+    // takes the whole queue every frame in the world. Rules add through
+    // queueBox, which keeps at most kPopupQueueMax: past it the oldest go (a
+    // flood of invitations cannot grow it, and the interface shows only one
+    // box with one waiting anyway).
     std::vector<PopupRequest> popupQueue;
+    static constexpr size_t kPopupQueueMax = 16;
     // The siege's popups; the interface takes the whole queue every frame.
     std::vector<SiegePopup> siegePopups;
     // Values the confirmation boxes act on, -1 none: the slot to use after
     // box 150, the ticket level and slot of box 154.
     int32_t useSlotAsked = -1;
-    // The modal boxes' state and their second field, read by the interface.
-    int32_t modalState = 0;
-    int32_t modalField = 0;
     // The NPC conversation; its kind is 0 while none is open.
     quest::Dialog dialog;
     // The server-split window: its agreement box and how often it closed.

@@ -47,7 +47,7 @@ int32_t Game::enterCidadela(int32_t castle) {
     int32_t cell = rules::findBagItem(bag, kCidadelaTicket, castle + 1);
     if (cell < 0 && castle == 6) cell = rules::findBagItem(bag, kCidadelaTicket, 6);
     if (cell < 0) {
-        popupQueue.push_back({kEventMessageBox, {text(854, "Ingresso inválido")}, -1});
+        queueBox({kEventMessageBox, {text(854, "Ingresso inválido")}, -1});
         return 1;
     }
     session.send(proto::buildCidadelaEnter(static_cast<uint8_t>(castle + 1), static_cast<uint8_t>(cell + kBagFirstSlot)));
@@ -65,7 +65,7 @@ int32_t Game::enterAbismo(int32_t square) {
         if (cell < 0) cell = rules::findBagItem(bag, kAbismoInvitation, square + 1);
         if (cell < 0) {
             const auto [id, fallback] = abismoResult(1);
-            popupQueue.push_back({kEventMessageBox, {text(id, fallback)}, -1});
+            queueBox({kEventMessageBox, {text(id, fallback)}, -1});
             return 1;
         }
         // Sent as the inventory position like every other request (12..75).
@@ -75,7 +75,7 @@ int32_t Game::enterAbismo(int32_t square) {
     }
     ++abismoRefusalCount;
     const auto [id, fallback] = abismoResult(level > range.maximum ? 3 : 4);
-    popupQueue.push_back({kEventMessageBox, {text(id, fallback)}, -1});
+    queueBox({kEventMessageBox, {text(id, fallback)}, -1});
     return 3;
 }
 
@@ -107,7 +107,7 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
     // Byte n after the head code.
     const auto has = [&](size_t n) { return f.size() > h + n; };
     const auto at = [&](size_t n) { return f[h + n]; };
-    const auto box = [&](const std::string& line) { popupQueue.push_back({kEventMessageBox, {line}, -1}); };
+    const auto box = [&](const std::string& line) { queueBox({kEventMessageBox, {line}, -1}); };
     switch (head) {
         case 0x90: {
             if (!has(1)) return;
@@ -143,14 +143,14 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
                     notice.lines = {fillFormatArgs(text(1164, "%d Horas"), {std::to_string(minutes / 60)}) +
                                     fillFormatArgs(text(851, opens), {std::to_string(minutes % 60), name})};
                 }
-                popupQueue.push_back(std::move(notice));
+                queueBox(std::move(notice));
             }
             return;
         }
         case 0x93:
             if (w.rankingCount == lastRankingCount) return;
             lastRankingCount = w.rankingCount;
-            if (w.rankingKind != 0) popupQueue.push_back({w.rankingKind, {}, -1});
+            if (w.rankingKind != 0) queueBox({w.rankingKind, {}, -1});
             return;
         case 0x94:
             if (w.ticketCount == lastTicketCount) return;
@@ -194,7 +194,7 @@ bool Game::eventChipRegister() {
 bool Game::ticketExchange(const std::string& code) {
     if (session.world.ticketState != 3) return false;
     if (rules::countBagItems(session.world.inventory, -1, -1) < 1) {
-        popupQueue.push_back({kEventMessageBox, {text(896, "Deixe pelo menos um espaço vazio no seu inventário.")}, -1});
+        queueBox({kEventMessageBox, {text(896, "Deixe pelo menos um espaço vazio no seu inventário.")}, -1});
         return false;
     }
     return session.send(proto::buildTicketCode(code));
