@@ -239,7 +239,10 @@ void FrameDrawer::drawInterface() {
     Ui& ui = env_.ui;
     LoopState& loop = env_.loop;
     const LaunchOptions& options = env_.options;
-    const bool modalWindow = ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu;
+    // A menu page other than the settings panel, or a message box, is laid
+    // out like the interface's windows: the scripted point follows it.
+    const bool modalWindow =
+        (ui.menuState != 0 && ui.menuState != Ui::kSettingsPanelMenu) || ui.modalBoxes.currentId != 0;
     const PointerPoint uiPointer = framePointer(loop.scriptedPointer, loop.pointerX, loop.pointerY, loop.drawableWidth,
                                                 loop.drawableHeight, modalWindow, options.mouseX, options.mouseY);
     drawList_.clear();
