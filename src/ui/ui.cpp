@@ -134,6 +134,8 @@ void Ui::buildCorpo(gfx::DrawList& list) {
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {
+    // The chat fields start afresh each time the hero enters the world.
+    chatInput.inited = false;
     titleBoxSync();
     buildMenu(list);
     {
@@ -202,19 +204,19 @@ void Ui::buildWorld(gfx::DrawList& list) {
     DrawRange chatQuads{list.count(), 0}, chatRegions{hitRegions.size(), 0}, chatRects{windowRects.size(), 0};
     {
         DrawScope centre(*this, list, extra / 2.0f);
-        gothicLift([&] { draw(seams.chatWindow); });
+        gothicLift([&] { chatWindow(list); });
     }
     chatQuads.end = list.count();
     chatRegions.end = hitRegions.size();
     chatRects.end = windowRects.size();
     float rightEdge = static_cast<float>(screenWidth);
 
-    draw(seams.timedNotice);
+    timedNotice(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
-        draw(seams.systemMessages);
+        systemMessages(list);
     }
-    draw(seams.tickers);
+    tickers(list);
     draw(seams.eventOverlay);
     draw(seams.hudInfoList);
     macroTimeBar(list);
@@ -262,9 +264,9 @@ void Ui::buildWorld(gfx::DrawList& list) {
     {
         DrawScope right(*this, list, partyOpen ? extra : 0.0f);
         if (partyOpen) {
-            gothicShrink([&] { draw(seams.partyWindow); });
+            gothicShrink([&] { partyWindow(list); });
         } else {
-            draw(seams.partyWindow);
+            partyWindow(list);
         }
     }
     if (partyOpen) rightEdge = leftEdge(firstRect, rightEdge);
@@ -275,7 +277,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         gothicShrink([&] {
             draw(seams.guildWindow);
             draw(seams.createGuildWindow);
-            draw(seams.commandWindow);
+            commandWindow(list);
         });
     }
     rightEdge = leftEdge(firstRect, rightEdge);
@@ -297,8 +299,8 @@ void Ui::buildWorld(gfx::DrawList& list) {
     {
         DrawScope centre(*this, list, extra / 2.0f);
         draw(seams.vaultKeypadWindow);
-        step(seams.duelBoxFlag);
-        draw(seams.duelAskBox);
+        game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
+        duelAskBox(list);
         draw(seams.jewelWindow);
         if (game.session.world.windowKind == kWindowChaos) draw(seams.chaosProgramBox);
         npcModalWindow(list);

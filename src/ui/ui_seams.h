@@ -36,10 +36,6 @@ struct UiSeams {
     Step guildSync;
     Draw worldOverlay;
     Draw mapInfoPanel;
-    Draw chatWindow;
-    Draw timedNotice;
-    Draw systemMessages;
-    Draw tickers;
     Draw eventOverlay;
     Draw hudInfoList;
     Draw hud;
@@ -65,19 +61,14 @@ struct UiSeams {
     Draw huntWindow;
     Draw inventoryWindow;
     Draw teleportWindow;
-    Draw partyWindow;
     Draw guildWindow;
     Draw createGuildWindow;
-    Draw commandWindow;
     Draw messengerWindows;
     Draw questWindow;
     Draw questButton;
     Draw masterWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
-    // Tells the session whether the duel's modal box (154) is the current box.
-    Step duelBoxFlag;
-    Draw duelAskBox;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
     // Draws the guild-rank popup in place of the popup box.

@@ -43,6 +43,9 @@ UiRig::UiRig(UiFont withFont) : ui(game, font) {
 
 void UiRig::testWindow(client::UiSeams::Draw draw) {
     atState(ConnState::InWorld);
+    // The touch layout's chat feed stands in for the chat box: it draws
+    // nothing while the log is empty.
+    ui.touchMode = true;
     ui.seams.configWindow = std::move(draw);
 }
 

@@ -69,7 +69,8 @@ struct UiRig : GameRig {
     void atState(ConnState state) { session.state = state; }
     // A window of the test, drawn in every frame on an otherwise empty
     // screen: the session counts as in the world (where nothing else draws
-    // without a font, open windows or boxes) and the test's window takes
+    // without a font, open windows or boxes, and the chat shows the touch
+    // layout's feed, empty, instead of its box) and the test's window takes
     // the place of one not built yet.
     void testWindow(client::UiSeams::Draw draw);
     // The hero's actor (and the world state's hero id) on that tile.
