@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -423,6 +426,176 @@ TEST_F(DemoNoConteudo, AWindowShowsThePointerTheInterfaceDraws) {
     };
     EXPECT_GT(shareOf(picture, {px, py, px + 12, py + 24}, pointerFill), 0.2)
         << shot << " should show the pointer at " << px << "," << py;
+}
+
+
+// ---- The chat and the windows over other players, played on the set ----
+
+// Upper-case hex of the bytes, as the "pkt" step takes them.
+std::string hexOf(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string lowerHex(std::string hex) {
+    for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return hex;
+}
+
+// The text padded with zero bytes to width.
+std::string padded(const std::string& text, size_t width) {
+    std::string out = text.substr(0, width);
+    out.resize(width, '\0');
+    return out;
+}
+
+// A "pkt" step: a C1 frame of the body (head first), its length in front.
+std::string pktStep(const std::string& body) {
+    return "pkt:C1" + hexOf(std::string(1, static_cast<char>(body.size() + 2))) + hexOf(body);
+}
+
+// Whether the run's protocol trace holds a sent frame whose plain bytes
+// begin with this hex (lower case, after C1 and the length).
+bool traceSent(const fs::path& trace, const std::string& headAndBody) {
+    const std::string text = test::readFile(trace);
+    return std::regex_search(text, std::regex("[EP] c1[0-9a-f]{2}" + lowerHex(headAndBody)));
+}
+
+// How many pixels of the rectangle hold bright text on the chat's dark box.
+double brightShare(const Picture& p, const PixelRect& r) {
+    return shareOf(p, r, [](int red, int green, int blue) { return red > 170 && green > 170 && blue > 150; });
+}
+
+// The demo hero types a line and whispers through the input queue; forty
+// lines from another player are scrolled back by the box's arrow and the
+// wheel; a server notice and a ticker come and go; another player invites
+// the hero to a party and challenges him to a duel, and the command window
+// asks him to trade. Each run is checked by its steps, its pictures and the
+// frames its protocol trace shows sent.
+TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
+    std::string lines;
+    for (int i = 1; i <= 40; ++i) {
+        lines += pktStep(std::string(1, '\0') + padded("Ana", 10) + "linha " + std::to_string(i)) + ",";
+    }
+    const std::string vitrine = hexOf(padded("Vitrine0", 10));
+    // The party: the demo's hero and the player the "outro" step made (id
+    // 0x300), each a 24-byte record.
+    const auto member = [](const std::string& name, char number, char life) {
+        return padded(name, 10) + std::string{number, '\0', '\x82', '\x78', '\0', '\0', life, '\0', '\0', '\0', 'd',
+                                              '\0', '\0', '\0'};
+    };
+    const std::string partyList = pktStep(std::string("\x42\x01\x02", 3) + member("DemoKnight", 0, 80) +
+                                          member("Vitrine0", 1, 30));
+    struct Run {
+        const char* name;
+        std::string script;
+        const char* environment;
+        int seconds;
+    };
+    const Run runs[] = {
+        {"chat",
+         "wait:1,shot:chat-antes,aperta:enter,digita:ola,aperta:enter,eco:ola,wait:0.3,shot:chat,aperta:enter,"
+         "click:400:425,wait:0.3,digita:Amiga,click:250:425,wait:0.3,digita:oi,aperta:enter,wait:0.5",
+         "", 60},
+        {"rolagem",
+         "wait:1," + lines + "mouse:439:344,chatlinha:linha 40,shot:rolagem-fim,click:439:344,chatlinha:linha 39,"
+         "roda:1,chatlinha:linha 36,shot:rolagem",
+         "", 60},
+        {"avisos",
+         "wait:1," + pktStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
+             ",espera:aviso:5,shot:aviso," +
+             pktStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x00", 11) + "Bem-vindos a Valmora") +
+             ",espera:ticker:5,wait:3,shot:ticker,espera:semticker:60,espera:semaviso:90",
+         "OVIRA_DT_FIXO=0.1", 150},
+        {"grupo",
+         "wait:1,outro:1:1:0:0,waitplayer:Vitrine0,pkt:C10540@Vitrine0,wait:0.5,shot:convite,click:269:108,"
+         "wait:0.5," + partyList + ",tecla:party,wait:0.5,shot:grupo,tecla:party,pkt:C10FAC#Vitrine0,"
+         "espera:duelo:5,shot:duelo,click:270:260,wait:0.5,tecla:comandos,click:545:91,alvo:Vitrine0,wait:0.5,"
+         "shot:comandos,botao:3,wait:1",
+         "", 80},
+    };
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const Run& run : runs) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        fs::create_directories(shots, ec);
+        const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480" +
+                                 " --duration " + std::to_string(run.seconds) + " --trace '" +
+                                 (shots / "rastro.json").string() + "' --auto '" + run.script + "'";
+        const std::string environment = run.environment;
+        results.push_back(std::async(std::launch::async, [args, environment] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, environment);
+        }));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Run& run = runs[i];
+        SCOPED_TRACE(run.name);
+        const test::ProgramRun result = results[i].get();
+        expectScriptOk(run.script.c_str(), result);
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos)
+            << "the sample set should hold everything the run looks for; its report:\n" << result.out;
+    }
+    const auto shot = [](const char* run, const char* name) {
+        return readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run, name));
+    };
+    const auto trace = [](const char* run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run / "rastro.json"; };
+
+    // The typed line in the box's lowest row (196..454 x 404..417).
+    const Picture before = shot("chat", "chat-antes"), typed = shot("chat", "chat");
+    ASSERT_GT(typed.width, 0);
+    const PixelRect lowestRow = centredRect(typed, 196, 404, 258, 13);
+    EXPECT_GT(brightShare(typed, lowestRow), brightShare(before, lowestRow) + 0.03)
+        << "the chat box's lowest row should show the line typed";
+    // Head 02: the target's name in 10 bytes, then the text.
+    EXPECT_TRUE(traceSent(trace("chat"), "02" + hexOf(padded("Amiga", 10)) + hexOf("oi")))
+        << "the whisper should go out as a whisper frame";
+
+    const Picture newest = shot("rolagem", "rolagem-fim"), scrolled = shot("rolagem", "rolagem");
+    ASSERT_GT(scrolled.width, 0);
+    const PixelRect box = centredRect(scrolled, 196, 340, 230, 80);
+    int differing = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) differing += std::memcmp(newest.at(x, y), scrolled.at(x, y), 3) != 0;
+    }
+    EXPECT_GT(differing, 200) << "the scrolled box should show other lines";
+
+    // The notice's dark row at the top, then the ticker's band over the HUD.
+    const Picture notice = shot("avisos", "aviso"), ticker = shot("avisos", "ticker");
+    ASSERT_GT(ticker.width, 0);
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < 90; };
+    EXPECT_GT(shareOf(ticker, {0, 413, 640, 430}, yellow), 0.01) << "the ticker's yellow text should cross its band";
+    EXPECT_GT(shareOf(notice, centredRect(notice, 220, 19, 200, 14),
+                      [](int r, int g, int b) { return (r > 150 && g > 150) || (r < 60 && g < 60 && b < 60); }),
+              0.5)
+        << "the system message should stand at the top";
+
+    const auto green = [](int r, int g, int b) { return g > r + 15 && g > b + 15; };
+    const Picture invitation = shot("grupo", "convite");
+    ASSERT_GT(invitation.width, 0);
+    EXPECT_GT(shareOf(invitation, centredRect(invitation, 234, 98, 70, 21), green), 0.4)
+        << "the party invitation should show its box with the yes button";
+    // Head 41: yes, the inviter's id.
+    EXPECT_TRUE(traceSent(trace("grupo"), "410103" "00")) << "yes should answer the invitation";
+    const Picture party = shot("grupo", "grupo");
+    ASSERT_GT(party.width, 0);
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    // The life bars: 80 and 30 of 100 fill 72 and 27 of 90 units.
+    EXPECT_GT(shareOf(party, {490, 70, 562, 73}, red), 0.8) << "the hero's life bar";
+    EXPECT_GT(shareOf(party, {490, 105, 517, 108}, red), 0.8) << "the other member's life bar";
+    EXPECT_LT(shareOf(party, {520, 105, 580, 108}, red), 0.2) << "the rest of the other member's bar is empty";
+    const Picture duel = shot("grupo", "duelo");
+    ASSERT_GT(duel.width, 0);
+    EXPECT_GT(shareOf(duel, centredRect(duel, 237, 250, 70, 21), green), 0.4) << "the duel box's accept button";
+    EXPECT_TRUE(traceSent(trace("grupo"), "ac010300" + hexOf(padded("Vitrine0", 10))))
+        << "accepting should send the duel answer";
+    // Head 36: the trade request with the picked player's id.
+    EXPECT_TRUE(traceSent(trace("grupo"), "360300")) << "the command window should ask the picked player to trade";
 }
 
 }  // namespace
