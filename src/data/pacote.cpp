@@ -7,10 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include <libdeflate.h>
-
 #include "data/arquivo_disco.h"
 #include "data/chaves_classicas.h"
+#include "data/crc_vetorial.h"
 #include "data/cursor_bytes.h"
 
 namespace qo::pacote {
@@ -70,15 +69,29 @@ OVIRA_VETORIAL void xorCom(uint8_t* buffer, const uint8_t* fluxo, size_t tamanho
 }
 
 // XORs buffer bytes that sit at absolute position inicio.. of the stream.
-void aplicar(const FluxoChave& fluxo, uint8_t* buffer, size_t tamanho, uint64_t inicio) {
+void aplicar(const uint8_t* fluxo, uint8_t* buffer, size_t tamanho, uint64_t inicio) {
     size_t fase = static_cast<size_t>(inicio % kCiclo);
     while (tamanho > 0) {
         const size_t n = std::min(tamanho, kCiclo - fase);
-        xorCom(buffer, fluxo.data() + fase, n);
+        xorCom(buffer, fluxo + fase, n);
         buffer += n;
         tamanho -= n;
         fase = 0;
     }
+}
+
+// One slice of a mapped entry, deciphered into the caller's buffer and
+// checksummed on the way; runs under the mapping's guard, so it only
+// touches plain memory. Slices start at a whole keystream period.
+struct FatiaMapeada {
+    uint8_t* destino;
+    const uint8_t* fluxo;
+    uint32_t crc;
+};
+
+void decifrarDoMapa(const uint8_t* origem, size_t tamanho, void* contexto) {
+    auto* fatia = static_cast<FatiaMapeada*>(contexto);
+    fatia->crc = ovira::data::decifrarComCrc(fatia->destino, origem, fatia->fluxo, tamanho, fatia->crc);
 }
 
 std::string comPrefixo(const std::string& caminho, std::string_view mensagem) {
@@ -97,22 +110,27 @@ bool falha(std::string* erro, std::string texto) {
 
 void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente) {
     if (buffer == nullptr || tamanho == 0) return;
-    aplicar(fluxoDe(semente, tamanho), buffer, tamanho, 0);
+    aplicar(fluxoDe(semente, tamanho).data(), buffer, tamanho, 0);
 }
 
 uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio) {
-    if (tamanho == 0) return inicio;
-    return libdeflate_crc32(inicio, dados, tamanho);
+    return ovira::data::crc32Continuado(inicio, dados, tamanho);
 }
 
-uint32_t fnv1a32(std::string_view nome) {
+namespace {
+
+uint32_t sementeNormalizada(std::string_view normalizado) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : normalizar(nome)) {
+    for (unsigned char c : normalizado) {
         h ^= c;
         h *= 16777619u;
     }
     return h ^ ovira::data::chaves::kPackageEntryWord;
 }
+
+}  // namespace
+
+uint32_t fnv1a32(std::string_view nome) { return sementeNormalizada(normalizar(nome)); }
 
 std::string normalizar(std::string_view caminho) {
     std::string out;
@@ -130,15 +148,18 @@ std::string normalizar(std::string_view caminho) {
 }
 
 bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
-    entradas.clear();
-    indice.clear();
-    arquivo_.reset();
-    caminho = caminhoPacote;
     // A refused package leaves the reader empty.
-    auto recusa = [&](std::string_view mensagem) {
+    auto esvaziar = [&] {
         entradas.clear();
         indice.clear();
+        sementes_.clear();
         arquivo_.reset();
+        mapa_.reset();
+    };
+    esvaziar();
+    caminho = caminhoPacote;
+    auto recusa = [&](std::string_view mensagem) {
+        esvaziar();
         return falha(erro, comPrefixo(caminho, mensagem));
     };
 
@@ -200,6 +221,13 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     indice.reserve(entradas.size());
     for (size_t i = 0; i < entradas.size(); ++i) indice.emplace_back(normalizar(entradas[i].nome), static_cast<int>(i));
     std::sort(indice.begin(), indice.end());
+    sementes_.resize(entradas.size());
+    for (const auto& [nome, posicao] : indice) sementes_[static_cast<size_t>(posicao)] = sementeNormalizada(nome);
+
+    // Entries are read straight from a mapping of the checked file; where the
+    // system cannot map it, through the descriptor.
+    auto mapa = std::make_shared<const ovira::data::MapaArquivo>(*arquivo, *tamanhoArquivo);
+    if (mapa->isMapped()) mapa_ = std::move(mapa);
     arquivo_ = std::move(arquivo);
     return true;
 }
@@ -230,22 +258,35 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
         return naoLeu();
     }
 
-    // Read, descramble and checksum a slice at a time, so that each slice is
-    // still in the cache for the next pass instead of touching the whole
-    // entry three times.
-    constexpr size_t kFatia = 128 * 1024;
-    FluxoChave fluxo = fluxoDe(fnv1a32(e.nome), total);
+    // Decipher and checksum a slice at a time, so that each slice is still
+    // in the nearest cache for the checksum instead of touching the whole
+    // entry twice; the slice also bounds the zeroing that growing the
+    // output costs.
+    constexpr size_t kFatia = 16 * 1024;
+    static_assert(kFatia % kCiclo == 0);
+    const FluxoChave fluxo = fluxoDe(sementes_[static_cast<size_t>(posicao)], total);
+    if (mapa_) mapa_->prefetch(e.offset, total);
     uint32_t crc = 0;
     for (size_t feito = 0; feito < total;) {
         const size_t n = std::min(kFatia, total - feito);
         saida.resize(feito + n);
         uint8_t* fatia = saida.data() + feito;
-        if (!arquivo_->readAt(e.offset + feito, fatia, n)) return naoLeu();
-        aplicar(fluxo, fatia, n, feito);
-        crc = crc32(fatia, n, crc);
+        if (mapa_) {
+            FatiaMapeada contexto{fatia, fluxo.data(), crc};
+            if (!mapa_->readGuarded(e.offset + feito, n, &decifrarDoMapa, &contexto)) return naoLeu();
+            crc = contexto.crc;
+        } else {
+            if (!arquivo_->readAt(e.offset + feito, fatia, n)) return naoLeu();
+            aplicar(fluxo.data(), fatia, n, feito);
+            crc = crc32(fatia, n, crc);
+        }
         feito += n;
     }
     if (crc != e.crc) {
+        // A mapping reads zeros, not an error, past the end of a file cut
+        // short inside the entry's last page: that is a failed read too.
+        const auto tamanhoAgora = arquivo_->size();
+        if (mapa_ && (!tamanhoAgora || *tamanhoAgora < e.offset + e.tamanho)) return naoLeu();
         saida.clear();
         saida.shrink_to_fit();
         return falha(erro, comPrefixo(caminho, e.nome + " corrompido (CRC32)"));

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -294,6 +295,33 @@ TEST(PacoteLeitor, AFileThatShrankAfterOpeningFailsTheRead) {
     EXPECT_FALSE(leitor.ler(0, out, &error));
     EXPECT_EQ(error, path.string() + ": não leu a.txt");
     EXPECT_TRUE(out.empty());
+}
+
+// Entries are read from a mapping of the file: cut short below the entry,
+// the bytes past the new end are zeros inside the last page and a bus error
+// beyond it. Either way the read fails cleanly, and the reader goes on.
+TEST(PacoteLeitor, AFileCutShortUnderTheMappingFailsTheReadAtEveryCut) {
+    std::vector<uint8_t> grande(20000);
+    for (size_t i = 0; i < grande.size(); ++i) grande[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (uint64_t corte : {uint64_t{0}, uint64_t{40}, uint64_t{4096}, uint64_t{8192 + 100}, uint64_t{20000}}) {
+        TempDir dir;
+        PackageWriter writer;
+        writer.add("grande.bin", grande);
+        writer.add("pequeno.txt", "fica");
+        auto path = writer.writeTo(dir.path() / "corte.mpk");
+        qo::pacote::Leitor leitor;
+        ASSERT_TRUE(leitor.abrir(path.string()));
+        std::filesystem::resize_file(path, corte);
+        std::vector<uint8_t> out{1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(leitor.ler(leitor.procurar("grande.bin"), out, &error)) << corte;
+        EXPECT_EQ(error, path.string() + ": não leu grande.bin") << corte;
+        EXPECT_TRUE(out.empty()) << corte;
+        // The same reader, and the thread, carry on after the failure.
+        EXPECT_FALSE(leitor.ler(leitor.procurar("pequeno.txt"), out, &error)) << corte;
+    }
+    // Bus errors that are not a guarded read still end the program.
+    EXPECT_DEATH(std::raise(SIGBUS), "");
 }
 
 TEST(PacoteLeitor, KeepsReadingThePackageItCheckedWhenTheFileIsReplaced) {
