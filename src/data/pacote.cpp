@@ -34,9 +34,10 @@ constexpr std::pair<uint32_t, uint32_t> saltoDasPistas() {
 constexpr uint32_t kMultSalto = saltoDasPistas().first, kSomaSalto = saltoDasPistas().second;
 
 // The two loops that every entry byte passes through get a second build for
-// processors with 256-bit vectors, chosen once when the program loads.
+// processors with 256-bit and with 512-bit vectors, chosen once when the
+// program loads.
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-#define OVIRA_VETORIAL __attribute__((target_clones("avx2", "default")))
+#define OVIRA_VETORIAL __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define OVIRA_VETORIAL
 #endif
@@ -218,11 +219,7 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     // mean the count and the index disagree about what the package holds.
     if (cur.remaining() != 0) return recusa("índice com sobra");
 
-    indice.reserve(entradas.size());
-    for (size_t i = 0; i < entradas.size(); ++i) indice.emplace_back(normalizar(entradas[i].nome), static_cast<int>(i));
-    std::sort(indice.begin(), indice.end());
-    sementes_.resize(entradas.size());
-    for (const auto& [nome, posicao] : indice) sementes_[static_cast<size_t>(posicao)] = sementeNormalizada(nome);
+    ordenarIndice();
 
     // Entries are read straight from a mapping of the checked file; where the
     // system cannot map it, through the descriptor.
@@ -230,6 +227,50 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     if (mapa->isMapped()) mapa_ = std::move(mapa);
     arquivo_ = std::move(arquivo);
     return true;
+}
+
+namespace {
+
+// The first 16 bytes of a name as two big-endian numbers, zero-padded: when
+// two names' keys differ they order the names as their bytes do, so the sort
+// compares whole names only where the keys tie.
+struct ChaveNome {
+    uint64_t alta = 0, baixa = 0;
+    uint32_t posicao = 0;
+};
+
+ChaveNome chaveDe(std::string_view nome, uint32_t posicao) {
+    ChaveNome chave;
+    chave.posicao = posicao;
+    for (size_t i = 0; i < 16; ++i) {
+        const uint64_t byte = i < nome.size() ? static_cast<unsigned char>(nome[i]) : 0;
+        (i < 8 ? chave.alta : chave.baixa) |= byte << (8 * (7 - i % 8));
+    }
+    return chave;
+}
+
+}  // namespace
+
+void Leitor::ordenarIndice() {
+    // Sorting small keys and moving each name once is much cheaper than
+    // sorting the (name, position) pairs themselves.
+    std::vector<std::string> nomes(entradas.size());
+    std::vector<ChaveNome> chaves(entradas.size());
+    sementes_.resize(entradas.size());
+    for (size_t i = 0; i < entradas.size(); ++i) {
+        nomes[i] = normalizar(entradas[i].nome);
+        chaves[i] = chaveDe(nomes[i], static_cast<uint32_t>(i));
+        sementes_[i] = sementeNormalizada(nomes[i]);
+    }
+    std::sort(chaves.begin(), chaves.end(), [&](const ChaveNome& a, const ChaveNome& b) {
+        if (a.alta != b.alta) return a.alta < b.alta;
+        if (a.baixa != b.baixa) return a.baixa < b.baixa;
+        if (const int c = nomes[a.posicao].compare(nomes[b.posicao]); c != 0) return c < 0;
+        return a.posicao < b.posicao;
+    });
+    indice.clear();
+    indice.reserve(chaves.size());
+    for (const ChaveNome& chave : chaves) indice.emplace_back(std::move(nomes[chave.posicao]), static_cast<int>(chave.posicao));
 }
 
 int Leitor::procurar(std::string_view nome) const {
@@ -241,8 +282,10 @@ int Leitor::procurar(std::string_view nome) const {
 }
 
 bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) const {
-    saida.clear();
-    if (posicao < 0 || static_cast<size_t>(posicao) >= entradas.size()) return falha(erro, "entrada inexistente");
+    if (posicao < 0 || static_cast<size_t>(posicao) >= entradas.size()) {
+        saida.clear();
+        return falha(erro, "entrada inexistente");
+    }
     const Entrada& e = entradas[static_cast<size_t>(posicao)];
     auto naoLeu = [&] {
         saida.clear();
@@ -252,6 +295,11 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
 
     if (!arquivo_ || e.tamanho > SIZE_MAX / 2) return naoLeu();
     const size_t total = static_cast<size_t>(e.tamanho);
+    // A buffer the caller reuses is written over where it already has bytes,
+    // without zeroing them first; one too small is emptied before it grows,
+    // so that its old bytes are not copied along.
+    if (saida.capacity() < total) saida.clear();
+    if (saida.size() > total) saida.resize(total);
     try {
         saida.reserve(total);
     } catch (const std::bad_alloc&) {
@@ -259,9 +307,8 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
     }
 
     // Decipher and checksum a slice at a time, so that each slice is still
-    // in the nearest cache for the checksum instead of touching the whole
-    // entry twice; the slice also bounds the zeroing that growing the
-    // output costs.
+    // in the nearest cache for the checksum where the two passes are apart;
+    // the slice also bounds the zeroing that growing the output costs.
     constexpr size_t kFatia = 16 * 1024;
     static_assert(kFatia % kCiclo == 0);
     const FluxoChave fluxo = fluxoDe(sementes_[static_cast<size_t>(posicao)], total);
@@ -269,7 +316,7 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
     uint32_t crc = 0;
     for (size_t feito = 0; feito < total;) {
         const size_t n = std::min(kFatia, total - feito);
-        saida.resize(feito + n);
+        if (saida.size() < feito + n) saida.resize(feito + n);
         uint8_t* fatia = saida.data() + feito;
         if (mapa_) {
             FatiaMapeada contexto{fatia, fluxo.data(), crc};

@@ -52,6 +52,9 @@ public:
     std::vector<std::pair<std::string, int>> indice;
 
 private:
+    // Fills indice (sorted) and sementes_ from entradas.
+    void ordenarIndice();
+
     std::vector<uint32_t> sementes_;  // keystream seed of each entry, as entradas
     std::shared_ptr<const ovira::data::MapaArquivo> mapa_;
     std::shared_ptr<const ovira::data::ArquivoDisco> arquivo_;

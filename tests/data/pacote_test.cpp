@@ -191,6 +191,24 @@ TEST(PacoteLeitor, NamesDifferingInCaseOrSeparatorFindTheEarlier) {
     EXPECT_EQ(out, bytesOf("segundo"));
 }
 
+// The index is ordered by the bytes of the normalised names (unsigned, a
+// prefix first), ties by position: long shared beginnings, names that are
+// prefixes of others, bytes above 0x7F and duplicates after normalising.
+TEST(PacoteLeitor, TheIndexIsInByteOrderOfTheNormalisedNames) {
+    TempDir dir;
+    PackageWriter writer;
+    const char* const names[] = {"a",   "a/b", "A\\B", "abcdefghijklmnopq1", "abcdefghijklmnopq0", "abcdefghijklmnop",
+                                 "\xC3\xA9", "Z", "abcdefgh\x01", "abcdefgh"};
+    for (const char* name : names) writer.add(name, name);
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "ordem.mpk").string()));
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"a", 0}, {"a/b", 1}, {"a/b", 2}, {"abcdefgh", 9}, {"abcdefgh\x01", 8}, {"abcdefghijklmnop", 5},
+        {"abcdefghijklmnopq0", 4}, {"abcdefghijklmnopq1", 3}, {"z", 7}, {"\xC3\xA9", 6}};
+    EXPECT_EQ(leitor.indice, expected);
+    EXPECT_EQ(leitor.procurar("ABCDEFGH\x01"), 8);
+}
+
 TEST(PacoteLeitor, RefusesEachCorruptionWithItsMessage) {
     auto base = [] {
         PackageWriter w;
