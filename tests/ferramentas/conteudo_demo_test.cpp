@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -281,6 +282,15 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
             << "the sample set should hold everything the run looks for; its report:\n" << result.out;
         EXPECT_EQ(result.err.find("not found"), std::string::npos)
             << "the sample set should hold every table the run reads; its errors:\n" << result.err;
+        // The run report says how long the first screen and the first world
+        // frame took: the login screen before any other, the world in a
+        // run drawn in it.
+        std::smatch startTimes;
+        ASSERT_TRUE(std::regex_search(result.out, startTimes,
+                                      std::regex("INICIO login=(-?[0-9.]+)ms mundo=(-?[0-9.]+)ms")))
+            << "the run report should time its start; its report:\n" << result.out;
+        if (std::string(run.name) == "login") EXPECT_GT(std::stod(startTimes[1].str()), 0.0) << startTimes[0];
+        if (run.monster) EXPECT_GT(std::stod(startTimes[2].str()), 0.0) << startTimes[0];
 
         const fs::path shot = checkedShot(shotsOf(run), run.picture);
         ASSERT_FALSE(shot.empty()) << "the run should write " << (run.picture ? run.picture : "a") << " shot in "
