@@ -351,7 +351,8 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
         GameRig rig;
         ASSERT_TRUE(rig.enterWorld());
         std::vector<std::pair<int32_t, uint32_t>> spawned;
-        rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3, uint32_t owner, gfx::V3 angle, const client::EffectValues&) {
+        rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3, uint32_t owner, gfx::V3 angle,
+                                         const client::EffectValues&) {
             EXPECT_EQ(sub, 0);
             EXPECT_EQ(angle, (gfx::V3{0, 0, 90}));
             spawned.push_back({type, owner});

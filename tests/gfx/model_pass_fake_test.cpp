@@ -366,7 +366,8 @@ TEST_F(ModelPassFake, AGlowIsDrawnOverTheVeryVerticesOfItsMesh) {
     for (const GlCall& c : fake.calls) {
         if (c.name == "glUniform3f" && c.args[0] == lightLocation) light = {c.args[1], c.args[2], c.args[3]};
         if (c.name == "glBufferData" && c.args[0] == GL_ARRAY_BUFFER) uploaded = c.data;
-        if (c.name == "glDrawArrays") (light == std::vector<double>{1.0, 0.5, 0.0} ? glows : meshes).push_back(uploaded);
+        const bool glow = light == std::vector<double>{1.0, 0.5, 0.0};
+        if (c.name == "glDrawArrays") (glow ? glows : meshes).push_back(uploaded);
     }
     ASSERT_EQ(glows.size(), 4u);  // two passes over each of the blade's two squares
     for (const std::vector<uint8_t>& glow : glows) {
