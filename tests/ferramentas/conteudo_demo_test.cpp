@@ -201,10 +201,10 @@ const DemoRun kRuns[] = {
     // four times half a second apart; on the ground a +7 blade and an orb
     // at +0, which shows its sapphire model.
     {"luzes", "--demo-class 61 --demo-monsters 1 --demo-chao 0:3:7,1:460:0",
-     "wait:1,shot:luz1,wait:0.5,shot:luz2,wait:0.5,shot:luz3,wait:0.5,shot:luz4", 30, true,
+     "wait:1,shot:luz1,wait:0.5,shot:luz2,wait:0.5,shot:luz3,wait:0.5,shot:luz4", 60, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, false, "luz4"},
     // A sentinel whose body keeps its own grey light: twice the same.
-    {"sentinela", "--demo-class 60 --demo-monsters 1", "wait:1,shot:pedra1,wait:0.7,shot:pedra2", 30, true,
+    {"sentinela", "--demo-class 60 --demo-monsters 1", "wait:1,shot:pedra1,wait:0.7,shot:pedra2", 60, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, false, "pedra2"},
 };
 
@@ -299,9 +299,16 @@ test::TempDir* DemoNoConteudo::root = nullptr;
 fs::path shotsOf(const DemoRun& run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name; }
 
 TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
-    // The runs go side by side: the test lasts as long as the longest.
+    // The runs go side by side, in two waves so that a slow machine is
+    // never asked for more than four pictures at once: the test lasts as
+    // long as the longest run of each wave.
     std::vector<std::future<test::ProgramRun>> results;
-    for (const DemoRun& run : kRuns) {
+    constexpr size_t kFirstWave = 4;
+    for (size_t i = 0; i < std::size(kRuns); ++i) {
+        const DemoRun& run = kRuns[i];
+        if (i == kFirstWave) {
+            for (std::future<test::ProgramRun>& earlier : results) earlier.wait();
+        }
         std::error_code ec;
         fs::remove_all(shotsOf(run), ec);
         std::string args = "--demo --sem-atualizar --headless --draw-always --duration " +
