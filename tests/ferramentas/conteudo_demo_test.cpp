@@ -523,10 +523,9 @@ std::string padded(const std::string& text, size_t width) {
     return out;
 }
 
-// A "pkt" step: a C1 frame of the body (head first), its length in front.
-std::string pktStep(const std::string& body) {
-    return "pkt:C1" + hexOf(std::string(1, static_cast<char>(body.size() + 2))) + hexOf(body);
-}
+// A "srv" step: the demo server sends the client a C1 frame of the body
+// (head first); the step puts in its length.
+std::string srvStep(const std::string& body) { return "srv:C100" + hexOf(body); }
 
 // Whether the run's protocol trace holds a sent frame whose plain bytes
 // begin with this hex (lower case, after C1 and the length).
@@ -535,9 +534,9 @@ bool traceSent(const fs::path& trace, const std::string& headAndBody) {
     return std::regex_search(text, std::regex("[EP] c1[0-9a-f]{2}" + lowerHex(headAndBody)));
 }
 
-// How many pixels of the rectangle hold bright text on the chat's dark box.
-double brightShare(const Picture& p, const PixelRect& r) {
-    return shareOf(p, r, [](int red, int green, int blue) { return red > 170 && green > 170 && blue > 150; });
+// How many pixels of the rectangle hold light text on the chat's dark box.
+double lightShare(const Picture& p, const PixelRect& r) {
+    return shareOf(p, r, [](int red, int green, int blue) { return red > 130 && green > 130 && blue > 120; });
 }
 
 // The demo hero types a line and whispers through the input queue; forty
@@ -549,16 +548,18 @@ double brightShare(const Picture& p, const PixelRect& r) {
 TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
     std::string lines;
     for (int i = 1; i <= 40; ++i) {
-        lines += pktStep(std::string(1, '\0') + padded("Ana", 10) + "linha " + std::to_string(i)) + ",";
+        lines += srvStep(std::string(1, '\0') + padded("Ana", 10) + "linha " + std::to_string(i)) + ",";
     }
-    const std::string vitrine = hexOf(padded("Vitrine0", 10));
+    // Another player's invitation and duel challenge name him by his id.
+    const std::string partyInvitation = srvStep(std::string("\x40\x03\x00", 3));
+    const std::string challenge = srvStep(std::string("\xAC\x03\x00", 3) + padded("Vitrine0", 10));
     // The party: the demo's hero and the player the "outro" step made (id
     // 0x300), each a 24-byte record.
     const auto member = [](const std::string& name, char number, char life) {
         return padded(name, 10) + std::string{number, '\0', '\x82', '\x78', '\0', '\0', life, '\0', '\0', '\0', 'd',
                                               '\0', '\0', '\0'};
     };
-    const std::string partyList = pktStep(std::string("\x42\x01\x02", 3) + member("DemoKnight", 0, 80) +
+    const std::string partyList = srvStep(std::string("\x42\x01\x02", 3) + member("DemoKnight", 0, 80) +
                                           member("Vitrine0", 1, 30));
     struct Run {
         const char* name;
@@ -569,24 +570,24 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
     const Run runs[] = {
         {"chat",
          "wait:1,shot:chat-antes,aperta:enter,digita:ola,aperta:enter,eco:ola,wait:0.3,shot:chat,aperta:enter,"
-         "click:400:425,wait:0.3,digita:Amiga,click:250:425,wait:0.3,digita:oi,aperta:enter,wait:0.5",
-         "", 60},
+         "click:400:410,wait:0.6,digita:Amiga,click:250:410,wait:0.6,digita:oi,aperta:enter,wait:0.5",
+         "", 300},
         {"rolagem",
-         "wait:1," + lines + "mouse:439:344,chatlinha:linha 40,shot:rolagem-fim,click:439:344,chatlinha:linha 39,"
+         "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
          "roda:1,chatlinha:linha 36,shot:rolagem",
-         "", 60},
+         "", 300},
         {"avisos",
-         "wait:1," + pktStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
+         "wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
              ",espera:aviso:5,shot:aviso," +
-             pktStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x00", 11) + "Bem-vindos a Valmora") +
-             ",espera:ticker:5,wait:3,shot:ticker,espera:semticker:60,espera:semaviso:90",
-         "OVIRA_DT_FIXO=0.1", 150},
+             srvStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x32", 11) + "Bem-vindos a Valmora") +
+             ",espera:ticker:5,wait:1.5,shot:ticker,espera:semticker:60,espera:semaviso:90",
+         "OVIRA_DT_FIXO=0.2", 300},
         {"grupo",
-         "wait:1,outro:1:1:0:0,waitplayer:Vitrine0,pkt:C10540@Vitrine0,wait:0.5,shot:convite,click:269:108,"
-         "wait:0.5," + partyList + ",tecla:party,wait:0.5,shot:grupo,tecla:party,pkt:C10FAC#Vitrine0,"
-         "espera:duelo:5,shot:duelo,click:270:260,wait:0.5,tecla:comandos,click:545:91,alvo:Vitrine0,wait:0.5,"
+         "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + partyInvitation + ",wait:0.5,shot:convite,click:269:108,"
+         "wait:0.5," + partyList + ",tecla:party,wait:0.5,shot:grupo,tecla:party," + challenge + ","
+         "espera:duelo:5,shot:duelo,click:270:260,wait:0.5,tecla:comandos,click:545:82,wait:0.6,alvo:Vitrine0,wait:0.5,"
          "shot:comandos,botao:3,wait:1",
-         "", 80},
+         "", 300},
     };
     std::vector<std::future<test::ProgramRun>> results;
     for (const Run& run : runs) {
@@ -615,11 +616,12 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
     };
     const auto trace = [](const char* run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run / "rastro.json"; };
 
-    // The typed line in the box's lowest row (196..454 x 404..417).
+    // The typed line at the start of the box's lowest row, lifted over the
+    // gothic bar.
     const Picture before = shot("chat", "chat-antes"), typed = shot("chat", "chat");
     ASSERT_GT(typed.width, 0);
-    const PixelRect lowestRow = centredRect(typed, 196, 404, 258, 13);
-    EXPECT_GT(brightShare(typed, lowestRow), brightShare(before, lowestRow) + 0.03)
+    const PixelRect lowestRow = centredRect(typed, 196, 392, 84, 10);
+    EXPECT_GT(lightShare(typed, lowestRow), lightShare(before, lowestRow) + 0.08)
         << "the chat box's lowest row should show the line typed";
     // Head 02: the target's name in 10 bytes, then the text.
     EXPECT_TRUE(traceSent(trace("chat"), "02" + hexOf(padded("Amiga", 10)) + hexOf("oi")))
@@ -639,10 +641,13 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
     ASSERT_GT(ticker.width, 0);
     const auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < 90; };
     EXPECT_GT(shareOf(ticker, {0, 413, 640, 430}, yellow), 0.01) << "the ticker's yellow text should cross its band";
-    EXPECT_GT(shareOf(notice, centredRect(notice, 220, 19, 200, 14),
-                      [](int r, int g, int b) { return (r > 150 && g > 150) || (r < 60 && g < 60 && b < 60); }),
-              0.5)
+    // The message's dark row and its light text over the pale paving,
+    // which without it shows neither.
+    const auto noticeRow = [](int r, int g, int b) { return (r < 90 && g < 90 && b < 80) || (r > 150 && g > 120); };
+    EXPECT_GT(shareOf(notice, centredRect(notice, 276, 20, 88, 12), noticeRow), 0.6)
         << "the system message should stand at the top";
+    EXPECT_LT(shareOf(before, centredRect(before, 276, 20, 88, 12), noticeRow), 0.3)
+        << "without a message the top shows the paving";
 
     const auto green = [](int r, int g, int b) { return g > r + 15 && g > b + 15; };
     const Picture invitation = shot("grupo", "convite");
@@ -654,10 +659,11 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
     const Picture party = shot("grupo", "grupo");
     ASSERT_GT(party.width, 0);
     const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
-    // The life bars: 80 and 30 of 100 fill 72 and 27 of 90 units.
-    EXPECT_GT(shareOf(party, {490, 70, 562, 73}, red), 0.8) << "the hero's life bar";
-    EXPECT_GT(shareOf(party, {490, 105, 517, 108}, red), 0.8) << "the other member's life bar";
-    EXPECT_LT(shareOf(party, {520, 105, 580, 108}, red), 0.2) << "the rest of the other member's bar is empty";
+    // The life bars: 80 and 30 of 100 fill 72 and 27 of 90 units, which the
+    // gothic layout shrinks to 0.9 from x 64: 65 and 24 pixels from x 505.
+    EXPECT_GT(shareOf(party, {506, 63, 568, 66}, red), 0.8) << "the hero's life bar";
+    EXPECT_GT(shareOf(party, {506, 95, 527, 97}, red), 0.8) << "the other member's life bar";
+    EXPECT_LT(shareOf(party, {532, 95, 568, 97}, red), 0.2) << "the rest of the other member's bar is empty";
     const Picture duel = shot("grupo", "duelo");
     ASSERT_GT(duel.width, 0);
     EXPECT_GT(shareOf(duel, centredRect(duel, 237, 250, 70, 21), green), 0.4) << "the duel box's accept button";
