@@ -84,6 +84,7 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"drop", &AutoScript::verbDrop},         {"use", &AutoScript::verbUse},
         {"equip", &AutoScript::verbEquip},       {"falar", &AutoScript::verbFalar},
         {"shop", &AutoScript::verbShop},         {"minhaloja", &AutoScript::verbMinhaloja},
+        {"vender", &AutoScript::verbVender},     {"venda", &AutoScript::verbVenda},
         {"waitplayer", &AutoScript::verbWaitplayer}, {"aceitar", &AutoScript::verbAnswer},
         {"recusar", &AutoScript::verbAnswer},    {"partyinvite", &AutoScript::verbPartyinvite},
         {"partyaccept", &AutoScript::verbPartyaccept}, {"espera", &AutoScript::verbEspera},

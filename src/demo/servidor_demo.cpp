@@ -262,7 +262,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
         if (n >= 4 + h) buy(p[3 + h]);
         return;
     case 0x33:
-        if (n >= 4 + h) sell();
+        if (n >= 4 + h) sell(p[3 + h]);
         return;
     case 0x26:
         if (n >= 5 + h) useItem(p[3 + h]);

@@ -209,7 +209,9 @@ void DemoServer::buy(int shopSlot) {
     sendToClient(makeC1(0x22, money));
 }
 
-void DemoServer::sell() {
+void DemoServer::sell(int slot) {
+    bag_.erase(slot);
+    items_.erase(slot);
     zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) + 300u);
     std::vector<uint8_t> body{0x01};
     ovira::putU32(body, static_cast<uint32_t>(zen_));

@@ -63,8 +63,9 @@ void Game::playSound(const std::string& path, const Actor* actor, float volume) 
     soundEvents.push_back(std::move(e));
 }
 
-int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle) {
-    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle) : -1;
+int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
+                      const EffectValues& values) {
+    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle, values) : -1;
 }
 
 float Game::measureText(const std::string& s) const {
@@ -90,6 +91,17 @@ void Game::rebuildActorList() {
     actorList.clear();
     actorList.reserve(actors.size());
     for (auto& [id, actor] : actors) actorList.push_back(&actor);
+    // A selected player who left the view is no longer selected.
+    if (selectedActorId != 0 && actors.count(selectedActorId) == 0) selectedActorId = 0;
 }
+
+bool Game::pickPlayer(uint32_t actorId) {
+    const Actor* actor = findActor(actorId);
+    if (!actor || actor->isHero || actor->kind != kActorPlayer) return false;
+    selectedActorId = actor->id;
+    return true;
+}
+
+int32_t Game::pendingRequest() const { return invitation.kind; }
 
 }  // namespace ovira::client

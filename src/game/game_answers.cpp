@@ -125,7 +125,7 @@ void Game::fruitResultPacket(const std::vector<uint8_t>& f, size_t h) {
         case 2: line = fillFruitLine(text(379, "(%s)%d pontos que você perdeu."), name, amount); break;
         default: line = text(446, "Não é possível distribuir mais atributos no seu nível."); break;
     }
-    messageBoxes.push_back({kNoticeBox, {line}, -1});
+    queueBox({kNoticeBox, {line}, -1});
 }
 
 void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
@@ -177,11 +177,11 @@ void Game::chaosResultPacket(const std::vector<uint8_t>& f, size_t h) {
         case 2:
         case 11: chatLine(text(596, "Zen insuficiente para lavar"), kLineInfo); break;
         case 4:
-            messageBoxes.push_back(
+            queueBox(
                 {kNoticeBox, {text(649, "Você precisa ser acima do nível 10 para criar um passe para o Vadar Uzarid")}, -1});
             break;
         case 9:
-            messageBoxes.push_back(
+            queueBox(
                 {kNoticeBox, {text(689, "Você precisa ser nível 15 para criar o Cloak of Invisibility")}, -1});
             break;
         default: break;
@@ -191,9 +191,9 @@ void Game::chaosResultPacket(const std::vector<uint8_t>& f, size_t h) {
 void Game::serverSplitPacket(const std::vector<uint8_t>& f, size_t h) {
     if (f.size() < h + 2) return;
     if (f[h + 1] == 0)
-        messageBoxes.push_back({kSplitIdBox, {text(401, "Você digitou um número de ID incorreto")}, -1});
+        queueBox({kSplitIdBox, {text(401, "Você digitou um número de ID incorreto")}, -1});
     else if (f[h + 1] == 1)
-        messageBoxes.push_back({kSplitErrorBox, {"Erro ao mudar de servidor: contate o suporte"}, -1});
+        queueBox({kSplitErrorBox, {"Erro ao mudar de servidor: contate o suporte"}, -1});
 }
 
 }  // namespace ovira::client

@@ -145,6 +145,7 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
         case kPickActor: {
             const Actor* actor = findActor(static_cast<uint32_t>(target.id));
             if (!actor) return;
+            pickPlayer(actor->id);
             if (actor->kind == kActorNpc) {
                 const uint32_t open = openWindows ? openWindows() : 0u;
                 if (!(open & kTalkBlockingWindows)) {

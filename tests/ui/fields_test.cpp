@@ -112,7 +112,7 @@ TEST(TextFields, MaskingCountsBytes) {
 TEST(TextFields, FocusedCaretBlinksWithTheFramesItIsDrawnIn) {
     UiRig rig(UiFont::Default);
     bool focused = true;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) { u.inputBox(list, 100, 100, "abc", 0, focused); };
+    rig.testWindow([&](Ui& u, DrawList& list) { u.inputBox(list, 100, 100, "abc", 0, focused); });
     auto fontQuads = [&] {
         size_t n = 0;
         for (const auto& q : rig.list.quads())
@@ -135,9 +135,9 @@ TEST(TextFields, FocusedCaretBlinksWithTheFramesItIsDrawnIn) {
     // The caret never goes past the field's 110 units.
     rig.ui.caretCounter = 0;
     focused = true;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+    rig.testWindow([&](Ui& u, DrawList& list) {
         u.inputBox(list, 100, 100, std::string(60, 'W'), 0, true);
-    };
+    });
     rig.frame();
     EXPECT_NEAR(rig.list.quads().back().x0, 210.0f, 3.0f);
 }

@@ -78,7 +78,7 @@ int32_t Game::shopSetPrice(const std::string& typed) {
     const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(shopPendingPrice));
     pendingConfirmation = kConfirmShopPrice;
     lastPopupAnswer = kNoAnswer;
-    popupQueue.push_back(
+    queueBox(
         {kBoxShopPrice, {line, text(1133, "Deseja vender este item por este preço?")}, -1});
     return 1;
 }
@@ -169,7 +169,7 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     shopPurchaseSlot = viewedSlot;
     pendingConfirmation = kConfirmShopBuy;
     lastPopupAnswer = kNoAnswer;
-    popupQueue.push_back({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
+    queueBox({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
     return true;
 }
 
@@ -181,7 +181,7 @@ void Game::closePersonalShop() {
         pendingConfirmation = 0;
         shopPurchaseSlot = -1;
         // An empty request closes the open question box.
-        popupQueue.push_back({0, {}, -1});
+        queueBox({0, {}, -1});
     }
     w.closeViewedShop();
 }

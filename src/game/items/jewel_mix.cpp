@@ -37,6 +37,7 @@ int32_t JewelMixRequest::stepBack() {
 bool JewelMixRequest::validate(const std::map<int32_t, Item>& bag) {
     rate = 0;
     found = 0;
+    checked = false;
     if (mode == kModeCombine) {
         const int32_t wanted = looseJewel(kind);
         for (int32_t slot = kBagFirstSlot; slot < kBagFirstSlot + kBagCells; ++slot) {
@@ -45,6 +46,7 @@ bool JewelMixRequest::validate(const std::map<int32_t, Item>& bag) {
             if (++found == count) {
                 cost = static_cast<int64_t>(count) * kZenPerJewel;
                 rate = 100;
+                checked = true;
                 return true;
             }
         }
@@ -57,6 +59,7 @@ bool JewelMixRequest::validate(const std::map<int32_t, Item>& bag) {
             found = 1;
             cost = kDissolveZen;
             rate = 100;
+            checked = true;
             return true;
         }
         error = kErrorNoBundle;
@@ -74,7 +77,7 @@ int32_t JewelMixRequest::errorText(const std::map<int32_t, Item>& bag) {
 }
 
 bool JewelMixRequest::build(TxPacket& out) {
-    if (sent || error != 0) return false;
+    if (sent || error != 0 || !checked) return false;
     if (mode == kModeDissolve) {
         cell += kBagFirstSlot;
         out = proto::buildJewelUnmix(static_cast<uint8_t>(kind), static_cast<uint8_t>(level), static_cast<uint8_t>(cell));

@@ -50,7 +50,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0x51:
             if (!need(4)) return;
             say(rules::guildJoinResultText(at(3)));
-            popupQueue.push_back(PopupRequest{});
+            queueBox(PopupRequest{});
             return;
         case 0x52: {
             proto::GuildList list;
@@ -166,7 +166,7 @@ void Game::guildAction(int32_t kind, bool yes, bool no) {
             g.kickCandidate = -1;
             if (!yes) return;
             g.pendingRemoval = kind == 3 ? 0 : candidate;
-            popupQueue.push_back(
+            queueBox(
                 {kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
             return;
         }
@@ -264,7 +264,7 @@ void Game::guildDisbandAsk() {
     const auto own = std::find_if(g.members.begin(), g.members.end(),
                                   [&](const GuildMember& m) { return m.name == selectedCharacter; });
     g.pendingRemoval = own == g.members.end() ? -1 : static_cast<int32_t>(own - g.members.begin());
-    popupQueue.push_back({kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
+    queueBox({kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
 }
 
 void Game::allianceLeave() {

@@ -54,7 +54,7 @@ void Game::invitationPacket(int32_t kind, const std::string& name, int32_t id, b
         }
         default: return;
     }
-    popupQueue.push_back(std::move(box));
+    queueBox(std::move(box));
 }
 
 void Game::partyInvitationFrame(const std::vector<uint8_t>& frame, size_t h) {
