@@ -141,25 +141,36 @@ size_t distinctColours(const Picture& p) {
     return colours.size();
 }
 
+// A rectangle of a picture in pixels, its right and bottom edges left out.
+struct PixelRect {
+    int left, top, right, bottom;
+};
+
 // A part of a picture (where a run's hero stands, say), as fractions of the
 // width and height.
 struct Region {
     float left, top, right, bottom;
 };
 
+PixelRect pixelsOf(const Picture& p, const Region& r) {
+    return {static_cast<int>(p.width * r.left), static_cast<int>(p.height * r.top),
+            static_cast<int>(p.width * r.right), static_cast<int>(p.height * r.bottom)};
+}
+
 struct Share {
     int of = 0;
     int count = 0;
+    double fraction() const { return of ? static_cast<double>(count) / of : 0.0; }
 };
 
-// How many pixels of the region pass the test.
+// How many pixels of the rectangle (cut to the picture) pass the test.
 template <typename Test>
-Share shareIn(const Picture& p, const Region& r, Test test) {
+Share shareIn(const Picture& p, const PixelRect& r, Test test) {
     Share share;
-    for (int y = static_cast<int>(p.height * r.top); y < static_cast<int>(p.height * r.bottom); ++y) {
-        for (int x = static_cast<int>(p.width * r.left); x < static_cast<int>(p.width * r.right); ++x) {
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, p.height); ++y) {
+        for (int x = std::max(r.left, 0); x < std::min(r.right, p.width); ++x) {
             ++share.of;
-            share.count += test(p.at(x, y));
+            share.count += test(p.at(x, y)) ? 1 : 0;
         }
     }
     return share;
@@ -168,8 +179,8 @@ Share shareIn(const Picture& p, const Region& r, Test test) {
 // Pixels of the hero's dyed canvas (saffron: strong red and green, little
 // blue) in the region; ground, skin, stone and sky are not.
 int heroPixels(const Picture& p, const Region& r) {
-    return shareIn(p, r, [](const uint8_t* c) { return c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0]; })
-        .count;
+    const auto saffron = [](const uint8_t* c) { return c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0]; };
+    return shareIn(p, pixelsOf(p, r), saffron).count;
 }
 
 // The beetles' red shells anywhere in the picture.
@@ -319,9 +330,10 @@ void checkSea(const fs::path& folder) {
         ASSERT_FALSE(shot.empty()) << "the sea run should write its " << name << " shot in " << folder;
         const Picture picture = readPng(shot);
         ASSERT_GT(picture.width, 0) << shot;
-        const Share sea = shareIn(picture, kLowerView, seaColour);
+        const PixelRect lower = pixelsOf(picture, kLowerView);
+        const Share sea = shareIn(picture, lower, seaColour);
         EXPECT_GT(sea.count, sea.of * 7 / 10) << shot << " should show the sea over the lower half of the view";
-        const Share black = shareIn(picture, kLowerView, [](const uint8_t* c) { return c[0] + c[1] + c[2] == 0; });
+        const Share black = shareIn(picture, lower, [](const uint8_t* c) { return c[0] + c[1] + c[2] == 0; });
         EXPECT_LT(black.count, black.of / 200) << shot << " should not show the clear colour under the hero";
         rows.push_back(buoyRow(picture, kFrontBuoy));
         EXPECT_GT(rows.back(), 0) << shot << " should show the rose buoy in front of the hero";
@@ -446,10 +458,6 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
 // A rectangle of the interface's 640 x 480 design, in pixels of a picture
 // of that size: the centred windows keep the scale of the height on a
 // screen wider than 4:3, and sit in its middle.
-struct PixelRect {
-    int left, top, right, bottom;
-};
-
 PixelRect centredRect(const Picture& p, float x, float y, float w, float h) {
     const float scaleY = static_cast<float>(p.height) / 480.0f;
     float scaleX = static_cast<float>(p.width) / 640.0f, offset = 0.0f;
@@ -464,15 +472,7 @@ PixelRect centredRect(const Picture& p, float x, float y, float w, float h) {
 // The share of the rectangle's pixels that the test takes, 0..1.
 template <class Test>
 double shareOf(const Picture& p, const PixelRect& r, Test test) {
-    int n = 0, all = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, p.height); ++y) {
-        for (int x = std::max(r.left, 0); x < std::min(r.right, p.width); ++x) {
-            const uint8_t* c = p.at(x, y);
-            n += test(c[0], c[1], c[2]) ? 1 : 0;
-            ++all;
-        }
-    }
-    return all ? static_cast<double>(n) / all : 0.0;
+    return shareIn(p, r, [&test](const uint8_t* c) { return test(c[0], c[1], c[2]); }).fraction();
 }
 
 // The script's own checks: every step ended ok and the run ended well.

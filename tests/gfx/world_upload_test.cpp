@@ -588,10 +588,6 @@ TEST_F(WorldUploadFake, WaterStepsAtTwentyFiveHertzAndOnceAfterAJump) {
     EXPECT_EQ(renderer.worldGpu.waterStepTime, -1.0f);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(WorldUploadFake, SeaMapsGetTheirOwnSurfaceThatFloatingObjectsRide) {
     setMap(26);
     ASSERT_TRUE(renderer.setWorld(*assets, world));
