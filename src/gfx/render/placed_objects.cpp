@@ -370,7 +370,7 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
         GpuModel& model = gpuModel(item.modelPath, item.textureFolder, brightMesh, item.level);
         if (!model.hasMeshes) continue;
         V3 at = item.position;
-        if (map >= 24 && map <= 29 && water.heightAt) at.z = water.heightAt(at.x, at.y) + 180.0f;
+        if (isRevavoMap(map) && water.heightAt) at.z = water.heightAt(at.x, at.y) + 180.0f;
         const M4 turn = item.explicitAngles ? anglesToMatrix(item.angles)
                                             : anglesToMatrix({item.rotX, 0, item.rotZ});
         const M4 matrix = multiply(multiply(multiply(translation(at), turn), scaleMatrix(item.scale)),
