@@ -323,6 +323,8 @@ fs::path checkedShot(const fs::path& folder, const char* name) {
 constexpr Region kLowerView{0.0f, 0.5f, 1.0f, 0.88f};
 constexpr Region kFrontBuoy{0.44f, 0.4f, 0.66f, 0.85f};
 
+PixelRect centredRect(const Picture& p, float x, float y, float w, float h);
+
 // The sea run's shots: water over the lower half of the view, and a buoy
 // that rides the waves up and down.
 void checkSea(const fs::path& folder) {
@@ -333,7 +335,15 @@ void checkSea(const fs::path& folder) {
         const Picture picture = readPng(shot);
         ASSERT_GT(picture.width, 0) << shot;
         const PixelRect lower = pixelsOf(picture, kLowerView);
-        const Share sea = shareIn(picture, lower, seaColour);
+        // The chat box (186..454 x 316..422, lifted over the gothic bar)
+        // dims the sea behind it: its pixels are left out.
+        const PixelRect box = centredRect(picture, 186, 316, 268, 106);
+        const PixelRect hidden{std::max(box.left, lower.left), std::max(box.top, lower.top),
+                               std::min(box.right, lower.right), std::min(box.bottom, lower.bottom)};
+        Share sea = shareIn(picture, lower, seaColour);
+        const Share behindBox = shareIn(picture, hidden, seaColour);
+        sea.count -= behindBox.count;
+        sea.of -= behindBox.of;
         EXPECT_GT(sea.count, sea.of * 7 / 10) << shot << " should show the sea over the lower half of the view";
         const Share black = shareIn(picture, lower, [](const uint8_t* c) { return c[0] + c[1] + c[2] == 0; });
         EXPECT_LT(black.count, black.of / 200) << shot << " should not show the clear colour under the hero";
