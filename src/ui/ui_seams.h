@@ -33,7 +33,6 @@ struct UiSeams {
     Draw configWindow;    // also in the world
 
     // ---- in the world, in the order the build calls them
-    Step guildSync;
     Draw worldOverlay;
     Draw mapInfoPanel;
     Draw chatWindow;
@@ -66,8 +65,6 @@ struct UiSeams {
     Draw inventoryWindow;
     Draw teleportWindow;
     Draw partyWindow;
-    Draw guildWindow;
-    Draw createGuildWindow;
     Draw commandWindow;
     Draw messengerWindows;
     Draw questWindow;
@@ -80,8 +77,6 @@ struct UiSeams {
     Draw duelAskBox;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
-    // Draws the guild-rank popup in place of the popup box.
-    Draw rankPopupWindow;
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
