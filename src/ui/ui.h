@@ -518,6 +518,9 @@ public:
     bool gothicInterface = false;
     float keyboardLift = 0;  // pixels
     bool leftButtonHeld = false;
+    // The right button is down since a press the interface took (the guild
+    // mark painter erases with it).
+    bool rightButtonHeld = false;
     // Written by the input queue every step in the world: a Ctrl key is down.
     bool ctrlHeld = false;
     bool touchMode = false;

@@ -111,7 +111,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         if (cell >= 0) {
             uint8_t& painted = guildCreate.mark[static_cast<size_t>(cell)];
             if (leftButtonHeld) painted = static_cast<uint8_t>(guildCreate.colour);
-            if (game.buttonHeld) painted = 0;
+            if (rightButtonHeld) painted = 0;
         }
         addHitRegion(500.0f * sx, 100.0f * sy, 120.0f * sx, 120.0f * sy, [] {}, 0);
     } else if (page == kConfirmPage) {

@@ -28,8 +28,8 @@ constexpr uint32_t kGuildServerColour = 0xFF00C4FFu;
 // The class that leads with its command as well as its level.
 constexpr int kCommandingClass = 4;
 // Texts of our own for the master's member buttons, past the numbers the
-// game's text table uses: the demoting and the expelling button each say
-// what they do.
+// game's text table uses: the rank-removing and the expelling button each
+// say what they do (the expelling one must never read as creating).
 constexpr int kDemoteButtonText = 9001;
 constexpr int kExpelButtonText = 9002;
 
