@@ -67,12 +67,24 @@ std::vector<uint8_t> setOptions() {
     return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
 }
 
+// The game's texts by number: the map's name and greeting, and the guild
+// ranks the member list names.
+std::vector<std::string> gameTexts() {
+    std::vector<std::string> texts(1303);
+    texts[1] = "Vale das Brasas";
+    texts[2] = "Bem-vindo ao vale.";
+    texts[1300] = "Mestre";
+    texts[1301] = "Assistente";
+    texts[1302] = "Comandante";
+    return texts;
+}
+
 void writeClassicTables(Output& out) {
     out.data("Local/item.bmd", itemTable());
     out.data("Local/Skill.bmd", skillTable());
     out.data("Local/ItemSetType.bmd", setTypes());
     out.data("Local/ItemSetOption.bmd", setOptions());
-    out.data("Local/Text.bmd", ovira::test::writeTextBmd({"", "Vale das Brasas", "Bem-vindo ao vale."}));
+    out.data("Local/Text.bmd", ovira::test::writeTextBmd(gameTexts()));
 
     ovira::data::MoveTable moves;
     moves.header = 1;
