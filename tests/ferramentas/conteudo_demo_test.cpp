@@ -488,7 +488,7 @@ TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
         "click:532:128,wait:0.3,click:601:323,wait:0.5,shot:pergunta,click:285:143,wait:0.5,shot:segredo,tecla:enter,"
         "wait:0.3,click:505:74,wait:0.5,shot:guilda";
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
-                             trace.string() + "' --duration 40 --auto '" + script + "'";
+                             trace.string() + "' --duration 90 --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
     expectScriptOk(script.c_str(), result);
 

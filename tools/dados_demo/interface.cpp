@@ -90,7 +90,7 @@ const Picture kPictures[] = {
     // the frame of a mark cell or palette entry.
     {"Interface/Trading_line.jpg", 64, 32, Look::kBar, kBronze},
     {"Interface/win_button.tga", 64, 32, Look::kButton, kButton},
-    {"Interface/InventoryBox2.jpg", 32, 32, Look::kFrame, kBronze},
+    {"Interface/InventoryBox2.jpg", 32, 32, Look::kTextBox, {24, 22, 26, 255}},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},
