@@ -464,7 +464,8 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
 // assistant, a plain member) and one notice. The members tab shows the rank
 // tints, the info tab the mark; the kick button asks (a popup), then the
 // private-id box, and only then the removal of the member pressed goes out
-// (the question's Yes at 260, 134 of the two-line popup). The demo draws
+// (the question's Yes at 260, 134 of the two-line popup); the rank button's
+// popup then makes the member a battle master. The demo draws
 // the gothic interface: the right-hand windows are shrunk to 0.9 and moved
 // 64 units right, so a press on the guild window's point (x, y) lands at
 // (0.9 x + 64, 0.9 y), and so do its pixels.
@@ -486,6 +487,7 @@ TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
         "srv:C1:00:0d:02:000000000000000000:436f6c686569746120686f6a65,"
         "wait:1,shot:membros,"
         "click:532:128,wait:0.3,click:601:323,wait:0.5,shot:pergunta,click:285:143,wait:0.5,shot:segredo,tecla:enter,"
+        "wait:0.3,click:508:323,wait:0.5,shot:posicao,click:300:115,wait:0.3,click:294:181,"
         "wait:0.3,click:505:74,wait:0.5,shot:guilda";
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
                              trace.string() + "' --duration 90 --auto '" + script + "'";
@@ -526,6 +528,8 @@ TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
     const std::string removal = "c11753436172646f";
     EXPECT_NE(traced.find(removal), std::string::npos) << "the kick frame for Cardo should be sent";
     EXPECT_EQ(traced.find(removal), traced.rfind(removal));
+    // Then the rank popup made Cardo a battle master (0x20).
+    EXPECT_NE(traced.find("c10fe10120436172646f"), std::string::npos) << "the rank frame for Cardo should be sent";
 }
 
 // A window on a screen (a virtual one here): the system pointer stays
