@@ -64,7 +64,7 @@ void wireSessionHooks(Ui& ui, Session& session, Game& game, prefs::Store& store,
     };
 }
 
-void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* window, bool headless,
+void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* window, bool headless, bool touch,
                         const ProgramSeams& seams) {
     if (!headless) {
         ui.warpPointerHook = [window](int x, int y) { SDL_WarpMouseInWindow(window, x, y); };
@@ -75,6 +75,9 @@ void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* w
     ui.huntToggleHook = [&seams] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };
+    // The system pointer stays hidden in a window because the interface
+    // draws its own as the last quad of every frame; a finger has none.
+    ui.cursorHidden = touch;
 }
 
 void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const ScriptHookEnv& env,
@@ -100,7 +103,7 @@ void wireProgram(const ShellWiring& w) {
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);
-    wireInterfaceHooks(w.ui, w.session, w.loop, w.window, w.options.headless, w.seams);
+    wireInterfaceHooks(w.ui, w.session, w.loop, w.window, w.options.headless, w.options.touch, w.seams);
     const auto messengerEnter = [&input = w.input] {
         return input.seams.messengerEnter && input.seams.messengerEnter();
     };

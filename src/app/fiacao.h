@@ -49,8 +49,8 @@ void wireSessionHooks(Ui& ui, Session& session, Game& game, prefs::Store& store,
                       FrameDrawer& frame);
 
 // The interface's own: the pointer warp (with a visible window), leaving the
-// world, quitting and the hunt button.
-void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* window, bool headless,
+// world, quitting, the hunt button, and whether it draws the pointer.
+void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* window, bool headless, bool touch,
                         const ProgramSeams& seams);
 
 // The runners of "--auto" and "--tela", either of which may be absent.

@@ -305,9 +305,9 @@ void Program::stepGame(const FrameTime& time) {
     input->screenWidth = loop.drawableWidth;
     input->screenHeight = loop.drawableHeight;
     game->update(time.dt);
-    // A frame that is not drawn does not build the interface, which
-    // still follows the clock and the session.
-    if (options.headless && !headlessDraws(session->state == ConnState::InWorld)) ui->tick();
+    // Once per frame, drawn or not: the interface follows the clock and the
+    // session apart from its builds.
+    ui->tick();
 }
 
 void Program::stepScreenScript(const FrameTime& time) {

@@ -55,14 +55,10 @@ struct StepInputSeams {
     // The interactive world object under the point; -1 when none.
     std::function<int(const gfx::Camera&, int x, int y, int width, int height)> objectAtScreen;
     std::function<void(int objectIndex)> focusNearestObject;
-    // Drops the carried inventory item on a tile; true when the request went out.
-    std::function<bool(int slot, int tileX, int tileY)> dropItemAt;
     std::function<void(float angle)> rotateCamera;
     std::function<void(float delta)> zoomCamera;
     // A skill waits for its target under the pointer.
     std::function<bool()> aiming;
-    // Non-zero while the game waits on a request of the server.
-    std::function<int()> pendingRequest;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
@@ -86,10 +82,8 @@ inline constexpr auto kStepInputSeamMembers = std::make_tuple(
     std::pair{"hoverTarget", &StepInputSeams::hoverTarget},
     std::pair{"objectAtScreen", &StepInputSeams::objectAtScreen},
     std::pair{"focusNearestObject", &StepInputSeams::focusNearestObject},
-    std::pair{"dropItemAt", &StepInputSeams::dropItemAt},
     std::pair{"rotateCamera", &StepInputSeams::rotateCamera},
     std::pair{"zoomCamera", &StepInputSeams::zoomCamera},
-    std::pair{"aiming", &StepInputSeams::aiming},
-    std::pair{"pendingRequest", &StepInputSeams::pendingRequest});
+    std::pair{"aiming", &StepInputSeams::aiming});
 
 }  // namespace ovira::client

@@ -21,6 +21,7 @@
 #include "app/opcoes.h"
 #include "app/programa_costuras.h"
 #include "app/quadro.h"
+#include "app/tempos_inicio.h"
 #include "audio/audio.h"
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
@@ -52,13 +53,9 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"L1",
-     {"StepInputSeams::dropItemAt", "StepInputSeams::pendingRequest", "UiSeams::buildMenu", "UiSeams::closeSplitWindow",
-      "UiSeams::drawCursor", "UiSeams::gameMenuBack", "UiSeams::guildListRequest", "UiSeams::leaveNpcWindows",
-      "UiSeams::modalItem", "UiSeams::npcModalWindow", "UiSeams::openQuestDialog", "UiSeams::serverTriggers"}},
     {"W1",
      {"StepInputSeams::assignHoveredSkill", "UiSeams::drawItemIcon", "UiSeams::hud", "UiSeams::hudInfoList",
-      "UiSeams::mapInfoPanel", "UiSeams::petCommandBar", "UiSeams::setQuickSlot", "UiSeams::skillBar",
+      "UiSeams::mapInfoPanel", "UiSeams::petCommandBar", "UiSeams::skillBar",
       "UiSeams::skillTooltip"}},
     {"W2", {"UiSeams::characterWindow", "UiSeams::inventoryWindow", "UiSeams::setOptionsTip"}},
     {"W3",
@@ -66,8 +63,8 @@ const std::vector<Pending> kPending = {
       "UiSeams::duelBoxFlag", "UiSeams::partyWindow", "UiSeams::systemMessages", "UiSeams::tickers",
       "UiSeams::timedNotice"}},
     {"W4",
-     {"UiSeams::chaosProgramBox", "UiSeams::chaosWindow", "UiSeams::personalShopWindow", "UiSeams::shopCanRepair",
-      "UiSeams::shopMsgBox", "UiSeams::shopWindow", "UiSeams::toggleRepairButton", "UiSeams::toggleRepairMode",
+     {"UiSeams::chaosProgramBox", "UiSeams::chaosWindow", "UiSeams::personalShopWindow",
+      "UiSeams::shopMsgBox", "UiSeams::shopWindow",
       "UiSeams::tradeWindow"}},
     {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
     {"W6",
@@ -75,8 +72,7 @@ const std::vector<Pending> kPending = {
       "UiSeams::wheelSettingsPanel"}},
     {"W7", {"UiSeams::createGuildWindow", "UiSeams::guildSync", "UiSeams::guildWindow", "UiSeams::rankPopupWindow"}},
     {"W8",
-     {"UiSeams::masterWindow", "UiSeams::messengerBoxButton", "UiSeams::messengerChatTarget",
-      "UiSeams::messengerNameEntry", "UiSeams::messengerOpenFriends", "UiSeams::messengerWindows",
+     {"UiSeams::masterWindow", "UiSeams::messengerChatTarget", "UiSeams::messengerWindows",
       "UiSeams::questButton", "UiSeams::questWindow"}},
     {"W9",
      {"UiSeams::eventEntryWindow", "UiSeams::eventOverlay", "UiSeams::petWindow", "UiSeams::seniorWindow",
@@ -212,8 +208,9 @@ struct WiredProgram {
     StepInput input{game, ui};
     LoopState loop;
     TargetLock targetLock{game, settings, store, false};
+    TemposInicio startTimes;
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
-                               options, targetLock, seams, loop, nullptr},
+                               options, targetLock, seams, loop, nullptr, startTimes},
                       0};
 
     WiredProgram() {

@@ -189,7 +189,8 @@ TEST(GraphicsHooksTest, TheRendererSpawnsThroughTheGame) {
     ASSERT_TRUE(r.screen.ok());
     GraphicsHooks hooks = r.hooks();
     std::vector<std::pair<int32_t, gfx::V3>> spawned;
-    r.rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3 at, uint32_t, gfx::V3) {
+    r.rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3 at, uint32_t, gfx::V3,
+                                       const EffectValues&) {
         spawned.push_back({type, at});
         return 0;
     };
