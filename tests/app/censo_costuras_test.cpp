@@ -217,7 +217,6 @@ struct WiredProgram {
         options.headless = true;
         options.demo = true;
         demo.attach(session);
-        graphics.installEffectSpawner(game);
         wireProgram(ShellWiring{options, settings, store, false, session, game, audio, ui, input, frame, loop, seams,
                                 nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr});
     }

@@ -42,9 +42,6 @@ struct Castle {
 
     explicit Castle(uint8_t map = kCastleMap, uint8_t x = 40, uint8_t y = 73) {
         EXPECT_TRUE(rig.enterFlatWorld(x, y, map));
-        // The castle's per-object list stands built for this map (the map
-        // effects keep it); the event's stage then follows the server's timer.
-        g.objectFxMap = map;
     }
     void sends(const std::vector<uint8_t>& frame) {
         rig.serverSends(frame);
