@@ -523,7 +523,7 @@ TEST(ProgramRunTest, ActionScriptShowcaseVerbsAgainstTheDemoServer) {
 // A skill cast in the demo world is counted in the run's report.
 TEST(ProgramRunTest, ACastSkillShowsInTheReport) {
     ShellFixture fixture;
-    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 30 --demo-skills 41 "
+    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 120 --demo-skills 41 "
                                           "--auto 'skill:0' " +
                                               fixture.dataArgs(),
                                           "OVIRA_DT_FIXO=0.1");

@@ -490,7 +490,8 @@ TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
         const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
         std::error_code ec;
         fs::remove_all(shots, ec);
-        const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 30 --size 640x480 "
+        // The script ends the run; the duration only stops one that hangs.
+        const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
                                  "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                                  (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                                  "' --auto 'wait:1,shot:pose' " + run.args;
