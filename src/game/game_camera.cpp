@@ -238,7 +238,7 @@ void Game::focusNearestObject(int index) {
             light[i] = gfx::objectHighlight(false);
     }
     objectFocus.focused = -1;
-    if (siegeMode && mapNumber == 30) return;
+    if (siegeMode() && mapNumber == 30) return;
     if (index >= 0 && size_t(index) < light.size()) {
         light[size_t(index)] = gfx::objectHighlight(true);
         objectFocus.focused = index;

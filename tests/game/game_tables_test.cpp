@@ -514,6 +514,16 @@ TEST(GameTables, MacroFileFillsTheSlotsItHasLinesFor) {
     EXPECT_EQ(rig.game.macros[1], std::string(255, 'x'));
     EXPECT_EQ(rig.game.macros[2], "");
     for (size_t i = 3; i < rig.game.macros.size(); ++i) EXPECT_EQ(rig.game.macros[i], "antes") << i;
+
+    // Lines ended by CR LF, as a Windows editor saves them: the CR before
+    // each feed goes, one inside a line stays, and a 255-byte line keeps all
+    // of its bytes.
+    rig.root.write("Data/Macro.txt", "ola\r\nbom\rdia\r\n" + std::string(255, 'z') + "\r\n");
+    EXPECT_TRUE(rig.game.loadMacros());
+    EXPECT_EQ(rig.game.macros[0], "ola");
+    EXPECT_EQ(rig.game.macros[1], "bom\rdia");
+    EXPECT_EQ(rig.game.macros[2], std::string(255, 'z'));
+    EXPECT_EQ(rig.game.macros[3], "antes");
 }
 
 TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {
