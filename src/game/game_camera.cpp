@@ -181,8 +181,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
             box.min = box.min + o.position;
             box.max = box.max + o.position;
             if (!rayHitsBox(origin, direction, box, limit)) continue;
-            return {kPickObject, static_cast<int32_t>(o.position.x / 100.0f),
-                    static_cast<int32_t>(o.position.y / 100.0f), static_cast<int32_t>(i)};
+            return {kPickObject, tileOfUnits(o.position.x), tileOfUnits(o.position.y), static_cast<int32_t>(i)};
         }
     }
     return pickGround(cam, mouseX, mouseY, width, height);
