@@ -217,11 +217,21 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     counted.deathCount = 1000;
     test::putInView(rig.game, counted);
 
+    // Chat rooms are common work: a room whose window is gone (999 never
+    // was) is dropped by the step outside the world too.
+    test::ScriptedServer chat;
+    rig.game.chatClient.port = chat.listenTcp(test::ServerRole::GameServer);
+    ASSERT_NE(rig.game.chatClient.port, 0);
+    ASSERT_TRUE(rig.game.chatClient.open(5, 999, "127.0.0.1", 0));
+    rig.game.chatClient.awaitConnects();
+    ASSERT_EQ(rig.game.chatClient.roomIds(), std::vector<int>{5});
+
     rig.steps(3);
     EXPECT_EQ(actorTicks, 0);
     EXPECT_EQ(effectTicks, 0);
     EXPECT_EQ(rig.game.messenger.events.size(), 1u);
     EXPECT_EQ(rig.game.worldTicks, 0);
+    EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
 
     ASSERT_TRUE(rig.enterWorld());
     test::putInView(rig.game, counted);
