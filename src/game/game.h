@@ -1410,13 +1410,14 @@ private:
     // A new movement state with its timers at 0.
     void enterState(Actor& actor, int32_t state);
     // Advances the frame of the current action; false when it wrapped or
-    // ended.
-    bool advanceFrame(Actor& actor, const ActionInfo& info, bool playerBody);
+    // ended. A player body takes the hero's speeds (heroSpeedsForAnimation).
+    bool advanceFrame(Actor& actor, const ActionInfo& info, bool playerBody, int32_t attackSpeed = 0,
+                      int32_t magicSpeed = 0);
     // The right-hand item's definition says it takes both hands.
     bool twoHandedRight(const Actor& actor) const;
     // The hero's attack and magic speed for the animation rates.
     void heroSpeedsForAnimation(int32_t& attackSpeed, int32_t& magicSpeed) const;
-    void animateParts(Actor& actor, bool playerBody);
+    void animateParts(Actor& actor, bool playerBody, int32_t attackSpeed, int32_t magicSpeed);
     void npcIdleTalk(Actor& actor);
     void animationEnded(Actor& actor, bool playerBody);
     void step();

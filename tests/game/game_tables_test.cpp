@@ -542,7 +542,12 @@ TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {
     ASSERT_EQ(plataforma::lerArquivo(path, bytes), plataforma::Leitura::Ok);
     EXPECT_EQ(bytes, "bom dia a todos\n" + std::string(255, 'y') + "\n" + std::string(254, 'a') + "\nantes\n" +
                          std::string(6, '\n'));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    // The atomic write's own temporary file ("Macro.txt.tmp.<pid>.<n>") is
+    // gone: nothing but the file itself starts with its name.
+    for (const auto& entry : std::filesystem::directory_iterator(rig.root.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("Macro.txt.tmp")) << name;
+    }
 
     rig.game.macros.fill("outro");
     ASSERT_TRUE(rig.game.loadMacros());
