@@ -164,10 +164,10 @@ TEST(GameActors, ASwingEndsWithItsFirstRoundAndTheActorStandsAgain) {
     // actions do: one round of the swing, then standing, with no swing
     // after it however long the actor waits.
     GameRig rig;
-    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
-    Game& g = rig.game;
     rig.root.write("Player/Player.bmd", modelWithActions(163, 4));
     rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    Game& g = rig.game;
     Actor beetle = test::actorOnTile(70, client::kActorMonster, 103, 100);
     beetle.modelPath = "Monster/Monster01.bmd";
     test::putInView(g, beetle);
@@ -175,12 +175,15 @@ TEST(GameActors, ASwingEndsWithItsFirstRoundAndTheActorStandsAgain) {
     Actor* hero = g.heroActor();
     ASSERT_NE(hero, nullptr);
     ASSERT_EQ(hero->modelPath, "Player/Player.bmd");
-    ASSERT_TRUE((*g.modelActions(hero->modelPath))[size_t(hero->action)].loops);
+    const std::vector<client::ActionInfo>* bodyActions = g.modelActions(hero->modelPath);
+    ASSERT_NE(bodyActions, nullptr);
+    ASSERT_EQ(bodyActions->size(), 163u);
 
     g.heroAttack();
     g.startAttack(g.actors[70], 0);
     const int32_t heroSwing = hero->action, beetleSwing = g.actors[70].action;
     EXPECT_EQ(hero->state, client::kStateAttack);
+    ASSERT_TRUE((*bodyActions)[size_t(heroSwing)].loops);
     int heroStood = -1, beetleStood = -1;
     for (int step = 1; step <= 150; ++step) {
         rig.steps(1);
