@@ -86,8 +86,10 @@ TEST(RunLogTest, AnInterruptedScriptListsItsUnfinishedStep) {
     const std::string tables = (dir.path() / "tabelas").string();
     std::filesystem::copy(std::filesystem::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
                           tables);
-    const std::string args = "-s INT --preserve-status 8 '" + std::string(OVIRA_BINARY_PATH) +
-                             "' --headless --demo --sem-atualizar --duration 60 --client-data '" +
+    // Twenty seconds leave a loaded machine the time to reach the world and
+    // begin the long wait before the interrupt comes.
+    const std::string args = "-s INT --preserve-status 20 '" + std::string(OVIRA_BINARY_PATH) +
+                             "' --headless --demo --sem-atualizar --duration 120 --client-data '" +
                              (dir.path() / "Data").string() + "' --tables '" + tables + "' --auto 'wait:0,wait:600'";
     const test::ProgramRun run = test::runBinary("/usr/bin/timeout", args);
     const size_t at = run.out.find("\nRESULT ");
