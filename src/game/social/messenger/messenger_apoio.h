@@ -28,8 +28,6 @@ inline std::string cutBytes(const std::string& text, size_t width) {
     return text.substr(0, width);
 }
 
-<<<<<<< HEAD
-=======
 // A name as the wire holds it: at most ten bytes of its Windows-1252 form,
 // one per letter, so a name of ten accented letters keeps them all. A name
 // already in wire bytes (as a packet gave it) is cut as it is.
@@ -40,14 +38,6 @@ inline std::string cutName(const std::string& name) {
     return cp1252ToUtf8(std::string_view(wire).substr(0, kNameBytes));
 }
 
-// Replaces the first occurrence of token; the text is kept when it has none.
-inline std::string fillFirst(std::string text, const std::string& token, const std::string& value) {
-    const size_t at = text.find(token);
-    if (at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
-}
-
->>>>>>> l4
 template <class T>
 bool contains(const std::vector<T>& list, const T& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
