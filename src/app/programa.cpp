@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -82,6 +83,7 @@ Program::ExitCode Program::readCommandLine() {
     // before any preferences, window or network exist.
     if (options.resourcesReport) return printResourcesReport(options, stdout);
     if (!accepted) {
+        std::fprintf(stderr, "ovira: %s\n", options.refusal.c_str());
         std::fputs(usageText, stderr);
         return 2;
     }
@@ -179,6 +181,13 @@ Program::ExitCode Program::openWindow() {
         return 3;
     }
     windowSystem.started = true;
+    if (unseenDisplay(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"), options.headless)) {
+        std::fprintf(stderr,
+                     "SDL_Init: nenhuma tela dispon\xC3\xADvel (driver %s); abra o jogo numa sess\xC3\xA3o gr\xC3\xA1" "fica "
+                     "ou use --headless\n",
+                     SDL_GetCurrentVideoDriver());
+        return 3;
+    }
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "aviso: sem controle (%s)\n", SDL_GetError());

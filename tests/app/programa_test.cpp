@@ -43,6 +43,48 @@ TEST(FrameRules, FrameDtCapsStallsAndHonoursTheFixedTime) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(frameDt(c.measured, c.fixed), c.expected) << c.measured;
 }
 
+TEST(FrameRules, TheFixedFrameTimeRefusesWhatIsNotFinite) {
+    struct Case {
+        const char* text;
+        double expected;
+        bool refused;
+    } cases[] = {
+        {nullptr, 0.0, false}, {"0.04", 0.04, false}, {"-1", -1.0, false}, {"abc", 0.0, false},
+        {"inf", 0.0, true},    {"nan", 0.0, true},    {"-INF", 0.0, true}, {"1e999", 0.0, true},
+    };
+    for (const Case& c : cases) {
+        bool refused = !c.refused;
+        EXPECT_DOUBLE_EQ(fixedFrameTime(c.text, refused), c.expected) << (c.text ? c.text : "unset");
+        EXPECT_EQ(refused, c.refused) << (c.text ? c.text : "unset");
+    }
+}
+
+TEST(FrameRules, TheConnectFailureNamesThisProgram) {
+    EXPECT_EQ(connectFailureText("h:44405", "o servidor h:44405 recusou a conex\xC3\xA3o"),
+              "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor h:44405:\no servidor h:44405 recusou a "
+              "conex\xC3\xA3o.\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem "
+              "compilado neste cliente (ovira --recursos, linha pacote.servidor).");
+}
+
+TEST(FrameRules, AnInvisibleFallbackDisplayIsNoDisplay) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool headless;
+        bool unseen;
+    } cases[] = {
+        {"x11", nullptr, false, false},           {"wayland", "", false, false},
+        {"offscreen", nullptr, false, true},      {"offscreen", "", false, true},
+        {"dummy", nullptr, false, true},          {"offscreen", "offscreen", false, false},
+        {"offscreen", nullptr, true, false},      {nullptr, nullptr, false, false},
+        {"dummy", "x11,dummy", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unseenDisplay(c.driver, c.requested, c.headless), c.unseen)
+            << (c.driver ? c.driver : "-") << " " << (c.requested ? c.requested : "-") << " " << c.headless;
+    }
+}
+
 TEST(FrameRules, EventTimeIsFrameEndMinusAgeClampedToTheFrame) {
     struct Case {
         double clock, end;
@@ -242,7 +284,8 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
         const char* what;
         std::string args;
         int code;
-        const char* errLine;
+        std::string errLine;
+        std::string environment = "";
     } cases[] = {
         {"missing keys", "--headless --sem-atualizar --demo --client-data '" + fixture.dir.path().string() +
                              "/nada' --tables '" + fixture.tables + "'",
@@ -252,15 +295,19 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
          3, "catalog: "},
         {"cs without port", "--headless --sem-atualizar --cs host " + fixture.dataArgs(), 2, ""},
         {"cs closed", "--headless --sem-atualizar --cs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
-         3, "cannot connect to 127.0.0.1:"},
+         3, "cannot connect to 127.0.0.1:" + std::to_string(closed) + ": o servidor 127.0.0.1:" +
+                std::to_string(closed) + " recusou a conex\xC3\xA3o"},
         {"gs closed", "--headless --sem-atualizar --gs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
          3, "cannot connect to 127.0.0.1:"},
-        {"refused option", "--no-such-option", 2, ""},
+        {"refused option", "--no-such-option", 2, "ovira: op\xC3\xA7\xC3\xA3o recusada: --no-such-option"},
+        // No display: SDL would fall back to a window nobody sees.
+        {"no display", "--sem-atualizar --demo --duration 30 " + fixture.dataArgs(), 3,
+         "SDL_Init: nenhuma tela dispon\xC3\xADvel (driver ", "SDL_VIDEODRIVER= DISPLAY= WAYLAND_DISPLAY="},
     };
     for (const Case& c : cases) {
-        const test::ProgramRun run = runShell(c.args);
+        const test::ProgramRun run = runShell(c.args, c.environment);
         EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
-        if (*c.errLine) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
+        if (!c.errLine.empty()) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
     }
 }
 
