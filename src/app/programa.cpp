@@ -292,7 +292,16 @@ void Program::reportGraphicsCaps() {
 
 void Program::loadFont() {
     renderer.drawToScreen = !options.headless;
-    if (font.load(options.fontFile, Font::startupSizes())) {
+    bool loaded = font.load(options.fontFile, Font::startupSizes());
+    if (!loaded && !options.fontFile.empty()) {
+        // A font file given by hand that cannot be read would leave every
+        // screen without text: the default font stands in, with a line.
+        std::fprintf(stderr, "font: %s n\xC3\xA3o p\xC3\xB4" "de ser lida; usando a fonte padr\xC3\xA3o\n",
+                     options.fontFile.c_str());
+        options.fontFile.clear();
+        loaded = font.load(options.fontFile, Font::startupSizes());
+    }
+    if (loaded) {
         renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
     } else {
         std::printf("font: none found (%s) - text will not be drawn\n",
@@ -347,7 +356,10 @@ void Program::leaveTheGame() {
     session->close("exit");
     // The trace holds what the servers said, and the key settings and
     // logout sent on the way out; only its owner may read it.
-    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
+    std::string traceError;
+    if (!options.traceFile.empty() && !trace.writeFile(options.traceFile, "ovira-live", "", &traceError)) {
+        std::fprintf(stderr, "trace: %s\n", traceError.c_str());
+    }
     // A failed save keeps the old file and is not worth a word to the player.
     game->saveChatMacros();
     game->messenger.shutdown();

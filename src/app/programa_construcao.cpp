@@ -270,6 +270,22 @@ void Program::setUpRun() {
     nextShot = options.shotEvery;
     runLog.emplace(options.logFile, *game, *session);
     runLog->write("start");
+    warnUnwritableReports();
+}
+
+// A run log or trace asked for but impossible to write is said at once, not
+// found missing after an unattended run.
+void Program::warnUnwritableReports() {
+    std::string why;
+    if (!options.logFile.empty() && !runLog->on()) {
+        canWriteFile(options.logFile, &why);
+        std::fprintf(stderr, "aviso: --log %s n\xC3\xA3o pode ser gravado (%s); a execu\xC3\xA7\xC3\xA3o segue sem registro\n",
+                     options.logFile.c_str(), why.c_str());
+    }
+    if (!options.traceFile.empty() && !canWriteFile(options.traceFile, &why)) {
+        std::fprintf(stderr, "aviso: --trace %s n\xC3\xA3o pode ser gravado (%s); a execu\xC3\xA7\xC3\xA3o segue sem rastro\n",
+                     options.traceFile.c_str(), why.c_str());
+    }
 }
 
 void Program::buildScriptRunners() {

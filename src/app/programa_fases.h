@@ -120,6 +120,7 @@ private:
     void buildConnectionFlow();
     void setUpRun();
     void buildScriptRunners();
+    void warnUnwritableReports();
     void buildFrameOperations();
     // The one place the program installs the hooks of every subsystem.
     void wireHooks();

@@ -34,6 +34,11 @@ bool unseenDisplay(const char* driver, const char* requestedDriver, bool headles
 // the session's error and where the compiled address can be read.
 std::string connectFailureText(const std::string& address, const std::string& error);
 
+// Whether a file can be written at path: opened for appending (an existing
+// file keeps its bytes; one made only for the trial is removed again). A
+// missing or read-only folder answers false, with the system's reason in why.
+bool canWriteFile(const std::string& path, std::string* why);
+
 // The game time of an event polled this frame: frame end minus the event's
 // age (tick count read before polling minus the event's stamp, in ms; 0 when
 // not positive), clamped to [gameClock, frameEnd].

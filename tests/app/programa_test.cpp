@@ -311,6 +311,44 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
     }
 }
 
+// Files the player named that cannot be used are said on standard error and
+// the run goes on without them (or with the default font).
+TEST(ProgramRunTest, UnusableNamedFilesAreSaidAndTheRunGoesOn) {
+    ShellFixture fixture;
+    const std::string missing = (fixture.dir.path() / "nada").string();
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string line;
+        std::string absent;
+    } cases[] = {
+        {"log", "--log '" + missing + "/run.jsonl'", "aviso: --log " + missing + "/run.jsonl n\xC3\xA3o pode ser gravado (", ""},
+        {"trace", "--trace '" + missing + "/trace.json'",
+         "aviso: --trace " + missing + "/trace.json n\xC3\xA3o pode ser gravado (", ""},
+        {"font", "--font '" + missing + "/letra.ttf'",
+         "font: " + missing + "/letra.ttf n\xC3\xA3o p\xC3\xB4" "de ser lida; usando a fonte padr\xC3\xA3o", "font: none found"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run =
+            runShell("--headless --demo --duration 0.2 --sem-atualizar " + c.args + " " + fixture.dataArgs());
+        EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.out << run.err;
+        EXPECT_TRUE(hasLine(run.err, c.line)) << c.what << "\n" << run.err;
+        if (!c.absent.empty()) EXPECT_FALSE(hasLine(run.out, c.absent)) << c.what << "\n" << run.out;
+    }
+}
+
+TEST(FrameRules, CanWriteFileLeavesNoTrace) {
+    test::TempDir dir;
+    dir.write("kept.txt", "abc");
+    std::string why;
+    EXPECT_TRUE(canWriteFile((dir.path() / "kept.txt").string(), &why));
+    EXPECT_EQ(test::readFile(dir.path() / "kept.txt"), "abc");
+    EXPECT_TRUE(canWriteFile((dir.path() / "new.txt").string(), &why));
+    EXPECT_FALSE(fs::exists(dir.path() / "new.txt"));
+    EXPECT_FALSE(canWriteFile((dir.path() / "nada" / "x.txt").string(), &why));
+    EXPECT_FALSE(why.empty());
+}
+
 TEST(ProgramRunTest, GlThreeThreeReportsNoRayTracing) {
     ShellFixture fixture;
     const test::ProgramRun run =
