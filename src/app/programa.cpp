@@ -168,7 +168,9 @@ Program::ExitCode Program::loadKeysAndCatalog() {
         return 3;
     }
     catalog.services = gfx::catalogServices();
-    if (!loadContentCatalog(catalog, options.tables, &error)) {
+    const bool catalogLoaded = loadContentCatalog(catalog, options.tables, &error);
+    for (const std::string& warning : catalog.warnings) std::fprintf(stderr, "catalog: %s\n", warning.c_str());
+    if (!catalogLoaded) {
         std::fprintf(stderr, "catalog: %s\n", error.c_str());
         return 3;
     }

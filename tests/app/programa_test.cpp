@@ -280,6 +280,10 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
 TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
     ShellFixture fixture;
     const uint16_t closed = test::unusedLoopbackPort();
+    // A tables folder whose actor table was saved with blanks for tabs.
+    const std::string damaged = (fixture.dir.path() / "tabelas-danificadas").string();
+    fs::copy(fixture.tables, damaged);
+    fixture.dir.write("tabelas-danificadas/actor_models.txt", "10 - 1.2 330\n");
     struct Case {
         const char* what;
         std::string args;
@@ -299,6 +303,9 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
                 std::to_string(closed) + " recusou a conex\xC3\xA3o"},
         {"gs closed", "--headless --sem-atualizar --gs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
          3, "cannot connect to 127.0.0.1:"},
+        {"damaged actor table",
+         "--headless --sem-atualizar --demo --client-data '" + fixture.clientData + "' --tables '" + damaged + "'", 3,
+         "catalog: actor_models.txt linha 1: 1 campo(s) separados por tab"},
         {"refused option", "--no-such-option", 2, "ovira: op\xC3\xA7\xC3\xA3o recusada: --no-such-option"},
         // No display: SDL would fall back to a window nobody sees.
         {"no display", "--sem-atualizar --demo --duration 30 " + fixture.dataArgs(), 3,
