@@ -353,7 +353,8 @@ TEST_F(RedirectTest, AFailedRedirectNamesTheRedirectedAddress) {
     auto socket = makeTcpSocket();
     std::string error;
     EXPECT_FALSE(socket->connect("jogo.rede", 44405, 1500, &error));
-    EXPECT_EQ(error, "sem resposta de 127.0.0.1:" + std::to_string(port));
+    // Nothing listens there: refused, told apart from an address that does not answer.
+    EXPECT_EQ(error, "conexão recusada por 127.0.0.1:" + std::to_string(port));
     EXPECT_TRUE(socket->isClosed());
 }
 
