@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,34 @@ TEST(ConteudoDemo, EveryRunWritesTheSameBytes) {
         const auto other = b.find(path);
         ASSERT_NE(other, b.end()) << path;
         EXPECT_TRUE(bytes == other->second) << path << " differs between two runs";
+    }
+}
+
+// A drop lies on the ground at the ground pose's scale (0.8 and less) and is
+// seen from the game's camera high above: a model a few units across is a
+// dot the player never notices, so each item that is not worn spans at
+// least 30 units (about twenty pixels at the default camera).
+TEST(ConteudoDemo, DropsAreLargeEnoughToSeeOnTheGround) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    for (const demo_data::SampleItem& item : demo_data::sampleItems()) {
+        if (item.slot >= 2 && item.slot <= 6) continue;
+        data::BmdModel model;
+        const data::LoadResult read = data::loadBmdFile((dir.path() / "Data" / item.path).string(), model);
+        ASSERT_TRUE(read.ok) << item.path << ": " << read.error;
+        std::array<float, 3> low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+        for (const data::BmdMesh& mesh : model.meshes) {
+            for (const data::BmdVertex& v : mesh.vertices) {
+                for (int k = 0; k < 3; ++k) {
+                    low[k] = std::min(low[k], v.position[k]);
+                    high[k] = std::max(high[k], v.position[k]);
+                }
+            }
+        }
+        float span = 0;
+        for (int k = 0; k < 3; ++k) span = std::max(span, high[k] - low[k]);
+        EXPECT_GE(span, 30.0f) << item.path;
     }
 }
 
