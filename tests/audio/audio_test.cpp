@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -227,6 +228,20 @@ TEST(AudioLoops, ALoopReplacedWhileDecodingNeverStarts) {
     EXPECT_EQ(rig.audio.voices[0].channel, Audio::kMusic);
 }
 
+// True once a thread of this process sleeps in a FIFO's open, waiting for
+// the other end (the kernel names that wait in the thread's wchan).
+static bool someThreadWaitsForAFifoPartner() {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream wchan(task.path() / "wchan");
+            std::string where;
+            if (std::getline(wchan, where) && where == "wait_for_partner") return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST(AudioDevice, TheDeviceStaysOpenUntilTheLoaderHasStopped) {
     // The loader is held inside a read (a FIFO that nobody writes yet) when
     // the audio goes away: the subsystem must outlive it.
@@ -237,6 +252,10 @@ TEST(AudioDevice, TheDeviceStaysOpenUntilTheLoaderHasStopped) {
     ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
     rig->audio.setMusic("Music/slow.mp3");
 
+    // Wait until the loader sits in the FIFO's open (a loader that has not
+    // reached its open yet may rightly skip the file and let the device go).
+    ASSERT_TRUE(someThreadWaitsForAFifoPartner()) << "the loader never opened the file";
+
     std::atomic<bool> closing{false};
     bool upWhileLoading = true;
     std::thread writer([&] {
@@ -245,7 +264,7 @@ TEST(AudioDevice, TheDeviceStaysOpenUntilTheLoaderHasStopped) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (SDL_WasInit(SDL_INIT_AUDIO) == 0) upWhileLoading = false;
         }
-        const int fd = open(slow.c_str(), O_WRONLY);  // lets the loader's read go on
+        const int fd = open(slow.c_str(), O_WRONLY);  // lets the loader's open go on
         if (fd >= 0) close(fd);
     });
     testing::internal::CaptureStderr();
