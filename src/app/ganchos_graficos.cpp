@@ -17,8 +17,6 @@ namespace ovira::client {
 namespace {
 
 constexpr const char* kGlowTableFile = "brilho_armas.txt";
-// Why ray tracing stays off when the renderer has no tracer to switch on.
-constexpr const char* kNoTracerReason = "sem ray tracing neste renderizador";
 
 // The post-processing line the renderer would report, without its line end.
 std::string postFxStatus(const gfx::Renderer& renderer) {
@@ -79,7 +77,7 @@ bool GraphicsHooks::applyRayTracing() {
     if (!caps_.rayTracingAvailable) return false;
     rtMessage.clear();
     const gfx::RtSettings rt = readRtSettings(settings_);
-    const bool on = seams_.setRayTracing && seams_.setRayTracing(rt);
+    const bool on = renderer_.setRayTracing(rt);
     rtOn = on;
     std::string failure;
     if (!on && renderer_.takeRtFailure(&failure)) {
@@ -87,19 +85,20 @@ bool GraphicsHooks::applyRayTracing() {
         rtMessage = failure;
         caps_.lastFailure = failure;
         std::printf("rt: desligado depois de uma falha (%s)\n", failure.c_str());
+        std::fflush(stdout);
         return true;
     }
-    if (!on && settings_.get("RayTracing") != 0) {
+    // Refused with a reason: the context cannot trace, so the panel stops
+    // offering it. Refused without one: the settings ask for nothing.
+    if (!on && !renderer_.rtFailureText.empty()) {
         caps_.rayTracingAvailable = false;
-        caps_.reason = kNoTracerReason;
+        caps_.reason = renderer_.rtFailureText;
         return false;
     }
     if (on) {
         caps_.lastFailure.clear();
         std::printf("gl: ray tracing ligado\n");
-        if (options_.rtDump >= 0 && seams_.dumpRayTracing) {
-            seams_.dumpRayTracing(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
-        }
+        if (options_.rtDump >= 0) renderer_.setRtDump(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
     }
     return true;
 }

@@ -36,10 +36,6 @@ struct GraphicsSeams {
     // The game's weapon trail: the kept table's trail part when on, none when
     // off; answers whether the game now has trail entries.
     std::function<bool(bool on)> setWeaponTrail;
-    // Switches ray-traced shadows and occlusion; true when on afterwards.
-    std::function<bool(const gfx::RtSettings& settings)> setRayTracing;
-    // Asks for the ray tracer's images of one frame, written into a folder.
-    std::function<void(int frame, const std::string& folder)> dumpRayTracing;
     // The renderer's callback for the effects its passes spawn.
     std::function<void(std::function<void(int effect, gfx::V3 position, gfx::V3 second)>)> setEffectSpawner;
 };
@@ -55,7 +51,8 @@ public:
     void applyWeaponGlow();
     void applyWeaponTrail();
     void applyPostFx();
-    // False when ray tracing cannot run (unavailable, or refused without a failure).
+    // Switches the renderer's ray tracing as the settings say. False when it
+    // cannot run: the context was found unable (caps() then says why).
     bool applyRayTracing();
     void installEffectSpawner();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/bmd.h"
+#include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/shaders.h"
 
 namespace ovira::gfx {
@@ -21,6 +22,11 @@ const char* glString(const GlFunctions& gl, GLenum name) {
 Renderer::Renderer() { auraUniforms.fill(-1); }
 
 Renderer::~Renderer() {
+    // The tracer's GL objects go with the tracker's below.
+    if (rayTracer && rayTracer->abandoned) {
+        abandonRayTracer(std::move(rayTracer));
+    }
+    rayTracer.reset();
     if (deleteGlOnDestroy && gl.glDeleteTextures) {
         deleteTrackedGlObjects(gl, getProc, glObjects);
     } else if (currentGlObjectTracker() == &glObjects) {
