@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "data/raizes_dados.h"
@@ -16,6 +17,7 @@
 #include "gfx/world/world.h"
 #include "support/env_guard.h"
 #include "support/escritor_bmd.h"
+#include "support/escritor_imagem.h"
 #include "support/escritor_mundo.h"
 #include "support/gfx_checks.h"
 #include "support/gl_context.h"
@@ -111,8 +113,7 @@ struct RayTracerGl : ::testing::Test {
 
     // A few frames, so the interleaved occlusion fills every pixel, then
     // the pixels (top row first), also written as a PNG to look at.
-    std::vector<uint8_t> draw(const std::string& name, int frames = 4) {
-        gfx::SceneFrame frame;
+    std::vector<uint8_t> draw(const std::string& name, int frames = 4, const gfx::SceneFrame& frame = {}) {
         for (int i = 0; i < frames; ++i) renderer.renderScene(topDown(), frame);
         std::vector<uint8_t> pixels;
         EXPECT_TRUE(renderer.readFrame(pixels));
@@ -162,6 +163,56 @@ TEST_F(RayTracerGl, TheBoxDarkensThePlainOnItsShadowSideOnly) {
                 3.0);
     // The planar shadows stay off while the tracer traces the actors.
     EXPECT_TRUE(renderer.rtActive);
+}
+
+TEST_F(RayTracerGl, ActorsCastAndHiddenObjectsDoNot) {
+    loadMap();
+    // The same box as an actor, 400 units south of the placed one.
+    data::BmdModel model = test::twoBoneModel({}, 1);
+    model.meshes = {boxMesh()};
+    root.write("Monster/Caixa.bmd", test::writeBmd(model, 10));
+    gfx::SceneFrame frame;
+    gfx::ModelDraw actor;
+    actor.modelPath = "Monster/Caixa.bmd";
+    actor.position = {kCentre, kCentre - 400.0f, 0};
+    frame.models = {actor};
+    frame.objectVisibility = {0};  // the placed box is hidden
+    ASSERT_TRUE(renderer.setRayTracing(traced(true, false)));
+    const std::vector<uint8_t> lit = draw("ator", 2, frame);
+    const float shadowSide = kCentre - kHalf - 80.0f, sunSide = kCentre + kHalf + 80.0f;
+    EXPECT_LT(groundAt(lit, shadowSide, kCentre - 400.0f), groundAt(lit, sunSide, kCentre - 400.0f) * 0.6);
+    EXPECT_NEAR(groundAt(lit, shadowSide, kCentre), groundAt(lit, sunSide, kCentre), 2.0);
+    // Shown again, the placed box casts again.
+    frame.objectVisibility = {1};
+    const std::vector<uint8_t> again = draw("objeto-de-volta", 2, frame);
+    EXPECT_LT(groundAt(again, shadowSide, kCentre), groundAt(again, sunSide, kCentre) * 0.6);
+}
+
+TEST_F(RayTracerGl, AnActorBehindAClearTextureCastsNoShadow) {
+    loadMap();
+    // A box whose picture is clear everywhere: its mask lets every ray through.
+    data::BmdModel model = test::twoBoneModel({}, 1);
+    model.meshes = {boxMesh()};
+    model.meshes[0].textureName = "vidro.tga";
+    root.write("Monster/Vidro.bmd", test::writeBmd(model, 10));
+    test::TgaSpec tga;
+    tga.width = tga.height = 2;
+    root.write("Monster/vidro.OZT", test::wrapPayload(test::writeTga(tga, std::vector<uint8_t>(16, 0)), 4));
+    gfx::SceneFrame frame;
+    gfx::ModelDraw actor;
+    actor.modelPath = "Monster/Vidro.bmd";
+    actor.position = {kCentre, kCentre - 400.0f, 0};
+    frame.models = {actor};
+    ASSERT_TRUE(renderer.setRayTracing(traced(true, false)));
+    const std::vector<uint8_t> lit = draw("ator-transparente", 2, frame);
+    const float shadowSide = kCentre - kHalf - 80.0f, sunSide = kCentre + kHalf + 80.0f;
+    EXPECT_NEAR(groundAt(lit, shadowSide, kCentre - 400.0f), groundAt(lit, sunSide, kCentre - 400.0f), 2.0);
+    // One layer cut for it, once, while the placed box still casts.
+    ASSERT_NE(renderer.rayTracer, nullptr);
+    EXPECT_EQ(renderer.rayTracer->scene->maskCount, 1);
+    EXPECT_EQ(renderer.rayTracer->uploadedMasks, 1);
+    EXPECT_EQ(renderer.rayTracer->maskOfPath, (std::map<std::string, int32_t>{{"Monster/vidro.tga", 0}}));
+    EXPECT_LT(groundAt(lit, shadowSide, kCentre), groundAt(lit, sunSide, kCentre) * 0.6);
 }
 
 TEST_F(RayTracerGl, TracingTerrainOnlyLosesTheBoxShadow) {
