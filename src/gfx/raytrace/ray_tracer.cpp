@@ -145,7 +145,7 @@ void abandonRayTracer(std::unique_ptr<RayTracer> tracer) {
     if (tracer) abandonedTracers().push_back(std::move(tracer));
 }
 
-RayTracer::RayTracer(GlFunctions& table) : gl(table) {}
+RayTracer::RayTracer(GlFunctions& table, GlObjectTracker& objects) : gl(table), tracker(objects) {}
 
 RayTracer::~RayTracer() = default;
 
@@ -318,14 +318,7 @@ bool RayTracer::stepWent(unsigned long code, const GuardedStep& step, const char
     return true;
 }
 
-void RayTracer::dropProgram(GLuint program) {
-    GlObjectTracker* tracker = currentGlObjectTracker();
-    if (tracker) {
-        releaseGlPrograms(deleteProgram, *tracker, {program});
-    } else if (deleteProgram) {
-        deleteProgram(program);
-    }
-}
+void RayTracer::dropProgram(GLuint program) { releaseGlPrograms(deleteProgram, tracker, {program}); }
 
 void RayTracer::fail(const std::string& text) {
     if (failed) return;
@@ -355,7 +348,7 @@ bool RayTracer::checkGlError(const char* where) {
     return true;
 }
 
-void RayTracer::releaseGlObjects(GlObjectTracker& tracker) {
+void RayTracer::releaseGlObjects() {
     releaseTargets();
     const Programs& p = programs;
     releaseGlPrograms(deleteProgram, tracker, {p.gbuffer, p.shadow, p.occlusion, p.temporal, p.atrous, p.compose});

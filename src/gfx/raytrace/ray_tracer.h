@@ -108,7 +108,8 @@ std::string systemExceptionText(unsigned long code);
 
 class RayTracer {
 public:
-    explicit RayTracer(GlFunctions& gl);
+    // The renderer's table and the tracker that records what is made through it.
+    RayTracer(GlFunctions& gl, GlObjectTracker& tracker);
     ~RayTracer();
     RayTracer(const RayTracer&) = delete;
     RayTracer& operator=(const RayTracer&) = delete;
@@ -125,7 +126,7 @@ public:
 
     // Deletes every GL object the tracer made (programs, buffers, the mask
     // array, targets, queries) and drops their names from the tracker.
-    void releaseGlObjects(GlObjectTracker& tracker);
+    void releaseGlObjects();
 
     // The only way anything marks the tracer failed; the first text stays.
     void fail(const std::string& text);
@@ -231,6 +232,7 @@ private:
     void bindSceneForTrace();
 
     GlFunctions& gl;
+    GlObjectTracker& tracker;
     Gl43Functions gl43;
     PFNGLGETERRORPROC getError = nullptr;
     PFNGLDELETEPROGRAMPROC deleteProgram = nullptr;

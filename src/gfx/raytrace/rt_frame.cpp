@@ -94,13 +94,10 @@ void RayTracer::createTargets(int width, int height) {
 
 void RayTracer::releaseTargets() {
     Targets& t = targets;
-    GlObjectTracker* tracker = currentGlObjectTracker();
-    GlObjectTracker none;
-    GlObjectTracker& from = tracker ? *tracker : none;
-    gfx::releaseGlObjects(gl, from, GlObjectKind::Texture,
+    gfx::releaseGlObjects(gl, tracker, GlObjectKind::Texture,
                           {t.depthCopy, t.positions, t.visibility, t.normals[0], t.normals[1], t.history[0],
                            t.history[1], t.filter[0], t.filter[1]});
-    gfx::releaseGlObjects(gl, from, GlObjectKind::Framebuffer, {t.depthFramebuffer});
+    gfx::releaseGlObjects(gl, tracker, GlObjectKind::Framebuffer, {t.depthFramebuffer});
     t = Targets{};
 }
 

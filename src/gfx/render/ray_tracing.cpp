@@ -13,37 +13,37 @@ namespace {
 
 // A detached tracer leaves with its GL objects, unless a fault cut one of
 // its steps short: then nothing of it is touched again.
-void discardTracer(std::unique_ptr<RayTracer> tracer, GlObjectTracker& tracker) {
+void discardTracer(std::unique_ptr<RayTracer> tracer) {
     if (!tracer) return;
     if (tracer->abandoned) {
         abandonRayTracer(std::move(tracer));
         return;
     }
-    tracer->releaseGlObjects(tracker);
+    tracer->releaseGlObjects();
 }
 
 }  // namespace
 
 bool Renderer::setRayTracing(const RtSettings& requested) {
-    discardTracer(std::move(rayTracer), glObjects);
+    discardTracer(std::move(rayTracer));
     rtFailureText.clear();
     const RtSettings settings = rt::ajustesValidos(requested);
     if (!rt::rtPedido(settings)) return false;
-    auto tracer = std::make_unique<RayTracer>(gl);
+    auto tracer = std::make_unique<RayTracer>(gl, glObjects);
     std::string error;
     if (!tracer->enable(getProc, settings, &error)) {
         std::fprintf(stderr, "aviso: RT indispon\xC3\xADvel (%s); usando o caminho OpenGL 3.3 com a sombra planar\n",
                      error.c_str());
         std::fflush(stderr);
         rtFailureText = error.empty() ? "indispon\xC3\xADvel" : error;
-        discardTracer(std::move(tracer), glObjects);
+        discardTracer(std::move(tracer));
         return false;
     }
     if (assets && world) tracer->buildMapScene(*assets, *world);
     if (tracer->failed) {
         rtFailureText = tracer->failureText;
         rtFailurePending = true;
-        discardTracer(std::move(tracer), glObjects);
+        discardTracer(std::move(tracer));
         return false;
     }
     rayTracer = std::move(tracer);
@@ -59,7 +59,7 @@ void Renderer::setRtDump(int frame, const std::string& folder) {
 void Renderer::checkRtFailure() {
     if (!rayTracer || !rayTracer->failed) return;
     noteRtFailure(rayTracer->failureText);
-    discardTracer(std::move(rayTracer), glObjects);
+    discardTracer(std::move(rayTracer));
 }
 
 bool Renderer::rayTracerReady() const {
