@@ -145,7 +145,8 @@ public:
     int32_t dumpFrame = -1;
     std::string dumpFolder;
     // Texture name -> the folder of its item's textures, noted by the model
-    // pass for the meshes it hands over as shadow casters.
+    // pass for the meshes it hands over as shadow casters; one entry per
+    // texture name the content has, at most.
     std::map<std::string, std::string> textureFolders;
 
     // ---- internals, open to the tests
@@ -188,7 +189,7 @@ public:
     std::vector<uint32_t> enabledMirror;  // bits word of each static instance slot
     std::vector<int32_t> slotOfInstance;  // instance number -> its slot, -1 none
     int32_t actorsRoot = -1;
-    std::map<std::string, int32_t> maskOfPath;
+    std::map<std::string, int32_t> maskOfPath;  // actor texture path -> mask layer; emptied with each map
     const Assets* assets = nullptr;
     Targets targets;
     const RtFrameInput* stepInput = nullptr;  // the frame being stepped under the guard
@@ -211,6 +212,8 @@ public:
     void releaseTargets();
     void gpuTimer(bool begin);
     void passTimestamp(int pass);
+    // Writes the traced shadow and occlusion of this frame as pictures
+    // ("rt-dump-N-gpu-sombra.png", "-gpu-oclusao.png") into dumpFolder.
     void debugDump(const RtFrameInput& input, const RtUniforms& uniforms);
 
 private:
