@@ -19,13 +19,7 @@ constexpr int kAttackTask = 2;
 constexpr uint32_t kLockedMarkerColour = 0xFFFFFFFFu;
 constexpr uint32_t kAttackMarkerColour = 0xAAFFFFFFu;
 
-int tileDistance(const Actor& a, const Actor& b) {
-    return std::max(std::abs(a.tileX - b.tileX), std::abs(a.tileY - b.tileY));
-}
-
 }  // namespace
-
-bool actorAlive(const Actor& actor) { return !actor.dead && actor.state != kStateDead; }
 
 std::vector<uint32_t> targetCandidates(const Game& game, int range) {
     const Actor* hero = game.heroActor();

@@ -21,9 +21,6 @@ class Store;
 
 inline constexpr int kLockRange = 8;  // tiles (Chebyshev) a lock holds
 
-// Neither dead nor lying dead.
-bool actorAlive(const Actor& actor);
-
 // Attackable living monsters within range tiles of the hero, nearest first,
 // ties by the lower id.
 std::vector<uint32_t> targetCandidates(const Game& game, int range);

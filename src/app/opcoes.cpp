@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "app/fontes_dados.h"
@@ -34,15 +35,9 @@ namespace {
 
 // Numbers are read as prefixes, as the C library reads them: leading blanks,
 // an optional sign, then as many characters as form a number; none gives 0.
-int readDecimal(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-int readAutoBase(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 0);
+// Base 0 takes the C prefixes ("0x", "0").
+int readInteger(const std::string& text, int base = 10) {
+    const long long value = std::strtoll(text.c_str(), nullptr, base);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
@@ -125,8 +120,9 @@ bool isRegularFile(const std::string& path) {
     return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
 }
 
-// Applies one option; false refuses the command line.
-bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
+// Options that set one field from one value of their kind; none when the
+// name is not one of them, else whether the value was taken.
+std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, LaunchOptions& o) {
     struct TextOption {
         const char* name;
         std::string LaunchOptions::*field;
@@ -229,7 +225,7 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
     }
     for (const auto& opt : kIntOptions) {
         if (name == opt.name) {
-            o.*opt.field = readDecimal(args.take());
+            o.*opt.field = readInteger(args.take());
             return true;
         }
     }
@@ -243,8 +239,14 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         }
     }
 
+    return std::nullopt;
+}
+
+// Applies one option; false refuses the command line.
+bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
+    if (const std::optional<bool> taken = applyFieldOption(name, args, o)) return *taken;
     if (name == "--tripulacao-intro") {
-        o.tripulacaoIntro = readDecimal(args.take()) != 0 ? 1 : 0;
+        o.tripulacaoIntro = readInteger(args.take()) != 0 ? 1 : 0;
     } else if (name == "--hd-dir") {
         o.hdDir = args.take();
         o.hdDirGiven = true;
@@ -262,15 +264,15 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         if (value < 0.0f) value = 0.0f;
         o.simulatedKeyboard = value;
     } else if (name == "--demo-pos") {
-        o.demoX = readDecimal(args.take());
-        o.demoY = readDecimal(args.take());
+        o.demoX = readInteger(args.take());
+        o.demoY = readInteger(args.take());
     } else if (name == "--fps") {
-        const int value = readDecimal(args.take());
+        const int value = readInteger(args.take());
         o.fps = value < 0 ? 0 : value;
     } else if (name == "--vsync") {
-        o.vsync = readDecimal(args.take()) != 0 ? 1 : 0;
+        o.vsync = readInteger(args.take()) != 0 ? 1 : 0;
     } else if (name == "--interp") {
-        o.interpolate = readDecimal(args.take()) != 0;
+        o.interpolate = readInteger(args.take()) != 0;
     } else if (name == "--facing") {
         if (!readReal(args.take(), o.facing)) return false;
     } else if (name == "--demo-equip") {
@@ -279,16 +281,16 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         if (!parseDemoList(args.take(), o.demoGround)) return false;
     } else if (name == "--demo-quest") {
         const std::string value = args.take();
-        o.demoQuest = readDecimal(value);
+        o.demoQuest = readInteger(value);
         const size_t colon = value.find(':');
-        if (colon != std::string::npos) o.demoQuestState = readAutoBase(value.substr(colon + 1)) & 0xFF;
+        if (colon != std::string::npos) o.demoQuestState = readInteger(value.substr(colon + 1), 0) & 0xFF;
     } else if (name == "--demo-skills") {
         const std::string value = args.take();
         size_t pos = 0;
         while (pos <= value.size()) {
             size_t end = value.find(',', pos);
             if (end == std::string::npos) end = value.size();
-            if (end > pos) o.demoSkills.push_back(readDecimal(value.substr(pos, end - pos)));
+            if (end > pos) o.demoSkills.push_back(readInteger(value.substr(pos, end - pos)));
             pos = end + 1;
         }
     } else if (name == "--demo-clima") {

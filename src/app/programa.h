@@ -1,112 +1,11 @@
 // The program's entry: from the command line to the exit code.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "app/ganchos_graficos.h"
-#include "input/step_input.h"
-
-namespace ovira::gfx {
-class DrawList;
-}
+#include "app/programa_costuras.h"
 
 namespace ovira::client {
 
-class Game;
-class Ui;
-struct HuntConfig;
-
-// A finger on the touch screen, in drawable pixels. Phase 0 down, 1 move,
-// 2 up (up is 2, move is 1).
-struct TouchPoint {
-    uint8_t phase = 0;
-    int64_t finger = 0;
-    float x = 0, y = 0;
-    double time = 0;  // the monotonic clock
-};
-
-// A game-controller event as the window system reported it.
-struct ControllerEvent {
-    enum Kind : uint8_t { Axis, Button, Added, Removed };
-    Kind kind = Axis;
-    int32_t device = 0;  // instance id (joystick index for Added)
-    int32_t code = 0;    // axis or button number
-    int32_t value = 0;   // axis position, or 1 pressed / 0 released
-    double time = 0;     // the frame's event time
-};
-
-// What the touch controls learn once per frame.
-struct TouchFrame {
-    double now = 0;  // the monotonic clock
-    bool inWorld = false;
-    bool heroOnScreen = false;
-    float heroX = 0, heroY = 0;
-};
-
-// One auto-hunt tick's numbers, for the periodic "caca:" line.
-struct HuntTickReport {
-    int monsters = 0;
-    int attackable = 0;
-    bool safeZone = false;
-    bool modal = false;
-    bool busy = false;
-    uint32_t target = 0;
-    int action = 0;
-};
-
-// Services of other layers that the shell reaches through a narrow door
-// until they live in the program itself.
-struct ProgramSeams {
-    // ---- touch, controllers, hold-to-repeat and the auto-hunt, as the main
-    // loop calls them each frame; a missing one is skipped.
-    // The drawable size changed (and on the first frame).
-    std::function<void(int width, int height)> placeTouchLayout;
-    // Each controller event polled this frame, in order.
-    std::function<void(const ControllerEvent& event)> controllerEvent;
-    // Once per frame after the events, with the frame-end time.
-    std::function<void(double frameEnd)> controllerFrame;
-    // Each finger event polled in touch mode, with the game time.
-    std::function<void(const TouchPoint& point, double gameTime)> routeTouch;
-    // Touch mode only: the frame's update of the touch controls (the world's
-    // or those outside it); the events it gives back are pushed in order.
-    std::function<std::vector<StepEvent>(const TouchFrame& frame)> touchFrame;
-    // The hunt flag of the world's touch controls; without it the loop never
-    // switches the hunt.
-    std::function<bool()> touchHuntOn;
-    // Switches the hunt on or off (from a fresh snapshot).
-    std::function<void(bool on)> switchHunt;
-    // In the world, every 0.25 s: snapshot, decision and action.
-    std::function<HuntTickReport(double now)> huntTick;
-    // The hunt key flips the touch controls' hunt flag (the loop copies it
-    // into the hunt once per frame).
-    std::function<void()> toggleHuntFlag;
-    // Manual play pauses the hunt until the given monotonic time.
-    std::function<void(double until)> pauseHunt;
-    // Repeats held skill keys and clicks, once per frame.
-    std::function<void(double frameEnd)> driveHoldRepeat;
-    // Settings the panel changed: the "#caca" command in touch mode, the
-    // controller bindings and the hunt panel's values into the hunt.
-    std::function<void()> openHuntPanel;
-    std::function<void()> reloadControllerBindings;
-    std::function<void(HuntConfig& hunt)> storeHuntPanel;
-
-    // Renderer and game services of the graphics settings not built yet.
-    GraphicsSeams graphics;
-
-    // ---- the overlays of touch and controller play, drawn by the frame; a
-    // missing one is skipped.
-    // A game controller drives the interface.
-    std::function<bool()> controllerActive;
-    std::function<void(gfx::DrawList& list)> drawTouchHud;
-    std::function<void(gfx::DrawList& list)> drawHuntBanner;
-    std::function<void(gfx::DrawList& list)> drawTouchPanels;
-    std::function<void(gfx::DrawList& list)> drawControllerHints;
-};
-
+// Runs the whole program; tests pass stand-ins for the seams.
 int runProgram(int argc, const char* const* argv, const ProgramSeams& seams = {});
 
 }  // namespace ovira::client

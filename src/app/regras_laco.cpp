@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/opcoes.h"
+#include "game/chat_commands.h"
 
 namespace ovira::client {
 
@@ -103,10 +104,7 @@ std::string screenshotFileName(int month, int day, int hour, int minute, int cou
 
 std::string photoMessage(const std::string& templateText, const std::string& fileName, const std::string& server,
                          const std::string& character) {
-    std::string text = templateText;
-    const size_t mark = text.find("%s");
-    if (text.size() > 1 && mark != std::string::npos) text.replace(mark, 2, fileName);
-    return text + " [" + server + " / " + character + "]";
+    return fillName(templateText, fileName) + " [" + server + " / " + character + "]";
 }
 
 }  // namespace ovira::client

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "demo/auto_script.h"
+#include "demo/teclas_roteiro.h"
 #include "game/game.h"
 #include "net/sessao_config.h"
 #include "ui/ui.h"
@@ -13,16 +14,6 @@ namespace ovira::client {
 namespace {
 
 constexpr double kDefaultScreenWait = 20.0;
-
-struct KeyName {
-    const char* name;
-    UiKey key;
-};
-
-constexpr KeyName kKeys[] = {
-    {"enter", UiKey::Enter},      {"tab", UiKey::Tab}, {"esc", UiKey::Escape},
-    {"apagar", UiKey::Backspace}, {"cima", UiKey::Up}, {"baixo", UiKey::Down},
-};
 
 const std::string& argAt(const ScreenScript::Step& step, size_t i) {
     static const std::string kEmpty;
@@ -107,12 +98,11 @@ bool ScreenScript::tick(double now) {
         ui_.textInput(arg);
         complete();
     } else if (verb == "tecla") {
-        const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                         [&arg](const KeyName& k) { return arg == k.name; });
-        if (found == std::end(kKeys)) {
+        UiKey key{};
+        if (!scriptKey(KeyScript::Screen, arg, key)) {
             fail("tecla desconhecida");
         } else {
-            ui_.keyPress(found->key);
+            ui_.keyPress(key);
             complete();
         }
     } else if (verb == "campo") {

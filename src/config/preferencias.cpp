@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/inteiros.h"
+#include "data/texto.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/registro_usuario.h"
 #include "plataforma/ascii.h"
@@ -118,26 +119,9 @@ std::string utf16Bytes(std::string_view text) {
     };
     size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        uint32_t cp = c;
-        size_t len = 1;
-        if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        }
-        bool ok = len == 1 ? c < 0x80 : i + len <= text.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
+        uint32_t cp = 0;
+        const size_t len = decodeSequence(text, i, cp);
+        if (len == 0) {
             put(0xFFFD);
             ++i;
             continue;

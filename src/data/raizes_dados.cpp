@@ -186,6 +186,11 @@ int checkHdSize(int width, int height, int hdWidth, int hdHeight, std::string* e
     return fx;
 }
 
+std::string pathFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 std::string hdTextureName(const std::string& path) { return path + ".png"; }
 
 void tryHdTexture(bool wanted, const Assets& assets, Image& image, const std::string& path, bool flipRows) {

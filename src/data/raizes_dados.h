@@ -60,6 +60,10 @@ std::string classicFolderVariant(const std::string& relative);
 // reason and the sizes in the error text.
 int checkHdSize(int width, int height, int hdWidth, int hdHeight, std::string* error = nullptr);
 
+// The text before the last '/', empty when there is none: the folder a
+// model's textures are looked up in, from the model's path.
+std::string pathFolder(const std::string& path);
+
 // The file an HD replacement of a texture is looked up under: the same
 // relative path with ".png" appended, its own extension kept in front.
 std::string hdTextureName(const std::string& path);

@@ -167,6 +167,36 @@ std::string formatString(const char* format, ...) {
     return out;
 }
 
+std::string fillPlaceholders(std::string_view format, const std::vector<std::string>& values,
+                             const Placeholders& rule) {
+    std::string out;
+    out.reserve(format.size());
+    size_t next = 0;
+    size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] != '%') {
+            out += format[i++];
+            continue;
+        }
+        if (rule.percentEscape && i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            i += 2;
+            continue;
+        }
+        size_t letter = i + 1;
+        while (letter < format.size() && rule.skipped.find(format[letter]) != std::string_view::npos) ++letter;
+        if (letter < format.size() && rule.letters.find(format[letter]) != std::string_view::npos &&
+            next < values.size()) {
+            out += values[next++];
+            i = letter + 1;
+            continue;
+        }
+        out += '%';
+        ++i;
+    }
+    return out;
+}
+
 namespace data {
 
 std::string classicToUtf8(const void* bytes, size_t length) {

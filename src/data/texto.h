@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plataforma/ascii.h"
 
@@ -40,6 +41,27 @@ std::string toWireText(std::string_view text);
 
 // printf-style formatting into a new string; empty on a formatting error.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// How fillPlaceholders reads a text. A placeholder is "%", then any number of
+// the `skipped` characters (flags and widths, which are ignored), then one
+// of the `letters`.
+struct Placeholders {
+    std::string_view letters = "sd";
+    std::string_view skipped;
+    bool percentEscape = false;  // "%%" stands for "%"
+};
+// Only "%s" or only "%d", nothing between: the rule of a text with one name
+// or one number put into its first place of that kind.
+inline constexpr Placeholders kTextPlaceholder{"s", "", false};
+inline constexpr Placeholders kNumberPlaceholder{"d", "", false};
+
+// Texts from the game's tables and the server are filled through this, never
+// through a printf-style routine, so such a text may hold any conversion
+// without harm. Each placeholder takes the next value, in order, while
+// values remain; an inserted value is never read again. A "%" that starts no
+// placeholder, or comes after the last value, is copied as it is.
+std::string fillPlaceholders(std::string_view format, const std::vector<std::string>& values,
+                             const Placeholders& rule = {});
 
 // Windows-1252 code point of a byte 0x80..0x9F, or 0 where the code page has none.
 uint32_t cp1252HighCodePoint(uint8_t byte);

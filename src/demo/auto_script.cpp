@@ -17,13 +17,6 @@ constexpr double kNoHeroSeconds = 10.0;
 // Monsters above this level are not for the script to hunt.
 constexpr int32_t kHuntableLevel = 40;
 
-int distanceOf(const Actor& a, const Actor& b) {
-    return std::max(std::abs(a.tileX - b.tileX), std::abs(a.tileY - b.tileY));
-}
-
-// Killed actors stay in the list with their dead flag until their body fades.
-bool living(const Actor& actor) { return !actor.gone && !actor.dead && actor.state != kStateDead; }
-
 }  // namespace
 
 std::vector<std::string> splitFields(std::string_view text, char separator, size_t maxFields) {
@@ -91,6 +84,7 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"drop", &AutoScript::verbDrop},         {"use", &AutoScript::verbUse},
         {"equip", &AutoScript::verbEquip},       {"falar", &AutoScript::verbFalar},
         {"shop", &AutoScript::verbShop},         {"minhaloja", &AutoScript::verbMinhaloja},
+        {"vender", &AutoScript::verbVender},     {"venda", &AutoScript::verbVenda},
         {"waitplayer", &AutoScript::verbWaitplayer}, {"aceitar", &AutoScript::verbAnswer},
         {"recusar", &AutoScript::verbAnswer},    {"partyinvite", &AutoScript::verbPartyinvite},
         {"partyaccept", &AutoScript::verbPartyaccept}, {"espera", &AutoScript::verbEspera},
@@ -189,9 +183,9 @@ const Actor* AutoScript::nearestActor(int kind, bool livingOnly, int maxDistance
     int bestDistance = maxDistance + 1;
     for (const auto& [id, actor] : game_.actors) {
         if (&actor == hero || actor.kind != kind) continue;
-        if (livingOnly && !living(actor)) continue;
+        if (livingOnly && !actorAlive(actor)) continue;
         if (kind == kActorMonster && game_.monsterLevel(actor.monsterIndex) > kHuntableLevel) continue;
-        const int d = distanceOf(actor, *hero);
+        const int d = tileDistance(actor, *hero);
         if (d < bestDistance) {
             best = &actor;
             bestDistance = d;
@@ -206,10 +200,10 @@ const Actor* AutoScript::nearestOfClass(int monsterClass) const {
     const Actor* best = nullptr;
     int bestDistance = 1 << 30;
     for (const auto& [id, actor] : game_.actors) {
-        if (&actor == hero || actor.kind == kActorPlayer || actor.monsterIndex != monsterClass || !living(actor)) {
+        if (&actor == hero || actor.kind == kActorPlayer || actor.monsterIndex != monsterClass || !actorAlive(actor)) {
             continue;
         }
-        const int d = distanceOf(actor, *hero);
+        const int d = tileDistance(actor, *hero);
         if (d < bestDistance) {
             best = &actor;
             bestDistance = d;
@@ -221,7 +215,7 @@ const Actor* AutoScript::nearestOfClass(int monsterClass) const {
 const Actor* AutoScript::playerNamed(const std::string& name) const {
     const Actor* hero = heroActor();
     for (const auto& [id, actor] : game_.actors) {
-        if (&actor != hero && actor.kind == kActorPlayer && living(actor) && actor.name == name) return &actor;
+        if (&actor != hero && actor.kind == kActorPlayer && actorAlive(actor) && actor.name == name) return &actor;
     }
     return nullptr;
 }

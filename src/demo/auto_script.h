@@ -138,6 +138,8 @@ private:
     void verbEquip(const Step& step, const Actor& hero);
     void verbFalar(const Step& step, const Actor& hero);
     void verbShop(const Step& step, const Actor& hero);
+    void verbVender(const Step& step, const Actor& hero);
+    void verbVenda(const Step& step, const Actor& hero);
     void verbMinhaloja(const Step& step, const Actor& hero);
     // Player, request, packet and state verbs.
     void verbWaitplayer(const Step& step, const Actor& hero);
@@ -193,6 +195,8 @@ private:
     std::string pendingNote_;
     int64_t startCount64_ = 0;
     int32_t startCounter_ = 0;
+    // The bag slot whose sale the shop asked about, -1 none.
+    int32_t saleSlot_ = -1;
 
     uint32_t seed_ = 12345;
 };

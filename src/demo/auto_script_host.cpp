@@ -9,29 +9,13 @@
 #include "data/texto.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
+#include "demo/teclas_roteiro.h"
 #include "game/game.h"
 #include "ui/ui.h"
 
 namespace ovira::client {
 
 namespace {
-
-struct KeyName {
-    const char* name;
-    UiKey key;
-};
-
-// Names of "tecla"; compared exactly.
-constexpr KeyName kKeyNames[] = {
-    {"personagem", UiKey::C},      {"inventario", UiKey::I},    {"move", UiKey::M},
-    {"party", UiKey::P},           {"minimapa", UiKey::Tab},    {"chat", UiKey::OpenChat},
-    {"esc", UiKey::Escape},        {"enter", UiKey::Enter},     {"ajuda", UiKey::F1},
-    {"b", UiKey::B},               {"r", UiKey::R},             {"quest", UiKey::T},
-    {"lojapessoal", UiKey::S},     {"guilda", UiKey::G},        {"f2", UiKey::F2},
-    {"f3", UiKey::F3},             {"f4", UiKey::F4},           {"pgup", UiKey::PageUp},
-    {"pgdn", UiKey::PageDown},     {"cima", UiKey::Up},         {"baixo", UiKey::Down},
-    {"comandos", UiKey::D},        {"amigos", UiKey::F},
-};
 
 // Boss state that "mskill" waits out.
 constexpr double kBossAppearSeconds = 5.0;
@@ -71,25 +55,18 @@ void AutoScript::verbCursor(const Step& step, const Actor&) {
 }
 
 void AutoScript::verbTecla(const Step& step, const Actor&) {
-    const KeyName* found = nullptr;
-    if (!step.args.empty()) {
-        for (const KeyName& k : kKeyNames) {
-            if (step.args[0] == k.name) found = &k;
-        }
-    }
-    if (!found) {
-        std::string known;
-        for (const KeyName& k : kKeyNames) known += std::string(known.empty() ? "" : " ") + k.name;
-        finish(false, "tecla desconhecida: '" + (step.args.empty() ? std::string() : step.args[0]) +
-                          "' (conhecidas: " + known + ")");
+    const std::string name = step.args.empty() ? std::string() : step.args[0];
+    UiKey key{};
+    if (!scriptKey(KeyScript::Action, name, key)) {
+        finish(false, "tecla desconhecida: '" + name + "' (conhecidas: " + scriptKeyNames(KeyScript::Action) + ")");
         return;
     }
     if (!keyHook) {
         finish(false, "tecla precisa da Ui (host)");
         return;
     }
-    keyHook(found->key);
-    finish(true, found->name);
+    keyHook(key);
+    finish(true, name);
 }
 
 void AutoScript::verbPref(const Step& step, const Actor&) {

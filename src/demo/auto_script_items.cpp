@@ -34,8 +34,6 @@ constexpr int kPartyBox = 0x77;
 constexpr int kShopClasses[] = {244, 245, 246, 250, 251, 253, 254, 255};
 constexpr int kShopMaxExtraBuys = 8;
 
-int chebyshev(int x0, int y0, int x1, int y1) { return std::max(std::abs(x0 - x1), std::abs(y0 - y1)); }
-
 // The first bag slot whose item has the code; -1 when none. Negative codes
 // never match.
 int bagSlotOf(const WorldState& world, int code) {
@@ -244,7 +242,7 @@ void AutoScript::verbLoot(const Step&, const Actor& hero) {
         const GroundItem* nearest = nullptr;
         int best = kLootReach;
         for (const auto& [id, item] : world.groundItems) {
-            const int d = chebyshev(item.x, item.y, hero.tileX, hero.tileY);
+            const int d = gfx::chebyshevDistance(item.x, item.y, hero.tileX, hero.tileY);
             if (d < best) {
                 best = d;
                 nearest = &item;
@@ -399,7 +397,7 @@ const Actor* AutoScript::nearestShopNpc() const {
         if (std::find(std::begin(kShopClasses), std::end(kShopClasses), actor.monsterIndex) == std::end(kShopClasses)) {
             continue;
         }
-        const int d = chebyshev(actor.tileX, actor.tileY, hero->tileX, hero->tileY);
+        const int d = tileDistance(actor, *hero);
         if (d < bestDistance) {
             best = &actor;
             bestDistance = d;
@@ -458,6 +456,75 @@ void AutoScript::verbShop(const Step&, const Actor&) {
     if (elapsed_ >= 0.2) {
         finish(true, pendingNote_);
         game_.closeChaos(false);
+    }
+}
+
+// "vender:CODE": at the nearest shop NPC, offers the first bag item with
+// that code; ok once the shop asks about the sale (box 152, answered by
+// the steps after it) or took it at once.
+void AutoScript::verbVender(const Step& step, const Actor&) {
+    const int code = argInt(step.args, 0, -1);
+    const WorldState& world = game_.session.world;
+    if (phase_ == 0) {
+        if (world.windowKind == kWindowShop) {
+            phase_ = 1;
+        } else if (const Actor* npc = nearestShopNpc()) {
+            game_.talk(npc->id);
+            phase_ = 1;
+        } else if (elapsed_ > 5.0) {
+            finish(false, "nenhum NPC de loja por perto");
+        }
+        return;
+    }
+    if (world.windowKind != kWindowShop) {
+        if (elapsed_ > 20.0) finish(false, "a loja n\xC3\xA3o abriu");
+        return;
+    }
+    const int slot = bagSlotOf(world, code);
+    if (slot < 0) {
+        finish(false, formatString("nenhum item %d na bolsa", code));
+        return;
+    }
+    start64_ = world.money;
+    startCount64_ = code;
+    saleSlot_ = slot;
+    const int level = world.inventory.at(slot).level;
+    switch (game_.sellItem(slot)) {
+        case 2:
+            finish(true, formatString("a loja pergunta pela venda do item %d +%d (espa\xC3\xA7o %d, zen %lld)", code,
+                                      level, slot, static_cast<long long>(start64_)));
+            return;
+        case 1: finish(true, formatString("item %d do espa\xC3\xA7o %d vendido sem pergunta", code, slot)); return;
+        default: finish(false, formatString("a venda do item %d foi recusada", code)); return;
+    }
+}
+
+// "venda:sim|nao [SECONDS]": after the shop's question was answered, the
+// item asked about left the bag and the zen changed (sim), or nothing
+// changed (nao).
+void AutoScript::verbVenda(const Step& step, const Actor&) {
+    const bool sold = step.args.empty() || step.args[0] != "nao";
+    const double seconds = argReal(step.args, 1, 5.0);
+    const WorldState& world = game_.session.world;
+    if (saleSlot_ < 0) {
+        finish(false, "nenhuma venda perguntada antes (vender)");
+        return;
+    }
+    const bool itemThere = itemAt(world, saleSlot_) == startCount64_;
+    const bool moneyChanged = world.money != start64_;
+    const bool answered = game_.sellSlotAsked < 0;
+    const std::string zen =
+        formatString("zen %lld -> %lld", static_cast<long long>(start64_), static_cast<long long>(world.money));
+    if (sold && !itemThere && moneyChanged) {
+        finish(true, formatString("vendido: espa\xC3\xA7o %d vazio, %s", saleSlot_, zen.c_str()));
+        saleSlot_ = -1;
+    } else if (!sold && answered && elapsed_ >= 1.0 && itemThere && !moneyChanged) {
+        finish(true, formatString("n\xC3\xA3o vendido: o item segue no espa\xC3\xA7o %d, %s", saleSlot_, zen.c_str()));
+        saleSlot_ = -1;
+    } else if (elapsed_ > seconds || (!sold && (!itemThere || moneyChanged))) {
+        finish(false, formatString("%s: item %s no espa\xC3\xA7o %d, caixa %s, %s", sold ? "sem venda" : "vendido",
+                                   itemThere ? "ainda" : "fora", saleSlot_, answered ? "respondida" : "sem resposta",
+                                   zen.c_str()));
     }
 }
 

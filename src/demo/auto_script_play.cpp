@@ -23,11 +23,8 @@ constexpr double kNoClassSeconds = 10.0;
 constexpr double kNoPlayerSeconds = 15.0;
 constexpr const char* kAntiRepeat = "the client never let the line go (anti-repeat)";
 
-// A killed actor keeps its body (and may keep standing) until it fades:
-// its dead flag says it is out of play before its state does.
-bool gone(const Actor* actor) { return !actor || actor->gone || actor->dead || actor->state == kStateDead; }
-
-int tileDistance(int x0, int y0, int x1, int y1) { return std::max(std::abs(x0 - x1), std::abs(y0 - y1)); }
+// No actor, or one out of play.
+bool gone(const Actor* actor) { return !actor || !actorAlive(*actor); }
 
 }  // namespace
 
@@ -232,7 +229,7 @@ void AutoScript::verbSoak(const Step& step, const Actor& hero) {
     }
     if (heroFree()) {
         for (const auto& [id, item] : game_.session.world.groundItems) {
-            if (tileDistance(item.x, item.y, hero.tileX, hero.tileY) < 8) {
+            if (gfx::chebyshevDistance(item.x, item.y, hero.tileX, hero.tileY) < 8) {
                 game_.pickUp(id);
                 break;
             }

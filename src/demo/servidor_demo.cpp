@@ -194,7 +194,6 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     const bool hasSub = p.size() > 3 + h;
     const int sub = hasSub ? p[3 + h] : -1;
     const size_t n = p.size();
-    auto u16be = [&](size_t at) { return static_cast<int>((p[at] << 8) | p[at + 1]); };
 
     if (head == 0xF8 && sub == 0x00 && config_.extFlags != 0 && n >= 8 + h) {
         capabilities(p, h);
@@ -224,7 +223,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
                                        p[6 + h]}));
         return;
     case 0xD9:
-        if (n >= 7 + h) attack(u16be(3 + h));
+        if (n >= 7 + h) attack(readU16be(p.data() + 3 + h));
         return;
     case 0x22:
         if (n >= 5 + h) pickUp(p, h);
@@ -244,7 +243,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
             sendToClient(makeC1(0xA0, {0x03, static_cast<uint8_t>(questBits_)}));
             return;
         }
-        if (head == 0x30 && n >= 5 + h && (u16be(3 + h) & 0x7FFF) == kQuestNpcId) {
+        if (head == 0x30 && n >= 5 + h && (readU16be(p.data() + 3 + h) & 0x7FFF) == kQuestNpcId) {
             questDialogue();
             return;
         }
@@ -261,7 +260,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
         if (n >= 4 + h) buy(p[3 + h]);
         return;
     case 0x33:
-        if (n >= 4 + h) sell();
+        if (n >= 4 + h) sell(p[3 + h]);
         return;
     case 0x26:
         if (n >= 5 + h) useItem(p[3 + h]);

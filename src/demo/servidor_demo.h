@@ -170,7 +170,8 @@ private:
     void pickUp(const std::vector<uint8_t>& p, size_t h);
     void shop();
     void buy(int shopSlot);
-    void sell();
+    // The item of the slot leaves the bag for 300 zen.
+    void sell(int slot);
     void useItem(int slot);
     void dropItem(int x, int y, int slot);
     // Moves within the inventory (kind 0) only; any other move is refused.

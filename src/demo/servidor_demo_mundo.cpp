@@ -167,7 +167,7 @@ int DemoServer::freeBagSlot() {
 }
 
 void DemoServer::pickUp(const std::vector<uint8_t>& p, size_t h) {
-    const int id = (p[3 + h] << 8) | p[4 + h];
+    const int id = readU16be(p.data() + 3 + h);
     auto it = groundItems_.begin();
     while (it != groundItems_.end() && it->id != id) ++it;
     if (it == groundItems_.end()) {
@@ -209,7 +209,9 @@ void DemoServer::buy(int shopSlot) {
     sendToClient(makeC1(0x22, money));
 }
 
-void DemoServer::sell() {
+void DemoServer::sell(int slot) {
+    bag_.erase(slot);
+    items_.erase(slot);
     zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) + 300u);
     std::vector<uint8_t> body{0x01};
     ovira::putU32(body, static_cast<uint32_t>(zen_));

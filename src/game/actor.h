@@ -178,4 +178,14 @@ struct Actor {
     gfx::V3 position() const { return {x, y, z}; }
 };
 
+// Still in play. A killed actor keeps its body in the list until the body
+// fades: its dead flag comes with the kill, before its state turns dead, and
+// it is gone once the body has finished.
+inline bool actorAlive(const Actor& actor) { return !actor.gone && !actor.dead && actor.state != kStateDead; }
+
+// Tile steps between two actors, a diagonal step counting one.
+inline int32_t tileDistance(const Actor& a, const Actor& b) {
+    return gfx::chebyshevDistance(a.tileX, a.tileY, b.tileX, b.tileY);
+}
+
 }  // namespace ovira::client

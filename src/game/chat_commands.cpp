@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "data/texto.h"
 #include "game/game_rules.h"
 
 namespace ovira::client {
@@ -21,7 +22,7 @@ constexpr CommandWordEntry kCommandWords[] = {
 };
 
 bool withinReach(const ChatPlayer& a, const ChatPlayer& b) {
-    return std::abs(a.tileX - b.tileX) < 2 && std::abs(a.tileY - b.tileY) < 2;
+    return gfx::chebyshevDistance(a.tileX, a.tileY, b.tileX, b.tileY) < 2;
 }
 
 bool facingEachOther(const ChatPlayer& a, const ChatPlayer& b) {
@@ -122,7 +123,7 @@ bool CommandRun::ownShop(const std::string& text) {
         case 2: line(commandText(lookup, 1121, "A loja não pôde ser aberta"), 1); break;
         case 3: {
             std::string format = commandText(lookup, 1123, "só pode ser usado acima do nível %d.");
-            if (size_t at = format.find("%d"); at != std::string::npos) format.replace(at, 2, "6");
+            format = fillPlaceholders(format, {"6"}, kNumberPlaceholder);
             line(format, 1);
             fx.handled = true;
             break;
@@ -296,12 +297,7 @@ std::string commandWord(const ChatTextLookup& lookup, int number) {
 }
 
 std::string fillName(const std::string& format, const std::string& name) {
-    if (format.size() <= 1) return format;
-    const size_t at = format.find("%s");
-    if (at == std::string::npos) return format;
-    std::string out = format;
-    out.replace(at, 2, name);
-    return out;
+    return fillPlaceholders(format, {name}, kTextPlaceholder);
 }
 
 int personalShopCheck(int32_t map, bool petTrainerOpen, int32_t level) {

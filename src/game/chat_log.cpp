@@ -23,22 +23,6 @@ constexpr float kWrapSlack = 4.0f;
 // Entries compare their first 16 bytes when looking for a repeated notice.
 constexpr size_t kRecentCompareBytes = 16;
 
-// Bytes of the first count characters of the text (all of it when it has
-// fewer).
-size_t charactersPrefixBytes(std::string_view text, int64_t count) {
-    size_t at = 0;
-    for (int64_t i = 0; i < count && at < text.size(); ++i)
-        at = std::min(text.size(), at + utf8LeadLength(static_cast<unsigned char>(text[at])));
-    return at;
-}
-
-int64_t characterCount(std::string_view text) {
-    int64_t count = 0;
-    for (size_t at = 0; at < text.size(); ++count)
-        at = std::min(text.size(), at + utf8LeadLength(static_cast<unsigned char>(text[at])));
-    return count;
-}
-
 }  // namespace
 
 ChatColours chatLineColors(int32_t kind, ChatColours defaults) {
@@ -307,12 +291,16 @@ std::vector<std::string> wrapText(const std::string& text, float maxWidth, int32
         }
         // Start from the characters that fit at the average width, then
         // halve the correction until the piece is within the slack.
-        const int64_t characters = characterCount(rest);
+        // Bytes of the first n characters; none for n below 1.
+        const auto prefixBytes = [&rest](int64_t n) {
+            return characterPrefix(rest, static_cast<size_t>(std::max<int64_t>(n, 0))).size();
+        };
+        const auto characters = static_cast<int64_t>(characterCount(rest));
         const int64_t average = std::max<int64_t>(1, static_cast<int64_t>(width) / std::max<int64_t>(1, characters));
         int64_t count = static_cast<int64_t>(maxWidth) / average;
         int64_t step = (count + 1) / 2;
         while (step != 0) {
-            const float w = measure(rest.substr(0, charactersPrefixBytes(rest, count)));
+            const float w = measure(rest.substr(0, prefixBytes(count)));
             step = (step + 1) / 2;
             if (w > maxWidth + kWrapSlack) {
                 count -= step;
@@ -323,7 +311,7 @@ std::vector<std::string> wrapText(const std::string& text, float maxWidth, int32
                 count += step;
             }
         }
-        const size_t bytes = charactersPrefixBytes(rest, std::max<int64_t>(count, 0));
+        const size_t bytes = prefixBytes(count);
         lines.push_back(rest.substr(0, bytes));
         position += bytes;
     }
@@ -335,7 +323,7 @@ std::pair<std::string, std::string> splitHalf(std::string_view text) {
     int64_t p = 0;
     while (p < n) {
         if ((p >= n / 2 - 2 && text[size_t(p)] == ' ') || p >= n / 2 + 2) break;
-        p = std::min(n, p + static_cast<int64_t>(utf8LeadLength(static_cast<unsigned char>(text[size_t(p)]))));
+        p = static_cast<int64_t>(nextCharacter(text, size_t(p)));
     }
     if (p >= n) p = 0;
     return {std::string(text.substr(0, size_t(p))), std::string(text.substr(size_t(p)))};

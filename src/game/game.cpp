@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "data/itens_ext.h"
+#include "data/utf8_corte.h"
 #include "game/siege_mundo.h"
 
 namespace ovira::client {
@@ -62,15 +63,15 @@ void Game::playSound(const std::string& path, const Actor* actor, float volume) 
     soundEvents.push_back(std::move(e));
 }
 
-int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle) {
-    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle) : -1;
+int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
+                      const EffectValues& values) {
+    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle, values) : -1;
 }
 
 float Game::measureText(const std::string& s) const {
     if (textWidth) return textWidth(s);
-    // Six units per character: continuation bytes of UTF-8 do not count.
-    const auto characters = std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
-    return 6.0f * static_cast<float>(characters);
+    // Six units per character.
+    return 6.0f * static_cast<float>(utf8Length(s));
 }
 
 void Game::resetTask() {
@@ -90,6 +91,17 @@ void Game::rebuildActorList() {
     actorList.clear();
     actorList.reserve(actors.size());
     for (auto& [id, actor] : actors) actorList.push_back(&actor);
+    // A selected player who left the view is no longer selected.
+    if (selectedActorId != 0 && actors.count(selectedActorId) == 0) selectedActorId = 0;
 }
+
+bool Game::pickPlayer(uint32_t actorId) {
+    const Actor* actor = findActor(actorId);
+    if (!actor || actor->isHero || actor->kind != kActorPlayer) return false;
+    selectedActorId = actor->id;
+    return true;
+}
+
+int32_t Game::pendingRequest() const { return invitation.kind; }
 
 }  // namespace ovira::client

@@ -228,6 +228,8 @@ public:
     void applyPacket(const RxPacket& packet);
     // A plain notice box with one line.
     void noticeBox(const std::string& line);
+    // Asks the interface for a box (the one way rules raise one).
+    void queueBox(PopupRequest box);
 
     // ---- world entry, warps, map state and notices
     // Head 1C: the hero is placed on a tile, on this map or another.
@@ -691,6 +693,12 @@ public:
     // The world point of a placed object's first bone; its position when its
     // model cannot be read or has no bones.
     gfx::V3 mapObjectAnchor(const gfx::Placed& object);
+    // The indices of the map's placed objects by blocks of 16 x 16 tiles,
+    // kept until the map or its object count changes.
+    const std::vector<int32_t>& mapObjectOrder();
+    // The per-object states of a map that was just loaded, stamped with it,
+    // and a fresh castle event.
+    void startMapObjectStates();
 
     // ---- quests and NPC dialogue
     // The hero facts and dialogue texts the quest engine reads, fresh for
@@ -802,6 +810,12 @@ public:
     bool sendHotkeys();
 
     // ---- the hero task and click commands
+    // A press on another player selects him (selectedActorId), for the
+    // commands that ask a player for something; false for anyone else.
+    bool pickPlayer(uint32_t actorId);
+    // The kind of the invitation box that waits for the hero's answer, 0
+    // none: the window keys wait for it.
+    int32_t pendingRequest() const;
     void walkTo(int32_t tileX, int32_t tileY);
     // The walk order of a held mouse button; suppress (Shift) keeps the
     // hero where it is.
@@ -970,9 +984,46 @@ public:
     // actor other than the hero is given.
     void playSound(const std::string& path, const Actor* actor, float volume);
     // Starts an effect; the slot, or -1 when none was started.
-    int spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle);
+    int spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
+                    const EffectValues& values = {});
     // True for the hero; else whether the camera can see the actor.
     bool actorVisible(const Actor& actor) const;
+
+    // ---- what the joints ask of the game while they step (the effects
+    // engine hands these to its joint list every effect step)
+    // A bone of an actor at its current, blended pose: `local` in model
+    // space, `world` placed with the actor's position, facing and scale.
+    // False for ids outside 1..0x3FFFFFFF, a missing actor or model, no
+    // action, or a bone the model lacks.
+    bool jointBoneMatrix(int32_t actorId, int32_t bone, gfx::M4& world, gfx::M4& local);
+    // A live effect slot (0..199): its position and its second point; the
+    // point it travels to.
+    bool effectPoints(int32_t slot, gfx::V3& position, gfx::V3& point) const;
+    bool effectTarget(int32_t slot, gfx::V3& point) const;
+    // Place a live effect slot at a point; setEffect with reset also levels
+    // its tilt, and effect kinds above 5 take their full scale.
+    void moveEffect(int32_t slot, gfx::V3 point);
+    void setEffect(int32_t slot, gfx::V3 point, bool reset);
+    // The skill sound of an id, else its swing sound; nothing without one.
+    void playSoundId(int32_t soundId);
+    // Where a living monster (not dead, not in state 5) stands; where an
+    // actor's carried flag stands while it shows.
+    bool monsterPoint(int32_t actorId, gfx::V3& point) const;
+    bool markedPoint(int32_t actorId, gfx::V3& point) const;
+    // A white sprite of the joint texture of an id, for the next frame;
+    // nothing for an id without a texture.
+    void addJointSprite(int32_t textureId, gfx::V3 position, float size, float rotation);
+    // An effect start with no owner, aimed from the hero's position; the slot.
+    int spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx::V3 angle, gfx::V3 light);
+    // A particle of the game's pool at the step's clock; the slot.
+    int particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
+                 int32_t owner);
+    // The siege ground (attribute 0x100) under a point, only while the siege
+    // runs and the whole grid is known.
+    bool siegeBlockedPoint(gfx::V3 point) const;
+    // A light of this frame.
+    void addJointLight(gfx::V3 colour, float range, gfx::V3 position);
+    JointValues jointValues() const;
     // Width of a text in 640x480 units: the hook's, else 6 per character.
     float measureText(const std::string& text) const;
     void resetTask();
@@ -1143,6 +1194,8 @@ public:
     // visibility byte per placed object of the event maps 11..17.
     std::vector<gfx::mapfx::ObjectFx> objectFx;
     int32_t objectFxMap = -1;
+    std::vector<int32_t> objectOrder;  // mapObjectOrder's list, built for objectOrderMap
+    int32_t objectOrderMap = -1;
     // The collapsing castle event of maps 18..23, and the screen quake the
     // map effects set.
     gfx::mapfx::CastleState castle;
@@ -1162,8 +1215,6 @@ public:
     // Frames whose effects made the scene filling work out the camera.
     mutable uint64_t sceneEffectCameras = 0;
     std::vector<SoundEvent> soundEvents;
-    // Taken whole by the interface once per frame.
-    std::vector<MessageBox> messageBoxes;
     // While set the interface keeps new boxes back (box 120 excepted);
     // opening a window clears it.
     bool holdModalBoxes = false;
@@ -1214,8 +1265,9 @@ public:
     // Sent chat: the anti-repeat guard and how many chat packets went out.
     ChatRepeatGuard chatGuard;
     int32_t chatSentCount = 0;
-    // The actor the player has selected (0 none): the target of the chat
-    // commands that ask another player for something.
+    // The player the hero has picked (0 none): the target of the chat
+    // commands and of the command window that ask another player for
+    // something. Set by pickPlayer, cleared when that player leaves the view.
     uint32_t selectedActorId = 0;
     // Other players' personal-shop titles are drawn.
     bool shopTitlesShown = true;
@@ -1270,16 +1322,18 @@ public:
     // The item each potion quick slot (Q, W, E) is bound to, and its level.
     std::array<int32_t, 3> quickSlots{448, 452, 456};
     std::array<int32_t, 3> quickSlotLevels{};
-    // Boxes the rules ask the interface to open; it takes them every frame.
+    // Boxes the rules ask the interface to open, oldest first; the interface
+    // takes the whole queue every frame in the world. Rules add through
+    // queueBox, which keeps at most kPopupQueueMax: past it the oldest go (a
+    // flood of invitations cannot grow it, and the interface shows only one
+    // box with one waiting anyway).
     std::vector<PopupRequest> popupQueue;
+    static constexpr size_t kPopupQueueMax = 16;
     // The siege's popups; the interface takes the whole queue every frame.
     std::vector<SiegePopup> siegePopups;
     // Values the confirmation boxes act on, -1 none: the slot to use after
     // box 150, the ticket level and slot of box 154.
     int32_t useSlotAsked = -1;
-    // The modal boxes' state and their second field, read by the interface.
-    int32_t modalState = 0;
-    int32_t modalField = 0;
     // The NPC conversation; its kind is 0 while none is open.
     quest::Dialog dialog;
     // The server-split window: its agreement box and how often it closed.
@@ -1386,6 +1440,8 @@ private:
     // The bone matrices of the actor's current pose, blended from its
     // previous key; empty without a loaded model or an action.
     std::vector<gfx::M4> poseBones(const Actor& actor);
+    // The effect slot when it is in use; null otherwise.
+    const gfx::effects::Effect* liveEffect(int32_t slot) const;
     // translation x rotation about z x scale of the actor.
     gfx::M4 modelTransform(const Actor& actor) const;
     // The skill number of a skill-list slot (slots 120..123 stand for

@@ -9,6 +9,7 @@
 #include "game/game_rules.h"
 #include "game/items/item_rules.h"
 #include "game/skill_hit_rules.h"
+#include "net/pacote.h"
 
 namespace ovira::client {
 
@@ -24,7 +25,7 @@ constexpr int32_t kRiderPet = 420;
 constexpr float kDegrees = 57.29578f;
 
 uint32_t idAt(const std::vector<uint8_t>& f, size_t at) {
-    return ((uint32_t{f[at]} << 8) | f[at + 1]) & 0x7FFF;
+    return readU16be(f.data() + at) & 0x7FFFu;
 }
 
 // Back to standing; a standing actor keeps its timers.
@@ -271,7 +272,7 @@ void Game::figureMarksPacket(const std::vector<uint8_t>& f, size_t h) {
     for (size_t i = 0; i < count; ++i) {
         const size_t e = h + 2 + 12 * i;
         if (e + 12 > f.size()) break;
-        if (Actor* a = findActor((uint32_t{f[e + 7] & 0x7Fu} << 8) | f[e + 8])) {
+        if (Actor* a = findActor(idAt(f, e + 7))) {
             a->marker = f[e + 5];
             a->guildRank = f[e + 4];
         }

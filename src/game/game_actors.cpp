@@ -9,6 +9,7 @@
 #include "data/regras_monstro.h"
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "gfx/scene/companion_flight.h"
 
 namespace ovira::client {
 
@@ -112,7 +113,7 @@ void Game::actorTick(Actor& a, double dt) {
         }
     }
 
-    if (!isHeroId(a) && !a.dead && a.state != kStateDead) runCapped(a.moveAcc, dt, [&] { actorMoveTick(a); });
+    if (!isHeroId(a) && actorAlive(a)) runCapped(a.moveAcc, dt, [&] { actorMoveTick(a); });
 }
 
 void Game::actorAnimate(Actor& a) {
@@ -368,16 +369,10 @@ float Game::headTurn(Actor& a) {
                 const Actor* target = a.targetId >= 0 ? findActor(static_cast<uint32_t>(a.targetId)) : nullptr;
                 float yaw = 0, pitch = 0;
                 if (target) {
-                    const float toTarget = facingAngle(a.x, a.y, target->x, target->y);
-                    float off = std::fmod(std::fabs(toTarget - a.facing), 360.0f);
-                    if (off > 180.0f) off = 360.0f - off;
-                    if (off < 90.0f) {
-                        yaw = a.facing - toTarget;
-                        pitch = (target->z - (a.z + 50.0f)) * 0.2f;
-                    }
+                    gfx::headTurnAngles({a.x, a.y, a.z}, a.facing, {target->x, target->y, target->z}, yaw, pitch);
                 }
-                a.headYawTarget = storedAngle(yaw);
-                a.headPitchTarget = storedAngle(pitch);
+                a.headYawTarget = yaw;
+                a.headPitchTarget = pitch;
                 break;
             }
             default: a.headYawTarget = a.headPitchTarget = 0; break;

@@ -3,10 +3,13 @@
 // The world state has already stored what each frame says.
 #include <string>
 
+#include "data/texto.h"
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_value.h"
 #include "game/siege_estado.h"
 #include "net/leitores.h"
+#include "net/pacote.h"
 
 namespace ovira::client {
 
@@ -18,10 +21,8 @@ constexpr int32_t kSplitErrorBox = 144;
 constexpr int32_t kAmmoHandFirstSlot = 12;
 
 // Replaces the first "%s" with name and then the first "%d" with amount.
-std::string fillFruitLine(std::string line, const std::string& name, int32_t amount) {
-    if (const size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, name);
-    if (const size_t at = line.find("%d"); at != std::string::npos) line.replace(at, 2, std::to_string(amount));
-    return line;
+std::string fillFruitLine(const std::string& line, const std::string& name, int32_t amount) {
+    return fillPlaceholders(fillName(line, name), {std::to_string(amount)}, kNumberPlaceholder);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ void Game::groundItemsGonePacket(const std::vector<uint8_t>& f, size_t h) {
     for (size_t i = 0; i < count; ++i) {
         const size_t at = h + 2 + i * 2;
         if (at + 2 > f.size()) break;
-        if (((f[at] << 8) | f[at + 1]) == pickup.item.id) pickup.onGround = false;
+        if (readU16be(f.data() + at) == pickup.item.id) pickup.onGround = false;
     }
 }
 
@@ -124,7 +125,7 @@ void Game::fruitResultPacket(const std::vector<uint8_t>& f, size_t h) {
         case 2: line = fillFruitLine(text(379, "(%s)%d pontos que você perdeu."), name, amount); break;
         default: line = text(446, "Não é possível distribuir mais atributos no seu nível."); break;
     }
-    messageBoxes.push_back({kNoticeBox, {line}, -1});
+    queueBox({kNoticeBox, {line}, -1});
 }
 
 void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
@@ -176,11 +177,11 @@ void Game::chaosResultPacket(const std::vector<uint8_t>& f, size_t h) {
         case 2:
         case 11: chatLine(text(596, "Zen insuficiente para lavar"), kLineInfo); break;
         case 4:
-            messageBoxes.push_back(
+            queueBox(
                 {kNoticeBox, {text(649, "Você precisa ser acima do nível 10 para criar um passe para o Vadar Uzarid")}, -1});
             break;
         case 9:
-            messageBoxes.push_back(
+            queueBox(
                 {kNoticeBox, {text(689, "Você precisa ser nível 15 para criar o Cloak of Invisibility")}, -1});
             break;
         default: break;
@@ -190,9 +191,9 @@ void Game::chaosResultPacket(const std::vector<uint8_t>& f, size_t h) {
 void Game::serverSplitPacket(const std::vector<uint8_t>& f, size_t h) {
     if (f.size() < h + 2) return;
     if (f[h + 1] == 0)
-        messageBoxes.push_back({kSplitIdBox, {text(401, "Você digitou um número de ID incorreto")}, -1});
+        queueBox({kSplitIdBox, {text(401, "Você digitou um número de ID incorreto")}, -1});
     else if (f[h + 1] == 1)
-        messageBoxes.push_back({kSplitErrorBox, {"Erro ao mudar de servidor: contate o suporte"}, -1});
+        queueBox({kSplitErrorBox, {"Erro ao mudar de servidor: contate o suporte"}, -1});
 }
 
 }  // namespace ovira::client

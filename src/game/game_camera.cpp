@@ -116,7 +116,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     const bool layerLoaded = world.terrain.layers.layer1.size() == kGridCells;
     const int32_t heroTexture = hero ? groundTexture(*hero) : -1;
     for (const auto& [id, a] : actors) {
-        if (hero == &a || a.dead || a.state == kStateDead) continue;
+        if (hero == &a || !actorAlive(a)) continue;
         if (a.kind == kActorMonster && a.monsterIndex >= kUnpickableFirst && a.monsterIndex <= kUnpickableLast)
             continue;
         const int32_t body = isPlayerLike(a) ? kPlayerBody : a.bodyId;
@@ -160,7 +160,9 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     }
     const PickTarget* order[4];
     if (altHeld) {
-        order[0] = &item, order[1] = &others.target, order[2] = &monsters.target, order[3] = &players.target;
+        // Held to reach what monsters stand in front of: items, then the
+        // others and players before monsters.
+        order[0] = &item, order[1] = &others.target, order[2] = &players.target, order[3] = &monsters.target;
     } else if (playersFirst) {
         order[0] = &players.target, order[1] = &monsters.target, order[2] = &others.target, order[3] = &item;
     } else {

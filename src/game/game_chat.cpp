@@ -4,6 +4,7 @@
 // help tips of the ticker.
 #include <algorithm>
 
+#include "game/chat_commands.h"
 #include "game/cores.h"
 #include "game/game.h"
 
@@ -21,9 +22,6 @@ constexpr int32_t kNoticeTypeGuild = 2;
 constexpr int32_t kNoticeTypePink = 3;
 constexpr int32_t kNoticeBoardServer = 0;
 constexpr int32_t kNoticeBoardOther = 1;
-// Tips go to the upper ticker as ordinary messages in the colour of chat.
-constexpr int32_t kTipTickerKind = 1;
-constexpr uint32_t kTipColour = rgbaWord(230, 220, 200, 255);
 
 // Lines with a speaker that the system log leaves to the chat window.
 bool speakerKind(int32_t kind) {
@@ -79,12 +77,10 @@ void Game::chatLines() {
                 break;
             case ServerMessage::Notice:
                 if (record.value == kNoticeTypeGuild) {
-                    std::string shown = text(kGuildNoticeFormatText, kGuildNoticeFormat);
-                    const size_t at = shown.find("%s");
-                    if (shown.size() > 1 && at != std::string::npos) shown.replace(at, 2, record.text);
+                    const std::string shown = fillName(text(kGuildNoticeFormatText, kGuildNoticeFormat), record.text);
                     noticeBoard.push(shown, kNoticeBoardOther, measure);
                     for (const std::string& row : wrapText(record.text, kGuildNoticeWidth, kGuildNoticeRows, measure)) {
-                        if (!row.empty()) guildNotices.lines.push_back(row);
+                        if (!row.empty()) guildNotices.add(row);
                     }
                     ++guildNotices.count;
                     continue;
@@ -106,6 +102,8 @@ void Game::chatLines() {
     }
 }
 
+// The one tip scheduler: every interval of the tip table, a tip for the
+// hero's level goes to the upper band (showHint picks and pushes it).
 void Game::tipStep() {
     const TipTable& table = tickers.tips;
     // A tip waits for the band to be clear rather than queue behind a notice.
@@ -113,10 +111,7 @@ void Game::tipStep() {
     const uint32_t now = clockMs();
     if (uint64_t(now - tickers.tipsLast) < uint64_t(table.interval) * 1000u) return;
     tickers.tipsLast = now;
-    const TipChoice choice = table.pick(charLevel(), random());
-    if (choice.index < 0) return;
-    const std::string& tip = table.bands[size_t(choice.band)].texts[size_t(choice.index)];
-    tickers.push(1, 0, tip, kTipTickerKind, table.speed, kTipColour);
+    showHint();
 }
 
 bool Game::speechBubbleByName(const std::string& name, const std::string& line, int32_t style) {

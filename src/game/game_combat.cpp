@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "data/texto.h"
 #include "game/game.h"
 #include "net/cursor_quadro.h"
 
@@ -176,10 +177,9 @@ void Game::killNotice(const proto::KillExperience& record) {
         }
     }
     if (record.experience == 0) return;
-    std::string line = text(486, "Você recebeu %d de Experiência");
-    if (const size_t at = line.find("%d"); at != std::string::npos)
-        line.replace(at, 2, std::to_string(record.experience));
-    chatLine(line, 1);
+    chatLine(fillPlaceholders(text(486, "Você recebeu %d de Experiência"), {std::to_string(record.experience)},
+                              kNumberPlaceholder),
+             1);
 }
 
 void Game::levelUpFx(Actor& actor) {

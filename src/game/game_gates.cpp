@@ -1,5 +1,6 @@
 // Gates and travel: the gate check of the hero's tile with its refusal
 // lines and the gate request, and travel to an entry of the warp list.
+#include "data/texto.h"
 #include "game/game.h"
 #include "net/pedidos.h"
 
@@ -42,9 +43,7 @@ void Game::gateStep(Actor& hero) {
     const GateDecision d = checkGate(gates, facts, gateState, gateNowMs(), rows);
     for (const GateMessage& m : d.messages) {
         std::string line = text(m.text, gateFallback(m.text));
-        if (m.number >= 0) {
-            if (const size_t at = line.find("%d"); at != std::string::npos) line.replace(at, 2, std::to_string(m.number));
-        }
+        if (m.number >= 0) line = fillPlaceholders(line, {std::to_string(m.number)}, kNumberPlaceholder);
         chatLine(line, 2);
     }
     if (d.gate >= 0) {

@@ -2,6 +2,7 @@
 // chooses its handler; the frames of other parts of the game go out through
 // the packet seams, those of extensions the server did not grant are only
 // counted.
+#include "data/lista_limitada.h"
 #include "game/game.h"
 #include "net/leitores.h"
 
@@ -168,6 +169,8 @@ void Game::extensionPacket(const RxPacket& packet, size_t /*h*/) {
     }
 }
 
-void Game::noticeBox(const std::string& line) { messageBoxes.push_back({kNoticeBox, {line}, -1}); }
+void Game::noticeBox(const std::string& line) { queueBox({kNoticeBox, {line}, -1}); }
+
+void Game::queueBox(PopupRequest box) { appendNewest(popupQueue, std::move(box), kPopupQueueMax); }
 
 }  // namespace ovira::client

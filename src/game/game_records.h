@@ -1,5 +1,6 @@
 // The small records the game object keeps: its event log lines, the map
-// overview image, the monster table rows and monster sounds, queued sounds, timed flares,
+// overview image, the monster table rows and monster sounds, queued sounds,
+// the step values the joints read, timed flares,
 // floating damage numbers, the step timers, the hero task, the walk, attack
 // and pick-up bookkeeping, the camera rig and the statistics counters.
 #pragma once
@@ -48,6 +49,14 @@ struct SoundEvent {
     bool positional = false;
     float x = 0, y = 0;
     float volume = 1.0f;
+};
+
+// The values the joints read of the step: the world step count, the game
+// clock in milliseconds and the hero's id.
+struct JointValues {
+    uint32_t step = 0;
+    int64_t timeMs = 0;
+    int32_t heroId = 0;
 };
 
 // A flare sprite shown for a while at a point.
@@ -288,15 +297,7 @@ struct GameStatistics {
     std::map<int, int64_t> ungrantedExtFrames;
 };
 
-// A box for the interface to open: kind 138 is the plain notice with one
-// line and value -1.
-struct MessageBox {
-    int32_t kind = 0;
-    std::vector<std::string> lines;
-    int32_t value = 0;
-
-    friend bool operator==(const MessageBox&, const MessageBox&) = default;
-};
+// The plain notice box: one line, value -1.
 inline constexpr int32_t kNoticeBox = 138;
 
 // Where an item lies, as the item-move request names it.
@@ -316,7 +317,8 @@ inline constexpr const char* kButtonSound = "Sound/iButtonClick.wav";
 
 // A box the game asks the interface to open: kind 138 a plain message, 0
 // with no lines closes the open box; a question's answer comes back through
-// Game::modalAnswer.
+// Game::modalAnswer with the box's own value (the inviter of an invitation,
+// -1 when none).
 struct PopupRequest {
     int32_t kind = 0;
     std::vector<std::string> lines;
@@ -350,7 +352,8 @@ inline constexpr int32_t kConfirmChaosCombine = 2;
 // The personal shop's questions: purchase (box 148) and price (box 153).
 inline constexpr int32_t kConfirmShopBuy = 5;
 inline constexpr int32_t kConfirmShopPrice = 6;
-// Game::pendingConfirmation: the split-server move waits for box 152.
+// Game::pendingConfirmation: the split-server move waits for box 152 (the
+// split window's move button asks it).
 inline constexpr int32_t kConfirmSplitMove = 4;
 inline constexpr int32_t kBoxShopPrice = 153;
 // Box 143: the split-server move asks for the private ID on the keypad.

@@ -19,12 +19,6 @@ float positiveAngle(float degrees) {
     return reduced < 0 ? reduced + 360.0f : reduced;
 }
 
-std::string fillName(std::string text, const std::string& name) {
-    const size_t at = text.find("%s");
-    if (text.size() > 1 && at != std::string::npos) text.replace(at, 2, name);
-    return text;
-}
-
 bool swapIdle(int32_t action, bool fading, float alpha) {
     if ((action >= 96 && action <= 98) || (action >= 72 && action <= 75)) return true;
     if (action >= 34 && action <= 109) return false;

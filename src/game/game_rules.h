@@ -16,9 +16,6 @@ namespace ovira::rules {
 int32_t directionOf(float degrees);
 // An angle in degrees reduced to [0, 360).
 float positiveAngle(float degrees);
-// The text with its first "%s" replaced by name, when the text is longer than
-// one byte and holds one.
-std::string fillName(std::string text, const std::string& name);
 // The maps 18 to 23, where the Dedez Avovuv event runs.
 inline bool isDedezAvovuvMap(int32_t map) { return map >= 18 && map <= 23; }
 

@@ -30,12 +30,6 @@ constexpr int32_t kCrowCreature = 188;
 constexpr int32_t kRevavoFlyer = 352;         // a black shape against the sky of the maps 24..29
 constexpr uint16_t kSiegeGroundBit = 0x100;
 
-// The folder of a model path, "Item" when the path has none.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string("Item") : path.substr(0, slash);
-}
-
 gfx::SpriteDraw glowSprite(gfx::V3 position, float size, gfx::V3 colour) {
     gfx::SpriteDraw s;
     s.texture = "Effect/flare01.jpg";
@@ -96,7 +90,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
             const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
             if (!a || a->appearance.rightHand < 0) return false;
             model = catalog.itemModelPath(a->appearance.rightHand);
-            folder = folderOf(model);
+            folder = gfx::pathFolder(model);
             level = a->appearance.rightLevel;
             return true;
         };

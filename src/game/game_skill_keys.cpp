@@ -35,8 +35,7 @@ void Game::skillButtonStep() {
 
     const int32_t lockedId = combat.lockedTarget;
     const Actor* locked = lockedId >= 0 ? findActor(static_cast<uint32_t>(lockedId)) : nullptr;
-    if (!autoAttack || !rules::locksTargets(map) || !locked || locked->dead || locked->state == kStateDead ||
-        locked->kind != kActorMonster) {
+    if (!autoAttack || !rules::locksTargets(map) || !locked || !actorAlive(*locked) || locked->kind != kActorMonster) {
         repeatMode = -1;
         combat.lockedTarget = -1;
     } else if (repeatMode == -1 || buttonPressed || buttonHeld || hero->dead) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "data/aparencia.h"
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/items/worn_overlay.h"
@@ -269,11 +270,8 @@ void Game::reviveHero() {
 }
 
 std::string Game::summonedName(const ViewportObject& entry) const {
-    std::string name = monsterName(entry.cls);
-    if (entry.cls >= 152 && entry.cls <= 157) {
-        if (const size_t at = name.find("%s"); at != std::string::npos) name.replace(at, 2, entry.ownerName);
-    }
-    return name;
+    const std::string name = monsterName(entry.cls);
+    return entry.cls >= 152 && entry.cls <= 157 ? fillName(name, entry.ownerName) : name;
 }
 
 void Game::syncPets() {

@@ -35,10 +35,6 @@ constexpr float kSkillLineRange = 1.5f;
 constexpr uint16_t kPickableBits = 0x41;  // the safe-zone bit and bit 6 never stop a pick-up
 constexpr int32_t kArcherClass = 2;
 
-int32_t chebyshev(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    return std::max(std::abs(ax - bx), std::abs(ay - by));
-}
-
 // The hero's turn towards a point: atan2 of (dx, -dy) in degrees.
 float facingTowards(const Actor& hero, float x, float y) {
     return std::atan2(x - hero.x, -(y - hero.y)) * 57.29578f;
@@ -78,7 +74,8 @@ void Game::goTo(int32_t tileX, int32_t tileY, bool suppress) {
     if (task.kind == kTaskWalk && task.tileX == tileX && task.tileY == tileY) return;
     // A held button re-issues the order every few steps: a goal next to the
     // one being walked to keeps the path.
-    if (heroWalking() && task.kind == kTaskWalk && chebyshev(task.tileX, task.tileY, tileX, tileY) < 2) return;
+    const bool nextToGoal = gfx::chebyshevDistance(task.tileX, task.tileY, tileX, tileY) < 2;
+    if (heroWalking() && task.kind == kTaskWalk && nextToGoal) return;
     walkTo(tileX, tileY);
 }
 
@@ -104,7 +101,7 @@ void Game::talk(uint32_t actorId) {
 bool Game::followTarget() {
     if (combat.followTarget < 0) return false;
     const Actor* followed = findActor(static_cast<uint32_t>(combat.followTarget));
-    if (!followed || followed->dead || followed->state == kStateDead) return false;
+    if (!followed || !actorAlive(*followed)) return false;
     if (!(task.kind == kTaskWalk && task.tileX == followed->tileX && task.tileY == followed->tileY))
         walkTo(followed->tileX, followed->tileY);
     return true;
@@ -148,6 +145,7 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
         case kPickActor: {
             const Actor* actor = findActor(static_cast<uint32_t>(target.id));
             if (!actor) return;
+            pickPlayer(actor->id);
             if (actor->kind == kActorNpc) {
                 const uint32_t open = openWindows ? openWindows() : 0u;
                 if (!(open & kTalkBlockingWindows)) {
@@ -245,7 +243,7 @@ void Game::updateTask() {
         }
         case kTaskAttack: {
             Actor* target = findActor(static_cast<uint32_t>(task.targetId));
-            if (!target || target->dead || target->state == kStateDead) break;
+            if (!target || !actorAlive(*target)) break;
             const HandItems hands = handItems();
             const float range = rules::attackRange(hands);
             if (walking) return;
@@ -278,7 +276,7 @@ void Game::updateTask() {
             if (it == items.end()) break;
             if (walking) return;
             const GroundItem& ground = it->second;
-            if (chebyshev(hero->tileX, hero->tileY, ground.x, ground.y) > 1) {
+            if (gfx::chebyshevDistance(hero->tileX, hero->tileY, ground.x, ground.y) > 1) {
                 if (waiting) return;
                 if (walkRequest(ground.x, ground.y, 0)) return;
                 break;
@@ -309,7 +307,7 @@ void Game::updateTask() {
         case kTaskTalk: {
             const Actor* npc = findActor(static_cast<uint32_t>(task.targetId));
             if (!npc) break;
-            if (chebyshev(hero->tileX, hero->tileY, npc->tileX, npc->tileY) > kTalkReachTiles) {
+            if (tileDistance(*hero, *npc) > kTalkReachTiles) {
                 if (walking || waiting) return;
                 if (walkRequest(npc->tileX, npc->tileY, 0)) return;
                 break;
@@ -322,9 +320,10 @@ void Game::updateTask() {
             const int32_t type = npc->monsterIndex;
             if (type <= kLastPlainNpc) return;
             if (type == kWasherNpc && charLevel() < kWasherLevel) {
-                std::string line = text(663, "Somente personagens com nível acima de %d podem usar os benefícios da lavadora.");
-                if (const size_t at = line.find("%d"); at != std::string::npos) line.replace(at, 2, "10");
-                chatLine(line, 1);
+                chatLine(fillPlaceholders(text(663, "Somente personagens com nível acima de %d podem usar os "
+                                                    "benefícios da lavadora."),
+                                          {"10"}, kNumberPlaceholder),
+                         1);
                 return;
             }
             // Only the smiths repair; a new talk ends any repair mode.
@@ -367,7 +366,7 @@ void Game::updateTask() {
         }
         case kTaskUseObject: {
             if (walking) return;
-            if (chebyshev(hero->tileX, hero->tileY, task.tileX, task.tileY) <= 1) {
+            if (gfx::chebyshevDistance(hero->tileX, hero->tileY, task.tileX, task.tileY) <= 1) {
                 walk.waitSteps = kUseObjectWaitSteps;
                 useObject(*hero);
                 break;

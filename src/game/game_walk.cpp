@@ -53,7 +53,7 @@ uint8_t stepDirection(const TilePoint& from, const TilePoint& to) {
 
 uint32_t Game::actorAtTile(int32_t x, int32_t y, uint32_t selfId) const {
     for (const auto& [id, a] : actors) {
-        if (a.tileX == x && a.tileY == y && id != selfId && !a.dead && a.state != kStateDead) return id;
+        if (a.tileX == x && a.tileY == y && id != selfId && actorAlive(a)) return id;
     }
     return 0;
 }
@@ -63,7 +63,7 @@ TileBlocker Game::tileBlocker(uint32_t selfId) const {
     auto onMap = std::make_shared<std::vector<bool>>(kGridCells, false);
     auto offMap = std::make_shared<std::vector<TilePoint>>();
     for (const auto& [id, a] : actors) {
-        if (id == 0 || id == selfId || a.dead || a.state == kStateDead) continue;
+        if (id == 0 || id == selfId || !actorAlive(a)) continue;
         if (a.tileX >= 0 && a.tileX < 256 && a.tileY >= 0 && a.tileY < 256)
             (*onMap)[size_t(a.tileY) * 256 + size_t(a.tileX)] = true;
         else

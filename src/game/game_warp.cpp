@@ -33,6 +33,8 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     if (mapWarp) {
         if (warp.map != mapNumber) chatLine(text(484, "Bem-vindo a ") + mapTitle(warp.map), kLineInfo);
         mapBanner.show(warp.map);
+        // A new place starts with empty ticker bands (their queues stay).
+        tickers.reset(clockMs());
     }
     const int32_t oldMap = mapNumber;
     if (warp.map != oldMap) {
@@ -153,7 +155,7 @@ void Game::eventPopup(int32_t type, int32_t a, int32_t b) {
         case 1: textBox(a < 20 ? a + 650 : a + 810); break;
         case 2: playSound("Sound/eMedal.wav", nullptr, 1.0f); break;
         case 3: textBox(a + 710); break;
-        case 5: messageBoxes.push_back({kEventBox, {}, a}); break;
+        case 5: queueBox({kEventBox, {}, a}); break;
         case 6: textBox(449); break;
         case 13: textBox(1826); break;
         case 47: case 48: case 49: textBox(type + 1776); break;
@@ -161,7 +163,7 @@ void Game::eventPopup(int32_t type, int32_t a, int32_t b) {
     }
 }
 
-void Game::textBox(int32_t number) { messageBoxes.push_back({kNoticeBox, {textLookup(number)}, -1}); }
+void Game::textBox(int32_t number) { queueBox({kNoticeBox, {textLookup(number)}, -1}); }
 
 void Game::noticePacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     if (!inWorld()) return;

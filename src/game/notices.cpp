@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/lista_limitada.h"
+
 namespace ovira::client {
 
 namespace {
@@ -263,5 +265,7 @@ std::string mapBannerImage(int32_t map) {
     }
     return name ? std::string("Interface/") + name + ".tga" : std::string();
 }
+
+void GuildNotices::add(std::string row) { appendNewest(lines, std::move(row), kRowsKept); }
 
 }  // namespace ovira::client

@@ -42,10 +42,15 @@ private:
     int32_t freeSlot();
 };
 
-// The guild notices as the guild window lists them.
+// The guild notices as the guild window lists them, oldest first: at most
+// kRowsKept rows, past that the oldest rows go.
 struct GuildNotices {
+    static constexpr size_t kRowsKept = 100;
     std::vector<std::string> lines;
     int32_t count = 0;  // notices received
+
+    // One row of a notice, at the end.
+    void add(std::string row);
 };
 
 struct TickerItem {

@@ -239,7 +239,7 @@ bool StepInput::offerKey(const StepEvent& event) {
 bool StepInput::windowLetter(const StepEvent& event) {
     // At most one window toggles per step, however many letters one frame brings.
     if (event.repeat || windowKeyUsed || keysCaptured() || ui.interactionMode != 0) return true;
-    if ((seams.pendingRequest && seams.pendingRequest() != 0) || ui.menuState != 0) return true;
+    if (game.pendingRequest() != 0 || ui.menuState != 0) return true;
     if (ui.openWindowMask() & kWindowKeysBlockedBit) return true;
     windowKeyUsed = true;
     uiKey(windowLetterKey(event.key));
@@ -335,9 +335,9 @@ void StepInput::applyPress(const StepEvent& event) {
         const int slot = ui.held.inventory;
         if (slot >= 0) {
             if (ui.insideWindowRect(x, y)) return;
+            // The carried item goes to the ground under the pointer.
             const PickTarget ground = pick(seams.pickGround, x, y, w, h);
-            if (ground.kind == 1 && seams.dropItemAt && seams.dropItemAt(slot, ground.tileX, ground.tileY))
-                ui.held.inventory = -1;
+            if (ground.kind == 1 && game.dropItemAt(slot, ground.tileX, ground.tileY)) ui.held.inventory = -1;
             return;
         }
         if (ui.popup.coolDown > 0) return;
@@ -354,6 +354,7 @@ void StepInput::applyPress(const StepEvent& event) {
         }
         if (ui.popup.coolDown > 0) return;
         const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
+        if (target.kind == 2) game.pickPlayer(static_cast<uint32_t>(target.id));
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
         game.rightButton(true, target, ctrlHeld() ? 1 : 0);
     }

@@ -53,14 +53,10 @@ struct StepInputSeams {
     // The interactive world object under the point; -1 when none.
     std::function<int(const gfx::Camera&, int x, int y, int width, int height)> objectAtScreen;
     std::function<void(int objectIndex)> focusNearestObject;
-    // Drops the carried inventory item on a tile; true when the request went out.
-    std::function<bool(int slot, int tileX, int tileY)> dropItemAt;
     std::function<void(float angle)> rotateCamera;
     std::function<void(float delta)> zoomCamera;
     // A skill waits for its target under the pointer.
     std::function<bool()> aiming;
-    // Non-zero while the game waits on a request of the server.
-    std::function<int()> pendingRequest;
 };
 
 }  // namespace ovira::client

@@ -5,6 +5,7 @@
 
 #include "data/chaves_classicas.h"
 #include "data/cursor_bytes.h"
+#include "net/pacote.h"
 
 namespace ovira {
 namespace {
@@ -33,8 +34,7 @@ uint32_t getValue(const uint8_t* in, int index) {
     const int bit = 18 * index;
     const int shift = 32 - 18 - bit % 8;
     const uint8_t* at = in + bit / 8;
-    const uint32_t word = (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
-                          (static_cast<uint32_t>(at[2]) << 8) | at[3];
+    const uint32_t word = readU32be(at);
     return unpackOrder((word >> shift) & 0x3FFFF);
 }
 

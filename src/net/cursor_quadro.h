@@ -47,7 +47,7 @@ public:
     uint64_t u64() { return le(8); }
     uint16_t u16be() {
         if (!has(2)) { fail(); return 0; }
-        const uint16_t v = static_cast<uint16_t>((data_[pos_] << 8) | data_[pos_ + 1]);
+        const uint16_t v = readU16be(data_ + pos_);
         pos_ += 2;
         return v;
     }

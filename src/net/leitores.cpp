@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
+#include "data/texto.h"
 #include "net/cursor_quadro.h"
 #include "net/pacote.h"
 
@@ -19,7 +21,7 @@ bool isC2(const Frame& f, uint8_t head, uint8_t sub) {
 }
 
 bool declaredLengthMatches(const Frame& f) {
-    return f.size() >= 3 && ((size_t{f[1]} << 8) | f[2]) == f.size();
+    return f.size() >= 3 && readU16be(f.data() + 1) == f.size();
 }
 
 int16_t clampToInt16(uint16_t v) {
@@ -56,34 +58,18 @@ Item readExtendedItem(const Frame& frame, size_t offset) {
 bool isCleanUtf8(const uint8_t* bytes, size_t length) {
     if (length == 0) return true;
     if (bytes == nullptr) return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes), length);
     size_t i = 0;
     while (i < length) {
-        const uint8_t b = bytes[i];
-        if (b < 0x80) {
-            if (b < 0x20 || b > 0x7E) return false;
+        if (bytes[i] < 0x80) {
+            if (bytes[i] < 0x20 || bytes[i] > 0x7E) return false;
             ++i;
             continue;
         }
-        size_t extra = 0;
-        uint32_t value = 0;
-        uint32_t minimum = 0;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1, value = b & 0x1F, minimum = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, value = b & 0x0F, minimum = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, value = b & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (extra > length - i - 1) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const uint8_t cont = bytes[i + k];
-            if ((cont & 0xC0) != 0x80) return false;
-            value = (value << 6) | (cont & 0x3F);
-        }
-        if (value < minimum || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
-        i += extra + 1;
+        uint32_t codePoint = 0;
+        const size_t sequence = decodeSequence(text, i, codePoint);
+        if (sequence == 0) return false;
+        i += sequence;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Outgoing packets: the packet value that builders return and the session
 // sends, the generic C1/C2 and extension-frame builders, the field writers
-// shared by every request, and the fixed-width text reader of received frames.
+// shared by every request, and the big-endian number and fixed-width text
+// readers of received frames.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +62,17 @@ void putU64(std::vector<uint8_t>& out, uint64_t v);
 // A text field of exactly width bytes: the text's first bytes, zero padded;
 // a text of width bytes or more fills the field with no terminator.
 std::vector<uint8_t> fixedBytes(std::string_view text, size_t width);
+
+// Numbers that some frames carry high byte first (a C2 frame's length, ids,
+// counters, dates): the width (1..8) bytes at p, most significant first. The
+// caller has checked that they are there.
+inline uint64_t readBigEndian(const uint8_t* p, size_t width) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < width; ++i) v = (v << 8) | p[i];
+    return v;
+}
+inline uint16_t readU16be(const uint8_t* p) { return static_cast<uint16_t>(readBigEndian(p, 2)); }
+inline uint32_t readU32be(const uint8_t* p) { return static_cast<uint32_t>(readBigEndian(p, 4)); }
 
 // The text of a zero-terminated field of width bytes at offset of a received
 // frame, bytes as they are. Never reads past the frame: a field that starts

@@ -4,6 +4,7 @@
 
 #include "data/chaves_classicas.h"
 #include "data/saturar.h"
+#include "net/pacote.h"
 
 namespace ovira {
 
@@ -119,7 +120,7 @@ FrameStatus FrameDecoder::walk(const uint8_t* data, size_t size, size_t& consume
         } else if (type == 0xC2 || type == 0xC4) {
             header = 3;
             if (left < header) return FrameStatus::Ok;
-            length = (static_cast<size_t>(data[at + 1]) << 8) | data[at + 2];
+            length = readU16be(data + at + 1);
         } else {
             return FrameStatus::HeaderError;
         }

@@ -15,7 +15,7 @@ constexpr size_t kMasterNodeFixed = 27;
 
 bool isMasterFrame(const Frame& f, uint8_t sub, size_t minimum) {
     return f.size() >= 5 && f[0] == 0xC2 && f[3] == 0xF9 && f[4] == sub &&
-           ((size_t{f[1]} << 8) | f[2]) == f.size() && f.size() >= minimum;
+           readU16be(f.data() + 1) == f.size() && f.size() >= minimum;
 }
 
 }  // namespace

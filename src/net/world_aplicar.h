@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/cursor_bytes.h"
 #include "net/item.h"
+#include "net/pacote.h"
 #include "net/world_state.h"
 
 namespace ovira::mundo {
@@ -27,11 +29,9 @@ struct FrameView {
     size_t shift() const { return h - 2; }
     uint8_t at(size_t i) const { return f[i]; }
     // Big- and little-endian numbers at i; the caller has checked the length.
-    uint16_t be16(size_t i) const { return static_cast<uint16_t>((f[i] << 8) | f[i + 1]); }
-    uint16_t le16(size_t i) const { return static_cast<uint16_t>(f[i] | (f[i + 1] << 8)); }
-    uint32_t le32(size_t i) const {
-        return uint32_t{f[i]} | (uint32_t{f[i + 1]} << 8) | (uint32_t{f[i + 2]} << 16) | (uint32_t{f[i + 3]} << 24);
-    }
+    uint16_t be16(size_t i) const { return readU16be(f.data() + i); }
+    uint16_t le16(size_t i) const { return static_cast<uint16_t>(data::readLittleEndian(f.data() + i, 2)); }
+    uint32_t le32(size_t i) const { return static_cast<uint32_t>(data::readLittleEndian(f.data() + i, 4)); }
     int32_t i32(size_t i) const { return static_cast<int32_t>(le32(i)); }
     // The five-byte item at i; false (and an empty item) for the empty marker.
     bool item(size_t i, Item& out) const { return decodeItem(f.data() + i, out); }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "data/lista_limitada.h"
 #include "net/leitores_mundo.h"
 
 namespace ovira {
@@ -12,12 +13,6 @@ namespace {
 
 constexpr NameColour kRed{1.0f, 0.2f, 0.0f};
 constexpr NameColour kBlue{0.0f, 0.2f, 1.0f};
-
-template <class T>
-void appendNewest(std::vector<T>& list, const T& value, size_t limit) {
-    list.push_back(value);
-    if (list.size() > limit) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - limit));
-}
 
 }  // namespace
 

@@ -45,7 +45,9 @@ std::string resolveTarget(const std::string& caminho) {
     return ec ? caminho : target.string();
 }
 
-std::string folderOf(const std::string& path) {
+// The directory that holds a file, as open() takes it: "." for a bare file
+// name, "/" for a file at the root.
+std::string directoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
@@ -125,7 +127,7 @@ bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, st
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(target);
 
     // Make the rename itself durable; a failure here no longer risks the data.
-    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

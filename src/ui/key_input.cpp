@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "data/texto.h"
 #include "data/utf8_corte.h"
@@ -44,14 +45,23 @@ constexpr uint32_t kSelfRepairWindows = 0x4011160;
 constexpr int64_t kSelfRepairLevel = 50;
 constexpr int64_t kOwnShopLevel = 6;
 
+// Every button of the box confirms (a notice with its one OK button).
+bool shownBoxOnlyConfirms(const ModalBoxQueue& boxes) {
+    if (boxes.currentButtons.empty()) return false;
+    for (const ModalButton& button : boxes.currentButtons) {
+        if (button.kind != kModalOkButton) return false;
+    }
+    return true;
+}
+
 // The characters of a UTF-8 text, each whole (a sequence cut short by the
 // end takes what is left).
 template <typename Take>
 void forEachCharacter(const std::string& text, Take take) {
     for (size_t i = 0; i < text.size();) {
-        const size_t n = std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
-        take(std::string_view(text).substr(i, n));
-        i += n;
+        const size_t next = nextCharacter(text, i);
+        take(std::string_view(text).substr(i, next - i));
+        i = next;
     }
 }
 
@@ -135,7 +145,7 @@ bool Ui::wantsTextInput() const {
         return game.session.state == ConnState::GsHello && !preGame.accountScreensOn;
     }
     if (capturesKeys()) return true;
-    if (seams.messengerNameEntry && seams.messengerNameEntry(*this) != 0) return true;
+    if (messengerNameEntry() != 0) return true;
     return !chatInput.open && letterWindow(game.messenger) != nullptr;
 }
 
@@ -157,7 +167,7 @@ void Ui::keyPress(UiKey key) {
         if (menuState == 0 && entradaTecla(key)) return;
         if (key == UiKey::Escape) {
             click();
-            if (seams.gameMenuBack) seams.gameMenuBack(*this);
+            gameMenuBack();
             return;
         }
         const ConnState state = game.session.state;
@@ -188,13 +198,13 @@ void Ui::keyPress(UiKey key) {
         if (key == UiKey::Backspace) dropLastCharacter(popup.input);
         return;
     }
-    if (const int entry = seams.messengerNameEntry ? seams.messengerNameEntry(*this) : 0; entry != 0) {
+    if (const int entry = messengerNameEntry(); entry != 0) {
         if (key == UiKey::Backspace) {
             if (MessengerWindow* window = game.messenger.window(entry)) dropLastByte(window->input);
             return;
         }
         if (key == UiKey::Enter) {
-            if (seams.messengerBoxButton) seams.messengerBoxButton(*this, entry, 1);
+            game.messengerBoxButton(entry, 1);
             return;
         }
     }
@@ -275,6 +285,13 @@ void Ui::keyPress(UiKey key) {
         default: break;
     }
 
+    // A box with nothing to choose (a notice) takes Enter as its OK, before
+    // the chat bar would open.
+    if (!chat.open && key == UiKey::Enter && modalBoxes.currentId != 0 && shownBoxOnlyConfirms(modalBoxes)) {
+        answerShownBox(kModalOkButton);
+        return;
+    }
+
     if (chat.open) {
         if (key == UiKey::Enter) {
             if (!chat.text.empty()) {
@@ -314,7 +331,7 @@ void Ui::keyPress(UiKey key) {
         }
     };
     const bool holding = held.inventory >= 0 || held.trade >= 0 || held.vault >= 0;
-    const bool shopRepairs = (mask & kShop) && seams.shopCanRepair && seams.shopCanRepair(*this) && !holding;
+    const bool shopRepairs = (mask & kShop) && game.npcRepairs && !holding;
     switch (key) {
         case UiKey::C: windowKey(kCharacter); return;
         case UiKey::I: windowKey(kInventory); return;
@@ -334,11 +351,11 @@ void Ui::keyPress(UiKey key) {
             click();
             return;
         case UiKey::B:
-            if (shopRepairs && seams.toggleRepairMode) seams.toggleRepairMode(*this);
+            if (shopRepairs) game.toggleRepairMode();
             return;
         case UiKey::R:
             if (shopRepairs) {
-                if (seams.toggleRepairButton) seams.toggleRepairButton(*this, true);
+                game.toggleRepairButton(true);
             } else if ((mask & kSelfRepairWindows) == kInventory && game.charLevel() >= kSelfRepairLevel) {
                 game.repairMode = game.repairMode != 0 ? 0 : 1;
             }
@@ -354,7 +371,7 @@ void Ui::keyPress(UiKey key) {
             WindowSnapshot s;
             windowSnapshot(s);
             if (s.mayOpen(kFriendList)) {
-                if (seams.messengerOpenFriends) seams.messengerOpenFriends(*this);
+                game.messengerOpenFriends();
                 playWindowSounds();
             }
             return;
@@ -368,7 +385,7 @@ void Ui::keyPress(UiKey key) {
     // invitation, held items, the lowest window, and last the game menu.
     click();
     if (menuState != 0) {
-        if (seams.gameMenuBack) seams.gameMenuBack(*this);
+        gameMenuBack();
         return;
     }
     if (game.holdModalBoxes) return;
@@ -397,7 +414,7 @@ void Ui::keyPress(UiKey key) {
         playWindowSounds();
         return;
     }
-    if (modalBoxes.currentId == 0 && seams.gameMenuBack) seams.gameMenuBack(*this);
+    if (modalBoxes.currentId == 0) gameMenuBack();
 }
 
 // ---- typed text
@@ -421,7 +438,7 @@ void Ui::textInput(const std::string& text) {
         popup.typeText(text);
         return;
     }
-    if (const int entry = seams.messengerNameEntry ? seams.messengerNameEntry(*this) : 0; entry != 0) {
+    if (const int entry = messengerNameEntry(); entry != 0) {
         if (MessengerWindow* window = game.messenger.window(entry)) {
             forEachCharacter(text, [&](std::string_view c) {
                 if (asciiIn(c, 32, 126) && window->input.size() < kMessengerNameLimit) window->input += c;
@@ -506,7 +523,9 @@ bool Ui::wheel(int delta) {
 
 bool Ui::quickSlotKey(int slot, bool assign) {
     if (assign && hoveredGridSlot >= 0) {
-        if (seams.setQuickSlot) seams.setQuickSlot(*this, slot, hoveredGridSlot, hoveredGridKind);
+        // The potion key takes the hovered item's index and level.
+        if (const Item* item = containerItem(game.session.world, hoveredGridKind, hoveredGridSlot))
+            game.setQuickSlot(slot, item->index, item->level);
         return true;
     }
     if ((openWindowMask() & kQuickSlotBlockers) || modalBoxes.currentId != 0 || game.session.world.ticketState != 0) {

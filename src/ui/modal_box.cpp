@@ -13,8 +13,6 @@ namespace ovira::client {
 
 namespace {
 
-constexpr int kModalOk = 1;
-constexpr int kModalCancel = 3;
 constexpr int kDuelTicketBox = 154;
 constexpr int kGuildInviteBox = 127;
 constexpr int kShownAtOnceBox = 120;
@@ -22,7 +20,7 @@ constexpr int kWrapLines = 7;
 constexpr int kWrapWidth = 38;
 
 std::vector<ModalButton> okCancel(float okX, float cancelX, float y, float width) {
-    return {{kModalOk, okX, y, width, 21}, {kModalCancel, cancelX, y, width, 21}};
+    return {{kModalOkButton, okX, y, width, 21}, {kModalCancelButton, cancelX, y, width, 21}};
 }
 
 }  // namespace
@@ -60,19 +58,19 @@ void ModalBoxQueue::close() {
 }
 
 void ModalBoxQueue::openNotice(const std::string& text) {
-    show(kModalNoticeBox, wrapByCharacters(text, kWrapLines, kWrapWidth), {{kModalOk, 71, 140, 70, 21}}, {}, -1);
+    show(kModalNoticeBox, wrapByCharacters(text, kWrapLines, kWrapWidth), {{kModalOkButton, 71, 140, 70, 21}}, {}, -1);
 }
 
 void ModalBoxQueue::openSingleOk(int id) {
-    show(id, {}, {{kModalOk, 71, id == 139 ? 260.0f : 130.0f, 70, 21}}, {}, -1);
+    show(id, {}, {{kModalOkButton, 71, id == 139 ? 260.0f : 130.0f, 70, 21}}, {}, -1);
 }
 
 void ModalBoxQueue::openTwoLine(int id, const std::vector<std::string>& lines) {
     std::vector<std::string> firstTwo(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, lines.size())));
-    show(id, std::move(firstTwo), {{kModalOk, 71, 38, 70, 21}}, {}, -1);
+    show(id, std::move(firstTwo), {{kModalOkButton, 71, 38, 70, 21}}, {}, -1);
 }
 
-void ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines) {
+void ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines, int value) {
     // The duel's ticket question keeps a guild invitation away.
     if (currentId == kDuelTicketBox && id == kGuildInviteBox) return;
     if (id == 0) {
@@ -97,10 +95,10 @@ void ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines) {
         currentLines = std::move(boxLines);
         currentButtons = std::move(buttons);
         currentAnswers.clear();
-        currentValue = -1;
+        currentValue = value;
         return;
     }
-    show(id, std::move(boxLines), std::move(buttons), {}, -1);
+    show(id, std::move(boxLines), std::move(buttons), {}, value);
 }
 
 int ModalBoxQueue::answerAt(float x, float y) const {
@@ -131,7 +129,7 @@ std::vector<std::string> wrapByCharacters(const std::string& text, int maxLines,
     std::vector<size_t> starts;
     for (size_t i = 0; i < text.size();) {
         starts.push_back(i);
-        i += std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        i = nextCharacter(text, i);
     }
     const size_t count = starts.size();
     const auto bytesAt = [&](size_t c) { return c < count ? starts[c] : text.size(); };

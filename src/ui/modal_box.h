@@ -12,7 +12,7 @@
 namespace ovira::client {
 
 // What the game queues for the interface: box id, text lines and value.
-using ModalRequest = MessageBox;
+using ModalRequest = PopupRequest;
 
 // kind: 1 OK, 3 Cancel (2 and 4 their highlighted forms); 640x480 units
 // relative to the box's origin.
@@ -22,6 +22,10 @@ struct ModalButton {
 
     friend bool operator==(const ModalButton&, const ModalButton&) = default;
 };
+
+// The button kinds that answer: 1 confirms, 3 cancels.
+inline constexpr int kModalOkButton = 1;
+inline constexpr int kModalCancelButton = 3;
 
 inline constexpr int kModalQuestBox = 141;
 inline constexpr int kModalKickBox = 125;
@@ -48,7 +52,9 @@ public:
     void openNotice(const std::string& text);
     void openSingleOk(int id);
     void openTwoLine(int id, const std::vector<std::string>& lines);
-    void openRequest(int id, const std::vector<std::string>& lines);
+    // value: the box's own value that its answer carries (the inviter of an
+    // invitation), -1 none.
+    void openRequest(int id, const std::vector<std::string>& lines, int value = -1);
     // The answer of the quest box under a 640x480 point, -1 none.
     int answerAt(float x, float y) const;
 };

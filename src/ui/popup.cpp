@@ -147,9 +147,9 @@ void UiPopup::tick(double now) {
 void UiPopup::typeText(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
-        const size_t n = std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
-        const std::string character = text.substr(i, n);
-        i += n;
+        const size_t next = nextCharacter(text, i);
+        const std::string character = text.substr(i, next - i);
+        i = next;
         if (static_cast<int>(utf8Length(input)) >= maxCharacters) break;
         if (digitsOnly && !isDigitText(character)) continue;
         input += character;

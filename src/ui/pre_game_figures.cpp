@@ -7,6 +7,7 @@
 
 #include "game/items/worn_overlay.h"
 #include "gfx/scene/pregame_scene.h"
+#include "gfx/scene/scene_rules.h"
 #include "ui/player_figure.h"
 #include "ui/ui.h"
 
@@ -102,7 +103,8 @@ std::vector<gfx::ModelDraw> Ui::selectSceneFigures() const {
         d.key = kSelectKeyBase + slot;
         d.position = gfx::selectSlotOffset(slot);
         d.rotZ = gfx::selectSlotYaw(slot);
-        const float light = gfx::selectFigureLight(now * 1000.0, slot == hovered || slot == preGame.selectedSlot);
+        const bool lit = slot == hovered || slot == preGame.selectedSlot;
+        const float light = gfx::previewPulse(static_cast<int64_t>(now * 1000.0), lit);
         d.light = {light, light, light};
         figures.push_back(std::move(d));
     }

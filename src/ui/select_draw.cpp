@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/catalogo.h"
+#include "data/utf8_corte.h"
 #include "ui/pre_game.h"
 #include "ui/ui.h"
 
@@ -49,14 +50,8 @@ void Ui::selectScreenDraw(gfx::DrawList& list) {
             const uint32_t nameColour = e.slot == hovered ? kSelectHoverName : kSelectWhite;
             font.drawText(list, headX - font.textWidth(e.name, 14, false) / 2, headY - 30 * sy, e.name, nameColour, 14,
                           true, false);
-            std::string level = game.text(200, "N\xC3\xADvel: %d");
-            // The first five characters of the level text (UTF-8 aware).
-            size_t cut = 0;
-            for (int chars = 0; cut < level.size() && chars < 5; ++chars) {
-                ++cut;
-                while (cut < level.size() && (static_cast<unsigned char>(level[cut]) & 0xC0) == 0x80) ++cut;
-            }
-            level.resize(cut);
+            // The first five characters of the level text.
+            const std::string level(characterPrefix(game.text(200, "N\xC3\xADvel: %d"), 5));
             const std::string info = std::string(classNameFallback(a.cls)) + "  " + level + " " + std::to_string(e.level);
             font.drawText(list, headX - font.textWidth(info, 12, false) / 2, headY - 14 * sy, info, kPreGameLabelColour,
                           12, true, false);

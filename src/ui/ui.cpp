@@ -17,32 +17,35 @@ constexpr float kHookTextSize = 13.0f;
 // Pixels a character counts while there is no font to measure with.
 constexpr float kFallbackCharWidth = 6.0f;
 
-const Item* itemInSlot(const std::map<int32_t, Item>& items, int slot) {
-    const auto it = items.find(slot);
-    return it == items.end() ? nullptr : &it->second;
-}
-
-// The vault lists a slot more than once while items move; the last entry
-// with an item is the one that holds it.
-const Item* vaultItemInSlot(const std::vector<ContainerEntry>& entries, int slot) {
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->slot == slot && it->item.index >= 0) return &it->item;
-    }
-    return nullptr;
-}
-
 int truncToInt(float v) { return static_cast<int>(std::trunc(v)); }
 
 }  // namespace
 
+const Item* containerItem(const WorldState& world, int sourceKind, int slot) {
+    const auto in = [slot](const std::map<int32_t, Item>& items) -> const Item* {
+        const auto it = items.find(slot);
+        return it == items.end() || it->second.index < 0 ? nullptr : &it->second;
+    };
+    switch (sourceKind) {
+        case kMoveInventory:
+        case kMoveOwnShop: return in(world.inventory);
+        case kMoveTradeOffer: return in(world.trade.ownItems);
+        case kMoveChaosBox: return in(world.chaosBox);
+        case kMoveTrainerBox: return in(world.trainerBox);
+        case kMoveVault:
+            // The vault lists a slot more than once while items move; the
+            // last entry with an item is the one that holds it.
+            for (auto it = world.npcList.rbegin(); it != world.npcList.rend(); ++it) {
+                if (it->slot == slot && it->item.index >= 0) return &it->item;
+            }
+            return nullptr;
+        default: return nullptr;
+    }
+}
+
 Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
     game.openWindows = [this] { return openWindowMask(); };
-    game.canStartWalk = [this] {
-        // The pet trainer holds the hero until it is closed through its own
-        // window.
-        if (openWindowMask() & kPetTrainerBit) return false;
-        return seams.leaveNpcWindows ? seams.leaveNpcWindows(*this) : true;
-    };
+    game.canStartWalk = [this] { return closeNpcWindows(); };
     game.textWidth = [this](const std::string& text) { return hookTextWidth(text); };
     game.wrapByCharacters = [](const std::string& text, int maxLines, int width) {
         return client::wrapByCharacters(text, maxLines, width);
@@ -98,7 +101,6 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     focusedFieldQuad = -1;
     slideOffset = 0;
     inGothicTransform = false;
-    tick();
 
     if (keyboardLift > 0.5f) {
         withTransform(list, 1.0f, 0.0f, -keyboardLift, [&] { buildCorpo(list); });
@@ -133,18 +135,14 @@ void Ui::buildCorpo(gfx::DrawList& list) {
 
 void Ui::buildPreGame(gfx::DrawList& list) {
     titleBoxSync();
-    if (seams.buildMenu) {
-        seams.buildMenu(*this, list);
-    } else {
-        buildMenu(list);
-    }
+    buildMenu(list);
     {
         DrawScope centre(*this, list, extraWidth() / 2.0f);
         titleBoxWindow(list);
         if (seams.gameMenuWindow) seams.gameMenuWindow(*this, list);
     }
     if (seams.configWindow) seams.configWindow(*this, list);
-    if (seams.drawCursor) seams.drawCursor(*this, list);
+    drawCursor(list);
 }
 
 void Ui::buildWorld(gfx::DrawList& list) {
@@ -196,7 +194,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     game.guildState.popupBusy = popup.isOpen;
     step(seams.guildSync);
     siegePopupSync();
-    step(seams.serverTriggers);
+    serverTriggers();
     draw(seams.worldOverlay);
     draw(seams.mapInfoPanel);
 
@@ -303,7 +301,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         draw(seams.duelAskBox);
         draw(seams.jewelWindow);
         if (game.session.world.windowKind == kWindowChaos) draw(seams.chaosProgramBox);
-        draw(seams.npcModalWindow);
+        npcModalWindow(list);
         drawModalItem(list);
         popupWindow(list);
         draw(seams.shopMsgBox);
@@ -312,20 +310,20 @@ void Ui::buildWorld(gfx::DrawList& list) {
     draw(seams.configWindow);
     drawHoverTips(list);
     drawHeldItem(list);
-    draw(seams.drawCursor);
+    drawCursor(list);
 }
 
 void Ui::drawModalItem(gfx::DrawList& list) {
-    if (!seams.modalItem) return;
-    const std::optional<Item> item = seams.modalItem(*this);
-    if (!item) return;
+    // The item the shown box asks about (the one to sell, to drink, to buy).
+    Item item;
+    if (modalBoxes.currentId == 0 || !game.modalItem(modalBoxes.currentId, item)) return;
     const float sx = scaleX(), sy = scaleY();
     if (seams.drawItemIcon) {
-        seams.drawItemIcon(*this, list, *item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, 0xFFFFFFFFu, true);
+        seams.drawItemIcon(*this, list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, 0xFFFFFFFFu, true);
     }
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     if (mx >= 245.0f * sx && mx < 285.0f * sx && my >= 115.0f * sy && my < 175.0f * sy) {
-        hoveredItem = HoveredItem{*item, 265.0f * sx, 120.0f * sy, 60.0f * sy, slideOffset, inGothicTransform};
+        hoveredItem = HoveredItem{item, 265.0f * sx, 120.0f * sy, 60.0f * sy, slideOffset, inGothicTransform};
     }
 }
 
@@ -350,21 +348,17 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
 
 void Ui::drawHeldItem(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
+    // The first container that holds a slot decides, in this order.
+    const std::pair<int, int> order[] = {{kMoveInventory, held.inventory}, {kMoveOwnShop, held.shop},
+                                         {kMoveTradeOffer, held.trade},   {kMoveChaosBox, held.chaos},
+                                         {kMoveTrainerBox, held.trainer}, {kMoveVault, held.vault}};
     const Item* item = nullptr;
-    if (held.inventory >= 0) {
-        item = itemInSlot(world.inventory, held.inventory);
-    } else if (held.shop >= 0) {
-        item = itemInSlot(world.inventory, held.shop);
-    } else if (held.trade >= 0) {
-        item = itemInSlot(world.trade.ownItems, held.trade);
-    } else if (held.chaos >= 0) {
-        item = itemInSlot(world.chaosBox, held.chaos);
-    } else if (held.trainer >= 0) {
-        item = itemInSlot(world.trainerBox, held.trainer);
-    } else if (held.vault >= 0) {
-        item = vaultItemInSlot(world.npcList, held.vault);
+    for (const auto& [kind, slot] : order) {
+        if (slot < 0) continue;
+        item = containerItem(world, kind, slot);
+        break;
     }
-    if (!item || item->index < 0 || !seams.drawItemIcon) return;
+    if (!item || !seams.drawItemIcon) return;
     const ItemCells cells = game.itemCells(item->index);
     const float w = static_cast<float>(cells.width) * 20.0f * scaleX();
     const float h = static_cast<float>(cells.height) * 20.0f * scaleY();

@@ -227,6 +227,11 @@ bool quitCountdownStep(QuitCountdown& countdown, int& announced);
 // select (logged in or holding the list), 2 before.
 int gameMenuScreen(ConnState state);
 
+// The item in a slot of one of the containers the item grids show, by
+// source kind (0 inventory, 1 own trade offer, 2 vault, 3 chaos box, 4 own
+// shop, 5 trainer box); null when the slot holds none.
+const Item* containerItem(const WorldState& world, int sourceKind, int slot);
+
 // What the interface last saw of the game's and the session's counters; a
 // difference is news that the windows follow.
 struct SeenCounters {
@@ -258,11 +263,11 @@ public:
     // ---- the frame
     // Rebuilds the whole interface of this frame at this window size.
     void build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
-    // What follows the clock and the session every frame (the screen change,
-    // the quit countdown, the popup's time, the windows and modal boxes in
-    // the world, the select screen's slides, the account screens' poll and
-    // the login box's slide); build runs it, and a frame that is not drawn
-    // runs it alone.
+    // What follows the clock and the session (the screen change, the quit
+    // countdown, the popup's time, the windows, modal boxes and ticker bands
+    // in the world, the select screen's slides, the account screens' poll
+    // and the login box's slide): the shell runs it once per main-loop
+    // iteration, drawn or not; build never runs it.
     void tick();
     // Before the world the pre-game screens, else the HUD and every window
     // in their fixed order.
@@ -369,6 +374,13 @@ public:
     // ---- popup box
     void popupWindow(gfx::DrawList& list);
 
+    // ---- the modal box and the pointer
+    // The shown modal box with its buttons (or the quest box's answers).
+    void npcModalWindow(gfx::DrawList& list);
+    // The pointer, as the last quad of the frame; its shape follows what
+    // lies under it.
+    void drawCursor(gfx::DrawList& list);
+
     // ---- the screens before the world
     // The coded message box: opens the codes of connection and login results,
     // draws the open box and answers it (OK or Cancel).
@@ -431,6 +443,27 @@ public:
     void deliverModalRequests();
     // The touch and controller answer of a modal box.
     void answerModalBox(int boxId, bool yes);
+    // The shown modal box answered by one of its buttons (kind 1 confirms):
+    // the box closes and the game hears the answer with the box's own value
+    // (box 125 with the private ID typed into it).
+    void answerShownBox(int buttonKind);
+    // Box 141 with the NPC text of this dialogue and its numbered answers.
+    void openQuestDialog(int npcTextId);
+    // The game menu: back one page (true), or open its main page (false).
+    bool gameMenuBack();
+    // What the server asks of the windows in the world: the siege lever and
+    // the hunting-zone fee windows.
+    void serverTriggers();
+    // The game's wish to leave every NPC window before the hero walks: false
+    // while the pet trainer or a held state keeps the hero; otherwise the NPC
+    // windows close with their close requests.
+    bool closeNpcWindows();
+    // The messenger window whose name entry takes the keys: the add-friend
+    // box when it is the front window; 0 none.
+    int messengerNameEntry() const;
+    // The ticker bands step at 25 steps a second of the game clock (a long
+    // pause steps once); the bands slow while the pointer rests on them.
+    void tickerSteps();
     // An entry of the game menu's main page.
     void gameMenuChoice(int entry);
     // The backdrop of the select scene: the window size becomes the
@@ -466,6 +499,8 @@ public:
     int interactionMode = 0;
     // Moves the system pointer (pixels).
     std::function<void(int x, int y)> warpPointerHook;
+    // Set by the shell where no pointer is drawn (touch screens).
+    bool cursorHidden = false;
 
     // ---- pacing, sound and panel values the shell sets at start and reads
     // every frame (the settings panel and the game menu change them)
@@ -587,6 +622,11 @@ public:
     // entry (-1 none): a closing NPC window dismisses them.
     bool tradePopupShown = false;
     int vaultPopupEntry = -1;
+    // The ticker bands: the game time of their last step (-1 before the
+    // first) and the state of each band after it (0 hidden, 1 band only, 2
+    // band and moving text), which the tickers window draws.
+    double tickerStepTime = -1.0;
+    TickerStates tickerStates;
 
 private:
     void buildPreGame(gfx::DrawList& list);

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,15 +29,11 @@ struct UiSeams {
     using Step = std::function<void(Ui&)>;
 
     // ---- before the world
-    // Draws in place of the pre-game screens (a stand-in screen).
-    Draw buildMenu;
     Draw gameMenuWindow;  // also in the world
     Draw configWindow;    // also in the world
-    Draw drawCursor;      // also in the world
 
     // ---- in the world, in the order the build calls them
     Step guildSync;
-    Step serverTriggers;
     Draw worldOverlay;
     Draw mapInfoPanel;
     Draw chatWindow;
@@ -85,7 +80,6 @@ struct UiSeams {
     Draw duelAskBox;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
-    Draw npcModalWindow;
     // Draws the guild-rank popup in place of the popup box.
     Draw rankPopupWindow;
     Draw shopMsgBox;
@@ -97,11 +91,6 @@ struct UiSeams {
     Draw usarToqueDesenhar;
 
     // ---- queries and operations
-    // The game asks to leave every NPC window before the hero walks: false
-    // keeps them (and the hero) where they are. True when not installed.
-    std::function<bool(Ui&)> leaveNpcWindows;
-    // The item the current modal box shows, if any.
-    std::function<std::optional<Item>(const Ui&)> modalItem;
     // Draws an item as a rendered thumbnail in a pixel rectangle, without
     // background.
     std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
@@ -111,27 +100,9 @@ struct UiSeams {
     // as its target.
     std::function<void(Ui&, const std::string& name)> messengerChatTarget;
 
-    // ---- game operations the keys and the window changes call; an empty
-    // one does nothing, a question answers its neutral value, and a close
-    // that may refuse succeeds.
-    Step closeSplitWindow;
-    Step guildListRequest;
-    Step messengerOpenFriends;
-    // The messenger window whose name entry is active at the front, 0 none.
-    std::function<int(const Ui&)> messengerNameEntry;
-    std::function<void(Ui&, int windowId, int button)> messengerBoxButton;
-    std::function<void(Ui&, int quickSlot, int gridSlot, int gridKind)> setQuickSlot;
-    // The NPC shop repairs here, and its two repair switches.
-    std::function<bool(const Ui&)> shopCanRepair;
-    Step toggleRepairMode;
-    std::function<void(Ui&, bool)> toggleRepairButton;
+    // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.
     std::function<RequestFrames(Ui&, bool press, bool release, bool tab)> siegeMap;
-    // Opens the quest dialogue box (141) with the NPC's text of this number
-    // and its answers.
-    std::function<void(Ui&, int npcTextId)> openQuestDialog;
-    // The game menu: back one page, or open it; true when a page closed.
-    std::function<bool(Ui&)> gameMenuBack;
     // The wheel over the settings panel: 1 down the list, -1 up.
     std::function<void(Ui&, int direction)> wheelSettingsPanel;
 };

@@ -50,7 +50,11 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     out.openMask = openWindowMask();
     out.modalBoxId = modalBoxes.currentId;
     out.eventDialog = world.ticketState != 0;
-    out.exchangeBusy = world.windowKind == kWindowVeteran && held.inventory >= 0;
+    // The veteran exchange holds items while the pointer carries one or its
+    // exchange list (the NPC list of that window) has one in a slot.
+    bool exchangeHolds = false;
+    for (const ContainerEntry& entry : world.npcList) exchangeHolds = exchangeHolds || entry.item.index >= 0;
+    out.exchangeBusy = world.windowKind == kWindowVeteran && (held.inventory >= 0 || exchangeHolds);
     out.trainerOnPage3 = game.trainerState() == 3;
     out.mapNumber = game.mapNumber;
     out.questStep = game.dialog.kind;
@@ -123,7 +127,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     windows.party = has(kParty);
 
     if (has(kGuild) && !windows.guild) {
-        if (seams.guildListRequest) seams.guildListRequest(*this);
+        game.guildListRequest();
     } else if (!has(kGuild) && windows.guild) {
         guildPage = 1;
         guildEdit = false;
@@ -215,7 +219,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
             keepInventory();
         }
     } else if ((closed & kSplit) && kind == kWindowSplit) {
-        if (seams.closeSplitWindow) seams.closeSplitWindow(*this);
+        game.closeSplitWindow();
     } else {
         const uint32_t bit = kindBit(kind);
         if (bit != 0 && bit != kTrade && (closed & bit)) closeNpc(false);

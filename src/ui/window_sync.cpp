@@ -2,9 +2,14 @@
 // session's counters (no one calls the interface about changes), the modal
 // requests the game queued become boxes, the game menu's entries act, and
 // the quit countdown runs down.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "game/siege_estado.h"
+#include "game/social/messenger/messenger.h"
 #include "net/pedidos.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
@@ -22,8 +27,19 @@ constexpr int kInvitationBox120 = 120;
 constexpr int kSingleOkBoxes[] = {139, 151, 155};
 constexpr int kTwoLineBoxes[] = {143, 144};
 
-// The game menu's options page.
+// The game menu's main page and its options page.
+constexpr int kMenuMainPage = 110;
 constexpr int kOptionsPage = 147;
+// The answers of the quest box are ten at most.
+constexpr int kQuestAnswersShown = 10;
+// The hero's state flag that keeps every NPC window (and the hero) in place.
+constexpr uint32_t kHeroHeldFlag = 0x20;
+// The ticker bands: 25 steps a second, one step after a pause longer than
+// 0.4 s; their text size and the bottom of their band (640x480 units).
+constexpr double kTickerStep = 0.04;
+constexpr double kTickerLongPause = 0.4;
+constexpr float kTickerTextSize = 13.0f;
+constexpr float kTickerBandBottom = 429.0f;
 // The logout request's kinds: leave, back to the character select, back to
 // the server list.
 constexpr uint8_t kLogoutLeave = 0, kLogoutSelect = 1, kLogoutServers = 2;
@@ -152,8 +168,8 @@ void Ui::syncWindows() {
 
 void Ui::deliverModalRequests() {
     if (game.session.state != ConnState::InWorld) return;
-    std::vector<ModalRequest> requests = std::move(game.messageBoxes);
-    game.messageBoxes.clear();
+    std::vector<ModalRequest> requests = std::move(game.popupQueue);
+    game.popupQueue.clear();
     if (!deferredModal.empty() && !game.holdModalBoxes) {
         requests.insert(requests.begin(), deferredModal.begin(), deferredModal.end());
         deferredModal.clear();
@@ -172,11 +188,13 @@ void Ui::deliverModalRequests() {
         } else if (oneOf(kTwoLineBoxes, id)) {
             modalBoxes.openTwoLine(id, request.lines);
         } else if (id == kModalQuestBox) {
-            if (seams.openQuestDialog) seams.openQuestDialog(*this, request.value);
+            openQuestDialog(request.value);
         } else if (oneOf(kSingleOkBoxes, id)) {
             modalBoxes.openSingleOk(id);
         } else {
-            modalBoxes.openRequest(id, request.lines);
+            // The box keeps the request's value: each invitation answers its
+            // own inviter, however many came in before the answer.
+            modalBoxes.openRequest(id, request.lines, request.value);
         }
         if (id == kInvitationBox120) {
             dropHeldItem(held.inventory);
@@ -187,8 +205,121 @@ void Ui::deliverModalRequests() {
 }
 
 void Ui::answerModalBox(int boxId, bool yes) {
-    if (modalBoxes.currentId == boxId) modalBoxes.close();
-    game.modalAnswer(boxId, yes);
+    int value = -1;
+    if (modalBoxes.currentId == boxId) {
+        value = modalBoxes.currentValue;
+        modalBoxes.close();
+    }
+    game.modalAnswer(boxId, yes, value);
+}
+
+void Ui::answerShownBox(int buttonKind) {
+    const int id = modalBoxes.currentId;
+    if (id == 0) return;
+    const bool confirmed = buttonKind == kModalOkButton;
+    if (id == kModalKickBox) {
+        modalBoxes.close();
+        game.guildKickAnswer(confirmed, modalText);
+        modalText.clear();
+        return;
+    }
+    const int value = modalBoxes.currentValue;
+    modalBoxes.close();
+    game.modalAnswer(id, confirmed, value);
+}
+
+void Ui::openQuestDialog(int npcTextId) {
+    const quest::Texts texts = game.questTexts();
+    const int count = std::clamp(texts.answerCount ? texts.answerCount(npcTextId) : 0, 0, kQuestAnswersShown);
+    std::vector<std::string> answers;
+    for (int i = 0; i < count; ++i) answers.push_back(texts.answer ? texts.answer(npcTextId, i) : std::string());
+    openQuestBox(modalBoxes, npcTextId, texts.text ? texts.text(npcTextId) : std::string(), answers, texts.closing);
+}
+
+bool Ui::gameMenuBack() {
+    if (menuState == kMenuMainPage || menuState == kOptionsPage || menuState == kSettingsPanelMenu) {
+        menuState = menuReturnPage;
+        menuReturnPage = 0;
+        return true;
+    }
+    menuState = kMenuMainPage;
+    return false;
+}
+
+void Ui::serverTriggers() {
+    siege::State& siegeState = siege::of(game.session.world);
+    if (siegeState.leverPending != 0) {
+        siegeState.leverPending = 0;
+        if (!windows.lever) toggleWindow(kLever);
+    }
+    if (siegeState.feeInfoPending != 0) {
+        siegeState.feeInfoPending = 0;
+        if (windows.hunt) {
+            openWindowRecord(huntRecord, siegeState);
+        } else {
+            toggleWindow(kHunt);
+        }
+    }
+}
+
+bool Ui::closeNpcWindows() {
+    // The pet trainer holds the hero until it is closed through its own
+    // window, and so does a held state of the hero.
+    if (openWindowMask() & kPetTrainer) return false;
+    if (const Actor* hero = game.heroActor(); hero && (hero->flags & kHeroHeldFlag) != 0) return false;
+    WindowSnapshot s;
+    windowSnapshot(s);
+    const uint32_t oldMask = s.openMask;
+    const bool ticketDialog = s.eventDialog;
+    const bool codeEntry = ticketCodeEntryOpen();
+    s.closeNpcWindows();
+    applyWindowMask(oldMask, s.openMask);
+    if (!ticketDialog) return true;
+    game.eventChipClose();
+    if (codeEntry) {
+        chatInput.text.clear();
+        chatInput.focus = 0;
+    }
+    if (warpPointerHook && screenWidth > 0 && screenHeight > 0) {
+        // The pointer leaves the squeezed world view the dialog made.
+        const gfx::UiLayout l = layout();
+        int x = mouseX, y = mouseY;
+        if (l.virtualWidth > 640.0f) {
+            x = static_cast<int>(std::trunc(static_cast<float>(mouseX) / l.scaleX * l.virtualWidth /
+                                            (l.virtualWidth - 380.0f) * l.scaleX));
+        } else {
+            scaleFromSideColumn(mouseX * 640 / screenWidth, mouseY * 480 / screenHeight, screenWidth, screenHeight, x,
+                                y);
+        }
+        warpPointerHook(x, y);
+        mouseX = x;
+        mouseY = y;
+    }
+    return true;
+}
+
+int Ui::messengerNameEntry() const {
+    const Messenger& messenger = game.messenger;
+    const int box = messenger.inputBox;
+    if (box == 0 || !messenger.window(box) || messenger.topWindow() != box) return 0;
+    return box;
+}
+
+void Ui::tickerSteps() {
+    const double now = game.stepClock;
+    if (tickerStepTime < 0.0 || now - tickerStepTime > kTickerLongPause) tickerStepTime = now - kTickerStep;
+    // The pointer slows a band while it rests on the band's row (the mouse x
+    // does not matter).
+    const int lineHeight = font.loaded() ? font.lineHeightRounded(kTickerTextSize) : 0;
+    const float rowHeight = lineHeight > 0 ? static_cast<float>(lineHeight) / scaleY() : kTickerTextSize;
+    const float bandTop = kTickerBandBottom - rowHeight;
+    const float pointerY = static_cast<float>(mouseY) / scaleY();
+    const bool onBand = pointerHover && pointerY >= bandTop - 3.0f && pointerY < bandTop + rowHeight + 3.0f;
+    const TextMeasure measure = game.chatMeasure();
+    while (now >= tickerStepTime + kTickerStep) {
+        tickerStates = game.tickers.advance([onBand](int32_t) { return onBand; }, measure);
+        tickerStepTime += kTickerStep;
+    }
 }
 
 void Ui::gameMenuChoice(int entry) {
@@ -274,6 +405,9 @@ void Ui::tick() {
     if (game.session.state == ConnState::InWorld) {
         syncWindows();
         deliverModalRequests();
+        tickerSteps();
+    } else {
+        tickerStepTime = -1.0;
     }
     selectScreenTick();
     entradaAtualizar();

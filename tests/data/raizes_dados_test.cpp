@@ -196,6 +196,18 @@ TEST(Assets, SetHdFolder) {
     EXPECT_EQ(assets.hdRoots, std::vector<std::string>{missing + "/@hd"});
 }
 
+TEST(PathFolder, TheTextBeforeTheLastSlash) {
+    using ovira::gfx::pathFolder;
+    EXPECT_EQ(pathFolder("Player/Player.bmd"), "Player");
+    EXPECT_EQ(pathFolder("Data/Item/Sword01.bmd"), "Data/Item");
+    EXPECT_EQ(pathFolder("Sword01.bmd"), "");
+    EXPECT_EQ(pathFolder(""), "");
+    // Model paths use "/" only: a path without one has no folder, whatever
+    // kind of model it names.
+    EXPECT_EQ(pathFolder("Item\\Sword01.bmd"), "");
+    EXPECT_EQ(pathFolder("Data/Item\\Sword01.bmd"), "Data");
+}
+
 TEST(CheckHdSize, Table) {
     struct Case {
         int w, h, hw, hh, factor;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +133,43 @@ TEST(Texto, FormatString) {
     EXPECT_EQ(formatString("%s", ""), "");
     const std::string longText(5000, 'x');
     EXPECT_EQ(formatString("[%s]", longText.c_str()), "[" + longText + "]");
+}
+
+// One filler serves the texts that take a name, a number or a list of
+// values; the places differed only in which conversions they read.
+TEST(Texto, FillPlaceholdersTable) {
+    using ovira::Placeholders;
+    const Placeholders plain{"sd", "", false};
+    const Placeholders widths{"sd", "0123456789", false};
+    const Placeholders numbers{"du", "l0123456789", true};
+    struct Case {
+        std::string format;
+        std::vector<std::string> values;
+        Placeholders rule;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"combinar %s de %d?", {"Joia", "20"}, plain, "combinar Joia de 20?"},
+        {"%d e %d", {"5"}, plain, "5 e %d"},                       // values run out: the rest stays
+        {"%s", {"um", "dois"}, plain, "um"},                       // surplus values are dropped
+        {"%s e %s", {"a%sb", "c"}, plain, "a%sb e c"},             // an inserted value is not read again
+        {"100%", {"x"}, plain, "100%"},
+        {"%x %s", {"y"}, plain, "%x y"},
+        {"%%s", {"z"}, plain, "%z"},                              // no escape: the second "%" starts the place
+        {"%02d:%s", {"7", "b"}, plain, "%02d:7"},                 // a width is no place without `skipped`
+        {"%02d:%s %x", {"7", "b", "c"}, widths, "7:b %x"},
+        {"N\xC3\xADvel %d, %%, %s %lu", {"5", "6"}, numbers, "N\xC3\xADvel 5, %, %s 6"},
+        {"%l9x %%", {"1"}, numbers, "%l9x %"},
+        {"%d", {}, numbers, "%d"},
+        {"%s: %d", {"Ana", "3"}, ovira::kTextPlaceholder, "Ana: %d"},
+        {"%d: %s %d", {"3"}, ovira::kNumberPlaceholder, "3: %s %d"},
+        {"%", {"x"}, ovira::kTextPlaceholder, "%"},
+        {"", {"x"}, plain, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(ovira::fillPlaceholders(c.format, c.values, c.rule), c.expected);
+    }
 }
 
 }  // namespace

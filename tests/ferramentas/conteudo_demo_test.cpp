@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +73,7 @@ TEST(ConteudoDemo, TheReadersAcceptTheSet) {
     for (const demo_data::SampleActor& actor : demo_data::sampleActors()) paths.insert(actor.path);
     for (const demo_data::BarePart& part : demo_data::bareParts()) paths.insert(part.path);
     for (const demo_data::SampleObjectKind& kind : demo_data::sampleObjectKinds()) paths.insert(kind.path);
+    for (const demo_data::SampleVariant& variant : demo_data::sampleVariants()) paths.insert(variant.path);
     for (const std::string& path : paths) {
         data::BmdModel model;
         const data::LoadResult r = data::loadBmdFile((data / path).string(), model);
@@ -152,6 +155,20 @@ int monsterPixels(const Picture& p) {
     return n;
 }
 
+// Pixels of a colour family anywhere in the picture: each test's own
+// figure is painted in a hue nothing else in the demo wears.
+int pixelsWhere(const Picture& p, bool (*wanted)(const uint8_t* c)) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) n += wanted(&p.rgba[i]) ? 1 : 0;
+    return n;
+}
+// The lantern's magenta glass, lit enough to tell.
+bool lanternGlass(const uint8_t* c) { return c[0] > 60 && c[2] > 60 && c[1] * 2 < std::min(c[0], c[2]); }
+// The sentinel's cyan stone.
+bool sentinelStone(const uint8_t* c) { return c[2] > 60 && c[1] > 50 && c[0] * 5 < c[1] * 2; }
+// The sapphire the orb becomes at +0.
+bool sapphire(const uint8_t* c) { return c[2] > 120 && c[0] * 5 < c[2] * 2 && c[1] * 2 < c[2]; }
+
 struct DemoRun {
     const char* name;
     const char* args;     // after the demo's own
@@ -181,6 +198,15 @@ const DemoRun kRuns[] = {
     {"mundo", "", nullptr, 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
     {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1,loot", 40, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, true, "luta"},
+    // A lantern whose body glows in a slow pulse (about two seconds), shot
+    // four times half a second apart; on the ground a +7 blade and an orb
+    // at +0, which shows its sapphire model.
+    {"luzes", "--demo-class 61 --demo-monsters 1 --demo-chao 0:3:7,1:460:0",
+     "wait:1,shot:luz1,wait:0.5,shot:luz2,wait:0.5,shot:luz3,wait:0.5,shot:luz4", 60, true,
+     {0.4f, 0.2f, 0.6f, 0.55f}, false, "luz4"},
+    // A sentinel whose body keeps its own grey light: twice the same.
+    {"sentinela", "--demo-class 60 --demo-monsters 1", "wait:1,shot:pedra1,wait:0.7,shot:pedra2", 60, true,
+     {0.4f, 0.2f, 0.6f, 0.55f}, false, "pedra2"},
 };
 
 // The report's RESULT line, without its word; empty when there is none.
@@ -229,6 +255,33 @@ fs::path checkedShot(const fs::path& folder, const char* name) {
     return pictures.back();
 }
 
+// The lantern's glass over four shots a quarter of its pulse apart: the
+// brightest and the darkest differ a great deal, whatever the phase the
+// first one caught. The orb on the ground shows its +0 model.
+void checkPulse(const fs::path& folder) {
+    std::vector<int> glass;
+    for (const char* name : {"luz1", "luz2", "luz3", "luz4"}) {
+        const fs::path shot = checkedShot(folder, name);
+        ASSERT_FALSE(shot.empty()) << "the run should write its " << name << " shot";
+        glass.push_back(pixelsWhere(readPng(shot), lanternGlass));
+    }
+    const int most = *std::max_element(glass.begin(), glass.end());
+    const int least = *std::min_element(glass.begin(), glass.end());
+    EXPECT_GT(most, 50) << "the lantern should glow in one of the shots";
+    EXPECT_LT(least * 2, most) << "the lantern's light should pulse from shot to shot: " << glass[0] << ", "
+                               << glass[1] << ", " << glass[2] << ", " << glass[3];
+    EXPECT_GT(pixelsWhere(readPng(checkedShot(folder, "luz4")), sapphire), 20)
+        << "the +0 orb should lie on the ground as its sapphire";
+}
+
+// The sentinel's stone in two shots apart: the same light both times.
+void checkSteadyLight(const fs::path& folder) {
+    const int first = pixelsWhere(readPng(checkedShot(folder, "pedra1")), sentinelStone);
+    const int second = pixelsWhere(readPng(checkedShot(folder, "pedra2")), sentinelStone);
+    EXPECT_GT(first, 50) << "the sentinel should show";
+    EXPECT_LE(std::abs(first - second) * 10, first) << "its light should stay: " << first << " then " << second;
+}
+
 class DemoNoConteudo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -247,9 +300,16 @@ test::TempDir* DemoNoConteudo::root = nullptr;
 fs::path shotsOf(const DemoRun& run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name; }
 
 TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
-    // The runs go side by side: the test lasts as long as the longest.
+    // The runs go side by side, in two waves so that a slow machine is
+    // never asked for more than four pictures at once: the test lasts as
+    // long as the longest run of each wave.
     std::vector<std::future<test::ProgramRun>> results;
-    for (const DemoRun& run : kRuns) {
+    constexpr size_t kFirstWave = 4;
+    for (size_t i = 0; i < std::size(kRuns); ++i) {
+        const DemoRun& run = kRuns[i];
+        if (i == kFirstWave) {
+            for (std::future<test::ProgramRun>& earlier : results) earlier.wait();
+        }
         std::error_code ec;
         fs::remove_all(shotsOf(run), ec);
         std::string args = "--demo --sem-atualizar --headless --draw-always --duration " +
@@ -280,6 +340,15 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
             << "the sample set should hold everything the run looks for; its report:\n" << result.out;
         EXPECT_EQ(result.err.find("not found"), std::string::npos)
             << "the sample set should hold every table the run reads; its errors:\n" << result.err;
+        // The run report says how long the first screen and the first world
+        // frame took: the login screen before any other, the world in a
+        // run drawn in it.
+        std::smatch startTimes;
+        ASSERT_TRUE(std::regex_search(result.out, startTimes,
+                                      std::regex("INICIO login=(-?[0-9.]+)ms mundo=(-?[0-9.]+)ms")))
+            << "the run report should time its start; its report:\n" << result.out;
+        if (std::string(run.name) == "login") EXPECT_GT(std::stod(startTimes[1].str()), 0.0) << startTimes[0];
+        if (run.monster) EXPECT_GT(std::stod(startTimes[2].str()), 0.0) << startTimes[0];
 
         const fs::path shot = checkedShot(shotsOf(run), run.picture);
         ASSERT_FALSE(shot.empty()) << "the run should write " << (run.picture ? run.picture : "a") << " shot in "
@@ -292,7 +361,138 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
                 << shot << " should show the hero's saffron canvas where the hero stands";
         }
         if (run.monster) EXPECT_GT(monsterPixels(picture), 50) << shot << " should show a beetle's red shell";
+        if (std::string(run.name) == "luzes") checkPulse(shotsOf(run));
+        if (std::string(run.name) == "sentinela") checkSteadyLight(shotsOf(run));
     }
+}
+
+// A rectangle of the interface's 640 x 480 design, in pixels of a picture
+// of that size: the centred windows keep the scale of the height on a
+// screen wider than 4:3, and sit in its middle.
+struct PixelRect {
+    int left, top, right, bottom;
+};
+
+PixelRect centredRect(const Picture& p, float x, float y, float w, float h) {
+    const float scaleY = static_cast<float>(p.height) / 480.0f;
+    float scaleX = static_cast<float>(p.width) / 640.0f, offset = 0.0f;
+    if (p.width * 3 > p.height * 4) {
+        scaleX = scaleY;
+        offset = (static_cast<float>(p.width) - 640.0f * scaleX) / 2.0f;
+    }
+    return {static_cast<int>(offset + x * scaleX), static_cast<int>(y * scaleY),
+            static_cast<int>(offset + (x + w) * scaleX), static_cast<int>((y + h) * scaleY)};
+}
+
+// The share of the rectangle's pixels that the test takes, 0..1.
+template <class Test>
+double shareOf(const Picture& p, const PixelRect& r, Test test) {
+    int n = 0, all = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, p.height); ++y) {
+        for (int x = std::max(r.left, 0); x < std::min(r.right, p.width); ++x) {
+            const uint8_t* c = p.at(x, y);
+            n += test(c[0], c[1], c[2]) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? static_cast<double>(n) / all : 0.0;
+}
+
+// The script's own checks: every step ended ok and the run ended well.
+void expectScriptOk(const char* script, const test::ProgramRun& result) {
+    const std::string line = resultLine(result.out);
+    ASSERT_FALSE(line.empty()) << "the scripted run should print its RESULT line; its report:\n" << result.out;
+    std::string bad;
+    for (const std::string& step : stepsNotOk(script, line)) bad += "\n  " + step;
+    EXPECT_TRUE(bad.empty()) << "every step of \"" << script << "\" should end ok; not ok:" << bad
+                             << "\nthe run's report:\n" << result.out;
+    EXPECT_EQ(result.exitCode, 0) << "the run should end well; its report:\n" << result.out << result.err;
+}
+
+std::string demoArgs(const fs::path& root, const fs::path& shots) {
+    return "--demo --sem-atualizar --client-data '" + (root / "Data").string() + "' --tables '" +
+           (root / "tabelas").string() + "' --shots '" + shots.string() + "'";
+}
+
+// The hero carries a +7 sword to the demo's shop and offers it: the shop
+// asks first (box 152 in the shot, with its OK and Cancel buttons), and the
+// script presses one of the box's buttons where a player would. OK sells
+// it (the bag slot empties, the zen grows); Cancel leaves both as they
+// were. The "venda" step checks the bag and the zen.
+TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
+    struct Sale {
+        const char* name;
+        const char* script;
+    };
+    const Sale sales[] = {
+        {"venda-sim", "vender:0,shot:venda,click:269:200,venda:sim"},
+        {"venda-nao", "vender:0,shot:venda,click:360:200,venda:nao"},
+    };
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const Sale& sale : sales) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / sale.name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        const std::string args = demoArgs(root->path(), shots) +
+                                 " --headless --draw-always --duration 40 --demo-equip 24:0:7 --auto '" +
+                                 sale.script + "'";
+        results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Sale& sale = sales[i];
+        SCOPED_TRACE(sale.name);
+        const test::ProgramRun result = results[i].get();
+        expectScriptOk(sale.script, result);
+        const fs::path shot = checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / sale.name, "venda");
+        ASSERT_FALSE(shot.empty()) << "the run should write its venda shot; its report:\n" << result.out;
+        const Picture picture = readPng(shot);
+        ASSERT_GT(picture.width, 0);
+        // The box's buttons: OK green, Cancel red, at 21 and 120 of the box
+        // that stands at 213, 100, 90 units below its top.
+        const auto green = [](int r, int g, int b) { return g > r + 15 && g > b + 15; };
+        const auto red = [](int r, int g, int b) { return r > g + 15 && r > b + 15; };
+        EXPECT_GT(shareOf(picture, centredRect(picture, 234, 190, 70, 21), green), 0.4)
+            << shot << " should show box 152's OK button";
+        EXPECT_GT(shareOf(picture, centredRect(picture, 333, 190, 70, 21), red), 0.4)
+            << shot << " should show box 152's Cancel button";
+    }
+}
+
+// A window on a screen (a virtual one here): the system pointer stays
+// hidden and the interface draws its own where the pointer is.
+TEST_F(DemoNoConteudo, AWindowShowsThePointerTheInterfaceDraws) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ponteiro";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    test::TempDir settings;
+    const char* script = "wait:1,mouse:100:400,wait:0.5,shot:ponteiro";
+    // Without the offscreen driver of the tests: a real window on the
+    // virtual screen, its settings in a file of its own.
+    const std::string args = "-a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER '" +
+                             std::string(OVIRA_BINARY_PATH) + "' " + demoArgs(root->path(), shots) +
+                             " --size 1024x768 --config '" + (settings.path() / "ovira.ini").string() +
+                             "' --duration 30 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary("xvfb-run", args);
+    expectScriptOk(script, result);
+    const fs::path shot = checkedShot(shots, "ponteiro");
+    ASSERT_FALSE(shot.empty()) << "the run should write its ponteiro shot; its report:\n" << result.out << result.err;
+    const Picture picture = readPng(shot);
+    ASSERT_GT(picture.width, 0);
+    // The script's pointer at 100, 400 of 640 x 480: right below its tip
+    // lies the arrow's fill, in the colour of its shape (the plain arrow,
+    // or the one of what the hero's pointer is over: a monster, an NPC, an
+    // item on the ground).
+    const int px = 100 * picture.width / 640, py = 400 * picture.height / 480;
+    const auto pointerFill = [](int r, int g, int b) {
+        const int fills[][3] = {{240, 210, 140}, {230, 70, 50}, {110, 170, 240}, {120, 210, 90}};
+        for (const auto& f : fills) {
+            if (std::abs(r - f[0]) < 35 && std::abs(g - f[1]) < 35 && std::abs(b - f[2]) < 35) return true;
+        }
+        return false;
+    };
+    EXPECT_GT(shareOf(picture, {px, py, px + 12, py + 24}, pointerFill), 0.2)
+        << shot << " should show the pointer at " << px << "," << py;
 }
 
 }  // namespace

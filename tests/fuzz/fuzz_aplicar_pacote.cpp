@@ -79,7 +79,7 @@ void resetGame(Game& g, uint8_t setup) {
     g.statistics = {};
     g.eventLog.clear();
     g.soundEvents.clear();
-    g.messageBoxes.clear();
+    g.popupQueue.clear();
     g.chatLog = {};
     g.systemLog = {};
     for (auto& d : g.damageNumbers) d = {};

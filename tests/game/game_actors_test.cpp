@@ -34,6 +34,36 @@ std::vector<uint8_t> modelWithActions(size_t actions, uint32_t keys, bool lockFi
     return test::writeBmd(model);
 }
 
+// One rule for "still in play" serves the target lock, the pointer's follow
+// and the scripted runs; the lock once missed the gone flag.
+TEST(GameActors, AliveUntilKilledOrGone) {
+    struct Case {
+        const char* what;
+        bool dead;
+        int32_t state;
+        bool gone;
+        bool alive;
+    };
+    const Case cases[] = {
+        {"standing", false, client::kStateStand, false, true},
+        {"dying but not yet dead", false, client::kStateDying, false, true},
+        {"killed, body still standing", true, client::kStateStand, false, false},
+        {"lying dead", false, client::kStateDead, false, false},
+        {"body finished", false, client::kStateStand, true, false},
+    };
+    for (const Case& c : cases) {
+        Actor a;
+        a.dead = c.dead;
+        a.state = c.state;
+        a.gone = c.gone;
+        EXPECT_EQ(client::actorAlive(a), c.alive) << c.what;
+    }
+    Actor a, b;
+    a.tileX = 10, a.tileY = 10, b.tileX = 13, b.tileY = 4;
+    EXPECT_EQ(client::tileDistance(a, b), 6);
+    EXPECT_EQ(client::tileDistance(b, a), 6);
+}
+
 TEST(GameActors, WithoutAModelAttackAndHitStatesEndByTime) {
     struct Case {
         int32_t state;

@@ -112,8 +112,8 @@ TEST(ItemAnswers, FruitResultBoxes) {
         a.g.itemUseLock = 10;
         a.apply(Bytes().u8(0x2C).u8(c.b));
         EXPECT_EQ(a.g.itemUseLock, 0);
-        ASSERT_EQ(a.g.messageBoxes.size(), 1u);
-        EXPECT_EQ(a.g.messageBoxes[0], (client::MessageBox{138, {c.line}, -1}));
+        ASSERT_EQ(a.g.popupQueue.size(), 1u);
+        EXPECT_EQ(a.g.popupQueue[0], (client::PopupRequest{138, {c.line}, -1}));
     }
 }
 
@@ -140,8 +140,8 @@ TEST(ItemAnswers, ChaosMixAndServerSplitAnswers) {
     a.apply(Bytes().u8(0x86).u8(11));
     EXPECT_EQ(a.rig.takeSystemLog(), "Zen insuficiente para lavar");
     a.apply(Bytes().u8(0x99).u8(1));
-    ASSERT_EQ(a.g.messageBoxes.size(), 1u);
-    EXPECT_EQ(a.g.messageBoxes[0].kind, 144);
+    ASSERT_EQ(a.g.popupQueue.size(), 1u);
+    EXPECT_EQ(a.g.popupQueue[0].kind, 144);
     a.g.soundEvents.clear();
     a.apply(Bytes().u8(0x31).u8(5));
     EXPECT_EQ(a.rig.takeSystemLog(), "A ressurreição falhou.");

@@ -42,10 +42,10 @@ TEST(SplitWindow, ClicksByAreaAndAgreement) {
         }
         if (c.click.result == 1) EXPECT_NE(rig.game.splitAgreed, c.agreed);
         if (c.click.result == 2) {
-            ASSERT_EQ(rig.game.messageBoxes.size(), 1u);
-            EXPECT_EQ(rig.game.messageBoxes[0].kind, 152);
-            EXPECT_EQ(rig.game.modalState, 4);
-            EXPECT_EQ(rig.game.modalField, 255);
+            ASSERT_EQ(rig.game.popupQueue.size(), 1u);
+            EXPECT_EQ(rig.game.popupQueue[0].kind, 152);
+            EXPECT_EQ(rig.game.pendingConfirmation, ovira::client::kConfirmSplitMove);
+            EXPECT_EQ(rig.game.lastPopupAnswer, 255);
         }
     }
     GameRig other;
@@ -75,7 +75,7 @@ TEST(SmallLookups, ModalItemAndQuestName) {
     rig.session.world.viewedItems[3] = sword;
     g.shopPurchaseSlot = 3;
     EXPECT_FALSE(g.modalItem(148, out));  // not the purchase question
-    g.modalState = 5;
+    g.pendingConfirmation = client::kConfirmShopBuy;  // the purchase question waits
     EXPECT_TRUE(g.modalItem(148, out));
     EXPECT_FALSE(g.modalItem(149, out));
 

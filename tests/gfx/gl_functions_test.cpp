@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/gl/gl_caps.h"
+#include "gfx/gl/shader_program.h"
 #include "support/fake_gl.h"
 
 namespace {
@@ -118,38 +119,60 @@ TEST(GlFunctions, TeardownWithoutGetProcLeavesProgramsButEmptiesTheList) {
     EXPECT_TRUE(tracker.programs.empty());
 }
 
-TEST(GlFunctions, EsCachesUniformLocations) {
+// A program asks the driver once for each of its uniforms, misses included;
+// another program, or the same object holding a newly built program, asks
+// again.
+TEST(ShaderProgram, CachesUniformLocationsPerProgram) {
     FakeGl fake;
     fake.missingUniforms.insert("uNone");
     GlFunctions gl;
     ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
-    GlCaps caps = probeGlCaps("OpenGL ES 3.0 Fake", "");
-    installGlesFunctions(gl, &FakeGl::getProc, caps);
-    GLint a = gl.glGetUniformLocation(3, "uVP");
-    EXPECT_EQ(gl.glGetUniformLocation(3, "uVP"), a);
+    ShaderProgram three = 3, four = 4;
+    const GLint a = three.uniform(gl, "uVP");
+    EXPECT_EQ(a, fake.uniformLocation(3, "uVP"));
+    EXPECT_EQ(three.uniform(gl, std::string("uVP").c_str()), a);  // by name, not by pointer
     EXPECT_EQ(fake.count("glGetUniformLocation"), 1);
-    gl.glGetUniformLocation(4, "uVP");
+    four.uniform(gl, "uVP");
     EXPECT_EQ(fake.count("glGetUniformLocation"), 2);
-    EXPECT_EQ(gl.glGetUniformLocation(3, "uNone"), -1);
-    EXPECT_EQ(gl.glGetUniformLocation(3, "uNone"), -1);
+    EXPECT_EQ(three.uniform(gl, "uNone"), -1);
+    EXPECT_EQ(three.uniform(gl, "uNone"), -1);
     EXPECT_EQ(fake.count("glGetUniformLocation"), 3);
-    // Without the timer extension the result slots go, even though core
-    // names were loaded.
-    EXPECT_EQ(gl.glGetQueryObjectiv, nullptr);
-    EXPECT_EQ(gl.glGetQueryObjectui64v, nullptr);
-    EXPECT_NE(gl.glGenQueries, nullptr);
+    three = 4;  // rebuilt: what was known of program 3 goes
+    EXPECT_EQ(three.uniform(gl, "uVP"), fake.uniformLocation(4, "uVP"));
+    EXPECT_EQ(fake.count("glGetUniformLocation"), 4);
+    EXPECT_EQ(static_cast<GLuint>(three), 4u);
 }
 
-TEST(GlFunctions, EsTimerQueriesUseTheExtensionNames) {
-    FakeGl fake;
-    GlFunctions gl;
-    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
-    GlCaps caps = probeGlCaps("OpenGL ES 3.2", "GL_EXT_disjoint_timer_query");
-    installGlesFunctions(gl, &FakeGl::getProc, caps);
-    ASSERT_NE(gl.glGetQueryObjectiv, nullptr);
-    GLint v = 0;
-    gl.glGetQueryObjectiv(1, 2, &v);
-    EXPECT_EQ(fake.count("glGetQueryObjectivEXT"), 1);
+TEST(GlFunctions, EsTimerResultsFollowTheExtension) {
+    struct Case {
+        const char* version;
+        const char* extensions;
+        bool timer;
+    };
+    const Case cases[] = {
+        {"OpenGL ES 3.0 Fake", "", false},
+        {"OpenGL ES 3.2", "GL_EXT_disjoint_timer_query", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        FakeGl fake;
+        GlFunctions gl;
+        ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+        installGlesFunctions(gl, &FakeGl::getProc, probeGlCaps(c.version, c.extensions));
+        if (!c.timer) {
+            // Without the timer extension the result slots go, even though
+            // core names were loaded.
+            EXPECT_EQ(gl.glGetQueryObjectiv, nullptr);
+            EXPECT_EQ(gl.glGetQueryObjectui64v, nullptr);
+            EXPECT_NE(gl.glGenQueries, nullptr);
+            continue;
+        }
+        // With it they take the extension's names.
+        ASSERT_NE(gl.glGetQueryObjectiv, nullptr);
+        GLint v = 0;
+        gl.glGetQueryObjectiv(1, 2, &v);
+        EXPECT_EQ(fake.count("glGetQueryObjectivEXT"), 1);
+    }
 }
 
 TEST(GlFunctions, DesktopIsLeftAlone) {

@@ -191,6 +191,24 @@ TEST(Math, CursorHeadLookTurnsAtMostSixtyDegrees) {
     EXPECT_EQ(pitch, 0);
 }
 
+TEST(Math, ChebyshevDistanceCountsDiagonalSteps) {
+    struct Case {
+        int32_t x1, y1, x2, y2, distance;
+    };
+    const Case cases[] = {
+        {10, 10, 10, 10, 0},
+        {10, 10, 13, 11, 3},
+        {10, 10, 7, 18, 8},
+        {-2, 5, 2, 5, 4},
+        {0, 0, -1, -1, 1},
+        {INT32_MIN, 0, INT32_MAX, 0, INT32_MAX},  // too far to count: the largest distance
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chebyshevDistance(c.x1, c.y1, c.x2, c.y2), c.distance) << c.x1 << "," << c.y1;
+        EXPECT_EQ(chebyshevDistance(c.x2, c.y2, c.x1, c.y1), c.distance);
+    }
+}
+
 TEST(Math, NormalizedFallsBackToUp) {
     EXPECT_EQ(ovira::gfx::normalized({0, 3, 4}), (ovira::gfx::V3{0, 0.6f, 0.8f}));
     EXPECT_EQ(ovira::gfx::normalized({0, 0, 0}), (ovira::gfx::V3{0, 0, 1}));

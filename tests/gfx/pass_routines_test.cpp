@@ -72,7 +72,7 @@ TEST(PassRoutines, BodyLightVector) {
     for (int map : {0, 7, 30}) EXPECT_EQ(bodylight::lightVector(false, map), V3(1.3f, 0.0f, 2.0f));
 }
 
-TEST(PassRoutines, MeshBoundsAndPathFolder) {
+TEST(PassRoutines, MeshBounds) {
     const MeshBounds none = meshBounds({});
     EXPECT_EQ(none.min, V3(0, 0, 0));
     EXPECT_EQ(none.max, V3(0, 0, 0));
@@ -80,11 +80,6 @@ TEST(PassRoutines, MeshBoundsAndPathFolder) {
     const MeshBounds b = meshBounds(vertices);
     EXPECT_EQ(b.min, V3(-4, -2, 0.5f));
     EXPECT_EQ(b.max, V3(1, 5, 3));
-
-    EXPECT_EQ(pathFolder("Player/Player.bmd"), "Player");
-    EXPECT_EQ(pathFolder("Data/Item/Sword01.bmd"), "Data/Item");
-    EXPECT_EQ(pathFolder("Sword01.bmd"), "");
-    EXPECT_EQ(pathFolder(""), "");
 }
 
 TEST(PassRoutines, RestPosePointsInTheModelFrame) {

@@ -308,16 +308,3 @@ TEST(PregameRules, FacingAngleAndHdTextureName) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(PregameRules, SelectFigureLightPulsesUnlessLit) {
-    using ovira::gfx::selectFigureLight;
-    EXPECT_FLOAT_EQ(selectFigureLight(0, true), 1.0f);
-    EXPECT_FLOAT_EQ(selectFigureLight(12345, true), 1.0f);
-    EXPECT_NEAR(selectFigureLight(0, false), 0.45f, 1e-6f);
-    EXPECT_NEAR(selectFigureLight(785.398163, false), 0.55f, 1e-6f);   // sin = 1
-    EXPECT_NEAR(selectFigureLight(2356.194490, false), 0.35f, 1e-6f);  // sin = -1
-}
-
-}  // namespace

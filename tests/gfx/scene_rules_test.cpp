@@ -83,6 +83,8 @@ TEST(SceneRules, ShiftsBonesAndPreviewPulse) {
     EXPECT_EQ(turnBoneOf(353), 20);
     EXPECT_EQ(turnBoneOf(352), -1);
     EXPECT_EQ(previewPulse(785, true), 1.0f);
+    EXPECT_FLOAT_EQ(previewPulse(0, true), 1.0f);
+    EXPECT_FLOAT_EQ(previewPulse(12345, true), 1.0f);
     EXPECT_NEAR(previewPulse(0, false), 0.45f, 1e-6f);
     EXPECT_NEAR(previewPulse(785, false), 0.55f, 1e-5f);   // sin(1.5708)
     EXPECT_NEAR(previewPulse(2356, false), 0.35f, 1e-5f);  // sin(4.712)

@@ -167,7 +167,8 @@ TEST(StepInputKeys, WindowLettersRefused) {
         {"menu page", [](QueueRig& r) { r.ui.menuState = 2; }, false},
         {"pending request",
          [](QueueRig& r) {
-             r.input.seams.pendingRequest = [] { return 1; };
+             // A party invitation waits for the hero's answer.
+             r.game.invitationPacket(119, "Ana", 5, false);
          },
          false},
         {"window bit 20",

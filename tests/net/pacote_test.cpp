@@ -77,6 +77,15 @@ TEST(Packet, FieldWriters) {
     EXPECT_EQ(toHex(cut), "61 62 63 64 65 66 67 68 69 6A");
 }
 
+TEST(Packet, BigEndianNumbersReadHighByteFirst) {
+    const std::vector<uint8_t> bytes = fromHex("C2 01 0A 80 FF 00 12 34 56 78 9A BC");
+    EXPECT_EQ(readU16be(bytes.data() + 1), 0x010Au);  // a C2 frame's length
+    EXPECT_EQ(readU16be(bytes.data() + 3), 0x80FFu);
+    EXPECT_EQ(readU32be(bytes.data() + 5), 0x00123456u);
+    EXPECT_EQ(readBigEndian(bytes.data() + 4, 8), 0xFF00123456789ABCull);
+    EXPECT_EQ(readBigEndian(bytes.data() + 2, 1), 0x0Au);
+}
+
 TEST(Packet, ReadFixedStringStaysInsideTheFrame) {
     const std::vector<uint8_t> frame = fromHex("C1 0B 00 41 42 00 43 44 45 46 47");
     struct Case {

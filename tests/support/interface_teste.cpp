@@ -1,5 +1,7 @@
 #include "support/interface_teste.h"
 
+#include <utility>
+
 #include "support/chaves_teste.h"
 
 namespace ovira::test {
@@ -22,6 +24,7 @@ SessionConfig demoSessionConfig() {
 }  // namespace
 
 void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY) {
+    ui.tick();
     ui.build(list, width, height, mouseX, mouseY);
 }
 
@@ -33,7 +36,15 @@ bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button) {
     return taken;
 }
 
-UiRig::UiRig(UiFont withFont) : ui(game, font) { loadFontIfAsked(font, withFont); }
+UiRig::UiRig(UiFont withFont) : ui(game, font) {
+    loadFontIfAsked(font, withFont);
+    ui.cursorHidden = true;
+}
+
+void UiRig::testWindow(client::UiSeams::Draw draw) {
+    atState(ConnState::InWorld);
+    ui.seams.configWindow = std::move(draw);
+}
 
 client::Actor& UiRig::putHero(int tileX, int tileY) {
     const auto id = static_cast<uint32_t>(session.world.heroId);
@@ -69,6 +80,7 @@ DemoUiRig::DemoUiRig(client::DemoConfig config, UiFont withFont)
       ui(game, font) {
     server.attach(session);
     loadFontIfAsked(font, withFont);
+    ui.cursorHidden = true;
 }
 
 bool DemoUiRig::enterWorld(int maxSteps) {

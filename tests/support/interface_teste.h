@@ -20,6 +20,9 @@
 //     them with "--demo".
 // Pixels come from UiScreen (support/tela_teste.h): the real renderer under
 // SDL's offscreen driver.
+// The rigs leave the pointer out (Ui::cursorHidden, as the shell does on
+// touch screens), so that quads counted are the windows'; the pointer's own
+// tests draw it.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +39,8 @@
 
 namespace ovira::test {
 
-// One frame as the shell builds it.
+// One frame as the shell makes it: the interface's tick of the loop
+// iteration, then the build.
 void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY);
 // A mouse press as the input queue delivers it: the interface is built at
 // the press point into a scratch list, then the press is dispatched; a left
@@ -63,6 +67,11 @@ struct UiRig : GameRig {
     // ---- scenario writes
     // The session as if it had walked to that state (no dialogue).
     void atState(ConnState state) { session.state = state; }
+    // A window of the test, drawn in every frame on an otherwise empty
+    // screen: the session counts as in the world (where nothing else draws
+    // without a font, open windows or boxes) and the test's window takes
+    // the place of one not built yet.
+    void testWindow(client::UiSeams::Draw draw);
     // The hero's actor (and the world state's hero id) on that tile.
     client::Actor& putHero(int tileX, int tileY);
     // Another player, a monster or an NPC in view.

@@ -88,9 +88,6 @@ TEST(TextFields, CharacterByCharacterWithAFilterAndALimit) {
         EXPECT_EQ(appendEach(field, c.typed, c.accepts, c.fits), c.appended);
         EXPECT_EQ(field, c.expected);
     }
-    EXPECT_EQ(ovira::client::characterCount(kAcao), 4u);
-    EXPECT_EQ(ovira::client::characterCount("\xF0\x9F\x98\x80!"), 2u);
-    EXPECT_EQ(ovira::client::characterCount("\xC3"), 1u);  // cut short: one byte
 }
 
 TEST(TextFields, MaskingCountsBytes) {
@@ -115,7 +112,7 @@ TEST(TextFields, MaskingCountsBytes) {
 TEST(TextFields, FocusedCaretBlinksWithTheFramesItIsDrawnIn) {
     UiRig rig(UiFont::Default);
     bool focused = true;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) { u.inputBox(list, 100, 100, "abc", 0, focused); };
+    rig.testWindow([&](Ui& u, DrawList& list) { u.inputBox(list, 100, 100, "abc", 0, focused); });
     auto fontQuads = [&] {
         size_t n = 0;
         for (const auto& q : rig.list.quads())
@@ -138,9 +135,9 @@ TEST(TextFields, FocusedCaretBlinksWithTheFramesItIsDrawnIn) {
     // The caret never goes past the field's 110 units.
     rig.ui.caretCounter = 0;
     focused = true;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+    rig.testWindow([&](Ui& u, DrawList& list) {
         u.inputBox(list, 100, 100, std::string(60, 'W'), 0, true);
-    };
+    });
     rig.frame();
     EXPECT_NEAR(rig.list.quads().back().x0, 210.0f, 3.0f);
 }

@@ -181,10 +181,10 @@ TEST(WidgetFrames, SmallButtons) {
 TEST(WidgetFrames, Frame640RecordsItsWindowAndSwallowsClicks) {
     UiRig rig;
     int controlClicks = 0;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+    rig.testWindow([&](Ui& u, DrawList& list) {
         u.frame640(list, 450, "Inventário", 0xFFFFFFFF, 0xFF000000, 10);
         u.addHitRegion(940, 200, 60, 60, [&] { ++controlClicks; }, 1);
-    };
+    });
     rig.width = 1280;
     rig.height = 960;
     rig.frame();
@@ -219,9 +219,9 @@ TEST(WidgetFrames, TextButtonHoverEdgesAndDisabled) {
         SCOPED_TRACE(std::to_string(c.mouseX) + "," + std::to_string(c.mouseY));
         UiRig rig;
         int clicks = 0;
-        rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+        rig.testWindow([&](Ui& u, DrawList& list) {
             u.textButton(list, 100, 100, 80, 24, "OK", [&] { ++clicks; }, c.enabled);
-        };
+        });
         rig.frame(c.mouseX, c.mouseY);
         EXPECT_EQ(keyOf(rig.list, rig.list.quads()[0]), "tex:Interface/text_button.jpg");
         EXPECT_EQ(rig.list.quads()[0].colour, c.colour);

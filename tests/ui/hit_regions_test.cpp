@@ -63,13 +63,13 @@ TEST(HitRegionClick, TopmostRegionThatAnswersTheButtonTakesThePress) {
 TEST(HitRegionClick, ScopedRegionSeesThePressInItsOwnFrame) {
     UiRig rig;
     int seenX = -1, seenMouse = -1;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+    rig.testWindow([&](Ui& u, DrawList& list) {
         DrawScope right(u, list, 100);
         u.addHitRegion(50, 10, 40, 40, [&] {
             seenX = u.lastClickX;
             seenMouse = u.mouseX;
         }, 0);
-    };
+    });
     EXPECT_TRUE(rig.press(150, 20));
     EXPECT_EQ(seenX, 50);
     // The pointer keeps the slide: only the transform is taken off it.
@@ -81,14 +81,14 @@ TEST(HitRegionClick, ScopedRegionSeesThePressInItsOwnFrame) {
 TEST(HitRegionClick, TransformedRegionSeesThePressMappedBack) {
     UiRig rig;
     int seenX = -1, seenMouseX = -1;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+    rig.testWindow([&](Ui& u, DrawList& list) {
         u.withTransform(list, 0.9f, 64.0f, 0.0f, [&] {
             u.addHitRegion(100, 100, 100, 100, [&] {
                 seenX = u.lastClickX;
                 seenMouseX = u.mouseX;
             }, 1);
         });
-    };
+    });
     for (int p : {154, 200, 243}) {
         SCOPED_TRACE(p);
         seenX = -1;
@@ -102,12 +102,12 @@ TEST(HitRegionClick, TransformedRegionSeesThePressMappedBack) {
 TEST(HitRegionClick, CallbackMayRebuildTheFrame) {
     UiRig rig;
     int runs = 0;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList&) {
+    rig.testWindow([&](Ui& u, DrawList&) {
         u.addHitRegion(0, 0, 100, 100, [&] {
             ++runs;
             rig.frame();  // replaces every region, this one included
         }, 0);
-    };
+    });
     EXPECT_TRUE(rig.press(10, 10));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(rig.ui.hitRegions.size(), 1u);

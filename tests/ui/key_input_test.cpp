@@ -17,16 +17,11 @@ using ovira::client::Ui;
 using ovira::client::UiKey;
 using ovira::test::UiRig;
 
-struct KeyRig : UiRig {
-    std::vector<std::string> calls;
+// The game menu's main page.
+constexpr int kMenuMainPage = 110;
 
-    KeyRig() {
-        EXPECT_TRUE(enterWorld());
-        ui.seams.gameMenuBack = [this](Ui&) {
-            calls.push_back("menu");
-            return false;
-        };
-    }
+struct KeyRig : UiRig {
+    KeyRig() { EXPECT_TRUE(enterWorld()); }
     void keys(std::initializer_list<UiKey> list) {
         for (UiKey k : list) ui.keyPress(k);
     }
@@ -116,9 +111,9 @@ TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {
     EXPECT_EQ(rig.game.soundEvents[1].path, "Sound/pGetItem.wav");
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_FALSE(rig.ui.windows.inventory);
-    EXPECT_TRUE(rig.calls.empty());
+    EXPECT_EQ(rig.ui.menuState, 0);
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.calls, std::vector<std::string>{"menu"});
+    EXPECT_EQ(rig.ui.menuState, kMenuMainPage);  // the game menu opens
 }
 
 TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
@@ -127,7 +122,7 @@ TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
     rig.ui.modalBoxes.openRequest(128, {"x"});
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 128);
-    EXPECT_TRUE(rig.calls.empty());
+    EXPECT_EQ(rig.ui.menuState, 0);
     rig.ui.modalBoxes.close();
 
     // An invitation is refused.
@@ -146,9 +141,11 @@ TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
     EXPECT_TRUE(rig.ui.windows.party);
     rig.game.holdModalBoxes = false;
 
-    rig.ui.menuState = 110;
+    // On the game menu Escape goes back one page (to none) and leaves the
+    // windows.
+    rig.ui.menuState = kMenuMainPage;
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.calls, std::vector<std::string>{"menu"});
+    EXPECT_EQ(rig.ui.menuState, 0);
     EXPECT_TRUE(rig.ui.windows.party);
 
     // A popup takes Escape before everything.
@@ -322,29 +319,35 @@ TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
     EXPECT_EQ(letter.cursorField, 0);
     rig.ui.chatInput.open = false;
 
-    int entryWindow = letterId;
-    std::vector<int> buttons;
-    rig.ui.seams.messengerNameEntry = [&](const Ui&) { return entryWindow; };
-    rig.ui.seams.messengerBoxButton = [&](Ui&, int id, int button) { buttons = {id, button}; };
-    letter.input.clear();
+    // The add-friend box in front takes the name before the letter does;
+    // Enter adds the friend and empties the entry.
+    const std::string bodyBefore = letter.body;
+    rig.game.messenger.friendPageButton(1, {}, fx);
+    const int entryWindow = rig.game.messenger.inputBox;
+    ASSERT_NE(entryWindow, 0);
+    EXPECT_EQ(rig.ui.messengerNameEntry(), entryWindow);
+    const auto entry = [&] { return rig.game.messenger.window(entryWindow); };
     rig.ui.textInput("Nome Longo\xC3\xA7" "Demais");
-    EXPECT_EQ(letter.input, "Nome Longo");
+    EXPECT_EQ(entry()->input, "Nome Longo");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(letter.input, "Nome Long");
+    EXPECT_EQ(entry()->input, "Nome Long");
     rig.ui.keyPress(UiKey::Enter);
-    EXPECT_EQ(buttons, (std::vector<int>{letterId, 1}));
+    EXPECT_TRUE(!entry() || entry()->input.empty());
+    EXPECT_EQ(letter.body, bodyBefore);
 }
 
 TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
     KeyRig rig;
-    std::vector<int> bound;
-    rig.ui.seams.setQuickSlot = [&](Ui&, int slot, int gridSlot, int gridKind) {
-        bound = {slot, gridSlot, gridKind};
-    };
+    // Ctrl+W over a bagged potion +2 binds W to it.
+    ovira::Item potion;
+    potion.index = 14 * 32 + 3;
+    potion.level = 2;
+    rig.session.world.inventory[20] = potion;
     rig.ui.hoveredGridSlot = 20;
     rig.ui.hoveredGridKind = 0;
     EXPECT_TRUE(rig.ui.quickSlotKey(1, true));
-    EXPECT_EQ(bound, (std::vector<int>{1, 20, 0}));
+    EXPECT_EQ(rig.game.quickSlots[1], potion.index);
+    EXPECT_EQ(rig.game.quickSlotLevels[1], 2);
     rig.ui.hoveredGridSlot = -1;
     rig.session.world.windowKind = ovira::kWindowShop;
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));

@@ -133,9 +133,9 @@ struct ListRig : UiRig {
 
     explicit ListRig(int total) {
         box->reset(total);
-        ui.seams.buildMenu = [this](Ui& u, DrawList& list) {
+        testWindow([this](Ui& u, DrawList& list) {
             if (box) u.listBox(list, *box, 0);
-        };
+        });
     }
 };
 

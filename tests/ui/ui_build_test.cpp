@@ -36,25 +36,18 @@ TEST(UiHooks, InstalledAtConstructionAndEmptiedAtDestruction) {
     ASSERT_TRUE(rig.game.canStartWalk);
     ASSERT_TRUE(rig.game.textWidth);
 
-    bool leave = true;
-    int leaveCalls = 0;
-    ui->seams.leaveNpcWindows = [&](Ui&) {
-        ++leaveCalls;
-        return leave;
-    };
     EXPECT_EQ(rig.game.openWindows(), 0u);
     ui->windows.inventory = true;
     ui->windows.party = true;
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
+    // No NPC window to leave: the hero walks and the windows stay.
     EXPECT_TRUE(rig.game.canStartWalk());
-    leave = false;
-    EXPECT_FALSE(rig.game.canStartWalk());
-    // The pet trainer keeps the hero without asking the windows.
+    EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
+    // The pet trainer keeps the hero, and stays open.
     ui->windows = {};
     rig.session.world.windowKind = ovira::kWindowPetTrainer;
-    leave = true;
     EXPECT_FALSE(rig.game.canStartWalk());
-    EXPECT_EQ(leaveCalls, 2);
+    EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowPetTrainer);
 
     ui.reset();
     EXPECT_FALSE(rig.game.openWindows);
@@ -236,10 +229,8 @@ struct BuildRecorder {
 
     void install(Ui& ui) {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
-            {"buildMenu", &UiSeams::buildMenu},
             {"gameMenuWindow", &UiSeams::gameMenuWindow},
             {"configWindow", &UiSeams::configWindow},
-            {"drawCursor", &UiSeams::drawCursor},
             {"worldOverlay", &UiSeams::worldOverlay},
             {"mapInfoPanel", &UiSeams::mapInfoPanel},
             {"chatWindow", &UiSeams::chatWindow},
@@ -283,7 +274,6 @@ struct BuildRecorder {
             {"duelAskBox", &UiSeams::duelAskBox},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
-            {"npcModalWindow", &UiSeams::npcModalWindow},
             {"shopMsgBox", &UiSeams::shopMsgBox},
             {"setOptionsTip", &UiSeams::setOptionsTip},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
@@ -298,7 +288,6 @@ struct BuildRecorder {
         }
         const std::pair<const char*, UiSeams::Step UiSeams::*> steps[] = {
             {"guildSync", &UiSeams::guildSync},
-            {"serverTriggers", &UiSeams::serverTriggers},
             {"duelBoxFlag", &UiSeams::duelBoxFlag},
         };
         for (const auto& [name, member] : steps) {
@@ -306,9 +295,14 @@ struct BuildRecorder {
         }
     }
 
-    // The x of the quad a window drew, by the window's place in the calls
-    // that draw.
-    static float quadX(const DrawList& list, size_t drawIndex) { return list.quads()[drawIndex].x0; }
+    // The quads the recorded windows drew (50 x 20 at y 10), in order.
+    static std::vector<Quad> recorded(const DrawList& list) {
+        std::vector<Quad> quads;
+        for (const Quad& q : list.quads()) {
+            if (q.y0 == 10 && q.y1 == 30 && q.x1 - q.x0 == 50) quads.push_back(q);
+        }
+        return quads;
+    }
 };
 
 TEST(UiBuild, BeforeTheWorldThePreGameScreens) {
@@ -317,12 +311,13 @@ TEST(UiBuild, BeforeTheWorldThePreGameScreens) {
     recorder.install(rig.ui);
     rig.width = 1280;  // 640 extra pixels: the centre scope slides by 320
     rig.frame();
-    const std::vector<std::string> expected = {"buildMenu", "gameMenuWindow", "configWindow", "drawCursor",
-                                               "usarToqueDesenhar"};
+    // The pre-game screens themselves come first, then the windows.
+    const std::vector<std::string> expected = {"gameMenuWindow", "configWindow", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
-    ASSERT_EQ(rig.list.count(), 5u);
-    const float xs[] = {100, 420, 100, 100, 100};
-    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(rig.list.quads()[i].x0, xs[i]) << recorder.calls[i];
+    const std::vector<Quad> quads = BuildRecorder::recorded(rig.list);
+    ASSERT_EQ(quads.size(), 3u);
+    const float xs[] = {420, 100, 100};
+    for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(quads[i].x0, xs[i]) << recorder.calls[i];
 }
 
 TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
@@ -334,23 +329,21 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "guildSync", "serverTriggers", "worldOverlay", "mapInfoPanel",
+        "guildSync", "worldOverlay", "mapInfoPanel",
         "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay", "hudInfoList", "hud",
         "botaoCacaPc", "skillBar", "petCommandBar", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "partyWindow", "guildWindow", "createGuildWindow", "commandWindow",
         "messengerWindows", "questWindow", "questButton", "masterWindow", "helpWindow", "vaultKeypadWindow",
-        "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox", "npcModalWindow",
-        "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "drawCursor", "usarToqueDesenhar"};
+        "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox",
+        "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The quads in drawing order, one per drawing window: where each landed.
     std::vector<std::string> drawing;
     for (const std::string& name : recorder.calls) {
-        if (name != "guildSync" &&
-            name != "serverTriggers" && name != "duelBoxFlag")
-            drawing.push_back(name);
+        if (name != "guildSync" && name != "duelBoxFlag") drawing.push_back(name);
     }
     ASSERT_EQ(rig.list.count(), drawing.size());
     auto xOf = [&](const std::string& name) {
@@ -431,13 +424,14 @@ TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
         UiRig rig;
         rig.ui.keyboardLift = c.lift;
         int seenY = -1;
-        rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+        // A window of the screens before the world stands in for any.
+        rig.ui.seams.configWindow = [&](Ui& u, DrawList& list) {
             list.rect(10, 100, 20, 20, 0xFFFFFFFF);
             u.addHitRegion(10, 100, 20, 20, [&] { seenY = u.lastClickY; }, 0);
         };
         rig.frame();
-        EXPECT_FLOAT_EQ(rig.list.quads()[0].y0, c.y);
-        EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].y, c.y);
+        EXPECT_FLOAT_EQ(rig.list.quads().back().y0, c.y);
+        EXPECT_FLOAT_EQ(rig.ui.hitRegions.back().y, c.y);
         // The callback sees the press in the frame it was laid out in.
         EXPECT_TRUE(rig.press(15, static_cast<int>(std::ceil(c.y)) + 5));
         EXPECT_EQ(seenY, 105);
@@ -449,7 +443,7 @@ TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
     int x = 0, y = 0, w = 0, h = 0;
     EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
     bool focused = true;
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) { u.inputBox(list, 200, 150, "conta", 0, focused); };
+    rig.ui.seams.configWindow = [&](Ui& u, DrawList& list) { u.inputBox(list, 200, 150, "conta", 0, focused); };
     rig.width = 1280;
     rig.height = 960;  // scale 2
     rig.frame();
@@ -587,13 +581,18 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
     rig.width = 1280;  // the modal group is centred: 320 pixels
+    // A jewel offered to the NPC shop: the sale question shows it.
     Item gem;
     gem.index = 14 * 32 + 13;
-    rig.ui.seams.modalItem = [&](const Ui&) { return std::optional<Item>(gem); };
+    rig.session.world.windowKind = ovira::kWindowShop;
+    rig.session.world.inventory[20] = gem;
+    ASSERT_EQ(rig.game.sellItem(20), 2);
     std::vector<IconCall> icons;
+    size_t iconQuad = 0;
     rig.ui.seams.drawItemIcon = [&](Ui&, DrawList& list, const Item& item, float x, float y, float w, float h,
                                     uint32_t, bool hover) {
         icons.push_back({item, x, y, w, h, hover});
+        iconQuad = list.count();
         list.rect(x, y, w, h, 0xFFFFFFFF);
     };
     int tips = 0;
@@ -608,7 +607,8 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     EXPECT_FLOAT_EQ(icons[0].x, 245);
     EXPECT_FLOAT_EQ(icons[0].w, 40);
     EXPECT_FLOAT_EQ(icons[0].h, 60);
-    EXPECT_FLOAT_EQ(rig.list.quads()[0].x0, 565);  // moved by the centre scope
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
+    EXPECT_FLOAT_EQ(rig.list.quads()[iconQuad].x0, 565);  // moved by the centre scope
     EXPECT_FALSE(rig.ui.hoveredItem);
     EXPECT_EQ(tips, 0);
 

@@ -17,11 +17,10 @@ using ovira::test::DemoUiRig;
 
 TEST(UiDemo, WorldFramesBuildFromTheDemoServersState) {
     DemoUiRig rig;
-    int hudFrames = 0, menuFrames = 0;
+    int hudFrames = 0;
     rig.ui.seams.hud = [&](Ui&, DrawList&) { ++hudFrames; };
-    rig.ui.seams.buildMenu = [&](Ui&, DrawList&) { ++menuFrames; };
     rig.frame();
-    EXPECT_EQ(menuFrames, 1);  // before the world: the pre-game screens
+    EXPECT_EQ(hudFrames, 0);  // before the world: the pre-game screens, no HUD
 
     ASSERT_TRUE(rig.enterWorld());
     rig.steps(5);
@@ -37,7 +36,6 @@ TEST(UiDemo, WorldFramesBuildFromTheDemoServersState) {
     rig.ui.held.inventory = 20;
     rig.frame(320, 240);
     EXPECT_EQ(hudFrames, 2);
-    EXPECT_EQ(menuFrames, 1);
     EXPECT_EQ(drawn, std::vector<int>{33});
     // The game measures its texts through the interface.
     EXPECT_FLOAT_EQ(rig.game.measureText("abc"), 18.0f);

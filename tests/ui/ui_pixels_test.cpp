@@ -55,11 +55,11 @@ TEST(UiPixels, FrameTextButtonAndListBoxOnScreen) {
     box.height = 130;
     box.visible = 10;
     box.reset(30);
-    rig.ui.seams.buildMenu = [&](Ui& u, DrawList& list) {
+    rig.testWindow([&](Ui& u, DrawList& list) {
         u.frame640(list, 20, "Janela", kTitleColour, 0, 10);
         u.textButton(list, 300, 100, 120, 24, "Entrar", [] {}, true);
         u.listBox(list, box, 0);
-    };
+    });
     rig.frame(0, 0);
     ASSERT_TRUE(screen.draw(rig.list, rig.font, kBackground));
 

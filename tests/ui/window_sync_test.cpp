@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "support/interface_teste.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+#include "support/quadros_servidor_teste.h"
 #include "ui/ui.h"
 
 namespace {
@@ -20,7 +23,7 @@ namespace winbit = ovira::client::winbit;
 
 struct SyncRig : UiRig {
     SyncRig() { atState(ConnState::InWorld); }
-    void request(int id, std::vector<std::string> lines = {}) { game.messageBoxes.push_back({id, std::move(lines), 0}); }
+    void request(int id, std::vector<std::string> lines = {}) { game.popupQueue.push_back({id, std::move(lines), 0}); }
 };
 
 TEST(WindowSyncTest, HeldRequestsWaitAndTheInvitationPassesFirst) {
@@ -29,7 +32,7 @@ TEST(WindowSyncTest, HeldRequestsWaitAndTheInvitationPassesFirst) {
     rig.request(139);
     rig.request(143, {"primeira", "segunda"});
     rig.ui.deliverModalRequests();
-    EXPECT_TRUE(rig.game.messageBoxes.empty());
+    EXPECT_TRUE(rig.game.popupQueue.empty());
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
     ASSERT_EQ(rig.ui.deferredModal.size(), 1u);  // 139 dropped, 143 kept
     EXPECT_EQ(rig.ui.deferredModal[0].kind, 143);
@@ -84,7 +87,7 @@ TEST(WindowSyncTest, NothingIsDeliveredBeforeTheWorld) {
     rig.request(138, {"cedo"});
     rig.ui.deliverModalRequests();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_EQ(rig.game.messageBoxes.size(), 1u);
+    EXPECT_EQ(rig.game.popupQueue.size(), 1u);
 }
 
 // A shop opens while the character window and the inventory are open: the
@@ -232,6 +235,77 @@ TEST(QuitCountdownTest, LeavingFromTheServerList) {
     EXPECT_EQ(quits, 1);
     EXPECT_NEAR(quitAt, 1.96, 1e-6);
     EXPECT_NE(rig.takeSystemLog().find("desconectado em 1 ."), std::string::npos);
+}
+
+// A server notice for the upper band: the interface's tick steps the band
+// at 25 steps a second (it shows and its text moves); a map warp starts the
+// bands again empty.
+TEST(TickerBandsTest, TheTickStepsTheBandsAndAMapWarpEmptiesThem) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.serverSends(ovira::test::c1Frame(
+        ovira::test::Bytes().u8(0x0D).u8(10).u8(1).u8(0).u16(0).u32(0xFFFFFFFF).u8(20).raw("Aviso geral")));
+    rig.steps(2);
+    const ovira::client::Ticker& upper = rig.game.tickers.upper;
+    ASSERT_NE(upper.display.find("Aviso geral"), std::string::npos);
+    EXPECT_EQ(upper.alpha, 0);
+    for (int i = 0; i < 5; ++i) {
+        rig.steps(1);
+        rig.frame();
+    }
+    EXPECT_EQ(upper.alpha, 150);  // 30 a step
+    EXPECT_LT(upper.x, 0.0f);
+    EXPECT_EQ(rig.ui.tickerStates.upper, 2);
+
+    rig.serverSends(ovira::test::teleportFrame(2, 100, 100));
+    rig.steps(2);
+    EXPECT_EQ(rig.game.mapNumber, 2);
+    EXPECT_TRUE(upper.display.empty());
+    EXPECT_EQ(upper.alpha, 0);
+}
+
+// The veteran exchange holds its window while its list holds an item; with
+// the list empty it closes with its close request.
+TEST(WindowSyncTest, TheVeteranExchangeStaysWhileItsListHoldsAnItem) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x30).u8(12).u8(0)));
+    ovira::test::Bytes list = ovira::test::Bytes().u8(0x31).u8(0).u8(1).u8(4);
+    ovira::test::putItem(list, ovira::test::makeItem(20, 3));
+    rig.serverSends(ovira::test::c1Frame(list));
+    rig.steps(2);
+    rig.frame();
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowVeteran);
+    ASSERT_EQ(rig.session.world.npcList.size(), 1u);
+    rig.takeSystemLog();
+    rig.ui.closeWindow(winbit::kVeteran);
+    EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowVeteran);
+    EXPECT_NE(rig.takeSystemLog().find("Por favor, retire os itens da Loja do Lorde."), std::string::npos);
+    EXPECT_TRUE(rig.framesWithHead(0x31).empty());
+
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0x31).u8(0).u8(0)));
+    rig.steps(2);
+    ASSERT_TRUE(rig.session.world.npcList.empty());
+    rig.ui.closeWindow(winbit::kVeteran);
+    EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
+    EXPECT_EQ(rig.framesWithHead(0x31).size(), 1u);
+}
+
+// The server asks for the castle gate's lever: the next frame opens the
+// lever window on that gate, once.
+TEST(WindowSyncTest, TheServerOpensTheLeverWindow) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes().u8(0xB2).u8(0x11).u8(1).u16be(0x0123)));
+    rig.steps(1);
+    EXPECT_FALSE(rig.ui.windows.lever);
+    rig.frame();
+    EXPECT_TRUE(rig.ui.windows.lever);
+    EXPECT_TRUE(rig.ui.leverRecord.open);
+    EXPECT_NE(rig.ui.openWindowMask() & winbit::kLever, 0u);
+    rig.ui.closeWindow(winbit::kLever);
+    rig.frame();
+    EXPECT_FALSE(rig.ui.windows.lever);  // the request was taken once
 }
 
 }  // namespace

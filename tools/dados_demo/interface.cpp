@@ -12,7 +12,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel };
 
 struct Picture {
     const char* path;
@@ -60,11 +60,17 @@ const Picture kPictures[] = {
     {"Interface/Item_Back02.jpg", 32, 32, Look::kTextBox, {44, 40, 52, 255}},
     {"Interface/Item_Money.jpg", 128, 32, Look::kTextBox, {40, 34, 20, 255}},
     {"Interface/Menu03_new_AG.jpg", 64, 64, Look::kButton, kButton},
+    {"Interface/Message_box.jpg", 256, 64, Look::kPanel, kPanel},
     {"Interface/Message_box1.jpg", 256, 32, Look::kPanel, kPanel},
     {"Interface/Message_box2.jpg", 256, 8, Look::kBarBack, {60, 50, 40, 255}},
     {"Interface/Progress.jpg", 128, 16, Look::kBar, {210, 170, 60, 255}},
     {"Interface/Progress_Back.jpg", 128, 16, Look::kBarBack, {30, 26, 22, 255}},
     {"Interface/exit_01.jpg", 64, 32, Look::kButton, kButton},
+    // The message boxes' answer buttons: the box shows the 70 x 21 corner.
+    {"Interface/ok.jpg", 128, 32, Look::kOk, {56, 96, 50, 255}},
+    {"Interface/ok2.jpg", 128, 32, Look::kOk, {80, 140, 70, 255}},
+    {"Interface/cancel.jpg", 128, 32, Look::kCancel, {110, 50, 40, 255}},
+    {"Interface/cancel2.jpg", 128, 32, Look::kCancel, {160, 70, 50, 255}},
     {"Interface/exit_02.jpg", 64, 32, Look::kButton, {140, 104, 60, 255}},
     {"Interface/level01.jpg", 8, 8, Look::kBar, {240, 200, 80, 255}},
     {"Interface/message_back.tga", 256, 128, Look::kPanel, kPanel},
@@ -171,6 +177,23 @@ std::vector<uint8_t> draw(const Picture& p) {
                 c[3] = static_cast<int>(255 * g);
                 break;
             }
+            case Look::kOk:
+            case Look::kCancel: {
+                // A button face in the corner the box shows, with a tick or
+                // a cross in its middle.
+                constexpr int kShownWidth = 70, kShownHeight = 21;
+                const int shownEdge = std::min(std::min(x, kShownWidth - 1 - x), std::min(y, kShownHeight - 1 - y));
+                shade(30 - y * 50 / kShownHeight);
+                if (shownEdge == 0) shade(70);
+                const int gx = x - (kShownWidth / 2 - 8), gy = y - (kShownHeight / 2 - 6);
+                const bool mark = p.look == Look::kOk
+                                      ? (gx >= 0 && gx < 16 && gy >= 0 && gy < 12 &&
+                                         (std::abs(gy - (gx < 6 ? 6 + gx : 11 - (gx - 6))) < 2))
+                                      : (gx >= 2 && gx < 14 && gy >= 0 && gy < 12 &&
+                                         (std::abs((gx - 2) - gy) < 2 || std::abs((gx - 2) + gy - 11) < 2));
+                if (mark) c[0] = 245, c[1] = 240, c[2] = 220;
+                break;
+            }
             case Look::kOrb:
                 c[3] = r < 1 ? 255 : 0;
                 shade(static_cast<int>(60 * (1 - r)) - 30);
@@ -222,14 +245,41 @@ const CursorKind kCursors[] = {
     {"Interface/CursorID.tga", {240, 230, 90, 255}},
 };
 
-// The pointer: an arrow with a dark outline.
+// The pointer: an arrow with a dark outline, its tip in the top-left
+// corner.
+bool arrowAt(int x, int y, int side, bool& rim) {
+    const bool inside = x <= y && x + y / 2 < side * 3 / 4 && y < side * 7 / 8;
+    rim = inside && (x == 0 || x == y || x + 1 + y / 2 >= side * 3 / 4 || y + 1 >= side * 7 / 8);
+    return inside;
+}
+
 std::vector<uint8_t> cursorPixels(int side, Rgba fill) {
     std::vector<uint8_t> rgba;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            const bool inside = x <= y && x + y / 2 < side * 3 / 4 && y < side * 7 / 8;
-            const bool rim = inside && (x == 0 || x == y || x + 1 + y / 2 >= side * 3 / 4 || y + 1 >= side * 7 / 8);
+            bool rim = false;
+            const bool inside = arrowAt(x, y, side, rim);
             const Rgba c = rim ? Rgba{30, 20, 10, 255} : inside ? fill : Rgba{0, 0, 0, 0};
+            rgba.insert(rgba.end(), c.begin(), c.end());
+        }
+    }
+    return rgba;
+}
+
+// The talking pointer is a sheet of four frames (2 x 2 cells) that the
+// interface steps through: the arrow with a speech dot that grows.
+std::vector<uint8_t> talkSheetPixels(int side, Rgba fill) {
+    const int cell = side / 2;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int frame = (y / cell) * 2 + x / cell;
+            const int cx = x % cell, cy = y % cell;
+            bool rim = false;
+            const bool inside = arrowAt(cx, cy, cell, rim);
+            const int dx = cx - cell * 3 / 4, dy = cy - cell / 4;
+            const bool dot = dx * dx + dy * dy <= (frame + 1) * (frame + 1);
+            const Rgba c = rim ? Rgba{30, 20, 10, 255} : inside ? fill : dot ? Rgba{250, 250, 250, 255} : Rgba{0, 0, 0, 0};
             rgba.insert(rgba.end(), c.begin(), c.end());
         }
     }
@@ -242,8 +292,11 @@ void writeInterface(Output& out) {
     for (const Picture& p : kPictures)
         out.data(wrappedPath(p.path), wrappedPicture(p.path, p.width, p.height, draw(p)));
     for (const Picture& p : kHudPictures) out.table(p.path, wrappedPicture(p.path, p.width, p.height, draw(p)));
-    for (const CursorKind& c : kCursors)
-        out.data(wrappedPath(c.path), wrappedPicture(c.path, 32, 32, cursorPixels(32, c.fill)));
+    for (const CursorKind& c : kCursors) {
+        const bool sheet = std::string(c.path) == "Interface/CursorTalk.tga";
+        out.data(wrappedPath(c.path),
+                 wrappedPicture(c.path, 32, 32, sheet ? talkSheetPixels(32, c.fill) : cursorPixels(32, c.fill)));
+    }
 }
 
 }  // namespace ovira::demo_data

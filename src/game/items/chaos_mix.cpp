@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "data/texto.h"
+
 namespace ovira::chaos {
 
 namespace {
@@ -452,10 +454,7 @@ TitleSpec titleSpec(int32_t kind, int32_t plusLevel) {
 std::string composeTitle(const TitleSpec& spec, const std::function<std::string(int32_t)>& lookup) {
     if (spec.literal) return spec.literal;
     std::string title = lookup && spec.text >= 0 ? lookup(spec.text) : std::string();
-    if (spec.number >= 0 && title.size() > 1) {
-        const size_t at = title.find("%d");
-        if (at != std::string::npos) title.replace(at, 2, std::to_string(spec.number));
-    }
+    if (spec.number >= 0) title = fillPlaceholders(title, {std::to_string(spec.number)}, kNumberPlaceholder);
     if (spec.text2 >= 0) title += " " + (lookup ? lookup(spec.text2) : std::string());
     return title;
 }

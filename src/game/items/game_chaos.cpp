@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "data/texto.h"
 #include "game/game.h"
 #include "game/items/chaos_files.h"
 #include "net/pedidos.h"
@@ -146,16 +147,15 @@ int32_t Game::chaosCombine(bool confirm) {
         pendingConfirmation = kConfirmChaosCombine;
         lastPopupAnswer = 255;
         pendingMixKind = view.kind;
-        popupQueue.push_back({kBoxSellValuable, {chaosTitle(view), text(539, "Deseja lavar o item?")}, -1});
+        queueBox({kBoxSellValuable, {chaosTitle(view), text(539, "Deseja lavar o item?")}, -1});
         playSound(kButtonSound, nullptr, 1.0f);
         return 2;
     }
     switch (view.kind) {
         case chaos::kMixCapeHeroTooLow: {
-            std::string line = text(1171, "Só quem tem nível %d ou superior pode criar a Cape of Lord");
-            const size_t at = line.find("%d");
-            if (at != std::string::npos) line.replace(at, 2, "10");
-            chatLine(line, 1);
+            chatLine(fillPlaceholders(text(1171, "Só quem tem nível %d ou superior pode criar a Cape of Lord"), {"10"},
+                                      kNumberPlaceholder),
+                     1);
             return 1;
         }
         case chaos::kMixCidadelaLevelsDiffer:
@@ -218,8 +218,10 @@ bool Game::closeChaos(bool holding) {
         }
         case kWindowVault:
             if (itemMovePending()) return false;
-            // C1 03 82: the vault's own close.
+            // C1 03 82: the vault's own close. A PIN accepted on this visit
+            // does not open the next one.
             session.send(proto::buildChaosClose());
+            w.vaultLockKind12 = 0;
             pendingVault = {};
             keypadMode = 0;
             break;
@@ -232,6 +234,8 @@ bool Game::closeChaos(bool holding) {
             break;
         default: session.send(proto::buildWindowClose()); break;
     }
+    // A sale the player was asked about belongs to the shop that closes.
+    sellSlotAsked = -1;
     w.windowKind = kWindowNone;
     w.npcList.clear();
     return true;

@@ -2,6 +2,7 @@
 // inventory, throwing items on the ground, and the equipment rules with the
 // hero's side of the comparison.
 #include "data/saturar.h"
+#include "data/texto.h"
 #include "game/game.h"
 #include "game/items/ext_items.h"
 #include "net/pedidos.h"
@@ -20,15 +21,6 @@ constexpr int32_t kVaultKind = 2;
 constexpr int32_t kKeypadForMove = 1;
 // Items above the classic range move through the extension request.
 constexpr int32_t kFirstExtensionIndex = 512;
-
-// Replaces the first "%d" of a text with the number; texts shorter than two
-// characters have no room for one.
-std::string withLevel(std::string text, int32_t level) {
-    if (text.size() < 2) return text;
-    const size_t at = text.find("%d");
-    if (at != std::string::npos) text.replace(at, 2, std::to_string(level));
-    return text;
-}
 
 }  // namespace
 
@@ -68,11 +60,15 @@ bool Game::dropItemAt(int32_t slot, int32_t tileX, int32_t tileY) {
                 chatLine(text(269, "Este item é caro demais para ser jogado fora"), 2);
                 return true;
             case kDropRingLevel:
-                chatLine(withLevel(text(923, "Você poderá largar o anel ao atingir o nível %d."), rule.level), 1);
+                chatLine(fillPlaceholders(text(923, "Você poderá largar o anel ao atingir o nível %d."),
+                                          {std::to_string(rule.level)}, kNumberPlaceholder),
+                         1);
                 return false;
             case kDropSafeZone: chatLine(text(1238, "Não pode ser usado em zona neutra"), 2); return false;
             case kDropHeroLevel:
-                chatLine(withLevel(text(1123, "só pode ser usado acima do nível %d."), rule.level), 2);
+                chatLine(fillPlaceholders(text(1123, "só pode ser usado acima do nível %d."),
+                                          {std::to_string(rule.level)}, kNumberPlaceholder),
+                         2);
                 return false;
             default: return false;
         }
@@ -194,7 +190,7 @@ calc::SetStatTotals Game::setBonus() const {
     const calc::Equipment equipment = equipmentInfo();
     totals = calc::setStatBonus(equipment.slots, calc::setStats(equipment, setTable));
     if (heldEquipmentSlot != kWingsSlot) {
-        totals[4] = data::satAdd(totals[4], calc::capeCommandBonus(equippedInfo(kWingsSlot), session.world.map));
+        totals[4] = data::satAdd(totals[4], calc::capeCommandBonus(equippedInfo(kWingsSlot), mapNumber));
     }
     return totals;
 }

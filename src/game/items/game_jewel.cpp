@@ -78,7 +78,7 @@ void Game::jewelQuestion(int questionText, const char* questionFallback, const s
     std::vector<std::string> lines =
         wrapByCharacters ? wrapByCharacters(question, kQuestionLines, kQuestionWidth) : std::vector<std::string>{question};
     lines.push_back(fillPlainFormatArgs(text(costText, costFallback), {std::to_string(jewelRequest.cost)}));
-    popupQueue.push_back({kBoxJewelMix, std::move(lines), -1});
+    queueBox({kBoxJewelMix, std::move(lines), -1});
 }
 
 void Game::jewelPack(int32_t step) {
@@ -123,9 +123,12 @@ void Game::jewelBoxAnswer(bool yes) {
         jewelStep();
         return;
     }
-    jewelMixState = kJewelSent;
+    // A box left over from a request that is gone (the mixer closed) sends
+    // nothing: the request would go out with no jewel in it.
     TxPacket request;
-    if (jewelRequest.build(request)) session.send(request);
+    if (!jewelRequest.build(request)) return;
+    jewelMixState = kJewelSent;
+    session.send(request);
 }
 
 void Game::jewelPacket(const std::vector<uint8_t>& frame, size_t h) {

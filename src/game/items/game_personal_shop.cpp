@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "data/texto.h"
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_info.h"
 #include "game/items/personal_shop.h"
@@ -74,14 +75,10 @@ int32_t Game::shopSetPrice(const std::string& typed) {
         shopPriceCommit();
         return 0;
     }
-    std::string line = text(1132, "Preço : %s zen");
-    if (line.size() >= 2) {
-        const size_t at = line.find("%s");
-        if (at != std::string::npos) line.replace(at, 2, formatThousands(shopPendingPrice));
-    }
+    const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(shopPendingPrice));
     pendingConfirmation = kConfirmShopPrice;
     lastPopupAnswer = kNoAnswer;
-    popupQueue.push_back(
+    queueBox(
         {kBoxShopPrice, {line, text(1133, "Deseja vender este item por este preço?")}, -1});
     return 1;
 }
@@ -172,7 +169,7 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     shopPurchaseSlot = viewedSlot;
     pendingConfirmation = kConfirmShopBuy;
     lastPopupAnswer = kNoAnswer;
-    popupQueue.push_back({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
+    queueBox({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
     return true;
 }
 
@@ -184,7 +181,7 @@ void Game::closePersonalShop() {
         pendingConfirmation = 0;
         shopPurchaseSlot = -1;
         // An empty request closes the open question box.
-        popupQueue.push_back({0, {}, -1});
+        queueBox({0, {}, -1});
     }
     w.closeViewedShop();
 }

@@ -40,7 +40,7 @@ int32_t Game::sellItem(int32_t slot) {
         return session.sellItem(static_cast<uint8_t>(slot)) ? 1 : 0;
     }
     sellSlotAsked = slot;
-    popupQueue.push_back({kBoxSellValuable, {text(536, "Item caro demais!!!")}, -1});
+    queueBox({kBoxSellValuable, {text(536, "Item caro demais!!!")}, -1});
     return 2;
 }
 

@@ -53,11 +53,11 @@ bool Game::tradeMoney(int64_t amount) {
     WorldState& w = session.world;
     if (w.windowKind != kWindowTrade || amount <= 0) return false;
     if (amount > kZenPerTransfer) {
-        popupQueue.push_back({kNoticeBox, {text(424, "Você pode transferir até 50 kk por vez")}, -1});
+        queueBox({kNoticeBox, {text(424, "Você pode transferir até 50 kk por vez")}, -1});
         return false;
     }
     if (amount > data::satAdd(w.money, w.trade.ownMoney)) {
-        popupQueue.push_back({kNoticeBox, {text(423, "Você não tem Zen suficiente")}, -1});
+        queueBox({kNoticeBox, {text(423, "Você não tem Zen suficiente")}, -1});
         return false;
     }
     if (w.trade.ownReady != 0) session.send(proto::buildTradeOk(0));
@@ -76,7 +76,7 @@ bool Game::tradeOk(bool freeHand) {
     }
     pendingConfirmation = kConfirmTradeOk;
     lastPopupAnswer = 255;
-    popupQueue.push_back({kBoxTradeWarning,
+    queueBox({kBoxTradeWarning,
                           {text(371, "nível e opções"), text(372, "foram alterados durante a negociação"),
                            text(373, "Por favor, verifique se o item"),
                            text(374, "é o que você queria comprar/trocar.")},
@@ -174,7 +174,7 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
                     chatLine(text(496, "Pedido de troca cancelado"), 1);
                     // The request box still open goes away with its request.
                     invitation = {};
-                    popupQueue.push_back({0, {}, -1});
+                    queueBox({0, {}, -1});
                     break;
                 default: break;
             }

@@ -117,7 +117,7 @@ bool Game::vaultMoney(int32_t direction, int64_t amount) {
     const WorldState& w = session.world;
     if (w.windowKind != kWindowVault || amount <= 0) return false;
     const auto notice = [&](int number, const char* fallback) {
-        popupQueue.push_back({kNoticeBox, {text(number, fallback)}, -1});
+        queueBox({kNoticeBox, {text(number, fallback)}, -1});
     };
     if (amount > kZenPerTransfer) {
         notice(424, "Você pode transferir até 50 kk por vez");
@@ -186,7 +186,7 @@ void Game::vaultKeypadKey(int32_t key) {
     if (keypadEntry.size() != needed) return;
     if (sameDigits(keypadEntry)) {
         keypadEntry.clear();
-        popupQueue.push_back({kNoticeBox, {text(442, "Não é permitido usar os mesmos 4 números")}, -1});
+        queueBox({kNoticeBox, {text(442, "Não é permitido usar os mesmos 4 números")}, -1});
         return;
     }
     const int32_t mode = keypadMode;
@@ -211,7 +211,7 @@ void Game::vaultKeypadKey(int32_t key) {
             break;
         case kKeypadNewPinAgain:
             if (entry != firstNewPin) {
-                popupQueue.push_back({kNoticeBox, {text(445, "A senha está incorreta")}, -1});
+                queueBox({kNoticeBox, {text(445, "A senha está incorreta")}, -1});
             } else {
                 vaultPin = typedPin;
                 session.send(proto::buildVaultLock(kLockSetPin, vaultPin, ""));
@@ -241,9 +241,9 @@ void Game::vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h) {
         }
         return;
     }
-    if (result == 10) popupQueue.push_back({kNoticeBox, {text(440, "Senha incorreta")}, -1});
-    else if (result == 11) popupQueue.push_back({kNoticeBox, {text(441, "Inventário trancado")}, -1});
-    else if (result == 13) popupQueue.push_back({kNoticeBox, {text(401, "Você digitou um número de ID incorreto")}, -1});
+    if (result == 10) queueBox({kNoticeBox, {text(440, "Senha incorreta")}, -1});
+    else if (result == 11) queueBox({kNoticeBox, {text(441, "Inventário trancado")}, -1});
+    else if (result == 13) queueBox({kNoticeBox, {text(401, "Você digitou um número de ID incorreto")}, -1});
 }
 
 }  // namespace ovira::client

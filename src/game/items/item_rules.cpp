@@ -1,5 +1,8 @@
 #include "game/items/item_rules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/items/item_info.h"
 
 namespace ovira::client {
@@ -320,10 +323,15 @@ ExperienceBar experienceBar(int32_t level, int64_t experience, int64_t nextExper
         bar.tenths = static_cast<float>(static_cast<double>(experience - start) /
                                         static_cast<double>(nextExperience - start) * 10.0);
     }
-    bar.partial = bar.tenths;
+    // Experience far past the next level (or a next level at the start)
+    // gives huge or non-finite tenths: they are held to a finite range, so
+    // the fraction below stays a number and the whole tenths an int.
+    constexpr float kTenthsLimit = 1.0e6f;
+    if (!std::isfinite(bar.tenths)) bar.tenths = bar.tenths < 0.0f ? -kTenthsLimit : kTenthsLimit;
+    bar.tenths = std::clamp(bar.tenths, -kTenthsLimit, kTenthsLimit);
     // The fraction of the tenth being filled; a whole number of tenths ends
     // at 1.0 (a full tenth), not at 0.
-    while (bar.partial > 1.0f) bar.partial -= 1.0f;
+    bar.partial = bar.tenths > 1.0f ? bar.tenths - std::ceil(bar.tenths) + 1.0f : bar.tenths;
     bar.wholeTenths = static_cast<int32_t>(bar.tenths);
     return bar;
 }

@@ -139,7 +139,7 @@ bool Game::useInventoryItem(int32_t slot) {
     }
     if (kind == kUseFruit) {
         if (charLevel() < kFruitMinLevel) {
-            popupQueue.push_back({kBoxMessage, {text(749, "Você precisa ser nível 10 para beber o suco.")}, -1});
+            queueBox({kBoxMessage, {text(749, "Você precisa ser nível 10 para beber o suco.")}, -1});
             return true;
         }
         useSlotAsked = slot;
@@ -151,7 +151,7 @@ bool Game::useInventoryItem(int32_t slot) {
             case 3: word = text(166, "Força"); break;
             default: break;
         }
-        popupQueue.push_back(
+        queueBox(
             {kBoxFruit, {text(376, "Deseja beber o Suco?"), word.empty() ? "(  )" : "( " + word + " )"}, -1});
         return true;
     }
@@ -274,9 +274,11 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
                 else splitAgreed = false;
                 return;
             }
+            // The slot was remembered for this shop: once it has closed, a
+            // late yes sells nothing.
             const int32_t slot = sellSlotAsked;
             sellSlotAsked = -1;
-            if (yes && slot >= 0) session.sellItem(static_cast<uint8_t>(slot));
+            if (yes && slot >= 0 && session.world.windowKind == kWindowShop) session.sellItem(static_cast<uint8_t>(slot));
             return;
         }
         case kBoxSplitPrivateId:

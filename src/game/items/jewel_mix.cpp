@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/texto.h"
 #include "game/items/item_rules.h"
 #include "net/pedidos.h"
 
@@ -36,6 +37,7 @@ int32_t JewelMixRequest::stepBack() {
 bool JewelMixRequest::validate(const std::map<int32_t, Item>& bag) {
     rate = 0;
     found = 0;
+    checked = false;
     if (mode == kModeCombine) {
         const int32_t wanted = looseJewel(kind);
         for (int32_t slot = kBagFirstSlot; slot < kBagFirstSlot + kBagCells; ++slot) {
@@ -44,6 +46,7 @@ bool JewelMixRequest::validate(const std::map<int32_t, Item>& bag) {
             if (++found == count) {
                 cost = static_cast<int64_t>(count) * kZenPerJewel;
                 rate = 100;
+                checked = true;
                 return true;
             }
         }
@@ -56,6 +59,7 @@ bool JewelMixRequest::validate(const std::map<int32_t, Item>& bag) {
             found = 1;
             cost = kDissolveZen;
             rate = 100;
+            checked = true;
             return true;
         }
         error = kErrorNoBundle;
@@ -73,7 +77,7 @@ int32_t JewelMixRequest::errorText(const std::map<int32_t, Item>& bag) {
 }
 
 bool JewelMixRequest::build(TxPacket& out) {
-    if (sent || error != 0) return false;
+    if (sent || error != 0 || !checked) return false;
     if (mode == kModeDissolve) {
         cell += kBagFirstSlot;
         out = proto::buildJewelUnmix(static_cast<uint8_t>(kind), static_cast<uint8_t>(level), static_cast<uint8_t>(cell));
@@ -114,18 +118,7 @@ void JewelMixList::clear() {
 }
 
 std::string fillPlainFormatArgs(const std::string& format, const std::vector<std::string>& args) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') && next < args.size()) {
-            out += args[next++];
-            ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return fillPlaceholders(format, args, {"sd", "", false});
 }
 
 JewelAnswer jewelAnswer(int32_t mode, int32_t result) {

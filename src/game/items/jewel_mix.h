@@ -46,6 +46,8 @@ struct JewelMixRequest {
     int32_t found = 0;
     int64_t cost = -1;
     int32_t rate = 0;
+    // The last check passed: only such a request is ever built.
+    bool checked = false;
 
     void reset() { *this = JewelMixRequest{}; }
     // The state to go back to: 162 combine, 164 dissolve, 0 closed.
@@ -53,7 +55,8 @@ struct JewelMixRequest {
     bool validate(const std::map<int32_t, Item>& bag);
     // 0 when the check passes, else the text of the failure (-1 none).
     int32_t errorText(const std::map<int32_t, Item>& bag);
-    // Once per request, and only after a passed check.
+    // Once per request, and only after a passed check: a request that was
+    // never checked (reset, or its check failed) builds nothing.
     bool build(TxPacket& out);
 
     friend bool operator==(const JewelMixRequest&, const JewelMixRequest&) = default;

@@ -1,6 +1,8 @@
 // The personal shop's small rules.
 #include "game/items/personal_shop.h"
 
+#include "data/utf8_corte.h"
+
 namespace ovira::client {
 
 bool shopNameAllowed(const std::string& name, const std::vector<std::string>& words) {
@@ -44,8 +46,7 @@ std::vector<std::string> wrapLines25(const std::string& text) {
     std::string line;
     int characters = 0;
     for (size_t i = 0; i < text.size();) {
-        size_t end = i + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        const size_t end = nextCharacter(text, i);
         line.append(text, i, end - i);
         i = end;
         if (++characters == 25) {

@@ -1,6 +1,6 @@
 #include "game/social/events.h"
 
-#include <cctype>
+#include "data/texto.h"
 
 namespace ovira::rules {
 namespace {
@@ -40,23 +40,7 @@ LevelRange abismoLevels(int32_t square, bool lowerClass) {
 namespace ovira::client {
 
 std::string fillFormatArgs(const std::string& text, const std::vector<std::string>& args) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-        if (j < text.size() && (text[j] == 's' || text[j] == 'd') && next < args.size()) {
-            out += args[next++];
-            i = j;
-        } else {
-            out += '%';
-        }
-    }
-    return out;
+    return fillPlaceholders(text, args, {"sd", "0123456789", false});
 }
 
 }  // namespace ovira::client

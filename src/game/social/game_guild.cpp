@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "net/guild_lists.h"
+#include "net/pacote.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {
 namespace {
 
-uint16_t bigEndian16(const std::vector<uint8_t>& f, size_t at) { return static_cast<uint16_t>(f[at] << 8 | f[at + 1]); }
 
 }  // namespace
 
@@ -36,7 +37,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
     switch (head) {
         case 0x50: {
             if (!need(5)) return;
-            guildOfferSender = bigEndian16(f, h + 1);
+            guildOfferSender = readU16be(f.data() + h + 1);
             if (g.popupBusy || !g.questions.empty()) {
                 session.send(proto::buildGuildJoinAnswer(0, guildOfferSender));
                 return;
@@ -49,7 +50,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0x51:
             if (!need(4)) return;
             say(rules::guildJoinResultText(at(3)));
-            popupQueue.push_back(PopupRequest{});
+            queueBox(PopupRequest{});
             return;
         case 0x52: {
             proto::GuildList list;
@@ -104,7 +105,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             if (!need(7)) return;
             g.relation = at(3);
             g.request = at(4);
-            g.relationSender = bigEndian16(f, h + 3);
+            g.relationSender = readU16be(f.data() + h + 3);
             if (g.popupBusy || !g.questions.empty()) {
                 session.send(proto::buildGuildRelationAnswer(g.relation, g.request, 0, g.relationSender));
                 return;
@@ -116,7 +117,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             GuildQuestion q{2, {}, 4};
             for (size_t i = 0; i < ids.size(); ++i) {
                 const std::string line = text(ids[i], rules::guildMessageFallback(ids[i]));
-                q.lines.push_back(i < 2 ? rules::fillName(line, name) : line);
+                q.lines.push_back(i < 2 ? fillName(line, name) : line);
             }
             g.questions.push_back(std::move(q));
             return;
@@ -124,7 +125,7 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         case 0xE6: {
             if (!need(8)) return;
             const int32_t relation = at(3), request = at(4), result = at(5);
-            const uint16_t target = bigEndian16(f, h + 4);
+            const uint16_t target = readU16be(f.data() + h + 4);
             const int32_t id = rules::guildRelationResultText(relation, request, result);
             if (id < 0) chatLine("Resultado de relação de guilda inválido", 1);
             else say(id);
@@ -165,7 +166,7 @@ void Game::guildAction(int32_t kind, bool yes, bool no) {
             g.kickCandidate = -1;
             if (!yes) return;
             g.pendingRemoval = kind == 3 ? 0 : candidate;
-            popupQueue.push_back(
+            queueBox(
                 {kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
             return;
         }
@@ -194,7 +195,7 @@ bool Game::guildKickAsk(int32_t index) {
     if (m.status == kGuildMaster) return false;
     g.kickCandidate = index;
     g.questions.push_back(
-        {4, {rules::fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1369, rules::guildMessageFallback(1369))}, 4});
+        {4, {fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1369, rules::guildMessageFallback(1369))}, 4});
     return true;
 }
 
@@ -206,7 +207,7 @@ bool Game::guildRankRemoveAsk(int32_t index) {
     if (m.status != kGuildAssistant && m.status != kGuildCommander) return false;
     g.pickedName = m.name.substr(0, 10);
     g.questions.push_back(
-        {6, {rules::fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1368, rules::guildMessageFallback(1368))}, 4});
+        {6, {fillName(text(1367, rules::guildMessageFallback(1367)), m.name), text(1368, rules::guildMessageFallback(1368))}, 4});
     return true;
 }
 
@@ -221,7 +222,7 @@ bool Game::allianceKickAsk(int32_t index) {
     const std::string& name = g.alliance[static_cast<size_t>(index)].name;
     if (name == mine.name) return false;
     g.pickedName = name.substr(0, 8);
-    g.questions.push_back({7, {rules::fillName(text(1423, ""), name), text(1369, rules::guildMessageFallback(1369))}, 4});
+    g.questions.push_back({7, {fillName(text(1423, ""), name), text(1369, rules::guildMessageFallback(1369))}, 4});
     return true;
 }
 
@@ -263,7 +264,7 @@ void Game::guildDisbandAsk() {
     const auto own = std::find_if(g.members.begin(), g.members.end(),
                                   [&](const GuildMember& m) { return m.name == selectedCharacter; });
     g.pendingRemoval = own == g.members.end() ? -1 : static_cast<int32_t>(own - g.members.begin());
-    popupQueue.push_back({kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
+    queueBox({kBoxGuildPrivateId, {text(427, rules::guildMessageFallback(427)), text(428, rules::guildMessageFallback(428))}, -1});
 }
 
 void Game::allianceLeave() {
@@ -277,7 +278,7 @@ void Game::allianceLeave() {
         return;
     }
     session.send(proto::buildGuildRelationRequest(1, 2, static_cast<uint16_t>(w.heroId)));
-    chatLine(rules::fillName(text(1387, rules::guildMessageFallback(1387)), mine.allianceName), 1);
+    chatLine(fillName(text(1387, rules::guildMessageFallback(1387)), mine.allianceName), 1);
 }
 
 void Game::guildKickAnswer(bool ok, const std::string& privateId) {

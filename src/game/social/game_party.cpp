@@ -1,7 +1,9 @@
 // The game's party frames, the kick request, and other players' invitations
 // (party, trade, guild challenge) as question boxes and their answers.
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "net/pacote.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {
@@ -46,18 +48,18 @@ void Game::invitationPacket(int32_t kind, const std::string& name, int32_t id, b
             break;
         case kBoxTradeInvite: box.lines = {name, text(419, "Quer negociar com você")}; break;
         case kBoxGuildChallenge: {
-            const std::string first = rules::fillName(text(430, "A guilda %s desafia você"), name);
+            const std::string first = fillName(text(430, "A guilda %s desafia você"), name);
             box.lines = {first, soccer ? text(432, "Você foi convidado para jogar futebol") : text(431, "para a guerra.")};
             break;
         }
         default: return;
     }
-    popupQueue.push_back(std::move(box));
+    queueBox(std::move(box));
 }
 
 void Game::partyInvitationFrame(const std::vector<uint8_t>& frame, size_t h) {
     if (frame.size() < h + 3) return;
-    const int32_t id = frame[h + 1] << 8 | frame[h + 2];
+    const int32_t id = readU16be(frame.data() + h + 1);
     const Actor* inviter = findActor(static_cast<uint32_t>(id & 0x7FFF));
     invitationPacket(kBoxPartyInvite, inviter ? inviter->name : std::string(), id, false);
 }

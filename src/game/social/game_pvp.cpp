@@ -3,6 +3,7 @@
 // the answer to a duel request. The world state has read each frame first.
 #include <array>
 
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "net/pedidos.h"
@@ -64,7 +65,7 @@ void Game::pvpPacket(int head, const std::vector<uint8_t>& b, size_t h) {
             const std::string shown =
                 soccer ? text(533, "Começou uma partida de futebol com a guilda %s .")
                        : text(526, "A guerra contra %s começou!");
-            noticeBoard.push(rules::fillName(shown, w.warOpponentName), kNoticeKindPvp, chatMeasure());
+            noticeBoard.push(fillName(shown, w.warOpponentName), kNoticeKindPvp, chatMeasure());
             heroGesture(kGestureWarStart, kAnnounceWarStart);
             return;
         }
@@ -88,10 +89,10 @@ void Game::pvpPacket(int head, const std::vector<uint8_t>& b, size_t h) {
         case 0xAA:
             if (size < h + 2) return;
             if (b[h + 1] != 0) {
-                chatLine(rules::fillName(text(912, "%s aceitou o seu desafio"), w.duelOpponentName), 2);
+                chatLine(fillName(text(912, "%s aceitou o seu desafio"), w.duelOpponentName), 2);
                 playSound("Sound/iDuelStart.wav", nullptr, 1.0f);
             } else {
-                chatLine(rules::fillName(text(913, "%s recusou o seu desafio"), w.duelOpponentName), 2);
+                chatLine(fillName(text(913, "%s recusou o seu desafio"), w.duelOpponentName), 2);
             }
             return;
         case 0xAB: chatLine(text(914, "O duelo foi cancelado"), 2); return;

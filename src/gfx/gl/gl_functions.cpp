@@ -1,8 +1,6 @@
 #include "gfx/gl/gl_functions.h"
 
 #include <algorithm>
-#include <map>
-#include <utility>
 
 #include "gfx/gl/gl_caps.h"
 
@@ -19,14 +17,6 @@ PFNGLGENFRAMEBUFFERSPROC gDriverGenFramebuffers = nullptr;
 PFNGLGENRENDERBUFFERSPROC gDriverGenRenderbuffers = nullptr;
 PFNGLGENTEXTURESPROC gDriverGenTextures = nullptr;
 PFNGLGENVERTEXARRAYSPROC gDriverGenVertexArrays = nullptr;
-PFNGLGETUNIFORMLOCATIONPROC gDriverGetUniformLocation = nullptr;
-
-using UniformKey = std::pair<uint32_t, std::string>;
-
-std::map<UniformKey, int32_t>& uniformLocationCache() {
-    static std::map<UniformKey, int32_t> cache;  // thread-safe first use
-    return cache;
-}
 
 void record(std::vector<uint32_t> GlObjectTracker::*list, GLsizei count, const GLuint* names) {
     if (!gTracker || !names) return;
@@ -143,23 +133,8 @@ void releaseGlPrograms(PFNGLDELETEPROGRAMPROC deleteProgram, GlObjectTracker& tr
     }
 }
 
-GLint APIENTRY cachedGetUniformLocation(GLuint program, const GLchar* name) {
-    UniformKey key(program, name ? std::string(name) : std::string());
-    auto& cache = uniformLocationCache();
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    GLint location = gDriverGetUniformLocation ? gDriverGetUniformLocation(program, name ? name : "") : -1;
-    cache.emplace(std::move(key), location);
-    return location;
-}
-
 void installGlesFunctions(GlFunctions& gl, GetProcFunction getProc, const GlCaps& caps) {
     if (!caps.isEs) return;
-    uniformLocationCache().clear();
-    if (gl.glGetUniformLocation != &cachedGetUniformLocation) {
-        gDriverGetUniformLocation = gl.glGetUniformLocation;
-        gl.glGetUniformLocation = &cachedGetUniformLocation;
-    }
     if (caps.timerQuery && getProc) {
         gl.glGetQueryObjectiv = reinterpret_cast<PFNGLGETQUERYOBJECTIVPROC>(getProc("glGetQueryObjectivEXT"));
         gl.glGetQueryObjectui64v =

@@ -102,7 +102,8 @@ inline constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
     X(glRenderbufferStorageMultisample, PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, false) \
     X(glColorMask, PFNGLCOLORMASKPROC, false)                              \
     X(glBlendEquationSeparate, PFNGLBLENDEQUATIONSEPARATEPROC, false)      \
-    X(glGetIntegerv, PFNGLGETINTEGERVPROC, false)
+    X(glGetIntegerv, PFNGLGETINTEGERVPROC, false)                          \
+    X(glGetError, PFNGLGETERRORPROC, false)
 
 // One pointer per entry point, called with the standard OpenGL signature.
 struct GlFunctions {
@@ -111,7 +112,7 @@ struct GlFunctions {
 #undef OVIRA_GL_SLOT
 };
 
-inline constexpr int kGlFunctionCount = 80;
+inline constexpr int kGlFunctionCount = 81;
 inline constexpr int kGlRequiredFunctionCount = 70;
 
 // Names of every GL object created through a table, so that teardown can
@@ -152,12 +153,9 @@ void releaseGlObjects(GlFunctions& gl, GlObjectTracker& tracker, GlObjectKind ki
 void releaseGlPrograms(PFNGLDELETEPROGRAMPROC deleteProgram, GlObjectTracker& tracker,
                        std::initializer_list<GLuint> names);
 
-// OpenGL ES: cached uniform lookups and the EXT names of the timer results.
+// OpenGL ES: the EXT names of the timer results. (Uniform locations are kept
+// by each ShaderProgram, on every kind of context.)
 void installGlesFunctions(GlFunctions& gl, GetProcFunction getProc, const GlCaps& caps);
-
-// Stands in for glGetUniformLocation on ES: each (program, name) asks the
-// driver once, misses included.
-GLint APIENTRY cachedGetUniformLocation(GLuint program, const GLchar* name);
 
 // Every shader is written for "#version 330 core"; ES gets its own header.
 std::string adaptShaderSource(const char* source, bool isEs);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace ovira::gfx {
 
@@ -207,6 +208,11 @@ float facingAngle(float x0, float y0, float x1, float y1) {
     // zero to -y, and the left half plane lies half a turn further.
     const float angle = std::atan(dy / dx) / kDegToRad + 90.0f;
     return dx < 0 ? angle + 180.0f : angle;
+}
+
+int32_t chebyshevDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int64_t dx = std::abs(int64_t{x1} - x2), dy = std::abs(int64_t{y1} - y2);
+    return static_cast<int32_t>(std::min<int64_t>(std::max(dx, dy), INT32_MAX));
 }
 
 }  // namespace ovira::gfx

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace ovira::gfx {
 
@@ -87,5 +88,10 @@ float turnToward(float current, float target);
 // toward +x, 180 toward +y, 270 toward -x; a difference below 0.0001 on
 // one axis gives the exact axis value.
 float facingAngle(float x0, float y0, float x1, float y1);
+
+// How many tile steps apart two tiles are when a step may go diagonally:
+// max(|x1 - x2|, |y1 - y2|). Computed wide, so no pair of coordinates
+// overflows; a distance past the int32 range reads as its maximum.
+int32_t chebyshevDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 }  // namespace ovira::gfx

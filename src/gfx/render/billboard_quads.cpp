@@ -45,8 +45,8 @@ void Renderer::drawBillboardQuads(const std::vector<Billboard>& list, const M4& 
     const V3 right{view[0], view[4], view[8]};
     const V3 up{view[1], view[5], view[9]};
     gl.glUseProgram(billboardProgram);
-    gl.glUniformMatrix4fv(gl.glGetUniformLocation(billboardProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
-    gl.glUniform1i(gl.glGetUniformLocation(billboardProgram, "uTex"), 0);
+    gl.glUniformMatrix4fv(billboardProgram.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniform1i(billboardProgram.uniform(gl, "uTex"), 0);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_ONE, GL_ONE);
     gl.glDepthMask(GL_FALSE);

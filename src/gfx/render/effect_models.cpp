@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/bmd.h"
+#include "data/raizes_dados.h"
 #include "gfx/effects/effect_textures.h"
 #include "gfx/render/frame_rules.h"
 #include "gfx/render/mesh_states.h"
@@ -131,11 +132,11 @@ void Renderer::drawEffectShadow(const EffectModelDraw& draw, const PosedModel& p
     // The flat program's uVP is the frame's, set before the effect models.
     const int map = loadedMap.set ? loadedMap.number : 0;
     gl.glUseProgram(flatProgram);
-    gl.glUniformMatrix4fv(gl.glGetUniformLocation(flatProgram, "uModel"), 1, GL_FALSE, modelM.data());
-    gl.glUniform3f(gl.glGetUniformLocation(flatProgram, "uOrigin"), draw.position.x, draw.position.y, draw.shadowZ);
-    gl.glUniform3f(gl.glGetUniformLocation(flatProgram, "uProj"), shadowProjectionX(map), 4000.0f, 5.0f);
-    gl.glUniform4f(gl.glGetUniformLocation(flatProgram, "uColor"), 0.0f, 0.0f, 0.0f, draw.shadowOpacity);
-    gl.glUniform1f(gl.glGetUniformLocation(flatProgram, "uTextured"), 0.0f);
+    gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uModel"), 1, GL_FALSE, modelM.data());
+    gl.glUniform3f(flatProgram.uniform(gl, "uOrigin"), draw.position.x, draw.position.y, draw.shadowZ);
+    gl.glUniform3f(flatProgram.uniform(gl, "uProj"), shadowProjectionX(map), 4000.0f, 5.0f);
+    gl.glUniform4f(flatProgram.uniform(gl, "uColor"), 0.0f, 0.0f, 0.0f, draw.shadowOpacity);
+    gl.glUniform1f(flatProgram.uniform(gl, "uTextured"), 0.0f);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glDepthMask(GL_FALSE);

@@ -40,11 +40,11 @@ int quadBatchMode(int32_t blendKind) {
 
 void Renderer::beginGroundDecals(const M4& viewProjection) {
     gl.glUseProgram(billboardProgram);
-    gl.glUniformMatrix4fv(gl.glGetUniformLocation(billboardProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
-    gl.glUniform1i(gl.glGetUniformLocation(billboardProgram, "uTex"), 0);
+    gl.glUniformMatrix4fv(billboardProgram.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniform1i(billboardProgram.uniform(gl, "uTex"), 0);
     // The cut reaches past the decal's edges; clamping keeps those texels
     // at the picture's border instead of wrapping it around.
-    gl.glUniform1f(gl.glGetUniformLocation(billboardProgram, "uClampUv"), 1.0f);
+    gl.glUniform1f(billboardProgram.uniform(gl, "uClampUv"), 1.0f);
     gl.glEnable(GL_BLEND);
     gl.glDepthMask(GL_FALSE);
     // Lying on the terrain, the decal would fight it for depth.
@@ -54,7 +54,7 @@ void Renderer::beginGroundDecals(const M4& viewProjection) {
 }
 
 void Renderer::endGroundDecals() {
-    gl.glUniform1f(gl.glGetUniformLocation(billboardProgram, "uClampUv"), 0.0f);
+    gl.glUniform1f(billboardProgram.uniform(gl, "uClampUv"), 0.0f);
     gl.glDisable(GL_POLYGON_OFFSET_FILL);
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
@@ -154,8 +154,8 @@ void Renderer::drawSetRings(const M4& viewProjection) {
 
 void Renderer::drawQuadBatches(const std::vector<QuadBatchDraw>& batches, const M4& viewProjection) {
     gl.glUseProgram(billboardProgram);
-    gl.glUniformMatrix4fv(gl.glGetUniformLocation(billboardProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
-    gl.glUniform1i(gl.glGetUniformLocation(billboardProgram, "uTex"), 0);
+    gl.glUniformMatrix4fv(billboardProgram.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniform1i(billboardProgram.uniform(gl, "uTex"), 0);
     gl.glEnable(GL_BLEND);
     bindBillboardBuffer();
     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/bmd.h"
+#include "data/raizes_dados.h"
 #include "gfx/render/icon_rules.h"
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/renderer.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kModelIconSide = 96;
 constexpr const char* kPlayerSkeleton = "Player/Player.bmd";
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 // A decimal number with an optional fraction; 0 when there is none.
 float leadingNumber(std::string_view field) {
@@ -60,8 +56,9 @@ float component(V3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z
 
 // The model program's uniforms every icon sets; the others keep the values
 // they last received.
-void setIconUniforms(GlFunctions& gl, GLuint program, const M4& viewProjection, const M4& model, V3 light) {
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(program, name); };
+void setIconUniforms(GlFunctions& gl, const ShaderProgram& program, const M4& viewProjection, const M4& model,
+                     V3 light) {
+    auto at = [&](const char* name) { return program.uniform(gl, name); };
     gl.glUseProgram(program);
     gl.glUniformMatrix4fv(at("uVP"), 1, GL_FALSE, viewProjection.data());
     gl.glUniformMatrix4fv(at("uModel"), 1, GL_FALSE, model.data());
@@ -211,7 +208,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
         modelM = multiply(multiply(scaleMatrix(zoom), translation(centre * -1.0f)), modelM);
     }
 
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(modelProgram, name); };
+    auto at = [&](const char* name) { return modelProgram.uniform(gl, name); };
     auto setCommon = [&] {
         setIconUniforms(gl, modelProgram, projection, modelM, tint);
         gl.glUniform1f(at("uFlat"), 0.0f);
@@ -221,7 +218,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
     };
     setCommon();
     gl.glDepthFunc(GL_LEQUAL);
-    const std::string folder = modelFolder(request.modelId, folderOf(request.modelPath));
+    const std::string folder = modelFolder(request.modelId, pathFolder(request.modelPath));
 
     // Icons take streaming slots after the frame's own and hand them back,
     // so an icon drawn every frame needs no new slots.
@@ -317,7 +314,7 @@ GLuint Renderer::characterIcon(const std::string& body) {
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         const data::BmdModel* model = path.empty() ? nullptr : bmdModel(path);
         if (!model) continue;
-        for (PosedMesh& mesh : poseMeshes(*model, bones).meshes) parts.push_back({std::move(mesh), folderOf(path)});
+        for (PosedMesh& mesh : poseMeshes(*model, bones).meshes) parts.push_back({std::move(mesh), pathFolder(path)});
     }
     if (parts.empty()) return 0;
 
@@ -351,7 +348,7 @@ GLuint Renderer::characterIcon(const std::string& body) {
     projection[13] = ((b.low.y + b.high.y) / 2) * s;
     projection[15] = 1.0f;
 
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(modelProgram, name); };
+    auto at = [&](const char* name) { return modelProgram.uniform(gl, name); };
     setIconUniforms(gl, modelProgram, projection, world, V3(1, 1, 1));
     gl.glUniform1f(at("uFlat"), 0.0f);
     gl.glUniform1i(at("uUvMode"), 0);
@@ -406,9 +403,9 @@ GLuint Renderer::modelIcon(const std::string& path) {
     const M4 projection = perspective(2.0f * std::atan(1.0f / 3.0f) * 57.29578f * 1.1f, 1.0f, 0.2f * r, 8 * r);
     const M4 viewProjection = multiply(projection, view);
 
-    auto at = [&](const char* name) { return gl.glGetUniformLocation(modelProgram, name); };
+    auto at = [&](const char* name) { return modelProgram.uniform(gl, name); };
     setIconUniforms(gl, modelProgram, viewProjection, M4::identity(), V3(1.15f, 1.15f, 1.15f));
-    const std::string folder = folderOf(path);
+    const std::string folder = pathFolder(path);
     const uint32_t firstSlot = streamSlotCounter;
     for (const PosedMesh& mesh : posed.meshes) {
         if (mesh.vertices.empty()) continue;

@@ -96,7 +96,7 @@ void Renderer::flushModelDraws() {
     gl.glUseProgram(modelProgram);
     if (!modelUniformsFound) {
         for (size_t i = 0; i < kUniformCount; ++i) {
-            modelUniformLocations[i] = gl.glGetUniformLocation(modelProgram, kModelUniformNames[i]);
+            modelUniformLocations[i] = modelProgram.uniform(gl, kModelUniformNames[i]);
         }
         modelUniformsFound = true;
     }

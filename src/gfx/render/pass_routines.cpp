@@ -60,11 +60,6 @@ MeshBounds meshBounds(std::span<const ModelVertex> vertices) {
     return b;
 }
 
-std::string pathFolder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 void restPosePoints(const RestPoseSource& source, const std::array<int, 3>& faceVertices, std::span<V3> out,
                     size_t& cursor) {
     for (int index : faceVertices) {

@@ -1,7 +1,7 @@
 // Small routines that several world passes share or hand to each other:
 // the renderer's random generator, the lookups on terrain attributes and on
-// the water's height layer, the body light, mesh bounds, texture folders and
-// the rest-pose points of a body aura. No GL here.
+// the water's height layer, the body light, mesh bounds and the rest-pose
+// points of a body aura. No GL here.
 #pragma once
 
 #include <array>
@@ -39,10 +39,6 @@ struct MeshBounds {
 };
 // Both corners are zero for an empty list.
 MeshBounds meshBounds(std::span<const ModelVertex> vertices);
-
-// The text before the last '/', empty when there is none: the texture
-// folder of a model path.
-std::string pathFolder(const std::string& path);
 
 // What the rest-pose points of one draw are read from.
 struct RestPoseSource {

@@ -84,8 +84,8 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
     }
 
     const bool tileGridComplete = loaded.terrain.layers.layer1.size() == data::TerrainMap::kLayerSize;
-    const GLint locModel = gl.glGetUniformLocation(modelProgram, "uModel");
-    const GLint locLight = gl.glGetUniformLocation(modelProgram, "uLight");
+    const GLint locModel = modelProgram.uniform(gl, "uModel");
+    const GLint locLight = modelProgram.uniform(gl, "uLight");
     const float far = options.farDistance;
     for (size_t n = 0; n < placed.size(); ++n) {
         const Placed& object = placed[n];
@@ -180,10 +180,10 @@ int Renderer::drawPlacedObjects(const Camera& camera, const M4& viewProjection, 
 }
 
 void Renderer::drawObjectMeshes(const GpuModel& model, bool glowMode) {
-    const GLint locTex = gl.glGetUniformLocation(modelProgram, "uTex");
-    const GLint locAlphaTest = gl.glGetUniformLocation(modelProgram, "uAlphaTest");
-    const GLint locUvShift = gl.glGetUniformLocation(modelProgram, "uUvShift");
-    const GLint locLit = gl.glGetUniformLocation(modelProgram, "uLit");
+    const GLint locTex = modelProgram.uniform(gl, "uTex");
+    const GLint locAlphaTest = modelProgram.uniform(gl, "uAlphaTest");
+    const GLint locUvShift = modelProgram.uniform(gl, "uUvShift");
+    const GLint locLit = modelProgram.uniform(gl, "uLit");
     const MeshScroll scroll = meshScrollAt(model, world != nullptr, loadedMap.number, frameTime);
     const float su = scroll.u, sv = scroll.v;
     const int unlitMesh = scroll.unlitMesh;
@@ -226,18 +226,18 @@ void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& place
     if (!world || !isRevavoMap(map) || !model.hasMeshes) return;
     const auto ms = static_cast<int64_t>(static_cast<double>(frameTime) * 1000.0);
     const float pulse = revavoPulse(static_cast<double>(ms));
-    const GLint locLight = gl.glGetUniformLocation(modelProgram, "uLight");
+    const GLint locLight = modelProgram.uniform(gl, "uLight");
     if (revavoCausticObject(map, placed.type)) {
         const GLuint caustic = causticTexture(terrainrules::causticCell(static_cast<int>(worldGpu.waterStepCounter)));
         if (caustic) {
-            const GLint locAlpha = gl.glGetUniformLocation(modelProgram, "uAlpha");
-            const GLint locUvShift = gl.glGetUniformLocation(modelProgram, "uUvShift");
+            const GLint locAlpha = modelProgram.uniform(gl, "uAlpha");
+            const GLint locUvShift = modelProgram.uniform(gl, "uUvShift");
             const ObjectAnim anim = objectAnimRule(map, model.objectType, ms, 0, 0.0f);
             gl.glEnable(GL_BLEND);
             gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             gl.glUniform3f(locLight, pulse, pulse, pulse);
             gl.glUniform1f(locAlpha, 0.3f);
-            gl.glUniform1f(gl.glGetUniformLocation(modelProgram, "uAlphaTest"), 0.0f);
+            gl.glUniform1f(modelProgram.uniform(gl, "uAlphaTest"), 0.0f);
             gl.glActiveTexture(GL_TEXTURE0);
             gl.glBindTexture(GL_TEXTURE_2D, caustic);
             for (const GpuMesh& mesh : model.meshes) {
@@ -254,13 +254,13 @@ void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& place
     if (revavoSpecialObject(map, placed.type)) {
         // A dark shade flattened onto the sea floor below the floating object.
         gl.glUseProgram(flatProgram);
-        gl.glUniformMatrix4fv(gl.glGetUniformLocation(flatProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
-        gl.glUniformMatrix4fv(gl.glGetUniformLocation(flatProgram, "uModel"), 1, GL_FALSE, matrix.data());
-        gl.glUniform3f(gl.glGetUniformLocation(flatProgram, "uOrigin"), matrix[12], matrix[13], matrix[14]);
-        gl.glUniform3f(gl.glGetUniformLocation(flatProgram, "uProj"), 2000.0f, 4000.0f, 5.0f);
-        gl.glUniform4f(gl.glGetUniformLocation(flatProgram, "uColor"), 0.1f, 0.1f, 0.1f, 1.0f);
-        gl.glUniform1f(gl.glGetUniformLocation(flatProgram, "uTextured"), 1.0f);
-        gl.glUniform1i(gl.glGetUniformLocation(flatProgram, "uTex"), 0);
+        gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
+        gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uModel"), 1, GL_FALSE, matrix.data());
+        gl.glUniform3f(flatProgram.uniform(gl, "uOrigin"), matrix[12], matrix[13], matrix[14]);
+        gl.glUniform3f(flatProgram.uniform(gl, "uProj"), 2000.0f, 4000.0f, 5.0f);
+        gl.glUniform4f(flatProgram.uniform(gl, "uColor"), 0.1f, 0.1f, 0.1f, 1.0f);
+        gl.glUniform1f(flatProgram.uniform(gl, "uTextured"), 1.0f);
+        gl.glUniform1i(flatProgram.uniform(gl, "uTex"), 0);
         for (const GpuMesh& mesh : model.meshes) {
             if (mesh.bright) continue;
             gl.glActiveTexture(GL_TEXTURE0);
@@ -268,7 +268,7 @@ void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& place
             gl.glBindVertexArray(mesh.vertexArray);
             gl.glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
         }
-        gl.glUniform1f(gl.glGetUniformLocation(flatProgram, "uTextured"), 0.0f);
+        gl.glUniform1f(flatProgram.uniform(gl, "uTextured"), 0.0f);
         gl.glUseProgram(modelProgram);
     }
     gl.glUniform3f(locLight, placed.light.x, placed.light.y, placed.light.z);
@@ -280,13 +280,13 @@ void Renderer::drawDeferredTranslucent() {
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glDepthMask(GL_FALSE);
-    const GLint locModel = gl.glGetUniformLocation(modelProgram, "uModel");
-    const GLint locLight = gl.glGetUniformLocation(modelProgram, "uLight");
-    const GLint locAlpha = gl.glGetUniformLocation(modelProgram, "uAlpha");
-    const GLint locTex = gl.glGetUniformLocation(modelProgram, "uTex");
-    const GLint locAlphaTest = gl.glGetUniformLocation(modelProgram, "uAlphaTest");
-    const GLint locUvShift = gl.glGetUniformLocation(modelProgram, "uUvShift");
-    const GLint locLit = gl.glGetUniformLocation(modelProgram, "uLit");
+    const GLint locModel = modelProgram.uniform(gl, "uModel");
+    const GLint locLight = modelProgram.uniform(gl, "uLight");
+    const GLint locAlpha = modelProgram.uniform(gl, "uAlpha");
+    const GLint locTex = modelProgram.uniform(gl, "uTex");
+    const GLint locAlphaTest = modelProgram.uniform(gl, "uAlphaTest");
+    const GLint locUvShift = modelProgram.uniform(gl, "uUvShift");
+    const GLint locLit = modelProgram.uniform(gl, "uLit");
     setCulling(false);
     for (const LateObjectDraw& late : translucentObjects) {
         gl.glUniformMatrix4fv(locModel, 1, GL_FALSE, late.matrix.data());
@@ -319,8 +319,8 @@ void Renderer::drawAdditiveGlowList() {
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_ONE, GL_ONE);
     gl.glDepthMask(GL_FALSE);
-    const GLint locModel = gl.glGetUniformLocation(modelProgram, "uModel");
-    const GLint locLight = gl.glGetUniformLocation(modelProgram, "uLight");
+    const GLint locModel = modelProgram.uniform(gl, "uModel");
+    const GLint locLight = modelProgram.uniform(gl, "uLight");
     for (const LateObjectDraw& late : glowObjects) {
         gl.glUniformMatrix4fv(locModel, 1, GL_FALSE, late.matrix.data());
         const float i = late.opacity;
@@ -333,8 +333,8 @@ void Renderer::drawAdditiveGlowList() {
 }
 
 void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera&, const M4&) {
-    const GLint locModel = gl.glGetUniformLocation(modelProgram, "uModel");
-    const GLint locLight = gl.glGetUniformLocation(modelProgram, "uLight");
+    const GLint locModel = modelProgram.uniform(gl, "uModel");
+    const GLint locLight = modelProgram.uniform(gl, "uLight");
     const int map = loadedMap.set ? loadedMap.number : 0;
     const double ms = static_cast<double>(frameTime) * 1000.0;
     for (const GroundItemDraw& item : items) {

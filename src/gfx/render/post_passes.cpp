@@ -12,10 +12,6 @@ namespace ovira::gfx {
 
 namespace {
 
-GLint postUniform(GlFunctions& gl, GLuint program, const char* name) {
-    return gl.glGetUniformLocation(program, name);
-}
-
 bool framebufferComplete(GlFunctions& gl) {
     return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
@@ -48,14 +44,14 @@ void Renderer::setPostFx(const PostFxSettings& requested) {
         warn(samplesUnavailableWarning(requested.samples, maxSamples, s.samples));
     }
     if (s.bloom && !bloomDownProgram) {
-        GLuint* programs[] = {&bloomDownProgram, &bloomUpProgram, &bloomCompositeProgram, &heatProgram};
+        ShaderProgram* programs[] = {&bloomDownProgram, &bloomUpProgram, &bloomCompositeProgram, &heatProgram};
         const auto& sources = shaders::postPrograms();
         std::string error;
         for (size_t i = 0; i < sources.size(); ++i) {
             *programs[i] = buildProgram(std::string(sources[i].vertex).c_str(),
                                         std::string(sources[i].fragment).c_str(), &error);
             if (*programs[i]) continue;
-            for (GLuint* p : programs) *p = 0;
+            for (ShaderProgram* p : programs) *p = 0;
             warn(bloomShaderWarning(error));
             s.bloom = false;
             s.heat = false;
@@ -214,7 +210,7 @@ void Renderer::runPostPasses() {
                     gl.glEnable(GL_BLEND);
                     gl.glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
                     gl.glUseProgram(auraProgram);
-                    const GLint heat = postUniform(gl, auraProgram, "uCalor");
+                    const GLint heat = auraProgram.uniform(gl, "uCalor");
                     for (const BloomShell& shell : bloomShells) {
                         if (shell.heat <= 0 || !shell.replay) continue;
                         gl.glUseProgram(auraProgram);
@@ -247,17 +243,17 @@ void Renderer::runPostPasses() {
                     gl.glEnable(GL_BLEND);
                     gl.glBlendFunc(GL_ONE, GL_ONE);
                 }
-                const GLuint program = down ? bloomDownProgram : bloomUpProgram;
+                const ShaderProgram& program = down ? bloomDownProgram : bloomUpProgram;
                 gl.glUseProgram(program);
                 gl.glActiveTexture(GL_TEXTURE0);
                 gl.glBindTexture(GL_TEXTURE_2D, fromSource ? t.bloomSourceTexture : t.levelTextures[source]);
                 const int sw = fromSource ? W : t.levelSizes[source].first;
                 const int sh = fromSource ? H : t.levelSizes[source].second;
-                gl.glUniform1i(postUniform(gl, program, "uSrc"), 0);
-                gl.glUniform2f(postUniform(gl, program, "uTexel"), 1.0f / static_cast<float>(sw),
+                gl.glUniform1i(program.uniform(gl, "uSrc"), 0);
+                gl.glUniform2f(program.uniform(gl, "uTexel"), 1.0f / static_cast<float>(sw),
                                1.0f / static_cast<float>(sh));
-                gl.glUniform1f(postUniform(gl, program, "uRaio"), postFx.radius);
-                if (down) gl.glUniform1f(postUniform(gl, program, "uPrimeira"), fromSource ? 1.0f : 0.0f);
+                gl.glUniform1f(program.uniform(gl, "uRaio"), postFx.radius);
+                if (down) gl.glUniform1f(program.uniform(gl, "uPrimeira"), fromSource ? 1.0f : 0.0f);
                 fullScreenTriangle();
                 gl.glDisable(GL_BLEND);
                 break;
@@ -275,12 +271,12 @@ void Renderer::runPostPasses() {
                 gl.glBindTexture(GL_TEXTURE_2D, t.levelTextures[0]);
                 gl.glActiveTexture(GL_TEXTURE0);
                 gl.glBindTexture(GL_TEXTURE_2D, t.heatTexture);
-                gl.glUniform1i(postUniform(gl, heatProgram, "uMascara"), 1);
-                gl.glUniform1i(postUniform(gl, heatProgram, "uCena"), 0);
-                gl.glUniform2f(postUniform(gl, heatProgram, "uTam"), static_cast<float>(W), static_cast<float>(H));
-                gl.glUniform1f(postUniform(gl, heatProgram, "uTempo"), std::fmod(frameTime, 3600.0f));
-                gl.glUniform1f(postUniform(gl, heatProgram, "uDesloc"), heatShift(H));
-                gl.glUniform1f(postUniform(gl, heatProgram, "uGanho"), 2.0f / static_cast<float>(std::max(levels, 1)));
+                gl.glUniform1i(heatProgram.uniform(gl, "uMascara"), 1);
+                gl.glUniform1i(heatProgram.uniform(gl, "uCena"), 0);
+                gl.glUniform2f(heatProgram.uniform(gl, "uTam"), static_cast<float>(W), static_cast<float>(H));
+                gl.glUniform1f(heatProgram.uniform(gl, "uTempo"), std::fmod(frameTime, 3600.0f));
+                gl.glUniform1f(heatProgram.uniform(gl, "uDesloc"), heatShift(H));
+                gl.glUniform1f(heatProgram.uniform(gl, "uGanho"), 2.0f / static_cast<float>(std::max(levels, 1)));
                 fullScreenTriangle();
                 break;
             case PostStep::kComposite:
@@ -293,8 +289,8 @@ void Renderer::runPostPasses() {
                 gl.glUseProgram(bloomCompositeProgram);
                 gl.glActiveTexture(GL_TEXTURE0);
                 gl.glBindTexture(GL_TEXTURE_2D, t.levelTextures[0]);
-                gl.glUniform1i(postUniform(gl, bloomCompositeProgram, "uBloom"), 0);
-                gl.glUniform1f(postUniform(gl, bloomCompositeProgram, "uPeso"), postFx.bloomWeight(levels) * 1.3f);
+                gl.glUniform1i(bloomCompositeProgram.uniform(gl, "uBloom"), 0);
+                gl.glUniform1f(bloomCompositeProgram.uniform(gl, "uPeso"), postFx.bloomWeight(levels) * 1.3f);
                 fullScreenTriangle();
                 gl.glDisable(GL_BLEND);
                 break;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/bmd.h"
+#include "data/raizes_dados.h"
 #include "gfx/draw_list.h"
 #include "gfx/math/scene_random.h"
 #include "gfx/render/pass_routines.h"
@@ -21,10 +22,6 @@ constexpr int kMaxSceneSteps = 25;
 constexpr int kSparksPerStep = 5;
 constexpr int kShipModelId = 60;
 constexpr int kWideLogoId = 160;
-
-GLint sceneUniform(GlFunctions& gl, GLuint program, const char* name) {
-    return gl.glGetUniformLocation(program, name);
-}
 
 // One mesh of a prop, waiting for its pass.
 struct SceneModelItem {
@@ -73,12 +70,12 @@ void Renderer::pregameDepthState() {
 
 void Renderer::drawSceneModels(std::span<const SceneModel> rows, const M4& viewProjection, float t) {
     setFogUniforms(modelProgram, viewProjection, Camera{});
-    gl.glUniform3f(sceneUniform(gl, modelProgram, "uLight"), 1, 1, 1);
-    gl.glUniform1f(sceneUniform(gl, modelProgram, "uBright"), 1);
-    gl.glUniform1f(sceneUniform(gl, modelProgram, "uAlpha"), 1);
-    gl.glUniform1f(sceneUniform(gl, modelProgram, "uFlat"), 0);
-    gl.glUniform1i(sceneUniform(gl, modelProgram, "uUvMode"), 0);
-    gl.glUniform4f(sceneUniform(gl, modelProgram, "uFog"), 0, 0, 0, 0);
+    gl.glUniform3f(modelProgram.uniform(gl, "uLight"), 1, 1, 1);
+    gl.glUniform1f(modelProgram.uniform(gl, "uBright"), 1);
+    gl.glUniform1f(modelProgram.uniform(gl, "uAlpha"), 1);
+    gl.glUniform1f(modelProgram.uniform(gl, "uFlat"), 0);
+    gl.glUniform1i(modelProgram.uniform(gl, "uUvMode"), 0);
+    gl.glUniform4f(modelProgram.uniform(gl, "uFog"), 0, 0, 0, 0);
 
     const int64_t ms = sceneMilliseconds(t);
     sceneModelPoses.assign(rows.size(), SceneModelPose{});
@@ -151,11 +148,11 @@ void Renderer::drawSceneModels(std::span<const SceneModel> rows, const M4& viewP
         pose.bones = std::move(bones);
     }
 
-    const GLint locModel = sceneUniform(gl, modelProgram, "uModel");
-    const GLint locShift = sceneUniform(gl, modelProgram, "uUvShift");
-    const GLint locLight = sceneUniform(gl, modelProgram, "uLight");
-    const GLint locTex = sceneUniform(gl, modelProgram, "uTex");
-    const GLint locAlphaTest = sceneUniform(gl, modelProgram, "uAlphaTest");
+    const GLint locModel = modelProgram.uniform(gl, "uModel");
+    const GLint locShift = modelProgram.uniform(gl, "uUvShift");
+    const GLint locLight = modelProgram.uniform(gl, "uLight");
+    const GLint locTex = modelProgram.uniform(gl, "uTex");
+    const GLint locAlphaTest = modelProgram.uniform(gl, "uAlphaTest");
     for (const bool brightPass : {false, true}) {
         if (brightPass) {
             gl.glEnable(GL_BLEND);
@@ -185,11 +182,11 @@ void Renderer::drawSceneModels(std::span<const SceneModel> rows, const M4& viewP
 void Renderer::drawSceneActors(const std::vector<ModelDraw>& models, const M4& viewProjection) {
     if (models.empty()) return;
     setFogUniforms(modelProgram, viewProjection, Camera{});
-    gl.glUniform1f(sceneUniform(gl, modelProgram, "uBright"), 1);
-    gl.glUniform1f(sceneUniform(gl, modelProgram, "uFlat"), 0);
-    gl.glUniform1i(sceneUniform(gl, modelProgram, "uUvMode"), 0);
-    gl.glUniform2f(sceneUniform(gl, modelProgram, "uUvShift"), 0, 0);
-    gl.glUniform4f(sceneUniform(gl, modelProgram, "uFog"), 0, 0, 0, 0);
+    gl.glUniform1f(modelProgram.uniform(gl, "uBright"), 1);
+    gl.glUniform1f(modelProgram.uniform(gl, "uFlat"), 0);
+    gl.glUniform1i(modelProgram.uniform(gl, "uUvMode"), 0);
+    gl.glUniform2f(modelProgram.uniform(gl, "uUvShift"), 0, 0);
+    gl.glUniform4f(modelProgram.uniform(gl, "uFog"), 0, 0, 0, 0);
     advanceWind();
     std::vector<ShadowCaster> unused;
     for (const ModelDraw& draw : models) {

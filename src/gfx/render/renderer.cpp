@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/bmd.h"
+#include "gfx/render/pass_routines.h"
 #include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/shaders.h"
 
@@ -81,7 +82,7 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
             std::fprintf(stderr, "ovira-gfx: weapon aura shader unavailable (%s)\n", auraError.c_str());
         } else {
             for (size_t i = 0; i < shaders::kAuraUniformNames.size(); ++i) {
-                auraUniforms[i] = gl.glGetUniformLocation(auraProgram, shaders::kAuraUniformNames[i]);
+                auraUniforms[i] = auraProgram.uniform(gl, shaders::kAuraUniformNames[i]);
             }
         }
     }
@@ -97,8 +98,9 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
 
     // The body light of the plain (not alternative) lighting.
     gl.glUseProgram(modelProgram);
-    gl.glUniform3f(gl.glGetUniformLocation(modelProgram, "uLightVec"), 1.3f, 0.0f, 2.0f);
-    gl.glUniform1f(gl.glGetUniformLocation(modelProgram, "uLit"), 1.0f);
+    const V3 lightVec = bodylight::lightVector(false, 0);
+    gl.glUniform3f(modelProgram.uniform(gl, "uLightVec"), lightVec.x, lightVec.y, lightVec.z);
+    gl.glUniform1f(modelProgram.uniform(gl, "uLit"), 1.0f);
     gl.glUseProgram(0);
 
     gl.glGenFramebuffers(1, &sceneFramebuffer);

@@ -18,6 +18,7 @@
 #include "gfx/effects/ground_decals.h"
 #include "gfx/gl/gl_caps.h"
 #include "gfx/gl/gl_functions.h"
+#include "gfx/gl/shader_program.h"
 #include "gfx/image/image.h"
 #include "gfx/image/mip_chain.h"
 #include "gfx/math/camera.h"
@@ -284,7 +285,7 @@ public:
     // world pass in its fixed order, post-processing and the screen overlay.
     void renderScene(const Camera& camera, const SceneFrame& frame);
     // Binds `program` and sets uVP, uEye, uFog and uFogColor.
-    void setFogUniforms(GLuint program, const M4& viewProjection, const Camera& camera);
+    void setFogUniforms(const ShaderProgram& program, const M4& viewProjection, const Camera& camera);
     // Reads the result of the query begun four frames ago and begins the next.
     void beginGpuTimer();
     void drawPlanarShadows(const M4& viewProjection, int map, const std::vector<ShadowCaster>& casters);
@@ -514,7 +515,7 @@ public:
     bool postTargetsCurrent() const;
     PostFxSettings postFx;  // the active settings
     GLint maxSamples = 0;   // GL_MAX_SAMPLES as read
-    GLuint bloomDownProgram = 0, bloomUpProgram = 0, bloomCompositeProgram = 0, heatProgram = 0;
+    ShaderProgram bloomDownProgram, bloomUpProgram, bloomCompositeProgram, heatProgram;
     GLuint postVertexArray = 0;  // empty: full-screen triangles
     PostTargets postTargets;
     bool bloomBuilt = false;
@@ -580,13 +581,13 @@ public:
     GLuint sceneColourTexture = 0;
     GLuint sceneDepthStencil = 0;
 
-    GLuint terrainProgram = 0;
-    GLuint modelProgram = 0;
-    GLuint flatProgram = 0;
-    GLuint uiProgram = 0;
-    GLuint billboardProgram = 0;
-    GLuint grassProgram = 0;
-    GLuint auraProgram = 0;
+    ShaderProgram terrainProgram;
+    ShaderProgram modelProgram;
+    ShaderProgram flatProgram;
+    ShaderProgram uiProgram;
+    ShaderProgram billboardProgram;
+    ShaderProgram grassProgram;
+    ShaderProgram auraProgram;
     std::array<GLint, 37> auraUniforms{};
     std::array<UniformCacheEntry, kUniformCacheSize> auraUniformCache{};
 
@@ -615,7 +616,7 @@ public:
     GLuint quadVertexArray = 0, quadBuffer = 0;
     GLuint uiVertexArray = 0, uiBuffer = 0;
     std::map<std::string, PathTextureEntry> pathTextures;
-    GLuint vertexColourProgram = 0;
+    ShaderProgram vertexColourProgram;
     float frameTime = 0.0f;
 
     // ---- the world frame's state

@@ -20,8 +20,6 @@ constexpr size_t kTerrainLampCap = 64;
 constexpr int kWaterStepsPerSecond = 25;
 constexpr int kWaterStepCap = 3;
 
-GLint location(GlFunctions& gl, GLuint program, const char* name) { return gl.glGetUniformLocation(program, name); }
-
 void pushQuadIndices(std::vector<uint32_t>& out, uint32_t first) {
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(first + i);
 }
@@ -80,17 +78,17 @@ void Renderer::drawTerrain(const Camera& camera, const M4& viewProjection) {
     if (world && g.terrainVertexArray) {
         const int map = world->map;
         const double ms = static_cast<double>(frameTime) * 1000.0;
-        const GLuint program = terrainProgram;
+        const ShaderProgram& program = terrainProgram;
         setFogUniforms(program, viewProjection, camera);
-        gl.glUniform1f(location(gl, program, "uBright"), options.terrainBrightness);
-        gl.glUniform1f(location(gl, program, "uAlphaInvert"), options.terrainAlphaInvert ? 1.0f : 0.0f);
+        gl.glUniform1f(program.uniform(gl, "uBright"), options.terrainBrightness);
+        gl.glUniform1f(program.uniform(gl, "uAlphaInvert"), options.terrainAlphaInvert ? 1.0f : 0.0f);
         const int layers = std::max(g.tileLayers, 1);
         g.tileScales.resize(static_cast<size_t>(layers) * 2, 0.25f);
-        gl.glUniform2fv(location(gl, program, "uTileScale"), layers, g.tileScales.data());
-        gl.glUniform1f(location(gl, program, "uWaterOff"), terrainrules::waterOffset(map, ms));
-        gl.glUniform1f(location(gl, program, "uWaterSign"), map == 30 ? -1.0f : 1.0f);
-        gl.glUniform1f(location(gl, program, "uWindFreq"), windFrequency(map));
-        gl.glUniform1f(location(gl, program, "uWindPhase"), windPhase(ms, strongWind != 0));
+        gl.glUniform2fv(program.uniform(gl, "uTileScale"), layers, g.tileScales.data());
+        gl.glUniform1f(program.uniform(gl, "uWaterOff"), terrainrules::waterOffset(map, ms));
+        gl.glUniform1f(program.uniform(gl, "uWaterSign"), map == 30 ? -1.0f : 1.0f);
+        gl.glUniform1f(program.uniform(gl, "uWindFreq"), windFrequency(map));
+        gl.glUniform1f(program.uniform(gl, "uWindPhase"), windPhase(ms, strongWind != 0));
 
         const size_t lamps = std::min(readLights.size(), kTerrainLampCap);
         if (lamps > 0) {
@@ -103,28 +101,28 @@ void Renderer::drawTerrain(const Camera& camera, const M4& viewProjection) {
                 std::copy(p, p + 4, positions + i * 4);
                 std::copy(c, c + 3, colours + i * 3);
             }
-            gl.glUniform4fv(location(gl, program, "uDyn"), static_cast<GLsizei>(lamps), positions);
-            gl.glUniform3fv(location(gl, program, "uDynRgb"), static_cast<GLsizei>(lamps), colours);
+            gl.glUniform4fv(program.uniform(gl, "uDyn"), static_cast<GLsizei>(lamps), positions);
+            gl.glUniform3fv(program.uniform(gl, "uDynRgb"), static_cast<GLsizei>(lamps), colours);
         }
-        gl.glUniform1i(location(gl, program, "uDynCount"), static_cast<GLint>(lamps));
+        gl.glUniform1i(program.uniform(gl, "uDynCount"), static_cast<GLint>(lamps));
 
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(GL_TEXTURE_2D_ARRAY, g.tileArray);
-        gl.glUniform1i(location(gl, program, "uTiles"), 0);
+        gl.glUniform1i(program.uniform(gl, "uTiles"), 0);
         GLuint caustic = 0;
         int causticFrame = 0;
         if (map == 7) {
             causticFrame = terrainrules::causticCell(frameNumberAt(frameTime, kWaterStepsPerSecond));
             caustic = causticTexture(causticFrame);
         }
-        gl.glUniform1f(location(gl, program, "uCausticOn"), caustic ? 1.0f : 0.0f);
-        gl.glUniform1i(location(gl, program, "uCaustic"), 1);
+        gl.glUniform1f(program.uniform(gl, "uCausticOn"), caustic ? 1.0f : 0.0f);
+        gl.glUniform1i(program.uniform(gl, "uCaustic"), 1);
         if (caustic) {
             const CausticSlot& slot = causticSlots[static_cast<size_t>(causticFrame)];
             gl.glActiveTexture(GL_TEXTURE1);
             gl.glBindTexture(GL_TEXTURE_2D, caustic);
             gl.glActiveTexture(GL_TEXTURE0);
-            gl.glUniform2f(location(gl, program, "uCausticScale"), 16.0f / std::max(slot.width, 1.0f),
+            gl.glUniform2f(program.uniform(gl, "uCausticScale"), 16.0f / std::max(slot.width, 1.0f),
                            16.0f / std::max(slot.height, 1.0f));
         }
 
@@ -165,13 +163,13 @@ void Renderer::drawGrass(const Camera& camera, const M4& viewProjection, float t
 
     gl.glBindVertexArray(g.grassVertexArray);
     if (!g.grassIndexBuffer) gl.glGenBuffers(1, &g.grassIndexBuffer);
-    const GLuint program = grassProgram;
+    const ShaderProgram& program = grassProgram;
     const double ms = static_cast<double>(time) * 1000.0;
     setFogUniforms(program, viewProjection, camera);
-    gl.glUniform1f(location(gl, program, "uBright"), 1.0f);
-    gl.glUniform1f(location(gl, program, "uWindFreq"), windFrequency(map));
-    gl.glUniform1f(location(gl, program, "uWindPhase"), windPhase(ms, strongWind != 0));
-    gl.glUniform1i(location(gl, program, "uTex"), 0);
+    gl.glUniform1f(program.uniform(gl, "uBright"), 1.0f);
+    gl.glUniform1f(program.uniform(gl, "uWindFreq"), windFrequency(map));
+    gl.glUniform1f(program.uniform(gl, "uWindPhase"), windPhase(ms, strongWind != 0));
+    gl.glUniform1i(program.uniform(gl, "uTex"), 0);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (rtActive) {
@@ -257,27 +255,27 @@ void Renderer::drawWater(const Camera&, const M4& viewProjection, V3 target) {
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.waterIndices.size() * sizeof(uint32_t)),
                     g.waterIndices.empty() ? nullptr : g.waterIndices.data(), GL_DYNAMIC_DRAW);
 
-    const GLuint program = vertexColourProgram;
+    const ShaderProgram& program = vertexColourProgram;
     const auto count = static_cast<GLsizei>(g.waterIndices.size());
     gl.glUseProgram(program);
-    gl.glUniformMatrix4fv(location(gl, program, "uVP"), 1, GL_FALSE, viewProjection.data());
-    gl.glUniform1i(location(gl, program, "uTex"), 0);
+    gl.glUniformMatrix4fv(program.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniform1i(program.uniform(gl, "uTex"), 0);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glEnable(GL_BLEND);
     if (g.waterTextures[0] && count > 0) {
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.glDepthMask(GL_TRUE);
-        gl.glUniform1f(location(gl, program, "uAlphaRef"), 0.25f);
-        gl.glUniform1f(location(gl, program, "uVertexColor"), 0.0f);
-        gl.glUniform3f(location(gl, program, "uColor"), 0.2f, 0.5f, 0.65f);
+        gl.glUniform1f(program.uniform(gl, "uAlphaRef"), 0.25f);
+        gl.glUniform1f(program.uniform(gl, "uVertexColor"), 0.0f);
+        gl.glUniform3f(program.uniform(gl, "uColor"), 0.2f, 0.5f, 0.65f);
         gl.glBindTexture(GL_TEXTURE_2D, g.waterTextures[0]);
         gl.glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     }
     if (g.waterTextures[1] && count > 0) {
         gl.glBlendFunc(GL_ONE, GL_ONE);
         gl.glDepthMask(GL_FALSE);
-        gl.glUniform1f(location(gl, program, "uAlphaRef"), -1.0f);
-        gl.glUniform1f(location(gl, program, "uVertexColor"), 1.0f);
+        gl.glUniform1f(program.uniform(gl, "uAlphaRef"), -1.0f);
+        gl.glUniform1f(program.uniform(gl, "uVertexColor"), 1.0f);
         gl.glBindTexture(GL_TEXTURE_2D, g.waterTextures[1]);
         gl.glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     }

@@ -42,10 +42,10 @@ void Renderer::drawUi(const DrawList& list) {
     const std::vector<std::string>& keys = list.textureKeys();
     const float screenW = static_cast<float>(options.width);
     const float screenH = static_cast<float>(options.height);
-    const GLint screenLoc = gl.glGetUniformLocation(uiProgram, "uScreen");
-    const GLint texLoc = gl.glGetUniformLocation(uiProgram, "uTex");
-    const GLint maskLoc = gl.glGetUniformLocation(uiProgram, "uMask");
-    const GLint premulLoc = gl.glGetUniformLocation(uiProgram, "uPremul");
+    const GLint screenLoc = uiProgram.uniform(gl, "uScreen");
+    const GLint texLoc = uiProgram.uniform(gl, "uTex");
+    const GLint maskLoc = uiProgram.uniform(gl, "uMask");
+    const GLint premulLoc = uiProgram.uniform(gl, "uPremul");
     const GLuint target = uiFrameTarget();
 
     gl.glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -21,8 +21,6 @@ namespace {
 constexpr GLsizei kBillboardStride = 11 * sizeof(float);
 constexpr size_t kGlowLightCap = 8;
 
-GLint uniform(GlFunctions& gl, GLuint program, const char* name) { return gl.glGetUniformLocation(program, name); }
-
 }  // namespace
 
 GLuint Renderer::frameTargetBinding() const {
@@ -30,14 +28,14 @@ GLuint Renderer::frameTargetBinding() const {
     return drawToScreen ? 0 : sceneFramebuffer;
 }
 
-void Renderer::setFogUniforms(GLuint program, const M4& viewProjection, const Camera& camera) {
+void Renderer::setFogUniforms(const ShaderProgram& program, const M4& viewProjection, const Camera& camera) {
     gl.glUseProgram(program);
-    gl.glUniformMatrix4fv(uniform(gl, program, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniformMatrix4fv(program.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
     const V3 eye = camera.eye();
-    gl.glUniform3f(uniform(gl, program, "uEye"), eye.x, eye.y, eye.z);
-    gl.glUniform4f(uniform(gl, program, "uFog"), options.fogStart, options.fogEnd, options.fogEnabled ? 1.0f : 0.0f,
+    gl.glUniform3f(program.uniform(gl, "uEye"), eye.x, eye.y, eye.z);
+    gl.glUniform4f(program.uniform(gl, "uFog"), options.fogStart, options.fogEnd, options.fogEnabled ? 1.0f : 0.0f,
                    0.0f);
-    gl.glUniform3f(uniform(gl, program, "uFogColor"), options.fogColour[0], options.fogColour[1],
+    gl.glUniform3f(program.uniform(gl, "uFogColor"), options.fogColour[0], options.fogColour[1],
                    options.fogColour[2]);
 }
 
@@ -126,8 +124,8 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
 
     // 13. Model program.
     setFogUniforms(modelProgram, viewProjection, camera);
-    gl.glUniform1f(uniform(gl, modelProgram, "uBright"), options.modelBrightness);
-    gl.glUniform1f(uniform(gl, modelProgram, "uAlpha"), 1.0f);
+    gl.glUniform1f(modelProgram.uniform(gl, "uBright"), options.modelBrightness);
+    gl.glUniform1f(modelProgram.uniform(gl, "uAlpha"), 1.0f);
 
     // 14. Banner.
     uploadBanner(frame);
@@ -148,7 +146,7 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     // 17, 18. Grass, ground items.
     if (options.grass) drawGrass(camera, viewProjection, frame.time);
     gl.glUseProgram(modelProgram);
-    gl.glUniform1f(uniform(gl, modelProgram, "uAlpha"), 1.0f);
+    gl.glUniform1f(modelProgram.uniform(gl, "uAlpha"), 1.0f);
     drawGroundItems(frame.groundItems, camera, viewProjection);
 
     // 19. Actors.
@@ -188,7 +186,7 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     if (!frame.effectQuads.empty()) drawQuadBatches(frame.effectQuads, viewProjection);
     // The effect models' own planar shadows rely on the flat program's uVP.
     gl.glUseProgram(flatProgram);
-    gl.glUniformMatrix4fv(uniform(gl, flatProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
     for (const EffectModelDraw& draw : frame.effectModels) drawEffectModel(draw);
     if (!frame.trails.empty()) drawQuadBatches(frame.trails, viewProjection);
 
@@ -263,11 +261,11 @@ void Renderer::uploadBanner(const SceneFrame& frame) {
 void Renderer::drawPlanarShadows(const M4& viewProjection, int map, const std::vector<ShadowCaster>& casters) {
     const float alpha = shadowAlpha(map);
     gl.glUseProgram(flatProgram);
-    gl.glUniformMatrix4fv(uniform(gl, flatProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
-    gl.glUniform4f(uniform(gl, flatProgram, "uColor"), 0.0f, 0.0f, 0.0f, alpha);
-    gl.glUniform3f(uniform(gl, flatProgram, "uProj"), shadowProjectionX(map), 4000.0f, 5.0f);
+    gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniform4f(flatProgram.uniform(gl, "uColor"), 0.0f, 0.0f, 0.0f, alpha);
+    gl.glUniform3f(flatProgram.uniform(gl, "uProj"), shadowProjectionX(map), 4000.0f, 5.0f);
     // Shadows are plain colour; the program also draws textured objects.
-    gl.glUniform1f(uniform(gl, flatProgram, "uTextured"), 0.0f);
+    gl.glUniform1f(flatProgram.uniform(gl, "uTextured"), 0.0f);
     if (alpha < 1.0f) {
         gl.glEnable(GL_BLEND);
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -276,8 +274,8 @@ void Renderer::drawPlanarShadows(const M4& viewProjection, int map, const std::v
     }
     gl.glDepthMask(GL_FALSE);
     for (const ShadowCaster& caster : casters) {
-        gl.glUniformMatrix4fv(uniform(gl, flatProgram, "uModel"), 1, GL_FALSE, caster.model.data());
-        gl.glUniform3f(uniform(gl, flatProgram, "uOrigin"), caster.model[12], caster.model[13], caster.model[14]);
+        gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uModel"), 1, GL_FALSE, caster.model.data());
+        gl.glUniform3f(flatProgram.uniform(gl, "uOrigin"), caster.model[12], caster.model[13], caster.model[14]);
         for (const PosedMesh& mesh : caster.meshes) drawStreamedTriangles(mesh.vertices);
     }
     gl.glDepthMask(GL_TRUE);
@@ -301,10 +299,10 @@ void Renderer::bindBillboardBuffer() {
 
 void Renderer::drawFlares(const std::vector<FlareDraw>& flares, const M4& view, const M4& viewProjection) {
     gl.glUseProgram(billboardProgram);
-    gl.glUniformMatrix4fv(uniform(gl, billboardProgram, "uVP"), 1, GL_FALSE, viewProjection.data());
+    gl.glUniformMatrix4fv(billboardProgram.uniform(gl, "uVP"), 1, GL_FALSE, viewProjection.data());
     gl.glEnable(GL_BLEND);
     gl.glDepthMask(GL_FALSE);
-    gl.glUniform1i(uniform(gl, billboardProgram, "uTex"), 0);
+    gl.glUniform1i(billboardProgram.uniform(gl, "uTex"), 0);
     bindBillboardBuffer();
     // The camera's right and up vectors are the first two rows of the view.
     const V3 right{view[0], view[4], view[8]};

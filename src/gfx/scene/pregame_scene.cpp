@@ -82,11 +82,6 @@ V3 selectSlotOffset(int slot) {
 
 float selectSlotYaw(int slot) { return static_cast<float>(slot - 1) * 15.0f; }
 
-float selectFigureLight(double ms, bool lit) {
-    if (lit) return 1.0f;
-    return static_cast<float>((std::sin(ms * 0.002) * 0.2 + 0.9) * 0.5);
-}
-
 float logoPulse(int64_t ms) { return 0.9f + 0.2f * std::sin(static_cast<float>(ms) * 0.002f); }
 
 float magicCircleAngle(int64_t ms) {

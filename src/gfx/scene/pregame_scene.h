@@ -92,9 +92,6 @@ float sceneModelSpeed(int id);
 V3 selectSlotOffset(int slot);
 // (slot - 1) x 15 degrees.
 float selectSlotYaw(int slot);
-// The grey light of a select-scene figure: 1 when lit (under the pointer or
-// selected), else a slow pulse between 0.35 and 0.55.
-float selectFigureLight(double ms, bool lit);
 float logoPulse(int64_t ms);
 float magicCircleAngle(int64_t ms);
 // The window position (pixels from the top-left corner) of a world point

@@ -31,7 +31,8 @@ std::string nextMonsterModel(std::string_view path);
 float modelShiftY(int model);
 // The bone a model turns its head with, or -1.
 int turnBoneOf(int model);
-// The grey light of model previews: 1 when selected, else 0.35..0.55.
+// The grey light of model previews and of the select-scene figures: 1 when
+// selected (or under the pointer), else a slow pulse between 0.35 and 0.55.
 float previewPulse(int64_t ms, bool selected);
 // The highlight of an interactive placed object: the focused one shines
 // brightest, the others in view glow faintly.

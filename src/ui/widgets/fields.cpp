@@ -35,26 +35,6 @@ constexpr std::array<std::array<uint8_t, 3>, 19> kPalette = {{
     {0xCD, 0xD1, 0x85},  // 18
 }};
 
-// Bytes of the character that starts at text[at]: the whole sequence when
-// its lead byte announces one and the continuation bytes are there, else
-// the byte alone.
-size_t characterLength(std::string_view text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = 1;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-    }
-    if (at + length > text.size()) return 1;
-    for (size_t i = 1; i < length; ++i) {
-        if (!isUtf8Continuation(static_cast<unsigned char>(text[at + i]))) return 1;
-    }
-    return length;
-}
-
 // The caret never goes past this width of a field, in 640-unit terms.
 constexpr float kFieldWidth = 110.0f;
 constexpr uint32_t kFieldTextColour = 0xFFD2E6FFu;
@@ -82,9 +62,9 @@ bool appendWhole(std::string& field, std::string_view typed, size_t maxBytes) {
 size_t appendEach(std::string& field, std::string_view typed, const CharacterTest& accepts, const FieldTest& fits) {
     size_t appended = 0;
     for (size_t at = 0; at < typed.size();) {
-        const size_t length = characterLength(typed, at);
-        const std::string_view character = typed.substr(at, length);
-        at += length;
+        const size_t next = nextCharacter(typed, at);
+        const std::string_view character = typed.substr(at, next - at);
+        at = next;
         if (accepts && !accepts(character)) continue;
         std::string candidate = field;
         candidate += character;
@@ -109,12 +89,6 @@ CharacterTest singleByteIn(unsigned char first, unsigned char last) {
         const auto byte = static_cast<unsigned char>(character[0]);
         return byte >= first && byte <= last;
     };
-}
-
-size_t characterCount(std::string_view text) {
-    size_t count = 0;
-    for (size_t at = 0; at < text.size(); at += characterLength(text, at)) ++count;
-    return count;
 }
 
 void dropLastByte(std::string& field) {

@@ -25,8 +25,8 @@ std::string maskText(std::string_view text, int mode);
 // bytes; a longer piece is dropped whole. True when appended.
 bool appendWhole(std::string& field, std::string_view typed, size_t maxBytes);
 
-// Takes the typed piece one character at a time (a UTF-8 sequence whole, a
-// stray byte alone): a character is appended when `accepts` takes it and
+// Takes the typed piece one character at a time, as nextCharacter steps (a
+// UTF-8 sequence whole, a stray byte alone): a character is appended when `accepts` takes it and
 // `fits` holds for the field with it. Returns the characters appended.
 using CharacterTest = std::function<bool(std::string_view character)>;
 using FieldTest = std::function<bool(const std::string& candidate)>;
@@ -37,9 +37,6 @@ FieldTest withinBytes(size_t maxBytes);
 FieldTest withinCharacters(size_t maxCharacters);
 // One byte from first to last (ASCII ranges such as 32..126).
 CharacterTest singleByteIn(unsigned char first, unsigned char last);
-
-// Characters of a UTF-8 text, counted the way appendEach splits them.
-size_t characterCount(std::string_view text);
 
 // Backspace in a byte field: the last byte goes (half a character may stay,
 // as the wire field would hold it).

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/widgets/font.h"
+#include "data/texto.h"
 #include "data/utf8_corte.h"
+#include "ui/widgets/font.h"
 
 namespace ovira::client {
 namespace {
@@ -25,10 +26,6 @@ std::vector<std::string> splitWords(std::string_view text) {
     }
     return words;
 }
-
-void appendDecimal(std::string& out, int64_t v) { out += std::to_string(v); }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -118,42 +115,14 @@ float fitTextSize(const Font& font, std::string_view text, float maxWidth, bool 
 
 std::string tableText(const TextLookup& text, int number, const std::string& fallback,
                       std::span<const int64_t> values) {
-    const std::string t = text ? text(number, fallback) : fallback;
-    std::string out;
-    out.reserve(t.size());
-    size_t next = 0;
-    size_t i = 0;
-    while (i < t.size()) {
-        if (t[i] != '%' || i + 1 == t.size()) {
-            out += t[i++];
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < t.size() && (t[j] == 'l' || isDigit(t[j]))) ++j;
-        if (j < t.size() && (t[j] == 'd' || t[j] == 'u') && next < values.size()) {
-            appendDecimal(out, values[next++]);
-            i = j + 1;
-        } else if (t[i + 1] == '%') {
-            out += '%';
-            i += 2;
-        } else {
-            out += '%';
-            i += 1;
-        }
-    }
-    return out;
+    std::vector<std::string> decimals;
+    decimals.reserve(values.size());
+    for (const int64_t v : values) decimals.push_back(std::to_string(v));
+    return fillPlaceholders(text ? text(number, fallback) : fallback, decimals, {"du", "l0123456789", true});
 }
 
 std::string substituteStrings(std::string text, const std::vector<std::string>& strings) {
-    size_t p = 0;
-    for (const auto& s : strings) {
-        if (text.size() < 2 || p > text.size() - 2) break;
-        const size_t at = text.find("%s", p);
-        if (at == std::string::npos) break;
-        text.replace(at, 2, s);
-        p = at + s.size();
-    }
-    return text;
+    return fillPlaceholders(text, strings, kTextPlaceholder);
 }
 
 }  // namespace ovira::client

@@ -3,6 +3,8 @@
 // colours and text lengths.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,19 @@ TEST(SharedItemRules, ExperienceAndTheBar) {
     EXPECT_EQ(bar.tenths, 0.0f);
     bar = calc::experienceBar(0, 500, next);
     EXPECT_EQ(bar.wholeTenths, 0);
+
+    // Experience far beyond the next level, or a next level just past the
+    // start: the bar is worked out at once and stays finite.
+    struct Far {
+        int64_t experience, nextExperience;
+    };
+    for (const Far& f : {Far{INT64_MAX, next}, Far{INT64_MAX, 101}, Far{int64_t{1} << 60, 101}}) {
+        bar = calc::experienceBar(2, f.experience, f.nextExperience);
+        EXPECT_TRUE(std::isfinite(bar.tenths));
+        EXPECT_GT(bar.partial, 0.0f);
+        EXPECT_LE(bar.partial, 1.0f);
+        EXPECT_GT(bar.wholeTenths, 1000);
+    }
 }
 
 TEST(SharedItemRules, DirectionOfAnAngle) {

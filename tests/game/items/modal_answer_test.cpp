@@ -64,8 +64,19 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {144, true, -1, [](Game& g) { g.keypadMode = 0; }, {}, [](const Game& g) { return g.keypadMode == 0; }},
         {148, false, -1, none, {}, [](const Game& g) { return g.lastPopupAnswer == 2; }},
         {150, false, -1, [](Game& g) { g.useSlotAsked = 20; }, {}, [](const Game& g) { return g.useSlotAsked == -1; }},
-        {152, true, -1, [](Game& g) { g.sellSlotAsked = 13; }, {{0xC1, 0x04, 0x33, 0x0D}},
-         [](const Game& g) { return g.sellSlotAsked == -1; }},
+        {152, true, -1,
+         [](Game& g) {
+             g.session.world.windowKind = kWindowShop;
+             g.sellSlotAsked = 13;
+         },
+         {{0xC1, 0x04, 0x33, 0x0D}}, [](const Game& g) { return g.sellSlotAsked == -1; }},
+        // The shop has closed since the question: a late yes sells nothing.
+        {152, true, -1,
+         [](Game& g) {
+             g.session.world.windowKind = kWindowNone;
+             g.sellSlotAsked = 13;
+         },
+         {}, [](const Game& g) { return g.sellSlotAsked == -1; }},
         {152, false, -1,
          [](Game& g) {
              g.keypadMode = 0;
@@ -85,9 +96,9 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
              g.ticketSlotAsked = 26;
          },
          {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.ticketLevelAsked == -1; }},
-        // Nothing chosen in the jewel mixer: the request it builds asks for no item.
-        {163, true, -1, none, {{0xC1, 0x06, 0xBC, 0x00, 0xFF, 0xFF}},
-         [](const Game& g) { return g.jewelMixState == client::kJewelSent; }},
+        // Nothing chosen and checked in the jewel mixer: the request would
+        // ask for no item (FF FF), so nothing goes out.
+        {163, true, -1, none, {}, [](const Game& g) { return g.jewelMixState != client::kJewelSent; }},
     };
     // Every other kind of the range does nothing at all.
     std::set<int32_t> handled;

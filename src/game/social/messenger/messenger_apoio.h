@@ -1,5 +1,5 @@
 // Small helpers shared by the messenger's sources: game texts through an
-// optional lookup, the byte cuts of names and texts and placeholder filling.
+// optional lookup and the byte cuts of names and texts.
 #pragma once
 
 #include <algorithm>
@@ -28,11 +28,14 @@ inline std::string cutBytes(const std::string& text, size_t width) {
     return text.substr(0, width);
 }
 
-// Replaces the first occurrence of token; the text is kept when it has none.
-inline std::string fillFirst(std::string text, const std::string& token, const std::string& value) {
-    const size_t at = text.find(token);
-    if (at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
+// A name as the wire holds it: at most ten bytes of its Windows-1252 form,
+// one per letter, so a name of ten accented letters keeps them all. A name
+// already in wire bytes (as a packet gave it) is cut as it is.
+inline std::string cutName(const std::string& name) {
+    if (!isValidUtf8(name)) return name.substr(0, std::min(name.size(), kNameBytes));
+    const std::string wire = utf8ToCp1252(name);
+    if (wire.size() <= kNameBytes) return name;
+    return cp1252ToUtf8(std::string_view(wire).substr(0, kNameBytes));
 }
 
 template <class T>

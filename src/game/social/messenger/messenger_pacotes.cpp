@@ -73,8 +73,8 @@ void Messenger::friendPacket(const std::vector<uint8_t>& f, const TextTableLooku
         }
         mailboxSize = f[5];
         if (f[4] != 0) {
-            std::string line = msgr::fillFirst(text(1072), "%d", std::to_string(f[4]));
-            line = msgr::fillFirst(line, "%d", std::to_string(f[5]));
+            const std::string line =
+                fillPlaceholders(text(1072), {std::to_string(f[4]), std::to_string(f[5])}, kNumberPlaceholder);
             fx.lines.push_back({line, 1});
         }
         return;
@@ -159,7 +159,7 @@ void Messenger::letterPacket(const std::vector<uint8_t>& f, const TextTableLooku
         const int32_t id = le32At(f, 4);
         if (result == 1) {
             if (id != 0) pushEvent(4, id);
-            fx.lines.push_back({msgr::fillFirst(text(1046), "%d", "1000"), 1});
+            fx.lines.push_back({fillPlaceholders(text(1046), {"1000"}, kNumberPlaceholder), 1});
             return;
         }
         int number = 0;
@@ -240,7 +240,7 @@ void Messenger::letterContent(const std::vector<uint8_t>& frame, const TextTable
     const std::string sender = letter.sender;
     if (open) rebuildLetterView();
 
-    const std::string title = msgr::fillFirst(msgr::gameText(lookup, 1054), "%s", subject);
+    const std::string title = fillPlaceholders(msgr::gameText(lookup, 1054), {subject}, kTextPlaceholder);
     int32_t id = 0;
     if (nextLetterX == -1) {
         id = openWindow(6, 100, 100, title, fx);
@@ -260,7 +260,7 @@ void Messenger::letterContent(const std::vector<uint8_t>& frame, const TextTable
         start = end + 1;
     }
     letterWindows[number] = id;
-    if (msgr::cutBytes(sender, msgr::kNameBytes) != "holvan") win->portrait = letterPortrait(copy);
+    if (msgr::cutName(sender) != "holvan") win->portrait = letterPortrait(copy);
 }
 
 void Messenger::roomAnswer(const std::vector<uint8_t>& f, const TextTableLookup& lookup, MessengerEffects& fx) {
@@ -315,7 +315,7 @@ void Messenger::roomNotice(const std::vector<uint8_t>& f, const TextTableLookup&
     case 0: line = msgr::gameText(lookup, 1056); break;
     case 1:
         if (room->inviteeIndex < 0 || static_cast<size_t>(room->inviteeIndex) >= room->invitees.size()) return;
-        line = shownName(msgr::cutBytes(room->invitees[room->inviteeIndex], msgr::kNameBytes)) + msgr::gameText(lookup, 1057);
+        line = shownName(msgr::cutName(room->invitees[room->inviteeIndex])) + msgr::gameText(lookup, 1057);
         break;
     case 3: line = msgr::gameText(lookup, 1074); break;
     default: return;

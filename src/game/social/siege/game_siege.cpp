@@ -2,6 +2,7 @@
 // becomes chat lines, notices, popups, requests, terrain blocking, gate
 // sounds and animations, weapon shots and the castle map's file swap.
 #include "data/texto.h"
+#include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
 #include "game/siege_estado.h"
@@ -17,13 +18,6 @@ constexpr int32_t kImpactSubType = 6;
 constexpr int32_t kTimedPopup = 8;
 constexpr int32_t kUntimedPopup = 1;
 
-// The text with its first "%s" replaced by the argument.
-std::string fillFirst(std::string text, const std::string& argument) {
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, argument);
-    return text;
-}
-
 }  // namespace
 
 void Game::siegeDrain() {
@@ -38,7 +32,7 @@ void Game::siegeDrain() {
     // 2. Notices.
     for (const siege::Notice& notice : s.notices) {
         std::string text = textLookup(static_cast<int>(notice.textId));
-        if (text.size() > 1) text = fillFirst(std::move(text), fromWireText(notice.argument));
+        if (text.size() > 1) text = fillName(std::move(text), fromWireText(notice.argument));
         noticeBoard.push(text, 1, chatMeasure());
     }
     s.notices.clear();
@@ -47,9 +41,9 @@ void Game::siegeDrain() {
     // the open one, or an entry of its own does.
     for (const siege::MessageBox& box : s.messages) {
         SiegePopup popup;
-        popup.lines.push_back(fillFirst(textLookup(static_cast<int>(box.textId)), fromWireText(box.firstArgument)));
+        popup.lines.push_back(fillName(textLookup(static_cast<int>(box.textId)), fromWireText(box.firstArgument)));
         if (box.secondTextId >= 0) {
-            popup.lines.push_back(fillFirst(textLookup(box.secondTextId), fromWireText(box.secondArgument)));
+            popup.lines.push_back(fillName(textLookup(box.secondTextId), fromWireText(box.secondArgument)));
         }
         popup.kind = box.timed ? kTimedPopup : kUntimedPopup;
         popup.durationMs = static_cast<int32_t>(box.durationMs);
@@ -112,10 +106,15 @@ void Game::siegeDrain() {
             }
         }
         const gfx::V3 target{shot.targetX, shot.targetY, shot.targetZ};
-        if (show && shot.effect != 0) spawnEffect(shot.effect, shot.flag, source, heroId, target);
+        // A shot aims its effect with the target point as its angle and
+        // carries its own two values after a 1.
+        if (show && shot.effect != 0) {
+            spawnEffect(shot.effect, shot.flag, source, heroId, target, {1, shot.argument1, shot.argument2});
+        }
         if (show && shot.impact) {
             const Actor* hero = heroActor();
-            const int slot = spawnEffect(kImpactEffect, kImpactSubType, target, 0, {0, 0, hero ? hero->facing : 0.0f});
+            const int slot =
+                spawnEffect(kImpactEffect, kImpactSubType, target, 0, {0, 0, hero ? hero->facing : 0.0f}, {-1, 0, 0});
             if (slot >= 0 && static_cast<size_t>(slot) < effects.slots.size()) {
                 effects.slots[static_cast<size_t>(slot)].colour = {1.0f, 0.3f, 0.1f};
             }

@@ -5,18 +5,16 @@
 
 #include "data/cursor_bytes.h"
 #include "game/siege_estado.h"
+#include "net/pacote.h"
 
 namespace ovira::siege {
 
 namespace {
 
 // Field readers; every caller has checked the frame's length first.
-uint32_t be16(const uint8_t* f, size_t i) { return uint32_t{f[i]} << 8 | f[i + 1]; }
-uint32_t be32(const uint8_t* f, size_t i) { return be16(f, i) << 16 | be16(f, i + 2); }
-uint64_t be64(const uint8_t* f, size_t i) { return uint64_t{be32(f, i)} << 32 | be32(f, i + 4); }
 uint32_t le32(const uint8_t* f, size_t i) { return static_cast<uint32_t>(data::readLittleEndian(f + i, 4)); }
 DateTime dateAt(const uint8_t* f, size_t i) {
-    return {static_cast<uint16_t>(be16(f, i)), f[i + 2], f[i + 3], f[i + 4], f[i + 5]};
+    return {readU16be(f + i), f[i + 2], f[i + 3], f[i + 4], f[i + 5]};
 }
 
 constexpr uint32_t kListFailed = 860;
@@ -133,7 +131,7 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
                 dateA = dateAt(f, 6);
                 dateB = dateAt(f, 12);
                 dateC = dateAt(f, 18);
-                remaining = be32(f, 42);
+                remaining = readU32be(f + 42);
                 ++stateCounter;
             }
             failure({{0, 1500}, {3, 1501}, {4, 1502}});
@@ -158,13 +156,13 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
         case 0x03:
             if (ok && n >= 18) {
                 registered = f[17] == 0 ? 1 : 0;
-                marks = be32(f, 13);
+                marks = readU32be(f + 13);
             } else if (result == 0 || result == 2) {
                 registered = 0;
             }
             break;
         case 0x04:
-            if (ok && n >= 17) marks = be32(f, 13);
+            if (ok && n >= 17) marks = readU32be(f + 13);
             failure({{0, 1516}, {2, 1517}, {3, 1518}});
             break;
         case 0x05:
@@ -203,13 +201,13 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
             if (ok && n >= 15) {
                 taxRate1 = f[5];
                 taxRate2 = f[6];
-                castleMoney = be64(f, 7);
+                castleMoney = readBigEndian(f + 7, 8);
             }
             failure({{0, 1525}, {2, kNotAllowed}});
             break;
         case 0x09:
             if (ok && n >= 10) {
-                const uint32_t value = be32(f, 6);
+                const uint32_t value = readU32be(f + 6);
                 if (f[5] == 1) taxRate1 = value;
                 if (f[5] == 2) taxRate2 = value;
                 if (f[5] == 3) {
@@ -220,24 +218,24 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
             failure({{0, 1526}, {2, kNotAllowed}});
             break;
         case 0x10:
-            if (ok && n >= 13) castleMoney = be64(f, 5);
+            if (ok && n >= 13) castleMoney = readBigEndian(f + 5, 8);
             failure({{0, 1527}, {2, kNotAllowed}});
             break;
         case 0x11:
             if (ok && n >= 7) {
                 leverPending = 1;
-                leverGate = be16(f, 5);
+                leverGate = readU16be(f + 5);
             }
             break;
         case 0x12:
             if (ok && n >= 8) {
-                const uint32_t id = be16(f, 6);
+                const uint32_t id = readU16be(f + 6);
                 if (objects.kind(id) == kGateNpc) setGateState(id, f[5] != 0, objects);
             }
             break;
         case 0x13:
             if (n >= 7) {
-                const uint32_t id = be16(f, 5);
+                const uint32_t id = readU16be(f + 5);
                 if (objects.kind(id) >= 0) {
                     if (f[4] != 0) lastOpenedGate = id;
                     setGateState(id, f[4] != 0, objects);
@@ -246,11 +244,11 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
             break;
         case 0x14:
             if (n >= 9) {
-                const std::string first = objects.name(be16(f, 4));
+                const std::string first = objects.name(readU16be(f + 4));
                 if (f[8] == 0) pushMessage(kBoxMs, 1484, first);
                 if (f[8] == 1) pushMessage(kBoxMs, 1485, first);
                 if (f[8] == 2) {
-                    const std::string second = objects.name(be16(f, 6));
+                    const std::string second = objects.name(readU16be(f + 6));
                     messages.push_back({kBoxMs, second.empty() ? 1487u : 1486u, 1488, second, first, 1});
                 }
             }
@@ -325,7 +323,7 @@ void State::addShot(const uint8_t* f, size_t n, int sub) {
         s.effect = f[7] == 1 ? 296 : f[7] == 2 ? 297 : 0;
         s.flag = f[4] == 1 ? 1 : 0;
         s.hasSource = 1;
-        s.sourceId = static_cast<int32_t>(be16(f, 5));
+        s.sourceId = static_cast<int32_t>(readU16be(f + 5));
         s.sourceZ = 500.0f;
         s.targetX = f[8] * 100.0f;
         s.targetY = f[9] * 100.0f;
@@ -389,7 +387,7 @@ bool State::applyPacket(const uint8_t* f, size_t n, int32_t map, Objects& object
                 const uint32_t count = le32(f, 8);
                 for (size_t i = 0, at = 12; i < count && at + kRegisteredRecordSize <= n;
                      ++i, at += kRegisteredRecordSize) {
-                    registeredGuilds.push_back({fixedString(f + at, kNameField), be32(f, at + 8), {f[at + 12], f[at + 13]}});
+                    registeredGuilds.push_back({fixedString(f + at, kNameField), readU32be(f + at + 8), {f[at + 12], f[at + 13]}});
                 }
                 // Equal counts keep their arrival order.
                 std::stable_sort(registeredGuilds.begin(), registeredGuilds.end(),
@@ -433,7 +431,7 @@ bool State::applyPacket(const uint8_t* f, size_t n, int32_t map, Objects& object
             return true;
         case 0xB7:
             if (sub == 0 && n >= 8 && f[4] == 1) {
-                weaponId = be16(f, 6);
+                weaponId = readU16be(f + 6);
                 weaponKind = f[5];
                 ++weaponCounter;
             } else if (sub == 0 && n >= 5 && f[4] == 0) {
@@ -454,7 +452,7 @@ bool State::applyPacket(const uint8_t* f, size_t n, int32_t map, Objects& object
             return true;
         case 0xB9:
             if (sub == 1 && n >= 7) {
-                objects.setMark(be16(f, 4), f[6]);
+                objects.setMark(readU16be(f + 4), f[6]);
             } else if (sub == 2 && n >= 36) {
                 for (size_t i = 0; i < 32; ++i) {
                     ownerMark[2 * i] = f[4 + i] >> 4;

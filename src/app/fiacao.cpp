@@ -1,0 +1,119 @@
+#include "app/fiacao.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/cliques_roteiro.h"
+#include "app/estado_laco.h"
+#include "app/ganchos_graficos.h"
+#include "app/ganchos_roteiro.h"
+#include "app/ganchos_som.h"
+#include "app/opcoes.h"
+#include "app/programa_costuras.h"
+#include "app/quadro.h"
+#include "app/roteiro_tela.h"
+#include "audio/audio.h"
+#include "config/configuracoes.h"
+#include "game/game.h"
+#include "gfx/draw_list.h"
+#include "input/step_input.h"
+#include "net/sessao.h"
+#include "ui/ui.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
+
+}  // namespace
+
+void wireGameHooks(Game& game) { installCameraRig(game); }
+
+void wireSoundHooks(Game& game) { installSoundHooks(game); }
+
+void wireGraphicsHooks(GraphicsHooks& graphics) { graphics.installEffectSpawner(); }
+
+void wireInputHooks(StepInput& input, Audio& audio, const Settings& settings) {
+    input.useUiHandlers();
+    input.uiClickHook = [&audio, &settings] {
+        if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 0.8f, 0.0f);
+    };
+    input.textInputHook = [](bool on) {
+        if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();
+        if (!on && SDL_IsTextInputActive()) SDL_StopTextInput();
+    };
+}
+
+void wireSessionHooks(Ui& ui, Session& session, Game& game, prefs::Store& store, bool persist,
+                      const ConnectServerAddress& connectServer, LoopState& loop, const LaunchOptions& options,
+                      FrameDrawer& frame) {
+    installEntryHooks(ui, session, game, store, persist, connectServer, loop.loading);
+    game.onMapChange = [&loading = loop.loading, &options, &frame](int from, int to) {
+        const int countBefore = loading.count;
+        loading.mapChanged(from, to);
+        if (!loading.active()) return;
+        std::printf("carga: mapa %d -> %d (%s)\n", from, to,
+                    loading.state == 1 ? "conex\xC3\xA3o" : "troca de mapa");
+        std::fflush(stdout);
+        if (!options.headless) frame.present();
+        if (options.loadShots && (loading.count != countBefore || loading.state == 1)) {
+            char name[48];
+            std::snprintf(name, sizeof name, "carga-mapa-%d-para-%d", from, to);
+            frame.takeScreenshot(name);
+        }
+    };
+}
+
+void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* window, bool headless, bool touch,
+                        const ProgramSeams& seams) {
+    if (!headless) {
+        ui.warpPointerHook = [window](int x, int y) { SDL_WarpMouseInWindow(window, x, y); };
+    }
+    ui.exitMenuHook = [&session] { session.close("exit menu"); };
+    ui.quitHook = [&loop] { loop.running = false; };
+    ui.entryQuitHook = [&loop] { loop.quitRequested = true; };
+    ui.huntToggleHook = [&seams] {
+        if (seams.toggleHuntFlag) seams.toggleHuntFlag();
+    };
+    // The system pointer stays hidden in a window because the interface
+    // draws its own as the last quad of every frame; a finger has none.
+    ui.cursorHidden = touch;
+}
+
+void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const ScriptHookEnv& env,
+                     LoopState& loop, FrameDrawer& frame) {
+    if (actionScript) installActionScriptHooks(*actionScript, env);
+    if (!screenScript) return;
+    screenScript->shotHook = [&frame](const std::string& name) { frame.takeScreenshot(name); };
+    screenScript->clickHook = [&ui = env.ui, &loop](int x, int y) {
+        // The script's point in the 640x480 design, placed like the interface.
+        const PointerPoint point = interfacePoint(x, y, loop.drawableWidth, loop.drawableHeight);
+        gfx::DrawList scratch;
+        ui.build(scratch, loop.drawableWidth, loop.drawableHeight, point.x, point.y);
+        ui.click(point.x, point.y, 1);
+    };
+    screenScript->logHook = [](const std::string& text) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+    };
+}
+
+void wireProgram(const ShellWiring& w) {
+    wireGameHooks(w.game);
+    wireSoundHooks(w.game);
+    wireGraphicsHooks(w.graphics);
+    wireInputHooks(w.input, w.audio, w.settings);
+    wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);
+    wireInterfaceHooks(w.ui, w.session, w.loop, w.window, w.options.headless, w.options.touch, w.seams);
+    const auto messengerEnter = [&input = w.input] {
+        return input.seams.messengerEnter && input.seams.messengerEnter();
+    };
+    wireScriptHooks(w.actionScript, w.screenScript,
+                    ScriptHookEnv{w.ui, w.game, w.settings, w.loop.requestedShots, w.loop.scriptedPointer, w.demo,
+                                  messengerEnter},
+                    w.loop, w.frame);
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,312 @@
+// The program's second and third stretches: the session, the game with its
+// tables, audio and the interface; then the first connection, the
+// unattended registration and flow, and everything the loop needs.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/fiacao.h"
+#include "app/fontes_dados.h"
+#include "app/programa_fases.h"
+#include "config/preferencias.h"
+#include "data/pacote.h"
+#include "net/conta_textos.h"
+#include "net/pedidos.h"
+
+namespace ovira::client {
+
+namespace {
+
+// The demo server's configuration from the launch options; negative values
+// keep the configuration's defaults.
+DemoConfig demoConfigFor(const LaunchOptions& o) {
+    DemoConfig config;
+    config.map = o.demoMap;
+    config.x = o.demoX;
+    config.y = o.demoY;
+    config.monsterCount = o.demoMonsters;
+    if (o.demoClass >= 0) config.monsterClass = o.demoClass;
+    if (o.demoHero >= 0) config.heroClass = o.demoHero;
+    config.equipment = o.demoEquipment;
+    config.ground = o.demoGround;
+    config.npcs = o.demoNpcs != 0;
+    config.questNpcClass = o.demoQuest;
+    config.questState = static_cast<uint8_t>(o.demoQuestState);
+    if (!o.demoSkills.empty()) {
+        config.sendSkills = true;
+        config.skills = o.demoSkills;
+    }
+    config.extFlags = o.demoExt;
+    config.weather = o.demoWeather;
+    config.connectServer = o.demoConnectServer;
+    if (!o.character.empty()) config.heroName = o.character;
+    return config;
+}
+
+}  // namespace
+
+// ---- the session, the game with its tables, audio and the interface
+
+void Program::buildSessionGameAndInterface() {
+    buildSession();
+    buildGame();
+    loadGameTables();
+    applyGraphicsSettings();
+    startAudioAndMacros();
+    buildInterface();
+    loadHuntSettings();
+    applyPacingAndGameOptions();
+}
+
+void Program::buildSession() {
+    sessionConfig.account = options.account;
+    sessionConfig.password = options.password;
+    sessionConfig.keepaliveEnabled = true;
+    if (options.extendedProfile) {
+        const ExtendedIdentity identity = extendedIdentity();
+        sessionConfig.identity.extended = 1;
+        sessionConfig.identity.version = identity.clientVersion;
+        sessionConfig.identity.serial = identity.clientSerial;
+        sessionConfig.identity.capabilities = identity.capabilities;
+    }
+    demoConfig = demoConfigFor(options);
+    if (options.demo) {
+        demoServer = std::make_unique<DemoServer>(demoConfig);
+        socketFactory = demoServer->factory();
+        if (options.account.empty()) options.account = "demo";
+        if (options.password.empty()) options.password = "ruvo";
+        if (options.character.empty()) options.character = demoConfig.heroName;
+        sessionConfig.account = options.account;
+        sessionConfig.password = options.password;
+    }
+    session.emplace("ovira", &keys, sessionConfig, options.traceFile.empty() ? nullptr : &trace, socketFactory);
+    if (demoServer) demoServer->attach(*session);
+}
+
+void Program::buildGame() {
+    game.emplace(*session, *dataRoots, catalog);
+    game->setCharacterName(options.character);
+    game->groundNameLabels = settings().get("ToqueNomesChao") != 0;
+}
+
+// None of the tables stops the start: each reports what it read.
+void Program::loadGameTables() {
+    std::string report;
+    game->loadBmdTables(&report);
+    game->loadY14Tables(options.tables, &report);
+    catalog.mergeItemIds(game->porItemIds);
+    std::fputs(report.c_str(), stdout);
+    if (!options.monsterData.empty()) game->loadMonsterNames(options.monsterData);
+    const size_t texts = game->loadPtBr(options.tables + "/pt-br");
+    std::printf("pt-br: %zu texts\n", texts);
+    loadMonsterSoundTable(game->monsterSounds, options.tables);
+    const std::string recipes = options.tables + "/chaos_recipes_y14.txt";
+    if (qo::pacote::existe(recipes) && !game->loadChaosRecipes(recipes, &error)) {
+        std::fprintf(stderr, "chaos_recipes_y14.txt: %s\n", error.c_str());
+    }
+    const std::string rates = options.tables + "/chaos_rates_y14.txt";
+    if (qo::pacote::existe(rates) && !game->loadChaosRates(rates, &error)) {
+        std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
+    }
+}
+
+void Program::applyGraphicsSettings() {
+    graphics.emplace(settings(), renderer, *game, caps, options, *dataRoots, hdFoldersAtStart, seams.graphics);
+    graphics->applyWeaponGlow();
+    graphics->applyPostFx();
+    graphics->applyRayTracing();
+    graphics->applyWeaponTrail();
+}
+
+void Program::startAudioAndMacros() {
+    startAudio(audio, &*dataRoots, options.headless, options.mute, options.volume,
+               loadVolumeLevel(store(), persist()));
+    std::string macroFile = options.macroFile;
+    if (macroFile.empty() && !options.headless) macroFile = baseFolder + "Data/Macro.txt";
+    if (macroFile.empty()) return;
+    const std::filesystem::path parent = std::filesystem::path(macroFile).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    game->setMacroFile(macroFile);
+    game->loadMacros();
+}
+
+void Program::buildInterface() {
+    ui.emplace(*game, font);
+    ui->gothicInterface = settings().get("Interface") == 1;
+    ui->tripulacaoIntro = settings().get("TripulacaoIntro") != 0;
+    caps.touchControls = options.touch;
+    ui->caps = caps;
+    ui->touchMode = options.touch;
+    ui->serverGroup = options.serverGroup;
+    input.emplace(*game, *ui);
+}
+
+void Program::loadHuntSettings() {
+    hunt = loadStartupHuntSettings(store(), baseFolder);
+    std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
+                hunt.autoPocaoHp, hunt.autoPocaoMp, hunt.coleta ? 1 : 0);
+}
+
+void Program::applyPacingAndGameOptions() {
+    ui->volumeLevel = audio.volumeLevel;
+    ui->glowQuality = std::clamp(options.glowQuality, 0, 4);
+    ui->frameRate = settings().get("FrameRate");
+    if (options.headless && options.vsync < 0) settings().set("VSync", 0);
+    ui->vsyncOn = settings().get("VSync") != 0;
+    game->interpolate = options.interpolate;
+    if (options.camGiven) {
+        game->camera.pitch = options.camPitch;
+        game->camera.yaw = options.camYaw;
+        game->camera.distance = options.camDistance;
+        game->camera.fov = options.camFov;
+    }
+}
+
+// ---- connection start and run set-up
+
+Program::ExitCode Program::startConnection() {
+    mode = decideRunMode(options);
+    if (mode.loginBeforeServer || !options.registerEmail.empty()) session->config.serverListOnHello = false;
+    if (ExitCode code = connectFirst()) return code;
+    if (ExitCode code = registerAccount()) return code;
+    buildConnectionFlow();
+    return std::nullopt;
+}
+
+// A game server given, the connect server, or the demo.
+Program::ExitCode Program::connectFirst() {
+    if (!options.demo && !options.gs.empty()) {
+        std::string host;
+        uint16_t port = 0;
+        if (!parseServerAddress(options.gs, &host, &port) || !session->connectGameServer(host, port)) {
+            std::fprintf(stderr, "cannot connect to %s: %s\n", options.gs.c_str(), session->errorText().c_str());
+            return 3;
+        }
+    } else if (!options.demo) {
+        std::string parseError;
+        if (!parseServerAddress(options.cs, &connectServer.host, &connectServer.port, &parseError)) {
+            std::fprintf(stderr, "%s\n", parseError.c_str());
+            return 2;
+        }
+        session->gameServerHost = connectServer.host;
+        if (!session->connect(connectServer.host, connectServer.port)) {
+            std::fprintf(stderr, "cannot connect to %s: %s\n", options.cs.c_str(), session->errorText().c_str());
+            showErrorBox("ovira",
+                         "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor " + options.cs + ":\n" +
+                             session->errorText() +
+                             ".\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem "
+                             "compilado neste cliente (Orvane.exe --recursos, linha pacote.servidor).");
+            return 3;
+        }
+    } else if (options.demoConnectServer) {
+        connectServer.host = "demo";
+        session->connect("demo", 0);
+    } else {
+        session->connectGameServer("demo", 0);
+    }
+    return std::nullopt;
+}
+
+// The unattended registration of "--cadastrar": the run waits for the
+// connect server's answer and goes on only to play a character.
+Program::ExitCode Program::registerAccount() {
+    if (options.registerEmail.empty()) return std::nullopt;
+    const int before = session->accountResultCount;
+    if (!session->registerAccount(options.account, options.password, options.registerEmail)) {
+        std::fprintf(stderr, "cadastro: sem conex\xC3\xA3o com o ConnectServer\n");
+        return 3;
+    }
+    const char* pollEnv = std::getenv("OVIRA_CADASTRO_POLL_MS");
+    const int pollMs = pollEnv && std::atoi(pollEnv) > 0 ? std::atoi(pollEnv) : 100;
+    for (int i = 0; i < 100 && session->accountResultCount == before && session->isOpen(); ++i) {
+        session->poll(pollMs);
+    }
+    if (session->accountResultCount == before) {
+        std::fprintf(stderr, "cadastro: o ConnectServer n\xC3\xA3o respondeu\n");
+        return 4;
+    }
+    const proto::AccountResult result = session->accountResult;
+    std::printf("cadastro: resultado %d (%s)\n", result.result, accountResultText(result.op, result.result).c_str());
+    std::fflush(stdout);
+    if (result.result != 0) return 5;
+    if (options.character.empty()) return 0;
+    session->config.serverListOnHello = true;
+    session->send(proto::buildServerNamesRequest());
+    session->requestServerList();
+    return std::nullopt;
+}
+
+void Program::buildConnectionFlow() {
+    ConnectionFlow::Options flowOptions;
+    flowOptions.account = options.account.empty() ? session->config.account : options.account;
+    flowOptions.password = options.password.empty() ? session->config.password : options.password;
+    flowOptions.character = options.character;
+    flowOptions.serverIndex = options.serverIndex;
+    flowOptions.stopAtCharacterList = options.pickCharacter;
+    flowOptions.pauseSeconds = options.flowShots;
+    flow.emplace(*session, flowOptions);
+}
+
+void Program::setUpRun() {
+    lastSeenState = static_cast<int>(session->state);
+    loop.drawableWidth = width;
+    loop.drawableHeight = height;
+    loop.pointerX = width / 2;
+    loop.pointerY = height / 2;
+    selectClicks = ScriptedSelectClicks{options.selectAfter, options.openCreationAfter};
+    prepareEntryScreens(*ui, store(), persist(), mode.loginBeforeServer, options.account, options.password);
+    if (!mode.connectionFlowOn) SDL_StartTextInput();
+    buildScriptRunners();
+    buildFrameOperations();
+    wireHooks();
+    buildChangedSettings();
+    const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
+    fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
+    nextShot = options.shotEvery;
+    runLog.emplace(options.logFile, *game, *session);
+    runLog->write("start");
+}
+
+void Program::buildScriptRunners() {
+    if (!options.autoScript.empty()) actionScript = std::make_unique<AutoScript>(*game, options.autoScript);
+    if (!options.screenScript.empty()) {
+        screenScript = std::make_unique<ScreenScript>(*ui, *game, options.screenScript);
+    }
+}
+
+// The target lock and the frame's operations, which the hooks and the loop call.
+void Program::buildFrameOperations() {
+    targetLock.emplace(*game, settings(), store(), persist());
+    frame.emplace(FrameEnv{renderer, rendererOptions, *dataRoots, font, caps, *graphics, *session, *game, *ui,
+                           settings(), options, *targetLock, seams, loop, windowSystem.window, startTimes},
+                  fontRevision);
+}
+
+void Program::wireHooks() {
+    wireProgram(ShellWiring{options, settings(), store(), persist(), *session, *game, audio, *ui, *input, *graphics,
+                            *frame, loop, seams, windowSystem.window, connectServer, demoServer.get(),
+                            actionScript.get(), screenScript.get()});
+}
+
+void Program::buildChangedSettings() {
+    changedSettings.emplace(ChangedSettingsEnv{*ui, settings(), store(), persist(), *game, options,
+                                               options.headless ? nullptr : windowSystem.window, loop.drawableWidth,
+                                               loop.drawableHeight, renderer, loop.worldMapLoaded,
+                                               loop.textureReloadCountdown, ui->volumeLevel});
+    ChangedSettingsEnv& env = *changedSettings;
+    env.touchMode = options.touch;
+    env.openHuntPanel = seams.openHuntPanel;
+    env.placeTouchLayout = seams.placeTouchLayout;
+    env.reloadControllerBindings = seams.reloadControllerBindings;
+    env.uiScale = uiScaleOf(settings().get("EscalaUi"));
+    env.hunt = &hunt;
+    env.storeHuntPanel = seams.storeHuntPanel;
+    env.graphics = &*graphics;
+}
+
+}  // namespace ovira::client

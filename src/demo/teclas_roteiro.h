@@ -1,0 +1,22 @@
+// The key names of the scripted runs' "tecla" step, in one table: the action
+// script and the screen script share it, and each takes only its own names
+// (the screen script just the few keys a form needs).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ovira::client {
+
+enum class UiKey : int;
+
+enum class KeyScript { Action, Screen };
+
+// The key that the script sends for the name, compared exactly; false when
+// the script has no such name.
+bool scriptKey(KeyScript script, std::string_view name, UiKey& key);
+
+// The script's key names in table order, separated by blanks.
+std::string scriptKeyNames(KeyScript script);
+
+}  // namespace ovira::client

@@ -1,0 +1,193 @@
+// The modal box the player sees and answers, against the scripted server:
+// the game's questions reach the one box queue, the box is drawn with its
+// buttons, and a press on a button answers with the box's own value (the
+// inviter of each invitation); the queue stays bounded under a flood; the
+// trade warning after a swapped item, and a sale question that outlives its
+// shop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+#include "support/quadros_servidor_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::client::Game;
+using ovira::test::Bytes;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+using Frame = std::vector<uint8_t>;
+
+// The buttons of the boxes, where a player presses them on a 640 x 480
+// screen: the small question box (OK and Cancel 70 x 21 at 21 and 121 of
+// its 213 x 64 at 213, 60) and the framed item box (OK and Cancel at 21 and
+// 120, 90 below its top at 100).
+constexpr int kQuestionOkX = 213 + 21 + 35, kQuestionCancelX = 213 + 121 + 35, kQuestionButtonY = 60 + 38 + 10;
+constexpr int kItemBoxOkX = 213 + 21 + 35, kItemBoxCancelX = 213 + 120 + 35, kItemBoxButtonY = 100 + 90 + 10;
+
+struct BoxRig : UiRig {
+    BoxRig() : UiRig(UiFont::None) { EXPECT_TRUE(enterWorld()); }
+
+    // A party invitation from the player with this id (head 0x40).
+    void invitedBy(uint16_t id) { serverSends(ovira::test::c1Frame(Bytes().u8(0x40).u16be(id))); }
+    // The party answers sent so far: answer, inviter high, inviter low.
+    std::vector<Frame> partyAnswers() {
+        std::vector<Frame> answers;
+        for (const Frame& f : framesWithHead(0x41)) answers.push_back(Frame(f.begin() + 3, f.end()));
+        return answers;
+    }
+};
+
+TEST(ModalBoxAnswers, EachInvitationAnswersItsOwnInviterInOrder) {
+    BoxRig rig;
+    rig.invitedBy(0x0101);  // Ana
+    rig.invitedBy(0x0202);  // Bia, before Ana's box is answered
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 119);
+    ASSERT_EQ(rig.ui.modalBoxes.pendingId, 119);
+    // The box is drawn with its two buttons, over a region that keeps the
+    // world's presses away.
+    EXPECT_GE(rig.list.count(), 3u);
+    EXPECT_TRUE(rig.press(213 + 5, 60 + 5));
+    EXPECT_TRUE(rig.partyAnswers().empty());
+
+    // Ana's box first: yes names Ana, though Bia invited last.
+    EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
+    rig.frame();
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 119);
+    EXPECT_TRUE(rig.press(kQuestionCancelX, kQuestionButtonY));
+    rig.frame();
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{1, 0x01, 0x01}, {0, 0x02, 0x02}}));
+}
+
+TEST(ModalBoxAnswers, AFloodOfInvitationsKeepsTheQueueBounded) {
+    BoxRig rig;
+    for (uint16_t id = 1; id <= 40; ++id) rig.invitedBy(id);
+    rig.steps(2);
+    EXPECT_EQ(rig.game.popupQueue.size(), Game::kPopupQueueMax);
+    rig.frame();
+    EXPECT_TRUE(rig.game.popupQueue.empty());
+    // One box shown, one waiting: the oldest that was kept and the newest.
+    EXPECT_EQ(rig.ui.modalBoxes.currentValue, 40 - static_cast<int>(Game::kPopupQueueMax) + 1);
+    EXPECT_EQ(rig.ui.modalBoxes.pendingValue, 40);
+    // Escape refuses an invitation with its own inviter.
+    rig.ui.keyPress(ovira::client::UiKey::Escape);
+    rig.ui.keyPress(ovira::client::UiKey::Escape);
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{0, 0x00, 25}, {0, 0x00, 40}}));
+}
+
+// A partner shows a +9 sword, takes it out and puts a +7 one in: the OK
+// press asks the warning first, and once the player confirms it the hero
+// accepts the trade.
+TEST(ModalBoxAnswers, AfterASwappedItemTheWarningLetsTheHeroAcceptAgain) {
+    BoxRig rig;
+    const auto receive = [&](const Bytes& body) {
+        rig.server.last().sendEnciphered(ovira::test::c1Frame(body));
+        rig.steps(2);
+    };
+    const auto partnerItem = [](uint8_t slot, const ovira::Item& item) {
+        Bytes b = Bytes().u8(0x39).u8(slot);
+        return ovira::test::putItem(b, item);
+    };
+    receive(Bytes().u8(0x37).u8(1).fixed("Rival", 10).zeros(6));
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowTrade);
+    receive(partnerItem(0, ovira::test::makeItem(0, 9)));
+    receive(Bytes().u8(0x38).u8(0));
+    receive(partnerItem(0, ovira::test::makeItem(0, 7)));
+    ASSERT_TRUE(rig.game.tradeWarning);
+
+    // The trade window's OK button.
+    ASSERT_TRUE(rig.game.tradeOk(true));
+    EXPECT_TRUE(rig.framesWithHead(0x3C).empty());
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 148);
+    EXPECT_EQ(rig.ui.modalBoxes.currentLines.size(), 4u);
+    EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
+    EXPECT_EQ(rig.framesWithHead(0x3C), (std::vector<Frame>{{0xC1, 0x04, 0x3C, 0x01}}));
+    EXPECT_EQ(rig.game.pendingConfirmation, 0);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 1);
+}
+
+// The shop asks before selling a +7 sword. Answered while the shop is
+// open, yes sells that slot; once the shop has closed, a late yes sells
+// nothing.
+TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
+    struct Case {
+        const char* name;
+        bool closeShopFirst;
+        std::vector<Frame> sales;
+    };
+    const Case cases[] = {
+        {"answered at the shop", false, {{0xC1, 0x04, 0x33, 20}}},
+        {"answered after the shop closed", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRig rig;
+        rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x30).u8(0x00)));  // a shop NPC's window
+        rig.steps(1);
+        ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
+        rig.session.world.inventory[20] = ovira::test::makeItem(0, 7);
+        ASSERT_EQ(rig.game.sellItem(20), 2);
+        std::vector<int> shown;
+        rig.ui.seams.drawItemIcon = [&](ovira::client::Ui&, ovira::gfx::DrawList&, const ovira::Item& item, float,
+                                        float, float, float, uint32_t, bool) { shown.push_back(item.level); };
+        rig.frame();
+        ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
+        EXPECT_EQ(shown, std::vector<int>{7});  // the box shows the sword it asks about
+        if (c.closeShopFirst) {
+            rig.ui.keyPress(ovira::client::UiKey::Escape);  // the shop, the lowest window, closes
+            ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
+            ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
+        }
+        EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
+        EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+        EXPECT_EQ(rig.framesWithHead(0x33), c.sales);
+    }
+}
+
+// The quest box: the NPC's text and its numbered answers; a press on an
+// answer leads to the dialogue its row names, a link of -1 ends it.
+TEST(ModalBoxAnswers, QuestDialogueFollowsItsAnswers) {
+    BoxRig rig;
+    rig.game.dialogs.resize(9);
+    ovira::data::DialogEntry& first = rig.game.dialogs[7];
+    first.text = "Bem-vindo ao vale.";
+    first.answerCount = 2;
+    first.answers[0] = "Quem mora aqui?";
+    first.answers[1] = "Adeus";
+    first.next[0] = 8;
+    first.next[1] = -1;
+    rig.game.dialogs[8].text = "O ferreiro e a curandeira.";
+    rig.game.dialogs[8].next[0] = -1;
+    // The server's event box 5 opens the dialogue of row 7.
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0xF3).u8(0x40).u8(5).u8(7).u8(0)));
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 141);
+    EXPECT_EQ(rig.ui.modalBoxes.currentAnswers,
+              (std::vector<std::string>{"1) Quem mora aqui?", "2) Adeus"}));
+    // Two lines of text and answers: the answers start at y 139 - 9 x 3 + 18.
+    const int firstAnswerY = 139 - 9 * 3 + 18 + 9;
+    EXPECT_TRUE(rig.press(320, firstAnswerY));
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 141);
+    EXPECT_EQ(rig.ui.modalBoxes.currentValue, 8);
+    EXPECT_EQ(rig.ui.modalBoxes.currentLines, (std::vector<std::string>{"O ferreiro e a curandeira."}));
+    // Without answers the box offers the closing line; its link ends it.
+    ASSERT_EQ(rig.ui.modalBoxes.currentAnswers.size(), 1u);
+    EXPECT_EQ(rig.ui.modalBoxes.currentAnswers[0], "1) Conversa encerrada");
+    EXPECT_TRUE(rig.press(320, 139 - 9 * 2 + 18 + 9));
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
+}
+
+}  // namespace
