@@ -91,7 +91,6 @@ void Renderer::traceFrame(const Camera& camera, const M4& viewProjection, const 
     rayTracer->traceFrame(input);
     checkRtFailure();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frameTargetBinding());
-    gl.glViewport(0, 0, options.width, options.height);
     gl.glViewport(frameViewport.x, frameViewport.y, frameViewport.width, frameViewport.height);
     gl.glUseProgram(modelProgram);
 }
