@@ -8,6 +8,7 @@
 #include "gfx/render/pass_routines.h"
 #include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/shaders.h"
+#include "gfx/world/water_surface.h"
 
 namespace ovira::gfx {
 
