@@ -102,7 +102,7 @@ bool Game::autoSelectSkill(bool enabled) {
     for (const SkillEntry& e : session.world.skills) {
         if (e.skill == skill) slot = e.slot;
     }
-    return siege::designatedSkill(state, siegeMode, state.ownGuildStatus, skillInfo(skill).need2, enabled && slot >= 0,
+    return siege::designatedSkill(state, siegeMode(), state.ownGuildStatus, skillInfo(skill).need2, enabled && slot >= 0,
                                   slot, combat.selectedSkillSlot);
 }
 

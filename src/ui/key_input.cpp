@@ -25,7 +25,6 @@ constexpr size_t kMessengerNameLimit = 10;
 constexpr size_t kLetterRecipientLimit = 10;
 constexpr size_t kLetterSubjectLimit = 32;
 constexpr size_t kLetterBodyLimit = 1000;
-constexpr size_t kGuildNameLimit = 8;
 constexpr size_t kModalTextLimit = 10;
 constexpr size_t kTicketCodeLimit = 12;
 constexpr size_t kCodedBoxLimit = 7;  // the private ID's length
@@ -134,7 +133,7 @@ MessengerWindow* letterWindow(Messenger& messenger) {
 bool Ui::capturesKeys() const {
     if (game.session.state != ConnState::InWorld) return true;
     return chatInput.open || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
-           modalBoxes.currentId == kModalKickBox || (windows.createGuild && createGuildNameStep);
+           modalBoxes.currentId == kModalKickBox || guildNameEntry();
 }
 
 bool Ui::wantsTextInput() const {
@@ -221,8 +220,9 @@ void Ui::keyPress(UiKey key) {
         }
         return;
     }
-    if (windows.createGuild && createGuildNameStep && key == UiKey::Backspace) {
-        dropLastByte(guildName);
+    if (guildNameEntry() && key == UiKey::Backspace) {
+        // A name may hold two-byte characters: one goes whole.
+        dropLastCharacter(guildCreate.name);
         return;
     }
     if (modalBoxes.currentId == kModalKickBox) {
@@ -463,8 +463,8 @@ void Ui::textInput(const std::string& text) {
         });
         return;
     }
-    if (windows.createGuild && createGuildNameStep) {
-        appendWhole(guildName, text, kGuildNameLimit);
+    if (guildNameEntry()) {
+        appendWhole(guildCreate.name, text, GuildCreation::kNameBytes);
         return;
     }
     if (modalBoxes.currentId == kModalKickBox) {

@@ -180,20 +180,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     inventoryWasOpen = inventoryOpen;
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
     deliverModalRequests();
-    // The guild's questions become popups answered through the game; one
-    // that finds another popup open is refused at once.
-    for (GuildQuestion& question : std::exchange(game.guildState.questions, {})) {
-        const int32_t kind = question.kind;
-        const auto answer = [this, kind](int code) {
-            game.guildAction(kind, code == kAnswerYes || code == kAnswerOk, code == kAnswerNo);
-            return true;
-        };
-        if (!popup.open(std::move(question.lines), question.popupKind, answer, game.stepClock * 1000.0))
-            game.declineGuildRequest(kind);
-    }
-    game.guildState.popupBusy = popup.isOpen;
-    step(seams.guildSync);
-    siegePopupSync();
+    guildSync();
     serverTriggers();
     draw(seams.worldOverlay);
     draw(seams.mapInfoPanel);
@@ -273,8 +260,8 @@ void Ui::buildWorld(gfx::DrawList& list) {
     {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
-            draw(seams.guildWindow);
-            draw(seams.createGuildWindow);
+            guildWindow(list);
+            createGuildWindow(list);
             draw(seams.commandWindow);
         });
     }

@@ -5,6 +5,7 @@
 // gothic look. Windows keep their lasting state in its fields or in the game.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/select_screen.h"
+#include "ui/social/guild_rules.h"
 #include "ui/ui_seams.h"
 #include "ui/window_rules.h"
 #include "ui/widgets/font.h"
@@ -152,13 +154,13 @@ struct OpenWindows {
     bool inventory = false;
 };
 
-// What the popup's owners mark on it: the guild window's popups and the
-// guild-rank popup, which draws instead of the box.
+// What the guild windows mark on the open popup: it is the rank
+// appointment (drawn instead of the popup's own lines) or it belongs to the
+// guild window (a change of its tab closes it). The popup window clears
+// both while no popup is open.
 struct GuildPopupMarks {
-    bool guildPopupA = false;
-    bool guildPopupB = false;
-    bool rankMode = false;
-    bool ownedByGuildWindow = false;
+    bool rankPopup = false;
+    bool fromGuild = false;
 };
 
 // The text fields and states of the screens before the world that keys and
@@ -242,6 +244,11 @@ struct SeenCounters {
     int32_t npcWindowKind = 0;
     int32_t closeAll = 0;
     int screenKind = -1;
+    // The game's guild counters: the hero left the guild, the server
+    // created the guild, the guild master asked about creating one.
+    int32_t guildLeft = 0;
+    int32_t guildCreated = 0;
+    int32_t guildMasterQuestions = 0;
 };
 
 class Ui {
@@ -303,6 +310,10 @@ public:
     // button (the press must not reach the world).
     bool click(int x, int y, int button);
     bool insideWindowRect(int x, int y) const;
+    // The press a click region's action runs for, in 640x480 units cut to
+    // whole units.
+    int pressX640() const { return static_cast<int>(static_cast<float>(lastClickX) / scaleX()); }
+    int pressY640() const { return static_cast<int>(static_cast<float>(lastClickY) / scaleY()); }
     // What the controller can move between: regions more than a pixel in
     // both directions, above the last one that covers the whole screen.
     std::vector<WindowRect> clickableRects() const;
@@ -374,6 +385,32 @@ public:
     // ---- popup box
     void popupWindow(gfx::DrawList& list);
 
+    // ---- the guild windows
+    // Once a frame before any window: the game's guild prompts and siege
+    // notices become popups (a prompt that finds the popup taken is
+    // declined), the game hears whether a popup is open, and the guild
+    // windows follow the game's guild counters.
+    void guildSync();
+    // A press at a 640x480 point of the guild creation window.
+    void createGuildClick(int x, int y);
+
+    // ---- pieces of the party and duel windows
+    // A solid rectangle (virtual units) of 0..1 colour channels.
+    void colourRect(gfx::DrawList& list, float x, float y, float w, float h, float red, float green, float blue,
+                    float alpha);
+    // The actions of the party window's member and close buttons.
+    void partyKickPress(int memberIndex);
+    void partyClosePress();
+    // A text centred on x 320 (virtual) over its black copy one unit right
+    // and down.
+    void duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool bold);
+    // A press on the duel request box: its yes and no buttons answer the
+    // duel, the rest of the box keeps the press.
+    void duelBoxPress();
+    // The message box of a code in the world (the texts of the code, one
+    // OK button); before the world the coded message box.
+    void showMessageCode(int code);
+
     // ---- the modal box and the pointer
     // The shown modal box with its buttons (or the quest box's answers).
     void npcModalWindow(gfx::DrawList& list);
@@ -384,7 +421,6 @@ public:
     // ---- the screens before the world
     // The coded message box: opens the codes of connection and login results,
     // draws the open box and answers it (OK or Cancel).
-    void showMessageCode(int code);
     void titleBoxSync();
     void titleBoxWindow(gfx::DrawList& list);
     void titleBoxAnswer(bool ok);
@@ -482,6 +518,9 @@ public:
     bool gothicInterface = false;
     float keyboardLift = 0;  // pixels
     bool leftButtonHeld = false;
+    // The right button is down since a press the interface took (the guild
+    // mark painter erases with it).
+    bool rightButtonHeld = false;
     // Written by the input queue every step in the world: a Ctrl key is down.
     bool ctrlHeld = false;
     bool touchMode = false;
@@ -593,11 +632,8 @@ public:
     siegewin::RegistrationRecord siegeGuardRecord;
     siegewin::FeeRecord huntRecord;
     siegewin::LeverRecord leverRecord;
-    int guildPage = 1;
-    bool guildEdit = false;
-    bool createGuildStarted = false;
-    bool createGuildNameStep = false;
-    std::string guildName;
+    GuildWindowState guildWin;
+    GuildCreation guildCreate;
     int commandChoice = -1;
     bool partyListRequested = false;
     PreGameText preGame;
@@ -629,6 +665,35 @@ public:
     TickerStates tickerStates;
 
 private:
+    // The guild window (its tabs, lists and the master's buttons), the
+    // creation window with its mark painter, and the rank appointment drawn
+    // inside the popup.
+    void guildWindow(gfx::DrawList& list);
+    void createGuildWindow(gfx::DrawList& list);
+    void rankPopupWindow(gfx::DrawList& list);
+    // The outlined box of the guild windows (virtual units), filled grey
+    // when asked.
+    void guildBox(gfx::DrawList& list, float x, float y, float w, float h, bool filled);
+    void guildTabs(gfx::DrawList& list);
+    void guildInfoTab(gfx::DrawList& list);
+    void guildMembersTab(gfx::DrawList& list);
+    void guildAllianceTab(gfx::DrawList& list);
+    // The close square and the tab strip share one press handler.
+    void guildWindowPress();
+    void guildRankButton(int memberIndex);
+    // A mark's 64 cells as squares of `cell` units from (x, y).
+    void guildMark(gfx::DrawList& list, const std::array<uint8_t, 64>& mark, float x, float y, float cell);
+    // One palette cell of the creation window: its frame and, unless clear,
+    // its colour.
+    void markCell(gfx::DrawList& list, float x, float y, float size, int paletteIndex);
+    void createGuildButton(gfx::DrawList& list, float x, float y, float w, float h, std::string_view label,
+                           bool enabled);
+    // A region of the creation window over (x, y, w, h) that hands its
+    // press to createGuildClick.
+    void createGuildRegion(float x, float y, float w, float h);
+    // Typed text and the erase key go to the guild name: the creation
+    // window is open on its name page.
+    bool guildNameEntry() const { return windows.createGuild && guildCreate.step.page == 1; }
     void buildPreGame(gfx::DrawList& list);
     void buildWorld(gfx::DrawList& list);
     void drawModalItem(gfx::DrawList& list);

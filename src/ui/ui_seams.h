@@ -35,7 +35,6 @@ struct UiSeams {
     Draw configWindow;    // also in the world
 
     // ---- in the world, in the order the build calls them
-    Step guildSync;
     Draw worldOverlay;
     Draw mapInfoPanel;
     Draw chatWindow;
@@ -68,8 +67,6 @@ struct UiSeams {
     Draw inventoryWindow;
     Draw teleportWindow;
     Draw partyWindow;
-    Draw guildWindow;
-    Draw createGuildWindow;
     Draw commandWindow;
     Draw messengerWindows;
     Draw questWindow;
@@ -82,8 +79,6 @@ struct UiSeams {
     Draw duelAskBox;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
-    // Draws the guild-rank popup in place of the popup box.
-    Draw rankPopupWindow;
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
@@ -115,7 +110,6 @@ struct UiSeams {
 inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
     std::pair{"configWindow", &UiSeams::configWindow},
-    std::pair{"guildSync", &UiSeams::guildSync},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"mapInfoPanel", &UiSeams::mapInfoPanel},
     std::pair{"chatWindow", &UiSeams::chatWindow},
@@ -147,8 +141,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"partyWindow", &UiSeams::partyWindow},
-    std::pair{"guildWindow", &UiSeams::guildWindow},
-    std::pair{"createGuildWindow", &UiSeams::createGuildWindow},
     std::pair{"commandWindow", &UiSeams::commandWindow},
     std::pair{"messengerWindows", &UiSeams::messengerWindows},
     std::pair{"questWindow", &UiSeams::questWindow},
@@ -160,7 +152,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"duelAskBox", &UiSeams::duelAskBox},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
-    std::pair{"rankPopupWindow", &UiSeams::rankPopupWindow},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
     std::pair{"skillTooltip", &UiSeams::skillTooltip},

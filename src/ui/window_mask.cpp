@@ -129,17 +129,18 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (has(kGuild) && !windows.guild) {
         game.guildListRequest();
     } else if (!has(kGuild) && windows.guild) {
-        guildPage = 1;
-        guildEdit = false;
+        guildWin.tab = 1;
+        guildWin.unionRequested = false;
     }
     windows.guild = has(kGuild);
 
+    // The creation window keeps its mark, colour and name over a close; the
+    // guild master hears that nothing is being created.
     if (has(kCreateGuild) && !windows.createGuild) {
-        createGuildStarted = true;
-    } else if (!has(kCreateGuild) && createGuildStarted) {
-        createGuildStarted = false;
-        createGuildNameStep = false;
-        guildName.clear();
+        guildCreate.shown = true;
+    } else if (!has(kCreateGuild) && guildCreate.shown) {
+        guildCreate.shown = false;
+        guildCreate.step = GuildCreateStep{};
         game.playSound(uisound::kWindow, nullptr, 1.0f);
         popup.dismiss();
         game.session.send(proto::buildGuildMasterAnswer(0));

@@ -70,7 +70,6 @@ const std::vector<Pending> kPending = {
     {"W6",
      {"UiSeams::configWindow", "UiSeams::gameMenuWindow", "UiSeams::helpWindow", "UiSeams::teleportWindow",
       "UiSeams::wheelSettingsPanel"}},
-    {"W7", {"UiSeams::createGuildWindow", "UiSeams::guildSync", "UiSeams::guildWindow", "UiSeams::rankPopupWindow"}},
     {"W8",
      {"UiSeams::masterWindow", "UiSeams::messengerChatTarget", "UiSeams::messengerWindows",
       "UiSeams::questButton", "UiSeams::questWindow"}},

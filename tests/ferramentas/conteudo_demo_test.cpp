@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,34 @@ TEST(ConteudoDemo, EveryRunWritesTheSameBytes) {
         const auto other = b.find(path);
         ASSERT_NE(other, b.end()) << path;
         EXPECT_TRUE(bytes == other->second) << path << " differs between two runs";
+    }
+}
+
+// A drop lies on the ground at the ground pose's scale (0.8 and less) and is
+// seen from the game's camera high above: a model a few units across is a
+// dot the player never notices, so each item that is not worn spans at
+// least 30 units (about twenty pixels at the default camera).
+TEST(ConteudoDemo, DropsAreLargeEnoughToSeeOnTheGround) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    for (const demo_data::SampleItem& item : demo_data::sampleItems()) {
+        if (item.slot >= 2 && item.slot <= 6) continue;
+        data::BmdModel model;
+        const data::LoadResult read = data::loadBmdFile((dir.path() / "Data" / item.path).string(), model);
+        ASSERT_TRUE(read.ok) << item.path << ": " << read.error;
+        std::array<float, 3> low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+        for (const data::BmdMesh& mesh : model.meshes) {
+            for (const data::BmdVertex& v : mesh.vertices) {
+                for (int k = 0; k < 3; ++k) {
+                    low[k] = std::min(low[k], v.position[k]);
+                    high[k] = std::max(high[k], v.position[k]);
+                }
+            }
+        }
+        float span = 0;
+        for (int k = 0; k < 3; ++k) span = std::max(span, high[k] - low[k]);
+        EXPECT_GE(span, 30.0f) << item.path;
     }
 }
 
@@ -595,6 +624,80 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         EXPECT_GT(shareOf(picture, centredRect(picture, 333, 190, 70, 21), red), 0.4)
             << shot << " should show box 152's Cancel button";
     }
+}
+
+// The guild window on frames the demo server does not make: the script's
+// hand-made frames stand for the server. The hero is the master of a guild
+// whose mark is red above and green below; three members (the master, an
+// assistant, a plain member) and one notice. The members tab shows the rank
+// tints, the info tab the mark; the kick button asks (a popup), then the
+// private-id box, and only then the removal of the member pressed goes out
+// (the question's Yes at 260, 134 of the two-line popup); the rank button's
+// popup then makes the member a battle master. The demo draws
+// the gothic interface: the right-hand windows are shrunk to 0.9 and moved
+// 64 units right, so a press on the guild window's point (x, y) lands at
+// (0.9 x + 64, 0.9 y), and so do its pixels.
+TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "guilda";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const fs::path trace = shots / "rastro.json";
+    fs::create_directories(shots, ec);
+    const std::string mark = std::string(32, '4') + std::string(32, '8');
+    const std::string members = "4d657374726100000000" "00" "80" "80"    // Mestra, the master
+                                "427261636f0000000000" "01" "81" "40"    // Braco, an assistant
+                                "436172646f0000000000" "02" "82" "00";   // Cardo
+    const std::string script =
+        "srv:C2:00:00:65:01:29000000:80:00:00:EU:000000,"
+        "srv:C1:00:66:00:29000000:00:0000000000000000:436f72756a617300:" + mark + ","
+        "open:guild,"
+        "srv:C2:00:00:52:01:03:00:00:b0040000:00:0000000000000000:000000:" + members + ","
+        "srv:C1:00:0d:02:000000000000000000:436f6c686569746120686f6a65,"
+        "wait:1,shot:membros,"
+        "click:532:128,wait:0.3,click:601:323,wait:0.5,shot:pergunta,click:285:143,wait:0.5,shot:segredo,tecla:enter,"
+        "wait:0.3,click:508:323,wait:0.5,shot:posicao,click:300:115,wait:0.3,click:294:181,"
+        "wait:0.3,click:505:74,wait:0.5,shot:guilda";
+    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+                             trace.string() + "' --duration 90 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script.c_str(), result);
+
+    const auto shotNamed = [&](const char* name) {
+        const fs::path shot = checkedShot(shots, name);
+        EXPECT_FALSE(shot.empty()) << "the run should write its " << name << " shot; its report:\n" << result.out;
+        return shot.empty() ? Picture{} : readPng(shot);
+    };
+    const auto tinted = [](int r, int g, int b) { return r > g + 30 && r > b + 50; };
+    const Picture membersShot = shotNamed("membros");
+    ASSERT_GT(membersShot.width, 0);
+    const auto shrunk = [](const Picture& p, float x, float y, float w, float h) {
+        return centredRect(p, 0.9f * x + 64.0f, 0.9f * y, 0.9f * w, 0.9f * h);
+    };
+    // The assistant's row (the second, 13 units high from y 123) and the
+    // plain member's row below it.
+    EXPECT_GT(shareOf(membersShot, shrunk(membersShot, 470, 125, 130, 9), tinted), 0.3)
+        << "the assistant's row should carry its rank tint";
+    EXPECT_LT(shareOf(membersShot, shrunk(membersShot, 470, 138, 130, 9), tinted), 0.1)
+        << "a plain member's row has no tint";
+
+    const Picture askShot = shotNamed("pergunta");
+    ASSERT_GT(askShot.width, 0);
+    EXPECT_GT(distinctColours(askShot), 200u);
+
+    const Picture infoShot = shotNamed("guilda");
+    ASSERT_GT(infoShot.width, 0);
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+    const auto green = [](int r, int g, int b) { return g > 150 && r < 80 && b < 80; };
+    EXPECT_GT(shareOf(infoShot, shrunk(infoShot, 524, 109, 44, 20), red), 0.8) << "the mark's red half";
+    EXPECT_GT(shareOf(infoShot, shrunk(infoShot, 524, 133, 44, 20), green), 0.8) << "the mark's green half";
+
+    // Cardo's removal went out once, after both questions.
+    const std::string traced = test::readFile(trace);
+    const std::string removal = "c11753436172646f";
+    EXPECT_NE(traced.find(removal), std::string::npos) << "the kick frame for Cardo should be sent";
+    EXPECT_EQ(traced.find(removal), traced.rfind(removal));
+    // Then the rank popup made Cardo a battle master (0x20).
+    EXPECT_NE(traced.find("c10fe10120436172646f"), std::string::npos) << "the rank frame for Cardo should be sent";
 }
 
 // A window on a screen (a virtual one here): the system pointer stays

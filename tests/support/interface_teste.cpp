@@ -33,6 +33,7 @@ bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button) {
     ui.build(scratch, width, height, x, y);
     const bool taken = ui.click(x, y, button);
     if (button == 1) ui.leftButtonHeld = true;
+    if (button == 3) ui.rightButtonHeld = true;
     return taken;
 }
 

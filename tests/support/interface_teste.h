@@ -44,7 +44,7 @@ namespace ovira::test {
 void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY);
 // A mouse press as the input queue delivers it: the interface is built at
 // the press point into a scratch list, then the press is dispatched; a left
-// press delivered to the interface leaves the button held. The click result.
+// or right press leaves its button held. The click result.
 bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button);
 
 // The default font (text drawn and measured), or none: without a font the
@@ -62,7 +62,7 @@ struct UiRig : GameRig {
 
     void frame(int mouseX = 0, int mouseY = 0) { buildFrame(ui, list, width, height, mouseX, mouseY); }
     bool press(int x, int y, int button = 1) { return pressAt(ui, width, height, x, y, button); }
-    void release() { ui.leftButtonHeld = false; }
+    void release() { ui.leftButtonHeld = ui.rightButtonHeld = false; }
 
     // ---- scenario writes
     // The session as if it had walked to that state (no dialogue).

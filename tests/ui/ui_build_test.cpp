@@ -262,8 +262,6 @@ struct BuildRecorder {
             {"inventoryWindow", &UiSeams::inventoryWindow},
             {"teleportWindow", &UiSeams::teleportWindow},
             {"partyWindow", &UiSeams::partyWindow},
-            {"guildWindow", &UiSeams::guildWindow},
-            {"createGuildWindow", &UiSeams::createGuildWindow},
             {"commandWindow", &UiSeams::commandWindow},
             {"messengerWindows", &UiSeams::messengerWindows},
             {"questWindow", &UiSeams::questWindow},
@@ -287,7 +285,6 @@ struct BuildRecorder {
             };
         }
         const std::pair<const char*, UiSeams::Step UiSeams::*> steps[] = {
-            {"guildSync", &UiSeams::guildSync},
             {"duelBoxFlag", &UiSeams::duelBoxFlag},
         };
         for (const auto& [name, member] : steps) {
@@ -329,12 +326,12 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "guildSync", "worldOverlay", "mapInfoPanel",
+        "worldOverlay", "mapInfoPanel",
         "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay", "hudInfoList", "hud",
         "botaoCacaPc", "skillBar", "petCommandBar", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
-        "inventoryWindow", "teleportWindow", "partyWindow", "guildWindow", "createGuildWindow", "commandWindow",
+        "inventoryWindow", "teleportWindow", "partyWindow", "commandWindow",
         "messengerWindows", "questWindow", "questButton", "masterWindow", "helpWindow", "vaultKeypadWindow",
         "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
@@ -343,7 +340,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     // The quads in drawing order, one per drawing window: where each landed.
     std::vector<std::string> drawing;
     for (const std::string& name : recorder.calls) {
-        if (name != "guildSync" && name != "duelBoxFlag") drawing.push_back(name);
+        if (name != "duelBoxFlag") drawing.push_back(name);
     }
     ASSERT_EQ(rig.list.count(), drawing.size());
     auto xOf = [&](const std::string& name) {

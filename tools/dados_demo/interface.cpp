@@ -86,6 +86,11 @@ const Picture kPictures[] = {
     {"Interface/Skill2.jpg", 256, 256, Look::kButton, {100, 60, 70, 255}},
     {"Interface/StatusIcon.jpg", 256, 64, Look::kButton, {60, 90, 100, 255}},
     {"Interface/command.jpg", 128, 128, Look::kButton, kButton},
+    // The guild windows: the lines of their outlined boxes, the tabs and
+    // the frame of a mark cell or palette entry.
+    {"Interface/Trading_line.jpg", 64, 32, Look::kBar, kBronze},
+    {"Interface/win_button.tga", 64, 32, Look::kButton, kButton},
+    {"Interface/InventoryBox2.jpg", 32, 32, Look::kTextBox, {24, 22, 26, 255}},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},

@@ -67,12 +67,33 @@ std::vector<uint8_t> setOptions() {
     return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
 }
 
+// The game's texts by number: the map's name and greeting; the guild
+// window's lines for a hero without a guild, the refusals of a new guild's
+// name or mark, and the guild ranks the member list names.
+std::vector<std::string> gameTexts() {
+    std::vector<std::string> texts(1303);
+    texts[1] = "Vale das Brasas";
+    texts[2] = "Bem-vindo ao vale.";
+    texts[185] = "Voc\xC3\xAA ainda n\xC3\xA3o tem guilda.";
+    texts[186] = "Uma guilda re\xC3\xBAne amigos sob";
+    texts[187] = "um nome e uma marca.";
+    texts[390] = "O nome da guilda \xC3\xA9 curto demais.";
+    texts[391] = "O nome tem caracteres n\xC3\xA3o aceitos.";
+    texts[392] = "Este nome n\xC3\xA3o pode ser usado.";
+    texts[393] = "Escolha outro nome.";
+    texts[426] = "Desenhe a marca da guilda.";
+    texts[1300] = "Mestre";
+    texts[1301] = "Assistente";
+    texts[1302] = "Comandante";
+    return texts;
+}
+
 void writeClassicTables(Output& out) {
     out.data("Local/item.bmd", itemTable());
     out.data("Local/Skill.bmd", skillTable());
     out.data("Local/ItemSetType.bmd", setTypes());
     out.data("Local/ItemSetOption.bmd", setOptions());
-    out.data("Local/Text.bmd", ovira::test::writeTextBmd({"", "Vale das Brasas", "Bem-vindo ao vale."}));
+    out.data("Local/Text.bmd", ovira::test::writeTextBmd(gameTexts()));
 
     ovira::data::MoveTable moves;
     moves.header = 1;

@@ -192,6 +192,7 @@ void Renderer::setFrameSize(int width, int height) {
     if (width == options.width && height == options.height) return;
     options.width = width;
     options.height = height;
+    dropItemIcons();
     if (!sceneColourTexture || !sceneDepthStencil) return;
     gl.glBindTexture(GL_TEXTURE_2D, sceneColourTexture);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

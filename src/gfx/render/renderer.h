@@ -193,6 +193,8 @@ public:
     // default textures. False with the reason in `error`.
     bool init(GetProcFunction getProc, const RendererOptions& options, std::string* error = nullptr);
 
+    // A new size drops the item icons: the interface asks for them in
+    // window pixels, so the old sizes would never be asked for again.
     void setFrameSize(int width, int height);
     void setTextureLevel(int level);
     // The data roots every texture is read from (null: none); images are
@@ -789,6 +791,8 @@ private:
     // Item icons that change over time, with the renderer time they were
     // last drawn at.
     std::map<std::string, float> animatedIcons;
+    // Deletes every "item:" texture and forgets its key.
+    void dropItemIcons();
     GLuint iconFramebuffer = 0, iconDepth = 0;
     int iconDepthWidth = 0, iconDepthHeight = 0;
 

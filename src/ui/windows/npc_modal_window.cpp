@@ -42,7 +42,10 @@ uint32_t colourOf(const ModalLineStyle& style) {
     return 0xFF000000u | channel(style.blue) << 16 | channel(style.green) << 8 | channel(style.red);
 }
 
-bool smallQuestionBox(int id) { return isInvitationBox(id) || id == 143 || id == 144; }
+// The invitations, the private-ID entry, the coded messages of the world
+// (every id below the notice box) and the two-line boxes share the small
+// box.
+bool smallQuestionBox(int id) { return id < kModalNoticeBox || id == 143 || id == 144; }
 
 // The picture of a button by its kind and whether the pointer is over it.
 std::string buttonPicture(int kind, bool hovered) {

@@ -151,7 +151,13 @@ void Game::chatRoomsTick() {
         const MessengerWindow* win = messenger.window(chatClient.windowOf(room));
         if (!win || win->room != room) chatClient.drop(room);
     }
+    // A room's connect runs beside the game: the step only picks up how it
+    // ended, never waits for it.
     const std::vector<ChatMessage> received = chatClient.poll();
+    for (const ChatConnectFailure& failed : chatClient.takeFailures()) {
+        MessengerWindow* room = messenger.window(failed.windowId);
+        if (room && room->room == failed.roomId) room->room = -1;
+    }
     if (!received.empty()) {
         messengerSync();
         const TextTableLookup lookup = [this](int number) { return textLookup(number); };
