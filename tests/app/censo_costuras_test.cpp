@@ -109,7 +109,6 @@ const std::vector<Pending> kPending = {
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
     {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
-    {"X4", {"GraphicsSeams::dumpRayTracing", "GraphicsSeams::setRayTracing"}},
     {"H1",
      {"ProgramSeams::drawHuntBanner", "ProgramSeams::huntTick", "ProgramSeams::openHuntPanel",
       "ProgramSeams::pauseHunt", "ProgramSeams::storeHuntPanel", "ProgramSeams::switchHunt",

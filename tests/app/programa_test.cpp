@@ -374,6 +374,22 @@ TEST(ProgramRunTest, GlThreeThreeReportsNoRayTracing) {
     EXPECT_EQ(run.err.find("aviso: sem OpenGL 4.3"), std::string::npos) << run.err;
 }
 
+TEST(ProgramRunTest, RtOptionTracesTheDemoMapAndDumpsAFrame) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run =
+        runShell("--headless --demo --duration 1 --draw-always --rt 1 --rt-dump 0 --sem-atualizar --shots '" + shots +
+                     "' " + fixture.dataArgs(),
+                 "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "rt: ligado (OpenGL 4.")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "gl: ray tracing ligado")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "rt: mapa 0: ")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "rt: dump quadro 0: ")) << run.out;
+    EXPECT_TRUE(fs::exists(fs::path(shots) / "rt-dump-0-gpu-sombra.png"));
+    EXPECT_EQ(run.err.find("aviso: ray tracing"), std::string::npos) << run.err;
+}
+
 TEST(ProgramRunTest, FrameCapHoldsTheRate) {
     ShellFixture fixture;
     const test::ProgramRun run = runShell("--headless --demo --duration 1 --fps 30 --sem-atualizar " + fixture.dataArgs());

@@ -29,6 +29,7 @@
 #include "gfx/render/model_pass.h"
 #include "gfx/render/post_fx.h"
 #include "gfx/render/renderer_options.h"
+#include "gfx/render/shadow_caster.h"
 #include "gfx/render/world_gpu.h"
 #include "gfx/scene/companion_flight.h"
 #include "gfx/scene/glow_rules.h"
@@ -46,7 +47,9 @@ namespace ovira::gfx {
 
 class Assets;
 class DrawList;
+class RayTracer;
 struct Placed;
+struct RtSettings;
 class WaterSurface;
 
 class Renderer {
@@ -78,10 +81,7 @@ public:
 
     // A model drawn this frame whose meshes throw a planar shadow (or are
     // handed to the ray tracer).
-    struct ShadowCaster {
-        M4 model;
-        std::vector<PosedMesh> meshes;
-    };
+    using ShadowCaster = gfx::ShadowCaster;
 
     // A textured quad of the frame's billboard list: facing the camera, or
     // lying on two half-extent axes when `oriented`.
@@ -205,6 +205,21 @@ public:
     bool takeRtFailure(std::string* out);
     // A ray-tracing failure: kept for takeRtFailure and warned about once.
     void noteRtFailure(const std::string& text);
+
+    // ---- ray tracing
+    // Drops the installed ray tracer (its GL objects with it) and, when the
+    // settings ask for tracing, installs a new one, building the loaded
+    // map's scene at once. True when a tracer is installed afterwards.
+    // When the context cannot trace, rtFailureText says why and no failure
+    // is pending; a scene that fails to build leaves one pending.
+    bool setRayTracing(const RtSettings& settings);
+    // Asks the installed tracer to write its images of one frame into a
+    // folder; nothing without one.
+    void setRtDump(int frame, const std::string& folder);
+    // After a tracer step: a failed tracer is detached (and destroyed unless
+    // a fault left it abandoned), its text kept for takeRtFailure.
+    void checkRtFailure();
+    std::unique_ptr<RayTracer> rayTracer;  // null: no ray tracing
 
     // ---- textures
     // Resolves a texture key; never 0 (the white texture stands in).
