@@ -683,17 +683,23 @@ TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
         ++worldTicks;
         if (worldTicks == 2) pushKey(SDLK_PRINTSCREEN, KMOD_LSHIFT);
         if (worldTicks == 3) pushKey(SDLK_PRINTSCREEN);
+        // Ends the run once both photos are taken, however slow the frames.
+        if (worldTicks == 5) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
         return HuntTickReport{};
     };
     InProcessRun run;
     {
         const WorkingFolder inAlbum(album);
-        run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "5", "--size", "800x600",
+        run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "60", "--size", "800x600",
                             "--sem-atualizar", "--client-data", fixture.clientData, "--tables", fixture.tables},
                            seams);
     }
     ASSERT_EQ(run.code, 0) << run.out;
-    ASSERT_GE(worldTicks, 3) << run.out;
+    ASSERT_GE(worldTicks, 5) << run.out;
     const std::regex line("\\[photo\\] (Screen\\(\\d\\d_\\d\\d-\\d\\d_\\d\\d\\)-(\\d{4})\\.jpg)");
     std::vector<std::string> numbers;
     for (std::sregex_iterator it(run.out.begin(), run.out.end(), line), end; it != end; ++it) {
