@@ -145,6 +145,8 @@ std::string screenshotFileName(int month, int day, int hour, int minute, int cou
     return name;
 }
 
+int nextPhotoCounter(int counter) { return (counter + 1) % 10000; }
+
 std::string photoMessage(const std::string& templateText, const std::string& fileName, const std::string& server,
                          const std::string& character) {
     return fillName(templateText, fileName) + " [" + server + " / " + character + "]";

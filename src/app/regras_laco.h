@@ -89,6 +89,10 @@ float keyboardLift(float top, float height, float screen, float keyboard);
 // taken modulo 10000.
 std::string screenshotFileName(int month, int day, int hour, int minute, int counter);
 
+// The photo counter after a photo, written or not: it stays below 10000, so
+// the name's four digits never grow.
+int nextPhotoCounter(int counter);
+
 // The chat line of a photo: the template with its first "%s" replaced by the
 // file name (a template of one character keeps its text), then " [server /
 // character]".

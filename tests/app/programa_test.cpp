@@ -772,12 +772,13 @@ void pushClick(int x, int y) {
     }
 }
 
-void pushKey(SDL_Keycode key) {
+void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
         SDL_Event event{};
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
         SDL_PushEvent(&event);
     }
 }
@@ -836,6 +837,63 @@ TEST(ProgramRunTest, ManualDemoShowsTheLoginFormAndEnterChecksTheAccount) {
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(hasLine(run.out, "entrada: login antes do servidor (docs/cliente/37)")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "entrada: login conferido; pedindo a lista de servidores")) << run.out;
+}
+
+// The run's working folder for the length of a test: photos land there.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+// PrintScreen in the world, as the window system delivers it: a JPEG of the
+// frame's size in the working folder, named after the local time and the
+// photo counter, with Shift or without.
+TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
+    ShellFixture fixture;
+    const fs::path album = fixture.dir.path() / "album";
+    fs::create_directories(album);
+    ProgramSeams seams;
+    int worldTicks = 0;
+    seams.huntTick = [&](double) {
+        ++worldTicks;
+        if (worldTicks == 2) pushKey(SDLK_PRINTSCREEN, KMOD_LSHIFT);
+        if (worldTicks == 3) pushKey(SDLK_PRINTSCREEN);
+        // Ends the run once both photos are taken, however slow the frames.
+        if (worldTicks == 5) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return HuntTickReport{};
+    };
+    InProcessRun run;
+    {
+        const WorkingFolder inAlbum(album);
+        run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "60", "--size", "800x600",
+                            "--sem-atualizar", "--client-data", fixture.clientData, "--tables", fixture.tables},
+                           seams);
+    }
+    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_GE(worldTicks, 5) << run.out;
+    const std::regex line("\\[photo\\] (Screen\\(\\d\\d_\\d\\d-\\d\\d_\\d\\d\\)-(\\d{4})\\.jpg)");
+    std::vector<std::string> numbers;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), line), end; it != end; ++it) {
+        numbers.push_back((*it)[2].str());
+        const std::string bytes = test::readFile(album / (*it)[1].str());
+        ASSERT_GE(bytes.size(), 3u) << (*it)[1];
+        EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
+        gfx::Image photo;
+        ASSERT_TRUE(gfx::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), photo));
+        EXPECT_EQ(photo.width, 800);
+        EXPECT_EQ(photo.height, 600);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0000", "0001"})) << run.out;
 }
 
 // The unattended flow through the demo's connect server pauses in each
@@ -1005,6 +1063,11 @@ TEST(FrameRules, PhotoNameAndMessage) {
         {"%s e %s", "a.jpg e %s [Servidor 1 / Heroi]"},
     };
     for (const Case& c : cases) EXPECT_EQ(photoMessage(c.templ, "a.jpg", "Servidor 1", "Heroi"), c.message) << c.templ;
+}
+
+TEST(FrameRules, PhotoCounterWrapsBelowTenThousand) {
+    const std::pair<int, int> steps[] = {{0, 1}, {41, 42}, {9998, 9999}, {9999, 0}};
+    for (const auto& [counter, next] : steps) EXPECT_EQ(nextPhotoCounter(counter), next) << counter;
 }
 
 TEST(FrameRules, KeyboardLiftKeepsTheFieldAboveTheKeyboard) {
