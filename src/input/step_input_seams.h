@@ -32,8 +32,6 @@ struct StepInputSeams {
     std::function<bool()> capturesKeys;
     // A digit in touch mode; true when handled.
     std::function<bool(int digit, bool ctrl)> touchDigitKey;
-    // Binds the skill under the pointer to a digit.
-    std::function<bool(int digit)> assignHoveredSkill;
     // A right press used by the player command window.
     std::function<bool()> commandRightClick;
     // Layout x where the open right-hand windows begin, and the HUD's right

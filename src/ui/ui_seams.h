@@ -35,17 +35,12 @@ struct UiSeams {
     // ---- in the world, in the order the build calls them
     Step guildSync;
     Draw worldOverlay;
-    Draw mapInfoPanel;
     Draw chatWindow;
     Draw timedNotice;
     Draw systemMessages;
     Draw tickers;
     Draw eventOverlay;
-    Draw hudInfoList;
-    Draw hud;
     Draw botaoCacaPc;
-    Draw skillBar;
-    Draw petCommandBar;
     Draw siegeHud;
     // the right-hand windows
     Draw characterWindow;
@@ -85,17 +80,11 @@ struct UiSeams {
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
-    std::function<void(Ui&, gfx::DrawList&, int skillId, float x, float y)> skillTooltip;
     Draw setOptionsTip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
     // ---- queries and operations
-    // Draws an item as a rendered thumbnail in a pixel rectangle, without
-    // background.
-    std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
-                       bool hoverWhileHolding)>
-        drawItemIcon;
     // The messenger's front chat window (when there is one) takes this name
     // as its target.
     std::function<void(Ui&, const std::string& name)> messengerChatTarget;
