@@ -121,17 +121,36 @@ void BM_ExtractAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Only the four large entries, where the per-entry costs vanish.
-void BM_ExtractLarge(benchmark::State& state) {
+// Opening and checking the package alone (header, index, sorted names).
+void BM_Open(benchmark::State& state) {
+    const Fixture& f = fixture();
+    for (auto _ : state) {
+        qo::pacote::Leitor leitor;
+        if (!leitor.abrir(f.path)) state.SkipWithError("abrir");
+        benchmark::DoNotOptimize(leitor.indice.data());
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A range of entries from one opened package, so that per-entry costs and
+// per-byte costs show apart.
+void extractRange(benchmark::State& state, size_t first, size_t last, uint64_t bytes) {
     const Fixture& f = fixture();
     qo::pacote::Leitor leitor;
     leitor.abrir(f.path);
     std::vector<uint8_t> out;
     for (auto _ : state)
-        for (size_t i = 0; i < kLarge; ++i)
+        for (size_t i = first; i < last; ++i)
             if (!leitor.ler(static_cast<int>(i), out)) state.SkipWithError("ler");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge * kLargeSize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
+
+// Only the small entries: what each entry costs beyond its bytes.
+void BM_ExtractSmall(benchmark::State& state) { extractRange(state, kLarge, kLarge + kSmall, kSmall * kSmallSize); }
+BENCHMARK(BM_ExtractSmall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only the four large entries, where the per-entry costs vanish.
+void BM_ExtractLarge(benchmark::State& state) { extractRange(state, 0, kLarge, kLarge * kLargeSize); }
 BENCHMARK(BM_ExtractLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The checksum alone, to see what share of extraction it takes.

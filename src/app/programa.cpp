@@ -322,6 +322,7 @@ int Program::printRunReports() {
                 static_cast<unsigned>(session->world.malformedFrames), Session::stateName(session->state),
                 game->frameClock);
     std::fputs(renderer.reportLines().c_str(), stdout);
+    std::printf("%s\n", startTimes.linhaRelatorio().c_str());
     std::fflush(stdout);
     return exitCode;
 }

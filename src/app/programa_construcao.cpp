@@ -283,7 +283,7 @@ void Program::buildScriptRunners() {
 void Program::buildFrameOperations() {
     targetLock.emplace(*game, settings(), store(), persist());
     frame.emplace(FrameEnv{renderer, rendererOptions, *dataRoots, font, caps, *graphics, *session, *game, *ui,
-                           settings(), options, *targetLock, seams, loop, windowSystem.window},
+                           settings(), options, *targetLock, seams, loop, windowSystem.window, startTimes},
                   fontRevision);
 }
 

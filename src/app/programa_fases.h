@@ -27,6 +27,7 @@
 #include "app/regras_laco.h"
 #include "app/roteador_entrada.h"
 #include "app/roteiro_tela.h"
+#include "app/tempos_inicio.h"
 #include "audio/audio.h"
 #include "data/catalogo.h"
 #include "data/raizes_dados.h"
@@ -166,6 +167,7 @@ private:
     // reverse order, so whatever holds another by reference comes after it:
     // the renderer after the window system, the hooks' targets after what
     // they reach.
+    TemposInicio startTimes;  // first, so its clock starts with the program
     const int argc_;
     const char* const* argv_;
     ProgramSeams seams;

@@ -16,6 +16,7 @@
 #include "app/opcoes.h"
 #include "app/programa_costuras.h"
 #include "app/regras_laco.h"
+#include "app/tempos_inicio.h"
 #include "config/configuracoes.h"
 #include "game/game.h"
 #include "gfx/graphics_caps.h"
@@ -194,6 +195,7 @@ void FrameDrawer::drawWorldScene() {
         renderer.options.fogEnd = 2700.0f;
     }
     renderer.renderScene(camera, sceneFrame_);
+    env_.startTimes.primeiroQuadroMundo();
     std::string rtFailure;
     if (renderer.takeRtFailure(&rtFailure)) {
         // Ray tracing that failed on this map stays off for the run.
@@ -213,6 +215,7 @@ void FrameDrawer::drawPreWorldScene() {
     const LoopState& loop = env_.loop;
     const double clock = env_.game.renderClock();
     const PreWorldScene scene = preWorldScene(static_cast<int>(env_.session.state));
+    if (scene == PreWorldScene::Login) env_.startTimes.telaLogin();
     if (scene == PreWorldScene::Login && ui.loginSceneActive()) {
         renderer.drawLoginScene(static_cast<float>(clock), ui.loginSceneFigures());
         return;

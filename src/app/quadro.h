@@ -30,6 +30,7 @@ class Game;
 class GraphicsHooks;
 class Settings;
 class TargetLock;
+class TemposInicio;
 class Ui;
 struct GraphicsCaps;
 struct LaunchOptions;
@@ -53,6 +54,7 @@ struct FrameEnv {
     const ProgramSeams& seams;  // the overlays of touch and controller play
     LoopState& loop;
     SDL_Window* window;
+    TemposInicio& startTimes;  // marks the first login screen and world frame
 };
 
 class FrameDrawer {

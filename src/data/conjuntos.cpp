@@ -88,10 +88,11 @@ int32_t SetTable::setOf(int32_t itemIndex, int32_t setByte) const {
     const int tier = setByte & 3;
     if (tier == 0 || itemIndex < 0) return 0;
     const size_t at = static_cast<size_t>(itemIndex) * data::kSetTypeEntrySize + static_cast<size_t>(tier - 1);
-    // A classic set byte that names a set the table does not hold falls
-    // through to the extension assignment, as a byte of 0 or 255 does.
-    if (at < typeTable.size() && typeTable[at] != 0 && typeTable[at] != 255 && typeTable[at] < records.size()) {
-        return typeTable[at];
+    // A classic set byte answers for the item, even when it names a set the
+    // table does not hold; only 0 and 255 leave it to the extension
+    // assignment.
+    if (at < typeTable.size() && typeTable[at] != 0 && typeTable[at] != 255) {
+        return typeTable[at] < records.size() ? typeTable[at] : 0;
     }
     if (tier > 2) return 0;
     const auto it = itemSetOverride.find(itemIndex);

@@ -1,12 +1,23 @@
 #include "data/decodificacao.h"
 
+#include <array>
+#include <type_traits>
+
 #include "data/chaves_classicas.h"
 
 namespace ovira::data {
 
 void decodeRecordsInPlace(uint8_t* buffer, size_t length, size_t start) {
     const auto& key = chaves::kRecordKey;
-    for (size_t i = 0; i < length; ++i) buffer[i] ^= key[(start + i) % key.size()];
+    // The key repeated to a whole number of 16-byte vectors, starting at the
+    // phase of the first byte, so the XOR runs without an index modulo.
+    constexpr size_t kRun = 16 * std::tuple_size_v<std::decay_t<decltype(key)>>;
+    std::array<uint8_t, kRun> run;
+    for (size_t k = 0; k < kRun; ++k) run[k] = key[(start + k) % key.size()];
+    size_t i = 0;
+    for (; length - i >= kRun; i += kRun)
+        for (size_t k = 0; k < kRun; ++k) buffer[i + k] ^= run[k];
+    for (size_t k = 0; i < length; ++i, ++k) buffer[i] ^= run[k];
 }
 
 std::vector<uint8_t> decodeRecords(const uint8_t* bytes, size_t length, size_t start) {
@@ -15,13 +26,30 @@ std::vector<uint8_t> decodeRecords(const uint8_t* bytes, size_t length, size_t s
     return out;
 }
 
+void decodeChainInto(const uint8_t* bytes, size_t first, size_t last, uint8_t* out) {
+    if (first >= last) return;
+    // Each byte's chain value comes from the stored byte before it, so the
+    // bytes decode independently; whole runs of 16 vectorise.
+    size_t i = first;
+    auto one = [&](size_t at) {
+        const uint8_t chain = at == 0 ? chaves::kChainStart : static_cast<uint8_t>(bytes[at - 1] + chaves::kChainAddend);
+        out[at - first] = static_cast<uint8_t>((chaves::kChainTable[at % 16] ^ bytes[at]) - chain);
+    };
+    for (; i < last && (i == 0 || i % 16 != 0); ++i) one(i);
+    for (; last - i >= 16; i += 16) {
+        uint8_t* o = out + (i - first);
+        const uint8_t* b = bytes + i;
+        const uint8_t* before = b - 1;  // i is at least 16 here
+        for (size_t k = 0; k < 16; ++k)
+            o[k] = static_cast<uint8_t>((chaves::kChainTable[k] ^ b[k]) -
+                                        static_cast<uint8_t>(before[k] + chaves::kChainAddend));
+    }
+    for (; i < last; ++i) one(i);
+}
+
 std::vector<uint8_t> decodeChain(const uint8_t* bytes, size_t length) {
     std::vector<uint8_t> out(length);
-    uint8_t chain = chaves::kChainStart;
-    for (size_t i = 0; i < length; ++i) {
-        out[i] = static_cast<uint8_t>((chaves::kChainTable[i % 16] ^ bytes[i]) - chain);
-        chain = static_cast<uint8_t>(bytes[i] + chaves::kChainAddend);
-    }
+    decodeChainInto(bytes, 0, length, out.data());
     return out;
 }
 

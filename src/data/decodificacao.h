@@ -14,6 +14,9 @@ void decodeRecordsInPlace(uint8_t* buffer, size_t length, size_t start);
 
 // XOR chain: the chain value follows the stored bytes, not the decoded ones.
 std::vector<uint8_t> decodeChain(const uint8_t* bytes, size_t length);
+// Bytes first..last-1 of the same decoding, written to out: a reader can
+// decode each part of a file straight into its own buffer.
+void decodeChainInto(const uint8_t* bytes, size_t first, size_t last, uint8_t* out);
 
 // Keyed checksum over whole little-endian 32-bit words; a trailing part of
 // fewer than four bytes is ignored.

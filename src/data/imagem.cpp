@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "data/imagem_stb.h"
+#include "data/imagem_jpeg.h"
 
 namespace ovira::gfx {
 
@@ -14,7 +14,7 @@ bool Image::consistent() const {
 bool decodeImage(const uint8_t* bytes, size_t length, Image& out) {
     // The decoder (and its guards against hostile files) lives in one place.
     ovira::data::RgbaImage decoded;
-    if (!ovira::data::decodeStbImage(bytes, length, decoded)) return false;
+    if (!ovira::data::decodePicture(bytes, length, decoded)) return false;
     out.width = static_cast<int>(decoded.width);
     out.height = static_cast<int>(decoded.height);
     out.rgba = std::move(decoded.pixels);

@@ -22,7 +22,8 @@ struct Image {
     bool consistent() const;
 };
 
-// Decodes PNG or JPEG bytes into 4 channels of 8 bits (16-bit pictures are
+// Decodes PNG or JPEG bytes (decodePicture: JPEG through libjpeg-turbo, PNG
+// through stb_image) into 4 channels of 8 bits (16-bit pictures are
 // reduced); sets width, height and rgba, clears both flags and leaves the HD
 // fields alone. False when the bytes cannot be decoded.
 bool decodeImage(const uint8_t* bytes, size_t length, Image& out);

@@ -1,7 +1,7 @@
 // The classic wrapped pictures: .OZJ (JPEG behind a prefix), .OZT (TGA
 // behind a prefix) and .OZB (8-bit BMP height maps). Finding the payload,
 // decoding TGA types 2 and 10, and reading the OZB pixels, all from memory.
-// JPEG payloads are decoded by decodeStbImage (data/imagem_stb.h).
+// JPEG payloads are decoded by decodePicture (data/imagem_jpeg.h).
 #pragma once
 
 #include <cstddef>

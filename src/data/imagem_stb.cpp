@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/jpeg_segmentos.h"
+
 namespace ovira::data {
 namespace {
 
@@ -61,136 +63,6 @@ void* stbResize(void* block, size_t size) {
 namespace ovira::data {
 namespace {
 
-enum class JpegCheck { kPasses, kBadHuffmanTable, kNoScan };
-
-// Walks a JPEG's segments the way the decoder will, so that exactly the
-// segments it takes for Huffman tables are checked: it builds each table into
-// a 257-entry array without checking that the table's 16 code counts add up
-// to at most 256, so a hostile table writes past it. Bytes elsewhere (a
-// comment, a thumbnail, the scans) may hold the marker's bytes freely. Where
-// the decoder would give up, the walk stops and lets it. A picture whose
-// segments end without a scan is refused: the decoder would hand back a
-// picture of whatever its component buffers held.
-class JpegWalk {
-public:
-    JpegWalk(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
-
-    JpegCheck run() {
-        if (nextMarker() != kStartOfImage) return JpegCheck::kPasses;  // not ours to judge
-        // Up to the frame header the decoder skips stray bytes between segments.
-        int marker = nextMarker();
-        while (!isFrameHeader(marker)) {
-            if (!segment(marker)) return verdict();
-            marker = nextMarker();
-            while (marker == kNone) {
-                if (pos_ >= length_) return verdict();
-                marker = nextMarker();
-            }
-        }
-        if (!skipSegment()) return verdict();
-        // After it, a segment must follow directly, and each scan's coded
-        // data runs to the first marker that is not a restart.
-        marker = nextMarker();
-        while (marker != kEndOfImage) {
-            if (marker == kStartOfScan) {
-                if (!skipSegment()) return verdict();
-                sawScan_ = true;
-                marker = afterScan();
-                continue;
-            }
-            if (marker == kLineCount) {
-                if (!skipSegment()) return verdict();
-            } else if (!segment(marker)) {
-                return verdict();
-            }
-            marker = nextMarker();
-        }
-        return verdict();
-    }
-
-private:
-    static constexpr int kNone = 0xFF;
-    static constexpr int kStartOfImage = 0xD8, kEndOfImage = 0xD9, kStartOfScan = 0xDA, kLineCount = 0xDC;
-    static constexpr int kHuffmanTable = 0xC4, kQuantTable = 0xDB, kRestartInterval = 0xDD, kComment = 0xFE;
-
-    static bool isFrameHeader(int marker) { return marker == 0xC0 || marker == 0xC1 || marker == 0xC2; }
-    static bool isRestart(int marker) { return marker >= 0xD0 && marker <= 0xD7; }
-
-    // Past the end the decoder reads zeros.
-    int byte() { return pos_ < length_ ? bytes_[pos_++] : 0; }
-
-    int nextMarker() {
-        if (byte() != 0xFF) return kNone;
-        int marker = 0xFF;
-        while (marker == 0xFF) marker = byte();
-        return marker;
-    }
-
-    size_t length16() {
-        const size_t high = static_cast<size_t>(byte());
-        return (high << 8) | static_cast<size_t>(byte());
-    }
-
-    // A segment whose stated length the decoder consumes whole (when it
-    // accepts the segment at all).
-    bool skipSegment() {
-        const size_t length = length16();
-        if (length < 2) return false;
-        pos_ += std::min(length - 2, length_ - std::min(pos_, length_));
-        return true;
-    }
-
-    // One segment other than a frame header or scan; false where the decoder
-    // stops (a bad table, an unknown marker, a bad length).
-    bool segment(int marker) {
-        if (marker == kHuffmanTable) return huffmanTables();
-        if (marker == kQuantTable || marker == kRestartInterval || marker == kComment ||
-            (marker >= 0xE0 && marker <= 0xEF))
-            return skipSegment();
-        return false;
-    }
-
-    bool huffmanTables() {
-        long left = static_cast<long>(length16()) - 2;
-        while (left > 0) {
-            byte();  // table class and number
-            size_t codes = 0;
-            for (int k = 0; k < 16; ++k) codes += static_cast<size_t>(byte());
-            if (codes > 256) {
-                badTable_ = true;
-                return false;
-            }
-            pos_ += std::min(codes, length_ - std::min(pos_, length_));
-            left -= 17 + static_cast<long>(codes);
-        }
-        return left == 0;
-    }
-
-    // Skips a scan's coded data; returns the marker that ends it, or kNone at
-    // the end of the data.
-    int afterScan() {
-        while (pos_ < length_) {
-            if (bytes_[pos_++] != 0xFF) continue;
-            int next = 0xFF;
-            while (next == 0xFF && pos_ < length_) next = bytes_[pos_++];
-            if (next == 0xFF) return kNone;
-            if (next != 0 && !isRestart(next)) return next;
-        }
-        return kNone;
-    }
-
-    JpegCheck verdict() const {
-        if (badTable_) return JpegCheck::kBadHuffmanTable;
-        return sawScan_ ? JpegCheck::kPasses : JpegCheck::kNoScan;
-    }
-
-    const uint8_t* bytes_;
-    size_t length_;
-    size_t pos_ = 0;
-    bool sawScan_ = false;
-    bool badTable_ = false;
-};
-
 // The decoder takes any run of 0xFF bytes before the start marker, so every
 // input that starts with 0xFF may reach it as a JPEG (a PNG never does).
 bool mayBeJpeg(const uint8_t* bytes, size_t length) { return length >= 1 && bytes[0] == 0xFF; }
@@ -224,14 +96,8 @@ bool decodeStbImage(const uint8_t* bytes, size_t length, RgbaImage& out, std::st
     };
     if (bytes == nullptr || length == 0 || length > size_t{INT_MAX}) return refuse("image: no data");
     if (mayBeJpeg(bytes, length)) {
-        switch (JpegWalk(bytes, length).run()) {
-        case JpegCheck::kBadHuffmanTable:
-            return refuse("image: bad JPEG Huffman table");
-        case JpegCheck::kNoScan:
-            return refuse("image: JPEG without image data");
-        case JpegCheck::kPasses:
-            break;
-        }
+        if (const JpegCheck check = checkJpegSegments(bytes, length); check != JpegCheck::kPasses)
+            return refuse(jpegRefusal(check));
     }
     if (!pngChunksFit(bytes, length)) return refuse("image: truncated PNG chunk");
     const int len = static_cast<int>(length);

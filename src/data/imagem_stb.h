@@ -1,5 +1,5 @@
-// JPEG and PNG decoding (stb_image) into RGBA8, for the JPEG payloads of the
-// classic wrapped pictures and for plain PNG files. The renderer's image
+// JPEG and PNG decoding (stb_image) into RGBA8, for PNG files and the JPEG
+// pictures libjpeg-turbo cannot take (data/imagem_jpeg.h). The renderer's image
 // loading builds on this.
 #pragma once
 

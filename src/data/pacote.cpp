@@ -7,10 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include <libdeflate.h>
-
 #include "data/arquivo_disco.h"
 #include "data/chaves_classicas.h"
+#include "data/crc_vetorial.h"
 #include "data/cursor_bytes.h"
 
 namespace qo::pacote {
@@ -35,9 +34,10 @@ constexpr std::pair<uint32_t, uint32_t> saltoDasPistas() {
 constexpr uint32_t kMultSalto = saltoDasPistas().first, kSomaSalto = saltoDasPistas().second;
 
 // The two loops that every entry byte passes through get a second build for
-// processors with 256-bit vectors, chosen once when the program loads.
+// processors with 256-bit and with 512-bit vectors, chosen once when the
+// program loads.
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-#define OVIRA_VETORIAL __attribute__((target_clones("avx2", "default")))
+#define OVIRA_VETORIAL __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define OVIRA_VETORIAL
 #endif
@@ -70,15 +70,29 @@ OVIRA_VETORIAL void xorCom(uint8_t* buffer, const uint8_t* fluxo, size_t tamanho
 }
 
 // XORs buffer bytes that sit at absolute position inicio.. of the stream.
-void aplicar(const FluxoChave& fluxo, uint8_t* buffer, size_t tamanho, uint64_t inicio) {
+void aplicar(const uint8_t* fluxo, uint8_t* buffer, size_t tamanho, uint64_t inicio) {
     size_t fase = static_cast<size_t>(inicio % kCiclo);
     while (tamanho > 0) {
         const size_t n = std::min(tamanho, kCiclo - fase);
-        xorCom(buffer, fluxo.data() + fase, n);
+        xorCom(buffer, fluxo + fase, n);
         buffer += n;
         tamanho -= n;
         fase = 0;
     }
+}
+
+// One slice of a mapped entry, deciphered into the caller's buffer and
+// checksummed on the way; runs under the mapping's guard, so it only
+// touches plain memory. Slices start at a whole keystream period.
+struct FatiaMapeada {
+    uint8_t* destino;
+    const uint8_t* fluxo;
+    uint32_t crc;
+};
+
+void decifrarDoMapa(const uint8_t* origem, size_t tamanho, void* contexto) {
+    auto* fatia = static_cast<FatiaMapeada*>(contexto);
+    fatia->crc = ovira::data::decifrarComCrc(fatia->destino, origem, fatia->fluxo, tamanho, fatia->crc);
 }
 
 std::string comPrefixo(const std::string& caminho, std::string_view mensagem) {
@@ -97,22 +111,27 @@ bool falha(std::string* erro, std::string texto) {
 
 void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente) {
     if (buffer == nullptr || tamanho == 0) return;
-    aplicar(fluxoDe(semente, tamanho), buffer, tamanho, 0);
+    aplicar(fluxoDe(semente, tamanho).data(), buffer, tamanho, 0);
 }
 
 uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio) {
-    if (tamanho == 0) return inicio;
-    return libdeflate_crc32(inicio, dados, tamanho);
+    return ovira::data::crc32Continuado(inicio, dados, tamanho);
 }
 
-uint32_t fnv1a32(std::string_view nome) {
+namespace {
+
+uint32_t sementeNormalizada(std::string_view normalizado) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : normalizar(nome)) {
+    for (unsigned char c : normalizado) {
         h ^= c;
         h *= 16777619u;
     }
     return h ^ ovira::data::chaves::kPackageEntryWord;
 }
+
+}  // namespace
+
+uint32_t fnv1a32(std::string_view nome) { return sementeNormalizada(normalizar(nome)); }
 
 std::string normalizar(std::string_view caminho) {
     std::string out;
@@ -130,15 +149,18 @@ std::string normalizar(std::string_view caminho) {
 }
 
 bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
-    entradas.clear();
-    indice.clear();
-    arquivo_.reset();
-    caminho = caminhoPacote;
     // A refused package leaves the reader empty.
-    auto recusa = [&](std::string_view mensagem) {
+    auto esvaziar = [&] {
         entradas.clear();
         indice.clear();
+        sementes_.clear();
         arquivo_.reset();
+        mapa_.reset();
+    };
+    esvaziar();
+    caminho = caminhoPacote;
+    auto recusa = [&](std::string_view mensagem) {
+        esvaziar();
         return falha(erro, comPrefixo(caminho, mensagem));
     };
 
@@ -197,11 +219,58 @@ bool Leitor::abrir(const std::string& caminhoPacote, std::string* erro) {
     // mean the count and the index disagree about what the package holds.
     if (cur.remaining() != 0) return recusa("índice com sobra");
 
-    indice.reserve(entradas.size());
-    for (size_t i = 0; i < entradas.size(); ++i) indice.emplace_back(normalizar(entradas[i].nome), static_cast<int>(i));
-    std::sort(indice.begin(), indice.end());
+    ordenarIndice();
+
+    // Entries are read straight from a mapping of the checked file; where the
+    // system cannot map it, through the descriptor.
+    auto mapa = std::make_shared<const ovira::data::MapaArquivo>(*arquivo, *tamanhoArquivo);
+    if (mapa->isMapped()) mapa_ = std::move(mapa);
     arquivo_ = std::move(arquivo);
     return true;
+}
+
+namespace {
+
+// The first 16 bytes of a name as two big-endian numbers, zero-padded: when
+// two names' keys differ they order the names as their bytes do, so the sort
+// compares whole names only where the keys tie.
+struct ChaveNome {
+    uint64_t alta = 0, baixa = 0;
+    uint32_t posicao = 0;
+};
+
+ChaveNome chaveDe(std::string_view nome, uint32_t posicao) {
+    ChaveNome chave;
+    chave.posicao = posicao;
+    for (size_t i = 0; i < 16; ++i) {
+        const uint64_t byte = i < nome.size() ? static_cast<unsigned char>(nome[i]) : 0;
+        (i < 8 ? chave.alta : chave.baixa) |= byte << (8 * (7 - i % 8));
+    }
+    return chave;
+}
+
+}  // namespace
+
+void Leitor::ordenarIndice() {
+    // Sorting small keys and moving each name once is much cheaper than
+    // sorting the (name, position) pairs themselves.
+    std::vector<std::string> nomes(entradas.size());
+    std::vector<ChaveNome> chaves(entradas.size());
+    sementes_.resize(entradas.size());
+    for (size_t i = 0; i < entradas.size(); ++i) {
+        nomes[i] = normalizar(entradas[i].nome);
+        chaves[i] = chaveDe(nomes[i], static_cast<uint32_t>(i));
+        sementes_[i] = sementeNormalizada(nomes[i]);
+    }
+    std::sort(chaves.begin(), chaves.end(), [&](const ChaveNome& a, const ChaveNome& b) {
+        if (a.alta != b.alta) return a.alta < b.alta;
+        if (a.baixa != b.baixa) return a.baixa < b.baixa;
+        if (const int c = nomes[a.posicao].compare(nomes[b.posicao]); c != 0) return c < 0;
+        return a.posicao < b.posicao;
+    });
+    indice.clear();
+    indice.reserve(chaves.size());
+    for (const ChaveNome& chave : chaves) indice.emplace_back(std::move(nomes[chave.posicao]), static_cast<int>(chave.posicao));
 }
 
 int Leitor::procurar(std::string_view nome) const {
@@ -213,8 +282,10 @@ int Leitor::procurar(std::string_view nome) const {
 }
 
 bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) const {
-    saida.clear();
-    if (posicao < 0 || static_cast<size_t>(posicao) >= entradas.size()) return falha(erro, "entrada inexistente");
+    if (posicao < 0 || static_cast<size_t>(posicao) >= entradas.size()) {
+        saida.clear();
+        return falha(erro, "entrada inexistente");
+    }
     const Entrada& e = entradas[static_cast<size_t>(posicao)];
     auto naoLeu = [&] {
         saida.clear();
@@ -224,28 +295,45 @@ bool Leitor::ler(int posicao, std::vector<uint8_t>& saida, std::string* erro) co
 
     if (!arquivo_ || e.tamanho > SIZE_MAX / 2) return naoLeu();
     const size_t total = static_cast<size_t>(e.tamanho);
+    // A buffer the caller reuses is written over where it already has bytes,
+    // without zeroing them first; one too small is emptied before it grows,
+    // so that its old bytes are not copied along.
+    if (saida.capacity() < total) saida.clear();
+    if (saida.size() > total) saida.resize(total);
     try {
         saida.reserve(total);
     } catch (const std::bad_alloc&) {
         return naoLeu();
     }
 
-    // Read, descramble and checksum a slice at a time, so that each slice is
-    // still in the cache for the next pass instead of touching the whole
-    // entry three times.
-    constexpr size_t kFatia = 128 * 1024;
-    FluxoChave fluxo = fluxoDe(fnv1a32(e.nome), total);
+    // Decipher and checksum a slice at a time, so that each slice is still
+    // in the nearest cache for the checksum where the two passes are apart;
+    // the slice also bounds the zeroing that growing the output costs.
+    constexpr size_t kFatia = 16 * 1024;
+    static_assert(kFatia % kCiclo == 0);
+    const FluxoChave fluxo = fluxoDe(sementes_[static_cast<size_t>(posicao)], total);
+    if (mapa_) mapa_->prefetch(e.offset, total);
     uint32_t crc = 0;
     for (size_t feito = 0; feito < total;) {
         const size_t n = std::min(kFatia, total - feito);
-        saida.resize(feito + n);
+        if (saida.size() < feito + n) saida.resize(feito + n);
         uint8_t* fatia = saida.data() + feito;
-        if (!arquivo_->readAt(e.offset + feito, fatia, n)) return naoLeu();
-        aplicar(fluxo, fatia, n, feito);
-        crc = crc32(fatia, n, crc);
+        if (mapa_) {
+            FatiaMapeada contexto{fatia, fluxo.data(), crc};
+            if (!mapa_->readGuarded(e.offset + feito, n, &decifrarDoMapa, &contexto)) return naoLeu();
+            crc = contexto.crc;
+        } else {
+            if (!arquivo_->readAt(e.offset + feito, fatia, n)) return naoLeu();
+            aplicar(fluxo.data(), fatia, n, feito);
+            crc = crc32(fatia, n, crc);
+        }
         feito += n;
     }
     if (crc != e.crc) {
+        // A mapping reads zeros, not an error, past the end of a file cut
+        // short inside the entry's last page: that is a failed read too.
+        const auto tamanhoAgora = arquivo_->size();
+        if (mapa_ && (!tamanhoAgora || *tamanhoAgora < e.offset + e.tamanho)) return naoLeu();
         saida.clear();
         saida.shrink_to_fit();
         return falha(erro, comPrefixo(caminho, e.nome + " corrompido (CRC32)"));

@@ -28,10 +28,11 @@ struct Entrada {
 };
 
 // One opened and checked package. Filled once by abrir and read-only after.
-// It keeps the file it checked open, so that its entries are read from those
-// very bytes even when the file is replaced on disk, and reads them with
-// positioned reads, so that several threads may read entries at once.
-// Copies share the open file.
+// It keeps the file it checked mapped (or, where mapping fails, open), so
+// that its entries are read from those very bytes even when the file is
+// replaced on disk, and a file cut short fails the read instead of the
+// program. Reads share nothing but that, so several threads may read entries
+// at once. Copies share the mapping.
 class Leitor {
 public:
     // Opens and checks the package; any previous contents are cleared first.
@@ -51,6 +52,11 @@ public:
     std::vector<std::pair<std::string, int>> indice;
 
 private:
+    // Fills indice (sorted) and sementes_ from entradas.
+    void ordenarIndice();
+
+    std::vector<uint32_t> sementes_;  // keystream seed of each entry, as entradas
+    std::shared_ptr<const ovira::data::MapaArquivo> mapa_;
     std::shared_ptr<const ovira::data::ArquivoDisco> arquivo_;
 };
 

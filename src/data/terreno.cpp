@@ -1,5 +1,8 @@
 #include "data/terreno.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "data/chaves_classicas.h"
 #include "data/decodificacao.h"
 #include "data/raizes_dados.h"
@@ -56,20 +59,25 @@ LoadResult readAtt(const std::vector<uint8_t>& bytes, bool scrambled, TerrainAtt
 
 LoadResult readMap(const std::vector<uint8_t>& bytes, bool scrambled, TerrainMap& out) {
     out = TerrainMap{};
-    std::vector<uint8_t> decoded;
-    if (scrambled) decoded = decodeChain(bytes.data(), bytes.size());
-    const std::vector<uint8_t>& data = scrambled ? decoded : bytes;
     const size_t header = scrambled ? 2 : 1;
-    if (data.size() < header + 3 * TerrainMap::kLayerSize) return LoadResult::failure("map: truncated");
-    out.version = data[0];
-    out.mapNumber = scrambled ? data[1] : -1;
-    auto layer = [&](size_t n) {
-        const auto first = data.begin() + static_cast<std::ptrdiff_t>(header + n * TerrainMap::kLayerSize);
-        return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(TerrainMap::kLayerSize));
+    if (bytes.size() < header + 3 * TerrainMap::kLayerSize) return LoadResult::failure("map: truncated");
+    // Each layer is decoded (or copied) straight from the file's bytes into
+    // its own buffer.
+    auto part = [&](size_t first, size_t count, uint8_t* into) {
+        if (scrambled) {
+            decodeChainInto(bytes.data(), first, first + count, into);
+        } else {
+            std::copy_n(bytes.data() + first, count, into);
+        }
     };
-    out.layer1 = layer(0);
-    out.layer2 = layer(1);
-    out.alpha = layer(2);
+    uint8_t head[2] = {0, 0};
+    part(0, header, head);
+    out.version = head[0];
+    out.mapNumber = scrambled ? head[1] : -1;
+    for (auto [n, layer] : {std::pair{0, &out.layer1}, std::pair{1, &out.layer2}, std::pair{2, &out.alpha}}) {
+        layer->resize(TerrainMap::kLayerSize);
+        part(header + static_cast<size_t>(n) * TerrainMap::kLayerSize, TerrainMap::kLayerSize, layer->data());
+    }
     return LoadResult::success();
 }
 

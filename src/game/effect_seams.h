@@ -20,6 +20,10 @@ namespace ovira::client {
 class Game;
 struct Actor;
 
+// The three further integers an effect start carries (a target actor or a
+// size, then two per-type values); zeros for most starts.
+using EffectValues = std::array<int32_t, 3>;
+
 // One start of an effect in the effect list, of a joint (a beam or ribbon
 // between points) or of a particle: what the call lists and the swings hand
 // to the effects. Each service reads the fields it knows.

@@ -63,8 +63,9 @@ void Game::playSound(const std::string& path, const Actor* actor, float volume) 
     soundEvents.push_back(std::move(e));
 }
 
-int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle) {
-    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle) : -1;
+int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
+                      const EffectValues& values) {
+    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle, values) : -1;
 }
 
 float Game::measureText(const std::string& s) const {

@@ -693,6 +693,12 @@ public:
     // The world point of a placed object's first bone; its position when its
     // model cannot be read or has no bones.
     gfx::V3 mapObjectAnchor(const gfx::Placed& object);
+    // The indices of the map's placed objects by blocks of 16 x 16 tiles,
+    // kept until the map or its object count changes.
+    const std::vector<int32_t>& mapObjectOrder();
+    // The per-object states of a map that was just loaded, stamped with it,
+    // and a fresh castle event.
+    void startMapObjectStates();
 
     // ---- quests and NPC dialogue
     // The hero facts and dialogue texts the quest engine reads, fresh for
@@ -984,9 +990,46 @@ public:
     // actor other than the hero is given.
     void playSound(const std::string& path, const Actor* actor, float volume);
     // Starts an effect; the slot, or -1 when none was started.
-    int spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle);
+    int spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
+                    const EffectValues& values = {});
     // True for the hero; else whether the camera can see the actor.
     bool actorVisible(const Actor& actor) const;
+
+    // ---- what the joints ask of the game while they step (the effects
+    // engine hands these to its joint list every effect step)
+    // A bone of an actor at its current, blended pose: `local` in model
+    // space, `world` placed with the actor's position, facing and scale.
+    // False for ids outside 1..0x3FFFFFFF, a missing actor or model, no
+    // action, or a bone the model lacks.
+    bool jointBoneMatrix(int32_t actorId, int32_t bone, gfx::M4& world, gfx::M4& local);
+    // A live effect slot (0..199): its position and its second point; the
+    // point it travels to.
+    bool effectPoints(int32_t slot, gfx::V3& position, gfx::V3& point) const;
+    bool effectTarget(int32_t slot, gfx::V3& point) const;
+    // Place a live effect slot at a point; setEffect with reset also levels
+    // its tilt, and effect kinds above 5 take their full scale.
+    void moveEffect(int32_t slot, gfx::V3 point);
+    void setEffect(int32_t slot, gfx::V3 point, bool reset);
+    // The skill sound of an id, else its swing sound; nothing without one.
+    void playSoundId(int32_t soundId);
+    // Where a living monster (not dead, not in state 5) stands; where an
+    // actor's carried flag stands while it shows.
+    bool monsterPoint(int32_t actorId, gfx::V3& point) const;
+    bool markedPoint(int32_t actorId, gfx::V3& point) const;
+    // A white sprite of the joint texture of an id, for the next frame;
+    // nothing for an id without a texture.
+    void addJointSprite(int32_t textureId, gfx::V3 position, float size, float rotation);
+    // An effect start with no owner, aimed from the hero's position; the slot.
+    int spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx::V3 angle, gfx::V3 light);
+    // A particle of the game's pool at the step's clock; the slot.
+    int particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
+                 int32_t owner);
+    // The siege ground (attribute 0x100) under a point, only while the siege
+    // runs and the whole grid is known.
+    bool siegeBlockedPoint(gfx::V3 point) const;
+    // A light of this frame.
+    void addJointLight(gfx::V3 colour, float range, gfx::V3 position);
+    JointValues jointValues() const;
     // Width of a text in 640x480 units: the hook's, else 6 per character.
     float measureText(const std::string& text) const;
     void resetTask();
@@ -1157,6 +1200,8 @@ public:
     // visibility byte per placed object of the event maps 11..17.
     std::vector<gfx::mapfx::ObjectFx> objectFx;
     int32_t objectFxMap = -1;
+    std::vector<int32_t> objectOrder;  // mapObjectOrder's list, built for objectOrderMap
+    int32_t objectOrderMap = -1;
     // The collapsing castle event of maps 18..23, and the screen quake the
     // map effects set.
     gfx::mapfx::CastleState castle;
@@ -1401,6 +1446,8 @@ private:
     // The bone matrices of the actor's current pose, blended from its
     // previous key; empty without a loaded model or an action.
     std::vector<gfx::M4> poseBones(const Actor& actor);
+    // The effect slot when it is in use; null otherwise.
+    const gfx::effects::Effect* liveEffect(int32_t slot) const;
     // translation x rotation about z x scale of the actor.
     gfx::M4 modelTransform(const Actor& actor) const;
     // The skill number of a skill-list slot (slots 120..123 stand for

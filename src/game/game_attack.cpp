@@ -204,8 +204,13 @@ void Game::attackEnd(Actor& a) {
     f.monsterIndex = player ? 0 : a.monsterIndex;
     f.position = a.position();
     f.facing = a.facing;
+    // The hero's skill lands where the skill was aimed; others where the
+    // server said, else at their own feet.
     int32_t hitX = a.tileX, hitY = a.tileY;
-    if (a.hitTileX >= 0 && a.hitTileY >= 0) {
+    if (a.isHero && a.attackCode != 0 && skillPoint.set) {
+        hitX = skillPoint.tileX;
+        hitY = skillPoint.tileY;
+    } else if (a.hitTileX >= 0 && a.hitTileY >= 0) {
         hitX = a.hitTileX;
         hitY = a.hitTileY;
     }

@@ -160,7 +160,9 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
     }
     const PickTarget* order[4];
     if (altHeld) {
-        order[0] = &item, order[1] = &others.target, order[2] = &monsters.target, order[3] = &players.target;
+        // Held to reach what monsters stand in front of: items, then the
+        // others and players before monsters.
+        order[0] = &item, order[1] = &others.target, order[2] = &players.target, order[3] = &monsters.target;
     } else if (playersFirst) {
         order[0] = &players.target, order[1] = &monsters.target, order[2] = &others.target, order[3] = &item;
     } else {

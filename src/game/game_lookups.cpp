@@ -50,8 +50,15 @@ int32_t Game::monsterLevel(int monsterIndex) const {
 }
 
 std::string Game::skillName(int skillId, const std::string& fallback) const {
+    // The Portuguese name first, then the skill table's own; a record
+    // without a name leaves the caller's fallback.
     auto it = skillNameOverrides.find(skillId);
-    return it != skillNameOverrides.end() ? it->second : fallback;
+    if (it != skillNameOverrides.end()) return it->second;
+    if (skillId >= 0 && size_t(skillId) < skillTable.skills.size()) {
+        const std::string& name = skillTable.skills[size_t(skillId)].name;
+        if (!name.empty()) return name;
+    }
+    return fallback;
 }
 
 int64_t Game::charLevel() const {

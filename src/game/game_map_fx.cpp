@@ -1,5 +1,9 @@
-// The game's side of the map effects: carrying out a map-effect frame and
-// the anchor point of a placed object that the effects start from.
+// The game's side of the map effects: carrying out a map-effect frame, the
+// anchor point of a placed object that the effects start from, the order the
+// effects walk the placed objects in and their states as a map starts.
+#include <algorithm>
+#include <numeric>
+
 #include "game/game.h"
 #include "gfx/effects/map_effects.h"
 #include "gfx/math/skeleton.h"
@@ -70,6 +74,34 @@ gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {
     const std::vector<gfx::M4> bones = gfx::boneMatrices(*model, 0, 0.0f, {});
     if (bones.empty()) return object.position;
     return gfx::transformPoint(object.model, gfx::transformPoint(bones.front(), {0, 0, 0}));
+}
+
+const std::vector<int32_t>& Game::mapObjectOrder() {
+    if (objectOrderMap == mapNumber && objectOrder.size() == world.placed.size()) return objectOrder;
+    // Block by block of 16 x 16 tiles, so an effect walk meets the objects
+    // of one block together; within a block the file order stays.
+    constexpr float kBlockUnits = 1600.0f;
+    auto blockOf = [this](int32_t i) {
+        const gfx::V3& p = world.placed[size_t(i)].position;
+        return 16 * static_cast<int32_t>(p.x / kBlockUnits) + static_cast<int32_t>(p.y / kBlockUnits);
+    };
+    objectOrder.resize(world.placed.size());
+    std::iota(objectOrder.begin(), objectOrder.end(), 0);
+    std::stable_sort(objectOrder.begin(), objectOrder.end(),
+                     [&](int32_t a, int32_t b) { return blockOf(a) < blockOf(b); });
+    objectOrderMap = mapNumber;
+    return objectOrder;
+}
+
+void Game::startMapObjectStates() {
+    castle = gfx::mapfx::CastleState{};
+    objectFx.assign(world.placed.size(), gfx::mapfx::ObjectFx{});
+    if (mapNumber >= 18 && mapNumber <= 23) {
+        for (size_t i = 0; i < objectFx.size(); ++i) {
+            gfx::mapfx::initObject(world.placed[i].type, world.placed[i].position.z, objectFx[i]);
+        }
+    }
+    objectFxMap = mapNumber;
 }
 
 }  // namespace ovira::client

@@ -116,6 +116,7 @@ bool Game::loadMap(std::string* error) {
     ++worldRevision;
     mapNumber = n;
     attributes = world.terrain.attributes.cells;
+    startMapObjectStates();
     actors.clear();
     actorList.clear();
     resetTask();

@@ -1,5 +1,6 @@
 // The small records the game object keeps: its event log lines, the map
-// overview image, the monster table rows and monster sounds, queued sounds, timed flares,
+// overview image, the monster table rows and monster sounds, queued sounds,
+// the step values the joints read, timed flares,
 // floating damage numbers, the step timers, the hero task, the walk, attack
 // and pick-up bookkeeping, the camera rig and the statistics counters.
 #pragma once
@@ -48,6 +49,14 @@ struct SoundEvent {
     bool positional = false;
     float x = 0, y = 0;
     float volume = 1.0f;
+};
+
+// The values the joints read of the step: the world step count, the game
+// clock in milliseconds and the hero's id.
+struct JointValues {
+    uint32_t step = 0;
+    int64_t timeMs = 0;
+    int32_t heroId = 0;
 };
 
 // A flare sprite shown for a while at a point.

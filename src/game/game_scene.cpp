@@ -3,7 +3,9 @@
 // items, flares, decals, sprites, pets, ambient creatures and carried flags.
 // Everything is interpolated to the drawn moment with the step fraction.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "data/aparencia.h"
 #include "data/regras_monstro.h"
@@ -21,6 +23,7 @@
 #include "gfx/tabelas_itens_y14.h"
 #include "gfx/world/cloth_pieces.h"
 #include "gfx/world/terrain_queries.h"
+#include "gfx/world/world.h"
 
 namespace ovira::client {
 
@@ -206,6 +209,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
     // 7. Actors, in ascending id.
     const Actor* hero = heroActor();
     std::vector<gfx::ItemGlowPoint> glowPoints;  // reused item by item
+    std::optional<std::array<int32_t, 2>> heroSpeeds;  // attack and magic speed, worked out once when needed
     for (const auto& [id, a] : actors) {
         if (!a.modelReady) continue;
         const bool player = a.kind == kActorPlayer;
@@ -338,7 +342,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.position = pose.position + mountOffset(a);
         d.position.y += gfx::modelShiftY(body);
         d.rotZ = pose.angle;
-        d.rotX = a.tilt[0];
+        d.rotX = a.tilt[0] + a.dying.tilt;  // a falling body leans as it dies
         d.rotY = a.tilt[1];
         d.scale = a.scale;
         d.alpha = a.alpha;
@@ -348,12 +352,13 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         gfx::V3 tint{1, 1, 1};
         bool hasTint = false;
         if (lit) {
-            const gfx::V3 ground = gfx::terrainLightAt(world.terrain, a.x, a.y);
-            const gfx::V3 kindTint = gfx::actorTintOffset(a.effectKind, pk);
-            light = ground + kindTint;
-            tint = light;
+            gfx::V3 ground = gfx::terrainLightAt(world.terrain, a.x, a.y);
+            const gfx::V3 kindTint = gfx::actorTintOffset(monsterFxKind(a.monsterIndex, player, mapNumber), pk);
+            tint = ground + kindTint;
+            // Two bodies keep a light of their own whatever the ground.
+            light = gfx::actorLight(body, ground, kindTint, true, ms);
             hasTint = true;
-            d.addLamps = true;
+            d.addLamps = !gfx::hasFixedLight(body);
         }
         const ActorTint over = actorTint(hasTint ? tint : light, pk, mapNumber, player ? -1 : a.monsterIndex);
         if (over.active) {
@@ -390,10 +395,20 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.brightMeshLight = a.idleFx.value;
         d.brightMeshUv[0] = a.idleFx.uShift;
         d.brightMeshUv[1] = a.idleFx.vShift;
+        const gfx::PassBase passBase{d.brightMesh, d.brightMeshLight, d.brightMeshUv[0], d.brightMeshUv[1]};
         if (body >= 0) {
-            const gfx::PassBase base{d.brightMesh, d.brightMeshLight, d.brightMeshUv[0], d.brightMeshUv[1]};
-            d.meshLayers = gfx::bossModelPasses(body, static_cast<int64_t>(ms), d.light, a.alpha, base,
+            d.meshLayers = gfx::bossModelPasses(body, static_cast<int64_t>(ms), d.light, a.alpha, passBase,
                                                 mapNumber == 30 || mapNumber == 31);
+        }
+        if (a.kind == kActorMonster && d.meshLayers.empty()) {
+            gfx::MonsterExtras extras = gfx::monsterExtras(a.monsterIndex, body, static_cast<int64_t>(ms), d.light,
+                                                           a.alpha, passBase, randomSource);
+            d.meshLayers = std::move(extras.layers);
+            for (const gfx::ExtraGlow& glow : extras.glows) {
+                gfx::BoneSprite s = boneSprite(glow.bone, glow.offset, "", glow.size, glow.colour);
+                s.texture = gfx::extraSpriteTexture(glow.sprite);
+                d.boneSprites.push_back(std::move(s));
+            }
         }
         d.boneSprites.insert(d.boneSprites.end(), a.fxPoints.begin(), a.fxPoints.end());
         frame.dynamicLights.insert(frame.dynamicLights.end(), a.fxItems.begin(), a.fxItems.end());
@@ -505,7 +520,15 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         } else {
             float rate = 0.25f;
             if (player) {
-                rate = playerActionBaseSpeed(action);
+                // Like the actor tick: by the hero's attack and magic speed,
+                // else the action's base speed.
+                if (!heroSpeeds) {
+                    int32_t attackSpeed = 0, magicSpeed = 0;
+                    heroSpeedsForAnimation(attackSpeed, magicSpeed);
+                    heroSpeeds = std::array<int32_t, 2>{attackSpeed, magicSpeed};
+                }
+                rate = playerActionSpeed(action, (*heroSpeeds)[0], (*heroSpeeds)[1]);
+                if (rate < 0) rate = playerActionBaseSpeed(action);
             } else if (const int32_t number = monsterNumberFromPath(a.modelPath); number >= 0) {
                 rate = monsterActionSpeed(number, action);
             }
@@ -566,6 +589,10 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
             copy.clothMesh = -1;
             copy.showGuildMark = false;
             copy.guildMark = {};
+            // The body's material state is the first body's alone.
+            copy.brightMesh = -1;
+            copy.brightMeshLight = 1.0f;
+            copy.brightMeshUv[0] = copy.brightMeshUv[1] = 0;
             frame.models.push_back(std::move(copy));
         }
     }
@@ -591,9 +618,20 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         const float x = static_cast<float>(ground.x) * 100.0f + 50.0f;
         const float y = static_cast<float>(ground.y) * 100.0f + 50.0f;
         const float groundZ = heightAt(x, y);
-        const ItemDrawSpec spec = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, item.set != 0);
+        // The set tier of the option bits makes an ancient item.
+        const bool ancient = (item.set & 3) == 1 || (item.set & 3) == 2;
+        const ItemDrawSpec spec = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, ancient);
         const int32_t modelId = catalog.itemModelId(item.index);
         const GroundItemPose pose = groundItemPose(modelId);
+        // Some items change their model with their level; the variant's
+        // textures may live in a folder of their own.
+        const int32_t variant = gfx::itemModelVariant(modelId, item.level);
+        std::string modelPath = catalog.itemModelPath(item.index);
+        if (variant != modelId) {
+            if (std::string variantPath = catalog.modelPath(variant); !variantPath.empty()) modelPath = variantPath;
+        }
+        const std::string pathFolder = folderOf(modelPath);
+        const std::string variantFolder = gfx::modelFolder(variant, pathFolder);
 
         auto record = drops.find(itemId);
         if (record == drops.end()) record = drops.emplace(itemId, DropRecord{stepClock, ground.isNew != 0}).first;
@@ -612,14 +650,15 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         if (const float hop = dropHeight(itemId, pose.restHeight); hop >= 0) drop = {hop, 0, true};
 
         gfx::GroundItemDraw g;
-        g.modelPath = catalog.itemModelPath(item.index);
+        g.modelPath = std::move(modelPath);
+        if (variantFolder != pathFolder) g.textureFolder = variantFolder;
         g.position = {x, y, groundZ + drop.height};
         g.explicitAngles = true;
         g.angles = groundItemAngles(modelId, drop);
         g.scale = pose.scale;
         g.lift = pose.lift;
         if (lit) g.light = groundItemLight(gfx::terrainLightAt(world.terrain, x, y), hoverItemId == itemId);
-        g.auraModel = spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId;
+        g.auraModel = gfx::itemModelVariant(spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId, item.level);
         g.level = spec.level;
         g.excellent = spec.excellent;
         g.ancient = spec.ancient;

@@ -69,7 +69,8 @@ struct GameSeams {
 
     // ---- effects, once per 0.04 s of the effect timer
     // Starts an effect; the slot, or -1.
-    std::function<int(Game&, int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle)>
+    std::function<int(Game&, int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
+                      const EffectValues& values)>
         spawnEffect;
     std::function<void(Game&)> petsTick;
     std::function<void(Game&)> ravensTick;

@@ -156,11 +156,11 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     Actor* aimed = target.kind == kPickActor ? findActor(static_cast<uint32_t>(target.id)) : nullptr;
     if (aimed) {
         skillPoint = {aimed->x, aimed->y, static_cast<int32_t>(aimed->x / 100.0f),
-                      static_cast<int32_t>(aimed->y / 100.0f)};
+                      static_cast<int32_t>(aimed->y / 100.0f), true};
     } else if (target.kind == kPickTile || target.kind == kPickGroundItem || target.kind == kPickObject) {
-        skillPoint = {tileCentre(target.tileX), tileCentre(target.tileY), target.tileX, target.tileY};
+        skillPoint = {tileCentre(target.tileX), tileCentre(target.tileY), target.tileX, target.tileY, true};
     } else if (targeting == 5 && !rules::skillFacesTarget(skill)) {
-        skillPoint = {hero->x, hero->y, hero->tileX, hero->tileY};
+        skillPoint = {hero->x, hero->y, hero->tileX, hero->tileY, true};
     } else {
         return SkillUse::NoTargetPoint;
     }
@@ -336,7 +336,7 @@ void Game::castSkill(int32_t skill, int32_t slot, Actor* target) {
     if (!hero) return;
     if (target) {
         skillPoint = {target->x, target->y, static_cast<int32_t>(target->x / 100.0f),
-                      static_cast<int32_t>(target->y / 100.0f)};
+                      static_cast<int32_t>(target->y / 100.0f), true};
     }
     const auto heroId = static_cast<uint16_t>(hero->id);
     switch (rules::skillTargeting(skill)) {

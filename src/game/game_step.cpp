@@ -115,13 +115,18 @@ void Game::step() {
         weaponSparkTick();
     }
 
-    // Until the server says how fast the hero attacks, the keepalive carries
-    // the speeds of the hero's own statistics.
-    const WorldState& w = session.world;
+    // Until the server says how fast the hero attacks, the hero record takes
+    // the speeds of the hero's own statistics, and the keepalive carries
+    // them. Once they are there the record no longer asks.
+    WorldState& w = session.world;
     if (w.joined && w.attackSpeed + w.magicSpeed == 0) {
         const calc::Stats stats = heroAttributes();
-        session.config.keepaliveSpeed1 = static_cast<uint16_t>(stats.attackSpeed);
-        session.config.keepaliveSpeed2 = static_cast<uint16_t>(stats.magicSpeed);
+        const auto attack = static_cast<uint16_t>(stats.attackSpeed);
+        const auto magic = static_cast<uint16_t>(stats.magicSpeed);
+        w.attackSpeed = attack;
+        w.magicSpeed = magic;
+        session.config.keepaliveSpeed1 = attack;
+        session.config.keepaliveSpeed2 = magic;
     }
 
     // A quiet spell of the system log ages the chat log as well.

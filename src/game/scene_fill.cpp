@@ -117,4 +117,9 @@ gfx::V3 blendTrackedPosition(const TrackedSnapshot& prev, bool alive, gfx::V3 cu
     return blendPose({prev.position, 0, true}, {current, 0, true}, t).position;
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string("Item") : path.substr(0, slash);
+}
+
 }  // namespace ovira::client

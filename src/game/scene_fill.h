@@ -62,6 +62,9 @@ bool buffGroundRing(uint64_t stateBits, double ms, float headHeight, GroundRing&
 // 3 units; -1 once it has come back down to `hoverHeight`.
 float dropArc(int ticks, float hoverHeight);
 
+// The folder of a model path, "Item" when the path has none.
+std::string folderOf(const std::string& path);
+
 // The position of a tracked object (an effect, a pet, a creature) between
 // two steps: blended from its previous snapshot only while the object is
 // alive and the snapshot is valid and of the same kind and owner, and not

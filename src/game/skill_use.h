@@ -51,6 +51,7 @@ struct SkillInfo {
 struct SkillPoint {
     float x = 0, y = 0;
     int32_t tileX = 0, tileY = 0;
+    bool set = false;  // a skill check or cast has aimed somewhere
 };
 
 // A pet command slot (120..123) as the raven understands it.

@@ -141,7 +141,7 @@ TEST(SetTable, SetOfReadsTheTypeByteThenTheOverride) {
     t.typeTable[7 * 4 + 0] = 255;
     t.typeTable[7 * 4 + 1] = 4;
     t.typeTable[8 * 4 + 0] = 50;  // beyond the records, no extension assignment
-    t.typeTable[10 * 4 + 0] = 50;  // beyond the records: the extension assignment counts
+    t.typeTable[10 * 4 + 0] = 50;  // beyond the records: no set, the assignment is not asked
     t.typeTable[10 * 4 + 1] = 200;
     t.typeTable[11 * 4 + 0] = 5;   // a loaded classic set wins over the assignment
     t.itemSetOverride[7] = {12, 13};
@@ -152,11 +152,11 @@ TEST(SetTable, SetOfReadsTheTypeByteThenTheOverride) {
         int32_t item, setByte, set;
     } cases[] = {
         {7, 1, 12},   {7, 2, 4},   {7, 0, 0},  {7, 2 | 4, 4}, {8, 1, 0},  {-1, 1, 0},
-        {9, 1, 0},    {10, 1, 6},  {10, 2, 11}, {11, 1, 5},   {100000, 1, 0},
+        {9, 1, 0},    {10, 1, 0},  {10, 2, 0},  {11, 1, 5},   {100000, 1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(t.setOf(c.item, c.setByte), c.set) << c.item << " byte " << c.setByte;
     EXPECT_EQ(t.setName(7, 1), "Set 12 ");
-    EXPECT_EQ(t.setName(10, 1), "Set 6 ");
+    EXPECT_EQ(t.setName(10, 1), "");
     EXPECT_EQ(t.setName(9, 1), "");
 }
 

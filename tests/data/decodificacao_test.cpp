@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "data/chaves_classicas.h"
@@ -58,6 +59,27 @@ TEST(Decodificacao, ChainDecodesWhatTheWriterScrambled) {
     // First byte by hand: plain 0 is stored as table[0] XOR start.
     const std::vector<uint8_t> stored = {static_cast<uint8_t>(chaves::kChainTable[0] ^ chaves::kChainStart)};
     EXPECT_EQ(decodeChain(stored.data(), 1), std::vector<uint8_t>{0});
+}
+
+// Long enough for the decoders' whole-vector runs, at every phase and edge.
+TEST(Decodificacao, LongBuffersDecodeByteForByteAtAnyStartAndRange) {
+    const auto plain = sample(300);
+    const auto stored = encodeChain(plain);
+    for (const auto& [first, last] : {std::pair<size_t, size_t>{0, 300}, {16, 32}, {5, 40}, {17, 300}, {31, 33},
+                                      {0, 1}, {150, 150}}) {
+        std::vector<uint8_t> part(last - first, 0xEE);
+        decodeChainInto(stored.data(), first, last, part.data());
+        EXPECT_EQ(part, std::vector<uint8_t>(plain.begin() + first, plain.begin() + last)) << first << ".." << last;
+    }
+    const auto& k = chaves::kRecordKey;
+    for (size_t start : {size_t{0}, size_t{1}, size_t{2}, size_t{100}}) {
+        for (size_t length : {size_t{47}, size_t{48}, size_t{49}, size_t{300}}) {
+            auto buffer = sample(length);
+            decodeRecordsInPlace(buffer.data(), buffer.size(), start);
+            for (size_t i = 0; i < length; ++i)
+                ASSERT_EQ(buffer[i], static_cast<uint8_t>(plain[i] ^ k[(start + i) % k.size()])) << start << " " << i;
+        }
+    }
 }
 
 TEST(Decodificacao, ChangingOneStoredByteChangesItsOwnAndTheNextOnly) {

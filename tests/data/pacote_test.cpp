@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -190,6 +191,24 @@ TEST(PacoteLeitor, NamesDifferingInCaseOrSeparatorFindTheEarlier) {
     EXPECT_EQ(out, bytesOf("segundo"));
 }
 
+// The index is ordered by the bytes of the normalised names (unsigned, a
+// prefix first), ties by position: long shared beginnings, names that are
+// prefixes of others, bytes above 0x7F and duplicates after normalising.
+TEST(PacoteLeitor, TheIndexIsInByteOrderOfTheNormalisedNames) {
+    TempDir dir;
+    PackageWriter writer;
+    const char* const names[] = {"a",   "a/b", "A\\B", "abcdefghijklmnopq1", "abcdefghijklmnopq0", "abcdefghijklmnop",
+                                 "\xC3\xA9", "Z", "abcdefgh\x01", "abcdefgh"};
+    for (const char* name : names) writer.add(name, name);
+    qo::pacote::Leitor leitor;
+    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "ordem.mpk").string()));
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"a", 0}, {"a/b", 1}, {"a/b", 2}, {"abcdefgh", 9}, {"abcdefgh\x01", 8}, {"abcdefghijklmnop", 5},
+        {"abcdefghijklmnopq0", 4}, {"abcdefghijklmnopq1", 3}, {"z", 7}, {"\xC3\xA9", 6}};
+    EXPECT_EQ(leitor.indice, expected);
+    EXPECT_EQ(leitor.procurar("ABCDEFGH\x01"), 8);
+}
+
 TEST(PacoteLeitor, RefusesEachCorruptionWithItsMessage) {
     auto base = [] {
         PackageWriter w;
@@ -294,6 +313,33 @@ TEST(PacoteLeitor, AFileThatShrankAfterOpeningFailsTheRead) {
     EXPECT_FALSE(leitor.ler(0, out, &error));
     EXPECT_EQ(error, path.string() + ": não leu a.txt");
     EXPECT_TRUE(out.empty());
+}
+
+// Entries are read from a mapping of the file: cut short below the entry,
+// the bytes past the new end are zeros inside the last page and a bus error
+// beyond it. Either way the read fails cleanly, and the reader goes on.
+TEST(PacoteLeitor, AFileCutShortUnderTheMappingFailsTheReadAtEveryCut) {
+    std::vector<uint8_t> grande(20000);
+    for (size_t i = 0; i < grande.size(); ++i) grande[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (uint64_t corte : {uint64_t{0}, uint64_t{40}, uint64_t{4096}, uint64_t{8192 + 100}, uint64_t{20000}}) {
+        TempDir dir;
+        PackageWriter writer;
+        writer.add("grande.bin", grande);
+        writer.add("pequeno.txt", "fica");
+        auto path = writer.writeTo(dir.path() / "corte.mpk");
+        qo::pacote::Leitor leitor;
+        ASSERT_TRUE(leitor.abrir(path.string()));
+        std::filesystem::resize_file(path, corte);
+        std::vector<uint8_t> out{1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(leitor.ler(leitor.procurar("grande.bin"), out, &error)) << corte;
+        EXPECT_EQ(error, path.string() + ": não leu grande.bin") << corte;
+        EXPECT_TRUE(out.empty()) << corte;
+        // The same reader, and the thread, carry on after the failure.
+        EXPECT_FALSE(leitor.ler(leitor.procurar("pequeno.txt"), out, &error)) << corte;
+    }
+    // Bus errors that are not a guarded read still end the program.
+    EXPECT_DEATH(std::raise(SIGBUS), "");
 }
 
 TEST(PacoteLeitor, KeepsReadingThePackageItCheckedWhenTheFileIsReplaced) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ TEST(ConteudoDemo, TheReadersAcceptTheSet) {
     for (const demo_data::SampleActor& actor : demo_data::sampleActors()) paths.insert(actor.path);
     for (const demo_data::BarePart& part : demo_data::bareParts()) paths.insert(part.path);
     for (const demo_data::SampleObjectKind& kind : demo_data::sampleObjectKinds()) paths.insert(kind.path);
+    for (const demo_data::SampleVariant& variant : demo_data::sampleVariants()) paths.insert(variant.path);
     for (const std::string& path : paths) {
         data::BmdModel model;
         const data::LoadResult r = data::loadBmdFile((data / path).string(), model);
@@ -153,6 +155,20 @@ int monsterPixels(const Picture& p) {
     return n;
 }
 
+// Pixels of a colour family anywhere in the picture: each test's own
+// figure is painted in a hue nothing else in the demo wears.
+int pixelsWhere(const Picture& p, bool (*wanted)(const uint8_t* c)) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) n += wanted(&p.rgba[i]) ? 1 : 0;
+    return n;
+}
+// The lantern's magenta glass, lit enough to tell.
+bool lanternGlass(const uint8_t* c) { return c[0] > 60 && c[2] > 60 && c[1] * 2 < std::min(c[0], c[2]); }
+// The sentinel's cyan stone.
+bool sentinelStone(const uint8_t* c) { return c[2] > 60 && c[1] > 50 && c[0] * 5 < c[1] * 2; }
+// The sapphire the orb becomes at +0.
+bool sapphire(const uint8_t* c) { return c[2] > 120 && c[0] * 5 < c[2] * 2 && c[1] * 2 < c[2]; }
+
 struct DemoRun {
     const char* name;
     const char* args;     // after the demo's own
@@ -182,6 +198,15 @@ const DemoRun kRuns[] = {
     {"mundo", "", nullptr, 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
     {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1,loot", 40, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, true, "luta"},
+    // A lantern whose body glows in a slow pulse (about two seconds), shot
+    // four times half a second apart; on the ground a +7 blade and an orb
+    // at +0, which shows its sapphire model.
+    {"luzes", "--demo-class 61 --demo-monsters 1 --demo-chao 0:3:7,1:460:0",
+     "wait:1,shot:luz1,wait:0.5,shot:luz2,wait:0.5,shot:luz3,wait:0.5,shot:luz4", 60, true,
+     {0.4f, 0.2f, 0.6f, 0.55f}, false, "luz4"},
+    // A sentinel whose body keeps its own grey light: twice the same.
+    {"sentinela", "--demo-class 60 --demo-monsters 1", "wait:1,shot:pedra1,wait:0.7,shot:pedra2", 60, true,
+     {0.4f, 0.2f, 0.6f, 0.55f}, false, "pedra2"},
 };
 
 // The report's RESULT line, without its word; empty when there is none.
@@ -230,6 +255,33 @@ fs::path checkedShot(const fs::path& folder, const char* name) {
     return pictures.back();
 }
 
+// The lantern's glass over four shots a quarter of its pulse apart: the
+// brightest and the darkest differ a great deal, whatever the phase the
+// first one caught. The orb on the ground shows its +0 model.
+void checkPulse(const fs::path& folder) {
+    std::vector<int> glass;
+    for (const char* name : {"luz1", "luz2", "luz3", "luz4"}) {
+        const fs::path shot = checkedShot(folder, name);
+        ASSERT_FALSE(shot.empty()) << "the run should write its " << name << " shot";
+        glass.push_back(pixelsWhere(readPng(shot), lanternGlass));
+    }
+    const int most = *std::max_element(glass.begin(), glass.end());
+    const int least = *std::min_element(glass.begin(), glass.end());
+    EXPECT_GT(most, 50) << "the lantern should glow in one of the shots";
+    EXPECT_LT(least * 2, most) << "the lantern's light should pulse from shot to shot: " << glass[0] << ", "
+                               << glass[1] << ", " << glass[2] << ", " << glass[3];
+    EXPECT_GT(pixelsWhere(readPng(checkedShot(folder, "luz4")), sapphire), 20)
+        << "the +0 orb should lie on the ground as its sapphire";
+}
+
+// The sentinel's stone in two shots apart: the same light both times.
+void checkSteadyLight(const fs::path& folder) {
+    const int first = pixelsWhere(readPng(checkedShot(folder, "pedra1")), sentinelStone);
+    const int second = pixelsWhere(readPng(checkedShot(folder, "pedra2")), sentinelStone);
+    EXPECT_GT(first, 50) << "the sentinel should show";
+    EXPECT_LE(std::abs(first - second) * 10, first) << "its light should stay: " << first << " then " << second;
+}
+
 class DemoNoConteudo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -248,9 +300,16 @@ test::TempDir* DemoNoConteudo::root = nullptr;
 fs::path shotsOf(const DemoRun& run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name; }
 
 TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
-    // The runs go side by side: the test lasts as long as the longest.
+    // The runs go side by side, in two waves so that a slow machine is
+    // never asked for more than four pictures at once: the test lasts as
+    // long as the longest run of each wave.
     std::vector<std::future<test::ProgramRun>> results;
-    for (const DemoRun& run : kRuns) {
+    constexpr size_t kFirstWave = 4;
+    for (size_t i = 0; i < std::size(kRuns); ++i) {
+        const DemoRun& run = kRuns[i];
+        if (i == kFirstWave) {
+            for (std::future<test::ProgramRun>& earlier : results) earlier.wait();
+        }
         std::error_code ec;
         fs::remove_all(shotsOf(run), ec);
         std::string args = "--demo --sem-atualizar --headless --draw-always --duration " +
@@ -281,6 +340,15 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
             << "the sample set should hold everything the run looks for; its report:\n" << result.out;
         EXPECT_EQ(result.err.find("not found"), std::string::npos)
             << "the sample set should hold every table the run reads; its errors:\n" << result.err;
+        // The run report says how long the first screen and the first world
+        // frame took: the login screen before any other, the world in a
+        // run drawn in it.
+        std::smatch startTimes;
+        ASSERT_TRUE(std::regex_search(result.out, startTimes,
+                                      std::regex("INICIO login=(-?[0-9.]+)ms mundo=(-?[0-9.]+)ms")))
+            << "the run report should time its start; its report:\n" << result.out;
+        if (std::string(run.name) == "login") EXPECT_GT(std::stod(startTimes[1].str()), 0.0) << startTimes[0];
+        if (run.monster) EXPECT_GT(std::stod(startTimes[2].str()), 0.0) << startTimes[0];
 
         const fs::path shot = checkedShot(shotsOf(run), run.picture);
         ASSERT_FALSE(shot.empty()) << "the run should write " << (run.picture ? run.picture : "a") << " shot in "
@@ -293,6 +361,8 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
                 << shot << " should show the hero's saffron canvas where the hero stands";
         }
         if (run.monster) EXPECT_GT(monsterPixels(picture), 50) << shot << " should show a beetle's red shell";
+        if (std::string(run.name) == "luzes") checkPulse(shotsOf(run));
+        if (std::string(run.name) == "sentinela") checkSteadyLight(shotsOf(run));
     }
 }
 

@@ -43,7 +43,8 @@ struct Stage {
         beast.monsterIndex = 9;
         g.actors[kStageBeast] = beast;
         g.actors[kStageRider] = test::actorOnTile(kStageRider, client::kActorPlayer, 12, 12);
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3) {
+        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
+                                     const client::EffectValues&) {
             effects.push_back(type);
             return 0;
         };

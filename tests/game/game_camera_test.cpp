@@ -113,8 +113,9 @@ TEST(GameCamera, CategoryOrderOfMonstersPlayersAndGroundItems) {
     constexpr int32_t kMonster = 30, kPlayer = 40, kItem = 7;
     const Case cases[] = {
         {"monster before player", false, false, false, kMonster},
-        // With the modifier the order is items, others, monsters, players.
-        {"modifier: monster still before player", true, false, false, kMonster},
+        // With the modifier held a player under the pointer wins over a
+        // monster: items, others, players, monsters.
+        {"modifier: player before monster", true, false, false, kPlayer},
         {"player-first skill", false, true, false, kPlayer},
         {"monster before item", false, false, true, kMonster},
         {"modifier: item first", true, false, true, kItem},

@@ -95,6 +95,23 @@ TEST(GameLookups, FallbacksTable) {
         {"skill name", [](GameRig& r) { r.game.skillNameOverrides[41] = "Golpe"; },
          [](const Game& g) { return g.skillName(41, "?"); }, "Golpe"},
         {"unknown skill name", none, [](const Game& g) { return g.skillName(41, "habilidade"); }, "habilidade"},
+        {"skill table name",
+         [](GameRig& r) {
+             r.game.skillTable.skills.resize(42);
+             r.game.skillTable.skills[41].name = "Estocada";
+         },
+         [](const Game& g) { return g.skillName(41, "?"); }, "Estocada"},
+        {"Portuguese name over the table's",
+         [](GameRig& r) {
+             r.game.skillTable.skills.resize(42);
+             r.game.skillTable.skills[41].name = "Estocada";
+             r.game.skillNameOverrides[41] = "Golpe";
+         },
+         [](const Game& g) { return g.skillName(41, "?"); }, "Golpe"},
+        {"unnamed table record keeps the fallback", [](GameRig& r) { r.game.skillTable.skills.resize(42); },
+         [](const Game& g) { return g.skillName(41, "habilidade"); }, "habilidade"},
+        {"skill past the table keeps the fallback", [](GameRig& r) { r.game.skillTable.skills.resize(42); },
+         [](const Game& g) { return g.skillName(42, "habilidade") + g.skillName(-1, "!"); }, "habilidade!"},
         {"char level from the world state",
          [=](GameRig& r) {
              characters(r);

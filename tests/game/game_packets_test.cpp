@@ -61,7 +61,8 @@ struct Arena {
             joints.push_back(r);
             return 0;
         };
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3) {
+        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
+                                     const client::EffectValues&) {
             effects.push_back(type);
             return 0;
         };

@@ -107,7 +107,8 @@ TEST(GamePump, ArrivalEffectWaitsForTheHero) {
     GameRig rig;
     writeWorld(rig, 0, flatMap(0));
     std::vector<std::pair<int32_t, uint32_t>> spawned;
-    rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3) {
+    rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3,
+                                     const client::EffectValues&) {
         spawned.push_back({type, owner});
         return 1;
     };

@@ -360,6 +360,118 @@ TEST(SceneActors, BossBodiesCarryTheirExtraPasses) {
     EXPECT_FLOAT_EQ(d.meshLayers[1].uvShift[0], 0.25f);
 }
 
+TEST(SceneActors, TheLightOfABodyByItsBodyAndItsMonsterEffectKind) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.interpolate = false;  // the drawn moment is the step clock
+    // A flat map lit grey 0.2 everywhere.
+    g.world.terrain.light.width = 1;
+    g.world.terrain.light.height = 1;
+    g.world.terrain.light.rgba = {51, 51, 51, 255};
+    struct Case {
+        const char* what;
+        int32_t body;
+        int32_t monster;
+        double clock;     // seconds
+        float light;      // each channel
+        float tint;
+    };
+    const Case cases[] = {
+        // Terrain 0.2 plus the tint of effect kind 0 (+0.2).
+        {"plain body", 330, 3, 0.5, 0.4f, 0.4f},
+        // Monster 25 is of effect kind 3: +1.5 over the terrain.
+        {"effect kind 3", 330, 25, 0.5, 1.7f, 1.7f},
+        // Body 374 keeps a grey of its own, whatever the ground.
+        {"fixed grey", 374, 3, 0.5, 0.6f, 0.4f},
+        // Body 228 pulses: (sin(ms x 0.003) + 1) / 2.
+        {"pulse at 500 ms", 228, 3, 0.5, 0.998747f, 0.4f},
+        {"pulse at 1500 ms", 228, 3, 1.5, 0.011235f, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Actor a = test::actorOnTile(2, client::kActorMonster, 10, 10);
+        a.modelReady = true;
+        a.modelPath = "Monster/Monster04.bmd";
+        a.bodyId = c.body;
+        a.monsterIndex = c.monster;
+        g.actors[2] = a;
+        g.stepClock = c.clock;
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        const gfx::ModelDraw& d = frame.models.at(0);
+        EXPECT_NEAR(d.light.x, c.light, 1e-5);
+        EXPECT_NEAR(d.light.z, c.light, 1e-5);
+        EXPECT_NEAR(d.attachmentLight.y, c.tint, 1e-5);
+    }
+}
+
+TEST(SceneActors, DyingTiltSpeedRatesExtrasAndTheSecondBodysOwnState) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.interpolate = false;
+
+    // A falling body leans by its death's tilt on top of its own.
+    Actor falling = test::actorOnTile(2, client::kActorMonster, 10, 10);
+    falling.modelReady = true;
+    falling.modelPath = "Monster/Monster04.bmd";
+    falling.tilt = {5.0f, 2.0f};
+    falling.dying.tilt = 30.0f;
+    g.actors[2] = falling;
+    gfx::SceneFrame frame;
+    g.fillScene(frame);
+    EXPECT_FLOAT_EQ(frame.models.at(0).rotX, 35.0f);
+    EXPECT_FLOAT_EQ(frame.models.at(0).rotY, 2.0f);
+    g.actors.clear();
+
+    // A player whose body has no action list runs at the speed the hero's
+    // statistics give its action: action 35 at attack speed 100 is 0.65,
+    // against the base 0.25 of that action.
+    rig.session.world.heroId = 1;
+    rig.session.world.agility = 2000;  // class 0: attack speed 2000 / 20
+    Actor hero = readyPlayer(1);
+    hero.appearance.cls = 0;
+    g.actors[1] = hero;
+    Actor runner = readyPlayer(5);
+    runner.modelPath = "Player/NoActions.bmd";
+    runner.action = 35;
+    runner.stateClock = 1.0f;
+    g.actors[5] = runner;
+    g.fillScene(frame);
+    EXPECT_FLOAT_EQ(frame.models.at(1).frame, 1.0f * 0.65f * 25.0f);
+    g.actors.clear();
+
+    // Monster 73 wears its chrome layers and 21 blue glows.
+    Actor glowing = test::actorOnTile(3, client::kActorMonster, 10, 10);
+    glowing.modelReady = true;
+    glowing.modelPath = "Monster/Monster74.bmd";
+    glowing.bodyId = 392;
+    glowing.monsterIndex = 73;
+    g.actors[3] = glowing;
+    g.fillScene(frame);
+    const gfx::ModelDraw& d = frame.models.at(0);
+    ASSERT_EQ(d.meshLayers.size(), 3u);
+    EXPECT_EQ(d.meshLayers[2].texture, "Effect/Chrome02.jpg");
+    EXPECT_EQ(spritesWithTexture(d.boneSprites, "Effect/flare01.jpg"), 21u);
+    g.actors.clear();
+
+    // The split monster's second body draws without the first's bright mesh
+    // and texture shift.
+    Actor split = test::actorOnTile(40, client::kActorMonster, 10, 10);
+    split.modelReady = true;
+    split.monsterIndex = 77;
+    split.modelPath = "Monster/Monster58.bmd";
+    split.idleFx = {3, 0.5f, 0.25f, -0.125f};
+    g.actors[40] = split;
+    g.fillScene(frame);
+    ASSERT_EQ(frame.models.size(), 2u);
+    EXPECT_EQ(frame.models[0].brightMesh, 3);
+    EXPECT_FLOAT_EQ(frame.models[0].brightMeshUv[1], -0.125f);
+    EXPECT_EQ(frame.models[1].brightMesh, -1);
+    EXPECT_FLOAT_EQ(frame.models[1].brightMeshLight, 1.0f);
+    EXPECT_FLOAT_EQ(frame.models[1].brightMeshUv[0], 0.0f);
+    EXPECT_FLOAT_EQ(frame.models[1].brightMeshUv[1], 0.0f);
+}
+
 TEST(SceneActors, PetsOfPlayersAreDrawnWithTheirModelFolderAndScale) {
     GameRig rig;
     Game& g = rig.game;

@@ -323,6 +323,55 @@ TEST(SceneFill, GroundItemsDropHopAndMatchTheirPicks) {
     EXPECT_FLOAT_EQ(g.dropHeight(4, rest), -1);
 }
 
+TEST(SceneFill, GroundItemsTakeTheirLevelVariantFolderAndSetTier) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.catalog.modelTable[505 + 460] = "Item/Esfera.bmd";
+    rig.catalog.modelTable[1057] = "Item/EsferaClara.bmd";
+    rig.catalog.modelTable[1058] = "Item/EsferaEscura.bmd";
+    rig.catalog.modelTable[505 + 416] = "Player/Ajudante.bmd";
+    struct Case {
+        const char* what;
+        int32_t code;
+        int16_t level;
+        int32_t set;
+        const char* path;
+        const char* folder;
+        int32_t aura;
+        bool ancient;
+    };
+    const Case cases[] = {
+        {"+0 sphere: its first variant", 460, 0, 0, "Item/EsferaClara.bmd", "", 1057, false},
+        {"+2 sphere: its second variant", 460, 2, 0, "Item/EsferaEscura.bmd", "", 1058, false},
+        {"+7 sphere: the item's own model", 460, 7, 0, "Item/Esfera.bmd", "", 965, false},
+        {"a model whose textures live in another folder", 416, 0, 0, "Player/Ajudante.bmd", "Item", 921, false},
+        {"set tier 1", 460, 7, 1, "Item/Esfera.bmd", "", 965, true},
+        {"set tier 2 with an option step", 460, 7, 2 | 4, "Item/Esfera.bmd", "", 965, true},
+        {"tier 3 is no set", 460, 7, 3, "Item/Esfera.bmd", "", 965, false},
+        {"an option step alone is no set", 460, 7, 4, "Item/Esfera.bmd", "", 965, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GroundItem item;
+        item.id = 1;
+        item.x = 10;
+        item.y = 12;
+        item.item.index = c.code;
+        item.item.level = c.level;
+        item.item.set = c.set;
+        rig.session.world.groundItems = {{1, item}};
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        ASSERT_EQ(frame.groundItems.size(), 1u);
+        const gfx::GroundItemDraw& d = frame.groundItems[0];
+        EXPECT_EQ(d.modelPath, c.path);
+        EXPECT_EQ(d.textureFolder, c.folder);
+        EXPECT_EQ(d.auraModel, c.aura);
+        EXPECT_EQ(d.level, c.level);
+        EXPECT_EQ(d.ancient, c.ancient);
+    }
+}
+
 TEST(SceneFill, FlaresFadeAndTheEffectCameraIsWorkedOutOnlyForEffects) {
     GameRig rig;
     Game& g = rig.game;

@@ -201,6 +201,41 @@ TEST(GameSkills, AnAreaSkillNeedsALineThroughWallsButNotThroughGates) {
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 4, kHeroY), 0, 0), SkillUse::OutOfRange);
 }
 
+TEST(GameSkills, AnAreaSkillHitsTheTileItWasAimedAt) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 9, 6);
+    std::vector<gfx::V3> hits;
+    w.g.seams.fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
+        hits.push_back(f.hitPoint);
+        return std::vector<gfx::skillfx::Call>{};
+    };
+    ASSERT_EQ(w.g.skillBlockReason(tile(kHeroX + 4, kHeroY - 1), 0, 0), SkillUse::Cast);
+    // The hero's body has no actions here to run the attack's steps: its
+    // end is played as the last step would.
+    w.hero().attackCode = 9;
+    w.g.attackEnd(w.hero());
+    ASSERT_EQ(hits.size(), 1u);
+    // The centre of tile (104, 99), not of the hero's own (100, 100).
+    EXPECT_EQ(hits[0].x, 10450.0f);
+    EXPECT_EQ(hits[0].y, 9950.0f);
+
+    // A plain attack of the hero afterwards lands at its own feet, and
+    // another actor's skill where the server said it hit.
+    w.hero().attackCode = 0;
+    w.g.attackEnd(w.hero());
+    Actor& other = w.g.actors[77] = test::actorOnTile(77, client::kActorMonster, 90, 90);
+    other.attackCode = 9;
+    other.hitTileX = 91;
+    other.hitTileY = 92;
+    w.g.attackEnd(other);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[1].x, 10050.0f);
+    EXPECT_EQ(hits[1].y, 10050.0f);
+    EXPECT_EQ(hits[2].x, 9150.0f);
+    EXPECT_EQ(hits[2].y, 9250.0f);
+}
+
 TEST(GameSkills, TheTeleportWantsATileOnTheMapAndThreeSecondsAfterAWarp) {
     SkillWorld w;
     ASSERT_TRUE(w.enter());

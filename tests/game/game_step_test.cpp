@@ -351,7 +351,8 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
         GameRig rig;
         ASSERT_TRUE(rig.enterWorld());
         std::vector<std::pair<int32_t, uint32_t>> spawned;
-        rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3, uint32_t owner, gfx::V3 angle) {
+        rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3, uint32_t owner, gfx::V3 angle,
+                                         const client::EffectValues&) {
             EXPECT_EQ(sub, 0);
             EXPECT_EQ(angle, (gfx::V3{0, 0, 90}));
             spawned.push_back({type, owner});
@@ -525,6 +526,13 @@ TEST(GameStep, KeepaliveSpeedsComeFromTheHeroUntilTheServerSendsThem) {
     rig.steps(1);
     EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
     EXPECT_EQ(rig.session.config.keepaliveSpeed2, 50);
+    // The hero record holds them too, and no longer asks.
+    EXPECT_EQ(rig.session.world.attackSpeed, 25);
+    EXPECT_EQ(rig.session.world.magicSpeed, 50);
+    rig.session.world.agility = 700;
+    rig.steps(1);
+    EXPECT_EQ(rig.session.config.keepaliveSpeed1, 25);
+    EXPECT_EQ(rig.session.world.attackSpeed, 25);
 
     // Once the server has said how fast the hero is, its numbers stay.
     rig.session.world.attackSpeed = 7;

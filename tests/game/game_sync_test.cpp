@@ -246,7 +246,8 @@ TEST(GameSync, AttackEndPlaysCasterHitListImpactsAndTargetInOrder) {
         p.crystalSound = true;
         return p;
     };
-    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3 angle) {
+    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3 angle,
+                              const client::EffectValues&) {
         order.push_back("impact " + std::to_string(type));
         EXPECT_EQ(owner, 12u);
         EXPECT_EQ(angle.z, 45.0f);

@@ -39,7 +39,8 @@ struct WarpWorld {
 
     WarpWorld() {
         EXPECT_TRUE(rig.enterFlatWorld(10, 10));
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3) {
+        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
+                                     const client::EffectValues&) {
             effects.push_back(type);
             return 0;
         };

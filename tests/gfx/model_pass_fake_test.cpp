@@ -4,12 +4,14 @@
 // leave with a cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "data/raizes_dados.h"
 #include "gfx/render/renderer.h"
+#include "gfx/scene/object_rules.h"
 #include "gfx/tabelas_itens_y14.h"
 #include "gfx/world/world.h"
 #include "support/escritor_bmd.h"
@@ -303,10 +305,10 @@ TEST_F(ModelPassFake, GlowingWeaponGetsItsLevelPassesAdditiveOverEachMesh) {
         size_t passes;                // per mesh
         std::vector<double> uvModes;  // as set for the glow draws
     };
-    // Model 600 glows orange; 968 never gets level passes. Equal passes of
-    // the two meshes follow each other at quality 1 and share one draw.
+    // Model 600 glows orange; 968 never gets level passes. Each mesh is
+    // drawn, then its passes over it.
     const Case cases[] = {
-        {600, 4, 2, {0x04, 0x08, 0x04, 0x08}}, {600, 1, 1, {0x04}}, {600, 0, 0, {}}, {968, 4, 0, {}}};
+        {600, 4, 2, {0x04, 0x08, 0x04, 0x08}}, {600, 1, 1, {0x04, 0x04}}, {600, 0, 0, {}}, {968, 4, 0, {}}};
     for (const Case& c : cases) {
         ModelDraw record;
         record.modelPath = "Player/Body.bmd";
@@ -336,6 +338,41 @@ TEST_F(ModelPassFake, GlowingWeaponGetsItsLevelPassesAdditiveOverEachMesh) {
         EXPECT_EQ(modes, c.uvModes) << c.model << " q" << c.quality;
         EXPECT_FALSE(after.blend);
         EXPECT_TRUE(after.depthWrite);
+    }
+}
+
+TEST_F(ModelPassFake, AGlowIsDrawnOverTheVeryVerticesOfItsMesh) {
+    // Far from the origin, where moving a mesh to world space on the CPU
+    // and on the GPU can round apart: the mesh under a glow keeps its model
+    // matrix, so the glow's passes and the mesh reach the same depth.
+    writeModel("Player/Body.bmd", twoBoneModel({"body.jpg"}, 40));
+    writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg", "hilt.jpg"}));
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    record.position = {12345.6f, 23456.7f, 321.0f};
+    record.rotZ = 33.3f;
+    ModelAttachment sword;
+    sword.modelPath = "Item/Sword.bmd";
+    sword.bone = 39;
+    sword.glowModel = 600;
+    sword.level = 9;
+    record.attachments = {sword};
+    renderer.frameQuality = 4;
+    draw(record);
+    const double lightLocation = fake.uniformLocation(renderer.modelProgram, "uLight");
+    std::vector<double> light;
+    std::vector<uint8_t> uploaded;
+    std::vector<std::vector<uint8_t>> meshes, glows;
+    for (const GlCall& c : fake.calls) {
+        if (c.name == "glUniform3f" && c.args[0] == lightLocation) light = {c.args[1], c.args[2], c.args[3]};
+        if (c.name == "glBufferData" && c.args[0] == GL_ARRAY_BUFFER) uploaded = c.data;
+        const bool glow = light == std::vector<double>{1.0, 0.5, 0.0};
+        if (c.name == "glDrawArrays") (glow ? glows : meshes).push_back(uploaded);
+    }
+    ASSERT_EQ(glows.size(), 4u);  // two passes over each of the blade's two squares
+    for (const std::vector<uint8_t>& glow : glows) {
+        EXPECT_NE(std::find(meshes.begin(), meshes.end(), glow), meshes.end())
+            << "a glow pass should draw the same vertices as a mesh draw under it";
     }
 }
 
@@ -693,6 +730,106 @@ TEST_F(ModelPassFake, CachedModelsFreeTheirGlObjectsWhenDropped) {
     }
     EXPECT_GE(fake.count("glDeleteBuffers"), 9);
     renderer.world = nullptr;
+}
+
+TEST_F(ModelPassFake, ObjectBrightnessFlickersByTheTickAndTheObjectsPlace) {
+    Renderer::GpuModel lamp;
+    lamp.objectType = 52;  // on map 0 its bright meshes take (seed mod 6 + 4) tenths
+    const Placed placed;
+    EXPECT_FLOAT_EQ(renderer.objectBrightness(lamp, placed, 3), 1.0f);  // no world
+    ovira::data::World mapZero;
+    mapZero.map = 0;
+    renderer.world = &mapZero;
+    renderer.loadedMap.set = true;
+    renderer.loadedMap.number = 0;
+    struct Case {
+        float time;
+        size_t index;
+        float brightness;
+    };
+    // Seeds by hand from the 25 Hz tick and the index: tick 12 and index 3
+    // give 6195900 (mod 6 = 0), index 4 gives 14482801 (1), tick 25 with
+    // index 3 gives 2462696 (2).
+    const Case cases[] = {{0.5f, 3, 0.4f}, {0.5f, 4, 0.5f}, {1.0f, 3, 0.6f}};
+    for (const Case& c : cases) {
+        renderer.frameTime = c.time;
+        EXPECT_FLOAT_EQ(renderer.objectBrightness(lamp, placed, c.index), c.brightness) << c.time << " " << c.index;
+    }
+    Renderer::GpuModel plain;
+    plain.objectType = 12;  // no rule: full brightness
+    EXPECT_FLOAT_EQ(renderer.objectBrightness(plain, placed, 3), 1.0f);
+    Renderer::GpuModel unknown;  // not an object of the map
+    EXPECT_FLOAT_EQ(renderer.objectBrightness(unknown, placed, 3), 1.0f);
+    renderer.world = nullptr;
+}
+
+TEST_F(ModelPassFake, TheSiegeCastlesFlagWearsTheBanner) {
+    writeModel("Object31/Object13.bmd", twoBoneModel({"pole.jpg", "cloth.jpg"}));
+    ovira::data::World castle;
+    castle.map = 30;
+    renderer.world = &castle;
+    renderer.loadedMap.set = true;
+    renderer.loadedMap.number = 30;
+    Renderer::GpuModel& flag = renderer.objectModel(12);
+    ASSERT_EQ(flag.meshes.size(), 2u);
+    EXPECT_EQ(flag.meshes[0].showsBanner, 0);
+    EXPECT_EQ(flag.meshes[1].showsBanner, 1);
+    // Drawn, its second mesh takes the banner's picture once there is one.
+    renderer.bannerTexture = 4321;
+    fake.clearCalls();
+    renderer.drawObjectMeshes(flag, false);
+    std::vector<double> bound;
+    for (const GlCall& c : fake.named("glBindTexture")) bound.push_back(c.args[1]);
+    EXPECT_NE(std::find(bound.begin(), bound.end(), 4321.0), bound.end());
+    EXPECT_NE(std::find(bound.begin(), bound.end(), static_cast<double>(flag.meshes[0].texture)), bound.end());
+    renderer.bannerTexture = 0;
+
+    // The same object elsewhere is a plain object.
+    std::string folder, file;
+    ASSERT_TRUE(objectModelPath(7, 12, folder, file));
+    writeModel(folder + "/" + file, twoBoneModel({"pole.jpg", "cloth.jpg"}));
+    castle.map = 7;
+    renderer.loadedMap.number = 7;
+    renderer.objectModels.clear();
+    Renderer::GpuModel& other = renderer.objectModel(12);
+    ASSERT_EQ(other.meshes.size(), 2u);
+    EXPECT_EQ(other.meshes[1].showsBanner, 0);
+    renderer.world = nullptr;
+}
+
+TEST_F(ModelPassFake, TheAuraMeshTakesItsRestPoseOnceAsAFourthStream) {
+    Renderer::RestPose rest;
+    rest.positions = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    renderer.bindAuraMesh(77, rest);
+    ASSERT_NE(rest.buffer, 0u);
+    const GLuint vertexArray = renderer.auraVertexArray;
+    EXPECT_NE(vertexArray, 0u);
+    // The rest positions go up once, whole: three points of 12 bytes.
+    std::vector<GlCall> uploads = fake.named("glBufferData");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].args[1], 36);
+    float firstZ = 0;
+    std::memcpy(&firstZ, uploads[0].data.data() + 8, sizeof firstZ);
+    EXPECT_EQ(firstZ, 3.0f);
+    // The mesh's own buffer carries position, normal and texture
+    // coordinates (stride 32); the rest buffer is attribute 3 (stride 12).
+    std::vector<std::vector<double>> pointers;
+    for (const GlCall& c : fake.named("glVertexAttribPointer")) pointers.push_back({c.args[0], c.args[1], c.args[4]});
+    EXPECT_EQ(pointers, (std::vector<std::vector<double>>{{0, 3, 32}, {1, 3, 32}, {2, 2, 32}, {3, 3, 12}}));
+    std::vector<double> buffers;
+    for (const GlCall& c : fake.named("glBindBuffer")) buffers.push_back(c.args[1]);
+    EXPECT_EQ(buffers, (std::vector<double>{static_cast<double>(rest.buffer), 77, static_cast<double>(rest.buffer)}));
+
+    // A second binding sets the streams again but uploads nothing more and
+    // keeps the shared vertex array.
+    const GLuint restBuffer = rest.buffer;
+    fake.clearCalls();
+    renderer.bindAuraMesh(78, rest);
+    EXPECT_EQ(fake.count("glBufferData"), 0);
+    EXPECT_EQ(fake.count("glGenVertexArrays"), 0);
+    EXPECT_EQ(rest.buffer, restBuffer);
+    EXPECT_EQ(renderer.auraVertexArray, vertexArray);
+    EXPECT_EQ(fake.count("glVertexAttribPointer"), 4);
 }
 
 TEST_F(ModelPassFake, AnimatedObjectReskinsOnlyWhenItsFrameChanges) {

@@ -3,7 +3,9 @@
 // draw shows where the camera projects it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "data/raizes_dados.h"
 #include "gfx/render/renderer.h"
@@ -88,6 +90,46 @@ TEST_F(ModelPassGl, ModelAppearsAtItsProjectedPositionAndCastsAShadow) {
     std::vector<uint8_t> frame;
     ASSERT_TRUE(renderer.readFrame(frame));
     EXPECT_EQ(pixel(frame, {kModelFrameSide / 2, kModelFrameSide / 2})[0], 0);
+}
+
+TEST_F(ModelPassGl, AGlowOverAMeshLandsOnEveryPixelOfIt) {
+    // A glowing part (model 600 at +9: two additive shine passes) on a
+    // square seen at a slant: each pass must reach the depth of the mesh
+    // itself on every pixel, or the glow shows as speckles.
+    Camera camera;
+    camera.pitch = 25;  // a flat view, where depths are closest
+    SceneFrame scene;
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    record.partPaths = {"Player/Body.bmd"};
+    record.partGlows = {{600, 9, false, false}};
+    record.position = camera.target;
+    record.scale = 8.0f;
+    scene.models = {record};
+    renderer.renderScene(camera, scene);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(renderer.readFrame(frame));
+    std::map<uint32_t, int> colours;
+    for (size_t i = 0; i + 3 < frame.size(); i += 4) {
+        if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0) continue;  // the clear colour
+        ++colours[uint32_t(frame[i]) << 16 | uint32_t(frame[i + 1]) << 8 | frame[i + 2]];
+    }
+    ASSERT_FALSE(colours.empty());
+    int covered = 0;
+    int most = 0;
+    uint32_t common = 0;
+    for (const auto& [colour, n] : colours) {
+        covered += n;
+        if (n > most) {
+            most = n;
+            common = colour;
+        }
+    }
+    EXPECT_GT(covered, 200) << "the square should cover a good part of the frame";
+    EXPECT_EQ(most, covered) << "every pixel of the square should carry the same glow; " << (covered - most)
+                             << " of " << covered << " differ from " << std::hex << common;
+    // And the glow is there: brighter than the plain grey 200 of the texture.
+    EXPECT_GT(common >> 16, 200u);
 }
 
 }  // namespace

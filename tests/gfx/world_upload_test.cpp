@@ -14,6 +14,7 @@
 #include "support/escritor_mundo.h"
 #include "support/fake_gl.h"
 #include "support/gfx_checks.h"
+#include "support/memoria_heap.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -372,6 +373,45 @@ TEST_F(WorldUploadFake, TextureLevelsSizeAndHighResolution) {
     fake.clearCalls();
     ASSERT_TRUE(renderer.setWorld(*assets, world));
     EXPECT_EQ(lastNamed("glTexImage3D")->args[3], 300);
+}
+
+TEST_F(WorldUploadFake, LargeTilesAreCutDownAsTheyAreRead) {
+    if (!test::HeapCounter::available()) GTEST_SKIP() << "heap counting needs the sanitizer build";
+    for (const char* name : {"TileGrass01", "TileGrass02", "TileGround01", "TileGround02"}) {
+        root.write(std::string("World1/") + name + ".OZT", test::solidOzt(1024, {10, 20, 30, 255}));
+    }
+    world.terrain = sparseTerrain(
+        0, {{cellIndex(0, 0), 0}, {cellIndex(1, 0), 1}, {cellIndex(2, 0), 2}, {cellIndex(3, 0), 3}});
+    useRoot();
+    renderer.caps.textureSizeCap = 64;
+    renderer.setTextureLevel(2);
+    uint64_t peak = 0;
+    {
+        test::HeapCounter counter;
+        ASSERT_TRUE(renderer.setWorld(*assets, world));
+        peak = counter.peakBytes();
+    }
+    EXPECT_EQ(lastNamed("glTexImage3D")->args[3], 64);
+    EXPECT_EQ(renderer.worldGpu.tileLayers, 4);
+    // Four pictures of 4 MB: one is read at a time (its file and its
+    // pixels), never all four at full size.
+    const uint64_t picture = 1024ull * 1024 * 4;
+    EXPECT_LT(peak, 3 * picture);
+    // The scale still follows the picture as it was: 64 / 1024.
+    EXPECT_EQ(renderer.worldGpu.tileScales[0], 0.0625f);
+}
+
+TEST_F(WorldUploadFake, AnArrayTheContextCannotHoldIsToldAndDropped) {
+    fake.failingCall = "glTexImage3D";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(renderer.setWorld(*assets, world));  // the terrain mesh is still built
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("gl: o contexto não alocou as texturas do terreno (2 camadas de 256 x 256, erro 0x0505)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(renderer.worldGpu.tileArray, 0u);
+    EXPECT_EQ(renderer.worldGpu.tileLayers, 0);
+    EXPECT_EQ(fake.count("glTexSubImage3D"), 0);
 }
 
 TEST_F(WorldUploadFake, FailureSaysWhy) {

@@ -16,7 +16,6 @@ enum FakeId {
 #define OVIRA_FAKE_ID(name, type, required) id_##name,
     OVIRA_GL_FUNCTIONS(OVIRA_FAKE_ID)
 #undef OVIRA_FAKE_ID
-    id_glGetError,
     id_glGetFloatv,
     id_glDeleteProgram,
     id_glGetQueryObjectivEXT,
@@ -28,7 +27,6 @@ const char* const kNames[] = {
 #define OVIRA_FAKE_NAME(name, type, required) #name,
     OVIRA_GL_FUNCTIONS(OVIRA_FAKE_NAME)
 #undef OVIRA_FAKE_NAME
-    "glGetError",
     "glGetFloatv",
     "glDeleteProgram",
     "glGetQueryObjectivEXT",
@@ -172,8 +170,10 @@ void APIENTRY fakeBufferData(GLenum target, GLsizeiptr size, const void* data, G
 }
 
 GLenum APIENTRY fakeGetError() {
+    const bool failed = gCurrent && !gCurrent->failingCall.empty() && !gCurrent->calls.empty() &&
+                        gCurrent->calls.back().name == gCurrent->failingCall;
     record("glGetError", {});
-    return GL_NO_ERROR;
+    return failed ? gCurrent->failingError : GL_NO_ERROR;
 }
 
 void APIENTRY fakeGetFloatv(GLenum pname, GLfloat* v) {

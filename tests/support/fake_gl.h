@@ -49,6 +49,11 @@ public:
     std::set<std::string> missingUniforms;
     // Names handed out by the next glGen* calls before the counter's.
     std::deque<GLuint> nextNames;
+    // glGetError answers failingError when the call recorded before it was
+    // named failingCall (an allocation the driver refuses, say); else no
+    // error.
+    std::string failingCall;
+    GLenum failingError = GL_OUT_OF_MEMORY;
 
     std::vector<GlCall> calls;
     std::map<GLuint, std::string> shaderSources;

@@ -24,6 +24,10 @@ public:
     uint64_t bytesAllocated() const;
     // How many allocations were of sizedFrom to sizedTo bytes.
     uint64_t sizedAllocations() const;
+    // The most bytes held at once since construction: what was allocated,
+    // less what was released. Releases of blocks older than the counter
+    // count too, so this never exceeds the true peak.
+    uint64_t peakBytes() const;
 };
 
 }  // namespace ovira::test

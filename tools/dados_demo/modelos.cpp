@@ -428,6 +428,10 @@ const NamedColour kTextures[] = {
     {"Logo/Serra.tga", {70, 84, 96, 255}},
     {"Logo/Laje.tga", {116, 108, 128, 255}},
     {"Object1/Casco.tga", {90, 60, 36, 255}},
+    {"Monster/Cinza.tga", {40, 200, 220, 255}},
+    {"Monster/Lume.tga", {210, 50, 230, 255}},
+    {"Item/Mares.tga", {70, 60, 50, 255}},
+    {"Item/Safira.tga", {50, 70, 250, 255}},
 };
 
 std::string classTexture(int cls) {
@@ -453,8 +457,18 @@ const std::vector<SampleItem>& sampleItems() {
         {352, "Botas de Lona", "Player/BotasLona.bmd", 6, 2, 2, false, 0, 0, 2, 1, 250},
         {451, "Frasco Rubro", "Item/FrascoRubro.bmd", 255, 1, 1, false, 0, 0, 0, 1, 20},
         {480, "Pergaminho de Fa\xEDsca", "Item/PergaminhoFaisca.bmd", 255, 1, 2, false, 0, 0, 0, 1, 80},
+        // Shows a model of its own at +0 and at +2 (sampleVariants).
+        {460, "Orbe das Mar\xE9s", "Item/OrbeMares.bmd", 255, 1, 1, false, 0, 0, 0, 1, 700},
     };
     return items;
+}
+
+const std::vector<SampleVariant>& sampleVariants() {
+    static const std::vector<SampleVariant> variants = {
+        {1057, "Item/OrbeCheio.bmd"},
+        {1058, "Item/OrbeMinguante.bmd"},
+    };
+    return variants;
 }
 
 const std::vector<SampleActor>& sampleActors() {
@@ -462,6 +476,10 @@ const std::vector<SampleActor>& sampleActors() {
         {0, false, "Cogumelo Andante", "Monster/Cogumelo.bmd", "1.0"},
         {2, false, "Lesma de Musgo", "Monster/Lesma.bmd", "1.0"},
         {3, false, "Besouro de Brasa", "Monster/Besouro.bmd", "1.0"},
+        // Body 374 keeps a grey light of its own whatever the ground;
+        // body 228 glows and dims in a slow pulse.
+        {60, false, "Sentinela de Cinza", "Monster/Sentinela.bmd", "1.0", 374},
+        {61, false, "Lanterna de Pedra", "Monster/Lanterna.bmd", "1.0", 228},
         {251, true, "Ferreira Ilda", "Npc/Ferreira.bmd", "1.0"},
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
     };
@@ -541,12 +559,22 @@ void writeItems(Output& out) {
             box(m, "Vidro.tga", 0, {0, 0, 6}, {5, 5, 6});
             box(m, "Madeira.tga", 0, {0, 0, 14}, {2, 2, 2});
             break;
+        case 460:
+            box(m, "Mares.tga", 0, {0, 0, 10}, {10, 10, 10});
+            break;
         default:
             box(m, "Papel.tga", 0, {0, 0, 1}, {12, 8, 1});
             box(m, "Madeira.tga", 0, {0, 9, 1}, {13, 1.5f, 1.5f});
             break;
         }
         out.data(item.path, bmd(m));
+    }
+    // The orb's level models: a large sapphire, full or cut in half.
+    for (const SampleVariant& variant : sampleVariants()) {
+        BmdModel m = rigidModel("Orbe");
+        const bool full = variant.modelId == 1057;
+        box(m, "Safira.tga", 0, {0, 0, full ? 22.0f : 14.0f}, {22, 22, full ? 22.0f : 14.0f});
+        out.data(variant.path, bmd(m));
     }
 }
 
@@ -557,6 +585,16 @@ void writeCreatures(Output& out) {
     out.data("Monster/Besouro.bmd", bmd(creatureModel(beetle, "Ventre.tga", "Carapaca.tga", "Olho.tga")));
     out.data("Monster/Cogumelo.bmd", bmd(creatureModel(mushroom, "Talo.tga", "Chapeu.tga", "Olho.tga")));
     out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga")));
+
+    // Two still stone figures: a sentinel and a lantern on its plinth.
+    BmdModel sentinel = rigidModel("Sentinela");
+    box(sentinel, "Cinza.tga", 0, {0, 0, 40}, {25, 18, 40});
+    box(sentinel, "Cinza.tga", 0, {0, 0, 95}, {15, 15, 15});
+    out.data("Monster/Sentinela.bmd", bmd(sentinel));
+    BmdModel lantern = rigidModel("Lanterna");
+    box(lantern, "Cinza.tga", 0, {0, 0, 15}, {20, 20, 15});
+    box(lantern, "Lume.tga", 0, {0, 0, 60}, {24, 24, 30});
+    out.data("Monster/Lanterna.bmd", bmd(lantern));
 
     // The companion that flutters over the account screen.
     const CreatureShape sprite = {"Ajudante", {8, 8, 8}, 40, {5, 5, 5}, 1, 6, 9, 0};

@@ -29,6 +29,13 @@ struct SampleActor {
     std::string name;    // Windows-1252 bytes
     std::string path;
     std::string scale;   // as written in the catalog
+    int body = -1;       // the catalog's classic model: the body whose rules the figure follows; -1 none
+};
+
+// Models an item changes to at some levels, by their model id.
+struct SampleVariant {
+    int modelId = 0;
+    std::string path;
 };
 
 struct BarePart {
@@ -41,6 +48,7 @@ inline constexpr int kSampleClasses = 7;
 
 const std::vector<SampleItem>& sampleItems();
 const std::vector<SampleActor>& sampleActors();
+const std::vector<SampleVariant>& sampleVariants();
 std::vector<BarePart> bareParts();
 
 // Placed objects of the demo map: the object type numbers of map 0 and

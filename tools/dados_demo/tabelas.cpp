@@ -117,12 +117,14 @@ void writeClassicTables(Output& out) {
 void writeCatalog(Output& out) {
     std::string actors = "# id\tpath\tscale\tclassic model\toptions\n";
     for (const SampleActor& actor : sampleActors())
-        actors += std::to_string(actor.type) + "\t" + actor.path + "\t" + actor.scale + "\t-1\n";
+        actors += std::to_string(actor.type) + "\t" + actor.path + "\t" + actor.scale + "\t" +
+                  std::to_string(actor.body) + "\n";
     out.table("actor_models.txt", actors);
 
     std::string slots = "# model id\tpath\n";
     for (const SampleItem& item : sampleItems()) slots += std::to_string(505 + item.code) + "\t" + item.path + "\n";
     for (const BarePart& part : bareParts()) slots += std::to_string(part.modelId) + "\t" + part.path + "\n";
+    for (const SampleVariant& v : sampleVariants()) slots += std::to_string(v.modelId) + "\t" + v.path + "\n";
     out.table("slot_models.txt", slots);
 
     std::string npcClasses;

@@ -1,3 +1,7 @@
 #include "app/programa.h"
+#include "plataforma/memoria.h"
 
-int main(int argc, char** argv) { return ovira::client::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    ovira::plataforma::manterMemoriaLiberada();
+    return ovira::client::runProgram(argc, argv);
+}

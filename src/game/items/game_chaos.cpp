@@ -218,8 +218,10 @@ bool Game::closeChaos(bool holding) {
         }
         case kWindowVault:
             if (itemMovePending()) return false;
-            // C1 03 82: the vault's own close.
+            // C1 03 82: the vault's own close. A PIN accepted on this visit
+            // does not open the next one.
             session.send(proto::buildChaosClose());
+            w.vaultLockKind12 = 0;
             pendingVault = {};
             keypadMode = 0;
             break;

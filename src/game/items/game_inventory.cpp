@@ -190,7 +190,7 @@ calc::SetStatTotals Game::setBonus() const {
     const calc::Equipment equipment = equipmentInfo();
     totals = calc::setStatBonus(equipment.slots, calc::setStats(equipment, setTable));
     if (heldEquipmentSlot != kWingsSlot) {
-        totals[4] = data::satAdd(totals[4], calc::capeCommandBonus(equippedInfo(kWingsSlot), session.world.map));
+        totals[4] = data::satAdd(totals[4], calc::capeCommandBonus(equippedInfo(kWingsSlot), mapNumber));
     }
     return totals;
 }

@@ -2,6 +2,7 @@
 // window, the event frames' boxes and counters, the event NPC window's
 // operations, and the per-step map effects of the Dedez Avovuv castle.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/game_rules.h"
 #include "game/social/events.h"
 #include "gfx/math/camera.h"
+#include "gfx/world/terrain_mesh.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {
@@ -223,10 +225,11 @@ void Game::chaosFrame() {
     const gfx::V3 heroPosition = hero->position();
     const gfx::GroundFrustum area = gfx::groundFrustum(heroPosition, mapNumber, viewWidth(), 0);
 
-    // The objects in view: their sector of 16 x 16 tiles first, then their
-    // own tile.
+    // The objects in view, block by block: their sector of 16 x 16 tiles
+    // first, then their own tile.
     constexpr float kSectorUnits = 1600.0f;
-    for (size_t i = 0; i < world.placed.size(); ++i) {
+    for (const int32_t index : mapObjectOrder()) {
+        const size_t i = static_cast<size_t>(index);
         const gfx::Placed& object = world.placed[i];
         const float sectorX = 16.0f * std::floor(object.position.x / kSectorUnits) + 8.0f;
         const float sectorY = 16.0f * std::floor(object.position.y / kSectorUnits) + 8.0f;
@@ -238,22 +241,13 @@ void Game::chaosFrame() {
         castle.objectTick(object.type, anchor, {0, 0, object.heading}, objectFx[i], draw, frame);
     }
 
-    // The ground in view, in blocks of 4 x 4 tiles over the rectangle that
-    // holds the visible area.
-    float minX = area.x(0), maxX = area.x(0), minY = area.y(0), maxY = area.y(0);
-    for (int c = 1; c < 4; ++c) {
-        minX = std::min(minX, area.x(c));
-        maxX = std::max(maxX, area.x(c));
-        minY = std::min(minY, area.y(c));
-        maxY = std::max(maxY, area.y(c));
-    }
+    // The ground in view: the tiles the camera sees, in blocks of 4 x 4.
+    const std::array<int32_t, 4> rect =
+        gfx::terrainCullRect(camera.eye(), camera.viewMatrix(), viewAspect,
+                             gfx::viewDistance(mapNumber, heroPosition.x, heroPosition.y));
     constexpr int kGridTiles = 256;
-    const int x0 = std::clamp(static_cast<int>(std::floor(minX)), 0, kGridTiles - 1) & ~3;
-    const int y0 = std::clamp(static_cast<int>(std::floor(minY)), 0, kGridTiles - 1) & ~3;
-    const int x1 = std::clamp(static_cast<int>(std::ceil(maxX)), 0, kGridTiles - 1);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(maxY)), 0, kGridTiles - 1);
-    for (int by = y0; by <= y1; by += 4) {
-        for (int bx = x0; bx <= x1; bx += 4) {
+    for (int by = rect[1]; by <= rect[3]; by += 4) {
+        for (int bx = rect[0]; bx <= rect[2]; bx += 4) {
             if (!gfx::insideGroundFrustum(area, bx + 2.0f, by + 2.0f, -40.0f)) continue;
             for (int ty = by; ty < by + 4 && ty < kGridTiles; ++ty) {
                 for (int tx = bx; tx < bx + 4 && tx < kGridTiles; ++tx) {

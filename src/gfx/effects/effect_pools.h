@@ -37,6 +37,10 @@ struct Effect {
     uint32_t owner = 0;  // actor id, 0 none
     V3 position;
     V3 colour{1, 1, 1};  // set by the spawner after the start, when it tints the effect
+    V3 angle;            // degrees about x, y and z; x and y tilt it along its way
+    V3 point;            // a second point of its type: where it started, its goal or its anchor
+    V3 dest;             // the point it travels to
+    float scale = 0.9f;
 };
 
 class EffectList : public SlotPool<Effect, kEffectSlots> {

@@ -28,6 +28,12 @@ void hide(ObjectFx& fx) { fx.state = kObjectGone; }
 
 }  // namespace
 
+void initObject(int32_t type, float height, ObjectFx& fx) {
+    fx = ObjectFx{};
+    fx.baseZ = fx.z = height;
+    if (within(type, 18, 21) || within(type, 24, 35)) fx.state = kObjectGone;
+}
+
 void CastleState::stageFromTimer(int32_t currentMap) {
     if (!castleMap(currentMap) || timerKind < 6 || timerKind > 8 || timerValue <= 0) return;
     if (within(timerThird, 41, 46)) stage = 0;

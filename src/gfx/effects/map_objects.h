@@ -27,6 +27,10 @@ struct ObjectFx {
     float z = 0;      // where it is drawn now
 };
 
+// An object of a castle map as the map starts: shown at its own height,
+// except types 18..21 and 24..35, which a later stage brings.
+void initObject(int32_t type, float height, ObjectFx& fx);
+
 // Object types that the castle event's stages move or hide: 0..5, 13..21
 // and 24..35; the others keep their own rule.
 constexpr bool isStageObject(int32_t type) {

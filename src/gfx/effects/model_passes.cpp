@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/scene/item_rules.h"
+
 namespace ovira::gfx {
 
 namespace {
@@ -110,6 +112,102 @@ std::vector<MeshLayer> bossModelPasses(int32_t model, int64_t ms, V3 light, floa
         if (p.kind == kKindChrome && p.texture.empty()) p.texture = "Effect/Chrome01.jpg";
     }
     return list.passes;
+}
+
+namespace {
+
+constexpr int32_t kKindMetal = 3;
+constexpr int32_t kKindSecondChrome = 4;
+constexpr int32_t kFlareSprite = 1452;
+constexpr int32_t kShinySprite = 1533;
+
+struct ExtrasBuilder {
+    MonsterExtras out;
+    int32_t body;
+    V3 light;
+    float alpha;
+    PassBase base;
+
+    // A layer as the body's own draw would be drawn.
+    MeshLayer& layer() {
+        const float uv[2] = {base.uShift, base.vShift};
+        return out.layers.emplace_back(light, alpha, base.brightMesh, base.brightness, uv);
+    }
+    // A sheen in the body's light colour; the plain body goes first.
+    void tint(int32_t kind, bool alternate, float strength, const char* texture) {
+        if (out.layers.empty()) layer();
+        MeshLayer& l = layer();
+        l.kind = kind;
+        itemLightColor(body, strength, alternate, l.colour);
+        l.texture = texture;
+    }
+    void glow(int32_t bone, float size, V3 colour) { out.glows.push_back({bone, {}, kFlareSprite, size, colour}); }
+};
+
+int draw(const std::function<int()>& random) { return random ? random() : 0; }
+
+}  // namespace
+
+MonsterExtras monsterExtras(int32_t monster, int32_t body, int64_t ms, V3 light, float alpha, const PassBase& base,
+                            const std::function<int()>& random) {
+    ExtrasBuilder b{{}, body, light, alpha, base};
+    bool finalRules = true;
+    switch (monster) {
+        case 38: case 43: case 52: case 67: case 78: case 79: case 80: case 81: case 82: case 83:
+            if (monster == 43 || monster >= 78) b.tint(kKindMetal, false, 1.0f, "Effect/Shiny01.jpg");
+            b.tint(kKindChrome, monster == 67, 1.0f, "Effect/Chrome01.jpg");
+            break;
+        case 59: b.tint(kKindChrome, false, 0.5f, "Effect/Chrome01.jpg"); break;
+        case 69: {
+            const float d = static_cast<float>(draw(random) % 30 + 70) * 0.01f;
+            for (const int32_t bone : {10, 18, 37, 38, 51, 52, 58, 59, 66}) b.glow(bone, 0.6f, {0.8f * d, 0.9f * d, d});
+            // The pattern spends twelve more draws, so the next actor's
+            // glints come out as they always did.
+            for (int i = 0; i < 12; ++i) draw(random);
+            finalRules = false;
+            break;
+        }
+        case 70:
+            b.glow(20, 0.8f, {1, 1, 1});
+            finalRules = false;
+            break;
+        case 73: {
+            for (int32_t bone = 13; bone <= 26; ++bone) b.glow(bone, 0.8f, {0.1f, 0.1f, 1.0f});
+            for (int32_t bone = 52; bone <= 58; ++bone) b.glow(bone, 0.8f, {0.1f, 0.1f, 1.0f});
+            b.tint(kKindChrome, false, 1.0f, "Effect/Chrome01.jpg");
+            MeshLayer& white = b.layer();
+            white.kind = kKindSecondChrome;
+            white.colour = {1, 1, 1};
+            white.texture = "Effect/Chrome02.jpg";
+            finalRules = false;
+            break;
+        }
+        case 75: b.tint(kKindChrome, true, 1.0f, "Effect/Chrome01.jpg"); break;
+        case 77: {
+            const float c = (std::sin(static_cast<float>(ms % 10000) * 0.001f) + 1.0f) * 0.5f;
+            b.tint(kKindChrome, false, 0.7f * c + 0.3f, "Effect/Chrome01.jpg");
+            for (const float scale : {1.2f, 1.4f}) {
+                MeshLayer& halo = b.layer();
+                halo.brightMesh = 0;
+                halo.brightLight = (2.0f - c) * 0.3f;
+                halo.boneScale = scale;
+            }
+            finalRules = false;
+            break;
+        }
+        default: break;
+    }
+    if (finalRules) {
+        if (monster == 53 || monster == 54) b.tint(kKindMetal, false, 1.0f, "Effect/Shiny02.jpg");
+        if (monster == 135) b.tint(kKindAdditive, true, 1.0f, "");
+    }
+    return b.out;
+}
+
+std::string extraSpriteTexture(int32_t sprite) {
+    if (sprite == kFlareSprite) return "Effect/flare01.jpg";
+    if (sprite == kShinySprite) return "Effect/Shiny02.jpg";
+    return {};
 }
 
 }  // namespace ovira::gfx

@@ -1,8 +1,11 @@
 // The extra passes of the boss models: glowing, chrome-plated and scrolling
-// meshes and the wings of the winged maps, as render layers of the body.
+// meshes and the wings of the winged maps, as render layers of the body;
+// and the sheens, halos and bone glows of other monsters.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "gfx/math/math3d.h"
@@ -23,5 +26,31 @@ struct PassBase {
 // the maps 30 and 31.
 std::vector<MeshLayer> bossModelPasses(int32_t model, int64_t ms, V3 light, float alpha, const PassBase& base,
                                        bool winged);
+
+// A glowing sprite on a bone of a monster's body; `sprite` names its
+// texture through extraSpriteTexture.
+struct ExtraGlow {
+    int32_t bone = 0;
+    V3 offset;
+    int32_t sprite = 0;
+    float size = 1.0f;
+    V3 colour{1, 1, 1};
+};
+
+// The extra layers and bone glows some monsters wear over their body: a
+// chrome or shiny sheen tinted with the body's light colour, white chrome,
+// enlarged halos. Every monster with a tint layer has its plain body as the
+// first layer.
+struct MonsterExtras {
+    std::vector<MeshLayer> layers;
+    std::vector<ExtraGlow> glows;
+};
+// By monster index; `body` picks the tint colour (itemLightColor), light and
+// alpha and the base values are those of the body's own draw. `random` is
+// the actor's own source, drawn in the order the glows need.
+MonsterExtras monsterExtras(int32_t monster, int32_t body, int64_t ms, V3 light, float alpha, const PassBase& base,
+                            const std::function<int()>& random);
+// 1452 "Effect/flare01.jpg", 1533 "Effect/Shiny02.jpg"; empty for any other.
+std::string extraSpriteTexture(int32_t sprite);
 
 }  // namespace ovira::gfx

@@ -102,7 +102,8 @@ inline constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
     X(glRenderbufferStorageMultisample, PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, false) \
     X(glColorMask, PFNGLCOLORMASKPROC, false)                              \
     X(glBlendEquationSeparate, PFNGLBLENDEQUATIONSEPARATEPROC, false)      \
-    X(glGetIntegerv, PFNGLGETINTEGERVPROC, false)
+    X(glGetIntegerv, PFNGLGETINTEGERVPROC, false)                          \
+    X(glGetError, PFNGLGETERRORPROC, false)
 
 // One pointer per entry point, called with the standard OpenGL signature.
 struct GlFunctions {
@@ -111,7 +112,7 @@ struct GlFunctions {
 #undef OVIRA_GL_SLOT
 };
 
-inline constexpr int kGlFunctionCount = 80;
+inline constexpr int kGlFunctionCount = 81;
 inline constexpr int kGlRequiredFunctionCount = 70;
 
 // Names of every GL object created through a table, so that teardown can

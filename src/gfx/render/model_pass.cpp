@@ -2,6 +2,7 @@
 // every attachment on its bone), its bone sprites placed, its outline
 // shells, meshes and layers drawn with their light, blending and culling,
 // and the meshes it drew handed on as shadow casters.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -258,8 +259,12 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             const uint32_t flags = meshFlagsFromTextureName(textureName);
             if (flags & kMeshFlagH) continue;
             bool casterAdded = false;
+            const auto applies = [i](const MeshLayer& layer) {
+                return layer.mesh == i || (layer.mesh == -1 && layer.exceptMesh != i);
+            };
+            const bool overlaid = std::count_if(layers.begin(), layers.end(), applies) > 1;
             for (const MeshLayer& layer : layers) {
-                if (!(layer.mesh == i || (layer.mesh == -1 && layer.exceptMesh != i))) continue;
+                if (!applies(layer)) continue;
                 bool hasAlpha = false;
                 ModelDrawState state;
                 state.texture = layer.texture.empty() ? modelTexture(item.folder, textureName, &hasAlpha)
@@ -287,6 +292,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
                     vertices = &meshes[static_cast<size_t>(i)].vertices;
                 }
                 state.alphaTest = hasAlpha && !additive;
+                state.overlaid = overlaid;
                 state.light = bright ? grey(layer.brightLight) : layer.colour;
                 state.alpha = layer.alpha;
                 state.lit = !(bright || i == layer.uvMesh);
@@ -333,7 +339,10 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             state.light = base * (item.intensity * pulse);
         }
         const bool glowing = item.glowModel >= 0 && !bright && !translucent;
-        if (glowing) state.light = itemGlowLight(draw, item, base);
+        if (glowing) {
+            state.light = itemGlowLight(draw, item, base);
+            state.overlaid = true;
+        }
         if (bright) {
             state.blend = kBlendAdditive;
             state.depthWrite = false;
@@ -416,7 +425,18 @@ const std::vector<RestPoseMesh>& Renderer::partRestPose(const std::string& bodyP
     const PosedModel posed = poseMeshes(part, boneMatrices(body, 0, 0.0f, BoneTurn{}));
     for (const PosedMesh& mesh : posed.meshes) {
         RestPoseMesh rest;
-        for (const ModelVertex& v : mesh.vertices) rest.positions.push_back({v.x, v.y, v.z});
+        // The posed corners, face by face, in the model's own frame (the
+        // pose is in model space: no model matrix, no scale).
+        std::vector<V3> corners;
+        corners.reserve(mesh.vertices.size());
+        for (const ModelVertex& v : mesh.vertices) corners.push_back({v.x, v.y, v.z});
+        rest.positions.assign(corners.size(), V3{});
+        const RestPoseSource source{corners, corners.size(), corners.size(), M4::identity(), 1.0f};
+        size_t cursor = 0;
+        for (size_t face = 0; face + 2 < corners.size(); face += 3) {
+            const int first = static_cast<int>(face);
+            restPosePoints(source, {first, first + 1, first + 2}, rest.positions, cursor);
+        }
         const MeshBounds box = meshBounds(mesh.vertices);
         rest.centreX = (box.min.x + box.max.x) / 2;
         rest.centreY = (box.min.y + box.max.y) / 2;

@@ -89,19 +89,25 @@ struct ModelDrawState {
     int8_t meshMode = -1;
     bool modeCulls = true;  // false: with a mesh mode, culling still comes from `cull`
     bool depthTest = true;  // off only for this draw
+    // Further passes (a glow, a chrome layer) are drawn over these very
+    // vertices: the draw keeps its model matrix, so that every pass reaches
+    // the same depth through the same transform.
+    bool overlaid = false;
 
     bool operator==(const ModelDrawState& o) const {
         return texture == o.texture && blend == o.blend && cull == o.cull && depthWrite == o.depthWrite &&
                alphaTest == o.alphaTest && light == o.light && alpha == o.alpha && uvMode == o.uvMode &&
                uvShift[0] == o.uvShift[0] && uvShift[1] == o.uvShift[1] && flat == o.flat && lit == o.lit &&
-               chrome == o.chrome && meshMode == o.meshMode && modeCulls == o.modeCulls && depthTest == o.depthTest;
+               chrome == o.chrome && meshMode == o.meshMode && modeCulls == o.modeCulls && depthTest == o.depthTest &&
+               overlaid == o.overlaid;
     }
     // Opaque and writing depth, or additive without writing depth, with
     // texture coordinates that do not come from the normals: such draws do
     // not depend on their order among themselves, so they may be moved to
-    // world space and merged across models.
+    // world space and merged across models. A draw that others overlay
+    // stays in model space with them.
     bool mergeable() const {
-        if (uvMode != 0 || chrome || meshMode >= 0 || !depthTest) return false;
+        if (uvMode != 0 || chrome || meshMode >= 0 || !depthTest || overlaid) return false;
         return (blend == kBlendOff && depthWrite) || (blend == kBlendAdditive && !depthWrite);
     }
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/bmd.h"
+#include "gfx/render/pass_routines.h"
 #include "gfx/render/shaders.h"
 
 namespace ovira::gfx {
@@ -91,7 +92,8 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
 
     // The body light of the plain (not alternative) lighting.
     gl.glUseProgram(modelProgram);
-    gl.glUniform3f(modelProgram.uniform(gl, "uLightVec"), 1.3f, 0.0f, 2.0f);
+    const V3 lightVec = bodylight::lightVector(false, 0);
+    gl.glUniform3f(modelProgram.uniform(gl, "uLightVec"), lightVec.x, lightVec.y, lightVec.z);
     gl.glUniform1f(modelProgram.uniform(gl, "uLit"), 1.0f);
     gl.glUseProgram(0);
 

@@ -289,6 +289,7 @@ void main() {
 // -------------------------------------------------------------------- model
 
 const std::string_view kModelVertex = R"(#version 330 core
+invariant gl_Position;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;

@@ -2,6 +2,7 @@
 // grass quads reach the GPU, replacing those of the previous map.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "gfx/image/image_file.h"
 #include "gfx/render/renderer.h"
@@ -119,6 +120,13 @@ void Renderer::uploadTileArray(const Assets& roots, const data::World& loaded) {
         g.tileRemap[static_cast<size_t>(tiles[layer])] = static_cast<uint8_t>(layer);
     }
 
+    // The array can never be larger than the context or our cap allow
+    // (halved at texture level 0): a picture larger than that is cut down
+    // as soon as it is read, so a map of large tiles never holds them all
+    // at full size.
+    const int contextCap = caps.textureSizeCap > 0 ? caps.textureSizeCap : kTileArrayMaxSize;
+    const int sizeCap = std::min(contextCap, kTileArrayMaxSize);
+    const int loadCap = textureLevel == 0 && sizeCap >= 16 ? sizeCap / 2 : sizeCap;
     std::vector<Image> images(tiles.size());
     g.tileScales.assign(tiles.size() * 2, 0.0f);
     g.tilesHd = false;
@@ -151,24 +159,43 @@ void Renderer::uploadTileArray(const Assets& roots, const data::World& loaded) {
         }
         image.hdScale = 1;
         image.hdRgba.clear();
+        image.hdRgba.shrink_to_fit();
         if (image.width > 1 || image.height > 1) size = std::max({size, image.width, image.height});
+        if (image.width > loadCap || image.height > loadCap) {
+            image = resizeBilinear(image, static_cast<unsigned>(std::min(image.width, loadCap)),
+                                   static_cast<unsigned>(std::min(image.height, loadCap)));
+        }
     }
 
-    const int contextCap = caps.textureSizeCap > 0 ? caps.textureSizeCap : kTileArrayMaxSize;
-    size = std::min({size, contextCap, kTileArrayMaxSize});
+    size = std::min(size, sizeCap);
     const bool halved = textureLevel == 0 && size >= 16;
     if (halved) size /= 2;
     const bool mipmapped = g.tilesHd || halved;
     const uint64_t layerBytes = static_cast<uint64_t>(size) * static_cast<uint64_t>(size) * 4;
     const uint64_t arrayBytes = layerBytes * tiles.size();
-    textureBytes += mipmapped ? arrayBytes * 4 / 3 : arrayBytes;
 
     g.tileLayers = static_cast<int32_t>(tiles.size());
     gl.glGenTextures(1, &g.tileArray);
     gl.glBindTexture(GL_TEXTURE_2D_ARRAY, g.tileArray);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Errors of earlier calls are not this one's (a broken context keeps
+    // answering, so the loop is bounded).
+    for (int i = 0; gl.glGetError && i < 8 && gl.glGetError() != GL_NO_ERROR; ++i) {
+    }
     gl.glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, g.tileLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                     nullptr);
+    if (const GLenum failed = gl.glGetError ? gl.glGetError() : GL_NO_ERROR; failed != GL_NO_ERROR) {
+        std::fprintf(stderr,
+                     "gl: o contexto não alocou as texturas do terreno (%d camadas de %d x %d, erro 0x%04X); "
+                     "o chão fica sem textura\n",
+                     g.tileLayers, size, size, failed);
+        gl.glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        releaseGlObjects(gl, glObjects, GlObjectKind::Texture, {g.tileArray});
+        g.tileArray = 0;
+        g.tileLayers = 0;
+        return;
+    }
+    textureBytes += mipmapped ? arrayBytes * 4 / 3 : arrayBytes;
     const auto side = static_cast<unsigned>(size);
     for (size_t layer = 0; layer < images.size(); ++layer) {
         Image& image = images[layer];

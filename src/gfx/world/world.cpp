@@ -1,6 +1,9 @@
 #include "gfx/world/world.h"
 
 #include <array>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "data/raizes_dados.h"
 #include "gfx/image/image_file.h"
@@ -60,6 +63,26 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
     };
     if (error) error->clear();
 
+    // The light map is the slowest file to decode; it is read and decoded
+    // beside the terrain files and joined before the objects need it.
+    const std::string lightPath = folder + lightMapName(map, siegeVariant);
+    gfx::Image light;
+    auto loadLight = [&assets, &lightPath, &light] {
+        if (!gfx::loadImageFile(assets, lightPath, light, nullptr, false)) light = gfx::Image{};
+    };
+    std::thread lightLoader;
+    try {
+        lightLoader = std::thread(loadLight);
+    } catch (const std::system_error&) {
+        loadLight();  // no thread to be had: in turn, then
+    }
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) thread.join();
+        }
+    } joinOnEveryReturn{lightLoader};
+
     std::vector<uint8_t> bytes;
     bool scrambled = false;
     if (!readTerrainFile(assets, folder, base + ".map", "Terrain.map", bytes, scrambled)) {
@@ -92,9 +115,6 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
         if (!terrain.heightsLoaded) terrain.heights = gfx::IndexedImage{};
     }
 
-    if (!gfx::loadImageFile(assets, folder + lightMapName(map, siegeVariant), terrain.light, nullptr, false)) {
-        terrain.light = gfx::Image{};
-    }
 
     terrain.mapNumber = map;
 
@@ -106,7 +126,12 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
         v = static_cast<float>((seed >> 16) & 3) * 0.25f;
     }
 
-    out.placed = gfx::buildPlaced(out.objects, terrain);
+    // The objects' matrices need no light: they are worked out while the
+    // light map may still be decoding.
+    out.placed = gfx::placeObjects(out.objects);
+    if (lightLoader.joinable()) lightLoader.join();
+    terrain.light = std::move(light);
+    gfx::lightObjects(out.placed, terrain);
     return true;
 }
 
@@ -114,10 +139,9 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
 
 namespace ovira::gfx {
 
-std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data::Terrain& terrain) {
+std::vector<Placed> placeObjects(const data::TerrainObjects& objects) {
     std::vector<Placed> out;
     out.reserve(objects.objects.size());
-    const bool fullMap = terrain.layers.layer1.size() == data::TerrainMap::kLayerSize;
     for (const data::TerrainObject& o : objects.objects) {
         Placed p;
         p.type = o.type;
@@ -126,6 +150,14 @@ std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data:
         p.heading = angles.z;
         const float scale = o.scale > 0.0f ? o.scale : 1.0f;
         p.model = multiply(multiply(translation(p.position), anglesToMatrix(angles)), scaleMatrix(scale));
+        out.push_back(p);
+    }
+    return out;
+}
+
+void lightObjects(std::vector<Placed>& placed, const data::Terrain& terrain) {
+    const bool fullMap = terrain.layers.layer1.size() == data::TerrainMap::kLayerSize;
+    for (Placed& p : placed) {
         if (fullMap) {
             p.light = terrainLightAt(terrain, p.position.x, p.position.y);
             // These two keep a fixed grey whatever the ground says.
@@ -137,9 +169,15 @@ std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data:
             const int row = light.height - 1 - clampedIndex(p.position.y / 100.0f, 0, light.height - 1);
             const size_t texel = (static_cast<size_t>(row) * static_cast<size_t>(light.width) + column) * 4;
             p.light = V3(light.rgba[texel], light.rgba[texel + 1], light.rgba[texel + 2]) * (1.0f / 255.0f);
+        } else {
+            p.light = {1, 1, 1};
         }
-        out.push_back(p);
     }
+}
+
+std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data::Terrain& terrain) {
+    std::vector<Placed> out = placeObjects(objects);
+    lightObjects(out, terrain);
     return out;
 }
 

@@ -78,6 +78,10 @@ namespace ovira::gfx {
 // and its light: the terrain's cell light on a full 256 x 256 map, else the
 // light-map texel, else white.
 std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data::Terrain& terrain);
+// The two halves of buildPlaced: the records with their matrices and white
+// light, then the light of each from the terrain.
+std::vector<Placed> placeObjects(const data::TerrainObjects& objects);
+void lightObjects(std::vector<Placed>& placed, const data::Terrain& terrain);
 
 // "Player/..." skin texture of a body part (2 or 3) and skin; empty when the
 // pair has none.

@@ -181,6 +181,30 @@ calc::SetTable oneSet() {
     return table;
 }
 
+TEST(GameItems, TheCapesCommandFollowsTheGamesMap) {
+    // Between a warp frame and the map load the world state already names
+    // the next map; the cape counts by the map the game has loaded, in the
+    // statistics and in the set bonus alike.
+    struct Case {
+        int32_t gameMap;
+        int32_t worldMap;
+        int32_t command;
+    };
+    for (const Case c : {Case{0, 18, 10}, Case{18, 0, 0}}) {
+        GameRig rig;
+        Game& g = rig.game;
+        WorldState& w = rig.session.world;
+        g.setTable = oneSet();
+        test::defineClassicItem(g, 446);
+        w.command = 40;
+        w.inventory[7] = test::makeItem(446, 0, 30, 0x08);  // +0 cape: (0 + 2) x 5 command
+        g.mapNumber = c.gameMap;
+        w.map = c.worldMap;
+        EXPECT_EQ(g.statInput().command, 40 + c.command) << c.gameMap;
+        EXPECT_EQ(g.setBonus()[4], c.command) << c.gameMap;
+    }
+}
+
 TEST(GameItems, WornItemsForTheSetRulesAndTheStatistics) {
     GameRig rig;
     Game& g = rig.game;

@@ -172,6 +172,20 @@ TEST(GameVault, LockedTakeOutWaitsForTheAcceptedPin) {
     EXPECT_EQ(r.rig.framesWithHead(0x24).size(), 2u);
 }
 
+TEST(GameVault, ClosingTheVaultEndsTheVisitsUnlock) {
+    VaultRig r;
+    r.world.vaultLocked = 1;
+    r.rig.serverSends({0xC1, 0x04, 0x83, 0x0C});  // the PIN was accepted on this visit
+    r.rig.steps(1);
+    ASSERT_TRUE(r.game.closeChaos(false));
+    EXPECT_EQ(r.rig.framesWithHead(0x82), (std::vector<Frame>{{0xC1, 0x03, 0x82}}));
+    // The next visit: still locked, and the take-out asks for the PIN again.
+    r.world.windowKind = kWindowVault;
+    EXPECT_TRUE(r.game.vaultTake(9, makeItem(5, 3), 30));
+    EXPECT_EQ(r.game.keypadMode, 1);
+    EXPECT_TRUE(r.rig.framesWithHead(0x24).empty());
+}
+
 TEST(GameVault, LockedWithdrawalWaitsForTheAcceptedPin) {
     VaultRig r;
     r.world.vaultLocked = 1;

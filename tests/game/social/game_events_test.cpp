@@ -11,6 +11,7 @@
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"
 #include "support/mundo_teste.h"
+#include "support/escritor_mundo.h"
 
 namespace ovira {
 namespace {
@@ -172,6 +173,9 @@ TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
     g.world.placed = {near, far};
     g.objectFx.assign(2, gfx::mapfx::ObjectFx{gfx::mapfx::kObjectShown, 10, 1});
     g.castle.stage = 0;
+    // The camera looks at the hero, as it follows it.
+    g.camera.freeMode = false;
+    g.camera.target = near.position;
     g.mapNumber = 18;
     g.objectFxMap = 19;
     g.chaosFrame();
@@ -193,6 +197,41 @@ TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
         EXPECT_GE(p.position.x, 2300 - 15);
         EXPECT_LE(p.position.x, 4500 + 15);
     }
+}
+
+TEST(GameEvents, ACastleMapStartsItsObjectStatesWhenItLoads) {
+    GameRig rig;
+    Game& g = rig.game;
+    test::WorldFolder castleMap;
+    castleMap.map = 18;
+    castleMap.dir = test::testWorldDir(18);
+    castleMap.encBase = "EncTerrain" + std::to_string(data::worldFolderNumber(18));
+    castleMap.layers = test::fullLayers(1);
+    // In file order: a pillar two blocks east, a floor piece one block north
+    // that a late stage brings, and a wall in the first block.
+    castleMap.objects.objects = {{3, {3300, 100, 40}, {}, 1.0f},
+                                 {19, {100, 1700, 55}, {}, 1.0f},
+                                 {2, {100, 100, 0}, {}, 1.0f}};
+    test::writeWorldFolder(rig.root, castleMap);
+    rig.session.world.map = 18;
+    ASSERT_TRUE(g.loadMap());
+    ASSERT_EQ(g.world.placed.size(), 3u);
+    EXPECT_EQ(g.objectFxMap, 18);
+    ASSERT_EQ(g.objectFx.size(), 3u);
+    EXPECT_EQ(g.objectFx[0].state, gfx::mapfx::kObjectShown);
+    EXPECT_FLOAT_EQ(g.objectFx[0].baseZ, 40.0f);
+    EXPECT_FLOAT_EQ(g.objectFx[0].z, 40.0f);
+    EXPECT_EQ(g.objectFx[1].state, gfx::mapfx::kObjectGone);  // not there before its stage
+    EXPECT_FLOAT_EQ(g.objectFx[1].baseZ, 55.0f);
+    // Blocks of 16 x 16 tiles, 16 x block x + block y: the wall (0), the
+    // floor piece (1), the pillar (32).
+    EXPECT_EQ(g.mapObjectOrder(), (std::vector<int32_t>{2, 1, 0}));
+
+    // The castle frame now runs on the map it loaded: the scene hides the
+    // floor piece and shows the others.
+    gfx::SceneFrame frame;
+    g.fillScene(frame);
+    EXPECT_EQ(frame.objectVisibility, (std::vector<uint8_t>{1, 0, 1}));
 }
 
 }  // namespace

@@ -135,10 +135,12 @@ TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
         gfx::V3 position;
         uint32_t owner;
         gfx::V3 angle;
+        client::EffectValues values;
     };
     std::vector<Spawn> spawns;
-    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3 at, uint32_t owner, gfx::V3 angle) {
-        spawns.push_back({type, sub, at, owner, angle});
+    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3 at, uint32_t owner, gfx::V3 angle,
+                              const client::EffectValues& values) {
+        spawns.push_back({type, sub, at, owner, angle, values});
         return 7;
     };
     g.actors[0x0042] = test::actorOnTile(0x0042, kActorNpc, 10, 20);
@@ -152,6 +154,8 @@ TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
     own.targetX = 3000.0f;
     own.targetY = 4000.0f;
     own.targetZ = 100.0f;
+    own.argument1 = 4;
+    own.argument2 = -2;
     siege::Shot missing = own;
     missing.sourceId = 0x0043;
     siege::Shot incoming;
@@ -175,10 +179,13 @@ TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
     EXPECT_EQ(spawns[0].position.z, 500.0f);
     EXPECT_EQ(spawns[0].owner, 0x0011u);
     EXPECT_EQ(spawns[0].angle.x, 3000.0f);
+    EXPECT_EQ(spawns[0].values, (client::EffectValues{1, 4, -2}));
     EXPECT_EQ(spawns[1].type, 297);
     EXPECT_EQ(spawns[1].position.x, 9400.0f);
+    EXPECT_EQ(spawns[1].values, (client::EffectValues{1, 0, 0}));
     EXPECT_EQ(spawns[2].type, 1706);
     EXPECT_EQ(spawns[2].subType, 6);
+    EXPECT_EQ(spawns[2].values, (client::EffectValues{-1, 0, 0}));
     EXPECT_EQ(spawns[2].position.y, 800.0f);
     EXPECT_EQ(spawns[2].owner, 0u);
     EXPECT_EQ(g.effects.slots[7].colour.y, 0.3f);

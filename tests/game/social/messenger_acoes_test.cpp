@@ -42,16 +42,19 @@ int windowOfKind(const Messenger& m, int kind) {
     return 0;
 }
 
-TEST(MessengerActions, AddFriendBoxCutsTheNameAtAWholeCharacterAndKeepsAnEmptyBoxOpen) {
+TEST(MessengerActions, AddFriendBoxCutsTheNameAtTenWireCharactersAndKeepsAnEmptyBoxOpen) {
+    // The wire holds a name in ten bytes of Windows-1252, one byte per
+    // letter: an accented name of ten letters fits whole.
     struct Case {
         std::string typed, requested;
     };
     const Case cases[] = {
         {"", ""},
-        {"Aventureiro", "Aventureir"},                  // 11 bytes: the first 10
-        {"Espadachim12", "Espadachim"},                 // 12 bytes
-        {"Cavaleir\xC3\xA3o", "Cavaleir\xC3\xA3"},      // ends on a whole "ã" at 10 bytes
-        {"Cavaleiro\xC3\xA3", "Cavaleiro"},             // "ã" would need bytes 10 and 11
+        {"Aventureiro", "Aventureir"},                          // 11 letters: the first 10
+        {"Espadachim12", "Espadachim"},                         // 12 letters
+        {"Cavaleir\xC3\xA3o", "Cavaleir\xC3\xA3o"},             // "Cavaleirão": 10 letters, 11 UTF-8 bytes
+        {"Cavaleiro\xC3\xA3", "Cavaleiro\xC3\xA3"},             // the last letter "ã" stays
+        {"Concei\xC3\xA7\xC3\xA3o12", "Concei\xC3\xA7\xC3\xA3o1"},  // 11 letters: the first 10
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

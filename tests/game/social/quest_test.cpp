@@ -429,7 +429,8 @@ TEST(GameQuests, SkillMasterEffects) {
             joints.push_back(q);
             return 0;
         };
-        r.game.seams.spawnEffect = [&](client::Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3) {
+        r.game.seams.spawnEffect = [&](client::Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
+                                       const client::EffectValues&) {
             effects.push_back(type);
             return 0;
         };

@@ -55,7 +55,7 @@ void Messenger::boxButton(int32_t windowId, int32_t button, const TextTableLooku
             box->input.clear();
             // An empty name keeps the box open for another try.
             if (name.empty()) return;
-            if (box->parent == friendBook && bookOpen()) fx.friendAdd = msgr::cutBytes(name, msgr::kNameBytes);
+            if (box->parent == friendBook && bookOpen()) fx.friendAdd = msgr::cutName(name);
             pushEvent(4, windowId);
         } else if (button == 2) {
             pushEvent(4, windowId);
@@ -252,7 +252,7 @@ void Messenger::roomButton(int32_t windowId, int32_t button, const TextTableLook
         return;
     }
     const std::string& name = room->invitees[static_cast<size_t>(room->inviteeIndex)];
-    fx.invitations.push_back({msgr::cutBytes(name, msgr::kNameBytes), static_cast<int16_t>(room->room), windowId});
+    fx.invitations.push_back({msgr::cutName(name), static_cast<int16_t>(room->room), windowId});
 }
 
 void Messenger::writeButton(int32_t windowId, int32_t button, const ForbiddenWordTest& forbidden, bool mounted,
@@ -262,7 +262,7 @@ void Messenger::writeButton(int32_t windowId, int32_t button, const ForbiddenWor
     switch (button) {
     case 1: {
         if (letter->sending) return;
-        const std::string receiver = msgr::cutBytes(letter->receiver, msgr::kNameBytes);
+        const std::string receiver = msgr::cutName(letter->receiver);
         std::string subject = msgr::cutBytes(letter->subject, kSubjectBytes);
         std::string body = letter->body;
         if (forbidden && forbidden(subject)) subject = msgr::gameText(lookup, 570);
@@ -306,7 +306,7 @@ void Messenger::chatWith(const std::string& name, uint8_t state, const TextTable
         pushEvent(1, w);
         return;
     }
-    const std::string cut = msgr::cutBytes(name, msgr::kNameBytes);
+    const std::string cut = msgr::cutName(name);
     if (std::any_of(pendingChats.begin(), pendingChats.end(), [&](const std::string& p) { return p == cut; })) return;
     pendingChats.push_back(cut);
     fx.chatRequest = cut;

@@ -26,11 +26,11 @@ int compareSignedPrefix(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool Messenger::sameName(const std::string& a, const std::string& b) {
-    return msgr::cutBytes(a, msgr::kNameBytes) == msgr::cutBytes(b, msgr::kNameBytes);
+    return msgr::cutName(a) == msgr::cutName(b);
 }
 
 void Messenger::addFriend(const std::string& name, uint8_t state) {
-    friends.push_back({msgr::cutBytes(name, msgr::kNameBytes), state});
+    friends.push_back({msgr::cutName(name), state});
 }
 
 void Messenger::setFriendState(const std::string& name, uint8_t state) {
@@ -57,7 +57,7 @@ bool Messenger::addLetter(int32_t id, const std::string& sender, const std::stri
     if (letterIndex(id) != 0) return false;
     LetterEntry entry;
     entry.id = id;
-    entry.sender = msgr::cutBytes(sender, msgr::kNameBytes);
+    entry.sender = msgr::cutName(sender);
     entry.subject = subject;
     entry.date = date;
     entry.time = time;
@@ -143,7 +143,7 @@ std::string Messenger::selectedFriendName() const {
 int32_t Messenger::addMember(int32_t windowId, const std::string& name, int32_t index, const TextTableLookup& lookup) {
     MessengerWindow* win = window(windowId);
     if (!win) return 0;
-    const std::string cut = msgr::cutBytes(name, msgr::kNameBytes);
+    const std::string cut = msgr::cutName(name);
     auto it = std::find_if(win->members.begin(), win->members.end(),
                            [&](const MessengerWindow::Member& m) { return sameName(m.name, cut); });
     if (it != win->members.end()) it->index = index;
@@ -198,7 +198,7 @@ std::string Messenger::roomTitle(int32_t windowId, const std::string& base) cons
     for (auto it = win->members.rbegin(); it != win->members.rend(); ++it) {
         if (sameName(it->name, ownName)) continue;
         if (named > 0) title += ", ";
-        title += msgr::cutBytes(it->name, msgr::kNameBytes);
+        title += msgr::cutName(it->name);
         if (++named == 3) {
             title += "...";
             break;

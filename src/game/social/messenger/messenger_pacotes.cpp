@@ -260,7 +260,7 @@ void Messenger::letterContent(const std::vector<uint8_t>& frame, const TextTable
         start = end + 1;
     }
     letterWindows[number] = id;
-    if (msgr::cutBytes(sender, msgr::kNameBytes) != "holvan") win->portrait = letterPortrait(copy);
+    if (msgr::cutName(sender) != "holvan") win->portrait = letterPortrait(copy);
 }
 
 void Messenger::roomAnswer(const std::vector<uint8_t>& f, const TextTableLookup& lookup, MessengerEffects& fx) {
@@ -315,7 +315,7 @@ void Messenger::roomNotice(const std::vector<uint8_t>& f, const TextTableLookup&
     case 0: line = msgr::gameText(lookup, 1056); break;
     case 1:
         if (room->inviteeIndex < 0 || static_cast<size_t>(room->inviteeIndex) >= room->invitees.size()) return;
-        line = shownName(msgr::cutBytes(room->invitees[room->inviteeIndex], msgr::kNameBytes)) + msgr::gameText(lookup, 1057);
+        line = shownName(msgr::cutName(room->invitees[room->inviteeIndex])) + msgr::gameText(lookup, 1057);
         break;
     case 3: line = msgr::gameText(lookup, 1074); break;
     default: return;

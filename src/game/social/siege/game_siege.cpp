@@ -106,10 +106,15 @@ void Game::siegeDrain() {
             }
         }
         const gfx::V3 target{shot.targetX, shot.targetY, shot.targetZ};
-        if (show && shot.effect != 0) spawnEffect(shot.effect, shot.flag, source, heroId, target);
+        // A shot aims its effect with the target point as its angle and
+        // carries its own two values after a 1.
+        if (show && shot.effect != 0) {
+            spawnEffect(shot.effect, shot.flag, source, heroId, target, {1, shot.argument1, shot.argument2});
+        }
         if (show && shot.impact) {
             const Actor* hero = heroActor();
-            const int slot = spawnEffect(kImpactEffect, kImpactSubType, target, 0, {0, 0, hero ? hero->facing : 0.0f});
+            const int slot =
+                spawnEffect(kImpactEffect, kImpactSubType, target, 0, {0, 0, hero ? hero->facing : 0.0f}, {-1, 0, 0});
             if (slot >= 0 && static_cast<size_t>(slot) < effects.slots.size()) {
                 effects.slots[static_cast<size_t>(slot)].colour = {1.0f, 0.3f, 0.1f};
             }
