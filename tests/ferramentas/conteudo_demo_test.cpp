@@ -507,24 +507,28 @@ int redOrbRows(const Picture& p) {
 // The hero in the demo's world under the classic bar: the orbs filled to
 // the hero's share (1900 of 2400 life on arrival; 600 after the hit that a
 // hand-made life frame stands for), the inventory button lit once its
-// window opens through a click on it, and the minimap with the hero's dot
-// in its middle.
+// window opens through a click on it, the minimap with the hero's dot in
+// its middle, the skill tooltip and the skill picker.
 TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     const char* script =
         "pref:Interface:classica,wait:1,tecla:minimapa,mouse:300:200,wait:0.5,shot:chegada,kill:1,srv:C1:08:26:FF:02:58:00:00,"
-        "click:422:464,wait:0.3,mouse:300:200,wait:0.5,shot:ferido";
+        "click:422:464,wait:0.3,mouse:300:200,wait:0.5,shot:ferido,mouse:320:460,wait:0.5,shot:dica,"
+        "click:320:460,wait:0.3,mouse:300:200,wait:0.3,shot:lista";
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "barra";
     std::error_code ec;
     fs::remove_all(shots, ec);
     // Settings of its own, switched to the classic look.
     test::TempDir settings;
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --config '" +
-                             (settings.path() / "ovira.ini").string() + "' --duration 60 --auto '" + script + "'";
+                             (settings.path() / "ovira.ini").string() + "' --duration 60 --demo-skills 19,20,21 --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
     expectScriptOk(script, result);
     const fs::path arrival = checkedShot(shots, "chegada");
     const fs::path hurt = checkedShot(shots, "ferido");
-    ASSERT_FALSE(arrival.empty() || hurt.empty()) << "the run should write both shots; its report:\n" << result.out;
+    const fs::path tip = checkedShot(shots, "dica");
+    const fs::path picker = checkedShot(shots, "lista");
+    ASSERT_FALSE(arrival.empty() || hurt.empty() || tip.empty() || picker.empty())
+        << "the run should write its four shots; its report:\n" << result.out;
     const Picture before = readPng(arrival);
     const Picture after = readPng(hurt);
     ASSERT_EQ(before.width, 640);
@@ -552,6 +556,15 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     // The beetles near the hero as red dots of 3 x 3 pixels on it.
     const auto redDot = [](int r, int g, int b) { return r > 150 && g < 70 && b < 70; };
     EXPECT_GE(shareOf(before, {462, 10, 630, 178}, redDot) * 168 * 168, 9.0) << arrival;
+
+    // The pointer on the selected skill's cell: its tooltip, a dark box
+    // standing on the cell. A click on the cell opens the picker above the
+    // bar with the hero's three skills, violet cells in a row centred on
+    // the middle (272..368).
+    const auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
+    EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
+    const auto violetCell = [](int r, int g, int b) { return b > g + 10; };
+    EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
 }
 
 }  // namespace
