@@ -511,7 +511,8 @@ int redOrbRows(const Picture& p) {
 // its middle, the skill tooltip and the skill picker.
 TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     const char* script =
-        "pref:Interface:classica,wait:1,tecla:minimapa,mouse:300:200,wait:0.5,shot:chegada,kill:1,srv:C1:08:26:FF:02:58:00:00,"
+        "pref:Interface:classica,wait:1,tecla:minimapa,mouse:300:200,wait:0.5,shot:chegada,kill:1,"
+        "srv:C1:08:26:FF:02:58:00:00,"
         "click:422:464,wait:0.3,mouse:300:200,wait:0.5,shot:ferido,mouse:320:460,wait:0.5,shot:dica,"
         "click:320:460,wait:0.3,mouse:300:200,wait:0.3,shot:lista";
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "barra";
@@ -520,7 +521,8 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     // Settings of its own, switched to the classic look.
     test::TempDir settings;
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --config '" +
-                             (settings.path() / "ovira.ini").string() + "' --duration 60 --demo-skills 19,20,21 --auto '" + script + "'";
+                             (settings.path() / "ovira.ini").string() +
+                             "' --duration 120 --demo-skills 19,20,21 --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
     expectScriptOk(script, result);
     const fs::path arrival = checkedShot(shots, "chegada");

@@ -40,7 +40,8 @@ std::vector<WarScoreRow> warScoreRows(const WorldState& world) {
                         ownColour == kOrange ? kBlue : kOrange});
     }
     if (world.guildPairActive) {
-        rows.push_back({4.0f, guildIndexOrFirst(world, world.guildPairNames[0]), first, world.guildPairNames[0], kBlue});
+        rows.push_back(
+            {4.0f, guildIndexOrFirst(world, world.guildPairNames[0]), first, world.guildPairNames[0], kBlue});
         rows.push_back(
             {19.0f, guildIndexOrFirst(world, world.guildPairNames[1]), second, world.guildPairNames[1], kOrange});
     }

@@ -25,7 +25,8 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     const ContentCatalog& catalog = game.catalog;
     const std::string path = catalog.itemModelPath(item.index);
     if (background) {
-        list.rect(x + 1.0f, y + 1.0f, w - 2.0f, h - 2.0f, item.level < kBrightBackdropLevel ? 0xC82C221Eu : 0xC85A3C28u);
+        const uint32_t backdrop = item.level < kBrightBackdropLevel ? 0xC82C221Eu : 0xC85A3C28u;
+        list.rect(x + 1.0f, y + 1.0f, w - 2.0f, h - 2.0f, backdrop);
     }
     if (path.empty()) {
         if (const data::ItemDef* def = game.itemDef(item.index)) {
@@ -34,7 +35,7 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
         return;
     }
     const bool ancient = (item.set & 3) == 1 || (item.set & 3) == 2;
-    const ItemDrawSpec spec = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, ancient);
+    const ItemDrawSpec look = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, ancient);
     const bool nothingHeld = held.inventory < 0 && held.shop < 0 && held.trade < 0 && held.vault < 0 &&
                              held.chaos < 0 && held.trainer < 0;
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
@@ -43,10 +44,10 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     request.modelId = catalog.itemModelId(item.index);
     request.width = static_cast<int32_t>(std::trunc(w / scaleX() + 0.5f));
     request.height = static_cast<int32_t>(std::trunc(h / scaleY() + 0.5f));
-    request.glowModel = gfx::itemModelVariant(spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId, item.level);
-    request.level = spec.level;
-    request.excellent = spec.excellent;
-    request.ancient = spec.ancient;
+    request.glowModel = gfx::itemModelVariant(look.glowModelId >= 0 ? look.glowModelId : look.modelId, item.level);
+    request.level = look.level;
+    request.excellent = look.excellent;
+    request.ancient = look.ancient;
     request.hovered = mx >= x && mx < x + w && my >= y && my < y + h && (nothingHeld || hoverWhileHolding);
     request.pathModelId = catalog.itemModelIdByPath(item.index, path);
     list.quad("item:" + gfx::itemIconKey(request), x, y, w, h, colour, 0.0f, 0.0f, 1.0f, 1.0f);
