@@ -69,7 +69,6 @@ inline constexpr auto kStepInputSeamMembers = std::make_tuple(
     std::pair{"keyPress", &StepInputSeams::keyPress},
     std::pair{"capturesKeys", &StepInputSeams::capturesKeys},
     std::pair{"touchDigitKey", &StepInputSeams::touchDigitKey},
-    std::pair{"assignHoveredSkill", &StepInputSeams::assignHoveredSkill},
     std::pair{"commandRightClick", &StepInputSeams::commandRightClick},
     std::pair{"windowsLeftEdge", &StepInputSeams::windowsLeftEdge},
     std::pair{"hudRightEdge", &StepInputSeams::hudRightEdge},
