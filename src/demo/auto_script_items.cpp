@@ -86,7 +86,7 @@ int AutoScript::trySkill(const PickTarget& target, uint8_t forced) {
 
 bool AutoScript::selectSkillOrWait(int slot, const char* failure) {
     if (slot >= 0 && slot < kSkillSlots && game_.skillAt(slot) >= 1) {
-        game_.combat.selectedSkillSlot = slot;
+        game_.setCurrentSkill(slot);
         return true;
     }
     if (elapsed_ > kNoSkillSeconds) finish(false, formatString(failure, slot));
@@ -109,7 +109,7 @@ void AutoScript::verbSkill(const Step& step, const Actor& hero) {
             if (elapsed_ > kNoSkillSeconds) finish(false, "no skill learned");
             return;
         }
-        game_.combat.selectedSkillSlot = slot;
+        game_.setCurrentSkill(slot);
         scratch_ = slot;
         phase_ = 1;
     }
@@ -219,7 +219,7 @@ void AutoScript::verbSkillon(const Step& step, const Actor&) {
 
 void AutoScript::verbPet(const Step& step, const Actor& hero) {
     const int n = argInt(step.args, 0, 0);
-    game_.combat.selectedSkillSlot = kFirstPetCommandSlot + n;
+    game_.setCurrentSkill(kFirstPetCommandSlot + n);
     const PickTarget target = skillTarget(hero);
     if (trySkill(target, 0) == static_cast<int>(SkillUse::Cast)) {
         finish(true, formatString("comando %d do corvo enviado (%s)", n,

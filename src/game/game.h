@@ -811,6 +811,12 @@ public:
     // Binds a number key to a skill slot; the key leaves any other slot.
     void setSkillKey(int32_t slot, int32_t key);
     int32_t skillAt(int32_t slot) const;
+    // A slot of the skill list (0..63) or a raven command (120..123)
+    // becomes the selected skill; any other value leaves it as it was.
+    void setCurrentSkill(int32_t slot);
+    // What the worn sets add to the damage of a skill of that element; 0
+    // without set tables.
+    int32_t skillDamageBonus(int32_t element) const;
     // How much of the key's skill cooldown is left, 0..1.
     float keyCooldown(int32_t key) const;
     void setQuickSlot(int32_t index, int32_t item, int32_t level);

@@ -53,6 +53,7 @@ SkillInfo Game::skillInfo(int32_t skill) const {
     info.ag = d.BP;
     info.range = d.Range;
     info.fourth = d.Attr;
+    info.damage = d.Damage;
     if (d.record.size() >= 52) {
         info.need = d.record[49];
         info.linked = d.record[50];

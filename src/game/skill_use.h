@@ -42,6 +42,7 @@ struct SkillInfo {
     int32_t linked = 0;  // number of a linked skill
     int32_t need2 = 0;
     int32_t linkedFirst = 0;
+    int64_t damage = 0;  // the record's damage word
 
     friend bool operator==(const SkillInfo&, const SkillInfo&) = default;
 };

@@ -341,7 +341,7 @@ void Ui::keyPress(UiKey key) {
         case UiKey::G: windowKey(kGuild); return;
         case UiKey::D: windowKey(kCommand); return;
         case UiKey::Tab:
-            mapShown = !mapShown;
+            minimapShown = !minimapShown;
             siegeMapInput(false, false, true);
             return;
         case UiKey::OpenChat:

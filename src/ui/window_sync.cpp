@@ -380,11 +380,7 @@ void Ui::tick() {
             int announced = -1;
             const bool ended = quitCountdownStep(quitCountdown, announced);
             if (announced >= 0) {
-                const int64_t values[] = {announced};
-                const TextLookup lookup = [this](int number, const std::string& fallback) {
-                    return game.text(number, fallback);
-                };
-                const std::string line = tableText(lookup, 380, "Voc\xC3\xAA ser\xC3\xA1 desconectado em %d .", values);
+                const std::string line = tableText(380, "Voc\xC3\xAA ser\xC3\xA1 desconectado em %d .", {announced});
                 game.chatLine(line, kLineInfo);
                 preGame.preGameStatus = line;
             }

@@ -53,10 +53,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W1",
-     {"StepInputSeams::assignHoveredSkill", "UiSeams::drawItemIcon", "UiSeams::hud", "UiSeams::hudInfoList",
-      "UiSeams::mapInfoPanel", "UiSeams::petCommandBar", "UiSeams::skillBar",
-      "UiSeams::skillTooltip"}},
     {"W2", {"UiSeams::characterWindow", "UiSeams::inventoryWindow", "UiSeams::setOptionsTip"}},
     {"W3",
      {"StepInputSeams::commandRightClick", "UiSeams::chatWindow", "UiSeams::commandWindow", "UiSeams::duelAskBox",
@@ -264,11 +260,11 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     Census census = program.census();
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
-    EXPECT_FALSE(census.at("UiSeams::hud"));
-    program.ui.seams.hud = [](Ui&, gfx::DrawList&) {};
+    EXPECT_FALSE(census.at("UiSeams::characterWindow"));
+    program.ui.seams.characterWindow = [](Ui&, gfx::DrawList&) {};
     program.game.seams.fx.spawn = [](Game&, const EffectRequest&) { return -1; };
     census = program.census();
-    EXPECT_TRUE(census.at("UiSeams::hud"));
+    EXPECT_TRUE(census.at("UiSeams::characterWindow"));
     EXPECT_TRUE(census.at("EffectSeams::spawn"));
 }
 
