@@ -28,8 +28,6 @@ inline std::string cutBytes(const std::string& text, size_t width) {
     return text.substr(0, width);
 }
 
-<<<<<<< HEAD
-=======
 // A name as the wire holds it: at most ten bytes of its Windows-1252 form,
 // one per letter, so a name of ten accented letters keeps them all. A name
 // already in wire bytes (as a packet gave it) is cut as it is.
@@ -47,7 +45,6 @@ inline std::string fillFirst(std::string text, const std::string& token, const s
     return text;
 }
 
->>>>>>> l4
 template <class T>
 bool contains(const std::vector<T>& list, const T& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
