@@ -599,6 +599,9 @@ public:
     bool createGuildNameStep = false;
     std::string guildName;
     int commandChoice = -1;
+    // The chat room whose invitation list was clicked last: its selection
+    // shows bright.
+    int selectedRoomWindow = 0;
     bool partyListRequested = false;
     PreGameText preGame;
     AccountEntry entry;
@@ -636,6 +639,13 @@ private:
     void drawHeldItem(gfx::DrawList& list);
     // The chat-macro cool-down: its caption and bar while it runs.
     void macroTimeBar(gfx::DrawList& list);
+    // The quest window (the talk of a quest, or the quest's state opened by
+    // the player) and its button under the character window.
+    void questWindow(gfx::DrawList& list);
+    void questButton(gfx::DrawList& list);
+    // Every shown messenger window, back to front: the friend book, boxes,
+    // letters and chat rooms.
+    void messengerWindows(gfx::DrawList& list);
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
@@ -648,6 +658,12 @@ private:
                       bool focused, int index);
     void entradaStatus(gfx::DrawList& list, float centreX, float top, float width);
 };
+
+// The texture key of a letter's figure: the appearance's part models, its
+// class code, the panel size (640 units) and the pose; empty when the
+// appearance gives no part models.
+std::string letterFigureKey(const ContentCatalog& catalog, const Appearance& appearance, int panelWidth,
+                            int panelHeight, const std::string& poseKey);
 
 // Moves everything drawn while it lives by a whole number of pixels to the
 // right (the offset rounded half away from zero), except what spans the whole

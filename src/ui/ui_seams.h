@@ -69,9 +69,6 @@ struct UiSeams {
     Draw guildWindow;
     Draw createGuildWindow;
     Draw commandWindow;
-    Draw messengerWindows;
-    Draw questWindow;
-    Draw questButton;
     Draw masterWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;

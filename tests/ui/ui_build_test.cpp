@@ -265,9 +265,6 @@ struct BuildRecorder {
             {"guildWindow", &UiSeams::guildWindow},
             {"createGuildWindow", &UiSeams::createGuildWindow},
             {"commandWindow", &UiSeams::commandWindow},
-            {"messengerWindows", &UiSeams::messengerWindows},
-            {"questWindow", &UiSeams::questWindow},
-            {"questButton", &UiSeams::questButton},
             {"masterWindow", &UiSeams::masterWindow},
             {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
@@ -335,7 +332,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "partyWindow", "guildWindow", "createGuildWindow", "commandWindow",
-        "messengerWindows", "questWindow", "questButton", "masterWindow", "helpWindow", "vaultKeypadWindow",
+        "masterWindow", "helpWindow", "vaultKeypadWindow",
         "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
@@ -358,7 +355,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("partyWindow"), 100);      // closed: keeps its place
     EXPECT_FLOAT_EQ(xOf("commandWindow"), 740);
-    EXPECT_FLOAT_EQ(xOf("questButton"), 740);
     EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
     // The right-hand windows start at 740: the chat group (420..470) is not
     // reached, so nothing of it is cut.
