@@ -292,7 +292,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
             questButton(list);
         });
     }
-    draw(seams.masterWindow);
+    masterWindow(list);
     draw(seams.helpWindow);
     {
         DrawScope centre(*this, list, extra / 2.0f);

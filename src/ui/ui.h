@@ -587,6 +587,7 @@ public:
     std::string modalText;  // the private ID typed into box 125
     int helpPage = 0;       // 0 closed
     bool masterTree = false;
+    uint32_t masterSelectedNode = 0;  // the master tree's selected node, 0 none
     bool mapShown = false;
     int petWindowState = 0;  // 0 closed, 2 open with its requests sent
     // What the siege windows keep while open.
@@ -646,6 +647,8 @@ private:
     // Every shown messenger window, back to front: the friend book, boxes,
     // letters and chat rooms.
     void messengerWindows(gfx::DrawList& list);
+    // The master tree, while masterTree is set.
+    void masterWindow(gfx::DrawList& list);
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
@@ -664,6 +667,13 @@ private:
 // appearance gives no part models.
 std::string letterFigureKey(const ContentCatalog& catalog, const Appearance& appearance, int panelWidth,
                             int panelHeight, const std::string& poseKey);
+
+// The master tree's texts: an effect's name (empty beyond kinds 1-22), its
+// value ("+5", "-2", "+3%" for the chances) and the status answer's line
+// (empty for unknown codes).
+std::string masterEffectName(int kind);
+std::string masterEffectValue(int kind, int64_t value);
+std::string masterStatusText(int code);
 
 // Moves everything drawn while it lives by a whole number of pixels to the
 // right (the offset rounded half away from zero), except what spans the whole

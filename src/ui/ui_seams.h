@@ -69,7 +69,6 @@ struct UiSeams {
     Draw guildWindow;
     Draw createGuildWindow;
     Draw commandWindow;
-    Draw masterWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
     // Tells the session whether the duel's modal box (154) is the current box.

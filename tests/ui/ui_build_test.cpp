@@ -265,7 +265,6 @@ struct BuildRecorder {
             {"guildWindow", &UiSeams::guildWindow},
             {"createGuildWindow", &UiSeams::createGuildWindow},
             {"commandWindow", &UiSeams::commandWindow},
-            {"masterWindow", &UiSeams::masterWindow},
             {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"duelAskBox", &UiSeams::duelAskBox},
@@ -332,7 +331,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "partyWindow", "guildWindow", "createGuildWindow", "commandWindow",
-        "masterWindow", "helpWindow", "vaultKeypadWindow",
+        "helpWindow", "vaultKeypadWindow",
         "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
