@@ -461,6 +461,9 @@ public:
     // The messenger window whose name entry takes the keys: the add-friend
     // box when it is the front window; 0 none.
     int messengerNameEntry() const;
+    // The chat room whose input line takes the keys: the front window when
+    // it is a shown room that has the messenger's keyboard; 0 none.
+    int messengerRoomEntry() const;
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();

@@ -92,9 +92,6 @@ struct UiSeams {
     std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
                        bool hoverWhileHolding)>
         drawItemIcon;
-    // The messenger's front chat window (when there is one) takes this name
-    // as its target.
-    std::function<void(Ui&, const std::string& name)> messengerChatTarget;
 
     // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.

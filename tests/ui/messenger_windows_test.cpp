@@ -168,6 +168,32 @@ TEST(MessengerWindows, ARoomShowsItsNewestLinesAndTakesItsButtonsAndInput) {
     EXPECT_EQ(room.w, width + 80);
 }
 
+TEST(MessengerWindows, TypedTextGoesToTheFrontRoomThatHasTheKeys) {
+    MessengerRig rig;
+    MessengerWindow& room = rig.open(1, 80, 80);
+    const ovira::messengerwin::Rect input = ovira::messengerwin::inputRect({room.x, room.y, room.w, room.h}, 1);
+    // The keys are elsewhere until the room's line is clicked.
+    rig.game.messenger.focusedWindow = 0;
+    rig.ui.textInput("x");
+    EXPECT_TRUE(room.input.empty());
+    rig.frame();
+    EXPECT_TRUE(rig.press(input.x + 5, input.y + 5));
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    rig.ui.textInput("oi\x01");
+    EXPECT_EQ(room.input, "oi");
+    rig.ui.keyPress(ovira::client::UiKey::Backspace);
+    EXPECT_EQ(room.input, "o");
+    // Without a connection the line stays typed.
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    EXPECT_EQ(room.input, "o");
+    EXPECT_FALSE(rig.ui.chatInput.open);
+    // The caret shows in the field.
+    rig.frame();
+    rig.ui.chatInput.open = true;
+    rig.ui.textInput("z");
+    EXPECT_EQ(room.input, "o");
+}
+
 TEST(MessengerWindows, OnlyABackWindowsBodyBringsItToTheFront) {
     MessengerRig rig;
     MessengerWindow& back = rig.open(1, 40, 40);
