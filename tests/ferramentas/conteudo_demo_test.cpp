@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <map>
 #include <regex>
@@ -493,6 +495,49 @@ TEST_F(DemoNoConteudo, AWindowShowsThePointerTheInterfaceDraws) {
     };
     EXPECT_GT(shareOf(picture, {px, py, px + 12, py + 24}, pointerFill), 0.2)
         << shot << " should show the pointer at " << px << "," << py;
+}
+
+// The demo's quest NPC talks through the quest window: the offer is read
+// in the window (shot), its first answer takes the quest by a press on the
+// window's answers, and the accept button hands the potions in. Both
+// requests reach the server (quest 0 in progress, then handed in) and the
+// thanks page shows.
+TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "missao";
+    const fs::path trace = shots / "rastro.json";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const std::string script =
+        "wait:1,falar:5,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,click:550:330,wait:1,shot:entregue";
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 60 --demo-quest 236 --size 800x600"
+                             " --client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() + "' --trace '" +
+                             trace.string() + "' --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const std::string line = resultLine(result.out);
+    ASSERT_FALSE(line.empty()) << result.out << result.err;
+    std::string bad;
+    for (const std::string& step : stepsNotOk(script, line)) bad += "\n  " + step;
+    EXPECT_TRUE(bad.empty()) << "not ok:" << bad << "\n" << result.out;
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const char* name : {"oferta", "entregue"}) {
+        const fs::path shot = checkedShot(shots, name);
+        ASSERT_FALSE(shot.empty()) << name;
+        EXPECT_GT(distinctColours(readPng(shot)), 200u) << shot;
+    }
+    // The quest state request (C1 05 A2, quest 0, state 1): once for the
+    // answer, once for the accept button.
+    std::string traced;
+    {
+        std::ifstream in(trace);
+        traced.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t requests = 0;
+    for (size_t at = traced.find("c105a20001"); at != std::string::npos; at = traced.find("c105a20001", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 2u) << traced.substr(0, 2000);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -86,6 +86,14 @@ const Picture kPictures[] = {
     {"Interface/Skill2.jpg", 256, 256, Look::kButton, {100, 60, 70, 255}},
     {"Interface/StatusIcon.jpg", 256, 64, Look::kButton, {60, 90, 100, 255}},
     {"Interface/command.jpg", 128, 128, Look::kButton, kButton},
+    // The quest window, its button and the messenger's frames.
+    {"Interface/Trading_line.jpg", 256, 16, Look::kBarBack, kBronze},
+    {"Interface/Quest1.jpg", 32, 32, Look::kButton, {90, 120, 70, 255}},
+    {"Interface/Quest2.jpg", 32, 32, Look::kButton, {130, 170, 90, 255}},
+    {"Interface/win_button.tga", 64, 16, Look::kButton, kButton},
+    {"Interface/win_titlebar.jpg", 256, 16, Look::kBarBack, {50, 60, 90, 255}},
+    {"Interface/win_size.jpg", 32, 32, Look::kButton, kButton},
+    {"Interface/win_resize.tga", 16, 16, Look::kFrame, kBronze},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},
@@ -113,6 +121,7 @@ const Picture kPictures[] = {
 // The HUD pictures the tables folder holds (PNG).
 const Picture kHudPictures[] = {
     {"hud/exp_moldura.png", 256, 16, Look::kFrame, kBronze},
+    {"hud/slot.png", 32, 32, Look::kTextBox, {36, 32, 40, 255}},
     {"hud/exp_preenchimento.png", 256, 16, Look::kBar, {90, 170, 230, 255}},
     {"hud/centro_integrado.png", 256, 64, Look::kPanel, kPanel},
     {"hud/orbe_vida_liquido.png", 64, 64, Look::kOrb, {200, 30, 40, 255}},
