@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include "data/inteiros.h"
 #include "net/leitores_mundo.h"
 
 namespace ovira::client {
@@ -95,6 +96,7 @@ void appendItem(std::vector<uint8_t>& out, int code, int level, int durability, 
 DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
     heroX_ = config_.x;
     heroY_ = config_.y;
+    map_ = config_.map;
     questBits_ = config_.questState;
     rng_ = config_.seed;
 
@@ -272,7 +274,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
         if (n >= 12 + h) moveItem(p[3 + h], p[4 + h], p[10 + h], p[11 + h]);
         return;
     case 0x00:
-        if (n >= 14 + h) chatEcho(p, h);
+        if (n >= 14 + h && !mapCommand(p, h)) chatEcho(p, h);
         return;
     case 0x31:
     case 0x82: sendToClient({0xC1, 0x03, 0x82}); return;
@@ -387,7 +389,7 @@ void DemoServer::characterList() {
 
 void DemoServer::enterWorld() {
     std::vector<uint8_t> pos{0x03, static_cast<uint8_t>(heroX_), static_cast<uint8_t>(heroY_),
-                             static_cast<uint8_t>(config_.map), 0x03};
+                             static_cast<uint8_t>(map_), 0x03};
     ovira::putU32(pos, 1800000);
     ovira::putU32(pos, 2200000);
     ovira::putU16(pos, 12);
@@ -496,6 +498,27 @@ void DemoServer::viewport() {
         }
         sendToClient(makeC2(0x20, ground));
     }
+}
+
+bool DemoServer::mapCommand(const std::vector<uint8_t>& p, size_t h) {
+    // The line after the speaker's 10-byte name, up to its terminator.
+    const size_t begin = 13 + h;
+    std::string_view line(reinterpret_cast<const char*>(p.data()) + begin, p.size() - begin);
+    line = line.substr(0, line.find('\0'));
+    constexpr std::string_view kCommand = "/xmap";
+    if (!line.starts_with(kCommand)) return false;
+    size_t at = kCommand.size();
+    int64_t map = 0, x = 0, y = 0;
+    for (int64_t* value : {&map, &x, &y}) {
+        if (!ovira::scanInt(line, at, 0, 255, ovira::IntOverflow::Fail, *value)) return false;
+    }
+    map_ = static_cast<int>(map);
+    heroX_ = static_cast<int>(x);
+    heroY_ = static_cast<int>(y);
+    // A map warp (flag 1): the client leaves everything it saw behind.
+    sendToClient(makeC1(0x1C, {0x01, static_cast<uint8_t>(map), static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                               0x01}));
+    return true;
 }
 
 void DemoServer::chatEcho(const std::vector<uint8_t>& p, size_t h) {

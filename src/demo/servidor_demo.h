@@ -141,6 +141,7 @@ public:
     // Read access for tests and the scripts.
     const DemoConfig& config() const { return config_; }
     DemoSocket* socket() const { return socket_; }
+    int map() const { return map_; }
     int heroX() const { return heroX_; }
     int heroY() const { return heroY_; }
     int32_t zen() const { return zen_; }
@@ -177,6 +178,9 @@ private:
     // Moves within the inventory (kind 0) only; any other move is refused.
     void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
+    // "/xmap MAP X Y" said in chat: the hero is warped there. False for any
+    // other line, which is echoed like any chat.
+    bool mapCommand(const std::vector<uint8_t>& p, size_t h);
     void questDialogue();
     void questStep(int quest);
     int freeBagSlot();
@@ -188,6 +192,7 @@ private:
     // The version digits the welcome carries: those of the attached session,
     // so that a session with another version is still let in.
     std::string clientVersion_ = kDefaultClientVersion;
+    int map_ = 0;
     int heroX_ = 0;
     int heroY_ = 0;
     std::vector<DemoMonster> monsters_;

@@ -117,6 +117,29 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
     }
 }
 
+TEST(DemoServerTest, TheMapCommandWarpsTheHeroAndOtherLinesAreEchoed) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> answer;
+        int map, x, y;
+    };
+    // The warp frame: head 1C, flag 1 (another map), map, x, y, facing 1.
+    const Case cases[] = {
+        {"/xmap 25 120 130", {"C1 08 1C 01 19 78 82 01"}, 25, 120, 130},
+        {"/xmap 0 255 0", {"C1 08 1C 01 00 FF 00 01"}, 0, 255, 0},
+        {"/xmap 25 120", {"C1 19 00 44 65 6D 6F 4B 6E 69 67 68 74 2F 78 6D 61 70 20 32 35 20 31 32 30"}, 0, 130, 134},
+        {"/xmap 256 1 1", {"C1 1A 00 44 65 6D 6F 4B 6E 69 67 68 74 2F 78 6D 61 70 20 32 35 36 20 31 20 31"}, 0, 130,
+         134},
+    };
+    for (const Case& c : cases) {
+        Demo demo;
+        EXPECT_EQ(demo.send(ovira::proto::buildChat("DemoKnight", c.line).bytes), c.answer) << c.line;
+        EXPECT_EQ(demo.server.map(), c.map) << c.line;
+        EXPECT_EQ(demo.server.heroX(), c.x) << c.line;
+        EXPECT_EQ(demo.server.heroY(), c.y) << c.line;
+    }
+}
+
 TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {
     Demo demo;
     EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3)),

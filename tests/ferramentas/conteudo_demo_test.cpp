@@ -75,6 +75,7 @@ TEST(ConteudoDemo, TheReadersAcceptTheSet) {
     for (const demo_data::SampleActor& actor : demo_data::sampleActors()) paths.insert(actor.path);
     for (const demo_data::BarePart& part : demo_data::bareParts()) paths.insert(part.path);
     for (const demo_data::SampleObjectKind& kind : demo_data::sampleObjectKinds()) paths.insert(kind.path);
+    for (const demo_data::SampleObjectKind& kind : demo_data::sampleSeaObjectKinds()) paths.insert(kind.path);
     for (const demo_data::SampleVariant& variant : demo_data::sampleVariants()) paths.insert(variant.path);
     for (const std::string& path : paths) {
         data::BmdModel model;
@@ -101,6 +102,17 @@ TEST(ConteudoDemo, TheReadersAcceptTheSet) {
     EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](auto c) { return (c & 1) != 0; }));
     std::set<uint8_t> tiles(world.terrain.layers.layer1.begin(), world.terrain.layers.layer1.end());
     EXPECT_GE(tiles.size(), 3u);
+
+    // The sea map: its bank, its light and its objects, floating ones among
+    // them, each of a type the set has a model for.
+    data::World sea;
+    ASSERT_TRUE(data::loadWorld(assets, 25, sea, &error)) << error;
+    EXPECT_EQ(sea.dir, "World25");
+    EXPECT_TRUE(sea.terrain.heightsLoaded);
+    EXPECT_TRUE(sea.terrain.lightUsable());
+    std::set<int> seaTypes;
+    for (const data::TerrainObject& o : sea.objects.objects) seaTypes.insert(o.type);
+    EXPECT_EQ(seaTypes, (std::set<int>{0, 15, 29, 32, 34}));
 }
 
 // ---- The demo played on the set ----
@@ -131,23 +143,46 @@ size_t distinctColours(const Picture& p) {
     return colours.size();
 }
 
-// Where a run's hero stands in its pictures, as fractions of the width and
-// height.
+// A rectangle of a picture in pixels, its right and bottom edges left out.
+struct PixelRect {
+    int left, top, right, bottom;
+};
+
+// A part of a picture (where a run's hero stands, say), as fractions of the
+// width and height.
 struct Region {
     float left, top, right, bottom;
 };
 
+PixelRect pixelsOf(const Picture& p, const Region& r) {
+    return {static_cast<int>(p.width * r.left), static_cast<int>(p.height * r.top),
+            static_cast<int>(p.width * r.right), static_cast<int>(p.height * r.bottom)};
+}
+
+struct Share {
+    int of = 0;
+    int count = 0;
+    double fraction() const { return of ? static_cast<double>(count) / of : 0.0; }
+};
+
+// How many pixels of the rectangle (cut to the picture) pass the test.
+template <typename Test>
+Share shareIn(const Picture& p, const PixelRect& r, Test test) {
+    Share share;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, p.height); ++y) {
+        for (int x = std::max(r.left, 0); x < std::min(r.right, p.width); ++x) {
+            ++share.of;
+            share.count += test(p.at(x, y)) ? 1 : 0;
+        }
+    }
+    return share;
+}
+
 // Pixels of the hero's dyed canvas (saffron: strong red and green, little
 // blue) in the region; ground, skin, stone and sky are not.
 int heroPixels(const Picture& p, const Region& r) {
-    int n = 0;
-    for (int y = static_cast<int>(p.height * r.top); y < static_cast<int>(p.height * r.bottom); ++y) {
-        for (int x = static_cast<int>(p.width * r.left); x < static_cast<int>(p.width * r.right); ++x) {
-            const uint8_t* c = p.at(x, y);
-            n += c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0];
-        }
-    }
-    return n;
+    const auto saffron = [](const uint8_t* c) { return c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0]; };
+    return shareIn(p, pixelsOf(p, r), saffron).count;
 }
 
 // The beetles' red shells anywhere in the picture.
@@ -155,6 +190,27 @@ int monsterPixels(const Picture& p) {
     int n = 0;
     for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) n += p.rgba[i] > 100 && p.rgba[i + 1] < 60 && p.rgba[i + 2] < 60;
     return n;
+}
+
+// The sea's colours: blue well above red, green between (the sea and the
+// hero's legs seen through it); not the black the sea maps clear to.
+bool seaColour(const uint8_t* c) { return c[2] > c[0] + 40 && c[1] > c[0] + 20 && c[2] >= c[1]; }
+
+// The rose buoys of the sea map.
+bool buoyColour(const uint8_t* c) { return c[0] > 150 && c[1] < 90 && c[2] > 90 && c[2] < c[0]; }
+
+// The mean row of the buoy pixels in the region; -1 without any.
+double buoyRow(const Picture& p, const Region& r) {
+    double rows = 0;
+    int n = 0;
+    for (int y = static_cast<int>(p.height * r.top); y < static_cast<int>(p.height * r.bottom); ++y) {
+        for (int x = static_cast<int>(p.width * r.left); x < static_cast<int>(p.width * r.right); ++x) {
+            if (!buoyColour(p.at(x, y))) continue;
+            rows += y;
+            ++n;
+        }
+    }
+    return n == 0 ? -1 : rows / n;
 }
 
 // Pixels of a colour family anywhere in the picture: each test's own
@@ -200,6 +256,10 @@ const DemoRun kRuns[] = {
     {"mundo", "", nullptr, 10, true, {0.4f, 0.2f, 0.6f, 0.55f}, true, nullptr},
     {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1,loot", 40, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, true, "luta"},
+    // Warped to the sea map, the hero wades in the bay among floating
+    // buoys; three shots some 0.6 s apart.
+    {"mar", "", "warp:25:64:64,wait:0.5,shot:mar1,wait:0.6,shot:mar2,wait:0.6,shot:mar3", 40, true,
+     {0.4f, 0.2f, 0.6f, 0.55f}, false, "mar1"},
     // A lantern whose body glows in a slow pulse (about two seconds), shot
     // four times half a second apart; on the ground a +7 blade and an orb
     // at +0, which shows its sapphire model.
@@ -255,6 +315,34 @@ fs::path checkedShot(const fs::path& folder, const char* name) {
     if (pictures.empty()) return {};
     std::sort(pictures.begin(), pictures.end());
     return pictures.back();
+}
+
+// Below the hero, down to the bar the world view leaves at the bottom: the
+// lower half of the view. The buoy in front of the hero stands in the other
+// region.
+constexpr Region kLowerView{0.0f, 0.5f, 1.0f, 0.88f};
+constexpr Region kFrontBuoy{0.44f, 0.4f, 0.66f, 0.85f};
+
+// The sea run's shots: water over the lower half of the view, and a buoy
+// that rides the waves up and down.
+void checkSea(const fs::path& folder) {
+    std::vector<double> rows;
+    for (const char* name : {"mar1", "mar2", "mar3"}) {
+        const fs::path shot = checkedShot(folder, name);
+        ASSERT_FALSE(shot.empty()) << "the sea run should write its " << name << " shot in " << folder;
+        const Picture picture = readPng(shot);
+        ASSERT_GT(picture.width, 0) << shot;
+        const PixelRect lower = pixelsOf(picture, kLowerView);
+        const Share sea = shareIn(picture, lower, seaColour);
+        EXPECT_GT(sea.count, sea.of * 7 / 10) << shot << " should show the sea over the lower half of the view";
+        const Share black = shareIn(picture, lower, [](const uint8_t* c) { return c[0] + c[1] + c[2] == 0; });
+        EXPECT_LT(black.count, black.of / 200) << shot << " should not show the clear colour under the hero";
+        rows.push_back(buoyRow(picture, kFrontBuoy));
+        EXPECT_GT(rows.back(), 0) << shot << " should show the rose buoy in front of the hero";
+    }
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    EXPECT_GE(*high - *low, 1.5) << "the buoy should ride the waves between the shots; its mean rows: " << rows[0]
+                                 << ", " << rows[1] << ", " << rows[2];
 }
 
 // The lantern's glass over four shots a quarter of its pulse apart: the
@@ -363,6 +451,7 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
                 << shot << " should show the hero's saffron canvas where the hero stands";
         }
         if (run.monster) EXPECT_GT(monsterPixels(picture), 50) << shot << " should show a beetle's red shell";
+        if (std::string(run.name) == "mar") checkSea(shotsOf(run));
         if (std::string(run.name) == "luzes") checkPulse(shotsOf(run));
         if (std::string(run.name) == "sentinela") checkSteadyLight(shotsOf(run));
     }
@@ -371,10 +460,6 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
 // A rectangle of the interface's 640 x 480 design, in pixels of a picture
 // of that size: the centred windows keep the scale of the height on a
 // screen wider than 4:3, and sit in its middle.
-struct PixelRect {
-    int left, top, right, bottom;
-};
-
 PixelRect centredRect(const Picture& p, float x, float y, float w, float h) {
     const float scaleY = static_cast<float>(p.height) / 480.0f;
     float scaleX = static_cast<float>(p.width) / 640.0f, offset = 0.0f;
@@ -389,15 +474,7 @@ PixelRect centredRect(const Picture& p, float x, float y, float w, float h) {
 // The share of the rectangle's pixels that the test takes, 0..1.
 template <class Test>
 double shareOf(const Picture& p, const PixelRect& r, Test test) {
-    int n = 0, all = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, p.height); ++y) {
-        for (int x = std::max(r.left, 0); x < std::min(r.right, p.width); ++x) {
-            const uint8_t* c = p.at(x, y);
-            n += test(c[0], c[1], c[2]) ? 1 : 0;
-            ++all;
-        }
-    }
-    return all ? static_cast<double>(n) / all : 0.0;
+    return shareIn(p, r, [&test](const uint8_t* c) { return test(c[0], c[1], c[2]); }).fraction();
 }
 
 // The script's own checks: every step ended ok and the run ended well.

@@ -95,8 +95,8 @@ TEST(PlacedObjectPassRules, FadeTargetsAndLevelGate) {
 }
 
 TEST(SeaMapObjects, PulseCausticAndPulsingObjects) {
-    EXPECT_FLOAT_EQ(revavoPulse(0), 0.3f);
-    EXPECT_NEAR(revavoPulse(785.398), 0.4f, 1e-5f);  // sin(pi / 2)
+    EXPECT_FLOAT_EQ(causticLight(0), 0.3f);
+    EXPECT_NEAR(causticLight(785.398), 0.4f, 1e-5f);  // sin(pi / 2)
     struct Case {
         int map, type;
         bool caustic;
@@ -104,9 +104,46 @@ TEST(SeaMapObjects, PulseCausticAndPulsingObjects) {
     const Case cases[] = {{24, 0, true},  {29, 66, true}, {24, 2, false}, {24, 15, false},
                           {26, 53, true}, {26, 54, false}, {23, 0, false}, {30, 0, false}};
     for (const Case& c : cases) EXPECT_EQ(revavoCausticObject(c.map, c.type), c.caustic) << c.map << "/" << c.type;
-    EXPECT_TRUE(revavoPulseObject(25, 34, 2));
-    EXPECT_FALSE(revavoPulseObject(25, 34, 1));
-    EXPECT_FALSE(revavoPulseObject(22, 34, 3));
+    EXPECT_TRUE(revavoType34Variant(25, 34, 2));
+    EXPECT_FALSE(revavoType34Variant(25, 34, 1));
+    EXPECT_FALSE(revavoType34Variant(22, 34, 3));
+    EXPECT_FALSE(revavoType34Variant(25, 33, 2));
+}
+
+TEST(SeaMapObjects, CausticFramesHaveTwoDigitPictures) {
+    struct Case {
+        int frame;
+        const char* path;
+    };
+    const Case cases[] = {{0, "Object8/wt00.jpg"},  {5, "Object8/wt05.jpg"},  {9, "Object8/wt09.jpg"},
+                          {10, "Object8/wt10.jpg"}, {12, "Object8/wt12.jpg"}, {31, "Object8/wt31.jpg"}};
+    for (const Case& c : cases) EXPECT_EQ(causticTexturePath(c.frame), c.path) << c.frame;
+}
+
+TEST(SeaMapGates, KindFlagAndLabel) {
+    using namespace ovira::client;
+    EXPECT_TRUE(revavoGateKind(197));
+    EXPECT_FALSE(revavoGateKind(196));
+    struct Flag {
+        uint8_t flag, value;
+        int shown;
+    };
+    const Flag flags[] = {{1, 6, 1}, {1, 5, 0}, {0, 15, 0}, {9, 0xF6, 1}, {1, 0x15, 0}};
+    for (const Flag& f : flags) EXPECT_EQ(revavoGateFlag(f.flag, f.value), f.shown) << int(f.flag) << "/" << int(f.value);
+    struct Label {
+        const char* text;
+        int number;
+        const char* label;
+    };
+    const Label labels[] = {
+        {"%d para Revavo", 1, "Portal Azul .1 para Revavo"},
+        {"%d para Revavo", -3, "Portal Azul .-3 para Revavo"},
+        {"%d e %d", 0, "Portal Azul .0 e %d"},  // only the first place is filled
+        {"%", 1, "Portal Azul .%"},
+        {"sem lugar", 1, "Portal Azul .sem lugar"},
+        {"", 1, "Portal Azul ."},
+    };
+    for (const Label& l : labels) EXPECT_EQ(revavoGateLabel("Portal Azul", l.text, l.number), l.label) << l.text;
 }
 
 TEST(AmbientWeather, PathsCountsAndSteps) {

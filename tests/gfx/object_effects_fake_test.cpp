@@ -295,6 +295,60 @@ TEST_F(ObjectEffectsFake, FloatingSeaObjectsThrowAFlatShadeAndGetTheirStoredLigh
     EXPECT_EQ(fake.named("glUseProgram").back().args[0], renderer.modelProgram);
 }
 
+TEST_F(ObjectEffectsFake, SeaObjectsTakeTheCausticOverlayAndTheSecondMeshPulses) {
+    mapZero.map = 25;
+    renderer.loadedMap.number = 25;
+    renderer.imageLoader = [](const std::string& path, Image& out) {
+        if (path != "Object8/wt00.jpg") return false;
+        out = plainImage(8, 8, false);
+        return true;
+    };
+    // Type 34 with meshes 0 and 1 (vertex arrays 77 and 78); type 0 takes
+    // the caustics; a one-mesh type 34 has nothing to pulse.
+    place(34, 100, 100);
+    Renderer::GpuModel& pulsing = model(34, true);
+    Renderer::GpuMesh second = pulsing.meshes[0];
+    second.vertexArray = 78;
+    second.meshIndex = 1;
+    pulsing.meshes.push_back(second);
+    place(0, 300, 300);
+    model(0, true).meshes[0].vertexArray = 90;
+    frameAt(1.0f, {0, 0, 0});
+
+    std::vector<double> drawnArrays;
+    GLuint boundArray = 0;
+    for (const auto& c : fake.calls) {
+        if (c.name == "glBindVertexArray") boundArray = static_cast<GLuint>(c.args[0]);
+        if (c.name == "glDrawArrays") drawnArrays.push_back(boundArray);
+    }
+    // 34 (a caustic type too): both meshes, both again under the caustic
+    // picture, then mesh 1 once more as its pulse; 0: its mesh and its
+    // caustic overlay.
+    EXPECT_EQ(drawnArrays, (std::vector<double>{77, 78, 77, 78, 78, 90, 90}));
+
+    // The pulse and the overlay are lit by 0.3 + 0.1 sin(2) = 0.39093 at
+    // 1000 ms; the pulse is an additive chrome sheen (texture coordinate
+    // mode 4) that the pass switches off again; the overlay is 30 % opaque.
+    const double light = fake.uniformLocation(renderer.modelProgram, "uLight");
+    int pulsed = 0;
+    for (const auto& c : fake.named("glUniform3f")) {
+        pulsed += c.args[0] == light && std::abs(c.args[1] - 0.39093) < 1e-4 && c.args[1] == c.args[2] &&
+                  c.args[2] == c.args[3];
+    }
+    EXPECT_EQ(pulsed, 3);  // two overlays and the pulse
+    const double uvMode = fake.uniformLocation(renderer.modelProgram, "uUvMode");
+    std::vector<double> modes;
+    for (const auto& c : fake.named("glUniform1i")) {
+        if (c.args[0] == uvMode) modes.push_back(c.args[1]);
+    }
+    EXPECT_EQ(modes, (std::vector<double>{4, 0}));
+    const double alpha = fake.uniformLocation(renderer.modelProgram, "uAlpha");
+    int overlays = 0;
+    for (const auto& c : fake.named("glUniform1f")) overlays += c.args[0] == alpha && std::abs(c.args[1] - 0.3) < 1e-6;
+    EXPECT_EQ(overlays, 2);
+    EXPECT_EQ(fake.named("glDepthMask").back().args[0], GL_TRUE);
+}
+
 TEST_F(ObjectEffectsFake, ParticleClockTakesFixedStepsWithACatchUpCap) {
     struct Case {
         float time;

@@ -1,7 +1,7 @@
 // A synthetic map loaded from its files and drawn on a real OpenGL context
 // (SDL's offscreen driver): tile colours in their cells, fog, the border
-// cells under ground culling, grass, a decal laid on the ground and an
-// effect model over it.
+// cells under ground culling, grass, a decal laid on the ground, an effect
+// model over it, and the sea of a sea map in place of its ground.
 #include <gtest/gtest.h>
 
 #include "data/raizes_dados.h"
@@ -40,12 +40,12 @@ struct TerrainPassesGl : ::testing::Test {
         folder.tiles = {{0, kTileRed}, {3, kTileBlue}};
     }
 
-    // Writes the folder, loads it as map 0 and hands it to the renderer.
-    void load() {
+    // Writes the folder, loads it as the map and hands it to the renderer.
+    void load(int map = 0) {
         test::writeWorldFolder(root, folder);
         assets = std::make_unique<gfx::Assets>(root.path().string(), nullptr);
         std::string error;
-        ASSERT_TRUE(data::loadWorld(*assets, 0, world, &error)) << error;
+        ASSERT_TRUE(data::loadWorld(*assets, map, world, &error)) << error;
         ASSERT_TRUE(renderer.setWorld(*assets, world, &error)) << error;
     }
 
@@ -235,6 +235,33 @@ TEST_F(TerrainPassesGl, EffectModelsOfTheFrameAreDrawnOverTheGround) {
     EXPECT_EQ(centre[2], 0);
     const uint8_t* corner = pixel(pixels, 1, 1);
     EXPECT_EQ(std::vector<uint8_t>(corner, corner + 3), (std::vector<uint8_t>{200, 0, 0}));
+}
+
+TEST_F(TerrainPassesGl, ASeaMapShowsItsWaterInsteadOfItsGround) {
+    start(32);
+    folder.map = 24;
+    folder.dir = "World25";
+    folder.encBase = "EncTerrain25";
+    folder.layers = test::fullLayers(0);
+    // Grey water lit by the sea's colour (0.2, 0.5, 0.65) gives (40, 100,
+    // 130); the second layer adds its dark texel times the vertex colour,
+    // which is small where the sea is nearly flat.
+    root.write("Object25/water1.OZT", test::solidOzt(4, {200, 200, 200, 255}));
+    root.write("Object25/water2.OZT", test::solidOzt(4, {20, 20, 20, 255}));
+    load(24);
+    ASSERT_NE(renderer.waterSurface, nullptr);
+    gfx::SceneFrame frame;
+    frame.time = 5.0f;
+    const std::vector<uint8_t> pixels = draw(topDown(12800, 12800), false, frame);
+    size_t sea = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const uint8_t r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+        sea += r >= 38 && r <= 70 && g >= 98 && g <= 150 && b >= 128 && b <= 190;
+    }
+    EXPECT_EQ(sea, static_cast<size_t>(side * side));
+    // Neither the red ground tile nor the black clear colour shows.
+    EXPECT_EQ(countOf(pixels, kTileRed), 0u);
+    EXPECT_EQ(countOf(pixels, {0, 0, 0, 255}), 0u);
 }
 
 }  // namespace

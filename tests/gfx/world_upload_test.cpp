@@ -588,4 +588,41 @@ TEST_F(WorldUploadFake, WaterStepsAtTwentyFiveHertzAndOnceAfterAJump) {
     EXPECT_EQ(renderer.worldGpu.waterStepTime, -1.0f);
 }
 
+TEST_F(WorldUploadFake, SeaMapsGetTheirOwnSurfaceThatFloatingObjectsRide) {
+    setMap(26);
+    ASSERT_TRUE(renderer.setWorld(*assets, world));
+    ASSERT_NE(renderer.waterSurface, nullptr);
+    ASSERT_NE(renderer.water.heights, nullptr);
+    EXPECT_EQ(renderer.water.heights->size(), 65536u);
+    EXPECT_EQ(renderer.water.heightAt(1000, 1000), 175.0f);
+
+    // The frame's ripples reach the surface: a splash one cell wide lifts
+    // its cell by 800 / 8 = 100, a quarter of which shows at the point.
+    renderer.water.addRipple(20, 20, 1, 1, 800, 0, 0);
+    EXPECT_EQ(renderer.water.heightAt(20 * 50 + 1, 20 * 50 + 1), 200.0f);
+
+    // The floating types ride 180 above the surface; other types keep
+    // their own height.
+    const gfx::M4 placed = gfx::translation({1000, 1000, 40});
+    EXPECT_EQ(renderer.waterAdjustedTransform(15, {2000, 2000, 40}, placed)[14], 175.0f + 180.0f);
+    EXPECT_EQ(renderer.waterAdjustedTransform(32, {1001, 1001, 40}, placed)[14], 200.0f + 180.0f);
+    EXPECT_EQ(renderer.waterAdjustedTransform(14, {1000, 1000, 40}, placed)[14], 40.0f);
+
+    // The pass uploads the 42 x 42 mesh of 44-byte vertices and its
+    // 41 x 41 x 6 indices.
+    renderer.frameTime = 3.0f;
+    renderer.drawWater(gfx::Camera{}, gfx::M4{}, {12800, 12800, 0});  // creates its buffers
+    fake.clearCalls();
+    renderer.drawWater(gfx::Camera{}, gfx::M4{}, {12800, 12800, 0});
+    std::vector<double> sizes;
+    for (const GlCall& c : fake.named("glBufferData")) sizes.push_back(c.args[1]);
+    EXPECT_EQ(sizes, (std::vector<double>{42 * 42 * 44, 41 * 41 * 6 * 4}));
+
+    setMap(0);
+    ASSERT_TRUE(renderer.setWorld(*assets, world));
+    EXPECT_EQ(renderer.waterSurface, nullptr);
+    EXPECT_EQ(renderer.water.heights, nullptr);
+    EXPECT_EQ(renderer.waterAdjustedTransform(15, {1000, 1000, 40}, placed)[14], 40.0f);
+}
+
 }  // namespace

@@ -81,6 +81,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeKeys(out);
     writeTables(out);
     writeWorld(out);
+    writeSea(out);
     writeModels(out);
     writeInterface(out);
     writeSounds(out);

@@ -65,6 +65,7 @@ std::vector<uint8_t> clothPixels(int side, Rgba base, uint32_t seed);
 void writeKeys(Output& out);
 void writeTables(Output& out);
 void writeWorld(Output& out);
+void writeSea(Output& out);
 void writeModels(Output& out);
 void writeInterface(Output& out);
 void writeSounds(Output& out);

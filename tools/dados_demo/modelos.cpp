@@ -428,6 +428,14 @@ const NamedColour kTextures[] = {
     {"Logo/Serra.tga", {70, 84, 96, 255}},
     {"Logo/Laje.tga", {116, 108, 128, 255}},
     {"Object1/Casco.tga", {90, 60, 36, 255}},
+    {"Object25/Rocha.tga", {96, 104, 112, 255}},
+    {"Object25/Tabuas.tga", {150, 112, 70, 255}},
+    {"Object25/Vela.tga", {236, 228, 206, 255}},
+    {"Object25/BoiaRubra.tga", {226, 36, 150, 255}},
+    {"Object25/BoiaClara.tga", {240, 240, 236, 255}},
+    {"Object25/Caixote.tga", {176, 128, 60, 255}},
+    {"Object25/Torre.tga", {180, 170, 150, 255}},
+    {"Object25/Lanterna.tga", {255, 214, 120, 255}},
     {"Monster/Cinza.tga", {40, 200, 220, 255}},
     {"Monster/Lume.tga", {210, 50, 230, 255}},
     {"Item/Mares.tga", {70, 60, 50, 255}},
@@ -502,6 +510,14 @@ const std::vector<SampleObjectKind>& sampleObjectKinds() {
     static const std::vector<SampleObjectKind> kinds = {
         {0, "Object1/Tree01.bmd"},  {1, "Object1/Tree02.bmd"},   {30, "Object1/Stone01.bmd"},
         {31, "Object1/Stone02.bmd"}, {115, "Object1/House01.bmd"}, {81, "Object1/Fence01.bmd"},
+    };
+    return kinds;
+}
+
+const std::vector<SampleObjectKind>& sampleSeaObjectKinds() {
+    static const std::vector<SampleObjectKind> kinds = {
+        {0, "Object25/Object01.bmd"},  {15, "Object25/Object16.bmd"}, {29, "Object25/Object30.bmd"},
+        {32, "Object25/Object33.bmd"}, {34, "Object25/Object35.bmd"},
     };
     return kinds;
 }
@@ -653,6 +669,40 @@ void writeObjects(Output& out) {
     }
 }
 
+// The sea map's objects. The floating ones have their origin at the water
+// line, so a little of each hangs below it.
+void writeSeaObjects(Output& out) {
+    for (const SampleObjectKind& kind : sampleSeaObjectKinds()) {
+        BmdModel m = rigidModel("Mar");
+        switch (kind.type) {
+        case 0:  // a stone stack rising from the sandbank
+            box(m, "Rocha.tga", 0, {0, 0, 150}, {90, 80, 200});
+            box(m, "Rocha.tga", 0, {20, -10, 420}, {60, 55, 80});
+            box(m, "Rocha.tga", 0, {-10, 15, 540}, {35, 30, 45});
+            break;
+        case 15:  // a raft with a mast and a sail
+            box(m, "Tabuas.tga", 0, {0, 0, 5}, {110, 75, 12});
+            box(m, "Tabuas.tga", 0, {0, 0, 110}, {4, 4, 100});
+            box(m, "Vela.tga", 0, {6, 0, 130}, {2, 55, 60});
+            break;
+        case 29:  // a buoy, rose with a pale band and top
+            box(m, "BoiaRubra.tga", 0, {0, 0, 20}, {38, 38, 45});
+            box(m, "BoiaClara.tga", 0, {0, 0, 77}, {30, 30, 12});
+            box(m, "BoiaRubra.tga", 0, {0, 0, 115}, {22, 22, 26});
+            break;
+        case 32:  // a drifting crate
+            box(m, "Caixote.tga", 0, {0, 0, 15}, {40, 40, 40});
+            break;
+        default:  // the lantern tower: stone first, then its lantern
+            box(m, "Torre.tga", 0, {0, 0, 300}, {70, 70, 300});
+            box(m, "Torre.tga", 0, {0, 0, 620}, {85, 85, 20});
+            box(m, "Lanterna.tga", 0, {0, 0, 700}, {45, 45, 60});
+            break;
+        }
+        out.data(kind.path, bmd(m));
+    }
+}
+
 // The props of the account and character screens: sea and sky, ships with
 // sails, distant mountains, and the two title plates.
 void writeSceneProps(Output& out) {
@@ -701,6 +751,7 @@ void writeModels(Output& out) {
     writeCreatures(out);
     writeNpcs(out);
     writeObjects(out);
+    writeSeaObjects(out);
 }
 
 }  // namespace ovira::demo_data

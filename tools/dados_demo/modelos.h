@@ -1,6 +1,6 @@
 // The figures of the sample set: items, creatures and NPCs with the numbers
 // the catalog gives them, the player's bare body parts per class, and the
-// placed objects of the demo map.
+// placed objects of the demo map and of the sea map.
 #pragma once
 
 #include <string>
@@ -58,5 +58,9 @@ struct SampleObjectKind {
     std::string path;
 };
 const std::vector<SampleObjectKind>& sampleObjectKinds();
+// Placed objects of the sea map (map 25): stone stacks (type 0, under the
+// caustics), rafts (15), buoys (29), a crate (32), all three floating, and
+// a lantern tower (34) whose second mesh, the lantern, pulses.
+const std::vector<SampleObjectKind>& sampleSeaObjectKinds();
 
 }  // namespace ovira::demo_data

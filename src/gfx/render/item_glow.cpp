@@ -20,12 +20,11 @@ void Renderer::drawItemGlow(const ModelDraw&, const ModelDrawItem& item, const M
     itemGlow.passes.clear();
 }
 
-void Renderer::drawGlowPass(const GlowPass& pass, GLuint meshTexture, const M4& model,
-                            const std::vector<ModelVertex>& vertices) {
+bool Renderer::glowPassState(const GlowPass& pass, GLuint meshTexture, ModelDrawState& state) {
     const auto flags = static_cast<uint32_t>(pass.flags);
     const int mode = meshStateForFlags(flags, 1.0f, false, false);
-    if (mode < 0) return;
-    ModelDrawState state;
+    if (mode < 0) return false;
+    state = ModelDrawState{};
     state.texture = pass.texture == 0 ? meshTexture : effectTexture(pass.texture);
     state.uvMode = static_cast<int32_t>(flags & ~0x42u);
     state.flat = true;
@@ -38,7 +37,13 @@ void Renderer::drawGlowPass(const GlowPass& pass, GLuint meshTexture, const M4& 
     state.cull = render.cull;
     state.depthWrite = render.depthWrite;
     state.depthTest = (flags & kMeshFlagNoDepthTest) == 0;
-    queueModelDraw(state, model, vertices);
+    return true;
+}
+
+void Renderer::drawGlowPass(const GlowPass& pass, GLuint meshTexture, const M4& model,
+                            const std::vector<ModelVertex>& vertices) {
+    ModelDrawState state;
+    if (glowPassState(pass, meshTexture, state)) queueModelDraw(state, model, vertices);
 }
 
 }  // namespace ovira::gfx

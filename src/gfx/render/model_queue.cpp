@@ -91,15 +91,27 @@ void Renderer::applyModelDrawState(const ModelDrawState& state, const M4& model)
     if (!state.depthTest) gl.glDisable(GL_DEPTH_TEST);
 }
 
+void Renderer::findModelUniforms() {
+    if (modelUniformsFound) return;
+    for (size_t i = 0; i < kUniformCount; ++i) modelUniformLocations[i] = modelProgram.uniform(gl, kModelUniformNames[i]);
+    modelUniformsFound = true;
+}
+
+void Renderer::drawUploadedMesh(const ModelDrawState& state, const M4& model, GLuint vertexArray,
+                                GLsizei vertexCount) {
+    if (vertexCount <= 0) return;
+    findModelUniforms();
+    applyModelDrawState(state, model);
+    gl.glBindVertexArray(vertexArray);
+    gl.glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    if (!state.depthTest) gl.glEnable(GL_DEPTH_TEST);
+    ++modelDrawCalls;
+}
+
 void Renderer::flushModelDraws() {
     if (mergedModelDrawCount == 0 && queuedModelDraws.empty()) return;
     gl.glUseProgram(modelProgram);
-    if (!modelUniformsFound) {
-        for (size_t i = 0; i < kUniformCount; ++i) {
-            modelUniformLocations[i] = modelProgram.uniform(gl, kModelUniformNames[i]);
-        }
-        modelUniformsFound = true;
-    }
+    findModelUniforms();
     gl.glUniform1i(modelUniformLocations[kUTex], 0);
 
     // Opaque first, so that what is blended later is covered by what

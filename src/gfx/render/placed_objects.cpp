@@ -18,6 +18,9 @@ namespace {
 
 constexpr float kFadeCutOff = 0.01f;
 constexpr int kChunks = 16;
+// The pulse of the sea maps' type-34 objects: a chrome sheen (4) drawn
+// additively (64).
+constexpr int kType34PulseFlags = 68;
 
 // The layer-1 tile under a world point; -1 off the grid or without one.
 int layerOneTile(const data::World& loaded, V3 point) {
@@ -225,7 +228,7 @@ void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& place
     const int map = loadedMap.number;
     if (!world || !isRevavoMap(map) || !model.hasMeshes) return;
     const auto ms = static_cast<int64_t>(static_cast<double>(frameTime) * 1000.0);
-    const float pulse = revavoPulse(static_cast<double>(ms));
+    const float pulse = causticLight(static_cast<double>(ms));
     const GLint locLight = modelProgram.uniform(gl, "uLight");
     if (revavoCausticObject(map, placed.type)) {
         const GLuint caustic = causticTexture(terrainrules::causticCell(static_cast<int>(worldGpu.waterStepCounter)));
@@ -250,6 +253,24 @@ void Renderer::drawRevavoObjectExtras(const GpuModel& model, const Placed& place
             gl.glUniform1f(locAlpha, 1.0f);
             gl.glDisable(GL_BLEND);
         }
+    }
+    int meshCount = 0;
+    for (const GpuMesh& mesh : model.meshes) meshCount = std::max(meshCount, mesh.meshIndex + 1);
+    if (revavoType34Variant(map, placed.type, meshCount)) {
+        // The second mesh pulses with the caustics' light in a chrome sheen.
+        GlowPass pass;
+        pass.flags = kType34PulseFlags;
+        pass.texture = 1;
+        pass.colour = {pulse, pulse, pulse};
+        for (const GpuMesh& mesh : model.meshes) {
+            ModelDrawState state;
+            if (mesh.meshIndex != 1 || !glowPassState(pass, mesh.texture, state)) continue;
+            drawUploadedMesh(state, matrix, mesh.vertexArray, mesh.vertexCount);
+        }
+        gl.glUniform1i(modelProgram.uniform(gl, "uUvMode"), 0);
+        gl.glUniform1f(modelProgram.uniform(gl, "uFlat"), 0.0f);
+        gl.glDepthMask(GL_TRUE);
+        gl.glDisable(GL_BLEND);
     }
     if (revavoSpecialObject(map, placed.type)) {
         // A dark shade flattened onto the sea floor below the floating object.
@@ -349,7 +370,7 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
         GpuModel& model = gpuModel(item.modelPath, item.textureFolder, brightMesh, item.level);
         if (!model.hasMeshes) continue;
         V3 at = item.position;
-        if (map >= 24 && map <= 29 && water.heightAt) at.z = water.heightAt(at.x, at.y) + 180.0f;
+        if (isRevavoMap(map) && water.heightAt) at.z = water.heightAt(at.x, at.y) + 180.0f;
         const M4 turn = item.explicitAngles ? anglesToMatrix(item.angles)
                                             : anglesToMatrix({item.rotX, 0, item.rotZ});
         const M4 matrix = multiply(multiply(multiply(translation(at), turn), scaleMatrix(item.scale)),

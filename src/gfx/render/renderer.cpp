@@ -7,6 +7,7 @@
 #include "data/bmd.h"
 #include "gfx/render/pass_routines.h"
 #include "gfx/render/shaders.h"
+#include "gfx/world/water_surface.h"
 
 namespace ovira::gfx {
 

@@ -45,6 +45,7 @@ namespace ovira::gfx {
 class Assets;
 class DrawList;
 struct Placed;
+class WaterSurface;
 
 class Renderer {
 public:
@@ -153,7 +154,8 @@ public:
     };
 
     // The animated water surface of the sea maps as the frame uses it; all
-    // empty while there is none.
+    // empty while there is none. setWorld points it at the renderer's own
+    // surface on the sea maps.
     struct WaterSurfaceView {
         std::function<float(float x, float y)> heightAt;  // world point
         const std::vector<int32_t>* heights = nullptr;    // first height layer, 256 x 256
@@ -609,6 +611,7 @@ public:
     WorldGpu worldGpu;
     LoadedMap loadedMap;
     WaterSurfaceView water;
+    std::unique_ptr<WaterSurface> waterSurface;  // the sea maps' own, null elsewhere
     GLuint frameTarget = 0;  // 0: the scene target, or the window with drawToScreen
     WorldViewport frameViewport;
     int32_t frameQuality = 0;
@@ -677,6 +680,8 @@ private:
     void noteMissing(const std::string& what);
     GLuint uiFrameTarget() const;
     void releaseWorldObjects();
+    // A new water surface for a sea map, with the frame's view onto it.
+    void installWaterSurface();
     // Deletes the vertex arrays and buffers of a model leaving a cache.
     void releaseGpuModel(const GpuModel& model);
     GpuMesh uploadGpuMesh(const PosedMesh& mesh, GLenum usage);
@@ -701,6 +706,9 @@ private:
     // One additive pass over a glowing mesh, queued with the model draws.
     void drawGlowPass(const GlowPass& pass, GLuint meshTexture, const M4& model,
                       const std::vector<ModelVertex>& vertices);
+    // The draw state of a glow pass over a mesh; false when the pass cannot
+    // be drawn (an additive pass over a texture with its own alpha).
+    bool glowPassState(const GlowPass& pass, GLuint meshTexture, ModelDrawState& state);
     void drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM, const M4& viewProjection,
                       const Camera& camera);
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
@@ -739,7 +747,11 @@ private:
     // Model-program uniform locations, looked up on the first flush.
     std::array<GLint, 12> modelUniformLocations{};
     bool modelUniformsFound = false;
+    void findModelUniforms();
     void applyModelDrawState(const ModelDrawState& state, const M4& model);
+    // Draws an uploaded mesh at once in a model draw state, outside the
+    // queue (the placed objects' meshes live on the GPU only).
+    void drawUploadedMesh(const ModelDrawState& state, const M4& model, GLuint vertexArray, GLsizei vertexCount);
     void uploadTileArray(const Assets& roots, const data::World& loaded);
     void uploadTerrainMesh(const data::World& loaded);
     void uploadGrass(const Assets& roots, const data::World& loaded);

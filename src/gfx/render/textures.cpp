@@ -4,6 +4,7 @@
 
 #include "gfx/image/image_file.h"
 #include "gfx/render/renderer.h"
+#include "gfx/world/map_rules.h"
 
 namespace ovira::gfx {
 
@@ -240,10 +241,8 @@ GLuint Renderer::causticTexture(int frame) {
     if (slot.id > 0) return static_cast<GLuint>(slot.id);
     if (slot.id < 0) return 0;
     slot.id = -1;
-    const int n = frame & 31;
-    std::string path = std::string(n < 10 ? "Object8/wt0" : "Object8/wt") + std::to_string(n) + ".jpg";
     Image image;
-    if (!loadImage(path, image)) return 0;
+    if (!loadImage(causticTexturePath(frame & 31), image)) return 0;
     GLuint texture = uploadTexture(image, true, true, false, false);
     slot.id = static_cast<int32_t>(texture);
     slot.width = static_cast<float>(image.width);

@@ -1,5 +1,6 @@
 // The world upload: a loaded map's tile texture array, terrain mesh and
-// grass quads reach the GPU, replacing those of the previous map.
+// grass quads reach the GPU, replacing those of the previous map; the sea
+// maps get a fresh water surface.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "gfx/world/map_rules.h"
 #include "gfx/world/terrain_mesh.h"
 #include "gfx/world/tile_textures.h"
+#include "gfx/world/water_surface.h"
 #include "gfx/world/world.h"
 
 namespace ovira::gfx {
@@ -59,9 +61,11 @@ bool Renderer::setWorld(const Assets& roots, const data::World& newWorld, std::s
     lastFadeTime = -1.0f;
     releaseWorldObjects();
 
-    // The sea maps get a fresh water surface here once it is built; every
-    // other map has none, and the old one goes with its map.
+    // The sea maps get a fresh water surface; every other map has none, and
+    // the old one goes with its map.
     water = WaterSurfaceView{};
+    waterSurface.reset();
+    if (isRevavoMap(newWorld.map)) installWaterSurface();
     worldGpu.waterStepTime = -1.0f;
     worldGpu.waterStepCounter = 0;
 
@@ -76,6 +80,22 @@ bool Renderer::setWorld(const Assets& roots, const data::World& newWorld, std::s
                      : newWorld.dir + ": the terrain map has no 256 x 256 tile layer";
     }
     return false;
+}
+
+void Renderer::installWaterSurface() {
+    waterSurface = std::make_unique<WaterSurface>();
+    WaterSurface* sea = waterSurface.get();
+    water.heightAt = [sea](float x, float y) { return sea->heightAt(x, y); };
+    water.heights = &sea->heights();
+    water.addRipple = [sea](int x, int y, int radiusX, int radiusY, int strength, int randomA, int randomB) {
+        sea->splash(x, y, radiusX, radiusY, strength, randomA, randomB);
+    };
+    water.step = [sea](int stepCounter, int cellX, int cellY, int64_t milliseconds, int random) {
+        sea->step(stepCounter, cellX, cellY, milliseconds, random);
+    };
+    water.buildMesh = [sea](int cellX, int cellY, std::vector<float>& vertices, std::vector<uint32_t>& indices) {
+        sea->buildMesh(cellX, cellY, vertices, indices);
+    };
 }
 
 void Renderer::releaseWorldObjects() {

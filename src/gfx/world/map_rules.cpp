@@ -1,6 +1,9 @@
 #include "gfx/world/map_rules.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "data/texto.h"
 
 namespace ovira::gfx {
 
@@ -10,7 +13,7 @@ bool revavoSpecialObject(int map, int objectType) {
     return isRevavoMap(map) && (objectType == 15 || objectType == 29 || objectType == 32);
 }
 
-float revavoPulse(double milliseconds) { return 0.3f + 0.1f * static_cast<float>(std::sin(milliseconds * 0.002)); }
+float causticLight(double milliseconds) { return 0.3f + 0.1f * static_cast<float>(std::sin(milliseconds * 0.002)); }
 
 bool revavoCausticObject(int map, int objectType) {
     if (!isRevavoMap(map)) return false;
@@ -22,10 +25,34 @@ bool revavoCausticObject(int map, int objectType) {
     return false;
 }
 
-bool revavoPulseObject(int map, int objectType, int meshCount) {
+bool revavoType34Variant(int map, int objectType, int meshCount) {
     return isRevavoMap(map) && objectType == 34 && meshCount >= 2;
+}
+
+std::string causticTexturePath(int frame) {
+    char path[32];
+    std::snprintf(path, sizeof path, "Object8/wt%02d.jpg", frame & 31);
+    return path;
 }
 
 bool mapHasShadows(int map) { return map != 10 && map != 132 && !isRevavoMap(map); }
 
 }  // namespace ovira::gfx
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kGateModelKind = 197;
+
+}  // namespace
+
+bool revavoGateKind(int32_t kind) { return kind == kGateModelKind; }
+
+int revavoGateFlag(uint8_t flag, uint8_t value) { return flag != 0 && (value & 0x0F) > 5 ? 1 : 0; }
+
+std::string revavoGateLabel(std::string_view name, std::string_view text, int number) {
+    return std::string(name) + " ." + fillPlaceholders(text, {std::to_string(number)}, kNumberPlaceholder);
+}
+
+}  // namespace ovira::client

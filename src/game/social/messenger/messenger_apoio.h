@@ -38,13 +38,6 @@ inline std::string cutName(const std::string& name) {
     return cp1252ToUtf8(std::string_view(wire).substr(0, kNameBytes));
 }
 
-// Replaces the first occurrence of token; the text is kept when it has none.
-inline std::string fillFirst(std::string text, const std::string& token, const std::string& value) {
-    const size_t at = text.find(token);
-    if (at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
-}
-
 template <class T>
 bool contains(const std::vector<T>& list, const T& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
