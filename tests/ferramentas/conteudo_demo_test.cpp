@@ -585,19 +585,16 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     std::error_code ec;
     fs::remove_all(shots, ec);
     fs::create_directories(shots, ec);
-    const std::string script =
+    // The script's clicks are in 640 x 480 units stretched over the window:
+    // the first lands on the offer's first answer, the second on the
+    // accept button, where the window stands on this 800 x 600 screen.
+    const char* script =
         "wait:1,falar:5,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,click:550:330,wait:1,shot:entregue";
-    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 60 --demo-quest 236 --size 800x600"
-                             " --client-data '" + (root->path() / "Data").string() + "' --tables '" +
-                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() + "' --trace '" +
+    const std::string args = demoArgs(root->path(), shots) +
+                             " --headless --draw-always --duration 60 --demo-quest 236 --size 800x600 --trace '" +
                              trace.string() + "' --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
-    const std::string line = resultLine(result.out);
-    ASSERT_FALSE(line.empty()) << result.out << result.err;
-    std::string bad;
-    for (const std::string& step : stepsNotOk(script, line)) bad += "\n  " + step;
-    EXPECT_TRUE(bad.empty()) << "not ok:" << bad << "\n" << result.out;
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    expectScriptOk(script, result);
     for (const char* name : {"oferta", "entregue"}) {
         const fs::path shot = checkedShot(shots, name);
         ASSERT_FALSE(shot.empty()) << name;
