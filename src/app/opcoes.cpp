@@ -305,6 +305,7 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         o.camGiven = true;
     } else if (name == "--cam-z") {
         if (!readReal(args.take(), o.camZ)) return false;
+        o.camZGiven = true;
     } else if (name == "--no-grass") {
         o.grass = false;
         o.grassGiven = true;

@@ -74,6 +74,7 @@ struct LaunchOptions {
     std::vector<int> demoSkills;
     uint32_t demoExt = 0;
     float camZ = -88.0f;
+    bool camZGiven = false;
     std::string configFile;
     std::string macroFile;
     int volume = -1;

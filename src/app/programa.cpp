@@ -27,9 +27,6 @@ namespace ovira::client {
 
 namespace {
 
-// The updater's public key (Ed25519, hexadecimal). Every manifest is
-// checked against it; a build for another update server sets its own.
-constexpr const char* kUpdaterPublicKey = "5d0c3a1e8f7b6a49c2e1d0f3b4a5968778695a4b3c2d1e0f9a8b7c6d5e4f3a2b";
 constexpr const char* kWindowTitle = "ovira - Qo 42.17RV";
 
 }  // namespace
@@ -110,10 +107,17 @@ Program::ExitCode Program::runUpdater() {
     const std::string url = options.skipUpdate ? std::string()
                             : !options.contentUrl.empty() ? options.contentUrl
                                                           : compiledUpdateUrl();
-    const UpdaterGate gate = decideUpdaterGate(options.clientData, url);
+    // Every manifest is checked against the key the build was given.
+    const std::string key = atualizador::chavePublicaCompilada();
+    const UpdaterGate gate = decideUpdaterGate(options.clientData, url, !key.empty());
     if (gate.skipWithLine) {
         std::fprintf(stderr, "atualizador: a pasta de dados precisa ser uma pasta Data s\xC3\xB3 (%s); sem atualiza\xC3\xA7\xC3\xA3o\n",
                      options.clientData.c_str());
+        return std::nullopt;
+    }
+    if (gate.noCompiledKey) {
+        std::fprintf(stderr, "atualizador: nenhuma chave p\xC3\xBA""blica compilada (OVIRA_CONTEUDO_CHAVE); sem "
+                             "atualiza\xC3\xA7\xC3\xA3o\n");
         return std::nullopt;
     }
     if (!gate.run) return std::nullopt;
@@ -121,7 +125,8 @@ Program::ExitCode Program::runUpdater() {
     config.urlBase = url;
     while (!config.urlBase.empty() && config.urlBase.back() == '/') config.urlBase.pop_back();
     config.pastaInstalacao = gate.installFolder;
-    config.chavePublica = kUpdaterPublicKey;
+    config.pastaDados = gate.dataName;
+    config.chavePublica = key;
     if (settings().get("Texturas") == 2) config.grupos.insert("hd");
     const std::string exe = plataforma::caminhoExecutavel();
     if (!exe.empty()) {
@@ -141,7 +146,7 @@ Program::ExitCode Program::runUpdater() {
     screen.headless = options.headless;
     screen.fontPath = options.fontFile;
     screen.shotsDir = options.updateShotsDir;
-    const UpdaterOutcome outcome = UpdaterScreen(config, gate.installFolder + "/Data", screen);
+    const UpdaterOutcome outcome = UpdaterScreen(config, gate.dataFolder, screen);
     if (outcome.relaunch) {
         std::printf("atualizador: execut\xC3\xA1vel novo instalado; abrindo de novo\n");
         std::fflush(stdout);
@@ -238,9 +243,8 @@ void Program::findDataRoots() {
         }
         if (!hdError.empty()) std::fprintf(stderr, "texturas HD: %s\n", hdError.c_str());
     }
-    hdFoldersAtStart = dataRoots->hdRoots;
-    // Texture quality: only the "alta" level keeps the HD folders.
-    if (settings().get("Texturas") != 2) dataRoots->setHdFolder("");
+    graphics.emplace(settings(), renderer, caps, options, *dataRoots, dataRoots->hdRoots, seams.graphics);
+    graphics->applyTextureQuality();
     std::string joined;
     for (const std::string& folder : dataRoots->hdRoots) joined += (joined.empty() ? "" : ";") + folder;
     std::fprintf(stderr, "texturas HD: %s\n", joined.empty() ? "nenhuma" : joined.c_str());
@@ -260,6 +264,8 @@ Program::ExitCode Program::startRenderer() {
     }
     renderer.setAssets(&*dataRoots);
     renderer.setTextureLevel(std::clamp(settings().get("Texturas"), 0, 2));
+    graphics->applyWeaponGlow();
+    graphics->applyPostFx();
     return std::nullopt;
 }
 
@@ -276,6 +282,9 @@ void Program::reportGraphicsCaps() {
     caps.openGlEs = isEs;
     caps.rayTracingAvailable = !options.gl33 && !isEs && (glMajor > 4 || (glMajor == 4 && glMinor >= 3));
     if (!caps.rayTracingAvailable) caps.reason = isEs ? "OpenGL ES" : "sem OpenGL 4.3";
+    // The line tells what the settings can really offer, so ray tracing is
+    // applied first: a build or a renderer that cannot trace says so here.
+    graphics->applyRayTracing();
     std::printf("gl: contexto %d.%d%s, ray tracing %s\n", glMajor, glMinor, isEs ? " ES" : "",
                 caps.rayTracingAvailable ? "dispon\xC3\xADvel"
                                          : ("indispon\xC3\xADvel (" + caps.reason + ")").c_str());
@@ -313,7 +322,8 @@ int Program::printRunReports() {
     const GameStatistics& stats = game->statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
                 "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
-                static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks), 0u,
+                static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks),
+                static_cast<unsigned>(stats.skillRequests),
                 static_cast<unsigned>(game->walk.moves), static_cast<unsigned>(game->walk.snaps),
                 static_cast<unsigned>(stats.pickups), static_cast<unsigned>(game->purchases),
                 static_cast<unsigned>(game->chatSentCount),
@@ -327,20 +337,19 @@ int Program::printRunReports() {
     return exitCode;
 }
 
-// The run log's last record, a polite logout, the trace, and what the
-// player keeps for the next run.
+// The run log's last record and the protocol trace, then a polite logout
+// with what the player keeps on the server and in the macro file, and the
+// volume for the next run.
 void Program::leaveTheGame() {
     runLog->write("end");
+    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
     if (session->state == ConnState::InWorld && !game->leaveRequested) {
         game->sendHotkeys();
+        // A failed save keeps the old file and is not worth a word to the player.
+        game->saveChatMacros();
         session->logout(0);
     }
     session->close("exit");
-    // The trace holds what the servers said, and the key settings and
-    // logout sent on the way out; only its owner may read it.
-    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
-    // A failed save keeps the old file and is not worth a word to the player.
-    game->saveChatMacros();
     game->messenger.shutdown();
     if (persist() && !saveVolumeLevel(store(), audio.volumeLevel)) {
         std::fprintf(stderr, "preferencias: nao consegui gravar VolumeLevel\n");

@@ -140,7 +140,7 @@ bool FrameDrawer::rebuildRenderer() {
     renderer.setTextureLevel(std::clamp(env_.settings.get("Texturas"), 0, 2));
     renderer.setAssets(&env_.dataRoots);
     GraphicsHooks& graphics = env_.graphics;
-    graphics.installEffectSpawner();
+    graphics.installEffectSpawner(env_.game);
     graphics.applyWeaponGlow();
     graphics.applyPostFx();
     graphics.applyRayTracing();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/opcoes.h"
+#include "plataforma/ascii.h"
 #include "game/chat_commands.h"
 
 namespace ovira::client {
@@ -46,7 +47,7 @@ RunMode decideRunMode(const LaunchOptions& o) {
     return mode;
 }
 
-UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl) {
+UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl, bool compiledKey) {
     UpdaterGate gate;
     std::string folder = clientData;
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
@@ -56,11 +57,13 @@ UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& 
     // that merely ends in those letters would make the updater install into
     // a folder that is not this one's parent.
     const size_t cut = folder.find_last_of("/\\");
-    std::string last = cut == std::string::npos ? folder : folder.substr(cut + 1);
-    std::transform(last.begin(), last.end(), last.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    if (clientData.find(';') != std::string::npos || last != "data") {
+    gate.dataName = cut == std::string::npos ? folder : folder.substr(cut + 1);
+    if (clientData.find(';') != std::string::npos || lowerAscii(gate.dataName) != "data") {
         gate.skipWithLine = true;
+        return gate;
+    }
+    if (!compiledKey) {
+        gate.noCompiledKey = true;
         return gate;
     }
     gate.run = true;

@@ -80,10 +80,14 @@ struct UpdaterGate {
     // The URL is set but the text is not one folder named "data" (any case):
     // the start-up says so and skips the update.
     bool skipWithLine = false;
+    // The URL is set but the build has no key to check a manifest with: no
+    // manifest could be accepted, so the update is skipped with a line.
+    bool noCompiledKey = false;
     std::string dataFolder;     // trailing separators removed
+    std::string dataName;       // its last component, as the disk spells it
     std::string installFolder;  // the parent, with its separator; "." when none
 };
 
-UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl);
+UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl, bool compiledKey);
 
 }  // namespace ovira::client

@@ -78,6 +78,8 @@ inline constexpr size_t kEventLogMax = 4000;
 inline constexpr size_t kEventLogDrop = 1000;
 // A per-tile grid counts only when it covers the whole 256 x 256 map.
 inline constexpr size_t kGridCells = 256 * 256;
+// No facing forced on the hero.
+inline constexpr float kNoForcedFacing = 1.0e9f;
 
 struct CommandContext;
 struct CommandEffects;
@@ -236,6 +238,9 @@ public:
     void warpPacket(const std::vector<uint8_t>& frame, size_t h);
     // Head 46: the server opens or closes tiles.
     void tileAttributesPacket(const std::vector<uint8_t>& frame, size_t h);
+    // Head 9B, on the castle maps 18..23: the event's state, its sounds, the
+    // walls a collapse leaves and the figures' opening pose.
+    void mapStatePacket(const std::vector<uint8_t>& frame, size_t h);
     // F3 03 (joined) and F3 04 (respawned).
     void worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h);
     // F3 23: a guild pair was announced.
@@ -1062,6 +1067,11 @@ public:
     double stepClock = 0;
     int32_t worldTicks = 0;
     bool interpolate = true;
+    // Run aids of the command line for pictures of the hero: the action it
+    // stands in (-1: its own) and the way it faces, in degrees
+    // (kNoForcedFacing: its own).
+    int32_t forcedAction = -1;
+    float forcedFacing = kNoForcedFacing;
     // The names of items on the ground are drawn ("ToqueNomesChao"; the
     // touch "Nomes" button and the controller flip it).
     bool groundNameLabels = false;

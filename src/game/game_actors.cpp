@@ -71,6 +71,7 @@ void Game::enterState(Actor& actor, int32_t state) {
 void Game::actorTick(Actor& a, double dt) {
     a.stateTime += static_cast<float>(dt);
     a.stateClock += static_cast<float>(dt);
+    if (forcedFacing != kNoForcedFacing && isHeroId(a)) a.facing = forcedFacing;
 
     if (a.dying.step != 0 || a.deathCount > 0) {
         runCapped(a.deathAcc, dt, [&] {
@@ -350,6 +351,7 @@ bool Game::twoHandedRight(const Actor& a) const {
 }
 
 int Game::standAction(const Actor& a) const {
+    if (forcedAction >= 0 && isHeroId(a)) return forcedAction;
     const bool npc257 = a.kind != kActorPlayer && a.monsterIndex == kNpcTwoHandedStand;
     return a.appearance.standAction(twoHandedRight(a), inSafeZone(a), mapNumber, npc257);
 }

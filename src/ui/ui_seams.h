@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "net/item.h"
@@ -99,5 +101,67 @@ struct UiSeams {
     // The wheel over the settings panel: 1 down the list, -1 up.
     std::function<void(Ui&, int direction)> wheelSettingsPanel;
 };
+
+// Every seam of the record by name, one a line, for the seam census test;
+// a member added to the record without its line here fails that test's
+// build.
+inline constexpr auto kUiSeamMembers = std::make_tuple(
+    std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
+    std::pair{"configWindow", &UiSeams::configWindow},
+    std::pair{"guildSync", &UiSeams::guildSync},
+    std::pair{"worldOverlay", &UiSeams::worldOverlay},
+    std::pair{"mapInfoPanel", &UiSeams::mapInfoPanel},
+    std::pair{"chatWindow", &UiSeams::chatWindow},
+    std::pair{"timedNotice", &UiSeams::timedNotice},
+    std::pair{"systemMessages", &UiSeams::systemMessages},
+    std::pair{"tickers", &UiSeams::tickers},
+    std::pair{"eventOverlay", &UiSeams::eventOverlay},
+    std::pair{"hudInfoList", &UiSeams::hudInfoList},
+    std::pair{"hud", &UiSeams::hud},
+    std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
+    std::pair{"skillBar", &UiSeams::skillBar},
+    std::pair{"petCommandBar", &UiSeams::petCommandBar},
+    std::pair{"siegeHud", &UiSeams::siegeHud},
+    std::pair{"characterWindow", &UiSeams::characterWindow},
+    std::pair{"petWindow", &UiSeams::petWindow},
+    std::pair{"shopWindow", &UiSeams::shopWindow},
+    std::pair{"tradeWindow", &UiSeams::tradeWindow},
+    std::pair{"personalShopWindow", &UiSeams::personalShopWindow},
+    std::pair{"chaosWindow", &UiSeams::chaosWindow},
+    std::pair{"trainerWindow", &UiSeams::trainerWindow},
+    std::pair{"eventEntryWindow", &UiSeams::eventEntryWindow},
+    std::pair{"ticketWindow", &UiSeams::ticketWindow},
+    std::pair{"splitWindow", &UiSeams::splitWindow},
+    std::pair{"catapultWindow", &UiSeams::catapultWindow},
+    std::pair{"leverWindow", &UiSeams::leverWindow},
+    std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
+    std::pair{"seniorWindow", &UiSeams::seniorWindow},
+    std::pair{"huntWindow", &UiSeams::huntWindow},
+    std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
+    std::pair{"teleportWindow", &UiSeams::teleportWindow},
+    std::pair{"partyWindow", &UiSeams::partyWindow},
+    std::pair{"guildWindow", &UiSeams::guildWindow},
+    std::pair{"createGuildWindow", &UiSeams::createGuildWindow},
+    std::pair{"commandWindow", &UiSeams::commandWindow},
+    std::pair{"messengerWindows", &UiSeams::messengerWindows},
+    std::pair{"questWindow", &UiSeams::questWindow},
+    std::pair{"questButton", &UiSeams::questButton},
+    std::pair{"masterWindow", &UiSeams::masterWindow},
+    std::pair{"helpWindow", &UiSeams::helpWindow},
+    std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
+    std::pair{"duelBoxFlag", &UiSeams::duelBoxFlag},
+    std::pair{"duelAskBox", &UiSeams::duelAskBox},
+    std::pair{"jewelWindow", &UiSeams::jewelWindow},
+    std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
+    std::pair{"rankPopupWindow", &UiSeams::rankPopupWindow},
+    std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
+    std::pair{"tooltip", &UiSeams::tooltip},
+    std::pair{"skillTooltip", &UiSeams::skillTooltip},
+    std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
+    std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
+    std::pair{"drawItemIcon", &UiSeams::drawItemIcon},
+    std::pair{"messengerChatTarget", &UiSeams::messengerChatTarget},
+    std::pair{"siegeMap", &UiSeams::siegeMap},
+    std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
 
 }  // namespace ovira::client

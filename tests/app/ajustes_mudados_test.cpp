@@ -123,7 +123,8 @@ TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {
     GraphicsCaps caps;
     caps.reason = "sem OpenGL 4.3";
     gfx::Assets roots("", [](const std::string&) { return std::string(); });
-    GraphicsHooks graphics(r.settings, r.screen.renderer(), r.rig.game, caps, r.options, roots, {});
+    const GraphicsSeams seams;
+    GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
     r.env.graphics = &graphics;
     ASSERT_TRUE(r.settings.set("Bloom", 1));
     ASSERT_TRUE(r.settings.set("RayTracing", 1));

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "data/raizes_dados.h"
+#include "game/game.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"
 #include "support/interface_teste.h"
@@ -45,7 +47,7 @@ struct GraphicsRig {
         };
     }
     GraphicsHooks hooks() {
-        return GraphicsHooks(settings, screen.renderer(), rig.game, caps, options, roots, {"/hd-1", "/hd-2"}, seams);
+        return GraphicsHooks(settings, screen.renderer(), caps, options, roots, {"/hd-1", "/hd-2"}, seams);
     }
 };
 
@@ -151,6 +153,54 @@ TEST(GraphicsHooksTest, RayTracing) {
         EXPECT_EQ(hooks.rtMessage, "sem memoria");
         EXPECT_EQ(r.caps.lastFailure, "sem memoria");
     }
+}
+
+// A build whose services are not there yet: the settings it cannot carry
+// out are reported as not in this build, once, and ray tracing is not
+// offered even where the context could trace.
+TEST(GraphicsHooksTest, ServicesNotInTheBuildAreSaidPlainly) {
+    GraphicsRig r;
+    ASSERT_TRUE(r.screen.ok());
+    r.seams = GraphicsSeams{};
+    r.caps.rayTracingAvailable = true;
+    GraphicsHooks hooks = r.hooks();
+    ASSERT_TRUE(r.settings.set("BrilhoArmas", 1));
+    ASSERT_TRUE(r.settings.set("RastroArma", 1));
+    ASSERT_TRUE(r.settings.set("RayTracing", 0));
+    testing::internal::CaptureStderr();
+    hooks.applyWeaponGlow();
+    hooks.applyWeaponGlow();
+    hooks.applyWeaponTrail();
+    hooks.applyWeaponTrail();
+    EXPECT_FALSE(hooks.applyRayTracing());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "aviso: brilho_armas.txt: leitor n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o; usando o brilho do 42.17\n"
+              "aviso: rastro das armas n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o\n");
+    // The built-in glow stands in; no trail; no ray tracing on offer.
+    EXPECT_TRUE(r.screen.renderer().weaponGlowMode);
+    EXPECT_FALSE(hooks.trailOn);
+    EXPECT_FALSE(r.caps.rayTracingAvailable);
+    EXPECT_EQ(r.caps.reason, "n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o");
+}
+
+// The effects the renderer's placed objects ask for start in the game.
+TEST(GraphicsHooksTest, TheRendererSpawnsThroughTheGame) {
+    GraphicsRig r;
+    ASSERT_TRUE(r.screen.ok());
+    GraphicsHooks hooks = r.hooks();
+    std::vector<std::pair<int32_t, gfx::V3>> spawned;
+    r.rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3 at, uint32_t, gfx::V3,
+                                       const EffectValues&) {
+        spawned.push_back({type, at});
+        return 0;
+    };
+    EXPECT_FALSE(r.screen.renderer().effectCallback);
+    hooks.installEffectSpawner(r.rig.game);
+    ASSERT_TRUE(r.screen.renderer().effectCallback);
+    r.screen.renderer().effectCallback(230, {1, 2, 3}, {0, 0, 90});
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0].first, 230);
+    EXPECT_FLOAT_EQ(spawned[0].second.z, 3.0f);
 }
 
 TEST(GraphicsHooksTest, PostProcessingFromTheSettings) {

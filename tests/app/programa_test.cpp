@@ -27,6 +27,7 @@
 #include "support/loopback_listener.h"
 #include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
+#include "updater/manifesto.h"
 
 namespace ovira::client {
 namespace {
@@ -135,29 +136,37 @@ TEST(RunModeRules, FlowAndLoginBeforeServer) {
     }
 }
 
-TEST(UpdaterGateRules, OnlyOneFolderNamedData) {
+TEST(UpdaterGateRules, OnlyOneFolderNamedDataAndAKeyToCheckWith) {
     struct Case {
         const char* clientData;
         const char* url;
-        bool run, skipLine;
+        bool key;
+        bool run, skipLine, noKey;
         const char* install;
+        const char* name;  // the data folder as the disk spells it, when it counts
     } cases[] = {
-        {"/jogo/Data", "https://u", true, false, "/jogo/"},
-        {"/jogo/data//", "https://u", true, false, "/jogo/"},
-        {"C:\\jogo\\DATA\\", "https://u", true, false, "C:\\jogo\\"},
-        {"Data", "https://u", true, false, "."},
-        {"/jogo/mydata", "https://u", false, true, ""},
-        {"a;b", "https://u", false, true, ""},
-        {"/jogo/Data;/outro/Data", "https://u", false, true, ""},
-        {"dat", "https://u", false, true, ""},
-        {"/jogo/Data", "", false, false, ""},
-        {"a;b", "", false, false, ""},
+        {"/jogo/Data", "https://u", true, true, false, false, "/jogo/", "Data"},
+        {"/jogo/data//", "https://u", true, true, false, false, "/jogo/", "data"},
+        {"C:\\jogo\\DATA\\", "https://u", true, true, false, false, "C:\\jogo\\", "DATA"},
+        {"Data", "https://u", true, true, false, false, ".", "Data"},
+        {"/jogo/mydata", "https://u", true, false, true, false, "", ""},
+        {"a;b", "https://u", true, false, true, false, "", ""},
+        {"/jogo/Data;/outro/Data", "https://u", true, false, true, false, "", ""},
+        {"dat", "https://u", true, false, true, false, "", ""},
+        {"/jogo/Data", "", true, false, false, false, "", ""},
+        {"a;b", "", true, false, false, false, "", ""},
+        // Without a key no manifest could pass: the update is skipped.
+        {"/jogo/data", "https://u", false, false, false, true, "", "data"},
+        {"/jogo/Data", "", false, false, false, false, "", ""},
+        {"a;b", "https://u", false, false, true, false, "", ""},
     };
     for (const Case& c : cases) {
-        const UpdaterGate gate = decideUpdaterGate(c.clientData, c.url);
+        const UpdaterGate gate = decideUpdaterGate(c.clientData, c.url, c.key);
         EXPECT_EQ(gate.run, c.run) << c.clientData;
         EXPECT_EQ(gate.skipWithLine, c.skipLine) << c.clientData;
+        EXPECT_EQ(gate.noCompiledKey, c.noKey) << c.clientData;
         EXPECT_EQ(gate.installFolder, c.install) << c.clientData;
+        if (c.run || c.noKey) EXPECT_EQ(gate.dataName, c.name) << c.clientData;
     }
 }
 
@@ -168,9 +177,9 @@ struct ShellFixture {
     std::string clientData;
     std::string tables;
 
-    explicit ShellFixture(const CipherKeys& keys = test::makeKeyRing(11).client) {
-        test::writeKeyFiles(dir, keys, "Data");
-        clientData = (dir.path() / "Data").string();
+    explicit ShellFixture(const CipherKeys& keys = test::makeKeyRing(11).client, const std::string& dataName = "Data") {
+        test::writeKeyFiles(dir, keys, dataName);
+        clientData = (dir.path() / dataName).string();
         tables = (dir.path() / "tabelas").string();
         fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
     }
@@ -296,6 +305,77 @@ TEST(ProgramRunTest, UpdaterSkipsAListOrAnotherFolderName) {
     }
 }
 
+// The client data in a folder named "data" or "Data" plays the same; with
+// an update address and no key in the build the update is skipped with a
+// line that says why, and the game starts from what is installed.
+TEST(ProgramRunTest, EitherSpellingOfTheDataFolderReachesTheWorld) {
+    std::vector<std::string> arrivals;
+    for (const char* name : {"data", "Data"}) {
+        const ShellFixture fixture(test::makeKeyRing(11).client, name);
+        const test::ProgramRun run = runShell("--headless --demo --duration 1.5 --conteudo https://127.0.0.1:1/ " +
+                                                  fixture.dataArgs(),
+                                              "OVIRA_DT_FIXO=0.04");
+        ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.out << run.err;
+        if (atualizador::chavePublicaCompilada().empty()) {
+            EXPECT_TRUE(hasLine(run.err, "atualizador: nenhuma chave p\xC3\xBA""blica compilada (OVIRA_CONTEUDO_CHAVE); "
+                                         "sem atualiza\xC3\xA7\xC3\xA3o"))
+                << name << "\n" << run.err;
+        }
+        EXPECT_FALSE(hasLine(run.err, "atualizador: a pasta de dados")) << name << "\n" << run.err;
+        std::smatch arrival;
+        ASSERT_TRUE(std::regex_search(run.out, arrival, std::regex("in world: map [^\n]*"))) << name << "\n" << run.out;
+        arrivals.push_back(arrival.str());
+    }
+    EXPECT_EQ(arrivals[0], arrivals[1]);
+}
+
+// The way out of a run that ends in the world, against a scripted game
+// server: the protocol trace is written first, then the key settings
+// (C1 F3 30) and the logout (F1 02) reach the server, in that order, and
+// the chat macros are saved. A run that never reached the world sends
+// neither and leaves the macro file alone.
+TEST(ProgramRunTest, LeavingTheWorldWritesTheTraceThenSavesAndLogsOut) {
+    for (const bool inWorld : {true, false}) {
+        SCOPED_TRACE(inWorld ? "in the world" : "before the world");
+        test::ScriptedServer server(29);
+        const ShellFixture fixture(server.clientKeys());
+        const uint16_t port = server.listenTcp(test::ServerRole::GameServer);
+        ASSERT_NE(port, 0);
+        test::installStandardScript(server, test::StandardScript{});
+        const std::string tracePath = (fixture.dir.path() / "rastro.json").string();
+        const std::string macroPath = (fixture.dir.path() / "macros" / "Macro.txt").string();
+        std::string args = "--headless --sem-atualizar --duration 3 --gs 127.0.0.1:" + std::to_string(port) +
+                           " --trace '" + tracePath + "' --macro-file '" + macroPath + "' " + fixture.dataArgs();
+        if (inWorld) args += " --account conta --password segredo --char Arqueira";
+        std::atomic<bool> done{false};
+        test::ProgramRun run;
+        std::thread child([&] {
+            run = runShell(args, "OVIRA_DT_FIXO=0.04");
+            done = true;
+        });
+        while (!done) server.service(20);
+        child.join();
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(hasLine(run.out, "in world: "), inWorld) << run.out;
+
+        std::vector<std::pair<int, int>> sent;
+        for (const test::ClientFrame& f : server.last().frames()) {
+            if ((f.head() == 0xF3 && f.sub() == 0x30) || (f.head() == 0xF1 && f.sub() == 0x02))
+                sent.push_back({f.head(), f.sub()});
+        }
+        const std::vector<std::pair<int, int>> expected =
+            inWorld ? std::vector<std::pair<int, int>>{{0xF3, 0x30}, {0xF1, 0x02}} : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(sent, expected);
+        // The trace was closed before the way out.
+        const std::string trace = test::readFile(tracePath);
+        EXPECT_NE(trace.find("ovira-live"), std::string::npos) << trace;
+        EXPECT_FALSE(std::regex_search(trace, std::regex("[EP] c1[0-9a-f]{2}f330"))) << trace;
+        // ... and holds what the client sent on the way in, in the same form.
+        EXPECT_EQ(std::regex_search(trace, std::regex("[EP] c1[0-9a-f]{2}f303")), inWorld) << trace;
+        EXPECT_EQ(fs::exists(macroPath), inWorld);
+    }
+}
+
 // The unattended registration against a loopback connect server that
 // refuses the account or never answers.
 TEST(ProgramRunTest, RegistrationRefusedOrUnanswered) {
@@ -396,28 +476,6 @@ TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
     }
 }
 
-// A run that ends in the world sends the hero's key settings (C1 F3 30)
-// before it logs out; one that never reached the world sends nothing.
-TEST(ProgramRunTest, HotkeysGoOutOnceWhenTheRunEndsInTheWorld) {
-    for (const bool manual : {false, true}) {
-        ShellFixture fixture;
-        const std::string tracePath = (fixture.dir.path() / "rastro.json").string();
-        std::vector<std::string> args{"--headless",      "--demo",        "--duration", "1",
-                                      "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
-                                      fixture.tables,    "--trace",       tracePath};
-        if (manual) args.insert(args.end(), {"--manual", "--demo-cs"});
-        const InProcessRun run = runInProcess(args, ProgramSeams{});
-        EXPECT_EQ(run.code, 0) << run.out;
-        std::ifstream in(tracePath);
-        std::stringstream trace;
-        trace << in.rdbuf();
-        const std::string text = trace.str();
-        const std::regex keySave("[EP] c1[0-9a-f]{2}f330");
-        const auto found = std::distance(std::sregex_iterator(text.begin(), text.end(), keySave), std::sregex_iterator());
-        EXPECT_EQ(found, manual ? 0 : 1) << text;
-    }
-}
-
 // The whole client under a script against the demo server: chat, walking,
 // fighting, the camera, an interface key and a screenshot.
 TEST(ProgramRunTest, ActionScriptPlaysTheDemoWorld) {
@@ -460,6 +518,21 @@ TEST(ProgramRunTest, ActionScriptShowcaseVerbsAgainstTheDemoServer) {
     const std::string results = result[1].str();
     EXPECT_EQ(results.find("\"ok\":false"), std::string::npos) << results;
     EXPECT_EQ(std::count(results.begin(), results.end(), '{'), 9) << results;
+}
+
+// A skill cast in the demo world is counted in the run's report.
+TEST(ProgramRunTest, ACastSkillShowsInTheReport) {
+    ShellFixture fixture;
+    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 120 --demo-skills 41 "
+                                          "--auto 'skill:0' " +
+                                              fixture.dataArgs(),
+                                          "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "[auto] step skill:0 -> ok")) << run.out;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("STATS kills=\\d+ attacks=(\\d+) skills=(\\d+) ")))
+        << run.out;
+    EXPECT_GE(std::stoi(stats[2].str()), 1) << run.out;
 }
 
 // Without a monster the kill step gives up after 15 s of step time, and the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,11 +179,30 @@ Share shareIn(const Picture& p, const PixelRect& r, Test test) {
     return share;
 }
 
-// Pixels of the hero's dyed canvas (saffron: strong red and green, little
-// blue) in the region; ground, skin, stone and sky are not.
-int heroPixels(const Picture& p, const Region& r) {
-    const auto saffron = [](const uint8_t* c) { return c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0]; };
-    return shareIn(p, pixelsOf(p, r), saffron).count;
+// Whether a pixel is of the hero's dyed canvas (saffron: strong red and
+// green, little blue); ground, skin, stone and sky are not.
+bool saffron(const uint8_t* c) { return c[0] > 110 && c[1] > 0.6 * c[0] && c[2] < 0.45 * c[0]; }
+
+// Pixels of the hero's dyed canvas in the region.
+int heroPixels(const Picture& p, const Region& r) { return shareIn(p, pixelsOf(p, r), saffron).count; }
+
+// The mean row of the hero's canvas in the picture, as a fraction of the
+// height; -1 when none shows.
+float heroRow(const Picture& p) {
+    double rows = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; ++y) {
+        const Share row = shareIn(p, PixelRect{0, y, p.width, y + 1}, saffron);
+        rows += static_cast<double>(y) * row.count;
+        n += row.count;
+    }
+    return n == 0 ? -1.0f : static_cast<float>(rows / n / p.height);
+}
+
+// Pixels that differ between two pictures of one size inside the region.
+int changedPixels(const Picture& a, const Picture& b, const Region& r) {
+    const auto differs = [&](const uint8_t* c) { return std::memcmp(c, b.rgba.data() + (c - a.rgba.data()), 3) != 0; };
+    return shareIn(a, pixelsOf(a, r), differs).count;
 }
 
 // The beetles' red shells anywhere in the picture.
@@ -455,6 +475,48 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
         if (std::string(run.name) == "luzes") checkPulse(shotsOf(run));
         if (std::string(run.name) == "sentinela") checkSteadyLight(shotsOf(run));
     }
+}
+
+// The command line's pictures of the hero: "--facing" turns the hero where
+// it stands, and "--cam-z" lifts the point the camera looks at, so the hero
+// sinks towards the bottom of the picture. Each run takes its shot at the
+// same game time, so only the option tells the pictures apart.
+TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
+    struct PoseRun {
+        const char* name;
+        const char* args;
+    };
+    const PoseRun runs[] = {{"pose", ""}, {"pose-facing", "--facing 3"}, {"pose-altura", "--cam-z 900"}};
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const PoseRun& run : runs) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        // The script ends the run; the duration only stops one that hangs.
+        const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+                                 "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                                 (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                                 "' --auto 'wait:1,shot:pose' " + run.args;
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
+    }
+    std::vector<Picture> pictures;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const test::ProgramRun result = results[i].get();
+        ASSERT_EQ(result.exitCode, 0) << runs[i].name << "\n" << result.out << result.err;
+        const fs::path shot = checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name, "pose");
+        ASSERT_FALSE(shot.empty()) << runs[i].name << "\n" << result.out;
+        pictures.push_back(readPng(shot));
+        ASSERT_EQ(pictures.back().width, 640) << shot;
+    }
+    const Region hero{0.4f, 0.2f, 0.6f, 0.55f};
+    EXPECT_GT(heroPixels(pictures[1], hero), 50) << "the turned hero still stands in its place";
+    EXPECT_GT(changedPixels(pictures[0], pictures[1], hero), 100) << "the hero should face another way";
+    const float row = heroRow(pictures[0]);
+    const float lowered = heroRow(pictures[2]);
+    ASSERT_GT(row, 0.0f);
+    EXPECT_GT(lowered, row + 0.15f) << "the camera looking higher shows the hero lower";
 }
 
 // A rectangle of the interface's 640 x 480 design, in pixels of a picture

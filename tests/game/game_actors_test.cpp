@@ -378,6 +378,31 @@ TEST(GameActors, NpcChattersAndNpc236KeepsItsMapFacing) {
     EXPECT_TRUE(fixedSlot->upperText.empty());
 }
 
+// The command line's pose for pictures: the standing hero takes the forced
+// action and faces the forced way; other figures keep theirs.
+TEST(GameActors, TheForcedPoseHoldsTheStandingHeroOnly) {
+    GameRig rig;
+    rig.root.write("Player/Player.bmd", modelWithActions(20, 4));
+    ASSERT_TRUE(rig.enterWorld());
+    Game& g = rig.game;
+    for (const uint32_t id : {kTickedHero, 7u}) {
+        Actor a = test::actorOnTile(id, client::kActorPlayer, rig.session.world.x + int32_t(id & 1),
+                                    rig.session.world.y);
+        a.modelPath = "Player/Player.bmd";
+        a.facing = 90;
+        test::putInView(g, a);
+    }
+    g.forcedAction = 9;
+    g.forcedFacing = 3;
+    testing::internal::CaptureStderr();  // the short body's warning
+    rig.steps(3);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g.actors[kTickedHero].action, 9);
+    EXPECT_FLOAT_EQ(g.actors[kTickedHero].facing, 3.0f);
+    EXPECT_NE(g.actors[7].action, 9);
+    EXPECT_FLOAT_EQ(g.actors[7].facing, 90.0f);
+}
+
 TEST(GameActors, HeroDeadFlagLastsOneHeroStep) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());

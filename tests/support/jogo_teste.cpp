@@ -96,10 +96,10 @@ bool walkIntoWorld(Session& session, client::Game& game, const std::string& host
 
 bool GameRig::enterWorld(int maxSteps) { return walkIntoWorld(session, game, "gs", kRigGamePort, maxSteps); }
 
-bool GameRig::enterFlatWorld(uint8_t x, uint8_t y) {
-    root.write(testWorldDir(0) + "/Terrain.map", writeMap(fullLayers(0), false));
+bool GameRig::enterFlatWorld(uint8_t x, uint8_t y, uint8_t map) {
+    root.write(testWorldDir(map) + "/Terrain.map", writeMap(fullLayers(0), false));
     if (!enterWorld()) return false;
-    serverSends(joinedFrame(0, x, y));
+    serverSends(joinedFrame(map, x, y));
     steps(2);
     game.attributes.assign(client::kGridCells, 0);
     return game.heroActor() != nullptr;

@@ -11,6 +11,8 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gfx/effects/ambient_weather.h"
@@ -777,5 +779,16 @@ private:
 
     std::vector<float> uiScratch_;
 };
+
+// Every hook of the effects engine's record by name, one a line, for the
+// seam census test; a member added to the record without its line here
+// fails that test's build.
+inline constexpr auto kEffectEngineHookMembers = std::make_tuple(
+    std::pair{"driftWind", &Renderer::EffectEngineHooks::driftWind},
+    std::pair{"tick", &Renderer::EffectEngineHooks::tick},
+    std::pair{"collectSprites", &Renderer::EffectEngineHooks::collectSprites},
+    std::pair{"ambientTimeKey", &Renderer::EffectEngineHooks::ambientTimeKey},
+    std::pair{"ambientSlotStart", &Renderer::EffectEngineHooks::ambientSlotStart},
+    std::pair{"ambientSlotUpdate", &Renderer::EffectEngineHooks::ambientSlotUpdate});
 
 }  // namespace ovira::gfx
