@@ -143,10 +143,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"guildWindow", &UiSeams::guildWindow},
     std::pair{"createGuildWindow", &UiSeams::createGuildWindow},
     std::pair{"commandWindow", &UiSeams::commandWindow},
-    std::pair{"messengerWindows", &UiSeams::messengerWindows},
-    std::pair{"questWindow", &UiSeams::questWindow},
-    std::pair{"questButton", &UiSeams::questButton},
-    std::pair{"masterWindow", &UiSeams::masterWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"duelBoxFlag", &UiSeams::duelBoxFlag},
@@ -160,7 +156,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
     std::pair{"drawItemIcon", &UiSeams::drawItemIcon},
-    std::pair{"messengerChatTarget", &UiSeams::messengerChatTarget},
     std::pair{"siegeMap", &UiSeams::siegeMap},
     std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
 
