@@ -382,6 +382,9 @@ void AutoScript::verbFalar(const Step& step, const Actor&) {
     const int32_t kind = game_.session.world.windowKind;
     if (kind != kWindowNone) {
         finish(true, npcWindowName(kind));
+    } else if (game_.dialog.kind == 1) {
+        // A quest NPC answers with its quest's talk instead of a window.
+        finish(true, "missao");
     } else if (elapsed_ > seconds) {
         finish(false, "o NPC n\xC3\xA3o abriu janela");
     }

@@ -966,6 +966,9 @@ public:
     void messengerWriteButton(int32_t windowId, int32_t button);
     void messengerChatWith(const std::string& name);
     void messengerOpenFriends();
+    // The line typed into a chat room goes to the room; false when the
+    // window is no open room, its line is empty or the send failed.
+    bool messengerRoomSay(int32_t windowId);
     // The Escape key: true when it closes the top messenger window.
     bool messengerEscape();
     // The messenger's copy of the hero's level, name and status text.

@@ -214,6 +214,10 @@ int ChatClient::windowOf(int roomId) const {
 
 namespace proto {
 
+namespace {
+constexpr size_t kRoomTextMax = 100;
+}  // namespace
+
 TxPacket buildChatJoin(uint16_t roomId, uint32_t code) {
     std::vector<uint8_t> f = {0xC1, 0x10, 0x00, 0x01, static_cast<uint8_t>(roomId & 0xFF),
                               static_cast<uint8_t>(roomId >> 8)};
@@ -231,6 +235,13 @@ TxPacket buildChatJoin(uint16_t roomId, uint32_t code) {
 TxPacket buildChatLeave() { return TxPacket({0xC1, 0x03, 0x01}, false); }
 TxPacket buildChatKeepalive() { return TxPacket({0xC1, 0x03, 0x05}, false); }
 
+TxPacket buildChatText(std::string_view wireText) {
+    const size_t n = std::min<size_t>(wireText.size(), kRoomTextMax);
+    std::vector<uint8_t> f = {0xC1, static_cast<uint8_t>(5 + n), 0x04, 0x00, static_cast<uint8_t>(n)};
+    for (size_t i = 0; i < n; ++i) f.push_back(proto::accountMasked(static_cast<uint8_t>(wireText[i]), i));
+    return TxPacket(std::move(f), false);
+}
+
 bool readRoomAnswer(const std::vector<uint8_t>& f, RoomAnswer& out) {
     if (f.size() < 36 || f[0] != 0xC1 || f[2] != 0xCA) return false;
     out.host = readFixedString(f, 3, 15);
@@ -243,7 +254,7 @@ bool readRoomAnswer(const std::vector<uint8_t>& f, RoomAnswer& out) {
 }
 
 bool readRoomText(const std::vector<uint8_t>& f, RoomText& out) {
-    if (f.size() < 5 || f[4] > 100) return false;
+    if (f.size() < 5 || f[4] > kRoomTextMax) return false;
     size_t n = std::min<size_t>(f[4], f.size() - 5);
     std::string text;
     for (size_t i = 0; i < n; ++i) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <string_view>
 #include <vector>
 
 #include "net/cifra.h"
@@ -147,6 +148,10 @@ namespace proto {
 TxPacket buildChatJoin(uint16_t roomId, uint32_t code);
 TxPacket buildChatLeave();      // C1 03 01
 TxPacket buildChatKeepalive();  // C1 03 05
+// A line said in the room, in the form the room's lines arrive in: C1, size,
+// 04, sender 0 (the server knows who speaks), the text length, the wire
+// text (at most 100 bytes) scrambled as room texts are.
+TxPacket buildChatText(std::string_view wireText);
 
 // The game server's answer to a room request (head CA).
 struct RoomAnswer {

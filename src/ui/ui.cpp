@@ -280,15 +280,15 @@ void Ui::buildWorld(gfx::DrawList& list) {
         clipWorldArea(list, chatQuads, chatRegions, chatRects, rightEdge);
     }
 
-    gothicLift([&] { draw(seams.messengerWindows); });
+    gothicLift([&] { messengerWindows(list); });
     {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
-            draw(seams.questWindow);
-            draw(seams.questButton);
+            questWindow(list);
+            questButton(list);
         });
     }
-    draw(seams.masterWindow);
+    masterWindow(list);
     draw(seams.helpWindow);
     {
         DrawScope centre(*this, list, extra / 2.0f);

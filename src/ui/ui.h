@@ -544,6 +544,9 @@ public:
     // The messenger window whose name entry takes the keys: the add-friend
     // box when it is the front window; 0 none.
     int messengerNameEntry() const;
+    // The chat room whose input line takes the keys: the front window when
+    // it is a shown room that has the messenger's keyboard; 0 none.
+    int messengerRoomEntry() const;
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();
@@ -682,6 +685,8 @@ public:
     // inventory's tints: 0 nothing to say, 3 requirements not met, 5..7 ever
     // more worn, 8 broken.
     std::array<int, 12> durabilityWarn{};
+    uint32_t masterSelectedNode = 0;  // the master tree's selected node, 0 none
+    bool mapShown = false;
     int petWindowState = 0;  // 0 closed, 2 open with its requests sent
     // What the siege windows keep while open.
     siegewin::RegistrationRecord siegeGuardRecord;
@@ -690,6 +695,9 @@ public:
     GuildWindowState guildWin;
     GuildCreation guildCreate;
     int commandChoice = -1;
+    // The chat room whose invitation list was clicked last: its selection
+    // shows bright.
+    int selectedRoomWindow = 0;
     bool partyListRequested = false;
     PreGameText preGame;
     AccountEntry entry;
@@ -777,6 +785,15 @@ private:
     void miniMap(gfx::DrawList& list);
     void mapBanner(gfx::DrawList& list);
     void warScoreboard(gfx::DrawList& list);
+    // The quest window (the talk of a quest, or the quest's state opened by
+    // the player) and its button under the character window.
+    void questWindow(gfx::DrawList& list);
+    void questButton(gfx::DrawList& list);
+    // Every shown messenger window, back to front: the friend book, boxes,
+    // letters and chat rooms.
+    void messengerWindows(gfx::DrawList& list);
+    // The master tree, while masterTree is set.
+    void masterWindow(gfx::DrawList& list);
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
@@ -789,6 +806,19 @@ private:
                       bool focused, int index);
     void entradaStatus(gfx::DrawList& list, float centreX, float top, float width);
 };
+
+// The texture key of a letter's figure: the appearance's part models, its
+// class code, the panel size (640 units) and the pose; empty when the
+// appearance gives no part models.
+std::string letterFigureKey(const ContentCatalog& catalog, const Appearance& appearance, int panelWidth,
+                            int panelHeight, const std::string& poseKey);
+
+// The master tree's texts: an effect's name (empty beyond kinds 1-22), its
+// value ("+5", "-2", "+3%" for the chances) and the status answer's line
+// (empty for unknown codes).
+std::string masterEffectName(int kind);
+std::string masterEffectValue(int kind, int64_t value);
+std::string masterStatusText(int code);
 
 // Moves everything drawn while it lives by a whole number of pixels to the
 // right (the offset rounded half away from zero), except what spans the whole

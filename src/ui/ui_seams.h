@@ -63,10 +63,6 @@ struct UiSeams {
     Draw teleportWindow;
     Draw partyWindow;
     Draw commandWindow;
-    Draw messengerWindows;
-    Draw questWindow;
-    Draw questButton;
-    Draw masterWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
     // Tells the session whether the duel's modal box (154) is the current box.
@@ -82,9 +78,6 @@ struct UiSeams {
     Draw usarToqueDesenhar;
 
     // ---- queries and operations
-    // The messenger's front chat window (when there is one) takes this name
-    // as its target.
-    std::function<void(Ui&, const std::string& name)> messengerChatTarget;
 
     // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.
@@ -126,10 +119,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"partyWindow", &UiSeams::partyWindow},
     std::pair{"commandWindow", &UiSeams::commandWindow},
-    std::pair{"messengerWindows", &UiSeams::messengerWindows},
-    std::pair{"questWindow", &UiSeams::questWindow},
-    std::pair{"questButton", &UiSeams::questButton},
-    std::pair{"masterWindow", &UiSeams::masterWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"duelBoxFlag", &UiSeams::duelBoxFlag},
@@ -140,7 +129,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"tooltip", &UiSeams::tooltip},
     std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
-    std::pair{"messengerChatTarget", &UiSeams::messengerChatTarget},
     std::pair{"siegeMap", &UiSeams::siegeMap},
     std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
 

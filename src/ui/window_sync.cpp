@@ -305,6 +305,14 @@ int Ui::messengerNameEntry() const {
     return box;
 }
 
+int Ui::messengerRoomEntry() const {
+    const Messenger& messenger = game.messenger;
+    const int top = messenger.topWindow();
+    const MessengerWindow* room = messenger.window(top);
+    if (!room || (room->kind != 1 && room->kind != 2) || room->state != 0 || messenger.focusedWindow != top) return 0;
+    return top;
+}
+
 void Ui::tickerSteps() {
     const double now = game.stepClock;
     if (tickerStepTime < 0.0 || now - tickerStepTime > kTickerLongPause) tickerStepTime = now - kTickerStep;

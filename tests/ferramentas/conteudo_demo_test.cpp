@@ -8,6 +8,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <map>
 #include <regex>
@@ -809,6 +811,44 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
     const auto violetCell = [](int r, int g, int b) { return b > g + 10; };
     EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
+// The demo's quest NPC talks through the quest window: the offer is read
+// in the window (shot), its first answer takes the quest by a press on the
+// window's answers, and the accept button hands the potions in. Both
+// requests reach the server (quest 0 in progress, then handed in) and the
+// thanks page shows.
+TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "missao";
+    const fs::path trace = shots / "rastro.json";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    // The script's clicks are in 640 x 480 units stretched over the window:
+    // the first lands on the offer's first answer, the second on the
+    // accept button, where the window stands on this 800 x 600 screen.
+    const char* script =
+        "wait:1,falar:5,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,click:550:330,wait:1,shot:entregue";
+    const std::string args = demoArgs(root->path(), shots) +
+                             " --headless --draw-always --duration 60 --demo-quest 236 --size 800x600 --trace '" +
+                             trace.string() + "' --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script, result);
+    for (const char* name : {"oferta", "entregue"}) {
+        const fs::path shot = checkedShot(shots, name);
+        ASSERT_FALSE(shot.empty()) << name;
+        EXPECT_GT(distinctColours(readPng(shot)), 200u) << shot;
+    }
+    // The quest state request (C1 05 A2, quest 0, state 1): once for the
+    // answer, once for the accept button.
+    std::string traced;
+    {
+        std::ifstream in(trace);
+        traced.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t requests = 0;
+    for (size_t at = traced.find("c105a20001"); at != std::string::npos; at = traced.find("c105a20001", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 2u) << traced.substr(0, 2000);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ TEST(ChatFrames, GoldenBytes) {
               fromHex("C1 10 00 01 07 00 92 0F A8 92 04 A7 91 0F A8 93"));
     EXPECT_EQ(ovira::proto::buildChatLeave().bytes, fromHex("C1 03 01"));
     EXPECT_EQ(ovira::proto::buildChatKeepalive().bytes, fromHex("C1 03 05"));
+    // A said line: "oi" masked with A6 3D; at most 100 bytes go out.
+    EXPECT_EQ(ovira::proto::buildChatText("oi").bytes, fromHex("C1 07 04 00 02 C9 54"));
+    const auto longest = ovira::proto::buildChatText(std::string(130, 'a')).bytes;
+    EXPECT_EQ(longest.size(), 105u);
+    EXPECT_EQ(longest[1], 105);
+    EXPECT_EQ(longest[4], 100);
 }
 
 TEST(ChatFrames, RoomText) {

@@ -259,10 +259,6 @@ struct BuildRecorder {
             {"teleportWindow", &UiSeams::teleportWindow},
             {"partyWindow", &UiSeams::partyWindow},
             {"commandWindow", &UiSeams::commandWindow},
-            {"messengerWindows", &UiSeams::messengerWindows},
-            {"questWindow", &UiSeams::questWindow},
-            {"questButton", &UiSeams::questButton},
-            {"masterWindow", &UiSeams::masterWindow},
             {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"duelAskBox", &UiSeams::duelAskBox},
@@ -328,7 +324,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "partyWindow", "commandWindow",
-        "messengerWindows", "questWindow", "questButton", "masterWindow", "helpWindow", "vaultKeypadWindow",
+        "helpWindow", "vaultKeypadWindow",
         "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
@@ -352,7 +348,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("partyWindow"), 100);      // closed: keeps its place
     EXPECT_FLOAT_EQ(xOf("commandWindow"), 740);
-    EXPECT_FLOAT_EQ(xOf("questButton"), 740);
     EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
     // The right-hand windows start at 740: the chat group (420..470) is not
     // reached, so nothing of it is cut.

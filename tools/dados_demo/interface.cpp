@@ -109,6 +109,13 @@ const Picture kPictures[] = {
     {"Interface/win_letter.jpg", 16, 16, Look::kButton, {200, 190, 150, 255}},
     {"Interface/win_man.jpg", 32, 16, Look::kButton, {90, 130, 170, 255}},
     {"Interface/valmora.tga", 256, 128, Look::kPanel, {60, 44, 30, 235}},
+    // The quest window, its button and the messenger's frames (with the
+    // guild windows' line and button pictures above).
+    {"Interface/Quest1.jpg", 32, 32, Look::kButton, {90, 120, 70, 255}},
+    {"Interface/Quest2.jpg", 32, 32, Look::kButton, {130, 170, 90, 255}},
+    {"Interface/win_titlebar.jpg", 256, 16, Look::kBarBack, {50, 60, 90, 255}},
+    {"Interface/win_size.jpg", 32, 32, Look::kButton, kButton},
+    {"Interface/win_resize.tga", 16, 16, Look::kFrame, kBronze},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},
@@ -136,6 +143,7 @@ const Picture kPictures[] = {
 // The HUD pictures the tables folder holds (PNG).
 const Picture kHudPictures[] = {
     {"hud/exp_moldura.png", 256, 16, Look::kFrame, kBronze},
+    {"hud/slot.png", 32, 32, Look::kTextBox, {36, 32, 40, 255}},
     {"hud/exp_preenchimento.png", 256, 16, Look::kBar, {90, 170, 230, 255}},
     {"hud/centro_integrado.png", 256, 64, Look::kPanel, kPanel},
     {"hud/orbe_vida_liquido.png", 64, 64, Look::kOrb, {200, 30, 40, 255}},

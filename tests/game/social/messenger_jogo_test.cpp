@@ -219,6 +219,20 @@ TEST(MessengerInGame, AChatRoomOverLoopbackOpensReceivesAndDropsWithItsWindow) {
     EXPECT_EQ(w->lines[0].speaker, "Amiga");
     EXPECT_EQ(w->lines[0].text, "ola");
 
+    // A line typed into the room goes out on the room's connection.
+    std::vector<proto::RoomText> said;
+    chat.on(test::ServerRole::GameServer, 0x04, 0x00, [&](test::ServerConnection&, const test::ClientFrame& f) {
+        proto::RoomText t;
+        if (proto::readRoomText(f.bytes, t)) said.push_back(t);
+    });
+    rig.game.messenger.window(window)->input = "olá";
+    EXPECT_TRUE(rig.game.messengerRoomSay(window));
+    EXPECT_TRUE(rig.game.messenger.window(window)->input.empty());
+    EXPECT_FALSE(rig.game.messengerRoomSay(window));  // nothing typed
+    for (int i = 0; i < 100 && said.empty(); ++i) chat.service(20);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].text, "ol\xE1");  // the wire's single-byte form
+
     rig.game.messenger.closeWindow(window);
     rig.steps(1);
     EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
