@@ -33,8 +33,6 @@ void wireGameHooks(Game& game) { installCameraRig(game); }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }
 
-void wireGraphicsHooks(GraphicsHooks& graphics) { graphics.installEffectSpawner(); }
-
 void wireInputHooks(StepInput& input, Audio& audio, const Settings& settings) {
     input.useUiHandlers();
     input.uiClickHook = [&audio, &settings] {
@@ -103,7 +101,6 @@ void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const
 void wireProgram(const ShellWiring& w) {
     wireGameHooks(w.game);
     wireSoundHooks(w.game);
-    wireGraphicsHooks(w.graphics);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);
     wireInterfaceHooks(w.ui, w.session, w.loop, w.window, w.options.headless, w.options.touch, w.seams);

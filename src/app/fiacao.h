@@ -20,7 +20,6 @@ class AutoScript;
 class DemoServer;
 class FrameDrawer;
 class Game;
-class GraphicsHooks;
 class ScreenScript;
 class Settings;
 class StepInput;
@@ -38,10 +37,6 @@ void wireGameHooks(Game& game);
 
 // The game's sounds, chosen by the audio layer's rules.
 void wireSoundHooks(Game& game);
-
-// The renderer's seams. GraphicsHooks installs them, because a rebuilt
-// renderer needs them again (FrameDrawer::rebuildRenderer).
-void wireGraphicsHooks(GraphicsHooks& graphics);
 
 // The input queue: the interface's handlers, the click sound and the
 // window system's text input.
@@ -73,7 +68,6 @@ struct ShellWiring {
     Audio& audio;
     Ui& ui;
     StepInput& input;
-    GraphicsHooks& graphics;
     FrameDrawer& frame;
     LoopState& loop;
     const ProgramSeams& seams;

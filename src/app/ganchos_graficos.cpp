@@ -17,8 +17,9 @@ namespace ovira::client {
 namespace {
 
 constexpr const char* kGlowTableFile = "brilho_armas.txt";
-// Why ray tracing stays off when the renderer has no tracer to switch on.
-constexpr const char* kNoTracerReason = "sem ray tracing neste renderizador";
+// What the player is told of a graphics feature whose service this build
+// does not carry yet.
+constexpr const char* kNotInThisBuild = "n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o";
 
 // The post-processing line the renderer would report, without its line end.
 std::string postFxStatus(const gfx::Renderer& renderer) {
@@ -29,17 +30,16 @@ std::string postFxStatus(const gfx::Renderer& renderer) {
 
 }  // namespace
 
-GraphicsHooks::GraphicsHooks(Settings& settings, gfx::Renderer& renderer, Game& game, GraphicsCaps& caps,
+GraphicsHooks::GraphicsHooks(Settings& settings, gfx::Renderer& renderer, GraphicsCaps& caps,
                              const LaunchOptions& options, gfx::Assets& roots,
-                             std::vector<std::string> hdFoldersAtStart, GraphicsSeams seams)
+                             std::vector<std::string> hdFoldersAtStart, const GraphicsSeams& seams)
     : settings_(settings),
       renderer_(renderer),
-      game_(game),
       caps_(caps),
       options_(options),
       roots_(roots),
       hdFoldersAtStart_(std::move(hdFoldersAtStart)),
-      seams_(std::move(seams)) {}
+      seams_(seams) {}
 
 void GraphicsHooks::applyTextureQuality() {
     roots_.hdRoots = settings_.get("Texturas") == 2 ? hdFoldersAtStart_ : std::vector<std::string>{};
@@ -48,10 +48,10 @@ void GraphicsHooks::applyTextureQuality() {
 void GraphicsHooks::applyWeaponGlow() {
     glowOn = settings_.get("BrilhoArmas") == 1;
     // The table is read once, the first time the glow is on.
-    if (glowOn && !tableTried && seams_.readGlowTable) {
+    if (glowOn && !tableTried) {
         tableTried = true;
-        std::string error;
-        tableLoaded = seams_.readGlowTable(options_.tables + "/" + kGlowTableFile, &error);
+        std::string error = std::string(kGlowTableFile) + ": leitor " + kNotInThisBuild;
+        tableLoaded = seams_.readGlowTable && seams_.readGlowTable(options_.tables + "/" + kGlowTableFile, &error);
         if (!tableLoaded) std::fprintf(stderr, "aviso: %s; usando o brilho do 42.17\n", error.c_str());
     }
     if (tableLoaded && seams_.installGlowTable) seams_.installGlowTable();
@@ -66,6 +66,10 @@ void GraphicsHooks::applyWeaponGlow() {
 
 void GraphicsHooks::applyWeaponTrail() {
     const bool on = glowOn && settings_.get("RastroArma") == 1 && renderer_.weaponGlowMode;
+    if (on && !seams_.setWeaponTrail && !trailNoticeShown_) {
+        trailNoticeShown_ = true;
+        std::fprintf(stderr, "aviso: rastro das armas %s\n", kNotInThisBuild);
+    }
     trailOn = seams_.setWeaponTrail ? seams_.setWeaponTrail(on) : false;
 }
 
@@ -79,7 +83,7 @@ bool GraphicsHooks::applyRayTracing() {
     if (!caps_.rayTracingAvailable) return false;
     rtMessage.clear();
     const gfx::RtSettings rt = readRtSettings(settings_);
-    const bool on = seams_.setRayTracing && seams_.setRayTracing(rt);
+    const bool on = renderer_.setRayTracing(rt);
     rtOn = on;
     std::string failure;
     if (!on && renderer_.takeRtFailure(&failure)) {
@@ -87,29 +91,28 @@ bool GraphicsHooks::applyRayTracing() {
         rtMessage = failure;
         caps_.lastFailure = failure;
         std::printf("rt: desligado depois de uma falha (%s)\n", failure.c_str());
+        std::fflush(stdout);
         return true;
     }
-    if (!on && settings_.get("RayTracing") != 0) {
+    // Refused with a reason: the context cannot trace, so the panel stops
+    // offering it. Refused without one: the settings ask for nothing.
+    if (!on && !renderer_.rtFailureText.empty()) {
         caps_.rayTracingAvailable = false;
-        caps_.reason = kNoTracerReason;
+        caps_.reason = renderer_.rtFailureText;
         return false;
     }
     if (on) {
         caps_.lastFailure.clear();
         std::printf("gl: ray tracing ligado\n");
-        if (options_.rtDump >= 0 && seams_.dumpRayTracing) {
-            seams_.dumpRayTracing(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
-        }
+        if (options_.rtDump >= 0) renderer_.setRtDump(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
     }
     return true;
 }
 
-void GraphicsHooks::installEffectSpawner() {
-    if (!seams_.setEffectSpawner) return;
-    Game& game = game_;
-    seams_.setEffectSpawner([&game](int effect, gfx::V3 position, gfx::V3 second) {
+void GraphicsHooks::installEffectSpawner(Game& game) {
+    renderer_.effectCallback = [&game](int effect, gfx::V3 position, gfx::V3 second) {
         game.spawnEffect(effect, 0, position, 0, second);
-    });
+    };
 }
 
 void installCameraRig(Game& game) {

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gfx/math/math3d.h"
@@ -26,7 +28,8 @@ struct GraphicsCaps;
 struct LaunchOptions;
 
 // Renderer and game services these hooks call that are reached through a
-// narrow door until they exist; an absent one leaves its part undone.
+// narrow door until they exist; an absent one leaves its part undone, and
+// the hooks say that the feature is not in this build.
 struct GraphicsSeams {
     // Reads the weapon glow table (its path given) into the table the shell
     // keeps; false with a message.
@@ -36,28 +39,37 @@ struct GraphicsSeams {
     // The game's weapon trail: the kept table's trail part when on, none when
     // off; answers whether the game now has trail entries.
     std::function<bool(bool on)> setWeaponTrail;
-    // Switches ray-traced shadows and occlusion; true when on afterwards.
-    std::function<bool(const gfx::RtSettings& settings)> setRayTracing;
-    // Asks for the ray tracer's images of one frame, written into a folder.
-    std::function<void(int frame, const std::string& folder)> dumpRayTracing;
-    // The renderer's callback for the effects its passes spawn.
-    std::function<void(std::function<void(int effect, gfx::V3 position, gfx::V3 second)>)> setEffectSpawner;
 };
 
+// Every seam of the record by name, one a line, for the seam census test;
+// a member added to the record without its line here fails that test's
+// build.
+inline constexpr auto kGraphicsSeamMembers = std::make_tuple(
+    std::pair{"readGlowTable", &GraphicsSeams::readGlowTable},
+    std::pair{"installGlowTable", &GraphicsSeams::installGlowTable},
+    std::pair{"setWeaponTrail", &GraphicsSeams::setWeaponTrail});
+
+// Built before the game: the texture quality, the glow, post-processing and
+// ray tracing are applied as soon as the renderer works; the game comes in
+// with the effect spawner.
 class GraphicsHooks {
 public:
-    GraphicsHooks(Settings& settings, gfx::Renderer& renderer, Game& game, GraphicsCaps& caps,
-                  const LaunchOptions& options, gfx::Assets& roots, std::vector<std::string> hdFoldersAtStart,
-                  GraphicsSeams seams = {});
+    // The seams are the program's record, read at every application.
+    GraphicsHooks(Settings& settings, gfx::Renderer& renderer, GraphicsCaps& caps, const LaunchOptions& options,
+                  gfx::Assets& roots, std::vector<std::string> hdFoldersAtStart, const GraphicsSeams& seams);
+    GraphicsHooks(Settings&, gfx::Renderer&, GraphicsCaps&, const LaunchOptions&, gfx::Assets&,
+                  std::vector<std::string>, GraphicsSeams&&) = delete;
 
     // Only the highest texture level keeps the HD folders found at start.
     void applyTextureQuality();
     void applyWeaponGlow();
     void applyWeaponTrail();
     void applyPostFx();
-    // False when ray tracing cannot run (unavailable, or refused without a failure).
+    // Switches the renderer's ray tracing as the settings say. False when it
+    // cannot run: the context was found unable (caps() then says why).
     bool applyRayTracing();
-    void installEffectSpawner();
+    // The effects the renderer's passes ask for start in the game.
+    void installEffectSpawner(Game& game);
 
     const GraphicsCaps& caps() const { return caps_; }
 
@@ -76,12 +88,12 @@ public:
 private:
     Settings& settings_;
     gfx::Renderer& renderer_;
-    Game& game_;
     GraphicsCaps& caps_;
     const LaunchOptions& options_;
     gfx::Assets& roots_;
     std::vector<std::string> hdFoldersAtStart_;
-    GraphicsSeams seams_;
+    const GraphicsSeams& seams_;
+    bool trailNoticeShown_ = false;
 };
 
 // The fixed-mode world camera: every game step it follows the hero from

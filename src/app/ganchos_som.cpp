@@ -70,9 +70,10 @@ bool loadMonsterSoundTable(MonsterSounds& table, const std::string& tablesFolder
     return false;
 }
 
-void soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings) {
+bool soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings) {
     const bool inWorld = game.inWorld();
-    if (state.wasInWorld && !inWorld) audio.stopAllButMusic();
+    const bool leftWorld = state.wasInWorld && !inWorld;
+    if (leftWorld) audio.stopAllButMusic();
     // The labyrinth's loop is no map's ambient rule, so a change of the
     // ambient name alone would not always end it.
     if (inWorld && labirintoMap(state.lastMap) && !labirintoMap(game.mapNumber)) audio.stop(kLabirintoLoop);
@@ -81,7 +82,7 @@ void soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSet
 
     std::vector<SoundEvent> requests = std::move(game.soundEvents);
     game.soundEvents.clear();
-    if (!audio.isOpen()) return;
+    if (!audio.isOpen()) return leftWorld;
     if (!inWorld) {
         audio.setMusic(settings.musicOn ? kTitleMusic : "");
         audio.setAmbient("");
@@ -92,8 +93,10 @@ void soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSet
         audio.setAmbient(game.ambientSound(ground));
         audio.setRain(rainSound(game.mapNumber, ground, settings.weatherLevel));
     }
-    if (!settings.soundOn) return;
-    for (const SoundEvent& request : requests) audio.play(request.path, request.volume, 0.0f);
+    if (settings.soundOn) {
+        for (const SoundEvent& request : requests) audio.play(request.path, request.volume, 0.0f);
+    }
+    return leftWorld;
 }
 
 }  // namespace ovira::client

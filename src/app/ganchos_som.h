@@ -47,7 +47,8 @@ struct SoundSettings {
 // Once a frame after the game's update: leaving the world keeps only the
 // music, leaving the maps 18..23 stops the labyrinth's loop, the three
 // loops follow the map and ground, and the game's queued sound requests are
-// played (or dropped without a device or with sounds off).
-void soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings);
+// played (or dropped without a device or with sounds off). True on the
+// frame the world was left.
+bool soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings);
 
 }  // namespace ovira::client

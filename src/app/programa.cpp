@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,9 +28,6 @@ namespace ovira::client {
 
 namespace {
 
-// The updater's public key (Ed25519, hexadecimal). Every manifest is
-// checked against it; a build for another update server sets its own.
-constexpr const char* kUpdaterPublicKey = "5d0c3a1e8f7b6a49c2e1d0f3b4a5968778695a4b3c2d1e0f9a8b7c6d5e4f3a2b";
 constexpr const char* kWindowTitle = "ovira - Qo 42.17RV";
 
 }  // namespace
@@ -82,6 +80,7 @@ Program::ExitCode Program::readCommandLine() {
     // before any preferences, window or network exist.
     if (options.resourcesReport) return printResourcesReport(options, stdout);
     if (!accepted) {
+        std::fprintf(stderr, "ovira: %s\n", options.refusal.c_str());
         std::fputs(usageText, stderr);
         return 2;
     }
@@ -110,10 +109,17 @@ Program::ExitCode Program::runUpdater() {
     const std::string url = options.skipUpdate ? std::string()
                             : !options.contentUrl.empty() ? options.contentUrl
                                                           : compiledUpdateUrl();
-    const UpdaterGate gate = decideUpdaterGate(options.clientData, url);
+    // Every manifest is checked against the key the build was given.
+    const std::string key = atualizador::chavePublicaCompilada();
+    const UpdaterGate gate = decideUpdaterGate(options.clientData, url, !key.empty());
     if (gate.skipWithLine) {
         std::fprintf(stderr, "atualizador: a pasta de dados precisa ser uma pasta Data s\xC3\xB3 (%s); sem atualiza\xC3\xA7\xC3\xA3o\n",
                      options.clientData.c_str());
+        return std::nullopt;
+    }
+    if (gate.noCompiledKey) {
+        std::fprintf(stderr, "atualizador: nenhuma chave p\xC3\xBA""blica compilada (OVIRA_CONTEUDO_CHAVE); sem "
+                             "atualiza\xC3\xA7\xC3\xA3o\n");
         return std::nullopt;
     }
     if (!gate.run) return std::nullopt;
@@ -121,7 +127,8 @@ Program::ExitCode Program::runUpdater() {
     config.urlBase = url;
     while (!config.urlBase.empty() && config.urlBase.back() == '/') config.urlBase.pop_back();
     config.pastaInstalacao = gate.installFolder;
-    config.chavePublica = kUpdaterPublicKey;
+    config.pastaDados = gate.dataName;
+    config.chavePublica = key;
     if (settings().get("Texturas") == 2) config.grupos.insert("hd");
     const std::string exe = plataforma::caminhoExecutavel();
     if (!exe.empty()) {
@@ -141,7 +148,7 @@ Program::ExitCode Program::runUpdater() {
     screen.headless = options.headless;
     screen.fontPath = options.fontFile;
     screen.shotsDir = options.updateShotsDir;
-    const UpdaterOutcome outcome = UpdaterScreen(config, gate.installFolder + "/Data", screen);
+    const UpdaterOutcome outcome = UpdaterScreen(config, gate.dataFolder, screen);
     if (outcome.relaunch) {
         std::printf("atualizador: execut\xC3\xA1vel novo instalado; abrindo de novo\n");
         std::fflush(stdout);
@@ -166,7 +173,9 @@ Program::ExitCode Program::loadKeysAndCatalog() {
         return 3;
     }
     catalog.services = gfx::catalogServices();
-    if (!loadContentCatalog(catalog, options.tables, &error)) {
+    const bool catalogLoaded = loadContentCatalog(catalog, options.tables, &error);
+    for (const std::string& warning : catalog.warnings) std::fprintf(stderr, "catalog: %s\n", warning.c_str());
+    if (!catalogLoaded) {
         std::fprintf(stderr, "catalog: %s\n", error.c_str());
         return 3;
     }
@@ -179,6 +188,13 @@ Program::ExitCode Program::openWindow() {
         return 3;
     }
     windowSystem.started = true;
+    if (unseenDisplay(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"), options.headless)) {
+        std::fprintf(stderr,
+                     "SDL_Init: nenhuma tela dispon\xC3\xADvel (driver %s); abra o jogo numa sess\xC3\xA3o gr\xC3\xA1" "fica "
+                     "ou use --headless\n",
+                     SDL_GetCurrentVideoDriver());
+        return 3;
+    }
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "aviso: sem controle (%s)\n", SDL_GetError());
@@ -238,9 +254,8 @@ void Program::findDataRoots() {
         }
         if (!hdError.empty()) std::fprintf(stderr, "texturas HD: %s\n", hdError.c_str());
     }
-    hdFoldersAtStart = dataRoots->hdRoots;
-    // Texture quality: only the "alta" level keeps the HD folders.
-    if (settings().get("Texturas") != 2) dataRoots->setHdFolder("");
+    graphics.emplace(settings(), renderer, caps, options, *dataRoots, dataRoots->hdRoots, seams.graphics);
+    graphics->applyTextureQuality();
     std::string joined;
     for (const std::string& folder : dataRoots->hdRoots) joined += (joined.empty() ? "" : ";") + folder;
     std::fprintf(stderr, "texturas HD: %s\n", joined.empty() ? "nenhuma" : joined.c_str());
@@ -260,6 +275,8 @@ Program::ExitCode Program::startRenderer() {
     }
     renderer.setAssets(&*dataRoots);
     renderer.setTextureLevel(std::clamp(settings().get("Texturas"), 0, 2));
+    graphics->applyWeaponGlow();
+    graphics->applyPostFx();
     return std::nullopt;
 }
 
@@ -276,6 +293,9 @@ void Program::reportGraphicsCaps() {
     caps.openGlEs = isEs;
     caps.rayTracingAvailable = !options.gl33 && !isEs && (glMajor > 4 || (glMajor == 4 && glMinor >= 3));
     if (!caps.rayTracingAvailable) caps.reason = isEs ? "OpenGL ES" : "sem OpenGL 4.3";
+    // The line tells what the settings can really offer, so ray tracing is
+    // applied first: a build or a renderer that cannot trace says so here.
+    graphics->applyRayTracing();
     std::printf("gl: contexto %d.%d%s, ray tracing %s\n", glMajor, glMinor, isEs ? " ES" : "",
                 caps.rayTracingAvailable ? "dispon\xC3\xADvel"
                                          : ("indispon\xC3\xADvel (" + caps.reason + ")").c_str());
@@ -283,7 +303,16 @@ void Program::reportGraphicsCaps() {
 
 void Program::loadFont() {
     renderer.drawToScreen = !options.headless;
-    if (font.load(options.fontFile, Font::startupSizes())) {
+    bool loaded = font.load(options.fontFile, Font::startupSizes());
+    if (!loaded && !options.fontFile.empty()) {
+        // A font file given by hand that cannot be read would leave every
+        // screen without text: the default font stands in, with a line.
+        std::fprintf(stderr, "font: %s n\xC3\xA3o p\xC3\xB4" "de ser lida; usando a fonte padr\xC3\xA3o\n",
+                     options.fontFile.c_str());
+        options.fontFile.clear();
+        loaded = font.load(options.fontFile, Font::startupSizes());
+    }
+    if (loaded) {
         renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
     } else {
         std::printf("font: none found (%s) - text will not be drawn\n",
@@ -313,7 +342,8 @@ int Program::printRunReports() {
     const GameStatistics& stats = game->statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
                 "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
-                static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks), 0u,
+                static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks),
+                static_cast<unsigned>(stats.skillRequests),
                 static_cast<unsigned>(game->walk.moves), static_cast<unsigned>(game->walk.snaps),
                 static_cast<unsigned>(stats.pickups), static_cast<unsigned>(game->purchases),
                 static_cast<unsigned>(game->chatSentCount),
@@ -327,20 +357,22 @@ int Program::printRunReports() {
     return exitCode;
 }
 
-// The run log's last record, a polite logout, the trace, and what the
-// player keeps for the next run.
+// The run log's last record and the protocol trace, then a polite logout
+// with what the player keeps on the server and in the macro file, and the
+// volume for the next run.
 void Program::leaveTheGame() {
     runLog->write("end");
+    std::string traceError;
+    if (!options.traceFile.empty() && !trace.writeFile(options.traceFile, "ovira-live", "", &traceError)) {
+        std::fprintf(stderr, "trace: %s\n", traceError.c_str());
+    }
     if (session->state == ConnState::InWorld && !game->leaveRequested) {
         game->sendHotkeys();
+        // A failed save keeps the old file and is not worth a word to the player.
+        game->saveChatMacros();
         session->logout(0);
     }
     session->close("exit");
-    // The trace holds what the servers said, and the key settings and
-    // logout sent on the way out; only its owner may read it.
-    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
-    // A failed save keeps the old file and is not worth a word to the player.
-    game->saveChatMacros();
     game->messenger.shutdown();
     if (persist() && !saveVolumeLevel(store(), audio.volumeLevel)) {
         std::fprintf(stderr, "preferencias: nao consegui gravar VolumeLevel\n");

@@ -55,7 +55,6 @@ void Program::buildSessionGameAndInterface() {
     buildSession();
     buildGame();
     loadGameTables();
-    applyGraphicsSettings();
     startAudioAndMacros();
     buildInterface();
     loadHuntSettings();
@@ -90,7 +89,7 @@ void Program::buildSession() {
 void Program::buildGame() {
     game.emplace(*session, *dataRoots, catalog);
     game->setCharacterName(options.character);
-    game->groundNameLabels = settings().get("ToqueNomesChao") != 0;
+    graphics->installEffectSpawner(*game);
 }
 
 // None of the tables stops the start: each reports what it read.
@@ -112,14 +111,6 @@ void Program::loadGameTables() {
     if (qo::pacote::existe(rates) && !game->loadChaosRates(rates, &error)) {
         std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
     }
-}
-
-void Program::applyGraphicsSettings() {
-    graphics.emplace(settings(), renderer, *game, caps, options, *dataRoots, hdFoldersAtStart, seams.graphics);
-    graphics->applyWeaponGlow();
-    graphics->applyPostFx();
-    graphics->applyRayTracing();
-    graphics->applyWeaponTrail();
 }
 
 void Program::startAudioAndMacros() {
@@ -153,12 +144,20 @@ void Program::loadHuntSettings() {
 }
 
 void Program::applyPacingAndGameOptions() {
+    game->groundNameLabels = settings().get("ToqueNomesChao") != 0;
     ui->volumeLevel = audio.volumeLevel;
     ui->glowQuality = std::clamp(options.glowQuality, 0, 4);
     ui->frameRate = settings().get("FrameRate");
     if (options.headless && options.vsync < 0) settings().set("VSync", 0);
     ui->vsyncOn = settings().get("VSync") != 0;
     game->interpolate = options.interpolate;
+    game->forcedAction = options.forceAction;
+    game->forcedFacing = options.facing;
+    graphics->applyWeaponTrail();
+    game->cameraRig.heightOffset = options.camZ;
+    // The fixed camera places itself behind the hero every step; a camera
+    // the command line asks for (angles, or a height) is the orbit camera.
+    if (options.camGiven || options.camZGiven) game->camera.freeMode = false;
     if (options.camGiven) {
         game->camera.pitch = options.camPitch;
         game->camera.yaw = options.camYaw;
@@ -196,11 +195,7 @@ Program::ExitCode Program::connectFirst() {
         session->gameServerHost = connectServer.host;
         if (!session->connect(connectServer.host, connectServer.port)) {
             std::fprintf(stderr, "cannot connect to %s: %s\n", options.cs.c_str(), session->errorText().c_str());
-            showErrorBox("ovira",
-                         "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor " + options.cs + ":\n" +
-                             session->errorText() +
-                             ".\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem "
-                             "compilado neste cliente (Orvane.exe --recursos, linha pacote.servidor).");
+            showErrorBox("ovira", connectFailureText(options.cs, session->errorText()));
             return 3;
         }
     } else if (options.demoConnectServer) {
@@ -261,19 +256,43 @@ void Program::setUpRun() {
     selectClicks = ScriptedSelectClicks{options.selectAfter, options.openCreationAfter};
     prepareEntryScreens(*ui, store(), persist(), mode.loginBeforeServer, options.account, options.password);
     if (!mode.connectionFlowOn) SDL_StartTextInput();
-    buildScriptRunners();
+    buildActionScript();
     buildFrameOperations();
+    buildScreenScript();
     wireHooks();
     buildChangedSettings();
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
-    fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
+    bool fixedRefused = false;
+    fixedDt = fixedFrameTime(fixedEnv, fixedRefused);
+    if (fixedRefused) {
+        std::fprintf(stderr, "aviso: OVIRA_DT_FIXO %s inv\xC3\xA1lido; usando o tempo medido\n", fixedEnv);
+    }
     nextShot = options.shotEvery;
     runLog.emplace(options.logFile, *game, *session);
     runLog->write("start");
+    warnUnwritableReports();
 }
 
-void Program::buildScriptRunners() {
+// A run log or trace asked for but impossible to write is said at once, not
+// found missing after an unattended run.
+void Program::warnUnwritableReports() {
+    std::string why;
+    if (!options.logFile.empty() && !runLog->on()) {
+        canWriteFile(options.logFile, &why);
+        std::fprintf(stderr, "aviso: --log %s n\xC3\xA3o pode ser gravado (%s); a execu\xC3\xA7\xC3\xA3o segue sem registro\n",
+                     options.logFile.c_str(), why.c_str());
+    }
+    if (!options.traceFile.empty() && !canWriteFile(options.traceFile, &why)) {
+        std::fprintf(stderr, "aviso: --trace %s n\xC3\xA3o pode ser gravado (%s); a execu\xC3\xA7\xC3\xA3o segue sem rastro\n",
+                     options.traceFile.c_str(), why.c_str());
+    }
+}
+
+void Program::buildActionScript() {
     if (!options.autoScript.empty()) actionScript = std::make_unique<AutoScript>(*game, options.autoScript);
+}
+
+void Program::buildScreenScript() {
     if (!options.screenScript.empty()) {
         screenScript = std::make_unique<ScreenScript>(*ui, *game, options.screenScript);
     }
@@ -288,9 +307,9 @@ void Program::buildFrameOperations() {
 }
 
 void Program::wireHooks() {
-    wireProgram(ShellWiring{options, settings(), store(), persist(), *session, *game, audio, *ui, *input, *graphics,
-                            *frame, loop, seams, windowSystem.window, connectServer, demoServer.get(),
-                            actionScript.get(), screenScript.get()});
+    wireProgram(ShellWiring{options, settings(), store(), persist(), *session, *game, audio, *ui, *input, *frame, loop,
+                            seams, windowSystem.window, connectServer, demoServer.get(), actionScript.get(),
+                            screenScript.get()});
 }
 
 void Program::buildChangedSettings() {

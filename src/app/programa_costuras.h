@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/ganchos_graficos.h"
@@ -105,5 +107,30 @@ struct ProgramSeams {
     std::function<void(gfx::DrawList& list)> drawTouchPanels;
     std::function<void(gfx::DrawList& list)> drawControllerHints;
 };
+
+// Every seam of the record by name, one a line, for the seam census test;
+// a member added to the record without its line here fails that test's
+// build.
+inline constexpr auto kProgramSeamMembers = std::make_tuple(
+    std::pair{"placeTouchLayout", &ProgramSeams::placeTouchLayout},
+    std::pair{"controllerEvent", &ProgramSeams::controllerEvent},
+    std::pair{"controllerFrame", &ProgramSeams::controllerFrame},
+    std::pair{"routeTouch", &ProgramSeams::routeTouch},
+    std::pair{"touchFrame", &ProgramSeams::touchFrame},
+    std::pair{"touchHuntOn", &ProgramSeams::touchHuntOn},
+    std::pair{"switchHunt", &ProgramSeams::switchHunt},
+    std::pair{"huntTick", &ProgramSeams::huntTick},
+    std::pair{"toggleHuntFlag", &ProgramSeams::toggleHuntFlag},
+    std::pair{"pauseHunt", &ProgramSeams::pauseHunt},
+    std::pair{"driveHoldRepeat", &ProgramSeams::driveHoldRepeat},
+    std::pair{"openHuntPanel", &ProgramSeams::openHuntPanel},
+    std::pair{"reloadControllerBindings", &ProgramSeams::reloadControllerBindings},
+    std::pair{"storeHuntPanel", &ProgramSeams::storeHuntPanel},
+    std::pair{"graphics", &ProgramSeams::graphics},
+    std::pair{"controllerActive", &ProgramSeams::controllerActive},
+    std::pair{"drawTouchHud", &ProgramSeams::drawTouchHud},
+    std::pair{"drawHuntBanner", &ProgramSeams::drawHuntBanner},
+    std::pair{"drawTouchPanels", &ProgramSeams::drawTouchPanels},
+    std::pair{"drawControllerHints", &ProgramSeams::drawControllerHints});
 
 }  // namespace ovira::client

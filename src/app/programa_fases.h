@@ -107,7 +107,6 @@ private:
     void buildSession();
     void buildGame();
     void loadGameTables();
-    void applyGraphicsSettings();
     void startAudioAndMacros();
     void buildInterface();
     void loadHuntSettings();
@@ -119,8 +118,10 @@ private:
     ExitCode registerAccount();
     void buildConnectionFlow();
     void setUpRun();
-    void buildScriptRunners();
+    void buildActionScript();
+    void warnUnwritableReports();
     void buildFrameOperations();
+    void buildScreenScript();
     // The one place the program installs the hooks of every subsystem.
     void wireHooks();
     void buildChangedSettings();
@@ -180,10 +181,11 @@ private:
     ContentCatalog catalog;
     WindowSystem windowSystem;
     std::optional<gfx::Assets> dataRoots;
-    std::vector<std::string> hdFoldersAtStart;
     gfx::RendererOptions rendererOptions;
     gfx::Renderer renderer;  // works once init succeeds; rebuilt in place
     GraphicsCaps caps;
+    // Built with the data roots; it keeps the HD texture folders found at start.
+    std::optional<GraphicsHooks> graphics;
     Font font;
     uint64_t fontRevision = 0;  // the atlas the renderer holds
 
@@ -195,7 +197,6 @@ private:
     TraceRecorder trace;
     std::optional<Session> session;
     std::optional<Game> game;
-    std::optional<GraphicsHooks> graphics;
     Audio audio;
     std::optional<Ui> ui;
     std::optional<StepInput> input;
@@ -210,10 +211,11 @@ private:
     int lastSeenState = 0;  // the session state the loop saw last
     ScriptedSelectClicks selectClicks;
     std::unique_ptr<AutoScript> actionScript;
-    std::unique_ptr<ScreenScript> screenScript;
-    bool screenScriptDone = false;
     std::optional<TargetLock> targetLock;
     std::optional<FrameDrawer> frame;
+    // Built after the frame's operations, whose shots it takes; it goes first.
+    std::unique_ptr<ScreenScript> screenScript;
+    bool screenScriptDone = false;
     gfx::DrawList tickList;  // the interface built without drawing, for its focused field
     double fixedDt = 0;      // OVIRA_DT_FIXO; 0 measures the frames
     uint64_t frames = 0;

@@ -356,9 +356,13 @@ void Program::applySettingsAndReload() {
     }
 }
 
+// Leaving the world closes every window the player had open and keeps only
+// the music; the loops follow the map, the ground and the rain falling.
 void Program::stepSound() {
-    soundFrame(audio, *game, soundState,
-               SoundSettings{settings().get("MusicOnOff") != 0, settings().get("SoundOnOff") != 0, 0});
+    const bool leftWorld = soundFrame(audio, *game, soundState,
+                                      SoundSettings{settings().get("MusicOnOff") != 0,
+                                                    settings().get("SoundOnOff") != 0, renderer.ambientWindState});
+    if (leftWorld) ui->closeAllExcept(0);
 }
 
 // The first frame in the world, the renderer's world, the loading screen

@@ -18,6 +18,27 @@ inline constexpr double kMaxFrameDt = 0.25;
 // capped at kMaxFrameDt (and never negative).
 double frameDt(double measured, double fixedDt);
 
+// The fixed frame time of OVIRA_DT_FIXO read with the C library's decimal
+// conversion: 0 when unset. A value that is not finite would stop the game
+// clock (nan) or throw every step at once (inf): it is refused, refused
+// is set, and the measured time is used.
+double fixedFrameTime(const char* text, bool& refused);
+
+// Whether the video driver SDL chose shows nothing a player can see: SDL
+// falls back to its offscreen or dummy driver when no display answers, and a
+// run that is not headless and did not ask for that driver (SDL_VIDEODRIVER)
+// would then play unseen until stopped.
+bool unseenDisplay(const char* driver, const char* requestedDriver, bool headless);
+
+// The message box of a connect server that cannot be reached: the address,
+// the session's error and where the compiled address can be read.
+std::string connectFailureText(const std::string& address, const std::string& error);
+
+// Whether a file can be written at path: opened for appending (an existing
+// file keeps its bytes; one made only for the trial is removed again). A
+// missing or read-only folder answers false, with the system's reason in why.
+bool canWriteFile(const std::string& path, std::string* why);
+
 // The game time of an event polled this frame: frame end minus the event's
 // age (tick count read before polling minus the event's stamp, in ms; 0 when
 // not positive), clamped to [gameClock, frameEnd].
@@ -68,6 +89,10 @@ float keyboardLift(float top, float height, float screen, float keyboard);
 // taken modulo 10000.
 std::string screenshotFileName(int month, int day, int hour, int minute, int counter);
 
+// The photo counter after a photo, written or not: it stays below 10000, so
+// the name's four digits never grow.
+int nextPhotoCounter(int counter);
+
 // The chat line of a photo: the template with its first "%s" replaced by the
 // file name (a template of one character keeps its text), then " [server /
 // character]".
@@ -80,10 +105,14 @@ struct UpdaterGate {
     // The URL is set but the text is not one folder named "data" (any case):
     // the start-up says so and skips the update.
     bool skipWithLine = false;
+    // The URL is set but the build has no key to check a manifest with: no
+    // manifest could be accepted, so the update is skipped with a line.
+    bool noCompiledKey = false;
     std::string dataFolder;     // trailing separators removed
+    std::string dataName;       // its last component, as the disk spells it
     std::string installFolder;  // the parent, with its separator; "." when none
 };
 
-UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl);
+UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl, bool compiledKey);
 
 }  // namespace ovira::client

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gfx/effects/skill_calls.h"
@@ -234,5 +236,40 @@ struct EffectSeams {
     // The flashes and sounds of a viewport entry's events on its actor.
     std::function<void(Game&, Actor&, const ViewportObject& entry, bool isNew)> actorEventFx;
 };
+
+// Every seam of the record by name, one a line, for the seam census test;
+// a member added to the record without its line here fails that test's
+// build.
+inline constexpr auto kEffectSeamMembers = std::make_tuple(
+    std::pair{"hookEffects", &EffectSeams::hookEffects},
+    std::pair{"spawn", &EffectSeams::spawn},
+    std::pair{"createJoint", &EffectSeams::createJoint},
+    std::pair{"particle", &EffectSeams::particle},
+    std::pair{"blood", &EffectSeams::blood},
+    std::pair{"sparkBurst", &EffectSeams::sparkBurst},
+    std::pair{"skillSoundFile", &EffectSeams::skillSoundFile},
+    std::pair{"swingSoundFile", &EffectSeams::swingSoundFile},
+    std::pair{"npcSoundFile", &EffectSeams::npcSoundFile},
+    std::pair{"creatureSoundFile", &EffectSeams::creatureSoundFile},
+    std::pair{"monsterWeaponModels", &EffectSeams::monsterWeaponModels},
+    std::pair{"swingPlan", &EffectSeams::swingPlan},
+    std::pair{"trailRule", &EffectSeams::trailRule},
+    std::pair{"trailPoint", &EffectSeams::trailPoint},
+    std::pair{"shockCalls", &EffectSeams::shockCalls},
+    std::pair{"bloodAtBones", &EffectSeams::bloodAtBones},
+    std::pair{"deathStep", &EffectSeams::deathStep},
+    std::pair{"monsterDeathFx", &EffectSeams::monsterDeathFx},
+    std::pair{"deathStart", &EffectSeams::deathStart},
+    std::pair{"hitReaction", &EffectSeams::hitReaction},
+    std::pair{"skillStepRule", &EffectSeams::skillStepRule},
+    std::pair{"castCalls", &EffectSeams::castCalls},
+    std::pair{"hitCalls", &EffectSeams::hitCalls},
+    std::pair{"hitList", &EffectSeams::hitList},
+    std::pair{"impactPoints", &EffectSeams::impactPoints},
+    std::pair{"monsterSkillStep", &EffectSeams::monsterSkillStep},
+    std::pair{"headHeight", &EffectSeams::headHeight},
+    std::pair{"petKindOf", &EffectSeams::petKindOf},
+    std::pair{"createPet", &EffectSeams::createPet},
+    std::pair{"actorEventFx", &EffectSeams::actorEventFx});
 
 }  // namespace ovira::client

@@ -1,7 +1,6 @@
 // Packet application: the head code (and sub code) of each received frame
-// chooses its handler; the frames of other parts of the game go out through
-// the packet seams, those of extensions the server did not grant are only
-// counted.
+// chooses its handler; the frames of extensions the server did not grant are
+// only counted.
 #include "data/lista_limitada.h"
 #include "game/game.h"
 #include "net/leitores.h"
@@ -9,11 +8,6 @@
 namespace ovira::client {
 
 namespace {
-
-template <class Seam, class... Args>
-void routeTo(const Seam& seam, Args&&... args) {
-    if (seam) seam(std::forward<Args>(args)...);
-}
 
 // The byte k places after the head code, or -1 when the frame is shorter.
 int byteAfterHead(const std::vector<uint8_t>& frame, size_t h, size_t k) {
@@ -28,8 +22,6 @@ void Game::applyPacket(const RxPacket& packet) {
     const size_t h = packet.headOffset();
     const int head = packet.headCode();
     const int sub = packet.subCode();
-    Game& g = *this;
-    PacketSeams& p = seams.packets;
 
     switch (head) {
         case 0x07: stateBitsPacket(f, h); break;
@@ -93,7 +85,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0x99:
             serverSplitPacket(f, h);
             break;
-        case 0x9B: routeTo(p.mapState, g, f, h); break;
+        case 0x9B: mapStatePacket(f, h); break;
         case 0xB2:
             siegeAnswerPacket(f, h);
             break;

@@ -1,9 +1,7 @@
 // The calls the game's step and network pump make into parts of the game
-// that live elsewhere or come later (packet application, actors, effects,
-// sounds, the world loader).
-// Each is a function object the
-// owning code installs; an empty one is skipped, so the step runs with
-// whatever is installed.
+// that live elsewhere or come later (actors, effects, sounds, the camera).
+// Each is a function object the owning code installs; an empty one is
+// skipped, so the step runs with whatever is installed.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gfx/world/world.h"
@@ -26,26 +26,7 @@ namespace ovira::client {
 class Game;
 struct Actor;
 
-// A handler of one kind of received frame: the plain frame and its header
-// size (the head code sits at that offset).
-using FrameSeam = std::function<void(Game&, const std::vector<uint8_t>& frame, size_t headerSize)>;
-
-// The handlers that packet application routes frames to and that live
-// elsewhere: each is called only when installed, so an absent one leaves
-// its frames unapplied.
-struct PacketSeams {
-    // ---- map state
-    FrameSeam mapState;  // 9B
-};
-
 struct GameSeams {
-    // ---- network pump
-    // The handlers packet application routes frames to.
-    PacketSeams packets;
-    // The player's chat filter: whether received chat with this text (or
-    // from a speaker of this name) is kept. Without one every line is.
-    std::function<bool(const Game&, const std::string& text)> chatFilterPasses;
-
     // ---- the actor step: visuals, sounds and attacks of each actor
     // The per-step effects of a monster body at that light intensity.
     std::function<void(Game&, Actor&, float intensity)> monsterTickFx;
@@ -94,5 +75,33 @@ struct GameSeams {
     // The ambient sounds of the maps 24..29 around the hero.
     std::function<void(Game&, Actor& hero)> revavoSounds;
 };
+
+// Every seam of the record by name, one a line, for the seam census test
+// (the nested records have lists of their own); a member added to the
+// record without its line here fails that test's build.
+inline constexpr auto kGameSeamMembers = std::make_tuple(
+    std::pair{"monsterTickFx", &GameSeams::monsterTickFx},
+    std::pair{"actorSound", &GameSeams::actorSound},
+    std::pair{"footsteps", &GameSeams::footsteps},
+    std::pair{"ambientLoop", &GameSeams::ambientLoop},
+    std::pair{"cameraRig", &GameSeams::cameraRig},
+    std::pair{"fx", &GameSeams::fx},
+    std::pair{"sceneLists", &GameSeams::sceneLists},
+    std::pair{"spawnEffect", &GameSeams::spawnEffect},
+    std::pair{"petsTick", &GameSeams::petsTick},
+    std::pair{"ravensTick", &GameSeams::ravensTick},
+    std::pair{"ambientTick", &GameSeams::ambientTick},
+    std::pair{"mapFxTick", &GameSeams::mapFxTick},
+    std::pair{"actorSetGlow", &GameSeams::actorSetGlow},
+    std::pair{"weaponTickFx", &GameSeams::weaponTickFx},
+    std::pair{"playerParticles", &GameSeams::playerParticles},
+    std::pair{"trailsTick", &GameSeams::trailsTick},
+    std::pair{"effectListTick", &GameSeams::effectListTick},
+    std::pair{"jointListTick", &GameSeams::jointListTick},
+    std::pair{"particleDrift", &GameSeams::particleDrift},
+    std::pair{"decalTick", &GameSeams::decalTick},
+    std::pair{"particleTick", &GameSeams::particleTick},
+    std::pair{"ringTick", &GameSeams::ringTick},
+    std::pair{"revavoSounds", &GameSeams::revavoSounds});
 
 }  // namespace ovira::client

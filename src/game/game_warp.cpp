@@ -1,8 +1,12 @@
 // World entry, warps, tile attributes, the key configuration, event popups
 // and the scrolling server notices: the handlers that keep the game's
 // picture of the place in line with the server.
+#include <algorithm>
+
 #include "data/texto.h"
 #include "game/game.h"
+#include "game/game_rules.h"
+#include "game/items/item_rules.h"
 #include "game/social/messenger/messenger.h"
 #include "net/leitores_mundo.h"
 
@@ -17,6 +21,14 @@ constexpr int32_t kWarpFadeAction = 105;
 constexpr int32_t kEventBox = 141;
 constexpr uint32_t kHintColour = 0xFFC8DCE6;
 constexpr int32_t kHintTickerKind = 1;
+// The castle event's states: its labyrinth runs, and the plain chaos after it.
+constexpr int32_t kLabirintoState = 0x99;
+constexpr int32_t kChaosState = 0x9E;
+// The tile bit of a wall that the path finder and the line of sight stop at.
+constexpr uint16_t kWallBit = 0x08;
+// The pose every figure strikes when the event opens, where its body has it.
+constexpr int32_t kEventPoseAction = 150;
+constexpr float kEventPoseFacing = 180.0f;
 
 bool castleMap(int32_t map) { return map >= 18 && map <= 23; }
 
@@ -99,6 +111,38 @@ void Game::tileAttributesPacket(const std::vector<uint8_t>& frame, size_t h) {
     loadMap();
     std::vector<uint16_t>* grid = attributes.size() == kGridCells ? &attributes : nullptr;
     tileAttributeChange(frame.data() + h - 2, frame.size() - h + 2, mapNumber, grid, mapGateFx);
+}
+
+void Game::mapStatePacket(const std::vector<uint8_t>& frame, size_t h) {
+    if (!rules::isDedezAvovuvMap(mapNumber) || h < 2 || frame.size() <= h) return;
+    gfx::mapfx::CastleMessage message;
+    castle.onMessage(frame.data() + h - 2, frame.size() - h + 2, mapNumber, message);
+    if (message.state == kLabirintoState) {
+        labirintoRunning = true;
+    } else if (message.state == kChaosState ||
+               std::find(message.states.begin(), message.states.end(), kLabirintoState) != message.states.end()) {
+        labirintoRunning = false;
+    }
+    for (const int32_t sound : message.sounds) playSound(gfx::mapfx::soundFile(sound), nullptr, 1.0f);
+    // The walls belong to the grid of the map the hero stands on.
+    loadMap();
+    if (attributes.size() == kGridCells) {
+        for (const gfx::mapfx::TileRect& wall : message.walls)
+            rules::setAttributeRect(&attributes, wall.x, wall.y, wall.width, wall.height, kWallBit, true);
+    }
+    if (!message.pose) return;
+    for (auto& [id, a] : actors) {
+        if (!isPlayerLike(a)) continue;
+        a.facing = kEventPoseFacing;
+        const data::BmdModel* body = loadModel(a.modelPath);
+        if (!body || body->actions.size() <= size_t(kEventPoseAction)) continue;
+        const std::vector<ActionInfo>* list = modelActions(a.modelPath);
+        if ((list && list->size() <= size_t(kEventPoseAction)) || a.action == kEventPoseAction) continue;
+        a.prevAction = a.action < 0 ? kEventPoseAction : a.action;
+        a.prevFrame = a.action < 0 ? 0.0f : a.frame;
+        a.action = kEventPoseAction;
+        a.frame = 0;
+    }
 }
 
 void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gfx/effects/actor_effects.h"
@@ -49,5 +51,15 @@ struct SceneListSeams {
                        gfx::V3& second)>
         weaponTrailColours;
 };
+
+// Every seam of the record by name, one a line, for the seam census test;
+// a member added to the record without its line here fails that test's
+// build.
+inline constexpr auto kSceneListSeamMembers = std::make_tuple(
+    std::pair{"effectDraws", &SceneListSeams::effectDraws},
+    std::pair{"jointDraws", &SceneListSeams::jointDraws},
+    std::pair{"trailDraws", &SceneListSeams::trailDraws},
+    std::pair{"glowingTrailDraws", &SceneListSeams::glowingTrailDraws},
+    std::pair{"weaponTrailColours", &SceneListSeams::weaponTrailColours});
 
 }  // namespace ovira::client

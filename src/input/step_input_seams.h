@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "game/picking.h"
 #include "gfx/math/camera.h"
@@ -32,8 +34,6 @@ struct StepInputSeams {
     std::function<bool()> capturesKeys;
     // A digit in touch mode; true when handled.
     std::function<bool(int digit, bool ctrl)> touchDigitKey;
-    // Binds the skill under the pointer to a digit.
-    std::function<bool(int digit)> assignHoveredSkill;
     // Layout x where the open right-hand windows begin, and the HUD's right
     // edge; 640 (nothing open) when not installed.
     std::function<float()> windowsLeftEdge;
@@ -56,5 +56,28 @@ struct StepInputSeams {
     // A skill waits for its target under the pointer.
     std::function<bool()> aiming;
 };
+
+// Every seam of the record by name, one a line, for the seam census test;
+// a member added to the record without its line here fails that test's
+// build.
+inline constexpr auto kStepInputSeamMembers = std::make_tuple(
+    std::pair{"touchRelease", &StepInputSeams::touchRelease},
+    std::pair{"wheel", &StepInputSeams::wheel},
+    std::pair{"textInput", &StepInputSeams::textInput},
+    std::pair{"keyPress", &StepInputSeams::keyPress},
+    std::pair{"capturesKeys", &StepInputSeams::capturesKeys},
+    std::pair{"touchDigitKey", &StepInputSeams::touchDigitKey},
+    std::pair{"windowsLeftEdge", &StepInputSeams::windowsLeftEdge},
+    std::pair{"hudRightEdge", &StepInputSeams::hudRightEdge},
+    std::pair{"quickSlotKey", &StepInputSeams::quickSlotKey},
+    std::pair{"messengerEnter", &StepInputSeams::messengerEnter},
+    std::pair{"pickAt", &StepInputSeams::pickAt},
+    std::pair{"pickGround", &StepInputSeams::pickGround},
+    std::pair{"hoverTarget", &StepInputSeams::hoverTarget},
+    std::pair{"objectAtScreen", &StepInputSeams::objectAtScreen},
+    std::pair{"focusNearestObject", &StepInputSeams::focusNearestObject},
+    std::pair{"rotateCamera", &StepInputSeams::rotateCamera},
+    std::pair{"zoomCamera", &StepInputSeams::zoomCamera},
+    std::pair{"aiming", &StepInputSeams::aiming});
 
 }  // namespace ovira::client

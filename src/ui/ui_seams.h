@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "net/item.h"
@@ -33,15 +35,9 @@ struct UiSeams {
     Draw configWindow;    // also in the world
 
     // ---- in the world, in the order the build calls them
-    Step guildSync;
     Draw worldOverlay;
-    Draw mapInfoPanel;
     Draw eventOverlay;
-    Draw hudInfoList;
-    Draw hud;
     Draw botaoCacaPc;
-    Draw skillBar;
-    Draw petCommandBar;
     Draw siegeHud;
     // the right-hand windows
     Draw characterWindow;
@@ -61,35 +57,18 @@ struct UiSeams {
     Draw huntWindow;
     Draw inventoryWindow;
     Draw teleportWindow;
-    Draw guildWindow;
-    Draw createGuildWindow;
-    Draw messengerWindows;
-    Draw questWindow;
-    Draw questButton;
-    Draw masterWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
-    // Draws the guild-rank popup in place of the popup box.
-    Draw rankPopupWindow;
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
-    std::function<void(Ui&, gfx::DrawList&, int skillId, float x, float y)> skillTooltip;
     Draw setOptionsTip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
     // ---- queries and operations
-    // Draws an item as a rendered thumbnail in a pixel rectangle, without
-    // background.
-    std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
-                       bool hoverWhileHolding)>
-        drawItemIcon;
-    // The messenger's front chat window (when there is one) takes this name
-    // as its target.
-    std::function<void(Ui&, const std::string& name)> messengerChatTarget;
 
     // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.
@@ -97,5 +76,43 @@ struct UiSeams {
     // The wheel over the settings panel: 1 down the list, -1 up.
     std::function<void(Ui&, int direction)> wheelSettingsPanel;
 };
+
+// Every seam of the record by name, one a line, for the seam census test;
+// a member added to the record without its line here fails that test's
+// build.
+inline constexpr auto kUiSeamMembers = std::make_tuple(
+    std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
+    std::pair{"configWindow", &UiSeams::configWindow},
+    std::pair{"worldOverlay", &UiSeams::worldOverlay},
+    std::pair{"eventOverlay", &UiSeams::eventOverlay},
+    std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
+    std::pair{"siegeHud", &UiSeams::siegeHud},
+    std::pair{"characterWindow", &UiSeams::characterWindow},
+    std::pair{"petWindow", &UiSeams::petWindow},
+    std::pair{"shopWindow", &UiSeams::shopWindow},
+    std::pair{"tradeWindow", &UiSeams::tradeWindow},
+    std::pair{"personalShopWindow", &UiSeams::personalShopWindow},
+    std::pair{"chaosWindow", &UiSeams::chaosWindow},
+    std::pair{"trainerWindow", &UiSeams::trainerWindow},
+    std::pair{"eventEntryWindow", &UiSeams::eventEntryWindow},
+    std::pair{"ticketWindow", &UiSeams::ticketWindow},
+    std::pair{"splitWindow", &UiSeams::splitWindow},
+    std::pair{"catapultWindow", &UiSeams::catapultWindow},
+    std::pair{"leverWindow", &UiSeams::leverWindow},
+    std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
+    std::pair{"seniorWindow", &UiSeams::seniorWindow},
+    std::pair{"huntWindow", &UiSeams::huntWindow},
+    std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
+    std::pair{"teleportWindow", &UiSeams::teleportWindow},
+    std::pair{"helpWindow", &UiSeams::helpWindow},
+    std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
+    std::pair{"jewelWindow", &UiSeams::jewelWindow},
+    std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
+    std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
+    std::pair{"tooltip", &UiSeams::tooltip},
+    std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
+    std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
+    std::pair{"siegeMap", &UiSeams::siegeMap},
+    std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
 
 }  // namespace ovira::client

@@ -140,20 +140,21 @@ void Atualizador::iniciarContagem(uint64_t bytesTotal, uint64_t arquivosTotal) {
 bool Atualizador::offlineOuFalha(const std::string& mensagem) {
     std::fprintf(stderr, "atualizador: %s\n", mensagem.c_str());
     EstadoLocal instalado;
-    lerEstadoLocal(juntarCaminho(config_.pastaInstalacao, kArquivoEstado), instalado);
+    lerEstadoLocal(caminhoDoEstado(), instalado);
     bool utilizavel = false;
     if (!instalado.arquivos.empty()) {
         // Sizes only: hashing the whole installation here would keep a player
         // without a connection waiting for nothing.
         utilizavel = std::all_of(instalado.arquivos.begin(), instalado.arquivos.end(), [&](const ArquivoInstalado& a) {
             std::string caminho;
-            if (!caminhoNaInstalacao(config_.pastaInstalacao, a.caminho, caminho)) return false;
+            if (!caminhoInstalado(a.caminho, caminho)) return false;
             const int64_t n = tamanhoDoArquivo(caminho);
             return n >= 0 && static_cast<uint64_t>(n) == a.tamanho;
         });
     } else {
         // An installation the updater never recorded (a copied game folder).
-        utilizavel = tamanhoDoArquivo(juntarCaminho(config_.pastaInstalacao, "Data/Enc1.dat")) >= 0;
+        const std::string chaves = naPastaDeDados("Data/Enc1.dat", config_.pastaDados);
+        utilizavel = tamanhoDoArquivo(juntarCaminho(config_.pastaInstalacao, chaves)) >= 0;
     }
     if (!utilizavel) {
         falhar("Não foi possível baixar o conteúdo do jogo (" + mensagem + ").");
@@ -165,6 +166,14 @@ bool Atualizador::offlineOuFalha(const std::string& mensagem) {
     situacao_.texto = "Sem conexão com o servidor de conteúdo: jogando com os arquivos já instalados.";
     situacao_.detalhe = mensagem;
     return true;
+}
+
+bool Atualizador::caminhoInstalado(const std::string& relativo, std::string& completo, std::string* erro) const {
+    return caminhoNaInstalacao(config_.pastaInstalacao, naPastaDeDados(relativo, config_.pastaDados), completo, erro);
+}
+
+std::string Atualizador::caminhoDoEstado() const {
+    return juntarCaminho(config_.pastaInstalacao, naPastaDeDados(kArquivoEstado, config_.pastaDados));
 }
 
 void Atualizador::executar() {
@@ -207,7 +216,7 @@ void Atualizador::executar() {
         }
 
         EstadoLocal instalado;
-        lerEstadoLocal(juntarCaminho(config_.pastaInstalacao, kArquivoEstado), instalado);
+        lerEstadoLocal(caminhoDoEstado(), instalado);
         // An older publication replayed by the server or by someone in between
         // is never installed over a newer one; the same series resumes.
         if (manifesto.serie < instalado.serie) {

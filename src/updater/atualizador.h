@@ -23,6 +23,9 @@ struct Config {
     // The folder that holds the Data folder; the state file and every
     // manifest path are relative to it.
     std::string pastaInstalacao;
+    // How the Data folder is spelt on this disk ("data", "DATA" ...): paths
+    // that start with Data are installed there, where the game reads.
+    std::string pastaDados = "Data";
     // The Ed25519 public key in hexadecimal. Empty: every manifest is refused.
     std::string chavePublica;
     // Optional content groups installed besides the ungrouped files ("hd").
@@ -123,6 +126,11 @@ public:
     // Starts a download phase: its byte and file totals, no file done yet,
     // the byte counter at 0 and the clock of the rate at now.
     void iniciarContagem(uint64_t bytesTotal, uint64_t arquivosTotal);
+    // Where a manifest or state-file path lies in this installation
+    // (caminhoNaInstalacao in the data folder as the disk spells it).
+    bool caminhoInstalado(const std::string& relativo, std::string& completo, std::string* erro = nullptr) const;
+    // The state file of this installation.
+    std::string caminhoDoEstado() const;
 
 private:
     Transporte& transporte_;
@@ -141,7 +149,7 @@ std::string formatarTamanho(uint64_t n);
 std::string contarComPontos(uint64_t n);
 // relativo alone when pasta is empty, else pasta + "/" + relativo (no "/"
 // added when pasta ends in "/" or "\"). For fixed names only: paths from a
-// manifest or the state file go through caminhoNaInstalacao.
+// manifest or the state file go through Atualizador::caminhoInstalado.
 std::string juntarCaminho(const std::string& pasta, const std::string& relativo);
 // The size of a regular file, or -1 when there is none or it cannot be read.
 int64_t tamanhoDoArquivo(const std::string& caminho);

@@ -195,7 +195,7 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
         // look at its size.
         if (caminhoAceito(a.caminho)) mapa[a.caminho] = a;
     }
-    const std::string caminhoEstado = juntarCaminho(config_.pastaInstalacao, kArquivoEstado);
+    const std::string caminhoEstado = caminhoDoEstado();
     const auto salvar = [&](bool completo) {  // under mutexResultados
         EstadoLocal e;
         e.versao = completo ? manifesto.versao : instalado.versao;
@@ -222,7 +222,7 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
     for (size_t i = 0; i < candidatos.size() && !cancelar.load(); ++i) {
         const ArquivoPublicado& a = *candidatos[i];
         std::string destino;
-        if (!caminhoNaInstalacao(config_.pastaInstalacao, a.caminho, destino)) continue;
+        if (!caminhoInstalado(a.caminho, destino)) continue;
         const int64_t n = tamanhoDoArquivo(destino);
         if (n < 0 || static_cast<uint64_t>(n) != a.tamanho) {
             lista.push_back(&a);
@@ -268,7 +268,7 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
     const auto tarefa = [&](const ArquivoPublicado& a) {
         std::string destino;
         std::string motivo;
-        bool ok = caminhoNaInstalacao(config_.pastaInstalacao, a.caminho, destino, &motivo) &&
+        bool ok = caminhoInstalado(a.caminho, destino, &motivo) &&
                   baixarArquivo(urlDoObjeto(config_.urlBase, a.sha256), destino, a.tamanho, a.sha256, &motivo);
         std::lock_guard<std::mutex> trava(mutexResultados);
         if (ok) {
@@ -341,13 +341,13 @@ bool Atualizador::baixarConteudo(const Manifesto& manifesto, const EstadoLocal& 
             continue;
         }
         std::string caminho;
-        if (caminhoNaInstalacao(config_.pastaInstalacao, it->first, caminho)) {
+        if (caminhoInstalado(it->first, caminho)) {
             bool outroNome = false;
             const auto parecidos = porChave.find(chaveDeCaminho(it->first));
             if (parecidos != porChave.end()) {
                 for (const ArquivoPublicado* a : parecidos->second) {
                     std::string listado;
-                    if (caminhoNaInstalacao(config_.pastaInstalacao, a->caminho, listado) && mesmoArquivo(caminho, listado)) {
+                    if (caminhoInstalado(a->caminho, listado) && mesmoArquivo(caminho, listado)) {
                         outroNome = true;
                     }
                 }

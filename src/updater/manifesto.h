@@ -112,6 +112,10 @@ std::string chaveDeCaminho(const std::string& caminho);
 bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,
                          std::string* erro = nullptr);
 
+// The path with a first component "Data" (in any case) spelt pastaDados,
+// the way the data folder is named on this disk; other paths unchanged.
+std::string naPastaDeDados(const std::string& relativo, const std::string& pastaDados);
+
 // Exactly 64 characters of 0-9 and a-f.
 bool sha256Valido(const std::string& texto);
 

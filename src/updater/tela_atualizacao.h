@@ -39,7 +39,8 @@ struct UpdaterOutcome {
 // What the start-up calls (unless "--sem-atualizar"): creates the HTTPS
 // transport and runs the screen with it. Without a transport the game starts
 // with what is installed (proceed, and the reason in message). dataFolder is
-// the installation folder + "/Data". Returns after every thread has ended.
+// the client-data folder, in the installation folder. Returns after every
+// thread has ended.
 UpdaterOutcome UpdaterScreen(const atualizador::Config& config, const std::string& dataFolder,
                              const UpdaterScreenOptions& options);
 // The same with a transport the caller owns for the whole screen.

@@ -142,9 +142,11 @@ TEST(SoundFrame, LeavingTheWorldKeepsOnlyTheMusic) {
     rig.frame();
     ASSERT_EQ(rig.audio.voices.size(), 2u);  // the wind and the effect (no music file)
     rig.atState(ConnState::Closed);
-    ovira::client::soundFrame(rig.audio, rig.game, rig.state, rig.settings);
+    // The frame the world is left says so (the shell then closes the windows), once.
+    EXPECT_TRUE(ovira::client::soundFrame(rig.audio, rig.game, rig.state, rig.settings));
     EXPECT_TRUE(rig.audio.voices.empty());
     EXPECT_EQ(rig.audio.ambientName, "");
+    EXPECT_FALSE(ovira::client::soundFrame(rig.audio, rig.game, rig.state, rig.settings));
 }
 
 TEST(SoundFrame, TheLabyrinthLoopRunsWithItsEventAndStopsWhenTheMapsAreLeft) {

@@ -27,6 +27,7 @@
 #include "support/loopback_listener.h"
 #include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
+#include "updater/manifesto.h"
 
 namespace ovira::client {
 namespace {
@@ -41,6 +42,48 @@ TEST(FrameRules, FrameDtCapsStallsAndHonoursTheFixedTime) {
         {-0.5, 0.0, 0.0},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(frameDt(c.measured, c.fixed), c.expected) << c.measured;
+}
+
+TEST(FrameRules, TheFixedFrameTimeRefusesWhatIsNotFinite) {
+    struct Case {
+        const char* text;
+        double expected;
+        bool refused;
+    } cases[] = {
+        {nullptr, 0.0, false}, {"0.04", 0.04, false}, {"-1", -1.0, false}, {"abc", 0.0, false},
+        {"inf", 0.0, true},    {"nan", 0.0, true},    {"-INF", 0.0, true}, {"1e999", 0.0, true},
+    };
+    for (const Case& c : cases) {
+        bool refused = !c.refused;
+        EXPECT_DOUBLE_EQ(fixedFrameTime(c.text, refused), c.expected) << (c.text ? c.text : "unset");
+        EXPECT_EQ(refused, c.refused) << (c.text ? c.text : "unset");
+    }
+}
+
+TEST(FrameRules, TheConnectFailureNamesThisProgram) {
+    EXPECT_EQ(connectFailureText("h:44405", "o servidor h:44405 recusou a conex\xC3\xA3o"),
+              "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor h:44405:\no servidor h:44405 recusou a "
+              "conex\xC3\xA3o.\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem "
+              "compilado neste cliente (ovira --recursos, linha pacote.servidor).");
+}
+
+TEST(FrameRules, AnInvisibleFallbackDisplayIsNoDisplay) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool headless;
+        bool unseen;
+    } cases[] = {
+        {"x11", nullptr, false, false},           {"wayland", "", false, false},
+        {"offscreen", nullptr, false, true},      {"offscreen", "", false, true},
+        {"dummy", nullptr, false, true},          {"offscreen", "offscreen", false, false},
+        {"offscreen", nullptr, true, false},      {nullptr, nullptr, false, false},
+        {"dummy", "x11,dummy", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unseenDisplay(c.driver, c.requested, c.headless), c.unseen)
+            << (c.driver ? c.driver : "-") << " " << (c.requested ? c.requested : "-") << " " << c.headless;
+    }
 }
 
 TEST(FrameRules, EventTimeIsFrameEndMinusAgeClampedToTheFrame) {
@@ -135,29 +178,37 @@ TEST(RunModeRules, FlowAndLoginBeforeServer) {
     }
 }
 
-TEST(UpdaterGateRules, OnlyOneFolderNamedData) {
+TEST(UpdaterGateRules, OnlyOneFolderNamedDataAndAKeyToCheckWith) {
     struct Case {
         const char* clientData;
         const char* url;
-        bool run, skipLine;
+        bool key;
+        bool run, skipLine, noKey;
         const char* install;
+        const char* name;  // the data folder as the disk spells it, when it counts
     } cases[] = {
-        {"/jogo/Data", "https://u", true, false, "/jogo/"},
-        {"/jogo/data//", "https://u", true, false, "/jogo/"},
-        {"C:\\jogo\\DATA\\", "https://u", true, false, "C:\\jogo\\"},
-        {"Data", "https://u", true, false, "."},
-        {"/jogo/mydata", "https://u", false, true, ""},
-        {"a;b", "https://u", false, true, ""},
-        {"/jogo/Data;/outro/Data", "https://u", false, true, ""},
-        {"dat", "https://u", false, true, ""},
-        {"/jogo/Data", "", false, false, ""},
-        {"a;b", "", false, false, ""},
+        {"/jogo/Data", "https://u", true, true, false, false, "/jogo/", "Data"},
+        {"/jogo/data//", "https://u", true, true, false, false, "/jogo/", "data"},
+        {"C:\\jogo\\DATA\\", "https://u", true, true, false, false, "C:\\jogo\\", "DATA"},
+        {"Data", "https://u", true, true, false, false, ".", "Data"},
+        {"/jogo/mydata", "https://u", true, false, true, false, "", ""},
+        {"a;b", "https://u", true, false, true, false, "", ""},
+        {"/jogo/Data;/outro/Data", "https://u", true, false, true, false, "", ""},
+        {"dat", "https://u", true, false, true, false, "", ""},
+        {"/jogo/Data", "", true, false, false, false, "", ""},
+        {"a;b", "", true, false, false, false, "", ""},
+        // Without a key no manifest could pass: the update is skipped.
+        {"/jogo/data", "https://u", false, false, false, true, "", "data"},
+        {"/jogo/Data", "", false, false, false, false, "", ""},
+        {"a;b", "https://u", false, false, true, false, "", ""},
     };
     for (const Case& c : cases) {
-        const UpdaterGate gate = decideUpdaterGate(c.clientData, c.url);
+        const UpdaterGate gate = decideUpdaterGate(c.clientData, c.url, c.key);
         EXPECT_EQ(gate.run, c.run) << c.clientData;
         EXPECT_EQ(gate.skipWithLine, c.skipLine) << c.clientData;
+        EXPECT_EQ(gate.noCompiledKey, c.noKey) << c.clientData;
         EXPECT_EQ(gate.installFolder, c.install) << c.clientData;
+        if (c.run || c.noKey) EXPECT_EQ(gate.dataName, c.name) << c.clientData;
     }
 }
 
@@ -168,9 +219,9 @@ struct ShellFixture {
     std::string clientData;
     std::string tables;
 
-    explicit ShellFixture(const CipherKeys& keys = test::makeKeyRing(11).client) {
-        test::writeKeyFiles(dir, keys, "Data");
-        clientData = (dir.path() / "Data").string();
+    explicit ShellFixture(const CipherKeys& keys = test::makeKeyRing(11).client, const std::string& dataName = "Data") {
+        test::writeKeyFiles(dir, keys, dataName);
+        clientData = (dir.path() / dataName).string();
         tables = (dir.path() / "tabelas").string();
         fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
     }
@@ -238,11 +289,16 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
 TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
     ShellFixture fixture;
     const uint16_t closed = test::unusedLoopbackPort();
+    // A tables folder whose actor table was saved with blanks for tabs.
+    const std::string damaged = (fixture.dir.path() / "tabelas-danificadas").string();
+    fs::copy(fixture.tables, damaged);
+    fixture.dir.write("tabelas-danificadas/actor_models.txt", "10 - 1.2 330\n");
     struct Case {
         const char* what;
         std::string args;
         int code;
-        const char* errLine;
+        std::string errLine;
+        std::string environment = "";
     } cases[] = {
         {"missing keys", "--headless --sem-atualizar --demo --client-data '" + fixture.dir.path().string() +
                              "/nada' --tables '" + fixture.tables + "'",
@@ -252,16 +308,61 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
          3, "catalog: "},
         {"cs without port", "--headless --sem-atualizar --cs host " + fixture.dataArgs(), 2, ""},
         {"cs closed", "--headless --sem-atualizar --cs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
-         3, "cannot connect to 127.0.0.1:"},
+         3, "cannot connect to 127.0.0.1:" + std::to_string(closed) + ": o servidor 127.0.0.1:" +
+                std::to_string(closed) + " recusou a conex\xC3\xA3o"},
         {"gs closed", "--headless --sem-atualizar --gs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
          3, "cannot connect to 127.0.0.1:"},
-        {"refused option", "--no-such-option", 2, ""},
+        {"damaged actor table",
+         "--headless --sem-atualizar --demo --client-data '" + fixture.clientData + "' --tables '" + damaged + "'", 3,
+         "catalog: actor_models.txt linha 1: 1 campo(s) separados por tab"},
+        {"refused option", "--no-such-option", 2, "ovira: op\xC3\xA7\xC3\xA3o recusada: --no-such-option"},
+        // No display: SDL would fall back to a window nobody sees.
+        {"no display", "--sem-atualizar --demo --duration 30 " + fixture.dataArgs(), 3,
+         "SDL_Init: nenhuma tela dispon\xC3\xADvel (driver ", "SDL_VIDEODRIVER= DISPLAY= WAYLAND_DISPLAY="},
     };
     for (const Case& c : cases) {
-        const test::ProgramRun run = runShell(c.args);
+        const test::ProgramRun run = runShell(c.args, c.environment);
         EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
-        if (*c.errLine) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
+        if (!c.errLine.empty()) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
     }
+}
+
+// Files the player named that cannot be used are said on standard error and
+// the run goes on without them (or with the default font).
+TEST(ProgramRunTest, UnusableNamedFilesAreSaidAndTheRunGoesOn) {
+    ShellFixture fixture;
+    const std::string missing = (fixture.dir.path() / "nada").string();
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string line;
+        std::string absent;
+    } cases[] = {
+        {"log", "--log '" + missing + "/run.jsonl'", "aviso: --log " + missing + "/run.jsonl n\xC3\xA3o pode ser gravado (", ""},
+        {"trace", "--trace '" + missing + "/trace.json'",
+         "aviso: --trace " + missing + "/trace.json n\xC3\xA3o pode ser gravado (", ""},
+        {"font", "--font '" + missing + "/letra.ttf'",
+         "font: " + missing + "/letra.ttf n\xC3\xA3o p\xC3\xB4" "de ser lida; usando a fonte padr\xC3\xA3o", "font: none found"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run =
+            runShell("--headless --demo --duration 0.2 --sem-atualizar " + c.args + " " + fixture.dataArgs());
+        EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.out << run.err;
+        EXPECT_TRUE(hasLine(run.err, c.line)) << c.what << "\n" << run.err;
+        if (!c.absent.empty()) EXPECT_FALSE(hasLine(run.out, c.absent)) << c.what << "\n" << run.out;
+    }
+}
+
+TEST(FrameRules, CanWriteFileLeavesNoTrace) {
+    test::TempDir dir;
+    dir.write("kept.txt", "abc");
+    std::string why;
+    EXPECT_TRUE(canWriteFile((dir.path() / "kept.txt").string(), &why));
+    EXPECT_EQ(test::readFile(dir.path() / "kept.txt"), "abc");
+    EXPECT_TRUE(canWriteFile((dir.path() / "new.txt").string(), &why));
+    EXPECT_FALSE(fs::exists(dir.path() / "new.txt"));
+    EXPECT_FALSE(canWriteFile((dir.path() / "nada" / "x.txt").string(), &why));
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(ProgramRunTest, GlThreeThreeReportsNoRayTracing) {
@@ -271,6 +372,22 @@ TEST(ProgramRunTest, GlThreeThreeReportsNoRayTracing) {
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(hasLine(run.out, "gl: contexto 3.3, ray tracing indispon\xC3\xADvel (sem OpenGL 4.3)")) << run.out;
     EXPECT_EQ(run.err.find("aviso: sem OpenGL 4.3"), std::string::npos) << run.err;
+}
+
+TEST(ProgramRunTest, RtOptionTracesTheDemoMapAndDumpsAFrame) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run =
+        runShell("--headless --demo --duration 1 --draw-always --rt 1 --rt-dump 0 --sem-atualizar --shots '" + shots +
+                     "' " + fixture.dataArgs(),
+                 "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "rt: ligado (OpenGL 4.")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "gl: ray tracing ligado")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "rt: mapa 0: ")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "rt: dump quadro 0: ")) << run.out;
+    EXPECT_TRUE(fs::exists(fs::path(shots) / "rt-dump-0-gpu-sombra.png"));
+    EXPECT_EQ(run.err.find("aviso: ray tracing"), std::string::npos) << run.err;
 }
 
 TEST(ProgramRunTest, FrameCapHoldsTheRate) {
@@ -293,6 +410,77 @@ TEST(ProgramRunTest, UpdaterSkipsAListOrAnotherFolderName) {
         EXPECT_TRUE(hasLine(run.err, "atualizador: a pasta de dados precisa ser uma pasta Data s\xC3\xB3 (" + data +
                                          "); sem atualiza\xC3\xA7\xC3\xA3o"))
             << data << "\n" << run.err;
+    }
+}
+
+// The client data in a folder named "data" or "Data" plays the same; with
+// an update address and no key in the build the update is skipped with a
+// line that says why, and the game starts from what is installed.
+TEST(ProgramRunTest, EitherSpellingOfTheDataFolderReachesTheWorld) {
+    std::vector<std::string> arrivals;
+    for (const char* name : {"data", "Data"}) {
+        const ShellFixture fixture(test::makeKeyRing(11).client, name);
+        const test::ProgramRun run = runShell("--headless --demo --duration 1.5 --conteudo https://127.0.0.1:1/ " +
+                                                  fixture.dataArgs(),
+                                              "OVIRA_DT_FIXO=0.04");
+        ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.out << run.err;
+        if (atualizador::chavePublicaCompilada().empty()) {
+            EXPECT_TRUE(hasLine(run.err, "atualizador: nenhuma chave p\xC3\xBA""blica compilada (OVIRA_CONTEUDO_CHAVE); "
+                                         "sem atualiza\xC3\xA7\xC3\xA3o"))
+                << name << "\n" << run.err;
+        }
+        EXPECT_FALSE(hasLine(run.err, "atualizador: a pasta de dados")) << name << "\n" << run.err;
+        std::smatch arrival;
+        ASSERT_TRUE(std::regex_search(run.out, arrival, std::regex("in world: map [^\n]*"))) << name << "\n" << run.out;
+        arrivals.push_back(arrival.str());
+    }
+    EXPECT_EQ(arrivals[0], arrivals[1]);
+}
+
+// The way out of a run that ends in the world, against a scripted game
+// server: the protocol trace is written first, then the key settings
+// (C1 F3 30) and the logout (F1 02) reach the server, in that order, and
+// the chat macros are saved. A run that never reached the world sends
+// neither and leaves the macro file alone.
+TEST(ProgramRunTest, LeavingTheWorldWritesTheTraceThenSavesAndLogsOut) {
+    for (const bool inWorld : {true, false}) {
+        SCOPED_TRACE(inWorld ? "in the world" : "before the world");
+        test::ScriptedServer server(29);
+        const ShellFixture fixture(server.clientKeys());
+        const uint16_t port = server.listenTcp(test::ServerRole::GameServer);
+        ASSERT_NE(port, 0);
+        test::installStandardScript(server, test::StandardScript{});
+        const std::string tracePath = (fixture.dir.path() / "rastro.json").string();
+        const std::string macroPath = (fixture.dir.path() / "macros" / "Macro.txt").string();
+        std::string args = "--headless --sem-atualizar --duration 3 --gs 127.0.0.1:" + std::to_string(port) +
+                           " --trace '" + tracePath + "' --macro-file '" + macroPath + "' " + fixture.dataArgs();
+        if (inWorld) args += " --account conta --password segredo --char Arqueira";
+        std::atomic<bool> done{false};
+        test::ProgramRun run;
+        std::thread child([&] {
+            run = runShell(args, "OVIRA_DT_FIXO=0.04");
+            done = true;
+        });
+        while (!done) server.service(20);
+        child.join();
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(hasLine(run.out, "in world: "), inWorld) << run.out;
+
+        std::vector<std::pair<int, int>> sent;
+        for (const test::ClientFrame& f : server.last().frames()) {
+            if ((f.head() == 0xF3 && f.sub() == 0x30) || (f.head() == 0xF1 && f.sub() == 0x02))
+                sent.push_back({f.head(), f.sub()});
+        }
+        const std::vector<std::pair<int, int>> expected =
+            inWorld ? std::vector<std::pair<int, int>>{{0xF3, 0x30}, {0xF1, 0x02}} : std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(sent, expected);
+        // The trace was closed before the way out.
+        const std::string trace = test::readFile(tracePath);
+        EXPECT_NE(trace.find("ovira-live"), std::string::npos) << trace;
+        EXPECT_FALSE(std::regex_search(trace, std::regex("[EP] c1[0-9a-f]{2}f330"))) << trace;
+        // ... and holds what the client sent on the way in, in the same form.
+        EXPECT_EQ(std::regex_search(trace, std::regex("[EP] c1[0-9a-f]{2}f303")), inWorld) << trace;
+        EXPECT_EQ(fs::exists(macroPath), inWorld);
     }
 }
 
@@ -396,28 +584,6 @@ TEST(ProgramRunTest, ScreenScriptEndsTheRunWithItsVerdict) {
     }
 }
 
-// A run that ends in the world sends the hero's key settings (C1 F3 30)
-// before it logs out; one that never reached the world sends nothing.
-TEST(ProgramRunTest, HotkeysGoOutOnceWhenTheRunEndsInTheWorld) {
-    for (const bool manual : {false, true}) {
-        ShellFixture fixture;
-        const std::string tracePath = (fixture.dir.path() / "rastro.json").string();
-        std::vector<std::string> args{"--headless",      "--demo",        "--duration", "1",
-                                      "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
-                                      fixture.tables,    "--trace",       tracePath};
-        if (manual) args.insert(args.end(), {"--manual", "--demo-cs"});
-        const InProcessRun run = runInProcess(args, ProgramSeams{});
-        EXPECT_EQ(run.code, 0) << run.out;
-        std::ifstream in(tracePath);
-        std::stringstream trace;
-        trace << in.rdbuf();
-        const std::string text = trace.str();
-        const std::regex keySave("[EP] c1[0-9a-f]{2}f330");
-        const auto found = std::distance(std::sregex_iterator(text.begin(), text.end(), keySave), std::sregex_iterator());
-        EXPECT_EQ(found, manual ? 0 : 1) << text;
-    }
-}
-
 // The whole client under a script against the demo server: chat, walking,
 // fighting, the camera, an interface key and a screenshot.
 TEST(ProgramRunTest, ActionScriptPlaysTheDemoWorld) {
@@ -460,6 +626,21 @@ TEST(ProgramRunTest, ActionScriptShowcaseVerbsAgainstTheDemoServer) {
     const std::string results = result[1].str();
     EXPECT_EQ(results.find("\"ok\":false"), std::string::npos) << results;
     EXPECT_EQ(std::count(results.begin(), results.end(), '{'), 9) << results;
+}
+
+// A skill cast in the demo world is counted in the run's report.
+TEST(ProgramRunTest, ACastSkillShowsInTheReport) {
+    ShellFixture fixture;
+    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 120 --demo-skills 41 "
+                                          "--auto 'skill:0' " +
+                                              fixture.dataArgs(),
+                                          "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "[auto] step skill:0 -> ok")) << run.out;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("STATS kills=\\d+ attacks=(\\d+) skills=(\\d+) ")))
+        << run.out;
+    EXPECT_GE(std::stoi(stats[2].str()), 1) << run.out;
 }
 
 // Without a monster the kill step gives up after 15 s of step time, and the
@@ -591,12 +772,13 @@ void pushClick(int x, int y) {
     }
 }
 
-void pushKey(SDL_Keycode key) {
+void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
         SDL_Event event{};
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
         SDL_PushEvent(&event);
     }
 }
@@ -655,6 +837,63 @@ TEST(ProgramRunTest, ManualDemoShowsTheLoginFormAndEnterChecksTheAccount) {
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(hasLine(run.out, "entrada: login antes do servidor (docs/cliente/37)")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "entrada: login conferido; pedindo a lista de servidores")) << run.out;
+}
+
+// The run's working folder for the length of a test: photos land there.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+// PrintScreen in the world, as the window system delivers it: a JPEG of the
+// frame's size in the working folder, named after the local time and the
+// photo counter, with Shift or without.
+TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
+    ShellFixture fixture;
+    const fs::path album = fixture.dir.path() / "album";
+    fs::create_directories(album);
+    ProgramSeams seams;
+    int worldTicks = 0;
+    seams.huntTick = [&](double) {
+        ++worldTicks;
+        if (worldTicks == 2) pushKey(SDLK_PRINTSCREEN, KMOD_LSHIFT);
+        if (worldTicks == 3) pushKey(SDLK_PRINTSCREEN);
+        // Ends the run once both photos are taken, however slow the frames.
+        if (worldTicks == 5) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return HuntTickReport{};
+    };
+    InProcessRun run;
+    {
+        const WorkingFolder inAlbum(album);
+        run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "60", "--size", "800x600",
+                            "--sem-atualizar", "--client-data", fixture.clientData, "--tables", fixture.tables},
+                           seams);
+    }
+    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_GE(worldTicks, 5) << run.out;
+    const std::regex line("\\[photo\\] (Screen\\(\\d\\d_\\d\\d-\\d\\d_\\d\\d\\)-(\\d{4})\\.jpg)");
+    std::vector<std::string> numbers;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), line), end; it != end; ++it) {
+        numbers.push_back((*it)[2].str());
+        const std::string bytes = test::readFile(album / (*it)[1].str());
+        ASSERT_GE(bytes.size(), 3u) << (*it)[1];
+        EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
+        gfx::Image photo;
+        ASSERT_TRUE(gfx::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), photo));
+        EXPECT_EQ(photo.width, 800);
+        EXPECT_EQ(photo.height, 600);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0000", "0001"})) << run.out;
 }
 
 // The unattended flow through the demo's connect server pauses in each
@@ -824,6 +1063,11 @@ TEST(FrameRules, PhotoNameAndMessage) {
         {"%s e %s", "a.jpg e %s [Servidor 1 / Heroi]"},
     };
     for (const Case& c : cases) EXPECT_EQ(photoMessage(c.templ, "a.jpg", "Servidor 1", "Heroi"), c.message) << c.templ;
+}
+
+TEST(FrameRules, PhotoCounterWrapsBelowTenThousand) {
+    const std::pair<int, int> steps[] = {{0, 1}, {41, 42}, {9998, 9999}, {9999, 0}};
+    for (const auto& [counter, next] : steps) EXPECT_EQ(nextPhotoCounter(counter), next) << counter;
 }
 
 TEST(FrameRules, KeyboardLiftKeepsTheFieldAboveTheKeyboard) {

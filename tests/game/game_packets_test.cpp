@@ -1,7 +1,7 @@
-// Packet application: the head code found after a C1 or C2 header, the
-// routing of every handled head to its handler, extension frames gated by
-// what the server granted, and the handlers of hits, kills, experience,
-// levels, pk lines and state bits on a game with hand-placed actors.
+// Packet application: the head code found after a C1 or C2 header, extension
+// frames gated by what the server granted, and the handlers of hits, kills,
+// experience, levels, pk lines and state bits on a game with hand-placed
+// actors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,9 +16,7 @@ namespace {
 
 using client::Actor;
 using client::DamageNumber;
-using client::FrameSeam;
 using client::Game;
-using client::PacketSeams;
 using test::Bytes;
 using test::GameRig;
 
@@ -104,55 +102,6 @@ TEST(PacketApplication, C1AndC2FormsGiveTheSameEffect) {
     }
 }
 
-// Every packet seam, so that a test can count which ones a frame reached.
-struct SeamCounter {
-    std::map<std::string, int> calls;
-
-    explicit SeamCounter(PacketSeams& p) {
-        const std::vector<std::pair<std::string, FrameSeam PacketSeams::*>> frames = {
-            {"mapState", &PacketSeams::mapState},
-        };
-        for (const auto& [name, member] : frames)
-            p.*member = [this, seam = name](Game&, const std::vector<uint8_t>&, size_t) { ++calls[seam]; };
-    }
-};
-
-TEST(PacketApplication, HeadsAndSubCodesReachTheirHandlers) {
-    struct Case {
-        std::string body;
-        std::string seam;  // empty: no seam
-    };
-    const std::vector<Case> cases = {
-        {"0D 00", ""},   {"18 00", ""},     {"19 00", ""},
-        {"1A 00", ""},       {"1C 00", ""},            {"1E 00", ""},
-        {"20 00", ""}, {"21 00", ""}, {"22 00", ""},
-        {"28 00", ""},    {"2C 00", ""},     {"30 00", ""},
-        {"31 03", ""},      {"31 05", ""},       {"31 04", ""},
-        {"3F 00", ""},
-        {"46 00", ""},               {"56 00", ""},                {"EB 00", ""},
-        {"55 00", ""},
-        {"65 00", ""},               {"83 0A", ""},                {"83 0D", ""},
-        {"83 0E", ""},               {"86 0B", ""},                {"86 03", ""},
-        {"9D 00", ""},               {"92 00", ""},                {"99 01", ""},
-        {"99 02", ""},               {"9B 00", "mapState"},        {"B2 1A", ""},
-        {"B2 18", ""},               {"BA 00 00 28", ""}, {"BA 00 00 27", ""},
-        {"BC 00", ""},               {"C0 00", ""},       {"C9 00", ""},
-        {"CB 00", ""},      {"D0 00", ""},           {"F3 03", ""},
-        {"F3 04", ""},    {"F3 23", ""},       {"F3 30", ""},
-        {"F3 40", ""},    {"F3 41", ""},
-    };
-    for (const Case& c : cases) {
-        for (bool c2 : {false, true}) {
-            Arena a;
-            SeamCounter counter(a.g.seams.packets);
-            a.apply(c2 ? asC2(c.body) : asC1(c.body));
-            const std::map<std::string, int> expected =
-                c.seam.empty() ? std::map<std::string, int>{} : std::map<std::string, int>{{c.seam, 1}};
-            EXPECT_EQ(counter.calls, expected) << c.body << (c2 ? " (C2)" : " (C1)");
-        }
-    }
-}
-
 // The party, trade, duel and war heads reach the game's own handlers, in
 // both frame forms.
 TEST(PacketApplication, PartyTradeAndDuelHeadsReachTheGame) {
@@ -229,12 +178,10 @@ TEST(PacketApplication, ShortAndUnlistedFramesChangeNothingButTheCount) {
         {},
     };
     Arena a;
-    SeamCounter counter(a.g.seams.packets);
     a.g.itemUseLock = 5;
     const std::string before = observable(a);
     for (const auto& f : frames) a.apply(f);
     EXPECT_EQ(observable(a), before);
-    EXPECT_TRUE(counter.calls.empty());
     EXPECT_EQ(a.g.statistics.packetsApplied, int64_t(frames.size()));
 }
 

@@ -1,6 +1,7 @@
-// The collapsing castle's per-step rules: the stage the server's timer
-// gives, the sparks and the stage visibility of the placed objects, the
-// smoke over the ground about to fall, and the sound and texture ids.
+// The collapsing castle's per-step rules: the server's castle messages, the
+// stage the server's timer gives, the sparks and the stage visibility of the
+// placed objects, the smoke over the ground about to fall, and the sound and
+// texture ids.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,6 +33,83 @@ TEST(CastleState, TheTimerSetsTheStageOnTheCastleMapsOnly) {
         s.stageFromTimer(c.map);
         EXPECT_EQ(s.stage, c.stage) << c.map << " " << c.kind << " " << c.third;
     }
+}
+
+// A castle message as it lies in the frame: the two header bytes, the head
+// code and the sub code, then its values.
+std::vector<uint8_t> castleBody(std::vector<uint8_t> rest) {
+    rest.insert(rest.begin(), {0xC1, uint8_t(rest.size() + 4), 0x9B});
+    return rest;
+}
+
+TEST(CastleState, MessagesSayWhatTheGameMustDo) {
+    const std::vector<TileRect> firstWalls = {{23, 75, 22, 2}, {43, 77, 2, 32}, {23, 107, 20, 2}, {23, 77, 2, 30}};
+    const std::vector<TileRect> lastWalls = {{27, 79, 14, 2}, {39, 81, 2, 24}, {27, 103, 12, 2}, {27, 81, 2, 22}};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> rest;  // the sub code and its values
+        int32_t map, stageBefore;
+        int32_t state;
+        std::vector<int32_t> states, sounds;
+        bool pose;
+        std::vector<TileRect> walls;
+        int32_t stageAfter;
+    };
+    const Case cases[] = {
+        {"start", {5}, 18, 6, 153, {158}, {}, true, {}, 255},
+        {"end", {7}, 20, 3, 158, {153}, {159}, false, {}, 3},
+        {"end off the castle", {7}, 2, 3, -1, {153}, {}, false, {}, 3},
+        {"first collapse", {8}, 18, 0, -1, {}, {97}, false, firstWalls, 1},
+        {"first collapse out of its stage", {8}, 18, 3, -1, {}, {}, false, {}, 3},
+        {"third collapse", {10}, 21, 6, -1, {}, {97}, false, lastWalls, 7},
+        {"second collapse before any stage", {9}, 18, 255, -1, {}, {}, false, {}, 255},
+        {"timer", {6, 0x2C, 0x01, 2, 0, 41, 0}, 18, 255, -1, {}, {}, false, {}, 255},
+        {"unknown", {11}, 18, 0, -1, {}, {}, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        CastleState s;
+        s.stage = c.stageBefore;
+        CastleMessage out;
+        const std::vector<uint8_t> body = castleBody(c.rest);
+        s.onMessage(body.data(), body.size(), c.map, out);
+        EXPECT_EQ(out.state, c.state) << c.what;
+        EXPECT_EQ(out.states, c.states) << c.what;
+        EXPECT_EQ(out.sounds, c.sounds) << c.what;
+        EXPECT_EQ(out.pose, c.pose) << c.what;
+        EXPECT_EQ(out.walls, c.walls) << c.what;
+        EXPECT_EQ(s.stage, c.stageAfter) << c.what;
+    }
+}
+
+TEST(CastleState, TimerValuesStopWhereTheMessageDoes) {
+    struct Case {
+        std::vector<uint8_t> rest;
+        int32_t value, second, third;
+    } cases[] = {
+        {{6, 0x2C, 0x01, 2, 0, 41, 0}, 300, 2, 41},
+        {{6, 0x2C, 0x01, 2}, 300, 0, 0},  // the second value lacks a byte
+        {{6, 7}, 0, 0, 0},
+        {{6}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CastleState s;
+        CastleMessage out;
+        const std::vector<uint8_t> body = castleBody(c.rest);
+        s.onMessage(body.data(), body.size(), 18, out);
+        EXPECT_EQ(s.timerKind, 7);
+        EXPECT_EQ(s.timerLength, 900);
+        EXPECT_EQ(s.timerValue, c.value) << c.rest.size();
+        EXPECT_EQ(s.timerSecond, c.second) << c.rest.size();
+        EXPECT_EQ(s.timerThird, c.third) << c.rest.size();
+    }
+    // Shorter than its sub code: nothing.
+    CastleState s;
+    CastleMessage out;
+    const uint8_t shortBody[] = {0xC1, 0x03, 0x9B};
+    s.onMessage(shortBody, sizeof shortBody, 18, out);
+    EXPECT_EQ(s.timerKind, 0);
+    EXPECT_EQ(out.state, -1);
+    EXPECT_TRUE(out.states.empty() && out.sounds.empty() && out.walls.empty() && !out.pose);
 }
 
 TEST(CastleState, ASparkingObjectSparksOnceAndCountsDown) {

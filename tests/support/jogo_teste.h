@@ -25,6 +25,8 @@ std::vector<uint8_t> joinedFrame(uint8_t map, uint8_t x, uint8_t y);
 std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y);
 // C1 F1 02 01: the server lets the hero leave the world.
 std::vector<uint8_t> leaveAnswerFrame();
+// C1 B2 17: the server starts (on) or ends the castle siege.
+std::vector<uint8_t> siegeFlagFrame(bool on);
 
 // An actor standing on the centre of a tile that is also its destination,
 // so that it stays there.
@@ -76,10 +78,10 @@ struct GameRig {
     // The system log's lines since the last call, joined again where the
     // log wrapped them.
     std::string takeSystemLog();
-    // Walks into the world on map 0 with flat terrain and an open attribute
-    // grid, the server placing the hero on (x, y); true once the hero's
-    // actor exists.
-    bool enterFlatWorld(uint8_t x, uint8_t y);
+    // Walks into the world on the map (0 unless given) with flat terrain and
+    // an open attribute grid, the server placing the hero on (x, y); true
+    // once the hero's actor exists.
+    bool enterFlatWorld(uint8_t x, uint8_t y, uint8_t map = 0);
     // An empty skill list and a skill table of blank records for every skill
     // number, with mana and AG to spare: a test teaches the skills it uses.
     void blankSkills();

@@ -108,6 +108,48 @@ TEST(Atualizador, FreshInstallThenASecondRunThatHashesNothing) {
     EXPECT_TRUE(c.existe(atz::kArquivoEstado));
 }
 
+// An installation whose data folder is spelt "data": what the manifest
+// publishes under Data lands in that folder, the state file with it, and
+// an offline run finds the installation there.
+TEST(Atualizador, TheDataFolderAsTheDiskSpellsIt) {
+    CenarioAtualizacao c;
+    const auto arquivos = tresArquivos();
+    c.publicar(arquivos, "1.0", 3);
+    atz::Config config = c.config();
+    config.pastaDados = "data";
+    ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
+    EXPECT_EQ(c.ler("data/Local/item.bmd"), arquivos[1].conteudo);
+    EXPECT_TRUE(c.existe("data/Local/atualizacao.dat"));
+    EXPECT_FALSE(std::filesystem::exists(c.caminho("Data")));
+    atz::EstadoLocal e;
+    ASSERT_TRUE(atz::lerEstadoLocal(c.caminho("data/Local/atualizacao.dat").string(), e));
+    EXPECT_EQ(e.arquivos.size(), arquivos.size());
+    // Published paths keep their own spelling in the record.
+    EXPECT_EQ(e.arquivos[0].caminho, "Data/Enc1.dat");
+
+    // The server gone: the recorded installation is used.
+    c.rede.falhar(c.urlDoManifesto(), {404, 404});
+    EXPECT_EQ(c.rodar(config).fase, atz::Fase::offline);
+    // And a copied installation without a record, by its key file.
+    std::filesystem::remove(c.caminho("data/Local/atualizacao.dat"));
+    EXPECT_EQ(c.rodar(config).fase, atz::Fase::offline);
+}
+
+TEST(Atualizador, DataPathsTakeTheInstallationsSpelling) {
+    struct Case {
+        const char *path, *folder, *expected;
+    } cases[] = {
+        {"Data/Local/a.bmd", "data", "data/Local/a.bmd"},
+        {"DATA/a", "Data", "Data/a"},
+        {"data/a", "DaTa", "DaTa/a"},
+        {"Data/a", "", "Data/a"},
+        {"Datas/a", "data", "Datas/a"},
+        {"Data", "data", "Data"},
+        {"Outro/Data/a", "data", "Outro/Data/a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(atz::naPastaDeDados(c.path, c.folder), c.expected) << c.path;
+}
+
 TEST(Atualizador, AChangedFileIsHashedAndFetchedAgain) {
     CenarioAtualizacao c;
     const auto arquivos = tresArquivos();

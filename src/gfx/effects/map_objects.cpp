@@ -8,9 +8,13 @@ constexpr int32_t kSmokeParticle = 1526;
 constexpr int32_t kSparkCounter = 10;
 constexpr int32_t kSparkEnd = 4;
 
-struct Rect {
-    int32_t x, y, width, height;
-};
+constexpr int32_t kWallFallSound = 97;
+constexpr int32_t kLabirintoState = 153;
+constexpr int32_t kChaosState = 158;
+constexpr int32_t kChaosEndSound = 159;
+constexpr int32_t kCollapseTicks = 40;
+
+using Rect = TileRect;
 
 // The ground that falls in each collapse, in tiles.
 constexpr Rect kFallingGround[3][4] = {
@@ -27,6 +31,57 @@ void show(ObjectFx& fx) { fx.state = kObjectShown; }
 void hide(ObjectFx& fx) { fx.state = kObjectGone; }
 
 }  // namespace
+
+void CastleState::onMessage(const uint8_t* body, size_t length, int32_t currentMap, CastleMessage& out) {
+    if (length < 4) return;
+    // The timer's values are 16-bit, each 0 when the message stops short of it.
+    const auto value = [&](size_t at) { return length >= at + 2 ? int32_t(body[at] | (body[at + 1] << 8)) : 0; };
+    switch (body[3]) {
+        case 5:
+            started = 1;
+            stage = 255;
+            out.pose = true;
+            out.states.push_back(kChaosState);
+            out.state = kLabirintoState;
+            break;
+        case 6:
+            timerKind = 7;
+            timerLength = 900;
+            timerValue = value(4);
+            timerSecond = value(6);
+            timerThird = value(8);
+            break;
+        case 7:
+            timerKind = 0;
+            timerLength = timerValue = timerSecond = timerThird = -1;
+            out.states.push_back(kLabirintoState);
+            if (castleMap(currentMap)) {
+                out.state = kChaosState;
+                out.sounds.push_back(kChaosEndSound);
+            }
+            break;
+        case 8:
+            if (stage == 0) beginCollapse(1, currentMap, out);
+            break;
+        case 9:
+            if (stage == 3) beginCollapse(4, currentMap, out);
+            break;
+        case 10:
+            if (stage == 6) beginCollapse(7, currentMap, out);
+            break;
+        default: break;
+    }
+}
+
+void CastleState::beginCollapse(int32_t collapseStage, int32_t currentMap, CastleMessage& out) {
+    stage = collapseStage;
+    map = currentMap;
+    active = 1;
+    countdown = kCollapseTicks;
+    fallSpeed = 1.0f;
+    for (const Rect& r : kFallingGround[collapseStage / 3]) out.walls.push_back(r);
+    out.sounds.push_back(kWallFallSound);
+}
 
 void initObject(int32_t type, float height, ObjectFx& fx) {
     fx = ObjectFx{};

@@ -6,6 +6,7 @@
 // the object states.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -89,6 +90,24 @@ struct Frame {
 // The game's random source; an empty one draws 0.
 using Random = std::function<int()>;
 
+// A rectangle of tiles: the corner and the size.
+struct TileRect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const TileRect&, const TileRect&) = default;
+};
+
+// What one castle message of the server asks of the game: the ground a
+// collapse turns into walls, the event's state (-1 when the message names
+// none), the state numbers and sound ids it carries, and whether the
+// figures strike the event's opening pose.
+struct CastleMessage {
+    std::vector<TileRect> walls;
+    int32_t state = -1;
+    std::vector<int32_t> states;
+    std::vector<int32_t> sounds;
+    bool pose = false;
+};
+
 // The collapsing castle event of maps 18..23.
 struct CastleState {
     int32_t stage = 255;  // 0, 3, 6 before a collapse, 1, 4, 7 during, 2, 5, 8 after; 255 at the start
@@ -103,6 +122,12 @@ struct CastleState {
     int32_t timerSecond = -1;
     int32_t timerThird = -1;
 
+    // The server's castle message: `body` starts two bytes before the head
+    // code, so its sub code is byte 3; a body shorter than that changes
+    // nothing. `out` gathers what the game must do.
+    void onMessage(const uint8_t* body, size_t length, int32_t currentMap, CastleMessage& out);
+    // A wall group starts falling: stage 1, 4 or 7.
+    void beginCollapse(int32_t collapseStage, int32_t currentMap, CastleMessage& out);
     // The stage the server's timer tells, on the castle maps.
     void stageFromTimer(int32_t currentMap);
     // The sparks of an object and which objects the stage shows or hides.

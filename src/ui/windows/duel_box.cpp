@@ -2,6 +2,7 @@
 // the question and the accept and refuse buttons. It shows while the world
 // state holds a challenge and leaves with the answer.
 #include <string>
+#include <string_view>
 
 #include "ui/ui.h"
 
@@ -51,26 +52,25 @@ void Ui::duelAskBox(gfx::DrawList& list) {
               duelbox::kButtonY * sy, duelbox::kButtonWidth * sx, duelbox::kButtonHeight * sy, duelbox::kWhite, 0.0f,
               0.0f, 0.547f, 0.656f);
 
-    // Each text twice: a black copy one unit right and down, then its colour.
-    const auto text = [&](const std::string& line, float y, uint32_t colour, float size, bool shadow) {
-        const float half = font.textWidth(line, size) / 2.0f;
-        font.drawText(list, 321.0f * sx - half, (y + 1.0f) * sy, line, duelbox::kShadowColour, size, shadow);
-        font.drawText(list, 320.0f * sx - half, y * sy, line, colour, size, shadow);
-    };
-    text("[" + world.duelOpponentName + "]", 140.0f, duelbox::kNameColour, 16.0f, true);
-    text(game.text(910, "Voc\xC3\xAA foi desafiado para um duelo."), 180.0f, duelbox::kTextColour, 12.0f, false);
-    text(game.text(911, "Voc\xC3\xAA aceita o desafio?"), 200.0f, duelbox::kTextColour, 12.0f, false);
+    duelShadowText(list, 140.0f, "[" + world.duelOpponentName + "]", duelbox::kNameColour, 16.0f, true);
+    duelShadowText(list, 180.0f, game.text(910, "Voc\xC3\xAA foi desafiado para um duelo."), duelbox::kTextColour,
+                   12.0f, false);
+    duelShadowText(list, 200.0f, game.text(911, "Voc\xC3\xAA aceita o desafio?"), duelbox::kTextColour, 12.0f,
+                   false);
 
     windowRects.push_back(WindowRect{duelbox::kLeft * sx, duelbox::kTop * sy, duelbox::kWidth * sx, 170.0f * sy});
     // The whole box takes the press, so nothing behind it hears it.
     // The game sorts the press into accept, refuse or the box itself.
-    addHitRegion(
-        212.0f * sx, 109.0f * sy, 214.0f * sx, 171.0f * sy,
-        [this] {
-            game.duelBoxClick(static_cast<int32_t>(static_cast<float>(lastClickX) / scaleX()),
-                              static_cast<int32_t>(static_cast<float>(lastClickY) / scaleY()));
-        },
-        1);
+    addHitRegion(212.0f * sx, 109.0f * sy, 214.0f * sx, 171.0f * sy, [this] { duelBoxPress(); }, 1);
 }
+
+void Ui::duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool bold) {
+    const float sx = scaleX(), sy = scaleY();
+    const float half = font.textWidth(text, size, bold) / 2.0f;
+    font.drawTextBold(list, 321.0f * sx - half, (y + 1.0f) * sy, text, duelbox::kShadowColour, size, bold);
+    font.drawTextBold(list, 320.0f * sx - half, y * sy, text, colour, size, bold);
+}
+
+void Ui::duelBoxPress() { game.duelBoxClick(pressX640(), pressY640()); }
 
 }  // namespace ovira::client

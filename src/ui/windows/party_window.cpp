@@ -29,17 +29,18 @@ constexpr uint32_t kLifeBack = 0xFF000033u;
 constexpr uint32_t kLifeFill = 0xFF000FE0u;
 // The member column: 50 x 19 boxes, 19 apart from y 5.
 constexpr float kColumnTop = 5.0f, kColumnPitch = 19.0f;
-// (0.5, 0.5, 0.5, 0.8) under the pointer and (0.1, 0.1, 0.1, 0.7) else,
-// packed with each component times 255 rounded.
-constexpr uint32_t kBoxHovered = rgbaWord(128, 128, 128, 204);
-constexpr uint32_t kBoxInView = rgbaWord(26, 26, 26, 179);
-constexpr uint32_t kLifeFrame = rgbaWord(50, 10, 0, 255);
-constexpr uint32_t kLifeSegment = 0xFF000AFAu;
-// (0.3, 0, 0, 0.5): out of view; (0.2, 1, 0.2, 0.2): the flagged member.
-constexpr uint32_t kOutOfView = rgbaWord(77, 0, 0, 128);
-constexpr uint32_t kFlagged = rgbaWord(51, 255, 51, 51);
-// (0.72, 0.59, 0.38, 0.5): the column's side lines.
-constexpr uint32_t kColumnSide = rgbaWord(184, 150, 97, 128);
+// The column's colours as red, green, blue and alpha channels.
+struct Channels {
+    float red, green, blue, alpha;
+};
+constexpr Channels kBoxHovered{0.5f, 0.5f, 0.5f, 0.8f};
+constexpr Channels kBoxInView{0.1f, 0.1f, 0.1f, 0.7f};
+constexpr Channels kLifeFrame{0.196f, 0.04f, 0.0f, 1.0f};
+constexpr Channels kLifeSegment{0.98f, 0.04f, 0.0f, 1.0f};
+constexpr Channels kOutOfView{0.3f, 0.0f, 0.0f, 0.5f};
+constexpr Channels kFlagged{0.2f, 1.0f, 0.2f, 0.2f};
+// The column's side lines.
+constexpr Channels kColumnSide{0.72f, 0.59f, 0.38f, 0.5f};
 constexpr int32_t kFlaggedBit = 0x08;
 constexpr int32_t kNotInView = -1;
 
@@ -60,6 +61,16 @@ constexpr HelpLine kHelp[] = {
 };
 
 }  // namespace partywin
+
+void Ui::colourRect(gfx::DrawList& list, float x, float y, float w, float h, float red, float green, float blue,
+                    float alpha) {
+    const float sx = scaleX(), sy = scaleY();
+    list.rect(x * sx, y * sy, w * sx, h * sy, packColor(red, green, blue, alpha));
+}
+
+void Ui::partyKickPress(int memberIndex) { game.partyKick(memberIndex); }
+
+void Ui::partyClosePress() { closeWindow(kOpenParty); }
 
 void Ui::partyWindow(gfx::DrawList& list) {
     if (!windows.party) {
@@ -119,7 +130,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
                       partywin::kButtonSize * sy, partywin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
             addHitRegion(
                 partywin::kButtonX * sx, y * sy, partywin::kButtonSize * sx, partywin::kButtonSize * sy,
-                [this, i] { game.partyKick(i); }, 1);
+                [this, i] { partyKickPress(i); }, 1);
         }
     }
     if (hoveredButton >= 0) {
@@ -131,7 +142,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
               partywin::kButtonSize * sy, partywin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
     addHitRegion(
         partywin::kCloseX * sx, partywin::kCloseY * sy, partywin::kButtonSize * sx, partywin::kButtonSize * sy,
-        [this] { closeWindow(kOpenParty); }, 1);
+        [this] { partyClosePress(); }, 1);
     if (onClose) textTip(list, partywin::kCloseX, 382.0f, game.text(221, "Fechar janela da party(P)"));
 }
 
@@ -142,8 +153,8 @@ void Ui::partyColumn(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const float x0 = static_cast<float>(windowsLeftEdge()) - 50.0f;
-    const auto box = [&](float x, float y, float w, float h, uint32_t colour) {
-        list.rect(x * sx, y * sy, w * sx, h * sy, colour);
+    const auto box = [&](float x, float y, float w, float h, const partywin::Channels& c) {
+        colourRect(list, x, y, w, h, c.red, c.green, c.blue, c.alpha);
     };
     for (int32_t j = 0; j < count; ++j) {
         const PartyMember& member = party.members[static_cast<size_t>(j)];

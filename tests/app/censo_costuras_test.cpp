@@ -1,0 +1,265 @@
+// The seam census: the program's own wiring runs on the objects the program
+// builds (headless, with a demo session), and every seam of every seam
+// record is either installed or listed here with the tag of the issue that
+// will install it. The list only shrinks: an issue that installs a seam
+// takes its line off, and a seam record whose last member goes away goes
+// with its list.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/alvo_travado.h"
+#include "app/estado_laco.h"
+#include "app/fiacao.h"
+#include "app/ganchos_graficos.h"
+#include "app/opcoes.h"
+#include "app/programa_costuras.h"
+#include "app/quadro.h"
+#include "app/tempos_inicio.h"
+#include "audio/audio.h"
+#include "config/configuracoes.h"
+#include "config/preferencias.h"
+#include "data/catalogo.h"
+#include "data/raizes_dados.h"
+#include "demo/servidor_demo.h"
+#include "game/effect_seams.h"
+#include "game/game.h"
+#include "game/game_seams.h"
+#include "game/scene_list_seams.h"
+#include "gfx/graphics_caps.h"
+#include "gfx/render/renderer.h"
+#include "input/step_input.h"
+#include "input/step_input_seams.h"
+#include "net/sessao.h"
+#include "support/chaves_teste.h"
+#include "ui/ui.h"
+#include "ui/ui_seams.h"
+#include "ui/widgets/font.h"
+
+namespace ovira::client {
+namespace {
+
+// The seams the program leaves empty, under the tag of the issue that
+// installs each (the table of the project's seam notes).
+struct Pending {
+    const char* tag;
+    std::vector<const char*> seams;
+};
+
+const std::vector<Pending> kPending = {
+    {"W2", {"UiSeams::characterWindow", "UiSeams::inventoryWindow", "UiSeams::setOptionsTip"}},
+    {"W4",
+     {"UiSeams::chaosProgramBox", "UiSeams::chaosWindow", "UiSeams::personalShopWindow",
+      "UiSeams::shopMsgBox", "UiSeams::shopWindow",
+      "UiSeams::tradeWindow"}},
+    {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
+    {"W6",
+     {"UiSeams::configWindow", "UiSeams::gameMenuWindow", "UiSeams::helpWindow", "UiSeams::teleportWindow",
+      "UiSeams::wheelSettingsPanel"}},
+    {"W9",
+     {"UiSeams::eventEntryWindow", "UiSeams::eventOverlay", "UiSeams::petWindow", "UiSeams::seniorWindow",
+      "UiSeams::ticketWindow", "UiSeams::trainerWindow"}},
+    {"W10",
+     {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
+      "UiSeams::siegeMap", "UiSeams::splitWindow"}},
+    {"W11", {"UiSeams::tooltip", "UiSeams::vaultKeypadWindow"}},
+    {"E1", {"EffectSeams::spawn", "GameSeams::effectListTick", "GameSeams::spawnEffect"}},
+    {"E2",
+     {"EffectEngineHooks::collectSprites", "EffectEngineHooks::driftWind", "EffectEngineHooks::tick",
+      "EffectSeams::particle", "GameSeams::decalTick", "GameSeams::particleDrift", "GameSeams::particleTick",
+      "GameSeams::ringTick", "SceneListSeams::effectDraws"}},
+    {"E3", {"EffectSeams::createJoint", "EffectSeams::hookEffects", "GameSeams::jointListTick"}},
+    {"E6", {"EffectSeams::sparkBurst"}},
+    {"E7",
+     {"EffectSeams::actorEventFx", "EffectSeams::blood", "EffectSeams::bloodAtBones", "EffectSeams::deathStart",
+      "EffectSeams::deathStep", "EffectSeams::headHeight", "EffectSeams::hitReaction", "EffectSeams::monsterDeathFx",
+      "EffectSeams::npcSoundFile", "GameSeams::actorSound", "GameSeams::monsterTickFx"}},
+    {"E8",
+     {"EffectSeams::createPet", "EffectSeams::petKindOf", "GameSeams::mapFxTick", "GameSeams::petsTick",
+      "GameSeams::ravensTick"}},
+    {"E9",
+     {"EffectSeams::trailPoint", "EffectSeams::trailRule", "GameSeams::actorSetGlow", "GameSeams::playerParticles",
+      "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
+      "SceneListSeams::glowingTrailDraws", "SceneListSeams::jointDraws", "SceneListSeams::trailDraws",
+      "SceneListSeams::weaponTrailColours"}},
+    {"E10",
+     {"EffectEngineHooks::ambientSlotStart", "EffectEngineHooks::ambientSlotUpdate",
+      "EffectEngineHooks::ambientTimeKey", "EffectSeams::creatureSoundFile", "GameSeams::ambientTick"}},
+    {"E11",
+     {"EffectSeams::monsterWeaponModels", "EffectSeams::skillSoundFile", "EffectSeams::swingPlan",
+      "EffectSeams::swingSoundFile"}},
+    {"E12",
+     {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
+      "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
+    {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
+    {"H1",
+     {"ProgramSeams::drawHuntBanner", "ProgramSeams::huntTick", "ProgramSeams::openHuntPanel",
+      "ProgramSeams::pauseHunt", "ProgramSeams::storeHuntPanel", "ProgramSeams::switchHunt",
+      "ProgramSeams::toggleHuntFlag", "ProgramSeams::touchHuntOn", "UiSeams::botaoCacaPc", "UiSeams::huntWindow"}},
+    {"H2",
+     {"ProgramSeams::controllerActive", "ProgramSeams::controllerEvent", "ProgramSeams::controllerFrame",
+      "ProgramSeams::drawControllerHints", "ProgramSeams::driveHoldRepeat", "ProgramSeams::reloadControllerBindings",
+      "StepInputSeams::aiming"}},
+    {"H3",
+     {"ProgramSeams::drawTouchHud", "ProgramSeams::drawTouchPanels", "ProgramSeams::placeTouchLayout",
+      "ProgramSeams::routeTouch", "ProgramSeams::touchFrame", "StepInputSeams::touchDigitKey",
+      "StepInputSeams::touchRelease", "UiSeams::usarToqueDesenhar"}},
+};
+
+// Each seam record with its name and the list of its members beside it.
+template <class Record>
+struct SeamRecord;
+
+template <class Record>
+concept Listed = requires { SeamRecord<Record>::members; };
+
+template <class Member, class Record>
+Member memberType(Member Record::*);
+
+// The bytes the list covers: every member once makes the record's size,
+// so a member left off the list (or listed twice) shows at compile time.
+template <class Record>
+constexpr size_t listedBytes() {
+    return std::apply([](const auto&... member) { return (sizeof(decltype(memberType(member.second))) + ... + 0); },
+                      SeamRecord<Record>::members);
+}
+
+#define OVIRA_SEAM_RECORD(Record, recordName, list)                      \
+    template <>                                                          \
+    struct SeamRecord<Record> {                                          \
+        static constexpr const char* name = recordName;                  \
+        static constexpr const auto& members = list;                     \
+    };                                                                   \
+    static_assert(listedBytes<Record>() == sizeof(Record),               \
+                  recordName ": a member is missing from its list of "   \
+                             "members (or is listed twice)")
+OVIRA_SEAM_RECORD(GameSeams, "GameSeams", kGameSeamMembers);
+OVIRA_SEAM_RECORD(EffectSeams, "EffectSeams", kEffectSeamMembers);
+OVIRA_SEAM_RECORD(SceneListSeams, "SceneListSeams", kSceneListSeamMembers);
+OVIRA_SEAM_RECORD(UiSeams, "UiSeams", kUiSeamMembers);
+OVIRA_SEAM_RECORD(ProgramSeams, "ProgramSeams", kProgramSeamMembers);
+OVIRA_SEAM_RECORD(GraphicsSeams, "GraphicsSeams", kGraphicsSeamMembers);
+OVIRA_SEAM_RECORD(StepInputSeams, "StepInputSeams", kStepInputSeamMembers);
+OVIRA_SEAM_RECORD(gfx::Renderer::EffectEngineHooks, "EffectEngineHooks", gfx::kEffectEngineHookMembers);
+#undef OVIRA_SEAM_RECORD
+
+// "Record::member" of every seam, and whether the program filled it; a
+// nested record is walked with its own list.
+using Census = std::map<std::string, bool>;
+
+template <class Record>
+void takeCensus(const Record& record, Census& census) {
+    std::apply(
+        [&](const auto&... member) {
+            const auto one = [&](const auto& m) {
+                const auto& value = record.*(m.second);
+                using Value = std::remove_cvref_t<decltype(value)>;
+                if constexpr (Listed<Value>) {
+                    takeCensus(value, census);
+                } else {
+                    const std::string name = std::string(SeamRecord<Record>::name) + "::" + m.first;
+                    EXPECT_TRUE(census.emplace(name, static_cast<bool>(value)).second) << name << " listed twice";
+                }
+            };
+            (one(member), ...);
+        },
+        SeamRecord<Record>::members);
+}
+
+// The objects the program builds, headless with a demo session, and the
+// program's own wiring run over them.
+struct WiredProgram {
+    LaunchOptions options;
+    prefs::MemoryStore store;
+    Settings settings;
+    CipherKeys keys = test::makeKeyRing(11).client;
+    ContentCatalog catalog;
+    gfx::Assets roots{"", [](const std::string&) { return std::string(); }};
+    gfx::RendererOptions rendererOptions;
+    gfx::Renderer renderer;
+    GraphicsCaps caps;
+    ProgramSeams seams;  // main passes none
+    GraphicsHooks graphics{settings, renderer, caps, options, roots, {}, seams.graphics};
+    Font font;
+    DemoServer demo{DemoConfig{}};
+    Session session{"ovira", &keys, SessionConfig{}, nullptr, demo.factory()};
+    Game game{session, roots, catalog};
+    Audio audio;
+    Ui ui{game, font};
+    StepInput input{game, ui};
+    LoopState loop;
+    TargetLock targetLock{game, settings, store, false};
+    TemposInicio startTimes;
+    FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
+                               options, targetLock, seams, loop, nullptr, startTimes},
+                      0};
+
+    WiredProgram() {
+        options.headless = true;
+        options.demo = true;
+        demo.attach(session);
+        wireProgram(ShellWiring{options, settings, store, false, session, game, audio, ui, input, frame, loop, seams,
+                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr});
+    }
+
+    Census census() const {
+        Census out;
+        takeCensus(game.seams, out);
+        takeCensus(ui.seams, out);
+        takeCensus(input.seams, out);
+        takeCensus(seams, out);
+        takeCensus(renderer.effectEngine, out);
+        return out;
+    }
+};
+
+TEST(SeamCensus, EveryEmptySeamIsListedWithTheIssueThatFillsIt) {
+    WiredProgram program;
+    const Census census = program.census();
+    std::map<std::string, std::string> listed;
+    for (const Pending& pending : kPending) {
+        EXPECT_FALSE(pending.seams.empty()) << "[" << pending.tag << "] lists no seam: take its line off";
+        for (const char* seam : pending.seams) {
+            EXPECT_TRUE(listed.emplace(seam, pending.tag).second) << seam << " is listed twice";
+        }
+    }
+    for (const auto& [seam, filled] : census) {
+        const auto entry = listed.find(seam);
+        if (entry == listed.end()) {
+            EXPECT_TRUE(filled) << seam
+                                << " is empty in the program: install its service in the wiring of src/app/, or "
+                                   "list it here under the tag of the open issue that will";
+        } else {
+            EXPECT_FALSE(filled) << seam << " is installed now: take it off the list under [" << entry->second
+                                 << "] here and in the seam notes";
+        }
+    }
+    for (const auto& [seam, tag] : listed) {
+        EXPECT_TRUE(census.count(seam)) << seam << " (listed under [" << tag
+                                        << "]) is no seam of any record: take it off the list";
+    }
+}
+
+// What the census reads is what the wiring leaves: a seam the wiring fills
+// counts as filled, one it leaves counts as empty.
+TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
+    WiredProgram program;
+    Census census = program.census();
+    EXPECT_TRUE(census.at("GameSeams::cameraRig"));
+    EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
+    EXPECT_FALSE(census.at("UiSeams::characterWindow"));
+    program.ui.seams.characterWindow = [](Ui&, gfx::DrawList&) {};
+    program.game.seams.fx.spawn = [](Game&, const EffectRequest&) { return -1; };
+    census = program.census();
+    EXPECT_TRUE(census.at("UiSeams::characterWindow"));
+    EXPECT_TRUE(census.at("EffectSeams::spawn"));
+}
+
+}  // namespace
+}  // namespace ovira::client
