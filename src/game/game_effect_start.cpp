@@ -28,7 +28,9 @@ int Game::startEffect(const EffectRequest& request) {
     }
     if (const Actor* hero = heroActor()) s.heroPos = hero->position();
     if (seams.fx.hookEffects) seams.fx.hookEffects(*this);
-    return effects.spawn(s);
+    const int slot = effects.spawn(s);
+    if (slot >= 0) ++statistics.effectsStarted;
+    return slot;
 }
 
 gfx::effects::TickEnv Game::effectTickEnv() const {
