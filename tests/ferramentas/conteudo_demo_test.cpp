@@ -811,6 +811,8 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
     const auto violetCell = [](int r, int g, int b) { return b > g + 10; };
     EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
+}
+
 // The demo's quest NPC talks through the quest window: the offer is read
 // in the window (shot), its first answer takes the quest by a press on the
 // window's answers, and the accept button hands the potions in. Both

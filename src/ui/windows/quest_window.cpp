@@ -160,10 +160,8 @@ void Ui::questWindow(gfx::DrawList& list) {
                 for (size_t n = 0; n < rows.size(); ++n) {
                     const RequirementRow& row = rows[n];
                     const float rowY = static_cast<float>(n) * kRequirementStep;
-                    if (seams.drawItemIcon) {
-                        seams.drawItemIcon(*this, list, row.item, kRequirementIconX * sx,
-                                           (kRequirementTop + rowY) * sy, 20.0f * sx, 20.0f * sy, kQuestWhite, false);
-                    }
+                    drawItemIcon(list, row.item, kRequirementIconX * sx, (kRequirementTop + rowY) * sy, 20.0f * sx,
+                                 20.0f * sy, false, kQuestWhite, false);
                     drawAt(kRequirementTextX, kRequirementTop + 5.0f + rowY,
                            game.itemName(row.item) + " x " + std::to_string(row.count),
                            row.missing ? kMissingColour : kQuestHighlight, kQuestText, false);
@@ -231,8 +229,9 @@ void Ui::questWindow(gfx::DrawList& list) {
                     kQuestText, false);
             centred(x + 85.0f, 100.0f, text(877, ""), kLineColour, kQuestText, false);
             centred(x + 105.0f, 120.0f, text(878, ""), kLineColour, kQuestText, false);
-            const int64_t entries[] = {world.eventBytes[static_cast<size_t>(tab & 3)]};
-            centred(x + 95.0f, 305.0f, tableText(text, 868, "Voc\xC3\xAA pode entrar %d vezes", entries), kQuestHighlight,
+            centred(x + 95.0f, 305.0f,
+                    tableText(868, "Voc\xC3\xAA pode entrar %d vezes", {world.eventBytes[static_cast<size_t>(tab & 3)]}),
+                    kQuestHighlight,
                     kQuestText, false);
         }
     }
