@@ -14,8 +14,10 @@ uint32_t channel(float value) {
 
 }  // namespace
 
-uint32_t packColor(float red, float green, float blue) {
-    return channel(red) | (channel(green) << 8) | (channel(blue) << 16) | 0xFF000000u;
+uint32_t packColor(float red, float green, float blue) { return packColor(red, green, blue, 1.0f); }
+
+uint32_t packColor(float red, float green, float blue, float alpha) {
+    return channel(red) | (channel(green) << 8) | (channel(blue) << 16) | (channel(alpha) << 24);
 }
 
 const uint32_t kItemNameGold = packColor(1.0f, 0.8f, 0.1f);

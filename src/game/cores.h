@@ -9,6 +9,8 @@ namespace ovira::client {
 // Opaque colour, red in the low byte; channels clamped to 0..1, scaled by 255
 // and rounded half away from zero.
 uint32_t packColor(float red, float green, float blue);
+// The same with its alpha channel.
+uint32_t packColor(float red, float green, float blue, float alpha);
 
 // One colour word from its four 8-bit components.
 constexpr uint32_t rgbaWord(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {

@@ -148,6 +148,7 @@ void StepInput::push(StepEvent event) {
             ui.leftButtonHeld = false;
             if (taken) return;
         }
+        if (event.button == 3) ui.rightButtonHeld = false;
         break;
     case StepEvent::Wheel:
         if (seams.wheel && seams.wheel(event.delta)) return;
@@ -172,6 +173,7 @@ void StepInput::push(StepEvent event) {
 bool StepInput::offerPress(const StepEvent& event) {
     if (event.button == 2) return false;  // the camera drag is the game's
     if (event.button == 1) ui.leftButtonHeld = true;
+    if (event.button == 3) ui.rightButtonHeld = true;
     // The click regions must be those of the current state and pointer.
     gfx::DrawList scratch;
     scratch.clear();
@@ -296,7 +298,7 @@ void StepInput::applyEvent(StepEvent& event) {
 void StepInput::applyDigit(int digit) {
     const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld();
     if (!alt && !shift && seams.touchDigitKey && seams.touchDigitKey(digit, ctrl)) return;
-    if (ctrl && seams.assignHoveredSkill) seams.assignHoveredSkill(digit);
+    if (ctrl) ui.assignHoveredSkillKey(digit);
     if (game.selectPetCommand(digit, shift)) return;
     // With Alt a digit is a chat macro, never a skill.
     if (!alt) game.selectSkillKey(digit);

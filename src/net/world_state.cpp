@@ -92,6 +92,11 @@ int32_t WorldState::guildIndexOf(int32_t number) const {
     return -1;
 }
 
+const GuildEntry* WorldState::heroGuildEntry() const {
+    const int32_t index = heroGuild.guildIndex;
+    return index >= 0 && static_cast<size_t>(index) < guilds.size() ? &guilds[static_cast<size_t>(index)] : nullptr;
+}
+
 bool WorldState::nameColour(int32_t id, const std::string& name, int32_t guildIndex, NameColour& out) const {
     bool chosen = false;
     NameColour colour;

@@ -316,6 +316,9 @@ public:
 
     // Index of the registered guild entry with this number, else -1.
     int32_t guildIndexOf(int32_t number) const;
+    // The hero's guild entry: the table entry at the hero's guild index,
+    // null when that index lies outside the table.
+    const GuildEntry* heroGuildEntry() const;
 
     // Red or blue name of a war, guild pair or duel party; false and white
     // when none applies.

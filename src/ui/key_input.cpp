@@ -24,8 +24,8 @@ constexpr size_t kWhisperTargetLimit = 10;
 constexpr size_t kMessengerNameLimit = 10;
 constexpr size_t kLetterRecipientLimit = 10;
 constexpr size_t kLetterSubjectLimit = 32;
+constexpr size_t kRoomLineLimit = 100;  // wire bytes a room line carries
 constexpr size_t kLetterBodyLimit = 1000;
-constexpr size_t kGuildNameLimit = 8;
 constexpr size_t kModalTextLimit = 10;
 constexpr size_t kTicketCodeLimit = 12;
 constexpr size_t kCodedBoxLimit = 7;  // the private ID's length
@@ -134,7 +134,7 @@ MessengerWindow* letterWindow(Messenger& messenger) {
 bool Ui::capturesKeys() const {
     if (game.session.state != ConnState::InWorld) return true;
     return chatInput.open || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
-           modalBoxes.currentId == kModalKickBox || (windows.createGuild && createGuildNameStep);
+           modalBoxes.currentId == kModalKickBox || guildNameEntry();
 }
 
 bool Ui::wantsTextInput() const {
@@ -146,6 +146,7 @@ bool Ui::wantsTextInput() const {
     }
     if (capturesKeys()) return true;
     if (messengerNameEntry() != 0) return true;
+    if (!chatInput.open && messengerRoomEntry() != 0) return true;
     return !chatInput.open && letterWindow(game.messenger) != nullptr;
 }
 
@@ -208,6 +209,16 @@ void Ui::keyPress(UiKey key) {
             return;
         }
     }
+    if (const int room = messengerRoomEntry(); room != 0 && !chat.open) {
+        if (key == UiKey::Backspace) {
+            if (MessengerWindow* window = game.messenger.window(room)) dropLastCharacter(window->input);
+            return;
+        }
+        if (key == UiKey::Enter) {
+            game.messengerRoomSay(room);
+            return;
+        }
+    }
     if (MessengerWindow* letter = letterWindow(game.messenger);
         letter && !chat.open && (key == UiKey::Backspace || key == UiKey::Enter || key == UiKey::Tab)) {
         std::string* fields[] = {&letter->receiver, &letter->subject, &letter->body};
@@ -221,8 +232,9 @@ void Ui::keyPress(UiKey key) {
         }
         return;
     }
-    if (windows.createGuild && createGuildNameStep && key == UiKey::Backspace) {
-        dropLastByte(guildName);
+    if (guildNameEntry() && key == UiKey::Backspace) {
+        // A name may hold two-byte characters: one goes whole.
+        dropLastCharacter(guildCreate.name);
         return;
     }
     if (modalBoxes.currentId == kModalKickBox) {
@@ -341,7 +353,7 @@ void Ui::keyPress(UiKey key) {
         case UiKey::G: windowKey(kGuild); return;
         case UiKey::D: windowKey(kCommand); return;
         case UiKey::Tab:
-            mapShown = !mapShown;
+            minimapShown = !minimapShown;
             siegeMapInput(false, false, true);
             return;
         case UiKey::OpenChat:
@@ -446,6 +458,15 @@ void Ui::textInput(const std::string& text) {
         }
         return;
     }
+    if (const int room = messengerRoomEntry(); room != 0 && !chatInput.open) {
+        if (MessengerWindow* window = game.messenger.window(room)) {
+            forEachCharacter(text, [&](std::string_view c) {
+                if (static_cast<unsigned char>(c.front()) < 32) return;
+                if (toWireText(window->input + std::string(c)).size() <= kRoomLineLimit) window->input += c;
+            });
+        }
+        return;
+    }
     if (MessengerWindow* letter = letterWindow(game.messenger); letter && !chatInput.open) {
         const int field = std::clamp(letter->cursorField, 0, 2);
         forEachCharacter(text, [&](std::string_view c) {
@@ -463,8 +484,8 @@ void Ui::textInput(const std::string& text) {
         });
         return;
     }
-    if (windows.createGuild && createGuildNameStep) {
-        appendWhole(guildName, text, kGuildNameLimit);
+    if (guildNameEntry()) {
+        appendWhole(guildCreate.name, text, GuildCreation::kNameBytes);
         return;
     }
     if (modalBoxes.currentId == kModalKickBox) {

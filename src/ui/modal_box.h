@@ -51,6 +51,8 @@ public:
     void close();
     void openNotice(const std::string& text);
     void openSingleOk(int id);
+    // The first two lines and one OK button: boxes 143 and 144, and the
+    // coded messages of the world (the code is the box id).
     void openTwoLine(int id, const std::vector<std::string>& lines);
     // value: the box's own value that its answer carries (the inviter of an
     // invitation), -1 none.

@@ -163,8 +163,8 @@ void Ui::popupWindow(gfx::DrawList& list) {
         guildPopup = GuildPopupMarks{};
         return;
     }
-    if (guildPopup.rankMode) {
-        if (seams.rankPopupWindow) seams.rankPopupWindow(*this, list);
+    if (guildPopup.rankPopup) {
+        rankPopupWindow(list);
         return;
     }
     const float sx = scaleX(), sy = scaleY();

@@ -108,6 +108,10 @@ int createResultMessage(int result) {
 int deleteResultMessage(int result) { return result == 1 ? 0 : 58; }
 
 void Ui::showMessageCode(int code) {
+    if (game.session.state == ConnState::InWorld) {
+        modalBoxes.openTwoLine(code, titleBoxLines(game, code, 0, {}));
+        return;
+    }
     if (preGame.messageCode == 0) {
         preGame.messageCode = code;
     } else {

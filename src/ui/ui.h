@@ -5,15 +5,18 @@
 // gothic look. Windows keep their lasting state in its fields or in the game.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/game.h"
+#include "game/items/ground_labels.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
@@ -23,6 +26,7 @@
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/select_screen.h"
+#include "ui/social/guild_rules.h"
 #include "ui/ui_seams.h"
 #include "ui/window_rules.h"
 #include "ui/widgets/font.h"
@@ -55,6 +59,17 @@ struct DrawRange {
     size_t begin = 0, end = 0;
 };
 
+// The name label of an item lying on the ground, with its pixel rectangle
+// (set only when the text is not empty).
+struct GroundLabel {
+    int itemId = 0;
+    std::string text;
+    uint32_t textColour = 0xFFFFFFFFu;
+    uint32_t backgroundColour = 0xFF000000u;
+    bool highlighted = false;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
 // The item whose tooltip ends the frame, with where it was hovered.
 struct HoveredItem {
     Item item;
@@ -63,8 +78,13 @@ struct HoveredItem {
     bool gothic = false;
 };
 
+// The skill cell under the pointer this frame, whose tooltip ends the
+// frame: its skill slot (-1 none), whether it is an entry of the skill
+// picker, the tooltip's anchor (the cell's top centre, 640 units) and the
+// slide offset the cell was drawn with.
 struct SkillTip {
-    int skillId = -1;  // -1 none
+    int slot = -1;
+    bool inPicker = false;
     float x = 0, y = 0;
     int slide = 0;
 };
@@ -152,13 +172,13 @@ struct OpenWindows {
     bool inventory = false;
 };
 
-// What the popup's owners mark on it: the guild window's popups and the
-// guild-rank popup, which draws instead of the box.
+// What the guild windows mark on the open popup: it is the rank
+// appointment (drawn instead of the popup's own lines) or it belongs to the
+// guild window (a change of its tab closes it). The popup window clears
+// both while no popup is open.
 struct GuildPopupMarks {
-    bool guildPopupA = false;
-    bool guildPopupB = false;
-    bool rankMode = false;
-    bool ownedByGuildWindow = false;
+    bool rankPopup = false;
+    bool fromGuild = false;
 };
 
 // The text fields and states of the screens before the world that keys and
@@ -242,6 +262,11 @@ struct SeenCounters {
     int32_t npcWindowKind = 0;
     int32_t closeAll = 0;
     int screenKind = -1;
+    // The game's guild counters: the hero left the guild, the server
+    // created the guild, the guild master asked about creating one.
+    int32_t guildLeft = 0;
+    int32_t guildCreated = 0;
+    int32_t guildMasterQuestions = 0;
 };
 
 class Ui {
@@ -303,6 +328,10 @@ public:
     // button (the press must not reach the world).
     bool click(int x, int y, int button);
     bool insideWindowRect(int x, int y) const;
+    // The press a click region's action runs for, in 640x480 units cut to
+    // whole units.
+    int pressX640() const { return static_cast<int>(static_cast<float>(lastClickX) / scaleX()); }
+    int pressY640() const { return static_cast<int>(static_cast<float>(lastClickY) / scaleY()); }
     // What the controller can move between: regions more than a pixel in
     // both directions, above the last one that covers the whole screen.
     std::vector<WindowRect> clickableRects() const;
@@ -374,6 +403,32 @@ public:
     // ---- popup box
     void popupWindow(gfx::DrawList& list);
 
+    // ---- the guild windows
+    // Once a frame before any window: the game's guild prompts and siege
+    // notices become popups (a prompt that finds the popup taken is
+    // declined), the game hears whether a popup is open, and the guild
+    // windows follow the game's guild counters.
+    void guildSync();
+    // A press at a 640x480 point of the guild creation window.
+    void createGuildClick(int x, int y);
+
+    // ---- pieces of the party and duel windows
+    // A solid rectangle (virtual units) of 0..1 colour channels.
+    void colourRect(gfx::DrawList& list, float x, float y, float w, float h, float red, float green, float blue,
+                    float alpha);
+    // The actions of the party window's member and close buttons.
+    void partyKickPress(int memberIndex);
+    void partyClosePress();
+    // A text centred on x 320 (virtual) over its black copy one unit right
+    // and down.
+    void duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool bold);
+    // A press on the duel request box: its yes and no buttons answer the
+    // duel, the rest of the box keeps the press.
+    void duelBoxPress();
+    // The message box of a code in the world (the texts of the code, one
+    // OK button); before the world the coded message box.
+    void showMessageCode(int code);
+
     // ---- the modal box and the pointer
     // The shown modal box with its buttons (or the quest box's answers).
     void npcModalWindow(gfx::DrawList& list);
@@ -381,10 +436,38 @@ public:
     // lies under it.
     void drawCursor(gfx::DrawList& list);
 
+    // ---- the heads-up display and the pieces other windows share
+    // A game text with its number placeholders filled in order.
+    std::string tableText(int number, const std::string& fallback, std::initializer_list<int64_t> values) const;
+    // An item as a thumbnail in a pixel rectangle: a render of its model,
+    // or the start of its name when it has none; optionally on a backdrop.
+    // Hovered unless something is held, or hoverWhileHolding.
+    void drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, float w, float h, bool background,
+                      uint32_t colour, bool hoverWhileHolding);
+    // One 32 x 36 skill cell of a skill slot at (x, y) (640 units): icon,
+    // cool-down shade, key digit, red when the skill cannot be used now.
+    void skillCell(gfx::DrawList& list, int slot, float x, float y, uint32_t colour);
+    // Ctrl and a digit over a skill of the open picker binds it to the
+    // digit; false when no picker skill is under the pointer.
+    bool assignHoveredSkillKey(int digit);
+    // The ammunition counter shows: arrows in the right hand with a count
+    // or a stock in the bag, or bolts in the left hand with a count.
+    bool ammoCounterShown() const;
+    // The name lookups of the labels over ground items and of the tooltips.
+    pointer::Names nomesDoChao() const;
+    // The labels of the ground items in view (all but one id, 0 none), while
+    // their names are shown; pixel rectangles.
+    std::vector<GroundLabel> groundItemLabels(int exceptId) const;
+    // The centre of the label of the index-th ground item shown (pixels)
+    // and that item's id; false when it has none or names are hidden.
+    bool groundLabelCentre(int index, float& x, float& y, int* itemId = nullptr) const;
+    // On the castle event maps the names under a pointed creature stay
+    // hidden.
+    bool targetNameHidden() const;
+
     // ---- the screens before the world
     // The coded message box: opens the codes of connection and login results,
     // draws the open box and answers it (OK or Cancel).
-    void showMessageCode(int code);
     void titleBoxSync();
     void titleBoxWindow(gfx::DrawList& list);
     void titleBoxAnswer(bool ok);
@@ -461,6 +544,9 @@ public:
     // The messenger window whose name entry takes the keys: the add-friend
     // box when it is the front window; 0 none.
     int messengerNameEntry() const;
+    // The chat room whose input line takes the keys: the front window when
+    // it is a shown room that has the messenger's keyboard; 0 none.
+    int messengerRoomEntry() const;
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();
@@ -482,6 +568,9 @@ public:
     bool gothicInterface = false;
     float keyboardLift = 0;  // pixels
     bool leftButtonHeld = false;
+    // The right button is down since a press the interface took (the guild
+    // mark painter erases with it).
+    bool rightButtonHeld = false;
     // Written by the input queue every step in the world: a Ctrl key is down.
     bool ctrlHeld = false;
     bool touchMode = false;
@@ -565,7 +654,7 @@ public:
     int hoveredGridKind = 0;
     bool shopGoodsHovered = false;
     int personalShopHover = 0;  // 0 none, 1 the hero's own shop, 2 another player's
-    SkillTip skillTip;
+    SkillTip hoveredSkill;
     std::optional<SetOptionsPlace> setOptionsPlace;
 
     // ---- lasting state
@@ -587,18 +676,28 @@ public:
     std::string modalText;  // the private ID typed into box 125
     int helpPage = 0;       // 0 closed
     bool masterTree = false;
+    // The minimap in the top right corner (key Tab).
+    bool minimapShown = false;
+    // The skill picker above the skill bar is open.
+    bool skillPickerOpen = false;
+    // How worn each piece of equipment is (slots 0..11), written by the HUD
+    // every frame (kept while a trade hides the list) and read by the
+    // inventory's tints: 0 nothing to say, 3 requirements not met, 5..7 ever
+    // more worn, 8 broken.
+    std::array<int, 12> durabilityWarn{};
+    uint32_t masterSelectedNode = 0;  // the master tree's selected node, 0 none
     bool mapShown = false;
     int petWindowState = 0;  // 0 closed, 2 open with its requests sent
     // What the siege windows keep while open.
     siegewin::RegistrationRecord siegeGuardRecord;
     siegewin::FeeRecord huntRecord;
     siegewin::LeverRecord leverRecord;
-    int guildPage = 1;
-    bool guildEdit = false;
-    bool createGuildStarted = false;
-    bool createGuildNameStep = false;
-    std::string guildName;
+    GuildWindowState guildWin;
+    GuildCreation guildCreate;
     int commandChoice = -1;
+    // The chat room whose invitation list was clicked last: its selection
+    // shows bright.
+    int selectedRoomWindow = 0;
     bool partyListRequested = false;
     PreGameText preGame;
     AccountEntry entry;
@@ -629,6 +728,35 @@ public:
     TickerStates tickerStates;
 
 private:
+    // The guild window (its tabs, lists and the master's buttons), the
+    // creation window with its mark painter, and the rank appointment drawn
+    // inside the popup.
+    void guildWindow(gfx::DrawList& list);
+    void createGuildWindow(gfx::DrawList& list);
+    void rankPopupWindow(gfx::DrawList& list);
+    // The outlined box of the guild windows (virtual units), filled grey
+    // when asked.
+    void guildBox(gfx::DrawList& list, float x, float y, float w, float h, bool filled);
+    void guildTabs(gfx::DrawList& list);
+    void guildInfoTab(gfx::DrawList& list);
+    void guildMembersTab(gfx::DrawList& list);
+    void guildAllianceTab(gfx::DrawList& list);
+    // The close square and the tab strip share one press handler.
+    void guildWindowPress();
+    void guildRankButton(int memberIndex);
+    // A mark's 64 cells as squares of `cell` units from (x, y).
+    void guildMark(gfx::DrawList& list, const std::array<uint8_t, 64>& mark, float x, float y, float cell);
+    // One palette cell of the creation window: its frame and, unless clear,
+    // its colour.
+    void markCell(gfx::DrawList& list, float x, float y, float size, int paletteIndex);
+    void createGuildButton(gfx::DrawList& list, float x, float y, float w, float h, std::string_view label,
+                           bool enabled);
+    // A region of the creation window over (x, y, w, h) that hands its
+    // press to createGuildClick.
+    void createGuildRegion(float x, float y, float w, float h);
+    // Typed text and the erase key go to the guild name: the creation
+    // window is open on its name page.
+    bool guildNameEntry() const { return windows.createGuild && guildCreate.step.page == 1; }
     void buildPreGame(gfx::DrawList& list);
     void buildWorld(gfx::DrawList& list);
     void drawModalItem(gfx::DrawList& list);
@@ -636,6 +764,36 @@ private:
     void drawHeldItem(gfx::DrawList& list);
     // The chat-macro cool-down: its caption and bar while it runs.
     void macroTimeBar(gfx::DrawList& list);
+    // The heads-up display: the classic bottom bar, then the part both looks
+    // share (pet bars, wear warnings, target, ammunition, buffs).
+    void hud(gfx::DrawList& list);
+    void hudClassicBar(gfx::DrawList& list);
+    void hudExperienceBar(gfx::DrawList& list);
+    void petStatus(gfx::DrawList& list);
+    void equipmentStatus(gfx::DrawList& list);
+    void targetPanel(gfx::DrawList& list);
+    void ammoCounter(gfx::DrawList& list);
+    void buffIcons(gfx::DrawList& list);
+    // The selected skill's cell and the picker above it (classic look).
+    void skillBar(gfx::DrawList& list);
+    // The tooltip of a hovered skill cell, anchored at its top centre.
+    void skillTip(gfx::DrawList& list, int slot, float x, float y);
+    // The raven's four commands above the bar, and a command's tooltip.
+    void petCommandBar(gfx::DrawList& list);
+    void petCommandTip(gfx::DrawList& list, int slot, float x, float bottomY);
+    // The minimap, the new map's name picture, the war and duel scores.
+    void miniMap(gfx::DrawList& list);
+    void mapBanner(gfx::DrawList& list);
+    void warScoreboard(gfx::DrawList& list);
+    // The quest window (the talk of a quest, or the quest's state opened by
+    // the player) and its button under the character window.
+    void questWindow(gfx::DrawList& list);
+    void questButton(gfx::DrawList& list);
+    // Every shown messenger window, back to front: the friend book, boxes,
+    // letters and chat rooms.
+    void messengerWindows(gfx::DrawList& list);
+    // The master tree, while masterTree is set.
+    void masterWindow(gfx::DrawList& list);
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
@@ -648,6 +806,19 @@ private:
                       bool focused, int index);
     void entradaStatus(gfx::DrawList& list, float centreX, float top, float width);
 };
+
+// The texture key of a letter's figure: the appearance's part models, its
+// class code, the panel size (640 units) and the pose; empty when the
+// appearance gives no part models.
+std::string letterFigureKey(const ContentCatalog& catalog, const Appearance& appearance, int panelWidth,
+                            int panelHeight, const std::string& poseKey);
+
+// The master tree's texts: an effect's name (empty beyond kinds 1-22), its
+// value ("+5", "-2", "+3%" for the chances) and the status answer's line
+// (empty for unknown codes).
+std::string masterEffectName(int kind);
+std::string masterEffectValue(int kind, int64_t value);
+std::string masterStatusText(int code);
 
 // Moves everything drawn while it lives by a whole number of pixels to the
 // right (the offset rounded half away from zero), except what spans the whole

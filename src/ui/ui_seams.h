@@ -35,19 +35,13 @@ struct UiSeams {
     Draw configWindow;    // also in the world
 
     // ---- in the world, in the order the build calls them
-    Step guildSync;
     Draw worldOverlay;
-    Draw mapInfoPanel;
     Draw chatWindow;
     Draw timedNotice;
     Draw systemMessages;
     Draw tickers;
     Draw eventOverlay;
-    Draw hudInfoList;
-    Draw hud;
     Draw botaoCacaPc;
-    Draw skillBar;
-    Draw petCommandBar;
     Draw siegeHud;
     // the right-hand windows
     Draw characterWindow;
@@ -68,13 +62,7 @@ struct UiSeams {
     Draw inventoryWindow;
     Draw teleportWindow;
     Draw partyWindow;
-    Draw guildWindow;
-    Draw createGuildWindow;
     Draw commandWindow;
-    Draw messengerWindows;
-    Draw questWindow;
-    Draw questButton;
-    Draw masterWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
     // Tells the session whether the duel's modal box (154) is the current box.
@@ -82,25 +70,14 @@ struct UiSeams {
     Draw duelAskBox;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
-    // Draws the guild-rank popup in place of the popup box.
-    Draw rankPopupWindow;
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
-    std::function<void(Ui&, gfx::DrawList&, int skillId, float x, float y)> skillTooltip;
     Draw setOptionsTip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
     // ---- queries and operations
-    // Draws an item as a rendered thumbnail in a pixel rectangle, without
-    // background.
-    std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
-                       bool hoverWhileHolding)>
-        drawItemIcon;
-    // The messenger's front chat window (when there is one) takes this name
-    // as its target.
-    std::function<void(Ui&, const std::string& name)> messengerChatTarget;
 
     // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.
@@ -115,19 +92,13 @@ struct UiSeams {
 inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
     std::pair{"configWindow", &UiSeams::configWindow},
-    std::pair{"guildSync", &UiSeams::guildSync},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
-    std::pair{"mapInfoPanel", &UiSeams::mapInfoPanel},
     std::pair{"chatWindow", &UiSeams::chatWindow},
     std::pair{"timedNotice", &UiSeams::timedNotice},
     std::pair{"systemMessages", &UiSeams::systemMessages},
     std::pair{"tickers", &UiSeams::tickers},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
-    std::pair{"hudInfoList", &UiSeams::hudInfoList},
-    std::pair{"hud", &UiSeams::hud},
     std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
-    std::pair{"skillBar", &UiSeams::skillBar},
-    std::pair{"petCommandBar", &UiSeams::petCommandBar},
     std::pair{"siegeHud", &UiSeams::siegeHud},
     std::pair{"characterWindow", &UiSeams::characterWindow},
     std::pair{"petWindow", &UiSeams::petWindow},
@@ -147,27 +118,17 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"partyWindow", &UiSeams::partyWindow},
-    std::pair{"guildWindow", &UiSeams::guildWindow},
-    std::pair{"createGuildWindow", &UiSeams::createGuildWindow},
     std::pair{"commandWindow", &UiSeams::commandWindow},
-    std::pair{"messengerWindows", &UiSeams::messengerWindows},
-    std::pair{"questWindow", &UiSeams::questWindow},
-    std::pair{"questButton", &UiSeams::questButton},
-    std::pair{"masterWindow", &UiSeams::masterWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"duelBoxFlag", &UiSeams::duelBoxFlag},
     std::pair{"duelAskBox", &UiSeams::duelAskBox},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
-    std::pair{"rankPopupWindow", &UiSeams::rankPopupWindow},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
-    std::pair{"skillTooltip", &UiSeams::skillTooltip},
     std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
-    std::pair{"drawItemIcon", &UiSeams::drawItemIcon},
-    std::pair{"messengerChatTarget", &UiSeams::messengerChatTarget},
     std::pair{"siegeMap", &UiSeams::siegeMap},
     std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
 

@@ -279,13 +279,24 @@ TEST(FieldKeys, QuestionsBeforeAndInTheWorld) {
 
     rig.atState(ConnState::InWorld);
     EXPECT_FALSE(rig.ui.capturesKeys());
-    rig.ui.windows.createGuild = true;
-    rig.ui.createGuildNameStep = true;
+    // The guild creation window takes the keys on its name page, reached as
+    // a player reaches it: the guild window's create button, then "create".
+    rig.ui.keyPress(UiKey::G);
+    rig.press(597, 359);
+    rig.release();
+    EXPECT_FALSE(rig.ui.capturesKeys());  // the question page
+    rig.press(545, 100);
+    rig.release();
     EXPECT_TRUE(rig.ui.capturesKeys());
     rig.ui.textInput("Guardioes");  // 9 > 8
     rig.ui.textInput("Guarda");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.guildName, "Guard");
+    EXPECT_EQ(rig.ui.guildCreate.name, "Guard");
+    // A two-byte character goes in and out whole.
+    rig.ui.textInput("\xC3\xA7");
+    EXPECT_EQ(rig.ui.guildCreate.name, "Guard\xC3\xA7");
+    rig.ui.keyPress(UiKey::Backspace);
+    EXPECT_EQ(rig.ui.guildCreate.name, "Guard");
 }
 
 TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {

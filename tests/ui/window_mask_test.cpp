@@ -163,10 +163,10 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
 
     const int answers = rig.sent(0x54);
     EXPECT_TRUE(rig.ui.toggleWindow(0x40000));
-    EXPECT_TRUE(rig.ui.createGuildStarted);
+    EXPECT_TRUE(rig.ui.guildCreate.shown);
     rig.ui.closeWindow(0x40000);
     EXPECT_EQ(rig.sent(0x54), answers + 1);
-    EXPECT_FALSE(rig.ui.createGuildStarted);
+    EXPECT_FALSE(rig.ui.guildCreate.shown);
 
     // The siege windows' records: the lever opens on the state's lever gate
     // and closes with the NPC-window close; the guard asks for the castle's

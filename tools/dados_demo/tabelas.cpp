@@ -67,12 +67,33 @@ std::vector<uint8_t> setOptions() {
     return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
 }
 
+// The game's texts by number: the map's name and greeting; the guild
+// window's lines for a hero without a guild, the refusals of a new guild's
+// name or mark, and the guild ranks the member list names.
+std::vector<std::string> gameTexts() {
+    std::vector<std::string> texts(1303);
+    texts[1] = "Vale das Brasas";
+    texts[2] = "Bem-vindo ao vale.";
+    texts[185] = "Voc\xC3\xAA ainda n\xC3\xA3o tem guilda.";
+    texts[186] = "Uma guilda re\xC3\xBAne amigos sob";
+    texts[187] = "um nome e uma marca.";
+    texts[390] = "O nome da guilda \xC3\xA9 curto demais.";
+    texts[391] = "O nome tem caracteres n\xC3\xA3o aceitos.";
+    texts[392] = "Este nome n\xC3\xA3o pode ser usado.";
+    texts[393] = "Escolha outro nome.";
+    texts[426] = "Desenhe a marca da guilda.";
+    texts[1300] = "Mestre";
+    texts[1301] = "Assistente";
+    texts[1302] = "Comandante";
+    return texts;
+}
+
 void writeClassicTables(Output& out) {
     out.data("Local/item.bmd", itemTable());
     out.data("Local/Skill.bmd", skillTable());
     out.data("Local/ItemSetType.bmd", setTypes());
     out.data("Local/ItemSetOption.bmd", setOptions());
-    out.data("Local/Text.bmd", ovira::test::writeTextBmd({"", "Vale das Brasas", "Bem-vindo ao vale."}));
+    out.data("Local/Text.bmd", ovira::test::writeTextBmd(gameTexts()));
 
     ovira::data::MoveTable moves;
     moves.header = 1;
@@ -90,15 +111,35 @@ void writeClassicTables(Output& out) {
     out.data("Local/Filter.bmd", ovira::test::writeFilterBmd({"palavrao"}, ovira::data::FilterKind::kChat));
     out.data("Local/FilterName.bmd", ovira::test::writeFilterBmd({"admin", "mestre"}, ovira::data::FilterKind::kName));
 
+    // The demo's quest (its NPC comes with --demo-quest): Mestre Tarvo of the
+    // old bridge asks for two healing potions, which the demo bag holds.
     ovira::data::QuestDef quest;
-    quest.name = "Cinzas do Vale";
+    quest.name = "Po\xE7\xF5" "es para a Ponte";
+    quest.third = 6;
+    quest.requirementCount = 1;
+    ovira::data::QuestRequirement& potions = quest.requirements[0];
+    potions.kind = 1;
+    potions.itemGroup = 14;
+    potions.itemNumber = 3;
+    potions.itemCount = 2;
+    potions.classFlags = {1, 1, 1, 1, 1};
+    potions.dialogue = {1, 2, 3, 4};
+    quest.conditionCount = 1;
+    quest.conditions[0] = {255, 0xFFFF, 1, 0, 0, 5};
     out.data("Local/Quest.bmd", ovira::test::writeQuestBmd({quest}));
 
-    ovira::data::DialogEntry hello;
-    hello.text = "Bons ventos, viajante. O vale anda cheio de besouros.";
-    hello.answerCount = 1;
-    hello.answers[0] = "At\xE9 logo.";
-    out.data("Local/Dialog.bmd", ovira::test::writeDialogBmd({hello}));
+    using ovira::test::dialogPage;
+    out.data("Local/Dialog.bmd",
+             ovira::test::writeDialogBmd({
+                 dialogPage("Bons ventos, viajante. O vale anda cheio de besouros.", {"At\xE9 logo."}, {0}),
+                 dialogPage("Os feridos da ponte velha precisam de duas po\xE7\xF5" "es.", {"Eu trago", "Agora n\xE3o"},
+                            {1, 2}),
+                 dialogPage("Ainda faltam po\xE7\xF5" "es.", {}, {}),
+                 dialogPage("Voc\xEA trouxe as po\xE7\xF5" "es? Entregue-as.", {}, {}),
+                 dialogPage("A ponte velha agradece, viajante.", {}, {}),
+                 dialogPage("Volte mais tarde.", {}, {}),
+                 dialogPage("Mestre Tarvo", {}, {}),
+             }));
 
     ovira::data::SlideTable slides;
     slides.interval = 30;

@@ -68,6 +68,15 @@ int Box::slotTextY(int slot) const { return slotRect(slot).top + 3; }
 
 int Box::selectedIndex() const { return selection <= 0 || selection > total ? -1 : total - selection; }
 
+std::vector<ShownRow> Box::shownRows() const {
+    std::vector<ShownRow> rows;
+    for (int slot = 0; rowAtSlot(slot) >= 0; ++slot) {
+        const int row = rowAtSlot(slot);
+        rows.push_back({total - 1 - row, slotRect(slot), slotTextY(slot), selection != 0 && selection == row + 1});
+    }
+    return rows;
+}
+
 bool Box::contains(float px, float py) const {
     return px >= static_cast<float>(x) && px < static_cast<float>(x + width) &&
            py >= static_cast<float>(bottom - height) && py < static_cast<float>(bottom);

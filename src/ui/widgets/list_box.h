@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ovira::lbox {
 
@@ -25,6 +26,15 @@ struct ThumbGeometry {
 };
 
 class Box;
+
+// One row a box shows this frame: the owner's entry, its slot's rectangle
+// and text y, and whether it is the selected row.
+struct ShownRow {
+    int entry = 0;
+    SlotRect rect;
+    int textY = 0;
+    bool selected = false;
+};
 
 // Refers to a box without keeping it alive: it empties itself when the box
 // is destroyed, so whoever holds it never reaches a box its window dropped.
@@ -78,6 +88,8 @@ public:
     int slotTextY(int slot) const;
     // The owner's index of the selected row, -1 when none.
     int selectedIndex() const;
+    // The rows shown, slot by slot from the bottom.
+    std::vector<ShownRow> shownRows() const;
     bool contains(float px, float py) const;
     // Keys: towards the last rows by n (a negative n goes towards the first).
     void scrollBy(int n);

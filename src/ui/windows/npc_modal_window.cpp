@@ -42,7 +42,10 @@ uint32_t colourOf(const ModalLineStyle& style) {
     return 0xFF000000u | channel(style.blue) << 16 | channel(style.green) << 8 | channel(style.red);
 }
 
-bool smallQuestionBox(int id) { return isInvitationBox(id) || id == 143 || id == 144; }
+// The invitations, the private-ID entry, the coded messages of the world
+// (every id below the notice box) and the two-line boxes share the small
+// box.
+bool smallQuestionBox(int id) { return id < kModalNoticeBox || id == 143 || id == 144; }
 
 // The picture of a button by its kind and whether the pointer is over it.
 std::string buttonPicture(int kind, bool hovered) {
@@ -158,9 +161,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
                 const int mix = std::max(view.kind, 0);
                 const int number = chaosMixTitleText(mix);
                 if (number == kChaosTitleWithLevel) {
-                    const int64_t level[] = {mix - 10};
-                    const TextLookup lookup = [this](int n, const std::string& f) { return game.text(n, f); };
-                    title = tableText(lookup, number, "+%d", level);
+                    title = tableText(number, "+%d", {mix - 10});
                 } else {
                     title = game.text(number, std::string());
                 }

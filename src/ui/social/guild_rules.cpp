@@ -1,0 +1,93 @@
+#include "ui/social/guild_rules.h"
+
+#include <algorithm>
+
+#include "game/social/guild.h"
+
+namespace ovira::client {
+
+namespace {
+
+// The list boxes' places (virtual units): left edge, bottom edge, width,
+// height and the rows that show.
+void placeBox(lbox::Box& box, int x, int bottom, int width, int height, int rows) {
+    box.x = x;
+    box.bottom = bottom;
+    box.width = width;
+    box.height = height;
+    box.visible = rows;
+}
+
+constexpr int kShortestGuildName = 4;
+
+}  // namespace
+
+GuildWindowState::GuildWindowState() {
+    placeBox(memberBox, 466, 345, 157, 235, 18);
+    placeBox(allianceBox, 465, 190, 160, 80, 6);
+    placeBox(noticeBox, 478, 340, 136, 80, 6);
+}
+
+int guildStatusTextId(uint8_t status) {
+    switch (status) {
+        case kGuildMaster: return 1300;
+        case kGuildAssistant: return 1301;
+        case kGuildCommander: return 1302;
+        default: return 0;
+    }
+}
+
+uint32_t guildStatusTint(uint8_t status) {
+    switch (status) {
+        case kGuildMaster: return 0x7F3264FFu;
+        case kGuildAssistant: return 0x7F5096FFu;
+        case kGuildCommander: return 0x7F64C8FFu;
+        default: return 0;
+    }
+}
+
+int maxGuildMembers(int level, int command, bool commandingClass) {
+    if (!commandingClass) return level / 10;
+    return std::min(level / 10 + command / 10, 80);
+}
+
+int markCanvasCellAt(int originX, int originY, int x, int y) {
+    const int u = x - originX - 50, v = y - originY - 100;
+    if (u < 0 || u >= 120 || v < 0 || v >= 120) return -1;
+    return u / 15 + 8 * (v / 15);
+}
+
+int markPaletteCellAt(int originX, int originY, int x, int y) {
+    const int u = x - originX - 15, v = y - originY - 260;
+    if (u < 0 || u >= 160 || v < 0 || v >= 40) return -1;
+    return u / 20 + 8 * (v / 20);
+}
+
+void guildCreateNext(GuildCreateStep& step) {
+    if (step.mode != 1 && step.mode != 2) return;
+    if (step.page == 0) {
+        step.page = step.mode;
+    } else if (step.page == step.mode) {
+        step.page = 3;
+    }
+}
+
+void guildCreateBack(GuildCreateStep& step) {
+    if (step.mode != 1 && step.mode != 2) return;
+    if (step.page == 3) {
+        step.page = step.mode;
+    } else if (step.page == step.mode) {
+        step = GuildCreateStep{};
+    }
+}
+
+int guildCreateCheck(bool nameRejected, bool charactersInvalid, std::string_view name,
+                     const std::array<uint8_t, 64>& mark) {
+    if (nameRejected) return 114;
+    if (charactersInvalid) return 122;
+    if (name.size() < kShortestGuildName) return 121;
+    const bool painted = std::any_of(mark.begin(), mark.end(), [](uint8_t cell) { return cell != 0; });
+    return painted ? 0 : 126;
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,81 @@
+// The guild windows' small rules and lasting state: the rank names and row
+// tints, the member limit the master sees, where a point lies on the mark
+// canvas and its palette, the pages of the creation window and the check of
+// a new guild's name and mark. Nothing here draws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/widgets/list_box.h"
+
+namespace ovira::client {
+
+// The guild window's state between frames: the tab shown (0 guild info, 1
+// members, 2 alliance), its three lists with the list versions of the game
+// they last showed, whether the alliance list was asked for since the
+// window opened, and the rank the appointment popup offers (0x40 the
+// master's assistant, 0x20 a battle master; kept between popups).
+struct GuildWindowState {
+    int tab = 1;
+    lbox::Box memberBox;
+    lbox::Box allianceBox;
+    lbox::Box noticeBox;
+    int membersSeen = 0;
+    int allianceSeen = 0;
+    int noticesSeen = 0;
+    bool unionRequested = false;
+    uint8_t rankChoice = 0x40;
+
+    GuildWindowState();
+};
+
+// The creation window's pages: 0 the question, 1 the name and the mark, 3
+// the confirmation; mode 1 while a guild is being created.
+struct GuildCreateStep {
+    int mode = 0;
+    int page = 0;
+
+    friend bool operator==(const GuildCreateStep&, const GuildCreateStep&) = default;
+};
+
+// What the creation window keeps: its step, the typed name (at most 8
+// bytes), the painted mark (palette index per cell, 8 rows of 8, 0 clear),
+// the colour the painter paints with, and whether the window was opened
+// through the window mask (its close then answers the guild master).
+struct GuildCreation {
+    static constexpr size_t kNameBytes = 8;
+    GuildCreateStep step;
+    std::string name;
+    std::array<uint8_t, 64> mark{};
+    int colour = 0;
+    bool shown = false;
+};
+
+// The rank name's text number of a guild status byte; 0 for an ordinary
+// member.
+int guildStatusTextId(uint8_t status);
+// The tint of a member row by status; 0 none.
+uint32_t guildStatusTint(uint8_t status);
+// How many members the guild master may lead: a tenth of the level, and for
+// the commanding class also a tenth of the command, at most 80.
+int maxGuildMembers(int level, int command, bool commandingClass);
+
+// The mark cell under a point of the creation window laid out from
+// (originX, originY), -1 off the canvas; the palette entry likewise.
+int markCanvasCellAt(int originX, int originY, int x, int y);
+int markPaletteCellAt(int originX, int originY, int x, int y);
+
+// Next and back between the creation pages; a pair in no known mode stays.
+void guildCreateNext(GuildCreateStep& step);
+void guildCreateBack(GuildCreateStep& step);
+
+// The message code that refuses a new guild's name or mark, 0 when both
+// pass: 114 a forbidden name, 122 a refused character, 121 fewer than 4
+// bytes, 126 an empty mark, in that order.
+int guildCreateCheck(bool nameRejected, bool charactersInvalid, std::string_view name,
+                     const std::array<uint8_t, 64>& mark);
+
+}  // namespace ovira::client

@@ -1,0 +1,99 @@
+// The guild windows' ties to the game and to the one popup: the prompts and
+// notices the game queued become popups, the guild windows open and close
+// as the game's guild counters move, and the rank appointment the guild
+// master makes is drawn inside the popup.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
+
+namespace ovira::client {
+
+namespace {
+
+// The guild window's own questions (leaving, expelling, demoting and the
+// alliance's); the offers and relation requests of other players come
+// before them.
+constexpr int32_t kFirstWindowPrompt = 3;
+constexpr int32_t kLastWindowPrompt = 7;
+
+}  // namespace
+
+void Ui::guildSync() {
+    GuildState& guild = game.guildState;
+    for (GuildQuestion& prompt : std::exchange(guild.questions, {})) {
+        const int32_t kind = prompt.kind;
+        const auto answer = [this, kind](int code) {
+            game.guildAction(kind, code == kAnswerYes, code == kAnswerNo);
+            return true;
+        };
+        // One that finds the popup taken is answered at once: an offer or a
+        // relation request is refused, the window's own questions dropped.
+        if (!popup.open(std::move(prompt.lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
+            game.declineGuildRequest(kind);
+        } else if (kind >= kFirstWindowPrompt && kind <= kLastWindowPrompt) {
+            guildPopup.fromGuild = true;
+        }
+    }
+    siegePopupSync();
+    guild.popupBusy = popup.isOpen;
+
+    if (guild.left != seen.guildLeft) {
+        seen.guildLeft = guild.left;
+        closeWindow(kOpenGuild);
+    }
+    if (guild.created != seen.guildCreated) {
+        seen.guildCreated = guild.created;
+        closeWindow(kOpenCreateGuild);
+    }
+    // The guild master's question opens the creation window, or closes one
+    // already open (whose close answers the master).
+    if (guild.masterQuestions != seen.guildMasterQuestions) {
+        seen.guildMasterQuestions = guild.masterQuestions;
+        toggleWindow(kOpenCreateGuild);
+    }
+}
+
+void Ui::rankPopupWindow(gfx::DrawList& list) {
+    const float sx = scaleX(), sy = scaleY();
+    messageBoxFrame(list, 55.0f, 150);
+    windowRects.push_back(WindowRect{214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy});
+    addHitRegion(214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy, [] {}, 0);
+
+    uint8_t& choice = guildWin.rankChoice;
+    guildBox(list, 234.0f, 74.0f, 170.0f, 20.0f, choice == kGuildAssistant);
+    guildBox(list, 234.0f, 94.0f, 170.0f, 20.0f, choice == kGuildCommander);
+
+    const std::string rankName = choice == kGuildAssistant ? game.text(1301, "Assistente do Mestre")
+                                                          : game.text(1302, "Comandante");
+    const std::pair<float, std::string> lines[] = {
+        {79.0f, game.text(1311, "Nomear Assistente do Comandante da Guilda")},
+        {101.0f, game.text(1312, "Nomear Comandante de Batalha")},
+        {130.0f, substituteStrings(game.text(1314, "'%s em %s"), {game.guildState.pickedName, rankName})},
+        {148.0f, game.text(1315, "Deseja ser nomeado?")},
+    };
+    for (const auto& [y, line] : lines) {
+        const float size = fitTextSize(font, line, 166.0f * sx);
+        font.drawText(list, 319.0f * sx - font.textWidth(line, size) / 2.0f, y * sy, line, 0xFFD7E6EBu, size, false);
+    }
+
+    // The second option's region starts two units under its box.
+    addHitRegion(234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildWin.rankChoice = kGuildAssistant; }, 1);
+    addHitRegion(234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildWin.rankChoice = kGuildCommander; }, 1);
+    const auto closeRankPopup = [this] {
+        popup.dismiss();
+        guildPopup.rankPopup = false;
+    };
+    textButton(list, 269.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(228, "OK"),
+               [this, closeRankPopup] {
+                   game.guildAssignRank(guildWin.rankChoice);
+                   closeRankPopup();
+               },
+               true);
+    textButton(list, 324.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(229, "Cancelar"), closeRankPopup,
+               true);
+}
+
+}  // namespace ovira::client

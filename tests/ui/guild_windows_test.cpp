@@ -1,0 +1,337 @@
+// The guild windows against the real game and session: the guild's frames
+// come from the scripted server, the player's presses go through the
+// interface's own click regions, and what the windows ask for is read from
+// the frames the server received.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "support/quadros_servidor_teste.h"
+#include "ui/modal_box.h"
+#include "ui/popup.h"
+
+namespace ovira {
+namespace {
+
+using Frame = std::vector<uint8_t>;
+
+constexpr uint32_t kGuildNumber = 41;
+
+struct Member {
+    std::string name;
+    uint8_t status;
+};
+
+// A C1 frame as written, its length byte set here.
+Frame c1(std::initializer_list<uint8_t> bytes) {
+    Frame f(bytes);
+    f[1] = static_cast<uint8_t>(f.size());
+    return f;
+}
+
+// A name field of width bytes, padded with zero bytes.
+void appendName(Frame& f, const std::string& name, size_t width) {
+    for (size_t i = 0; i < width; ++i) f.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+}
+
+struct GuildRig {
+    test::UiRig rig;
+
+    GuildRig() { EXPECT_TRUE(rig.enterWorld()); }
+
+    // A frame from the server, taken in by the next steps.
+    void serverSends(const Frame& frame) {
+        rig.serverSends(frame);
+        rig.steps(2);
+    }
+
+    // The hero stands in guild kGuildNumber with this rank, and the guild
+    // answers its information: name, alliance and a two-colour mark.
+    void heroInGuild(uint8_t rank, const std::string& alliance = "") {
+        const auto hero = static_cast<uint32_t>(rig.session.world.heroId & 0x7FFF);
+        serverSends(test::c2Frame(
+            test::Bytes().u8(0x65).u8(1).u32(kGuildNumber).u8(rank).u8(0).u8(0).u16be(hero).zeros(3)));
+        test::Bytes info;
+        info.u8(0x66).u8(0).u32(kGuildNumber).u8(0).fixed(alliance, 8).fixed("Corujas", 8);
+        for (int i = 0; i < 32; ++i) info.u8(i < 16 ? 0x45 : 0x00);
+        serverSends(test::c1Frame(info));
+    }
+    // The guild's member list with a score of 1200 and no hostile guild.
+    void memberList(const std::vector<Member>& members) {
+        test::Bytes list;
+        list.u8(0x52).u8(1).u8(static_cast<uint8_t>(members.size())).u8(0).u8(0).u32(1200).u8(0).fixed("", 8).zeros(3);
+        for (size_t i = 0; i < members.size(); ++i) {
+            list.fixed(members[i].name, 10).u8(static_cast<uint8_t>(i)).u8(0x80).u8(members[i].status);
+        }
+        serverSends(test::c2Frame(list));
+    }
+    // The guild window on the members tab, the list shown.
+    void openGuildWindow() {
+        rig.ui.keyPress(client::UiKey::G);
+        rig.frame();
+    }
+    // A press and its release where a player presses (640x480 screen).
+    void click(int x, int y, int button = 1) {
+        rig.press(x, y, button);
+        rig.release();
+        rig.frame();
+    }
+    // Selects the member of this list entry by a press on its row.
+    void selectMember(int entry) {
+        for (const lbox::ShownRow& row : rig.ui.guildWin.memberBox.shownRows()) {
+            if (row.entry != entry) continue;
+            click(row.rect.x + row.rect.width / 2, row.rect.top + row.rect.height / 2);
+            return;
+        }
+        ADD_FAILURE() << "member " << entry << " is not shown";
+    }
+};
+
+const std::vector<Member> kMembers = {{"Mestra", 0x80}, {"Braco", 0x40}, {"Cardo", 0x00}};
+
+// The kick button reads what it does, asks first, then asks for the
+// private id, and only then sends the removal of the member selected.
+TEST(GuildWindow, TheKickAsksTwiceAndThenRemovesTheSelectedMember) {
+    GuildRig r;
+    r.heroInGuild(client::kGuildMaster);
+    r.openGuildWindow();
+    EXPECT_EQ(r.rig.framesWithHead(0x52), (std::vector<Frame>{{0xC1, 0x03, 0x52}}));
+    r.memberList(kMembers);
+    r.rig.frame();
+    EXPECT_EQ(r.rig.ui.guildWin.memberBox.selectedIndex(), 0);  // a new list selects its first member
+    r.selectMember(2);
+    ASSERT_EQ(r.rig.ui.guildWin.memberBox.selectedIndex(), 2);
+
+    r.click(597, 359);  // the kick button
+    ASSERT_TRUE(r.rig.ui.popup.isOpen);
+    EXPECT_TRUE(r.rig.ui.guildPopup.fromGuild);
+    EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
+    ASSERT_TRUE(r.rig.ui.popup.answer(client::kAnswerYes));
+    r.rig.frame();
+    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, client::kModalKickBox);
+    EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
+    r.rig.ui.textInput("7654321");
+    r.rig.ui.keyPress(client::UiKey::Enter);
+
+    Frame expected = {0xC1, 0x17, 0x53};
+    appendName(expected, "Cardo", 10);
+    appendName(expected, "7654321", 10);
+    EXPECT_EQ(r.rig.framesWithHead(0x53), std::vector<Frame>{expected});
+}
+
+// The appointment popup: the second option's region starts two units under
+// its box; a cancel sends nothing and keeps the choice; OK sends the rank.
+TEST(GuildWindow, TheRankPopupChangesAMembersRank) {
+    GuildRig r;
+    r.heroInGuild(client::kGuildMaster);
+    r.openGuildWindow();
+    r.memberList(kMembers);
+    r.rig.frame();
+    r.selectMember(2);
+
+    r.click(493, 359);  // the rank button
+    ASSERT_TRUE(r.rig.ui.popup.isOpen);
+    ASSERT_TRUE(r.rig.ui.guildPopup.rankPopup);
+    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildAssistant);
+    r.click(300, 95);  // between the first box and the second option's region
+    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildAssistant);
+    r.click(300, 115);  // under the second box, still its region
+    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildCommander);
+    r.click(349, 181);  // Cancelar
+    EXPECT_FALSE(r.rig.ui.popup.isOpen);
+    EXPECT_FALSE(r.rig.ui.guildPopup.rankPopup);
+    EXPECT_TRUE(r.rig.framesWithHead(0xE1).empty());
+
+    r.click(493, 359);
+    ASSERT_TRUE(r.rig.ui.guildPopup.rankPopup);
+    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildCommander);
+    const size_t listRequests = r.rig.framesWithHead(0x52).size();
+    r.click(294, 181);  // OK
+    EXPECT_FALSE(r.rig.ui.popup.isOpen);
+    Frame expected = {0xC1, 0x0F, 0xE1, 0x01, 0x20};
+    appendName(expected, "Cardo", 10);
+    EXPECT_EQ(r.rig.framesWithHead(0xE1), std::vector<Frame>{expected});
+    EXPECT_EQ(r.rig.framesWithHead(0x52).size(), listRequests + 1);  // the list is asked for again
+}
+
+// A member who is not the master sees no member buttons; the master's own
+// row cannot be picked for a rank.
+TEST(GuildWindow, MemberButtonsAreTheMastersOnly) {
+    GuildRig r;
+    r.heroInGuild(0x00);
+    r.openGuildWindow();
+    r.memberList(kMembers);
+    r.rig.frame();
+    r.selectMember(2);
+    r.click(493, 359);
+    r.click(597, 359);
+    EXPECT_FALSE(r.rig.ui.popup.isOpen);
+
+    GuildRig master;
+    master.heroInGuild(client::kGuildMaster);
+    master.openGuildWindow();
+    master.memberList(kMembers);
+    master.rig.frame();
+    master.click(493, 359);  // the first member, the master, stays selected
+    EXPECT_FALSE(master.rig.ui.popup.isOpen);
+}
+
+// The tab strip: the current tab does nothing, another one closes the
+// guild's popup, and the alliance list is asked for once, only for a guild
+// in an alliance; the close square closes the window.
+TEST(GuildWindow, TabsAskForTheAllianceOnceAndTheSquareCloses) {
+    struct Case {
+        const char* what;
+        std::string alliance;
+        size_t requests;
+    } cases[] = {
+        {"in an alliance", "Corujas", 1},
+        {"without one", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuildRig r;
+        r.heroInGuild(client::kGuildMaster, c.alliance);
+        r.openGuildWindow();
+        r.memberList(kMembers);
+        r.rig.frame();
+        r.selectMember(2);
+        r.click(597, 359);
+        ASSERT_TRUE(r.rig.ui.popup.isOpen);
+        r.click(540, 82);  // tab 1, the current one: the popup stays
+        EXPECT_TRUE(r.rig.ui.popup.isOpen);
+        r.click(600, 82);  // tab 2
+        EXPECT_FALSE(r.rig.ui.popup.isOpen);
+        EXPECT_EQ(r.rig.ui.guildWin.tab, 2);
+        r.click(470, 82);
+        r.click(600, 82);
+        EXPECT_EQ(r.rig.framesWithHead(0xE9).size(), c.requests);
+        r.click(486, 406);
+        EXPECT_FALSE(r.rig.ui.windows.guild);
+        EXPECT_EQ(r.rig.ui.guildWin.tab, 1);  // back to the members for the next opening
+    }
+}
+
+// The server's guild counters move the windows: leaving closes the guild
+// window, the guild master's question opens the creation window and the
+// guild created closes it.
+TEST(GuildSync, TheGameCountersOpenAndCloseTheWindows) {
+    GuildRig r;
+    r.heroInGuild(0x00);
+    r.openGuildWindow();
+    ASSERT_TRUE(r.rig.ui.windows.guild);
+    r.serverSends(c1({0xC1, 0, 0x53, 0x01}));  // the hero left
+    r.rig.frame();
+    EXPECT_FALSE(r.rig.ui.windows.guild);
+
+    r.serverSends(c1({0xC1, 0, 0x54}));
+    r.rig.frame();
+    EXPECT_TRUE(r.rig.ui.windows.createGuild);
+    r.serverSends(c1({0xC1, 0, 0x56, 0x01}));
+    r.rig.frame();
+    EXPECT_FALSE(r.rig.ui.windows.createGuild);
+}
+
+struct CreationRig : GuildRig {
+    // From the guild window's create button to the name page.
+    void toNamePage() {
+        openGuildWindow();
+        click(597, 359);
+        ASSERT_TRUE(rig.ui.windows.createGuild);
+        click(545, 100);  // "Criar guilda"
+        ASSERT_EQ(rig.ui.guildCreate.step.page, 1);
+    }
+    // Paints the canvas cell (row, column) with the chosen colour, holding
+    // the button (1 paints, 3 erases) while the pointer is on the cell.
+    void paint(int row, int column, int button = 1) {
+        const int x = 500 + 15 * column + 7, y = 100 + 15 * row + 7;
+        rig.press(x, y, button);
+        rig.frame(x, y);
+        rig.release();
+        rig.frame();
+    }
+};
+
+// The whole road of a new guild: the create answer, a typed name, a colour
+// from the palette, a mark painted and partly erased, the check page, and
+// the creation request with the name and the mark packed two cells a byte.
+TEST(GuildCreation, ANameAndAPaintedMarkMakeTheCreationRequest) {
+    CreationRig r;
+    r.toNamePage();
+    EXPECT_EQ(r.rig.framesWithHead(0x54), (std::vector<Frame>{{0xC1, 0x04, 0x54, 0x01}}));
+    r.rig.ui.textInput("Lobos");
+    r.click(465 + 4 * 20 + 10, 265);  // palette entry 4
+    EXPECT_EQ(r.rig.ui.guildCreate.colour, 4);
+    r.paint(0, 0);
+    r.paint(1, 1);
+    r.paint(7, 6);
+    r.click(465 + 14 * 20 - 160 + 10, 285);  // entry 14, second row
+    r.paint(0, 1);
+    r.paint(7, 6, 3);  // the right button erases
+    r.click(572, 369);  // next: the check page
+    ASSERT_EQ(r.rig.ui.guildCreate.step.page, 3);
+    r.click(572, 369);  // next: sent
+
+    Frame expected = {0xC1, 0x2C, 0x55, 0x00, 'L', 'o', 'b', 'o', 's', 0, 0, 0};
+    std::array<uint8_t, 32> packed{};
+    packed[0] = 0x4E;  // cells 0 and 1
+    packed[4] = 0x04;  // cells 8 and 9
+    expected.insert(expected.end(), packed.begin(), packed.end());
+    EXPECT_EQ(r.rig.framesWithHead(0x55), std::vector<Frame>{expected});
+    EXPECT_FALSE(r.rig.ui.windows.createGuild);
+    EXPECT_EQ(r.rig.ui.guildCreate.step.page, 0);
+    // The answer 0 goes once from the page and once from the close.
+    EXPECT_EQ(r.rig.framesWithHead(0x54).back(), (Frame{0xC1, 0x04, 0x54, 0x00}));
+}
+
+// A name or mark the check refuses shows its message box and keeps the
+// page; nothing is sent.
+TEST(GuildCreation, RefusedNamesAndMarksShowTheirMessage) {
+    struct Case {
+        const char* name;
+        bool painted;
+        int code;
+    } cases[] = {
+        {"Lob", true, 121},
+        {"Lobos", false, 126},
+        {"Lo\x7F" "bo", true, 122},  // a blank is a forbidden piece: 114 before 122
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreationRig r;
+        r.toNamePage();
+        r.rig.ui.textInput(c.name);
+        if (c.painted) {
+            r.click(465 + 2 * 20 + 10, 265);
+            r.paint(3, 3);
+        }
+        r.click(572, 369);
+        EXPECT_EQ(r.rig.ui.modalBoxes.currentId, c.code);
+        EXPECT_EQ(r.rig.ui.guildCreate.step.page, 1);
+        EXPECT_TRUE(r.rig.framesWithHead(0x55).empty());
+    }
+}
+
+// Back from the name page empties the name; a close keeps the mark and the
+// colour for the next time.
+TEST(GuildCreation, BackAndCloseKeepTheMarkButNotTheName) {
+    CreationRig r;
+    r.toNamePage();
+    r.rig.ui.textInput("Lobos");
+    r.click(465 + 3 * 20 + 10, 265);
+    r.paint(2, 2);
+    r.click(519, 369);  // back
+    EXPECT_EQ(r.rig.ui.guildCreate.step.page, 0);
+    EXPECT_TRUE(r.rig.ui.guildCreate.name.empty());
+    r.click(486, 406);  // the close square
+    EXPECT_FALSE(r.rig.ui.windows.createGuild);
+    EXPECT_EQ(r.rig.ui.guildCreate.mark[18], 3);
+    EXPECT_EQ(r.rig.ui.guildCreate.colour, 3);
+}
+
+}  // namespace
+}  // namespace ovira
