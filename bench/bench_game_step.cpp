@@ -1,12 +1,19 @@
 // One fixed game step, and the scene filling of one frame, with 500 actors
 // in view, on a session in the world of the scripted test server (in
-// memory, no window, no GL). The step's budget is 2 % of its 40 ms, 0.8 ms;
-// the time per iteration is one step, or one filled frame.
+// memory, no window, no GL). In the step the actors are what a crowded map
+// holds: bodies with models and action lists (players on the player body,
+// monsters on their own), animating, and walking paths that cross each
+// other's rows, turned round whenever they arrive. The step's budget is 2 %
+// of its 40 ms, 0.8 ms; the time per iteration is one step, or one filled
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
+#include "data/bmd.h"
 #include "game/game.h"
+#include "support/escritor_bmd.h"
 #include "support/escritor_terreno.h"
 #include "support/jogo_teste.h"
 
@@ -18,12 +25,45 @@ constexpr uint32_t kFirstId = 100;
 // Enters the world of the scripted server and puts 500 actors in view;
 // false (with the error set) when the
 // session did not get there.
+// A model with `actions` actions of eight keys each.
+std::vector<uint8_t> modelWithActions(size_t actions) {
+    ovira::data::BmdModel model;
+    model.name = "banco";
+    model.actions.resize(actions);
+    for (auto& a : model.actions) a.keyCount = 8;
+    return ovira::test::writeBmd(model);
+}
+
+std::string modelOf(const ovira::client::Actor& a) {
+    return a.kind == 0 ? "Player/Player.bmd" : "Monster/Monster0" + std::to_string(1 + a.id % 3) + ".bmd";
+}
+
+// Sends the actor six tiles along its row or column and back, through the
+// tiles of its neighbours.
+void walkOn(ovira::client::Actor& a) {
+    const bool across = a.id % 2 == 0;
+    const int32_t way = a.tileX % 2 == 0 ? 1 : -1;
+    std::vector<ovira::client::TilePoint> points;
+    for (int32_t k = 0; k <= 6; ++k) {
+        points.push_back(across ? ovira::client::TilePoint{a.tileX + way * k, a.tileY}
+                                : ovira::client::TilePoint{a.tileX, a.tileY + way * k});
+    }
+    a.path = ovira::client::ActorPath{points, 0, 0};
+    a.destX = points.back().first;
+    a.destY = points.back().second;
+    a.walking = true;
+    a.state = ovira::client::kStateWalk;
+}
+
 bool enterWith500Actors(ovira::test::GameRig& rig, benchmark::State& state) {
     ovira::data::TerrainMap flat;
     flat.layer1.assign(ovira::data::TerrainMap::kLayerSize, 0);
     flat.layer2.assign(ovira::data::TerrainMap::kLayerSize, 255);
     flat.alpha.assign(ovira::data::TerrainMap::kLayerSize, 0);
     rig.root.write("World1/Terrain.map", ovira::test::writeMap(flat, false));
+    rig.root.write("Player/Player.bmd", modelWithActions(163));
+    for (const char* monster : {"Monster/Monster01.bmd", "Monster/Monster02.bmd", "Monster/Monster03.bmd"})
+        rig.root.write(monster, modelWithActions(8));
     if (!rig.enterWorld()) {
         state.SkipWithError("the session did not reach the world");
         return false;
@@ -63,9 +103,20 @@ void BM_GameStepWith500Actors(benchmark::State& state) {
     ovira::test::GameRig rig;
     if (!enterWith500Actors(rig, state)) return;
     ovira::client::Game& game = rig.game;
+    for (auto& [id, a] : game.actors) {
+        if (id < kFirstId) continue;
+        a.modelReady = true;
+        a.modelPath = modelOf(a);
+        a.action = -1;  // the step picks the action of the state
+        walkOn(a);
+    }
 
     for (auto _ : state) {
         game.update(ovira::client::kStepSeconds);
+        // Whoever arrived sets off again, so every step has walkers.
+        for (auto& [id, a] : game.actors) {
+            if (id >= kFirstId && !a.walking) walkOn(a);
+        }
         benchmark::DoNotOptimize(game.actorList.data());
     }
     if (game.actors.size() < kActorsInView) state.SkipWithError("actors were dropped");

@@ -81,16 +81,9 @@ void GraphicsHooks::applyPostFx() {
 
 bool GraphicsHooks::applyRayTracing() {
     if (!caps_.rayTracingAvailable) return false;
-    // A context that could trace, in a build without the tracer's switch:
-    // the settings offer nothing they cannot do.
-    if (!seams_.setRayTracing) {
-        caps_.rayTracingAvailable = false;
-        caps_.reason = kNotInThisBuild;
-        return false;
-    }
     rtMessage.clear();
     const gfx::RtSettings rt = readRtSettings(settings_);
-    const bool on = seams_.setRayTracing(rt);
+    const bool on = renderer_.setRayTracing(rt);
     rtOn = on;
     std::string failure;
     if (!on && renderer_.takeRtFailure(&failure)) {
@@ -98,19 +91,20 @@ bool GraphicsHooks::applyRayTracing() {
         rtMessage = failure;
         caps_.lastFailure = failure;
         std::printf("rt: desligado depois de uma falha (%s)\n", failure.c_str());
+        std::fflush(stdout);
         return true;
     }
-    if (!on && settings_.get("RayTracing") != 0) {
+    // Refused with a reason: the context cannot trace, so the panel stops
+    // offering it. Refused without one: the settings ask for nothing.
+    if (!on && !renderer_.rtFailureText.empty()) {
         caps_.rayTracingAvailable = false;
-        caps_.reason = "recusado pelo renderizador";
+        caps_.reason = renderer_.rtFailureText;
         return false;
     }
     if (on) {
         caps_.lastFailure.clear();
         std::printf("gl: ray tracing ligado\n");
-        if (options_.rtDump >= 0 && seams_.dumpRayTracing) {
-            seams_.dumpRayTracing(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
-        }
+        if (options_.rtDump >= 0) renderer_.setRtDump(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
     }
     return true;
 }

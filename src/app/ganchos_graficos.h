@@ -39,10 +39,6 @@ struct GraphicsSeams {
     // The game's weapon trail: the kept table's trail part when on, none when
     // off; answers whether the game now has trail entries.
     std::function<bool(bool on)> setWeaponTrail;
-    // Switches ray-traced shadows and occlusion; true when on afterwards.
-    std::function<bool(const gfx::RtSettings& settings)> setRayTracing;
-    // Asks for the ray tracer's images of one frame, written into a folder.
-    std::function<void(int frame, const std::string& folder)> dumpRayTracing;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
@@ -51,9 +47,7 @@ struct GraphicsSeams {
 inline constexpr auto kGraphicsSeamMembers = std::make_tuple(
     std::pair{"readGlowTable", &GraphicsSeams::readGlowTable},
     std::pair{"installGlowTable", &GraphicsSeams::installGlowTable},
-    std::pair{"setWeaponTrail", &GraphicsSeams::setWeaponTrail},
-    std::pair{"setRayTracing", &GraphicsSeams::setRayTracing},
-    std::pair{"dumpRayTracing", &GraphicsSeams::dumpRayTracing});
+    std::pair{"setWeaponTrail", &GraphicsSeams::setWeaponTrail});
 
 // Built before the game: the texture quality, the glow, post-processing and
 // ray tracing are applied as soon as the renderer works; the game comes in
@@ -71,7 +65,8 @@ public:
     void applyWeaponGlow();
     void applyWeaponTrail();
     void applyPostFx();
-    // False when ray tracing cannot run (unavailable, or refused without a failure).
+    // Switches the renderer's ray tracing as the settings say. False when it
+    // cannot run: the context was found unable (caps() then says why).
     bool applyRayTracing();
     // The effects the renderer's passes ask for start in the game.
     void installEffectSpawner(Game& game);

@@ -139,7 +139,9 @@ void screenStateCommand(const std::string& word, const ScriptHookEnv& env) {
     } else if (word == "arvore-mestre") {
         ui.masterTree = true;
     } else if (word == "mestre-demo") {
-        if (demo) applyDemoMasterTree(world);
+        if (!demo) return;
+        applyDemoMasterTree(world);
+        ui.masterSelectedNode = 318;
     } else if (word == "teleport") {
         ui.windows.teleport = true;
     } else if (word == "party") {

@@ -13,6 +13,7 @@
 #include "app/fontes_dados.h"
 #include "config/ini_texto.h"
 #include "config/perfil.h"
+#include "config/tabela_opcoes.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/pasta_base.h"
 
@@ -57,6 +58,17 @@ bool readReal(const std::string& text, float& out) {
     double value = 0;
     if (!readReal(text, value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
     out = static_cast<float>(value);
+    return true;
+}
+
+// A time in seconds: a number must begin the text (read as a prefix like the
+// others), finite and not negative. An empty or missing value, "abc" or a
+// negative time would otherwise leave the run without its end.
+bool readSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value) || value < 0) return false;
+    out = value;
     return true;
 }
 
@@ -230,7 +242,7 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
         }
     }
     for (const auto& opt : kSecondsOptions) {
-        if (name == opt.name) return readReal(args.take(), o.*opt.field);
+        if (name == opt.name) return readSeconds(args.take(), o.*opt.field);
     }
     for (const auto& opt : kFlagOptions) {
         if (name == opt.name) {
@@ -252,6 +264,10 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         o.hdDirGiven = true;
     } else if (name == "--size") {
         if (scanIntPair(args.take(), 'x', o.width, o.height) != 2) return false;
+        // A size the settings would refuse is refused here, not dropped later.
+        const SettingOption* w = findSettingOption("Largura");
+        const SettingOption* h = findSettingOption("Altura");
+        if (!w || !h || !w->isValid(o.width) || !h->isValid(o.height)) return false;
         o.sizeGiven = true;
     } else if (name == "--mouse") {
         // Numbers that cannot be read leave the fields; numbers too large
@@ -313,7 +329,10 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         o.noShadow = true;
         o.shadowGiven = true;
     } else if (name == "--gl") {
-        o.gl33 = args.take() == "3.3";
+        // The two context versions the program asks for; any other is refused.
+        const std::string version = args.take();
+        if (version != "3.3" && version != "4.3") return false;
+        o.gl33 = version == "3.3";
     } else if (name == "--profile") {
         const std::string word = args.take();
         if (word == "extended" || word == "estendido") {
@@ -337,10 +356,16 @@ bool parseCommandLineWithBase(int argc, const char* const* argv, LaunchOptions& 
     Arguments args(argc, argv);
     while (!args.done()) {
         const std::string name = args.take();
-        if (!applyOption(name, args, options)) return false;
+        if (!applyOption(name, args, options)) {
+            options.refusal = "op\xC3\xA7\xC3\xA3o recusada: " + name;
+            return false;
+        }
     }
     options.readLegacyIniFrom(baseFolder);
-    return !options.clientData.empty() && (options.demo || !options.cs.empty() || !options.gs.empty());
+    // Without a base folder nothing fills the client data (the server
+    // address always has its compiled default).
+    if (options.clientData.empty()) options.refusal = "falta --client-data";
+    return options.refusal.empty() && (options.demo || !options.cs.empty() || !options.gs.empty());
 }
 
 bool parseCommandLine(int argc, const char* const* argv, LaunchOptions& options) {

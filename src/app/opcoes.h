@@ -118,6 +118,9 @@ struct LaunchOptions {
     bool shadowGiven = false;
     bool gl33 = false;
     std::map<std::string, std::string> legacyIni;
+    // Why the parse refused the command line (the option it stopped at, or
+    // the one missing); empty when it accepted it.
+    std::string refusal;
 
     // Fills what the command line left empty from the profile "ovira.ini" in
     // the program's folder and from the compiled-in defaults. Never fails.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -79,6 +80,7 @@ Program::ExitCode Program::readCommandLine() {
     // before any preferences, window or network exist.
     if (options.resourcesReport) return printResourcesReport(options, stdout);
     if (!accepted) {
+        std::fprintf(stderr, "ovira: %s\n", options.refusal.c_str());
         std::fputs(usageText, stderr);
         return 2;
     }
@@ -171,7 +173,9 @@ Program::ExitCode Program::loadKeysAndCatalog() {
         return 3;
     }
     catalog.services = gfx::catalogServices();
-    if (!loadContentCatalog(catalog, options.tables, &error)) {
+    const bool catalogLoaded = loadContentCatalog(catalog, options.tables, &error);
+    for (const std::string& warning : catalog.warnings) std::fprintf(stderr, "catalog: %s\n", warning.c_str());
+    if (!catalogLoaded) {
         std::fprintf(stderr, "catalog: %s\n", error.c_str());
         return 3;
     }
@@ -184,6 +188,13 @@ Program::ExitCode Program::openWindow() {
         return 3;
     }
     windowSystem.started = true;
+    if (unseenDisplay(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"), options.headless)) {
+        std::fprintf(stderr,
+                     "SDL_Init: nenhuma tela dispon\xC3\xADvel (driver %s); abra o jogo numa sess\xC3\xA3o gr\xC3\xA1" "fica "
+                     "ou use --headless\n",
+                     SDL_GetCurrentVideoDriver());
+        return 3;
+    }
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "aviso: sem controle (%s)\n", SDL_GetError());
@@ -292,7 +303,16 @@ void Program::reportGraphicsCaps() {
 
 void Program::loadFont() {
     renderer.drawToScreen = !options.headless;
-    if (font.load(options.fontFile, Font::startupSizes())) {
+    bool loaded = font.load(options.fontFile, Font::startupSizes());
+    if (!loaded && !options.fontFile.empty()) {
+        // A font file given by hand that cannot be read would leave every
+        // screen without text: the default font stands in, with a line.
+        std::fprintf(stderr, "font: %s n\xC3\xA3o p\xC3\xB4" "de ser lida; usando a fonte padr\xC3\xA3o\n",
+                     options.fontFile.c_str());
+        options.fontFile.clear();
+        loaded = font.load(options.fontFile, Font::startupSizes());
+    }
+    if (loaded) {
         renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
     } else {
         std::printf("font: none found (%s) - text will not be drawn\n",
@@ -342,7 +362,10 @@ int Program::printRunReports() {
 // volume for the next run.
 void Program::leaveTheGame() {
     runLog->write("end");
-    if (!options.traceFile.empty()) trace.writeFile(options.traceFile, "ovira-live", "");
+    std::string traceError;
+    if (!options.traceFile.empty() && !trace.writeFile(options.traceFile, "ovira-live", "", &traceError)) {
+        std::fprintf(stderr, "trace: %s\n", traceError.c_str());
+    }
     if (session->state == ConnState::InWorld && !game->leaveRequested) {
         game->sendHotkeys();
         // A failed save keeps the old file and is not worth a word to the player.

@@ -195,11 +195,7 @@ Program::ExitCode Program::connectFirst() {
         session->gameServerHost = connectServer.host;
         if (!session->connect(connectServer.host, connectServer.port)) {
             std::fprintf(stderr, "cannot connect to %s: %s\n", options.cs.c_str(), session->errorText().c_str());
-            showErrorBox("ovira",
-                         "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor " + options.cs + ":\n" +
-                             session->errorText() +
-                             ".\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem "
-                             "compilado neste cliente (Orvane.exe --recursos, linha pacote.servidor).");
+            showErrorBox("ovira", connectFailureText(options.cs, session->errorText()));
             return 3;
         }
     } else if (options.demoConnectServer) {
@@ -266,10 +262,30 @@ void Program::setUpRun() {
     wireHooks();
     buildChangedSettings();
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
-    fixedDt = fixedEnv ? std::strtod(fixedEnv, nullptr) : 0.0;
+    bool fixedRefused = false;
+    fixedDt = fixedFrameTime(fixedEnv, fixedRefused);
+    if (fixedRefused) {
+        std::fprintf(stderr, "aviso: OVIRA_DT_FIXO %s inv\xC3\xA1lido; usando o tempo medido\n", fixedEnv);
+    }
     nextShot = options.shotEvery;
     runLog.emplace(options.logFile, *game, *session);
     runLog->write("start");
+    warnUnwritableReports();
+}
+
+// A run log or trace asked for but impossible to write is said at once, not
+// found missing after an unattended run.
+void Program::warnUnwritableReports() {
+    std::string why;
+    if (!options.logFile.empty() && !runLog->on()) {
+        canWriteFile(options.logFile, &why);
+        std::fprintf(stderr, "aviso: --log %s n\xC3\xA3o pode ser gravado (%s); a execu\xC3\xA7\xC3\xA3o segue sem registro\n",
+                     options.logFile.c_str(), why.c_str());
+    }
+    if (!options.traceFile.empty() && !canWriteFile(options.traceFile, &why)) {
+        std::fprintf(stderr, "aviso: --trace %s n\xC3\xA3o pode ser gravado (%s); a execu\xC3\xA7\xC3\xA3o segue sem rastro\n",
+                     options.traceFile.c_str(), why.c_str());
+    }
 }
 
 void Program::buildActionScript() {

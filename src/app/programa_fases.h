@@ -119,6 +119,7 @@ private:
     void buildConnectionFlow();
     void setUpRun();
     void buildActionScript();
+    void warnUnwritableReports();
     void buildFrameOperations();
     void buildScreenScript();
     // The one place the program installs the hooks of every subsystem.

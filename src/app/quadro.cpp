@@ -295,26 +295,16 @@ void FrameDrawer::takeScreenshot(const std::string& name) {
 }
 
 void FrameDrawer::takePhoto(bool clean) {
-    Game& game = env_.game;
     gfx::Renderer& renderer = env_.renderer;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string name =
-        screenshotFileName(local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, photoCounter_);
-    const std::string message = photoMessage(game.text(459, "%s: Voc\xC3\xAA tirou uma foto"), name,
-                                             env_.ui.preGame.currentServerName, game.selectedCharacter);
-    if (!clean) game.chatLine(message, 1);
-    drawFrame(false);
-    std::vector<uint8_t> rgba;
-    if (renderer.readFrame(rgba) && gfx::saveJpeg(name, renderer.options.width, renderer.options.height, rgba, 100)) {
-        std::printf("[photo] %s\n", name.c_str());
-        std::fflush(stdout);
-    } else {
-        std::fprintf(stderr, "cannot write %s\n", name.c_str());
-    }
-    photoCounter_ = (photoCounter_ + 1) % 10000;
-    if (clean) game.chatLine(message, 1);
+    photo_.take(env_.game, env_.ui.preGame.currentServerName, clean, local, [&](const std::string& name) {
+        drawFrame(false);
+        std::vector<uint8_t> rgba;
+        return renderer.readFrame(rgba) &&
+               gfx::saveJpeg(name, renderer.options.width, renderer.options.height, rgba, 100);
+    });
     renderer.drawToScreen = !env_.options.headless;
 }
 

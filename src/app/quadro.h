@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/foto.h"
 #include "gfx/draw_list.h"
 #include "gfx/scene/scene_frame.h"
 
@@ -98,7 +99,7 @@ private:
     uint64_t fontRevision_;
     uint64_t handedWorldRevision_ = 0;  // the game's world revision the renderer holds
     uint64_t screenshotCounter_ = 0;    // numbers every screenshot of the run
-    int photoCounter_ = 0;              // below 10000
+    PhotoTaker photo_;
 };
 
 }  // namespace ovira::client

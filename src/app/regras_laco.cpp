@@ -1,8 +1,12 @@
 #include "app/regras_laco.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/opcoes.h"
 #include "plataforma/ascii.h"
@@ -13,6 +17,42 @@ namespace ovira::client {
 double frameDt(double measured, double fixedDt) {
     if (fixedDt > 0) return fixedDt;
     return std::clamp(measured, 0.0, kMaxFrameDt);
+}
+
+double fixedFrameTime(const char* text, bool& refused) {
+    refused = false;
+    if (!text) return 0.0;
+    const double value = std::strtod(text, nullptr);
+    refused = !std::isfinite(value);
+    return refused ? 0.0 : value;
+}
+
+bool unseenDisplay(const char* driver, const char* requestedDriver, bool headless) {
+    if (headless || !driver) return false;
+    const std::string chosen = driver;
+    if (chosen != "offscreen" && chosen != "dummy") return false;
+    return !requestedDriver || chosen != requestedDriver;
+}
+
+std::string connectFailureText(const std::string& address, const std::string& error) {
+    return "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor " + address + ":\n" + error +
+           ".\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem compilado neste "
+           "cliente (ovira --recursos, linha pacote.servidor).";
+}
+
+bool canWriteFile(const std::string& path, std::string* why) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    const bool existed = std::filesystem::exists(file, ec);
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) {
+        if (why) *why = std::strerror(errno ? errno : EACCES);
+        return false;
+    }
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(file, ec);
+    return true;
 }
 
 double eventTime(double gameClock, double frameEnd, uint32_t ticksBeforePoll, uint32_t eventStamp) {
@@ -104,6 +144,8 @@ std::string screenshotFileName(int month, int day, int hour, int minute, int cou
                   ((counter % 10000) + 10000) % 10000);
     return name;
 }
+
+int nextPhotoCounter(int counter) { return (counter + 1) % 10000; }
 
 std::string photoMessage(const std::string& templateText, const std::string& fileName, const std::string& server,
                          const std::string& character) {

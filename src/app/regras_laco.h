@@ -18,6 +18,27 @@ inline constexpr double kMaxFrameDt = 0.25;
 // capped at kMaxFrameDt (and never negative).
 double frameDt(double measured, double fixedDt);
 
+// The fixed frame time of OVIRA_DT_FIXO read with the C library's decimal
+// conversion: 0 when unset. A value that is not finite would stop the game
+// clock (nan) or throw every step at once (inf): it is refused, refused
+// is set, and the measured time is used.
+double fixedFrameTime(const char* text, bool& refused);
+
+// Whether the video driver SDL chose shows nothing a player can see: SDL
+// falls back to its offscreen or dummy driver when no display answers, and a
+// run that is not headless and did not ask for that driver (SDL_VIDEODRIVER)
+// would then play unseen until stopped.
+bool unseenDisplay(const char* driver, const char* requestedDriver, bool headless);
+
+// The message box of a connect server that cannot be reached: the address,
+// the session's error and where the compiled address can be read.
+std::string connectFailureText(const std::string& address, const std::string& error);
+
+// Whether a file can be written at path: opened for appending (an existing
+// file keeps its bytes; one made only for the trial is removed again). A
+// missing or read-only folder answers false, with the system's reason in why.
+bool canWriteFile(const std::string& path, std::string* why);
+
 // The game time of an event polled this frame: frame end minus the event's
 // age (tick count read before polling minus the event's stamp, in ms; 0 when
 // not positive), clamped to [gameClock, frameEnd].
@@ -67,6 +88,10 @@ float keyboardLift(float top, float height, float screen, float keyboard);
 // The photo key's file name: "Screen(MM_DD-hh_mm)-NNNN.jpg", the counter
 // taken modulo 10000.
 std::string screenshotFileName(int month, int day, int hour, int minute, int counter);
+
+// The photo counter after a photo, written or not: it stays below 10000, so
+// the name's four digits never grow.
+int nextPhotoCounter(int counter);
 
 // The chat line of a photo: the template with its first "%s" replaced by the
 // file name (a template of one character keeps its text), then " [server /

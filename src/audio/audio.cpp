@@ -29,12 +29,9 @@ float millibelsToGain(int millibels) {
 Audio::Audio() = default;
 
 Audio::~Audio() {
-    if (device != 0) {
-        // After this returns the callback no longer runs.
-        SDL_CloseAudioDevice(device);
-        device = 0;
-    }
-    if (subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The loader first: a decode it is in the middle of uses SDL's audio
+    // conversion and hands its voice to the mixer, so the device and the
+    // subsystem stay until it has stopped.
     {
         std::lock_guard<std::mutex> lock(cacheMutex);
         loaderStop = true;
@@ -42,6 +39,12 @@ Audio::~Audio() {
     }
     loaderWake.notify_all();
     if (loader.joinable()) loader.join();
+    if (device != 0) {
+        // After this returns the callback no longer runs.
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+    if (subsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard<std::mutex> lock(mixerMutex);
     voices.clear();
 }

@@ -88,9 +88,34 @@ void ContentCatalog::mergeItemIds(const std::map<int32_t, ItemIdEntry>& records)
 
 namespace {
 
+// Whether a field reads as a whole number as readLong takes it: blanks, a
+// sign and at least one digit first.
+bool startsWithNumber(const std::string& field) {
+    size_t at = field.find_first_not_of(" \t");
+    if (at == std::string::npos) return false;
+    if (field[at] == '+' || field[at] == '-') ++at;
+    return at < field.size() && field[at] >= '0' && field[at] <= '9';
+}
+
+// The rows of the actor table. Every monster and NPC takes its model here: a
+// row that cannot be a model (a line split by blanks instead of tabs, an id
+// that is no number) is still skipped, but said in the catalog's warnings,
+// so a damaged file does not make them vanish without a word.
 void readActorModels(ContentCatalog& c, std::string_view text) {
-    for (const auto& f : readTextLines(text)) {
-        if (f.size() < 4) continue;
+    int lineNumber = 0;
+    for (const std::string_view line : splitLines(text, false)) {
+        ++lineNumber;
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = splitTabFields(line);
+        const std::string where = "actor_models.txt linha " + std::to_string(lineNumber) + ": ";
+        if (f.size() < 4) {
+            c.warnings.push_back(where + std::to_string(f.size()) +
+                                 " campo(s) separados por tab, s\xC3\xA3o precisos 4; linha ignorada");
+            continue;
+        }
+        if (!startsWithNumber(f[0]) || !startsWithNumber(f[3])) {
+            c.warnings.push_back(where + "id ou modelo cl\xC3\xA1ssico n\xC3\xA3o \xC3\xA9 n\xC3\xBAmero");
+        }
         ActorModel m;
         m.id = readLong(f[0]);
         m.path = f[1] == "-" ? std::string() : f[1];
@@ -171,6 +196,11 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
 
     if (!readText(file("actor_models.txt"), text)) return missing(error, folder, "actor_models.txt");
     readActorModels(c, text);
+    if (c.actorModels.empty()) {
+        // No monster or NPC could be shown: the file is damaged, not short.
+        if (error) *error = folder + "/actor_models.txt sem nenhum modelo v\xC3\xA1lido";
+        return false;
+    }
 
     if (!readText(file("slot_models.txt"), text)) return missing(error, folder, "slot_models.txt");
     for (const auto& f : readTextLines(text))

@@ -33,6 +33,9 @@ public:
     std::map<int32_t, std::pair<std::string, std::string>> skillModels;
 
     CatalogServices services;
+    // Rows the load skipped that the player should hear of (file and line
+    // first); the shell prints them.
+    std::vector<std::string> warnings;
 
     const ActorModel* findActorModel(int32_t id) const;
     std::string modelPath(int32_t id) const;

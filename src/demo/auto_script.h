@@ -68,7 +68,12 @@ public:
     // false once every step has finished.
     bool tick(double dt);
     bool finished() const { return index_ >= steps_.size(); }
+    // The results as one JSON array. A step the run ended in the middle of
+    // (an interrupt, the run's duration) comes last, with ok false and the
+    // note "não terminou": whoever reads the line sees where it stopped.
     std::string resultJson() const;
+    // No recorded step failed; a step cut off by the end of the run is
+    // listed by resultJson, not counted here.
     bool allOk() const;
 
     const std::vector<Step>& steps() const { return steps_; }

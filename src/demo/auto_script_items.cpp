@@ -86,7 +86,7 @@ int AutoScript::trySkill(const PickTarget& target, uint8_t forced) {
 
 bool AutoScript::selectSkillOrWait(int slot, const char* failure) {
     if (slot >= 0 && slot < kSkillSlots && game_.skillAt(slot) >= 1) {
-        game_.combat.selectedSkillSlot = slot;
+        game_.setCurrentSkill(slot);
         return true;
     }
     if (elapsed_ > kNoSkillSeconds) finish(false, formatString(failure, slot));
@@ -109,7 +109,7 @@ void AutoScript::verbSkill(const Step& step, const Actor& hero) {
             if (elapsed_ > kNoSkillSeconds) finish(false, "no skill learned");
             return;
         }
-        game_.combat.selectedSkillSlot = slot;
+        game_.setCurrentSkill(slot);
         scratch_ = slot;
         phase_ = 1;
     }
@@ -219,7 +219,7 @@ void AutoScript::verbSkillon(const Step& step, const Actor&) {
 
 void AutoScript::verbPet(const Step& step, const Actor& hero) {
     const int n = argInt(step.args, 0, 0);
-    game_.combat.selectedSkillSlot = kFirstPetCommandSlot + n;
+    game_.setCurrentSkill(kFirstPetCommandSlot + n);
     const PickTarget target = skillTarget(hero);
     if (trySkill(target, 0) == static_cast<int>(SkillUse::Cast)) {
         finish(true, formatString("comando %d do corvo enviado (%s)", n,
@@ -382,6 +382,9 @@ void AutoScript::verbFalar(const Step& step, const Actor&) {
     const int32_t kind = game_.session.world.windowKind;
     if (kind != kWindowNone) {
         finish(true, npcWindowName(kind));
+    } else if (game_.dialog.kind == 1) {
+        // A quest NPC answers with its quest's talk instead of a window.
+        finish(true, "missao");
     } else if (elapsed_ > seconds) {
         finish(false, "o NPC n\xC3\xA3o abriu janela");
     }
@@ -547,7 +550,9 @@ void AutoScript::verbMinhaloja(const Step& step, const Actor&) {
         const std::string price = step.args.size() > 1 ? step.args[1] : std::string("0");
         const int32_t refused = game_.shopSetPrice(price);
         if (refused != 0) {
-            finish(false, formatString("pre\xC3\xA7o recusado (%d): abaixo do valor do item", refused));
+            finish(false, formatString(refused == 2 ? "pre\xC3\xA7o recusado (%d): fora do limite"
+                                                    : "pre\xC3\xA7o recusado (%d): abaixo do valor do item",
+                                       refused));
             return;
         }
         phase_ = 1;

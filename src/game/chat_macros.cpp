@@ -12,7 +12,11 @@ void splitMacroText(std::string_view text, std::array<std::string, kChatMacros>&
     for (size_t slot = 0; slot < macros.size() && start < text.size(); ++slot) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        macros[slot] = std::string(utf8Prefix(text.substr(start, end - start), kMacroBytes));
+        std::string_view line = text.substr(start, end - start);
+        // A file saved by an editor that ends lines with CR LF: the CR is no
+        // part of the macro (it would be sent to the chat).
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        macros[slot] = std::string(utf8Prefix(line, kMacroBytes));
         start = end + 1;
     }
 }

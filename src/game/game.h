@@ -174,7 +174,8 @@ public:
     uint32_t clockMs() const { return static_cast<uint32_t>(nowMs()); }
     // The clock of the gate, teleport and skill-throttle rules: game time
     // plus 65536 ms, which keeps a fresh game clear of their 3000 ms rule.
-    int32_t gateNowMs() const { return static_cast<int32_t>(static_cast<uint32_t>(nowMs() + 65536)); }
+    // 64 bits wide, so a long session never wraps it and locks the gates.
+    int64_t gateNowMs() const { return nowMs() + 65536; }
     // The camera snaps towards the hero by min(t x 12, 1) of the way, or the
     // fixed-mode rig places it.
     void followCamera(double t);
@@ -514,7 +515,9 @@ public:
     bool shopPickItem(int32_t bagSlot, int32_t shopSlot);
     bool shopEditPrice(int32_t shopSlot);
     void shopPickClear();
-    // -1 no pending entry, 0 committed, 1 the player is asked first.
+    // -1 no pending entry, 0 committed, 1 the player is asked first, 2 a
+    // price below 0 or above 2^32 - 1 refused with a chat line (the entry
+    // stays, to be priced again).
     int32_t shopSetPrice(const std::string& typed);
     void shopPriceCommit();
     bool shopMoveItem(int32_t fromSlot, int32_t toSlot);
@@ -808,6 +811,12 @@ public:
     // Binds a number key to a skill slot; the key leaves any other slot.
     void setSkillKey(int32_t slot, int32_t key);
     int32_t skillAt(int32_t slot) const;
+    // A slot of the skill list (0..63) or a raven command (120..123)
+    // becomes the selected skill; any other value leaves it as it was.
+    void setCurrentSkill(int32_t slot);
+    // What the worn sets add to the damage of a skill of that element; 0
+    // without set tables.
+    int32_t skillDamageBonus(int32_t element) const;
     // How much of the key's skill cooldown is left, 0..1.
     float keyCooldown(int32_t key) const;
     void setQuickSlot(int32_t index, int32_t item, int32_t level);
@@ -957,6 +966,9 @@ public:
     void messengerWriteButton(int32_t windowId, int32_t button);
     void messengerChatWith(const std::string& name);
     void messengerOpenFriends();
+    // The line typed into a chat room goes to the room; false when the
+    // window is no open room, its line is empty or the send failed.
+    bool messengerRoomSay(int32_t windowId);
     // The Escape key: true when it closes the top messenger window.
     bool messengerEscape();
     // The messenger's copy of the hero's level, name and status text.
@@ -1103,9 +1115,10 @@ public:
     // The leave-the-game request went out: typed texts skip the commands
     // until the session leaves the world.
     bool leaveRequested = false;
-    // The castle-siege flag the server sets; map 30 loads its siege light
-    // map while it is on.
-    bool siegeMode = false;
+    // The castle-siege flag the server sets (head B2 17), kept once, in the
+    // siege state: map 30's light map and attributes, the siege-ground
+    // picking rules, the object focus and the siege skills all read it here.
+    bool siegeMode() const;
     // Taxes in percent the castle adds to NPC shop prices and to the chaos
     // machine and pet trainer.
     int32_t shopTaxPercent = 0;
@@ -1127,7 +1140,7 @@ public:
     // The help bar option of the key configuration.
     bool helpBarShown = true;
     uint8_t areaCounter = 0;     // sub-code of the skills 8 and 9
-    int32_t lastSkillSendMs = 0; // gate time of the last skill request the throttle passed
+    int64_t lastSkillSendMs = 0; // gate time of the last skill request the throttle passed
     // ---- the skill button
     bool buttonPressed = false;
     bool buttonHeld = false;
@@ -1472,13 +1485,14 @@ private:
     // A new movement state with its timers at 0.
     void enterState(Actor& actor, int32_t state);
     // Advances the frame of the current action; false when it wrapped or
-    // ended.
-    bool advanceFrame(Actor& actor, const ActionInfo& info, bool playerBody);
+    // ended. A player body takes the hero's speeds (heroSpeedsForAnimation).
+    bool advanceFrame(Actor& actor, const ActionInfo& info, bool playerBody, int32_t attackSpeed = 0,
+                      int32_t magicSpeed = 0);
     // The right-hand item's definition says it takes both hands.
     bool twoHandedRight(const Actor& actor) const;
     // The hero's attack and magic speed for the animation rates.
     void heroSpeedsForAnimation(int32_t& attackSpeed, int32_t& magicSpeed) const;
-    void animateParts(Actor& actor, bool playerBody);
+    void animateParts(Actor& actor, bool playerBody, int32_t attackSpeed, int32_t magicSpeed);
     void npcIdleTalk(Actor& actor);
     void animationEnded(Actor& actor, bool playerBody);
     void step();

@@ -124,7 +124,11 @@ void Game::actorAnimate(Actor& a) {
         (a.state == kStateWalk || (a.state == kStateStand && a.action != a.lastStateAction)))
         stateAction(a);
 
-    animateParts(a, playerBody);
+    // The hero's speeds drive every player body's animation: worked out
+    // once per step of the actor, not once per use.
+    int32_t attackSpeed = 0, magicSpeed = 0;
+    if (playerBody) heroSpeedsForAnimation(attackSpeed, magicSpeed);
+    animateParts(a, playerBody, attackSpeed, magicSpeed);
 
     if (a.kind == kActorNpc && a.monsterIndex == kNpcWithFixedFacing) {
         const float facing = npcFixedAngle(mapNumber);
@@ -135,10 +139,15 @@ void Game::actorAnimate(Actor& a) {
     const std::vector<ActionInfo>* list = modelActions(a.modelPath);
     if (!list || a.action < 0 || size_t(a.action) >= list->size()) return;
     const ActionInfo info = (*list)[size_t(a.action)];
-    const bool running = advanceFrame(a, info, playerBody);
+    const bool running = advanceFrame(a, info, playerBody, attackSpeed, magicSpeed);
     if (a.kind == kActorNpc && a.monsterIndex == kNpcIdlePicker && a.state == kStateStand)
         setAction(a, stepWrapCheck(static_cast<int32_t>(a.frame), info.keyCount, a.action, random()));
-    if (info.loops || running) return;
+    if (running) return;
+    // A swing or a flinch ends with its first round even when its action
+    // loops (the player body's attack actions all do): else the actor kept
+    // swinging, round after round, long after the fight.
+    const bool swingEnded = a.state == kStateAttack || a.state == kStateHit;
+    if (info.loops && !swingEnded) return;
     animationEnded(a, playerBody);
 }
 
@@ -148,7 +157,7 @@ void Game::heroSpeedsForAnimation(int32_t& attackSpeed, int32_t& magicSpeed) con
     magicSpeed = stats.magicSpeed;
 }
 
-void Game::animateParts(Actor& a, bool playerBody) {
+void Game::animateParts(Actor& a, bool playerBody, int32_t attackSpeed, int32_t magicSpeed) {
     for (const ModelAttachment& part : a.parts) {
         if (part.kind != 7 && part.kind != 8) continue;
         float& time = a.partTime[size_t(part.kind)];
@@ -158,8 +167,6 @@ void Game::animateParts(Actor& a, bool playerBody) {
     }
     if (!playerBody) return;
 
-    int32_t attackSpeed = 0, magicSpeed = 0;
-    heroSpeedsForAnimation(attackSpeed, magicSpeed);
     const float attackRate = std::max(playerActionSpeed(35, attackSpeed, magicSpeed), 0.0f);
     const float magicRate = std::max(playerActionSpeed(46, attackSpeed, magicSpeed), 0.0f);
     for (const ModelAttachment& part : a.parts) {
@@ -198,12 +205,10 @@ void Game::npcIdleTalk(Actor& a) {
     say(chatterTimer.next(nowMs(), a.monsterIndex == kNpcWithFixedFacing));
 }
 
-bool Game::advanceFrame(Actor& a, const ActionInfo& info, bool playerBody) {
+bool Game::advanceFrame(Actor& a, const ActionInfo& info, bool playerBody, int32_t attackSpeed, int32_t magicSpeed) {
     const int32_t monster = monsterNumberFromPath(a.modelPath);
     float speed = 0.25f;
     if (playerBody) {
-        int32_t attackSpeed = 0, magicSpeed = 0;
-        heroSpeedsForAnimation(attackSpeed, magicSpeed);
         speed = playerActionSpeed(a.action, attackSpeed, magicSpeed);
         if (speed < 0) speed = playerActionBaseSpeed(a.action);
     } else if (monster >= 0) {

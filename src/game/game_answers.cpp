@@ -162,7 +162,6 @@ void Game::siegeAnswerPacket(const std::vector<uint8_t>& f, size_t h) {
         if (f[h + 2] == 2) shopTaxPercent = f[h + 3];
         else if (f[h + 2] == 1) chaosTaxPercent = f[h + 3];
     }
-    if (f.size() > h + 2 && f[h + 1] == 0x17) siegeMode = f[h + 2] != 0;
 }
 
 void Game::chaosResultPacket(const std::vector<uint8_t>& f, size_t h) {

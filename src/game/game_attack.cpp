@@ -52,7 +52,7 @@ void Game::relationFacts(const Actor& target, bool forced, TargetFacts& t, HeroF
     h.itemOnPointer = carrying;
     h.forced = forced;
     h.map = mapNumber;
-    h.siege = siegeMode;
+    h.siege = siegeMode();
     const Actor* hero = heroActor();
     h.relation = hero ? static_cast<int32_t>(hero->relation) : 0;
     h.flags = hero ? hero->flags : 0;

@@ -183,8 +183,7 @@ PickTarget Game::pickAt(const gfx::Camera& cam, float mouseX, float mouseY, int 
             box.min = box.min + o.position;
             box.max = box.max + o.position;
             if (!rayHitsBox(origin, direction, box, limit)) continue;
-            return {kPickObject, static_cast<int32_t>(o.position.x / 100.0f),
-                    static_cast<int32_t>(o.position.y / 100.0f), static_cast<int32_t>(i)};
+            return {kPickObject, tileOfUnits(o.position.x), tileOfUnits(o.position.y), static_cast<int32_t>(i)};
         }
     }
     return pickGround(cam, mouseX, mouseY, width, height);
@@ -240,7 +239,7 @@ void Game::focusNearestObject(int index) {
             light[i] = gfx::objectHighlight(false);
     }
     objectFocus.focused = -1;
-    if (siegeMode && mapNumber == 30) return;
+    if (siegeMode() && mapNumber == 30) return;
     if (index >= 0 && size_t(index) < light.size()) {
         light[size_t(index)] = gfx::objectHighlight(true);
         objectFocus.focused = index;

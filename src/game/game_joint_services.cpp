@@ -131,7 +131,7 @@ int Game::particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light,
 }
 
 bool Game::siegeBlockedPoint(gfx::V3 point) const {
-    if (!siegeMode || attributes.size() != kGridCells || point.x < 0 || point.y < 0) return false;
+    if (!siegeMode() || attributes.size() != kGridCells || point.x < 0 || point.y < 0) return false;
     const auto x = static_cast<int32_t>(point.x / 100.0f);
     const auto y = static_cast<int32_t>(point.y / 100.0f);
     if (x > 255 || y > 255) return false;

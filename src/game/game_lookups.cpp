@@ -6,6 +6,7 @@
 
 #include "data/texto.h"
 #include "game/game.h"
+#include "game/siege_estado.h"
 
 namespace ovira::client {
 
@@ -14,6 +15,8 @@ namespace {
 size_t tileIndex(const Actor& actor) { return size_t(actor.tileY & 255) * 256 + size_t(actor.tileX & 255); }
 
 }  // namespace
+
+bool Game::siegeMode() const { return siege::of(session.world).running != 0; }
 
 std::string Game::text(int number, const std::string& fallback) const {
     if (number >= 0 && size_t(number) < texts.size() && !texts[size_t(number)].empty()) return texts[size_t(number)];

@@ -207,7 +207,9 @@ struct AttackState {
         keys.fill(kNoHotkey);
         return keys;
     }();
-    std::vector<int32_t> skillCooldowns;  // milliseconds, by skill-list slot
+    // Milliseconds left, indexed by skill slot number; grows only up to the
+    // highest slot used (slots are one byte, so at most 256 entries).
+    std::vector<int32_t> skillCooldowns;
     int32_t lockedTarget = -1;  // the monster the automatic attack repeats on, -1 none
     int32_t followTarget = -1;
 };

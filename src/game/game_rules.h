@@ -1,12 +1,14 @@
 // Small rules of the game that several of its parts share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "data/saturar.h"
 #include "game/game_records.h"
 #include "net/item.h"
 
@@ -41,6 +43,14 @@ namespace ovira::client {
 
 // World units of the centre of a tile.
 inline float tileCentre(int32_t tile) { return static_cast<float>(tile) * 100.0f + 50.0f; }
+// The tile under a world coordinate that comes from a map file, where a
+// plain conversion of NaN or a huge number would be undefined: NaN gives
+// tile 0, and a tile stays within +-kFarTile, far off any map, so that tile
+// distances and steps never overflow either.
+inline constexpr int32_t kFarTile = 65536;
+inline int32_t tileOfUnits(float units) {
+    return std::clamp(data::satTrunc<int32_t>(units / 100.0f), -kFarTile, kFarTile);
+}
 
 // The body model of players.
 inline constexpr const char* kPlayerModelPath = "Player/Player.bmd";

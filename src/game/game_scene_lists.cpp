@@ -78,7 +78,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
         const gfx::M4 viewProjection = gfx::multiply(cam.projection(viewAspect), cam.viewMatrix());
         gfx::effects::DrawEnv env;
         env.attrBit8At = [this](gfx::V3 p) {
-            if (!siegeMode || attributes.size() != kGridCells || p.x < 0 || p.y < 0) return false;
+            if (!siegeMode() || attributes.size() != kGridCells || p.x < 0 || p.y < 0) return false;
             const auto tileX = static_cast<size_t>(p.x / 100.0f);
             const auto tileY = static_cast<size_t>(p.y / 100.0f);
             if (tileX > 255 || tileY > 255) return false;

@@ -3,6 +3,7 @@
 // uses, the potion quick slots and the request that saves the key settings
 // on the server.
 #include "game/game.h"
+#include "game/hud_rules.h"
 #include "game/siege_estado.h"
 #include "net/pedidos.h"
 
@@ -102,7 +103,7 @@ bool Game::autoSelectSkill(bool enabled) {
     for (const SkillEntry& e : session.world.skills) {
         if (e.skill == skill) slot = e.slot;
     }
-    return siege::designatedSkill(state, siegeMode, state.ownGuildStatus, skillInfo(skill).need2, enabled && slot >= 0,
+    return siege::designatedSkill(state, siegeMode(), state.ownGuildStatus, skillInfo(skill).need2, enabled && slot >= 0,
                                   slot, combat.selectedSkillSlot);
 }
 
@@ -115,6 +116,18 @@ void Game::setSkillKey(int32_t slot, int32_t key) {
 }
 
 int32_t Game::skillAt(int32_t slot) const { return skillOfSlot(slot); }
+
+void Game::setCurrentSkill(int32_t slot) {
+    constexpr int32_t kLastPetCommandSlot = kFirstPetCommandSlot + 3;
+    const bool listSlot = slot >= 0 && slot <= kLastSkillSlot;
+    const bool petCommand = slot >= kFirstPetCommandSlot && slot <= kLastPetCommandSlot;
+    if (listSlot || petCommand) combat.selectedSkillSlot = slot;
+}
+
+int32_t Game::skillDamageBonus(int32_t element) const {
+    if (!setTable.loaded()) return 0;
+    return rules::setSkillBonus(calc::setStats(equipmentInfo(), setTable), element);
+}
 
 float Game::keyCooldown(int32_t key) const {
     const int32_t selected = combat.selectedSkillSlot;

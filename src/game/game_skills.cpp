@@ -53,6 +53,7 @@ SkillInfo Game::skillInfo(int32_t skill) const {
     info.ag = d.BP;
     info.range = d.Range;
     info.fourth = d.Attr;
+    info.damage = d.Damage;
     if (d.record.size() >= 52) {
         info.need = d.record[49];
         info.linked = d.record[50];
@@ -132,7 +133,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
     };
 
     const int32_t map = mapNumber;
-    if (rules::siegeOnlySkill(skill) && (map != 30 || !siegeMode)) return refuse("skill só no cerco");
+    if (rules::siegeOnlySkill(skill) && (map != 30 || !siegeMode())) return refuse("skill só no cerco");
     if (skillInfo(skill).need == 2 && !(hero->flags & kSkillStateFlag)) return refuse("estado exigido pela skill");
     if (outOfPlay(*hero)) return refuse("herói morto");
     const int32_t targeting = rules::skillTargeting(skill);
@@ -287,7 +288,7 @@ SkillUse Game::teleportSkill(Actor& hero) {
     if (attributes.size() == kGridCells && (attributes[size_t(y) * 256 + size_t(x)] & ~kTeleportLandingBits) != 0)
         return SkillUse::Blocked;
     faceTowards(hero, skillPoint.x, skillPoint.y);
-    if (gateState.gateZeroUsed || gateState.used || int64_t{gateNowMs()} - gateState.lastUseMs < kGateRearmMs)
+    if (gateState.gateZeroUsed || gateState.used || gateNowMs() - gateState.lastUseMs < kGateRearmMs)
         return SkillUse::Blocked;
     gateState.gateZeroUsed = true;
     session.send(proto::buildTeleport(0, static_cast<uint8_t>(x), static_cast<uint8_t>(y)));

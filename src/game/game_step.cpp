@@ -145,9 +145,9 @@ void Game::step() {
     }
     tipStep();
 
-    auto& cooldowns = combat.skillCooldowns;
-    if (cooldowns.size() != w.skills.size()) cooldowns.resize(w.skills.size(), 0);
-    for (int32_t& ms : cooldowns) {
+    // Entries are indexed by slot number, not by place in the skill list: a
+    // skill in slot 10 of five learned keeps its cooldown.
+    for (int32_t& ms : combat.skillCooldowns) {
         if (ms > 0) ms = std::max(ms - kCooldownStepMs, 0);
     }
 

@@ -187,8 +187,8 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
             const gfx::Placed& object = world.placed[size_t(target.id)];
             resetTask();
             task.kind = kTaskUseObject;
-            task.tileX = static_cast<int32_t>(object.position.x / 100.0f);
-            task.tileY = static_cast<int32_t>(object.position.y / 100.0f);
+            task.tileX = tileOfUnits(object.position.x);
+            task.tileY = tileOfUnits(object.position.y);
             task.targetId = target.id;
             task.objectType = object.type;
             task.objectAngle = object.heading;

@@ -32,7 +32,7 @@ bool flies(const HeroGateFacts& f) {
 
 }  // namespace
 
-void GateState::arrive(bool mapChanged, int32_t nowMs) {
+void GateState::arrive(bool mapChanged, int64_t nowMs) {
     if (!mapChanged) {
         gateZeroUsed = false;
         return;
@@ -48,7 +48,7 @@ bool GateState::tick() {
 }
 
 GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFacts& f, GateState& state,
-                       int32_t nowMs, size_t rowLimit) {
+                       int64_t nowMs, size_t rowLimit) {
     GateDecision d;
     const size_t rows = std::min(table.size(), rowLimit);
     for (size_t i = 0; i < rows; ++i) {
@@ -81,7 +81,7 @@ GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFa
             d.messages.push_back({kTextLevelNeeded, required});
             continue;
         }
-        if (state.gateZeroUsed || state.used || int64_t{nowMs} - state.lastUseMs < kGateRearmMs) continue;
+        if (state.gateZeroUsed || state.used || nowMs - state.lastUseMs < kGateRearmMs) continue;
         if (gate == 0) state.gateZeroUsed = true;
         d.gate = gate;
         state.countdown = kGateTakenHold;

@@ -22,11 +22,11 @@ struct GateState {
     int32_t countdown = 0;  // hero steps before gates work again
     bool used = false;      // a gate was taken and its warp has not arrived
     bool gateZeroUsed = false;
-    int32_t lastUseMs = 0;  // gate time of the last map-changing warp
+    int64_t lastUseMs = 0;  // gate time of the last map-changing warp
 
     // A warp arrived: a new map re-opens the gates after 30 hero steps and
     // 3000 ms; a jump on the same map only releases gate 0.
-    void arrive(bool mapChanged, int32_t nowMs);
+    void arrive(bool mapChanged, int64_t nowMs);
     // One hero step; true while the countdown holds the hero.
     bool tick();
 };
@@ -61,7 +61,7 @@ struct GateDecision {
 // hero and applies the level, riding and wing rules; a taken gate holds the
 // hero until its warp arrives.
 GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFacts& facts, GateState& state,
-                       int32_t nowMs, size_t rowLimit);
+                       int64_t nowMs, size_t rowLimit);
 
 std::string joinWithSpace(const std::string& a, const std::string& b);
 

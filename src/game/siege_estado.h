@@ -5,6 +5,10 @@
 // starts a fresh one. The state never calls the game or the interface: it
 // reads world objects through `Objects` and leaves its results in queues,
 // counters and flags that the game drains after every network pump.
+// Frames from the server cannot grow it without end: the gate and statue
+// records and the gate states keep at most kCastleNpcsKept ids each (an id
+// past that is not stored), the siege map at most kMarkersKept markers (the
+// oldest go first).
 #pragma once
 
 #include <array>
@@ -21,6 +25,8 @@ namespace ovira::siege {
 inline constexpr int32_t kGateNpc = 277;
 inline constexpr int32_t kStatueNpc = 283;
 inline constexpr int32_t kCastleMap = 30;
+inline constexpr size_t kCastleNpcsKept = 128;
+inline constexpr size_t kMarkersKept = 1024;
 
 // The world objects as the siege state sees them. The hero's own id answers
 // with kind 0, the hero's position and name; an unknown id with -1, false or
@@ -241,9 +247,12 @@ struct State {
     void pushText(uint32_t id);
     void pushMessage(uint32_t durationMs, uint32_t id, const std::string& argument);
     void pushPopupText(uint32_t id);
-    NpcRecord& npcRecord(bool statue, uint32_t index);
+    // The gate's or statue's record, made when new; null for a new index
+    // once kCastleNpcsKept are kept.
+    NpcRecord* npcRecord(bool statue, uint32_t index);
     void storeNpc(const NpcRecord& record);
     void setGateState(uint32_t id, bool open, const Objects& objects);
+    void addMarker(const MapMarker& marker);
     void applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& objects, int32_t map);
     void addShot(const uint8_t* f, size_t n, int sub);
 

@@ -18,7 +18,7 @@ CastOutput CastState::step(const CastInput& in) {
     CastOutput out;
     out.skill = in.skill;
     const auto fire = [&] {
-        elapsed = static_cast<float>(int64_t{in.now} - startMs) * 0.001f;
+        elapsed = static_cast<float>(in.now - startMs) * 0.001f;
         if (elapsed >= kCastCapSeconds) {
             out.stop = true;
             out.capped = true;

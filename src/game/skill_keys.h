@@ -20,7 +20,7 @@ struct CastInput {
     int32_t map = 0;
     int32_t repeatMode = -1;
     bool locked = false;  // a monster is locked
-    int32_t now = 0;      // gate time, ms
+    int64_t now = 0;      // gate time, ms
 };
 
 struct CastOutput {
@@ -33,7 +33,7 @@ struct CastOutput {
 
 struct CastState {
     int32_t count = 0;    // 0 no charge runs, else the steps it ran + 1
-    int32_t startMs = 0;  // gate time of the last step without press, charge or repetition
+    int64_t startMs = 0;  // gate time of the last step without press, charge or repetition
     float elapsed = 0;    // seconds from startMs to the fire
 
     CastOutput step(const CastInput& in);

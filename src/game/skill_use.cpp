@@ -77,7 +77,7 @@ bool summonAllowed(int32_t skill, int32_t map) {
 }
 
 bool startCooldown(std::vector<int32_t>& cooldowns, int32_t slot, int32_t cooldownMs) {
-    if (cooldownMs <= 0 || slot < 0) return true;
+    if (cooldownMs <= 0 || slot < 0 || slot > kLastCooldownSlot) return true;
     const auto at = static_cast<size_t>(slot);
     if (at < cooldowns.size() && cooldowns[at] > 0) return false;
     if (cooldowns.size() <= at) cooldowns.resize(at + 1, 0);
@@ -196,9 +196,9 @@ int32_t skillAttackAction(int32_t skill, int32_t pet, bool inSafeZone) {
 
 int32_t nextAreaCounter(int32_t counter) { return counter >= 50 ? 1 : counter + 1; }
 
-bool skillThrottle(int32_t& lastMs, int32_t nowMs, int32_t skill) {
+bool skillThrottle(int64_t& lastMs, int64_t nowMs, int32_t skill) {
     if (skill == kChargedSkill) return true;
-    if (std::llabs(int64_t{nowMs} - lastMs) <= kSkillThrottleMs) return false;
+    if (std::llabs(nowMs - lastMs) <= kSkillThrottleMs) return false;
     lastMs = nowMs;
     return true;
 }

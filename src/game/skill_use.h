@@ -42,6 +42,7 @@ struct SkillInfo {
     int32_t linked = 0;  // number of a linked skill
     int32_t need2 = 0;
     int32_t linkedFirst = 0;
+    int64_t damage = 0;  // the record's damage word
 
     friend bool operator==(const SkillInfo&, const SkillInfo&) = default;
 };
@@ -83,7 +84,9 @@ bool actionBlocksWeaponSkill(int32_t action);
 bool weaponMountAllows(int32_t skill, const client::HandItems& hands);
 bool summonAllowed(int32_t skill, int32_t map);
 // A cooldown above 0 refuses while the slot's entry runs, else starts it;
-// the vector grows with zeros up to the slot.
+// the vector, indexed by slot number, grows with zeros up to the slot. Slots
+// are one byte on the wire; one past that starts nothing.
+inline constexpr int32_t kLastCooldownSlot = 255;
 bool startCooldown(std::vector<int32_t>& cooldowns, int32_t slot, int32_t cooldownMs);
 // Tiles, with the riding pet's reach.
 float skillRange(int32_t range, int32_t pet);
@@ -109,7 +112,7 @@ int32_t skillAttackAction(int32_t skill, int32_t pet, bool inSafeZone);
 int32_t nextAreaCounter(int32_t counter);
 // Skill 40 always passes; others only more than 300 ms after the last
 // request that passed, whose time is then recorded.
-bool skillThrottle(int32_t& lastMs, int32_t nowMs, int32_t skill);
+bool skillThrottle(int64_t& lastMs, int64_t nowMs, int32_t skill);
 
 struct CastTileInput {
     int32_t skill = 0;

@@ -1,5 +1,6 @@
 #include "gfx/tabelas_itens_y14.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -135,8 +136,8 @@ bool readItemClothTable(const std::string& path, std::string* error) {
 
 namespace {
 
-// The parts of `text` between commas, each a whole floating-point number;
-// exactly `count` of them, none empty.
+// The parts of `text` between commas, each a whole, finite floating-point
+// number; exactly `count` of them, none empty.
 bool floatList(std::string_view text, size_t count, float* out) {
     size_t n = 0;
     size_t pos = 0;
@@ -146,11 +147,19 @@ bool floatList(std::string_view text, size_t count, float* out) {
         if (part.empty() || n == count) return false;
         char* end = nullptr;
         out[n++] = std::strtof(part.c_str(), &end);
-        if (end != part.c_str() + part.size()) return false;
+        if (end != part.c_str() + part.size() || !std::isfinite(out[n - 1])) return false;
         if (comma == std::string_view::npos) break;
         pos = comma + 1;
     }
     return n == count;
+}
+
+// A number that becomes an integer (a level, a bone): truncated, it must
+// fit 32 bits, else the conversion would be undefined.
+bool truncatesToInt32(float value, int32_t& out) {
+    if (!(value >= -2147483648.0f && value < 2147483648.0f)) return false;
+    out = static_cast<int32_t>(value);
+    return true;
 }
 
 // The leading decimal number of a cell, 0 when there is none.
@@ -174,6 +183,7 @@ const char* readClothPiece(ItemClothRow& row) {
     p.nx = leadingInt(c[6]);
     p.ny = leadingInt(c[7]);
     if (p.nx < 2 || p.ny < 2) return "nx/ny abaixo de 2";
+    if (p.nx > kClothGridMost || p.ny > kClothGridMost) return "nx/ny acima de 64";
     float size[2];
     if (!floatList(c[8] + "," + c[9], 2, size)) return "largura/altura";
     p.width = size[0];
@@ -184,31 +194,30 @@ const char* readClothPiece(ItemClothRow& row) {
     if (!floatList(c[13], 2, p.uvScale) || p.uvScale[0] == 0 || p.uvScale[1] == 0) return "uv_escala";
     if (!floatList(c[14], 2, p.uvOffset)) return "uv_desloc";
     if (!floatList(c[15], 2, p.lateral)) return "lateral";
-    int glowMinLevel = 0;
+    int32_t glowMinLevel = 0;
     if (c[16] != "-") {
         const size_t comma = c[16].find(',');
         float glow[4];
-        if (comma == std::string::npos || !floatList(std::string_view(c[16]).substr(comma + 1), 4, glow)) {
+        if (comma == std::string::npos || !floatList(std::string_view(c[16]).substr(comma + 1), 4, glow) ||
+            !truncatesToInt32(glow[3], glowMinLevel)) {
             return "brilho";
         }
         p.glowTexture = c[16].substr(0, comma);
         p.glowSpeed = glow[0];
         p.glowMin = glow[1];
         p.glowMax = glow[2];
-        glowMinLevel = static_cast<int>(glow[3]);
     }
     if (c[17] != "-") {
         std::string_view spheres = c[17];
         while (true) {
             const size_t semicolon = spheres.find(';');
             float v[5];
-            if (!floatList(spheres.substr(0, semicolon), 5, v)) return "esfera";
             ClothSphere sphere;
+            if (!floatList(spheres.substr(0, semicolon), 5, v) || !truncatesToInt32(v[4], sphere.bone)) return "esfera";
             sphere.a = v[0];
             sphere.b = v[1];
             sphere.c = v[2];
             sphere.radius = v[3];
-            sphere.bone = static_cast<int32_t>(v[4]);
             p.spheres.push_back(sphere);
             if (semicolon == std::string_view::npos) break;
             spheres.remove_prefix(semicolon + 1);

@@ -298,7 +298,7 @@ void StepInput::applyEvent(StepEvent& event) {
 void StepInput::applyDigit(int digit) {
     const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld();
     if (!alt && !shift && seams.touchDigitKey && seams.touchDigitKey(digit, ctrl)) return;
-    if (ctrl && seams.assignHoveredSkill) seams.assignHoveredSkill(digit);
+    if (ctrl) ui.assignHoveredSkillKey(digit);
     if (game.selectPetCommand(digit, shift)) return;
     // With Alt a digit is a chat macro, never a skill.
     if (!alt) game.selectSkillKey(digit);

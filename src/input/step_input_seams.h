@@ -34,8 +34,6 @@ struct StepInputSeams {
     std::function<bool()> capturesKeys;
     // A digit in touch mode; true when handled.
     std::function<bool(int digit, bool ctrl)> touchDigitKey;
-    // Binds the skill under the pointer to a digit.
-    std::function<bool(int digit)> assignHoveredSkill;
     // A right press used by the player command window.
     std::function<bool()> commandRightClick;
     // Layout x where the open right-hand windows begin, and the HUD's right
@@ -71,7 +69,6 @@ inline constexpr auto kStepInputSeamMembers = std::make_tuple(
     std::pair{"keyPress", &StepInputSeams::keyPress},
     std::pair{"capturesKeys", &StepInputSeams::capturesKeys},
     std::pair{"touchDigitKey", &StepInputSeams::touchDigitKey},
-    std::pair{"assignHoveredSkill", &StepInputSeams::assignHoveredSkill},
     std::pair{"commandRightClick", &StepInputSeams::commandRightClick},
     std::pair{"windowsLeftEdge", &StepInputSeams::windowsLeftEdge},
     std::pair{"hudRightEdge", &StepInputSeams::hudRightEdge},

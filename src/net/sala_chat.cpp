@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "net/pedidos.h"
 #include "net/leitores_mundo.h"
@@ -28,6 +29,19 @@ ChatRoom::~ChatRoom() {
 ChatClient::ChatClient(const CipherKeys& keys, SocketFactory factory, TraceRecorder* trace)
     : keys_(&keys), factory_(std::move(factory)), trace_(trace) {}
 
+ChatClient::~ChatClient() {
+    for (auto& p : pending_) {
+        if (p->worker.joinable()) p->worker.join();
+    }
+}
+
+ChatClient::PendingConnect* ChatClient::pendingRoom(int roomId) {
+    for (auto& p : pending_) {
+        if (p->roomId == roomId && !p->abandoned) return p.get();
+    }
+    return nullptr;
+}
+
 bool ChatClient::open(int roomId, int windowId, const std::string& hostText, uint32_t code,
                       std::string* error) {
     auto fail = [&](const std::string& text) {
@@ -35,7 +49,7 @@ bool ChatClient::open(int roomId, int windowId, const std::string& hostText, uin
         if (error && error != &lastError_) *error = lastError_;
         return false;
     };
-    if (rooms_.count(roomId)) return fail("room already open");
+    if (rooms_.count(roomId) || pendingRoom(roomId)) return fail("room already open");
 
     int probes = 0;
     while (inUse_[cursor_]) {
@@ -47,25 +61,62 @@ bool ChatClient::open(int roomId, int windowId, const std::string& hostText, uin
     slots_[slot] = roomId;
 
     std::unique_ptr<ISocket> socket = factory_ ? factory_() : makeTcpSocket();
-    const std::string& target = host.empty() ? hostText : host;
-    std::string socketError;
-    if (!socket || !socket->connect(target, port, connectTimeoutMs, &socketError)) {
+    if (!socket) {
         inUse_[slot] = 0;
         slots_.erase(slot);
-        return fail(socketError.empty() ? std::string("connect failed") : socketError);
+        return fail("connect failed");
     }
-    auto room = std::make_unique<ChatRoom>(roomId, windowId, std::move(socket), *keys_);
-    if (trace_) {
-        char text[300];
-        std::snprintf(text, sizeof text, "connect:%s:%u", target.c_str(), unsigned{port});
-        trace_->event(label(roomId), text);
-    }
-    rooms_[roomId] = std::move(room);
-    // The join goes out whatever happens to it: a dead line shows at the
-    // next poll, and the messenger drops the room then.
-    send(roomId, proto::buildChatJoin(static_cast<uint16_t>(roomId), code), false);
+    auto job = std::make_unique<PendingConnect>();
+    job->roomId = roomId;
+    job->windowId = windowId;
+    job->code = code;
+    job->target = host.empty() ? hostText : host;
+    job->port = port;
+    job->socket = std::move(socket);
+    PendingConnect* p = job.get();
+    job->worker = std::thread([p, lock = connectLock_, timeout = connectTimeoutMs] {
+        std::lock_guard<std::mutex> one(*lock);
+        p->ok = p->socket->connect(p->target, p->port, timeout, &p->error);
+        p->done.store(true, std::memory_order_release);
+    });
+    pending_.push_back(std::move(job));
     return true;
 }
+
+void ChatClient::finishConnects(bool wait) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        PendingConnect& p = **it;
+        if (!wait && !p.done.load(std::memory_order_acquire)) {
+            ++it;
+            continue;
+        }
+        p.worker.join();
+        std::unique_ptr<PendingConnect> job = std::move(*it);
+        it = pending_.erase(it);
+        if (job->abandoned || !job->ok) {
+            if (job->socket) job->socket->close();
+            freeSlot(job->roomId);
+            if (!job->abandoned) {
+                lastError_ = job->error.empty() ? std::string("connect failed") : job->error;
+                failures_.push_back({job->roomId, job->windowId, lastError_});
+            }
+            continue;
+        }
+        if (trace_) {
+            char text[300];
+            std::snprintf(text, sizeof text, "connect:%s:%u", job->target.c_str(), unsigned{job->port});
+            trace_->event(label(job->roomId), text);
+        }
+        rooms_[job->roomId] = std::make_unique<ChatRoom>(job->roomId, job->windowId, std::move(job->socket), *keys_);
+        // The join goes out whatever happens to it: a dead line shows at the
+        // next poll, and the messenger drops the room then.
+        send(job->roomId, proto::buildChatJoin(static_cast<uint16_t>(job->roomId), job->code), false);
+    }
+}
+
+std::vector<ChatConnectFailure> ChatClient::takeFailures() { return std::exchange(failures_, {}); }
+
+void ChatClient::awaitConnects() { finishConnects(true); }
 
 void ChatClient::freeSlot(int roomId) {
     for (auto it = slots_.begin(); it != slots_.end(); ++it) {
@@ -78,12 +129,14 @@ void ChatClient::freeSlot(int roomId) {
 }
 
 void ChatClient::close(int roomId) {
+    if (PendingConnect* p = pendingRoom(roomId)) p->abandoned = true;
     if (!rooms_.count(roomId)) return;
     send(roomId, proto::buildChatLeave(), false);
     drop(roomId);
 }
 
 void ChatClient::drop(int roomId) {
+    if (PendingConnect* p = pendingRoom(roomId)) p->abandoned = true;
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
     rooms_.erase(it);
@@ -91,6 +144,7 @@ void ChatClient::drop(int roomId) {
 }
 
 std::vector<ChatMessage> ChatClient::poll() {
+    finishConnects(false);
     std::vector<ChatMessage> out;
     for (auto& [id, room] : rooms_) {
         if (!room->socket || room->socket->isClosed()) continue;
@@ -160,6 +214,10 @@ int ChatClient::windowOf(int roomId) const {
 
 namespace proto {
 
+namespace {
+constexpr size_t kRoomTextMax = 100;
+}  // namespace
+
 TxPacket buildChatJoin(uint16_t roomId, uint32_t code) {
     std::vector<uint8_t> f = {0xC1, 0x10, 0x00, 0x01, static_cast<uint8_t>(roomId & 0xFF),
                               static_cast<uint8_t>(roomId >> 8)};
@@ -177,6 +235,13 @@ TxPacket buildChatJoin(uint16_t roomId, uint32_t code) {
 TxPacket buildChatLeave() { return TxPacket({0xC1, 0x03, 0x01}, false); }
 TxPacket buildChatKeepalive() { return TxPacket({0xC1, 0x03, 0x05}, false); }
 
+TxPacket buildChatText(std::string_view wireText) {
+    const size_t n = std::min<size_t>(wireText.size(), kRoomTextMax);
+    std::vector<uint8_t> f = {0xC1, static_cast<uint8_t>(5 + n), 0x04, 0x00, static_cast<uint8_t>(n)};
+    for (size_t i = 0; i < n; ++i) f.push_back(proto::accountMasked(static_cast<uint8_t>(wireText[i]), i));
+    return TxPacket(std::move(f), false);
+}
+
 bool readRoomAnswer(const std::vector<uint8_t>& f, RoomAnswer& out) {
     if (f.size() < 36 || f[0] != 0xC1 || f[2] != 0xCA) return false;
     out.host = readFixedString(f, 3, 15);
@@ -189,7 +254,7 @@ bool readRoomAnswer(const std::vector<uint8_t>& f, RoomAnswer& out) {
 }
 
 bool readRoomText(const std::vector<uint8_t>& f, RoomText& out) {
-    if (f.size() < 5 || f[4] > 100) return false;
+    if (f.size() < 5 || f[4] > kRoomTextMax) return false;
     size_t n = std::min<size_t>(f[4], f.size() - 5);
     std::string text;
     for (size_t i = 0; i < n; ++i) {

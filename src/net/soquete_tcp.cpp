@@ -62,11 +62,13 @@ public:
             }
         }
         if (connectTo(address, port, timeoutMs, nullptr)) return true;
+        // A refusal comes back at once from a host that is up; a server
+        // that does not answer is a different fault for the player to fix.
+        const std::string what = refused_ ? "recusou a conexão" : "não respondeu";
         if (address != host) {
-            setError(error, "o servidor " + host + " (" + address + ") não respondeu na porta " +
-                                std::to_string(port));
+            setError(error, "o servidor " + host + " (" + address + ") " + what + " na porta " + std::to_string(port));
         } else {
-            setError(error, "o servidor " + host + ":" + std::to_string(port) + " não respondeu");
+            setError(error, "o servidor " + host + ":" + std::to_string(port) + " " + what);
         }
         return false;
     }
@@ -130,11 +132,16 @@ private:
             return false;
         }
         int sysError = 0;
+        refused_ = false;
         using C = plataforma::TcpConnection::ConnectResult;
         switch (conn_.connect(address, port, timeoutMs, &sysError)) {
         case C::Connected: closed_ = false; return true;
         case C::SocketFailed:
             setError(error, "socket(): winsock error " + std::to_string(sysError));
+            return false;
+        case C::Refused:
+            refused_ = true;
+            setError(error, "conexão recusada por " + host + ":" + portText);
             return false;
         case C::NoAnswer: break;
         }
@@ -150,6 +157,7 @@ private:
     int sendStallMs_;
     std::vector<uint8_t> buffer_;
     bool closed_ = false;
+    bool refused_ = false;  // the last connect was refused, not unanswered
 };
 
 }  // namespace

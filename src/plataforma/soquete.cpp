@@ -115,7 +115,7 @@ TcpConnection::ConnectResult TcpConnection::connect(const std::string& address, 
     auto fail = [&](int code) {
         if (errorCode) *errorCode = code;
         ::close(fd);
-        return ConnectResult::NoAnswer;
+        return code == ECONNREFUSED ? ConnectResult::Refused : ConnectResult::NoAnswer;
     };
     if (!setBlocking(fd, false)) return fail(errno);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {

@@ -44,7 +44,8 @@ public:
     enum class ConnectResult {
         Connected,
         SocketFailed,  // no socket could be made; errorCode tells why
-        NoAnswer,      // refused, unreachable or not answered in time
+        NoAnswer,      // unreachable or not answered in time
+        Refused,       // the host answered that nothing listens on the port
     };
 
     // Connects to a dotted IPv4 address: a non-blocking connect waited on

@@ -132,7 +132,14 @@ bool Ui::rightClickPlayer(int actorId) {
     if (actorId < 0) return false;
     const Actor* actor = game.findActor(static_cast<uint32_t>(actorId));
     if (!actor) return false;
-    if (seams.messengerChatTarget) seams.messengerChatTarget(*this, actor->name);
+    // The messenger's add-friend box, while it is open, takes the player's
+    // name, whether or not the whisper target changes.
+    if (actor->kind == kActorPlayer && !actor->isHero) {
+        if (MessengerWindow* box = game.messenger.window(game.messenger.inputBox); box && box->kind == 4) {
+            box->input = clipNameBytes(actor->name);
+            box->inputReady = true;
+        }
+    }
     if (actor->isHero || actor->kind != kActorPlayer || !chatInput.open || !game.heroInSafeZone()) return false;
     chatInput.whisperTarget = clipNameBytes(actor->name);
     if (chatInput.whisperSlot >= 0 && static_cast<size_t>(chatInput.whisperSlot) < ChatInput::kWhisperHistory) {

@@ -24,6 +24,7 @@ constexpr size_t kWhisperTargetLimit = 10;
 constexpr size_t kMessengerNameLimit = 10;
 constexpr size_t kLetterRecipientLimit = 10;
 constexpr size_t kLetterSubjectLimit = 32;
+constexpr size_t kRoomLineLimit = 100;  // wire bytes a room line carries
 constexpr size_t kLetterBodyLimit = 1000;
 constexpr size_t kModalTextLimit = 10;
 constexpr size_t kTicketCodeLimit = 12;
@@ -145,6 +146,7 @@ bool Ui::wantsTextInput() const {
     }
     if (capturesKeys()) return true;
     if (messengerNameEntry() != 0) return true;
+    if (!chatInput.open && messengerRoomEntry() != 0) return true;
     return !chatInput.open && letterWindow(game.messenger) != nullptr;
 }
 
@@ -204,6 +206,16 @@ void Ui::keyPress(UiKey key) {
         }
         if (key == UiKey::Enter) {
             game.messengerBoxButton(entry, 1);
+            return;
+        }
+    }
+    if (const int room = messengerRoomEntry(); room != 0 && !chat.open) {
+        if (key == UiKey::Backspace) {
+            if (MessengerWindow* window = game.messenger.window(room)) dropLastCharacter(window->input);
+            return;
+        }
+        if (key == UiKey::Enter) {
+            game.messengerRoomSay(room);
             return;
         }
     }
@@ -341,7 +353,7 @@ void Ui::keyPress(UiKey key) {
         case UiKey::G: windowKey(kGuild); return;
         case UiKey::D: windowKey(kCommand); return;
         case UiKey::Tab:
-            mapShown = !mapShown;
+            minimapShown = !minimapShown;
             siegeMapInput(false, false, true);
             return;
         case UiKey::OpenChat:
@@ -442,6 +454,15 @@ void Ui::textInput(const std::string& text) {
         if (MessengerWindow* window = game.messenger.window(entry)) {
             forEachCharacter(text, [&](std::string_view c) {
                 if (asciiIn(c, 32, 126) && window->input.size() < kMessengerNameLimit) window->input += c;
+            });
+        }
+        return;
+    }
+    if (const int room = messengerRoomEntry(); room != 0 && !chatInput.open) {
+        if (MessengerWindow* window = game.messenger.window(room)) {
+            forEachCharacter(text, [&](std::string_view c) {
+                if (static_cast<unsigned char>(c.front()) < 32) return;
+                if (toWireText(window->input + std::string(c)).size() <= kRoomLineLimit) window->input += c;
             });
         }
         return;

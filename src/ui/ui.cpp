@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 #include <utility>
+
+#include "ui/widgets/text_layout.h"
 
 namespace ovira::client {
 
@@ -69,6 +72,11 @@ float Ui::hookTextWidth(const std::string& text) const {
     return width > 0.0f ? width : fallback;
 }
 
+std::string Ui::tableText(int number, const std::string& fallback, std::initializer_list<int64_t> values) const {
+    const TextLookup lookup = [this](int n, const std::string& f) { return game.text(n, f); };
+    return client::tableText(lookup, number, fallback, std::span<const int64_t>(values.begin(), values.size()));
+}
+
 float Ui::extraWidth() const {
     const gfx::UiLayout l = layout();
     return (l.virtualWidth - 640.0f) * l.scaleX;
@@ -95,7 +103,7 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     hoveredGridKind = 0;
     shopGoodsHovered = false;
     personalShopHover = 0;
-    skillTip = SkillTip{};
+    hoveredSkill = SkillTip{};
     setOptionsPlace.reset();
     list.clear();
     focusedFieldQuad = -1;
@@ -183,7 +191,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     guildSync();
     serverTriggers();
     draw(seams.worldOverlay);
-    draw(seams.mapInfoPanel);
+    miniMap(list);
 
     // The chat group is what the right-hand windows may cut.
     DrawRange chatQuads{list.count(), 0}, chatRegions{hitRegions.size(), 0}, chatRects{windowRects.size(), 0};
@@ -195,6 +203,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     chatRegions.end = hitRegions.size();
     chatRects.end = windowRects.size();
     float rightEdge = static_cast<float>(screenWidth);
+    mapBanner(list);
 
     draw(seams.timedNotice);
     {
@@ -203,17 +212,17 @@ void Ui::buildWorld(gfx::DrawList& list) {
     }
     draw(seams.tickers);
     draw(seams.eventOverlay);
-    draw(seams.hudInfoList);
+    warScoreboard(list);
     macroTimeBar(list);
-    draw(seams.hud);
+    hud(list);
     draw(seams.botaoCacaPc);
     {
         DrawScope centre(*this, list, extra / 2.0f);
-        draw(seams.skillBar);
+        skillBar(list);
     }
     {
         DrawScope centre(*this, list, extra / 2.0f);
-        draw(seams.petCommandBar);
+        petCommandBar(list);
     }
     draw(seams.siegeHud);
 
@@ -271,15 +280,15 @@ void Ui::buildWorld(gfx::DrawList& list) {
         clipWorldArea(list, chatQuads, chatRegions, chatRects, rightEdge);
     }
 
-    gothicLift([&] { draw(seams.messengerWindows); });
+    gothicLift([&] { messengerWindows(list); });
     {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
-            draw(seams.questWindow);
-            draw(seams.questButton);
+            questWindow(list);
+            questButton(list);
         });
     }
-    draw(seams.masterWindow);
+    masterWindow(list);
     draw(seams.helpWindow);
     {
         DrawScope centre(*this, list, extra / 2.0f);
@@ -305,9 +314,7 @@ void Ui::drawModalItem(gfx::DrawList& list) {
     Item item;
     if (modalBoxes.currentId == 0 || !game.modalItem(modalBoxes.currentId, item)) return;
     const float sx = scaleX(), sy = scaleY();
-    if (seams.drawItemIcon) {
-        seams.drawItemIcon(*this, list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, 0xFFFFFFFFu, true);
-    }
+    drawItemIcon(list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, false, 0xFFFFFFFFu, true);
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     if (mx >= 245.0f * sx && mx < 285.0f * sx && my >= 115.0f * sy && my < 175.0f * sy) {
         hoveredItem = HoveredItem{item, 265.0f * sx, 120.0f * sy, 60.0f * sy, slideOffset, inGothicTransform};
@@ -321,10 +328,10 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
         DrawScope scope(*this, list, static_cast<float>(hovered.slide));
         withGothicTransform(list, hovered.gothic, [&] { seams.tooltip(*this, list, hovered.item); });
     }
-    if (skillTip.skillId >= 0 && seams.skillTooltip) {
-        const SkillTip tip = skillTip;
+    if (hoveredSkill.slot >= 0) {
+        const SkillTip tip = hoveredSkill;
         DrawScope scope(*this, list, static_cast<float>(tip.slide));
-        seams.skillTooltip(*this, list, tip.skillId, tip.x, tip.y);
+        skillTip(list, tip.slot, tip.x, tip.y);
     }
     if (seams.setOptionsTip) {
         const SetOptionsPlace place = setOptionsPlace.value_or(SetOptionsPlace{});
@@ -345,12 +352,12 @@ void Ui::drawHeldItem(gfx::DrawList& list) {
         item = containerItem(world, kind, slot);
         break;
     }
-    if (!item || !seams.drawItemIcon) return;
+    if (!item) return;
     const ItemCells cells = game.itemCells(item->index);
     const float w = static_cast<float>(cells.width) * 20.0f * scaleX();
     const float h = static_cast<float>(cells.height) * 20.0f * scaleY();
-    seams.drawItemIcon(*this, list, *item, static_cast<float>(mouseX) - w / 2.0f, static_cast<float>(mouseY) - h / 2.0f,
-                       w, h, 0xFFFFFFFFu, true);
+    drawItemIcon(list, *item, static_cast<float>(mouseX) - w / 2.0f, static_cast<float>(mouseY) - h / 2.0f, w, h, false,
+                 0xFFFFFFFFu, true);
 }
 
 // ---- transforms and clipping

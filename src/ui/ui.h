@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/game.h"
+#include "game/items/ground_labels.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
@@ -57,6 +59,17 @@ struct DrawRange {
     size_t begin = 0, end = 0;
 };
 
+// The name label of an item lying on the ground, with its pixel rectangle
+// (set only when the text is not empty).
+struct GroundLabel {
+    int itemId = 0;
+    std::string text;
+    uint32_t textColour = 0xFFFFFFFFu;
+    uint32_t backgroundColour = 0xFF000000u;
+    bool highlighted = false;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
 // The item whose tooltip ends the frame, with where it was hovered.
 struct HoveredItem {
     Item item;
@@ -65,8 +78,13 @@ struct HoveredItem {
     bool gothic = false;
 };
 
+// The skill cell under the pointer this frame, whose tooltip ends the
+// frame: its skill slot (-1 none), whether it is an entry of the skill
+// picker, the tooltip's anchor (the cell's top centre, 640 units) and the
+// slide offset the cell was drawn with.
 struct SkillTip {
-    int skillId = -1;  // -1 none
+    int slot = -1;
+    bool inPicker = false;
     float x = 0, y = 0;
     int slide = 0;
 };
@@ -418,6 +436,35 @@ public:
     // lies under it.
     void drawCursor(gfx::DrawList& list);
 
+    // ---- the heads-up display and the pieces other windows share
+    // A game text with its number placeholders filled in order.
+    std::string tableText(int number, const std::string& fallback, std::initializer_list<int64_t> values) const;
+    // An item as a thumbnail in a pixel rectangle: a render of its model,
+    // or the start of its name when it has none; optionally on a backdrop.
+    // Hovered unless something is held, or hoverWhileHolding.
+    void drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, float w, float h, bool background,
+                      uint32_t colour, bool hoverWhileHolding);
+    // One 32 x 36 skill cell of a skill slot at (x, y) (640 units): icon,
+    // cool-down shade, key digit, red when the skill cannot be used now.
+    void skillCell(gfx::DrawList& list, int slot, float x, float y, uint32_t colour);
+    // Ctrl and a digit over a skill of the open picker binds it to the
+    // digit; false when no picker skill is under the pointer.
+    bool assignHoveredSkillKey(int digit);
+    // The ammunition counter shows: arrows in the right hand with a count
+    // or a stock in the bag, or bolts in the left hand with a count.
+    bool ammoCounterShown() const;
+    // The name lookups of the labels over ground items and of the tooltips.
+    pointer::Names nomesDoChao() const;
+    // The labels of the ground items in view (all but one id, 0 none), while
+    // their names are shown; pixel rectangles.
+    std::vector<GroundLabel> groundItemLabels(int exceptId) const;
+    // The centre of the label of the index-th ground item shown (pixels)
+    // and that item's id; false when it has none or names are hidden.
+    bool groundLabelCentre(int index, float& x, float& y, int* itemId = nullptr) const;
+    // On the castle event maps the names under a pointed creature stay
+    // hidden.
+    bool targetNameHidden() const;
+
     // ---- the screens before the world
     // The coded message box: opens the codes of connection and login results,
     // draws the open box and answers it (OK or Cancel).
@@ -497,6 +544,9 @@ public:
     // The messenger window whose name entry takes the keys: the add-friend
     // box when it is the front window; 0 none.
     int messengerNameEntry() const;
+    // The chat room whose input line takes the keys: the front window when
+    // it is a shown room that has the messenger's keyboard; 0 none.
+    int messengerRoomEntry() const;
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();
@@ -604,7 +654,7 @@ public:
     int hoveredGridKind = 0;
     bool shopGoodsHovered = false;
     int personalShopHover = 0;  // 0 none, 1 the hero's own shop, 2 another player's
-    SkillTip skillTip;
+    SkillTip hoveredSkill;
     std::optional<SetOptionsPlace> setOptionsPlace;
 
     // ---- lasting state
@@ -626,6 +676,16 @@ public:
     std::string modalText;  // the private ID typed into box 125
     int helpPage = 0;       // 0 closed
     bool masterTree = false;
+    // The minimap in the top right corner (key Tab).
+    bool minimapShown = false;
+    // The skill picker above the skill bar is open.
+    bool skillPickerOpen = false;
+    // How worn each piece of equipment is (slots 0..11), written by the HUD
+    // every frame (kept while a trade hides the list) and read by the
+    // inventory's tints: 0 nothing to say, 3 requirements not met, 5..7 ever
+    // more worn, 8 broken.
+    std::array<int, 12> durabilityWarn{};
+    uint32_t masterSelectedNode = 0;  // the master tree's selected node, 0 none
     bool mapShown = false;
     int petWindowState = 0;  // 0 closed, 2 open with its requests sent
     // What the siege windows keep while open.
@@ -635,6 +695,9 @@ public:
     GuildWindowState guildWin;
     GuildCreation guildCreate;
     int commandChoice = -1;
+    // The chat room whose invitation list was clicked last: its selection
+    // shows bright.
+    int selectedRoomWindow = 0;
     bool partyListRequested = false;
     PreGameText preGame;
     AccountEntry entry;
@@ -701,6 +764,36 @@ private:
     void drawHeldItem(gfx::DrawList& list);
     // The chat-macro cool-down: its caption and bar while it runs.
     void macroTimeBar(gfx::DrawList& list);
+    // The heads-up display: the classic bottom bar, then the part both looks
+    // share (pet bars, wear warnings, target, ammunition, buffs).
+    void hud(gfx::DrawList& list);
+    void hudClassicBar(gfx::DrawList& list);
+    void hudExperienceBar(gfx::DrawList& list);
+    void petStatus(gfx::DrawList& list);
+    void equipmentStatus(gfx::DrawList& list);
+    void targetPanel(gfx::DrawList& list);
+    void ammoCounter(gfx::DrawList& list);
+    void buffIcons(gfx::DrawList& list);
+    // The selected skill's cell and the picker above it (classic look).
+    void skillBar(gfx::DrawList& list);
+    // The tooltip of a hovered skill cell, anchored at its top centre.
+    void skillTip(gfx::DrawList& list, int slot, float x, float y);
+    // The raven's four commands above the bar, and a command's tooltip.
+    void petCommandBar(gfx::DrawList& list);
+    void petCommandTip(gfx::DrawList& list, int slot, float x, float bottomY);
+    // The minimap, the new map's name picture, the war and duel scores.
+    void miniMap(gfx::DrawList& list);
+    void mapBanner(gfx::DrawList& list);
+    void warScoreboard(gfx::DrawList& list);
+    // The quest window (the talk of a quest, or the quest's state opened by
+    // the player) and its button under the character window.
+    void questWindow(gfx::DrawList& list);
+    void questButton(gfx::DrawList& list);
+    // Every shown messenger window, back to front: the friend book, boxes,
+    // letters and chat rooms.
+    void messengerWindows(gfx::DrawList& list);
+    // The master tree, while masterTree is set.
+    void masterWindow(gfx::DrawList& list);
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
@@ -713,6 +806,19 @@ private:
                       bool focused, int index);
     void entradaStatus(gfx::DrawList& list, float centreX, float top, float width);
 };
+
+// The texture key of a letter's figure: the appearance's part models, its
+// class code, the panel size (640 units) and the pose; empty when the
+// appearance gives no part models.
+std::string letterFigureKey(const ContentCatalog& catalog, const Appearance& appearance, int panelWidth,
+                            int panelHeight, const std::string& poseKey);
+
+// The master tree's texts: an effect's name (empty beyond kinds 1-22), its
+// value ("+5", "-2", "+3%" for the chances) and the status answer's line
+// (empty for unknown codes).
+std::string masterEffectName(int kind);
+std::string masterEffectValue(int kind, int64_t value);
+std::string masterStatusText(int code);
 
 // Moves everything drawn while it lives by a whole number of pixels to the
 // right (the offset rounded half away from zero), except what spans the whole

@@ -36,17 +36,12 @@ struct UiSeams {
 
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
-    Draw mapInfoPanel;
     Draw chatWindow;
     Draw timedNotice;
     Draw systemMessages;
     Draw tickers;
     Draw eventOverlay;
-    Draw hudInfoList;
-    Draw hud;
     Draw botaoCacaPc;
-    Draw skillBar;
-    Draw petCommandBar;
     Draw siegeHud;
     // the right-hand windows
     Draw characterWindow;
@@ -68,10 +63,6 @@ struct UiSeams {
     Draw teleportWindow;
     Draw partyWindow;
     Draw commandWindow;
-    Draw messengerWindows;
-    Draw questWindow;
-    Draw questButton;
-    Draw masterWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
     // Tells the session whether the duel's modal box (154) is the current box.
@@ -82,20 +73,11 @@ struct UiSeams {
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
-    std::function<void(Ui&, gfx::DrawList&, int skillId, float x, float y)> skillTooltip;
     Draw setOptionsTip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
     // ---- queries and operations
-    // Draws an item as a rendered thumbnail in a pixel rectangle, without
-    // background.
-    std::function<void(Ui&, gfx::DrawList&, const Item&, float x, float y, float w, float h, uint32_t colour,
-                       bool hoverWhileHolding)>
-        drawItemIcon;
-    // The messenger's front chat window (when there is one) takes this name
-    // as its target.
-    std::function<void(Ui&, const std::string& name)> messengerChatTarget;
 
     // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.
@@ -111,17 +93,12 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
     std::pair{"configWindow", &UiSeams::configWindow},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
-    std::pair{"mapInfoPanel", &UiSeams::mapInfoPanel},
     std::pair{"chatWindow", &UiSeams::chatWindow},
     std::pair{"timedNotice", &UiSeams::timedNotice},
     std::pair{"systemMessages", &UiSeams::systemMessages},
     std::pair{"tickers", &UiSeams::tickers},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
-    std::pair{"hudInfoList", &UiSeams::hudInfoList},
-    std::pair{"hud", &UiSeams::hud},
     std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
-    std::pair{"skillBar", &UiSeams::skillBar},
-    std::pair{"petCommandBar", &UiSeams::petCommandBar},
     std::pair{"siegeHud", &UiSeams::siegeHud},
     std::pair{"characterWindow", &UiSeams::characterWindow},
     std::pair{"petWindow", &UiSeams::petWindow},
@@ -142,10 +119,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"partyWindow", &UiSeams::partyWindow},
     std::pair{"commandWindow", &UiSeams::commandWindow},
-    std::pair{"messengerWindows", &UiSeams::messengerWindows},
-    std::pair{"questWindow", &UiSeams::questWindow},
-    std::pair{"questButton", &UiSeams::questButton},
-    std::pair{"masterWindow", &UiSeams::masterWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"duelBoxFlag", &UiSeams::duelBoxFlag},
@@ -154,11 +127,8 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
-    std::pair{"skillTooltip", &UiSeams::skillTooltip},
     std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
-    std::pair{"drawItemIcon", &UiSeams::drawItemIcon},
-    std::pair{"messengerChatTarget", &UiSeams::messengerChatTarget},
     std::pair{"siegeMap", &UiSeams::siegeMap},
     std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
 

@@ -15,8 +15,6 @@ namespace {
 
 using namespace winbit;
 
-constexpr int32_t kBoltsIndex = 143;
-constexpr int32_t kArrowsIndex = 135;
 constexpr int kVeteranRefusalText = 1641;
 constexpr const char* kVeteranRefusalFallback = "Por favor, retire os itens da Loja do Lorde.";
 
@@ -281,17 +279,10 @@ float Ui::statusStackHeight() const {
     const int members = static_cast<int>(game.party.members.size());
     const bool partyShown = members > 0 && !windows.party;
     const float partyPart = partyShown ? static_cast<float>(members * 19 + 8) : 0.0f;
-    const auto slotItem = [&](int slot) -> const Item* {
-        const auto it = world.inventory.find(slot);
-        return it == world.inventory.end() ? nullptr : &it->second;
-    };
-    const Item* right = slotItem(0);
-    const Item* left = slotItem(1);
-    const bool bolts = right && right->index == kBoltsIndex;
-    const bool ammoShown = (bolts && right->durability != 0) || (bolts && right->durability == 0 && game.ammoCount() >= 1) ||
-                           (left && left->index == kArrowsIndex && left->durability != 0);
+    const bool ammoShown = ammoCounterShown();
     float stack = partyPart;
-    const Item* pet = slotItem(8);
+    const auto petSlot = world.inventory.find(8);
+    const Item* pet = petSlot == world.inventory.end() ? nullptr : &petSlot->second;
     PetBarLayout bar;
     petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0, windowsLeftEdge(),
                partyShown, ammoShown, bar);

@@ -305,6 +305,14 @@ int Ui::messengerNameEntry() const {
     return box;
 }
 
+int Ui::messengerRoomEntry() const {
+    const Messenger& messenger = game.messenger;
+    const int top = messenger.topWindow();
+    const MessengerWindow* room = messenger.window(top);
+    if (!room || (room->kind != 1 && room->kind != 2) || room->state != 0 || messenger.focusedWindow != top) return 0;
+    return top;
+}
+
 void Ui::tickerSteps() {
     const double now = game.stepClock;
     if (tickerStepTime < 0.0 || now - tickerStepTime > kTickerLongPause) tickerStepTime = now - kTickerStep;
@@ -380,11 +388,7 @@ void Ui::tick() {
             int announced = -1;
             const bool ended = quitCountdownStep(quitCountdown, announced);
             if (announced >= 0) {
-                const int64_t values[] = {announced};
-                const TextLookup lookup = [this](int number, const std::string& fallback) {
-                    return game.text(number, fallback);
-                };
-                const std::string line = tableText(lookup, 380, "Voc\xC3\xAA ser\xC3\xA1 desconectado em %d .", values);
+                const std::string line = tableText(380, "Voc\xC3\xAA ser\xC3\xA1 desconectado em %d .", {announced});
                 game.chatLine(line, kLineInfo);
                 preGame.preGameStatus = line;
             }

@@ -140,6 +140,34 @@ TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {
     EXPECT_TRUE(r.rig.game.groundNameLabels);
 }
 
+TEST(ChangedSettingsTest, ThePanelSwitchesRayTracingOnAndOff) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    GraphicsCaps caps;
+    caps.rayTracingAvailable = true;
+    gfx::Assets roots("", [](const std::string&) { return std::string(); });
+    GraphicsSeams seams;
+    GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
+    r.env.graphics = &graphics;
+    struct Step {
+        const char* key;
+        int value;
+        bool tracing;
+        std::string notice;
+    } steps[] = {
+        {"RayTracing", 1, true, "Ray tracing ligado"},
+        {"RtForca", 40, true, "Ray tracing ligado"},
+        {"RayTracing", 0, false, "Ray tracing desligado"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(r.settings.set(step.key, step.value));
+        r.rig.ui.pendingSettingKeys = {step.key};
+        r.apply();
+        EXPECT_EQ(r.screen.renderer().rayTracer != nullptr, step.tracing) << step.key;
+        EXPECT_EQ(r.rig.ui.panelNotice, step.notice);
+    }
+}
+
 TEST(ChangedSettingsTest, PersistingSavesKeysAndVolume) {
     SettingsRig r;
     ASSERT_TRUE(r.screen.ok()) << r.screen.error();

@@ -53,10 +53,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W1",
-     {"StepInputSeams::assignHoveredSkill", "UiSeams::drawItemIcon", "UiSeams::hud", "UiSeams::hudInfoList",
-      "UiSeams::mapInfoPanel", "UiSeams::petCommandBar", "UiSeams::skillBar",
-      "UiSeams::skillTooltip"}},
     {"W2", {"UiSeams::characterWindow", "UiSeams::inventoryWindow", "UiSeams::setOptionsTip"}},
     {"W3",
      {"StepInputSeams::commandRightClick", "UiSeams::chatWindow", "UiSeams::commandWindow", "UiSeams::duelAskBox",
@@ -70,9 +66,6 @@ const std::vector<Pending> kPending = {
     {"W6",
      {"UiSeams::configWindow", "UiSeams::gameMenuWindow", "UiSeams::helpWindow", "UiSeams::teleportWindow",
       "UiSeams::wheelSettingsPanel"}},
-    {"W8",
-     {"UiSeams::masterWindow", "UiSeams::messengerChatTarget", "UiSeams::messengerWindows",
-      "UiSeams::questButton", "UiSeams::questWindow"}},
     {"W9",
      {"UiSeams::eventEntryWindow", "UiSeams::eventOverlay", "UiSeams::petWindow", "UiSeams::seniorWindow",
       "UiSeams::ticketWindow", "UiSeams::trainerWindow"}},
@@ -109,7 +102,6 @@ const std::vector<Pending> kPending = {
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
     {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
-    {"X4", {"GraphicsSeams::dumpRayTracing", "GraphicsSeams::setRayTracing"}},
     {"H1",
      {"ProgramSeams::drawHuntBanner", "ProgramSeams::huntTick", "ProgramSeams::openHuntPanel",
       "ProgramSeams::pauseHunt", "ProgramSeams::storeHuntPanel", "ProgramSeams::switchHunt",
@@ -265,11 +257,11 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     Census census = program.census();
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
-    EXPECT_FALSE(census.at("UiSeams::hud"));
-    program.ui.seams.hud = [](Ui&, gfx::DrawList&) {};
+    EXPECT_FALSE(census.at("UiSeams::characterWindow"));
+    program.ui.seams.characterWindow = [](Ui&, gfx::DrawList&) {};
     program.game.seams.fx.spawn = [](Game&, const EffectRequest&) { return -1; };
     census = program.census();
-    EXPECT_TRUE(census.at("UiSeams::hud"));
+    EXPECT_TRUE(census.at("UiSeams::characterWindow"));
     EXPECT_TRUE(census.at("EffectSeams::spawn"));
 }
 

@@ -77,6 +77,29 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// A scripted demo run stopped by SIGINT in the middle of a step: it still
+// prints its report, and the RESULT line names the step it stopped in as not
+// finished after the steps that ended.
+TEST(RunLogTest, AnInterruptedScriptListsItsUnfinishedStep) {
+    test::TempDir dir;
+    test::writeKeyFiles(dir, test::makeKeyRing(11).client, "Data");
+    const std::string tables = (dir.path() / "tabelas").string();
+    std::filesystem::copy(std::filesystem::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
+                          tables);
+    // Twenty seconds leave a loaded machine the time to reach the world and
+    // begin the long wait before the interrupt comes.
+    const std::string args = "-s INT --preserve-status 20 '" + std::string(OVIRA_BINARY_PATH) +
+                             "' --headless --demo --sem-atualizar --duration 120 --client-data '" +
+                             (dir.path() / "Data").string() + "' --tables '" + tables + "' --auto 'wait:0,wait:600'";
+    const test::ProgramRun run = test::runBinary("/usr/bin/timeout", args);
+    const size_t at = run.out.find("\nRESULT ");
+    ASSERT_NE(at, std::string::npos) << run.out << run.err;
+    const std::string line = run.out.substr(at + 8, run.out.find('\n', at + 8) - at - 8);
+    EXPECT_EQ(line.find("{\"step\":\"wait:0\",\"ok\":true"), 1u) << line;
+    EXPECT_NE(line.find("{\"step\":\"wait:600\",\"ok\":false"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"note\":\"n\xC3\xA3o terminou\"}]"), std::string::npos) << line;
+}
+
 // Two demo runs with one "--log" file: start, world, ticks and end of the
 // first, then those of the second after them; without "--log" no file.
 TEST(RunLogTest, DemoRunsAppendTheirRecords) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,12 @@
 #include "data/raizes_dados.h"
 #include "game/game.h"
 #include "gfx/graphics_caps.h"
+#include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/renderer.h"
+#include "gfx/world/world.h"
+#include "support/env_guard.h"
+#include "support/escritor_mundo.h"
+#include "support/temp_dir.h"
 #include "support/interface_teste.h"
 #include "support/tela_teste.h"
 
@@ -27,8 +33,6 @@ struct GraphicsRig {
     gfx::Assets roots{"", [](const std::string&) { return std::string(); }};
     int tableReads = 0;
     std::vector<bool> trails;
-    std::vector<gfx::RtSettings> rtAsked;
-    bool rtAnswer = false;
     GraphicsSeams seams;
 
     GraphicsRig() {
@@ -40,10 +44,6 @@ struct GraphicsRig {
         seams.setWeaponTrail = [this](bool on) {
             trails.push_back(on);
             return on;
-        };
-        seams.setRayTracing = [this](const gfx::RtSettings& rt) {
-            rtAsked.push_back(rt);
-            return rtAnswer;
         };
     }
     GraphicsHooks hooks() {
@@ -101,13 +101,14 @@ TEST(GraphicsHooksTest, OnlyTheHighTextureLevelKeepsTheHdFolders) {
 }
 
 TEST(GraphicsHooksTest, RayTracing) {
+    test::EnvGuard env{"OVIRA_RT_FORCAR_FALHA", "OVIRA_RT_ATORES"};
     {
         GraphicsRig r;  // a context without ray tracing: nothing asked, nothing changed
         ASSERT_TRUE(r.screen.ok());
         GraphicsHooks hooks = r.hooks();
         ASSERT_TRUE(r.settings.set("RayTracing", 1));
         EXPECT_FALSE(hooks.applyRayTracing());
-        EXPECT_TRUE(r.rtAsked.empty());
+        EXPECT_EQ(r.screen.renderer().rayTracer, nullptr);
         EXPECT_EQ(r.settings.get("RayTracing"), 1);
     }
     {
@@ -115,49 +116,91 @@ TEST(GraphicsHooksTest, RayTracing) {
         ASSERT_TRUE(r.screen.ok());
         r.caps.rayTracingAvailable = true;
         r.caps.lastFailure = "antiga";
-        r.rtAnswer = true;
+        r.options.rtDump = 0;
         GraphicsHooks hooks = r.hooks();
         ASSERT_TRUE(r.settings.set("RayTracing", 1));
         ASSERT_TRUE(r.settings.set("RtForca", 50));
         ASSERT_TRUE(r.settings.set("RtOclusao", 0));
         testing::internal::CaptureStdout();
         EXPECT_TRUE(hooks.applyRayTracing());
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "gl: ray tracing ligado\n");
-        ASSERT_EQ(r.rtAsked.size(), 1u);
-        EXPECT_TRUE(r.rtAsked[0].on);
-        EXPECT_FALSE(r.rtAsked[0].occlusion);
-        EXPECT_FLOAT_EQ(r.rtAsked[0].strength, 0.5f);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.substr(out.find("\n") + 1), "gl: ray tracing ligado\n");
+        EXPECT_EQ(out.rfind("rt: ligado (OpenGL 4.", 0), 0u) << out;
+        EXPECT_NE(out.find("oclusao 0, forca 0.50"), std::string::npos) << out;
+        const gfx::RayTracer* tracer = r.screen.renderer().rayTracer.get();
+        ASSERT_NE(tracer, nullptr);
+        EXPECT_FALSE(tracer->settings.occlusion);
+        EXPECT_FLOAT_EQ(tracer->settings.strength, 0.5f);
+        EXPECT_EQ(tracer->dumpFrame, 0);
+        EXPECT_EQ(tracer->dumpFolder, ".");
+        EXPECT_TRUE(hooks.rtOn);
         EXPECT_EQ(r.caps.lastFailure, "");
+        // Switched off again: no tracer, and still offered.
+        ASSERT_TRUE(r.settings.set("RayTracing", 0));
+        EXPECT_TRUE(hooks.applyRayTracing());
+        EXPECT_EQ(r.screen.renderer().rayTracer, nullptr);
+        EXPECT_FALSE(hooks.rtOn);
+        EXPECT_TRUE(r.caps.rayTracingAvailable);
     }
     {
-        GraphicsRig r;  // refused without a failure: unavailable from now on
+        GraphicsRig r;  // both effects off: nothing traced, but not unavailable
         ASSERT_TRUE(r.screen.ok());
         r.caps.rayTracingAvailable = true;
         GraphicsHooks hooks = r.hooks();
         ASSERT_TRUE(r.settings.set("RayTracing", 1));
-        EXPECT_FALSE(hooks.applyRayTracing());
-        EXPECT_FALSE(r.caps.rayTracingAvailable);
-        EXPECT_FALSE(r.caps.reason.empty());
+        ASSERT_TRUE(r.settings.set("RtSombras", 0));
+        ASSERT_TRUE(r.settings.set("RtOclusao", 0));
+        EXPECT_TRUE(hooks.applyRayTracing());
+        EXPECT_FALSE(hooks.rtOn);
+        EXPECT_TRUE(r.caps.rayTracingAvailable);
     }
     {
-        GraphicsRig r;  // a failure switches the setting off and is kept
+        GraphicsRig r;  // refused without a failure: unavailable from now on, with the reason
         ASSERT_TRUE(r.screen.ok());
         r.caps.rayTracingAvailable = true;
-        r.screen.renderer().noteRtFailure("sem memoria");
+        test::EnvGuard::set("OVIRA_RT_FORCAR_FALHA", "1");
+        GraphicsHooks hooks = r.hooks();
+        ASSERT_TRUE(r.settings.set("RayTracing", 1));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(hooks.applyRayTracing());
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(r.caps.rayTracingAvailable);
+        EXPECT_EQ(r.caps.reason, "OVIRA_RT_FORCAR_FALHA=1");
+        unsetenv("OVIRA_RT_FORCAR_FALHA");
+    }
+    {
+        GraphicsRig r;  // a map whose scene fails to build switches the setting off and keeps the text
+        ASSERT_TRUE(r.screen.ok());
+        r.caps.rayTracingAvailable = true;
+        test::TempDir data;
+        test::WorldFolder folder;
+        folder.layers = test::fullLayers(0);
+        test::writeWorldFolder(data.path(), folder);
+        const gfx::Assets roots(data.path().string(), nullptr);
+        data::World world;
+        ASSERT_TRUE(data::loadWorld(roots, 0, world));
+        ASSERT_TRUE(r.screen.renderer().setWorld(roots, world));
+        test::EnvGuard::set("OVIRA_RT_FORCAR_FALHA", "mundo");
         GraphicsHooks hooks = r.hooks();
         ASSERT_TRUE(r.settings.set("RayTracing", 1));
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_TRUE(hooks.applyRayTracing());
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "rt: desligado depois de uma falha (sem memoria)\n");
+        testing::internal::GetCapturedStderr();
+        const std::string text = "montagem da cena: falha for\xC3\xA7" "ada na montagem (OVIRA_RT_FORCAR_FALHA=mundo)";
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.substr(out.find("\n") + 1), "rt: desligado depois de uma falha (" + text + ")\n");
         EXPECT_EQ(r.settings.get("RayTracing"), 0);
-        EXPECT_EQ(hooks.rtMessage, "sem memoria");
-        EXPECT_EQ(r.caps.lastFailure, "sem memoria");
+        EXPECT_EQ(hooks.rtMessage, text);
+        EXPECT_EQ(r.caps.lastFailure, text);
+        EXPECT_TRUE(r.caps.rayTracingAvailable);  // a failed map does not take the offer away
     }
 }
 
 // A build whose services are not there yet: the settings it cannot carry
-// out are reported as not in this build, once, and ray tracing is not
-// offered even where the context could trace.
+// out are reported as not in this build, once. (Ray tracing is no seam: the
+// renderer switches it itself, so it stays on offer where the context can
+// trace.)
 TEST(GraphicsHooksTest, ServicesNotInTheBuildAreSaidPlainly) {
     GraphicsRig r;
     ASSERT_TRUE(r.screen.ok());
@@ -172,15 +215,14 @@ TEST(GraphicsHooksTest, ServicesNotInTheBuildAreSaidPlainly) {
     hooks.applyWeaponGlow();
     hooks.applyWeaponTrail();
     hooks.applyWeaponTrail();
-    EXPECT_FALSE(hooks.applyRayTracing());
+    EXPECT_TRUE(hooks.applyRayTracing());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "aviso: brilho_armas.txt: leitor n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o; usando o brilho do 42.17\n"
               "aviso: rastro das armas n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o\n");
-    // The built-in glow stands in; no trail; no ray tracing on offer.
+    // The built-in glow stands in; no trail; ray tracing still on offer.
     EXPECT_TRUE(r.screen.renderer().weaponGlowMode);
     EXPECT_FALSE(hooks.trailOn);
-    EXPECT_FALSE(r.caps.rayTracingAvailable);
-    EXPECT_EQ(r.caps.reason, "n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o");
+    EXPECT_TRUE(r.caps.rayTracingAvailable);
 }
 
 // The effects the renderer's placed objects ask for start in the game.

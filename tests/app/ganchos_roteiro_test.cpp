@@ -121,6 +121,7 @@ TEST(ScriptHooks, DemoScreenStateWords) {
     EXPECT_EQ(world.master.skills[10].number, 318u);
     EXPECT_EQ(world.master.skills[10].effectValue2, 32u);
     EXPECT_EQ(world.master.skills[17].currentLevel, 10u);
+    EXPECT_EQ(env.ui.masterSelectedNode, 318u);
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ TEST(Opcoes, AcceptedValuesTable) {
         {{"--server", "x"}, [](auto& o) { EXPECT_EQ(o.serverIndex, 0); }},
         {{"--volume", "  -3"}, [](auto& o) { EXPECT_EQ(o.volume, -3); }},
         {{"--duration", "2.5s"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.duration, 2.5); }},
+        {{"--duration", "0"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.duration, 0.0); }},
+        {{"--gl", "4.3"}, [](auto& o) { EXPECT_FALSE(o.gl33); }},
         {{"--facing", "1.25"}, [](auto& o) { EXPECT_FLOAT_EQ(o.facing, 1.25f); }},
         {{"--headless", "--mute", "--toque"}, [](auto& o) {
              EXPECT_TRUE(o.headless);
@@ -101,10 +103,6 @@ TEST(Opcoes, AcceptedValuesTable) {
         {{"--mouse", " -2147483648: 2147483647"}, [](auto& o) {
              EXPECT_EQ(o.mouseX, INT_MIN);
              EXPECT_EQ(o.mouseY, INT_MAX);
-         }},
-        {{"--size", "2147483647x-2147483648px"}, [](auto& o) {
-             EXPECT_EQ(o.width, INT_MAX);
-             EXPECT_EQ(o.height, INT_MIN);
          }},
         {{"--size", " 640x 480"}, [](auto& o) {
              EXPECT_EQ(o.width, 640);
@@ -146,7 +144,6 @@ TEST(Opcoes, AcceptedValuesTable) {
              EXPECT_FLOAT_EQ(o.camFov, 45.0f);
              EXPECT_TRUE(o.camGiven);
          }},
-        {{"--gl", "3.30"}, [](auto& o) { EXPECT_FALSE(o.gl33); }},
         {{"--gl", "3.3"}, [](auto& o) { EXPECT_TRUE(o.gl33); }},
         {{"--no-grass", "--no-shadow"}, [](auto& o) {
              EXPECT_FALSE(o.grass);
@@ -173,7 +170,7 @@ TEST(Opcoes, AcceptedValuesTable) {
         std::vector<std::string> args = {"--client-data", "/d"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Parsed p = parse(args);
-        EXPECT_TRUE(p.ok) << c.args[0];
+        EXPECT_TRUE(p.ok) << c.args[0] << " " << p.options.refusal;
         c.check(p.options);
     }
 }
@@ -181,6 +178,18 @@ TEST(Opcoes, AcceptedValuesTable) {
 TEST(Opcoes, RefusedCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
         {"--client-data", "/d", "--bogus"},
+        // Values that would leave the run without its end, or be dropped.
+        {"--client-data", "/d", "--duration"},
+        {"--client-data", "/d", "--duration", "abc"},
+        {"--client-data", "/d", "--duration", "-5"},
+        {"--client-data", "/d", "--shot-every", "-1"},
+        {"--client-data", "/d", "--size", "0x0"},
+        {"--client-data", "/d", "--size", "-800x600"},
+        {"--client-data", "/d", "--size", "800x100000"},
+        {"--client-data", "/d", "--size", "2147483647x-2147483648px"},
+        {"--client-data", "/d", "--gl", "2.1"},
+        {"--client-data", "/d", "--gl", "3.30"},
+        {"--client-data", "/d", "--gl"},
         {"--client-data", "/d", "solto"},
         {"--client-data", "/d", "--size", "800"},
         {"--client-data", "/d", "--size"},
@@ -209,7 +218,26 @@ TEST(Opcoes, RefusedCommandLines) {
         {"--client-data", "/d", "--cam-z", "-inf"},
         {},  // no client data and no known base folder
     };
-    for (const auto& args : cases) EXPECT_FALSE(parse(args).ok) << (args.empty() ? "" : args.back());
+    for (const auto& args : cases) {
+        const Parsed p = parse(args);
+        EXPECT_FALSE(p.ok) << (args.empty() ? "" : args.back());
+        EXPECT_FALSE(p.options.refusal.empty()) << (args.empty() ? "" : args.back());
+    }
+}
+
+TEST(Opcoes, TheRefusalNamesTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {{"--client-data", "/d", "--duration", "abc"}, "op\xC3\xA7\xC3\xA3o recusada: --duration"},
+        {{"--demo", "--client-data", "/d", "--gl", "5"}, "op\xC3\xA7\xC3\xA3o recusada: --gl"},
+        {{"--client-data", "/d", "--talvez"}, "op\xC3\xA7\xC3\xA3o recusada: --talvez"},
+        {{"--demo"}, "falta --client-data"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).options.refusal, c.refusal) << c.args.back();
+    EXPECT_EQ(parse({"--client-data", "/d", "--demo"}).options.refusal, "");
 }
 
 TEST(Opcoes, RefusalStopsThePassAndSkipsTheLegacyIni) {
@@ -305,7 +333,9 @@ int runBinary(const std::string& args, std::string& stderrText) {
 TEST(Opcoes, ProgramExitCodes) {
     std::string err;
     EXPECT_EQ(runBinary("--client-data /d --bogus", err), 2);
-    EXPECT_EQ(err, kExpectedUsage);
+    EXPECT_EQ(err, std::string("ovira: op\xC3\xA7\xC3\xA3o recusada: --bogus\n") + kExpectedUsage);
+    EXPECT_EQ(runBinary("--client-data /d --demo --duration abc", err), 2);
+    EXPECT_EQ(err.rfind("ovira: op\xC3\xA7\xC3\xA3o recusada: --duration\n", 0), 0u) << err;
     EXPECT_EQ(runBinary("--bogus --recursos", err), 2);
     EXPECT_EQ(runBinary("--recursos --bogus", err), 0);
     // Past the command line the start-up needs the key files of the data folder.

@@ -44,6 +44,48 @@ TEST(FrameRules, FrameDtCapsStallsAndHonoursTheFixedTime) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(frameDt(c.measured, c.fixed), c.expected) << c.measured;
 }
 
+TEST(FrameRules, TheFixedFrameTimeRefusesWhatIsNotFinite) {
+    struct Case {
+        const char* text;
+        double expected;
+        bool refused;
+    } cases[] = {
+        {nullptr, 0.0, false}, {"0.04", 0.04, false}, {"-1", -1.0, false}, {"abc", 0.0, false},
+        {"inf", 0.0, true},    {"nan", 0.0, true},    {"-INF", 0.0, true}, {"1e999", 0.0, true},
+    };
+    for (const Case& c : cases) {
+        bool refused = !c.refused;
+        EXPECT_DOUBLE_EQ(fixedFrameTime(c.text, refused), c.expected) << (c.text ? c.text : "unset");
+        EXPECT_EQ(refused, c.refused) << (c.text ? c.text : "unset");
+    }
+}
+
+TEST(FrameRules, TheConnectFailureNamesThisProgram) {
+    EXPECT_EQ(connectFailureText("h:44405", "o servidor h:44405 recusou a conex\xC3\xA3o"),
+              "N\xC3\xA3o foi poss\xC3\xADvel conectar ao servidor h:44405:\no servidor h:44405 recusou a "
+              "conex\xC3\xA3o.\n\nVerifique a internet e se o servidor est\xC3\xA1 ligado. O endere\xC3\xA7o vem "
+              "compilado neste cliente (ovira --recursos, linha pacote.servidor).");
+}
+
+TEST(FrameRules, AnInvisibleFallbackDisplayIsNoDisplay) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool headless;
+        bool unseen;
+    } cases[] = {
+        {"x11", nullptr, false, false},           {"wayland", "", false, false},
+        {"offscreen", nullptr, false, true},      {"offscreen", "", false, true},
+        {"dummy", nullptr, false, true},          {"offscreen", "offscreen", false, false},
+        {"offscreen", nullptr, true, false},      {nullptr, nullptr, false, false},
+        {"dummy", "x11,dummy", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unseenDisplay(c.driver, c.requested, c.headless), c.unseen)
+            << (c.driver ? c.driver : "-") << " " << (c.requested ? c.requested : "-") << " " << c.headless;
+    }
+}
+
 TEST(FrameRules, EventTimeIsFrameEndMinusAgeClampedToTheFrame) {
     struct Case {
         double clock, end;
@@ -247,11 +289,16 @@ TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
 TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
     ShellFixture fixture;
     const uint16_t closed = test::unusedLoopbackPort();
+    // A tables folder whose actor table was saved with blanks for tabs.
+    const std::string damaged = (fixture.dir.path() / "tabelas-danificadas").string();
+    fs::copy(fixture.tables, damaged);
+    fixture.dir.write("tabelas-danificadas/actor_models.txt", "10 - 1.2 330\n");
     struct Case {
         const char* what;
         std::string args;
         int code;
-        const char* errLine;
+        std::string errLine;
+        std::string environment = "";
     } cases[] = {
         {"missing keys", "--headless --sem-atualizar --demo --client-data '" + fixture.dir.path().string() +
                              "/nada' --tables '" + fixture.tables + "'",
@@ -261,16 +308,61 @@ TEST(ProgramRunTest, FailuresBeforeTheLoopEndWithTheirCodes) {
          3, "catalog: "},
         {"cs without port", "--headless --sem-atualizar --cs host " + fixture.dataArgs(), 2, ""},
         {"cs closed", "--headless --sem-atualizar --cs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
-         3, "cannot connect to 127.0.0.1:"},
+         3, "cannot connect to 127.0.0.1:" + std::to_string(closed) + ": o servidor 127.0.0.1:" +
+                std::to_string(closed) + " recusou a conex\xC3\xA3o"},
         {"gs closed", "--headless --sem-atualizar --gs 127.0.0.1:" + std::to_string(closed) + " " + fixture.dataArgs(),
          3, "cannot connect to 127.0.0.1:"},
-        {"refused option", "--no-such-option", 2, ""},
+        {"damaged actor table",
+         "--headless --sem-atualizar --demo --client-data '" + fixture.clientData + "' --tables '" + damaged + "'", 3,
+         "catalog: actor_models.txt linha 1: 1 campo(s) separados por tab"},
+        {"refused option", "--no-such-option", 2, "ovira: op\xC3\xA7\xC3\xA3o recusada: --no-such-option"},
+        // No display: SDL would fall back to a window nobody sees.
+        {"no display", "--sem-atualizar --demo --duration 30 " + fixture.dataArgs(), 3,
+         "SDL_Init: nenhuma tela dispon\xC3\xADvel (driver ", "SDL_VIDEODRIVER= DISPLAY= WAYLAND_DISPLAY="},
     };
     for (const Case& c : cases) {
-        const test::ProgramRun run = runShell(c.args);
+        const test::ProgramRun run = runShell(c.args, c.environment);
         EXPECT_EQ(run.exitCode, c.code) << c.what << "\n" << run.out << run.err;
-        if (*c.errLine) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
+        if (!c.errLine.empty()) EXPECT_TRUE(hasLine(run.err, c.errLine)) << c.what << "\n" << run.err;
     }
+}
+
+// Files the player named that cannot be used are said on standard error and
+// the run goes on without them (or with the default font).
+TEST(ProgramRunTest, UnusableNamedFilesAreSaidAndTheRunGoesOn) {
+    ShellFixture fixture;
+    const std::string missing = (fixture.dir.path() / "nada").string();
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string line;
+        std::string absent;
+    } cases[] = {
+        {"log", "--log '" + missing + "/run.jsonl'", "aviso: --log " + missing + "/run.jsonl n\xC3\xA3o pode ser gravado (", ""},
+        {"trace", "--trace '" + missing + "/trace.json'",
+         "aviso: --trace " + missing + "/trace.json n\xC3\xA3o pode ser gravado (", ""},
+        {"font", "--font '" + missing + "/letra.ttf'",
+         "font: " + missing + "/letra.ttf n\xC3\xA3o p\xC3\xB4" "de ser lida; usando a fonte padr\xC3\xA3o", "font: none found"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run =
+            runShell("--headless --demo --duration 0.2 --sem-atualizar " + c.args + " " + fixture.dataArgs());
+        EXPECT_EQ(run.exitCode, 0) << c.what << "\n" << run.out << run.err;
+        EXPECT_TRUE(hasLine(run.err, c.line)) << c.what << "\n" << run.err;
+        if (!c.absent.empty()) EXPECT_FALSE(hasLine(run.out, c.absent)) << c.what << "\n" << run.out;
+    }
+}
+
+TEST(FrameRules, CanWriteFileLeavesNoTrace) {
+    test::TempDir dir;
+    dir.write("kept.txt", "abc");
+    std::string why;
+    EXPECT_TRUE(canWriteFile((dir.path() / "kept.txt").string(), &why));
+    EXPECT_EQ(test::readFile(dir.path() / "kept.txt"), "abc");
+    EXPECT_TRUE(canWriteFile((dir.path() / "new.txt").string(), &why));
+    EXPECT_FALSE(fs::exists(dir.path() / "new.txt"));
+    EXPECT_FALSE(canWriteFile((dir.path() / "nada" / "x.txt").string(), &why));
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(ProgramRunTest, GlThreeThreeReportsNoRayTracing) {
@@ -280,6 +372,22 @@ TEST(ProgramRunTest, GlThreeThreeReportsNoRayTracing) {
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(hasLine(run.out, "gl: contexto 3.3, ray tracing indispon\xC3\xADvel (sem OpenGL 4.3)")) << run.out;
     EXPECT_EQ(run.err.find("aviso: sem OpenGL 4.3"), std::string::npos) << run.err;
+}
+
+TEST(ProgramRunTest, RtOptionTracesTheDemoMapAndDumpsAFrame) {
+    ShellFixture fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run =
+        runShell("--headless --demo --duration 1 --draw-always --rt 1 --rt-dump 0 --sem-atualizar --shots '" + shots +
+                     "' " + fixture.dataArgs(),
+                 "OVIRA_DT_FIXO=0.04");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "rt: ligado (OpenGL 4.")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "gl: ray tracing ligado")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "rt: mapa 0: ")) << run.out;
+    EXPECT_TRUE(hasLine(run.out, "rt: dump quadro 0: ")) << run.out;
+    EXPECT_TRUE(fs::exists(fs::path(shots) / "rt-dump-0-gpu-sombra.png"));
+    EXPECT_EQ(run.err.find("aviso: ray tracing"), std::string::npos) << run.err;
 }
 
 TEST(ProgramRunTest, FrameCapHoldsTheRate) {
@@ -664,12 +772,13 @@ void pushClick(int x, int y) {
     }
 }
 
-void pushKey(SDL_Keycode key) {
+void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
         SDL_Event event{};
         event.type = type;
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
         SDL_PushEvent(&event);
     }
 }
@@ -728,6 +837,63 @@ TEST(ProgramRunTest, ManualDemoShowsTheLoginFormAndEnterChecksTheAccount) {
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(hasLine(run.out, "entrada: login antes do servidor (docs/cliente/37)")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "entrada: login conferido; pedindo a lista de servidores")) << run.out;
+}
+
+// The run's working folder for the length of a test: photos land there.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+// PrintScreen in the world, as the window system delivers it: a JPEG of the
+// frame's size in the working folder, named after the local time and the
+// photo counter, with Shift or without.
+TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
+    ShellFixture fixture;
+    const fs::path album = fixture.dir.path() / "album";
+    fs::create_directories(album);
+    ProgramSeams seams;
+    int worldTicks = 0;
+    seams.huntTick = [&](double) {
+        ++worldTicks;
+        if (worldTicks == 2) pushKey(SDLK_PRINTSCREEN, KMOD_LSHIFT);
+        if (worldTicks == 3) pushKey(SDLK_PRINTSCREEN);
+        // Ends the run once both photos are taken, however slow the frames.
+        if (worldTicks == 5) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return HuntTickReport{};
+    };
+    InProcessRun run;
+    {
+        const WorkingFolder inAlbum(album);
+        run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "60", "--size", "800x600",
+                            "--sem-atualizar", "--client-data", fixture.clientData, "--tables", fixture.tables},
+                           seams);
+    }
+    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_GE(worldTicks, 5) << run.out;
+    const std::regex line("\\[photo\\] (Screen\\(\\d\\d_\\d\\d-\\d\\d_\\d\\d\\)-(\\d{4})\\.jpg)");
+    std::vector<std::string> numbers;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), line), end; it != end; ++it) {
+        numbers.push_back((*it)[2].str());
+        const std::string bytes = test::readFile(album / (*it)[1].str());
+        ASSERT_GE(bytes.size(), 3u) << (*it)[1];
+        EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
+        gfx::Image photo;
+        ASSERT_TRUE(gfx::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), photo));
+        EXPECT_EQ(photo.width, 800);
+        EXPECT_EQ(photo.height, 600);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0000", "0001"})) << run.out;
 }
 
 // The unattended flow through the demo's connect server pauses in each
@@ -897,6 +1063,11 @@ TEST(FrameRules, PhotoNameAndMessage) {
         {"%s e %s", "a.jpg e %s [Servidor 1 / Heroi]"},
     };
     for (const Case& c : cases) EXPECT_EQ(photoMessage(c.templ, "a.jpg", "Servidor 1", "Heroi"), c.message) << c.templ;
+}
+
+TEST(FrameRules, PhotoCounterWrapsBelowTenThousand) {
+    const std::pair<int, int> steps[] = {{0, 1}, {41, 42}, {9998, 9999}, {9999, 0}};
+    for (const auto& [counter, next] : steps) EXPECT_EQ(nextPhotoCounter(counter), next) << counter;
 }
 
 TEST(FrameRules, KeyboardLiftKeepsTheFieldAboveTheKeyboard) {

@@ -3,9 +3,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/raizes_dados.h"
@@ -217,6 +226,54 @@ TEST(AudioLoops, ALoopReplacedWhileDecodingNeverStarts) {
     ASSERT_EQ(rig.audio.voices.size(), 1u);
     EXPECT_EQ(rig.audio.voices[0].sound->samples.size(), 2u * 576 * 2);
     EXPECT_EQ(rig.audio.voices[0].channel, Audio::kMusic);
+}
+
+// True once a thread of this process sleeps in a FIFO's open, waiting for
+// the other end (the kernel names that wait in the thread's wchan).
+static bool someThreadWaitsForAFifoPartner() {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream wchan(task.path() / "wchan");
+            std::string where;
+            if (std::getline(wchan, where) && where == "wait_for_partner") return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(AudioDevice, TheDeviceStaysOpenUntilTheLoaderHasStopped) {
+    // The loader is held inside a read (a FIFO that nobody writes yet) when
+    // the audio goes away: the subsystem must outlive it.
+    auto rig = std::make_unique<AudioRig>();
+    ASSERT_TRUE(rig->opened);
+    const std::filesystem::path slow = rig->root.path() / "Music" / "slow.mp3";
+    std::filesystem::create_directories(slow.parent_path());
+    ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
+    rig->audio.setMusic("Music/slow.mp3");
+
+    // Wait until the loader sits in the FIFO's open (a loader that has not
+    // reached its open yet may rightly skip the file and let the device go).
+    ASSERT_TRUE(someThreadWaitsForAFifoPartner()) << "the loader never opened the file";
+
+    std::atomic<bool> closing{false};
+    bool upWhileLoading = true;
+    std::thread writer([&] {
+        while (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 30; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (SDL_WasInit(SDL_INIT_AUDIO) == 0) upWhileLoading = false;
+        }
+        const int fd = open(slow.c_str(), O_WRONLY);  // lets the loader's open go on
+        if (fd >= 0) close(fd);
+    });
+    testing::internal::CaptureStderr();
+    closing = true;
+    rig.reset();
+    writer.join();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(upWhileLoading);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(AudioStop, NamesAndVoices) {

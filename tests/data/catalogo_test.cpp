@@ -229,6 +229,38 @@ TEST(ContentCatalog, ByteOrderMarkIsNotSkipped) {
     EXPECT_NE(c.findActorModel(0), nullptr);
 }
 
+// Every monster and NPC takes its model from the actor table: its damaged
+// rows are said with their line, and a table with no model at all refuses
+// the load instead of starting a world without monsters.
+TEST(ContentCatalog, ADamagedActorTableIsSaid) {
+    struct Case {
+        const char* what;
+        const char* content;
+        bool loads;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"short row", "# c\ncurto\n10\t-\t1\t5\n", true,
+         {"actor_models.txt linha 2: 1 campo(s) separados por tab, s\xC3\xA3o precisos 4; linha ignorada"}},
+        {"byte-order mark", "\xEF\xBB\xBF" "10\t-\t1\t5\n", true,
+         {"actor_models.txt linha 1: id ou modelo cl\xC3\xA1ssico n\xC3\xA3o \xC3\xA9 n\xC3\xBAmero"}},
+        {"blanks for tabs", "10 - 1 5\n11 - 1 6\n", false,
+         {"actor_models.txt linha 1: 1 campo(s) separados por tab, s\xC3\xA3o precisos 4; linha ignorada",
+          "actor_models.txt linha 2: 1 campo(s) separados por tab, s\xC3\xA3o precisos 4; linha ignorada"}},
+        {"empty", "", false, {}},
+        {"sound", "10\t-\t1\t5\n-3\tM.bmd\t1\t-1\tbm=2\n", true, {}},
+    };
+    for (const Case& k : cases) {
+        test::TempDir dir;
+        ContentCatalog c;
+        c.services = ovira::gfx::catalogServices();
+        std::string error;
+        const std::string folder = sampleWith(dir, "actor_models.txt", k.content);
+        EXPECT_EQ(loadContentCatalog(c, folder, &error), k.loads) << k.what;
+        EXPECT_EQ(c.warnings, k.warnings) << k.what;
+        if (!k.loads) EXPECT_EQ(error, folder + "/actor_models.txt sem nenhum modelo v\xC3\xA1lido") << k.what;
+    }
+}
+
 TEST(ContentCatalog, ItemModels) {
     ContentCatalog c;
     c.modelTable = {{525, "Item/Espada21.bmd"}, {545, "Item/Machado.bmd"}};

@@ -137,6 +137,20 @@ TEST(AutoScriptRun, NothingRunsOutsideTheWorld) {
     EXPECT_TRUE(s.allOk());
 }
 
+TEST(AutoScriptRun, AStepTheRunEndsInIsListedAsNotFinished) {
+    WorldRig w;
+    AutoScript s = w.script("wait:0,wait:60,wait:0");
+    WorldRig::run(s, 0.5, 4);
+    ASSERT_EQ(s.results().size(), 1u);
+    const std::string json = s.resultJson();
+    EXPECT_EQ(json.find("{\"step\":\"wait:0\",\"ok\":true"), 1u) << json;
+    const size_t cut = json.find("{\"step\":\"wait:60\",\"ok\":false");
+    ASSERT_NE(cut, std::string::npos) << json;
+    EXPECT_EQ(json.substr(json.size() - 24), "\"note\":\"n\xC3\xA3o terminou\"}]") << json;
+    EXPECT_EQ(json.find("wait:0", cut), std::string::npos) << "the step never begun is not listed: " << json;
+    EXPECT_TRUE(s.allOk());
+}
+
 // The RESULT line is read back by a JSON parser of another make: quotes,
 // backslashes, line feeds, tabs, other control bytes, UTF-8 and a stray byte
 // in the step text and the note all survive.

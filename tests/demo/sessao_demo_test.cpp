@@ -521,16 +521,7 @@ void writeDemoQuest(test::TempDir& root) {
     herbs.conditions[0] = {255, 0xFFFF, 1, 0, 0, 5};
     root.write("Local/Quest.bmd", test::writeQuestBmd({herbs}));
 
-    const auto page = [](const std::string& text, std::vector<std::string> answers, std::vector<int32_t> actions) {
-        data::DialogEntry d;
-        d.text = text;
-        d.answerCount = static_cast<int32_t>(answers.size());
-        for (size_t i = 0; i < answers.size(); ++i) {
-            d.answers[i] = answers[i];
-            d.action[i] = actions[i];
-        }
-        return d;
-    };
+    const auto page = test::dialogPage;
     root.write("Local/Dialog.bmd",
                test::writeDialogBmd({
                    page("", {}, {}),

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <map>
 #include <regex>
@@ -51,6 +54,34 @@ TEST(ConteudoDemo, EveryRunWritesTheSameBytes) {
         const auto other = b.find(path);
         ASSERT_NE(other, b.end()) << path;
         EXPECT_TRUE(bytes == other->second) << path << " differs between two runs";
+    }
+}
+
+// A drop lies on the ground at the ground pose's scale (0.8 and less) and is
+// seen from the game's camera high above: a model a few units across is a
+// dot the player never notices, so each item that is not worn spans at
+// least 30 units (about twenty pixels at the default camera).
+TEST(ConteudoDemo, DropsAreLargeEnoughToSeeOnTheGround) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    for (const demo_data::SampleItem& item : demo_data::sampleItems()) {
+        if (item.slot >= 2 && item.slot <= 6) continue;
+        data::BmdModel model;
+        const data::LoadResult read = data::loadBmdFile((dir.path() / "Data" / item.path).string(), model);
+        ASSERT_TRUE(read.ok) << item.path << ": " << read.error;
+        std::array<float, 3> low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+        for (const data::BmdMesh& mesh : model.meshes) {
+            for (const data::BmdVertex& v : mesh.vertices) {
+                for (int k = 0; k < 3; ++k) {
+                    low[k] = std::min(low[k], v.position[k]);
+                    high[k] = std::max(high[k], v.position[k]);
+                }
+            }
+        }
+        float span = 0;
+        for (int k = 0; k < 3; ++k) span = std::max(span, high[k] - low[k]);
+        EXPECT_GE(span, 30.0f) << item.path;
     }
 }
 
@@ -706,6 +737,120 @@ TEST_F(DemoNoConteudo, AWindowShowsThePointerTheInterfaceDraws) {
     };
     EXPECT_GT(shareOf(picture, {px, py, px + 12, py + 24}, pointerFill), 0.2)
         << shot << " should show the pointer at " << px << "," << py;
+}
+
+// The rows of the life orb's middle column (x 120..126 of 640 x 480) that
+// show its red liquid.
+int redOrbRows(const Picture& p) {
+    const auto red = [](int r, int g, int b) { return r > 120 && r > g * 2 && r > b * 2; };
+    int rows = 0;
+    for (int y = 432; y < 480; ++y) rows += shareOf(p, {120, y, 126, y + 1}, red) > 0.5 ? 1 : 0;
+    return rows;
+}
+
+// The hero in the demo's world under the classic bar: the orbs filled to
+// the hero's share (1900 of 2400 life on arrival; 600 after the hit that a
+// hand-made life frame stands for), the inventory button lit once its
+// window opens through a click on it, the minimap with the hero's dot in
+// its middle, the skill tooltip and the skill picker.
+TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
+    const char* script =
+        "pref:Interface:classica,wait:1,tecla:minimapa,mouse:300:200,wait:0.5,shot:chegada,kill:1,"
+        "srv:C1:08:26:FF:02:58:00:00,"
+        "click:422:464,wait:0.3,mouse:300:200,wait:0.5,shot:ferido,mouse:320:460,wait:0.5,shot:dica,"
+        "click:320:460,wait:0.3,mouse:300:200,wait:0.3,shot:lista";
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "barra";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    // Settings of its own, switched to the classic look.
+    test::TempDir settings;
+    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --config '" +
+                             (settings.path() / "ovira.ini").string() +
+                             "' --duration 120 --demo-skills 19,20,21 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script, result);
+    const fs::path arrival = checkedShot(shots, "chegada");
+    const fs::path hurt = checkedShot(shots, "ferido");
+    const fs::path tip = checkedShot(shots, "dica");
+    const fs::path picker = checkedShot(shots, "lista");
+    ASSERT_FALSE(arrival.empty() || hurt.empty() || tip.empty() || picker.empty())
+        << "the run should write its four shots; its report:\n" << result.out;
+    const Picture before = readPng(arrival);
+    const Picture after = readPng(hurt);
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(after.width, 640);
+
+    // 48 rows times the share of life: 38 of 48 on arrival, 12 after.
+    EXPECT_NEAR(redOrbRows(before), 48 * 1900 / 2400, 2) << arrival;
+    EXPECT_NEAR(redOrbRows(after), 48 * 600 / 2400, 2) << hurt;
+    // The mana orb, untouched: 180 of 210.
+    const auto blue = [](int r, int g, int b) { return b > 120 && b > r * 2 && b > g; };
+    int blueRows = 0;
+    for (int y = 432; y < 480; ++y) blueRows += shareOf(after, {512, y, 518, y + 1}, blue) > 0.5 ? 1 : 0;
+    EXPECT_NEAR(blueRows, 48 * 180 / 210, 2) << hurt;
+
+    // The inventory button's own picture shows only while its window is
+    // open (the pointer is elsewhere).
+    const auto violet = [](int r, int g, int b) { return b > r + 15 && b > g + 15; };
+    EXPECT_LT(shareOf(before, {412, 454, 432, 474}, violet), 0.2) << arrival;
+    EXPECT_GT(shareOf(after, {412, 454, 432, 474}, violet), 0.5) << hurt;
+
+    // The minimap's hero dot (yellow) in the middle of its window, which
+    // starts 178 pixels left of the right edge and 10 below the top.
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < 60; };
+    EXPECT_GT(shareOf(before, {544, 93, 547, 96}, yellow), 0.5) << arrival;
+    // The beetles near the hero as red dots of 3 x 3 pixels on it.
+    const auto redDot = [](int r, int g, int b) { return r > 150 && g < 70 && b < 70; };
+    EXPECT_GE(shareOf(before, {462, 10, 630, 178}, redDot) * 168 * 168, 9.0) << arrival;
+
+    // The pointer on the selected skill's cell: its tooltip, a dark box
+    // standing on the cell. A click on the cell opens the picker above the
+    // bar with the hero's three skills, violet cells in a row centred on
+    // the middle (272..368).
+    const auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
+    EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
+    const auto violetCell = [](int r, int g, int b) { return b > g + 10; };
+    EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
+}
+
+// The demo's quest NPC talks through the quest window: the offer is read
+// in the window (shot), its first answer takes the quest by a press on the
+// window's answers, and the accept button hands the potions in. Both
+// requests reach the server (quest 0 in progress, then handed in) and the
+// thanks page shows.
+TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "missao";
+    const fs::path trace = shots / "rastro.json";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    // The script's clicks are in 640 x 480 units stretched over the window:
+    // the first lands on the offer's first answer, the second on the
+    // accept button, where the window stands on this 800 x 600 screen.
+    const char* script =
+        "wait:1,falar:5,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,click:550:330,wait:1,shot:entregue";
+    const std::string args = demoArgs(root->path(), shots) +
+                             " --headless --draw-always --duration 60 --demo-quest 236 --size 800x600 --trace '" +
+                             trace.string() + "' --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script, result);
+    for (const char* name : {"oferta", "entregue"}) {
+        const fs::path shot = checkedShot(shots, name);
+        ASSERT_FALSE(shot.empty()) << name;
+        EXPECT_GT(distinctColours(readPng(shot)), 200u) << shot;
+    }
+    // The quest state request (C1 05 A2, quest 0, state 1): once for the
+    // answer, once for the accept button.
+    std::string traced;
+    {
+        std::ifstream in(trace);
+        traced.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t requests = 0;
+    for (size_t at = traced.find("c105a20001"); at != std::string::npos; at = traced.find("c105a20001", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 2u) << traced.substr(0, 2000);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 }  // namespace

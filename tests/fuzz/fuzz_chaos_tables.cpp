@@ -49,6 +49,9 @@ chaos::RecipeBook checkRecipes(const std::string& text) {
     for (const chaos::Recipe& r : book.recipes) {
         if (r.button < -1 || r.button > 255 || chaos::isReservedButton(r.button)) std::abort();
         if (r.rate < 0 || r.rate > 100 || r.zen < 0 || r.zenPerRate < 0) std::abort();
+        int64_t cost = 0;
+        if (__builtin_mul_overflow(int64_t{100}, r.zenPerRate, &cost) || __builtin_add_overflow(cost, r.zen, &cost))
+            std::abort();
         if (r.materials.empty() || r.results.empty()) std::abort();
         for (const chaos::Material& m : r.materials) {
             if (m.idRanges.empty() || m.levelMin < 0 || m.levelMax > 15 || m.optionMax > 7) std::abort();

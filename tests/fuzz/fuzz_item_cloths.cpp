@@ -1,7 +1,8 @@
 // One row of the item cloth table on arbitrary text, split at its tabs into
 // the 19 cells: a refused row names one of the fields' messages, an accepted
-// one holds a piece the cloth simulation can take (at least 2 x 2 particles,
-// a texture scale without zeros).
+// one holds a piece the cloth simulation can take (2 x 2 to 64 x 64
+// particles, finite sizes, a texture scale without zeros).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const char* message = ovira::gfx::readClothPiece(row);
     if (message) {
-        static const char* const known[] = {"offX/offA/offB", "nx/ny abaixo de 2", "largura/altura", "uv_escala",
-                                            "uv_desloc",      "lateral",           "brilho",         "esfera",
+        static const char* const known[] = {"offX/offA/offB", "nx/ny abaixo de 2", "nx/ny acima de 64",
+                                            "largura/altura", "uv_escala",         "uv_desloc",
+                                            "lateral",        "brilho",            "esfera",
                                             "filtro"};
         bool named = false;
         for (const char* k : known) named = named || std::strcmp(message, k) == 0;
@@ -31,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const ovira::gfx::ClothInstance& piece = row.piece;
-    if (piece.nx < 2 || piece.ny < 2 || piece.uvScale[0] == 0 || piece.uvScale[1] == 0) __builtin_trap();
+    if (piece.nx < 2 || piece.ny < 2 || piece.nx > ovira::gfx::kClothGridMost || piece.ny > ovira::gfx::kClothGridMost ||
+        piece.uvScale[0] == 0 || piece.uvScale[1] == 0 || !std::isfinite(piece.width) || !std::isfinite(piece.height))
+        __builtin_trap();
     return 0;
 }

@@ -189,6 +189,44 @@ TEST(GameActors, SetActionRefusalsAndBlending) {
     EXPECT_TRUE(g.setAction(bare, 120));
 }
 
+TEST(GameActors, ASwingEndsWithItsFirstRoundAndTheActorStandsAgain) {
+    // Every action of these models loops, as the player body's attack
+    // actions do: one round of the swing, then standing, with no swing
+    // after it however long the actor waits.
+    GameRig rig;
+    rig.root.write("Player/Player.bmd", modelWithActions(163, 4));
+    rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    Game& g = rig.game;
+    Actor beetle = test::actorOnTile(70, client::kActorMonster, 103, 100);
+    beetle.modelPath = "Monster/Monster01.bmd";
+    test::putInView(g, beetle);
+    rig.steps(2);
+    Actor* hero = g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->modelPath, "Player/Player.bmd");
+    const std::vector<client::ActionInfo>* bodyActions = g.modelActions(hero->modelPath);
+    ASSERT_NE(bodyActions, nullptr);
+    ASSERT_EQ(bodyActions->size(), 163u);
+
+    g.heroAttack();
+    g.startAttack(g.actors[70], 0);
+    const int32_t heroSwing = hero->action, beetleSwing = g.actors[70].action;
+    EXPECT_EQ(hero->state, client::kStateAttack);
+    ASSERT_TRUE((*bodyActions)[size_t(heroSwing)].loops);
+    int heroStood = -1, beetleStood = -1;
+    for (int step = 1; step <= 150; ++step) {
+        rig.steps(1);
+        if (heroStood < 0 && hero->state == client::kStateStand) heroStood = step;
+        if (beetleStood < 0 && g.actors[70].state == client::kStateStand) beetleStood = step;
+        if (heroStood > 0) EXPECT_NE(hero->state, client::kStateAttack) << step;
+        if (beetleStood > 0) EXPECT_NE(g.actors[70].action, beetleSwing) << step;
+    }
+    EXPECT_GT(heroStood, 0) << "the hero kept its swing " << heroSwing;
+    EXPECT_GT(beetleStood, 0) << "the monster kept its swing " << beetleSwing;
+    EXPECT_NE(hero->action, heroSwing);
+}
+
 TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/siege_estado.h"
 #include "game/world_state_rules.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
@@ -126,10 +127,28 @@ TEST(ItemAnswers, TaxesAndSiegeMode) {
     a.apply(Bytes().u8(0xB2).u8(0x1A).u8(3).u8(9));
     EXPECT_EQ(a.g.shopTaxPercent, 7);
     EXPECT_EQ(a.g.chaosTaxPercent, 4);
-    a.apply(Bytes().u8(0xB2).u8(0x17).u8(1));
-    EXPECT_TRUE(a.g.siegeMode);
-    a.apply(Bytes().u8(0xB2).u8(0x17).u8(0));
-    EXPECT_FALSE(a.g.siegeMode);
+}
+
+TEST(ItemAnswers, TheSiegeFlagIsTheSiegeStatesAndEndsWithTheWorld) {
+    // One flag for the light map, the siege ground and the object focus:
+    // the world state's, which a new world clears. The game kept its own
+    // copy once and went on in siege mode after leaving the world.
+    GameRig rig;
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    rig.serverSends(test::siegeFlagFrame(true));
+    rig.steps(1);
+    EXPECT_TRUE(rig.game.siegeMode());
+    EXPECT_EQ(siege::of(rig.session.world).running, 1);
+    rig.serverSends(test::siegeFlagFrame(false));
+    rig.steps(1);
+    EXPECT_FALSE(rig.game.siegeMode());
+
+    rig.serverSends(test::siegeFlagFrame(true));
+    rig.steps(1);
+    ASSERT_TRUE(rig.game.siegeMode());
+    rig.serverSends(test::leaveAnswerFrame());
+    rig.steps(1);
+    EXPECT_FALSE(rig.game.siegeMode());
 }
 
 TEST(ItemAnswers, ChaosMixAndServerSplitAnswers) {

@@ -349,7 +349,7 @@ TEST(GameCamera, ObjectUnderThePointAndTheFocusHighlights) {
     EXPECT_EQ(g.focusedObject(), -1);
     // On the castle map during the siege nothing takes the focus.
     g.mapNumber = 30;
-    g.siegeMode = true;
+    rig.session.world.apply(test::siegeFlagFrame(true));
     g.focusNearestObject(0);
     EXPECT_EQ(g.objectFocus.highlight.size(), 5u);
     EXPECT_EQ(g.focusedObject(), -1);

@@ -231,10 +231,10 @@ TEST(JointServices, TheSiegeGroundOnlyWhileTheSiegeRuns) {
         {"past the map", true, {25650, 3450, 0}, false},
     };
     for (const Case& c : cases) {
-        g.siegeMode = c.siege;
+        rig.session.world.apply(test::siegeFlagFrame(c.siege));
         EXPECT_EQ(g.siegeBlockedPoint(c.point), c.blocked) << c.what;
     }
-    g.siegeMode = true;
+    rig.session.world.apply(test::siegeFlagFrame(true));
     g.attributes.resize(100);  // a grid that is not whole
     EXPECT_FALSE(g.siegeBlockedPoint({1250, 3450, 0}));
 }

@@ -121,7 +121,7 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     Game& g = rig.game;
     halfStep(g);
     g.mapNumber = 25;
-    g.siegeMode = true;
+    rig.session.world.apply(test::siegeFlagFrame(true));
     g.attributes.assign(client::kGridCells, 0);
     g.attributes[4 * 256 + 3] = 0x100;  // siege ground under tile (3, 4)
     rig.catalog.modelTable[505 + 20] = "Item/Sword21.bmd";
@@ -168,7 +168,7 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     EXPECT_FALSE(env.attrBit8At({450, 450, 0}));
     EXPECT_FALSE(env.attrBit8At({-10, 450, 0}));
     EXPECT_FALSE(env.attrBit8At({350, 25700, 0}));  // off the grid
-    g.siegeMode = false;
+    rig.session.world.apply(test::siegeFlagFrame(false));
     EXPECT_FALSE(env.attrBit8At({350, 450, 0}));  // only while the siege is on
 
     std::string model, folder;

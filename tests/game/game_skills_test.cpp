@@ -114,7 +114,7 @@ TEST(GameSkills, TheDecisionTableOfTheChecks) {
         {"skill 44 on map 30 in the siege", 44,
          [](SkillWorld& w) {
              w.g.mapNumber = 30;
-             w.g.siegeMode = true;
+             w.rig.session.world.apply(test::siegeFlagFrame(true));
          },
          SkillUse::BadTarget, ""},
         {"action 0 allows no skill", 26, [](SkillWorld& w) { w.hero().action = 0; }, SkillUse::Blocked,
@@ -161,6 +161,19 @@ TEST(GameSkills, SkillFiftyEightKeepsTheCooldownOfSkillFortysRecord) {
     EXPECT_EQ(w.g.combat.skillCooldowns[0], 2000);
     EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX, kHeroY), 0, 58), SkillUse::Cooldown);
     EXPECT_EQ(w.skillUses(), std::vector<int>{58});
+}
+
+TEST(GameSkills, ASkillInSlotTenOfFiveLearnedIsRefusedWhileItCoolsDown) {
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    for (int32_t slot = 0; slot < 4; ++slot) w.learn(slot, 12 + slot);
+    w.learn(10, 26, 6, 2000);
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 2, kHeroY), 0, 0), SkillUse::Cast);
+    w.rig.steps(1);  // the step that runs cooldowns down must keep slot 10's
+    w.hero().action = 1;
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 2, kHeroY), 0, 0), SkillUse::Cooldown) << w.g.blockReason;
+    ASSERT_GT(w.g.combat.skillCooldowns.size(), 10u);
+    EXPECT_EQ(w.g.combat.skillCooldowns[10], 2000 - 40);
 }
 
 TEST(GameSkills, TheThrottleLetsOneRequestThroughEvery300MsButSkill40Always) {
@@ -261,6 +274,19 @@ TEST(GameSkills, TheTeleportWantsATileOnTheMapAndThreeSecondsAfterAWarp) {
     walled.learn(0, 6);
     walled.attribute(kHeroX + 3, kHeroY, 4);
     EXPECT_EQ(walled.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Blocked);
+}
+
+TEST(GameSkills, TheTeleportRearmsWhenTheGateClockPassesTwoToTheThirtyFirstMs) {
+    // About 24.8 days of play: the warp lands a second before the gate clock
+    // passes 2^31 ms, the teleport is tried three seconds later.
+    SkillWorld w;
+    ASSERT_TRUE(w.enter());
+    w.learn(0, 6);
+    w.g.stepClock = (2147483648.0 - 65536.0 - 1000.0) / 1000.0;
+    w.g.gateState.arrive(true, w.g.gateNowMs());
+    w.g.gateState.countdown = 0;
+    w.g.stepClock += 3.0;
+    EXPECT_EQ(w.g.skillBlockReason(tile(kHeroX + 3, kHeroY), 0, 0), SkillUse::Cast);
 }
 
 TEST(GameSkills, TheAllyTeleportFindsThePartyMemberByTheStartOfItsName) {
@@ -409,7 +435,7 @@ TEST(SkillRules, SmallRuleTables) {
     EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, -1, 12), 1.8f);
     EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, 420, 0), 6.0f);
 
-    int32_t last = 0;
+    int64_t last = 0;
     EXPECT_TRUE(rules::skillThrottle(last, 1000, 9));
     EXPECT_FALSE(rules::skillThrottle(last, 1250, 9));
     EXPECT_TRUE(rules::skillThrottle(last, 1301, 9));
@@ -420,6 +446,8 @@ TEST(SkillRules, SmallRuleTables) {
     EXPECT_EQ(cooldowns, (std::vector<int32_t>{0, 0, 0, 500}));
     EXPECT_FALSE(rules::startCooldown(cooldowns, 3, 500));
     EXPECT_TRUE(rules::startCooldown(cooldowns, 3, 0));
+    EXPECT_TRUE(rules::startCooldown(cooldowns, 256, 500));  // no such slot
+    EXPECT_EQ(cooldowns.size(), 4u);
 
     EXPECT_EQ(client::petCommandSlot(123, true, false, 5), client::PetCommand{});
     EXPECT_EQ(client::petCommandSlot(123, true, true, 5), (client::PetCommand{true, 3, 5}));

@@ -217,11 +217,21 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     counted.deathCount = 1000;
     test::putInView(rig.game, counted);
 
+    // Chat rooms are common work: a room whose window is gone (999 never
+    // was) is dropped by the step outside the world too.
+    test::ScriptedServer chat;
+    rig.game.chatClient.port = chat.listenTcp(test::ServerRole::GameServer);
+    ASSERT_NE(rig.game.chatClient.port, 0);
+    ASSERT_TRUE(rig.game.chatClient.open(5, 999, "127.0.0.1", 0));
+    rig.game.chatClient.awaitConnects();
+    ASSERT_EQ(rig.game.chatClient.roomIds(), std::vector<int>{5});
+
     rig.steps(3);
     EXPECT_EQ(actorTicks, 0);
     EXPECT_EQ(effectTicks, 0);
     EXPECT_EQ(rig.game.messenger.events.size(), 1u);
     EXPECT_EQ(rig.game.worldTicks, 0);
+    EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
 
     ASSERT_TRUE(rig.enterWorld());
     test::putInView(rig.game, counted);
@@ -493,21 +503,20 @@ TEST(GameStep, FinishedActorsLeaveButTheHeroStays) {
     EXPECT_EQ(left, (std::vector<uint32_t>{1, kStepHero}));
 }
 
-TEST(GameStep, FlaresExpireInOrderAndCooldownsFollowTheSkillList) {
+TEST(GameStep, FlaresExpireInOrderAndCooldownsRunDownBySlot) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
     Game& g = rig.game;
     const double t = g.stepClock;
     g.flares = {{1, 0, 0, t, 0.1}, {2, 0, 0, t, 10.0}, {3, 0, 0, t, 0.05}, {4, 0, 0, t, 10.0}};
-    rig.session.world.skills = {{0, 12, 1}, {1, 13, 1}, {2, 14, 1}};
-    g.combat.skillCooldowns = {100};
+    // Three skills learned, one of them in slot 10: the slot's entry is
+    // neither cut off by the shorter list nor moved.
+    rig.session.world.skills = {{0, 12, 1}, {1, 13, 1}, {10, 14, 1}};
+    g.combat.skillCooldowns = {100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 130};
     rig.steps(1);
-    ASSERT_EQ(g.combat.skillCooldowns.size(), 3u);
-    EXPECT_EQ(g.combat.skillCooldowns[0], 60);
-    EXPECT_EQ(g.combat.skillCooldowns[1], 0);
-    g.combat.skillCooldowns[2] = 30;
+    EXPECT_EQ(g.combat.skillCooldowns, (std::vector<int32_t>{60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 90}));
     rig.steps(2);
-    EXPECT_EQ(g.combat.skillCooldowns, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(g.combat.skillCooldowns, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10}));
     std::vector<int32_t> flares;
     for (const auto& f : g.flares) flares.push_back(f.x);
     EXPECT_EQ(flares, (std::vector<int32_t>{2, 4}));

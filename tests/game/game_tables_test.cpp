@@ -514,6 +514,16 @@ TEST(GameTables, MacroFileFillsTheSlotsItHasLinesFor) {
     EXPECT_EQ(rig.game.macros[1], std::string(255, 'x'));
     EXPECT_EQ(rig.game.macros[2], "");
     for (size_t i = 3; i < rig.game.macros.size(); ++i) EXPECT_EQ(rig.game.macros[i], "antes") << i;
+
+    // Lines ended by CR LF, as a Windows editor saves them: the CR before
+    // each feed goes, one inside a line stays, and a 255-byte line keeps all
+    // of its bytes.
+    rig.root.write("Data/Macro.txt", "ola\r\nbom\rdia\r\n" + std::string(255, 'z') + "\r\n");
+    EXPECT_TRUE(rig.game.loadMacros());
+    EXPECT_EQ(rig.game.macros[0], "ola");
+    EXPECT_EQ(rig.game.macros[1], "bom\rdia");
+    EXPECT_EQ(rig.game.macros[2], std::string(255, 'z'));
+    EXPECT_EQ(rig.game.macros[3], "antes");
 }
 
 TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {
@@ -532,7 +542,12 @@ TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {
     ASSERT_EQ(plataforma::lerArquivo(path, bytes), plataforma::Leitura::Ok);
     EXPECT_EQ(bytes, "bom dia a todos\n" + std::string(255, 'y') + "\n" + std::string(254, 'a') + "\nantes\n" +
                          std::string(6, '\n'));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    // The atomic write's own temporary file ("Macro.txt.tmp.<pid>.<n>") is
+    // gone: nothing but the file itself starts with its name.
+    for (const auto& entry : std::filesystem::directory_iterator(rig.root.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("Macro.txt.tmp")) << name;
+    }
 
     rig.game.macros.fill("outro");
     ASSERT_TRUE(rig.game.loadMacros());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -421,6 +422,37 @@ TEST(GameTask, UsingAnAltarFacesItAndSendsOnlyTheActionPacket) {
     EXPECT_EQ(w.headsFrom(before), std::vector<int>{0x18});
     EXPECT_EQ(test::toHex(w.rig.server.last().frames().back().bytes), "C1 05 18 03 82");
     EXPECT_EQ(w.g.walk.waitSteps, 6);
+}
+
+TEST(GameTask, AnObjectFromAMapFileAtAnImpossiblePlaceGivesATileNotAFault) {
+    // Positions come from the map's object file as they are: NaN or a
+    // coordinate past 2^31 tiles must not reach a plain float-to-int cast.
+    struct Case {
+        float x, y;
+        int32_t tileX, tileY;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {nan, 250.0f, 0, 2},
+        {5.6e11f, -5.6e11f, 65536, -65536},
+        {std::numeric_limits<float>::infinity(), 150.0f, 65536, 1},
+        {-250.0f, 349.0f, -2, 3},
+    };
+    for (const Case& c : cases) {
+        TaskWorld w;
+        ASSERT_TRUE(w.enter());
+        gfx::Placed object;
+        object.type = 38;
+        object.position = {c.x, c.y, 0};
+        w.g.world.placed = {object};
+        client::PickTarget t;
+        t.kind = client::kPickObject;
+        t.id = 0;
+        w.g.click(t, false, false);
+        EXPECT_EQ(w.g.task.tileX, c.tileX) << c.x;
+        EXPECT_EQ(w.g.task.tileY, c.tileY) << c.y;
+        w.steps(1);  // the task runs on without a fault
+    }
 }
 
 }  // namespace

@@ -135,6 +135,15 @@ TEST(Gates, ATakenGateHoldsUntilTheWarpAndThenThreeSecondsPass) {
     EXPECT_FALSE(state.used);
     EXPECT_EQ(checkGate(table, heroOnGate(10), state, kNow + 3500, 256).gate, 12);
 
+    // The gate clock is wider than 32 bits: a warp just before 2^31 ms
+    // re-arms 3000 ms later like any other.
+    GateState late;
+    const int64_t beforeWrap = int64_t{1} << 31;
+    late.arrive(true, beforeWrap - 1000);
+    for (int i = 0; i < 30; ++i) late.tick();
+    EXPECT_EQ(checkGate(table, heroOnGate(10), late, beforeWrap + 1999, 256).gate, -1);
+    EXPECT_EQ(checkGate(table, heroOnGate(10), late, beforeWrap + 2000, 256).gate, 12);
+
     // A jump on the same map releases only gate 0.
     GateState zero;
     zero.countdown = 0;

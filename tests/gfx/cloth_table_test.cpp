@@ -60,11 +60,25 @@ TEST(ClothTable, ABadFieldNamesItself) {
         {13, "1", "uv_escala"},             {14, "0,0,0", "uv_desloc"},
         {15, "0,", "lateral"},              {16, "g.tga,2,0.2,1", "brilho"},
         {17, "0,0,10,20,20;1,2", "esfera"}, {18, "bilinear", "filtro"},
+        // Grids past 64 a side, numbers that are not finite, and numbers
+        // that become integers outside 32 bits are refused before use.
+        {6, "65", "nx/ny acima de 64"},     {7, "100000", "nx/ny acima de 64"},
+        {6, "64", nullptr},                 {3, "nan", "offX/offA/offB"},
+        {8, "inf", "largura/altura"},       {9, "-inf", "largura/altura"},
+        {13, "1e39,1", "uv_escala"},        {14, "nan,0", "uv_desloc"},
+        {15, "0,inf", "lateral"},           {16, "g.tga,nan,0.2,1,9", "brilho"},
+        {16, "g.tga,2,0.2,1,5.6e9", "brilho"}, {16, "g.tga,2,0.2,1,nan", "brilho"},
+        {16, "g.tga,2,0.2,1,-2147483904", "brilho"}, {16, "g.tga,2,0.2,1,2147483520", nullptr},
+        {17, "0,0,10,20,3e10", "esfera"},   {17, "0,0,10,nan,5", "esfera"},
     };
     for (const Case& c : cases) {
         ItemClothRow row = clothRow();
         row.cells[c.cell] = c.text;
         const char* message = readClothPiece(row);
+        if (!c.message) {
+            EXPECT_EQ(message, nullptr) << c.cell << " " << c.text << ": " << message;
+            continue;
+        }
         ASSERT_NE(message, nullptr) << c.cell << " " << c.text;
         EXPECT_STREQ(message, c.message);
     }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gfx/gl/gl_functions.h"
+#include "gfx/raytrace/ray_tracer.h"
+#include "gfx/raytrace/rt_programs.h"
 #include "gfx/render/shaders.h"
 #include "support/temp_dir.h"
 
@@ -46,6 +48,29 @@ TEST(GlslValidate, EveryProgramCompilesForDesktopAndEs) {
                 EXPECT_EQ(status, 0) << name << "\n" << out;
             }
         }
+    }
+}
+
+// The ray tracer's programs are desktop-only (GLSL 4.30, compute).
+TEST(GlslValidate, RayTracerProgramsCompile) {
+    int status = 0;
+    run("glslangValidator --version > /dev/null 2>&1", status);
+    ASSERT_EQ(status, 0) << "glslangValidator (glslang-tools) is needed";
+    ovira::test::TempDir dir;
+    const std::string header(rtprog::kCabecalho);
+    const std::pair<std::string, std::string> sources[] = {
+        {"gbuffer.comp", header + std::string(rtprog::kGbuffer)},
+        {"sombra.comp", assembleTraceSource(false)},
+        {"oclusao.comp", assembleTraceSource(true)},
+        {"temporal.comp", header + std::string(rtprog::kTemporal)},
+        {"atrous.comp", header + std::string(rtprog::kAtrous)},
+        {"compor.vert", std::string(rtprog::kVerticeTelaCheia)},
+        {"compor.frag", header + std::string(rtprog::kComposicao)},
+    };
+    for (const auto& [name, text] : sources) {
+        auto path = dir.write(name, text);
+        std::string out = run("glslangValidator '" + path.string() + "' 2>&1", status);
+        EXPECT_EQ(status, 0) << name << "\n" << out;
     }
 }
 

@@ -115,6 +115,28 @@ TEST_F(IconsGl, FourFieldKeyRendersOnce) {
     EXPECT_EQ(gDrawCalls, draws);
 }
 
+TEST_F(IconsGl, ANewWindowSizeDropsTheItemIconsAndKeepsTheOthers) {
+    // The interface keys item icons by their size in window pixels: after a
+    // resize the old keys never come again, so their textures go.
+    const size_t before = renderer.glObjects.textures.size();
+    ASSERT_NE(texture("item:Item/Plate.bmd|100|32|40"), renderer.whiteTexture);
+    ASSERT_NE(texture("item:Item/Plate.bmd|100|32|32|-1|0|0|0|1"), renderer.whiteTexture);
+    ASSERT_NE(texture("model:Item/Plate.bmd"), renderer.whiteTexture);
+    const size_t withIcons = renderer.glObjects.textures.size();
+    EXPECT_EQ(withIcons, before + 4);  // the three icons and the model's own texture
+
+    renderer.setFrameSize(64, 64);  // the same size keeps them
+    EXPECT_EQ(renderer.glObjects.textures.size(), withIcons);
+    renderer.setFrameSize(96, 80);
+    EXPECT_EQ(renderer.glObjects.textures.size(), before + 2);
+    for (const auto& [key, name] : renderer.uiTextures) EXPECT_NE(key.rfind("item:", 0), 0u) << key;
+
+    // Asked again, an icon is drawn anew.
+    const int draws = gDrawCalls;
+    ASSERT_NE(texture("item:Item/Plate.bmd|100|48|60"), renderer.whiteTexture);
+    EXPECT_GT(gDrawCalls, draws);
+}
+
 TEST_F(IconsGl, HoveredIconRendersEachFrameWithoutNewGlObjects) {
     const std::string key = "item:Item/Plate.bmd|100|32|32|-1|0|0|0|1";
     const GLuint first = texture(key);

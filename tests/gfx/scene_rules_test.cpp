@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "gfx/scene/scene_rules.h"
 #include "support/gfx_checks.h"
@@ -103,6 +104,11 @@ TEST(SceneRules, HeadTurn) {
         {-400, 0, 200, true, 300, -1},  // -85 keeps its sign, clamped to 120
         {45.9f, 0, 180, true, 300, 0},  // truncated to 45: 360 mod 360 = 0, clamped to 120
         {1e30f, 0, 180, true, 300, 0},  // no integer overflow on the way
+        // Not a number, or no end to it: no turn at all.
+        {std::numeric_limits<float>::quiet_NaN(), 0, 180, true, 0, 0},
+        {0, std::numeric_limits<float>::quiet_NaN(), 100, true, 0, 0},
+        {0, 0, std::numeric_limits<float>::quiet_NaN(), true, 0, 0},
+        {std::numeric_limits<float>::infinity(), 0, 180, true, 0, 0},
     };
     for (const Case& c : cases) {
         float yaw = -1, pitch = -1;

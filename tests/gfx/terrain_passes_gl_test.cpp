@@ -10,6 +10,7 @@
 #include "support/escritor_bmd.h"
 #include "support/escritor_mundo.h"
 #include "support/modelo_teste.h"
+#include "support/gfx_checks.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 
@@ -49,15 +50,7 @@ struct TerrainPassesGl : ::testing::Test {
         ASSERT_TRUE(renderer.setWorld(*assets, world, &error)) << error;
     }
 
-    // Straight down onto (x, y) from 2000 units up: +x right, +y up.
-    static gfx::Camera topDown(float x, float y) {
-        gfx::Camera camera;
-        camera.target = {x, y, 0};
-        camera.yaw = -90;
-        camera.pitch = 89;
-        camera.distance = 2000;
-        return camera;
-    }
+    static gfx::Camera topDown(float x, float y) { return test::topDownCamera(x, y); }
 
     std::vector<uint8_t> draw(const gfx::Camera& camera, bool culling, gfx::SceneFrame frame = {}) {
         frame.groundCulling = culling;

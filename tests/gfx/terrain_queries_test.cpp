@@ -2,6 +2,9 @@
 // clocks of the terrain and grass shaders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gfx/world/terrain_queries.h"
 #include "support/escritor_mundo.h"
 #include "support/gfx_checks.h"
@@ -51,6 +54,38 @@ TEST(TerrainHeights, BilinearBetweenClampedCorners) {
     const data::Terrain bare = test::fullTerrain(0);
     EXPECT_EQ(bare.heightAt(50, 0), 0.0f);
     EXPECT_EQ(bare.heightAt(-5000, 99999), 0.0f);
+}
+
+TEST(TerrainHeights, NeverOutsideTheFourCorners) {
+    // Every height 255 (382.5 units) but a 254 and a 0: the blend must not
+    // round past its corners anywhere in the cells around them (it once gave
+    // 382.50003 under a 382.5 ceiling).
+    data::Terrain terrain = test::fullTerrain(0);
+    std::vector<uint8_t> bytes(256 * 256, 255);
+    bytes[5 * 256 + 6] = 254;
+    bytes[9 * 256 + 9] = 0;
+    test::setHeights(terrain, bytes);
+    int checked = 0;
+    // The near edges of the cells, where the weights are small, round worst.
+    for (float y = 0.0f; y < 1000.0f; y += (std::fmod(y, 100.0f) < 3.0f ? 0.03f : 1.7f)) {
+        for (float x = 0.0f; x < 1000.0f; x += (std::fmod(x, 100.0f) < 3.0f ? 0.2f : 1.3f)) {
+            const int i = static_cast<int>(x / 100.0f), j = static_cast<int>(y / 100.0f);
+            float low = 1e9f, high = -1e9f;
+            for (int dj = 0; dj < 2; ++dj) {
+                for (int di = 0; di < 2; ++di) {
+                    const float corner = bytes[size_t(j + dj) * 256 + size_t(i + di)] * 1.5f;
+                    low = std::min(low, corner);
+                    high = std::max(high, corner);
+                }
+            }
+            const float h = terrain.heightAt(x, y);
+            ASSERT_GE(h, low) << x << " " << y;
+            ASSERT_LE(h, high) << x << " " << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10000);
+    EXPECT_EQ(terrain.heightAt(0.0f, 0.02f), 382.5f);
 }
 
 TEST(TerrainHeights, VertexHeightsOfTheMeshes) {

@@ -1,6 +1,7 @@
 // The chat-room client: its frames byte for byte, and the client itself
-// against the scripted server in memory (joining, the room limit, polling
-// several rooms, the keepalive schedule).
+// against the scripted server in memory (joining once the connect has ended,
+// failed and abandoned connects, the room limit, polling several rooms, the
+// keepalive schedule).
 #include "net/sala_chat.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,13 @@ struct ChatFixture : ::testing::Test {
 
     ServerConnection& line(size_t i) { return *server.connections().at(i); }
     size_t lines() const { return server.connections().size(); }
+    // Opens a room and waits for its connect to end, as the steps of a
+    // game eventually find it.
+    bool join(int roomId, int windowId, const std::string& host, uint32_t code, std::string* error = nullptr) {
+        const bool started = client.open(roomId, windowId, host, code, error);
+        client.awaitConnects();
+        return started;
+    }
 };
 
 TEST(ChatFrames, GoldenBytes) {
@@ -40,6 +48,12 @@ TEST(ChatFrames, GoldenBytes) {
               fromHex("C1 10 00 01 07 00 92 0F A8 92 04 A7 91 0F A8 93"));
     EXPECT_EQ(ovira::proto::buildChatLeave().bytes, fromHex("C1 03 01"));
     EXPECT_EQ(ovira::proto::buildChatKeepalive().bytes, fromHex("C1 03 05"));
+    // A said line: "oi" masked with A6 3D; at most 100 bytes go out.
+    EXPECT_EQ(ovira::proto::buildChatText("oi").bytes, fromHex("C1 07 04 00 02 C9 54"));
+    const auto longest = ovira::proto::buildChatText(std::string(130, 'a')).bytes;
+    EXPECT_EQ(longest.size(), 105u);
+    EXPECT_EQ(longest[1], 105);
+    EXPECT_EQ(longest[4], 100);
 }
 
 TEST(ChatFrames, RoomText) {
@@ -80,7 +94,7 @@ TEST(ChatFrames, RoomAnswer) {
 
 TEST_F(ChatFixture, OpenJoinsAndTwiceIsRefused) {
     std::string error;
-    ASSERT_TRUE(client.open(7, 77, "10.0.0.9", 4294967295u, &error)) << error;
+    ASSERT_TRUE(join(7, 77, "10.0.0.9", 4294967295u, &error)) << error;
     ASSERT_EQ(lines(), 1u);
     EXPECT_EQ(line(0).host(), "10.0.0.9");
     EXPECT_EQ(line(0).port(), 55980);
@@ -103,7 +117,7 @@ TEST_F(ChatFixture, OpenJoinsAndTwiceIsRefused) {
 
     // The host override wins over the answer's host.
     client.host = "127.0.0.1";
-    ASSERT_TRUE(client.open(6, 1, "10.0.0.9", 1, &error));
+    ASSERT_TRUE(join(6, 1, "10.0.0.9", 1, &error));
     EXPECT_EQ(line(1).host(), "127.0.0.1");
 
     client.close(7);
@@ -117,7 +131,7 @@ TEST_F(ChatFixture, OpenJoinsAndTwiceIsRefused) {
 }
 
 TEST_F(ChatFixture, AnEmptyPacketIsNotSent) {
-    ASSERT_TRUE(client.open(7, 77, "h", 1));
+    ASSERT_TRUE(join(7, 77, "h", 1));
     const size_t traced = trace.stepFor("chat7").tx.size();
     // What a builder gives back when its payload does not fit.
     EXPECT_FALSE(client.send(7, ovira::TxPacket(), false));
@@ -131,35 +145,59 @@ TEST_F(ChatFixture, AnEmptyPacketIsNotSent) {
 }
 
 TEST_F(ChatFixture, FailedConnectLeavesNoRoomAndFreesTheSlot) {
-    std::string error;
+    // The attempt starts at once; how it ended comes with the connect.
     server.refuseConnects = "";
-    EXPECT_FALSE(client.open(1, 1, "h", 0, &error));
-    EXPECT_EQ(error, "connect failed");
+    EXPECT_TRUE(join(1, 1, "h", 0));
+    std::vector<ovira::ChatConnectFailure> failed = client.takeFailures();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].roomId, 1);
+    EXPECT_EQ(failed[0].windowId, 1);
+    EXPECT_EQ(failed[0].error, "connect failed");
     server.refuseConnects = "recusada";
-    EXPECT_FALSE(client.open(1, 1, "h", 0, &error));
-    EXPECT_EQ(error, "recusada");
+    EXPECT_TRUE(join(1, 2, "h", 0));
+    failed = client.takeFailures();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].error, "recusada");
     EXPECT_EQ(client.lastError(), "recusada");
+    EXPECT_TRUE(client.takeFailures().empty());
     EXPECT_TRUE(client.roomIds().empty());
     server.refuseConnects.reset();
-    for (int i = 0; i < 256; ++i) ASSERT_TRUE(client.open(100 + i, i, "h", 0, &error)) << i;
+    for (int i = 0; i < 256; ++i) ASSERT_TRUE(join(100 + i, i, "h", 0)) << i;
+}
+
+TEST_F(ChatFixture, ARoomDroppedWhileConnectingIsClosedUnjoined) {
+    ASSERT_TRUE(client.open(5, 55, "h", 0));
+    std::string error;
+    EXPECT_FALSE(client.open(5, 56, "h", 0, &error));  // already on its way
+    EXPECT_EQ(error, "room already open");
+    client.drop(5);
+    client.awaitConnects();
+    EXPECT_EQ(client.connecting(), 0u);
+    EXPECT_TRUE(client.roomIds().empty());
+    EXPECT_TRUE(client.takeFailures().empty());
+    ASSERT_EQ(lines(), 1u);
+    EXPECT_TRUE(line(0).frames().empty());  // no join went out
+    EXPECT_TRUE(line(0).clientClosed());
+    EXPECT_TRUE(join(5, 57, "h", 0));  // the id and its slot are free again
+    EXPECT_EQ(client.windowOf(5), 57);
 }
 
 TEST_F(ChatFixture, RoomLimit) {
     std::string error;
-    for (int i = 0; i < 256; ++i) ASSERT_TRUE(client.open(i, i, "h", 0)) << i;
+    for (int i = 0; i < 256; ++i) ASSERT_TRUE(join(i, i, "h", 0)) << i;
     const size_t made = lines();
     EXPECT_FALSE(client.open(1000, 1, "h", 0, &error));
     EXPECT_EQ(error, "max chat count over");
     EXPECT_EQ(lines(), made);
     client.close(17);
-    EXPECT_TRUE(client.open(1000, 1, "h", 0, &error)) << error;
+    EXPECT_TRUE(join(1000, 1, "h", 0, &error)) << error;
     EXPECT_EQ(lines(), made + 1);
     EXPECT_EQ(client.roomIds().size(), 256u);
 }
 
 TEST_F(ChatFixture, PollDeliversFramesAndClosesOnlyTheBrokenRoom) {
-    ASSERT_TRUE(client.open(1, 11, "h", 0));
-    ASSERT_TRUE(client.open(2, 22, "h", 0));
+    ASSERT_TRUE(join(1, 11, "h", 0));
+    ASSERT_TRUE(join(2, 22, "h", 0));
     ServerConnection& one = line(0);
     ServerConnection& two = line(1);
     // Room 1: the first half of a plain frame; room 2: one good frame, then
@@ -198,8 +236,8 @@ TEST_F(ChatFixture, PollDeliversFramesAndClosesOnlyTheBrokenRoom) {
 }
 
 TEST_F(ChatFixture, KeepaliveSchedule) {
-    ASSERT_TRUE(client.open(1, 1, "h", 0));
-    ASSERT_TRUE(client.open(2, 2, "h", 0));
+    ASSERT_TRUE(join(1, 1, "h", 0));
+    ASSERT_TRUE(join(2, 2, "h", 0));
     auto sentCount = [&] { return line(0).frames().size() + line(1).frames().size(); };
     const size_t base = sentCount();
     EXPECT_EQ(client.keepalive(1000), 0);

@@ -194,7 +194,9 @@ TEST(TcpSocket, ReconnectClearsTheClosedState) {
     EXPECT_TRUE(listener.accept(2000).valid());
 }
 
-TEST(TcpSocket, AClosedPortIsReportedAsNotAnswering) {
+// A host that is up but has nothing on the port refuses at once: told apart
+// from a server that does not answer (below), which the player fixes otherwise.
+TEST(TcpSocket, AClosedPortIsReportedAsRefused) {
     const uint16_t port = test::unusedLoopbackPort();
     ASSERT_NE(port, 0);
     const std::string p = std::to_string(port);
@@ -203,8 +205,8 @@ TEST(TcpSocket, AClosedPortIsReportedAsNotAnswering) {
         std::string message;
     };
     const Case cases[] = {
-        {"127.0.0.1", "o servidor 127.0.0.1:" + p + " não respondeu"},
-        {"localhost", "o servidor localhost (127.0.0.1) não respondeu na porta " + p},
+        {"127.0.0.1", "o servidor 127.0.0.1:" + p + " recusou a conexão"},
+        {"localhost", "o servidor localhost (127.0.0.1) recusou a conexão na porta " + p},
     };
     for (const auto& c : cases) {
         auto socket = makeTcpSocket();
@@ -351,7 +353,8 @@ TEST_F(RedirectTest, AFailedRedirectNamesTheRedirectedAddress) {
     auto socket = makeTcpSocket();
     std::string error;
     EXPECT_FALSE(socket->connect("jogo.rede", 44405, 1500, &error));
-    EXPECT_EQ(error, "sem resposta de 127.0.0.1:" + std::to_string(port));
+    // Nothing listens there: refused, told apart from an address that does not answer.
+    EXPECT_EQ(error, "conexão recusada por 127.0.0.1:" + std::to_string(port));
     EXPECT_TRUE(socket->isClosed());
 }
 

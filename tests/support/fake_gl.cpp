@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gfx/gl/gl_functions.h"
+#include "gfx/raytrace/ray_tracer.h"
 
 namespace ovira::test {
 
@@ -20,6 +21,11 @@ enum FakeId {
     id_glDeleteProgram,
     id_glGetQueryObjectivEXT,
     id_glGetQueryObjectui64vEXT,
+#define OVIRA_FAKE_ID43(name, type) id_##name,
+    OVIRA_GL43_FUNCTIONS(OVIRA_FAKE_ID43)
+#undef OVIRA_FAKE_ID43
+    id_glDeleteShader,
+    id_glDeleteQueries,
     id_count
 };
 
@@ -31,6 +37,11 @@ const char* const kNames[] = {
     "glDeleteProgram",
     "glGetQueryObjectivEXT",
     "glGetQueryObjectui64vEXT",
+#define OVIRA_FAKE_NAME43(name, type) #name,
+    OVIRA_GL43_FUNCTIONS(OVIRA_FAKE_NAME43)
+#undef OVIRA_FAKE_NAME43
+    "glDeleteShader",
+    "glDeleteQueries",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == id_count);
 
@@ -101,6 +112,7 @@ bool shaderCompiles(GLuint shader) {
     auto& src = gCurrent->shaderSources[shader];
     // The stage is not kept per shader; sources say which by their outputs.
     if (src.find("gl_Position") == std::string::npos) stage = GL_FRAGMENT_SHADER;
+    if (src.find("local_size_x") != std::string::npos) stage = GL_COMPUTE_SHADER;
     return gCurrent->compiles(stage, src);
 }
 
@@ -183,7 +195,23 @@ void APIENTRY fakeGetFloatv(GLenum pname, GLfloat* v) {
 
 void APIENTRY fakeGetIntegerv(GLenum pname, GLint* v) {
     record("glGetIntegerv", {static_cast<double>(pname)});
-    if (v) *v = pname == GL_MAX_SAMPLES && gCurrent ? gCurrent->maxSamples : 0;
+    if (!v) return;
+    *v = 0;
+    if (!gCurrent) return;
+    switch (pname) {
+        case GL_MAX_SAMPLES: *v = gCurrent->maxSamples; break;
+        case GL_MAJOR_VERSION: *v = gCurrent->majorVersion; break;
+        case GL_MINOR_VERSION: *v = gCurrent->minorVersion; break;
+        case GL_MAX_SHADER_STORAGE_BLOCK_SIZE: *v = gCurrent->maxStorageBlock; break;
+        case GL_NUM_EXTENSIONS: *v = static_cast<GLint>(gCurrent->extensionList.size()); break;
+        default: break;
+    }
+}
+
+const GLubyte* APIENTRY fakeGetStringi(GLenum name, GLuint index) {
+    record("glGetStringi", {static_cast<double>(name), static_cast<double>(index)});
+    if (!gCurrent || name != GL_EXTENSIONS || index >= gCurrent->extensionList.size()) return nullptr;
+    return reinterpret_cast<const GLubyte*>(gCurrent->extensionList[index].c_str());
 }
 
 struct Entry {
@@ -207,6 +235,11 @@ const std::vector<Entry>& entries() {
         v.push_back({"glGetQueryObjectui64vEXT",
                      asVoid(&Recorder<id_glGetQueryObjectui64vEXT, PFNGLGETQUERYOBJECTUI64VPROC>::call)});
         v.push_back({"glDeleteProgram", asVoid(&Recorder<id_glDeleteProgram, PFNGLDELETEPROGRAMPROC>::call)});
+#define OVIRA_FAKE_ENTRY43(name, type) v.push_back({#name, asVoid(&Recorder<id_##name, type>::call)});
+        OVIRA_GL43_FUNCTIONS(OVIRA_FAKE_ENTRY43)
+#undef OVIRA_FAKE_ENTRY43
+        v.push_back({"glDeleteShader", asVoid(&Recorder<id_glDeleteShader, PFNGLDELETESHADERPROC>::call)});
+        v.push_back({"glDeleteQueries", asVoid(&deleteNames<id_glDeleteQueries>)});
         const std::pair<const char*, void*> special[] = {
             {"glGenTextures", asVoid(&genNames<id_glGenTextures>)},
             {"glGenBuffers", asVoid(&genNames<id_glGenBuffers>)},
@@ -233,6 +266,7 @@ const std::vector<Entry>& entries() {
             {"glGetError", asVoid(&fakeGetError)},
             {"glGetFloatv", asVoid(&fakeGetFloatv)},
             {"glGetIntegerv", asVoid(&fakeGetIntegerv)},
+            {"glGetStringi", asVoid(&fakeGetStringi)},
         };
         for (const auto& [name, fn] : special) {
             bool replaced = false;

@@ -45,6 +45,11 @@ public:
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     float maxAnisotropy = 16.0f;
     GLint maxSamples = 8;  // what glGetIntegerv answers for GL_MAX_SAMPLES
+    // What glGetIntegerv answers for the version and the storage block
+    // limit, and the names glGetStringi lists (GL_NUM_EXTENSIONS of them).
+    GLint majorVersion = 4, minorVersion = 5;
+    GLint maxStorageBlock = 134217728;
+    std::vector<std::string> extensionList;
     // Uniform names every program lacks (location -1).
     std::set<std::string> missingUniforms;
     // Names handed out by the next glGen* calls before the counter's.

@@ -23,6 +23,33 @@ SessionConfig demoSessionConfig() {
 
 }  // namespace
 
+std::vector<Thumbnail> thumbnails(const gfx::DrawList& list) {
+    std::vector<Thumbnail> found;
+    for (const gfx::Quad& q : list.quads()) {
+        const std::string& key = list.textureKeys()[static_cast<size_t>(q.texture)];
+        if (key.rfind("item:", 0) != 0) continue;
+        std::vector<std::string> fields;
+        size_t from = 5;
+        while (true) {
+            const size_t bar = key.find('|', from);
+            fields.push_back(key.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        Thumbnail t;
+        t.modelPath = fields[0];
+        if (fields.size() > 3) {
+            t.width = std::stoi(fields[2]);
+            t.height = std::stoi(fields[3]);
+        }
+        if (fields.size() > 5) t.level = std::stoi(fields[5]);
+        t.hovered = fields.size() > 8 && fields[8] == "1";
+        t.quad = q;
+        found.push_back(std::move(t));
+    }
+    return found;
+}
+
 void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY) {
     ui.tick();
     ui.build(list, width, height, mouseX, mouseY);
@@ -44,7 +71,14 @@ UiRig::UiRig(UiFont withFont) : ui(game, font) {
 
 void UiRig::testWindow(client::UiSeams::Draw draw) {
     atState(ConnState::InWorld);
-    ui.seams.configWindow = std::move(draw);
+    // The heads-up display and what else the world frame drew before the
+    // window are dropped, so that the test sees its window alone.
+    ui.seams.configWindow = [draw = std::move(draw)](client::Ui& u, gfx::DrawList& list) {
+        list.clear();
+        u.hitRegions.clear();
+        u.windowRects.clear();
+        draw(u, list);
+    };
 }
 
 client::Actor& UiRig::putHero(int tileX, int tileY) {

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "demo/servidor_demo.h"
 #include "game/game.h"
@@ -46,6 +47,19 @@ void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int 
 // the press point into a scratch list, then the press is dispatched; a left
 // or right press leaves its button held. The click result.
 bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button);
+
+// One item thumbnail of a frame: a quad whose texture key begins "item:",
+// with the model path, the size (virtual units) and the hover flag its key
+// names.
+struct Thumbnail {
+    std::string modelPath;
+    int width = 0;
+    int height = 0;
+    int level = 0;
+    bool hovered = false;
+    gfx::Quad quad;
+};
+std::vector<Thumbnail> thumbnails(const gfx::DrawList& list);
 
 // The default font (text drawn and measured), or none: without a font the
 // interface draws no text and measures widths with its fallback.
@@ -68,9 +82,9 @@ struct UiRig : GameRig {
     // The session as if it had walked to that state (no dialogue).
     void atState(ConnState state) { session.state = state; }
     // A window of the test, drawn in every frame on an otherwise empty
-    // screen: the session counts as in the world (where nothing else draws
-    // without a font, open windows or boxes) and the test's window takes
-    // the place of one not built yet.
+    // screen: the session counts as in the world, what the frame drew before
+    // the window (the heads-up display) is dropped, and the test's window
+    // takes the place of one not built yet.
     void testWindow(client::UiSeams::Draw draw);
     // The hero's actor (and the world state's hero id) on that tile.
     client::Actor& putHero(int tileX, int tileY);

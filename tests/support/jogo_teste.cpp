@@ -30,6 +30,8 @@ std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y) {
 
 std::vector<uint8_t> leaveAnswerFrame() { return c1Frame(Bytes().u8(0xF1).u8(0x02).u8(0x01)); }
 
+std::vector<uint8_t> siegeFlagFrame(bool on) { return c1Frame(Bytes().u8(0xB2).u8(0x17).u8(on ? 1 : 0)); }
+
 client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY) {
     client::Actor a;
     a.id = id;

@@ -25,6 +25,8 @@ std::vector<uint8_t> joinedFrame(uint8_t map, uint8_t x, uint8_t y);
 std::vector<uint8_t> teleportFrame(uint8_t map, uint8_t x, uint8_t y);
 // C1 F1 02 01: the server lets the hero leave the world.
 std::vector<uint8_t> leaveAnswerFrame();
+// C1 B2 17: the server starts (on) or ends the castle siege.
+std::vector<uint8_t> siegeFlagFrame(bool on);
 
 // An actor standing on the centre of a tile that is also its destination,
 // so that it stays there.

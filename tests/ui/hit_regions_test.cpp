@@ -212,8 +212,11 @@ TEST(HitRegionQueries, RightClickOnAPlayerSetsTheWhisperTarget) {
     const std::string longName = "Guerreira\xC3\xA7";
     rig.addActor(77, ovira::client::kActorPlayer, longName);
     rig.addActor(78, ovira::client::kActorMonster, "Lobo");
-    std::vector<std::string> messengerNames;
-    rig.ui.seams.messengerChatTarget = [&](Ui&, const std::string& name) { messengerNames.push_back(name); };
+    // The messenger's add-friend box is open.
+    ovira::client::MessengerEffects fx;
+    const int32_t box = rig.game.messenger.openWindow(4, 200, 150, "", fx);
+    ASSERT_NE(box, 0);
+    rig.game.messenger.inputBox = box;
     rig.frame();
 
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));  // the chat input is closed
@@ -225,9 +228,17 @@ TEST(HitRegionQueries, RightClickOnAPlayerSetsTheWhisperTarget) {
     EXPECT_TRUE(rig.ui.rightClickPlayer(77));
     EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Guerreira");
     EXPECT_EQ(rig.ui.chatInput.whisperHistory[2], "Guerreira");
-    // The messenger's chat window takes the whole name, also when the whisper
-    // target does not change.
-    EXPECT_EQ(messengerNames, (std::vector<std::string>{longName, "Lobo", "", longName}));
+    // The add-friend box takes the player's name, also when the whisper
+    // target does not change; monsters and the hero leave it alone.
+    EXPECT_EQ(rig.game.messenger.window(box)->input, "Guerreira");
+    EXPECT_TRUE(rig.game.messenger.window(box)->inputReady);
+    rig.game.messenger.window(box)->input.clear();
+    rig.ui.chatInput.open = false;
+    EXPECT_FALSE(rig.ui.rightClickPlayer(78));
+    EXPECT_TRUE(rig.game.messenger.window(box)->input.empty());
+    EXPECT_FALSE(rig.ui.rightClickPlayer(77));
+    EXPECT_EQ(rig.game.messenger.window(box)->input, "Guerreira");
+    rig.ui.chatInput.open = true;
 
     rig.ui.chatInput.whisperTarget.clear();
     rig.game.attributes.clear();  // out of the safe zone

@@ -138,12 +138,17 @@ TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
         ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
         rig.session.world.inventory[20] = ovira::test::makeItem(0, 7);
         ASSERT_EQ(rig.game.sellItem(20), 2);
-        std::vector<int> shown;
-        rig.ui.seams.drawItemIcon = [&](ovira::client::Ui&, ovira::gfx::DrawList&, const ovira::Item& item, float,
-                                        float, float, float, uint32_t, bool) { shown.push_back(item.level); };
+        ovira::client::ItemIdEntry sword;
+        sword.code = 0;
+        sword.modelPath = "Item/Lamina.bmd";
+        rig.catalog.itemIds[0] = sword;
         rig.frame();
         ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
-        EXPECT_EQ(shown, std::vector<int>{7});  // the box shows the sword it asks about
+        // The box shows the sword it asks about.
+        const std::vector<ovira::test::Thumbnail> shown = ovira::test::thumbnails(rig.list);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].modelPath, "Item/Lamina.bmd");
+        EXPECT_EQ(shown[0].level, 7);
         if (c.closeShopFirst) {
             rig.ui.keyPress(ovira::client::UiKey::Escape);  // the shop, the lowest window, closes
             ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowNone);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,17 +233,12 @@ struct BuildRecorder {
             {"gameMenuWindow", &UiSeams::gameMenuWindow},
             {"configWindow", &UiSeams::configWindow},
             {"worldOverlay", &UiSeams::worldOverlay},
-            {"mapInfoPanel", &UiSeams::mapInfoPanel},
             {"chatWindow", &UiSeams::chatWindow},
             {"timedNotice", &UiSeams::timedNotice},
             {"systemMessages", &UiSeams::systemMessages},
             {"tickers", &UiSeams::tickers},
             {"eventOverlay", &UiSeams::eventOverlay},
-            {"hudInfoList", &UiSeams::hudInfoList},
-            {"hud", &UiSeams::hud},
             {"botaoCacaPc", &UiSeams::botaoCacaPc},
-            {"skillBar", &UiSeams::skillBar},
-            {"petCommandBar", &UiSeams::petCommandBar},
             {"siegeHud", &UiSeams::siegeHud},
             {"characterWindow", &UiSeams::characterWindow},
             {"petWindow", &UiSeams::petWindow},
@@ -263,10 +259,6 @@ struct BuildRecorder {
             {"teleportWindow", &UiSeams::teleportWindow},
             {"partyWindow", &UiSeams::partyWindow},
             {"commandWindow", &UiSeams::commandWindow},
-            {"messengerWindows", &UiSeams::messengerWindows},
-            {"questWindow", &UiSeams::questWindow},
-            {"questButton", &UiSeams::questButton},
-            {"masterWindow", &UiSeams::masterWindow},
             {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"duelAskBox", &UiSeams::duelAskBox},
@@ -326,13 +318,13 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "mapInfoPanel",
-        "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay", "hudInfoList", "hud",
-        "botaoCacaPc", "skillBar", "petCommandBar", "siegeHud", "characterWindow", "petWindow", "shopWindow",
+        "worldOverlay",
+        "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay",
+        "botaoCacaPc", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "partyWindow", "commandWindow",
-        "messengerWindows", "questWindow", "questButton", "masterWindow", "helpWindow", "vaultKeypadWindow",
+        "helpWindow", "vaultKeypadWindow",
         "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
@@ -342,24 +334,24 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     for (const std::string& name : recorder.calls) {
         if (name != "duelBoxFlag") drawing.push_back(name);
     }
-    ASSERT_EQ(rig.list.count(), drawing.size());
+    // The HUD draws between them; the recorded windows' quads are told
+    // apart by their size.
+    const std::vector<Quad> recorded = BuildRecorder::recorded(rig.list);
+    ASSERT_EQ(recorded.size(), drawing.size());
     auto xOf = [&](const std::string& name) {
         for (size_t i = 0; i < drawing.size(); ++i)
-            if (drawing[i] == name) return rig.list.quads()[i].x0;
+            if (drawing[i] == name) return recorded[i].x0;
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
     EXPECT_FLOAT_EQ(xOf("chatWindow"), 420);       // centre
-    EXPECT_FLOAT_EQ(xOf("skillBar"), 420);         // centre
-    EXPECT_FLOAT_EQ(xOf("hud"), 100);              // the HUD slides its own pieces
     EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("partyWindow"), 100);      // closed: keeps its place
     EXPECT_FLOAT_EQ(xOf("commandWindow"), 740);
-    EXPECT_FLOAT_EQ(xOf("questButton"), 740);
     EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
     // The right-hand windows start at 740: the chat group (420..470) is not
     // reached, so nothing of it is cut.
-    EXPECT_FLOAT_EQ(rig.list.quads()[2].x1, 470);
+    EXPECT_FLOAT_EQ(recorded[1].x1, 470);
 }
 
 TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
@@ -486,8 +478,16 @@ TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {
     rig.atState(ConnState::InWorld);
     rig.width = 1280;
     rig.height = 960;  // twice the 640x480 design
+    // The bar's quads start with its shadow, just before its border.
+    const auto barStart = [&rig]() -> std::optional<size_t> {
+        const auto& quads = rig.list.quads();
+        for (size_t i = 1; i < quads.size(); ++i) {
+            if (quads[i].colour == 0xFF333300u) return i - 1;
+        }
+        return std::nullopt;
+    };
     rig.frame();
-    EXPECT_EQ(rig.list.count(), 0u);  // no cool-down, no bar
+    EXPECT_FALSE(barStart());  // no cool-down, no bar
 
     rig.game.chatMacroLock = 100;
     rig.frame();
@@ -504,9 +504,11 @@ TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {
         {594, 812, 694, 816, 0xFF323200u, 1},
         {594, 812, 694, 816, 0xFF32C800u, 1},
     };
-    ASSERT_EQ(rig.list.count(), 4u);  // no font: the caption draws nothing
+    const std::optional<size_t> start = barStart();
+    ASSERT_TRUE(start);
+    ASSERT_GE(rig.list.count(), *start + 4);  // no font: the caption draws nothing
     for (size_t i = 0; i < 4; ++i) {
-        const Quad& q = rig.list.quads()[i];
+        const Quad& q = rig.list.quads()[*start + i];
         EXPECT_FLOAT_EQ(q.x0, expected[i].x0) << i;
         EXPECT_FLOAT_EQ(q.y0, expected[i].y0) << i;
         EXPECT_FLOAT_EQ(q.x1, expected[i].x1) << i;
@@ -520,23 +522,31 @@ TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {
     rig.game.chatMacroLock = 50;
     rig.ui.windows.inventory = true;
     rig.frame();
-    ASSERT_EQ(rig.list.count(), 4u);
-    EXPECT_FLOAT_EQ(rig.list.quads()[1].x0, 400);  // (450 - 50) / 2 = 200 units
-    EXPECT_FLOAT_EQ(rig.list.quads()[3].x1 - rig.list.quads()[3].x0, 50);
+    // The macro bar's border and fill, by their colours.
+    std::vector<Quad> border, fill;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.colour == 0xFF333300u) border.push_back(q);
+        if (q.colour == 0xFF32C800u) fill.push_back(q);
+    }
+    ASSERT_EQ(border.size(), 1u);
+    ASSERT_EQ(fill.size(), 1u);
+    EXPECT_FLOAT_EQ(border[0].x0, 400);  // (450 - 50) / 2 = 200 units
+    EXPECT_FLOAT_EQ(fill[0].x1 - fill[0].x0, 50);
 }
 
-struct IconCall {
-    Item item;
-    float x, y, w, h;
-    bool hoverWhileHolding;
-};
+// An item with a model of its own, so that it shows as a thumbnail.
+void giveModel(ovira::test::UiRig& rig, int32_t index, const std::string& path, int width = 1, int height = 1) {
+    ovira::client::ItemIdEntry entry;
+    entry.code = index;
+    entry.modelPath = path;
+    entry.width = width;
+    entry.height = height;
+    rig.catalog.itemIds[index] = entry;
+}
 
 TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    std::vector<IconCall> icons;
-    rig.ui.seams.drawItemIcon = [&](Ui&, DrawList&, const Item& item, float x, float y, float w, float h, uint32_t,
-                                    bool hover) { icons.push_back({item, x, y, w, h, hover}); };
     auto& world = rig.session.world;
     Item sword;
     sword.index = 7;
@@ -544,6 +554,8 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     shield.index = 40;
     world.inventory[20] = sword;
     world.chaosBox[3] = shield;
+    giveModel(rig, 7, "Item/Lamina.bmd");
+    giveModel(rig, 40, "Item/Broquel.bmd");
     ovira::client::ItemIdEntry tall;
     tall.width = 2;
     tall.height = 3;
@@ -553,25 +565,30 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     rig.ui.held.chaos = 3;
     rig.ui.held.inventory = 20;  // the inventory comes first
     rig.frame(300, 200);
+    std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
-    EXPECT_EQ(icons[0].item.index, 7);
+    EXPECT_EQ(icons[0].modelPath, "Item/Lamina.bmd");
     // Two by three cells of 20 units, centred on the pointer.
-    EXPECT_FLOAT_EQ(icons[0].x, 280);
-    EXPECT_FLOAT_EQ(icons[0].y, 170);
-    EXPECT_FLOAT_EQ(icons[0].w, 40);
-    EXPECT_FLOAT_EQ(icons[0].h, 60);
-    EXPECT_TRUE(icons[0].hoverWhileHolding);
+    EXPECT_FLOAT_EQ(icons[0].quad.x0, 280);
+    EXPECT_FLOAT_EQ(icons[0].quad.y0, 170);
+    EXPECT_FLOAT_EQ(icons[0].quad.x1, 320);
+    EXPECT_FLOAT_EQ(icons[0].quad.y1, 230);
+    EXPECT_EQ(icons[0].width, 40);
+    EXPECT_EQ(icons[0].height, 60);
+    // Held, and still drawn as under the pointer.
+    EXPECT_TRUE(icons[0].hovered);
 
     rig.ui.held = {};
     rig.ui.held.vault = 5;
     rig.frame(300, 200);
-    ASSERT_EQ(icons.size(), 2u);
-    EXPECT_EQ(icons[1].item.index, 40);
+    icons = ovira::test::thumbnails(rig.list);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].modelPath, "Item/Broquel.bmd");
 
     rig.ui.held = {};
     rig.ui.held.trade = 2;  // nothing there
     rig.frame(300, 200);
-    EXPECT_EQ(icons.size(), 2u);
+    EXPECT_TRUE(ovira::test::thumbnails(rig.list).empty());
 }
 
 TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
@@ -584,14 +601,7 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     rig.session.world.windowKind = ovira::kWindowShop;
     rig.session.world.inventory[20] = gem;
     ASSERT_EQ(rig.game.sellItem(20), 2);
-    std::vector<IconCall> icons;
-    size_t iconQuad = 0;
-    rig.ui.seams.drawItemIcon = [&](Ui&, DrawList& list, const Item& item, float x, float y, float w, float h,
-                                    uint32_t, bool hover) {
-        icons.push_back({item, x, y, w, h, hover});
-        iconQuad = list.count();
-        list.rect(x, y, w, h, 0xFFFFFFFF);
-    };
+    giveModel(rig, gem.index, "Item/Joia.bmd");
     int tips = 0;
     rig.ui.seams.tooltip = [&](Ui& u, DrawList& list, const Item& item) {
         ++tips;
@@ -600,12 +610,13 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
         list.rect(u.hoveredItem->anchorX, u.hoveredItem->anchorY, 10, 10, 0xFF0000FF);
     };
     rig.frame(0, 0);
+    const std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
-    EXPECT_FLOAT_EQ(icons[0].x, 245);
-    EXPECT_FLOAT_EQ(icons[0].w, 40);
-    EXPECT_FLOAT_EQ(icons[0].h, 60);
+    EXPECT_EQ(icons[0].modelPath, "Item/Joia.bmd");
+    EXPECT_EQ(icons[0].width, 40);
+    EXPECT_EQ(icons[0].height, 60);
     ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
-    EXPECT_FLOAT_EQ(rig.list.quads()[iconQuad].x0, 565);  // moved by the centre scope
+    EXPECT_FLOAT_EQ(icons[0].quad.x0, 565);  // 245, moved by the centre scope
     EXPECT_FALSE(rig.ui.hoveredItem);
     EXPECT_EQ(tips, 0);
 
@@ -627,30 +638,36 @@ TEST(UiBuild, HoverRecordsAreClearedByEveryBuild) {
     rig.ui.hoveredGridKind = 2;
     rig.ui.shopGoodsHovered = true;
     rig.ui.personalShopHover = 1;
-    rig.ui.skillTip.skillId = 9;
+    rig.ui.hoveredSkill.slot = 9;
     rig.ui.hitRegions.push_back(HitRegion{});
     rig.frame();
     EXPECT_EQ(rig.ui.hoveredGridSlot, -1);
     EXPECT_EQ(rig.ui.hoveredGridKind, 0);
     EXPECT_FALSE(rig.ui.shopGoodsHovered);
     EXPECT_EQ(rig.ui.personalShopHover, 0);
-    EXPECT_EQ(rig.ui.skillTip.skillId, -1);
+    EXPECT_EQ(rig.ui.hoveredSkill.slot, -1);
     EXPECT_TRUE(rig.ui.hitRegions.empty());
 }
 
 TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.width = 1280;
-    rig.ui.seams.skillBar = [](Ui& u, DrawList&) { u.skillTip = {42, 200.0f, 400.0f, u.slideOffset}; };
-    int seen = -1;
-    rig.ui.seams.skillTooltip = [&](Ui&, DrawList& list, int id, float x, float y) {
-        seen = id;
-        list.rect(x, y, 10, 10, 0xFFFFFFFF);
-    };
-    rig.frame();
-    EXPECT_EQ(seen, 42);
-    EXPECT_FLOAT_EQ(rig.list.quads().back().x0, 520);
+    rig.width = 1280;  // the skill bar is centred: 320 pixels
+    rig.putHero(100, 100);
+    rig.session.world.skills = {{0, 1, 0}};
+    // The pointer on the selected skill's cell (304..336 x 444..480).
+    rig.frame(320 + 320, 460);
+    EXPECT_EQ(rig.ui.hoveredSkill.slot, 0);
+    EXPECT_EQ(rig.ui.hoveredSkill.slide, 320);
+    // The tip's box stands on the cell's top, centred on it, in the scope
+    // the cell was drawn in.
+    std::vector<Quad> boxes;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.colour == 0xC8000000u) boxes.push_back(q);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FLOAT_EQ((boxes[0].x0 + boxes[0].x1) / 2.0f, 320 + 320);
+    EXPECT_FLOAT_EQ(boxes[0].y1, 444);
 }
 
 }  // namespace

@@ -10,33 +10,40 @@
 
 namespace {
 
-using ovira::Item;
-using ovira::client::Ui;
 using ovira::gfx::DrawList;
 using ovira::test::DemoUiRig;
 
+// Frames that show the classic bar's left part.
+bool showsTheBar(const DrawList& list) {
+    for (const auto& q : list.quads()) {
+        if (list.textureKeys()[static_cast<size_t>(q.texture)] == "tex:Interface/Menu01_new.jpg") return true;
+    }
+    return false;
+}
+
 TEST(UiDemo, WorldFramesBuildFromTheDemoServersState) {
     DemoUiRig rig;
-    int hudFrames = 0;
-    rig.ui.seams.hud = [&](Ui&, DrawList&) { ++hudFrames; };
     rig.frame();
-    EXPECT_EQ(hudFrames, 0);  // before the world: the pre-game screens, no HUD
+    EXPECT_FALSE(showsTheBar(rig.list));  // before the world: the pre-game screens, no HUD
 
     ASSERT_TRUE(rig.enterWorld());
     rig.steps(5);
     // The demo's starting bag holds item 33 in slot 20.
     ASSERT_EQ(rig.session.world.inventory.count(20), 1u);
-    std::vector<int> drawn;
-    rig.ui.seams.drawItemIcon = [&](Ui&, DrawList&, const Item& item, float, float, float, float, uint32_t, bool) {
-        drawn.push_back(item.index);
-    };
+    ovira::client::ItemIdEntry entry;
+    entry.code = 33;
+    entry.modelPath = "Item/Demo33.bmd";
+    rig.catalog.itemIds[33] = entry;
     // The first world frame follows the map entry, which lets go of
     // anything held; the item is picked up after it.
     rig.frame(320, 240);
+    EXPECT_TRUE(showsTheBar(rig.list));
     rig.ui.held.inventory = 20;
     rig.frame(320, 240);
-    EXPECT_EQ(hudFrames, 2);
-    EXPECT_EQ(drawn, std::vector<int>{33});
+    EXPECT_TRUE(showsTheBar(rig.list));
+    const std::vector<ovira::test::Thumbnail> drawn = ovira::test::thumbnails(rig.list);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].modelPath, "Item/Demo33.bmd");
     // The game measures its texts through the interface.
     EXPECT_FLOAT_EQ(rig.game.measureText("abc"), 18.0f);
 }

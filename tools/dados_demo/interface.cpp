@@ -91,6 +91,31 @@ const Picture kPictures[] = {
     {"Interface/Trading_line.jpg", 64, 32, Look::kBar, kBronze},
     {"Interface/win_button.tga", 64, 32, Look::kButton, kButton},
     {"Interface/InventoryBox2.jpg", 32, 32, Look::kTextBox, {24, 22, 26, 255}},
+    // The classic bottom bar: its three parts and the shoulders above its
+    // ends, the life and mana orbs (red and blue discs that rise from the
+    // bottom), the lit window buttons, the messenger's icons and the name
+    // of the demo map shown on arrival.
+    {"Interface/Menu01_new.jpg", 256, 64, Look::kPanel, {46, 36, 30, 255}},
+    {"Interface/Menu02.jpg", 128, 64, Look::kPanel, {46, 36, 30, 255}},
+    {"Interface/Menu03_new.jpg", 256, 64, Look::kPanel, {46, 36, 30, 255}},
+    {"Interface/Menu04.tga", 128, 64, Look::kFrame, kBronze},
+    {"Interface/Menu_Red.jpg", 64, 64, Look::kOrb, {210, 36, 40, 255}},
+    {"Interface/Menu_Blue.jpg", 64, 64, Look::kOrb, {40, 70, 215, 255}},
+    {"Interface/Menu_Party.jpg", 32, 32, Look::kButton, {70, 110, 90, 255}},
+    {"Interface/Menu_Character.jpg", 32, 32, Look::kButton, {110, 90, 60, 255}},
+    {"Interface/Menu_Inventory.jpg", 32, 32, Look::kButton, {90, 80, 120, 255}},
+    {"Interface/menu01_new2.jpg", 64, 32, Look::kButton, {140, 104, 60, 255}},
+    {"Interface/win_push.jpg", 16, 16, Look::kButton, kButton},
+    {"Interface/win_letter.jpg", 16, 16, Look::kButton, {200, 190, 150, 255}},
+    {"Interface/win_man.jpg", 32, 16, Look::kButton, {90, 130, 170, 255}},
+    {"Interface/valmora.tga", 256, 128, Look::kPanel, {60, 44, 30, 235}},
+    // The quest window, its button and the messenger's frames (with the
+    // guild windows' line and button pictures above).
+    {"Interface/Quest1.jpg", 32, 32, Look::kButton, {90, 120, 70, 255}},
+    {"Interface/Quest2.jpg", 32, 32, Look::kButton, {130, 170, 90, 255}},
+    {"Interface/win_titlebar.jpg", 256, 16, Look::kBarBack, {50, 60, 90, 255}},
+    {"Interface/win_size.jpg", 32, 32, Look::kButton, kButton},
+    {"Interface/win_resize.tga", 16, 16, Look::kFrame, kBronze},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},
@@ -118,6 +143,7 @@ const Picture kPictures[] = {
 // The HUD pictures the tables folder holds (PNG).
 const Picture kHudPictures[] = {
     {"hud/exp_moldura.png", 256, 16, Look::kFrame, kBronze},
+    {"hud/slot.png", 32, 32, Look::kTextBox, {36, 32, 40, 255}},
     {"hud/exp_preenchimento.png", 256, 16, Look::kBar, {90, 170, 230, 255}},
     {"hud/centro_integrado.png", 256, 64, Look::kPanel, kPanel},
     {"hud/orbe_vida_liquido.png", 64, 64, Look::kOrb, {200, 30, 40, 255}},

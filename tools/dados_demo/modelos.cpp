@@ -571,16 +571,18 @@ void writeItems(Output& out) {
             box(m, "Madeira.tga", 0, {0, 0, 0}, {2, 18, 18});
             box(m, "Aco.tga", 0, {2.5f, 0, 0}, {1, 5, 5});
             break;
+        // The small things a monster drops are drawn large enough to be
+        // seen on the ground from the game's camera.
         case 451:
-            box(m, "Vidro.tga", 0, {0, 0, 6}, {5, 5, 6});
-            box(m, "Madeira.tga", 0, {0, 0, 14}, {2, 2, 2});
+            box(m, "Vidro.tga", 0, {0, 0, 15}, {12, 12, 15});
+            box(m, "Madeira.tga", 0, {0, 0, 35}, {5, 5, 5});
             break;
         case 460:
-            box(m, "Mares.tga", 0, {0, 0, 10}, {10, 10, 10});
+            box(m, "Mares.tga", 0, {0, 0, 16}, {16, 16, 16});
             break;
         default:
-            box(m, "Papel.tga", 0, {0, 0, 1}, {12, 8, 1});
-            box(m, "Madeira.tga", 0, {0, 9, 1}, {13, 1.5f, 1.5f});
+            box(m, "Papel.tga", 0, {0, 0, 1}, {18, 12, 1});
+            box(m, "Madeira.tga", 0, {0, 13, 1}, {19, 2, 2});
             break;
         }
         out.data(item.path, bmd(m));

@@ -111,15 +111,35 @@ void writeClassicTables(Output& out) {
     out.data("Local/Filter.bmd", ovira::test::writeFilterBmd({"palavrao"}, ovira::data::FilterKind::kChat));
     out.data("Local/FilterName.bmd", ovira::test::writeFilterBmd({"admin", "mestre"}, ovira::data::FilterKind::kName));
 
+    // The demo's quest (its NPC comes with --demo-quest): Mestre Tarvo of the
+    // old bridge asks for two healing potions, which the demo bag holds.
     ovira::data::QuestDef quest;
-    quest.name = "Cinzas do Vale";
+    quest.name = "Po\xE7\xF5" "es para a Ponte";
+    quest.third = 6;
+    quest.requirementCount = 1;
+    ovira::data::QuestRequirement& potions = quest.requirements[0];
+    potions.kind = 1;
+    potions.itemGroup = 14;
+    potions.itemNumber = 3;
+    potions.itemCount = 2;
+    potions.classFlags = {1, 1, 1, 1, 1};
+    potions.dialogue = {1, 2, 3, 4};
+    quest.conditionCount = 1;
+    quest.conditions[0] = {255, 0xFFFF, 1, 0, 0, 5};
     out.data("Local/Quest.bmd", ovira::test::writeQuestBmd({quest}));
 
-    ovira::data::DialogEntry hello;
-    hello.text = "Bons ventos, viajante. O vale anda cheio de besouros.";
-    hello.answerCount = 1;
-    hello.answers[0] = "At\xE9 logo.";
-    out.data("Local/Dialog.bmd", ovira::test::writeDialogBmd({hello}));
+    using ovira::test::dialogPage;
+    out.data("Local/Dialog.bmd",
+             ovira::test::writeDialogBmd({
+                 dialogPage("Bons ventos, viajante. O vale anda cheio de besouros.", {"At\xE9 logo."}, {0}),
+                 dialogPage("Os feridos da ponte velha precisam de duas po\xE7\xF5" "es.", {"Eu trago", "Agora n\xE3o"},
+                            {1, 2}),
+                 dialogPage("Ainda faltam po\xE7\xF5" "es.", {}, {}),
+                 dialogPage("Voc\xEA trouxe as po\xE7\xF5" "es? Entregue-as.", {}, {}),
+                 dialogPage("A ponte velha agradece, viajante.", {}, {}),
+                 dialogPage("Volte mais tarde.", {}, {}),
+                 dialogPage("Mestre Tarvo", {}, {}),
+             }));
 
     ovira::data::SlideTable slides;
     slides.interval = 30;

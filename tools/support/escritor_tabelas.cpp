@@ -109,6 +109,18 @@ std::vector<uint8_t> writeQuestBmd(const std::vector<QuestDef>& quests) {
     return scrambleRecords(b.data(), kQuestRecordSize);
 }
 
+DialogEntry dialogPage(const std::string& text, const std::vector<std::string>& answers,
+                       const std::vector<int32_t>& actions) {
+    DialogEntry d;
+    d.text = text;
+    d.answerCount = static_cast<int32_t>(answers.size());
+    for (size_t i = 0; i < answers.size() && i < d.answers.size(); ++i) {
+        d.answers[i] = answers[i];
+        d.action[i] = i < actions.size() ? actions[i] : 0;
+    }
+    return d;
+}
+
 std::vector<uint8_t> writeDialogBmd(const std::vector<DialogEntry>& entries) {
     Bytes b;
     for (const auto& e : entries) {

@@ -28,5 +28,9 @@ std::vector<uint8_t> writeSlideBmd(const ovira::data::SlideTable& table);
 std::vector<uint8_t> writeQuestRecord(const ovira::data::QuestDef& quest);  // plain, not scrambled
 std::vector<uint8_t> writeQuestBmd(const std::vector<ovira::data::QuestDef>& quests);
 std::vector<uint8_t> writeDialogBmd(const std::vector<ovira::data::DialogEntry>& entries);
+// One dialogue page: its text and numbered answers with their actions (1
+// take the quest, 2 end the talk).
+ovira::data::DialogEntry dialogPage(const std::string& text, const std::vector<std::string>& answers,
+                                    const std::vector<int32_t>& actions);
 
 }  // namespace ovira::test

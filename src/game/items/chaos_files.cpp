@@ -103,6 +103,10 @@ bool buildRecipes(const std::vector<RecipeEntry>& entries, RecipeBook& book, std
         if (isReservedButton(n[1])) return entryError(error, e, ": botao de um tipo do 42.17 / Y09");
         if (n[2] < 0 || n[2] > 100) return entryError(error, e, ": taxa fora de 0..100");
         if (n[3] < 0 || n[4] < 0 || n[5] < 0) return entryError(error, e, ": zen ou nivel negativo");
+        // The cost is rate x zen per rate point + zen, with the rate up to 100:
+        // it must stay a 64-bit number for every rate.
+        if (n[4] > (std::numeric_limits<int64_t>::max() - n[3]) / 100)
+            return entryError(error, e, ": custo da receita grande demais");
         if (findRecipe(book.recipes, low32(n[0]))) return entryError(error, e, ": receita repetida");
         Recipe r;
         r.id = low32(n[0]);

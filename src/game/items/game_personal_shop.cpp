@@ -18,6 +18,9 @@ constexpr int32_t kLastOwnedSlot = 75;  // equipment and bag
 constexpr int32_t kLastShopSlot = kShopFirstSlot + kShopColumns * kShopRows - 1;
 constexpr int32_t kBoxShopBuy = 148;
 constexpr int32_t kNoAnswer = 255;
+// The price request carries 32 bits: a larger price would reach the server
+// cut to its low bits, a tiny price for a dear item.
+constexpr int64_t kHighestPrice = 0xFFFFFFFFll;
 
 // The decimal number at the start of a typed text (blanks and a sign
 // allowed), 0 when no digit follows.
@@ -70,7 +73,13 @@ void Game::shopPickClear() {
 
 int32_t Game::shopSetPrice(const std::string& typed) {
     if (shopEntrySource < 0) return -1;
-    shopPendingPrice = typedNumber(typed);
+    const int64_t price = typedNumber(typed);
+    if (price < 0 || price > kHighestPrice) {
+        shopPendingPrice = 0;
+        chatLine("Preço fora do limite: de 0 a " + formatThousands(kHighestPrice) + " zen.", 2);
+        return 2;
+    }
+    shopPendingPrice = price;
     if (shopPendingPrice >= itemValue(shopEntryItem, itemBase(shopEntryItem.index), 2)) {
         shopPriceCommit();
         return 0;
@@ -92,7 +101,7 @@ void Game::shopPriceCommit() {
     WorldState& w = session.world;
     // The shop closes while it changes.
     if (w.ownShopOpen != 0) session.send(proto::buildShopClose());
-    const auto price = static_cast<uint32_t>(shopPendingPrice & 0xFFFFFFFF);
+    const auto price = static_cast<uint32_t>(shopPendingPrice);
     if (fromBag) {
         w.ownPrices.erase(source);
         session.send(proto::buildShopItemPrice(static_cast<uint8_t>(source), price));

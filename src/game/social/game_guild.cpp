@@ -137,6 +137,8 @@ void Game::guildPacket(int head, const std::vector<uint8_t>& f, size_t h) {
         }
         case 0xE9:
             if (proto::readUnionList(f, g.alliance)) ++g.listChanges;
+            if (g.alliance.size() > kAllianceEntriesKept)
+                g.alliance.erase(g.alliance.begin(), g.alliance.end() - kAllianceEntriesKept);
             return;
         case 0xEB:
             if (!need(5) || at(3) != 1) return;

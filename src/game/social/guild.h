@@ -1,7 +1,8 @@
 // The hero's guild and alliance as the game keeps them: the member and
 // alliance lists, the questions the guild windows show as popups, the
 // values an answer acts on, and the small rules that turn guild results
-// into texts.
+// into texts. Alliance answers append to the list until the next member
+// list; it keeps the last kAllianceEntriesKept entries.
 #pragma once
 
 #include <array>
@@ -36,6 +37,8 @@ struct GuildQuestion {
 inline constexpr int32_t kBoxGuildPrivateId = 125;
 // The question box of a guild offer answered through Game::modalAnswer.
 inline constexpr int32_t kBoxGuildOffer = 118;
+
+inline constexpr size_t kAllianceEntriesKept = 255;
 
 struct GuildState {
     uint16_t offerSender = 0;

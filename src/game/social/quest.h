@@ -67,6 +67,7 @@ struct Dialog {
     int32_t mode = 0;     // the quest state of the last evaluation, 5 after a refusal
     int64_t zenCost = 0;  // the zen of the last condition that asked for zen
     int32_t shown = -1;   // the dialogue number on screen
+    int32_t tab = 0;      // the page of the quest window opened by the player: 0 quest, 1 and 2 events
     std::vector<std::string> lines;
     std::vector<std::string> answers;
 

@@ -110,16 +110,26 @@ void deleteTrackedGlObjects(GlFunctions& gl, GetProcFunction getProc, GlObjectTr
 void releaseGlObjects(GlFunctions& gl, GlObjectTracker& tracker, GlObjectKind kind,
                       std::initializer_list<GLuint> names) {
     std::vector<uint32_t>* list = nullptr;
-    PFNGLDELETETEXTURESPROC remove = nullptr;  // the three deleters share one signature
+    PFNGLDELETETEXTURESPROC remove = nullptr;  // the four deleters share one signature
     switch (kind) {
         case GlObjectKind::Texture: list = &tracker.textures; remove = gl.glDeleteTextures; break;
         case GlObjectKind::Buffer: list = &tracker.buffers; remove = gl.glDeleteBuffers; break;
         case GlObjectKind::VertexArray: list = &tracker.vertexArrays; remove = gl.glDeleteVertexArrays; break;
+        case GlObjectKind::Framebuffer: list = &tracker.framebuffers; remove = gl.glDeleteFramebuffers; break;
     }
     for (GLuint name : names) {
         if (name == 0) continue;
         list->erase(std::remove(list->begin(), list->end(), name), list->end());
         if (remove) remove(1, &name);
+    }
+}
+
+void releaseGlPrograms(PFNGLDELETEPROGRAMPROC deleteProgram, GlObjectTracker& tracker,
+                       std::initializer_list<GLuint> names) {
+    for (GLuint name : names) {
+        if (name == 0) continue;
+        std::erase(tracker.programs, name);
+        if (deleteProgram) deleteProgram(name);
     }
 }
 

@@ -141,12 +141,17 @@ void installGlObjectTracker(GlFunctions& gl, GlObjectTracker* tracker);
 // programs last) and empties the lists. Without `getProc` programs stay.
 void deleteTrackedGlObjects(GlFunctions& gl, GetProcFunction getProc, GlObjectTracker& tracker);
 
-enum class GlObjectKind { Texture, Buffer, VertexArray };
+enum class GlObjectKind { Texture, Buffer, VertexArray, Framebuffer };
 // Deletes objects that are replaced while the program runs (a map's terrain,
 // say) and drops their names from the tracker, so that changing maps does not
 // lengthen what teardown deletes. Zero names are skipped.
 void releaseGlObjects(GlFunctions& gl, GlObjectTracker& tracker, GlObjectKind kind,
                       std::initializer_list<GLuint> names);
+
+// The same for programs, deleted through glDeleteProgram (not a slot of the
+// table: the caller looks it up); without it only the names are dropped.
+void releaseGlPrograms(PFNGLDELETEPROGRAMPROC deleteProgram, GlObjectTracker& tracker,
+                       std::initializer_list<GLuint> names);
 
 // OpenGL ES: the EXT names of the timer results. (Uniform locations are kept
 // by each ShaderProgram, on every kind of context.)

@@ -69,6 +69,9 @@ M4 scaleMatrix(float s);
 M4 translation(V3 t);
 // translation(position) * Rz(heading) * scaleMatrix(scale).
 M4 headingMatrix(V3 position, float headingDeg, float scale);
+// The full 4x4 inverse through cofactors; the identity when the
+// determinant is exactly 0.
+M4 inverse4(const M4& m);
 // The 3x3 part of m times v.
 V3 rotate(const M4& m, V3 v);
 // The 3x3 part times p plus the translation; no projective division.

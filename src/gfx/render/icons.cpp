@@ -113,6 +113,14 @@ void Renderer::endIconRender() {
     gl.glViewport(0, 0, options.width, options.height);
 }
 
+void Renderer::dropItemIcons() {
+    for (auto it = uiTextures.lower_bound("item:"); it != uiTextures.end() && it->first.rfind("item:", 0) == 0;) {
+        if (it->second != whiteTexture) releaseGlObjects(gl, glObjects, GlObjectKind::Texture, {it->second});
+        animatedIcons.erase(it->first);
+        it = uiTextures.erase(it);
+    }
+}
+
 GLuint Renderer::itemIcon(const std::string& body) {
     const std::string key = "item:" + body;
     GLuint texture = 0;

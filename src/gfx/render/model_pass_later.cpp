@@ -1,6 +1,5 @@
 // What the model pass hands to passes that are not built yet: the item and
-// wing glow, cloth and the guild mark, and the ray
-// tracer's texture notes. Each keeps its place in the pass and does nothing
+// wing glow, cloth and the guild mark. Each keeps its place in the pass and does nothing
 // (or keeps the light it is given) until its pass replaces it here.
 #include "gfx/render/renderer.h"
 
@@ -17,6 +16,5 @@ void Renderer::drawWingAura(const ModelDraw&, const ModelDrawItem&, const M4&, c
 void Renderer::drawWingGlints(const ModelDraw&, const M4&, const Camera&) {}
 void Renderer::drawGuildMark(const ModelDraw&, const std::vector<M4>&, const M4&) {}
 void Renderer::drawClothPieces(const ModelDraw&, const std::vector<M4>&, const M4&) {}
-void Renderer::noteTracedTexture(const std::string&, const std::string&) {}
 
 }  // namespace ovira::gfx

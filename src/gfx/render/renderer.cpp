@@ -6,6 +6,7 @@
 
 #include "data/bmd.h"
 #include "gfx/render/pass_routines.h"
+#include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/shaders.h"
 #include "gfx/world/water_surface.h"
 
@@ -23,6 +24,11 @@ const char* glString(const GlFunctions& gl, GLenum name) {
 Renderer::Renderer() { auraUniforms.fill(-1); }
 
 Renderer::~Renderer() {
+    // The tracer's GL objects go with the tracker's below.
+    if (rayTracer && rayTracer->abandoned) {
+        abandonRayTracer(std::move(rayTracer));
+    }
+    rayTracer.reset();
     if (deleteGlOnDestroy && gl.glDeleteTextures) {
         deleteTrackedGlObjects(gl, getProc, glObjects);
     } else if (currentGlObjectTracker() == &glObjects) {
@@ -186,6 +192,7 @@ void Renderer::setFrameSize(int width, int height) {
     if (width == options.width && height == options.height) return;
     options.width = width;
     options.height = height;
+    dropItemIcons();
     if (!sceneColourTexture || !sceneDepthStencil) return;
     gl.glBindTexture(GL_TEXTURE_2D, sceneColourTexture);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -29,6 +29,7 @@
 #include "gfx/render/model_pass.h"
 #include "gfx/render/post_fx.h"
 #include "gfx/render/renderer_options.h"
+#include "gfx/render/shadow_caster.h"
 #include "gfx/render/world_gpu.h"
 #include "gfx/scene/companion_flight.h"
 #include "gfx/scene/glow_rules.h"
@@ -46,7 +47,9 @@ namespace ovira::gfx {
 
 class Assets;
 class DrawList;
+class RayTracer;
 struct Placed;
+struct RtSettings;
 class WaterSurface;
 
 class Renderer {
@@ -78,10 +81,7 @@ public:
 
     // A model drawn this frame whose meshes throw a planar shadow (or are
     // handed to the ray tracer).
-    struct ShadowCaster {
-        M4 model;
-        std::vector<PosedMesh> meshes;
-    };
+    using ShadowCaster = gfx::ShadowCaster;
 
     // A textured quad of the frame's billboard list: facing the camera, or
     // lying on two half-extent axes when `oriented`.
@@ -193,6 +193,8 @@ public:
     // default textures. False with the reason in `error`.
     bool init(GetProcFunction getProc, const RendererOptions& options, std::string* error = nullptr);
 
+    // A new size drops the item icons: the interface asks for them in
+    // window pixels, so the old sizes would never be asked for again.
     void setFrameSize(int width, int height);
     void setTextureLevel(int level);
     // The data roots every texture is read from (null: none); images are
@@ -203,6 +205,21 @@ public:
     bool takeRtFailure(std::string* out);
     // A ray-tracing failure: kept for takeRtFailure and warned about once.
     void noteRtFailure(const std::string& text);
+
+    // ---- ray tracing
+    // Drops the installed ray tracer (its GL objects with it) and, when the
+    // settings ask for tracing, installs a new one, building the loaded
+    // map's scene at once. True when a tracer is installed afterwards.
+    // When the context cannot trace, rtFailureText says why and no failure
+    // is pending; a scene that fails to build leaves one pending.
+    bool setRayTracing(const RtSettings& settings);
+    // Asks the installed tracer to write its images of one frame into a
+    // folder; nothing without one.
+    void setRtDump(int frame, const std::string& folder);
+    // After a tracer step: a failed tracer is detached (and destroyed unless
+    // a fault left it abandoned), its text kept for takeRtFailure.
+    void checkRtFailure();
+    std::unique_ptr<RayTracer> rayTracer;  // null: no ray tracing
 
     // ---- textures
     // Resolves a texture key; never 0 (the white texture stands in).
@@ -774,6 +791,8 @@ private:
     // Item icons that change over time, with the renderer time they were
     // last drawn at.
     std::map<std::string, float> animatedIcons;
+    // Deletes every "item:" texture and forgets its key.
+    void dropItemIcons();
     GLuint iconFramebuffer = 0, iconDepth = 0;
     int iconDepthWidth = 0, iconDepthHeight = 0;
 

@@ -6,8 +6,5 @@
 namespace ovira::gfx {
 
 void Renderer::capGlowLights(size_t) {}
-void Renderer::traceFrame(const Camera&, const M4&, const SceneFrame&, std::vector<ShadowCaster>&) {}
-bool Renderer::rayTracerReady() const { return false; }
-bool Renderer::rayTracerTracesActors() const { return false; }
 
 }  // namespace ovira::gfx

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gfx/image/image_file.h"
+#include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/map_rules.h"
 #include "gfx/world/terrain_mesh.h"
@@ -72,6 +73,11 @@ bool Renderer::setWorld(const Assets& roots, const data::World& newWorld, std::s
     uploadTileArray(roots, newWorld);
     uploadTerrainMesh(newWorld);
     uploadGrass(roots, newWorld);
+
+    if (rayTracer) {
+        rayTracer->buildMapScene(roots, newWorld);
+        checkRtFailure();
+    }
 
     if (worldGpu.terrainCellCount > 0) return true;
     if (error) {

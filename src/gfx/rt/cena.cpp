@@ -53,12 +53,7 @@ int32_t maskLayer(MapBuild& build, const std::string& folder, const std::string&
     const std::string path = folder + "/" + textureName;
     auto found = build.maskOfPath.find(path);
     if (found != build.maskOfPath.end()) return found->second;
-    int32_t layer = -1;
-    gfx::Image image;
-    if (mascaraElegivel(textureName) && gfx::loadImage(build.assets, path, image) && image.width > 0 &&
-        image.height > 0 && image.consistent() && image.translucent) {
-        layer = adicionarMascara(build.scene.maskBytes, build.scene.maskCount, image);
-    }
+    const int32_t layer = cortarMascara(build.assets, path, build.scene.maskBytes, build.scene.maskCount);
     build.maskOfPath.emplace(path, layer);
     return layer;
 }
@@ -193,6 +188,16 @@ int32_t adicionarMascara(std::vector<uint8_t>& maskBytes, int32_t& maskCount, co
         for (size_t i = 0; i < pixels; ++i) maskBytes[base + i] = rgba[i * 4 + 3];
     }
     return maskCount++;
+}
+
+int32_t cortarMascara(const gfx::Assets& assets, const std::string& path, std::vector<uint8_t>& maskBytes,
+                      int32_t& maskCount) {
+    gfx::Image image;
+    if (!mascaraElegivel(path) || !gfx::loadImage(assets, path, image) || image.width <= 0 || image.height <= 0 ||
+        !image.consistent() || !image.translucent) {
+        return -1;
+    }
+    return adicionarMascara(maskBytes, maskCount, image);
 }
 
 bool mascaraElegivel(std::string_view textureName) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,12 @@ int atualizarAtores(Cena& scene, const std::vector<AtorRt>& actors);
 // answers its index. An image whose pixels do not match its size adds an
 // opaque layer.
 int32_t adicionarMascara(std::vector<uint8_t>& maskBytes, int32_t& maskCount, const gfx::Image& image);
+
+// Loads the picture of a path under the data roots and, when it is a TGA
+// picture with translucent pixels, appends it as a mask layer and answers
+// the layer; -1 (opaque) for any other path or picture.
+int32_t cortarMascara(const gfx::Assets& assets, const std::string& path, std::vector<uint8_t>& maskBytes,
+                      int32_t& maskCount);
 
 // Only TGA pictures (".tga" or ".ozt", any case) can have transparent pixels.
 bool mascaraElegivel(std::string_view textureName);

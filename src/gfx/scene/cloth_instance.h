@@ -18,13 +18,17 @@ struct ClothSphere {
     int32_t bone = -1;  // negative or out of range: the model itself
 };
 
+// The most particles a piece has along either side: a table row asking for
+// more is refused before the cloth simulation makes its grid.
+inline constexpr int32_t kClothGridMost = 64;
+
 struct ClothInstance {
     int32_t bone = 0;  // negative or out of range: the model itself
     float offX = 0;    // shift of the top edge along its own length
     float offA = 0;    // distance of the top edge below the bone
     float offB = 0;    // distance of the top edge in front of or behind the bone
-    int32_t nx = 2;    // particles per row, at least 2
-    int32_t ny = 2;    // rows of particles, at least 2
+    int32_t nx = 2;    // particles per row, 2 to kClothGridMost
+    int32_t ny = 2;    // rows of particles, 2 to kClothGridMost
     float width = 0;   // world units
     float height = 0;  // from the top edge down
     std::string texture;      // front side

@@ -166,7 +166,9 @@ ActorTint actorTint(V3 colour, int pkLevel, int map, int monsterType) {
 }
 
 void headTurn(float cursorAngle, float facing, float cursorY, bool enabled, float& yaw, float& pitch) {
-    if (!enabled) {
+    // A NaN or infinite input (a cursor outside any window, a facing a bad
+    // frame left) turns the head nowhere rather than to NaN.
+    if (!enabled || !std::isfinite(cursorAngle) || !std::isfinite(facing) || !std::isfinite(cursorY)) {
         yaw = 0;
         pitch = 0;
         return;

@@ -174,7 +174,11 @@ float Terrain::heightAt(float x, float y) const {
     const int j0 = gfx::clampedIndex(fj, 0, maxRow), j1 = gfx::clampedIndex(fj + 1.0f, 0, maxRow);
     const float tx = fx - fi, ty = fy - fj;
     auto h = [this](int column, int row) { return gfx::heightUnits(*this, column, row); };
-    return (h(i0, j0) * (1.0f - tx) + h(i1, j0) * tx) * (1.0f - ty) + (h(i0, j1) * (1.0f - tx) + h(i1, j1) * tx) * ty;
+    const float h00 = h(i0, j0), h10 = h(i1, j0), h01 = h(i0, j1), h11 = h(i1, j1);
+    const float blend = (h00 * (1.0f - tx) + h10 * tx) * (1.0f - ty) + (h01 * (1.0f - tx) + h11 * tx) * ty;
+    // Rounding can carry the blend an ulp past its corners (382.50003 over
+    // a 382.5 ceiling): held between the lowest and the highest of them.
+    return std::clamp(blend, std::min({h00, h10, h01, h11}), std::max({h00, h10, h01, h11}));
 }
 
 }  // namespace ovira::data

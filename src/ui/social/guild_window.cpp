@@ -168,7 +168,6 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const WorldState& world = game.session.world;
     const GuildState& guild = game.guildState;
-    const TextLookup lookup = [this](int number, const std::string& fallback) { return game.text(number, fallback); };
 
     guildBox(list, 519.0f, 104.0f, 53.0f, 53.0f, false);
     if (const GuildEntry* own = world.heroGuildEntry()) guildMark(list, own->mark, 522.0f, 107.0f, 6.0f);
@@ -177,16 +176,13 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
     const int64_t members = std::max(guild.memberCount, 0);
     std::string lines[4];
     lines[0] = game.text(1332, "Data de cria\xC3\xA7\xC3\xA3o");
-    const int64_t score[] = {guild.score};
-    lines[1] = tableText(lookup, 1256, "Resultado : %d", score);
+    lines[1] = tableText(1256, "Resultado : %d", {guild.score});
     if (guildMaster(world)) {
         const int limit = maxGuildMembers(static_cast<int>(world.level), world.command,
                                           game.heroClass() == kCommandingClass);
-        const int64_t values[] = {members, limit};
-        lines[2] = tableText(lookup, 1362, "Info da guilda %d/%d", values);
+        lines[2] = tableText(1362, "Info da guilda %d/%d", {members, limit});
     } else {
-        const int64_t values[] = {members};
-        lines[2] = tableText(lookup, 1310, "N\xC3\xBAmero de membros: %d", values);
+        lines[2] = tableText(1310, "N\xC3\xBAmero de membros: %d", {members});
     }
     lines[3] = game.text(1321, "Hostilidade com a Guilda") + " : " +
                (guild.hostileGuild.empty() ? game.text(1361, "Nenhum") : guild.hostileGuild);

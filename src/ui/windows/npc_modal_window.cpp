@@ -161,9 +161,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
                 const int mix = std::max(view.kind, 0);
                 const int number = chaosMixTitleText(mix);
                 if (number == kChaosTitleWithLevel) {
-                    const int64_t level[] = {mix - 10};
-                    const TextLookup lookup = [this](int n, const std::string& f) { return game.text(n, f); };
-                    title = tableText(lookup, number, "+%d", level);
+                    title = tableText(number, "+%d", {mix - 10});
                 } else {
                     title = game.text(number, std::string());
                 }

@@ -218,6 +218,9 @@ TEST(ChaosRecipes, RefusalsNameTheLineAndLeaveTheBook) {
         {"0\n5 64 50 0 0 0\nend\n", "chaos_recipes_y14.txt:2: receita com 6 numeros e o nome entre aspas"},
         {"0\n5 64 101 0 0 0 \"R\"\nend\n", "chaos_recipes_y14.txt:2: taxa fora de 0..100"},
         {"0\n5 64 50 0 -1 0 \"R\"\nend\n", "chaos_recipes_y14.txt:2: zen ou nivel negativo"},
+        // 100 x 92233720368547759 + 8 passes 2^63 - 1; one zen less fits.
+        {"0\n5 64 50 8 92233720368547759 0 \"R\"\nend\n", "chaos_recipes_y14.txt:2: custo da receita grande demais"},
+        {"0\n5 64 50 0 9223372036854775807 0 \"R\"\nend\n", "chaos_recipes_y14.txt:2: custo da receita grande demais"},
         {"0\n5 64 50 0 0 0 \"R\"\n5 65 50 0 0 0 \"S\"\nend\n", "chaos_recipes_y14.txt:3: receita repetida"},
         {"0 1\n", "chaos_recipes_y14.txt:1: esperado numero de secao 0..3"},
         {"4\nend\n", "chaos_recipes_y14.txt:1: esperado numero de secao 0..3"},

@@ -104,6 +104,37 @@ TEST(GamePersonalShop, PricingAtValueCommitsAndMovesTheItem) {
     EXPECT_EQ(r.game.shopSetPrice("1"), -1);  // nothing pending any more
 }
 
+TEST(GamePersonalShop, PricesOutsideThirtyTwoBitsAreRefusedNotCut) {
+    // 2^32 + 1500 once went out as 1500 zen: the request keeps 32 bits.
+    struct Case {
+        const char* typed;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {"4294967296", 2},
+        {"5794967296", 2},
+        {"99999999999999999999999", 2},
+        {"-1", 2},
+        {"4294967295", 0},
+    };
+    for (const Case& c : cases) {
+        PersonalShopRig r;
+        r.world.inventory[20] = makeItem(20, 0, 40);
+        ASSERT_TRUE(r.game.shopPickItem(20, 77));
+        EXPECT_EQ(r.game.shopSetPrice(c.typed), c.answer) << c.typed;
+        if (c.answer == 2) {
+            EXPECT_TRUE(r.shopAndMoves().empty()) << c.typed;
+            EXPECT_TRUE(r.game.popupQueue.empty()) << c.typed;
+            EXPECT_EQ(r.rig.takeSystemLog(), "Preço fora do limite: de 0 a 4,294,967,295 zen.") << c.typed;
+            EXPECT_EQ(r.game.shopSetPrice("4294967295"), 0) << "the entry waits for a new price";
+        }
+        const std::vector<Frame> sent = r.shopAndMoves();
+        ASSERT_FALSE(sent.empty()) << c.typed;
+        EXPECT_EQ(sent[0], (Frame{0xC1, 0x09, 0x3F, 0x01, 20, 0xFF, 0xFF, 0xFF, 0xFF})) << c.typed;
+        EXPECT_EQ(r.world.ownPrices.at(77), 4294967295ll) << c.typed;
+    }
+}
+
 TEST(GamePersonalShop, LowPricesAreQuestioned) {
     PersonalShopRig r;
     r.world.inventory[20] = makeItem(20, 0, 40);

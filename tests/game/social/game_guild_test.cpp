@@ -129,6 +129,20 @@ TEST(GameGuild, AllianceListsAppendAfterTheMemberList) {
     EXPECT_EQ(g.alliance[0].mark[1], 0x0F);
     EXPECT_EQ(g.alliance[0].lead, 1);
 
+    // A server that answers again and again without a member list between:
+    // the list keeps the last 255 entries, the newest answer whole.
+    for (int i = 0; i < 3; ++i) {
+        std::vector<std::string> names;
+        for (int k = 0; k < 200; ++k) names.push_back("G" + std::to_string(i) + "-" + std::to_string(k));
+        r.game.guildPacket(0xE9, unionList(names), 3);
+    }
+    ASSERT_EQ(g.alliance.size(), 255u);
+    EXPECT_EQ(g.alliance.front().name, "G1-145");
+    EXPECT_EQ(g.alliance.back().name, "G2-199");
+    r.game.guildPacket(0x52, memberList(0, {}, {0, 0, 0, 0}), 3);
+    r.game.guildPacket(0xE9, unionList({"Lobos"}), 3);
+    r.game.guildPacket(0xE9, unionList({"Ursos", "Gatos"}), 3);
+
     // A removal with more than two rows asks again half a second later.
     const double now = r.game.stepClock;
     r.c1({0xEB, 1, 1});

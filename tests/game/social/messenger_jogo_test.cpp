@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/social/messenger/messenger.h"
 #include "net/pedidos.h"
+#include "net/soquete.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
 #include "support/loopback_listener.h"
@@ -68,7 +72,10 @@ TEST(MessengerInGame, EffectsGoOutInTheirOrderAndSoundsMapByCode) {
         EXPECT_FALSE(e.positional);
         EXPECT_EQ(e.volume, 1.0f);
     }
-    // The chat server did not answer: the room is marked as not connected.
+    // The chat server did not answer: once its connect has ended, the next
+    // step marks the room as not connected.
+    rig.game.chatClient.awaitConnects();
+    rig.steps(1);
     EXPECT_EQ(rig.game.messenger.window(room)->room, -1);
     EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
     // The room request names the friend in a 10-byte field.
@@ -137,6 +144,39 @@ std::vector<uint8_t> roomTextFrame(uint8_t sender, const std::string& text) {
     return test::c1Frame(b);
 }
 
+TEST(MessengerInGame, AChatServerThatDoesNotAnswerNeverHoldsUpTheStep) {
+    // The chat server's connect hangs for as long as the test says (a dead
+    // host would hang for the whole connect time-out): the steps go on, and
+    // the room is marked as not connected once the connect gives up.
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.game.chatClient.port = 55981;
+    std::atomic<bool> answer{false};
+    setConnectRedirect([&](const std::string&, uint16_t port, int, std::string*, uint16_t*, std::string* error) {
+        if (port != 55981) return Destino::Direto;
+        for (int i = 0; i < 500 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (error) *error = "sem resposta";
+        return Destino::Falhar;
+    });
+    rig.serverSends(roomAnswerFrame("10.20.30.40", 77, 4321, "Amiga"));
+    const auto start = std::chrono::steady_clock::now();
+    rig.steps(5);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(rig.game.messenger.chatWindows.size(), 1u);
+    const int window = rig.game.messenger.chatWindows[0];
+    EXPECT_LT(spent, std::chrono::milliseconds(1500));
+    EXPECT_EQ(rig.game.chatClient.connecting(), 1u);
+    EXPECT_EQ(rig.game.messenger.window(window)->room, 77);
+
+    answer = true;
+    rig.game.chatClient.awaitConnects();
+    rig.steps(1);
+    setConnectRedirect({});
+    EXPECT_EQ(rig.game.messenger.window(window)->room, -1);
+    EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
+    EXPECT_EQ(rig.game.chatClient.lastError(), "sem resposta");
+}
+
 TEST(MessengerInGame, AChatRoomOverLoopbackOpensReceivesAndDropsWithItsWindow) {
     GameRig rig;
     // The game server is reached as 127.0.0.1, where its chat rooms live.
@@ -161,6 +201,7 @@ TEST(MessengerInGame, AChatRoomOverLoopbackOpensReceivesAndDropsWithItsWindow) {
     const auto& rooms = rig.game.messenger.chatWindows;
     ASSERT_EQ(rooms.size(), 1u);
     const int window = rooms[0];
+    rig.game.chatClient.awaitConnects();
     EXPECT_EQ(rig.game.chatClient.roomIds(), std::vector<int>{77});
 
     const client::MessengerWindow* w = nullptr;
@@ -177,6 +218,20 @@ TEST(MessengerInGame, AChatRoomOverLoopbackOpensReceivesAndDropsWithItsWindow) {
     ASSERT_EQ(w->lines.size(), 1u);
     EXPECT_EQ(w->lines[0].speaker, "Amiga");
     EXPECT_EQ(w->lines[0].text, "ola");
+
+    // A line typed into the room goes out on the room's connection.
+    std::vector<proto::RoomText> said;
+    chat.on(test::ServerRole::GameServer, 0x04, 0x00, [&](test::ServerConnection&, const test::ClientFrame& f) {
+        proto::RoomText t;
+        if (proto::readRoomText(f.bytes, t)) said.push_back(t);
+    });
+    rig.game.messenger.window(window)->input = "olá";
+    EXPECT_TRUE(rig.game.messengerRoomSay(window));
+    EXPECT_TRUE(rig.game.messenger.window(window)->input.empty());
+    EXPECT_FALSE(rig.game.messengerRoomSay(window));  // nothing typed
+    for (int i = 0; i < 100 && said.empty(); ++i) chat.service(20);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].text, "ol\xE1");  // the wire's single-byte form
 
     rig.game.messenger.closeWindow(window);
     rig.steps(1);

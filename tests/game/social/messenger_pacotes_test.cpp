@@ -3,6 +3,7 @@
 // chat-room traffic, all on hand-built frames.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,26 @@ TEST(MessengerPackets, RoomMembersNoticesAndServerLines) {
     EXPECT_EQ(fx.lines.back().text, "aviso");
     m.roomMessage(room, {0xC1, 0x04, 0x00, 0x00}, packetTexts, fx);
     EXPECT_EQ(m.window(m.topWindow())->message, "T1058");
+}
+
+TEST(MessengerPackets, ARoomKeepsItsLastLinesAndABoundedMemberList) {
+    // A chat server that never stops announcing new members: the list stops
+    // at 256, the lines at the last 500, in order.
+    Messenger m;
+    m.ownName = "Eu";
+    MessengerEffects fx;
+    const int room = m.openWindow(1, 10, 10, "Sala: ", fx);
+    char name[8];
+    for (int i = 0; i < 600; ++i) {
+        std::snprintf(name, sizeof name, "M%03d", i);
+        m.roomMessage(room, sealed(Bytes().hex("C1 00 01 00").u8(i & 0xFF).fixed(name, 10)), packetTexts, fx);
+    }
+    const auto* win = m.window(room);
+    EXPECT_EQ(win->members.size(), 256u);
+    EXPECT_EQ(win->members.back().name, "M255");
+    ASSERT_EQ(win->lines.size(), 500u);
+    EXPECT_EQ(win->lines.front().text, "M100T1059");
+    EXPECT_EQ(win->lines.back().text, "M599T1059");
 }
 
 }  // namespace

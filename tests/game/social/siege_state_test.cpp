@@ -324,6 +324,44 @@ TEST(SiegeState, MemberPositionsAndObjectMarkersOnlyForTheCommander) {
     EXPECT_EQ(commander.panel.markersChanged, 1);
 }
 
+TEST(SiegeState, ServerFramesCannotGrowTheCastleRecordsOrTheMarkersWithoutEnd) {
+    FakeObjects objects;
+    State s;
+    // 200 gates in one list: 128 ids are kept, a kept one still updates.
+    Bytes list = Bytes().u8(0xB3).u8(1).zeros(3).u32(200);
+    for (uint32_t i = 0; i < 200; ++i) npcRecord(list, 277, i, 10);
+    ASSERT_TRUE(apply(s, c2Frame(list), objects));
+    EXPECT_EQ(s.gates.size(), 128u);
+    const auto upgrade = [&](uint32_t index, uint32_t value) {
+        apply(s, c1Frame(Bytes().u8(0xB2).u8(0x07).u8(1).zeros(3).u32(277).u32(index).u32(1).u32(value)), objects);
+    };
+    upgrade(5, 77);
+    upgrade(190, 77);
+    EXPECT_EQ(s.gates.at(5).defense, 77);
+    EXPECT_EQ(s.gates.count(190), 0u);
+    EXPECT_EQ(s.gates.size(), 128u);
+
+    // Gate states of 200 objects in view: 128 kept, every change still told.
+    for (uint32_t id = 1; id <= 200; ++id) {
+        objects.entries[id] = {277, 10, 10, "Portao"};
+        apply(s, c1Frame(Bytes().u8(0xB2).u8(0x13).u8(1).u16be(static_cast<uint16_t>(id))), objects);
+    }
+    EXPECT_EQ(s.gateStates.size(), 128u);
+    EXPECT_EQ(s.gateChanges.size(), 200u);
+
+    // Object markers past 1024: the oldest go, the newest stay in order.
+    State commander;
+    commander.role = 2;
+    for (int frame = 0; frame < 13; ++frame) {  // 80 markers to a frame
+        Bytes b = Bytes().u8(0xBB).u8(0).u8(80);
+        for (int i = 0; i < 80; ++i) b.u8(1).u8(static_cast<uint8_t>(frame)).u8(static_cast<uint8_t>(i));
+        apply(commander, c1Frame(b), objects);
+    }
+    ASSERT_EQ(commander.markers.size(), 1024u);
+    EXPECT_EQ(commander.markers.back(), (siege::MapMarker{2, 12, 79}));
+    EXPECT_EQ(commander.markers.front(), (siege::MapMarker{2, 0, 16}));
+}
+
 TEST(SiegeState, WeaponSelectionShotsSkillAndMarks) {
     State s;
     FakeObjects objects;

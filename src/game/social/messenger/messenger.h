@@ -3,6 +3,8 @@
 // questions) with their order, focus and contents. It never touches the
 // network, the chat log or the audio: every operation writes what must
 // happen outside into a MessengerEffects record that the game carries out.
+// A chat room keeps its last kRoomLinesKept lines and at most
+// kRoomMembersKept members (the chat server numbers them with one byte).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,9 @@ struct LetterPortrait {
 // bytes or fewer.
 LetterPortrait letterPortrait(const std::vector<uint8_t>& frame);
 
+inline constexpr size_t kRoomLinesKept = 500;
+inline constexpr size_t kRoomMembersKept = 256;
+
 struct MessengerWindow {
     struct Member {
         std::string name;
@@ -105,6 +110,9 @@ struct MessengerWindow {
     int32_t pose = 122;
     float angle = 90.0f;
     float scale = 1.0f;
+
+    // Adds a room line, dropping the oldest past kRoomLinesKept.
+    void addLine(Line line);
 };
 
 // What an operation asks the game to do; applied in field order.

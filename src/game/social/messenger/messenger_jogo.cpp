@@ -100,6 +100,16 @@ void Game::messengerChatWith(const std::string& name) {
     });
 }
 
+bool Game::messengerRoomSay(int32_t windowId) {
+    MessengerWindow* room = messenger.window(windowId);
+    if (!room || (room->kind != 1 && room->kind != 2) || room->room < 0 || room->input.empty()) return false;
+    // The room's own connection carries the line; the room shows it when
+    // the chat server relays it.
+    if (!chatClient.send(room->room, proto::buildChatText(toWireText(room->input)), false)) return false;
+    room->input.clear();
+    return true;
+}
+
 void Game::messengerOpenFriends() {
     messengerOperation(*this, [&](const TextTableLookup&, MessengerEffects& fx) {
         messenger.toggleFriendBook(fx, 390, 262);
@@ -151,7 +161,13 @@ void Game::chatRoomsTick() {
         const MessengerWindow* win = messenger.window(chatClient.windowOf(room));
         if (!win || win->room != room) chatClient.drop(room);
     }
+    // A room's connect runs beside the game: the step only picks up how it
+    // ended, never waits for it.
     const std::vector<ChatMessage> received = chatClient.poll();
+    for (const ChatConnectFailure& failed : chatClient.takeFailures()) {
+        MessengerWindow* room = messenger.window(failed.windowId);
+        if (room && room->room == failed.roomId) room->room = -1;
+    }
     if (!received.empty()) {
         messengerSync();
         const TextTableLookup lookup = [this](int number) { return textLookup(number); };

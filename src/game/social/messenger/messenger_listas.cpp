@@ -147,7 +147,7 @@ int32_t Messenger::addMember(int32_t windowId, const std::string& name, int32_t 
     auto it = std::find_if(win->members.begin(), win->members.end(),
                            [&](const MessengerWindow::Member& m) { return sameName(m.name, cut); });
     if (it != win->members.end()) it->index = index;
-    else win->members.push_back({cut, index, 0});
+    else if (win->members.size() < kRoomMembersKept) win->members.push_back({cut, index, 0});
     win->title = roomTitle(windowId, msgr::gameText(lookup, 994));
     rebuildOpenWindows();
     const size_t count = win->members.size();
@@ -187,7 +187,12 @@ void Messenger::addRoomLine(int32_t windowId, int32_t speakerIndex, const std::s
             }
         }
     }
-    win->lines.push_back({speaker, text, kind});
+    win->addLine({speaker, text, kind});
+}
+
+void MessengerWindow::addLine(Line line) {
+    if (lines.size() >= kRoomLinesKept) lines.erase(lines.begin(), lines.begin() + (lines.size() - kRoomLinesKept + 1));
+    lines.push_back(std::move(line));
 }
 
 std::string Messenger::roomTitle(int32_t windowId, const std::string& base) const {

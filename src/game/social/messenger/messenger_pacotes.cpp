@@ -129,7 +129,7 @@ void Messenger::friendPacket(const std::vector<uint8_t>& f, const TextTableLooku
             if (open) rebuildFriendView();
             const std::string gone = text(402), prefix = text(995);
             for (int32_t id : chatWindows) {
-                if (MessengerWindow* room = window(id)) room->lines.push_back({std::string(), gone, 1});
+                if (MessengerWindow* room = window(id)) room->addLine({std::string(), gone, 1});
                 setPartnerOffline(id, true, prefix);
             }
             friendServerUp = false;

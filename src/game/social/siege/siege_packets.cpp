@@ -62,31 +62,49 @@ void State::pushPopupText(uint32_t id) {
     messages.push_back({0, id, -1, {}, {}, 0});
 }
 
-NpcRecord& State::npcRecord(bool statue, uint32_t index) {
+namespace {
+
+// Whether the map holds the key or has room for it.
+template <class Map>
+bool roomFor(const Map& map, uint32_t key) {
+    return map.size() < kCastleNpcsKept || map.count(key) != 0;
+}
+
+}  // namespace
+
+NpcRecord* State::npcRecord(bool statue, uint32_t index) {
     std::map<uint32_t, NpcRecord>& records = statue ? statues : gates;
     auto it = records.find(index);
     if (it == records.end()) {
+        if (!roomFor(records, index)) return nullptr;
         NpcRecord fresh;
         fresh.number = static_cast<uint32_t>(statue ? kStatueNpc : kGateNpc);
         fresh.index = index;
         it = records.emplace(index, fresh).first;
     }
-    return it->second;
+    return &it->second;
 }
 
 void State::storeNpc(const NpcRecord& record) {
-    if (record.number == static_cast<uint32_t>(kGateNpc)) gates[record.index] = record;
-    else if (record.number == static_cast<uint32_t>(kStatueNpc)) statues[record.index] = record;
+    const bool gate = record.number == static_cast<uint32_t>(kGateNpc);
+    if (!gate && record.number != static_cast<uint32_t>(kStatueNpc)) return;
+    std::map<uint32_t, NpcRecord>& records = gate ? gates : statues;
+    if (roomFor(records, record.index)) records[record.index] = record;
 }
 
 void State::setGateState(uint32_t id, bool open, const Objects& objects) {
     const uint8_t value = open ? 1 : 0;
-    gateStates[id] = value;
+    if (roomFor(gateStates, id)) gateStates[id] = value;
     gateChanges.push_back({id, value});
     int32_t x = 0, y = 0;
     AttributeChange change;
     if (objects.position(id, x, y) && gateBlockRect(x, y, !open, change)) attributeChanges.push_back(change);
     ++gateSounds;
+}
+
+void State::addMarker(const MapMarker& marker) {
+    if (markers.size() >= kMarkersKept) markers.erase(markers.begin());
+    markers.push_back(marker);
 }
 
 std::vector<std::vector<uint8_t>> State::requestLordLists() {
@@ -176,20 +194,21 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
             break;
         case 0x06:
             if (ok && n >= 24) {
-                NpcRecord& r = npcRecord(le32(f, 8) != static_cast<uint32_t>(kGateNpc), le32(f, 12));
-                r.hp = le32(f, 16);
-                r.maximumHp = le32(f, 20);
+                if (NpcRecord* r = npcRecord(le32(f, 8) != static_cast<uint32_t>(kGateNpc), le32(f, 12))) {
+                    r->hp = le32(f, 16);
+                    r->maximumHp = le32(f, 20);
+                }
             }
             failure({{0, 1519}, {2, kNotAllowed}, {3, 1520}});
             break;
         case 0x07:
             if (ok && n >= 24) {
-                NpcRecord& r = npcRecord(le32(f, 8) != static_cast<uint32_t>(kGateNpc), le32(f, 12));
+                NpcRecord* r = npcRecord(le32(f, 8) != static_cast<uint32_t>(kGateNpc), le32(f, 12));
                 const int64_t value = le32(f, 20);
-                switch (le32(f, 16)) {
-                    case 1: r.defense = value; break;
-                    case 2: r.regeneration = value; break;
-                    case 3: r.maximumHp = r.hp = value; break;
+                switch (r ? le32(f, 16) : 0) {
+                    case 1: r->defense = value; break;
+                    case 2: r->regeneration = value; break;
+                    case 3: r->maximumHp = r->hp = value; break;
                     default: break;
                 }
             } else if (result >= 3 && result <= 7) {
@@ -415,8 +434,10 @@ bool State::applyPacket(const uint8_t* f, size_t n, int32_t map, Objects& object
                 markers.clear();
                 panel.markersChanged = 1;
                 const auto count = static_cast<int32_t>(le32(f, 4));
-                for (size_t at = 8; count > 0 && markers.size() < static_cast<size_t>(count) && at + 2 <= n; at += 2) {
-                    markers.push_back({0, f[at], f[at + 1]});
+                for (size_t at = 8; count > 0 && markers.size() < static_cast<size_t>(count) && at + 2 <= n &&
+                                    markers.size() < kMarkersKept;
+                     at += 2) {
+                    addMarker({0, f[at], f[at + 1]});
                     panel.markersChanged = 0;
                 }
             }
@@ -424,7 +445,7 @@ bool State::applyPacket(const uint8_t* f, size_t n, int32_t map, Objects& object
         case 0xBB:
             if (role == 2 && n >= 5 && f[4] != 0) {
                 for (size_t i = 0, at = 5; i < f[4] && at + 3 <= n; ++i, at += 3) {
-                    markers.push_back({static_cast<uint8_t>(f[at] + 1), f[at + 1], f[at + 2]});
+                    addMarker({static_cast<uint8_t>(f[at] + 1), f[at + 1], f[at + 2]});
                     panel.markersChanged = 0;
                 }
             }

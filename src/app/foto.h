@@ -1,0 +1,26 @@
+// The photo key's picture: its file name from the local time and the photo
+// counter, its chat line (before the capture, so that it shows in the
+// picture, or after it when Shift was held), its progress lines and the
+// counter that advances whether or not the file could be written.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace ovira::client {
+
+class Game;
+
+struct PhotoTaker {
+    int counter = 0;          // the next photo's number, below 10000
+    std::string lastMessage;  // the chat line of the last photo
+
+    // capture writes the frame to the file name and answers whether it
+    // could. clean: the chat line comes after the capture. Answers the
+    // capture's result.
+    bool take(Game& game, const std::string& server, bool clean, const std::tm& local,
+              const std::function<bool(const std::string& fileName)>& capture);
+};
+
+}  // namespace ovira::client

@@ -1,0 +1,98 @@
+// The renderer's side of the ray tracing: switching the tracer on and off,
+// handing it each world frame and the textures of the shadow casters, and
+// detaching it after a failure.
+#include <cstdio>
+
+#include "gfx/raytrace/ray_tracer.h"
+#include "gfx/render/renderer.h"
+#include "gfx/rt/parametros.h"
+
+namespace ovira::gfx {
+
+namespace {
+
+// A detached tracer leaves with its GL objects, unless a fault cut one of
+// its steps short: then nothing of it is touched again.
+void discardTracer(std::unique_ptr<RayTracer> tracer) {
+    if (!tracer) return;
+    if (tracer->abandoned) {
+        abandonRayTracer(std::move(tracer));
+        return;
+    }
+    tracer->releaseGlObjects();
+}
+
+}  // namespace
+
+bool Renderer::setRayTracing(const RtSettings& requested) {
+    discardTracer(std::move(rayTracer));
+    rtFailureText.clear();
+    const RtSettings settings = rt::ajustesValidos(requested);
+    if (!rt::rtPedido(settings)) return false;
+    auto tracer = std::make_unique<RayTracer>(gl, glObjects);
+    std::string error;
+    if (!tracer->enable(getProc, settings, &error)) {
+        std::fprintf(stderr, "aviso: RT indispon\xC3\xADvel (%s); usando o caminho OpenGL 3.3 com a sombra planar\n",
+                     error.c_str());
+        std::fflush(stderr);
+        rtFailureText = error.empty() ? "indispon\xC3\xADvel" : error;
+        discardTracer(std::move(tracer));
+        return false;
+    }
+    if (assets && world) tracer->buildMapScene(*assets, *world);
+    if (tracer->failed) {
+        rtFailureText = tracer->failureText;
+        rtFailurePending = true;
+        discardTracer(std::move(tracer));
+        return false;
+    }
+    rayTracer = std::move(tracer);
+    return true;
+}
+
+void Renderer::setRtDump(int frame, const std::string& folder) {
+    if (!rayTracer) return;
+    rayTracer->dumpFrame = frame;
+    rayTracer->dumpFolder = folder;
+}
+
+void Renderer::checkRtFailure() {
+    if (!rayTracer || !rayTracer->failed) return;
+    noteRtFailure(rayTracer->failureText);
+    discardTracer(std::move(rayTracer));
+}
+
+bool Renderer::rayTracerReady() const {
+    return rayTracer && rayTracer->sceneReady && loadedMap.set && rayTracer->mapNumber == loadedMap.number;
+}
+
+bool Renderer::rayTracerTracesActors() const { return rayTracer && rayTracer->traceActors; }
+
+void Renderer::noteTracedTexture(const std::string& folder, const std::string& textureName) {
+    if (rayTracer) rayTracer->textureFolders[textureName] = folder;
+}
+
+void Renderer::traceFrame(const Camera& camera, const M4& viewProjection, const SceneFrame& frame,
+                          std::vector<ShadowCaster>& casters) {
+    if (!rayTracer) return;
+    RtFrameInput input;
+    input.target = frameTarget ? frameTarget : sceneFramebuffer;
+    input.frameWidth = static_cast<uint32_t>(options.width);
+    input.frameHeight = static_cast<uint32_t>(options.height);
+    input.viewX = frameViewport.x;
+    input.viewY = frameViewport.y;
+    input.viewWidth = frameViewport.width;
+    input.viewHeight = frameViewport.height;
+    input.viewProjection = viewProjection;
+    input.eye = camera.eye();
+    input.casters = &casters;
+    input.objectFade = &objectFades;
+    input.objectShown = &frame.objectVisibility;
+    rayTracer->traceFrame(input);
+    checkRtFailure();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, frameTargetBinding());
+    gl.glViewport(frameViewport.x, frameViewport.y, frameViewport.width, frameViewport.height);
+    gl.glUseProgram(modelProgram);
+}
+
+}  // namespace ovira::gfx

@@ -1,0 +1,336 @@
+// The heads-up display drawn from the game's state: orbs, experience bar,
+// window buttons, skill bar and picker, minimap, map banner and scoreboard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "ui/hud/hud_pieces.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::ConnState;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::UiRig;
+
+std::vector<Quad> withKey(const DrawList& list, const std::string& key) {
+    std::vector<Quad> found;
+    for (const Quad& q : list.quads()) {
+        if (list.textureKeys()[static_cast<size_t>(q.texture)] == key) found.push_back(q);
+    }
+    return found;
+}
+
+std::vector<Quad> withColour(const DrawList& list, uint32_t colour) {
+    std::vector<Quad> found;
+    for (const Quad& q : list.quads()) {
+        if (q.colour == colour) found.push_back(q);
+    }
+    return found;
+}
+
+TEST(Hud, OrbsFillFromTheBottomByTheShareLeft) {
+    struct Case {
+        int64_t current, maximum;
+        bool drawn;
+        float top;  // 640 units, at scale 1 also pixels
+    };
+    const Case cases[] = {
+        {30, 120, true, 468}, {120, 120, true, 432}, {200, 120, true, 432}, {50, 0, false, 0}, {0, 120, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + "/" + std::to_string(c.maximum));
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.session.world.life = c.current;
+        rig.session.world.maxLife = c.maximum;
+        rig.session.world.mana = c.current;
+        rig.session.world.maxMana = c.maximum;
+        rig.frame();
+        for (const auto& [key, x] : {std::pair{"tex:Interface/Menu_Red.jpg", 97.0f},
+                                     std::pair{"tex:Interface/Menu_Blue.jpg", 489.0f}}) {
+            const std::vector<Quad> orb = withKey(rig.list, key);
+            ASSERT_EQ(orb.size(), c.drawn ? 1u : 0u) << key;
+            if (!c.drawn) continue;
+            EXPECT_FLOAT_EQ(orb[0].x0, x);
+            EXPECT_FLOAT_EQ(orb[0].x1, x + 53);
+            EXPECT_FLOAT_EQ(orb[0].y0, c.top);
+            EXPECT_FLOAT_EQ(orb[0].y1, 480);
+            EXPECT_FLOAT_EQ(orb[0].v0, (c.top - 432) / 48);  // the picture's lower part
+        }
+    }
+}
+
+TEST(Hud, OrbsKeepToTheCornersOfAWideWindow) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.width = 1280;  // 1280 units wide: the right group moves 640 units
+    rig.session.world.life = rig.session.world.maxLife = 10;
+    rig.session.world.mana = rig.session.world.maxMana = 10;
+    rig.frame();
+    ASSERT_EQ(withKey(rig.list, "tex:Interface/Menu_Red.jpg").size(), 1u);
+    EXPECT_FLOAT_EQ(withKey(rig.list, "tex:Interface/Menu_Red.jpg")[0].x0, 97);
+    ASSERT_EQ(withKey(rig.list, "tex:Interface/Menu_Blue.jpg").size(), 1u);
+    EXPECT_FLOAT_EQ(withKey(rig.list, "tex:Interface/Menu_Blue.jpg")[0].x0, 489 + 640);
+    // The two gaps of 320 units between the groups are filled with strips
+    // of 16, besides the bar's own middle picture.
+    EXPECT_EQ(withKey(rig.list, "tex:Interface/Menu02.jpg").size(), 1u + 2 * 20);
+}
+
+TEST(Hud, ExperienceBarInNormalAndMasterMode) {
+    struct Case {
+        const char* name;
+        bool master;
+        int64_t level, experience, next;  // normal mode
+        int64_t current, masterNext, start;  // master mode
+        uint32_t colour;
+        float width;  // 0: no bar
+    };
+    const Case cases[] = {
+        // Level 2 starts at 100: 145 of 100..200 is 4.5 tenths, half a tenth shown.
+        {"normal", false, 2, 145, 200, 0, 0, 0, 0xFF57CCEBu, 99},
+        {"level 0", false, 0, 145, 200, 0, 0, 0, 0xFF57CCEBu, 0},
+        {"master half", true, 0, 0, 0, 150, 200, 100, 0xFFFFC878u, 99},
+        {"master next not above start", true, 0, 0, 0, 100, 100, 100, 0xFFFFC878u, 198},
+        {"master below start", true, 0, 0, 0, 50, 200, 100, 0xFFFFC878u, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        auto& world = rig.session.world;
+        world.level = c.level;
+        world.experience = c.experience;
+        world.nextExperience = c.next;
+        world.master.received = c.master;
+        world.master.flags[0] = c.master;
+        world.master.values[0] = c.current;
+        world.master.values[1] = c.masterNext;
+        world.master.values[2] = c.start;
+        rig.frame();
+        const std::vector<Quad> bar = withColour(rig.list, c.colour);
+        ASSERT_EQ(bar.size(), c.width > 0 ? 1u : 0u);
+        if (bar.empty()) continue;
+        EXPECT_FLOAT_EQ(bar[0].x0, 221);
+        EXPECT_FLOAT_EQ(bar[0].x1 - bar[0].x0, c.width);
+        EXPECT_FLOAT_EQ(bar[0].y0, 439);
+        EXPECT_FLOAT_EQ(bar[0].y1, 443);
+    }
+}
+
+TEST(Hud, WindowButtonsOpenTheirWindowsThroughTheirRegions) {
+    struct Case {
+        int x;
+        uint32_t bit;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {360, ovira::client::kOpenParty, "tex:Interface/Menu_Party.jpg"},
+        {391, ovira::client::kOpenCharacter, "tex:Interface/Menu_Character.jpg"},
+        {422, ovira::client::kOpenInventory, "tex:Interface/Menu_Inventory.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.frame();
+        EXPECT_TRUE(withKey(rig.list, c.picture).empty());  // closed and not pointed at
+        ASSERT_EQ(rig.ui.openWindowMask() & c.bit, 0u);
+        EXPECT_TRUE(rig.press(c.x, 464));
+        rig.release();
+        EXPECT_NE(rig.ui.openWindowMask() & c.bit, 0u);
+        rig.frame();
+        EXPECT_EQ(withKey(rig.list, c.picture).size(), 1u);  // lit while open
+        EXPECT_TRUE(rig.press(c.x, 464));
+        EXPECT_EQ(rig.ui.openWindowMask() & c.bit, 0u);
+    }
+}
+
+TEST(Hud, SkillPickerSelectsAndBindsAKey) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.session.world.skills = {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}};
+    rig.game.combat.selectedSkillSlot = 0;
+    rig.frame();
+    EXPECT_EQ(withKey(rig.list, "tex:Interface/Skill.jpg").size(), 1u);  // the selected skill's cell
+    EXPECT_FALSE(rig.ui.assignHoveredSkillKey(4));                       // no picker open
+
+    EXPECT_TRUE(rig.press(320, 460));
+    rig.release();
+    EXPECT_TRUE(rig.ui.skillPickerOpen);
+    rig.frame(350, 390);
+    // The cell on the bar and the three picker entries at 272, 304 and 336.
+    const std::vector<Quad> cells = withKey(rig.list, "tex:Interface/Skill.jpg");
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_FLOAT_EQ(cells[1].x0, 272);
+    EXPECT_FLOAT_EQ(cells[3].x0, 336);
+    EXPECT_FLOAT_EQ(cells[3].y0, 370);
+    EXPECT_EQ(rig.ui.hoveredSkill.slot, 2);
+    EXPECT_TRUE(rig.ui.hoveredSkill.inPicker);
+    // Ctrl and a digit over an entry binds it; the cell then shows the digit.
+    EXPECT_TRUE(rig.ui.assignHoveredSkillKey(4));
+    EXPECT_EQ(rig.game.combat.skillHotkeys[2], 4);
+    EXPECT_FALSE(rig.ui.assignHoveredSkillKey(10));
+
+    EXPECT_TRUE(rig.press(310, 390));  // the second entry
+    rig.release();
+    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 1);
+    EXPECT_FALSE(rig.ui.skillPickerOpen);
+
+    // Without skills an open picker closes.
+    rig.ui.skillPickerOpen = true;
+    rig.session.world.skills.clear();
+    rig.frame();
+    EXPECT_FALSE(rig.ui.skillPickerOpen);
+}
+
+TEST(Hud, MinimapDotsStandAtTheirTiles) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.ui.minimapShown = true;
+    rig.putHero(100, 100);
+    auto& near = rig.addActor(2, ovira::client::kActorMonster, "");
+    near.tileX = 110, near.tileY = 90;
+    auto& edge = rig.addActor(3, ovira::client::kActorMonster, "");
+    edge.tileX = 148, edge.tileY = 100;  // on the window's right edge: still drawn
+    auto& dead = rig.addActor(4, ovira::client::kActorMonster, "");
+    dead.tileX = 101, dead.tileY = 101;
+    dead.dead = true;
+    auto& far = rig.addActor(5, ovira::client::kActorMonster, "");
+    far.tileX = 200, far.tileY = 100;
+    auto& npc = rig.addActor(6, ovira::client::kActorNpc, "");
+    npc.tileX = 100, npc.tileY = 148;  // the top edge: north is up
+    rig.frame();
+    // The map window starts at 640 - 178 = 462, 10; 168 pixels for 96 tiles.
+    const std::vector<Quad> monsters = withColour(rig.list, 0xFF3C3CFFu);
+    ASSERT_EQ(monsters.size(), 2u);
+    EXPECT_FLOAT_EQ(monsters[0].x0 + 1.5f, 462 + 58 * 1.75f);
+    EXPECT_FLOAT_EQ(monsters[0].y0 + 1.5f, 10 + 58 * 1.75f);
+    EXPECT_FLOAT_EQ(monsters[1].x0 + 1.5f, 462 + 168);
+    const std::vector<Quad> npcs = withColour(rig.list, 0xFF78FF5Au);
+    ASSERT_EQ(npcs.size(), 1u);
+    EXPECT_FLOAT_EQ(npcs[0].y0 + 1.5f, 10);
+    const std::vector<Quad> hero = withColour(rig.list, 0xFF00FFFFu);
+    ASSERT_EQ(hero.size(), 1u);
+    EXPECT_FLOAT_EQ(hero[0].x0, 462 + 84 - 2.5f);
+    EXPECT_FLOAT_EQ(hero[0].x1 - hero[0].x0, 5);
+    // The map picture shows the 96 tiles around the hero.
+    const std::vector<Quad> map = withKey(rig.list, "map");
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_FLOAT_EQ(map[0].u0, 52.0f / 256);
+    EXPECT_FLOAT_EQ(map[0].u1, 148.0f / 256);
+
+    // Near the map's corner the window stops (centre 48, 208) and the hero's
+    // dot moves off its centre.
+    rig.putHero(20, 230);
+    rig.frame();
+    ASSERT_EQ(withColour(rig.list, 0xFF00FFFFu).size(), 1u);
+    EXPECT_FLOAT_EQ(withColour(rig.list, 0xFF00FFFFu)[0].x0 + 2.5f, 462 + 20 * 1.75f);
+    EXPECT_FLOAT_EQ(withColour(rig.list, 0xFF00FFFFu)[0].y0 + 2.5f, 10 + 26 * 1.75f);
+
+    rig.ui.minimapShown = false;
+    rig.frame();
+    EXPECT_TRUE(withKey(rig.list, "map").empty());
+}
+
+TEST(Hud, MapBannerShowsItsPictureAtTheBannersAlpha) {
+    struct Case {
+        int32_t state, map;
+        float alpha;
+        const char* picture;  // null: nothing
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {1, 0, 0.5f, "tex:Interface/valmora.tga", 0x7FFFFFFFu},
+        {2, 14, 1.0f, "tex:Interface/cidadela.tga", 0xFFFFFFFFu},
+        {3, 0, 1.5f, "tex:Interface/valmora.tga", 0xFFFFFFFFu},
+        {0, 0, 1.0f, nullptr, 0},
+        {1, 5, 1.0f, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " " + std::to_string(c.map));
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.game.mapBanner.state = c.state;
+        rig.game.mapBanner.map = c.map;
+        rig.game.mapBanner.alpha = c.alpha;
+        rig.frame();
+        size_t banners = 0;
+        for (const Quad& q : rig.list.quads()) {
+            const std::string& key = rig.list.textureKeys()[static_cast<size_t>(q.texture)];
+            if (key.find(".tga") == std::string::npos || key.find("Menu04") != std::string::npos) continue;
+            ++banners;
+            if (!c.picture) continue;
+            EXPECT_EQ(key, c.picture);
+            EXPECT_EQ(q.colour, c.colour);
+            EXPECT_FLOAT_EQ(q.x0, (640 - 166) / 2.0f);
+            EXPECT_FLOAT_EQ(q.y0, 220);
+            EXPECT_FLOAT_EQ(q.x1 - q.x0, 166);
+        }
+        EXPECT_EQ(banners, c.picture ? 1u : 0u);
+    }
+}
+
+TEST(Hud, ScoreboardRowsOfAWarAndABattle) {
+    using ovira::client::WarScoreRow;
+    constexpr uint32_t kOrange = 0xFFFF9600u, kBlue = 0xFF003CFFu;
+    struct Case {
+        const char* name;
+        bool war, warSide, battle;
+        int32_t ownGuild;
+        const char* opponent;
+        std::vector<WarScoreRow> rows;
+    };
+    const std::vector<Case> cases = {
+        {"war, our side", true, true, false, 3, "Corvos",
+         {{4, 3, 12, "Lobos", kOrange}, {19, 7, 4, "Corvos", kBlue}}},
+        {"war, other side", true, false, false, 3, "Corvos",
+         {{4, 3, 12, "Lobos", kBlue}, {19, 7, 4, "Corvos", kOrange}}},
+        {"war against a guild not in the table", true, false, false, 3, "Sumidos",
+         {{4, 3, 12, "Lobos", kBlue}, {19, 0, 4, "Sumidos", kOrange}}},
+        {"war without a guild of our own", true, false, false, -1, "Corvos", {}},
+        {"battle", false, false, true, 3, "",
+         {{4, 7, 12, "Corvos", kBlue}, {19, 3, 4, "Lobos", kOrange}}},
+        {"war and battle overlap", true, true, true, 3, "Corvos",
+         {{4, 3, 12, "Lobos", kOrange}, {19, 7, 4, "Corvos", kBlue},
+          {4, 7, 12, "Corvos", kBlue}, {19, 3, 4, "Lobos", kOrange}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        auto& world = rig.session.world;
+        world.guilds[3].name = "Lobos";
+        world.guilds[7].name = "Corvos";
+        world.guilds[3].mark[9] = 2;  // one cell: column 1 of row 1
+        world.heroGuild.guildIndex = c.ownGuild;
+        world.warActive = c.war;
+        world.warSide = c.warSide;
+        world.warOpponentName = c.opponent;
+        world.guildPairActive = c.battle;
+        world.guildPairNames[0] = "Corvos";
+        world.guildPairNames[1] = "Lobos";
+        world.guildPairValues[0] = 12;
+        world.guildPairValues[1] = 4;
+        EXPECT_EQ(ovira::client::warScoreRows(world), c.rows);
+
+        rig.frame();
+        // The mark's one cell, a unit square left of the score at d = 300.
+        size_t cells = 0;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.x1 - q.x0 == 1.0f && q.y1 - q.y0 == 1.0f && q.x0 == 301.0f) {
+                ++cells;
+                EXPECT_TRUE(q.y0 == 5.0f || q.y0 == 20.0f) << q.y0;
+                EXPECT_NE(q.colour >> 24, 0u);
+            }
+        }
+        size_t lobosRows = 0;
+        for (const WarScoreRow& row : c.rows) lobosRows += row.guildIndex == 3 ? 1 : 0;
+        EXPECT_EQ(cells, lobosRows);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The messenger's windows on the real game: the friend book's rows and
+// buttons, a letter being read, a chat room with its lines and input, the
+// boxes; presses reach the messenger's queue or the game's operations
+// through the windows' own regions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/social/messenger/messenger.h"
+#include "game/social/messenger/messenger_geometria.h"
+#include "support/interface_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::client::MessengerEffects;
+using ovira::client::MessengerWindow;
+using ovira::gfx::Quad;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+constexpr uint32_t kLabel = 0xFFD7E6EBu;
+constexpr uint32_t kBright = 0xFF5AD7FFu;
+
+struct MessengerRig : UiRig {
+    MessengerRig() : UiRig(UiFont::Default) {
+        EXPECT_TRUE(enterWorld());
+        game.session.world.level = 50;
+    }
+    // A window of that kind at (x, y), on top of the others.
+    MessengerWindow& open(int32_t kind, int32_t x, int32_t y) {
+        MessengerEffects fx;
+        const int32_t id = game.messenger.openWindow(kind, x, y, "Janela", fx);
+        EXPECT_NE(id, 0);
+        game.messenger.pushEvent(1, id, 0);
+        steps(1);
+        return *game.messenger.window(id);
+    }
+    size_t quadsOfColour(uint32_t colour) {
+        return static_cast<size_t>(
+            std::count_if(list.quads().begin(), list.quads().end(), [&](const Quad& q) { return q.colour == colour; }));
+    }
+    bool drewKeyStarting(std::string_view prefix) {
+        for (const std::string& key : list.textureKeys()) {
+            if (key.rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    }
+};
+
+TEST(MessengerWindows, NothingOpenDrawsNothing) {
+    MessengerRig rig;
+    rig.frame();
+    EXPECT_FALSE(rig.drewKeyStarting("ptex:Interface/win_titlebar.jpg"));
+}
+
+TEST(MessengerWindows, AFriendRowIsSelectedFirstAndTheSecondPressAsksForARoom) {
+    MessengerRig rig;
+    auto& m = rig.game.messenger;
+    m.addFriend("Ravel", 0);
+    m.addFriend("Sombra", 255);  // offline
+    m.rebuildFriendView();
+    rig.game.messengerOpenFriends();
+    rig.steps(1);
+    ASSERT_NE(m.friendBook, 0);
+    const MessengerWindow& book = *m.window(m.friendBook);
+    rig.frame();
+    EXPECT_TRUE(rig.drewKeyStarting("ptex:Interface/win_titlebar.jpg"));
+    // The rows of the list area, 14 apart from its top + 2.
+    const ovira::messengerwin::Rect area = ovira::messengerwin::letterListRect({book.x, book.y, book.w, book.h});
+    const int rowX = book.x + 20, firstRow = area.y + 2 + 5;
+    struct Step {
+        int row;
+        int32_t selected;
+        size_t roomRequests;
+    };
+    const Step script[] = {{1, 1, 0}, {1, 1, 1}, {2, 2, 1}, {2, 2, 1}};
+    for (const Step& s : script) {
+        rig.frame();
+        EXPECT_TRUE(rig.press(rowX, firstRow + 14 * (s.row - 1)));
+        EXPECT_EQ(m.selectedFriend, s.selected) << s.row;
+        EXPECT_EQ(rig.framesWithHead(0xCA).size(), s.roomRequests) << s.row;
+    }
+}
+
+TEST(MessengerWindows, TheBooksTabsSwitchItsPage) {
+    MessengerRig rig;
+    auto& m = rig.game.messenger;
+    m.addLetter(7, "Ravel", "Ponte", "01/02", "10:00", 0);
+    rig.game.messengerOpenFriends();
+    rig.steps(1);
+    const MessengerWindow& book = *m.window(m.friendBook);
+    rig.frame();
+    EXPECT_TRUE(rig.press(book.x + 6 + 80 + 10, book.y + 25));
+    EXPECT_EQ(book.tab, 1);
+    rig.frame();
+    // The unread letter is listed bright.
+    const size_t brightLetters = rig.quadsOfColour(kBright);
+    EXPECT_GT(brightLetters, 0u);
+}
+
+TEST(MessengerWindows, ALetterShowsItsWrappedTextAndStopsAtItsLastRow) {
+    struct Case {
+        std::vector<std::string> lines;
+        bool overflows;
+    };
+    const std::string longWord(60, 'x');
+    const Case cases[] = {
+        {{"Bom dia, viajante."}, false},
+        {{longWord + " fim"}, false},  // a word wider than the area keeps its own line
+        {std::vector<std::string>(40, "linha"), true},
+    };
+    for (const Case& c : cases) {
+        MessengerRig rig;
+        MessengerWindow& letter = rig.open(6, 60, 60);
+        letter.textLines = c.lines;
+        // A figure whose bytes all run high: every pick stays in range.
+        letter.portrait.valid = 1;
+        std::fill(std::begin(letter.portrait.appearance), std::end(letter.portrait.appearance), 0xFF);
+        rig.frame();
+        const ovira::messengerwin::Rect t =
+            ovira::messengerwin::letterTextRect({letter.x, letter.y, letter.w, letter.h});
+        float lowest = 0;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour == kLabel && q.x0 >= static_cast<float>(t.x) && q.x0 < static_cast<float>(t.x + t.w))
+                lowest = std::max(lowest, q.y0);
+        }
+        EXPECT_GT(lowest, 0.0f);
+        EXPECT_LE(lowest, static_cast<float>(t.y + t.h));
+        if (c.overflows) EXPECT_GT(lowest, static_cast<float>(t.y + t.h - 40));
+    }
+}
+
+TEST(MessengerWindows, ALettersCloseButtonClosesIt) {
+    MessengerRig rig;
+    MessengerWindow& letter = rig.open(6, 60, 60);
+    const int32_t id = letter.id;
+    rig.frame();
+    // The close button: text 1002 at x + 191, 14 high at y + h - 21.
+    EXPECT_TRUE(rig.press(letter.x + 191 + 20, letter.y + letter.h - 21 + 7));
+    rig.steps(1);
+    EXPECT_EQ(rig.game.messenger.window(id), nullptr);
+}
+
+TEST(MessengerWindows, ARoomShowsItsNewestLinesAndTakesItsButtonsAndInput) {
+    MessengerRig rig;
+    MessengerWindow& room = rig.open(1, 80, 80);
+    const int32_t id = room.id;
+    room.lines = {{"", "Ravel entrou.", 1}, {"Ravel", "Oi!", 3}};
+    rig.frame();
+    EXPECT_GT(rig.quadsOfColour(kBright), 0u);  // the system line
+    EXPECT_GT(rig.quadsOfColour(kLabel), 0u);   // the chat line
+
+    // The input line takes the keys of this room.
+    rig.game.messenger.focusedWindow = 0;
+    const ovira::messengerwin::Rect input = ovira::messengerwin::inputRect({room.x, room.y, room.w, room.h}, 1);
+    EXPECT_TRUE(rig.press(input.x + 5, input.y + 5));
+    EXPECT_EQ(rig.game.messenger.focusedWindow, id);
+
+    // Button 1 opens the invitation panel (the room grows by 80).
+    const int32_t width = room.w;
+    const ovira::messengerwin::Rect invite = ovira::messengerwin::roomButtonRect({room.x, room.y, room.w, room.h}, 1, 1);
+    rig.frame();
+    EXPECT_TRUE(rig.press(invite.x + 5, invite.y + 5));
+    EXPECT_EQ(room.panelMode, 2);
+    EXPECT_EQ(room.w, width + 80);
+}
+
+TEST(MessengerWindows, TypedTextGoesToTheFrontRoomThatHasTheKeys) {
+    MessengerRig rig;
+    MessengerWindow& room = rig.open(1, 80, 80);
+    const ovira::messengerwin::Rect input = ovira::messengerwin::inputRect({room.x, room.y, room.w, room.h}, 1);
+    // The keys are elsewhere until the room's line is clicked.
+    rig.game.messenger.focusedWindow = 0;
+    rig.ui.textInput("x");
+    EXPECT_TRUE(room.input.empty());
+    rig.frame();
+    EXPECT_TRUE(rig.press(input.x + 5, input.y + 5));
+    EXPECT_TRUE(rig.ui.wantsTextInput());
+    rig.ui.textInput("oi\x01");
+    EXPECT_EQ(room.input, "oi");
+    rig.ui.keyPress(ovira::client::UiKey::Backspace);
+    EXPECT_EQ(room.input, "o");
+    // Without a connection the line stays typed.
+    rig.ui.keyPress(ovira::client::UiKey::Enter);
+    EXPECT_EQ(room.input, "o");
+    EXPECT_FALSE(rig.ui.chatInput.open);
+    // The caret shows in the field.
+    rig.frame();
+    rig.ui.chatInput.open = true;
+    rig.ui.textInput("z");
+    EXPECT_EQ(room.input, "o");
+}
+
+TEST(MessengerWindows, OnlyABackWindowsBodyBringsItToTheFront) {
+    MessengerRig rig;
+    MessengerWindow& back = rig.open(1, 40, 40);
+    MessengerWindow& front = rig.open(1, 300, 200);
+    const int32_t backId = back.id, frontId = front.id;
+    ASSERT_EQ(rig.game.messenger.topWindow(), frontId);
+    rig.frame();
+    rig.game.messenger.events.clear();
+    EXPECT_TRUE(rig.press(front.x + 40, front.y + 40));
+    EXPECT_TRUE(rig.game.messenger.events.empty());
+    EXPECT_TRUE(rig.press(back.x + 40, back.y + 40));
+    ASSERT_EQ(rig.game.messenger.events.size(), 1u);
+    EXPECT_EQ(rig.game.messenger.events.front().kind, 1);
+    EXPECT_EQ(rig.game.messenger.events.front().window, backId);
+    // The close button queues event 4.
+    rig.game.messenger.events.clear();
+    EXPECT_TRUE(rig.press(front.x + front.w - 12, front.y + 12));
+    ASSERT_EQ(rig.game.messenger.events.size(), 1u);
+    EXPECT_EQ(rig.game.messenger.events.front().kind, 4);
+}
+
+TEST(MessengerWindows, TheAddFriendBoxTakesItsFieldAndButtons) {
+    MessengerRig rig;
+    MessengerWindow& box = rig.open(4, 200, 150);
+    const int32_t id = box.id;
+    rig.game.messenger.inputBox = id;
+    rig.frame();
+    const ovira::messengerwin::Rect name = ovira::messengerwin::nameRect(box);
+    EXPECT_TRUE(rig.press(name.x + 5, name.y + 5));
+    EXPECT_TRUE(box.hasInput);
+    rig.ui.textInput("Ravel");
+    EXPECT_EQ(box.input, "Ravel");
+    // Cancel (button 2) closes the box.
+    rig.frame();
+    EXPECT_TRUE(rig.press(box.x + 78 + 25, box.y + 61 + 10));
+    rig.steps(1);
+    EXPECT_EQ(rig.game.messenger.window(id), nullptr);
+}
+
+}  // namespace

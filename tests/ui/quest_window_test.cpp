@@ -1,0 +1,179 @@
+// The quest window on the real game: the talk the server starts shows its
+// page, answers and the items asked for; an answer, the accept button and
+// the close button reach the server through the window's own regions; the
+// player's own view with its tabs; the button under the character window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/escritor_tabelas.h"
+#include "support/interface_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::client::kOpenQuest;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+using Frame = std::vector<uint8_t>;
+
+constexpr uint32_t kAskedColour = 0xFF67BFDFu;
+constexpr uint32_t kMissingColour = 0xFF1E1EFFu;
+
+// The potion the test quest asks for twice: group 14, number 3.
+constexpr int32_t kPotion = 14 * 32 + 3;
+
+struct QuestRig : UiRig {
+    QuestRig() : UiRig(UiFont::Default) {
+        EXPECT_TRUE(enterWorld());
+        ovira::data::QuestDef herbs;
+        herbs.name = "Ervas do Vale";
+        herbs.third = 5;
+        herbs.requirementCount = 2;
+        auto& potions = herbs.requirements[0];
+        potions.kind = 1;
+        potions.itemGroup = 14;
+        potions.itemNumber = 3;
+        potions.itemCount = 2;
+        potions.classFlags = {1, 1, 1, 1, 1};
+        potions.dialogue = {1, 2, 3, 4};
+        // Asked of no class: never a row, never missing.
+        auto& other = herbs.requirements[1];
+        other.kind = 1;
+        other.itemGroup = 14;
+        other.itemNumber = 9;
+        other.itemCount = 1;
+        game.quests = {herbs};
+        const auto page = ovira::test::dialogPage;
+        game.dialogs = {page("", {}, {}), page("Traga duas poções do vale.", {"Aceito", "Depois"}, {1, 2}),
+                        page("Ainda faltam poções.", {}, {}), page("Entregue as poções.", {}, {}),
+                        page("Obrigado.", {}, {}), page("Ervas", {}, {})};
+        session.world.currentQuest = 0;
+        session.world.questBytes[0] = 3;  // not taken yet
+    }
+
+    void serverTalk() { ovira::client::quest::openQuestTalk(game.dialog, game.questContext(), game.questTexts()); }
+    void givePotions(int n) {
+        for (int i = 0; i < n; ++i) {
+            ovira::Item potion;
+            potion.index = kPotion;
+            session.world.inventory[12 + i] = potion;
+        }
+    }
+    // The quest state (A2) and close (31) requests sent so far.
+    size_t questRequests() { return framesWithHead(0xA2).size(); }
+    size_t closeRequests() { return framesWithHead(0x31).size(); }
+    bool drew(std::string_view key) {
+        const auto& keys = list.textureKeys();
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+    size_t quadsOfColour(uint32_t colour) {
+        return static_cast<size_t>(
+            std::count_if(list.quads().begin(), list.quads().end(), [&](const Quad& q) { return q.colour == colour; }));
+    }
+};
+
+TEST(QuestWindow, TheServersTalkShowsItsPageAndAnAnswerTakesTheQuest) {
+    QuestRig rig;
+    rig.frame();
+    EXPECT_FALSE(rig.drew("ptex:Interface/exit_01.jpg"));  // closed: nothing
+
+    rig.serverTalk();
+    ASSERT_EQ(rig.game.dialog.kind, 1);
+    rig.frame();
+    EXPECT_NE(rig.ui.openWindowMask() & kOpenQuest, 0u);
+    EXPECT_TRUE(rig.drew("ptex:Interface/exit_01.jpg"));
+    ASSERT_EQ(rig.game.dialog.answers.size(), 2u);
+
+    // The first answer's row, where the window at 450 puts it.
+    const int answerY = rig.game.dialog.answersTop() + 4;
+    rig.frame(550, answerY);
+    EXPECT_GT(rig.quadsOfColour(0xFF0000FFu), 0u);  // the hovered answer
+    EXPECT_TRUE(rig.press(550, answerY));
+    EXPECT_EQ(rig.questRequests(), 1u);
+}
+
+TEST(QuestWindow, TheAcceptButtonWaitsForTheItemsAndThenSends) {
+    struct Case {
+        int potions;
+        bool acceptable;
+        uint32_t rowColour;
+    };
+    const Case cases[] = {{1, false, kMissingColour}, {2, true, kAskedColour}};
+    for (const Case& c : cases) {
+        QuestRig rig;
+        rig.givePotions(c.potions);
+        // In progress: the server marked the quest taken.
+        rig.session.world.questBytes[0] = 1;
+        rig.serverTalk();
+        ASSERT_EQ(rig.game.dialog.mode, 1) << c.potions;
+        rig.frame();
+        // One row, for the potions; the entry of no class adds none.
+        EXPECT_GT(rig.quadsOfColour(c.rowColour), 0u) << c.potions;
+        if (c.rowColour == kAskedColour) EXPECT_EQ(rig.quadsOfColour(kMissingColour), 0u);
+        // The button: dim while items are missing.
+        const bool dim = std::any_of(rig.list.quads().begin(), rig.list.quads().end(),
+                                     [](const Quad& q) { return q.colour == 0xFF4D4D4Du; });
+        EXPECT_EQ(dim, !c.acceptable) << c.potions;
+        rig.press(450 + 35 + 60, 355 + 12);
+        EXPECT_EQ(rig.questRequests(), c.acceptable ? 1u : 0u) << c.potions;
+    }
+}
+
+TEST(QuestWindow, TheCloseButtonEndsTheTalkOnTheServer) {
+    QuestRig rig;
+    rig.serverTalk();
+    rig.frame();
+    EXPECT_TRUE(rig.press(450 + 25 + 10, 395 + 10));
+    EXPECT_EQ(rig.game.dialog.kind, 0);
+    EXPECT_EQ(rig.closeRequests(), 1u);
+    rig.frame();
+    EXPECT_FALSE(rig.drew("ptex:Interface/exit_01.jpg"));
+}
+
+TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
+    QuestRig rig;
+    rig.frame();
+    EXPECT_FALSE(rig.drew("ptex:Interface/Quest1.jpg"));  // only with the character window
+    rig.ui.windows.character = true;
+    rig.frame();
+    EXPECT_TRUE(rig.drew("ptex:Interface/Quest1.jpg"));
+    EXPECT_TRUE(rig.press(505 + 12, 395 + 12));
+    ASSERT_EQ(rig.game.dialog.kind, 2);
+    rig.frame();
+    EXPECT_TRUE(rig.drew("ptex:Interface/Quest2.jpg"));
+    // The three tabs; the window sits at 260 beside the character window.
+    size_t tabs = 0;
+    for (const Quad& q : rig.list.quads()) {
+        if (rig.list.textureKeys()[static_cast<size_t>(q.texture)] == "ptex:Interface/win_button.tga") {
+            ++tabs;
+            EXPECT_GE(q.x0, 280.0f);
+            EXPECT_LT(q.x0, 450.0f);
+        }
+    }
+    EXPECT_EQ(tabs, 3u);
+    // The button again closes it, and the talk ends on the server.
+    EXPECT_TRUE(rig.press(505 + 12, 395 + 12));
+    EXPECT_EQ(rig.game.dialog.kind, 0);
+    EXPECT_EQ(rig.closeRequests(), 1u);
+}
+
+TEST(QuestWindow, OnAWideScreenTheWindowSlidesRight) {
+    QuestRig rig;
+    rig.width = 1280;
+    rig.height = 480;
+    rig.serverTalk();
+    rig.frame();
+    float closeX = -1;
+    for (const Quad& q : rig.list.quads()) {
+        if (rig.list.textureKeys()[static_cast<size_t>(q.texture)] == "ptex:Interface/exit_01.jpg") closeX = q.x0;
+    }
+    EXPECT_FLOAT_EQ(closeX, 640.0f + 475.0f);
+}
+
+}  // namespace
