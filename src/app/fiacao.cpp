@@ -6,6 +6,7 @@
 
 #include "app/cliques_roteiro.h"
 #include "app/estado_laco.h"
+#include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
@@ -29,7 +30,10 @@ constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 
 }  // namespace
 
-void wireGameHooks(Game& game) { installCameraRig(game); }
+void wireGameHooks(Game& game) {
+    installCameraRig(game);
+    installEffectList(game);
+}
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }
 

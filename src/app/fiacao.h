@@ -32,7 +32,8 @@ namespace prefs {
 class Store;
 }
 
-// The game's own seams: the fixed-mode camera.
+// The game's own seams: the fixed-mode camera, the effect list's start
+// and tick.
 void wireGameHooks(Game& game);
 
 // The game's sounds, chosen by the audio layer's rules.

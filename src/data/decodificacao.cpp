@@ -1,6 +1,7 @@
 #include "data/decodificacao.h"
 
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 #include "data/chaves_classicas.h"
@@ -36,13 +37,18 @@ void decodeChainInto(const uint8_t* bytes, size_t first, size_t last, uint8_t* o
         out[at - first] = static_cast<uint8_t>((chaves::kChainTable[at % 16] ^ bytes[at]) - chain);
     };
     for (; i < last && (i == 0 || i % 16 != 0); ++i) one(i);
+    // Written as sixteen-byte vectors so that the adds and subtractions stay
+    // byte-wide; as a plain loop the compiler widens them to 16 bits.
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    Bytes16 table, addend;
+    std::memcpy(&table, chaves::kChainTable.data(), 16);
+    for (size_t k = 0; k < 16; ++k) addend[k] = chaves::kChainAddend;
     for (; last - i >= 16; i += 16) {
-        uint8_t* o = out + (i - first);
-        const uint8_t* b = bytes + i;
-        const uint8_t* before = b - 1;  // i is at least 16 here
-        for (size_t k = 0; k < 16; ++k)
-            o[k] = static_cast<uint8_t>((chaves::kChainTable[k] ^ b[k]) -
-                                        static_cast<uint8_t>(before[k] + chaves::kChainAddend));
+        Bytes16 stored, before;  // i is at least 16 here
+        std::memcpy(&stored, bytes + i, 16);
+        std::memcpy(&before, bytes + i - 1, 16);
+        const Bytes16 plain = (table ^ stored) - (before + addend);
+        std::memcpy(out + (i - first), &plain, 16);
     }
     for (; i < last; ++i) one(i);
 }

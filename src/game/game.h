@@ -1003,6 +1003,14 @@ public:
     // Starts an effect; the slot, or -1 when none was started.
     int spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
                     const EffectValues& values = {});
+    // The one way an effect starts in the effect list, whoever asks (the
+    // game's rules, the skill calls, the map effects, the renderer): the
+    // request is completed from the world (the owner's scale, position and
+    // heading, the hero's position) and handed to the list; the slot, or -1
+    // when the list is full.
+    int startEffect(const EffectRequest& request);
+    // What the effect list's tick rules may ask of the world this step.
+    gfx::effects::TickEnv effectTickEnv() const;
     // True for the hero; else whether the camera can see the actor.
     bool actorVisible(const Actor& actor) const;
 

@@ -69,7 +69,6 @@ const std::vector<Pending> kPending = {
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
       "UiSeams::siegeMap", "UiSeams::splitWindow"}},
     {"W11", {"UiSeams::tooltip", "UiSeams::vaultKeypadWindow"}},
-    {"E1", {"EffectSeams::spawn", "GameSeams::effectListTick", "GameSeams::spawnEffect"}},
     {"E2",
      {"EffectEngineHooks::collectSprites", "EffectEngineHooks::driftWind", "EffectEngineHooks::tick",
       "EffectSeams::particle", "GameSeams::decalTick", "GameSeams::particleDrift", "GameSeams::particleTick",
@@ -253,12 +252,14 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     Census census = program.census();
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
+    EXPECT_TRUE(census.at("EffectSeams::spawn"));
     EXPECT_FALSE(census.at("UiSeams::characterWindow"));
+    EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
     program.ui.seams.characterWindow = [](Ui&, gfx::DrawList&) {};
-    program.game.seams.fx.spawn = [](Game&, const EffectRequest&) { return -1; };
+    program.game.seams.fx.sparkBurst = [](Game&, gfx::V3, bool) {};
     census = program.census();
     EXPECT_TRUE(census.at("UiSeams::characterWindow"));
-    EXPECT_TRUE(census.at("EffectSeams::spawn"));
+    EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
 }
 
 }  // namespace

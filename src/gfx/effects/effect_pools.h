@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/effects/effect_list.h"
 #include "gfx/math/math3d.h"
 
 namespace ovira::gfx {
@@ -27,27 +28,7 @@ struct SlotPool {
 
 namespace effects {
 
-inline constexpr size_t kEffectSlots = 200;
 inline constexpr size_t kJointSlots = 500;
-
-struct Effect {
-    bool live = false;
-    int32_t type = 0;
-    int32_t subType = 0;
-    uint32_t owner = 0;  // actor id, 0 none
-    V3 position;
-    V3 colour{1, 1, 1};  // set by the spawner after the start, when it tints the effect
-    V3 angle;            // degrees about x, y and z; x and y tilt it along its way
-    V3 point;            // a second point of its type: where it started, its goal or its anchor
-    V3 dest;             // the point it travels to
-    float scale = 0.9f;
-};
-
-class EffectList : public SlotPool<Effect, kEffectSlots> {
-public:
-    // Every slot free again.
-    void clear() { std::fill(slots.begin(), slots.end(), Effect{}); }
-};
 
 struct Joint {
     bool live = false;

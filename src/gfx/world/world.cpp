@@ -1,6 +1,7 @@
 #include "gfx/world/world.h"
 
 #include <array>
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -25,6 +26,18 @@ constexpr FolderRange kSharedFolders[] = {
 };
 
 constexpr size_t kVariationCount = 256;
+
+// The light map was written on the other thread's core. One pass in address
+// order brings it into this core's cache at the prefetcher's pace; without it
+// each of the objects' scattered lookups (four per object) waits for a miss
+// of its own, which cost more than the rest of the lighting together.
+void pullIntoCache(const std::vector<uint8_t>& bytes) {
+    constexpr size_t kLine = 64;
+    uint8_t seen = 0;
+    for (size_t i = 0; i < bytes.size(); i += kLine) seen ^= bytes[i];
+    static std::atomic<uint8_t> sink;
+    sink.store(seen, std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -131,6 +144,7 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
     out.placed = gfx::placeObjects(out.objects);
     if (lightLoader.joinable()) lightLoader.join();
     terrain.light = std::move(light);
+    pullIntoCache(terrain.light.rgba);
     gfx::lightObjects(out.placed, terrain);
     return true;
 }

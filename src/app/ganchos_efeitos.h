@@ -1,0 +1,13 @@
+// The effect list's place in the running program: every start of an effect
+// (the game's own rules, the skill and map calls, the renderer's spawner
+// through Game::spawnEffect) goes through Game::startEffect, and the game's
+// effect step ticks the list.
+#pragma once
+
+namespace ovira::client {
+
+class Game;
+
+void installEffectList(Game& game);
+
+}  // namespace ovira::client

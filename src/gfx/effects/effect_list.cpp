@@ -1,0 +1,120 @@
+#include "gfx/effects/effect_list.h"
+
+#include <algorithm>
+
+namespace ovira::gfx::effects {
+
+int EffectList::nextRandom() {
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int>((seed >> 16) & 0x7FFF);
+}
+
+int EffectList::spawn(const Spawn& request) {
+    const auto free = std::find_if(slots.begin(), slots.end(), [](const Effect& e) { return !e.live; });
+    if (free == slots.end()) return -1;
+    const int slot = static_cast<int>(free - slots.begin());
+    // A fresh slot: the serial and direction of the slot's previous effect
+    // must not carry over, or a stale cast serial would reach the server in
+    // the new effect's hit reports.
+    Effect& e = *free;
+    e = Effect{};
+    e.live = true;
+    e.type = request.type;
+    e.subType = request.subType;
+    e.position = request.pos;
+    e.angle = request.angle;
+    e.colour = request.light;
+    e.owner = request.owner < 0 ? 0u : static_cast<uint32_t>(request.owner);
+    e.arg3 = request.arg3;
+    e.parent = request.parent;
+    e.arg0 = static_cast<int16_t>(request.arg0);
+    e.arg1 = static_cast<int8_t>(request.arg1);
+    e.arg2 = static_cast<int8_t>(request.arg2);
+    createRules(slot, request);
+    spawnExtras(slot, request);
+    return slot;
+}
+
+void EffectList::clear() { std::fill(slots.begin(), slots.end(), Effect{}); }
+
+int EffectList::liveCount() const {
+    return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const Effect& e) { return e.live; }));
+}
+
+void EffectList::tickAll(const TickEnv& env) {
+    // By index: an effect started during the pass into a higher slot is
+    // ticked in this same pass.
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].live) tickOne(static_cast<int>(i), env);
+    }
+}
+
+namespace {
+
+// The types whose model animation the shared tail plays.
+bool animated(const Effect& e) {
+    if (e.type < 173 || e.type > 317) return false;
+    if (e.type == 241 || e.type == 242 || e.type == 247 || e.type == 275) return false;
+    if ((e.type == 200 || e.type == 201) && e.subType == 5) return false;
+    if (e.type == 270 && e.subType == 3) return false;
+    return e.action != 255;
+}
+
+void playAnimation(Effect& e, const TickEnv& env) {
+    if (!animated(e) || !env.animInfo) return;
+    const AnimInfo info = env.animInfo(e.type, e.action);
+    if (info.keys <= 1) return;
+    e.frame += e.animSpeed;
+    if (e.frame <= 0) e.frame += static_cast<float>(info.keys - 1);
+    int end = info.keys;
+    if (info.loop) {
+        end = info.skipLast ? info.keys - 1 : info.keys;
+        if (end <= 0) return;
+    }
+    if (e.frame >= static_cast<float>(end)) {
+        e.frame = static_cast<float>(info.keys);
+        e.action = 255;
+    }
+}
+
+void move(Effect& e) {
+    switch (e.type) {
+        case 212:
+        case 268:
+            e.position += e.velocity;
+            return;
+        case 241: case 242: case 247: case 275: case 296: case 297: case 310: case 1512: case 1513: case 1514:
+            return;
+        case 246:
+            e.point += rotate(anglesToMatrix(e.angle), e.velocity);
+            return;
+        default:
+            e.position += rotate(anglesToMatrix(e.angle), e.velocity);
+    }
+}
+
+}  // namespace
+
+// The pass every effect shares: the light's flicker, the model animation,
+// the movement and the countdown. The per-type steps hang between the
+// flicker and the tail.
+void EffectList::tickOne(int slot, const TickEnv& env) {
+    if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return;
+    for (;;) {
+        Effect& e = slots[static_cast<size_t>(slot)];
+        if (!e.live) return;
+        e.flicker = static_cast<float>(nextRandom() % 4 + 7) * 0.1f;
+        if (e.life < 5) e.flicker = std::max(0.0f, e.flicker - static_cast<float>(5 - e.life) * 0.2f);
+        playAnimation(e, env);
+        move(e);
+        e.life -= 1;
+        if (e.life <= 0) {
+            e.live = false;
+            return;
+        }
+        const bool twice = (e.type == 194 && e.subType == 3) || (e.type == 1452 && e.subType == 0);
+        if (!twice || e.life % 2 == 0) return;
+    }
+}
+
+}  // namespace ovira::gfx::effects

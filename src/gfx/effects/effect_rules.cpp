@@ -1,0 +1,941 @@
+// The start state of each effect type: life, scale, speeds, colours, start
+// offsets and random spread, then the spawn-time extras (the joints that
+// belong to the effect, the hit reports of the local player's own effects,
+// sounds, the cast serial and follow-up effects). Every random value comes
+// from the list's one sequence, in the order the rules below draw it: the
+// order of the calls is part of the behaviour, so each draw is a statement
+// of its own.
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "gfx/effects/effect_list.h"
+
+namespace ovira::gfx::effects {
+
+namespace {
+
+bool among(int32_t type, std::initializer_list<int32_t> types) {
+    for (int32_t t : types) {
+        if (t == type) return true;
+    }
+    return false;
+}
+
+V3 turned(const Effect& e, V3 v) { return transformPoint(anglesToMatrix(e.angle), v); }
+
+void offsetBy(Effect& e, V3 v) { e.position += turned(e, v); }
+
+int32_t lowByte(int32_t v) { return v & 0xFF; }
+
+// The bright mesh by type, before the per-type rules (which may set it again).
+void brightMeshByType(Effect& e) {
+    if (among(e.type, {187, 193, 199, 202, 203, 204, 205, 206, 207, 226, 228, 240, 248, 249, 251, 254, 255, 256, 262,
+                       305, 312})) {
+        e.brightMesh = 0;
+    } else if (e.type == 194 || e.type == 195) {
+        e.brightMesh = 1;
+    } else if (e.type == 197 && e.subType == 0) {
+        e.brightMesh = -3;
+    } else if (among(e.type, {236, 245, 246, 257, 260, 261, 267, 270, 274, 279, 292})) {
+        e.brightMesh = -2;
+    }
+}
+
+}  // namespace
+
+void EffectList::joint(const JointCall& call) {
+    if (createJoint) createJoint(call);
+}
+
+namespace {
+
+// A spinning shard thrown at speed s.
+void shardSpray(EffectList& list, Effect& e, float s) {
+    e.life = (list.nextRandom() & 15) + 32;
+    e.scale = static_cast<float>((list.nextRandom() & 3) + 8) * 0.1f;
+    e.angle.z = static_cast<float>(list.nextRandom() % 360);
+    e.velocity = turned(e, V3{0, s, 0});
+    e.fallSpeed = static_cast<float>((list.nextRandom() & 15) + 8);
+}
+
+}  // namespace
+
+void EffectList::startFollowUp(int slot, const V3& light) {
+    const Effect& e = slots[static_cast<size_t>(slot)];
+    Spawn s;
+    s.type = 258;
+    s.pos = e.position;
+    s.angle = e.angle;
+    s.light = light;
+    s.subType = 0;
+    s.owner = e.owner == 0 ? -1 : static_cast<int32_t>(e.owner);
+    s.arg0 = -1;
+    s.ownerPos = e.position;
+    s.parent = slot;
+    spawn(s);
+}
+
+void EffectList::createRules(int slot, const Spawn& q) {
+    Effect& e = slots[static_cast<size_t>(slot)];
+    auto r = [this] { return nextRandom(); };
+    auto f = [](int v) { return static_cast<float>(v); };
+    const int sub = e.subType;
+    const int32_t arg0 = static_cast<int16_t>(q.arg0);
+    const float q0 = f(arg0) * 0.01f;
+    auto jointHere = [&](int kind, int jsub, V3 angle, int effectSlot, float width, int p1, int p2, int owner) {
+        joint(JointCall{kind, jsub, e.position, e.position, angle, effectSlot, width, p1, p2, owner});
+    };
+    auto gray = [&](float v) { e.colour = {v, v, v}; };
+
+    brightMeshByType(e);
+    switch (e.type) {
+        case 9:
+            e.life = 30;
+            e.scale = f(r() % 3) * 0.1f + 0.6f;
+            e.animSpeed = 10;
+            e.velocity = {-0.1f, -0.1f, -0.5f};
+            break;
+        case 61: case 62: case 63: case 64:
+            e.life = 2;
+            break;
+        case 174:
+            e.life = 250;
+            e.scale = 0.25f;
+            e.arg2 = r() & 1;
+            e.velocity.y = q.ownerScale * -5.0f;
+            break;
+        case 187:
+            e.life = 2;
+            e.scale = 10;
+            e.position.y += 200;
+            e.position.z -= 190;
+            break;
+        case 189:
+            if (sub == 0) e.life = 50;
+            break;
+        case 193:
+            if (sub == 0) {
+                e.scale = 0.8f;
+                e.life = 50;
+            } else {
+                e.life = 20;
+            }
+            break;
+        case 194:
+            if (sub == 3) {
+                e.life = 80;
+                e.scale = 0.3f;
+                e.velocity = {0, -12, 0};
+            } else if (sub == 5) {
+                e.life = 40;
+                e.fallSpeed = 5;
+                e.velocity = {0, -30, 0};
+            } else if (sub >= 6 && sub <= 8) {
+                // A falling rock.
+                e.life = 40;
+                e.variant = -2;
+                e.scale = f((r() & 7) + 15) * 0.1f;
+                e.arg0 = -1;
+                e.animSpeed = f(arg0);
+                if (sub != 8) {
+                    e.position.x += f(r() % 100 + 200);
+                    e.position.y += f(r() % 100 - 50);
+                }
+                e.position.z += f(r() % 300 + 500);
+                e.velocity = {0, 0, f(-50 - r() % 50)};
+                e.dir = {0, sub == 8 ? f(r() % 5 + 5) : 20.0f, 0};
+                if (sub != 7) jointHere(1522, 0, e.dir, slot, sub == 6 ? 100.0f : 60.0f, -1, 0, -1);
+            } else {
+                e.life = 40;
+                e.scale = f((r() & 7) + 10) * 0.1f;
+                if (sub == 0) {
+                    e.position.x += f((r() & 31) + 130);
+                    e.position.z += 400;
+                    e.velocity = {0, 0, -50};
+                    e.angle = {0, 20, 0};
+                } else if (sub == 2) {
+                    e.velocity = {0, 0, -50};
+                }
+            }
+            break;
+        case 195:
+            e.life = 40;
+            e.scale = 1;
+            break;
+        case 197:
+            e.life = 50;
+            break;
+        case 199:
+            e.life = 10;
+            break;
+        case 213: case 214: case 229: case 230: case 200: case 201:
+            if (e.type == 213) e.position.z += 150;
+            if (e.type == 214) e.position.z += 100;
+            if (e.type == 229 || e.type == 230) {
+                e.position.x += f((r() & 127) - 64);
+                e.position.y += f((r() & 127) - 64);
+                e.position.z += f(r() % 180);
+            }
+            if (sub != 5 && sub != 11 && sub != 12) {
+                const float s = sub == 1 ? 0.0f : f((r() & 255) + 64) * 0.1f;
+                shardSpray(*this, e, s);
+            }
+            break;
+        case 202: {
+            e.brightMesh = 0;
+            e.brightness = 0.3f;
+            const int r1 = r();
+            e.position.z += 50;
+            shardSpray(*this, e, f((r1 & 255) + 64) * 0.1f);
+            break;
+        }
+        case 203: case 204:
+            if (sub == 0) e.life = e.type == 203 ? 45 : 40;
+            else if (sub == 3) e.life = 250;
+            else e.life = e.type == 203 ? 30 : 20;
+            break;
+        case 205:
+            e.life = 20;
+            break;
+        case 206:
+            e.life = 20;
+            e.velocity = {0, -60, 0};
+            break;
+        case 207:
+            e.life = sub == 1 ? 30 : 59;
+            break;
+        case 208:
+            e.scale = 1.3f;
+            e.brightMesh = 0;
+            e.flags = 128;
+            if (sub == 0 || sub == 3) {
+                e.life = 1;
+                e.brightness = e.colour.x;
+            } else {
+                e.life = 30;
+                e.animSpeed = 1;
+                e.brightness = 1;
+                e.position.z += 150;
+                e.velocity = {0, -1, 0};
+                e.colour = {1, 0, 0};
+                e.angle = {30, 0, q.angle.z};
+                jointHere(1564, 1, e.angle, slot, 180, -1, 0, -1);
+            }
+            break;
+        case 212:
+            e.life = 10;
+            break;
+        case 215:
+            e.life = 20;
+            e.scale = 1.2f;
+            break;
+        case 219: case 220: case 221: case 222: case 223: case 224: case 225: case 226: case 227: case 281:
+            if (e.type == 219 || e.type == 281) e.brightMesh = 1;
+            else if (e.type == 225) e.brightMesh = -2;
+            else if (among(e.type, {221, 222, 223, 227})) e.brightMesh = 0;
+            e.animSpeed = 1;
+            e.life = 30;
+            offsetBy(e, {-10, -60, 135});
+            if (e.type == 227) {
+                e.fallSpeed = -10;
+                e.velocity.y = -50;
+                e.scale = 1.8f;
+            } else {
+                e.velocity.y = -70;
+                e.scale = 0.8f;
+            }
+            if (sub == 2) {
+                startFollowUp(slot, e.colour);
+                e.arg2 = 1;
+            }
+            if (e.type == 219 && (sub == 3 || sub == 4)) {
+                e.life = 40;
+                e.scale = 1.5f;
+                e.fallSpeed = f(r() % 100 + 50) * 0.06666667f;
+                e.point = q.heroPos;
+                if (sub == 3) {
+                    e.velocity.y = -f(r() % 30 + 50);
+                    e.angle.x = -f(r() % 20 + 45);
+                } else {
+                    e.velocity.y = -f(r() % 15 + 55);
+                    e.angle.x = -10;
+                }
+            }
+            break;
+        case 228:
+            e.life = 10000;
+            break;
+        case 231: case 232: case 233:
+            e.life = 100;
+            e.scale = f(r() % 10 + 4) * 0.1f;
+            break;
+        case 236:
+            e.life = sub == 0 ? 30 : sub == 2 ? 15 : 20;
+            break;
+        case 240:
+            e.life = 50;
+            e.scale = 0.8f;
+            break;
+        case 241:
+            e.life = 5;
+            break;
+        case 242:
+            e.life = 25;
+            break;
+        case 243:
+            e.life = 30;
+            e.brightMesh = 0;
+            e.scale = f((r() & 7) + 10) * 0.1f;
+            e.position.x += f(r() % 100 + 200);
+            e.position.y += f(r() % 100 - 50);
+            e.position.z += f(r() % 500 + 300);
+            e.velocity = {0, 0, f(-50 - r() % 50)};
+            e.angle = {0, 20, 0};
+            e.serial = lowByte(q.serial);
+            break;
+        case 244:
+            e.brightMesh = -2;
+            e.scale = 0.9f;
+            e.animSpeed = 0.5f;
+            if (sub == 0 || sub == 5) {
+                gray(0.8f);
+                e.life = 15;
+            } else if (sub == 1) {
+                e.colour = {1, 0.5f, 0.2f};
+                e.life = 35;
+            } else if (sub == 2 || sub == 6) {
+                e.life = sub == 2 ? 12 : 5;
+                e.variant = q.arg1 & 0xFF;
+                e.arg1 = 0;
+                e.arg0 = -1;
+                e.size = f(arg0);
+                e.scale = q0;
+                e.brightness = 0.1f;
+                if (sub == 6) e.animSpeed = 0.1f;
+            } else if (sub == 3) {
+                gray(0.8f);
+                e.life = 4;
+                e.variant = 1;
+                e.scale = 0.02f;
+                e.animSpeed = 1;
+                e.angle = {90, 0, 0};
+            } else if (sub == 4) {
+                gray(0.8f);
+                e.life = 35;
+                e.variant = 1;
+                e.scale = 0.1f;
+                e.fallSpeed = 0;
+            }
+            break;
+        case 245: case 259: case 262: case 267: case 270:
+            e.life = 30;
+            e.scale = 1;
+            if (sub != 0) startFollowUp(slot, {1, 1, 1});
+            break;
+        case 246:
+            e.life = 30;
+            e.brightMesh = -2;
+            e.scale = 1;
+            e.position.z += 130;
+            e.velocity = {0, -30, 0};
+            e.point = e.position + turned(e, {-10, -100, 15});
+            break;
+        case 247:
+            e.dir = e.angle;
+            e.point = e.position;
+            e.life = 20;
+            e.subType = r() % 100;
+            e.angle.z += 330;
+            e.dir.x += 80;
+            e.dir.z += 180;
+            e.fallSpeed = 50;
+            e.serial = lowByte(q.serial);
+            break;
+        case 248:
+            if (sub == 0 || sub == 1) {
+                e.life = sub == 0 ? 35 : 60;
+                e.scale = q0;
+                e.brightMesh = 0;
+            }
+            break;
+        case 249:
+            if (sub >= 0 && sub <= 2) {
+                e.life = sub == 2 ? 50 : 20;
+                e.scale = q0;
+                e.brightMesh = 0;
+                if (sub == 1) e.flags = 128;
+            }
+            break;
+        case 250: case 253:
+            e.life = 35;
+            e.scale = q0;
+            break;
+        case 251:
+            e.life = 35;
+            e.scale = q0;
+            e.brightMesh = 0;
+            break;
+        case 252: case 254: case 255:
+            e.life = 40;
+            e.scale = q0;
+            e.brightMesh = 0;
+            if (sub == 1 && e.type != 254) e.flags = 128;
+            break;
+        case 256:
+            e.life = 15;
+            e.scale = 0.5f;
+            break;
+        case 257:
+            e.life = 6;
+            e.scale = 1;
+            break;
+        case 258:
+            e.life = 100;
+            e.brightMesh = 0;
+            e.brightness = 1;
+            e.fallSpeed = 0;
+            if (sub == 0) {
+                e.scale = 12;
+                e.point = q.ownerPos;
+            } else if (sub == 1) {
+                e.variant = 0;
+                e.scale = 24;
+            } else if (sub == 2) {
+                e.variant = 0;
+                e.scale = 12;
+                e.life = 10;
+            }
+            break;
+        case 260:
+            e.life = 30;
+            e.scale = 0.8f;
+            break;
+        case 261:
+            e.life = 12;
+            break;
+        case 263: case 264: {
+            const int r1 = r();
+            e.position.z += 50;
+            e.life = (r() & 15) + 32;
+            e.scale = f((r() & 3) + 8) * 0.1f;
+            e.angle.z = f(r() % 360);
+            e.velocity = turned(e, {0, f((r1 & 127) + 32) * 0.1f, 0});
+            e.fallSpeed = f(r() % 5 + 2);
+            if (e.type == 264 && sub == 0) {
+                e.subType = 1;
+                e.fallSpeed += f(r() % 5);
+            }
+            e.angle.x = f(r() % 360);
+            e.angle.y = f(r() % 360);
+            e.angle.z = f(r() % 360);
+            break;
+        }
+        case 265: case 266:
+            e.life = (r() & 31) + 32;
+            e.scale = f(q.arg2) * 0.1f;
+            break;
+        case 268:
+            e.life = 20;
+            e.scale = 1.5f;
+            break;
+        case 271:
+            e.life = 20;
+            e.brightMesh = -2;
+            e.fallSpeed = 0.1f;
+            e.angle = {};
+            e.point = e.position;
+            e.position.z += 50;
+            break;
+        case 272:
+            e.life = sub == 0 ? 15 : 20;
+            e.scale = sub == 0 ? 0.6f : 1.2f;
+            break;
+        case 273: {
+            const float z0 = q.angle.z;
+            e.life = 20;
+            e.fallSpeed = 0.1f;
+            e.brightMesh = -2;
+            e.brightness = 1;
+            e.angle = {};
+            e.point = e.position;
+            e.position.z += 50;
+            if (sub == 1) {
+                e.life = 15;
+                e.flags = 8192;
+                e.position.z += 80;
+                e.scale = f(r() % 50) * 0.01f + 0.1f;
+                e.fallSpeed = 0.01f;
+                e.angle = {90, 0, z0};
+            } else if (sub >= 2 && sub <= 6) {
+                e.life = sub < 5 ? 15 : 10;
+                e.arg0 = -1;
+                e.scale = f(arg0) * 0.05f;
+                e.position.z -= 50;
+                e.fallSpeed = sub < 5 ? 0.01f : 0.08f;
+                e.angle = {sub < 5 ? 90.0f : -90.0f, 0, z0};
+            }
+            break;
+        }
+        case 275: {
+            bool tail = true;
+            if (sub == 0) {
+                e.life = 20;
+                e.fallSpeed = 2;
+                e.animSpeed = 10;
+                e.variant = 1;
+                e.scale = 1.2f;
+                e.point = q.light;
+                e.colour = {1, 1, 1};
+                e.velocity = {0, -26, 0};
+            } else if (sub == 1) {
+                tail = false;
+                e.life = q.lifeArg;
+                e.variant = 0;
+                e.scale = 0.5f;
+                e.alpha = f(20 - e.life) * 0.2f;
+                e.velocity = {};
+                if (createParticle) {
+                    const float light[3] = {e.colour.x, e.colour.y, e.colour.z};
+                    createParticle(1498, e.position, e.angle, light, 0, 1.0f, [this] { return nextRandom(); }, -1);
+                }
+            } else if (sub == 2) {
+                e.life = 20;
+                e.animSpeed = 50;
+                e.brightMesh = -2;
+                e.position.z -= 20;
+                e.velocity = {0, -40, 0};
+            } else {
+                tail = false;
+                e.life = q.lifeArg;
+                e.scale = 0.5f;
+            }
+            if (tail) {
+                e.velocity.z = 0;
+                e.dir = e.angle;
+                e.angle = {0, 0, q.angle.z};
+            }
+            break;
+        }
+        case 276:
+            e.life = 10;
+            e.scale = 0.2f;
+            e.animSpeed = 0.1f;
+            if (sub == 2) {
+                e.life = 12;
+                e.animSpeed = 0.4f;
+            } else if (sub == 0 || sub == 1) {
+                r();  // drawn and not used: later effects see the sequence move on
+                e.angle = {45, sub == 0 ? 45.0f : -45.0f, 0};
+            }
+            break;
+        case 279:
+            e.brightMesh = -2;
+            e.brightness = 0.2f;
+            e.scale = 0.4f;
+            e.life = 20;
+            e.fallSpeed = 120;
+            e.animSpeed = -40;
+            e.velocity = {0, -40, 0};
+            e.colour = {1, 1, 1};
+            e.point = e.position;
+            break;
+        case 280:
+            if (sub == 0) {
+                e.life = 1;
+            } else if (sub > 1) {
+                e.life = 49;
+                e.scale = 2;
+            }
+            break;
+        case 290:
+            e.life = 30;
+            e.brightMesh = -2;
+            e.scale = 1;
+            gray(0.5f);
+            e.alpha = 0;
+            e.position.z += 100;
+            break;
+        case 291:
+            e.animSpeed = 0.34f;
+            e.life = 20;
+            e.brightMesh = -2;
+            e.scale = 0.7f;
+            gray(0.5f);
+            e.alpha = 0;
+            break;
+        case 292:
+            e.life = 200;
+            e.scale = 1.8f;
+            break;
+        case 296: case 297:
+            if (sub <= 1) {
+                // A falling star.
+                e.life = 300;
+                e.animSpeed = f(r() % 200) * 0.01f + 28;
+                e.fallSpeed = 2;
+                e.scale = 2;
+                if (e.arg0 == 1) {
+                    e.animSpeed = 29;
+                    e.dest = q.angle;
+                } else {
+                    e.dest.x = f(((r() & 15) - 8) * 100) + q.heroPos.x;
+                    if (e.type == 296) {
+                        e.dest.y = r() % 5 != 0 ? f((r() % 33 + 98) * 100) : 11400.0f;
+                    } else {
+                        e.dest.y = f((r() % 30 + 80) * 100);
+                    }
+                    e.dest.z = 100;
+                }
+                e.angle = {};
+                e.colour = {1, 1, 1};
+                e.point = e.position;
+                e.velocity = {(e.dest.x - e.position.x) * 0.001f, (e.dest.y - e.position.y) * 0.001f, 5};
+            } else if (e.type == 296 && sub == 2) {
+                e.life = 50;
+                e.scale = f(r() & 7) * 0.05f + 0.7f;
+                e.fallSpeed = 10;
+                e.angle.x = f(r() % 360);
+                e.velocity = {};
+                e.dir = {0, 0, f(r() % 360)};
+            } else {
+                e.life = 300;
+                e.scale = 2;
+            }
+            break;
+        case 305: case 306:
+            e.life = 100;
+            e.point = e.position;
+            break;
+        case 310:
+            e.life = 35;
+            e.fallSpeed = 2;
+            e.animSpeed = 10;
+            e.scale = 1.2f;
+            e.velocity = {0, -5, 0};
+            e.dir = e.angle;
+            e.point = q.ownerPos;
+            e.position.z += 150;
+            e.dir.z += f((r() % 80 + 10) * (sub - 1));
+            break;
+        case 311:
+            e.animSpeed = 1;
+            e.life = 20;
+            e.scale = 1.8f;
+            e.brightMesh = -2;
+            e.velocity.y = -30;
+            e.colour = {0.3f, 0.8f, 1};
+            offsetBy(e, {-10, -80, 200});
+            e.angle.x = -30;
+            break;
+        case 313: {
+            const int r1 = r();
+            const int r2 = r();
+            e.scale = f((r2 & 1) + 10) * 0.25f;
+            e.fallSpeed = f(r() % 5 + 2);
+            e.life = (r() & 15) + 32;
+            e.angle.z = f(r() % 360);
+            e.velocity = turned(e, {0, f((r1 & 127) + 32) * 0.1f, 0});
+            e.angle.x = f(r() % 360);
+            e.angle.y = f(r() % 360);
+            e.angle.z = f(r() % 360);
+            e.position.z += 50;
+            break;
+        }
+        case 314: case 315:
+            e.life = 120;
+            e.scale = 0.8f;
+            break;
+        case 316:
+            e.life = 20;
+            break;
+        case 317:
+            e.life = 130;
+            e.scale = 3.2f;
+            break;
+        case 383:
+            if (sub == 0) {
+                e.life = 100;
+            } else if (sub == 2 || sub == 4) {
+                e.life = sub == 2 ? 500 : 170;
+                e.scale = 2;
+            }
+            break;
+        case 396:
+            if (sub == 0) {
+                e.life = 20;
+                e.variant = 3;
+                e.animSpeed = 0.33f;
+                e.action = 2;
+                e.angle = {};
+            }
+            break;
+        case 601:
+            e.life = 10;
+            break;
+        case 602:
+            e.angle = {};
+            e.life = 5;
+            break;
+        case 1452:
+            if (sub == 1 || sub == 2) {
+                e.life = 1000;
+                e.animSpeed = 0;
+            }
+            break;
+        case 1470:
+            e.life = 30;
+            gray(0.8f);
+            e.dir = {0, 0, q.angle.z + 45};
+            e.point = e.position;
+            break;
+        case 1478:
+            e.life = 10;
+            break;
+        case 1482:
+            e.life = 20;
+            e.velocity = {0, -60, 0};
+            e.position.z += 100;
+            if (sub == 1) e.scale = 1.5f;
+            break;
+        case 1493:
+            e.scale = 1.5f;
+            e.life = 10;
+            break;
+        case 1497:
+            e.life = 1000;
+            break;
+        case 1502:
+            if (sub == 0) {
+                e.life = 40;
+                e.serial = lowByte(q.serial);
+            } else if (sub == 1 || sub == 2) {
+                e.life = 10;
+            } else if (sub == 3) {
+                e.life = 15;
+            }
+            break;
+        case 1512: case 1513: case 1514:
+            e.life = 20;
+            e.colour = e.type == 1512 ? V3{0.5f, 0.7f, 1} : V3{1, 0.4f, 0.2f};
+            e.scale = e.type == 1514 ? 5.0f : 16.0f;
+            e.velocity = turned(e, {0, e.type == 1514 ? -15.0f : -50.0f, 0});
+            break;
+        case 1549:
+            e.life = 12;
+            e.colour = {1, 1, 1};
+            e.velocity.x = f(r() % 9 - 4);
+            e.velocity.y = f(r() % 9 - 4);
+            e.velocity.z = 26;
+            break;
+        case 1550:
+            e.life = 75;
+            break;
+        case 1551:
+            e.life = 30;
+            break;
+        case 1557:
+            e.life = 10;
+            if (q.owner >= 0 && sub == 0) e.position += transformPoint(anglesToMatrix(q.ownerAngle), {-25, -80, 0});
+            break;
+        case 1564:
+            e.life = 20;
+            break;
+        case 1565:
+            e.scale = 0.5f;
+            e.life = sub == 0 ? 15 : 20;
+            break;
+        case 1566: case 1567:
+            e.life = 20;
+            if (sub == 4 || sub == 10 || sub == 6) {
+                e.life = sub == 6 ? 60 : 40;
+                e.scale = f(r() % 50 + 50) * 0.04f;
+            } else if (sub == 7) {
+                e.life = 40;
+                e.angle.z = f(r() % 360);
+            } else if (sub == 9) {
+                e.scale = 0.1f;
+                e.life = 10;
+            }
+            break;
+        case 1569:
+            if (sub == 0) {
+                e.life = 10;
+                offsetBy(e, {0, -100, 0});
+                e.position.z += 150;
+            } else if (sub == 1 || sub == 2) {
+                e.life = 20;
+                e.point = e.position;
+            }
+            break;
+        case 1573: {
+            // A falling stone.
+            e.life = r() % 15 + 15;
+            e.fallSpeed = -20;
+            e.animSpeed = f(r() % 360);
+            e.colour = {0, 0, 0};
+            int spread = 200;
+            if (sub == 1) {
+                e.scale = 0.5f;
+                e.fallSpeed -= f(r() % 20 + 10);
+                spread = 300;
+            } else {
+                e.scale = 0;
+            }
+            e.position.x += f(r() % spread - spread / 2);
+            e.position.y += f(r() % spread - spread / 2);
+            e.position.z += 500;
+            e.position.x += 100;
+            e.point = e.position;
+            if (playSound) playSound(66);
+            break;
+        }
+        case 1576:
+            e.life = sub == 0 ? 1000 : sub == 1 ? 940 : 20;
+            break;
+        case 1580:
+            // Only starts its joints; it ends at its first tick.
+            e.life = 0;
+            if (sub == 0 && e.owner != 0) {
+                const std::pair<int, float> parts[] = {{1, 100}, {0, 250}, {2, 100}, {3, 100}, {4, 100}};
+                for (const auto& [s, w] : parts) {
+                    jointHere(1580, s, e.angle, -1, w, -1, 0, static_cast<int>(e.owner));
+                }
+            } else if (sub == 1) {
+                for (int s = 5; s <= 7; ++s) jointHere(1580, s, e.angle, -1, 20, q.arg0, q.arg1, -1);
+            }
+            break;
+        case 1590: {
+            const int lives[] = {60, 30, 40};
+            const float spans[] = {4.5f, 2.5f, 3.0f};
+            const bool known = sub >= 0 && sub <= 2;
+            e.life = known ? lives[sub] : 0;
+            e.point.x = known ? spans[sub] : 0.0f;
+            e.point.y = e.point.x;
+            e.colour = {1, 1, 1};
+            break;
+        }
+        case 1695:
+            e.animSpeed = 1;
+            e.life = 10;
+            break;
+        case 1706:
+            switch (sub) {
+                case 0: e.life = 30; e.scale = 20; break;
+                case 1: case 2: e.life = 20; e.scale = f(r() % 10 + 10) * 0.1f; break;
+                case 3: e.life = 15; e.scale = 1; break;
+                case 4: e.life = 10; break;
+                case 5: e.life = 20; e.scale = 9; break;
+                case 6: e.life = 50; e.scale = 9; break;
+                case 7: e.scale = 1; e.life = 10; break;
+                default: break;
+            }
+            break;
+        default:
+            // No rule: life 0, the first tick ends it.
+            break;
+    }
+}
+
+void EffectList::spawnExtras(int slot, const Spawn& q) {
+    Effect& e = slots[static_cast<size_t>(slot)];
+    auto r = [this] { return nextRandom(); };
+    const int owner = e.owner == 0 ? -1 : static_cast<int>(e.owner);
+    auto follow = [&](int kind, int jsub, V3 at, V3 angle, float width, int p1, int p2) {
+        joint(JointCall{kind, jsub, at, at, angle, slot, width, p1, p2, -1});
+    };
+    auto loose = [&](int kind, int count) {
+        for (int i = 0; i < count; ++i) {
+            const float width = static_cast<float>(r() % 40 + 70);
+            joint(JointCall{kind, 0, e.position, e.position, e.angle, -1, width, -1, 0, -1});
+        }
+    };
+    auto takeSerial = [&] { e.serial = lowByte(q.serial); };
+
+    // The local player's own effects report their hits.
+    if (q.owner >= 0 && q.owner == q.heroId && areaHit) {
+        if (e.type == 203) {
+            if (e.subType == 0) {
+                takeSerial();
+                if (nextSerial) nextSerial();
+                areaHit(e, e.position, 300);
+            }
+            return;
+        }
+        if (e.type == 244) {
+            if (e.subType == 0 || e.subType == 1) {
+                takeSerial();
+                areaHit(e, e.position, 400);
+            }
+            return;
+        }
+        if (e.type > 1514) return;
+        if (e.type >= 1512) {
+            V3 c = e.position;
+            const V3 step = turned(e, {0, -150, 0});
+            for (int i = 0; i < 4; ++i) {
+                c += step;
+                areaHit(e, c, 150);
+            }
+        }
+    }
+
+    switch (e.type) {
+        case 189:
+            if (e.subType != 0) break;
+            for (int o = -60; o <= 48; o += 12) {
+                const V3 at{e.position.x + static_cast<float>(o - 30), e.position.y + static_cast<float>(o + 30),
+                            e.position.z - 300};
+                joint(JointCall{1551, 16, at, at, e.angle, -1, 120, -1, 0, owner});
+            }
+            break;
+        case 243:
+            follow(1560, 5, e.position, e.angle, 100, -1, 0);
+            break;
+        case 245: case 270:
+            takeSerial();
+            break;
+        case 246:
+            for (int j = 0; j < 4; ++j) follow(1551, 11, e.point, {0, 0, e.angle.z}, 50, -1, j == 1 ? 1 : 0);
+            takeSerial();
+            break;
+        case 258:
+            for (int j = 0; j < 4; ++j) follow(1552, j, e.position, e.angle, e.scale, 30, q.subType);
+            if (playSound) playSound(122);
+            e.scale = 1;
+            break;
+        case 271:
+            if (e.subType == 0) loose(1452, 60);
+            break;
+        case 273:
+            if (e.subType == 0) {
+                loose(1452, 60);
+            } else if (e.subType == 1) {
+                loose(1703, 2);
+                e.position.x += static_cast<float>(r() % 100 - 50);
+                e.position.y += static_cast<float>(r() % 100 - 50);
+            }
+            break;
+        case 290: {
+            const float a = static_cast<float>(r() % 360) * 0.017453292f;
+            const float d = static_cast<float>(r() % 600 + 200);
+            const V3 goal{e.position.x + std::sin(a) * d, e.position.y + std::cos(a) * d, 0};
+            joint(JointCall{1709, 18, goal, goal, e.angle, slot, 100, 0, 0, -1});
+            e.angle = {-30, 0, static_cast<float>(r() % 360)};
+            break;
+        }
+        case 291:
+            follow(1555, 15, e.position, {0, 0, e.angle.z * 0.017453292f}, 100, 0, 0);
+            e.frame = static_cast<float>(r() % 5);
+            break;
+        case 311:
+            follow(1586, 4, e.position, e.angle, 40, 50, 0);
+            takeSerial();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace ovira::gfx::effects
