@@ -113,7 +113,7 @@ void wireProgram(const ShellWiring& w) {
     };
     wireScriptHooks(w.actionScript, w.screenScript,
                     ScriptHookEnv{w.ui, w.game, w.settings, w.loop.requestedShots, w.loop.scriptedPointer, w.demo,
-                                  messengerEnter},
+                                  messengerEnter, &w.input},
                     w.loop, w.frame);
 }
 

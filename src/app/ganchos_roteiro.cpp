@@ -9,6 +9,7 @@
 #include "demo/servidor_demo.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
+#include "input/step_input.h"
 #include "net/quadros_servidor.h"
 #include "net/sessao_config.h"
 #include "ui/ui.h"
@@ -92,6 +93,45 @@ void applyDemoMasterTree(WorldState& world) {
         nodes.push_back(std::move(node));
     }
     world.apply(proto::writeMasterTree(0, nodes));
+}
+
+// The script's hands: events as the window system's would be, at the
+// pointer the interface was last built with and the game's current time.
+void installInputHooks(AutoScript& script, StepInput& input, Ui& ui, Game& game) {
+    const auto event = [&ui, &game](uint8_t type) {
+        StepEvent e;
+        e.type = type;
+        e.time = game.stepClock;
+        e.x = ui.mouseX;
+        e.y = ui.mouseY;
+        e.width = ui.screenWidth;
+        e.height = ui.screenHeight;
+        return e;
+    };
+    script.typeHook = [&input, event](const std::string& text) {
+        StepEvent e = event(StepEvent::Text);
+        e.text = text;
+        input.push(std::move(e));
+    };
+    script.queueKeyHook = [&input, event](int key) {
+        for (const uint8_t type : {StepEvent::KeyDown, StepEvent::KeyUp}) {
+            StepEvent e = event(type);
+            e.key = key;
+            input.push(std::move(e));
+        }
+    };
+    script.wheelHook = [&input, event](int delta) {
+        StepEvent e = event(StepEvent::Wheel);
+        e.delta = delta;
+        input.push(std::move(e));
+    };
+    script.pressHook = [&input, event](int button) {
+        for (const uint8_t type : {StepEvent::Press, StepEvent::Release}) {
+            StepEvent e = event(type);
+            e.button = button;
+            input.push(std::move(e));
+        }
+    };
 }
 
 void closeScriptWindows(Ui& ui) {
@@ -194,6 +234,7 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
     };
     // Answered through the interface, so that its box closes with the answer.
     script.answerHook = [&ui = env.ui](int boxKind, bool accept) { ui.answerModalBox(boxKind, accept); };
+    if (StepInput* input = env.input) installInputHooks(script, *input, env.ui, env.game);
     script.logHook = [](const std::string& line) {
         std::printf("[auto] %s\n", line.c_str());
         std::fflush(stdout);

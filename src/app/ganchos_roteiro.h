@@ -16,6 +16,7 @@ class AutoScript;
 class DemoServer;
 class Game;
 class Settings;
+class StepInput;
 class Ui;
 
 struct ScriptHookEnv {
@@ -27,6 +28,9 @@ struct ScriptHookEnv {
     DemoServer* demo = nullptr;  // null without "--demo": the demo hooks stay empty
     // Escape goes to the messenger first; may be empty.
     std::function<bool()> messengerEnter;
+    // The input queue the script's typing, keys, wheel and presses go
+    // through; null leaves those verbs without a host.
+    StepInput* input = nullptr;
 };
 
 // Fills the runner's hook slots; the environment must outlive the runner.

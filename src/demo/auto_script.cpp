@@ -50,7 +50,8 @@ AutoScript::AutoScript(Game& game, const std::string& script) : game_(game) {
         step.text = piece;
         std::vector<std::string> head = splitFields(piece, ':', 2);
         step.verb = head[0];
-        if (step.verb == "chat" || step.verb == "cmd" || step.verb == "send") {
+        if (step.verb == "chat" || step.verb == "cmd" || step.verb == "send" || step.verb == "digita" ||
+            step.verb == "chatlinha" || step.verb == "eco") {
             // The text after the first colon is one argument, colons and all.
             step.args.push_back(head.size() > 1 ? head[1] : std::string());
         } else if (head.size() > 1) {
@@ -90,6 +91,10 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"partyaccept", &AutoScript::verbPartyaccept}, {"espera", &AutoScript::verbEspera},
         {"pkt", &AutoScript::verbPkt},           {"waitfx", &AutoScript::verbWaitfx},
         {"waitstate", &AutoScript::verbWaitstate},
+        {"digita", &AutoScript::verbDigita},     {"aperta", &AutoScript::verbAperta},
+        {"roda", &AutoScript::verbRoda},         {"botao", &AutoScript::verbBotao},
+        {"alvo", &AutoScript::verbAlvo},         {"eco", &AutoScript::verbEco},
+        {"chatlinha", &AutoScript::verbChatlinha},
     };
     const auto found = verbs.find(verb);
     return found == verbs.end() ? nullptr : found->second;

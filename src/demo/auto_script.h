@@ -61,6 +61,13 @@ public:
     // ---- host again
     std::function<void(int boxKind, bool accept)> answerHook;
     std::function<void(uint32_t actorId)> hoverHook;
+    // ---- the input queue, which these reach as the window system's events
+    // do: typed text, a key (by the queue's key number), the wheel, and a
+    // press and release of a button where the pointer is.
+    std::function<void(const std::string& text)> typeHook;
+    std::function<void(int key)> queueKeyHook;
+    std::function<void(int delta)> wheelHook;
+    std::function<void(int button)> pressHook;
 
     AutoScript(Game& game, const std::string& script);
 
@@ -155,6 +162,14 @@ private:
     void verbPkt(const Step& step, const Actor& hero);
     void verbWaitfx(const Step& step, const Actor& hero);
     void verbWaitstate(const Step& step, const Actor& hero);
+    // Input-queue and chat window verbs.
+    void verbDigita(const Step& step, const Actor& hero);
+    void verbAperta(const Step& step, const Actor& hero);
+    void verbRoda(const Step& step, const Actor& hero);
+    void verbBotao(const Step& step, const Actor& hero);
+    void verbAlvo(const Step& step, const Actor& hero);
+    void verbEco(const Step& step, const Actor& hero);
+    void verbChatlinha(const Step& step, const Actor& hero);
 
     // What a skill verb aims at: the nearest monster within 12 tiles, else
     // the tile right of the hero.

@@ -649,9 +649,18 @@ void AutoScript::verbEspera(const Step& step, const Actor&) {
     const std::string what = step.args.empty() ? std::string() : step.args[0];
     const double seconds = argReal(step.args, 1, 30.0);
     const WorldState& world = game_.session.world;
+    const Tickers& tickers = game_.tickers;
+    const bool tickerIdle = tickers.upper.display.empty() && tickers.upper.alpha == 0 &&
+                            tickers.lower.display.empty() && tickers.lower.alpha == 0;
+    const auto& slots = game_.noticeBoard.slots;
+    const bool noticeShown =
+        std::any_of(slots.begin(), slots.end(), [](const NoticeSlot& slot) { return !slot.text.empty(); });
     const bool reached = (what == "duelo" && world.duelRequestPending != 0) ||
                          (what == "emduelo" && world.duelActive != 0) ||
-                         (what == "troca" && world.windowKind == kWindowTrade);
+                         (what == "troca" && world.windowKind == kWindowTrade) ||
+                         (what == "ticker" && (tickers.upper.busy() || tickers.lower.busy())) ||
+                         (what == "semticker" && tickerIdle) || (what == "aviso" && noticeShown) ||
+                         (what == "semaviso" && !noticeShown);
     if (reached) {
         finish(true, formatString("%s depois de %.1f s", what.c_str(), elapsed_));
     } else if (elapsed_ > seconds) {

@@ -1,5 +1,6 @@
 #include "demo/teclas_roteiro.h"
 
+#include "input/step_input.h"
 #include "ui/ui.h"
 
 namespace ovira::client {
@@ -51,6 +52,32 @@ std::string scriptKeyNames(KeyScript script) {
         names += k.name;
     }
     return names;
+}
+
+bool queueKeyCode(std::string_view name, int& code) {
+    struct QueueKey {
+        const char* name;
+        int code;
+    };
+    constexpr QueueKey kQueueKeys[] = {
+        {"enter", kKeyEnter}, {"esc", kKeyEscape},  {"apagar", kKeyBackspace}, {"tab", kKeyTab},
+        {"pgup", kKeyPageUp}, {"pgdn", kKeyPageDown}, {"cima", kKeyUp},        {"baixo", kKeyDown},
+    };
+    for (const QueueKey& k : kQueueKeys) {
+        if (name == k.name) {
+            code = k.code;
+            return true;
+        }
+    }
+    if (name.size() == 2 && name[0] == 'f' && name[1] >= '1' && name[1] <= '6') {
+        code = kKeyF1 + (name[1] - '1');
+        return true;
+    }
+    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
+        code = name[0];
+        return true;
+    }
+    return false;
 }
 
 }  // namespace ovira::client

@@ -19,4 +19,10 @@ bool scriptKey(KeyScript script, std::string_view name, UiKey& key);
 // The script's key names in table order, separated by blanks.
 std::string scriptKeyNames(KeyScript script);
 
+// The input queue's key number for a name of the action script's "aperta"
+// step, which presses a key as the window system does: "enter", "esc",
+// "apagar", "tab", "pgup", "pgdn", "cima", "baixo", "f1".."f6", and a single
+// lower-case letter or digit. False for any other name.
+bool queueKeyCode(std::string_view name, int& code);
+
 }  // namespace ovira::client

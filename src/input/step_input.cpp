@@ -350,13 +350,15 @@ void StepInput::applyPress(const StepEvent& event) {
         walkHeld = target.kind == 1;
         lastWalkStep = game.stepCount;
     } else if (event.button == 3) {
-        if (ui.popup.coolDown <= 0 && seams.commandRightClick && seams.commandRightClick()) {
+        if (ui.popup.coolDown > 0) return;
+        // The player under the pointer is picked first: a chosen command is
+        // carried out on him.
+        const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
+        if (target.kind == 2) game.pickPlayer(static_cast<uint32_t>(target.id));
+        if (ui.commandRightClick()) {
             if (ui.chatInput.open && textInputHook) textInputHook(true);
             return;
         }
-        if (ui.popup.coolDown > 0) return;
-        const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
-        if (target.kind == 2) game.pickPlayer(static_cast<uint32_t>(target.id));
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;
         game.rightButton(true, target, ctrlHeld() ? 1 : 0);
     }

@@ -34,8 +34,6 @@ struct StepInputSeams {
     std::function<bool()> capturesKeys;
     // A digit in touch mode; true when handled.
     std::function<bool(int digit, bool ctrl)> touchDigitKey;
-    // A right press used by the player command window.
-    std::function<bool()> commandRightClick;
     // Layout x where the open right-hand windows begin, and the HUD's right
     // edge; 640 (nothing open) when not installed.
     std::function<float()> windowsLeftEdge;
@@ -69,7 +67,6 @@ inline constexpr auto kStepInputSeamMembers = std::make_tuple(
     std::pair{"keyPress", &StepInputSeams::keyPress},
     std::pair{"capturesKeys", &StepInputSeams::capturesKeys},
     std::pair{"touchDigitKey", &StepInputSeams::touchDigitKey},
-    std::pair{"commandRightClick", &StepInputSeams::commandRightClick},
     std::pair{"windowsLeftEdge", &StepInputSeams::windowsLeftEdge},
     std::pair{"hudRightEdge", &StepInputSeams::hudRightEdge},
     std::pair{"quickSlotKey", &StepInputSeams::quickSlotKey},

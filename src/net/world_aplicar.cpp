@@ -79,9 +79,12 @@ struct OwnedValues {
     }
 };
 
+// A frame's trailing text; it ends at its first zero byte, which senders
+// (this client among them) put after the text.
 std::string textFrom(const std::vector<uint8_t>& f, size_t from) {
     if (from >= f.size()) return {};
-    return fromWireText(std::string(f.begin() + static_cast<std::ptrdiff_t>(from), f.end()));
+    const auto begin = f.begin() + static_cast<std::ptrdiff_t>(from);
+    return fromWireText(std::string(begin, std::find(begin, f.end(), uint8_t{0})));
 }
 
 // Chat, whisper, numbered message and notice (00 02 0C 0D).

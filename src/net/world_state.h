@@ -511,7 +511,7 @@ public:
     int32_t duelOpponentId = 0;
     std::string duelOpponentName;
     uint8_t duelRequestPending = 0;
-    uint8_t duelRequestsBlocked = 0;  // written each frame by the HUD
+    uint8_t duelRequestsBlocked = 0;  // written each frame by the interface: the ticket question is shown
     int32_t duelOwnScore = 0;
     int32_t duelOpponentScore = 0;
     std::vector<int32_t> guildQueries;  // taken by the session after every frame

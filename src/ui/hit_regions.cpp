@@ -2,6 +2,7 @@
 // takes a press, whether a point lies on a window, the rectangles the
 // controller moves between, the HUD's potion slots and the right press on a
 // player.
+#include <algorithm>
 #include <cmath>
 
 #include "game/social.h"
@@ -142,9 +143,10 @@ bool Ui::rightClickPlayer(int actorId) {
     }
     if (actor->isHero || actor->kind != kActorPlayer || !chatInput.open || !game.heroInSafeZone()) return false;
     chatInput.whisperTarget = clipNameBytes(actor->name);
-    if (chatInput.whisperSlot >= 0 && static_cast<size_t>(chatInput.whisperSlot) < ChatInput::kWhisperHistory) {
-        chatInput.whisperHistory[chatInput.whisperSlot] = chatInput.whisperTarget;
-    }
+    // The shown slot of the remembered targets keeps it.
+    WhisperSlots& whispers = chatInput.whispers;
+    whispers.names[static_cast<size_t>(std::clamp(whispers.index, 0, WhisperSlots::kSlots - 1))] =
+        chatInput.whisperTarget;
     return true;
 }
 

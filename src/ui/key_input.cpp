@@ -255,45 +255,22 @@ void Ui::keyPress(UiKey key) {
         if (key == UiKey::Enter) return;
     }
 
-    ChatView& view = game.chatView;
+    // The chat window's keys: the same actions as its buttons, the pages and
+    // the remembered whisper targets.
+    const auto chatAction = [&](ChatAction action) {
+        const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, chat.whispers,
+                                    chat.whisperTarget};
+        if (action == ChatAction::WhisperBack || action == ChatAction::WhisperForward) chat.replaceTarget = false;
+        if (chatWindowAction(action, state, openWindowMask())) click();
+    };
     switch (key) {
-        case UiKey::F2:
-            view.showNormal = !view.showNormal;
-            click();
-            game.chatLog.scrollBy(view, 0);
-            return;
-        case UiKey::F3:
-            view.inputToggle = !view.inputToggle;
-            click();
-            return;
-        case UiKey::F4:
-            view.cycleSize();
-            game.chatLog.place(view, openWindowMask());
-            click();
-            return;
-        case UiKey::PageUp:
-        case UiKey::PageDown:
-            game.chatLog.scrollBy(view, key == UiKey::PageUp ? -view.lines : view.lines);
-            return;
-        case UiKey::Up:
-        case UiKey::Down: {
-            // Up goes back to older targets, Down to newer ones.
-            int slot = chat.whisperSlot;
-            if (key == UiKey::Up) {
-                const int next = slot + 1;
-                if (next < static_cast<int>(ChatInput::kWhisperHistory) && !chat.whisperHistory[next].empty()) slot = next;
-            } else if (slot > 0) {
-                --slot;
-            }
-            if (slot < 0 || slot == chat.whisperSlot) return;
-            chat.whisperSlot = slot;
-            if (chat.whisperTarget != chat.whisperHistory[slot]) {
-                chat.whisperTarget = chat.whisperHistory[slot];
-                chat.replaceTarget = false;
-                click();
-            }
-            return;
-        }
+        case UiKey::F2: chatAction(ChatAction::ToggleNormal); return;
+        case UiKey::F3: chatAction(ChatAction::ToggleInput); return;
+        case UiKey::F4: chatAction(ChatAction::CycleSize); return;
+        case UiKey::PageUp: chatAction(ChatAction::PageBack); return;
+        case UiKey::PageDown: chatAction(ChatAction::PageForward); return;
+        case UiKey::Up: chatAction(ChatAction::WhisperBack); return;
+        case UiKey::Down: chatAction(ChatAction::WhisperForward); return;
         default: break;
     }
 

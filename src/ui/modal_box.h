@@ -30,6 +30,8 @@ inline constexpr int kModalCancelButton = 3;
 inline constexpr int kModalQuestBox = 141;
 inline constexpr int kModalKickBox = 125;
 inline constexpr int kModalNoticeBox = 138;
+// The ticket question; while it is shown the session refuses duel challenges.
+inline constexpr int kModalTicketBox = 154;
 
 // The party, guild and alliance invitation boxes (118 to 120, 127).
 bool isInvitationBox(int id);

@@ -142,6 +142,8 @@ void Ui::buildCorpo(gfx::DrawList& list) {
 }
 
 void Ui::buildPreGame(gfx::DrawList& list) {
+    // The chat fields start afresh each time the hero enters the world.
+    chatInput.inited = false;
     titleBoxSync();
     buildMenu(list);
     {
@@ -197,20 +199,19 @@ void Ui::buildWorld(gfx::DrawList& list) {
     DrawRange chatQuads{list.count(), 0}, chatRegions{hitRegions.size(), 0}, chatRects{windowRects.size(), 0};
     {
         DrawScope centre(*this, list, extra / 2.0f);
-        gothicLift([&] { draw(seams.chatWindow); });
+        gothicLift([&] { chatWindow(list); });
     }
     chatQuads.end = list.count();
     chatRegions.end = hitRegions.size();
     chatRects.end = windowRects.size();
     float rightEdge = static_cast<float>(screenWidth);
-    mapBanner(list);
 
-    draw(seams.timedNotice);
+    timedNotice(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
-        draw(seams.systemMessages);
+        systemMessages(list);
     }
-    draw(seams.tickers);
+    tickers(list);
     draw(seams.eventOverlay);
     warScoreboard(list);
     macroTimeBar(list);
@@ -258,9 +259,9 @@ void Ui::buildWorld(gfx::DrawList& list) {
     {
         DrawScope right(*this, list, partyOpen ? extra : 0.0f);
         if (partyOpen) {
-            gothicShrink([&] { draw(seams.partyWindow); });
+            gothicShrink([&] { partyWindow(list); });
         } else {
-            draw(seams.partyWindow);
+            partyWindow(list);
         }
     }
     if (partyOpen) rightEdge = leftEdge(firstRect, rightEdge);
@@ -271,7 +272,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         gothicShrink([&] {
             guildWindow(list);
             createGuildWindow(list);
-            draw(seams.commandWindow);
+            commandWindow(list);
         });
     }
     rightEdge = leftEdge(firstRect, rightEdge);
@@ -293,8 +294,8 @@ void Ui::buildWorld(gfx::DrawList& list) {
     {
         DrawScope centre(*this, list, extra / 2.0f);
         draw(seams.vaultKeypadWindow);
-        step(seams.duelBoxFlag);
-        draw(seams.duelAskBox);
+        game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
+        duelAskBox(list);
         draw(seams.jewelWindow);
         if (game.session.world.windowKind == kWindowChaos) draw(seams.chaosProgramBox);
         npcModalWindow(list);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -112,16 +113,42 @@ struct TouchUseButton {
 
 // The chat input bar: what is typed and to whom.
 struct ChatInput {
-    static constexpr size_t kWhisperHistory = 5;
     bool open = false;
     int focus = 0;  // 0 the chat text, 1 the whisper target
     std::string text;
     std::string whisperTarget;
+    // The field's whole text is selected: the next key replaces it.
     bool replaceText = false;
     bool replaceTarget = false;
     std::vector<std::string> sentLines;
-    std::string whisperHistory[kWhisperHistory];
-    int whisperSlot = -1;  // the selected remembered target, -1 none
+    // The remembered whisper targets the Up and Down keys step through; the
+    // bar lists the others around the whisper field.
+    WhisperSlots whispers;
+    // The fields were reset on entering the world.
+    bool inited = false;
+};
+
+// One line of the compact chat feed that the touch layout shows instead of
+// the chat box: its text, kind and the game clock when it came.
+struct ChatFeedEntry {
+    std::string text;
+    int32_t kind = 0;
+    double time = 0;
+};
+
+// What the chat box keeps between frames besides the input.
+struct ChatBoxState {
+    static constexpr size_t kFeedEntries = 5;
+    // Pixels to which the box and the overlay log are moved (0 where the
+    // log places them).
+    float slide = 0;
+    // Frames an arrow has been held; 0 not armed.
+    int arrowRepeat = 0;
+    // The compact feed, at most kFeedEntries, oldest first; the log's size
+    // and newest line when it last looked (-1: not yet).
+    std::deque<ChatFeedEntry> feed;
+    int64_t feedCount = -1;
+    std::string feedLast;
 };
 
 // The keys the interface understands, as the input queue maps them.
@@ -403,6 +430,11 @@ public:
     // ---- popup box
     void popupWindow(gfx::DrawList& list);
 
+    // ---- the player command window
+    // A right press in the world while a command is chosen: carries it out
+    // on the picked player. True when the press was used.
+    bool commandRightClick();
+
     // ---- the guild windows
     // Once a frame before any window: the game's guild prompts and siege
     // notices become popups (a prompt that finds the popup taken is
@@ -550,6 +582,13 @@ public:
     // The ticker bands step at 25 steps a second of the game clock (a long
     // pause steps once); the bands slow while the pointer rests on them.
     void tickerSteps();
+    // The ticker band in 640 units: the row of its text (the font's line at
+    // size 13, 13 without a font) and its top, just above the bottom HUD.
+    struct TickerBand {
+        float rowHeight = 0;
+        float top = 0;
+    };
+    TickerBand tickerBand() const;
     // An entry of the game menu's main page.
     void gameMenuChoice(int entry);
     // The backdrop of the select scene: the window size becomes the
@@ -666,6 +705,7 @@ public:
     lbox::BoxRef activeListBox;
     TouchUseButton useButton;
     ChatInput chatInput;
+    ChatBoxState chatBox;
     bool inventoryWasOpen = false;
     bool inventoryRepairMarker = false;
     // ---- windows, popup, modal boxes and the fields keys reach
@@ -759,6 +799,25 @@ private:
     bool guildNameEntry() const { return windows.createGuild && guildCreate.step.page == 1; }
     void buildPreGame(gfx::DrawList& list);
     void buildWorld(gfx::DrawList& list);
+    // The chat: the box with its frame, scroll bar and option buttons, the
+    // overlay log of the lines without a speaker, the compact feed of the
+    // touch layout and the input bar.
+    void chatWindow(gfx::DrawList& list);
+    void chatObject(gfx::DrawList& list);
+    void chatOverlayLog(gfx::DrawList& list);
+    void chatFeed(gfx::DrawList& list);
+    void chatInputBar(gfx::DrawList& list);
+    // The notices over the world: the map's banner, the six system message
+    // lines and the two ticker bands.
+    void timedNotice(gfx::DrawList& list);
+    void systemMessages(gfx::DrawList& list);
+    void tickers(gfx::DrawList& list);
+    // The party window, or while it is closed the column of member boxes.
+    void partyWindow(gfx::DrawList& list);
+    void partyColumn(gfx::DrawList& list);
+    void commandWindow(gfx::DrawList& list);
+    // The box of a duel challenge while one waits for the answer.
+    void duelAskBox(gfx::DrawList& list);
     void drawModalItem(gfx::DrawList& list);
     void drawHoverTips(gfx::DrawList& list);
     void drawHeldItem(gfx::DrawList& list);
@@ -781,9 +840,8 @@ private:
     // The raven's four commands above the bar, and a command's tooltip.
     void petCommandBar(gfx::DrawList& list);
     void petCommandTip(gfx::DrawList& list, int slot, float x, float bottomY);
-    // The minimap, the new map's name picture, the war and duel scores.
+    // The minimap, the war and duel scores.
     void miniMap(gfx::DrawList& list);
-    void mapBanner(gfx::DrawList& list);
     void warScoreboard(gfx::DrawList& list);
     // The quest window (the talk of a quest, or the quest's state opened by
     // the player) and its button under the character window.

@@ -36,10 +36,6 @@ struct UiSeams {
 
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
-    Draw chatWindow;
-    Draw timedNotice;
-    Draw systemMessages;
-    Draw tickers;
     Draw eventOverlay;
     Draw botaoCacaPc;
     Draw siegeHud;
@@ -61,13 +57,8 @@ struct UiSeams {
     Draw huntWindow;
     Draw inventoryWindow;
     Draw teleportWindow;
-    Draw partyWindow;
-    Draw commandWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
-    // Tells the session whether the duel's modal box (154) is the current box.
-    Step duelBoxFlag;
-    Draw duelAskBox;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
     Draw shopMsgBox;
@@ -93,10 +84,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
     std::pair{"configWindow", &UiSeams::configWindow},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
-    std::pair{"chatWindow", &UiSeams::chatWindow},
-    std::pair{"timedNotice", &UiSeams::timedNotice},
-    std::pair{"systemMessages", &UiSeams::systemMessages},
-    std::pair{"tickers", &UiSeams::tickers},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
     std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
     std::pair{"siegeHud", &UiSeams::siegeHud},
@@ -117,12 +104,8 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"huntWindow", &UiSeams::huntWindow},
     std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
-    std::pair{"partyWindow", &UiSeams::partyWindow},
-    std::pair{"commandWindow", &UiSeams::commandWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
-    std::pair{"duelBoxFlag", &UiSeams::duelBoxFlag},
-    std::pair{"duelAskBox", &UiSeams::duelAskBox},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},

@@ -35,11 +35,9 @@ constexpr int kQuestAnswersShown = 10;
 // The hero's state flag that keeps every NPC window (and the hero) in place.
 constexpr uint32_t kHeroHeldFlag = 0x20;
 // The ticker bands: 25 steps a second, one step after a pause longer than
-// 0.4 s; their text size and the bottom of their band (640x480 units).
+// 0.4 s.
 constexpr double kTickerStep = 0.04;
 constexpr double kTickerLongPause = 0.4;
-constexpr float kTickerTextSize = 13.0f;
-constexpr float kTickerBandBottom = 429.0f;
 // The logout request's kinds: leave, back to the character select, back to
 // the server list.
 constexpr uint8_t kLogoutLeave = 0, kLogoutSelect = 1, kLogoutServers = 2;
@@ -318,11 +316,9 @@ void Ui::tickerSteps() {
     if (tickerStepTime < 0.0 || now - tickerStepTime > kTickerLongPause) tickerStepTime = now - kTickerStep;
     // The pointer slows a band while it rests on the band's row (the mouse x
     // does not matter).
-    const int lineHeight = font.loaded() ? font.lineHeightRounded(kTickerTextSize) : 0;
-    const float rowHeight = lineHeight > 0 ? static_cast<float>(lineHeight) / scaleY() : kTickerTextSize;
-    const float bandTop = kTickerBandBottom - rowHeight;
+    const TickerBand band = tickerBand();
     const float pointerY = static_cast<float>(mouseY) / scaleY();
-    const bool onBand = pointerHover && pointerY >= bandTop - 3.0f && pointerY < bandTop + rowHeight + 3.0f;
+    const bool onBand = pointerHover && pointerY >= band.top - 3.0f && pointerY < band.top + band.rowHeight + 3.0f;
     const TextMeasure measure = game.chatMeasure();
     while (now >= tickerStepTime + kTickerStep) {
         tickerStates = game.tickers.advance([onBand](int32_t) { return onBand; }, measure);

@@ -54,10 +54,6 @@ struct Pending {
 
 const std::vector<Pending> kPending = {
     {"W2", {"UiSeams::characterWindow", "UiSeams::inventoryWindow", "UiSeams::setOptionsTip"}},
-    {"W3",
-     {"StepInputSeams::commandRightClick", "UiSeams::chatWindow", "UiSeams::commandWindow", "UiSeams::duelAskBox",
-      "UiSeams::duelBoxFlag", "UiSeams::partyWindow", "UiSeams::systemMessages", "UiSeams::tickers",
-      "UiSeams::timedNotice"}},
     {"W4",
      {"UiSeams::chaosProgramBox", "UiSeams::chaosWindow", "UiSeams::personalShopWindow",
       "UiSeams::shopMsgBox", "UiSeams::shopWindow",

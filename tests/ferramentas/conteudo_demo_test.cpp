@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -372,6 +373,8 @@ fs::path checkedShot(const fs::path& folder, const char* name) {
 constexpr Region kLowerView{0.0f, 0.5f, 1.0f, 0.88f};
 constexpr Region kFrontBuoy{0.44f, 0.4f, 0.66f, 0.85f};
 
+PixelRect centredRect(const Picture& p, float x, float y, float w, float h);
+
 // The sea run's shots: water over the lower half of the view, and a buoy
 // that rides the waves up and down.
 void checkSea(const fs::path& folder) {
@@ -382,7 +385,15 @@ void checkSea(const fs::path& folder) {
         const Picture picture = readPng(shot);
         ASSERT_GT(picture.width, 0) << shot;
         const PixelRect lower = pixelsOf(picture, kLowerView);
-        const Share sea = shareIn(picture, lower, seaColour);
+        // The chat box (186..454 x 316..422, lifted over the gothic bar)
+        // dims the sea behind it: its pixels are left out.
+        const PixelRect box = centredRect(picture, 186, 316, 268, 106);
+        const PixelRect hidden{std::max(box.left, lower.left), std::max(box.top, lower.top),
+                               std::min(box.right, lower.right), std::min(box.bottom, lower.bottom)};
+        Share sea = shareIn(picture, lower, seaColour);
+        const Share behindBox = shareIn(picture, hidden, seaColour);
+        sea.count -= behindBox.count;
+        sea.of -= behindBox.of;
         EXPECT_GT(sea.count, sea.of * 7 / 10) << shot << " should show the sea over the lower half of the view";
         const Share black = shareIn(picture, lower, [](const uint8_t* c) { return c[0] + c[1] + c[2] == 0; });
         EXPECT_LT(black.count, black.of / 200) << shot << " should not show the clear colour under the hero";
@@ -737,6 +748,182 @@ TEST_F(DemoNoConteudo, AWindowShowsThePointerTheInterfaceDraws) {
     };
     EXPECT_GT(shareOf(picture, {px, py, px + 12, py + 24}, pointerFill), 0.2)
         << shot << " should show the pointer at " << px << "," << py;
+}
+
+
+// ---- The chat and the windows over other players, played on the set ----
+
+// Upper-case hex of the bytes, as the "pkt" step takes them.
+std::string hexOf(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string lowerHex(std::string hex) {
+    for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return hex;
+}
+
+// The text padded with zero bytes to width.
+std::string padded(const std::string& text, size_t width) {
+    std::string out = text.substr(0, width);
+    out.resize(width, '\0');
+    return out;
+}
+
+// A "srv" step: the demo server sends the client a C1 frame of the body
+// (head first); the step puts in its length.
+std::string srvStep(const std::string& body) { return "srv:C100" + hexOf(body); }
+
+// Whether the run's protocol trace holds a sent frame whose plain bytes
+// begin with this hex (lower case, after C1 and the length).
+bool traceSent(const fs::path& trace, const std::string& headAndBody) {
+    const std::string text = test::readFile(trace);
+    return std::regex_search(text, std::regex("[EP] c1[0-9a-f]{2}" + lowerHex(headAndBody)));
+}
+
+// How many pixels of the rectangle hold light text on the chat's dark box.
+double lightShare(const Picture& p, const PixelRect& r) {
+    return shareOf(p, r, [](int red, int green, int blue) { return red > 130 && green > 130 && blue > 120; });
+}
+
+// The demo hero types a line and whispers through the input queue; forty
+// lines from another player are scrolled back by the box's arrow and the
+// wheel; a server notice and a ticker come and go; another player invites
+// the hero to a party and challenges him to a duel, and the command window
+// asks him to trade. Each run is checked by its steps, its pictures and the
+// frames its protocol trace shows sent.
+TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
+    std::string lines;
+    for (int i = 1; i <= 40; ++i) {
+        lines += srvStep(std::string(1, '\0') + padded("Ana", 10) + "linha " + std::to_string(i)) + ",";
+    }
+    // Another player's invitation and duel challenge name him by his id.
+    const std::string partyInvitation = srvStep(std::string("\x40\x03\x00", 3));
+    const std::string challenge = srvStep(std::string("\xAC\x03\x00", 3) + padded("Vitrine0", 10));
+    // The party: the demo's hero and the player the "outro" step made (id
+    // 0x300), each a 24-byte record.
+    const auto member = [](const std::string& name, char number, char life) {
+        return padded(name, 10) + std::string{number, '\0', '\x82', '\x78', '\0', '\0', life, '\0', '\0', '\0', 'd',
+                                              '\0', '\0', '\0'};
+    };
+    const std::string partyList = srvStep(std::string("\x42\x01\x02", 3) + member("DemoKnight", 0, 80) +
+                                          member("Vitrine0", 1, 30));
+    struct Run {
+        const char* name;
+        std::string script;
+        const char* environment;
+        int seconds;
+    };
+    const Run runs[] = {
+        {"chat",
+         "wait:1,shot:chat-antes,aperta:enter,digita:ola,aperta:enter,eco:ola,wait:0.3,shot:chat,aperta:enter,"
+         "click:400:410,wait:0.6,digita:Amiga,click:250:410,wait:0.6,digita:oi,aperta:enter,wait:0.5",
+         "", 300},
+        {"rolagem",
+         "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
+         "roda:1,chatlinha:linha 36,shot:rolagem",
+         "", 300},
+        {"avisos",
+         "wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
+             ",espera:aviso:5,shot:aviso," +
+             srvStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x32", 11) + "Bem-vindos a Valmora") +
+             ",espera:ticker:5,wait:1.5,shot:ticker,espera:semticker:60,espera:semaviso:90",
+         "OVIRA_DT_FIXO=0.2", 300},
+        {"grupo",
+         "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + partyInvitation + ",wait:0.5,shot:convite,click:269:108,"
+         "wait:0.5," + partyList + ",tecla:party,wait:0.5,shot:grupo,tecla:party," + challenge + ","
+         "espera:duelo:5,shot:duelo,click:270:260,wait:0.5,tecla:comandos,click:545:82,wait:0.6,alvo:Vitrine0,wait:0.5,"
+         "shot:comandos,botao:3,wait:1",
+         "", 300},
+    };
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const Run& run : runs) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        fs::create_directories(shots, ec);
+        const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480" +
+                                 " --duration " + std::to_string(run.seconds) + " --trace '" +
+                                 (shots / "rastro.json").string() + "' --auto '" + run.script + "'";
+        const std::string environment = run.environment;
+        results.push_back(std::async(std::launch::async, [args, environment] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, environment);
+        }));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Run& run = runs[i];
+        SCOPED_TRACE(run.name);
+        const test::ProgramRun result = results[i].get();
+        expectScriptOk(run.script.c_str(), result);
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos)
+            << "the sample set should hold everything the run looks for; its report:\n" << result.out;
+    }
+    const auto shot = [](const char* run, const char* name) {
+        return readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run, name));
+    };
+    const auto trace = [](const char* run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run / "rastro.json"; };
+
+    // The typed line at the start of the box's lowest row, lifted over the
+    // gothic bar.
+    const Picture before = shot("chat", "chat-antes"), typed = shot("chat", "chat");
+    ASSERT_GT(typed.width, 0);
+    const PixelRect lowestRow = centredRect(typed, 196, 392, 84, 10);
+    EXPECT_GT(lightShare(typed, lowestRow), lightShare(before, lowestRow) + 0.08)
+        << "the chat box's lowest row should show the line typed";
+    // Head 02: the target's name in 10 bytes, then the text.
+    EXPECT_TRUE(traceSent(trace("chat"), "02" + hexOf(padded("Amiga", 10)) + hexOf("oi")))
+        << "the whisper should go out as a whisper frame";
+
+    const Picture newest = shot("rolagem", "rolagem-fim"), scrolled = shot("rolagem", "rolagem");
+    ASSERT_GT(scrolled.width, 0);
+    const PixelRect box = centredRect(scrolled, 196, 340, 230, 80);
+    int differing = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) differing += std::memcmp(newest.at(x, y), scrolled.at(x, y), 3) != 0;
+    }
+    EXPECT_GT(differing, 200) << "the scrolled box should show other lines";
+
+    // The notice's dark row at the top, then the ticker's band over the HUD.
+    const Picture notice = shot("avisos", "aviso"), ticker = shot("avisos", "ticker");
+    ASSERT_GT(ticker.width, 0);
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < 90; };
+    EXPECT_GT(shareOf(ticker, {0, 413, 640, 430}, yellow), 0.01) << "the ticker's yellow text should cross its band";
+    // The message's dark row and its light text over the pale paving,
+    // which without it shows neither.
+    const auto noticeRow = [](int r, int g, int b) { return (r < 90 && g < 90 && b < 80) || (r > 150 && g > 120); };
+    EXPECT_GT(shareOf(notice, centredRect(notice, 276, 20, 88, 12), noticeRow), 0.6)
+        << "the system message should stand at the top";
+    EXPECT_LT(shareOf(before, centredRect(before, 276, 20, 88, 12), noticeRow), 0.3)
+        << "without a message the top shows the paving";
+
+    const auto green = [](int r, int g, int b) { return g > r + 15 && g > b + 15; };
+    const Picture invitation = shot("grupo", "convite");
+    ASSERT_GT(invitation.width, 0);
+    EXPECT_GT(shareOf(invitation, centredRect(invitation, 234, 98, 70, 21), green), 0.4)
+        << "the party invitation should show its box with the yes button";
+    // Head 41: yes, the inviter's id.
+    EXPECT_TRUE(traceSent(trace("grupo"), "410103" "00")) << "yes should answer the invitation";
+    const Picture party = shot("grupo", "grupo");
+    ASSERT_GT(party.width, 0);
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    // The life bars: 80 and 30 of 100 fill 72 and 27 of 90 units, which the
+    // gothic layout shrinks to 0.9 from x 64: 65 and 24 pixels from x 505.
+    EXPECT_GT(shareOf(party, {506, 63, 568, 66}, red), 0.8) << "the hero's life bar";
+    EXPECT_GT(shareOf(party, {506, 95, 527, 97}, red), 0.8) << "the other member's life bar";
+    EXPECT_LT(shareOf(party, {532, 95, 568, 97}, red), 0.2) << "the rest of the other member's bar is empty";
+    const Picture duel = shot("grupo", "duelo");
+    ASSERT_GT(duel.width, 0);
+    EXPECT_GT(shareOf(duel, centredRect(duel, 237, 250, 70, 21), green), 0.4) << "the duel box's accept button";
+    EXPECT_TRUE(traceSent(trace("grupo"), "ac010300" + hexOf(padded("Vitrine0", 10))))
+        << "accepting should send the duel answer";
+    // Head 36: the trade request with the picked player's id.
+    EXPECT_TRUE(traceSent(trace("grupo"), "360300")) << "the command window should ask the picked player to trade";
 }
 
 // The rows of the life orb's middle column (x 120..126 of 640 x 480) that

@@ -46,7 +46,6 @@ struct QueueRig : ovira::test::UiRig {
             log("quick " + std::to_string(slot) + (ctrl ? " ctrl" : ""));
             return true;
         };
-        s.commandRightClick = [] { return true; };
         input.textInputHook = [this](bool on) { log(on ? "textInput on" : "textInput off"); };
     }
 
@@ -326,7 +325,6 @@ TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
 
 TEST(StepInputStep, TheRightButtonIsTheSkillButton) {
     QueueRig rig;
-    rig.input.seams.commandRightClick = [] { return false; };
     rig.input.push(QueueRig::pointer(StepEvent::Press, 3, kWorldX, kWorldY, 0.0));
     rig.step(0.0);
     EXPECT_TRUE(rig.game.buttonPressed);
@@ -388,12 +386,29 @@ TEST(StepInputStep, AClickOnAnActorDoesNotHoldTheWalk) {
     EXPECT_FALSE(rig.input.walkHeld);
 }
 
-TEST(StepInputStep, RightPressOnTheCommandMenuWithTheChatOpenAsksForText) {
+// The command window's whisper command: a right press on a player two
+// tiles away picks him, and the command opens the chat on him, which asks
+// the platform for text.
+TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     QueueRig rig;
-    rig.ui.chatInput.open = true;
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, kWorldX, kWorldY, 0.0));
-    rig.step(0.0);
+    rig.putHero(100, 100);
+    ovira::client::Actor& friendly = rig.addActor(77, ovira::client::kActorPlayer, "Amiga");
+    friendly.tileX = 102;
+    friendly.tileY = 98;
+    rig.picked = PickTarget{2, 0, 0, 77};
+    rig.ui.keyPress(ovira::client::UiKey::D);
+    ASSERT_TRUE(rig.ui.windows.command);
+    // The whisper row, the fourth: 495..603 x 165..185.
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 175, 0.0));
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 1, 545, 175, 0.0));
+    ASSERT_EQ(rig.ui.commandChoice, 4);
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, kWorldX, kWorldY, 0.01));
+    rig.step(0.04);
     EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
+    EXPECT_EQ(rig.game.selectedActorId, 77u);
+    EXPECT_TRUE(rig.ui.chatInput.open);
+    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Amiga");
+    EXPECT_EQ(rig.ui.commandChoice, 4);  // a whisper keeps the choice
 }
 
 TEST(StepInputStep, DigitsWaitWhileTheInterfaceCapturesKeys) {

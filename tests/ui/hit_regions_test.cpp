@@ -224,10 +224,10 @@ TEST(HitRegionQueries, RightClickOnAPlayerSetsTheWhisperTarget) {
     EXPECT_FALSE(rig.ui.rightClickPlayer(78));  // not a player
     EXPECT_FALSE(rig.ui.rightClickPlayer(static_cast<int>(rig.session.world.heroId)));
     EXPECT_FALSE(rig.ui.rightClickPlayer(99));  // nobody
-    rig.ui.chatInput.whisperSlot = 2;
+    rig.ui.chatInput.whispers.index = 2;
     EXPECT_TRUE(rig.ui.rightClickPlayer(77));
     EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Guerreira");
-    EXPECT_EQ(rig.ui.chatInput.whisperHistory[2], "Guerreira");
+    EXPECT_EQ(rig.ui.chatInput.whispers.names[2], "Guerreira");
     // The add-friend box takes the player's name, also when the whisper
     // target does not change; monsters and the hero leave it alone.
     EXPECT_EQ(rig.game.messenger.window(box)->input, "Guerreira");

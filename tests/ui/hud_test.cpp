@@ -261,7 +261,11 @@ TEST(Hud, MapBannerShowsItsPictureAtTheBannersAlpha) {
         size_t banners = 0;
         for (const Quad& q : rig.list.quads()) {
             const std::string& key = rig.list.textureKeys()[static_cast<size_t>(q.texture)];
-            if (key.find(".tga") == std::string::npos || key.find("Menu04") != std::string::npos) continue;
+            // The HUD's shoulders and the chat box's frame are pictures of
+            // the same kind.
+            if (key.find(".tga") == std::string::npos || key.find("Menu04") != std::string::npos ||
+                key.find("Interface/nis_") != std::string::npos)
+                continue;
             ++banners;
             if (!c.picture) continue;
             EXPECT_EQ(key, c.picture);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/interface_teste.h"
+#include "support/quadros_servidor_teste.h"
 #include "ui/ui.h"
 
 namespace {
@@ -233,10 +234,6 @@ struct BuildRecorder {
             {"gameMenuWindow", &UiSeams::gameMenuWindow},
             {"configWindow", &UiSeams::configWindow},
             {"worldOverlay", &UiSeams::worldOverlay},
-            {"chatWindow", &UiSeams::chatWindow},
-            {"timedNotice", &UiSeams::timedNotice},
-            {"systemMessages", &UiSeams::systemMessages},
-            {"tickers", &UiSeams::tickers},
             {"eventOverlay", &UiSeams::eventOverlay},
             {"botaoCacaPc", &UiSeams::botaoCacaPc},
             {"siegeHud", &UiSeams::siegeHud},
@@ -257,11 +254,8 @@ struct BuildRecorder {
             {"huntWindow", &UiSeams::huntWindow},
             {"inventoryWindow", &UiSeams::inventoryWindow},
             {"teleportWindow", &UiSeams::teleportWindow},
-            {"partyWindow", &UiSeams::partyWindow},
-            {"commandWindow", &UiSeams::commandWindow},
             {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
-            {"duelAskBox", &UiSeams::duelAskBox},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
             {"shopMsgBox", &UiSeams::shopMsgBox},
@@ -275,12 +269,6 @@ struct BuildRecorder {
                 u.addHitRegion(100, 10, 50, 20, [] {}, 1);
                 u.windowRects.push_back(WindowRect{100, 10, 50, 20});
             };
-        }
-        const std::pair<const char*, UiSeams::Step UiSeams::*> steps[] = {
-            {"duelBoxFlag", &UiSeams::duelBoxFlag},
-        };
-        for (const auto& [name, member] : steps) {
-            ui.seams.*member = [this, name = std::string(name)](Ui&) { calls.push_back(name); };
         }
     }
 
@@ -318,24 +306,18 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay",
-        "chatWindow", "timedNotice", "systemMessages", "tickers", "eventOverlay",
-        "botaoCacaPc", "siegeHud", "characterWindow", "petWindow", "shopWindow",
+        "worldOverlay", "eventOverlay", "botaoCacaPc", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
-        "inventoryWindow", "teleportWindow", "partyWindow", "commandWindow",
-        "helpWindow", "vaultKeypadWindow",
-        "duelBoxFlag", "duelAskBox", "jewelWindow", "chaosProgramBox",
+        "inventoryWindow", "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
-    // The quads in drawing order, one per drawing window: where each landed.
-    std::vector<std::string> drawing;
-    for (const std::string& name : recorder.calls) {
-        if (name != "duelBoxFlag") drawing.push_back(name);
-    }
-    // The HUD draws between them; the recorded windows' quads are told
-    // apart by their size.
+    // The recorded windows' quads in drawing order, one per drawing window:
+    // where each landed.
+    const std::vector<std::string>& drawing = recorder.calls;
+    // The HUD and the built windows draw between them; the recorded windows'
+    // quads are told apart by their size.
     const std::vector<Quad> recorded = BuildRecorder::recorded(rig.list);
     ASSERT_EQ(recorded.size(), drawing.size());
     auto xOf = [&](const std::string& name) {
@@ -344,62 +326,84 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
-    EXPECT_FLOAT_EQ(xOf("chatWindow"), 420);       // centre
     EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
-    EXPECT_FLOAT_EQ(xOf("partyWindow"), 100);      // closed: keeps its place
-    EXPECT_FLOAT_EQ(xOf("commandWindow"), 740);
     EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
-    // The right-hand windows start at 740: the chat group (420..470) is not
-    // reached, so nothing of it is cut.
-    EXPECT_FLOAT_EQ(recorded[1].x1, 470);
+    // The chat box's background (186 + 320 in the centre scope, 90 high for
+    // six rows above 420) is cut where the right-hand windows begin, at 740.
+    const Quad* chatBack = nullptr;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.x0 == 506 && q.y0 == 330 && !chatBack) chatBack = &q;
+    }
+    ASSERT_NE(chatBack, nullptr);
+    EXPECT_FLOAT_EQ(chatBack->x1, 740);
 }
 
 TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.ui.seams.chatWindow = [](Ui& u, DrawList& list) {
-        list.quad("tex:chat", 10, 300, 590, 100, 0xFFFFFFFF, 0, 0, 1, 1);
-        u.addHitRegion(500, 300, 100, 20, [] {}, 1);
-        u.windowRects.push_back(WindowRect{10, 300, 590, 100});
-    };
     rig.ui.seams.inventoryWindow = [&](Ui& u, DrawList& list) {
-        if (u.windows.inventory) u.frame640(list, 450, "Inventário", 0xFFFFFFFF, 0, 10);
+        if (u.windows.inventory) u.frame640(list, 450, "Invent\xC3\xA1rio", 0xFFFFFFFF, 0, 10);
     };
-    rig.frame();
-    EXPECT_FLOAT_EQ(rig.list.quads()[0].x1, 600);
-    EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].width, 100);
+    // The chat box of six rows: 186..454 wide, from 330 down to 432. The
+    // pointer on its right strip brings its resize handle (424..454).
+    const auto chatBack = [&]() -> const Quad& { return rig.list.quads()[0]; };
+    const auto resizeHandle = [&]() -> const HitRegion* {
+        for (const HitRegion& r : rig.ui.hitRegions) {
+            if (r.x == 424 && r.y == 330) return &r;
+        }
+        return nullptr;
+    };
+    rig.frame(440, 400);
+    EXPECT_FLOAT_EQ(chatBack().x0, 186);
+    EXPECT_FLOAT_EQ(chatBack().x1, 454);
+    ASSERT_NE(resizeHandle(), nullptr);
+    EXPECT_FLOAT_EQ(resizeHandle()->width, 30);
 
     rig.ui.windows.inventory = true;
-    rig.frame();
-    const Quad& chat = rig.list.quads()[0];
-    EXPECT_FLOAT_EQ(chat.x1, 450);
-    EXPECT_FLOAT_EQ(chat.u1, 440.0f / 590.0f);
-    EXPECT_FLOAT_EQ(rig.ui.hitRegions[0].width, 0);  // at 500, past the edge
-    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 440);
+    rig.frame(440, 400);
+    EXPECT_FLOAT_EQ(chatBack().x1, 450);
+    EXPECT_FLOAT_EQ(chatBack().u1, 264.0f / 268.0f);
+    ASSERT_NE(resizeHandle(), nullptr);
+    EXPECT_FLOAT_EQ(resizeHandle()->width, 26);
+    EXPECT_FLOAT_EQ(rig.ui.windowRects[0].width, 264);
 }
 
 TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
     UiRig rig;
-    rig.atState(ConnState::InWorld);
+    ASSERT_TRUE(rig.enterWorld());
+    // A party of two: the member list frame, two 24-byte records.
+    rig.serverSends(ovira::test::c1Frame(ovira::test::Bytes()
+                                             .u8(0x42).u8(1).u8(2)
+                                             .fixed("Lider", 10).u8(0).u8(0).u8(10).u8(20).zeros(2).u32(50).u32(100)
+                                             .fixed("Outra", 10).u8(1).u8(0).u8(11).u8(21).zeros(2).u32(70).u32(100)));
+    rig.steps(1);
     rig.ui.gothicInterface = true;
     rig.width = 1280;  // extra 640 pixels
-    bool sawGothicFlag = false;
-    rig.ui.seams.partyWindow = [&](Ui& u, DrawList& list) {
-        sawGothicFlag = u.inGothicTransform;
-        list.rect(100, 40, 50, 20, 0xFFFFFFFF);
-    };
     rig.frame();
-    ASSERT_EQ(rig.list.count(), 1u);
-    EXPECT_FLOAT_EQ(rig.list.quads()[0].x0, 100);
-    EXPECT_FLOAT_EQ(rig.list.quads()[0].y1, 60);
-    EXPECT_FALSE(sawGothicFlag);
+    // Closed: the column of member boxes beside the right edge, as it is:
+    // its life frame at x0 - 2 = 1280 - 50 - 2, y 17.
+    const auto quadAt = [&](float y0) -> const Quad* {
+        for (const Quad& q : rig.list.quads()) {
+            if (q.y0 == y0) return &q;
+        }
+        return nullptr;
+    };
+    const Quad* lifeFrame = quadAt(17);
+    ASSERT_NE(lifeFrame, nullptr);
+    EXPECT_FLOAT_EQ(lifeFrame->x0, 1228);
+    EXPECT_FLOAT_EQ(lifeFrame->x1 - lifeFrame->x0, 43);
 
     rig.ui.windows.party = true;
     rig.frame();
-    // 100 x 0.9 + 64, then the right scope's 640.
-    EXPECT_FLOAT_EQ(rig.list.quads()[0].x0, 154 + 640);
-    EXPECT_FLOAT_EQ(rig.list.quads()[0].y1, 54);
-    EXPECT_TRUE(sawGothicFlag);
+    // Open: the frame at 450, times 0.9 plus 64, then the right scope's 640;
+    // 256 high times 0.9.
+    const Quad* frameTop = nullptr;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.y0 == 0 && q.x0 > 1000 && !frameTop) frameTop = &q;
+    }
+    ASSERT_NE(frameTop, nullptr);
+    EXPECT_FLOAT_EQ(frameTop->x0, 450 * 0.9f + 64 + 640);
+    EXPECT_FLOAT_EQ(frameTop->y1, 256 * 0.9f);
     EXPECT_FALSE(rig.ui.inGothicTransform);
 }
 
@@ -476,6 +480,7 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
 TEST(UiBuild, MacroCoolDownBarRunsDownUnderTheHud) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
+    rig.ui.touchMode = true;  // the chat's empty feed instead of its box
     rig.width = 1280;
     rig.height = 960;  // twice the 640x480 design
     // The bar's quads start with its shadow, just before its border.

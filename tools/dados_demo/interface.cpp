@@ -86,6 +86,18 @@ const Picture kPictures[] = {
     {"Interface/Skill2.jpg", 256, 256, Look::kButton, {100, 60, 70, 255}},
     {"Interface/StatusIcon.jpg", 256, 64, Look::kButton, {60, 90, 100, 255}},
     {"Interface/command.jpg", 128, 128, Look::kButton, kButton},
+    // The chat: its three option buttons, the input bar's two halves and
+    // the bar's mark.
+    {"Interface/nis_btnchat.jpg", 16, 16, Look::kButton, {70, 110, 150, 255}},
+    {"Interface/nis_btnsize.jpg", 16, 16, Look::kButton, {90, 130, 80, 255}},
+    {"Interface/nis_btnalpha.jpg", 16, 16, Look::kButton, {140, 100, 150, 255}},
+    {"Interface/dialogue1.jpg", 256, 32, Look::kTextBox, {24, 22, 30, 255}},
+    {"Interface/dialogue2.jpg", 256, 32, Look::kTextBox, {24, 22, 30, 255}},
+    {"Interface/dialogue2_1.jpg", 16, 16, Look::kCheck, kBronze},
+    // The duel challenge's emblem and the plate the command window hangs
+    // under the pointer.
+    {"Interface/DuelWindow.jpg", 128, 128, Look::kRing, {230, 80, 60, 255}},
+    {"Interface/CursorID_Wnd.jpg", 128, 32, Look::kTextBox, {30, 40, 70, 255}},
     // The guild windows: the lines of their outlined boxes, the tabs and
     // the frame of a mark cell or palette entry.
     {"Interface/Trading_line.jpg", 64, 32, Look::kBar, kBronze},

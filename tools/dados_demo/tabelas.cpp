@@ -178,6 +178,12 @@ void writeCatalog(Output& out) {
     for (const SampleActor& actor : sampleActors())
         if (!actor.npc) monsters += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("pt-br/monsters.tsv", monsters);
+
+    // The command window's row labels, which have no built-in text.
+    out.table("pt-br/text.tsv",
+              "943\tNegociar\n1124\tVer loja\n944\tConvidar ao grupo\n945\tSussurrar\n946\tConvidar \xC3\xA0 guilda\n"
+              "1352\tAlian\xC3\xA7" "a\n1321\tHostilidade\n1322\tFim da hostilidade\n947\tAdicionar amigo\n"
+              "948\tSeguir\n949\tDuelo\n");
 }
 
 }  // namespace

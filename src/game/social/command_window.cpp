@@ -22,6 +22,7 @@ CommandPlayer commandPlayerOf(const Game& game, const Actor& actor) {
     p.angle = actor.facing;
     p.name = actor.isHero ? game.selectedCharacter : actor.name;
     p.hasShop = world.shopTitles.count(static_cast<int32_t>(actor.id & 0x7FFF)) != 0;
+    p.busy = p.hasShop;
     const ObjectGuildState* guild = actor.isHero ? &world.heroGuild : world.findObject(static_cast<int32_t>(actor.id));
     if (guild) {
         p.guildIndex = guild->guildIndex;

@@ -25,6 +25,8 @@ struct CommandPlayer {
     float angle = 0;  // facing, degrees
     std::string name;
     bool hasShop = false;
+    // Cannot trade now: the player sells in a personal shop.
+    bool busy = false;
     int32_t guildIndex = -1;
     uint8_t guildStatus = 0xFF;
 };
@@ -41,10 +43,22 @@ struct CommandContext {
     bool inDuel = false;
     std::string duelPartner;
     bool friendListRequested = false;
+
+    // A target exists, is alive, is a player and is not the hero.
+    bool hasLiveTarget() const { return hasTarget && target.alive && target.isPlayer && !target.isHero; }
 };
 
 // What the interpreter decided; a target of -1 asks for nothing.
 struct CommandEffects {
+    // The command applied to the target (it was in reach); a request went
+    // out or will (the window closes); the command was refused (the choice
+    // is dropped).
+    bool handled = false;
+    bool requestMade = false;
+    bool refused = false;
+    // Whisper to the target: the name goes to the chat's whisper field.
+    bool whisper = false;
+    std::string whisperName;
     int32_t tradeTarget = -1;
     int32_t shopViewTarget = -1;
     std::string shopViewName;

@@ -1,7 +1,6 @@
-// Three small overlays of the world view: the minimap of the hero's
-// surroundings with a dot for every creature, the picture with the map's
-// name that fades in after a map change, and the scoreboard of a guild war,
-// a battle or a duel.
+// Two small overlays of the world view: the minimap of the hero's
+// surroundings with a dot for every creature, and the scoreboard of a guild
+// war, a battle or a duel.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -80,17 +79,6 @@ void Ui::miniMap(gfx::DrawList& list) {
     float px = 0, py = 0;
     if (hero && place(*hero, px, py)) list.rect(px - 2.5f, py - 2.5f, 5.0f, 5.0f, 0xFF00FFFFu);
     windowRects.push_back(WindowRect{left - 3.0f, top - 3.0f, 174.0f, 174.0f});
-}
-
-void Ui::mapBanner(gfx::DrawList& list) {
-    const MapBanner& banner = game.mapBanner;
-    if (banner.state == 0) return;
-    const std::string picture = mapBannerImage(banner.map);
-    if (picture.empty()) return;
-    const float alpha = std::clamp(banner.alpha, 0.0f, 1.0f);
-    const uint32_t colour = static_cast<uint32_t>(alpha * 255.0f) << 24 | 0x00FFFFFFu;
-    const float x = (static_cast<float>(hudRightEdge()) * scaleX() - 166.0f) / 2.0f;
-    list.quad("tex:" + picture, x, 220.0f * scaleY(), 166.0f, 90.0f, colour, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 void Ui::warScoreboard(gfx::DrawList& list) {

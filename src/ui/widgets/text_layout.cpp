@@ -113,6 +113,14 @@ float fitTextSize(const Font& font, std::string_view text, float maxWidth, bool 
     return kSmallestSize;
 }
 
+std::string textTail(const Font& font, std::string_view text, float size, float maxWidth) {
+    size_t start = 0;
+    while (start < text.size() && font.textWidth(text.substr(start), size) > maxWidth) {
+        start = nextCharacter(text, start);
+    }
+    return std::string(text.substr(start));
+}
+
 std::string tableText(const TextLookup& text, int number, const std::string& fallback,
                       std::span<const int64_t> values) {
     std::vector<std::string> decimals;

@@ -41,6 +41,10 @@ FittedText fitText(const Font& font, std::string_view text, float maxWidth, bool
 // The largest of 12, 11.5, ... 9.5 at which the whole text fits, else 9.
 float fitTextSize(const Font& font, std::string_view text, float maxWidth, bool bold = false);
 
+// The end of the text that fits maxWidth at that size: characters leave from
+// the start, whole, so a field too narrow for its text shows the last typed.
+std::string textTail(const Font& font, std::string_view text, float size, float maxWidth);
+
 // The game text of that number with its "%d", "%u", "%ld", "%2d" and the like
 // filled from the values in order; "%%" gives "%"; other conversions, and
 // conversions left without a value, stay as written.

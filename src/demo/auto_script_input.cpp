@@ -1,0 +1,106 @@
+// The action script's verbs that reach the game as a player's hands do,
+// through the input queue: typed text, a pressed key, the wheel and a
+// button pressed where the pointer is, with the pointer kept on a named
+// player; and the checks of what the chat shows: the echo of a line the
+// hero said, and the text of the chat box's lowest row.
+#include <string>
+
+#include "data/texto.h"
+#include "demo/auto_script.h"
+#include "demo/auto_script_args.h"
+#include "demo/teclas_roteiro.h"
+#include "game/game.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr double kEchoWaitSeconds = 4.0;
+// A scripted click lands two drawn frames after its step: the row check
+// waits a little for it.
+constexpr double kRowWaitSeconds = 2.0;
+constexpr double kPlayerWaitSeconds = 15.0;
+
+}  // namespace
+
+void AutoScript::verbDigita(const Step& step, const Actor&) {
+    if (!typeHook) {
+        finish(false, "digita precisa da fila de entrada (host)");
+        return;
+    }
+    const std::string text = step.args.empty() ? std::string() : step.args[0];
+    typeHook(text);
+    finish(true, text);
+}
+
+void AutoScript::verbAperta(const Step& step, const Actor&) {
+    const std::string name = step.args.empty() ? std::string() : step.args[0];
+    int key = 0;
+    if (!queueKeyCode(name, key)) {
+        finish(false, "tecla desconhecida: '" + name + "'");
+        return;
+    }
+    if (!queueKeyHook) {
+        finish(false, "aperta precisa da fila de entrada (host)");
+        return;
+    }
+    queueKeyHook(key);
+    finish(true, name);
+}
+
+void AutoScript::verbRoda(const Step& step, const Actor&) {
+    if (!wheelHook) {
+        finish(false, "roda precisa da fila de entrada (host)");
+        return;
+    }
+    const int delta = argInt(step.args, 0, 1);
+    wheelHook(delta);
+    finish(true, formatString("%d", delta));
+}
+
+void AutoScript::verbBotao(const Step& step, const Actor&) {
+    const int button = argInt(step.args, 0, 1);
+    if (!pressHook || button < 1 || button > 3) {
+        finish(false, "botao precisa da fila de entrada (host) e de 1, 2 ou 3");
+        return;
+    }
+    pressHook(button);
+    finish(true, formatString("%d", button));
+}
+
+void AutoScript::verbAlvo(const Step& step, const Actor&) {
+    const std::string name = step.args.empty() ? std::string() : step.args[0];
+    if (const Actor* player = playerNamed(name)) {
+        if (hoverHook) hoverHook(player->id);
+        finish(true, formatString("%s (%u) em %d,%d", name.c_str(), static_cast<unsigned>(player->id), player->tileX,
+                                  player->tileY));
+    } else if (elapsed_ > argReal(step.args, 1, kPlayerWaitSeconds)) {
+        finish(false, "jogador " + name + " fora da vista");
+    }
+}
+
+void AutoScript::verbEco(const Step& step, const Actor& hero) {
+    const std::string text = step.args.empty() ? std::string() : step.args[0];
+    const std::string own = hero.name.empty() ? game_.selectedCharacter : hero.name;
+    for (const ServerMessage& record : game_.session.world.chatRecords) {
+        if (record.kind == ServerMessage::Chat && record.name == own && record.text == text) {
+            finish(true, formatString("eco depois de %.1f s", elapsed_));
+            return;
+        }
+    }
+    if (elapsed_ > kEchoWaitSeconds) finish(false, "sem eco de '" + text + "' em 4 s");
+}
+
+void AutoScript::verbChatlinha(const Step& step, const Actor&) {
+    const std::string wanted = step.args.empty() ? std::string() : step.args[0];
+    const ChatLog& log = game_.chatLog;
+    const std::vector<ChatRow> rows = log.rows(game_.chatView);
+    const std::string lowest = rows.empty() ? std::string() : log.entries[static_cast<size_t>(rows.front().entry)].text;
+    if (lowest == wanted) {
+        finish(true, formatString("linha mais baixa '%s', %d para tr\xC3\xA1s", lowest.c_str(), log.scroll));
+    } else if (elapsed_ > kRowWaitSeconds) {
+        finish(false, "a linha mais baixa do chat \xC3\xA9 '" + lowest + "'");
+    }
+}
+
+}  // namespace ovira::client

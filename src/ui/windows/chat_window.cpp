@@ -1,0 +1,355 @@
+// The chat as the player sees it in the world: the framed box at the bottom
+// with its arrows, scroll bar, resize handle and three option buttons; the
+// overlay log of the lines without a speaker in the top-left corner; the
+// compact feed of the newest lines that the touch layout shows instead of
+// the box; and the input bar (chat_input_bar.cpp). The lines, their colours
+// and the scrolling rules belong to the game's chat stores; the window draws
+// them and turns the mouse into their operations.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/ui.h"
+#include "ui/ui_sounds.h"
+
+namespace ovira::client {
+
+namespace chatwin {
+
+constexpr float kTextSize = 12.0f;
+constexpr float kRowHeight = 13.0f;
+// Overlay rows shown, newest at the bottom.
+constexpr size_t kOverlayRows = 6;
+// An arrow held this many frames scrolls a line every frame.
+constexpr int kArrowRepeatFrames = 15;
+// The option buttons over the input bar.
+constexpr float kButtonsLeft = 295.0f, kButtonPitch = 18.0f, kButtonTop = 417.0f, kButtonSize = 16.0f;
+constexpr uint32_t kButtonOff = 0x00B3B3B3u;
+constexpr uint32_t kButtonPressed = 0x00CCCCCCu;
+constexpr uint32_t kButtonLook = 0x00FFFFFFu;
+constexpr uint32_t kButtonLight = 0x19FFFFFFu;
+// The compact feed: shown 6 s, faded out over 2 more.
+constexpr double kFeedFull = 6.0, kFeedGone = 8.0;
+
+struct OptionButton {
+    const char* texture;
+    int text;
+    const char* fallback;
+    ChatAction action;
+};
+
+constexpr OptionButton kOptionButtons[] = {
+    {"tex:Interface/nis_btnchat.jpg", 750, "Chat normal (F2)", ChatAction::ToggleNormal},
+    {"tex:Interface/nis_btnsize.jpg", 751, "Tamanho do chat (F4)", ChatAction::CycleSize},
+    {"tex:Interface/nis_btnalpha.jpg", 752, "Transpar\xC3\xAAncia do chat", ChatAction::NextTransparency},
+};
+
+// "name: text", or the text alone for a line without a speaker.
+std::string displayText(const ChatEntry& entry) {
+    return entry.name.empty() ? entry.text : entry.name + ": " + entry.text;
+}
+
+// The two-byte alpha of a 0..1 factor times a scale, truncated.
+uint32_t alphaOf(float factor, float scale) {
+    return static_cast<uint32_t>(std::clamp(factor, 0.0f, 1.0f) * scale) << 24;
+}
+
+// Every third of the blink's six phases swaps a name's colours.
+ChatColours blinked(ChatColours colours, bool swap) {
+    if (swap) std::swap(colours.text, colours.background);
+    return colours;
+}
+
+}  // namespace chatwin
+
+void Ui::chatWindow(gfx::DrawList& list) {
+    ChatInput& input = chatInput;
+    if (!input.inited) {
+        input.sentLines.clear();
+        input.text.clear();
+        input.whisperTarget.clear();
+        input.replaceText = true;
+        input.replaceTarget = false;
+        input.focus = 0;
+        input.inited = true;
+    }
+    const bool open = input.open;
+    if (touchMode && !open) {
+        chatFeed(list);
+        return;
+    }
+    // The box and the overlay log keep their own place, whatever the scope.
+    const float dx = chatBox.slide - static_cast<float>(slideOffset);
+    const float lift = gothicInterface ? 12.0f * scaleY() : 0.0f;
+    const bool shown = game.chatView.docked;
+    if (!shown) {
+        withTransform(list, 1.0f, dx, lift, [&] { chatObject(list); });
+    } else if (!gothicInterface || !open) {
+        chatObject(list);
+    } else {
+        withTransform(list, 1.0f, 0.0f, -24.0f * scaleY(), [&] { chatObject(list); });
+    }
+    if (shown) withTransform(list, 1.0f, dx, lift, [&] { chatOverlayLog(list); });
+    if (open) {
+        if (gothicInterface) {
+            withTransform(list, 1.0f, 0.0f, -7.0f * scaleY(), [&] { chatInputBar(list); });
+        } else {
+            chatInputBar(list);
+        }
+    }
+}
+
+void Ui::chatObject(gfx::DrawList& list) {
+    ChatLog& log = game.chatLog;
+    ChatView view = game.chatView;
+    const bool shown = view.docked;
+    const bool open = chatInput.open;
+    // Over the gothic bar the box gives up rows rather than run off the top.
+    if (gothicInterface && shown) view.lines = fitChatLines(view.lines, log.bottom - (open ? 36 : 12));
+    const int32_t fittedLines = view.lines;
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    log.updateHover(mx, my);
+    log.hoveredLine = 0;
+
+    const float left = static_cast<float>(log.x), bottom = static_cast<float>(log.bottom);
+    const float width = static_cast<float>(log.width);
+    const float height = static_cast<float>(chatWindowHeight(view.lines));
+    const bool overBox = shown && log.hitScroll(view, mx, my);
+    const int32_t part = shown ? log.hitButton(view, mx, my) : 0;
+    for (const ChatPiece& p : chatFramePieces(log, view, game.chatTransparency, part, leftButtonHeld)) {
+        if (p.texture.empty()) {
+            list.rect(p.x * sx, p.y * sy, p.w * sx, p.h * sy, p.colour);
+        } else {
+            list.quad("tex:" + p.texture, p.x * sx, p.y * sy, p.w * sx, p.h * sy, p.colour, p.uv[0], p.uv[1], p.uv[2],
+                      p.uv[3]);
+        }
+    }
+
+    const auto click = [this] { game.playSound(uisound::kClick, nullptr, 1.0f); };
+    if (shown) {
+        windowRects.push_back(WindowRect{left * sx, (bottom - height) * sy, width * sx, (height + 12.0f) * sy});
+        const float barX = left + width - 21.0f;
+        const auto arrow = [this, view, click](int32_t lines) {
+            game.chatLog.scrollBy(view, lines);
+            click();
+            chatBox.arrowRepeat = 1;
+        };
+        addHitRegion(
+            barX * sx, (bottom - height + 8.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(-1); }, 1);
+        addHitRegion(
+            barX * sx, (bottom - 21.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(1); }, 1);
+        if (leftButtonHeld && (part == 1 || part == 2)) {
+            if (chatBox.arrowRepeat > 0 && ++chatBox.arrowRepeat > chatwin::kArrowRepeatFrames) {
+                log.scrollBy(view, part == 1 ? -1 : 1);
+            }
+        } else {
+            chatBox.arrowRepeat = 0;
+        }
+
+        const ScrollBar bar = log.scrollBar(view);
+        const float trackX = left + width - 19.0f;
+        if (overBox && log.drag == 0 && !bar.fits) {
+            const auto page = [this, view](int32_t direction) {
+                game.chatLog.scrollBy(view, direction * view.lines);
+                game.chatLog.pageCount = 1;
+            };
+            addHitRegion(
+                trackX * sx, bar.top * sy, 13.0f * sx, (bar.thumbTop - bar.top) * sy, [page] { page(-1); }, 1);
+            const float below = bar.thumbTop + bar.thumbLength;
+            addHitRegion(
+                trackX * sx, below * sy, 13.0f * sx, (bar.bottom - below) * sy, [page] { page(1); }, 1);
+            addHitRegion(
+                trackX * sx, bar.thumbTop * sy, 13.0f * sx, bar.thumbLength * sy,
+                [this, view] { game.chatLog.grabThumb(view, static_cast<float>(lastClickY) / scaleY()); }, 1);
+        }
+        if (overBox && log.drag == 0) {
+            addHitRegion((left + width - 30.0f) * sx, (bottom - height) * sy, 30.0f * sx, 8.0f * sy,
+                         [this, click] {
+                             game.chatLog.grabResize();
+                             click();
+                         },
+                         1);
+        }
+        if (leftButtonHeld) {
+            if (log.drag != 0) {
+                log.dragStep(view, my, true);
+            } else if (log.pageCount > 0) {
+                log.holdTrack(view, mx, my);
+            }
+        } else {
+            log.dragStep(view, my, false);
+        }
+    }
+
+    log.fadeHover();
+    if (log.hoverFade > 0.0f && !open) {
+        const uint32_t alpha = chatwin::alphaOf(log.hoverFade, 255.0f);
+        const int32_t hovered = chatButtonAt(mx, my);
+        for (int i = 0; i < 3; ++i) {
+            const chatwin::OptionButton& button = chatwin::kOptionButtons[i];
+            const float x = chatwin::kButtonsLeft + chatwin::kButtonPitch * static_cast<float>(i);
+            const bool under = hovered == i + 1;
+            if (i == 0 && !view.showNormal) {
+                list.quad(button.texture, (x + 1.0f) * sx, (chatwin::kButtonTop + 1.0f) * sy, chatwin::kButtonSize * sx,
+                          chatwin::kButtonSize * sy, alpha | chatwin::kButtonOff, 0.0f, 0.0f, 1.0f, 1.0f);
+            } else if (under && leftButtonHeld) {
+                list.quad(button.texture, (x + 1.0f) * sx, (chatwin::kButtonTop + 1.0f) * sy, chatwin::kButtonSize * sx,
+                          chatwin::kButtonSize * sy, alpha | chatwin::kButtonPressed, 0.0f, 0.0f, 0.9375f, 0.9375f);
+            } else {
+                list.quad(button.texture, x * sx, chatwin::kButtonTop * sy, chatwin::kButtonSize * sx,
+                          chatwin::kButtonSize * sy, alpha | chatwin::kButtonLook, 0.0f, 0.0f, 1.0f, 1.0f);
+                if (under)
+                    list.rect(x * sx, chatwin::kButtonTop * sy, chatwin::kButtonSize * sx, chatwin::kButtonSize * sy,
+                              chatwin::kButtonLight);
+            }
+        }
+        if (hovered >= 1 && hovered <= 3) {
+            const chatwin::OptionButton& button = chatwin::kOptionButtons[hovered - 1];
+            textTip(list, 279.0f + chatwin::kButtonPitch * static_cast<float>(hovered - 1), 407.0f,
+                    game.text(button.text, button.fallback));
+        }
+    }
+    if (log.hover && !open) {
+        for (int i = 0; i < 3; ++i) {
+            const ChatAction action = chatwin::kOptionButtons[i].action;
+            const float x = chatwin::kButtonsLeft + chatwin::kButtonPitch * static_cast<float>(i);
+            addHitRegion(
+                x * sx, chatwin::kButtonTop * sy, chatwin::kButtonSize * sx, chatwin::kButtonSize * sy,
+                [this, action, click] {
+                    click();
+                    const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, chatInput.whispers,
+                                                chatInput.whisperTarget};
+                    chatWindowAction(action, state, openWindowMask());
+                },
+                1);
+        }
+    }
+
+    const std::string& hero = game.selectedCharacter;
+    if (open) {
+        const TextMeasure nameWidth = [this](const std::string& name) {
+            return font.textWidth(name, chatwin::kTextSize) / scaleX();
+        };
+        log.hoveredLine = log.nameAt(view, mx, my, nameWidth, hero);
+        if (const ChatEntry* entry = log.visibleAt(view, log.hoveredLine); entry && !entry->name.empty()) {
+            const std::string name = entry->name;
+            addHitRegion(
+                0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
+                [this, name] { chatInput.whisperTarget = clipNameBytes(name); }, 3);
+        }
+    }
+
+    const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
+    ChatColours previous = chatTextColors(kLineNormal, ChatColours{}, shown);
+    const auto piece = [&](float& x, float y, const std::string& text, ChatColours colours) {
+        const float w = font.textWidth(text, chatwin::kTextSize);
+        if ((colours.background >> 24) != 0) list.rect(x, y, w, chatwin::kRowHeight * sy, colours.background);
+        font.drawText(list, x, y, text, colours.text, chatwin::kTextSize, false);
+        x += w;
+    };
+    for (const ChatRow& row : log.rows(view)) {
+        const ChatEntry& entry = log.entries[static_cast<size_t>(row.entry)];
+        float x = (left + 10.0f) * sx;
+        const float y = (bottom - chatwin::kRowHeight * static_cast<float>(row.row) - 16.0f) * sy;
+        if (!entry.name.empty()) {
+            const bool hoveredName = log.hoveredLine != 0 && log.hoveredLine == log.scroll + row.row + 1;
+            piece(x, y, entry.name + ": ",
+                  chatwin::blinked(chatNameColors(entry.kind, previous, shown), hoveredName && blink < 3));
+        }
+        previous = chatTextColors(entry.kind, previous, shown);
+        piece(x, y, entry.text, previous);
+    }
+    if (view.lines != fittedLines) game.chatView.lines = view.lines;
+}
+
+void Ui::chatOverlayLog(gfx::DrawList& list) {
+    const auto& entries = game.systemLog.entries;
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    const bool names = chatInput.open && game.heroInSafeZone();
+    const std::string& hero = game.selectedCharacter;
+    const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
+    const size_t first = entries.size() > chatwin::kOverlayRows ? entries.size() - chatwin::kOverlayRows : 0;
+    ChatColours previous = chatLineColors(kLineNormal, ChatColours{});
+    for (size_t r = 0; r < chatwin::kOverlayRows && first + r < entries.size(); ++r) {
+        const ChatEntry& entry = entries[first + r];
+        if (entry.text.empty() || (!game.chatView.showNormal && entry.kind == kLineNormal)) continue;
+        previous = chatLineColors(entry.kind, previous);
+        const std::string text = systemLineText(entry);
+        const float w = font.textWidth(text, chatwin::kTextSize);
+        const float top = chatwin::kRowHeight * static_cast<float>(r);
+        bool swap = false;
+        if (names && !entry.name.empty() && entry.name != hero && mx >= 0.0f && mx < w / sx && my >= top &&
+            my < top + chatwin::kRowHeight) {
+            swap = blink < 3;
+            const std::string name = entry.name;
+            addHitRegion(
+                0.0f, top * sy, w, chatwin::kRowHeight * sy,
+                [this, name] {
+                    chatInput.whisperTarget = name;
+                    game.playSound(uisound::kClick, nullptr, 1.0f);
+                },
+                1);
+        }
+        const ChatColours colours = chatwin::blinked(previous, swap);
+        list.rect(0.0f, top * sy, w, chatwin::kRowHeight * sy, colours.background);
+        font.drawText(list, 0.0f, top * sy, text, colours.text, chatwin::kTextSize, false);
+    }
+}
+
+void Ui::chatFeed(gfx::DrawList& list) {
+    const auto& entries = game.chatLog.entries;
+    const double now = game.stepClock;
+    const std::string newest = entries.empty() ? std::string() : chatwin::displayText(entries.front());
+    const auto size = static_cast<int64_t>(entries.size());
+    ChatBoxState& box = chatBox;
+    if (box.feedCount < 0) {
+        box.feedCount = size;
+        box.feedLast = newest;
+    } else if (size != box.feedCount || newest != box.feedLast) {
+        std::vector<ChatFeedEntry> fresh;  // newest first
+        for (const ChatEntry& entry : entries) {
+            const std::string text = chatwin::displayText(entry);
+            if (text == box.feedLast || fresh.size() >= ChatBoxState::kFeedEntries) break;
+            if (!entry.text.empty()) fresh.push_back({text, entry.kind, now});
+        }
+        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) box.feed.push_back(*it);
+        while (box.feed.size() > ChatBoxState::kFeedEntries) box.feed.pop_front();
+        box.feedCount = size;
+        box.feedLast = newest;
+    }
+    while (!box.feed.empty() && now - box.feed.front().time > chatwin::kFeedGone) box.feed.pop_front();
+
+    const float sy = scaleY();
+    const float x = std::max(box.slide, 0.26f * static_cast<float>(screenWidth));
+    const float y0 = 0.84f * static_cast<float>(screenHeight);
+    const float step = font.lineHeight(chatwin::kTextSize) + 2.0f * sy;
+    const size_t n = box.feed.size();
+    ChatColours previous = chatLineColors(kLineNormal, ChatColours{});
+    for (size_t j = 0; j < n; ++j) {
+        const ChatFeedEntry& entry = box.feed[j];
+        const double age = now - entry.time;
+        const float fade = age < chatwin::kFeedFull
+                               ? 1.0f
+                               : std::max(0.0f, 1.0f - static_cast<float>(age - chatwin::kFeedFull) * 0.5f);
+        previous = chatLineColors(entry.kind, previous);
+        const uint32_t base = (previous.text & 0x00FFFFFFu) != 0 ? previous.text : previous.background;
+        const uint32_t colour = (base & 0x00FFFFFFu) | chatwin::alphaOf(fade, 255.0f);
+        const uint32_t outline = chatwin::alphaOf(fade, 220.0f);
+        const float y = y0 - static_cast<float>(n - j) * step;
+        for (int oy = -1; oy <= 1; ++oy) {
+            for (int ox = -1; ox <= 1; ++ox) {
+                if (ox != 0 || oy != 0) {
+                    font.drawText(list, x + static_cast<float>(ox), y + static_cast<float>(oy), entry.text, outline,
+                                  chatwin::kTextSize, false);
+                }
+            }
+        }
+        font.drawText(list, x, y, entry.text, colour, chatwin::kTextSize, false);
+    }
+}
+
+}  // namespace ovira::client

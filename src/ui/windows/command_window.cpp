@@ -1,0 +1,129 @@
+// The player command window: eleven commands to aim at another player. The
+// player picks a row, then right-clicks the player in the world; the right
+// click carries the chosen command out on the picked player. The window
+// draws the rows, the chosen player's name at the pointer (red when the
+// command cannot reach him) and the reason a command is not offered.
+#include <cmath>
+#include <string>
+
+#include "ui/command_rules.h"
+#include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
+
+namespace ovira::client {
+
+// Named, so that a unity batch keeps these apart from other windows' own.
+namespace commandwin {
+
+constexpr float kCommandWindowX = 450.0f;
+constexpr float kRowLeft = 495.0f, kRowWidth = 100.0f, kRowHeight = 25.0f;
+constexpr float kRowHitWidth = 108.0f, kRowHitHeight = 20.0f;
+constexpr float kRowPitch = 28.0f, kFirstRowTop = 53.0f;
+constexpr float kLabelCentre = 545.0f;
+constexpr float kCloseX = 475.0f, kCloseY = 395.0f, kCloseSize = 24.0f;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kChosenRow = 0xFF808080u;
+constexpr uint32_t kLitLabel = 0xFF33CCFFu;
+constexpr uint32_t kTargetTitle = 0xFF67BFDFu;
+constexpr uint32_t kTargetOutOfReach = 0xFF3333FFu;
+constexpr uint32_t kHintColour = 0xFF000000u;
+
+float rowTop(int row) { return kFirstRowTop + kRowPitch * static_cast<float>(row); }
+
+}  // namespace commandwin
+
+void Ui::commandWindow(gfx::DrawList& list) {
+    if (!windows.command) return;
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    const size_t rectsBefore = windowRects.size();
+    frame640(list, commandwin::kCommandWindowX, game.text(938, "Janela de Comandos"), commandwin::kWhite, 0xFF141414u,
+             12.0f);
+
+    const auto centred = [&](float centreX, float y, const std::string& text, uint32_t colour, bool shadow) {
+        font.drawText(list, centreX - font.textWidth(text, 12.0f) / 2.0f, y, text, colour, 12.0f, shadow);
+    };
+    const int hovered = commandRowAt(mx, my, commandwin::kCommandWindowX, 0.0f);
+    for (int row = 1; row <= kCommandCount; ++row) {
+        const bool chosen = row == commandChoice;
+        const float top = commandwin::rowTop(row);
+        list.quad("ptex:Interface/Message_box.jpg", commandwin::kRowLeft * sx, top * sy, commandwin::kRowWidth * sx,
+                  commandwin::kRowHeight * sy, chosen ? commandwin::kChosenRow : commandwin::kWhite, 0.0f, 0.0f, 1.0f,
+                  1.0f);
+        const uint32_t labelColour = (chosen || row == hovered)
+                                         ? (leftButtonHeld ? commandwin::kChosenRow : commandwin::kLitLabel)
+                                         : commandwin::kWhite;
+        centred(commandwin::kLabelCentre * sx, (top + 8.0f) * sy - 2.0f,
+                game.text(commandLabelText(row), std::string()), labelColour, true);
+        checkBox(list, 475.0f, top + 8.0f, chosen);
+        addHitRegion(
+            commandwin::kRowLeft * sx, top * sy, commandwin::kRowHitWidth * sx, commandwin::kRowHitHeight * sy,
+            [this, row] { commandChoice = row; }, 1);
+    }
+
+    const bool overClose = mx >= commandwin::kCloseX && mx < commandwin::kCloseX + commandwin::kCloseSize &&
+                           my >= commandwin::kCloseY && my < commandwin::kCloseY + commandwin::kCloseSize;
+    list.quad(overClose && leftButtonHeld ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg",
+              commandwin::kCloseX * sx, commandwin::kCloseY * sy, commandwin::kCloseSize * sx,
+              commandwin::kCloseSize * sy, commandwin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
+    addHitRegion(
+        commandwin::kCloseX * sx, commandwin::kCloseY * sy, commandwin::kCloseSize * sx, commandwin::kCloseSize * sy,
+        [this] { closeWindow(kOpenCommand); }, 1);
+    if (overClose) textTip(list, commandwin::kCloseX, 382.0f, substituteStrings(game.text(927, "Fechar (%s)"), {"D"}));
+
+    const CommandContext context = game.commandContext(openWindowMask());
+    if (context.hasLiveTarget()) {
+        // The pointer over a window points at no player: the rectangles
+        // drawn before this window are in screen pixels, its own frame is
+        // still in the window's frame.
+        bool overWindow = static_cast<float>(mouseX) >= commandwin::kCommandWindowX * sx;
+        const float screenX = static_cast<float>(mouseX + slideOffset), screenY = static_cast<float>(mouseY);
+        for (size_t i = 0; i < rectsBefore && !overWindow; ++i) {
+            const WindowRect& w = windowRects[i];
+            overWindow = screenX >= w.x && screenX < w.x + w.width && screenY >= w.y && screenY < w.y + w.height;
+        }
+        if (!overWindow) {
+            const float px = static_cast<float>(mouseX), py = static_cast<float>(mouseY);
+            list.quad("tex:Interface/CursorID_Wnd.jpg", px + 5.0f * sx, py + 5.0f * sy, 128.0f * sx, 32.0f * sy,
+                      commandwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
+            centred(commandwin::kLabelCentre * sx, 45.0f * sy, context.target.name, commandwin::kTargetTitle, true);
+            const CommandAvailability bytes = commandAvailability(commandChoice, context);
+            const bool allowed = commandChoice < 1 || bytes[static_cast<size_t>(commandChoice)] == kCommandOffered;
+            const bool reachable = bytes[kCommandReachByte] != 0 && allowed;
+            centred(px + 69.0f * sx, py + 12.0f * sy, context.target.name,
+                    reachable ? commandwin::kWhite : commandwin::kTargetOutOfReach, false);
+        }
+    }
+    if (commandChoice >= 1 && commandChoice <= kCommandCount) {
+        const CommandAvailability bytes = commandAvailability(commandChoice, context);
+        const int hint = commandRefusalText(commandChoice, bytes[static_cast<size_t>(commandChoice)]);
+        if (hint != 0)
+            centred(commandwin::kLabelCentre * sx, 68.0f * sy, game.text(hint, std::string()), commandwin::kHintColour,
+                    true);
+    }
+}
+
+bool Ui::commandRightClick() {
+    if (!windows.command || commandChoice < 1 || game.session.state != ConnState::InWorld) return false;
+    const CommandContext context = game.commandContext(openWindowMask());
+    const CommandTextLookup lookup = [this](int number, const std::string& fallback) {
+        return game.text(number, fallback);
+    };
+    const CommandEffects fx = buildCommandEffects(commandChoice, context, lookup);
+    if (!fx.handled) return false;
+    game.applyCommandEffects(fx);
+    if (fx.refused) commandChoice = -1;
+    if (fx.requestMade) {
+        closeWindow(kOpenCommand);
+        commandChoice = -1;
+    }
+    if (fx.whisper) {
+        chatInput.whisperTarget = clipNameBytes(fx.whisperName);
+        chatInput.focus = 0;
+        // Opened, not sent: a text typed before goes nowhere yet.
+        if (!chatInput.open) keyPress(UiKey::OpenChat);
+    }
+    return true;
+}
+
+}  // namespace ovira::client

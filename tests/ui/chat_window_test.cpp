@@ -1,0 +1,332 @@
+// The chat window against the scripted server: chat frames fill the log,
+// and the player scrolls it with the box's arrows, its scroll bar and the
+// wheel, resizes it, uses its option buttons, types into the input bar and
+// steps through the remembered whisper targets; the overlay log shows the
+// lines without a speaker, and the touch layout's compact feed fades the
+// newest lines out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "support/quadros_servidor_teste.h"
+#include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
+
+namespace {
+
+using ovira::client::UiKey;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::Bytes;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+// The box of six rows on a 640 x 480 screen: 186..454 wide, its top at
+// 420 - 90; the up arrow at (433, 338), the down arrow at (433, 399), both
+// 13 square; the scroll track from 351 to 403 at x 435.
+constexpr int kUpArrowX = 439, kUpArrowY = 344, kDownArrowY = 405;
+
+std::vector<Quad> quadsOf(const DrawList& list, const std::string& key) {
+    std::vector<Quad> found;
+    for (const Quad& q : list.quads()) {
+        if (list.textureKeys()[static_cast<size_t>(q.texture)] == key) found.push_back(q);
+    }
+    return found;
+}
+
+bool hasRect(const DrawList& list, float x, float y, uint32_t colour) {
+    for (const Quad& q : list.quads()) {
+        if (q.texture == 0 && q.x0 == x && q.y0 == y && q.colour == colour) return true;
+    }
+    return false;
+}
+
+struct ChatRig : UiRig {
+    explicit ChatRig(UiFont font = UiFont::None) : UiRig(font) { EXPECT_TRUE(enterWorld()); }
+
+    // A chat line a player said (head 00: the name in 10 bytes, the text).
+    void chat(const std::string& name, const std::string& text) {
+        serverSends(ovira::test::c1Frame(Bytes().u8(0x00).fixed(name, 10).raw(text)));
+        steps(1);
+    }
+    // A notice of that type (head 0D): 0 the system messages, 1 an
+    // information line.
+    void notice(uint8_t type, const std::string& text) {
+        serverSends(ovira::test::c1Frame(Bytes().u8(0x0D).u8(type).zeros(9).raw(text)));
+        steps(1);
+    }
+    // The text of the box's lowest row.
+    std::string lowestRow() {
+        const auto rows = game.chatLog.rows(game.chatView);
+        return rows.empty() ? std::string() : game.chatLog.entries[static_cast<size_t>(rows.front().entry)].text;
+    }
+};
+
+// Forty lines in the log: an arrow press scrolls one line back at once, a
+// held arrow starts repeating once it has been held more than 15 frames,
+// and the wheel over the box turns three lines.
+TEST(ChatBox, ArrowsAndTheWheelShowEarlierLines) {
+    ChatRig rig;
+    for (int i = 1; i <= 40; ++i) rig.chat("Ana", "linha " + std::to_string(i));
+    rig.frame(kUpArrowX, kUpArrowY);
+    EXPECT_EQ(rig.lowestRow(), "linha 40");
+
+    EXPECT_TRUE(rig.press(kUpArrowX, kUpArrowY));
+    EXPECT_EQ(rig.game.chatLog.scroll, 1);
+    EXPECT_EQ(rig.lowestRow(), "linha 39");
+    for (int frame = 2; frame <= 15; ++frame) rig.frame(kUpArrowX, kUpArrowY);
+    EXPECT_EQ(rig.game.chatLog.scroll, 1) << "held for 14 frames: no repeat yet";
+    rig.frame(kUpArrowX, kUpArrowY);
+    EXPECT_EQ(rig.game.chatLog.scroll, 2);
+    rig.frame(kUpArrowX, kUpArrowY);
+    EXPECT_EQ(rig.game.chatLog.scroll, 3);
+    rig.release();
+    rig.frame(kUpArrowX, kUpArrowY);
+    EXPECT_EQ(rig.game.chatLog.scroll, 3);
+    EXPECT_EQ(rig.lowestRow(), "linha 37");
+
+    EXPECT_TRUE(rig.press(kUpArrowX, kDownArrowY));
+    rig.release();
+    EXPECT_EQ(rig.game.chatLog.scroll, 2);
+
+    rig.frame(kUpArrowX, kUpArrowY);
+    EXPECT_TRUE(rig.ui.wheel(1));
+    EXPECT_EQ(rig.lowestRow(), "linha 35");
+    EXPECT_TRUE(rig.ui.wheel(-1));
+    EXPECT_EQ(rig.lowestRow(), "linha 38");
+    // Off the box the wheel is the camera's.
+    rig.frame(100, 100);
+    EXPECT_FALSE(rig.ui.wheel(1));
+}
+
+// The track turns pages (and repeats after 16 held frames), the thumb
+// follows the pointer and the resize handle sets the rows, which the view
+// keeps.
+TEST(ChatBox, TrackThumbAndResizeHandle) {
+    ChatRig rig;
+    for (int i = 1; i <= 40; ++i) rig.chat("Ana", "linha " + std::to_string(i));
+    // Above the thumb (which lies at 395..403 with nothing scrolled).
+    rig.frame(440, 360);
+    EXPECT_TRUE(rig.press(440, 360));
+    EXPECT_EQ(rig.game.chatLog.scroll, 6);
+    for (int frame = 0; frame < 15; ++frame) rig.frame(440, 360);
+    EXPECT_EQ(rig.game.chatLog.scroll, 6);
+    rig.frame(440, 360);
+    EXPECT_EQ(rig.game.chatLog.scroll, 12);
+    rig.release();
+    rig.frame(440, 360);
+    EXPECT_EQ(rig.game.chatLog.scroll, 12);
+
+    // The thumb (379.6..387.4 at scroll 12) dragged to the bottom shows the
+    // newest lines, dragged above the track the oldest.
+    EXPECT_TRUE(rig.press(440, 383));
+    rig.frame(440, 402);
+    EXPECT_EQ(rig.game.chatLog.scroll, 0);
+    rig.frame(440, 340);
+    EXPECT_EQ(rig.game.chatLog.scroll, 34);
+    EXPECT_EQ(rig.lowestRow(), "linha 6");
+    rig.release();
+    rig.frame(200, 200);
+
+    // The handle on the box's top edge dragged 170 units up: twelve rows.
+    rig.frame(440, 333);
+    EXPECT_TRUE(rig.press(440, 333));
+    rig.frame(440, 250);
+    EXPECT_EQ(rig.game.chatView.lines, 12);
+    rig.release();
+    rig.frame(440, 200);
+    EXPECT_EQ(rig.game.chatLog.drag, 0);
+    EXPECT_EQ(rig.game.chatView.lines, 12);
+}
+
+// The option buttons fade in while the pointer lies below the box, and
+// each press acts: normal chat off (drawn pressed), the size, the
+// transparency.
+TEST(ChatBox, OptionButtonsFadeInAndAct) {
+    ChatRig rig;
+    rig.frame(300, 200);
+    EXPECT_TRUE(quadsOf(rig.list, "tex:Interface/nis_btnchat.jpg").empty());
+    rig.frame(300, 440);
+    std::vector<Quad> chatButton = quadsOf(rig.list, "tex:Interface/nis_btnchat.jpg");
+    ASSERT_EQ(chatButton.size(), 1u);
+    EXPECT_EQ(chatButton[0].colour, 0x33FFFFFFu);  // a fifth of the way in
+    EXPECT_FLOAT_EQ(chatButton[0].x0, 295);
+    EXPECT_FLOAT_EQ(chatButton[0].y0, 417);
+
+    EXPECT_TRUE(rig.press(303, 425));
+    rig.release();
+    EXPECT_FALSE(rig.game.chatView.showNormal);
+    EXPECT_TRUE(rig.press(321, 425));
+    rig.release();
+    EXPECT_EQ(rig.game.chatView.lines, 30);
+    EXPECT_TRUE(rig.press(339, 425));
+    rig.release();
+    EXPECT_FLOAT_EQ(rig.game.chatTransparency, 0.6f);
+    for (int frame = 0; frame < 5; ++frame) rig.frame(300, 440);
+    chatButton = quadsOf(rig.list, "tex:Interface/nis_btnchat.jpg");
+    ASSERT_EQ(chatButton.size(), 1u);
+    EXPECT_EQ(chatButton[0].colour, 0xFFB3B3B3u);
+    EXPECT_FLOAT_EQ(chatButton[0].x0, 296);
+
+    // Above the box the buttons fade out and take no presses.
+    for (int frame = 0; frame < 6; ++frame) rig.frame(300, 100);
+    EXPECT_TRUE(quadsOf(rig.list, "tex:Interface/nis_btnchat.jpg").empty());
+    rig.press(303, 425);
+    rig.release();
+    EXPECT_FALSE(rig.game.chatView.showNormal);
+}
+
+// The input bar: a press on the whisper field selects it, typing replaces
+// it, Down keeps the target and shows the next slot, Up goes back, and the
+// other remembered targets are listed 15 units apart around the field.
+// Enter whispers to the target.
+TEST(ChatInputBar, FieldsWhisperHistoryAndMark) {
+    ChatRig rig;
+    rig.ui.keyPress(UiKey::Enter);
+    ASSERT_TRUE(rig.ui.chatInput.open);
+    rig.frame(0, 0);
+    EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/dialogue1.jpg").size(), 1u);
+    EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/dialogue2_1.jpg").size(), 1u);
+
+    EXPECT_TRUE(rig.press(400, 425));
+    rig.release();
+    EXPECT_EQ(rig.ui.chatInput.focus, 1);
+    rig.ui.textInput("Ana");
+    rig.ui.keyPress(UiKey::Down);
+    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+    rig.ui.textInput("Bia");
+    rig.ui.keyPress(UiKey::Down);
+    rig.ui.textInput("Caio");
+    rig.ui.keyPress(UiKey::Up);
+    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Bia");
+    EXPECT_EQ(rig.ui.chatInput.whispers.names[0], "Ana");
+    EXPECT_EQ(rig.ui.chatInput.whispers.names[2], "Caio");
+    rig.frame(0, 0);
+    // Slot 1 shown in the field: Ana a row above it, Caio a row below.
+    EXPECT_TRUE(hasRect(rig.list, 376, 422 - 15, 0x64000000u));
+    EXPECT_TRUE(hasRect(rig.list, 376, 422 + 15, 0x64000000u));
+    EXPECT_FALSE(hasRect(rig.list, 376, 422, 0x64000000u));
+
+    // The mark's switch.
+    EXPECT_TRUE(rig.press(440, 425));
+    rig.release();
+    rig.frame(0, 0);
+    EXPECT_FALSE(rig.game.chatView.inputToggle);
+    EXPECT_TRUE(quadsOf(rig.list, "ptex:Interface/dialogue2_1.jpg").empty());
+
+    // Back to the text field, and Enter whispers to Bia.
+    EXPECT_TRUE(rig.press(250, 425));
+    rig.release();
+    EXPECT_EQ(rig.ui.chatInput.focus, 0);
+    rig.ui.textInput("ola");
+    rig.ui.keyPress(UiKey::Enter);
+    EXPECT_FALSE(rig.ui.chatInput.open);
+    const auto whispers = rig.framesWithHead(0x02);
+    ASSERT_EQ(whispers.size(), 1u);
+    const std::string sent(whispers[0].begin(), whispers[0].end());
+    EXPECT_NE(sent.find("Bia"), std::string::npos);
+    EXPECT_NE(sent.find("ola"), std::string::npos);
+}
+
+// A field too narrow for its text shows its end, dropping whole characters
+// from the start: never half of a two-byte one.
+TEST(ChatInputBar, ALongTextShowsItsTailInWholeCharacters) {
+    UiRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    const std::string a = "\xC3\xA3";
+    std::string text = "x";
+    for (int i = 0; i < 30; ++i) text += a;
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += a;
+    const float limit = (rig.font.textWidth(ten, 12) + rig.font.textWidth(ten + a, 12)) / 2.0f;
+    EXPECT_EQ(ovira::client::textTail(rig.font, text, 12, limit), ten);
+    EXPECT_EQ(ovira::client::textTail(rig.font, "ab", 12, limit), "ab");
+    EXPECT_EQ(ovira::client::textTail(rig.font, "", 12, limit), "");
+}
+
+// With the input open, a right press on a speaker's name in the box makes
+// him the whisper target; the hero's own lines give nothing.
+TEST(ChatBox, ARightPressOnANameWhispersToIt) {
+    ChatRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.chat("Amigona", "oi");
+    rig.chat(rig.game.selectedCharacter, "eu");
+    rig.ui.keyPress(UiKey::Enter);
+    // Row 0 (the hero's own line) at y 404, row 1 (Amigona's) at y 391;
+    // names begin at x 196.
+    rig.frame(200, 408);
+    EXPECT_EQ(rig.game.chatLog.hoveredLine, 0);
+    EXPECT_FALSE(rig.press(200, 408, 3));
+    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+    rig.frame(200, 395);
+    EXPECT_EQ(rig.game.chatLog.hoveredLine, 2);
+    EXPECT_TRUE(rig.press(200, 395, 3));
+    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Amigona");
+}
+
+// Information lines go to the overlay log at the top left, six rows at
+// most, the newest at the bottom; a floating chat draws them in the box
+// itself and shows no overlay.
+TEST(ChatBox, OverlayLogShowsTheNewestSixInformationLines) {
+    ChatRig rig;
+    for (int i = 1; i <= 8; ++i) rig.notice(1, "aviso " + std::to_string(i));
+    rig.frame(0, 0);
+    int rows = 0;
+    for (int r = 0; r < 6; ++r) rows += hasRect(rig.list, 0, 13.0f * static_cast<float>(r), 0x96000000u) ? 1 : 0;
+    EXPECT_EQ(rows, 6);
+    EXPECT_FALSE(hasRect(rig.list, 0, 78, 0x96000000u));
+    const auto& log = rig.game.systemLog.entries;
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log.back().text, "aviso 8");
+
+    rig.ui.keyPress(UiKey::F4);  // 6 rows: 30
+    rig.ui.keyPress(UiKey::F4);  // 30 rows: floating
+    ASSERT_FALSE(rig.game.chatView.docked);
+    rig.frame(0, 0);
+    int backs = 0;
+    for (const Quad& q : rig.list.quads()) backs += q.colour == 0x96000000u ? 1 : 0;
+    EXPECT_GT(backs, 0);
+    EXPECT_LE(backs, 6) << "the floating box's six rows, and no overlay beside them";
+}
+
+// The touch layout's feed: armed by its first look, it takes the five
+// newest of a burst; each fades between 6 and 8 s (to 0.76 at 6.48 s) and
+// then leaves.
+TEST(ChatFeed, TheNewestFiveFadeOutAfterSixSeconds) {
+    ChatRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.ui.touchMode = true;
+    rig.chat("Ana", "antes");
+    rig.frame(0, 0);
+    EXPECT_TRUE(rig.ui.chatBox.feed.empty());
+    for (int i = 1; i <= 7; ++i) rig.chat("Ana", "linha " + std::to_string(i));
+    rig.frame(0, 0);
+    std::vector<std::string> shown;
+    for (const auto& entry : rig.ui.chatBox.feed) shown.push_back(entry.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Ana: linha 3", "Ana: linha 4", "Ana: linha 5", "Ana: linha 6",
+                                                "Ana: linha 7"}));
+    // No box in touch mode: its frame is not drawn.
+    EXPECT_TRUE(quadsOf(rig.list, "tex:Interface/nis_vframe.jpg").empty());
+
+    const auto countColour = [&](uint32_t colour) {
+        int n = 0;
+        for (const Quad& q : rig.list.quads()) n += q.colour == colour ? 1 : 0;
+        return n;
+    };
+    // Normal chat in its own colour, at full strength, with its black edge.
+    EXPECT_GT(countColour(0xFFC8DCE6u), 0);
+    EXPECT_GT(countColour(0xDC000000u), 0);
+    rig.steps(162);  // 6.48 s
+    rig.frame(0, 0);
+    EXPECT_GT(countColour(0xC1C8DCE6u), 0);  // 0.76 x 255 = 193.8
+    EXPECT_GT(countColour(0xA7000000u), 0);  // 0.76 x 220 = 167.2
+    EXPECT_EQ(countColour(0xFFC8DCE6u), 0);
+    rig.steps(50);
+    rig.frame(0, 0);
+    EXPECT_TRUE(rig.ui.chatBox.feed.empty());
+    EXPECT_EQ(countColour(0xC1C8DCE6u), 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// What the server announces over the world, as the scripted server sends
+// it: system messages in their six rows (lower with the chat box hidden)
+// that scroll away when nothing new comes, and a ticker that crosses its
+// band, slows under the pointer and drains.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "support/quadros_servidor_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::client::UiKey;
+using ovira::gfx::Quad;
+using ovira::test::Bytes;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+constexpr uint32_t kNoticeBack = 0x80000000u;
+
+struct NoticeRig : UiRig {
+    explicit NoticeRig(UiFont font = UiFont::None) : UiRig(font) { EXPECT_TRUE(enterWorld()); }
+
+    // Head 0D: type, repeat count, a spare byte, the delay between repeats,
+    // the colour, the speed in tenths, then the text.
+    void notice(uint8_t type, const std::string& text, uint32_t colour = 0) {
+        serverSends(ovira::test::c1Frame(
+            Bytes().u8(0x0D).u8(type).u8(1).u8(0).u16(0).u32(colour).u8(0).raw(text)));
+        steps(1);
+    }
+    // The tops of the system message backgrounds drawn in the last frame.
+    std::vector<float> noticeRows() {
+        std::vector<float> tops;
+        for (const Quad& q : list.quads()) {
+            if (q.texture == 0 && q.colour == kNoticeBack && q.y1 - q.y0 == 14) tops.push_back(q.y0);
+        }
+        return tops;
+    }
+};
+
+TEST(SystemMessages, RowsFillDownwardsAndScrollAwayWhenQuiet) {
+    NoticeRig rig;
+    rig.notice(0, "primeiro");
+    rig.notice(0, "segundo");
+    rig.frame();
+    // Row k at 13 k + 20, the background one pixel above the text.
+    EXPECT_EQ(rig.noticeRows(), (std::vector<float>{19, 32}));
+
+    // A floating chat leaves the top to its lines: 280 units lower.
+    rig.ui.keyPress(UiKey::F4);
+    rig.ui.keyPress(UiKey::F4);
+    rig.frame();
+    EXPECT_EQ(rig.noticeRows(), (std::vector<float>{299, 312}));
+
+    // Twelve quiet seconds push an empty row in; six of them empty the board.
+    rig.steps(301);
+    rig.frame();
+    EXPECT_EQ(rig.noticeRows().size(), 2u);
+    EXPECT_EQ(rig.game.noticeBoard.slots[0].text, "primeiro");
+    rig.steps(301 * 5);
+    rig.frame();
+    EXPECT_TRUE(rig.noticeRows().empty());
+}
+
+TEST(SystemMessages, AServerNoticeBlinksTheOthersHold) {
+    NoticeRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.notice(0, "aviso");
+    std::vector<uint32_t> seen;
+    for (int frame = 0; frame < 10; ++frame) {
+        rig.steps(1);
+        rig.frame();
+        for (const Quad& q : rig.list.quads()) {
+            if ((q.colour & 0x00FFFFFFu) == 0x0050C8FFu &&
+                std::find(seen.begin(), seen.end(), q.colour) == seen.end())
+                seen.push_back(q.colour);
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    // Ten steps cover both halves of the blink: full and half strength.
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0x8050C8FFu, 0xFF50C8FFu}));
+}
+
+// A ticker notice (type 10) rises its band above the HUD, its text moves
+// left, stops while the pointer rests on the band, goes on when it leaves,
+// and once it has crossed, the band fades and nothing is left.
+TEST(Tickers, ANoticeCrossesTheBandAndDrains) {
+    NoticeRig rig;
+    rig.notice(10, "Castelo aberto", 0xFF00FFFFu);
+    // Without a font the row is 13 units: the band from 414, 17 high.
+    const auto band = [&]() -> const Quad* {
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0 && q.x0 == 0 && q.x1 == 640 && q.y0 == 414 && q.y1 == 431) return &q;
+        }
+        return nullptr;
+    };
+    rig.frame(320, 200);
+    for (int i = 0; i < 10; ++i) {
+        rig.steps(1);
+        rig.frame(320, 200);
+    }
+    ASSERT_NE(band(), nullptr);
+    EXPECT_EQ(band()->colour, 0xB4000000u);  // 205 - 25
+    EXPECT_EQ(rig.ui.tickerStates.upper, 2);
+    // How far the text has gone: the band drops the pieces that have left
+    // the screen, so the position and the text left are read together.
+    const auto shown = [&] {
+        const auto& lane = rig.game.tickers.upper;
+        return std::make_pair(lane.x, lane.display.size());
+    };
+    const auto before = shown();
+    rig.steps(1);
+    rig.frame(320, 200);
+    EXPECT_NE(shown(), before);
+
+    // On the band the text slows to a stop within a few steps.
+    for (int i = 0; i < 10; ++i) {
+        rig.steps(1);
+        rig.frame(320, 420);
+    }
+    const auto stopped = shown();
+    rig.steps(1);
+    rig.frame(320, 420);
+    EXPECT_EQ(shown(), stopped);
+    rig.steps(1);
+    rig.frame(320, 200);
+    rig.steps(1);
+    rig.frame(320, 200);
+    EXPECT_NE(shown(), stopped);
+
+    int frames = 0;
+    while ((rig.ui.tickerStates.upper != 0 || !rig.game.tickers.upper.display.empty()) && frames < 2000) {
+        rig.steps(1);
+        rig.frame(320, 200);
+        ++frames;
+    }
+    EXPECT_LT(frames, 2000);
+    EXPECT_EQ(band(), nullptr);
+    EXPECT_EQ(rig.game.tickers.upper.alpha, 0);
+}
+
+}  // namespace

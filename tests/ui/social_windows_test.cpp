@@ -1,0 +1,270 @@
+// The windows over other players, against the scripted server: the command
+// window (a row chosen, then the picked player asked), the party window and
+// the party's column of member boxes, and the duel challenge box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
+#include "ui/ui.h"
+
+namespace {
+
+using ovira::client::Actor;
+using ovira::client::kActorPlayer;
+using ovira::client::UiKey;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::Bytes;
+using ovira::test::UiRig;
+
+using Frame = std::vector<uint8_t>;
+
+std::vector<Quad> quadsOf(const DrawList& list, const std::string& key) {
+    std::vector<Quad> found;
+    for (const Quad& q : list.quads()) {
+        if (list.textureKeys()[static_cast<size_t>(q.texture)] == key) found.push_back(q);
+    }
+    return found;
+}
+
+std::vector<Quad> rectsOf(const DrawList& list, uint32_t colour) {
+    std::vector<Quad> found;
+    for (const Quad& q : list.quads()) {
+        if (q.texture == 0 && q.colour == colour) found.push_back(q);
+    }
+    return found;
+}
+
+// What follows the head of each frame the server received with that head.
+std::vector<Frame> bodiesWithHead(UiRig& rig, uint8_t head) {
+    std::vector<Frame> bodies;
+    for (const Frame& f : rig.framesWithHead(head)) bodies.push_back(Frame(f.begin() + 3, f.end()));
+    return bodies;
+}
+
+// The hero on tile (100, 100) of a flat map, at level 50 (head F3 05, the
+// level up).
+struct WorldRig : UiRig {
+    WorldRig() {
+        EXPECT_TRUE(enterFlatWorld(100, 100));
+        serverSends(ovira::test::c1Frame(Bytes().u8(0xF3).u8(0x05).u16(50).zeros(12)));
+        steps(1);
+    }
+
+    Actor& player(uint32_t id, const std::string& name, int tileX, int tileY) {
+        Actor actor = ovira::test::actorOnTile(id, kActorPlayer, tileX, tileY);
+        actor.name = name;
+        return ovira::test::putInView(game, actor);
+    }
+    // Head 42: the party list, members of 24 bytes (name, number, map, x,
+    // y, two spare bytes, life and maximum life).
+    struct Member {
+        std::string name;
+        uint8_t number;
+        uint32_t life, maxLife;
+    };
+    void partyList(const std::vector<Member>& members) {
+        Bytes b = Bytes().u8(0x42).u8(1).u8(static_cast<uint32_t>(members.size()));
+        for (const Member& m : members) {
+            b.fixed(m.name, 10).u8(m.number).u8(0).u8(130).u8(120).zeros(2).u32(m.life).u32(m.maxLife);
+        }
+        serverSends(ovira::test::c1Frame(b));
+        steps(1);
+    }
+};
+
+// ---- the command window
+
+TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
+    WorldRig rig;
+    rig.player(0x123, "Bia", 102, 98);
+    rig.ui.keyPress(UiKey::D);
+    ASSERT_TRUE(rig.ui.windows.command);
+    rig.frame(300, 200);
+    EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/Message_box.jpg").size(), 11u);
+    EXPECT_FALSE(rig.ui.commandRightClick()) << "no command chosen";
+
+    // Row 1, the trade, is chosen and drawn darker.
+    EXPECT_TRUE(rig.press(545, 91));
+    rig.release();
+    EXPECT_EQ(rig.ui.commandChoice, 1);
+    rig.frame(300, 200);
+    const std::vector<Quad> rows = quadsOf(rig.list, "ptex:Interface/Message_box.jpg");
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0].colour, 0xFF808080u);
+    EXPECT_EQ(rows[1].colour, 0xFFFFFFFFu);
+    EXPECT_FALSE(rig.ui.commandRightClick()) << "no player picked";
+
+    // Picked: the pointer carries the mark over the world, not over the
+    // window.
+    ASSERT_TRUE(rig.game.pickPlayer(0x123));
+    rig.frame(300, 200);
+    const std::vector<Quad> mark = quadsOf(rig.list, "tex:Interface/CursorID_Wnd.jpg");
+    ASSERT_EQ(mark.size(), 1u);
+    EXPECT_FLOAT_EQ(mark[0].x0, 305);
+    EXPECT_FLOAT_EQ(mark[0].y0, 205);
+    rig.frame(500, 200);
+    EXPECT_TRUE(quadsOf(rig.list, "tex:Interface/CursorID_Wnd.jpg").empty());
+
+    EXPECT_TRUE(rig.ui.commandRightClick());
+    EXPECT_EQ(bodiesWithHead(rig, 0x36), (std::vector<Frame>{{0x01, 0x23}}));
+    EXPECT_FALSE(rig.ui.windows.command);
+    EXPECT_EQ(rig.ui.commandChoice, -1);
+    EXPECT_NE(rig.takeSystemLog().find("Voc\xC3\xAA convidou Bia para uma troca"), std::string::npos);
+}
+
+TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
+    WorldRig rig;
+    rig.player(0x123, "Bia", 98, 102);
+    rig.player(0x124, "Caio", 103, 100);
+    rig.ui.keyPress(UiKey::D);
+    rig.frame(300, 200);
+    EXPECT_TRUE(rig.press(545, 147));  // row 3
+    rig.release();
+    ASSERT_EQ(rig.ui.commandChoice, 3);
+
+    // Three tiles away is out of reach: the press goes on to the world.
+    ASSERT_TRUE(rig.game.pickPlayer(0x124));
+    EXPECT_FALSE(rig.ui.commandRightClick());
+    EXPECT_TRUE(rig.framesWithHead(0x40).empty());
+
+    ASSERT_TRUE(rig.game.pickPlayer(0x123));
+    EXPECT_TRUE(rig.ui.commandRightClick());
+    EXPECT_EQ(bodiesWithHead(rig, 0x40), (std::vector<Frame>{{0x01, 0x23}}));
+    EXPECT_TRUE(rig.ui.windows.command);
+    EXPECT_EQ(rig.ui.commandChoice, 3);
+
+    // The close button.
+    rig.frame(300, 200);
+    EXPECT_TRUE(rig.press(480, 400));
+    EXPECT_FALSE(rig.ui.windows.command);
+}
+
+// ---- the party window
+
+// Open, each member shows a name, a place and a life bar of 90 units for
+// full life (never more, none without a maximum); the leader's name has a
+// red box. The leader may send anyone away, the others only leave.
+TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
+    struct Case {
+        const char* name;
+        bool heroLeads;
+        std::vector<float> buttonRows;  // y of each member's button
+    };
+    const Case cases[] = {
+        {"a member", false, {90}},
+        {"the leader", true, {55, 90, 125}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldRig rig;
+        const std::string hero = rig.game.selectedCharacter;
+        const std::string first = c.heroLeads ? hero : "Lider";
+        const std::string second = c.heroLeads ? "Lider" : hero;
+        rig.partyList({{first, 0, 50, 100}, {second, 1, 150, 100}, {"Terceira", 2, 30, 0}});
+        rig.ui.keyPress(UiKey::P);
+        ASSERT_TRUE(rig.ui.windows.party);
+        rig.frame(0, 0);
+
+        const std::vector<Quad> leader = rectsOf(rig.list, 0xFF962828u);
+        ASSERT_EQ(leader.size(), 1u);
+        EXPECT_FLOAT_EQ(leader[0].x0, 469);
+        EXPECT_FLOAT_EQ(leader[0].y0, 51);
+        EXPECT_EQ(rectsOf(rig.list, 0xFF000033u).size(), 3u);
+        const std::vector<Quad> fills = rectsOf(rig.list, 0xFF000FE0u);
+        ASSERT_EQ(fills.size(), 2u);
+        EXPECT_FLOAT_EQ(fills[0].x1 - fills[0].x0, 45);
+        EXPECT_FLOAT_EQ(fills[1].x1 - fills[1].x0, 90);
+        EXPECT_FLOAT_EQ(fills[1].y0, 105);
+
+        std::vector<float> buttons;
+        for (const Quad& q : quadsOf(rig.list, "ptex:Interface/exit_01.jpg")) {
+            if (q.x0 == 590) buttons.push_back(q.y0);
+        }
+        EXPECT_EQ(buttons, c.buttonRows);
+
+        // The hero's own button sends the hero's number; a row without a
+        // button sends nothing.
+        EXPECT_TRUE(rig.press(600, 100));
+        rig.release();
+        EXPECT_EQ(bodiesWithHead(rig, 0x43), (std::vector<Frame>{{0x01}}));
+        rig.press(600, 135);
+        rig.release();
+        EXPECT_EQ(bodiesWithHead(rig, 0x43).size(), c.heroLeads ? 2u : 1u);
+
+        EXPECT_TRUE(rig.press(480, 400));
+        EXPECT_FALSE(rig.ui.windows.party);
+    }
+}
+
+// Closed, the party stands in a column of boxes beside the right edge: a
+// dark box for a member in view (lighter under the pointer), a red tint for
+// one out of view, and the life in tenths as small segments.
+TEST(PartyColumn, MembersInAndOutOfViewWithTheirLife) {
+    WorldRig rig;
+    rig.partyList({{rig.game.selectedCharacter, 0, 80, 100}, {"Longe", 1, 100, 100}});
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x44).u8(2).u8(0x07).u8(0x1C)));
+    rig.steps(1);
+    rig.frame(0, 300);
+
+    // x0 = 640 - 50: boxes from 587, rows 19 apart from 5.
+    const std::vector<Quad> inView = rectsOf(rig.list, 0xB31A1A1Au);
+    ASSERT_EQ(inView.size(), 1u);
+    EXPECT_FLOAT_EQ(inView[0].x0, 587);
+    EXPECT_FLOAT_EQ(inView[0].y0, 5);
+    const std::vector<Quad> away = rectsOf(rig.list, 0x8000004Du);
+    ASSERT_EQ(away.size(), 1u);
+    EXPECT_FLOAT_EQ(away[0].y0, 24);
+    int firstRow = 0, secondRow = 0;
+    for (const Quad& q : rectsOf(rig.list, 0xFF000AFAu)) {
+        firstRow += q.y0 == 18 ? 1 : 0;
+        secondRow += q.y0 == 37 ? 1 : 0;
+    }
+    EXPECT_EQ(firstRow, 7);
+    EXPECT_EQ(secondRow, 10);  // twelve tenths show as ten
+    EXPECT_EQ(rectsOf(rig.list, 0x806196B8u).size(), 2u);
+
+    rig.frame(600, 10);
+    EXPECT_EQ(rectsOf(rig.list, 0xCC808080u).size(), 1u);
+}
+
+// ---- the duel box
+
+TEST(DuelBox, AChallengeWaitsForItsAnswer) {
+    struct Case {
+        const char* name;
+        int x;
+        uint8_t answer;
+    };
+    const Case cases[] = {{"accepted", 270, 1}, {"refused", 360, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldRig rig;
+        rig.serverSends(ovira::test::c1Frame(Bytes().u8(0xAC).u16be(0x0123).fixed("Rival", 10)));
+        rig.steps(1);
+        rig.frame(306, 270);
+        ASSERT_EQ(quadsOf(rig.list, "tex:Interface/DuelWindow.jpg").size(), 1u);
+        // The pictures light up up to and including their last column and row.
+        EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/ok2.jpg").size(), 1u);
+        rig.frame(307, 270);
+        EXPECT_TRUE(quadsOf(rig.list, "ptex:Interface/ok2.jpg").empty());
+
+        // A press on the box away from its buttons is the box's own.
+        EXPECT_TRUE(rig.press(220, 200));
+        rig.release();
+        EXPECT_TRUE(rig.framesWithHead(0xAC).empty());
+
+        EXPECT_TRUE(rig.press(c.x, 260));
+        rig.release();
+        Frame expected{c.answer, 0x01, 0x23, 'R', 'i', 'v', 'a', 'l', 0, 0, 0, 0, 0};
+        EXPECT_EQ(bodiesWithHead(rig, 0xAC), (std::vector<Frame>{expected}));
+        rig.frame(0, 0);
+        EXPECT_TRUE(quadsOf(rig.list, "tex:Interface/DuelWindow.jpg").empty());
+    }
+}
+
+}  // namespace
