@@ -277,7 +277,11 @@ void GameControllers::releaseWalk(double time) {
     std::fflush(stdout);
 }
 
-std::vector<PadRect> GameControllers::cursorDestinations() const {
+std::vector<PadRect> GameControllers::cursorDestinations() {
+    // The regions of the current state, as a press would find them.
+    gfx::DrawList scratch;
+    env_.ui.build(scratch, env_.loop.drawableWidth, env_.loop.drawableHeight, static_cast<int>(cursorX_),
+                  static_cast<int>(cursorY_));
     std::vector<PadRect> out;
     for (const WindowRect& r : env_.ui.clickableRects()) out.push_back(PadRect{r.x, r.y, r.width, r.height});
     return out;

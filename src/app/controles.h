@@ -111,7 +111,7 @@ public:
     bool walking() const { return walkHeld_; }
 
 private:
-    std::vector<PadRect> cursorDestinations() const;
+    std::vector<PadRect> cursorDestinations();
     void takePointerIfUnset();
     void injectPointer(uint8_t type, int button, float x, float y, double time);
     void injectKey(int key, double time);

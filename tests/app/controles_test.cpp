@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <regex>
 #include <string>
 
+#include "data/imagem.h"
 #include "support/chaves_teste.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
@@ -52,6 +56,23 @@ int statsField(const std::string& out, const std::string& field) {
     return std::stoi(m[1].str());
 }
 
+// The share of pixels in rows y0..y1 (all columns) lighter than a grey.
+double lightShare(const std::string& png, int y0, int y1) {
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    gfx::Image image;
+    if (!gfx::decodeImage(bytes.data(), bytes.size(), image)) return -1;
+    int light = 0, all = 0;
+    for (int y = y0; y <= y1 && y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+            light += (p[0] > 150 && p[1] > 150 && p[2] > 150) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? static_cast<double>(light) / all : -1;
+}
+
 TEST(ControllerRun, TheLeftStickWalksTheHeroAndUnpluggingReleasesTheStep) {
     const PadRun fixture;
     const test::ProgramRun run =
@@ -68,6 +89,71 @@ TEST(ControllerRun, TheLeftStickWalksTheHeroAndUnpluggingReleasesTheStep) {
     ASSERT_NE(released, std::string::npos) << run.out;
     ASSERT_NE(gone, std::string::npos) << run.out;
     EXPECT_LT(released, gone);
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// A number key bound to the demo hero's skill, held on the controller's X,
+// casts on the nearest monster again and again until let go; the held A
+// attacks, and when its monster dies the next one is taken at once.
+TEST(ControllerRun, HeldSkillKeyRepeatsAndAHeldAttackMovesOnToTheNextMonster) {
+    const PadRun fixture;
+    const test::ProgramRun run = fixture.run(
+        "atalho:0:11,pad:conectar,wait:0.3,pad:botao:x:1,wait:2,pad:botao:x:0,wait:0.3,pad:botao:a:1,wait:6,"
+        "pad:botao:a:0,wait:0.2",
+        "--demo-skills 41");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countLines(run.out, "[auto] atalho: tecla 1 na skill 41 (slot 0)"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "repetir: segura skill 1 (controle)"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "repetir: segura ataque (controle)"), 1u) << run.out;
+    std::smatch held;
+    ASSERT_TRUE(std::regex_search(run.out, held, std::regex("repetir: solta \\((\\d+) lancamentos em [0-9.]+ s, 0 trocas")))
+        << run.out;
+    EXPECT_GE(std::stoi(held[1].str()), 2) << run.out;
+    EXPECT_GE(statsField(run.out, "skills"), 2) << run.out;
+    EXPECT_GE(countLines(run.out, "repetir: o alvo morreu ou saiu; proximo "), 1u) << run.out;
+    EXPECT_GE(statsField(run.out, "kills"), 1) << run.out;
+    EXPECT_EQ(countLines(run.out, "repetir: solta ("), 2u) << run.out;
+}
+
+// While a window is open the controller drives a cursor: the stick moves
+// it 0.9 screen heights a second of game time, the d-pad hops to a click
+// region, B is one Escape, A clicks where the cursor is; the hint bar is in
+// the shot only while a controller is connected.
+TEST(ControllerRun, InAWindowTheControllerMovesACursorAndTheHintsShow) {
+    const PadRun fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run = fixture.run(
+        "wait:0.2,shot:sem,pad:conectar,wait:0.3,shot:com,open:inventory,pad:eixo:lx:1,wait:0.4,pad:eixo:lx:0,"
+        "wait:0.2,pad:botao:a:1,wait:0.1,pad:botao:a:0,wait:1,pad:botao:cima:1,pad:botao:cima:0,pad:botao:b:1,"
+        "wait:0.2,pad:botao:b:0,wait:0.2",
+        "--demo-monsters 0 --shots '" + shots + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // From the middle of 640x480, whole frames of 0.04 s at 17.28 pixels.
+    std::smatch rest;
+    ASSERT_TRUE(std::regex_search(run.out, rest, std::regex("controle: cursor parado em ([0-9.]+),([0-9.]+)")))
+        << run.out;
+    const double moved = std::stod(rest[1].str()) - 320;
+    const double frames = moved / (0.9 * 480 * 0.04);
+    EXPECT_NEAR(frames, std::round(frames), 0.01) << moved;
+    EXPECT_GE(frames, 8) << moved;
+    EXPECT_LE(frames, 13) << moved;
+    EXPECT_EQ(rest[2].str(), "240.0");
+    EXPECT_EQ(countLines(run.out, "controle: fechar (Esc)"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "controle: clique em "), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "controle: cursor em "), 1u) << run.out;
+    // The click landed on the world right of the hero, who walks there.
+    EXPECT_GT(statsField(run.out, "moves"), 0) << run.out;
+
+    const double without = lightShare(shots + "/000-sem.png", 14, 36);
+    const double with = lightShare(shots + "/001-com.png", 14, 36);
+    EXPECT_GE(without, 0);
+    EXPECT_LT(without, 0.05) << without;
+    EXPECT_GT(with, 0.5) << with;
 }
 
 }  // namespace
