@@ -4,6 +4,7 @@
 // queue as a plugged-in controller would.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include <regex>
 #include <string>
 
+#include "app/comandos_entrada.h"
+#include "app/controles.h"
 #include "data/imagem.h"
 #include "support/chaves_teste.h"
 #include "support/execucao_programa.h"
@@ -154,6 +157,88 @@ TEST(ControllerRun, InAWindowTheControllerMovesACursorAndTheHintsShow) {
     EXPECT_GE(without, 0);
     EXPECT_LT(without, 0.05) << without;
     EXPECT_GT(with, 0.5) << with;
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+TEST(ScriptInputCommands, AxisValuesAndWindowPoints) {
+    struct Axis {
+        double value;
+        int16_t raw;
+    };
+    for (const Axis& a : {Axis{2, 32767}, Axis{-0.5, -16384}, Axis{0.5, 16384}, Axis{-3, -32767}, Axis{0, 0},
+                          Axis{std::nan(""), 0}}) {
+        EXPECT_EQ(virtualAxisValue(a.value), a.raw) << a.value;
+    }
+    int x = 0, y = 0;
+    drawableToWindowPoint(100, 100, 640, 480, 1280, 960, x, y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 50);
+    drawableToWindowPoint(100, 100, 640, 480, 0, 0, x, y);
+    EXPECT_EQ(x, 64000);
+    EXPECT_EQ(y, 48000);
+}
+
+// The input commands in one demo run, each through the path a person's
+// hands would take.
+TEST(ScriptInputCommands, DriveTheProgramsOwnInputPaths) {
+    const PadRun fixture;
+    const test::ProgramRun run = fixture.run(
+        "dedo:desce:7:@bag:0,bagpx:-1,bagpx:99999,atalho:0:13,pad:eixo:lx:1,pad:conectar,pad:eixo:lx:-0.5,"
+        "pad:eixo:lx:0,pad:botao:guide:1,pad:botao:start:1,pad:botao:start:0,wait:0.2,pad:botao:b:1,"
+        "pad:botao:b:0,wait:0.2,sdl:clique:470:260,wait:1,sdl:tecla:F12,sdl:nada:1,wait:0.2",
+        "--demo-skills 41 --demo-monsters 0 --shots '" + (fixture.dir.path() / "fotos").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countLines(run.out, "[auto] dedo: @bag fora da tela"), 1u) << run.out;
+    EXPECT_GE(countLines(run.out, "[auto] mochila: slot "), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "[auto] bagpx: nenhum item 99999 na mochila"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "[auto] atalho: tecla 3 na skill 41 (slot 0)"), 1u) << run.out;
+    // Before the controller is attached an axis does nothing.
+    EXPECT_EQ(countLines(run.out, "[auto] pad: eixo lx 32767"), 0u) << run.out;
+    EXPECT_EQ(countLines(run.out, "[auto] pad: eixo lx -16384"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "[auto] pad: botao guide"), 0u) << run.out;
+    EXPECT_EQ(countLines(run.out, "[auto] pad: botao start apertado"), 1u) << run.out;
+    // Start in the world opens the game menu with Escape; B in the menu is
+    // one Escape that closes it, so the window-system click that follows
+    // reaches the ground and the hero walks.
+    EXPECT_EQ(countLines(run.out, "controle: fechar (Esc)"), 1u) << run.out;
+    EXPECT_EQ(countLines(run.out, "[auto] sdl: clique 1 em 470,260 da janela"), 1u) << run.out;
+    EXPECT_GT(statsField(run.out, "moves"), 0) << run.out;
+    EXPECT_EQ(countLines(run.out, "[shot] "), 1u) << run.out;
+    EXPECT_EQ(run.out.find("\"ok\":false"), std::string::npos) << run.out;
+}
+
+// "toque.txt" beside the key files: read at start, a bad one told with its
+// line and replaced by the column layout, none at all said nothing about.
+TEST(TouchLayoutAtStart, TheFileIsReadOrRefusedWithItsLine) {
+    struct Case {
+        const char* file;  // null: no file
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"joystick 0.1 0.7 80\nbotao q q 0.8 0.5 30 Q\nmenu c c 0.1 0.1 24\n", "toque: toque.txt com 2 bot\xC3\xB5""es",
+         nullptr},
+        {"joystick 0.1 0.7 80\nbotao x zz 0.5 0.5 20\n", nullptr,
+         "aviso: toque.txt linha 2: tecla desconhecida zz; usando o layout padr\xC3\xA3o"},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const PadRun fixture;
+        if (c.file) fixture.dir.write("Data/toque.txt", c.file);
+        const test::ProgramRun run = fixture.run("wait:0.1");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        if (c.out) EXPECT_EQ(countLines(run.out, c.out), 1u) << run.out;
+        if (c.err) EXPECT_EQ(countLines(run.err, c.err), 1u) << run.err;
+        if (!c.file) {
+            EXPECT_EQ(run.out.find("toque:"), std::string::npos) << run.out;
+            EXPECT_EQ(run.err.find("toque.txt"), std::string::npos) << run.err;
+        }
+    }
 }
 
 }  // namespace
