@@ -80,6 +80,10 @@ int contextKind(const Game& game, int32_t& itemId, uint32_t& npcId) {
 
 }  // namespace
 
+double rumbleStrength(int64_t lost, int64_t maxLife) {
+    return std::clamp(static_cast<double>(lost) / static_cast<double>(std::max<int64_t>(maxLife, 1)) * 4.0, 0.25, 1.0);
+}
+
 int16_t virtualAxisValue(double value) {
     if (std::isnan(value)) return 0;
     return static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
@@ -477,8 +481,7 @@ void GameControllers::vibrate() {
     const WorldState& world = env_.game.session.world;
     const int64_t life = env_.session.state == ConnState::InWorld ? world.life : -1;
     if (lastLife_ >= 0 && life >= 0 && life < lastLife_ && env_.settings.get("ControleVibrar") != 0) {
-        const double maximum = static_cast<double>(std::max<int64_t>(world.maxLife, 1));
-        const double strength = std::clamp(static_cast<double>(lastLife_ - life) / maximum * 4.0, 0.25, 1.0);
+        const double strength = rumbleStrength(lastLife_ - life, world.maxLife);
         SDL_GameControllerRumble(controller_, static_cast<Uint16>(strength * 40000), static_cast<Uint16>(strength * 52000),
                                  140);
     }

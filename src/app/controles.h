@@ -45,6 +45,10 @@ int controllerButtonIndex(int platformButton);
 // halves round away from zero.
 int16_t virtualAxisValue(double value);
 
+// How hard a hit of lost life rumbles: four times its share of the
+// maximum life (at least 1), between 0.25 and 1.
+double rumbleStrength(int64_t lost, int64_t maxLife);
+
 // The hint bar's entries: (button name, label).
 using HintEntries = std::vector<std::pair<std::string, std::string>>;
 

@@ -165,7 +165,7 @@ TEST(ControllerRun, InAWindowTheControllerMovesACursorAndTheHintsShow) {
 namespace ovira::client {
 namespace {
 
-TEST(ScriptInputCommands, AxisValuesAndWindowPoints) {
+TEST(ScriptInputCommands, AxisValuesWindowPointsAndRumble) {
     struct Axis {
         double value;
         int16_t raw;
@@ -173,6 +173,13 @@ TEST(ScriptInputCommands, AxisValuesAndWindowPoints) {
     for (const Axis& a : {Axis{2, 32767}, Axis{-0.5, -16384}, Axis{0.5, 16384}, Axis{-3, -32767}, Axis{0, 0},
                           Axis{std::nan(""), 0}}) {
         EXPECT_EQ(virtualAxisValue(a.value), a.raw) << a.value;
+    }
+    struct Hit {
+        int64_t lost, maxLife;
+        double strength;
+    };
+    for (const Hit& h : {Hit{5, 100, 0.25}, Hit{10, 100, 0.4}, Hit{40, 100, 1.0}, Hit{90, 100, 1.0}, Hit{1, 0, 1.0}}) {
+        EXPECT_DOUBLE_EQ(rumbleStrength(h.lost, h.maxLife), h.strength) << h.lost << "/" << h.maxLife;
     }
     int x = 0, y = 0;
     drawableToWindowPoint(100, 100, 640, 480, 1280, 960, x, y);
@@ -239,6 +246,29 @@ TEST(TouchLayoutAtStart, TheFileIsReadOrRefusedWithItsLine) {
             EXPECT_EQ(run.err.find("toque.txt"), std::string::npos) << run.err;
         }
     }
+}
+
+}  // namespace
+}  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// The controller settings as the panel or a script change them: a new
+// binding takes effect at once, hold-to-repeat switched off leaves one
+// cast per press, and the hint bar goes with its setting.
+TEST(ControllerRun, SettingsTakeEffectAtOnce) {
+    const PadRun fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run = fixture.run(
+        "atalho:0:1,pref:ControleA:skill1,pref:ControleRepetir:0,pref:ControleDicas:0,pad:conectar,wait:0.3,shot:sem,"
+        "pad:botao:a:1,wait:1,pad:botao:a:0,wait:0.2",
+        "--demo-skills 41 --shots '" + shots + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countLines(run.out, "repetir: segura"), 0u) << run.out;
+    EXPECT_EQ(countLines(run.out, "skill: tecla 1 uso "), 1u) << run.out;
+    EXPECT_EQ(statsField(run.out, "skills"), 1) << run.out;
+    EXPECT_LT(lightShare(shots + "/000-sem.png", 14, 36), 0.05);
 }
 
 }  // namespace
