@@ -261,10 +261,12 @@ TEST(ControllerRun, SettingsTakeEffectAtOnce) {
     const PadRun fixture;
     const std::string shots = (fixture.dir.path() / "fotos").string();
     const test::ProgramRun run = fixture.run(
-        "atalho:0:1,pref:ControleA:skill1,pref:ControleRepetir:0,pref:ControleDicas:0,pad:conectar,wait:0.3,shot:sem,"
+        "atalho:0:1,pref:ControleA:skill1,pref:ControleRepetir:0,pref:ControleDicas:0,wait:0.3,shot:sem,"
         "pad:botao:a:1,wait:1,pad:botao:a:0,wait:0.2",
-        "--demo-skills 41 --shots '" + shots + "'");
+        "--demo-skills 41 --controle-virtual --shots '" + shots + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // Attached at start, before the world: it arrives as a device.
+    EXPECT_EQ(countLines(run.out, "controle: conectado \"ovira controle virtual\""), 1u) << run.out;
     EXPECT_EQ(countLines(run.out, "repetir: segura"), 0u) << run.out;
     EXPECT_EQ(countLines(run.out, "skill: tecla 1 uso "), 1u) << run.out;
     EXPECT_EQ(statsField(run.out, "skills"), 1) << run.out;
