@@ -149,7 +149,11 @@ void SkillKeys::driveHoldRepeat(double now) {
         if (game.task.kind == kAttackTask) context.heroAttack = static_cast<uint32_t>(game.task.targetId);
     }
     const HoldRepeatTick orders = repeat_.tick(now, context);
-    if (orders.released) game.rightButton(false, PickTarget{}, 0);
+    if (orders.released) {
+        game.rightButton(false, PickTarget{}, 0);
+        // The held skill must not go on by itself on a locked monster.
+        game.repeatMode = -1;
+    }
     if (orders.start || orders.holdKey) {
         game.selectSkillKey(digitOf(orders.key));
         const PickTarget target = targetOf(orders.target);
