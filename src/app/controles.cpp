@@ -321,7 +321,9 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
                             static_cast<double>(cursorY_));
                 std::fflush(stdout);
             }
-            if (down || aHeld_) injectPointer(down ? StepEvent::Press : StepEvent::Release, 1, cursorX_, cursorY_, time);
+            if (down || aHeld_) {
+                injectPointer(down ? StepEvent::Press : StepEvent::Release, 1, cursorX_, cursorY_, time);
+            }
             aHeld_ = down;
             return;
         case PadEvent::Use:
@@ -375,7 +377,9 @@ void GameControllers::dispatchAction(const PadEvent& event, double time, bool fr
     const uint8_t action = event.action;
     const bool inWorld = env_.session.state == ConnState::InWorld;
     if (!event.down) {
-        if (bindingDigitKey(action) != 0 || action == kPadActionContext) skillKeys_.holdPress(kRepeatController, 0, false);
+        if (bindingDigitKey(action) != 0 || action == kPadActionContext) {
+            skillKeys_.holdPress(kRepeatController, 0, false);
+        }
         return;
     }
     if (const int key = bindingDigitKey(action)) {
@@ -482,8 +486,8 @@ void GameControllers::vibrate() {
     const int64_t life = env_.session.state == ConnState::InWorld ? world.life : -1;
     if (lastLife_ >= 0 && life >= 0 && life < lastLife_ && env_.settings.get("ControleVibrar") != 0) {
         const double strength = rumbleStrength(lastLife_ - life, world.maxLife);
-        SDL_GameControllerRumble(controller_, static_cast<Uint16>(strength * 40000), static_cast<Uint16>(strength * 52000),
-                                 140);
+        SDL_GameControllerRumble(controller_, static_cast<Uint16>(strength * 40000),
+                                 static_cast<Uint16>(strength * 52000), 140);
     }
     lastLife_ = life;
 }

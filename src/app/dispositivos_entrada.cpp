@@ -38,11 +38,15 @@ void wireInputDevices(InputDevices& devices, ProgramSeams& seams, StepInput& inp
     if (!seams.controllerEvent) {
         seams.controllerEvent = [&controllers](const ControllerDeviceEvent& event) { controllers.handleEvent(event); };
     }
-    if (!seams.controllerFrame) seams.controllerFrame = [&controllers](double frameEnd) { controllers.frame(frameEnd); };
+    if (!seams.controllerFrame) {
+        seams.controllerFrame = [&controllers](double frameEnd) { controllers.frame(frameEnd); };
+    }
     if (!seams.drawControllerHints) {
         seams.drawControllerHints = [&controllers](gfx::DrawList& list) { controllers.drawHints(list); };
     }
-    if (!seams.reloadControllerBindings) seams.reloadControllerBindings = [&controllers] { controllers.reloadBindings(); };
+    if (!seams.reloadControllerBindings) {
+        seams.reloadControllerBindings = [&controllers] { controllers.reloadBindings(); };
+    }
     if (!seams.driveHoldRepeat) {
         seams.driveHoldRepeat = [&skills = devices.skills](double now) { skills.driveHoldRepeat(now); };
     }

@@ -123,8 +123,8 @@ bool SkillKeys::holdPress(uint8_t source, int key, bool pressed) {
     skillUsesAtStart_ = game.statistics.skillRequests;
     attacksAtStart_ = game.statistics.attacks;
     startTime_ = lastLaunch_ = game.frameClock;
-    std::printf("repetir: segura %s (%s)\n", skill ? (std::string("skill ") + static_cast<char>(key)).c_str() : "ataque",
-                source == kRepeatController ? "controle" : "toque");
+    const std::string what = skill ? std::string("skill ") + static_cast<char>(key) : std::string("ataque");
+    std::printf("repetir: segura %s (%s)\n", what.c_str(), source == kRepeatController ? "controle" : "toque");
     std::fflush(stdout);
     return true;
 }

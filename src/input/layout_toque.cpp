@@ -225,9 +225,9 @@ TouchLayout attackTouchLayout(float aspect) {
     for (int i = 0; i < 5; ++i) {
         const double t = (195.0 - 33.75 * i) * std::numbers::pi / 180.0;
         const std::string digit(1, static_cast<char>('1' + i));
-        addTouchButton(layout, "usar" + digit, kTouchSkill, '1' + i,
-                       a + 0.24f * static_cast<float>(std::cos(t)) / aspect, 0.74f - 0.24f * static_cast<float>(std::sin(t)),
-                       27, digit, true, false, false);
+        const float x = a + 0.24f * static_cast<float>(std::cos(t)) / aspect;
+        const float y = 0.74f - 0.24f * static_cast<float>(std::sin(t));
+        addTouchButton(layout, "usar" + digit, kTouchSkill, '1' + i, x, y, 27, digit, true, false, false);
     }
     addTouchButton(layout, "auto", kTouchHunt, 0, a - 0.2f / aspect, 0.24f, 25, "Auto", true, false, false);
     addTouchButton(layout, "alvo", kTouchTarget, 0, a - 0.36f / aspect, 0.24f, 25, "Alvo", true, false, false);

@@ -114,8 +114,8 @@ TEST(ControllerRun, HeldSkillKeyRepeatsAndAHeldAttackMovesOnToTheNextMonster) {
     EXPECT_EQ(countLines(run.out, "repetir: segura skill 1 (controle)"), 1u) << run.out;
     EXPECT_EQ(countLines(run.out, "repetir: segura ataque (controle)"), 1u) << run.out;
     std::smatch held;
-    ASSERT_TRUE(std::regex_search(run.out, held, std::regex("repetir: solta \\((\\d+) lancamentos em [0-9.]+ s, 0 trocas")))
-        << run.out;
+    const std::regex skillHold("repetir: solta \\((\\d+) lancamentos em [0-9.]+ s, 0 trocas");
+    ASSERT_TRUE(std::regex_search(run.out, held, skillHold)) << run.out;
     EXPECT_GE(std::stoi(held[1].str()), 2) << run.out;
     EXPECT_GE(statsField(run.out, "skills"), 2) << run.out;
     EXPECT_GE(countLines(run.out, "repetir: o alvo morreu ou saiu; proximo "), 1u) << run.out;
