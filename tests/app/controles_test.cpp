@@ -39,7 +39,7 @@ struct PadRun {
 
     test::ProgramRun run(const std::string& script, const std::string& extra = "") const {
         return test::runBinary(OVIRA_BINARY_PATH,
-                               "--headless --demo --sem-atualizar --duration 30 --size 640x480 --client-data '" +
+                               "--headless --demo --sem-atualizar --duration 120 --size 640x480 --client-data '" +
                                    clientData + "' --tables '" + tables + "' --auto '" + script + "' " + extra,
                                "OVIRA_DT_FIXO=0.04");
     }
