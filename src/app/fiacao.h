@@ -19,6 +19,7 @@ class Audio;
 class AutoScript;
 class DemoServer;
 class FrameDrawer;
+class HuntShell;
 class Game;
 class ScreenScript;
 class Settings;
@@ -71,12 +72,13 @@ struct ShellWiring {
     StepInput& input;
     FrameDrawer& frame;
     LoopState& loop;
-    const ProgramSeams& seams;
+    ProgramSeams& seams;
     SDL_Window* window;
     ConnectServerAddress connectServer;
     DemoServer* demo = nullptr;  // only with "--demo"
     AutoScript* actionScript = nullptr;
     ScreenScript* screenScript = nullptr;
+    HuntShell* hunt = nullptr;  // the shell's auto-hunt
 };
 
 // Every subsystem's hooks, in one pass.

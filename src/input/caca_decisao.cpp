@@ -1,7 +1,6 @@
 #include "input/caca_decisao.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "plataforma/ascii.h"
 
@@ -127,10 +126,6 @@ bool keepsTarget(const HuntState& state, const HuntView& view, int32_t range) {
 }
 
 }  // namespace
-
-int32_t chebyshevDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
-}
 
 bool isJewelCode(int32_t itemCode) {
     switch (itemCode) {

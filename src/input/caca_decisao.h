@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/math/math3d.h"
 #include "input/caca_estado.h"
 
 namespace ovira::client {
@@ -75,7 +76,7 @@ struct HuntInputProbe {
 // The hunt key choices of "TeclaCaca": Home, End, Insert, F7, F8, F9, none.
 inline constexpr int kHuntKeyChoiceNone = 6;
 
-int32_t chebyshevDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+using gfx::chebyshevDistance;
 bool isJewelCode(int32_t itemCode);
 
 HuntAction decideHunt(HuntState& state, const HuntView& view);

@@ -37,7 +37,6 @@ struct UiSeams {
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
     Draw eventOverlay;
-    Draw botaoCacaPc;
     Draw siegeHud;
     // the right-hand windows
     Draw characterWindow;
@@ -85,7 +84,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"configWindow", &UiSeams::configWindow},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
-    std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
     std::pair{"siegeHud", &UiSeams::siegeHud},
     std::pair{"characterWindow", &UiSeams::characterWindow},
     std::pair{"petWindow", &UiSeams::petWindow},

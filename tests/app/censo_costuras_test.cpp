@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/alvo_travado.h"
+#include "app/caca_programa.h"
 #include "app/estado_laco.h"
 #include "app/fiacao.h"
 #include "app/ganchos_graficos.h"
@@ -97,10 +98,7 @@ const std::vector<Pending> kPending = {
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
     {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
-    {"H1",
-     {"ProgramSeams::drawHuntBanner", "ProgramSeams::huntTick", "ProgramSeams::openHuntPanel",
-      "ProgramSeams::pauseHunt", "ProgramSeams::storeHuntPanel", "ProgramSeams::switchHunt",
-      "ProgramSeams::toggleHuntFlag", "ProgramSeams::touchHuntOn", "UiSeams::botaoCacaPc", "UiSeams::huntWindow"}},
+    {"H1", {"UiSeams::huntWindow"}},
     {"H2",
      {"ProgramSeams::controllerActive", "ProgramSeams::controllerEvent", "ProgramSeams::controllerFrame",
       "ProgramSeams::drawControllerHints", "ProgramSeams::driveHoldRepeat", "ProgramSeams::reloadControllerBindings",
@@ -198,13 +196,15 @@ struct WiredProgram {
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};
+    HuntState huntState;
+    HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
 
     WiredProgram() {
         options.headless = true;
         options.demo = true;
         demo.attach(session);
         wireProgram(ShellWiring{options, settings, store, false, session, game, audio, ui, input, frame, loop, seams,
-                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr});
+                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr, &hunt});
     }
 
     Census census() const {

@@ -235,7 +235,6 @@ struct BuildRecorder {
             {"configWindow", &UiSeams::configWindow},
             {"worldOverlay", &UiSeams::worldOverlay},
             {"eventOverlay", &UiSeams::eventOverlay},
-            {"botaoCacaPc", &UiSeams::botaoCacaPc},
             {"siegeHud", &UiSeams::siegeHud},
             {"characterWindow", &UiSeams::characterWindow},
             {"petWindow", &UiSeams::petWindow},
@@ -306,7 +305,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "eventOverlay", "botaoCacaPc", "siegeHud", "characterWindow", "petWindow", "shopWindow",
+        "worldOverlay", "eventOverlay", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
         "inventoryWindow", "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
