@@ -245,7 +245,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
             draw(seams.leverWindow);
             draw(seams.siegeGuardWindow);
             draw(seams.seniorWindow);
-            draw(seams.huntWindow);
+            huntWindow(list);
             draw(seams.inventoryWindow);
         });
     }

@@ -837,6 +837,8 @@ private:
     void hud(gfx::DrawList& list);
     // The desktop layout's auto-hunt button.
     void botaoCacaPc(gfx::DrawList& list);
+    // The castle guard's entry-fee window of the hunting zone.
+    void huntWindow(gfx::DrawList& list);
     void hudClassicBar(gfx::DrawList& list);
     void hudExperienceBar(gfx::DrawList& list);
     void petStatus(gfx::DrawList& list);

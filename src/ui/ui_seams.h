@@ -53,7 +53,6 @@ struct UiSeams {
     Draw leverWindow;
     Draw siegeGuardWindow;
     Draw seniorWindow;
-    Draw huntWindow;
     Draw inventoryWindow;
     Draw teleportWindow;
     Draw helpWindow;
@@ -99,7 +98,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"seniorWindow", &UiSeams::seniorWindow},
-    std::pair{"huntWindow", &UiSeams::huntWindow},
     std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},

@@ -98,7 +98,6 @@ const std::vector<Pending> kPending = {
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
     {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
-    {"H1", {"UiSeams::huntWindow"}},
     {"H2",
      {"ProgramSeams::controllerActive", "ProgramSeams::controllerEvent", "ProgramSeams::controllerFrame",
       "ProgramSeams::drawControllerHints", "ProgramSeams::driveHoldRepeat", "ProgramSeams::reloadControllerBindings",

@@ -250,7 +250,6 @@ struct BuildRecorder {
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
             {"seniorWindow", &UiSeams::seniorWindow},
-            {"huntWindow", &UiSeams::huntWindow},
             {"inventoryWindow", &UiSeams::inventoryWindow},
             {"teleportWindow", &UiSeams::teleportWindow},
             {"helpWindow", &UiSeams::helpWindow},
@@ -307,7 +306,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     const std::vector<std::string> expected = {
         "worldOverlay", "eventOverlay", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
-        "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
+        "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow",
         "inventoryWindow", "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
