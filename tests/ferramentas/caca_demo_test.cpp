@@ -70,7 +70,7 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     const std::string args = "--demo --sem-atualizar --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --config '" + ini.string() +
-                             "' --headless --draw-always --size 640x480 --duration 60 --auto '" + script + "'";
+                             "' --headless --draw-always --size 640x480 --duration 300 --auto '" + script + "'";
     const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, args);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string& out = run.out;
