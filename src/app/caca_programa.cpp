@@ -235,7 +235,7 @@ void HuntShell::drawPanel(gfx::DrawList& list) {
                    kTitleColour, labelSize(font_, rh * 0.5f), true, true);
     fillRect(list, panel.pageRect, kButtonBack);
     font_.drawOutlinedCentered(list, panel.pageRect.x + panel.pageRect.w / 2, panel.pageRect.y + panel.pageRect.h / 2,
-                               panel.page == 0 ? "P\xC3\xA1gina 1/2 \xE2\x96\xB6" : "P\xC3\xA1gina 2/2 \xE2\x96\xB6",
+                               panel.page == 0 ? "P\xC3\xA1gina 1/2 >" : "P\xC3\xA1gina 2/2 >",
                                text, kSubtitleColour);
     drawCloseButton(list, panel.closeRect.x, panel.closeRect.y, panel.closeRect.w, false);
     const std::vector<HuntPanelRow>& table = huntPanelRows();
