@@ -309,10 +309,8 @@ void Program::buildFrameOperations() {
                   fontRevision);
     InputDeviceEnv deviceEnv{*game, *session, *ui, font, *input, settings(), *targetLock, loop, options,
                              windowSystem.window, {}, {}, {}};
-    deviceEnv.pauseHunt = [this] {
-        huntPausedUntil = monotonicSeconds() + hunt.manualPause;
-        if (seams.pauseHunt) seams.pauseHunt(huntPausedUntil);
-    };
+    deviceEnv.pauseHunt = [this] { pauseHuntByHand(); };
+    deviceEnv.contextAction = [this] { return contextAction(huntShell->snapshot(monotonicSeconds())); };
     deviceEnv.toggleHunt = [this] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };

@@ -135,6 +135,8 @@ private:
     void prepareTextInput();
     void simulateKeyboard();
     EventRoute eventRoute();
+    // A player's own input holds the hunt back for its pause.
+    void pauseHuntByHand();
     void pollEvents(const FrameTime& time);
     void handleWindowEvent(const SDL_Event& event, EventRoute& route);
     void followScriptedActor(const FrameTime& time);

@@ -134,6 +134,10 @@ void Program::simulateKeyboard() {
     ui->keyboardLift = lift;
 }
 
+void Program::pauseHuntByHand() {
+    if (seams.pauseHunt) seams.pauseHunt(monotonicSeconds() + hunt.config.manualPause);
+}
+
 // What the input router may reach this frame.
 EventRoute Program::eventRoute() {
     int windowW = 0, windowH = 0;
@@ -152,7 +156,7 @@ EventRoute Program::eventRoute() {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };
     route.pauseHunt = [this](const HuntInputEvent& manual) {
-        if (seams.pauseHunt) seams.pauseHunt(monotonicSeconds() + hunt.config.manualPause);
+        pauseHuntByHand();
         if (hunt.config.enabled) std::printf("caca: pausa (%s)\n", manual.kind == 1 ? "tecla" : "clique");
     };
     route.shotRequested = [this] { loop.requestedShots.push_back("manual"); };
