@@ -75,7 +75,6 @@ const std::vector<Pending> kPending = {
      {"EffectEngineHooks::collectSprites", "EffectEngineHooks::driftWind", "EffectEngineHooks::tick",
       "EffectSeams::particle", "GameSeams::decalTick", "GameSeams::particleDrift", "GameSeams::particleTick",
       "GameSeams::ringTick", "SceneListSeams::effectDraws"}},
-    {"E3", {"EffectSeams::createJoint", "EffectSeams::hookEffects", "GameSeams::jointListTick"}},
     {"E6", {"EffectSeams::sparkBurst"}},
     {"E7",
      {"EffectSeams::actorEventFx", "EffectSeams::blood", "EffectSeams::bloodAtBones", "EffectSeams::deathStart",
