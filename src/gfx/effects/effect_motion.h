@@ -2,7 +2,8 @@
 // particle, a light, a sprite, a joint or a child effect with the defaults
 // the rules share, the owner's position, the ground under a point. An
 // absent hook or callback is skipped; the values a call draws from the
-// list's random sequence are drawn by the caller, in the rule's order.
+// list's random sequence are drawn by the caller in the rule's order,
+// hook or no hook, so the sequence never depends on what a run installs.
 #pragma once
 
 #include <cstdint>

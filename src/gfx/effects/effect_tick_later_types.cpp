@@ -134,10 +134,9 @@ void EffectList::lightningOrb(Effect& e, const TickEnv& env) {
         const V3 a{ax, 0, fl(nextRandom() % 360)};
         const V3 q = e.position + turnedBy(a, {0, 120, 0});
         auto spark = [&] {
-            if (!createParticleAt) return;
             const float rgb[3] = {f, f, f};
             const float scale = fl(nextRandom() % 50 + 10) * 0.01f;
-            createParticleAt(1478, q, a, rgb, 2, scale, [this] { return nextRandom(); }, e.position);
+            if (createParticleAt) createParticleAt(1478, q, a, rgb, 2, scale, [this] { return nextRandom(); }, e.position);
         };
         auto bolt = [&] {
             if (createJoint) createJoint(JointCall{1556, 3, q, e.position, a, -1, 10, 10, 10, -1});

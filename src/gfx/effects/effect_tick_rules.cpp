@@ -61,7 +61,8 @@ void EffectList::projectileHit(int slot, const TickEnv& env) {
             burst();
         } else {
             e.live = false;
-            if (env.playSoundAt) env.playSoundAt(75 + nextRandom() % 4, e.position);
+            const int sound = 75 + nextRandom() % 4;
+            if (env.playSoundAt) env.playSoundAt(sound, e.position);
             if (isBursting(e.type)) burst();
         }
         return;
