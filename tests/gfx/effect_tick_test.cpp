@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Recorder {
     };
     std::vector<Particle> particles;
     std::vector<int> sprites;
+    std::vector<float> hitRadii;
 
     Recorder() {
         list.createJoint = [this](const JointCall& c) {
@@ -219,6 +221,157 @@ TEST(EffectTick, PlaceLifeAndFrameAfterOneTenAndFiftySteps) {
             if (step == 10) check(c.after10);
         }
         check(c.after50);
+    }
+}
+
+// The short rules: what one pass (or two) of a type makes and changes.
+// The hero is actor 5; every effect sits in slot 4.
+TEST(EffectTick, ShortRulesByType) {
+    struct Case {
+        std::string name;
+        Effect start;
+        int passes;
+        std::function<void(const Recorder&, const Effect&)> check;
+    };
+    auto with = [](Effect e, const std::function<void(Effect&)>& set) {
+        set(e);
+        return e;
+    };
+    auto near = [](float a, float b) { EXPECT_NEAR(a, b, 1e-4f); };
+    const std::vector<Case> cases = {
+        {"glow fades with its life", effect(206, 0, 10), 1,
+         [&](const Recorder& r, const Effect& e) {
+             near(e.brightness, 1.0f);
+             near(e.auxF, -2.0f);
+             EXPECT_EQ(r.count(1522), 4);
+         }},
+        {"small burst grows and dims", with(effect(276, 0, 5), [](Effect& e) { e.scale = 0.2f; e.animSpeed = 0.1f; }), 1,
+         [&](const Recorder&, const Effect& e) {
+             near(e.scale, 0.3f);
+             near(e.animSpeed, 0.12f);
+             near(e.brightness, 0.555556f);
+         }},
+        {"slowing burst", with(effect(276, 2, 7), [](Effect& e) { e.scale = 0.2f; e.animSpeed = 0.4f; }), 1,
+         [&](const Recorder&, const Effect& e) {
+             near(e.scale, 0.6f);
+             near(e.animSpeed, 0.34f);
+             near(e.brightness, 0.666667f);
+         }},
+        {"swelling ring", with(effect(1493, 0, 9), [](Effect& e) { e.scale = 1; }), 1,
+         [&](const Recorder&, const Effect& e) { near(e.scale, 1.2f); }},
+        {"cooling light", with(effect(1565, 1, 9), [](Effect& e) { e.scale = 1; }), 1,
+         [&](const Recorder&, const Effect& e) {
+             near(e.colour.x, 0.90909f);
+             near(e.colour.z, 0.90909f);
+             near(e.scale, 1.05f);
+         }},
+        {"shard fountain drops a shard on fives", effect(396, 0, 10), 1,
+         [&](const Recorder& r, const Effect& e) {
+             EXPECT_EQ(r.spawned(296), 1);
+             EXPECT_EQ(e.alpha, 1.0f);
+         }},
+        {"shard fountain fades at the end", effect(396, 1, 4), 1,
+         [&](const Recorder& r, const Effect& e) {
+             EXPECT_EQ(r.spawned(296), 0);
+             near(e.alpha, 0.769231f);
+         }},
+        {"bound flare every pass", effect(601, 1, 5), 1,
+         [&](const Recorder& r, const Effect&) {
+             ASSERT_EQ(r.joints.size(), 1u);
+             EXPECT_EQ(r.joints[0].kind, 1551);
+             EXPECT_EQ(r.joints[0].sub, 12);
+             EXPECT_EQ(r.joints[0].width, 100.0f);
+             EXPECT_EQ(r.joints[0].effectSlot, 4);
+         }},
+        {"beam at the start only",
+         with(effect(1470, 0, 30), [](Effect& e) { e.position = {1, 2, 3}; e.arg0 = 6; e.arg1 = 7; e.owner = 9; }), 2,
+         [&](const Recorder& r, const Effect&) {
+             ASSERT_EQ(r.joints.size(), 1u);
+             EXPECT_EQ(r.joints[0].kind, 1564);
+             EXPECT_EQ(r.joints[0].pos, V3(1, 2, 103));
+             EXPECT_EQ(r.joints[0].param1, 6);
+             EXPECT_EQ(r.joints[0].param2, 7);
+             EXPECT_EQ(r.joints[0].ownerActor, 9);
+         }},
+        {"column of light", effect(1478, 0, 10), 1,
+         [&](const Recorder& r, const Effect&) {
+             ASSERT_EQ(r.count(1478), 18);
+             EXPECT_EQ(r.particles[0].scale, 12.0f);
+             EXPECT_EQ(r.particles[0].at.z, 24.0f);
+             EXPECT_EQ(r.particles[17].scale, 6.0f);
+             EXPECT_EQ(r.particles[17].at.z, 432.0f);
+         }},
+        {"homing spark without owner", effect(1482, 1, 20), 1,
+         [&](const Recorder& r, const Effect& e) {
+             EXPECT_EQ(r.count(1482), 1);
+             EXPECT_EQ(r.count(1478), 1);
+             EXPECT_TRUE(e.live);
+         }},
+        {"level glow repeats on 25", with(effect(1566, 6, 25), [](Effect& e) { e.owner = 5; }), 1,
+         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
+        {"level sparks on even life", effect(1566, 8, 4), 2,
+         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
+        // Draws: 41 (flicker), 18467 % 10 = 7, 6334 even, 26500 % 24 = 4.
+        {"whirl turns and sometimes strikes", with(effect(290, 0, 20), [](Effect& e) { e.position = {0, 0, 400}; }), 1,
+         [&](const Recorder& r, const Effect& e) {
+             EXPECT_EQ(e.angle.z, 17.0f);
+             ASSERT_EQ(r.joints.size(), 1u);
+             EXPECT_EQ(r.joints[0].kind, 1709);
+             EXPECT_EQ(r.joints[0].pos, V3(0, 0, 350));
+             EXPECT_EQ(r.joints[0].angle, V3(0, 0, 120));
+         }},
+        {"own poison cloud hits every 15", with(effect(207, 0, 15), [](Effect& e) { e.owner = 5; }), 1,
+         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.hitRadii, std::vector<float>{150}); }},
+        {"another's poison cloud never hits", with(effect(207, 0, 15), [](Effect& e) { e.owner = 6; }), 1,
+         [&](const Recorder& r, const Effect&) { EXPECT_TRUE(r.hitRadii.empty()); }},
+        {"own storm hits every 20", with(effect(1502, 0, 40), [](Effect& e) { e.owner = 5; }), 1,
+         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.hitRadii, std::vector<float>{150}); }},
+        // First pass draws 18467 (odd, nothing); the second 26500 (even):
+        // distance 19169 % 200 and heading 15724 % 360.
+        {"lava pool bubbles", effect(204, 3, 50), 2,
+         [&](const Recorder& r, const Effect& e) {
+             near(e.brightness, 0.5f);
+             EXPECT_EQ(r.count(1579), 1);
+             ASSERT_EQ(r.joints.size(), 1u);
+             EXPECT_EQ(r.joints[0].pos.z, 600.0f);
+             EXPECT_NEAR(std::hypot(r.particles[0].at.x, r.particles[0].at.y), 169.0f, 1e-3f);
+         }},
+        {"wheel starter", with(effect(241, 0, 3), [](Effect& e) { e.owner = 5; }), 1,
+         [&](const Recorder& r, const Effect&) {
+             ASSERT_TRUE(r.list.slots[0].live);
+             EXPECT_EQ(r.list.slots[0].type, 242);
+             EXPECT_EQ(r.list.slots[0].subType, 1);
+             EXPECT_EQ(r.list.slots[0].owner, 5u);
+         }},
+        {"pillar sparks", with(effect(279, 0, 20), [](Effect& e) { e.fallSpeed = 120; }), 1,
+         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.count(1715), 4); }},
+        {"smoke waits above 15", effect(1573, 0, 20), 1,
+         [&](const Recorder& r, const Effect&) { EXPECT_TRUE(r.particles.empty()); }},
+        // Life 30: the far leg. fall 2 + 10; y -5 along dir 0; z over its
+        // anchor by 30 sin(3.0) = 4.2336.
+        {"orbiting bolt far leg",
+         with(effect(310, 1, 30), [](Effect& e) { e.point = {0, 0, 100}; e.velocity = {0, -5, 0}; e.fallSpeed = 2; }), 1,
+         [&](const Recorder&, const Effect& e) {
+             near(e.fallSpeed, 12);
+             near(e.position.y, -5);
+             near(e.position.z, 104.2336f);
+             near(e.angle.z, 12);
+             near(e.alpha, 3.0f);
+             near(e.brightness, 3.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        r.place(4, c.start);
+        TickEnv env;
+        env.heroId = 5;
+        env.effectHit = [&r](const Effect&, float radius) {
+            r.hitRadii.push_back(radius);
+            return true;
+        };
+        for (int i = 0; i < c.passes; ++i) r.list.tickOne(4, env);
+        c.check(r, r.list.slots[4]);
     }
 }
 
