@@ -23,6 +23,8 @@ constexpr int kPierceSkill = 52;
 }  // namespace
 
 void EffectList::projectileHit(int slot, const TickEnv& env) {
+    // Called from outside the pass too, by an index the caller kept.
+    if (slot < 0 || static_cast<size_t>(slot) >= slots.size() || !slots[static_cast<size_t>(slot)].live) return;
     Effect& e = slots[static_cast<size_t>(slot)];
     auto burst = [&] {
         if (env.sparkBurst) env.sparkBurst(e.position);
