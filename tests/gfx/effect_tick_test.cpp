@@ -245,7 +245,8 @@ TEST(EffectTick, ShortRulesByType) {
              near(e.auxF, -2.0f);
              EXPECT_EQ(r.count(1522), 4);
          }},
-        {"small burst grows and dims", with(effect(276, 0, 5), [](Effect& e) { e.scale = 0.2f; e.animSpeed = 0.1f; }), 1,
+        {"small burst grows and dims",
+         with(effect(276, 0, 5), [](Effect& e) { e.scale = 0.2f; e.animSpeed = 0.1f; }), 1,
          [&](const Recorder&, const Effect& e) {
              near(e.scale, 0.3f);
              near(e.animSpeed, 0.12f);
@@ -350,7 +351,13 @@ TEST(EffectTick, ShortRulesByType) {
         // Life 30: the far leg. fall 2 + 10; y -5 along dir 0; z over its
         // anchor by 30 sin(3.0) = 4.2336.
         {"orbiting bolt far leg",
-         with(effect(310, 1, 30), [](Effect& e) { e.point = {0, 0, 100}; e.velocity = {0, -5, 0}; e.fallSpeed = 2; }), 1,
+         with(effect(310, 1, 30),
+              [](Effect& e) {
+                  e.point = {0, 0, 100};
+                  e.velocity = {0, -5, 0};
+                  e.fallSpeed = 2;
+              }),
+         1,
          [&](const Recorder&, const Effect& e) {
              near(e.fallSpeed, 12);
              near(e.position.y, -5);

@@ -60,7 +60,8 @@ inline void sprite(EffectList& list, int id, V3 at, float size, V3 colour) {
 
 inline void jointAt(EffectList& list, int kind, int sub, V3 at, V3 angle, int effectSlot, float width, int param1,
                   int param2 = 0, int ownerActor = -1) {
-    if (list.createJoint) list.createJoint(JointCall{kind, sub, at, at, angle, effectSlot, width, param1, param2, ownerActor});
+    if (!list.createJoint) return;
+    list.createJoint(JointCall{kind, sub, at, at, angle, effectSlot, width, param1, param2, ownerActor});
 }
 
 // A point d ahead of `from` in heading h about z.

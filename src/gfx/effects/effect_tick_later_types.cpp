@@ -136,7 +136,8 @@ void EffectList::lightningOrb(Effect& e, const TickEnv& env) {
         auto spark = [&] {
             const float rgb[3] = {f, f, f};
             const float scale = fl(nextRandom() % 50 + 10) * 0.01f;
-            if (createParticleAt) createParticleAt(1478, q, a, rgb, 2, scale, [this] { return nextRandom(); }, e.position);
+            if (!createParticleAt) return;
+            createParticleAt(1478, q, a, rgb, 2, scale, [this] { return nextRandom(); }, e.position);
         };
         auto bolt = [&] {
             if (createJoint) createJoint(JointCall{1556, 3, q, e.position, a, -1, 10, 10, 10, -1});
@@ -257,7 +258,10 @@ bool EffectList::typeStepFrom275(int slot, const TickEnv& env) {
             if (e.life < 5) e.alpha *= 0.769231f;
             break;
         case 601:
-            if (sub == 0 || sub == 1) jointAt(*this, 1551, sub == 0 ? 4 : 12, e.position, e.angle, slot, sub == 0 ? 50.0f : 100.0f, -1);
+            if (sub == 0 || sub == 1) {
+                const float width = sub == 0 ? 50.0f : 100.0f;
+                jointAt(*this, 1551, sub == 0 ? 4 : 12, e.position, e.angle, slot, width, -1);
+            }
             break;
         case 1452:
             if (sub == 1 || sub == 2) auraTick(e, env);
@@ -270,7 +274,8 @@ bool EffectList::typeStepFrom275(int slot, const TickEnv& env) {
         case 1478: {
             const float c = fl(e.life) * 0.1f;
             for (int k = 1; k <= 18; ++k) {
-                particle(*this, 1478, e.position + V3{0, 0, 24.0f * fl(k)}, e.angle, {c, c, c}, 1, k == 1 ? 12.0f : 6.0f);
+                const V3 at = e.position + V3{0, 0, 24.0f * fl(k)};
+                particle(*this, 1478, at, e.angle, {c, c, c}, 1, k == 1 ? 12.0f : 6.0f);
             }
             break;
         }
