@@ -82,4 +82,24 @@ bool Ui::groundLabelCentre(int index, float& x, float& y, int* itemId) const {
     return true;
 }
 
+int Ui::groundLabelPick(int x, int y, float margin) const {
+    if (targetNameHidden()) return 0;
+    const float px = static_cast<float>(x), py = static_cast<float>(y);
+    float best = 1.0e30f;
+    int chosen = 0;
+    // The nearest centre wins; on a tie the label listed first.
+    for (const GroundLabel& label : groundItemLabels(0)) {
+        if (px < label.x - margin || px > label.x + label.width + margin || py < label.y - margin ||
+            py > label.y + label.height + margin)
+            continue;
+        const float dx = label.x + label.width / 2.0f - px, dy = label.y + label.height / 2.0f - py;
+        const float distance = dx * dx + dy * dy;
+        if (distance < best) {
+            best = distance;
+            chosen = label.itemId;
+        }
+    }
+    return chosen;
+}
+
 }  // namespace ovira::client

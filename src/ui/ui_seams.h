@@ -40,7 +40,6 @@ struct UiSeams {
     Draw botaoCacaPc;
     Draw siegeHud;
     // the right-hand windows
-    Draw characterWindow;
     Draw petWindow;
     Draw shopWindow;
     Draw tradeWindow;
@@ -55,7 +54,6 @@ struct UiSeams {
     Draw siegeGuardWindow;
     Draw seniorWindow;
     Draw huntWindow;
-    Draw inventoryWindow;
     Draw teleportWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
@@ -64,7 +62,6 @@ struct UiSeams {
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
-    Draw setOptionsTip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
@@ -87,7 +84,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
     std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
     std::pair{"siegeHud", &UiSeams::siegeHud},
-    std::pair{"characterWindow", &UiSeams::characterWindow},
     std::pair{"petWindow", &UiSeams::petWindow},
     std::pair{"shopWindow", &UiSeams::shopWindow},
     std::pair{"tradeWindow", &UiSeams::tradeWindow},
@@ -102,7 +98,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"seniorWindow", &UiSeams::seniorWindow},
     std::pair{"huntWindow", &UiSeams::huntWindow},
-    std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
@@ -110,7 +105,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
-    std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
     std::pair{"siegeMap", &UiSeams::siegeMap},
     std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});

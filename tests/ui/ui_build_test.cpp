@@ -237,7 +237,6 @@ struct BuildRecorder {
             {"eventOverlay", &UiSeams::eventOverlay},
             {"botaoCacaPc", &UiSeams::botaoCacaPc},
             {"siegeHud", &UiSeams::siegeHud},
-            {"characterWindow", &UiSeams::characterWindow},
             {"petWindow", &UiSeams::petWindow},
             {"shopWindow", &UiSeams::shopWindow},
             {"tradeWindow", &UiSeams::tradeWindow},
@@ -252,14 +251,12 @@ struct BuildRecorder {
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
             {"seniorWindow", &UiSeams::seniorWindow},
             {"huntWindow", &UiSeams::huntWindow},
-            {"inventoryWindow", &UiSeams::inventoryWindow},
             {"teleportWindow", &UiSeams::teleportWindow},
             {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
             {"shopMsgBox", &UiSeams::shopMsgBox},
-            {"setOptionsTip", &UiSeams::setOptionsTip},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
         for (const auto& [name, member] : draws) {
@@ -306,11 +303,11 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "eventOverlay", "botaoCacaPc", "siegeHud", "characterWindow", "petWindow", "shopWindow",
+        "worldOverlay", "eventOverlay", "botaoCacaPc", "siegeHud", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
         "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
-        "inventoryWindow", "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
-        "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
+        "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
+        "shopMsgBox", "gameMenuWindow", "configWindow", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
@@ -326,7 +323,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
-    EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
+    EXPECT_FLOAT_EQ(xOf("huntWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
     // The chat box's background (186 + 320 in the centre scope, 90 high for
     // six rows above 420) is cut where the right-hand windows begin, at 740.
@@ -341,9 +338,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
 TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.ui.seams.inventoryWindow = [&](Ui& u, DrawList& list) {
-        if (u.windows.inventory) u.frame640(list, 450, "Invent\xC3\xA1rio", 0xFFFFFFFF, 0, 10);
-    };
     // The chat box of six rows: 186..454 wide, from 330 down to 432. The
     // pointer on its right strip brings its resize handle (424..454).
     const auto chatBack = [&]() -> const Quad& { return rig.list.quads()[0]; };
@@ -615,7 +609,10 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
         list.rect(u.hoveredItem->anchorX, u.hoveredItem->anchorY, 10, 10, 0xFF0000FF);
     };
     rig.frame(0, 0);
-    const std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
+    // The shop opened the inventory too, slid to the right edge, whose bag
+    // shows the same jewel: the box's thumbnail is the one in the middle.
+    std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
+    std::erase_if(icons, [&](const ovira::test::Thumbnail& t) { return t.quad.x0 >= 640.0f + 260.0f; });
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].modelPath, "Item/Joia.bmd");
     EXPECT_EQ(icons[0].width, 40);
