@@ -406,7 +406,8 @@ void DemoServer::enterWorld() {
     bool leftOut = false;
     for (const auto& [slot, bytes] : bag_) {
         const auto it = items_.find(slot);
-        if (it != items_.end() && (it->second.index > 511 || it->second.level > 15)) {
+        // The short form has no room for a set byte either.
+        if (it != items_.end() && (it->second.index > 511 || it->second.level > 15 || it->second.set != 0)) {
             leftOut = true;
             continue;
         }

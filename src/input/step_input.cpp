@@ -189,6 +189,7 @@ bool StepInput::offerPress(const StepEvent& event) {
         if (const int item = ui.groundLabelPick(event.x, event.y, groundPickMargin)) {
             game.pickUp(item);
             std::printf("nomes: pegar item %u\n", static_cast<unsigned>(item));
+            std::fflush(stdout);
             return true;
         }
         return ui.quickSlotClick(event.x, event.y);
