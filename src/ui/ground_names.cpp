@@ -82,13 +82,11 @@ bool Ui::groundLabelCentre(int index, float& x, float& y, int* itemId) const {
     return true;
 }
 
-int Ui::groundLabelPick(int x, int y, float margin) const {
-    if (targetNameHidden()) return 0;
+int nearestGroundLabel(const std::vector<GroundLabel>& labels, int x, int y, float margin) {
     const float px = static_cast<float>(x), py = static_cast<float>(y);
     float best = 1.0e30f;
     int chosen = 0;
-    // The nearest centre wins; on a tie the label listed first.
-    for (const GroundLabel& label : groundItemLabels(0)) {
+    for (const GroundLabel& label : labels) {
         if (px < label.x - margin || px > label.x + label.width + margin || py < label.y - margin ||
             py > label.y + label.height + margin)
             continue;
@@ -100,6 +98,11 @@ int Ui::groundLabelPick(int x, int y, float margin) const {
         }
     }
     return chosen;
+}
+
+int Ui::groundLabelPick(int x, int y, float margin) const {
+    if (targetNameHidden()) return 0;
+    return nearestGroundLabel(groundItemLabels(0), x, y, margin);
 }
 
 }  // namespace ovira::client

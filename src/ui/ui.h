@@ -72,6 +72,11 @@ struct GroundLabel {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
+// The item of the label whose centre lies nearest to a pixel point, among
+// those within the margin around their rectangles (bounds included); on a
+// tie the label listed first; 0 when none.
+int nearestGroundLabel(const std::vector<GroundLabel>& labels, int x, int y, float margin);
+
 // The item whose tooltip ends the frame, with where it was hovered.
 struct HoveredItem {
     Item item;

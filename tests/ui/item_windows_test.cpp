@@ -137,6 +137,38 @@ TEST(CharacterWindow, APlusButtonSpendsAPointAndTheStatisticGrows) {
 
 // ---- the rules
 
+TEST(GroundLabelPick, TheNearestLabelWithinTheMargin) {
+    using ovira::client::GroundLabel;
+    GroundLabel a;
+    a.itemId = 7;
+    a.x = 100;
+    a.y = 100;
+    a.width = 40;
+    a.height = 12;
+    GroundLabel b = a;  // the same place: a tie
+    b.itemId = 8;
+    GroundLabel c = a;
+    c.itemId = 9;
+    c.x = 150;
+    const std::vector<GroundLabel> labels = {a, b, c};
+    struct Case {
+        int x, y;
+        int item;
+    };
+    const Case cases[] = {
+        {120, 106, 7},  // on both a and b: the first listed wins
+        {170, 106, 9},
+        {146, 106, 9},  // between a and c: c's centre is nearer
+        {120, 120, 7},  // 8 below the label: the margin's edge still counts
+        {120, 121, 0},  // just past it
+        {92, 106, 7},
+        {91, 106, 0},
+    };
+    for (const Case& t : cases)
+        EXPECT_EQ(ovira::client::nearestGroundLabel(labels, t.x, t.y, 8.0f), t.item) << t.x << "," << t.y;
+    EXPECT_EQ(ovira::client::nearestGroundLabel({}, 120, 106, 8.0f), 0);
+}
+
 TEST(ItemWindowRules, WearTintsBadgesAndDigits) {
     struct Tint {
         int code;
