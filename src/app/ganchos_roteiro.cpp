@@ -219,6 +219,12 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
     script.clickHook = [&pointer](int x, int y) { pointer.clickAt(x, y); };
     script.cursorHook = [&pointer](int x, int y) { pointer.pressAt(x, y); };
     script.hoverHook = [&pointer](uint32_t actorId) { pointer.follow(actorId); };
+    script.groundLabelHook = [&pointer, &ui = env.ui](int index) {
+        float x = 0, y = 0;
+        if (!ui.groundLabelCentre(index, x, y)) return false;
+        pointer.moveTo(static_cast<int>(x / ui.scaleX()), static_cast<int>(y / ui.scaleY()));
+        return true;
+    };
     script.keyHook = [&ui = env.ui, messengerEnter = env.messengerEnter](UiKey key) {
         if (key == UiKey::Escape && !ui.capturesKeys() && messengerEnter && messengerEnter()) return;
         ui.keyPress(key);

@@ -1,6 +1,7 @@
 #include "input/step_input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "game/game.h"
@@ -182,8 +183,17 @@ bool StepInput::offerPress(const StepEvent& event) {
         if (uiClickHook) uiClickHook();
         return true;
     }
-    if (event.button == 1 && inWorld())
-        return ui.menuState == 0 && ui.held.inventory < 0 && ui.quickSlotClick(event.x, event.y);
+    if (event.button == 1 && inWorld()) {
+        if (ui.menuState != 0 || ui.held.inventory >= 0) return false;
+        // A press near the name of an item on the ground picks that item up.
+        if (const int item = ui.groundLabelPick(event.x, event.y, groundPickMargin)) {
+            game.pickUp(item);
+            std::printf("nomes: pegar item %u\n", static_cast<unsigned>(item));
+            std::fflush(stdout);
+            return true;
+        }
+        return ui.quickSlotClick(event.x, event.y);
+    }
     return false;
 }
 

@@ -231,7 +231,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
-            draw(seams.characterWindow);
+            characterWindow(list);
             draw(seams.petWindow);
             draw(seams.shopWindow);
             draw(seams.tradeWindow);
@@ -246,7 +246,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
             draw(seams.siegeGuardWindow);
             draw(seams.seniorWindow);
             huntWindow(list);
-            draw(seams.inventoryWindow);
+            inventoryWindow(list);
         });
     }
     rightEdge = leftEdge(firstRect, rightEdge);
@@ -335,10 +335,10 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
         DrawScope scope(*this, list, static_cast<float>(tip.slide));
         skillTip(list, tip.slot, tip.x, tip.y);
     }
-    if (seams.setOptionsTip) {
-        const SetOptionsPlace place = setOptionsPlace.value_or(SetOptionsPlace{});
+    if (setOptionsPlace) {
+        const SetOptionsPlace place = *setOptionsPlace;
         DrawScope scope(*this, list, static_cast<float>(place.slide));
-        withGothicTransform(list, place.gothic, [&] { seams.setOptionsTip(*this, list); });
+        withGothicTransform(list, place.gothic, [&] { setOptionsTip(list); });
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "game/game.h"
 #include "game/items/ground_labels.h"
+#include "game/items/item_grid.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
@@ -71,6 +72,11 @@ struct GroundLabel {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
+// The item of the label whose centre lies nearest to a pixel point, among
+// those within the margin around their rectangles (bounds included); on a
+// tie the label listed first; 0 when none.
+int nearestGroundLabel(const std::vector<GroundLabel>& labels, int x, int y, float margin);
+
 // The item whose tooltip ends the frame, with where it was hovered.
 struct HoveredItem {
     Item item;
@@ -90,9 +96,12 @@ struct SkillTip {
     int slide = 0;
 };
 
+// Where the inventory asked for the set-options tip this frame: the slide
+// and look it was drawn with and its left edge (640 units).
 struct SetOptionsPlace {
     int slide = 0;
     bool gothic = false;
+    float anchor = 450.0f;
 };
 
 // The item the pointer carries, by the container it came from; -1 none.
@@ -493,6 +502,9 @@ public:
     // The centre of the label of the index-th ground item shown (pixels)
     // and that item's id; false when it has none or names are hidden.
     bool groundLabelCentre(int index, float& x, float& y, int* itemId = nullptr) const;
+    // The ground item whose label lies nearest to a pixel point, within a
+    // margin (pixels) around each label; 0 when none or names are hidden.
+    int groundLabelPick(int x, int y, float margin) const;
     // On the castle event maps the names under a pointed creature stay
     // hidden.
     bool targetNameHidden() const;
@@ -716,7 +728,10 @@ public:
     ChatInput chatInput;
     ChatBoxState chatBox;
     bool inventoryWasOpen = false;
+    // The inventory drew its repair button this frame.
     bool inventoryRepairMarker = false;
+    // The inventory's left edge (640 units) as it was last drawn.
+    float inventoryLeft = 450.0f;
     // ---- windows, popup, modal boxes and the fields keys reach
     OpenWindows windows;
     UiPopup popup;
@@ -777,6 +792,28 @@ public:
     TickerStates tickerStates;
 
 private:
+    // The right-hand windows of the hero: the character window (statistics
+    // and level-up points) and the inventory (equipment, bag, zen, footer
+    // buttons, set options bar), with the tip of the set options.
+    void characterWindow(gfx::DrawList& list);
+    void inventoryWindow(gfx::DrawList& list);
+    void setOptionsTip(gfx::DrawList& list);
+    // One container as a grid of cells (pixels): backdrops, thumbnails,
+    // count badges, the hovered item and the click regions of the items and
+    // the empty cells; the actions are the caller's.
+    void itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, float cell,
+                  const std::map<int32_t, Item>& bag, int firstSlot, int hiddenSlot,
+                  const std::function<void(int)>& onClick, const std::function<void(int)>& onRightClick);
+    // The container kind of a grid's bag (as the item-move request numbers
+    // them), -1 when it is none the quick-slot keys read.
+    int gridSourceKind(const std::map<int32_t, Item>& bag, int firstSlot) const;
+    // The inventory's clicks: an equipment slot, a bag cell, and the drop
+    // of a held item on the bag (previewed under the pointer).
+    void equipmentClick(int slot);
+    void bagClick(int slot);
+    void bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float bagX, float bagY, float cell);
+    void bagDrop(int kind, const DropCheck& check, int target, const Item& item);
+    void inventoryDrop(const DropCheck& check, int target);
     // The guild window (its tabs, lists and the master's buttons), the
     // creation window with its mark painter, and the rank appointment drawn
     // inside the popup.

@@ -39,7 +39,6 @@ struct UiSeams {
     Draw eventOverlay;
     Draw siegeHud;
     // the right-hand windows
-    Draw characterWindow;
     Draw petWindow;
     Draw shopWindow;
     Draw tradeWindow;
@@ -53,7 +52,6 @@ struct UiSeams {
     Draw leverWindow;
     Draw siegeGuardWindow;
     Draw seniorWindow;
-    Draw inventoryWindow;
     Draw teleportWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
@@ -62,7 +60,6 @@ struct UiSeams {
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
-    Draw setOptionsTip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
@@ -84,7 +81,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
-    std::pair{"characterWindow", &UiSeams::characterWindow},
     std::pair{"petWindow", &UiSeams::petWindow},
     std::pair{"shopWindow", &UiSeams::shopWindow},
     std::pair{"tradeWindow", &UiSeams::tradeWindow},
@@ -98,7 +94,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"seniorWindow", &UiSeams::seniorWindow},
-    std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
@@ -106,7 +101,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
-    std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
     std::pair{"siegeMap", &UiSeams::siegeMap},
     std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});

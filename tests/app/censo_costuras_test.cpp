@@ -55,7 +55,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W2", {"UiSeams::characterWindow", "UiSeams::inventoryWindow", "UiSeams::setOptionsTip"}},
     {"W4",
      {"UiSeams::chaosProgramBox", "UiSeams::chaosWindow", "UiSeams::personalShopWindow",
       "UiSeams::shopMsgBox", "UiSeams::shopWindow",
@@ -249,12 +248,12 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
     EXPECT_TRUE(census.at("EffectSeams::spawn"));
-    EXPECT_FALSE(census.at("UiSeams::characterWindow"));
+    EXPECT_FALSE(census.at("UiSeams::petWindow"));
     EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
-    program.ui.seams.characterWindow = [](Ui&, gfx::DrawList&) {};
+    program.ui.seams.petWindow = [](Ui&, gfx::DrawList&) {};
     program.game.seams.fx.sparkBurst = [](Game&, gfx::V3, bool) {};
     census = program.census();
-    EXPECT_TRUE(census.at("UiSeams::characterWindow"));
+    EXPECT_TRUE(census.at("UiSeams::petWindow"));
     EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
 }
 

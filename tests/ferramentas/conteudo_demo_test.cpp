@@ -1087,5 +1087,93 @@ TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
     EXPECT_FALSE(checkedShot(shots, "raio").empty()) << result.out;
 }
 
+// ---- The hero's item windows, played on the set ----
+
+// The hero's items through the windows' own regions: a ground item's name
+// label pressed picks the item up; the inventory opens with its key, a
+// potion is dragged to another bag cell, a weapon from the bag is worn in
+// the empty right hand, a right press drinks a potion (life grows) and an
+// item pressed on the world goes to the ground. Over the set bar the worn
+// canvas pieces show their set options; the character window spends a
+// level-up point on strength. The demo draws the gothic look: a point (x,
+// y) of the right-hand windows lands at (0.9 x + 64, 0.9 y).
+TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "itens";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const fs::path trace = shots / "rastro.json";
+    const std::string script =
+        "wait:1,pref:ToqueNomesChao:1,wait:0.5,nome:0,wait:0.2,botao:1,nabolsa:35,pref:ToqueNomesChao:0,"
+        "aperta:i,wait:0.5,shot:inventario,"
+        // bag cell (1, 0) to cell (4, 3): slot 13 to 40
+        "mouse:510:189,wait:0.2,botao:1,wait:0.2,mouse:564:243,wait:0.2,botao:1,item:40:451,"
+        // the weapon of slot 20 to the right hand
+        "mouse:492:207,wait:0.2,botao:1,wait:0.2,mouse:501:107,wait:0.2,botao:1,item:0:33,"
+        // a potion drunk; the item of slot 22 thrown on the world
+        "mouse:492:189,wait:0.2,botao:3,valor:vida:2150,"
+        "mouse:528:207,wait:0.2,botao:1,wait:0.2,mouse:200:250,wait:0.2,botao:1,item:22:-1,wait:0.5,shot:equipado,"
+        "mouse:554:29,wait:0.5,shot:conjunto,"
+        "aperta:c,wait:0.5,mouse:592:114,wait:0.2,botao:1,valor:forca:281,valor:pontos:11,wait:0.5,shot:personagem";
+    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+                             trace.string() +
+                             "' --duration 60 --demo-equip '0:-1,2:224:0:0:1,3:256:0:0:1,4:288:0:0:1' "
+                             "--demo-chao 0:35 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script.c_str(), result);
+    EXPECT_NE(result.out.find("nomes: pegar item "), std::string::npos) << "the label press should pick the item";
+
+    // The requests the windows' clicks made, as the demo server got them.
+    EXPECT_TRUE(traceSent(trace, "24000d[0-9a-f]{10}0028")) << "the move of slot 13 to 40";
+    EXPECT_TRUE(traceSent(trace, "240014[0-9a-f]{10}0000")) << "the weapon of slot 20 worn in slot 0";
+    EXPECT_TRUE(traceSent(trace, "260c")) << "the potion of slot 12 used";
+    EXPECT_TRUE(traceSent(trace, "23[0-9a-f]{4}16")) << "the item of slot 22 thrown";
+    EXPECT_TRUE(traceSent(trace, "f30600")) << "a point on strength";
+
+    const auto shotNamed = [&](const char* name) {
+        const fs::path shot = checkedShot(shots, name);
+        EXPECT_FALSE(shot.empty()) << "the run should write its " << name << " shot; its report:\n" << result.out;
+        return shot.empty() ? Picture{} : readPng(shot);
+    };
+    const auto shrunk = [](const Picture& p, float x, float y, float w, float h) {
+        return centredRect(p, 0.9f * x + 64.0f, 0.9f * y, 0.9f * w, 0.9f * h);
+    };
+    // The slate backdrop of an empty equipment slot.
+    const auto slate = [](int r, int g, int b) {
+        return std::abs(r - 34) < 14 && std::abs(g - 40) < 14 && std::abs(b - 58) < 14;
+    };
+    const Picture before = shotNamed("inventario");
+    const Picture worn = shotNamed("equipado");
+    ASSERT_GT(before.width, 0);
+    ASSERT_GT(worn.width, 0);
+    // The right hand (465, 89, 40 x 60): empty, then holding the weapon.
+    const double emptyHand = shareOf(before, shrunk(before, 467, 91, 36, 56), slate);
+    const double heldHand = shareOf(worn, shrunk(worn, 467, 91, 36, 56), slate);
+    EXPECT_GT(emptyHand, 0.9) << "the empty right-hand slot should show its backdrop";
+    EXPECT_LT(heldHand, emptyHand - 0.03) << "the worn weapon should cover part of the right-hand slot";
+    // The helm's slot holds a canvas helm in both.
+    EXPECT_LT(shareOf(before, shrunk(before, 77, 48, 36, 36), slate), 0.98);
+
+    // The set tip: a dark box with light lines under the bar.
+    const Picture tip = shotNamed("conjunto");
+    ASSERT_GT(tip.width, 0);
+    const auto dark = [](int r, int g, int b) { return r < 30 && g < 30 && b < 30; };
+    // The set's title in yellow, its options in blue.
+    const auto light = [](int r, int g, int b) { return (r > 170 && g > 140) || (b > 170 && g > 120); };
+    const PixelRect tipBox = centredRect(tip, 440, 50, 160, 36);
+    EXPECT_GT(shareOf(tip, tipBox, dark), 0.3) << "the set options' box should show over the bar";
+    EXPECT_GT(shareOf(tip, tipBox, light), 0.01) << "with its lines";
+    EXPECT_LT(shareOf(worn, tipBox, dark), 0.1) << "no tip without the pointer on the bar";
+
+    // The character window beside the inventory: its level boxes and the
+    // green add-point buttons.
+    const Picture character = shotNamed("personagem");
+    ASSERT_GT(character.width, 0);
+    const auto box = [](int r, int g, int b) { return std::abs(r - 60) < 16 && std::abs(g - 48) < 16 && b < 50; };
+    const auto green = [](int r, int g, int b) { return g > r + 20 && g > b + 20; };
+    EXPECT_GT(shareOf(character, shrunk(character, 465, 186, 70, 16), box), 0.3) << "a level box";
+    EXPECT_GT(shareOf(character, shrunk(character, 577, 177, 20, 20), green), 0.5) << "an add-point button";
+}
+
 }  // namespace
 }  // namespace ovira

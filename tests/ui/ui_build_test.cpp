@@ -236,7 +236,6 @@ struct BuildRecorder {
             {"worldOverlay", &UiSeams::worldOverlay},
             {"eventOverlay", &UiSeams::eventOverlay},
             {"siegeHud", &UiSeams::siegeHud},
-            {"characterWindow", &UiSeams::characterWindow},
             {"petWindow", &UiSeams::petWindow},
             {"shopWindow", &UiSeams::shopWindow},
             {"tradeWindow", &UiSeams::tradeWindow},
@@ -250,14 +249,12 @@ struct BuildRecorder {
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
             {"seniorWindow", &UiSeams::seniorWindow},
-            {"inventoryWindow", &UiSeams::inventoryWindow},
             {"teleportWindow", &UiSeams::teleportWindow},
             {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
             {"shopMsgBox", &UiSeams::shopMsgBox},
-            {"setOptionsTip", &UiSeams::setOptionsTip},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
         for (const auto& [name, member] : draws) {
@@ -304,11 +301,11 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "eventOverlay", "siegeHud", "characterWindow", "petWindow", "shopWindow",
-        "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
-        "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow",
-        "inventoryWindow", "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
-        "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
+        "worldOverlay", "eventOverlay", "siegeHud", "petWindow", "shopWindow", "tradeWindow",
+        "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow", "splitWindow",
+        "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "teleportWindow", "helpWindow",
+        "vaultKeypadWindow", "jewelWindow", "chaosProgramBox", "shopMsgBox", "gameMenuWindow", "configWindow",
+        "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
@@ -324,7 +321,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
-    EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
+    EXPECT_FLOAT_EQ(xOf("seniorWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
     // The chat box's background (186 + 320 in the centre scope, 90 high for
     // six rows above 420) is cut where the right-hand windows begin, at 740.
@@ -339,9 +336,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
 TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.ui.seams.inventoryWindow = [&](Ui& u, DrawList& list) {
-        if (u.windows.inventory) u.frame640(list, 450, "Invent\xC3\xA1rio", 0xFFFFFFFF, 0, 10);
-    };
     // The chat box of six rows: 186..454 wide, from 330 down to 432. The
     // pointer on its right strip brings its resize handle (424..454).
     const auto chatBack = [&]() -> const Quad& { return rig.list.quads()[0]; };
@@ -613,7 +607,10 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
         list.rect(u.hoveredItem->anchorX, u.hoveredItem->anchorY, 10, 10, 0xFF0000FF);
     };
     rig.frame(0, 0);
-    const std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
+    // The shop opened the inventory too, slid to the right edge, whose bag
+    // shows the same jewel: the box's thumbnail is the one in the middle.
+    std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
+    std::erase_if(icons, [&](const ovira::test::Thumbnail& t) { return t.quad.x0 >= 640.0f + 260.0f; });
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].modelPath, "Item/Joia.bmd");
     EXPECT_EQ(icons[0].width, 40);

@@ -27,6 +27,7 @@ struct Picture {
 constexpr Rgba kPanel = {38, 32, 28, 230};
 constexpr Rgba kBronze = {176, 132, 70, 255};
 constexpr Rgba kButton = {96, 70, 44, 255};
+constexpr Rgba kSlot = {34, 40, 58, 255};
 
 const Picture kPictures[] = {
     // The account and character screens; the night sky behind the
@@ -131,6 +132,28 @@ const Picture kPictures[] = {
     {"Interface/win_titlebar.jpg", 256, 16, Look::kBarBack, {50, 60, 90, 255}},
     {"Interface/win_size.jpg", 32, 32, Look::kButton, kButton},
     {"Interface/win_resize.tga", 16, 16, Look::kFrame, kBronze},
+    // The inventory: the equipment slots' backdrops (slate), the set
+    // options bar, the repair and own-shop buttons; the character window's
+    // level boxes and its add-point buttons.
+    {"Interface/Item_Weapon01.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Weapon02.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Cap.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Upper.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Lower.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Gloves.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Boots.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Wing.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Fairy.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_NeckLace.jpg", 32, 32, Look::kTextBox, kSlot},
+    {"Interface/Item_Ring.jpg", 32, 32, Look::kTextBox, kSlot},
+    {"Interface/setitem.jpg", 256, 32, Look::kFrame, kBronze},
+    {"Interface/repair_01.jpg", 32, 32, Look::kButton, {100, 90, 60, 255}},
+    {"Interface/repair_02.jpg", 32, 32, Look::kButton, {160, 140, 80, 255}},
+    {"Interface/btn_pshop.jpg", 32, 32, Look::kButton, {90, 60, 110, 255}},
+    {"Interface/btn_pshop2.jpg", 32, 32, Look::kButton, {140, 100, 170, 255}},
+    {"Interface/Level_box.jpg", 128, 32, Look::kTextBox, {60, 48, 30, 255}},
+    {"Interface/level_01.jpg", 32, 32, Look::kButton, {70, 120, 60, 255}},
+    {"Interface/level_02.jpg", 32, 32, Look::kButton, {110, 170, 90, 255}},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},

@@ -56,21 +56,38 @@ std::vector<uint8_t> skillTable() {
     return ovira::test::writeRecordTable(records, chaves::kSkillChecksum);
 }
 
+// The canvas armour of the demo knight (helm to boots, the first item of
+// each armour group) belongs to set 1 in its first kind: worn with the set
+// byte, two pieces or more give the set's options.
 std::vector<uint8_t> setTypes() {
-    return ovira::test::writeRecordTable(std::vector<std::vector<uint8_t>>(512, std::vector<uint8_t>(4, 0)),
-                                         chaves::kItemSetTypeChecksum);
+    std::vector<std::vector<uint8_t>> types(512, std::vector<uint8_t>(4, 0));
+    for (const int index : {224, 256, 288, 320, 352}) types[static_cast<size_t>(index)][0] = 1;
+    return ovira::test::writeRecordTable(types, chaves::kItemSetTypeChecksum);
 }
 
+// Set 1: +10 strength from two pieces, +15 agility from three, and for the
+// whole set of five +20 vitality; every class may take them.
 std::vector<uint8_t> setOptions() {
     std::vector<uint8_t> record(76, 0);
     const std::string name = "Conjunto de Lona";
     std::copy(name.begin(), name.end(), record.begin());
+    for (size_t code = 32; code < 44; ++code) record[code] = 255;
+    for (const size_t code : {56, 57, 61, 62, 63, 64, 65}) record[code] = 255;
+    record[32] = 0;  // strength
+    record[44] = 10;
+    record[34] = 1;  // agility
+    record[46] = 15;
+    record[60] = 5;  // pieces of the whole set
+    record[61] = 3;  // vitality
+    record[66] = 20;
+    for (size_t cls = 71; cls < 76; ++cls) record[cls] = 1;
     return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
 }
 
 // The game's texts by number: the map's name and greeting; the guild
 // window's lines for a hero without a guild, the refusals of a new guild's
-// name or mark, and the guild ranks the member list names.
+// name or mark, the guild ranks the member list names, the inventory's and
+// the character window's titles and the set options' words.
 std::vector<std::string> gameTexts() {
     std::vector<std::string> texts(1303);
     texts[1] = "Vale das Brasas";
@@ -83,6 +100,12 @@ std::vector<std::string> gameTexts() {
     texts[392] = "Este nome n\xC3\xA3o pode ser usado.";
     texts[393] = "Escolha outro nome.";
     texts[426] = "Desenhe a marca da guilda.";
+    texts[223] = "Invent\xC3\xA1rio";
+    texts[362] = "Personagem";
+    texts[950] = "For\xC3\xA7" "a +%d";
+    texts[951] = "Agilidade +%d";
+    texts[952] = "Energia +%d";
+    texts[953] = "Vitalidade +%d";
     texts[1300] = "Mestre";
     texts[1301] = "Assistente";
     texts[1302] = "Comandante";
