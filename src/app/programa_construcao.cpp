@@ -308,7 +308,7 @@ void Program::buildFrameOperations() {
                            settings(), options, *targetLock, seams, loop, windowSystem.window, startTimes},
                   fontRevision);
     InputDeviceEnv deviceEnv{*game, *session, *ui, font, *input, settings(), *targetLock, loop, options,
-                             windowSystem.window, {}, {}, {}};
+                             windowSystem.window, {}, {}, {}, {}};
     deviceEnv.pauseHunt = [this] { pauseHuntByHand(); };
     deviceEnv.contextAction = [this] { return contextAction(huntShell->snapshot(monotonicSeconds())); };
     deviceEnv.toggleHunt = [this] {

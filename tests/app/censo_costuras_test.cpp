@@ -190,7 +190,7 @@ struct WiredProgram {
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};
-    InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}}};
+    InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}, {}}};
     HuntState huntState;
     HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
 
