@@ -1043,8 +1043,10 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
 // What effects leave in the picture: a level up lays its glowing rings on
 // the ground around the hero, and a cast skill's white glow shines at the
 // hero. The runs without them take their shot at the same moment, after a
-// server frame the game ignores.
-TEST_F(DemoNoConteudo, ALevelUpAndACastShowTheirEffectsAroundTheHero) {
+// server frame the game ignores. In the grove the braziers' embers, smoke
+// and flares, which only the renderer's particles make, change from one
+// shot to the next.
+TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
     struct EffectRun {
         const char* name;
         const char* script;
@@ -1053,6 +1055,7 @@ TEST_F(DemoNoConteudo, ALevelUpAndACastShowTheirEffectsAroundTheHero) {
         {"efeito-sem", "wait:1,srv:C103FE,wait:0.3,shot:efeito"},
         {"efeito-nivel", "wait:1,srv:C100F305,wait:0.3,shot:efeito"},
         {"efeito-skill", "wait:1,skill:0,wait:0.2,shot:efeito"},
+        {"efeito-bosque", "warp:11:64:64,wait:1,shot:efeito,wait:0.5,shot:efeito2"},
     };
     std::vector<std::future<test::ProgramRun>> results;
     for (const EffectRun& run : runs) {
@@ -1088,6 +1091,12 @@ TEST_F(DemoNoConteudo, ALevelUpAndACastShowTheirEffectsAroundTheHero) {
     };
     EXPECT_GT(glow(cast, aroundFeet), 50) << "the cast's glow should shine at the hero";
     EXPECT_EQ(glow(plain, aroundFeet), 0);
+    // Above the hero, right of the map's greeting, only the braziers' fires
+    // move.
+    const Picture later = readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "efeito-bosque", "efeito2"));
+    ASSERT_EQ(later.width, 640);
+    EXPECT_GT(changedPixels(pictures[3], later, Region{0.3f, 0.0f, 1.0f, 0.25f}), 500)
+        << "the braziers' fires should flicker between the grove's shots";
 }
 
 }  // namespace
