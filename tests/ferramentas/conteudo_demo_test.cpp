@@ -1175,5 +1175,64 @@ TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
     EXPECT_GT(shareOf(character, shrunk(character, 577, 177, 20, 20), green), 0.5) << "an add-point button";
 }
 
+// What effects leave in the picture: a level up lays its glowing rings on
+// the ground around the hero, and a cast skill's white glow shines at the
+// hero. The runs without them take their shot at the same moment, after a
+// server frame the game ignores. In the grove the braziers' embers, smoke
+// and flares, which only the renderer's particles make, change from one
+// shot to the next.
+TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
+    struct EffectRun {
+        const char* name;
+        const char* script;
+    };
+    const EffectRun runs[] = {
+        {"efeito-sem", "wait:1,srv:C103FE,wait:0.3,shot:efeito"},
+        {"efeito-nivel", "wait:1,srv:C100F305,wait:0.3,shot:efeito"},
+        {"efeito-skill", "wait:1,skill:0,wait:0.2,shot:efeito"},
+        {"efeito-bosque", "warp:11:64:64,wait:1,shot:efeito,wait:0.5,shot:efeito2"},
+    };
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const EffectRun& run : runs) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        const std::string args = demoArgs(root->path(), shots) +
+                                 " --headless --draw-always --duration 60 --size 640x480 --demo-skills 43 --auto '" +
+                                 run.script + "'";
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
+    }
+    std::vector<Picture> pictures;
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(runs[i].name);
+        const test::ProgramRun result = results[i].get();
+        expectScriptOk(runs[i].script, result);
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        pictures.push_back(readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name, "efeito")));
+        ASSERT_EQ(pictures.back().width, 640);
+    }
+    const Picture &plain = pictures[0], &levelled = pictures[1], &cast = pictures[2];
+    // The hero stands just above the middle of the view; its feet at about
+    // (0.5, 0.42).
+    const Region aroundFeet{0.38f, 0.3f, 0.62f, 0.5f};
+    const Region farCorner{0.0f, 0.0f, 0.25f, 0.25f};
+    EXPECT_GT(changedPixels(plain, levelled, aroundFeet), 300) << "the level up's rings should lie around the hero";
+    EXPECT_EQ(changedPixels(plain, levelled, farCorner), 0) << "and nowhere else";
+    const auto glow = [](const Picture& p, const Region& r) {
+        return shareIn(p, pixelsOf(p, r), [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; })
+            .count;
+    };
+    EXPECT_GT(glow(cast, aroundFeet), 50) << "the cast's glow should shine at the hero";
+    EXPECT_EQ(glow(plain, aroundFeet), 0);
+    // Above the hero, right of the map's greeting, only the braziers' fires
+    // move.
+    const Picture later = readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "efeito-bosque", "efeito2"));
+    ASSERT_EQ(later.width, 640);
+    EXPECT_GT(changedPixels(pictures[3], later, Region{0.3f, 0.0f, 1.0f, 0.25f}), 500)
+        << "the braziers' fires should flicker between the grove's shots";
+}
+
 }  // namespace
 }  // namespace ovira

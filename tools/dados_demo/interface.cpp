@@ -176,6 +176,25 @@ const Picture kPictures[] = {
     {"Effect/flare01.jpg", 64, 64, Look::kGlow, {255, 230, 180, 255}},
     {"Effect/lightning2.jpg", 64, 64, Look::kGlow, {180, 200, 255, 255}},
     {"Effect/smoke01.jpg", 64, 64, Look::kGlow, {110, 110, 110, 255}},
+    // The particle pool's sprites and the effects' ground pictures.
+    {"Object8/light01.jpg", 32, 32, Look::kGlow, {255, 210, 150, 255}},
+    {"Object8/drop01.jpg", 64, 64, Look::kGlow, {170, 210, 255, 255}},
+    {"Effect/Thunder01.jpg", 64, 64, Look::kGlow, {190, 210, 255, 255}},
+    {"Effect/Fire02.jpg", 64, 64, Look::kGlow, {255, 120, 30, 255}},
+    {"Effect/Fire03.jpg", 64, 64, Look::kGlow, {255, 170, 60, 255}},
+    {"Effect/Flame01.jpg", 64, 64, Look::kGlow, {255, 150, 50, 255}},
+    {"Effect/Explotion01.jpg", 128, 128, Look::kGlow, {255, 190, 90, 255}},
+    {"Effect/smoke02.tga", 64, 64, Look::kGlow, {130, 125, 120, 200}},
+    {"Effect/smoke05.tga", 64, 64, Look::kGlow, {100, 96, 92, 200}},
+    {"Effect/ring.jpg", 64, 64, Look::kRing, {200, 230, 255, 255}},
+    {"Effect/fi01.jpg", 64, 64, Look::kGlow, {255, 100, 40, 255}},
+    {"Effect/fi02.tga", 64, 64, Look::kGlow, {255, 140, 70, 220}},
+    {"Effect/PoundingBall.jpg", 64, 64, Look::kGlow, {230, 200, 140, 255}},
+    {"Effect/fantaF.jpg", 64, 64, Look::kGlow, {160, 255, 190, 255}},
+    {"Effect/WATERFALL5.jpg", 64, 64, Look::kGlow, {150, 190, 230, 255}},
+    {"Effect/magic_ground1.jpg", 128, 128, Look::kRing, {140, 255, 160, 255}},
+    {"Effect/shockwave.jpg", 128, 128, Look::kRing, {220, 220, 255, 255}},
+    {"Effect/cratered.tga", 128, 128, Look::kGlow, {70, 55, 40, 220}},
 };
 
 // The HUD pictures the tables folder holds (PNG).
