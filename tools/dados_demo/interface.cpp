@@ -12,7 +12,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing };
 
 struct Picture {
     const char* path;
@@ -159,6 +159,28 @@ const Picture kHudPictures[] = {
     {"hud/exp_preenchimento.png", 256, 16, Look::kBar, {90, 170, 230, 255}},
     {"hud/centro_integrado.png", 256, 64, Look::kPanel, kPanel},
     {"hud/orbe_vida_liquido.png", 64, 64, Look::kOrb, {200, 30, 40, 255}},
+    // The gothic bar's own pictures: the mana orb, the wings beside the
+    // orbs, the level medallion, the logo and the window buttons in their
+    // three states.
+    {"hud/orbe_mana_liquido.png", 64, 64, Look::kOrb, {40, 70, 210, 255}},
+    {"hud/lateral_integrada.png", 170, 100, Look::kWing, kPanel},
+    {"hud/medalhao_nivel.png", 64, 32, Look::kFrame, kBronze},
+    {"hud/logo_qo.png", 64, 48, Look::kGlow, {230, 190, 90, 255}},
+    {"hud/botao_personagem_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_personagem_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_personagem_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_bolsa_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_bolsa_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_bolsa_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_opcoes_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_opcoes_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_opcoes_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_party_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_party_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_party_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_lista_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_lista_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_lista_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
     {"hud/toque/anel.png", 64, 64, Look::kRing, {240, 230, 210, 255}},
     {"hud/toque/fundo_botao.png", 64, 64, Look::kOrb, {60, 50, 44, 255}},
     {"hud/toque/marca_alvo.png", 32, 32, Look::kRing, {255, 80, 60, 255}},
@@ -241,6 +263,19 @@ std::vector<uint8_t> draw(const Picture& p) {
                 c[3] = r < 1 ? 255 : 0;
                 shade(static_cast<int>(60 * (1 - r)) - 30);
                 break;
+            case Look::kWing: {
+                // A panel with a round window on its right where the orb
+                // shows through, ringed in bronze.
+                const float hole = std::hypot(x - 130.0f, y - 57.0f);
+                if (hole < 38.0f) {
+                    c[3] = 0;
+                } else if (hole < 42.0f || edge < 2) {
+                    c[0] = kBronze[0], c[1] = kBronze[1], c[2] = kBronze[2], c[3] = 255;
+                } else {
+                    shade(((x / 8 + y / 8) % 2) * 4 - 10);
+                }
+                break;
+            }
             case Look::kCheck:
                 c[3] = (edge < 2 || std::abs(x - y) < 2 || std::abs(x + y - p.width) < 2) ? 255 : 0;
                 break;
