@@ -1000,6 +1000,74 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
 }
 
+// The game menu and the settings panel, used as a player would: the sample
+// set's default look is the gothic bar (its life orb, a quarter empty, in
+// the first shot); F1 shows the help page; "/move" opens the teleport
+// window, whose first row sends the move; Escape opens the menu, whose
+// "Opções" row opens the panel, where clicks raise the volume and the
+// frame cap and switch to the classic bar. The panel's 640 x 480 layout
+// puts its tabs on two lines of five (Interface at 46,109, Som at 156,109,
+// Vídeo at 156,80, 108 x 26) and its first row at y 141, 26 high, with the
+// ">" button at 564..590. Last the resolution steps up to 800 x 600. A
+// second run on the same settings file keeps the volume and the frame cap.
+TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
+    const char* script =
+        "wait:1,shot:gotica,tecla:ajuda,wait:0.3,shot:ajuda,tecla:ajuda,tecla:ajuda,"
+        "aperta:enter,digita:/move,aperta:enter,wait:0.3,shot:teleporte,click:95:47,wait:0.5,"
+        "tecla:esc,wait:0.3,shot:menu,click:320:160,wait:0.3,click:210:122,wait:0.2,click:577:206,wait:0.2,"
+        "click:210:93,wait:0.2,click:577:206,wait:0.2,click:100:122,wait:0.2,click:577:154,wait:0.3,shot:painel,"
+        "click:580:408,wait:0.2,tecla:esc,wait:0.5,shot:classica,"
+        "tecla:esc,wait:0.2,click:320:160,wait:0.2,click:210:93,wait:0.2,click:577:154,wait:0.5,shot:resolucao";
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ajustes";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const fs::path trace = shots / "rastro.json";
+    test::TempDir folder;
+    const fs::path ini = folder.write("ovira.ini", "FrameRate=60\n");
+    // Not headless: only then does a run keep what the player changed.
+    const std::string common =
+        demoArgs(root->path(), shots) + " --draw-always --size 640x480 --config '" + ini.string() + "'";
+    const test::ProgramRun first = test::runBinary(
+        OVIRA_BINARY_PATH, common + " --duration 90 --trace '" + trace.string() + "' --auto '" + script + "'");
+    expectScriptOk(script, first);
+    EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("missing:"), std::string::npos) << first.out;
+
+    const auto shot = [&](const char* name) {
+        const fs::path path = checkedShot(shots, name);
+        EXPECT_FALSE(path.empty()) << name << " in " << shots;
+        return path.empty() ? Picture{} : readPng(path);
+    };
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    const auto dark = [](int r, int g, int b) { return r < 70 && g < 70 && b < 70; };
+    // The gothic life orb rises above the classic bar's top (432).
+    const Picture gothic = shot("gotica");
+    EXPECT_GT(shareOf(gothic, {115, 422, 145, 431}, red), 0.6);
+    const Picture classic = shot("classica");
+    EXPECT_LT(shareOf(classic, {115, 422, 145, 431}, red), 0.2);
+    EXPECT_GT(shareOf(classic, {100, 440, 145, 478}, red), 0.5);  // the classic orb
+    // The help page's dark box in the top left corner.
+    EXPECT_GT(shareOf(shot("ajuda"), {8, 60, 150, 200}, dark), 0.5);
+    // The teleport window's red close band under its rows.
+    const Picture teleport = shot("teleporte");
+    int bandRows = 0;
+    const auto band = [](int r, int g, int b) { return r > 100 && g < 30 && b < 30; };
+    for (int y = 60; y < 160; ++y) bandRows += shareOf(teleport, {10, y, 180, y + 1}, band) > 0.7 ? 1 : 0;
+    EXPECT_GE(bandRows, 10);
+    EXPECT_NE(test::readFile(trace).find("2f6d6f76652056616c65"), std::string::npos) << "the move to Vale";
+    const Picture resized = shot("resolucao");
+    EXPECT_EQ(resized.width, 800);
+    EXPECT_EQ(resized.height, 600);
+
+    const std::string kept = test::readFile(ini);
+    EXPECT_NE(kept.find("FrameRate=120"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("VolumeLevel=6"), std::string::npos) << kept;
+    const test::ProgramRun second = test::runBinary(OVIRA_BINARY_PATH, common + " --duration 2");
+    EXPECT_NE(second.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << second.out;
+}
+
 // The demo's quest NPC talks through the quest window: the offer is read
 // in the window (shot), its first answer takes the quest by a press on the
 // window's answers, and the accept button hands the potions in. Both
