@@ -246,4 +246,30 @@ TEST(GothicBar, APickedSkillBindsWhereItIsDroppedAndIsLostElsewhere) {
     EXPECT_FALSE(rig.ui.gothicSkillKey(1, false));
 }
 
+TEST(GothicBar, TheLogoOpensThePickerWhoseEntryIsPickedAndDropped) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.ui.gothicInterface = true;
+    rig.session.world.skills = {{0, 19, 1}, {1, 20, 1}};
+    rig.width = 1280;
+    rig.height = 720;
+    rig.frame();
+    const GothicLayout g = gothicLayout(1280, 720);
+    const GothicRect logo = g.logo.scaled(g.s);
+    EXPECT_TRUE(rig.press(static_cast<int>(logo.x + 5), static_cast<int>(logo.y + 5)));
+    rig.release();
+    EXPECT_TRUE(rig.ui.skillPickerOpen);
+    rig.frame();
+    // The second entry of the picker: 21 s right of the first, above the bar.
+    const float s = g.s;
+    const int x = static_cast<int>(640 - 104 * s + 21 * s + 5), y = static_cast<int>(390 * s + 5);
+    EXPECT_TRUE(rig.press(x, y));
+    EXPECT_FALSE(rig.ui.skillPickerOpen);
+    EXPECT_EQ(rig.ui.pickedSkill, 1);
+    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 1);
+    const GothicRect third = g.numbers[2].scaled(s);
+    EXPECT_TRUE(rig.ui.gothicDrop(static_cast<int>(third.x + 3), static_cast<int>(third.y + 3)));
+    EXPECT_EQ(rig.game.combat.skillHotkeys[1], 3);
+}
+
 }  // namespace

@@ -40,6 +40,12 @@ TEST(SettingsPanelModel, TabsFollowTouch) {
     ASSERT_EQ(tabs.size(), 11u);
     EXPECT_EQ(settingsTabName(tabs[8]), "Toque");
     EXPECT_EQ(settingsTabName(11), "");
+    // The scripted screens name a tab without accents, in any case.
+    EXPECT_EQ(settingsTabIndexNamed(env, "video"), 1);
+    EXPECT_EQ(settingsTabIndexNamed(env, "Graficos"), 2);
+    EXPECT_EQ(settingsTabIndexNamed(env, "caca"), 7);
+    EXPECT_EQ(settingsTabIndexNamed(env, "botoes"), 10);
+    EXPECT_EQ(settingsTabIndexNamed(env, "nada"), -1);
 }
 
 TEST(SettingsPanelModel, StepsOfChoicesWrapBothWays) {

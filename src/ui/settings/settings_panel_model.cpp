@@ -102,6 +102,35 @@ std::string settingsTabName(int tabId) {
     return kNames[static_cast<size_t>(tabId)];
 }
 
+int settingsTabIndexNamed(const SettingsPanelEnv& env, std::string_view name) {
+    const auto fold = [](std::string_view text) {
+        static const std::pair<std::string_view, char> kFolds[] = {
+            {"\xC3\xA7", 'c'}, {"\xC3\xA1", 'a'}, {"\xC3\xAD", 'i'}, {"\xC3\xB5", 'o'}, {"\xC3\xA9", 'e'}};
+        std::string out;
+        for (size_t i = 0; i < text.size();) {
+            bool folded = false;
+            for (const auto& [from, to] : kFolds) {
+                if (text.substr(i, from.size()) == from) {
+                    out += to;
+                    i += from.size();
+                    folded = true;
+                    break;
+                }
+            }
+            if (folded) continue;
+            const char c = text[i++];
+            out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return out;
+    };
+    const std::string wanted = fold(name);
+    const std::vector<int> tabs = settingsTabs(env);
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        if (fold(settingsTabName(tabs[i])) == wanted) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 SettingsRow& addSettingsRow(std::vector<SettingsRow>& rows, std::string key, std::string label, int step) {
     SettingsRow row;
     row.key = std::move(key);

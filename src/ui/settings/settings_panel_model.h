@@ -62,6 +62,9 @@ struct RowRange {
 // Tab ids in order: 0 "Jogo" .. 10 "Botões"; 8 "Toque" only on touch.
 std::vector<int> settingsTabs(const SettingsPanelEnv& env);
 std::string settingsTabName(int tabId);
+// The index of a tab by its name, lower-cased and with ç, á, í, õ and é
+// folded to c, a, i, o and e ("video", "graficos", "caca"); -1 none.
+int settingsTabIndexNamed(const SettingsPanelEnv& env, std::string_view name);
 
 // The rows of a tab, in order.
 std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& env, const Settings& settings,
