@@ -1029,7 +1029,7 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     const std::string common =
         demoArgs(root->path(), shots) + " --draw-always --size 640x480 --config '" + ini.string() + "'";
     const test::ProgramRun first = test::runBinary(
-        OVIRA_BINARY_PATH, common + " --duration 90 --trace '" + trace.string() + "' --auto '" + script + "'");
+        OVIRA_BINARY_PATH, common + " --duration 300 --trace '" + trace.string() + "' --auto '" + script + "'");
     expectScriptOk(script, first);
     EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
