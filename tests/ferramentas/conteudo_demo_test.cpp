@@ -533,10 +533,11 @@ TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         // The script ends the run; the duration only stops one that hangs.
+        // The world alone: no bar at the bottom hides the lowered hero.
         const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
                                  "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                                  (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
-                                 "' --auto 'wait:1,shot:pose' " + run.args;
+                                 "' --no-ui --auto 'wait:1,shot:pose' " + run.args;
         results.push_back(std::async(std::launch::async, [args] {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
         }));
