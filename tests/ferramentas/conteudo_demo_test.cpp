@@ -859,8 +859,9 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
          "roda:1,chatlinha:linha 36,shot:rolagem",
          "", 300},
+        // The ticker's band lies over the classic bar.
         {"avisos",
-         "wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
+         "pref:Interface:classica,wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
              ",espera:aviso:5,shot:aviso," +
              srvStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x32", 11) + "Bem-vindos a Valmora") +
              ",espera:ticker:5,wait:1.5,shot:ticker,espera:semticker:60,espera:semaviso:90",
