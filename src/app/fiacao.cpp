@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cliques_roteiro.h"
+#include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
@@ -115,6 +116,7 @@ void wireProgram(const ShellWiring& w) {
                     ScriptHookEnv{w.ui, w.game, w.settings, w.loop.requestedShots, w.loop.scriptedPointer, w.demo,
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
+    if (w.devices) wireInputDevices(*w.devices, w.seams, w.input, w.game, w.actionScript);
 }
 
 }  // namespace ovira::client

@@ -307,12 +307,25 @@ void Program::buildFrameOperations() {
     frame.emplace(FrameEnv{renderer, rendererOptions, *dataRoots, font, caps, *graphics, *session, *game, *ui,
                            settings(), options, *targetLock, seams, loop, windowSystem.window, startTimes},
                   fontRevision);
+    InputDeviceEnv deviceEnv{*game, *session, *ui, font, *input, settings(), *targetLock, loop, options,
+                             windowSystem.window, {}, {}, {}};
+    deviceEnv.pauseHunt = [this] {
+        huntPausedUntil = monotonicSeconds() + hunt.manualPause;
+        if (seams.pauseHunt) seams.pauseHunt(huntPausedUntil);
+    };
+    deviceEnv.toggleHunt = [this] {
+        if (seams.toggleHuntFlag) seams.toggleHuntFlag();
+    };
+    deviceEnv.routeTouch = [this](const TouchPoint& point, double gameTime) {
+        if (seams.routeTouch) seams.routeTouch(point, gameTime);
+    };
+    devices.emplace(deviceEnv);
 }
 
 void Program::wireHooks() {
     wireProgram(ShellWiring{options, settings(), store(), persist(), *session, *game, audio, *ui, *input, *frame, loop,
                             seams, windowSystem.window, connectServer, demoServer.get(), actionScript.get(),
-                            screenScript.get()});
+                            screenScript.get(), &*devices});
 }
 
 void Program::buildChangedSettings() {

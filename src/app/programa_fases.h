@@ -16,6 +16,7 @@
 #include "app/alvo_travado.h"
 #include "app/cliques_roteiro.h"
 #include "app/diario_execucao.h"
+#include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
 #include "app/ganchos_entrada.h"
 #include "app/ganchos_graficos.h"
@@ -213,6 +214,9 @@ private:
     std::unique_ptr<AutoScript> actionScript;
     std::optional<TargetLock> targetLock;
     std::optional<FrameDrawer> frame;
+    // Controllers, skill keys and the script's input commands; they go
+    // before the window system ends.
+    std::optional<InputDevices> devices;
     // Built after the frame's operations, whose shots it takes; it goes first.
     std::unique_ptr<ScreenScript> screenScript;
     bool screenScriptDone = false;

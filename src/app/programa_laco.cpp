@@ -15,25 +15,25 @@ namespace ovira::client {
 
 namespace {
 
-ControllerEvent controllerEventOf(const SDL_Event& event, double time) {
-    ControllerEvent out;
+ControllerDeviceEvent controllerEventOf(const SDL_Event& event, double time) {
+    ControllerDeviceEvent out;
     out.time = time;
     switch (event.type) {
         case SDL_CONTROLLERAXISMOTION:
-            out.kind = ControllerEvent::Axis;
+            out.kind = ControllerDeviceEvent::Axis;
             out.device = event.caxis.which;
             out.code = event.caxis.axis;
             out.value = event.caxis.value;
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            out.kind = ControllerEvent::Button;
+            out.kind = ControllerDeviceEvent::Button;
             out.device = event.cbutton.which;
             out.code = event.cbutton.button;
             out.value = event.type == SDL_CONTROLLERBUTTONDOWN ? 1 : 0;
             break;
         default:
-            out.kind = event.type == SDL_CONTROLLERDEVICEADDED ? ControllerEvent::Added : ControllerEvent::Removed;
+            out.kind = event.type == SDL_CONTROLLERDEVICEADDED ? ControllerDeviceEvent::Added : ControllerDeviceEvent::Removed;
             out.device = event.cdevice.which;
             break;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/alvo_travado.h"
+#include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
 #include "app/fiacao.h"
 #include "app/ganchos_graficos.h"
@@ -98,10 +99,6 @@ const std::vector<Pending> kPending = {
      {"ProgramSeams::drawHuntBanner", "ProgramSeams::huntTick", "ProgramSeams::openHuntPanel",
       "ProgramSeams::pauseHunt", "ProgramSeams::storeHuntPanel", "ProgramSeams::switchHunt",
       "ProgramSeams::toggleHuntFlag", "ProgramSeams::touchHuntOn", "UiSeams::botaoCacaPc", "UiSeams::huntWindow"}},
-    {"H2",
-     {"ProgramSeams::controllerActive", "ProgramSeams::controllerEvent", "ProgramSeams::controllerFrame",
-      "ProgramSeams::drawControllerHints", "ProgramSeams::driveHoldRepeat", "ProgramSeams::reloadControllerBindings",
-      "StepInputSeams::aiming"}},
     {"H3",
      {"ProgramSeams::drawTouchHud", "ProgramSeams::drawTouchPanels", "ProgramSeams::placeTouchLayout",
       "ProgramSeams::routeTouch", "ProgramSeams::touchFrame", "StepInputSeams::touchDigitKey",
@@ -195,13 +192,14 @@ struct WiredProgram {
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};
+    InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}}};
 
     WiredProgram() {
         options.headless = true;
         options.demo = true;
         demo.attach(session);
         wireProgram(ShellWiring{options, settings, store, false, session, game, audio, ui, input, frame, loop, seams,
-                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr});
+                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr, &devices});
     }
 
     Census census() const {
