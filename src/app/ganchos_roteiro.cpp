@@ -204,9 +204,14 @@ void screenStateCommand(const std::string& word, const ScriptHookEnv& env) {
         ui.keyPress(UiKey::F1);
     } else if (word == "friends") {
         ui.keyPress(UiKey::F);
+    } else if (word == "configuracoes" || word.starts_with("configuracoes-")) {
+        // The settings panel, on the tab named after the dash.
+        ui.openSettingsPanel();
+        const int tab = word.size() > 14 ? settingsTabIndexNamed(ui.panelEnv(), word.substr(14)) : -1;
+        if (tab >= 0) ui.settingsPanel.tab = tab;
     } else {
-        // The skills window, the settings panel and the demo chaos-machine
-        // contents have no interface to open yet.
+        // The skills window and the demo chaos-machine contents have no
+        // interface to open yet.
         closeScriptWindows(ui);
     }
 }

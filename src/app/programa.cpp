@@ -333,10 +333,10 @@ int Program::shutDown() {
 int Program::printRunReports() {
     double seconds = monotonicSeconds() - runStart;
     if (seconds <= 0.000001) seconds = 0.000001;
-    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d\n",
+    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d volume=%d\n",
                 static_cast<unsigned long long>(frames), seconds, frames / seconds,
                 static_cast<unsigned long long>(game->stepCount), ui->frameRate,
-                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
+                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0, ui->volumeLevel);
     if (actionScript) std::printf("RESULT %s\n", actionScript->resultJson().c_str());
     const int exitCode = loopExitCode(loop.failed, actionScript != nullptr, actionScript && actionScript->allOk());
     const GameStatistics& stats = game->statistics;

@@ -145,6 +145,11 @@ void StepInput::push(StepEvent event) {
         break;
     case StepEvent::Release:
         if (event.button == 1) {
+            // The gothic bar's drops come before anything else.
+            if (ui.gothicDrop(event.x, event.y)) {
+                ui.leftButtonHeld = false;
+                return;
+            }
             const bool taken = seams.touchRelease && seams.touchRelease(event.x, event.y);
             ui.leftButtonHeld = false;
             if (taken) return;
@@ -308,6 +313,7 @@ void StepInput::applyEvent(StepEvent& event) {
 void StepInput::applyDigit(int digit) {
     const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld();
     if (!alt && !shift && seams.touchDigitKey && seams.touchDigitKey(digit, ctrl)) return;
+    if (!alt && !shift && ui.gothicSkillKey(digit, ctrl)) return;
     if (ctrl) ui.assignHoveredSkillKey(digit);
     if (game.selectPetCommand(digit, shift)) return;
     // With Alt a digit is a chat macro, never a skill.

@@ -149,9 +149,9 @@ void Ui::buildPreGame(gfx::DrawList& list) {
     {
         DrawScope centre(*this, list, extraWidth() / 2.0f);
         titleBoxWindow(list);
-        if (seams.gameMenuWindow) seams.gameMenuWindow(*this, list);
+        gameMenuWindow(list);
     }
-    if (seams.configWindow) seams.configWindow(*this, list);
+    configWindow(list);
     drawCursor(list);
 }
 
@@ -251,7 +251,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     }
     rightEdge = leftEdge(firstRect, rightEdge);
 
-    draw(seams.teleportWindow);
+    teleportWindow(list);
 
     // Closed, the party window keeps its place: only the open one slides.
     const bool partyOpen = (openWindowMask() & kPartyWindowBit) != 0;
@@ -290,7 +290,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         });
     }
     masterWindow(list);
-    draw(seams.helpWindow);
+    helpWindow(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
         draw(seams.vaultKeypadWindow);
@@ -302,9 +302,9 @@ void Ui::buildWorld(gfx::DrawList& list) {
         drawModalItem(list);
         popupWindow(list);
         draw(seams.shopMsgBox);
-        draw(seams.gameMenuWindow);
+        gameMenuWindow(list);
     }
-    draw(seams.configWindow);
+    configWindow(list);
     if (huntPanelDrawHook) huntPanelDrawHook(list);
     drawHoverTips(list);
     drawHeldItem(list);

@@ -30,10 +30,6 @@ struct UiSeams {
     // A per-frame step that draws nothing.
     using Step = std::function<void(Ui&)>;
 
-    // ---- before the world
-    Draw gameMenuWindow;  // also in the world
-    Draw configWindow;    // also in the world
-
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
     Draw eventOverlay;
@@ -68,16 +64,12 @@ struct UiSeams {
     // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.
     std::function<RequestFrames(Ui&, bool press, bool release, bool tab)> siegeMap;
-    // The wheel over the settings panel: 1 down the list, -1 up.
-    std::function<void(Ui&, int direction)> wheelSettingsPanel;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
 // a member added to the record without its line here fails that test's
 // build.
 inline constexpr auto kUiSeamMembers = std::make_tuple(
-    std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
-    std::pair{"configWindow", &UiSeams::configWindow},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
@@ -102,7 +94,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
-    std::pair{"siegeMap", &UiSeams::siegeMap},
-    std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
+    std::pair{"siegeMap", &UiSeams::siegeMap});
 
 }  // namespace ovira::client

@@ -533,10 +533,11 @@ TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         // The script ends the run; the duration only stops one that hangs.
+        // The world alone: no bar at the bottom hides the lowered hero.
         const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
                                  "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                                  (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
-                                 "' --auto 'wait:1,shot:pose' " + run.args;
+                                 "' --no-ui --auto 'wait:1,shot:pose' " + run.args;
         results.push_back(std::async(std::launch::async, [args] {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
         }));
@@ -858,8 +859,9 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
          "roda:1,chatlinha:linha 36,shot:rolagem",
          "", 300},
+        // The ticker's band lies over the classic bar.
         {"avisos",
-         "wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
+         "pref:Interface:classica,wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
              ",espera:aviso:5,shot:aviso," +
              srvStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x32", 11) + "Bem-vindos a Valmora") +
              ",espera:ticker:5,wait:1.5,shot:ticker,espera:semticker:60,espera:semaviso:90",
@@ -1027,6 +1029,74 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
     const auto violetCell = [](int r, int g, int b) { return b > g + 10; };
     EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
+}
+
+// The game menu and the settings panel, used as a player would: the sample
+// set's default look is the gothic bar (its life orb, a quarter empty, in
+// the first shot); F1 shows the help page; "/move" opens the teleport
+// window, whose first row sends the move; Escape opens the menu, whose
+// "Opções" row opens the panel, where clicks raise the volume and the
+// frame cap and switch to the classic bar. The panel's 640 x 480 layout
+// puts its tabs on two lines of five (Interface at 46,109, Som at 156,109,
+// Vídeo at 156,80, 108 x 26) and its first row at y 141, 26 high, with the
+// ">" button at 564..590. Last the resolution steps up to 800 x 600. A
+// second run on the same settings file keeps the volume and the frame cap.
+TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
+    const char* script =
+        "wait:1,shot:gotica,tecla:ajuda,wait:0.3,shot:ajuda,tecla:ajuda,tecla:ajuda,"
+        "aperta:enter,digita:/move,aperta:enter,wait:0.3,shot:teleporte,click:95:47,wait:0.5,"
+        "tecla:esc,wait:0.3,shot:menu,click:320:160,wait:0.3,click:210:122,wait:0.2,click:577:206,wait:0.2,"
+        "click:210:93,wait:0.2,click:577:206,wait:0.2,click:100:122,wait:0.2,click:577:154,wait:0.3,shot:painel,"
+        "click:580:408,wait:0.2,tecla:esc,wait:0.5,shot:classica,"
+        "tecla:esc,wait:0.2,click:320:160,wait:0.2,click:210:93,wait:0.2,click:577:154,wait:0.5,shot:resolucao";
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ajustes";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const fs::path trace = shots / "rastro.json";
+    test::TempDir folder;
+    const fs::path ini = folder.write("ovira.ini", "FrameRate=60\n");
+    // Not headless: only then does a run keep what the player changed.
+    const std::string common =
+        demoArgs(root->path(), shots) + " --draw-always --size 640x480 --config '" + ini.string() + "'";
+    const test::ProgramRun first = test::runBinary(
+        OVIRA_BINARY_PATH, common + " --duration 300 --trace '" + trace.string() + "' --auto '" + script + "'");
+    expectScriptOk(script, first);
+    EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("missing:"), std::string::npos) << first.out;
+
+    const auto shot = [&](const char* name) {
+        const fs::path path = checkedShot(shots, name);
+        EXPECT_FALSE(path.empty()) << name << " in " << shots;
+        return path.empty() ? Picture{} : readPng(path);
+    };
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    const auto dark = [](int r, int g, int b) { return r < 70 && g < 70 && b < 70; };
+    // The gothic life orb rises above the classic bar's top (432).
+    const Picture gothic = shot("gotica");
+    EXPECT_GT(shareOf(gothic, {115, 422, 145, 431}, red), 0.6);
+    const Picture classic = shot("classica");
+    EXPECT_LT(shareOf(classic, {115, 422, 145, 431}, red), 0.2);
+    EXPECT_GT(shareOf(classic, {100, 440, 145, 478}, red), 0.5);  // the classic orb
+    // The help page's dark box in the top left corner.
+    EXPECT_GT(shareOf(shot("ajuda"), {8, 60, 150, 200}, dark), 0.5);
+    // The teleport window's red close band under its rows.
+    const Picture teleport = shot("teleporte");
+    int bandRows = 0;
+    const auto band = [](int r, int g, int b) { return r > 100 && g < 30 && b < 30; };
+    for (int y = 60; y < 160; ++y) bandRows += shareOf(teleport, {10, y, 180, y + 1}, band) > 0.7 ? 1 : 0;
+    EXPECT_GE(bandRows, 10);
+    EXPECT_NE(test::readFile(trace).find("2f6d6f76652056616c65"), std::string::npos) << "the move to Vale";
+    const Picture resized = shot("resolucao");
+    EXPECT_EQ(resized.width, 800);
+    EXPECT_EQ(resized.height, 600);
+
+    const std::string kept = test::readFile(ini);
+    EXPECT_NE(kept.find("FrameRate=120"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("VolumeLevel=6"), std::string::npos) << kept;
+    const test::ProgramRun second = test::runBinary(OVIRA_BINARY_PATH, common + " --duration 2");
+    EXPECT_NE(second.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << second.out;
 }
 
 // The demo's quest NPC talks through the quest window: the offer is read

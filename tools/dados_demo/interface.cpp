@@ -13,7 +13,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel };
 
 struct Picture {
     const char* path;
@@ -28,6 +28,10 @@ constexpr Rgba kPanel = {38, 32, 28, 230};
 constexpr Rgba kBronze = {176, 132, 70, 255};
 constexpr Rgba kButton = {96, 70, 44, 255};
 constexpr Rgba kSlot = {34, 40, 58, 255};
+// The gothic bar is iron and slate: no gold in it, so that a picture's
+// golden figures stay apart from the bar.
+constexpr Rgba kSteel = {150, 162, 180, 255};
+constexpr Rgba kSlate = {30, 34, 42, 235};
 
 const Picture kPictures[] = {
     // The account and character screens; the night sky behind the
@@ -199,11 +203,33 @@ const Picture kPictures[] = {
 
 // The HUD pictures the tables folder holds (PNG).
 const Picture kHudPictures[] = {
-    {"hud/exp_moldura.png", 256, 16, Look::kFrame, kBronze},
+    {"hud/exp_moldura.png", 256, 16, Look::kFrame, kSteel},
     {"hud/slot.png", 32, 32, Look::kTextBox, {36, 32, 40, 255}},
     {"hud/exp_preenchimento.png", 256, 16, Look::kBar, {90, 170, 230, 255}},
-    {"hud/centro_integrado.png", 256, 64, Look::kPanel, kPanel},
+    {"hud/centro_integrado.png", 256, 64, Look::kSteelPanel, kSlate},
     {"hud/orbe_vida_liquido.png", 64, 64, Look::kOrb, {200, 30, 40, 255}},
+    // The gothic bar's own pictures: the mana orb, the wings beside the
+    // orbs, the level medallion, the logo and the window buttons in their
+    // three states.
+    {"hud/orbe_mana_liquido.png", 64, 64, Look::kOrb, {40, 70, 210, 255}},
+    {"hud/lateral_integrada.png", 170, 100, Look::kWing, kSlate},
+    {"hud/medalhao_nivel.png", 64, 32, Look::kFrame, kSteel},
+    {"hud/logo_qo.png", 64, 48, Look::kGlow, {170, 200, 255, 255}},
+    {"hud/botao_personagem_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_personagem_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_personagem_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_bolsa_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_bolsa_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_bolsa_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_opcoes_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_opcoes_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_opcoes_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_party_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_party_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_party_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_lista_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_lista_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_lista_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
     {"hud/toque/anel.png", 64, 64, Look::kRing, {240, 230, 210, 255}},
     {"hud/toque/fundo_botao.png", 64, 64, Look::kOrb, {60, 50, 44, 255}},
     {"hud/toque/marca_alvo.png", 32, 32, Look::kRing, {255, 80, 60, 255}},
@@ -362,6 +388,26 @@ std::vector<uint8_t> draw(const Picture& p) {
                 c[3] = r < 1 ? 255 : 0;
                 shade(static_cast<int>(60 * (1 - r)) - 30);
                 break;
+            case Look::kSteelPanel:
+                if (edge < 2) {
+                    c[0] = kSteel[0], c[1] = kSteel[1], c[2] = kSteel[2], c[3] = 255;
+                } else {
+                    shade(((x / 8 + y / 8) % 2) * 4 - static_cast<int>(y * 12 / p.height));
+                }
+                break;
+            case Look::kWing: {
+                // A panel with a round window on its right where the orb
+                // shows through, ringed in steel.
+                const float hole = std::hypot(x - 130.0f, y - 57.0f);
+                if (hole < 38.0f) {
+                    c[3] = 0;
+                } else if (hole < 42.0f || edge < 2) {
+                    c[0] = kSteel[0], c[1] = kSteel[1], c[2] = kSteel[2], c[3] = 255;
+                } else {
+                    shade(((x / 8 + y / 8) % 2) * 4 - 10);
+                }
+                break;
+            }
             case Look::kCheck:
                 c[3] = (edge < 2 || std::abs(x - y) < 2 || std::abs(x + y - p.width) < 2) ? 255 : 0;
                 break;

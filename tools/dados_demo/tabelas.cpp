@@ -1,4 +1,5 @@
 // The record tables of the client data and the program's own catalog tables.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,47 @@ std::vector<std::string> gameTexts() {
     texts[951] = "Agilidade +%d";
     texts[952] = "Energia +%d";
     texts[953] = "Vitalidade +%d";
+    // The two help pages: a title and their lines.
+    const char* const help[] = {
+        "Ajuda (1/2)",
+        "Clique no ch\xC3\xA3o para andar.",
+        "Clique num monstro para atacar.",
+        "Bot\xC3\xA3o direito usa a skill escolhida.",
+        "Q, W e E usam as po\xC3\xA7\xC3\xB5" "es.",
+        "C abre o personagem, I a bolsa.",
+        "P abre o grupo, G a guilda.",
+        "Tab mostra o mapa pequeno.",
+        "Enter abre a conversa.",
+        "/move abre o teletransporte.",
+        "Esc abre o menu do jogo.",
+        "Espa\xC3\xA7o apanha o que est\xC3\xA1 perto.",
+        "Ctrl e um n\xC3\xBAmero guardam a skill.",
+        "Um n\xC3\xBAmero escolhe a skill guardada.",
+        "Alt e um n\xC3\xBAmero mandam uma frase.",
+        "A roda aproxima a c\xC3\xA2mera.",
+        "O bot\xC3\xA3o do meio gira a c\xC3\xA2mera.",
+        "F1 passa \xC3\xA0 p\xC3\xA1gina seguinte.",
+        "D abre os comandos.",
+        "F abre os amigos.",
+        "Ajuda (2/2)",
+        "Nas Op\xC3\xA7\xC3\xB5" "es do menu:",
+        "o volume e o limite de quadros,",
+        "a resolu\xC3\xA7\xC3\xA3o e o modo da janela,",
+        "a apar\xC3\xAAncia da interface,",
+        "os efeitos e o brilho das armas.",
+        "Tudo fica guardado para a pr\xC3\xB3xima vez.",
+        "Na cidade ningu\xC3\xA9m ataca.",
+        "Fora dela, cuidado com os besouros.",
+        "Venda o que sobra na loja.",
+        "Junte zen para o teletransporte.",
+        "Cada mapa pede um n\xC3\xADvel m\xC3\xADnimo.",
+        "O grupo divide a experi\xC3\xAAncia.",
+        "A guilda tem marca pr\xC3\xB3pria.",
+        "Converse com os NPCs da cidade.",
+        "Eles t\xC3\xAAm miss\xC3\xB5" "es para voc\xC3\xAA.",
+        "F1 fecha a ajuda.",
+    };
+    for (size_t i = 0; i < std::size(help); ++i) texts[120 + i] = help[i];
     texts[1300] = "Mestre";
     texts[1301] = "Assistente";
     texts[1302] = "Comandante";
@@ -121,7 +163,12 @@ void writeClassicTables(Output& out) {
 
     ovira::data::MoveTable moves;
     moves.header = 1;
-    moves.destinations = {{1, 1, 0, 0, "Vale", "Vale das Brasas"}};
+    // The teleport window's list: two places a new hero can reach, one that
+    // costs more zen than a new hero has, one far above its level.
+    moves.destinations = {{1, 1, 0, 0, "Vale", "Vale das Brasas"},
+                          {2, 5, 1000, 0, "Charco", "Charco Verde"},
+                          {3, 10, 90000000, 0, "Mirante", "Mirante de Sal"},
+                          {4, 250, 50000, 0, "Geleira", "Geleira Funda"}};
     out.data("Local/movereq.bmd", ovira::test::writeMoveReqBmd(moves));
 
     // The plaza is where the travel list and a return to the map put the
