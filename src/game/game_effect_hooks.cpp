@@ -83,6 +83,21 @@ void Game::hookEffects() {
     effects.addSprite = [this](int id, gfx::V3 pos, float size, const float* light, float rotation) {
         addJointSprite(id, pos, size, rotation, light);
     };
+    // The particle pool asks the same of the world: an actor's hands and
+    // bones, and the sound of a burst.
+    particles.soundEvent = [this](int code) { playSoundId(code); };
+    particles.handPosition = [this](int owner, int hand, gfx::V3 offset, gfx::V3& out) {
+        const Actor* a = actorIdInRange(owner) ? findActor(static_cast<uint32_t>(owner)) : nullptr;
+        if (!a || !isPlayerLike(*a)) return false;
+        out = handPoint(*a, hand == 1, offset);
+        return true;
+    };
+    particles.bonePosition = [this](int owner, int bone, gfx::V3& out) {
+        const Actor* a = actorIdInRange(owner) ? findActor(static_cast<uint32_t>(owner)) : nullptr;
+        if (!a || a->action < 0 || !loadModel(a->modelPath)) return false;
+        out = actorBonePosition(*a, bone, {}, a->position() + gfx::V3{0, 0, 100});
+        return true;
+    };
 }
 
 gfx::effects::TickEnv Game::effectTickEnv() {
