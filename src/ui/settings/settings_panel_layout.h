@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/settings/panel_rect.h"
 #include "ui/settings/settings_panel_model.h"
 
 namespace ovira::client {
-
-struct PanelRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
 
 struct SettingsPanelState {
     bool open = false;
