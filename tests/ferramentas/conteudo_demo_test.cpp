@@ -600,6 +600,32 @@ std::string demoArgs(const fs::path& root, const fs::path& shots) {
 // script presses one of the box's buttons where a player would. OK sells
 // it (the bag slot empties, the zen grows); Cancel leaves both as they
 // were. The "venda" step checks the bag and the zen.
+// The world of the sample set ray-traced at full resolution and high
+// quality: the first traced frame's dump finds the processor's trace of
+// every ground pixel agreeing with the card's.
+TEST_F(DemoNoConteudo, TheTracedWorldAgreesWithTheProcessorTrace) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rt-dump";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 1 --size 640x480 "
+                             "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --rt 1 --rt-qualidade alta --rt-resolucao cheia --rt-dump 0";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch line;
+    const std::regex dump("rt: dump quadro 0: ([0-9]+) pixels, ([0-9]+) divergentes");
+    ASSERT_TRUE(std::regex_search(result.out, line, dump)) << result.out;
+    // Most of the 640 x 432 view above the bar shows ground.
+    EXPECT_GT(std::stol(line[1]), 200000L) << line[0];
+    EXPECT_EQ(line[2], "0") << line[0];
+    const Picture shadow = readPng(shots / "rt-dump-0-cpu-sombra.png");
+    ASSERT_EQ(shadow.width, 640);
+    int dark = 0;
+    for (size_t i = 0; i < shadow.rgba.size(); i += 4) dark += shadow.rgba[i] < 128 ? 1 : 0;
+    EXPECT_GT(dark, 1000) << "the hero, the monsters and the props should throw shadows";
+}
+
 TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
     struct Sale {
         const char* name;
