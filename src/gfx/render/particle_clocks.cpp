@@ -189,6 +189,10 @@ void Renderer::stepParticles(int steps) {
 void Renderer::advanceWind() {
     windSamples.clear();
     const float t = frameTime;
+    // Cloth of things no longer drawn.
+    for (std::map<int32_t, ClothState>* states : {&bodyCloth, &clothPieceStates}) {
+        std::erase_if(*states, [t](const auto& entry) { return t - entry.second.lastUse > 2.0f; });
+    }
     int steps = 0;
     if (windClock < 0.0f || windClock > t || t - windClock > 1.0f) {
         windClock = t;
