@@ -875,19 +875,23 @@ private:
 
 // PrintScreen in the world, as the window system delivers it: a JPEG of the
 // frame's size in the working folder, named after the local time and the
-// photo counter, with Shift or without.
+// photo counter, with Shift or without; the chat shows each photo's message
+// (F12's shots before and after: the messages' text at the top left).
 TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
     ShellFixture fixture;
     const fs::path album = fixture.dir.path() / "album";
+    const fs::path shots = fixture.dir.path() / "tela";
     fs::create_directories(album);
     ProgramSeams seams;
     int worldTicks = 0;
     seams.huntTick = [&](double) {
         ++worldTicks;
-        if (worldTicks == 2) pushKey(SDLK_PRINTSCREEN, KMOD_LSHIFT);
-        if (worldTicks == 3) pushKey(SDLK_PRINTSCREEN);
+        if (worldTicks == 2) pushKey(SDLK_F12);
+        if (worldTicks == 3) pushKey(SDLK_PRINTSCREEN, KMOD_LSHIFT);
+        if (worldTicks == 4) pushKey(SDLK_PRINTSCREEN);
+        if (worldTicks == 6) pushKey(SDLK_F12);
         // Ends the run once both photos are taken, however slow the frames.
-        if (worldTicks == 5) {
+        if (worldTicks == 8) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
@@ -898,11 +902,12 @@ TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
     {
         const WorkingFolder inAlbum(album);
         run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "60", "--size", "800x600",
-                            "--sem-atualizar", "--client-data", fixture.clientData, "--tables", fixture.tables},
+                            "--sem-atualizar", "--shots", shots.string(), "--client-data", fixture.clientData,
+                            "--tables", fixture.tables},
                            seams);
     }
     ASSERT_EQ(run.code, 0) << run.out;
-    ASSERT_GE(worldTicks, 5) << run.out;
+    ASSERT_GE(worldTicks, 8) << run.out;
     const std::regex line("\\[photo\\] (Screen\\(\\d\\d_\\d\\d-\\d\\d_\\d\\d\\)-(\\d{4})\\.jpg)");
     std::vector<std::string> numbers;
     for (std::sregex_iterator it(run.out.begin(), run.out.end(), line), end; it != end; ++it) {
@@ -916,6 +921,31 @@ TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
         EXPECT_EQ(photo.height, 600);
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"0000", "0001"})) << run.out;
+
+    std::vector<fs::path> manual;
+    for (const auto& entry : fs::directory_iterator(shots)) manual.push_back(entry.path());
+    std::sort(manual.begin(), manual.end());
+    ASSERT_EQ(manual.size(), 2u) << run.out;
+    gfx::Image before, after;
+    for (auto [path, image] : {std::pair{manual[0], &before}, std::pair{manual[1], &after}}) {
+        const std::string bytes = test::readFile(path);
+        ASSERT_TRUE(gfx::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *image)) << path;
+        ASSERT_EQ(image->width, 800);
+    }
+    // The messages' blue text at the top left, where the newest system
+    // lines stand.
+    const auto blueText = [](const gfx::Image& image) {
+        int n = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4];
+                n += p[2] > 150 && p[2] > p[0] + 40;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(blueText(before), 0);
+    EXPECT_GT(blueText(after), 200) << "the chat should show the photos' messages\n" << run.out;
 }
 
 // The unattended flow through the demo's connect server pauses in each

@@ -596,6 +596,35 @@ std::string demoArgs(const fs::path& root, const fs::path& shots) {
            (root / "tabelas").string() + "' --shots '" + shots.string() + "'";
 }
 
+// The character screen's buttons carry their words in their pictures: a
+// player who logs in and presses the figure sees the create, delete and
+// enter buttons each with light letters in a band across it (a warm white
+// no button face or star of the sky reaches).
+TEST_F(DemoNoConteudo, TheCharacterScreenButtonsShowTheirWords) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rotulos";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const char* script =
+        "ate:entrar,campo:0,texto:heroi,campo:1,texto:segredo,tecla:enter,ate:servidores:5,servidor:0,"
+        "ate:personagens:5,espera:1,clique:280:320,espera:1,foto:rotulos";
+    const test::ProgramRun result =
+        test::runBinary(OVIRA_BINARY_PATH, demoArgs(root->path(), shots) +
+                                               " --headless --manual --demo-cs --size 640x480 --tela '" + script + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shot = checkedShot(shots, "rotulos");
+    ASSERT_FALSE(shot.empty()) << "the run should write its rotulos shot; its report:\n" << result.out;
+    const Picture p = readPng(shot);
+    ASSERT_GT(p.width, 0);
+    const auto letter = [](const uint8_t* c) { return c[0] >= 200 && c[1] >= 190 && c[2] >= 150 && c[0] > c[2] + 20; };
+    const auto lettersIn = [&](float x, float y, float w, float h) {
+        return shareIn(p, centredRect(p, x, y, w, h), letter).count;
+    };
+    EXPECT_GT(lettersIn(264, 136, 112, 32), 30) << shot << " should show the create button's word";
+    EXPECT_GT(lettersIn(100, 136, 120, 36), 15) << shot << " should show the delete button's word";
+    EXPECT_GT(lettersIn(430, 136, 110, 36), 15) << shot << " should show the enter button's word";
+    EXPECT_EQ(lettersIn(120, 260, 100, 60), 0) << shot << " should show no letters in the sky";
+}
+
 // The hero carries a +7 sword to the demo's shop and offers it: the shop
 // asks first (box 152 in the shot, with its OK and Cancel buttons), and the
 // script presses one of the box's buttons where a player would. OK sells

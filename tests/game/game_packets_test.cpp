@@ -4,6 +4,8 @@
 // actors.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace ovira {
 namespace {
 
 using client::Actor;
+using ovira::ConnState;
 using client::DamageNumber;
 using client::Game;
 using test::Bytes;
@@ -143,21 +146,30 @@ TEST(PacketApplication, PartyTradeAndDuelHeadsReachTheGame) {
     EXPECT_EQ(a.g.popupQueue[0].lines[0], "Outro");  // the inviter in view
 }
 
-// What a frame can change in the game, for frames that must change nothing.
+// What a frame can change in the game: for frames that must change nothing,
+// and for handlers that must change something.
 std::string observable(Arena& a) {
-    std::string s;
-    for (const auto& [id, actor] : a.g.actors)
-        s += std::to_string(id) + ":" + std::to_string(actor.flags) + "," + std::to_string(actor.lifeFraction) + "," +
-             std::to_string(actor.dead) + "," + std::to_string(actor.stateBits) + ";";
+    std::ostringstream s;
+    for (const auto& [id, actor] : a.g.actors) {
+        s << id << ":" << actor.flags << "," << actor.lifeFraction << "," << actor.dead << "," << actor.stateBits
+          << "," << actor.facing << "," << actor.action << "," << actor.attackCode << "," << actor.attackStep << ","
+          << actor.tileX << "," << actor.tileY << "," << actor.marker << "," << actor.guildRank << ","
+          << actor.castMark << "," << actor.hitTileX << "," << actor.targetId << ";";
+    }
     const client::GameStatistics& st = a.g.statistics;
-    s += std::to_string(st.kills) + "," + std::to_string(st.deaths) + "," + std::to_string(st.damageDealt) + "," +
-         std::to_string(st.experienceGained) + "," + std::to_string(st.levelUps) + "," +
-         std::to_string(st.ungrantedExtFrames.size());
-    s += "|" + std::to_string(a.numbers().size()) + "," + std::to_string(a.g.eventLog.size()) + "," +
-         std::to_string(a.g.soundEvents.size()) + "," + std::to_string(a.chat().size()) + "," +
-         std::to_string(a.effects.size()) + "," + std::to_string(a.joints.size()) + "," +
-         std::to_string(a.g.itemUseLock);
-    return s;
+    s << st.kills << "," << st.deaths << "," << st.damageDealt << "," << st.experienceGained << "," << st.levelUps
+      << "," << st.ungrantedExtFrames.size() << "," << st.worldEntries;
+    s << "|" << a.numbers().size() << "," << a.g.eventLog.size() << "," << a.g.soundEvents.size() << ","
+      << a.chat().size() << "," << a.effects.size() << "," << a.joints.size() << "," << a.g.itemUseLock;
+    s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyMembers.size()
+      << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
+      << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelMixState << ","
+      << a.g.chaosChoicePending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
+      << a.g.mapBanner.map << "," << a.g.invitation.kind << "," << a.g.partnerOffer.size() << ","
+      << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
+      << a.g.messenger.friends.size();
+    for (const client::NoticeSlot& slot : a.g.noticeBoard.slots) s << "," << slot.text;
+    return s.str();
 }
 
 TEST(PacketApplication, ShortAndUnlistedFramesChangeNothingButTheCount) {
@@ -183,6 +195,87 @@ TEST(PacketApplication, ShortAndUnlistedFramesChangeNothingButTheCount) {
     for (const auto& f : frames) a.apply(f);
     EXPECT_EQ(observable(a), before);
     EXPECT_EQ(a.g.statistics.packetsApplied, int64_t(frames.size()));
+}
+
+// Every head the game handles reaches its handler, in both frame forms
+// where its reader takes both: each row names the handler and gives a frame
+// it acts on; what the game shows must change. (The castle map's state
+// frames, 9B, and the extension frames, F9, have tests of their own.)
+TEST(PacketApplication, EachHeadReachesItsHandler) {
+    struct Case {
+        const char* handler;
+        std::string body;
+        std::function<void(Arena&)> before;
+        bool bothForms = true;  // false: the handler's reader takes the C1 form only
+    };
+    const auto locked = [](Arena& a) { a.g.itemUseLock = 5; };
+    const std::vector<Case> cases = {
+        {"stateBitsPacket", "07 01 10 00 00 00 03 03", {}},
+        {"noticePacket", "0D 0A 01 00 00 00 00 00 00 00 64 41 76 69 73 6F",
+         [](Arena& a) { a.rig.session.state = ConnState::InWorld; }, false},
+        {"killNotice (16)", "16 02 02 00 07 00 09", {}, false},
+        {"killNotice (9C)", "9C 82 02 00 00 00 07 00 09 00 00", {}, false},
+        {"killPacket", "17 02 02 00 01 01", {}, false},
+        {"actionPacket", "18 03 03 03 01", {}, false},
+        {"skillHitPacket", "19 03 01 01 02 02", {}},
+        {"multiHitPacket", "1A 01 01 05 00 00 00", {}},
+        {"stateEffectEndPacket", "1B 30 03 03", [](Arena& a) { a.actor(kPlayerId).flags |= 0x10; }},
+        {"warpPacket", "1C 0F 01 00 14 14 00", {}, false},
+        {"areaSkillPacket", "1E 09 03 03 0C 0A 40", {}},
+        {"groundItemsPacket", "20 01 80 05 0B 0A 01 00 00 00 00", {}},
+        {"groundItemsGonePacket", "21 01 00 05",
+         [](Arena& a) {
+             a.g.pickup.item.id = 5;
+             a.g.pickup.onGround = true;
+         }},
+        {"pickupAnswerPacket", "22 FE",
+         [](Arena& a) {
+             a.g.pickup.answerExpected = true;
+             a.g.pickup.onGround = true;
+         }},
+        {"item use answer (26)", "26 FD", locked},
+        {"item use answer (29)", "29", locked},
+        {"item use answer (2A)", "2A 00 00 01", locked},
+        {"itemRemovedPacket", "28 00 01", locked},
+        {"fruitResultPacket", "2C 40", {}},
+        {"npcWindowPacket", "30 00", {}},
+        {"mixAnswerPacket", "31 03", {}},
+        {"tradePacket", "37 02", {}},
+        {"shopPacket", "3F 06 07", {}},
+        {"partyInvitationFrame", "40 03 03", {}},
+        {"partyPacket", "43", {}},
+        {"tileAttributesPacket", "46 00 08 00 00", [](Arena& a) { a.g.mapNumber = 12; }},
+        {"guildPacket", "51 00 01", {}},
+        {"pvpPacket", "60 04", {}},
+        {"guildChallengeFrame", "61 00 00 00 00 00 00 00 00 00", {}},
+        {"figureMarksPacket", "65 01 00 00 00 00 05 07 00 03 03 00 00 00", {}},
+        {"vaultLockAnswer", "83 0A", {}},
+        {"chaosResultPacket", "86 00", {}},
+        {"eventPacket", "9D 00", {}},
+        {"serverSplitPacket", "99 00", {}},
+        {"siegeAnswerPacket", "B2 1A 02 05", {}},
+        {"castMarkerPacket", "BA 03 03 28 07", {}},
+        {"jewelPacket", "BC 00 00", {}},
+        {"messengerPacket", "C1 01 43 69 64 00 00 00 00 00 00 00", {}, false},
+        {"slidePacket", "D0 03 03 0C 0B", {}},
+        {"damagePacket", "D9 02 02 00 0A 01", {}},
+        {"worldJoinedPacket", "F3 03 00", {}},
+        {"levelUpFx", "F3 05", {}},
+        {"pkLinePacket", "F3 08 03 03 05", {}, false},
+        {"guildPairPacket", "F3 23", {}},
+        {"applyKeyConfig", "F3 30 00 00 00 00 00 00 00 00 00 00 01 00 00 00 24", {}, false},
+        {"eventPopup", "F3 40 02 00 00", {}},
+    };
+    for (const Case& c : cases) {
+        for (bool c2 : {false, true}) {
+            if (c2 && !c.bothForms) continue;
+            Arena a;
+            if (c.before) c.before(a);
+            const std::string before = observable(a);
+            a.apply(c2 ? asC2(c.body) : asC1(c.body));
+            EXPECT_NE(observable(a), before) << c.handler << (c2 ? " (C2)" : " (C1)") << ": " << c.body;
+        }
+    }
 }
 
 TEST(PacketApplication, ItemUseAnswersReleaseTheLock) {

@@ -3,6 +3,7 @@
 // draw shows where the camera projects it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,16 @@ struct ModelPassGl : ::testing::Test {
         root.write("Player/Body.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg"})));
         assets = std::make_unique<Assets>(root.path().string(), nullptr);
         renderer.setAssets(assets.get());
+    }
+
+    // One model drawn through a world frame; the frame's pixels.
+    std::vector<uint8_t> renderModel(const Camera& camera, const ModelDraw& record) {
+        SceneFrame scene;
+        scene.models = {record};
+        renderer.renderScene(camera, scene);
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(renderer.readFrame(frame));
+        return frame;
     }
 
     // Pixel (column, row from the top) where the camera puts a world point.
@@ -98,17 +109,13 @@ TEST_F(ModelPassGl, AGlowOverAMeshLandsOnEveryPixelOfIt) {
     // itself on every pixel, or the glow shows as speckles.
     Camera camera;
     camera.pitch = 25;  // a flat view, where depths are closest
-    SceneFrame scene;
     ModelDraw record;
     record.modelPath = "Player/Body.bmd";
     record.partPaths = {"Player/Body.bmd"};
     record.partGlows = {{600, 9, false, false}};
     record.position = camera.target;
     record.scale = 8.0f;
-    scene.models = {record};
-    renderer.renderScene(camera, scene);
-    std::vector<uint8_t> frame;
-    ASSERT_TRUE(renderer.readFrame(frame));
+    const std::vector<uint8_t> frame = renderModel(camera, record);
     std::map<uint32_t, int> colours;
     for (size_t i = 0; i + 3 < frame.size(); i += 4) {
         if (frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0) continue;  // the clear colour
@@ -130,6 +137,44 @@ TEST_F(ModelPassGl, AGlowOverAMeshLandsOnEveryPixelOfIt) {
                              << " of " << covered << " differ from " << std::hex << common;
     // And the glow is there: brighter than the plain grey 200 of the texture.
     EXPECT_GT(common >> 16, 200u);
+}
+
+// The world frame gathers the shadow casters of its own models and lays
+// their planar shadows on the ground: a model that casts one darkens pixels
+// around it; one that does not, or the option turned off, leaves the clear
+// colour alone.
+TEST_F(ModelPassGl, AFramesOwnModelsLayTheirShadowsThroughTheWorldFrame) {
+    const float grey[3] = {0.6f, 0.6f, 0.6f};  // 153
+    std::memcpy(renderer.options.clearColour, grey, sizeof grey);
+    struct Case {
+        bool castsShadow;
+        bool planarShadows;
+        bool shadowed;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        renderer.options.planarShadows = c.planarShadows;
+        const Camera camera;
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.position = camera.target;
+        record.castsShadow = c.castsShadow;
+        record.scale = 4.0f;
+        const std::vector<uint8_t> frame = renderModel(camera, record);
+        size_t shadow = 0, model = 0, clear = 0;
+        for (size_t i = 0; i + 3 < frame.size(); i += 4) {
+            shadow += frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0;  // map 0: opaque black
+            model += frame[i] == 200;
+            clear += frame[i] == 153;
+        }
+        EXPECT_GT(model, 0u) << c.castsShadow << c.planarShadows;
+        EXPECT_GT(clear, 0u) << c.castsShadow << c.planarShadows;
+        if (c.shadowed) {
+            EXPECT_GT(shadow, 20u) << "the model's shadow should darken the ground";
+        } else {
+            EXPECT_EQ(shadow, 0u) << c.castsShadow << c.planarShadows;
+        }
+    }
 }
 
 }  // namespace

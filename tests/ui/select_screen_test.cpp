@@ -69,6 +69,38 @@ TEST(SelectScreen, ASecondPressWithinHalfASecondEnters) {
     }
 }
 
+// Enter with several characters on the list enters with the one selected,
+// whatever its place; with none selected it does nothing, and a blocked
+// character says why instead of entering.
+TEST(SelectScreen, EnterEntersWithTheSelectedCharacterAmongSeveral) {
+    struct Case {
+        int selected;  // slot pressed once, -1 for none
+        uint8_t code;  // the selected character's code
+        std::vector<std::string> entered;
+        int message;
+    } cases[] = {
+        {3, 0, {"Cedro"}, 0},
+        {0, 0, {"Aurora"}, 0},
+        {-1, 0, {}, 0},
+        {1, 1, {}, 132},
+    };
+    for (const Case& c : cases) {
+        UiRig rig;
+        rig.atState(ConnState::CharList);
+        rig.session.characterList.entries = {selectEntry(0, "Aurora"), selectEntry(1, "Brisa", 10, c.code),
+                                             selectEntry(3, "Cedro")};
+        std::vector<std::string> entered;
+        rig.ui.enterWorldHook = [&](const std::string& name) { entered.push_back(name); };
+        rig.game.stepClock = 10.0;
+        rig.ui.selectScreenTick();
+        if (c.selected >= 0) rig.ui.selectCharacterSlot(c.selected);
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        selectTicks(rig, 40);
+        EXPECT_EQ(entered, c.entered) << c.selected;
+        EXPECT_EQ(rig.ui.preGame.messageCode, c.message) << c.selected;
+    }
+}
+
 TEST(SelectScreen, FiveCharactersLeaveNoRoomToCreate) {
     SelectScreenState s;
     s.slideY = 4;  // the bar at rest: the button spans y 140..162

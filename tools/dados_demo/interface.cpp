@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conteudo.h"
@@ -50,11 +51,13 @@ const Picture kPictures[] = {
     {"Logo/New_Character01.tga", 256, 256, Look::kPanel, kPanel},
     {"Logo/New_Character02.tga", 256, 64, Look::kPanel, kPanel},
     {"Logo/New_Character201.tga", 256, 256, Look::kButton, kButton},
-    {"Logo/New_Character202.jpg", 256, 256, Look::kButton, {140, 104, 60, 255}},
+    {"Logo/New_Character202.jpg", 128, 32, Look::kButton, {140, 104, 60, 255}},
+    {"Logo/New_Character_Ok.jpg", 64, 32, Look::kButton, {80, 140, 70, 255}},
+    {"Logo/New_Character_Cancel.jpg", 64, 32, Look::kButton, {160, 70, 50, 255}},
     {"Logo/Delete01.tga", 256, 64, Look::kButton, {120, 50, 40, 255}},
-    {"Logo/Delete02.jpg", 256, 64, Look::kButton, {160, 70, 50, 255}},
+    {"Logo/Delete02.jpg", 64, 32, Look::kButton, {160, 70, 50, 255}},
     {"Logo/Ok01.tga", 256, 64, Look::kButton, {60, 100, 50, 255}},
-    {"Logo/Ok02.jpg", 256, 64, Look::kButton, {80, 140, 70, 255}},
+    {"Logo/Ok02.jpg", 64, 32, Look::kButton, {80, 140, 70, 255}},
     // Windows, bars and buttons of the game.
     {"Interface/Item_Back01.jpg", 32, 32, Look::kTextBox, {30, 28, 34, 255}},
     {"Interface/Item_Back02.jpg", 32, 32, Look::kTextBox, {44, 40, 52, 255}},
@@ -167,6 +170,81 @@ const Picture kHudPictures[] = {
 };
 
 uint8_t channel(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+
+// The character screen's buttons carry their words in their pictures: each
+// label sits, centred, in the part of the picture the screen shows as the
+// button (texture pixels; the screen shows these pictures one to one).
+struct Label {
+    const char* path;
+    const char* text;
+    int x, y, w, h;
+    int scaleX, scaleY;
+};
+const Label kLabels[] = {
+    {"Logo/New_Character201.tga", "CRIAR", 30, 106, 112, 23, 2, 2},
+    {"Logo/New_Character202.jpg", "CRIAR", 0, 0, 112, 23, 2, 2},
+    {"Logo/Delete01.tga", "APAGAR", 103, 14, 60, 18, 1, 2},
+    {"Logo/Delete02.jpg", "APAGAR", 0, 0, 60, 18, 1, 2},
+    {"Logo/Ok01.tga", "ENTRAR", 16, 14, 60, 18, 1, 2},
+    {"Logo/Ok02.jpg", "ENTRAR", 0, 0, 60, 18, 1, 2},
+    {"Logo/New_Character02.tga", "CANCELAR", 59, 0, 58, 20, 1, 2},
+    {"Logo/New_Character02.tga", "OK", 123, 0, 58, 20, 1, 2},
+    {"Logo/New_Character_Cancel.jpg", "CANCELAR", 0, 0, 58, 23, 1, 2},
+    {"Logo/New_Character_Ok.jpg", "OK", 0, 0, 58, 23, 1, 2},
+};
+
+// A 5 x 7 capital for each letter the labels use: seven rows, the top row
+// first, the leftmost column in the highest of five bits.
+struct Letter {
+    char c;
+    uint8_t rows[7];
+};
+constexpr Letter kLetters[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'C', {0x0F, 0x10, 0x10, 0x10, 0x10, 0x10, 0x0F}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'G', {0x0F, 0x10, 0x10, 0x17, 0x11, 0x11, 0x0E}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+};
+
+const Letter* letterFor(char c) {
+    for (const Letter& l : kLetters) {
+        if (l.c == c) return &l;
+    }
+    return nullptr;
+}
+
+// Writes a label's letters, light with a dark shadow one pixel down and
+// right, centred in its region. The program turns TGA pictures over (their
+// texture coordinates count from the bottom row), so their labels are
+// written upside down to be read upright on screen.
+void writeLabel(const Label& label, int width, int height, std::vector<uint8_t>& rgba) {
+    const bool turned = std::string_view(label.path).ends_with(".tga");
+    const int advance = 6 * label.scaleX;
+    const int count = static_cast<int>(std::string_view(label.text).size());
+    const int left = label.x + (label.w - (count * advance - label.scaleX)) / 2;
+    const int top = label.y + (label.h - 7 * label.scaleY) / 2;
+    const auto put = [&](int x, int y, Rgba c) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        if (turned) y = height - 1 - y;
+        std::copy(c.begin(), c.end(), rgba.begin() + (static_cast<ptrdiff_t>(y) * width + x) * 4);
+    };
+    for (const Rgba colour : {Rgba{24, 16, 10, 255}, Rgba{250, 240, 205, 255}}) {
+        const int shift = colour[0] < 128 ? 1 : 0;
+        for (int i = 0; i < count; ++i) {
+            const Letter* letter = letterFor(label.text[i]);
+            if (!letter) continue;
+            for (int row = 0; row < 7 * label.scaleY; ++row) {
+                for (int col = 0; col < 5 * label.scaleX; ++col) {
+                    if ((letter->rows[row / label.scaleY] >> (4 - col / label.scaleX)) & 1) {
+                        put(left + i * advance + col + shift, top + row + shift, colour);
+                    }
+                }
+            }
+        }
+    }
+}
 
 std::vector<uint8_t> draw(const Picture& p) {
     std::vector<uint8_t> rgba;
@@ -332,8 +410,13 @@ std::vector<uint8_t> talkSheetPixels(int side, Rgba fill) {
 }  // namespace
 
 void writeInterface(Output& out) {
-    for (const Picture& p : kPictures)
-        out.data(wrappedPath(p.path), wrappedPicture(p.path, p.width, p.height, draw(p)));
+    for (const Picture& p : kPictures) {
+        std::vector<uint8_t> rgba = draw(p);
+        for (const Label& label : kLabels) {
+            if (std::string_view(label.path) == p.path) writeLabel(label, p.width, p.height, rgba);
+        }
+        out.data(wrappedPath(p.path), wrappedPicture(p.path, p.width, p.height, rgba));
+    }
     for (const Picture& p : kHudPictures) out.table(p.path, wrappedPicture(p.path, p.width, p.height, draw(p)));
     for (const CursorKind& c : kCursors) {
         const bool sheet = std::string(c.path) == "Interface/CursorTalk.tga";
