@@ -652,16 +652,21 @@ std::pair<double, double> centreOf(const Picture& p, const Region& r, Colour&& c
     return n == 0 ? std::pair{-1.0, -1.0} : std::pair{x / n, y / n};
 }
 
-// The hero wears the canvas coat, whose row in the sample cloth table hangs
-// a cape on its back: it shows behind the hero and, while the hero walks,
-// swings about the body from one shot to the next.
+// A cloth table whose row hangs a cape on the canvas coat the hero wears:
+// the cape shows behind the hero and, while the hero walks, swings about
+// the body from one shot to the next.
 TEST_F(DemoNoConteudo, TheHerosCapeHangsAndSwingsWhileWalking) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "capa";
     std::error_code ec;
     fs::remove_all(shots, ec);
+    const test::TempDir tables;
+    fs::copy(root->path() / "tabelas", tables.path(), fs::copy_options::recursive);
+    std::ofstream(tables.path() / "item_cloths_y14.txt")
+        << "8/0\tCapa de Lona\t46\t0\t0\t0\t6\t8\t56\t100\tPlayer/CapaLona.tga\tPlayer/CapaLona.tga\t0x401\t"
+           "1,1\t0,0\t0,0\t-\t0,-10,0,18,3\tlinear\n";
     const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
                              "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
-                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             tables.path().string() + "' --shots '" + shots.string() +
                              "' --shot-every 1 --auto 'wait:1,walk:12:0,wait:1'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;

@@ -4,6 +4,7 @@
 // again, and a guild member's mark shows its colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,42 @@ TEST_F(ClothPassGl, AJumpTooFarStartsTheCapeAgain) {
     draw(d, 1.12f);
     ASSERT_EQ(renderer.clothPieceStates.count(d.key), 1u);
     EXPECT_LT(length(renderer.clothPieceStates[d.key].sims.at(0).particles[0].position - d.position), 400.0f);
+}
+
+TEST_F(ClothPassGl, ABodyMeshHangsAsClothAndKeepsItsMotion) {
+    // One upright square: its top corners on bone 1 (100 up), its bottom
+    // ones on bone 0. Hung by bone 1, the bottom swings free.
+    ovira::data::BmdModel model = ovira::test::twoBoneModel({"capa_vermelha.tga"});
+    ovira::data::BmdMesh& mesh = model.meshes[0];
+    mesh.vertices = {{1, {-60, 0, 0}}, {1, {60, 0, 0}}, {0, {60, 0, 0}}, {0, {-60, 0, 0}}};
+    root.write("Player/Pano.bmd", ovira::test::writeBmd(model));
+    ModelDraw d = figure();
+    d.modelPath = "Player/Pano.bmd";
+    d.clothMesh = 0;
+    d.cloth.bone = 1;
+    d.cloth.flags = 0x400;
+    draw(d, 1.0f);
+    ASSERT_EQ(renderer.bodyCloth.count(d.key), 1u);
+    const ClothSim* sim = &renderer.bodyCloth[d.key].sims.at(0);
+    ASSERT_TRUE(sim->meshMode);
+    ASSERT_EQ(sim->particles.size(), 4u);
+    EXPECT_TRUE(sim->particles[0].pinned);
+    EXPECT_FALSE(sim->particles[2].pinned);
+    const V3 start = sim->particles[2].position;
+    std::vector<uint8_t> frame;
+    for (int i = 1; i <= 10; ++i) frame = draw(d, 1.0f + 0.04f * static_cast<float>(i));
+    // The same simulation, its free corners moved on from where they began.
+    ASSERT_EQ(renderer.bodyCloth.count(d.key), 1u);
+    sim = &renderer.bodyCloth[d.key].sims.at(0);
+    EXPECT_GT(length(sim->particles[2].position - start), 1.0f);
+    for (const ClothParticle& p : sim->particles) {
+        EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z));
+    }
+    EXPECT_GT(count(frame, red), 20) << "the cloth mesh is drawn";
+    // A draw with parts has no body cloth: its state goes.
+    d.partPaths = {"Player/Pano.bmd"};
+    draw(d, 1.5f);
+    EXPECT_EQ(renderer.bodyCloth.count(d.key), 0u);
 }
 
 TEST_F(ClothPassGl, AGuildMemberShowsTheMark) {

@@ -538,11 +538,14 @@ void writePlayer(Output& out) {
 
     for (int cls = 0; cls < kSampleClasses; ++cls)
         texture(out, "Player/" + classTexture(cls), kClassCloth[cls], 20 + static_cast<uint32_t>(cls));
-    // The canvas coat's cape (the cloth table hangs it on the coat) and the
-    // robe some classes wear by themselves.
+    // A cape a cloth table can hang on the cape bone, and the pieces some
+    // classes wear by themselves.
     texture(out, "Player/CapaLona.tga", kCapeCloth, 40);
     texture(out, "Player/Robe01.jpg", {120, 40, 110, 255}, 41);
     texture(out, "Player/Robe02.jpg", {90, 30, 80, 255}, 42);
+    texture(out, "Player/LordeRobe.tga", {140, 30, 40, 255}, 43);
+    texture(out, "Player/kaa.tga", {60, 50, 40, 255}, 44);
+    texture(out, "Monster/iui06.jpg", {200, 190, 170, 255}, 45);
     const std::vector<BarePart> parts = bareParts();
     for (size_t i = 0; i < parts.size(); ++i) {
         const int cls = static_cast<int>(i) % kSampleClasses;

@@ -173,13 +173,6 @@ void writeCatalog(Output& out) {
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
-    // The canvas coat (item 8/0) comes with a blue cape on the back bone,
-    // kept off the chest by one sphere.
-    out.table("item_cloths_y14.txt",
-              "# item\tnome\tosso\toffX\toffA\toffB\tnx\tny\tlargura\taltura\ttextura\tverso\tflags\t"
-              "uv_escala\tuv_desloc\tlateral\tbrilho\tesferas\tfiltro\n"
-              "8/0\tCapa de Lona\t46\t0\t0\t0\t6\t8\t56\t100\tPlayer/CapaLona.tga\tPlayer/CapaLona.tga\t0x401\t"
-              "1,1\t0,0\t0,0\t-\t0,-10,0,18,3\tlinear\n");
 
     std::string monsters;
     for (const SampleActor& actor : sampleActors())
