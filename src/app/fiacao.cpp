@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "app/caca_programa.h"
 #include "app/cliques_roteiro.h"
+#include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
@@ -107,6 +109,10 @@ void wireProgram(const ShellWiring& w) {
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);
+    if (w.hunt) {
+        installHuntSeams(w.seams, *w.hunt);
+        installHuntInterfaceHooks(w.ui, *w.hunt);
+    }
     wireInterfaceHooks(w.ui, w.session, w.loop, w.window, w.options.headless, w.options.touch, w.seams);
     const auto messengerEnter = [&input = w.input] {
         return input.seams.messengerEnter && input.seams.messengerEnter();
@@ -115,6 +121,7 @@ void wireProgram(const ShellWiring& w) {
                     ScriptHookEnv{w.ui, w.game, w.settings, w.loop.requestedShots, w.loop.scriptedPointer, w.demo,
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
+    if (w.devices) wireInputDevices(*w.devices, w.seams, w.input, w.game, w.actionScript);
 }
 
 }  // namespace ovira::client

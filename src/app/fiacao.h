@@ -19,7 +19,9 @@ class Audio;
 class AutoScript;
 class DemoServer;
 class FrameDrawer;
+class HuntShell;
 class Game;
+class InputDevices;
 class ScreenScript;
 class Settings;
 class StepInput;
@@ -71,12 +73,14 @@ struct ShellWiring {
     StepInput& input;
     FrameDrawer& frame;
     LoopState& loop;
-    const ProgramSeams& seams;
+    ProgramSeams& seams;  // the input devices fill theirs
     SDL_Window* window;
     ConnectServerAddress connectServer;
     DemoServer* demo = nullptr;  // only with "--demo"
     AutoScript* actionScript = nullptr;
     ScreenScript* screenScript = nullptr;
+    InputDevices* devices = nullptr;  // controllers, skill keys, script input
+    HuntShell* hunt = nullptr;  // the shell's auto-hunt
 };
 
 // Every subsystem's hooks, in one pass.

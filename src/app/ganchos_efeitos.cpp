@@ -22,6 +22,15 @@ void installEffectList(Game& game) {
     };
     game.seams.fx.spawn = [](Game& g, const EffectRequest& r) { return g.startEffect(r); };
     game.seams.effectListTick = [](Game& g) { g.effects.tickAll(g.effectTickEnv()); };
+    game.seams.fx.hookEffects = [](Game& g) { g.hookEffects(); };
+    // A joint request: from its position to its end point, with its width;
+    // the target, value and flag are the start's three further values.
+    game.seams.fx.createJoint = [](Game& g, const EffectRequest& r) {
+        const uint32_t owner = r.owner > 0 ? static_cast<uint32_t>(r.owner) : 0;
+        return g.createJoint(r.type, r.subType, r.position, r.endPoint, owner, r.width, r.angles, r.target, r.value,
+                             r.flag);
+    };
+    game.seams.jointListTick = [](Game& g) { g.joints.tick(g.jointEnv()); };
 }
 
 }  // namespace ovira::client

@@ -31,7 +31,7 @@ struct TouchPoint {
 };
 
 // A game-controller event as the window system reported it.
-struct ControllerEvent {
+struct ControllerDeviceEvent {
     enum Kind : uint8_t { Axis, Button, Added, Removed };
     Kind kind = Axis;
     int32_t device = 0;  // instance id (joystick index for Added)
@@ -67,7 +67,7 @@ struct ProgramSeams {
     // The drawable size changed (and on the first frame).
     std::function<void(int width, int height)> placeTouchLayout;
     // Each controller event polled this frame, in order.
-    std::function<void(const ControllerEvent& event)> controllerEvent;
+    std::function<void(const ControllerDeviceEvent& event)> controllerEvent;
     // Once per frame after the events, with the frame-end time.
     std::function<void(double frameEnd)> controllerFrame;
     // Each finger event polled in touch mode, with the game time.

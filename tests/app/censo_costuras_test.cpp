@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/alvo_travado.h"
+#include "app/dispositivos_entrada.h"
+#include "app/caca_programa.h"
 #include "app/estado_laco.h"
 #include "app/fiacao.h"
 #include "app/ganchos_graficos.h"
@@ -73,7 +75,6 @@ const std::vector<Pending> kPending = {
      {"EffectEngineHooks::collectSprites", "EffectEngineHooks::driftWind", "EffectEngineHooks::tick",
       "EffectSeams::particle", "GameSeams::decalTick", "GameSeams::particleDrift", "GameSeams::particleTick",
       "GameSeams::ringTick", "SceneListSeams::effectDraws"}},
-    {"E3", {"EffectSeams::createJoint", "EffectSeams::hookEffects", "GameSeams::jointListTick"}},
     {"E6", {"EffectSeams::sparkBurst"}},
     {"E7",
      {"EffectSeams::actorEventFx", "EffectSeams::blood", "EffectSeams::bloodAtBones", "EffectSeams::deathStart",
@@ -97,14 +98,6 @@ const std::vector<Pending> kPending = {
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
     {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
-    {"H1",
-     {"ProgramSeams::drawHuntBanner", "ProgramSeams::huntTick", "ProgramSeams::openHuntPanel",
-      "ProgramSeams::pauseHunt", "ProgramSeams::storeHuntPanel", "ProgramSeams::switchHunt",
-      "ProgramSeams::toggleHuntFlag", "ProgramSeams::touchHuntOn", "UiSeams::botaoCacaPc", "UiSeams::huntWindow"}},
-    {"H2",
-     {"ProgramSeams::controllerActive", "ProgramSeams::controllerEvent", "ProgramSeams::controllerFrame",
-      "ProgramSeams::drawControllerHints", "ProgramSeams::driveHoldRepeat", "ProgramSeams::reloadControllerBindings",
-      "StepInputSeams::aiming"}},
     {"H3",
      {"ProgramSeams::drawTouchHud", "ProgramSeams::drawTouchPanels", "ProgramSeams::placeTouchLayout",
       "ProgramSeams::routeTouch", "ProgramSeams::touchFrame", "StepInputSeams::touchDigitKey",
@@ -198,13 +191,16 @@ struct WiredProgram {
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};
+    InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}}};
+    HuntState huntState;
+    HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
 
     WiredProgram() {
         options.headless = true;
         options.demo = true;
         demo.attach(session);
         wireProgram(ShellWiring{options, settings, store, false, session, game, audio, ui, input, frame, loop, seams,
-                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr});
+                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr, &devices, &hunt});
     }
 
     Census census() const {

@@ -645,24 +645,36 @@ TEST(ProgramRunTest, ACastSkillShowsInTheReport) {
     EXPECT_GE(std::stoi(stats[2].str()), 1) << run.out;
 }
 
+// A count of the run report's STATS line after a demo run of a script; -1
+// when the line or the count is missing.
+int reportedCount(const ShellFixture& fixture, const std::string& script, const std::string& field) {
+    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --auto '" + script + "' " +
+                                              fixture.dataArgs(),
+                                          "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::smatch stats;
+    EXPECT_TRUE(std::regex_search(run.out, stats, std::regex("STATS .* " + field + "=(\\d+) "))) << run.out;
+    return stats.size() > 1 ? std::stoi(stats[1].str()) : -1;
+}
+
 // The effects the hero's arrival and a level up start reach the effect
 // list: the report's count of started effects grows with the level up the
 // server announces.
 TEST(ProgramRunTest, ALevelUpStartsAnEffect) {
     ShellFixture fixture;
-    auto effectsOf = [&](const std::string& script) {
-        const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --auto '" + script +
-                                                  "' " + fixture.dataArgs(),
-                                              "OVIRA_DT_FIXO=0.1");
-        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        std::smatch stats;
-        EXPECT_TRUE(std::regex_search(run.out, stats, std::regex("STATS .* effects=(\\d+) phase="))) << run.out;
-        return stats.size() > 1 ? std::stoi(stats[1].str()) : -1;
-    };
-    const int idle = effectsOf("wait:0.5");
-    const int levelled = effectsOf("srv:C100F305,wait:0.5");
+    const int idle = reportedCount(fixture, "wait:0.5", "effects");
+    const int levelled = reportedCount(fixture, "srv:C100F305,wait:0.5", "effects");
     EXPECT_GE(idle, 1);  // the arrival
     EXPECT_GT(levelled, idle);
+}
+
+// The level up's fifteen flares around the hero reach the joint list.
+TEST(ProgramRunTest, ALevelUpStartsItsJoints) {
+    ShellFixture fixture;
+    const int idle = reportedCount(fixture, "wait:0.5", "joints");
+    const int levelled = reportedCount(fixture, "srv:C100F305,wait:0.5", "joints");
+    EXPECT_GE(idle, 0);
+    EXPECT_GE(levelled, idle + 15);
 }
 
 // Without a monster the kill step gives up after 15 s of step time, and the
@@ -946,6 +958,34 @@ TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
     };
     EXPECT_EQ(blueText(before), 0);
     EXPECT_GT(blueText(after), 200) << "the chat should show the photos' messages\n" << run.out;
+}
+
+// The hunt key (Home by default) as the window system delivers it in the
+// world switches the shell's hunt on where the hero stands, and off again.
+TEST(ProgramRunTest, TheHuntKeySwitchesTheHuntOnAndOff) {
+    ShellFixture fixture;
+    ProgramSeams seams;
+    int worldTicks = 0;
+    seams.huntTick = [&](double) {
+        ++worldTicks;
+        if (worldTicks == 2 || worldTicks == 5) pushKey(SDLK_HOME);
+        if (worldTicks == 8) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return HuntTickReport{};
+    };
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "60",
+                                           "--size", "640x480", "--sem-atualizar", "--client-data",
+                                           fixture.clientData, "--tables", fixture.tables},
+                                          seams);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const size_t on = run.out.find("caca: ligada em 130,134");
+    const size_t off = run.out.find("caca: desligada");
+    ASSERT_NE(on, std::string::npos) << run.out;
+    ASSERT_NE(off, std::string::npos) << run.out;
+    EXPECT_LT(on, off);
 }
 
 // The unattended flow through the demo's connect server pauses in each

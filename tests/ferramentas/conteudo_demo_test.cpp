@@ -1153,5 +1153,23 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The demo hero's beam: cast at a beetle, it runs joints from the hero's
+// hand to the beetle, and the run report counts them.
+TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "raio";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+                             "--demo-skills 3 --client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --auto 'skill:0,wait:0.2,shot:raio'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* joints=(\\d+) "))) << result.out;
+    EXPECT_GE(std::stoi(stats[1].str()), 2) << "the beam should start its two joints; the report:\n" << result.out;
+    EXPECT_FALSE(checkedShot(shots, "raio").empty()) << result.out;
+}
+
 }  // namespace
 }  // namespace ovira

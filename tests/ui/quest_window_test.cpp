@@ -24,6 +24,7 @@ using Frame = std::vector<uint8_t>;
 
 constexpr uint32_t kAskedColour = 0xFF67BFDFu;
 constexpr uint32_t kMissingColour = 0xFF1E1EFFu;
+constexpr uint32_t kNameColour = 0xFFFFDCC8u;
 
 // The potion the test quest asks for twice: group 14, number 3.
 constexpr int32_t kPotion = 14 * 32 + 3;
@@ -122,6 +123,47 @@ TEST(QuestWindow, TheAcceptButtonWaitsForTheItemsAndThenSends) {
         EXPECT_EQ(dim, !c.acceptable) << c.potions;
         rig.press(450 + 35 + 60, 355 + 12);
         EXPECT_EQ(rig.questRequests(), c.acceptable ? 1u : 0u) << c.potions;
+    }
+}
+
+// With the game's third-record flag, class codes 3 and 4 are shown the
+// third quest record (its items asked for, no quest name line); a second
+// stage, another class, no flag or fewer than three records keep the
+// current one.
+TEST(QuestWindow, ClassesThreeAndFourSeeTheThirdRecordWithTheFlag) {
+    struct Case {
+        int cls;
+        bool secondStage;
+        bool flag;
+        size_t records;
+        bool third;
+    };
+    const Case cases[] = {
+        {3, false, true, 3, true},  {4, false, true, 3, true},   {3, false, false, 3, false},
+        {1, false, true, 3, false}, {4, true, true, 3, false},   {3, false, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        QuestRig rig;
+        ovira::data::QuestDef stone = rig.game.quests[0];
+        stone.name = "Pedra Lunar";
+        stone.requirementCount = 1;
+        stone.requirements[0].itemNumber = 9;
+        stone.requirements[0].itemCount = 1;
+        rig.game.quests.resize(c.records, rig.game.quests[0]);
+        if (c.records >= 3) rig.game.quests[2] = stone;
+        rig.game.questThirdRecord = c.flag ? 1 : 0;
+        const auto classByte = static_cast<uint8_t>(c.cls << 5 | (c.secondStage ? 0x10 : 0));
+        rig.session.world.heroClass = classByte;
+        for (auto& entry : rig.session.characterList.entries) {
+            if (!entry.appearance.empty()) entry.appearance[0] = classByte;
+        }
+        rig.givePotions(2);  // the current record's items; none of the stone
+        rig.session.world.questBytes[0] = 1;
+        rig.serverTalk();
+        ASSERT_EQ(rig.game.dialog.mode, 1);
+        rig.frame();
+        EXPECT_EQ(rig.quadsOfColour(kMissingColour) > 0, c.third) << c.cls << c.secondStage << c.flag << c.records;
+        EXPECT_EQ(rig.quadsOfColour(kNameColour) > 0, !c.third) << c.cls << c.secondStage << c.flag << c.records;
     }
 }
 

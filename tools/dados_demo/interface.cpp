@@ -167,6 +167,7 @@ const Picture kHudPictures[] = {
     {"hud/toque/marca_alvo.png", 32, 32, Look::kRing, {255, 80, 60, 255}},
     {"hud/toque/icone_auto.png", 32, 32, Look::kCheck, {240, 230, 210, 255}},
     {"hud/toque/icone_nomes.png", 32, 32, Look::kCheck, {240, 230, 210, 255}},
+    {"hud/toque/moeda.png", 64, 64, Look::kOrb, {40, 90, 150, 255}},
 };
 
 uint8_t channel(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }

@@ -42,6 +42,7 @@ std::vector<uint8_t> skillTable() {
     static const char* const kNames[][2] = {
         {"19", "Corte Cruzado"}, {"20", "Investida"},     {"21", "Giro de A\xE7o"}, {"22", "Golpe Alto"},
         {"23", "Estocada"},      {"41", "Ro\xE7""ado"},  {"42", "Clamor"},          {"43", "Muralha"},
+        {"3", "Raio Sorvente"},  // a beam between the hand and the target
     };
     std::vector<std::vector<uint8_t>> records(64, std::vector<uint8_t>(60, 0));
     for (const auto& [number, name] : kNames) {

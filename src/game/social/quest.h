@@ -38,6 +38,10 @@ struct Context {
     // The record of the current quest number; null when negative or past
     // the table.
     const data::QuestDef* record() const;
+    // The record a talk shows: the current one, or with the game's
+    // third-record flag, for class codes 3 and 4 (no second stage) and at
+    // least three records, the third; `third` says which.
+    const data::QuestDef* shownRecord(bool thirdRecordFlag, bool& third) const;
     // 1 in progress, 2 done, 3 not yet taken, 0 neither (and for quest
     // numbers outside 0..199).
     int32_t state(int32_t questNumber) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/effects/effect_list.h"
+#include "gfx/effects/joint_list.h"
 #include "gfx/math/math3d.h"
 
 namespace ovira::gfx {
@@ -25,22 +26,6 @@ struct SlotPool {
         return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.live; }));
     }
 };
-
-namespace effects {
-
-inline constexpr size_t kJointSlots = 500;
-
-struct Joint {
-    bool live = false;
-    int32_t type = 0;
-    int32_t subType = 0;
-    uint32_t owner = 0;
-    V3 position;
-};
-
-class JointList : public SlotPool<Joint, kJointSlots> {};
-
-}  // namespace effects
 
 inline constexpr size_t kParticleSlots = 3000;
 inline constexpr size_t kDecalSlots = 3000;

@@ -23,10 +23,7 @@ int lastIndex(uint32_t size) { return static_cast<int>(std::min<uint32_t>(size, 
 
 // The four cells around a world point and the weights between them; false
 // outside cells 0..254 on either axis.
-struct CellBlend {
-    int i = 0, j = 0;
-    float tx = 0, ty = 0;
-};
+using CellBlend = PointShade;
 
 bool cellBlendAt(float x, float y, CellBlend& out) {
     const float cx = x * 0.01f, cy = y * 0.01f;
@@ -88,33 +85,57 @@ V3 terrainCellNormal(const data::Terrain& terrain, uint8_t x, uint8_t y) {
     return len > 0.0f ? n * (1.0f / len) : n;
 }
 
-float terrainCellLight(const data::Terrain& terrain, uint8_t x, uint8_t y, V3& out) {
-    V3 base{1, 1, 1};
-    if (terrain.lightUsable()) {
-        const Image& light = terrain.light;
-        // The light map's bottom row is cell row 0.
-        const int column = std::min<int>(x, light.width - 1);
-        const int row = light.height - 1 - std::min<int>(y, light.height - 1);
-        const size_t texel = (static_cast<size_t>(row) * static_cast<size_t>(light.width) + column) * 4;
-        base = V3(light.rgba[texel], light.rgba[texel + 1], light.rgba[texel + 2]) * (1.0f / 255.0f);
-    }
+float terrainCellLambert(const data::Terrain& terrain, uint8_t x, uint8_t y) {
     const V3 n = terrainCellNormal(terrain, x, y);
-    float lambert = terrain.mapNumber == 30 ? n.x * 0.5f - n.y + n.z : n.x * 0.5f - n.y * 0.5f + n.z * 0.5f;
-    lambert = std::clamp(lambert + 0.5f, 0.0f, 1.0f);
-    out = base * lambert;
+    const float lambert = terrain.mapNumber == 30 ? n.x * 0.5f - n.y + n.z : n.x * 0.5f - n.y * 0.5f + n.z * 0.5f;
+    return std::clamp(lambert + 0.5f, 0.0f, 1.0f);
+}
+
+namespace {
+
+// The light-map texel of the cell, white without a light map.
+V3 cellBaseLight(const data::Terrain& terrain, uint8_t x, uint8_t y) {
+    if (!terrain.lightUsable()) return {1, 1, 1};
+    const Image& light = terrain.light;
+    // The light map's bottom row is cell row 0.
+    const int column = std::min<int>(x, light.width - 1);
+    const int row = light.height - 1 - std::min<int>(y, light.height - 1);
+    const size_t texel = (static_cast<size_t>(row) * static_cast<size_t>(light.width) + column) * 4;
+    return V3(light.rgba[texel], light.rgba[texel + 1], light.rgba[texel + 2]) * (1.0f / 255.0f);
+}
+
+constexpr int kCornerOffsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+
+}  // namespace
+
+float terrainCellLight(const data::Terrain& terrain, uint8_t x, uint8_t y, V3& out) {
+    out = cellBaseLight(terrain, x, y) * terrainCellLambert(terrain, x, y);
     return out.x;
 }
 
-V3 terrainLightAt(const data::Terrain& terrain, float x, float y) {
-    CellBlend b;
-    if (!cellBlendAt(x, y, b)) return {0, 0, 0};
-    std::array<V3, 4> corner;
-    static constexpr int kOffsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+bool terrainShadeAt(const data::Terrain& terrain, float x, float y, PointShade& out) {
+    if (!cellBlendAt(x, y, out)) return false;
     for (size_t k = 0; k < 4; ++k) {
-        terrainCellLight(terrain, static_cast<uint8_t>(b.i + kOffsets[k][0]),
-                         static_cast<uint8_t>(b.j + kOffsets[k][1]), corner[k]);
+        out.lambert[k] = terrainCellLambert(terrain, static_cast<uint8_t>(out.i + kCornerOffsets[k][0]),
+                                            static_cast<uint8_t>(out.j + kCornerOffsets[k][1]));
     }
-    return blendCorners(corner, b);
+    return true;
+}
+
+V3 terrainLightOfShade(const data::Terrain& terrain, const PointShade& shade) {
+    std::array<V3, 4> corner;
+    for (size_t k = 0; k < 4; ++k) {
+        corner[k] = cellBaseLight(terrain, static_cast<uint8_t>(shade.i + kCornerOffsets[k][0]),
+                                  static_cast<uint8_t>(shade.j + kCornerOffsets[k][1])) *
+                    shade.lambert[k];
+    }
+    return blendCorners(corner, shade);
+}
+
+V3 terrainLightAt(const data::Terrain& terrain, float x, float y) {
+    PointShade shade;
+    if (!terrainShadeAt(terrain, x, y, shade)) return {0, 0, 0};
+    return terrainLightOfShade(terrain, shade);
 }
 
 V3 terrainLightWithLamps(const data::Terrain& terrain, float x, float y, const std::vector<DynamicLight>& lights) {

@@ -4,6 +4,7 @@
 // terrain and grass shaders. Pure functions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +27,26 @@ float terrainCellHeight(const data::Terrain& terrain, int gridSize, uint8_t x, u
 // Unit normal at grid vertex (x, y), from the heights of its +x, +y and
 // diagonal neighbours; the neighbours wrap at 8 bits before the cap.
 V3 terrainCellNormal(const data::Terrain& terrain, uint8_t x, uint8_t y);
+// The sun's lambert term at grid vertex (x, y), 0..1: the part of its light
+// that needs no light map.
+float terrainCellLambert(const data::Terrain& terrain, uint8_t x, uint8_t y);
 // Light-map texel of the cell (white without a light map) times the sun's
 // lambert term; writes the colour and answers its red channel.
 float terrainCellLight(const data::Terrain& terrain, uint8_t x, uint8_t y, V3& out);
 // Bilinear cell light at a world point; black outside cells 0..254.
 V3 terrainLightAt(const data::Terrain& terrain, float x, float y);
+
+// terrainLightAt in two halves, so that the part that needs no light map can
+// be worked out while the light map is still decoding: the four cells
+// around the point with their weights and lambert terms (false outside
+// cells 0..254), then the light once the light map is there.
+struct PointShade {
+    int i = 0, j = 0;
+    float tx = 0, ty = 0;
+    std::array<float, 4> lambert{};  // corners (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1)
+};
+bool terrainShadeAt(const data::Terrain& terrain, float x, float y, PointShade& out);
+V3 terrainLightOfShade(const data::Terrain& terrain, const PointShade& shade);
 // As terrainLightAt, each corner first lit by the lamps (range in cells,
 // lamps of range 0 or less add nothing).
 V3 terrainLightWithLamps(const data::Terrain& terrain, float x, float y, const std::vector<DynamicLight>& lights);

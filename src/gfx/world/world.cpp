@@ -11,6 +11,58 @@
 #include "gfx/world/terrain_queries.h"
 #include "gfx/world/tile_textures.h"
 
+namespace ovira::gfx {
+
+namespace {
+
+// The part of an object's light that needs no light map: on a full map,
+// the four cells around it with their lambert terms. Loading works it out
+// while the light map may still be decoding.
+struct ObjectShade {
+    bool inside = false;  // within cells 0..254; outside the light is black
+    PointShade shade;
+};
+
+bool fullTerrainMap(const data::Terrain& terrain) {
+    return terrain.layers.layer1.size() == data::TerrainMap::kLayerSize;
+}
+
+std::vector<ObjectShade> shadeObjects(const std::vector<Placed>& placed, const data::Terrain& terrain) {
+    std::vector<ObjectShade> shades;
+    if (!fullTerrainMap(terrain)) return shades;
+    shades.resize(placed.size());
+    for (size_t n = 0; n < placed.size(); ++n) {
+        shades[n].inside = terrainShadeAt(terrain, placed[n].position.x, placed[n].position.y, shades[n].shade);
+    }
+    return shades;
+}
+
+void lightShadedObjects(std::vector<Placed>& placed, const data::Terrain& terrain,
+                        const std::vector<ObjectShade>& shades) {
+    const bool fullMap = fullTerrainMap(terrain);
+    for (size_t n = 0; n < placed.size(); ++n) {
+        Placed& p = placed[n];
+        if (fullMap) {
+            p.light = shades[n].inside ? terrainLightOfShade(terrain, shades[n].shade) : V3{0, 0, 0};
+            // These two keep a fixed grey whatever the ground says.
+            if (p.type == 374) p.light = {0.6f, 0.6f, 0.6f};
+            if (p.type == 228) p.light = {0.5f, 0.5f, 0.5f};
+        } else if (terrain.lightUsable()) {
+            const Image& light = terrain.light;
+            const int column = clampedIndex(p.position.x / 100.0f, 0, light.width - 1);
+            const int row = light.height - 1 - clampedIndex(p.position.y / 100.0f, 0, light.height - 1);
+            const size_t texel = (static_cast<size_t>(row) * static_cast<size_t>(light.width) + column) * 4;
+            p.light = V3(light.rgba[texel], light.rgba[texel + 1], light.rgba[texel + 2]) * (1.0f / 255.0f);
+        } else {
+            p.light = {1, 1, 1};
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace ovira::gfx
+
 namespace ovira::data {
 
 namespace {
@@ -139,13 +191,14 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
         v = static_cast<float>((seed >> 16) & 3) * 0.25f;
     }
 
-    // The objects' matrices need no light: they are worked out while the
-    // light map may still be decoding.
+    // The objects' matrices and the shading of the ground under them need
+    // no light map: they are worked out while it may still be decoding.
     out.placed = gfx::placeObjects(out.objects);
+    const std::vector<gfx::ObjectShade> shades = gfx::shadeObjects(out.placed, terrain);
     if (lightLoader.joinable()) lightLoader.join();
     terrain.light = std::move(light);
     pullIntoCache(terrain.light.rgba);
-    gfx::lightObjects(out.placed, terrain);
+    gfx::lightShadedObjects(out.placed, terrain, shades);
     return true;
 }
 
@@ -163,30 +216,21 @@ std::vector<Placed> placeObjects(const data::TerrainObjects& objects) {
         const V3 angles{o.angle[0], o.angle[1], o.angle[2]};
         p.heading = angles.z;
         const float scale = o.scale > 0.0f ? o.scale : 1.0f;
-        p.model = multiply(multiply(translation(p.position), anglesToMatrix(angles)), scaleMatrix(scale));
+        // translation x rotation x scale, built at once: the rotation's
+        // columns scaled, the position in the last column (the products
+        // with the identity's zeros and ones add nothing).
+        p.model = anglesToMatrix(angles);
+        for (size_t i = 0; i < 12; ++i) p.model[i] *= scale;
+        p.model[12] = p.position.x;
+        p.model[13] = p.position.y;
+        p.model[14] = p.position.z;
         out.push_back(p);
     }
     return out;
 }
 
 void lightObjects(std::vector<Placed>& placed, const data::Terrain& terrain) {
-    const bool fullMap = terrain.layers.layer1.size() == data::TerrainMap::kLayerSize;
-    for (Placed& p : placed) {
-        if (fullMap) {
-            p.light = terrainLightAt(terrain, p.position.x, p.position.y);
-            // These two keep a fixed grey whatever the ground says.
-            if (p.type == 374) p.light = {0.6f, 0.6f, 0.6f};
-            if (p.type == 228) p.light = {0.5f, 0.5f, 0.5f};
-        } else if (terrain.lightUsable()) {
-            const Image& light = terrain.light;
-            const int column = clampedIndex(p.position.x / 100.0f, 0, light.width - 1);
-            const int row = light.height - 1 - clampedIndex(p.position.y / 100.0f, 0, light.height - 1);
-            const size_t texel = (static_cast<size_t>(row) * static_cast<size_t>(light.width) + column) * 4;
-            p.light = V3(light.rgba[texel], light.rgba[texel + 1], light.rgba[texel + 2]) * (1.0f / 255.0f);
-        } else {
-            p.light = {1, 1, 1};
-        }
-    }
+    lightShadedObjects(placed, terrain, shadeObjects(placed, terrain));
 }
 
 std::vector<Placed> buildPlaced(const data::TerrainObjects& objects, const data::Terrain& terrain) {

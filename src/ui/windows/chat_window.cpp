@@ -47,7 +47,7 @@ constexpr OptionButton kOptionButtons[] = {
 };
 
 // "name: text", or the text alone for a line without a speaker.
-std::string displayText(const ChatEntry& entry) {
+std::string chatLineText(const ChatEntry& entry) {
     return entry.name.empty() ? entry.text : entry.name + ": " + entry.text;
 }
 
@@ -303,7 +303,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
 void Ui::chatFeed(gfx::DrawList& list) {
     const auto& entries = game.chatLog.entries;
     const double now = game.stepClock;
-    const std::string newest = entries.empty() ? std::string() : chatwin::displayText(entries.front());
+    const std::string newest = entries.empty() ? std::string() : chatwin::chatLineText(entries.front());
     const auto size = static_cast<int64_t>(entries.size());
     ChatBoxState& box = chatBox;
     if (box.feedCount < 0) {
@@ -312,7 +312,7 @@ void Ui::chatFeed(gfx::DrawList& list) {
     } else if (size != box.feedCount || newest != box.feedLast) {
         std::vector<ChatFeedEntry> fresh;  // newest first
         for (const ChatEntry& entry : entries) {
-            const std::string text = chatwin::displayText(entry);
+            const std::string text = chatwin::chatLineText(entry);
             if (text == box.feedLast || fresh.size() >= ChatBoxState::kFeedEntries) break;
             if (!entry.text.empty()) fresh.push_back({text, entry.kind, now});
         }

@@ -38,7 +38,7 @@ int64_t neededLevel(const MasterSkillEntry& n) { return std::min<int64_t>(n.maxL
 
 std::string masterEffectName(int kind) {
     static const char* const kNames[] = {
-        "For\xC3\xA7" "a", "Agilidade", "Vitalidade", "Energia", "Comando", "Defesa", "Vida m\xC3\xA1xima",
+        ("For\xC3\xA7" "a"), "Agilidade", "Vitalidade", "Energia", "Comando", "Defesa", "Vida m\xC3\xA1xima",
         "Mana m\xC3\xA1xima", "AG m\xC3\xA1ximo", "Taxa de defesa", "Taxa de ataque", "Dano f\xC3\xADsico m\xC3\xADnimo",
         "Dano f\xC3\xADsico m\xC3\xA1ximo", "Dano m\xC3\xA1gico m\xC3\xADnimo", "Dano m\xC3\xA1gico m\xC3\xA1ximo",
         "Dano f\xC3\xADsico", "Dano m\xC3\xA1gico", "Chance de cr\xC3\xADtico", "Chance de excelente",

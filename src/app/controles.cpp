@@ -1,0 +1,560 @@
+#include "app/controles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "app/alvo_travado.h"
+#include "app/estado_laco.h"
+#include "app/opcoes.h"
+#include "app/roteador_entrada.h"
+#include "app/teclas_skill.h"
+#include "config/configuracoes.h"
+#include "game/game.h"
+#include "gfx/draw_list.h"
+#include "input/step_input.h"
+#include "net/sessao.h"
+#include "ui/ui.h"
+#include "ui/widgets/font.h"
+#include "ui/widgets/frames.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr double kLongestFrame = 0.1;
+constexpr float kCursorSpeed = 0.9f;  // screen heights per second
+constexpr int kPickUpKind = 5, kTalkKind = 7;
+constexpr const char* kVirtualName = "ovira controle virtual";
+constexpr uint32_t kHintGlyphColour = 0xFF78D2F0u;
+constexpr uint32_t kHintLabelColour = 0xFFCDDCE6u;
+constexpr uint32_t kHintPanelColour = 0xE1FFFFFFu;
+
+// The virtual controller's buttons and axes by the script's names, as the
+// window system numbers a game controller's.
+struct Named {
+    const char* name;
+    int index;
+};
+constexpr Named kVirtualButtons[] = {
+    {"a", 0},     {"b", 1},     {"x", 2},      {"y", 3},     {"select", 4},    {"start", 6},     {"l3", 7},
+    {"r3", 8},    {"lb", 9},    {"rb", 10},    {"cima", 11}, {"baixo", 12},    {"esquerda", 13}, {"direita", 14},
+};
+constexpr Named kVirtualAxes[] = {{"lx", 0}, {"ly", 1}, {"rx", 2}, {"ry", 3}, {"lt", 4}, {"rt", 5}};
+
+int namedIndex(const Named* table, size_t count, const std::string& name) {
+    for (size_t i = 0; i < count; ++i) {
+        if (name == table[i].name) return table[i].index;
+    }
+    return -1;
+}
+
+// Text sizes of the hint bar: even pixel sizes of at least 14, in the
+// font's nominal units.
+float labelSize(const Font& font, float pixels) {
+    const float even = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
+    const float scale = font.pixelScale() > 0 ? font.pixelScale() : 1.0f;
+    return even / scale;
+}
+
+// The context of the button, by the hunt's rule: a ground item to pick up,
+// else an NPC close enough to talk to; 0 when neither.
+int contextKind(const InputDeviceEnv& env, int32_t& itemId, uint32_t& npcId) {
+    const HuntAction action = env.contextAction ? env.contextAction() : HuntAction{};
+    if (action.kind == HuntAction::PickUp) {
+        itemId = action.id;
+        return kPickUpKind;
+    }
+    if (action.kind == HuntAction::Talk) {
+        npcId = static_cast<uint32_t>(action.id);
+        return kTalkKind;
+    }
+    return 0;
+}
+
+}  // namespace
+
+double rumbleStrength(int64_t lost, int64_t maxLife) {
+    return std::clamp(static_cast<double>(lost) / static_cast<double>(std::max<int64_t>(maxLife, 1)) * 4.0, 0.25, 1.0);
+}
+
+int16_t virtualAxisValue(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
+}
+
+int controllerButtonIndex(int platformButton) {
+    switch (platformButton) {
+        case SDL_CONTROLLER_BUTTON_A: return kPadA;
+        case SDL_CONTROLLER_BUTTON_B: return kPadB;
+        case SDL_CONTROLLER_BUTTON_X: return kPadX;
+        case SDL_CONTROLLER_BUTTON_Y: return kPadY;
+        case SDL_CONTROLLER_BUTTON_BACK: return kPadSelect;
+        case SDL_CONTROLLER_BUTTON_START: return kPadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return kPadL3;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return kPadR3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kPadLB;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return kPadRB;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadRight;
+        default: return -1;
+    }
+}
+
+GameControllers::GameControllers(const InputDeviceEnv& env, SkillKeys& skillKeys)
+    : env_(env), skillKeys_(skillKeys) {
+    reloadBindings();
+}
+
+GameControllers::~GameControllers() {
+    if (controller_) SDL_GameControllerClose(controller_);
+    detachVirtual();
+}
+
+bool GameControllers::active() const { return controller_ && env_.settings.get("Controle") != 0; }
+
+bool GameControllers::interfaceMode() const {
+    const Ui& ui = env_.ui;
+    const Game& game = env_.game;
+    return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.interactionMode != 0 ||
+           ui.menuState != 0 || ui.wantsTextInput() || game.session.world.windowKind != 0 || game.dialog.kind != 0;
+}
+
+void GameControllers::reloadBindings() {
+    state_.reset();
+    skillKeys_.releaseSource(kRepeatController);
+    state_.bindings = loadControllerBindings(env_.settings);
+}
+
+void GameControllers::openController(int deviceIndex) {
+    if (controller_ || !SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* opened = SDL_GameControllerOpen(deviceIndex);
+    if (!opened) {
+        std::fprintf(stderr, "controle: %s\n", SDL_GetError());
+        return;
+    }
+    controller_ = opened;
+    instance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
+    state_.reset();
+    skillKeys_.releaseSource(kRepeatController);
+    const char* name = SDL_GameControllerName(opened);
+    std::printf("controle: conectado \"%s\"\n", name ? name : "?");
+    std::fflush(stdout);
+    if (env_.session.state == ConnState::InWorld) env_.game.chatLine("Controle conectado.", 1);
+}
+
+void GameControllers::closeController() {
+    if (!controller_) return;
+    SDL_GameControllerClose(controller_);
+    controller_ = nullptr;
+    instance_ = -1;
+    axes_.fill(0);
+    state_.reset();
+    skillKeys_.releaseSource(kRepeatController);
+    std::printf("controle: desconectado\n");
+    std::fflush(stdout);
+    if (env_.session.state == ConnState::InWorld) env_.game.chatLine("Controle desconectado.", 1);
+}
+
+bool GameControllers::attachVirtual() {
+    if (virtualJoystick_) return true;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 6;
+    desc.nbuttons = 21;
+    desc.name = kVirtualName;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    SDL_Joystick* joystick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+    if (!joystick) {
+        std::fprintf(stderr, "controle virtual: %s\n", SDL_GetError());
+        if (device >= 0) SDL_JoystickDetachVirtual(device);
+        return false;
+    }
+    virtualJoystick_ = joystick;
+    virtualDevice_ = device;
+    std::printf("controle virtual: ligado (\xC3\xADndice %d)\n", device);
+    std::fflush(stdout);
+    return true;
+}
+
+void GameControllers::detachVirtual() {
+    if (!virtualJoystick_) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(virtualJoystick_);
+    SDL_JoystickClose(virtualJoystick_);
+    virtualJoystick_ = nullptr;
+    virtualDevice_ = -1;
+    // Device indices move as devices come and go: the one to detach is
+    // found by its instance id.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+            SDL_JoystickDetachVirtual(i);
+            break;
+        }
+    }
+}
+
+bool GameControllers::setVirtualButton(const std::string& name, bool pressed) {
+    const int button = namedIndex(kVirtualButtons, std::size(kVirtualButtons), name);
+    if (!virtualJoystick_ || button < 0) return false;
+    return SDL_JoystickSetVirtualButton(virtualJoystick_, button, pressed ? SDL_PRESSED : SDL_RELEASED) == 0;
+}
+
+bool GameControllers::setVirtualAxis(const std::string& name, double value) {
+    const int axis = namedIndex(kVirtualAxes, std::size(kVirtualAxes), name);
+    if (!virtualJoystick_ || axis < 0) return false;
+    return SDL_JoystickSetVirtualAxis(virtualJoystick_, axis, virtualAxisValue(value)) == 0;
+}
+
+void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
+    switch (event.kind) {
+        case ControllerDeviceEvent::Axis: {
+            if (event.device != instance_ || event.code < 0 || event.code >= static_cast<int>(axes_.size())) return;
+            const float value = controllerAxisValue(event.value);
+            axes_[static_cast<size_t>(event.code)] = value;
+            const bool trigger = event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                                 event.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            if (!trigger || !active()) return;
+            for (const PadEvent& e : controllerTriggerEvent(state_, event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT,
+                                                            value, interfaceMode())) {
+                dispatch(e, event.time, false);
+            }
+            return;
+        }
+        case ControllerDeviceEvent::Button: {
+            const int button = controllerButtonIndex(event.code);
+            if (event.device != instance_ || button < 0 || !active()) return;
+            for (const PadEvent& e : controllerButtonEvent(state_, button, event.value != 0, interfaceMode())) {
+                dispatch(e, event.time, false);
+            }
+            return;
+        }
+        case ControllerDeviceEvent::Added: openController(event.device); return;
+        case ControllerDeviceEvent::Removed:
+            if (event.device != instance_) return;
+            releaseWalk(event.time);
+            closeController();
+            for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+                if (SDL_IsGameController(i)) {
+                    openController(i);
+                    break;
+                }
+            }
+            return;
+    }
+}
+
+void GameControllers::takePointerIfUnset() {
+    if (cursorX_ >= 0 && cursorY_ >= 0) return;
+    cursorX_ = static_cast<float>(env_.loop.pointerX);
+    cursorY_ = static_cast<float>(env_.loop.pointerY);
+}
+
+void GameControllers::injectPointer(uint8_t type, int button, float x, float y, double time) {
+    EventRoute route;
+    route.drawableWidth = env_.loop.drawableWidth;
+    route.drawableHeight = env_.loop.drawableHeight;
+    route.push = [this](StepEvent step) { env_.input.push(std::move(step)); };
+    injectPointerEvent(route, type, button, x, y, time, env_.loop.pointerX, env_.loop.pointerY,
+                       env_.loop.scriptedPointer);
+}
+
+void GameControllers::injectKey(int key, double time) {
+    EventRoute route;
+    route.push = [this](StepEvent step) { env_.input.push(std::move(step)); };
+    injectKeyTap(route, key, time);
+}
+
+void GameControllers::releaseWalk(double time) {
+    if (!walkHeld_) return;
+    injectPointer(StepEvent::Release, 1, walkX_, walkY_, time);
+    walkHeld_ = false;
+    std::printf("controle: passo solto em %.0f,%.0f\n", static_cast<double>(walkX_), static_cast<double>(walkY_));
+    std::fflush(stdout);
+}
+
+std::vector<PadRect> GameControllers::cursorDestinations() {
+    // The regions of the current state, as a press would find them.
+    gfx::DrawList scratch;
+    env_.ui.build(scratch, env_.loop.drawableWidth, env_.loop.drawableHeight, static_cast<int>(cursorX_),
+                  static_cast<int>(cursorY_));
+    std::vector<PadRect> out;
+    for (const WindowRect& r : env_.ui.clickableRects()) out.push_back(PadRect{r.x, r.y, r.width, r.height});
+    return out;
+}
+
+void GameControllers::dispatch(const PadEvent& event, double time, bool fromStick) {
+    takePointerIfUnset();
+    const bool down = event.down != 0;
+    switch (event.kind) {
+        case PadEvent::Move: {
+            const std::vector<PadRect> destinations = cursorDestinations();
+            int index = nextRegionInDirection(destinations, cursorX_, cursorY_, event.param);
+            if (index < 0) {
+                const int nearest = nearestRegion(destinations, cursorX_, cursorY_);
+                if (nearest < 0) return;
+                const PadRect& r = destinations[static_cast<size_t>(nearest)];
+                if (cursorX_ >= r.x && cursorX_ < r.x + r.width && cursorY_ >= r.y && cursorY_ < r.y + r.height) return;
+                index = nearest;
+            }
+            const PadRect& chosen = destinations[static_cast<size_t>(index)];
+            cursorX_ = chosen.x + chosen.width / 2;
+            cursorY_ = chosen.y + chosen.height / 2;
+            std::printf("controle: cursor em %.0f,%.0f (%zu destinos)\n", static_cast<double>(cursorX_),
+                        static_cast<double>(cursorY_), destinations.size());
+            std::fflush(stdout);
+            injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, time);
+            return;
+        }
+        case PadEvent::Choose:
+            if (down) {
+                injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, time);
+                std::printf("controle: clique em %.0f,%.0f\n", static_cast<double>(cursorX_),
+                            static_cast<double>(cursorY_));
+                std::fflush(stdout);
+            }
+            if (down || aHeld_) {
+                injectPointer(down ? StepEvent::Press : StepEvent::Release, 1, cursorX_, cursorY_, time);
+            }
+            aHeld_ = down;
+            return;
+        case PadEvent::Use:
+            injectPointer(down ? StepEvent::Press : StepEvent::Release, 3, cursorX_, cursorY_, time);
+            return;
+        case PadEvent::Close:
+            if (!down) return;
+            injectKey(kKeyEscape, time);
+            std::printf("controle: fechar (Esc)\n");
+            std::fflush(stdout);
+            return;
+        case PadEvent::Scroll: {
+            StepEvent wheel;
+            wheel.type = StepEvent::Wheel;
+            wheel.time = time;
+            wheel.x = static_cast<int>(std::lround(cursorX_));
+            wheel.y = static_cast<int>(std::lround(cursorY_));
+            wheel.width = env_.loop.drawableWidth;
+            wheel.height = env_.loop.drawableHeight;
+            wheel.delta = event.param;
+            env_.input.push(std::move(wheel));
+            return;
+        }
+        case PadEvent::Action: dispatchAction(event, time, fromStick); return;
+        default: return;
+    }
+}
+
+void GameControllers::contextPress(double time) {
+    Game& game = env_.game;
+    const Actor* hero = game.heroActor();
+    const uint32_t target = env_.targetLock.currentTarget(0);
+    const Actor* actor = target != 0 ? game.findActor(target) : nullptr;
+    const int distance = hero && actor ? tileDistance(*hero, *actor) : -1;
+    int32_t itemId = -1;
+    uint32_t npcId = 0;
+    const int kind = contextKind(env_, itemId, npcId);
+    switch (contextButtonMode(distance, kind)) {
+        case 1:
+            game.attack(target);
+            skillKeys_.holdPress(kRepeatController, 0, true);
+            break;
+        case 2: game.pickUp(itemId); break;
+        case 3: game.talk(npcId); break;
+        default: break;
+    }
+    (void)time;
+}
+
+void GameControllers::dispatchAction(const PadEvent& event, double time, bool fromStick) {
+    const uint8_t action = event.action;
+    const bool inWorld = env_.session.state == ConnState::InWorld;
+    if (!event.down) {
+        if (bindingDigitKey(action) != 0 || action == kPadActionContext) {
+            skillKeys_.holdPress(kRepeatController, 0, false);
+        }
+        return;
+    }
+    if (const int key = bindingDigitKey(action)) {
+        if (!inWorld) return;
+        if (!skillKeys_.holdPress(kRepeatController, key, true)) skillKeys_.useSkillKey(key);
+        if (env_.pauseHunt) env_.pauseHunt();
+        return;
+    }
+    if (const int slot = controllerPotionSlot(action); slot >= 0) {
+        if (inWorld) env_.game.quickSlotUse(slot);
+        return;
+    }
+    switch (action) {
+        case kPadActionContext:
+            if (!inWorld) return;
+            contextPress(time);
+            if (env_.pauseHunt) env_.pauseHunt();
+            return;
+        case kPadActionNextTarget:
+            env_.targetLock.lockTarget(fromStick ? state_.flickX : 0, fromStick ? state_.flickY : 0,
+                                       env_.loop.drawableWidth, env_.loop.drawableHeight, kLockRange);
+            return;
+        case kPadActionLockTarget:
+            if (env_.targetLock.lockedTarget() != 0) {
+                env_.targetLock.lock = 0;
+                env_.game.chatLine("Alvo solto.", 1);
+            } else {
+                env_.targetLock.lock = env_.targetLock.currentTarget(0);
+                if (env_.targetLock.lock != 0) env_.game.attack(env_.targetLock.lock);
+            }
+            return;
+        case kPadActionPickUp: {
+            int32_t itemId = -1;
+            uint32_t npcId = 0;
+            if (contextKind(env_, itemId, npcId) == kPickUpKind) env_.game.pickUp(itemId);
+            return;
+        }
+        case kPadActionMenu: injectKey(kKeyEscape, time); return;
+        case kPadActionInventory: injectKey('v', time); return;
+        case kPadActionCharacter: injectKey('c', time); return;
+        case kPadActionMap: injectKey(kKeyTab, time); return;
+        case kPadActionChat: injectKey(kKeyEnter, time); return;
+        case kPadActionHunt:
+            if (env_.toggleHunt) env_.toggleHunt();
+            return;
+        case kPadActionTeleport: injectKey('m', time); return;
+        case kPadActionGroundNames: env_.targetLock.toggleGroundNames(); return;
+        default: return;
+    }
+}
+
+void GameControllers::frame(double frameEnd) {
+    const double dt = previousFrame_ < 0 ? 0 : std::clamp(frameEnd - previousFrame_, 0.0, kLongestFrame);
+    previousFrame_ = frameEnd;
+    const bool on = active();
+    const bool mode = on && interfaceMode();
+    env_.ui.touchMode = env_.options.touch && !mode;
+    if (!on) return;
+    const float zone = static_cast<float>(env_.settings.get("ControleZonaMorta")) / 100.0f;
+    float rx = 0, ry = 0;
+    radialDeadZone(axes_[SDL_CONTROLLER_AXIS_RIGHTX], axes_[SDL_CONTROLLER_AXIS_RIGHTY], zone, rx, ry);
+    for (const PadEvent& e : state_.stickFlick(rx, ry, mode)) dispatch(e, frameEnd, true);
+    float lx = 0, ly = 0;
+    radialDeadZone(axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_LEFTY], zone, lx, ly);
+    const bool moving = lx != 0 || ly != 0;
+    const int width = env_.loop.drawableWidth, height = env_.loop.drawableHeight;
+    Game& game = env_.game;
+    const bool inWorld = env_.session.state == ConnState::InWorld;
+    if (mode || !inWorld) {
+        releaseWalk(frameEnd);
+        if (moving) {
+            takePointerIfUnset();
+            const float speed = kCursorSpeed * static_cast<float>(height) * static_cast<float>(dt);
+            cursorX_ = std::clamp(cursorX_ + lx * speed, 0.0f, static_cast<float>(std::max(width - 1, 0)));
+            cursorY_ = std::clamp(cursorY_ + ly * speed, 0.0f, static_cast<float>(std::max(height - 1, 0)));
+            injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, frameEnd);
+        } else if (stickMoved_) {
+            std::printf("controle: cursor parado em %.1f,%.1f\n", static_cast<double>(cursorX_),
+                        static_cast<double>(cursorY_));
+            std::fflush(stdout);
+        }
+        stickMoved_ = moving;
+    } else {
+        const Actor* hero = game.heroActor();
+        float heroX = 0, heroY = 0;
+        if (moving && hero && game.toScreen(hero->position(), width, height, heroX, heroY)) {
+            stickCursor(heroX, heroY, lx, ly, width, height, walkX_, walkY_);
+            injectPointer(StepEvent::Motion, 0, walkX_, walkY_, frameEnd);
+            if (!walkHeld_) {
+                injectPointer(StepEvent::Press, 1, walkX_, walkY_, frameEnd);
+                walkHeld_ = true;
+            }
+            if (env_.pauseHunt) env_.pauseHunt();
+            cursorX_ = cursorY_ = -1;
+        } else {
+            releaseWalk(frameEnd);
+        }
+    }
+    vibrate();
+}
+
+void GameControllers::vibrate() {
+    const WorldState& world = env_.game.session.world;
+    const int64_t life = env_.session.state == ConnState::InWorld ? world.life : -1;
+    if (lastLife_ >= 0 && life >= 0 && life < lastLife_ && env_.settings.get("ControleVibrar") != 0) {
+        const double strength = rumbleStrength(lastLife_ - life, world.maxLife);
+        SDL_GameControllerRumble(controller_, static_cast<Uint16>(strength * 40000),
+                                 static_cast<Uint16>(strength * 52000), 140);
+    }
+    lastLife_ = life;
+}
+
+std::string GameControllers::hintLabel(uint8_t action) const {
+    const Game& game = env_.game;
+    if (action == kPadActionContext) {
+        const Actor* hero = game.heroActor();
+        const uint32_t target = env_.targetLock.currentTarget(0);
+        const Actor* actor = target != 0 ? game.findActor(target) : nullptr;
+        int32_t itemId = -1;
+        uint32_t npcId = 0;
+        const int mode =
+            contextButtonMode(hero && actor ? tileDistance(*hero, *actor) : -1, contextKind(env_, itemId, npcId));
+        return mode == 2 ? "Pegar" : mode == 3 ? "Falar" : "Atacar";
+    }
+    if (const int key = bindingDigitKey(action)) {
+        const std::string fallback = std::string("Skill ") + static_cast<char>(key);
+        const int digit = key - '0';
+        constexpr int32_t kSkillSlots = 64;
+        for (int32_t slot = 0; slot < kSkillSlots; ++slot) {
+            const int32_t skill = game.skillAt(slot);
+            if (skill > 0 && game.combat.skillHotkeys[static_cast<size_t>(slot)] == digit) {
+                return game.skillName(skill, fallback);
+            }
+        }
+        return fallback;
+    }
+    if (action == kPadActionModifier) return state_.modifier ? "Skills 6-0" : "Mais skills";
+    return controllerActionLabel(action);
+}
+
+HintEntries GameControllers::hintEntries() const {
+    if (interfaceMode()) return {{"A", "Escolher"}, {"X", "Usar"}, {"B", "Fechar"}, {"+", "Mover"}};
+    HintEntries entries;
+    for (const int button : {kPadA, kPadX, kPadY, kPadB, kPadRB, kPadRT, kPadLB, kPadLT}) {
+        const uint8_t action = effectiveControllerAction(state_.bindings, button, state_.modifier);
+        if (action == kPadActionNone) continue;
+        entries.emplace_back(controllerButtonName(button), hintLabel(action));
+    }
+    return entries;
+}
+
+void GameControllers::drawHints(gfx::DrawList& list) {
+    const Font& font = env_.font;
+    const float width = static_cast<float>(env_.loop.drawableWidth);
+    const float height = static_cast<float>(env_.loop.drawableHeight);
+    const HintEntries entries = hintEntries();
+    const float glyph = std::round(height * 0.04f);
+    const float labelText = labelSize(font, glyph * 0.42f);
+    const float glyphText = labelSize(font, glyph * 0.4f);
+    std::vector<float> labelWidths;
+    float total = glyph * 0.6f;
+    for (const auto& [name, label] : entries) {
+        labelWidths.push_back(font.textWidth(label, labelText));
+        total += labelWidths.back() + glyph + 8 + glyph * 0.55f;
+    }
+    const float left = std::round((width - total) / 2);
+    const float y = std::round(height * 0.022f + glyph * 0.35f);
+    drawMessagePanel(list, left, y - glyph * 0.35f, total, glyph * 1.7f,
+                     uiScaleForHeight(env_.loop.drawableHeight) * 0.45f, kHintPanelColour);
+    float x = left + glyph * 0.3f;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& [name, label] = entries[i];
+        list.quad("tex:hud/toque/moeda.png", x, y, glyph, glyph, 0xFFFFFFFFu, 0, 0, 1, 1);
+        const float nameSize = name.size() >= 3 ? glyphText * 0.8f : glyphText;
+        font.drawOutlinedCentered(list, x + glyph / 2, y + glyph / 2, name, nameSize, kHintGlyphColour);
+        const float labelWidth = labelWidths[i];
+        font.drawText(list, x + glyph + 8, y + glyph / 2 - font.lineHeight(labelText) / 2,
+                      label, kHintLabelColour, labelText);
+        x += labelWidth + glyph * 0.55f + glyph + 8;
+    }
+}
+
+}  // namespace ovira::client

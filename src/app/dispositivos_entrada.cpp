@@ -1,0 +1,63 @@
+#include "app/dispositivos_entrada.h"
+
+#include <cstdio>
+
+#include "app/opcoes.h"
+#include "app/programa_costuras.h"
+#include "demo/auto_script.h"
+#include "game/game.h"
+#include "input/step_input.h"
+
+namespace ovira::client {
+
+InputDevices::InputDevices(const InputDeviceEnv& env)
+    : skills(SkillKeyEnv{env.game, env.session, env.settings, env.input, env.targetLock, env.loop, env.pauseHunt}),
+      controllers(env, skills),
+      commands(ScriptInputEnv{env.game, env.ui, controllers, env.loop, env.window, env.options.touch, env.routeTouch}) {
+    if (env.options.virtualController) controllers.attachVirtual();
+    touchLayout = loadTouchLayoutFile(touchLayoutPath(env.options.clientData));
+    if (!touchLayout.warning.empty()) {
+        std::fprintf(stderr, "aviso: %s; usando o layout padr\xC3\xA3o\n", touchLayout.warning.c_str());
+    } else if (touchLayout.fixed) {
+        std::printf("toque: toque.txt com %zu bot\xC3\xB5""es\n", touchLayout.layout.buttons.size());
+    }
+}
+
+std::string touchLayoutPath(const std::string& clientData) {
+    const size_t lastList = clientData.rfind(';');
+    std::string folder = lastList == std::string::npos ? clientData : clientData.substr(lastList + 1);
+    if (folder.empty()) return "toque.txt";
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder + "toque.txt";
+}
+
+void wireInputDevices(InputDevices& devices, ProgramSeams& seams, StepInput& input, Game& game,
+                      AutoScript* actionScript) {
+    GameControllers& controllers = devices.controllers;
+    if (!seams.controllerActive) seams.controllerActive = [&controllers] { return controllers.active(); };
+    if (!seams.controllerEvent) {
+        seams.controllerEvent = [&controllers](const ControllerDeviceEvent& event) { controllers.handleEvent(event); };
+    }
+    if (!seams.controllerFrame) {
+        seams.controllerFrame = [&controllers](double frameEnd) { controllers.frame(frameEnd); };
+    }
+    if (!seams.drawControllerHints) {
+        seams.drawControllerHints = [&controllers](gfx::DrawList& list) { controllers.drawHints(list); };
+    }
+    if (!seams.reloadControllerBindings) {
+        seams.reloadControllerBindings = [&controllers] { controllers.reloadBindings(); };
+    }
+    if (!seams.driveHoldRepeat) {
+        seams.driveHoldRepeat = [&skills = devices.skills](double now) { skills.driveHoldRepeat(now); };
+    }
+    // A held skill button aims at what lies under the pointer.
+    input.seams.aiming = [&game] { return game.buttonHeld; };
+    if (actionScript) {
+        actionScript->stepHook = [&commands = devices.commands](const std::string& verb,
+                                                                const std::vector<std::string>& args) {
+            return commands.run(verb, args);
+        };
+    }
+}
+
+}  // namespace ovira::client

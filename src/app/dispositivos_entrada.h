@@ -1,0 +1,42 @@
+// The program's input devices beside the mouse and keyboard, as one owner:
+// the skill keys with hold-to-repeat, the game controllers, the action
+// script's input commands and the touch layout file, built once the game,
+// the interface and the input queue exist, and their hooks installed into
+// the loop's seams.
+#pragma once
+
+#include <string>
+
+#include "app/comandos_entrada.h"
+#include "app/controles.h"
+#include "app/teclas_skill.h"
+#include "input/layout_toque.h"
+
+namespace ovira::client {
+
+class AutoScript;
+class Game;
+class StepInput;
+struct ProgramSeams;
+
+class InputDevices {
+public:
+    explicit InputDevices(const InputDeviceEnv& env);
+
+    SkillKeys skills;
+    GameControllers controllers;
+    ScriptInputCommands commands;
+    // "toque.txt" of the client data folder, read once at start.
+    TouchLayoutChoice touchLayout;
+};
+
+// The touch layout file of a client-data option: "toque.txt" in its last
+// folder (the list's folders are separated by ';').
+std::string touchLayoutPath(const std::string& clientData);
+
+// The loop's controller and hold-to-repeat seams (a stand-in a test put
+// there stays), the queue's skill aim and the script runner's input commands.
+void wireInputDevices(InputDevices& devices, ProgramSeams& seams, StepInput& input, Game& game,
+                      AutoScript* actionScript);
+
+}  // namespace ovira::client
