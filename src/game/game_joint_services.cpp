@@ -124,7 +124,7 @@ int Game::spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx:
 int Game::particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
                    int32_t owner) {
     if (!seams.fx.particle) return -1;
-    particles.timeMs = nowMs();
+    particles.clockMs = nowMs();
     EffectRequest r = startRequest(type, subType, position, angle, light);
     r.scale = scale;
     r.owner = owner;

@@ -682,6 +682,7 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     // 3. Decals and sprites.
     frame.decals = std::move(actorDecals);
     frame.sprites.clear();
+    particles.collectSprites(frame.sprites);
     frame.effectModels.clear();
     frame.effectQuads.clear();
 

@@ -677,6 +677,35 @@ TEST(ProgramRunTest, ALevelUpStartsItsJoints) {
     EXPECT_GE(levelled, idle + 15);
 }
 
+// The effects run their course in the game's steps: a moment after a level
+// up the report shows them live on the list, some seconds later they have
+// all ended by their life, while the count of started ones stays.
+TEST(ProgramRunTest, EffectsEndAfterTheirLife) {
+    ShellFixture fixture;
+    struct Counts {
+        int live = -1, started = -1;
+    };
+    auto countsOf = [&](const std::string& script) {
+        const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --auto '" + script +
+                                                  "' " + fixture.dataArgs(),
+                                              "OVIRA_DT_FIXO=0.1");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        std::smatch stats;
+        Counts c;
+        if (std::regex_search(run.out, stats, std::regex("STATS .* effectsLive=(\\d+) effects=(\\d+) "))) {
+            c.live = std::stoi(stats[1].str());
+            c.started = std::stoi(stats[2].str());
+        }
+        EXPECT_GE(c.live, 0) << run.out;
+        return c;
+    };
+    const Counts soon = countsOf("srv:C100F305,wait:0.2");
+    const Counts later = countsOf("srv:C100F305,wait:8");
+    EXPECT_GE(soon.live, 1);
+    EXPECT_EQ(later.live, 0);
+    EXPECT_EQ(later.started, soon.started);
+}
+
 // Without a monster the kill step gives up after 15 s of step time, and the
 // failed step fails the run.
 TEST(ProgramRunTest, ActionScriptKillWithoutMonstersFails) {

@@ -441,6 +441,8 @@ const NamedColour kTextures[] = {
     {"Object25/Caixote.tga", {176, 128, 60, 255}},
     {"Object25/Torre.tga", {180, 170, 150, 255}},
     {"Object25/Lanterna.tga", {255, 214, 120, 255}},
+    {"Object12/Braseiro.tga", {84, 80, 78, 255}},
+    {"Object12/Brasas.tga", {255, 120, 40, 255}},
     {"Monster/Cinza.tga", {40, 200, 220, 255}},
     {"Monster/Lume.tga", {210, 50, 230, 255}},
     {"Item/Mares.tga", {70, 60, 50, 255}},
@@ -516,6 +518,11 @@ const std::vector<SampleObjectKind>& sampleObjectKinds() {
         {0, "Object1/Tree01.bmd"},  {1, "Object1/Tree02.bmd"},   {30, "Object1/Stone01.bmd"},
         {31, "Object1/Stone02.bmd"}, {115, "Object1/House01.bmd"}, {81, "Object1/Fence01.bmd"},
     };
+    return kinds;
+}
+
+const std::vector<SampleObjectKind>& sampleGroveObjectKinds() {
+    static const std::vector<SampleObjectKind> kinds = {{37, "Object12/Object38.bmd"}};
     return kinds;
 }
 
@@ -718,6 +725,17 @@ void writeSeaObjects(Output& out) {
     }
 }
 
+// The grove's brazier: a stone foot, a wide bowl and its glowing coals.
+void writeGroveObjects(Output& out) {
+    for (const SampleObjectKind& kind : sampleGroveObjectKinds()) {
+        BmdModel m = rigidModel("Braseiro");
+        box(m, "Braseiro.tga", 0, {0, 0, 40}, {14, 14, 40});
+        box(m, "Braseiro.tga", 0, {0, 0, 88}, {36, 36, 8});
+        box(m, "Brasas.tga", 0, {0, 0, 98}, {28, 28, 3});
+        out.data(kind.path, bmd(m));
+    }
+}
+
 // The props of the account and character screens: sea and sky, ships with
 // sails, distant mountains, and the two title plates.
 void writeSceneProps(Output& out) {
@@ -767,6 +785,7 @@ void writeModels(Output& out) {
     writeNpcs(out);
     writeObjects(out);
     writeSeaObjects(out);
+    writeGroveObjects(out);
 }
 
 }  // namespace ovira::demo_data

@@ -97,7 +97,7 @@ void Renderer::stepParticles(int steps) {
     const float msf = static_cast<float>(ms);
     for (int step = 0; step < steps; ++step) {
         ++particleStepCounter;
-        objectPool.timeMs = ms;
+        objectPool.clockMs = ms;
         if (effectEngine.driftWind) effectEngine.driftWind(objectPool, random);
         if (effectEngine.tick) effectEngine.tick(objectPool, withGround ? &ground : nullptr, random);
 
