@@ -386,7 +386,9 @@ TEST(ProgramRunTest, RtOptionTracesTheDemoMapAndDumpsAFrame) {
     EXPECT_TRUE(hasLine(run.out, "gl: ray tracing ligado")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "rt: mapa 0: ")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "rt: dump quadro 0: ")) << run.out;
-    EXPECT_TRUE(fs::exists(fs::path(shots) / "rt-dump-0-gpu-sombra.png"));
+    for (const char* name : {"gpu-sombra", "cpu-sombra", "gpu-oclusao", "cpu-oclusao", "divergentes"}) {
+        EXPECT_TRUE(fs::exists(fs::path(shots) / ("rt-dump-0-" + std::string(name) + ".png"))) << name;
+    }
     EXPECT_EQ(run.err.find("aviso: ray tracing"), std::string::npos) << run.err;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -630,6 +631,89 @@ TEST_F(DemoNoConteudo, TheCharacterScreenButtonsShowTheirWords) {
 // script presses one of the box's buttons where a player would. OK sells
 // it (the bag slot empties, the zen grows); Cancel leaves both as they
 // were. The "venda" step checks the bag and the zen.
+// Whether a pixel is of the canvas coat's blue cape.
+bool capeBlue(const uint8_t* c) { return c[2] > 100 && c[2] > 2 * c[0] && c[2] > c[1] + 50; }
+
+// The mean column and row of the pixels of a colour in a region; (-1, -1)
+// when none shows.
+template <typename Colour>
+std::pair<double, double> centreOf(const Picture& p, const Region& r, Colour&& colour) {
+    const PixelRect rect = pixelsOf(p, r);
+    double x = 0, y = 0;
+    int n = 0;
+    for (int row = rect.top; row < rect.bottom; ++row) {
+        for (int column = rect.left; column < rect.right; ++column) {
+            if (!colour(&p.rgba[(static_cast<size_t>(row) * static_cast<size_t>(p.width) + size_t(column)) * 4]))
+                continue;
+            x += column;
+            y += row;
+            ++n;
+        }
+    }
+    return n == 0 ? std::pair{-1.0, -1.0} : std::pair{x / n, y / n};
+}
+
+// A cloth table whose row hangs a cape on the canvas coat the hero wears:
+// the cape shows behind the hero and, while the hero walks, swings about
+// the body from one shot to the next.
+TEST_F(DemoNoConteudo, TheHerosCapeHangsAndSwingsWhileWalking) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "capa";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const test::TempDir tables;
+    fs::copy(root->path() / "tabelas", tables.path(), fs::copy_options::recursive);
+    std::ofstream(tables.path() / "item_cloths_y14.txt")
+        << "8/0\tCapa de Lona\t46\t0\t0\t0\t6\t8\t56\t100\tPlayer/CapaLona.tga\tPlayer/CapaLona.tga\t0x401\t"
+           "1,1\t0,0\t0,0\t-\t0,-10,0,18,3\tlinear\n";
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+                             "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             tables.path().string() + "' --shots '" + shots.string() +
+                             "' --shot-every 1 --auto 'wait:1,walk:12:0,wait:1'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Region hero{0.4f, 0.15f, 0.6f, 0.55f};
+    std::vector<std::pair<double, double>> offsets;
+    // The first shot while the hero stands, the third and fourth while it walks.
+    for (const char* name : {"t1", "t3", "t4"}) {
+        const fs::path shot = checkedShot(shots, name);
+        ASSERT_FALSE(shot.empty()) << name << "\n" << result.out;
+        const Picture picture = readPng(shot);
+        EXPECT_GT(shareIn(picture, pixelsOf(picture, hero), capeBlue).count, 40) << shot << " should show the cape";
+        const auto cape = centreOf(picture, hero, capeBlue);
+        const auto body = centreOf(picture, hero, saffron);
+        ASSERT_GE(body.first, 0) << shot;
+        offsets.push_back({cape.first - body.first, cape.second - body.second});
+    }
+    const double moved = std::hypot(offsets[2].first - offsets[1].first, offsets[2].second - offsets[1].second);
+    EXPECT_GT(moved, 1.0) << "the cape should sit elsewhere on the walking body a second later";
+}
+
+// The world of the sample set ray-traced at full resolution and high
+// quality: the first traced frame's dump finds the processor's trace of
+// every ground pixel agreeing with the card's.
+TEST_F(DemoNoConteudo, TheTracedWorldAgreesWithTheProcessorTrace) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rt-dump";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 1 --size 640x480 "
+                             "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --rt 1 --rt-qualidade alta --rt-resolucao cheia --rt-dump 0";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch line;
+    const std::regex dump("rt: dump quadro 0: ([0-9]+) pixels, ([0-9]+) divergentes");
+    ASSERT_TRUE(std::regex_search(result.out, line, dump)) << result.out;
+    // Most of the 640 x 432 view above the bar shows ground.
+    EXPECT_GT(std::stol(line[1]), 200000L) << line[0];
+    EXPECT_EQ(line[2], "0") << line[0];
+    const Picture shadow = readPng(shots / "rt-dump-0-cpu-sombra.png");
+    ASSERT_EQ(shadow.width, 640);
+    int dark = 0;
+    for (size_t i = 0; i < shadow.rgba.size(); i += 4) dark += shadow.rgba[i] < 128 ? 1 : 0;
+    EXPECT_GT(dark, 1000) << "the hero, the monsters and the props should throw shadows";
+}
+
 TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
     struct Sale {
         const char* name;
