@@ -27,8 +27,6 @@ using RequestFrames = std::vector<std::vector<uint8_t>>;
 struct UiSeams {
     // Draws one window or screen (and registers its regions) when it shows.
     using Draw = std::function<void(Ui&, gfx::DrawList&)>;
-    // A per-frame step that draws nothing.
-    using Step = std::function<void(Ui&)>;
 
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
