@@ -79,11 +79,7 @@ void applyHuntGroup(ChangedSettingsEnv& env) {
     if (!env.hunt || !env.storeHuntPanel) return;
     const std::string before = formatHuntConfig(*env.hunt);
     env.storeHuntPanel(*env.hunt);
-    const std::string changed = changedHuntLines(before, formatHuntConfig(*env.hunt));
-    if (changed.empty() || !env.persist) return;
-    const int written = saveHuntSettings(env.store, changed);
-    if (written > 0) std::printf("configuracoes: %d chave(s) da ca\xC3\xA7""a gravadas\n", written);
-    std::fflush(stdout);
+    saveChangedHuntSettings(env.store, env.persist, before, formatHuntConfig(*env.hunt));
 }
 
 }  // namespace
@@ -91,6 +87,15 @@ void applyHuntGroup(ChangedSettingsEnv& env) {
 double uiScaleOf(int escalaUi) {
     const double scale = escalaUi / 100.0;
     return scale < 0.5 || scale > 3.0 ? 1.0 : scale;
+}
+
+int saveChangedHuntSettings(prefs::Store& store, bool persist, const std::string& before, const std::string& after) {
+    const std::string changed = changedHuntLines(before, after);
+    if (changed.empty() || !persist) return 0;
+    const int written = saveHuntSettings(store, changed);
+    if (written > 0) std::printf("configuracoes: %d chave(s) da ca\xC3\xA7""a gravadas\n", written);
+    std::fflush(stdout);
+    return written;
 }
 
 std::string changedHuntLines(const std::string& before, const std::string& after) {

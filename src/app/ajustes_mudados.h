@@ -63,6 +63,10 @@ double uiScaleOf(int escalaUi);
 // (the empty line once before ended) and hold "=", each with its newline.
 std::string changedHuntLines(const std::string& before, const std::string& after);
 
+// Saves the hunt keys whose lines changed between the two texts, when
+// persisting, and tells how many; answers that number.
+int saveChangedHuntSettings(prefs::Store& store, bool persist, const std::string& before, const std::string& after);
+
 // Runs the step once; answers the groups that were applied (ascending).
 std::set<int> applyChangedSettings(ChangedSettingsEnv& env);
 

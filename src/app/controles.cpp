@@ -25,7 +25,6 @@ namespace {
 
 constexpr double kLongestFrame = 0.1;
 constexpr float kCursorSpeed = 0.9f;  // screen heights per second
-constexpr int kTalkReach = 3;         // tiles to an NPC the context button talks to
 constexpr int kPickUpKind = 5, kTalkKind = 7;
 constexpr const char* kVirtualName = "ovira controle virtual";
 constexpr uint32_t kHintGlyphColour = 0xFF78D2F0u;
@@ -59,23 +58,19 @@ float labelSize(const Font& font, float pixels) {
     return even / scale;
 }
 
-// The context of the button: a ground item to pick up, else an NPC close
-// enough to talk to; 0 when neither.
-int contextKind(const Game& game, int32_t& itemId, uint32_t& npcId) {
-    itemId = game.nearGroundItem();
-    if (itemId >= 0) return kPickUpKind;
-    const Actor* hero = game.heroActor();
-    if (!hero) return 0;
-    int best = kTalkReach + 1;
-    for (const auto& [id, actor] : game.actors) {
-        if (actor.kind != kActorNpc || !actorAlive(actor)) continue;
-        const int d = tileDistance(*hero, actor);
-        if (d < best) {
-            best = d;
-            npcId = id;
-        }
+// The context of the button, by the hunt's rule: a ground item to pick up,
+// else an NPC close enough to talk to; 0 when neither.
+int contextKind(const InputDeviceEnv& env, int32_t& itemId, uint32_t& npcId) {
+    const HuntAction action = env.contextAction ? env.contextAction() : HuntAction{};
+    if (action.kind == HuntAction::PickUp) {
+        itemId = action.id;
+        return kPickUpKind;
     }
-    return npcId != 0 ? kTalkKind : 0;
+    if (action.kind == HuntAction::Talk) {
+        npcId = static_cast<uint32_t>(action.id);
+        return kTalkKind;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -360,7 +355,7 @@ void GameControllers::contextPress(double time) {
     const int distance = hero && actor ? tileDistance(*hero, *actor) : -1;
     int32_t itemId = -1;
     uint32_t npcId = 0;
-    const int kind = contextKind(game, itemId, npcId);
+    const int kind = contextKind(env_, itemId, npcId);
     switch (contextButtonMode(distance, kind)) {
         case 1:
             game.attack(target);
@@ -414,7 +409,7 @@ void GameControllers::dispatchAction(const PadEvent& event, double time, bool fr
         case kPadActionPickUp: {
             int32_t itemId = -1;
             uint32_t npcId = 0;
-            if (contextKind(env_.game, itemId, npcId) == kPickUpKind) env_.game.pickUp(itemId);
+            if (contextKind(env_, itemId, npcId) == kPickUpKind) env_.game.pickUp(itemId);
             return;
         }
         case kPadActionMenu: injectKey(kKeyEscape, time); return;
@@ -501,7 +496,7 @@ std::string GameControllers::hintLabel(uint8_t action) const {
         int32_t itemId = -1;
         uint32_t npcId = 0;
         const int mode =
-            contextButtonMode(hero && actor ? tileDistance(*hero, *actor) : -1, contextKind(game, itemId, npcId));
+            contextButtonMode(hero && actor ? tileDistance(*hero, *actor) : -1, contextKind(env_, itemId, npcId));
         return mode == 2 ? "Pegar" : mode == 3 ? "Falar" : "Atacar";
     }
     if (const int key = bindingDigitKey(action)) {

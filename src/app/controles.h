@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/programa_costuras.h"
+#include "input/caca_decisao.h"
 #include "input/controle_estado.h"
 
 namespace ovira {
@@ -70,6 +71,10 @@ struct InputDeviceEnv {
     std::function<void()> pauseHunt;
     std::function<void()> toggleHunt;
     std::function<void(const TouchPoint& point, double gameTime)> routeTouch;
+    // What the context button does here and now: the hunt's own rule (a
+    // ground item to pick up, else an NPC close enough to talk to). Empty:
+    // nothing.
+    std::function<HuntAction()> contextAction;
 };
 
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/caca_programa.h"
 #include "app/cliques_roteiro.h"
 #include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
@@ -108,6 +109,10 @@ void wireProgram(const ShellWiring& w) {
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);
+    if (w.hunt) {
+        installHuntSeams(w.seams, *w.hunt);
+        installHuntInterfaceHooks(w.ui, *w.hunt);
+    }
     wireInterfaceHooks(w.ui, w.session, w.loop, w.window, w.options.headless, w.options.touch, w.seams);
     const auto messengerEnter = [&input = w.input] {
         return input.seams.messengerEnter && input.seams.messengerEnter();

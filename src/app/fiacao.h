@@ -19,6 +19,7 @@ class Audio;
 class AutoScript;
 class DemoServer;
 class FrameDrawer;
+class HuntShell;
 class Game;
 class InputDevices;
 class ScreenScript;
@@ -79,6 +80,7 @@ struct ShellWiring {
     AutoScript* actionScript = nullptr;
     ScreenScript* screenScript = nullptr;
     InputDevices* devices = nullptr;  // controllers, skill keys, script input
+    HuntShell* hunt = nullptr;  // the shell's auto-hunt
 };
 
 // Every subsystem's hooks, in one pass.

@@ -138,9 +138,12 @@ void Program::buildInterface() {
 }
 
 void Program::loadHuntSettings() {
-    hunt = loadStartupHuntSettings(store(), baseFolder);
-    std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", hunt.alcance, hunt.autoPocao ? 1 : 0,
-                hunt.autoPocaoHp, hunt.autoPocaoMp, hunt.coleta ? 1 : 0);
+    hunt.config = loadStartupHuntSettings(store(), baseFolder);
+    const HuntConfig& config = hunt.config;
+    std::printf("caca.ini: alcance %d, pocao %d (%d%% / %d%%), coleta %d\n", config.alcance, config.autoPocao ? 1 : 0,
+                config.autoPocaoHp, config.autoPocaoMp, config.coleta ? 1 : 0);
+    huntShell.emplace(*game, *session, *ui, font, settings(), store(), persist(), loop, hunt, options.touch);
+    ui->huntButtonShown = !options.touch;
 }
 
 void Program::applyPacingAndGameOptions() {
@@ -306,10 +309,8 @@ void Program::buildFrameOperations() {
                   fontRevision);
     InputDeviceEnv deviceEnv{*game, *session, *ui, font, *input, settings(), *targetLock, loop, options,
                              windowSystem.window, {}, {}, {}};
-    deviceEnv.pauseHunt = [this] {
-        huntPausedUntil = monotonicSeconds() + hunt.manualPause;
-        if (seams.pauseHunt) seams.pauseHunt(huntPausedUntil);
-    };
+    deviceEnv.pauseHunt = [this] { pauseHuntByHand(); };
+    deviceEnv.contextAction = [this] { return contextAction(huntShell->snapshot(monotonicSeconds())); };
     deviceEnv.toggleHunt = [this] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };
@@ -322,7 +323,7 @@ void Program::buildFrameOperations() {
 void Program::wireHooks() {
     wireProgram(ShellWiring{options, settings(), store(), persist(), *session, *game, audio, *ui, *input, *frame, loop,
                             seams, windowSystem.window, connectServer, demoServer.get(), actionScript.get(),
-                            screenScript.get(), &*devices});
+                            screenScript.get(), &*devices, &*huntShell});
 }
 
 void Program::buildChangedSettings() {
@@ -336,7 +337,7 @@ void Program::buildChangedSettings() {
     env.placeTouchLayout = seams.placeTouchLayout;
     env.reloadControllerBindings = seams.reloadControllerBindings;
     env.uiScale = uiScaleOf(settings().get("EscalaUi"));
-    env.hunt = &hunt;
+    env.hunt = &hunt.config;
     env.storeHuntPanel = seams.storeHuntPanel;
     env.graphics = &*graphics;
 }

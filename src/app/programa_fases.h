@@ -38,6 +38,7 @@
 #include "gfx/draw_list.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"
+#include "app/caca_programa.h"
 #include "input/caca_config.h"
 #include "input/step_input.h"
 #include "net/cifra.h"
@@ -134,6 +135,8 @@ private:
     void prepareTextInput();
     void simulateKeyboard();
     EventRoute eventRoute();
+    // A player's own input holds the hunt back for its pause.
+    void pauseHuntByHand();
     void pollEvents(const FrameTime& time);
     void handleWindowEvent(const SDL_Event& event, EventRoute& route);
     void followScriptedActor(const FrameTime& time);
@@ -201,7 +204,8 @@ private:
     Audio audio;
     std::optional<Ui> ui;
     std::optional<StepInput> input;
-    HuntConfig hunt;
+    HuntState hunt;  // the hunt settings with the hunt's own timers
+    std::optional<HuntShell> huntShell;
 
     // ---- the connection and the run
     RunMode mode;
@@ -231,7 +235,6 @@ private:
     int touchLayoutHeight = 0;
     double nextHuntTime = 0;  // the first hunt tick comes at once
     double nextHuntReport = 0;
-    double huntPausedUntil = 0;  // manual input pauses the hunt until then
     SoundFrameState soundState;
     std::optional<ChangedSettingsEnv> changedSettings;
     std::optional<TraceWriter> runLog;

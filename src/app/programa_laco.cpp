@@ -134,6 +134,10 @@ void Program::simulateKeyboard() {
     ui->keyboardLift = lift;
 }
 
+void Program::pauseHuntByHand() {
+    if (seams.pauseHunt) seams.pauseHunt(monotonicSeconds() + hunt.config.manualPause);
+}
+
 // What the input router may reach this frame.
 EventRoute Program::eventRoute() {
     int windowW = 0, windowH = 0;
@@ -152,9 +156,8 @@ EventRoute Program::eventRoute() {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };
     route.pauseHunt = [this](const HuntInputEvent& manual) {
-        huntPausedUntil = monotonicSeconds() + hunt.manualPause;
-        if (seams.pauseHunt) seams.pauseHunt(huntPausedUntil);
-        if (hunt.enabled) std::printf("caca: pausa (%s)\n", manual.kind == 1 ? "tecla" : "clique");
+        pauseHuntByHand();
+        if (hunt.config.enabled) std::printf("caca: pausa (%s)\n", manual.kind == 1 ? "tecla" : "clique");
     };
     route.shotRequested = [this] { loop.requestedShots.push_back("manual"); };
     route.photoRequested = [this](bool clean) {
@@ -262,18 +265,20 @@ void Program::stepTouch(const FrameTime& time, bool inWorld) {
 void Program::stepHunt(bool inWorld) {
     if (seams.touchHuntOn) {
         const bool huntOn = seams.touchHuntOn();
-        if (huntOn != hunt.enabled) {
+        if (huntOn != hunt.config.enabled) {
             if (seams.switchHunt) seams.switchHunt(huntOn);
-            hunt.enabled = huntOn;
+            hunt.config.enabled = huntOn;
             game->chatLine(huntOn ? "Ca\xC3\xA7""a autom\xC3\xA1tica ligada." : "Ca\xC3\xA7""a autom\xC3\xA1tica desligada.", 1);
         }
     }
+    ui->huntActive = hunt.config.enabled;
+    ui->huntKeyName = teclaCacaName(settings().get("TeclaCaca"));
     if (!inWorld || !seams.huntTick) return;
     const double now = monotonicSeconds();
     if (now < nextHuntTime) return;
     nextHuntTime = now + 0.25;
     const HuntTickReport report = seams.huntTick(now);
-    if (hunt.enabled && now >= nextHuntReport) {
+    if (hunt.config.enabled && now >= nextHuntReport) {
         nextHuntReport = now + 5;
         std::printf("caca: monstros %d atacaveis %d zona %d modal %d ocupado %d alvo %u acao %d\n", report.monsters,
                     report.attackable, report.safeZone ? 1 : 0, report.modal ? 1 : 0, report.busy ? 1 : 0,

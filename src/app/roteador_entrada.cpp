@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/cliques_roteiro.h"
+#include "input/caca_decisao.h"
 
 namespace ovira::client {
 
@@ -48,7 +49,7 @@ int huntKeyChoiceOf(int32_t key) {
 }
 
 bool huntKeyPressed(int configured, int pressed, bool repeat, bool inWorld, bool capturesKeys) {
-    return configured != kHuntKeyNone && configured == pressed && !repeat && inWorld && !capturesKeys;
+    return isHuntToggleKey(configured, pressed, repeat, inWorld, capturesKeys);
 }
 
 int toDrawable(double value, int drawableSize, int windowSize) {
@@ -57,9 +58,15 @@ int toDrawable(double value, int drawableSize, int windowSize) {
 }
 
 bool HuntInputEvent::pausesHunt() const {
-    if (!inWorld || interfaceBusy || touchSynthesised) return false;
-    if (kind == 1) return key == kKeySpace || (key >= kKeyDigit0 && key <= kKeyDigit0 + 9);
-    return !overInterface && (button == 1 || button == 3);
+    HuntInputProbe probe;
+    probe.isKey = kind == 1;
+    probe.button = button;
+    probe.keyCode = key;  // the program's key numbers are the characters of digits and space
+    probe.onUi = overInterface;
+    probe.uiCaptures = interfaceBusy;
+    probe.inWorld = inWorld;
+    probe.fromTouch = touchSynthesised;
+    return huntInputPauses(probe);
 }
 
 namespace {

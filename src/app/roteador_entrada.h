@@ -21,7 +21,7 @@ int toUiKey(int32_t keyCode);
 // The hunt-toggle choice of a key, numbered as the "TeclaCaca" setting:
 // Home 0, End 1, Insert 2, F7 3, F8 4, F9 5, any other key 6 (none).
 int huntKeyChoiceOf(int32_t keyCode);
-inline constexpr int kHuntKeyNone = 6;
+inline constexpr int kHuntKeyNone = 6;  // kHuntKeyChoiceNone of the hunt rules
 
 // The hunt key toggles only when one is configured, the pressed key is it,
 // it is no auto-repeat, the hero is in the world and no field takes keys.

@@ -3,14 +3,13 @@
 #include <cstdlib>
 
 #include "game/chat_commands.h"
+#include "game/social/guild.h"
 #include "game/window_mask.h"
 
 namespace ovira::client {
 
 namespace {
 
-constexpr uint8_t kGuildMaster = 0x80;
-constexpr uint8_t kNoGuild = 0xFF;
 constexpr int32_t kTradeLevel = 6;
 // Tiles on both axes within which a command reaches its target.
 constexpr int32_t kCommandReach = 3;

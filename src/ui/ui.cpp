@@ -216,7 +216,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     warScoreboard(list);
     macroTimeBar(list);
     hud(list);
-    draw(seams.botaoCacaPc);
+    botaoCacaPc(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
         skillBar(list);
@@ -245,7 +245,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
             draw(seams.leverWindow);
             draw(seams.siegeGuardWindow);
             draw(seams.seniorWindow);
-            draw(seams.huntWindow);
+            huntWindow(list);
             draw(seams.inventoryWindow);
         });
     }
@@ -305,6 +305,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         draw(seams.gameMenuWindow);
     }
     draw(seams.configWindow);
+    if (huntPanelDrawHook) huntPanelDrawHook(list);
     drawHoverTips(list);
     drawHeldItem(list);
     drawCursor(list);

@@ -661,6 +661,15 @@ public:
     std::function<void(const std::string& name)> enterWorldHook;
     // Switches the automatic hunt on or off.
     std::function<void()> huntToggleHook;
+    // The auto-hunt as the shell keeps it: the desktop button is shown
+    // (not on touch screens), the hunt runs, and the hunt key's name.
+    bool huntButtonShown = false;
+    bool huntActive = false;
+    std::string huntKeyName;
+    // The hunt settings panel: a right press on the "Auto" button opens it;
+    // the shell draws it over the windows of each world build.
+    std::function<void()> huntPanelOpenHook;
+    std::function<void(gfx::DrawList& list)> huntPanelDrawHook;
     // The screens before the world: the account check and registration with
     // the entry forms' texts, the account accepted, the game login with the
     // login texts, and back to the connect server's list.
@@ -826,6 +835,10 @@ private:
     // The heads-up display: the classic bottom bar, then the part both looks
     // share (pet bars, wear warnings, target, ammunition, buffs).
     void hud(gfx::DrawList& list);
+    // The desktop layout's auto-hunt button.
+    void botaoCacaPc(gfx::DrawList& list);
+    // The castle guard's entry-fee window of the hunting zone.
+    void huntWindow(gfx::DrawList& list);
     void hudClassicBar(gfx::DrawList& list);
     void hudExperienceBar(gfx::DrawList& list);
     void petStatus(gfx::DrawList& list);

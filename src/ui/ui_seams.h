@@ -37,7 +37,6 @@ struct UiSeams {
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
     Draw eventOverlay;
-    Draw botaoCacaPc;
     Draw siegeHud;
     // the right-hand windows
     Draw characterWindow;
@@ -54,7 +53,6 @@ struct UiSeams {
     Draw leverWindow;
     Draw siegeGuardWindow;
     Draw seniorWindow;
-    Draw huntWindow;
     Draw inventoryWindow;
     Draw teleportWindow;
     Draw helpWindow;
@@ -85,7 +83,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"configWindow", &UiSeams::configWindow},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
-    std::pair{"botaoCacaPc", &UiSeams::botaoCacaPc},
     std::pair{"siegeHud", &UiSeams::siegeHud},
     std::pair{"characterWindow", &UiSeams::characterWindow},
     std::pair{"petWindow", &UiSeams::petWindow},
@@ -101,7 +98,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"seniorWindow", &UiSeams::seniorWindow},
-    std::pair{"huntWindow", &UiSeams::huntWindow},
     std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},

@@ -16,6 +16,7 @@
 
 #include "app/alvo_travado.h"
 #include "app/dispositivos_entrada.h"
+#include "app/caca_programa.h"
 #include "app/estado_laco.h"
 #include "app/fiacao.h"
 #include "app/ganchos_graficos.h"
@@ -98,10 +99,6 @@ const std::vector<Pending> kPending = {
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
     {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
-    {"H1",
-     {"ProgramSeams::drawHuntBanner", "ProgramSeams::huntTick", "ProgramSeams::openHuntPanel",
-      "ProgramSeams::pauseHunt", "ProgramSeams::storeHuntPanel", "ProgramSeams::switchHunt",
-      "ProgramSeams::toggleHuntFlag", "ProgramSeams::touchHuntOn", "UiSeams::botaoCacaPc", "UiSeams::huntWindow"}},
     {"H3",
      {"ProgramSeams::drawTouchHud", "ProgramSeams::drawTouchPanels", "ProgramSeams::placeTouchLayout",
       "ProgramSeams::routeTouch", "ProgramSeams::touchFrame", "StepInputSeams::touchDigitKey",
@@ -196,13 +193,15 @@ struct WiredProgram {
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};
     InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}}};
+    HuntState huntState;
+    HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
 
     WiredProgram() {
         options.headless = true;
         options.demo = true;
         demo.attach(session);
         wireProgram(ShellWiring{options, settings, store, false, session, game, audio, ui, input, frame, loop, seams,
-                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr, &devices});
+                                nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr, &devices, &hunt});
     }
 
     Census census() const {

@@ -946,6 +946,34 @@ TEST(ProgramRunTest, PrintScreenWritesAPhotoOfTheFrame) {
     EXPECT_GT(blueText(after), 200) << "the chat should show the photos' messages\n" << run.out;
 }
 
+// The hunt key (Home by default) as the window system delivers it in the
+// world switches the shell's hunt on where the hero stands, and off again.
+TEST(ProgramRunTest, TheHuntKeySwitchesTheHuntOnAndOff) {
+    ShellFixture fixture;
+    ProgramSeams seams;
+    int worldTicks = 0;
+    seams.huntTick = [&](double) {
+        ++worldTicks;
+        if (worldTicks == 2 || worldTicks == 5) pushKey(SDLK_HOME);
+        if (worldTicks == 8) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return HuntTickReport{};
+    };
+    const InProcessRun run = runInProcess({"--headless", "--demo", "--demo-monsters", "0", "--duration", "60",
+                                           "--size", "640x480", "--sem-atualizar", "--client-data",
+                                           fixture.clientData, "--tables", fixture.tables},
+                                          seams);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const size_t on = run.out.find("caca: ligada em 130,134");
+    const size_t off = run.out.find("caca: desligada");
+    ASSERT_NE(on, std::string::npos) << run.out;
+    ASSERT_NE(off, std::string::npos) << run.out;
+    EXPECT_LT(on, off);
+}
+
 // The unattended flow through the demo's connect server pauses in each
 // phase; each phase shown on a screen gets one shot, in order.
 TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {

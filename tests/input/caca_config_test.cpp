@@ -110,3 +110,84 @@ TEST(CacaConfig, ValueRules) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ovira::client;
+
+// The whole text of a record with every kind of value, line by line as the
+// settings file lays it out.
+TEST(CacaConfig, WritesEveryLineInItsPlace) {
+    HuntConfig c;
+    c.alcance = 7;
+    c.ataqueDistante = true;
+    c.alcanceSkill = 4;
+    c.skillBasica = '2';
+    c.skillRules[1] = {'0', false, 3, 0.25};
+    c.buffs = {'5', 0, '6'};
+    c.buffIntervalo = 90.5;
+    c.voltarInicio = false;
+    c.autoPocao = true;
+    c.autoPocaoHp = 45;
+    c.coleta = true;
+    c.coletaAlcance = 3;
+    c.coletaTudo = true;
+    c.coletaZen = false;
+    c.coletaNivel = 9;
+    c.coletaNomes = {"Pedra", "Asa Leve"};
+    c.joystick = 7;  // out of range: written as the first
+    c.toqueOpacidade = 60;
+    c.skillsLayout = 0;
+    const std::string expected =
+        "# caca.ini - gravado pelo painel Ajustes do ovira (docs/jogador/caca.md); pode editar \xC3\xA0 m\xC3\xA3o\n"
+        "\n"
+        "[Caca]\n"
+        "Alcance=7\n"
+        "AtaqueDistante=1\n"
+        "AlcanceSkill=4\n"
+        "SkillBasica=2\n"
+        "Skill1=\n"
+        "Skill1Condicao=alcance\n"
+        "Skill1Minimo=0\n"
+        "Skill1Atraso=0\n"
+        "Skill2=0\n"
+        "Skill2Condicao=alcance\n"
+        "Skill2Minimo=3\n"
+        "Skill2Atraso=0,25\n"
+        "Buffs=5,6\n"
+        "BuffIntervalo=90,5\n"
+        "VoltarInicio=0\n"
+        "VoltarSegundos=10\n"
+        "\n"
+        "[Pocao]\n"
+        "AutoPocao=1\n"
+        "AutoPocaoHP=45\n"
+        "AutoPocaoMP=30\n"
+        "\n"
+        "[Coleta]\n"
+        "Coleta=1\n"
+        "ColetaAlcance=3\n"
+        "ColetaTudo=1\n"
+        "ColetaZen=0\n"
+        "ColetaJoias=1\n"
+        "ColetaExcelentes=1\n"
+        "ColetaAncient=1\n"
+        "ColetaNivel=9\n"
+        "ColetaNomes=Pedra;Asa Leve\n"
+        "\n"
+        "[Toque]\n"
+        "Joystick=fixo\n"
+        "ToqueOpacidade=60\n"
+        "Skills=colunas\n";
+    EXPECT_EQ(formatHuntConfig(c), expected);
+    HuntConfig back;
+    ASSERT_TRUE(parseHuntConfig(expected, back));
+    EXPECT_EQ(back.skillRules[1].key, '0');
+    EXPECT_EQ(back.buffs, (std::vector<int32_t>{'5', '6'}));
+    EXPECT_EQ(back.joystick, 0);
+    c.buffs = {'5', '6'};
+    c.joystick = 0;
+    EXPECT_EQ(formatHuntConfig(back), formatHuntConfig(c));
+}
+
+}  // namespace

@@ -235,7 +235,6 @@ struct BuildRecorder {
             {"configWindow", &UiSeams::configWindow},
             {"worldOverlay", &UiSeams::worldOverlay},
             {"eventOverlay", &UiSeams::eventOverlay},
-            {"botaoCacaPc", &UiSeams::botaoCacaPc},
             {"siegeHud", &UiSeams::siegeHud},
             {"characterWindow", &UiSeams::characterWindow},
             {"petWindow", &UiSeams::petWindow},
@@ -251,7 +250,6 @@ struct BuildRecorder {
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
             {"seniorWindow", &UiSeams::seniorWindow},
-            {"huntWindow", &UiSeams::huntWindow},
             {"inventoryWindow", &UiSeams::inventoryWindow},
             {"teleportWindow", &UiSeams::teleportWindow},
             {"helpWindow", &UiSeams::helpWindow},
@@ -306,9 +304,9 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "eventOverlay", "botaoCacaPc", "siegeHud", "characterWindow", "petWindow", "shopWindow",
+        "worldOverlay", "eventOverlay", "siegeHud", "characterWindow", "petWindow", "shopWindow",
         "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
-        "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "huntWindow",
+        "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow",
         "inventoryWindow", "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
         "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);

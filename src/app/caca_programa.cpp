@@ -1,0 +1,288 @@
+#include "app/caca_programa.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/ajustes_mudados.h"
+#include "app/estado_laco.h"
+#include "app/programa_costuras.h"
+#include "config/configuracoes.h"
+#include "game/game.h"
+#include "game/picking.h"
+#include "gfx/draw_list.h"
+#include "net/sessao.h"
+#include "ui/ui.h"
+#include "ui/widgets/font.h"
+#include "ui/widgets/frames.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kNearCells = 2;
+constexpr uint32_t kTitleColour = 0xFF78D2F0u;
+constexpr uint32_t kSubtitleColour = 0xFFCDDCE6u;
+constexpr uint32_t kPanelBack = 0xE6201A16u;
+constexpr uint32_t kRowBack = 0x50FFFFFFu;
+constexpr uint32_t kButtonBack = 0xC0403630u;
+constexpr uint32_t kDisabledText = 0xFF808080u;
+
+// The font size that shows p pixels tall in the drawable (even, at least 14).
+float labelSize(const Font& font, float pixels) {
+    const float size = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
+    const float scale = font.pixelScale();
+    return scale > 0 ? size / scale : size;
+}
+
+bool isDying(const Actor& actor) {
+    return actor.dead || actor.state == kStateDying || actor.state == kStateDead;
+}
+
+HuntViewItem viewItem(const Game& game, const GroundItem& ground) {
+    HuntViewItem item;
+    item.id = ground.id;
+    item.x = ground.x;
+    item.y = ground.y;
+    item.isZen = ground.money != 0;
+    item.isJewel = isJewelCode(ground.item.index);
+    item.excellent = ground.item.excellent != 0;
+    item.ancient = ground.item.set != 0;
+    item.level = ground.item.level;
+    if (!item.isZen) item.name = game.itemName(ground.item);
+    return item;
+}
+
+void fillRect(gfx::DrawList& list, const PanelRect& r, uint32_t colour) { list.rect(r.x, r.y, r.w, r.h, colour); }
+
+}  // namespace
+
+HuntShell::HuntShell(Game& game, Session& session, Ui& ui, const Font& font, Settings& settings,
+                     prefs::Store& store, bool persist, LoopState& loop, HuntState& huntState, bool touchMode)
+    : state(huntState),
+      game_(game),
+      session_(session),
+      ui_(ui),
+      font_(font),
+      settings_(settings),
+      store_(store),
+      persist_(persist),
+      loop_(loop),
+      touchMode_(touchMode) {}
+
+HuntView HuntShell::snapshot(double now) const {
+    HuntView view;
+    view.now = now;
+    view.inWorld = session_.state == ConnState::InWorld;
+    const Actor* hero = view.inWorld ? game_.heroActor() : nullptr;
+    if (!hero) return view;
+    view.safeZone = game_.heroInSafeZone();
+    view.uiBusy = ui_.capturesKeys();
+    const WorldState& world = session_.world;
+    view.hp = world.life;
+    view.maxHp = world.maxLife;
+    view.mp = world.mana;
+    view.maxMp = world.maxMana;
+    view.heroX = hero->tileX;
+    view.heroY = hero->tileY;
+    view.hpPotions = game_.quickSlotCount(0);
+    view.mpPotions = game_.quickSlotCount(1);
+    view.busy = game_.task.kind != 0;
+    view.pickingUp = game_.task.kind == 3;
+    view.attackingId = game_.task.kind == 2 ? game_.task.targetId : 0;
+    for (const auto& [id, actor] : game_.actors) {
+        if (actor.isHero) continue;
+        HuntViewActor entry;
+        entry.id = static_cast<int32_t>(id);
+        entry.x = actor.tileX;
+        entry.y = actor.tileY;
+        entry.isMonster = actor.kind == kActorMonster;
+        entry.isNpc = actor.kind == kActorNpc;
+        entry.attackable = entry.isMonster && game_.attackable(actor, false);
+        entry.dead = isDying(actor);
+        entry.near = entry.isMonster && chebyshevDistance(view.heroX, view.heroY, entry.x, entry.y) <= kNearCells;
+        view.actors.push_back(entry);
+    }
+    for (const auto& [id, ground] : world.groundItems) view.items.push_back(viewItem(game_, ground));
+    return view;
+}
+
+void HuntShell::run(const HuntAction& action, const HuntView& view) {
+    switch (action.kind) {
+        case HuntAction::Potion:
+            if (game_.quickSlotUse(action.potionSlot)) {
+                std::printf("caca: po\xC3\xA7\xC3\xA3o do atalho %d\n", action.potionSlot);
+            }
+            break;
+        case HuntAction::Attack: game_.attack(static_cast<uint32_t>(action.id)); break;
+        case HuntAction::Skill:
+        case HuntAction::Buff: {
+            if (!game_.selectSkillKey(action.key - '0')) break;
+            PickTarget target;
+            target.kind = kPickActor;
+            if (action.kind == HuntAction::Skill) {
+                target.id = action.id;
+                for (const HuntViewActor& actor : view.actors) {
+                    if (actor.id != action.id) continue;
+                    target.tileX = actor.x;
+                    target.tileY = actor.y;
+                    break;
+                }
+            } else if (const Actor* hero = game_.heroActor()) {
+                target.id = static_cast<int32_t>(hero->id);
+                target.tileX = view.heroX;
+                target.tileY = view.heroY;
+            }
+            game_.skillBlockReason(target, 0, 0);
+            break;
+        }
+        case HuntAction::PickUp: game_.pickUp(action.id); break;
+        case HuntAction::WalkBack: game_.walkTo(action.x, action.y); break;
+        case HuntAction::Talk: game_.talk(static_cast<uint32_t>(action.id)); break;
+        default: break;
+    }
+}
+
+HuntTickReport HuntShell::tick(double now) {
+    const HuntView view = snapshot(now);
+    const HuntAction action = decideHunt(state, view);
+    run(action, view);
+    HuntTickReport report;
+    for (const HuntViewActor& actor : view.actors) {
+        if (actor.isMonster) ++report.monsters;
+        if (actor.attackable) ++report.attackable;
+    }
+    report.safeZone = view.safeZone;
+    report.modal = view.uiBusy;
+    report.busy = view.busy;
+    report.target = static_cast<uint32_t>(state.target);
+    report.action = action.kind;
+    return report;
+}
+
+void HuntShell::switchTo(bool on, double now) {
+    setHuntEnabled(state, on, snapshot(now));
+    if (on) {
+        std::printf("caca: ligada em %d,%d\n", state.startX, state.startY);
+    } else {
+        std::printf("caca: desligada (abates %u, ataques %u, coletas %u)\n",
+                    static_cast<unsigned>(game_.statistics.kills), static_cast<unsigned>(game_.statistics.attacks),
+                    static_cast<unsigned>(game_.statistics.pickups));
+    }
+    std::fflush(stdout);
+}
+
+void HuntShell::drawBanner(gfx::DrawList& list) const {
+    if (!huntOn || !font_.loaded() || session_.state != ConnState::InWorld || ui_.menuState == Ui::kSettingsPanelMenu) {
+        return;
+    }
+    const float width = static_cast<float>(loop_.drawableWidth);
+    const float height = static_cast<float>(loop_.drawableHeight);
+    const std::string title = "Ca\xC3\xA7" "a autom\xC3\xA1tica";
+    const float a = labelSize(font_, height * 0.026f);
+    float w = font_.textWidth(title, a, true);
+    const float c = font_.lineHeight(a);
+    std::string subtitle;
+    const std::string keyName = teclaCacaName(settings_.get("TeclaCaca"));
+    if (!touchMode_ && keyName != "Nenhuma") subtitle = keyName + " ou o bot\xC3\xA3o \"Auto\" desligam";
+    const float s = labelSize(font_, height * 0.018f);
+    const float g = subtitle.empty() ? 0.0f : font_.lineHeight(s);
+    if (!subtitle.empty()) w = std::max(w, font_.textWidth(subtitle, s));
+    const float top = 0.16f * height;
+    drawMessagePanel(list, (width - w) / 2 - 1.6f * c, top - 0.45f * c, 3.2f * c + w, 1.9f * c + 1.1f * g,
+                     uiScaleForHeight(loop_.drawableHeight) * 0.4f, 0xFFFFFFFFu);
+    font_.drawOutlinedCentered(list, width / 2, top + 0.5f * c, title, a, kTitleColour, true);
+    if (!subtitle.empty()) {
+        const float x = width / 2 - font_.textWidth(subtitle, s) / 2;
+        font_.drawText(list, x, top + 1.05f * c + 0.5f * g - font_.lineHeight(s) / 2, subtitle, kSubtitleColour, s);
+    }
+}
+
+void HuntShell::openPanel() {
+    panel.values = huntPanelValuesFromConfig(state.config, state.config.joystick, state.config.toqueOpacidade);
+    const float scale = std::max(0.5f, static_cast<float>(loop_.drawableHeight) / 720.0f);
+    panel.page = 0;
+    panel.layout(loop_.drawableWidth, loop_.drawableHeight, scale);
+    panel.open = true;
+    std::printf("caca: painel aberto\n");
+}
+
+bool HuntShell::panelTap(float x, float y) {
+    const bool used = panel.tap(x, y);
+    if (!panel.changed) return used;
+    // A changed value goes into the live settings and its line into the store.
+    panel.changed = false;
+    const std::string before = formatHuntConfig(state.config);
+    panel.values.applyTo(state.config);
+    saveChangedHuntSettings(store_, persist_, before, formatHuntConfig(state.config));
+    return used;
+}
+
+void HuntShell::storePanel(HuntConfig& config) const { panel.values.applyTo(config); }
+
+// The open panel over the screen; while it shows, presses go to it (one
+// outside it closes it) and never reach the world.
+void HuntShell::drawPanel(gfx::DrawList& list) {
+    if (!panel.open || !font_.loaded()) return;
+    const float width = static_cast<float>(loop_.drawableWidth);
+    const float height = static_cast<float>(loop_.drawableHeight);
+    list.rect(0, 0, width, height, 0x60000000u);
+    fillRect(list, panel.panelRect, kPanelBack);
+    const float rh = panel.rowHeight;
+    const float text = labelSize(font_, rh * 0.42f);
+    font_.drawText(list, panel.panelRect.x + 12, panel.panelRect.y + rh * 0.2f, "Ca\xC3\xA7" "a autom\xC3\xA1tica",
+                   kTitleColour, labelSize(font_, rh * 0.5f), true, true);
+    fillRect(list, panel.pageRect, kButtonBack);
+    font_.drawOutlinedCentered(list, panel.pageRect.x + panel.pageRect.w / 2, panel.pageRect.y + panel.pageRect.h / 2,
+                               panel.page == 0 ? "P\xC3\xA1gina 1/2 >" : "P\xC3\xA1gina 2/2 >",
+                               text, kSubtitleColour);
+    drawCloseButton(list, panel.closeRect.x, panel.closeRect.y, panel.closeRect.w, false);
+    const std::vector<HuntPanelRow>& table = huntPanelRows();
+    for (size_t i = 0; i < panel.rows.size(); ++i) {
+        const PanelRect& row = panel.rowRects[i];
+        if (row.w <= 0) continue;
+        fillRect(list, {row.x, row.y + 1, row.w, row.h - 2}, kRowBack & 0x20FFFFFFu);
+        const HuntPanelRow* parent = findHuntPanelRow(table[i].parent);
+        const bool enabled = !parent || panel.values[static_cast<size_t>(parent->slot)] != 0;
+        font_.drawText(list, row.x + 6, row.y + (row.h - font_.lineHeight(text)) / 2, panel.rows[i].label,
+                       enabled ? kSubtitleColour : kDisabledText, text);
+        const PanelRect& value = panel.valueRects[i];
+        fillRect(list, value, kButtonBack);
+        if (table[i].kind == HuntPanelRow::Number) {
+            const PanelRect& minus = panel.minusRects[i];
+            fillRect(list, minus, kButtonBack);
+            font_.drawOutlinedCentered(list, minus.x + minus.w / 2, minus.y + minus.h / 2, "-", text, kTitleColour);
+            font_.drawOutlinedCentered(list, value.x + value.w / 2, value.y + value.h / 2, "+", text, kTitleColour);
+            const float middle = (minus.x + minus.w + value.x) / 2;
+            font_.drawOutlinedCentered(list, middle, value.y + value.h / 2, panel.valueText(i), text, 0xFFFFFFFFu);
+        } else {
+            font_.drawOutlinedCentered(list, value.x + value.w / 2, value.y + value.h / 2, panel.valueText(i), text,
+                                       0xFFFFFFFFu);
+        }
+    }
+    // Regions after the interface's: the whole screen closes, the panel takes
+    // its own presses.
+    ui_.windowRects.push_back({0, 0, width, height});
+    ui_.addHitRegion(0, 0, width, height, [this] {
+        panelTap(static_cast<float>(ui_.mouseX), static_cast<float>(ui_.mouseY));
+    }, 1);
+}
+
+void installHuntInterfaceHooks(Ui& ui, HuntShell& hunt) {
+    ui.huntPanelOpenHook = [&hunt] { hunt.openPanel(); };
+    ui.huntPanelDrawHook = [&hunt](gfx::DrawList& list) { hunt.drawPanel(list); };
+}
+
+void installHuntSeams(ProgramSeams& seams, HuntShell& hunt) {
+    if (!seams.touchHuntOn) seams.touchHuntOn = [&hunt] { return hunt.huntOn; };
+    if (!seams.switchHunt) seams.switchHunt = [&hunt](bool on) { hunt.switchTo(on, monotonicSeconds()); };
+    if (!seams.huntTick) seams.huntTick = [&hunt](double now) { return hunt.tick(now); };
+    if (!seams.toggleHuntFlag) seams.toggleHuntFlag = [&hunt] { hunt.toggleFlag(); };
+    if (!seams.pauseHunt) seams.pauseHunt = [&hunt](double until) { hunt.pauseUntil(until); };
+    if (!seams.openHuntPanel) seams.openHuntPanel = [&hunt] { hunt.openPanel(); };
+    if (!seams.storeHuntPanel) seams.storeHuntPanel = [&hunt](HuntConfig& config) { hunt.storePanel(config); };
+    if (!seams.drawHuntBanner) seams.drawHuntBanner = [&hunt](gfx::DrawList& list) { hunt.drawBanner(list); };
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,91 @@
+// The auto-hunt in the shell: the snapshot of what the hero sees, the
+// decision every quarter second, the action carried out through the game's
+// ordinary operations, the on switch that the hunt key and the "Auto" button
+// flip, the banner while it runs, and the hunt settings panel.
+#pragma once
+
+#include <cstdint>
+
+#include "input/caca_decisao.h"
+#include "input/caca_painel.h"
+
+namespace ovira {
+class Session;
+}
+
+namespace ovira::gfx {
+class DrawList;
+}
+
+namespace ovira::client {
+
+class Font;
+class Game;
+class Settings;
+class Ui;
+struct HuntTickReport;
+struct LoopState;
+struct ProgramSeams;
+namespace prefs {
+class Store;
+}
+
+class HuntShell {
+public:
+    HuntShell(Game& game, Session& session, Ui& ui, const Font& font, Settings& settings, prefs::Store& store,
+              bool persist, LoopState& loop, HuntState& state, bool touchMode);
+    HuntShell(const HuntShell&) = delete;
+    HuntShell& operator=(const HuntShell&) = delete;
+
+    // What the hero sees now; outside the world (or without a hero) only
+    // now and inWorld.
+    HuntView snapshot(double now) const;
+    // Carries one action out as the player's key or click would.
+    void run(const HuntAction& action, const HuntView& view);
+    // Snapshot, decision and action.
+    HuntTickReport tick(double now);
+    // Hunting on or off, from a fresh snapshot (the start point is where the
+    // hero stands).
+    void switchTo(bool on, double now);
+    void toggleFlag() { huntOn = !huntOn; }
+    void pauseUntil(double until) { state.pausedUntil = until; }
+    // "Caça automática" over the world while the switch is on.
+    void drawBanner(gfx::DrawList& list) const;
+
+    // The settings panel: opened over the screen with the live settings; a
+    // changed value goes into the live settings at once.
+    void openPanel();
+    // A released press on the open panel; true when the panel took it. A
+    // changed value goes into the live settings and is saved at once.
+    bool panelTap(float x, float y);
+    // Drawn by the interface's build, over its windows, with its regions:
+    // while it shows, presses go to it and never reach the world.
+    void drawPanel(gfx::DrawList& list);
+    // The panel's values into the settings (before the changed keys are saved).
+    void storePanel(HuntConfig& config) const;
+
+    // The hunt's on switch for the whole client: the hunt key and the
+    // "Auto" buttons flip it, the loop follows it once per frame.
+    bool huntOn = false;
+    HuntState& state;
+    TouchHuntPanel panel;
+
+private:
+    Game& game_;
+    Session& session_;
+    Ui& ui_;
+    const Font& font_;
+    Settings& settings_;
+    prefs::Store& store_;
+    bool persist_;
+    LoopState& loop_;
+    bool touchMode_;
+};
+
+// The hunt's doors of the seam record, each bound to the shell's hunt
+// unless a caller put its own there first, and the interface's hunt hooks
+// (the "Auto" button's settings panel, drawn inside the build).
+void installHuntSeams(ProgramSeams& seams, HuntShell& hunt);
+void installHuntInterfaceHooks(Ui& ui, HuntShell& hunt);
+
+}  // namespace ovira::client
