@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ajustes_mudados.h"
+#include "app/controles.h"
 #include "app/estado_laco.h"
 #include "app/programa_costuras.h"
 #include "config/configuracoes.h"
@@ -28,13 +29,6 @@ constexpr uint32_t kPanelBack = 0xE6201A16u;
 constexpr uint32_t kRowBack = 0x50FFFFFFu;
 constexpr uint32_t kButtonBack = 0xC0403630u;
 constexpr uint32_t kDisabledText = 0xFF808080u;
-
-// The font size that shows p pixels tall in the drawable (even, at least 14).
-float labelSize(const Font& font, float pixels) {
-    const float size = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
-    const float scale = font.pixelScale();
-    return scale > 0 ? size / scale : size;
-}
 
 bool isDying(const Actor& actor) {
     return actor.dead || actor.state == kStateDying || actor.state == kStateDead;

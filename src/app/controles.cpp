@@ -50,13 +50,6 @@ int namedIndex(const Named* table, size_t count, const std::string& name) {
     return -1;
 }
 
-// Text sizes of the hint bar: even pixel sizes of at least 14, in the
-// font's nominal units.
-float labelSize(const Font& font, float pixels) {
-    const float even = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
-    const float scale = font.pixelScale() > 0 ? font.pixelScale() : 1.0f;
-    return even / scale;
-}
 
 // The context of the button, by the hunt's rule: a ground item to pick up,
 // else an NPC close enough to talk to; 0 when neither.
@@ -74,6 +67,12 @@ int contextKind(const InputDeviceEnv& env, int32_t& itemId, uint32_t& npcId) {
 }
 
 }  // namespace
+
+float labelSize(const Font& font, float pixels) {
+    const float even = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
+    const float scale = font.pixelScale() > 0 ? font.pixelScale() : 1.0f;
+    return even / scale;
+}
 
 double rumbleStrength(int64_t lost, int64_t maxLife) {
     return std::clamp(static_cast<double>(lost) / static_cast<double>(std::max<int64_t>(maxLife, 1)) * 4.0, 0.25, 1.0);

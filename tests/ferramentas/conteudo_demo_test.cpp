@@ -1029,17 +1029,23 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
 }
 
+// A run's shot folder under the test output, emptied and made afresh.
+fs::path freshShots(const char* run) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run;
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    return shots;
+}
+
 // The demo's quest NPC talks through the quest window: the offer is read
 // in the window (shot), its first answer takes the quest by a press on the
 // window's answers, and the accept button hands the potions in. Both
 // requests reach the server (quest 0 in progress, then handed in) and the
 // thanks page shows.
 TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
-    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "missao";
+    const fs::path shots = freshShots("missao");
     const fs::path trace = shots / "rastro.json";
-    std::error_code ec;
-    fs::remove_all(shots, ec);
-    fs::create_directories(shots, ec);
     // The script's clicks are in 640 x 480 units stretched over the window:
     // the first lands on the offer's first answer, the second on the
     // accept button, where the window stands on this 800 x 600 screen.
@@ -1074,11 +1080,8 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
 // second asks the server for a chat room with that friend; the server's
 // answer opens the room's window (at 100, 100, a black body).
 TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
-    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "amigos";
+    const fs::path shots = freshShots("amigos");
     const fs::path trace = shots / "rastro.json";
-    std::error_code ec;
-    fs::remove_all(shots, ec);
-    fs::create_directories(shots, ec);
     const std::string ana = hexOf(padded("Ana", 10)), bruno = hexOf(padded("Bruno", 10));
     const std::string host = hexOf(padded("127.0.0.1", 15));
     // The book stands at 390, 262; its second row (Ana, after Bruno) at
@@ -1108,11 +1111,8 @@ TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
 // the selected node (318) is learned by the window's learn button, which
 // sends the extension request F9 3A with the node's number.
 TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
-    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "mestre";
+    const fs::path shots = freshShots("mestre");
     const fs::path trace = shots / "rastro.json";
-    std::error_code ec;
-    fs::remove_all(shots, ec);
-    fs::create_directories(shots, ec);
     const char* script = "wait:1,open:mestre-demo,tecla:mestre,wait:0.5,shot:arvore,click:470:399,wait:0.5";
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --auto '" + script + "'";
