@@ -155,8 +155,18 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
                 break;
             case 5:
                 if (env.graphics) {
-                    env.graphics->applyWeaponGlow();
-                    env.graphics->applyWeaponTrail();
+                    GraphicsHooks& graphics = *env.graphics;
+                    graphics.applyWeaponGlow();
+                    graphics.applyWeaponTrail();
+                    // What this build cannot show yet is said in the panel,
+                    // unless ray tracing already said how it went.
+                    if (groups.count(4) != 0) {
+                    } else if (graphics.glowOn && !graphics.tableLoaded) {
+                        ui.panelNotice = "Brilho melhorado: tabela n\xC3\xA3o inclu\xC3\xAD" "da nesta vers\xC3\xA3o; "
+                                         "fica o brilho embutido";
+                    } else if (graphics.glowOn && env.settings.get("RastroArma") == 1 && !graphics.trailOn) {
+                        ui.panelNotice = "Rastro do golpe n\xC3\xA3o inclu\xC3\xAD" "do nesta vers\xC3\xA3o";
+                    }
                 }
                 break;
             case 6:

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/ajustes_mudados.h"
-#include "app/controles.h"
 #include "app/estado_laco.h"
 #include "app/programa_costuras.h"
 #include "config/configuracoes.h"
@@ -174,13 +173,13 @@ void HuntShell::drawBanner(gfx::DrawList& list) const {
     const float width = static_cast<float>(loop_.drawableWidth);
     const float height = static_cast<float>(loop_.drawableHeight);
     const std::string title = "Ca\xC3\xA7" "a autom\xC3\xA1tica";
-    const float a = labelSize(font_, height * 0.026f);
+    const float a = font_.sizeForPixels(height * 0.026f);
     float w = font_.textWidth(title, a, true);
     const float c = font_.lineHeight(a);
     std::string subtitle;
     const std::string keyName = teclaCacaName(settings_.get("TeclaCaca"));
     if (!touchMode_ && keyName != "Nenhuma") subtitle = keyName + " ou o bot\xC3\xA3o \"Auto\" desligam";
-    const float s = labelSize(font_, height * 0.018f);
+    const float s = font_.sizeForPixels(height * 0.018f);
     const float g = subtitle.empty() ? 0.0f : font_.lineHeight(s);
     if (!subtitle.empty()) w = std::max(w, font_.textWidth(subtitle, s));
     const float top = 0.16f * height;
@@ -224,9 +223,9 @@ void HuntShell::drawPanel(gfx::DrawList& list) {
     list.rect(0, 0, width, height, 0x60000000u);
     fillRect(list, panel.panelRect, kPanelBack);
     const float rh = panel.rowHeight;
-    const float text = labelSize(font_, rh * 0.42f);
+    const float text = font_.sizeForPixels(rh * 0.42f);
     font_.drawText(list, panel.panelRect.x + 12, panel.panelRect.y + rh * 0.2f, "Ca\xC3\xA7" "a autom\xC3\xA1tica",
-                   kTitleColour, labelSize(font_, rh * 0.5f), true, true);
+                   kTitleColour, font_.sizeForPixels(rh * 0.5f), true, true);
     fillRect(list, panel.pageRect, kButtonBack);
     font_.drawOutlinedCentered(list, panel.pageRect.x + panel.pageRect.w / 2, panel.pageRect.y + panel.pageRect.h / 2,
                                panel.page == 0 ? "P\xC3\xA1gina 1/2 >" : "P\xC3\xA1gina 2/2 >",

@@ -50,7 +50,6 @@ int namedIndex(const Named* table, size_t count, const std::string& name) {
     return -1;
 }
 
-
 // The context of the button, by the hunt's rule: a ground item to pick up,
 // else an NPC close enough to talk to; 0 when neither.
 int contextKind(const InputDeviceEnv& env, int32_t& itemId, uint32_t& npcId) {
@@ -67,12 +66,6 @@ int contextKind(const InputDeviceEnv& env, int32_t& itemId, uint32_t& npcId) {
 }
 
 }  // namespace
-
-float labelSize(const Font& font, float pixels) {
-    const float even = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
-    const float scale = font.pixelScale() > 0 ? font.pixelScale() : 1.0f;
-    return even / scale;
-}
 
 double rumbleStrength(int64_t lost, int64_t maxLife) {
     return std::clamp(static_cast<double>(lost) / static_cast<double>(std::max<int64_t>(maxLife, 1)) * 4.0, 0.25, 1.0);
@@ -531,8 +524,8 @@ void GameControllers::drawHints(gfx::DrawList& list) {
     const float height = static_cast<float>(env_.loop.drawableHeight);
     const HintEntries entries = hintEntries();
     const float glyph = std::round(height * 0.04f);
-    const float labelText = labelSize(font, glyph * 0.42f);
-    const float glyphText = labelSize(font, glyph * 0.4f);
+    const float labelText = font.sizeForPixels(glyph * 0.42f);
+    const float glyphText = font.sizeForPixels(glyph * 0.4f);
     std::vector<float> labelWidths;
     float total = glyph * 0.6f;
     for (const auto& [name, label] : entries) {

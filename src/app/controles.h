@@ -147,8 +147,4 @@ private:
     double previousFrame_ = -1;
 };
 
-// Text sizes of the program's own labels (hint bar, hunt panel): even pixel
-// sizes of at least 14, in the font's nominal units.
-float labelSize(const Font& font, float pixels);
-
 }  // namespace ovira::client

@@ -106,6 +106,7 @@ void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const
 
 void wireProgram(const ShellWiring& w) {
     wireGameHooks(w.game);
+    installRendererParticles(w.frame.renderer());
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);

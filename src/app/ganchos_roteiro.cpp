@@ -204,9 +204,14 @@ void screenStateCommand(const std::string& word, const ScriptHookEnv& env) {
         ui.keyPress(UiKey::F1);
     } else if (word == "friends") {
         ui.keyPress(UiKey::F);
+    } else if (word == "configuracoes" || word.starts_with("configuracoes-")) {
+        // The settings panel, on the tab named after the dash.
+        ui.openSettingsPanel();
+        const int tab = word.size() > 14 ? settingsTabIndexNamed(ui.panelEnv(), word.substr(14)) : -1;
+        if (tab >= 0) ui.settingsPanel.tab = tab;
     } else {
-        // The skills window, the settings panel and the demo chaos-machine
-        // contents have no interface to open yet.
+        // The skills window and the demo chaos-machine contents have no
+        // interface to open yet.
         closeScriptWindows(ui);
     }
 }
@@ -219,6 +224,12 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
     script.clickHook = [&pointer](int x, int y) { pointer.clickAt(x, y); };
     script.cursorHook = [&pointer](int x, int y) { pointer.pressAt(x, y); };
     script.hoverHook = [&pointer](uint32_t actorId) { pointer.follow(actorId); };
+    script.groundLabelHook = [&pointer, &ui = env.ui](int index) {
+        float x = 0, y = 0;
+        if (!ui.groundLabelCentre(index, x, y)) return false;
+        pointer.moveTo(static_cast<int>(x / ui.scaleX()), static_cast<int>(y / ui.scaleY()));
+        return true;
+    };
     script.keyHook = [&ui = env.ui, messengerEnter = env.messengerEnter](UiKey key) {
         if (key == UiKey::Escape && !ui.capturesKeys() && messengerEnter && messengerEnter()) return;
         ui.keyPress(key);

@@ -333,15 +333,15 @@ int Program::shutDown() {
 int Program::printRunReports() {
     double seconds = monotonicSeconds() - runStart;
     if (seconds <= 0.000001) seconds = 0.000001;
-    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d\n",
+    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d volume=%d\n",
                 static_cast<unsigned long long>(frames), seconds, frames / seconds,
                 static_cast<unsigned long long>(game->stepCount), ui->frameRate,
-                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
+                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0, ui->volumeLevel);
     if (actionScript) std::printf("RESULT %s\n", actionScript->resultJson().c_str());
     const int exitCode = loopExitCode(loop.failed, actionScript != nullptr, actionScript && actionScript->allOk());
     const GameStatistics& stats = game->statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
-                "dmgTaken=%u rx=%u malformed=%u effects=%u phase=%s time=%.1f\n",
+                "dmgTaken=%u rx=%u malformed=%u effectsLive=%u effects=%u joints=%u phase=%s time=%.1f\n",
                 static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks),
                 static_cast<unsigned>(stats.skillRequests),
                 static_cast<unsigned>(game->walk.moves), static_cast<unsigned>(game->walk.snaps),
@@ -350,7 +350,8 @@ int Program::printRunReports() {
                 static_cast<unsigned>(stats.damageDealt),
                 static_cast<unsigned>(stats.damageTaken), static_cast<unsigned>(session->receivedCount),
                 static_cast<unsigned>(session->world.malformedFrames),
-                static_cast<unsigned>(stats.effectsStarted), Session::stateName(session->state),
+                static_cast<unsigned>(game->effects.liveCount()), static_cast<unsigned>(stats.effectsStarted),
+                static_cast<unsigned>(stats.jointsStarted), Session::stateName(session->state),
                 game->frameClock);
     std::fputs(renderer.reportLines().c_str(), stdout);
     std::printf("%s\n", startTimes.linhaRelatorio().c_str());

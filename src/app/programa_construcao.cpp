@@ -14,6 +14,7 @@
 #include "app/programa_fases.h"
 #include "config/preferencias.h"
 #include "data/pacote.h"
+#include "input/controle_botoes.h"
 #include "net/conta_textos.h"
 #include "net/pedidos.h"
 
@@ -129,6 +130,8 @@ void Program::startAudioAndMacros() {
 void Program::buildInterface() {
     ui.emplace(*game, font);
     ui->gothicInterface = settings().get("Interface") == 1;
+    ui->settings = &settings();
+    ui->controllerActionLabel = [](int action) { return std::string(controllerActionLabel(action)); };
     ui->tripulacaoIntro = settings().get("TripulacaoIntro") != 0;
     caps.touchControls = options.touch;
     ui->caps = caps;
@@ -308,7 +311,7 @@ void Program::buildFrameOperations() {
                            settings(), options, *targetLock, seams, loop, windowSystem.window, startTimes},
                   fontRevision);
     InputDeviceEnv deviceEnv{*game, *session, *ui, font, *input, settings(), *targetLock, loop, options,
-                             windowSystem.window, {}, {}, {}};
+                             windowSystem.window, {}, {}, {}, {}};
     deviceEnv.pauseHunt = [this] { pauseHuntByHand(); };
     deviceEnv.contextAction = [this] { return contextAction(huntShell->snapshot(monotonicSeconds())); };
     deviceEnv.toggleHunt = [this] {

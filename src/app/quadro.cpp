@@ -12,6 +12,7 @@
 #include "app/alvo_travado.h"
 #include "app/estado_laco.h"
 #include "app/fontes_dados.h"
+#include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
 #include "app/programa_costuras.h"
@@ -141,6 +142,7 @@ bool FrameDrawer::rebuildRenderer() {
     renderer.setAssets(&env_.dataRoots);
     GraphicsHooks& graphics = env_.graphics;
     graphics.installEffectSpawner(env_.game);
+    installRendererParticles(renderer);
     graphics.applyWeaponGlow();
     graphics.applyPostFx();
     graphics.applyRayTracing();

@@ -82,6 +82,7 @@ public:
     bool rebuildRenderer();
     // The game's minimap image as the "map" texture, when it is complete.
     void uploadMinimap();
+    gfx::Renderer& renderer() { return env_.renderer; }
 
 private:
     void handWorldOver();

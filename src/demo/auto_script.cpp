@@ -95,6 +95,8 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"roda", &AutoScript::verbRoda},         {"botao", &AutoScript::verbBotao},
         {"alvo", &AutoScript::verbAlvo},         {"eco", &AutoScript::verbEco},
         {"chatlinha", &AutoScript::verbChatlinha},
+        {"nome", &AutoScript::verbNome},         {"item", &AutoScript::verbItem},
+        {"nabolsa", &AutoScript::verbNabolsa},   {"valor", &AutoScript::verbValor},
     };
     const auto found = verbs.find(verb);
     return found == verbs.end() ? nullptr : found->second;

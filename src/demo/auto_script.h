@@ -61,6 +61,9 @@ public:
     // ---- host again
     std::function<void(int boxKind, bool accept)> answerHook;
     std::function<void(uint32_t actorId)> hoverHook;
+    // Puts the pointer on the name label of the index-th ground item shown;
+    // false while there is none.
+    std::function<bool(int index)> groundLabelHook;
     // ---- the input queue, which these reach as the window system's events
     // do: typed text, a key (by the queue's key number), the wheel, and a
     // press and release of a button where the pointer is.
@@ -170,6 +173,13 @@ private:
     void verbAlvo(const Step& step, const Actor& hero);
     void verbEco(const Step& step, const Actor& hero);
     void verbChatlinha(const Step& step, const Actor& hero);
+    // The item windows' checks: the pointer on a ground item's label, an
+    // inventory slot holding an item (or empty with -1), the bag holding
+    // an item, and a value of the hero reaching a minimum.
+    void verbNome(const Step& step, const Actor& hero);
+    void verbItem(const Step& step, const Actor& hero);
+    void verbNabolsa(const Step& step, const Actor& hero);
+    void verbValor(const Step& step, const Actor& hero);
 
     // What a skill verb aims at: the nearest monster within 12 tiles, else
     // the tile right of the hero.

@@ -209,6 +209,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     if (head == 0xF3) {
         if (sub == 0x00) characterList();
         else if (sub == 0x03) enterWorld();
+        else if (sub == 0x06 && n >= 5 + h) addStatPoint(p[4 + h]);
         return;
     }
     switch (head) {
@@ -392,8 +393,9 @@ void DemoServer::enterWorld() {
                              static_cast<uint8_t>(map_), 0x03};
     ovira::putU32(pos, 1800000);
     ovira::putU32(pos, 2200000);
-    ovira::putU16(pos, 12);
-    for (uint16_t v : {280, 190, 240, 30, 1900, 2400, 180, 210, 120, 140, 0}) ovira::putU16(pos, v);
+    ovira::putU16(pos, static_cast<uint16_t>(levelPoints_));
+    for (int v : {280, 190, 240, 30, heroLife_, kDemoMaxLife, 180, kDemoMaxMana, 120, 140, 0})
+        ovira::putU16(pos, static_cast<uint16_t>(v));
     ovira::putU32(pos, static_cast<uint32_t>(zen_));
     pos.push_back(0x03);
     pos.insert(pos.end(), 7, 0x00);
@@ -404,7 +406,8 @@ void DemoServer::enterWorld() {
     bool leftOut = false;
     for (const auto& [slot, bytes] : bag_) {
         const auto it = items_.find(slot);
-        if (it != items_.end() && (it->second.index > 511 || it->second.level > 15)) {
+        // The short form has no room for a set byte either.
+        if (it != items_.end() && (it->second.index > 511 || it->second.level > 15 || it->second.set != 0)) {
             leftOut = true;
             continue;
         }

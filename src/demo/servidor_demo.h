@@ -102,6 +102,9 @@ void appendItem(std::vector<uint8_t>& out, int code, int level, int durability, 
 class DemoServer {
 public:
     static constexpr int kOwnIndex = 6403;
+    static constexpr int kDemoMaxLife = 2400;
+    static constexpr int kDemoMaxMana = 210;
+    static constexpr int kDemoPotionHeal = 250;
     static constexpr int kSecondPlayerId = 77;
     // Most creatures one viewport frame lists (its count is one byte).
     static constexpr uint8_t kMaxViewportEntries = 255;
@@ -173,7 +176,10 @@ private:
     void buy(int shopSlot);
     // The item of the slot leaves the bag for 300 zen.
     void sell(int slot);
+    // Potions are used up one a use, and each heals the hero a little.
     void useItem(int slot);
+    // One level-up point on a statistic (0 strength .. 4 command).
+    void addStatPoint(int stat);
     void dropItem(int x, int y, int slot);
     // Moves within the inventory (kind 0) only; any other move is refused.
     void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
@@ -199,6 +205,9 @@ private:
     std::vector<DemoGroundItem> groundItems_;
     int nextObjectId_ = 100;
     int32_t zen_ = 500000;
+    // The hero's life and level-up points as the demo world keeps them.
+    int heroLife_ = 1900;
+    int levelPoints_ = 12;
     uint32_t questBits_ = 0;
     std::map<int, std::vector<uint8_t>> bag_;
     std::map<int, ovira::Item> items_;

@@ -3,6 +3,8 @@
 // makes the world act.
 #include "demo/servidor_demo.h"
 
+#include <algorithm>
+
 #include "net/pacote.h"
 
 namespace ovira::client {
@@ -118,6 +120,20 @@ void DemoServer::useItem(int slot) {
         items_.erase(slot);
         sendToClient(makeC1(0x28, {lo(slot), 0x01}));
     }
+    heroLife_ = std::min(heroLife_ + kDemoPotionHeal, kDemoMaxLife);
+    sendToClient(makeC1(0x26, {0xFF, hi(heroLife_), lo(heroLife_), 0x00}));
+}
+
+void DemoServer::addStatPoint(int stat) {
+    // Refused (no high bits) without points or for an unknown statistic.
+    if (levelPoints_ <= 0 || stat < 0 || stat > 4) {
+        sendToClient(makeC1(0xF3, {0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+        return;
+    }
+    --levelPoints_;
+    const int maximum = stat == 3 ? kDemoMaxMana : kDemoMaxLife;
+    sendToClient(makeC1(0xF3, {0x06, static_cast<uint8_t>(0x10 | stat), 0x00, lo(maximum), hi(maximum), 140, 0x00,
+                               0x00}));
 }
 
 void DemoServer::dropItem(int x, int y, int slot) {

@@ -36,12 +36,12 @@ struct EffectRequest {
     gfx::V3 angles;
     gfx::V3 light{1, 1, 1};
     int32_t owner = -1;  // actor id, -1 none
-    int32_t target = -1;
+    int32_t target = -1;  // joints: their first further value
     int32_t level = 0;
-    int32_t value = 0;
+    int32_t value = 0;    // joints: their second further value
     int32_t value2 = 0;
-    int32_t flag = 0;    // joints: the skill sub-code of the actor
-    float scale = 1.0f;  // effects: the owner's; joints and particles: their own
+    int32_t flag = 0;    // joints: their third further value (the actor's skill sub-code)
+    float scale = 1.0f;  // effects: the owner's; particles: their own
     float facing = 0;    // the owner's
     gfx::V3 heroPosition;
     int32_t swingCounter = 0;

@@ -1009,8 +1009,29 @@ public:
     // heading, the hero's position) and handed to the list; the slot, or -1
     // when the list is full.
     int startEffect(const EffectRequest& request);
-    // What the effect list's tick rules may ask of the world this step.
-    gfx::effects::TickEnv effectTickEnv() const;
+    // What the effect list's tick rules may ask of the world this step; the
+    // game's hooks go into the lists first.
+    gfx::effects::TickEnv effectTickEnv();
+    // Installs the game's callbacks into the effect list once (the test is
+    // the joint hook): joints, sounds, hit reports, the cast serial,
+    // particles and sprites.
+    void hookEffects();
+    // Starts a joint (a beam, trail or chain) in the joint list; owner 0
+    // means none. The request carries the owner's place, the clock and the
+    // cast serial. The slot, or -1 when the list refused it.
+    int createJoint(int32_t kind, int32_t sub, gfx::V3 pos, gfx::V3 targetPos, uint32_t owner, float width,
+                    gfx::V3 angle, int32_t param1, int32_t param2, int32_t param3);
+    // The one way a joint starts, whoever asks; counts it for the run report.
+    int startJoint(const gfx::effects::JointSpec& spec);
+    // What the joints may ask of the world this step.
+    gfx::joints::JointEnv jointEnv();
+    // A point in a bone's own frame, placed with the actor's current pose,
+    // facing, scale and position; fallback without a model, action or bone.
+    gfx::V3 actorBonePosition(const Actor& actor, int32_t bone, gfx::V3 offset, gfx::V3 fallback);
+    // Reports the targets an effect of the local player hits around a point
+    // to the server; false when the ground refuses the hit or no target was
+    // found. A staff character sends nothing but still reports true.
+    bool sendAreaHit(const gfx::effects::Effect& effect, gfx::V3 centre, float radius, bool flag);
     // True for the hero; else whether the camera can see the actor.
     bool actorVisible(const Actor& actor) const;
 
@@ -1037,7 +1058,8 @@ public:
     bool markedPoint(int32_t actorId, gfx::V3& point) const;
     // A white sprite of the joint texture of an id, for the next frame;
     // nothing for an id without a texture.
-    void addJointSprite(int32_t textureId, gfx::V3 position, float size, float rotation);
+    void addJointSprite(int32_t textureId, gfx::V3 position, float size, float rotation,
+                        const float* colour = nullptr);
     // An effect start with no owner, aimed from the hero's position; the slot.
     int spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx::V3 angle, gfx::V3 light);
     // A particle of the game's pool at the step's clock; the slot.

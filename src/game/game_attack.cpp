@@ -156,6 +156,7 @@ bool Game::attackStep(Actor& a) {
             joint.type = kDrainJoint;
             joint.owner = static_cast<int32_t>(a.id);
             joint.target = static_cast<int32_t>(target->id);
+            joint.endPoint = target->position();
             if (a.attackCode == kDrainCode) {
                 joint.position = handPoint(a, false, {});
                 seams.fx.createJoint(*this, joint);

@@ -69,17 +69,19 @@ void Game::applyBuffFx(Actor& actor, const BuffState& change) {
                 spawnEffect(cmd.id, cmd.sub, actor.position(), actor.id, {0, 0, actor.facing + cmd.angle});
                 break;
             case kBuffRemoveJoints:
-                for (auto& j : joints.slots)
-                    if (j.live && j.owner == actor.id && buffMatches(cmd, j.type, j.subType)) j = {};
+                joints.kill(cmd.id, static_cast<int32_t>(actor.id), cmd.sub);
                 break;
             case kBuffCreateJoints: {
                 if (!seams.fx.createJoint) break;
                 EffectRequest r;
                 r.type = cmd.id;
                 r.subType = cmd.sub;
-                r.position = actor.position();
+                r.position = r.endPoint = actor.position();
+                r.angles = {0, 0, actor.facing};
                 r.owner = int32_t(actor.id);
-                r.scale = cmd.param;
+                r.target = 0;
+                r.value = 0;
+                r.width = cmd.param;
                 for (int32_t i = 0; i < cmd.count; ++i) seams.fx.createJoint(*this, r);
                 break;
             }

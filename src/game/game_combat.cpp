@@ -188,12 +188,12 @@ void Game::levelUpFx(Actor& actor) {
         EffectRequest r;
         r.type = kLevelUpJoint;
         r.subType = 0;
-        r.position = actor.position();
+        r.position = r.endPoint = actor.position();
         r.angles = angle;
         r.owner = int32_t(actor.id);
-        r.scale = 40.0f;
-        r.value = 2;
-        r.target = 0;
+        r.width = 40.0f;
+        r.target = 2;
+        r.value = 0;
         for (int i = 0; i < kLevelUpJoints; ++i) seams.fx.createJoint(*this, r);
     }
     spawnEffect(kLevelUpEffect, 0, actor.position(), actor.id, angle);

@@ -33,11 +33,4 @@ int Game::startEffect(const EffectRequest& request) {
     return slot;
 }
 
-gfx::effects::TickEnv Game::effectTickEnv() const {
-    gfx::effects::TickEnv env;
-    env.heroId = session.world.heroId > 0 ? static_cast<int32_t>(session.world.heroId) : -1;
-    if (const Actor* hero = heroActor()) env.heroPos = hero->position();
-    return env;
-}
-
 }  // namespace ovira::client

@@ -98,7 +98,7 @@ bool Game::markedPoint(int32_t actorId, gfx::V3& point) const {
     return true;
 }
 
-void Game::addJointSprite(int32_t textureId, gfx::V3 position, float size, float rotation) {
+void Game::addJointSprite(int32_t textureId, gfx::V3 position, float size, float rotation, const float* colour) {
     std::string texture = gfx::effects::jointTexture(textureId);
     if (texture.empty()) return;
     gfx::SpriteDraw s;
@@ -106,6 +106,7 @@ void Game::addJointSprite(int32_t textureId, gfx::V3 position, float size, float
     s.position = position;
     s.size = size;
     s.rotation = rotation;
+    if (colour) std::copy(colour, colour + 3, s.colour);
     spriteDraws.push_back(std::move(s));
 }
 
@@ -123,7 +124,7 @@ int Game::spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx:
 int Game::particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
                    int32_t owner) {
     if (!seams.fx.particle) return -1;
-    particles.timeMs = nowMs();
+    particles.clockMs = nowMs();
     EffectRequest r = startRequest(type, subType, position, angle, light);
     r.scale = scale;
     r.owner = owner;
@@ -144,6 +145,105 @@ void Game::addJointLight(gfx::V3 colour, float range, gfx::V3 position) {
 
 JointValues Game::jointValues() const {
     return {static_cast<uint32_t>(worldTicks), nowMs(), session.world.heroId};
+}
+
+gfx::V3 Game::actorBonePosition(const Actor& actor, int32_t bone, gfx::V3 offset, gfx::V3 fallback) {
+    if (actor.action < 0 || bone < 0) return fallback;
+    const std::vector<gfx::M4> bones = poseBones(actor);
+    if (size_t(bone) >= bones.size()) return fallback;
+    return gfx::transformPoint(gfx::multiply(modelTransform(actor), bones[size_t(bone)]), offset);
+}
+
+int Game::startJoint(const gfx::effects::JointSpec& request) {
+    // The start rules' own sounds are the swing sounds of their ids.
+    if (!joints.playSound) {
+        joints.playSound = [this](int soundId) {
+            if (!seams.fx.swingSoundFile) return;
+            const std::string file = seams.fx.swingSoundFile(soundId, mapNumber);
+            if (!file.empty()) playSound(file, nullptr, 1.0f);
+        };
+    }
+    const int slot = joints.create(request);
+    if (slot >= 0) ++statistics.jointsStarted;
+    return slot;
+}
+
+int Game::createJoint(int32_t kind, int32_t sub, gfx::V3 pos, gfx::V3 targetPos, uint32_t owner, float width,
+                      gfx::V3 angle, int32_t param1, int32_t param2, int32_t param3) {
+    constexpr int32_t kThunder = 1556;
+    constexpr int32_t kHandBone = 33;
+    gfx::effects::JointSpec s;
+    s.kind = kind;
+    s.sub = sub;
+    s.pos = pos;
+    s.targetPos = targetPos;
+    s.angle = angle;
+    s.width = width;
+    s.param1 = param1;
+    s.param2 = param2;
+    s.param3 = param3;
+    s.owner = owner == 0 ? -1 : static_cast<int32_t>(owner);
+    s.timeMs = nowMs();
+    s.serial = swingCounter;
+    if (const Actor* a = owner != 0 ? findActor(owner) : nullptr) {
+        s.ownerPos = a->position();
+        s.ownerAngle = {0, 0, a->facing};
+        if (kind == kThunder && sub == 2) {
+            // The bolt strikes from the owner's hand.
+            s.bonePos = actorBonePosition(*a, kHandBone, {0, -150, 0}, a->position());
+            s.hasBonePos = true;
+        }
+    }
+    return startJoint(s);
+}
+
+gfx::joints::JointEnv Game::jointEnv() {
+    gfx::joints::JointEnv env;
+    const JointValues values = jointValues();
+    env.step = static_cast<int32_t>(values.step);
+    env.timeMs = values.timeMs;
+    env.heroId = values.heroId > 0 ? values.heroId : -1;
+    const gfx::effects::TickEnv effectEnv = effectTickEnv();
+    env.objectPos = effectEnv.objectPos;
+    env.attrBit8At = [this](gfx::V3 p) { return siegeBlockedPoint(p); };
+    env.heightAt = [this](float x, float y) { return heightAt(x, y); };
+    env.effectPos = [this](int slot, gfx::V3& pos, gfx::V3& point) { return effectPoints(slot, pos, point); };
+    env.effectDir = [this](int slot, gfx::V3& out) {
+        const gfx::effects::Effect* e = liveEffect(slot);
+        if (e) out = e->dir;
+        return e != nullptr;
+    };
+    env.effectHitAt = [this](int slot, gfx::V3 pos) { moveEffect(slot, pos); };
+    env.moveEffect = [this](int slot, gfx::V3 pos, bool level) { setEffect(slot, pos, level); };
+    env.playSound = [this](int soundId) { playSoundId(soundId); };
+    env.monsterPos = [this](int id, gfx::V3& out) { return monsterPoint(id, out); };
+    env.actorAltPos = [this](int id, gfx::V3& out) { return markedPoint(id, out); };
+    env.addSprite = [this](const gfx::joints::SpriteCall& c) {
+        addJointSprite(c.texture, c.pos, c.size, c.rotation, c.color);
+    };
+    env.spawnEffect = [this](int type, int sub, gfx::V3 pos, gfx::V3 angle, const float* rgb) {
+        spawnJointEffect(type, sub, pos, angle, rgb ? gfx::V3{rgb[0], rgb[1], rgb[2]} : gfx::V3{1, 1, 1});
+    };
+    env.areaHit = [this](int variant, gfx::V3 pos, float radius, int aux, int param, int flag) {
+        // The joint's values stand where an effect's keep its skill slot,
+        // cast serial and locked target.
+        gfx::effects::Effect e;
+        e.arg1 = variant;
+        e.serial = aux;
+        e.arg0 = param;
+        sendAreaHit(e, pos, radius, flag != 0);
+    };
+    env.addLight = [this](gfx::V3 pos, const float* rgb, int range) {
+        addJointLight(rgb ? gfx::V3{rgb[0], rgb[1], rgb[2]} : gfx::V3{1, 1, 1}, static_cast<float>(range), pos);
+    };
+    env.createParticle = [this](int type, gfx::V3 pos, gfx::V3 angle, const float* rgb, int sub, float scale,
+                                int owner) {
+        particle(type, pos, angle, rgb ? gfx::V3{rgb[0], rgb[1], rgb[2]} : gfx::V3{1, 1, 1}, sub, scale, owner);
+    };
+    env.boneMatrix = [this](int id, int bone, gfx::M4& world, gfx::M4& local) {
+        return jointBoneMatrix(id, bone, world, local);
+    };
+    return env;
 }
 
 }  // namespace ovira::client

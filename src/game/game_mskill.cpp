@@ -92,6 +92,7 @@ void Game::mskillFire(const MskillPending& step) {
             r.owner = static_cast<int32_t>(owner);
             r.width = step.value;
             r.angles = angle;
+            r.target = 0;
             seams.fx.createJoint(*this, r);
             break;
         }

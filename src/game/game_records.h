@@ -290,6 +290,7 @@ struct GameStatistics {
     int64_t attacks = 0;  // attack, skill and teleport requests
     int64_t skillRequests = 0;
     int64_t effectsStarted = 0;  // effects the list took, over the run
+    int64_t jointsStarted = 0;   // joints the list took, over the run
     int64_t pickups = 0;
     int64_t worldEntries = 0;
     int64_t mapChanges = 0;

@@ -2,6 +2,7 @@
 
 #include "data/regras_monstro.h"
 #include "game/items/item_rules.h"
+#include "gfx/world/cape_emblem.h"
 
 #include <algorithm>
 #include <array>
@@ -69,13 +70,9 @@ bool attackAllowed(const client::TargetFacts& t, const client::HeroFacts& h) {
 }
 
 uint32_t guildMarkColor(int32_t index, bool emptyIsClear) {
-    // 0xRRGGBB of indexes 1..15.
-    static constexpr uint32_t kPalette[15] = {0x000000, 0x808080, 0xFFFFFF, 0xFF0000, 0xFF8000,
-                                              0xFFFF00, 0x80FF00, 0x00FF00, 0x00FF80, 0x00FFFF,
-                                              0x0080FF, 0x0000FF, 0x8000FF, 0xFF00FF, 0xFF0080};
     if (index < 1 || index > 15) return emptyIsClear ? 0u : 0x80000000u;
-    const uint32_t rgb = kPalette[index - 1];
-    return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16);
+    const gfx::GuildMarkRgba c = gfx::guildMarkColor(index);
+    return uint32_t{c[0]} | uint32_t{c[1]} << 8 | uint32_t{c[2]} << 16 | uint32_t{c[3]} << 24;
 }
 
 }  // namespace ovira::rules

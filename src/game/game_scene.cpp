@@ -40,7 +40,6 @@ constexpr int32_t kArmourSection = 8;  // the item section of body armour
 constexpr int32_t kHelperBrightMesh = 1;  // the helper pet's glowing mesh
 constexpr int32_t kSetGlowModel = 857;     // + the boots' index: the armour set's light colour
 constexpr int32_t kGuildTableEnd = 2000;
-constexpr int32_t kUnregisteredGuild = 1999;  // the mark shows without a registered guild
 constexpr uint32_t kFlagHidden = 0x4000;      // actor flag: carried props are hidden
 constexpr float kOutlineBase = 1.2f;
 constexpr uint8_t kObjectOwnRule = 255;  // visibility left to the object model's own rule
@@ -472,11 +471,10 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                 d.clothPieces.insert(d.clothPieces.end(), worn.begin(), worn.end());
             }
         }
-        if (guildIndex >= 0 && guildIndex < kGuildTableEnd && guildIndex < int32_t(session.world.guilds.size()) &&
-            player && !labyrinth && a.alpha != 0) {
+        if (guildIndex >= 0 && guildIndex < kGuildTableEnd && guildIndex < int32_t(session.world.guilds.size())) {
             const GuildEntry& entry = session.world.guilds[size_t(guildIndex)];
             const bool registered = session.world.guildIndexOf(entry.number) != -1;
-            if (guildIndex == kUnregisteredGuild || registered) {
+            if (capeShowsGuildMark(mapNumber, guildIndex, player, a.alpha, registered, false)) {
                 d.showGuildMark = true;
                 d.guildMark = entry.mark;
                 d.guildMarkBackModel = a.appearance.armour >= 0 ? a.appearance.armour + 761 : -1;
@@ -684,6 +682,7 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     // 3. Decals and sprites.
     frame.decals = std::move(actorDecals);
     frame.sprites.clear();
+    particles.collectSprites(frame.sprites);
     frame.effectModels.clear();
     frame.effectQuads.clear();
 

@@ -361,9 +361,8 @@ void Game::castSkill(int32_t skill, int32_t slot, Actor* target) {
                 hero->stateTime = 0;
             }
             if (skill != 60 && skill != 61 && skill != 74) {
-                particles.timeMs = nowMs();
-                particles.create(kCastParticle, hero->position(), {0, 0, hero->facing}, {1, 1, 1}, 0, 0.0f,
-                                 static_cast<int32_t>(hero->id));
+                particle(kCastParticle, hero->position(), {0, 0, hero->facing}, {1, 1, 1}, 0, 0.0f,
+                         static_cast<int32_t>(hero->id));
                 const int r = random();
                 playSound((r & 1) ? "Sound/eSwingWeapon2.wav" : "Sound/eSwingWeapon1.wav", nullptr, kSkillSoundVolume);
             }

@@ -260,7 +260,7 @@ void Game::effectsBlock() {
         callIf(seams.particleDrift, *this);
         callIf(seams.decalTick, *this);
         if (particles.liveCount() > 0) {
-            particles.timeMs = nowMs();
+            particles.clockMs = nowMs();
             callIf(seams.particleTick, *this);
         }
         if (rings.liveCount() > 0) callIf(seams.ringTick, *this);

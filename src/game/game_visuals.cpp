@@ -90,7 +90,8 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 if (fx.spawn) fx.spawn(*this, r);
                 break;
             case gfx::skillfx::kCallJoint:
-                r.scale = call.scale;
+                r.endPoint = call.position;
+                r.width = call.scale;
                 r.value = call.skill != 0 ? skillSlot : call.value2;
                 r.flag = call.jointTakesSkillSub ? actor.skillSub : 0;
                 if (fx.createJoint) fx.createJoint(*this, r);
@@ -188,10 +189,10 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
         EffectRequest j;
         j.type = kBurstJoint;
         j.subType = 3;
-        j.position = at;
+        j.position = j.endPoint = at;
         j.angles = {0, 0, static_cast<float>(((old >> 16) & 0x7FFF) % 360)};
         j.owner = static_cast<int32_t>(actor.id);
-        j.scale = 10.0f;
+        j.width = 10.0f;
         fx.createJoint(*this, j);
     }
     flares.push_back({static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), static_cast<int32_t>(at.z), stepClock,

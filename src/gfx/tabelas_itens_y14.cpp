@@ -99,7 +99,7 @@ void clearItemClothTable() { itemClothTable().clear(); }
 bool readItemClothTable(const std::string& path, std::string* error) {
     std::string text;
     if (!readText(path, text)) {
-        if (error) *error = "sem " + path;
+        if (error) *error = "nao abriu " + path;
         return false;
     }
     std::map<std::pair<int, int>, std::vector<ItemClothRow>> table;

@@ -64,7 +64,7 @@ std::vector<ClothInstance> tablePiecesFor(int section, int index, int level);
 // (section, index) -> the rows of that armour item, in file order.
 std::map<std::pair<int, int>, std::vector<ItemClothRow>>& itemClothTable();
 void clearItemClothTable();
-// "sem <path>" when unreadable; "<path>:<line>: esperava 19 colunas",
+// "nao abriu <path>" when unreadable; "<path>:<line>: esperava 19 colunas",
 // "...: item sem secao/indice" or the field's message for a bad row; the
 // table stays as it was then.
 bool readItemClothTable(const std::string& path, std::string* error);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/caca_config.h"
+#include "ui/settings/panel_rect.h"
 
 namespace ovira::client {
 
@@ -45,11 +46,6 @@ std::string huntRowValueText(const HuntPanelRow& row, int32_t value);
 HuntPanelValues huntPanelValuesFromConfig(const HuntConfig& config, int32_t joystick, int32_t opacity);
 
 // x, y, w, h in window pixels.
-struct PanelRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(float px, float py) const { return x <= px && px < x + w && y <= py && py < y + h; }
-};
-
 // A table row bound to its slot of the panel's values.
 struct TouchHuntRow {
     uint8_t kind = HuntPanelRow::Toggle;

@@ -1,6 +1,7 @@
 #include "input/step_input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "game/game.h"
@@ -144,6 +145,11 @@ void StepInput::push(StepEvent event) {
         break;
     case StepEvent::Release:
         if (event.button == 1) {
+            // The gothic bar's drops come before anything else.
+            if (ui.gothicDrop(event.x, event.y)) {
+                ui.leftButtonHeld = false;
+                return;
+            }
             const bool taken = seams.touchRelease && seams.touchRelease(event.x, event.y);
             ui.leftButtonHeld = false;
             if (taken) return;
@@ -182,8 +188,17 @@ bool StepInput::offerPress(const StepEvent& event) {
         if (uiClickHook) uiClickHook();
         return true;
     }
-    if (event.button == 1 && inWorld())
-        return ui.menuState == 0 && ui.held.inventory < 0 && ui.quickSlotClick(event.x, event.y);
+    if (event.button == 1 && inWorld()) {
+        if (ui.menuState != 0 || ui.held.inventory >= 0) return false;
+        // A press near the name of an item on the ground picks that item up.
+        if (const int item = ui.groundLabelPick(event.x, event.y, groundPickMargin)) {
+            game.pickUp(item);
+            std::printf("nomes: pegar item %u\n", static_cast<unsigned>(item));
+            std::fflush(stdout);
+            return true;
+        }
+        return ui.quickSlotClick(event.x, event.y);
+    }
     return false;
 }
 
@@ -298,6 +313,7 @@ void StepInput::applyEvent(StepEvent& event) {
 void StepInput::applyDigit(int digit) {
     const bool alt = altHeld(), shift = shiftHeld(), ctrl = ctrlHeld();
     if (!alt && !shift && seams.touchDigitKey && seams.touchDigitKey(digit, ctrl)) return;
+    if (!alt && !shift && ui.gothicSkillKey(digit, ctrl)) return;
     if (ctrl) ui.assignHoveredSkillKey(digit);
     if (game.selectPetCommand(digit, shift)) return;
     // With Alt a digit is a chat macro, never a skill.

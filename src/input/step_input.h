@@ -93,6 +93,8 @@ public:
     std::function<void(bool)> textInputHook;
     // Set by the shell while a skill repeats on hold.
     bool repeatHoldActive = false;
+    // Pixels around a ground item's name label that still pick the item.
+    float groundPickMargin = 8.0f;
 
     Game& game;
     Ui& ui;

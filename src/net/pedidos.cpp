@@ -63,6 +63,8 @@ TxPacket buildAreaSkill(uint8_t skill, uint8_t x, uint8_t y, uint8_t angle, uint
 
 TxPacket buildTileReport(uint8_t x, uint8_t y) { return buildC1(0xD0, {x, y}, false); }
 
+TxPacket buildEffectEvent(uint8_t a, uint8_t b) { return buildC1Sub(0xB7, 0x04, {a, b}, false); }
+
 TxPacket buildWalk(uint8_t x, uint8_t y, const std::vector<uint8_t>& steps, uint8_t facing) {
     const size_t n = std::min(steps.size(), kMaxWalkSteps);
     Fields f;

@@ -64,6 +64,8 @@ TxPacket buildAreaHit(uint8_t skill, uint8_t x, uint8_t y, uint8_t serial,
 TxPacket buildAreaSkill(uint8_t skill, uint8_t x, uint8_t y, uint8_t angle, uint8_t targetOffset,
                         uint8_t secondOffset, uint16_t targetId, uint8_t serial);
 TxPacket buildTileReport(uint8_t x, uint8_t y);
+// An event an effect reports: C1 06 B7 04 a b, not enciphered.
+TxPacket buildEffectEvent(uint8_t a, uint8_t b);
 // At most kMaxWalkSteps direction codes; the facing goes in the high nibble.
 TxPacket buildWalk(uint8_t x, uint8_t y, const std::vector<uint8_t>& steps, uint8_t facing);
 // Sends action code 120 (attack) with the direction.

@@ -82,4 +82,27 @@ bool Ui::groundLabelCentre(int index, float& x, float& y, int* itemId) const {
     return true;
 }
 
+int nearestGroundLabel(const std::vector<GroundLabel>& labels, int x, int y, float margin) {
+    const float px = static_cast<float>(x), py = static_cast<float>(y);
+    float best = 1.0e30f;
+    int chosen = 0;
+    for (const GroundLabel& label : labels) {
+        if (px < label.x - margin || px > label.x + label.width + margin || py < label.y - margin ||
+            py > label.y + label.height + margin)
+            continue;
+        const float dx = label.x + label.width / 2.0f - px, dy = label.y + label.height / 2.0f - py;
+        const float distance = dx * dx + dy * dy;
+        if (distance < best) {
+            best = distance;
+            chosen = label.itemId;
+        }
+    }
+    return chosen;
+}
+
+int Ui::groundLabelPick(int x, int y, float margin) const {
+    if (targetNameHidden()) return 0;
+    return nearestGroundLabel(groundItemLabels(0), x, y, margin);
+}
+
 }  // namespace ovira::client

@@ -113,6 +113,46 @@ int stepLevel(int level, int delta) {
     return level;
 }
 
+std::vector<int> exitMenuRowIds(int kind) {
+    if (kind == 5) return {381, 382, 383, 385, 384};
+    if (kind == 4) return {381, 382, 385, 384};
+    return {381, 385, 384};
+}
+
+std::string exitMenuFallback(int id) {
+    switch (id) {
+        case 381: return "Sair do jogo";
+        case 382: return "Escolher servidor";
+        case 383: return "Escolher personagem";
+        case 384: return "Cancelar";
+        case 385: return "Op\xC3\xA7\xC3\xB5" "es";
+        default: return {};
+    }
+}
+
+MenuRect exitMenuRowRect(int row) { return {260, 60 + 30 * row, 120, 22}; }
+
+int exitMenuRowAt(int x, int y, int kind) {
+    const int rows = static_cast<int>(exitMenuRowIds(kind).size());
+    if (x < 260 || x >= 380) return -1;
+    for (int i = 0; i < rows; ++i) {
+        if (y >= 60 + 30 * i && y < 82 + 30 * i) return i;
+    }
+    return -1;
+}
+
+MenuRect optionsRowRect(int row) {
+    constexpr int tops[] = {30, 60, 90, 120, 150, 180, 232};
+    if (row < 0 || row > 6) return {};
+    return {260, tops[row], 120, row == 5 ? 44 : 22};
+}
+
+std::string frameRateLabel(int limit) {
+    return "Quadros: " + (limit > 0 ? std::to_string(limit) : std::string("sem limite"));
+}
+
+int volumeSliderLeft(int labelWidth) { return labelWidth - (labelWidth + 54) / 2 + 324; }
+
 // ---- the questions
 
 bool Ui::ticketCodeEntryOpen() const {
@@ -494,7 +534,10 @@ void Ui::textInput(const std::string& text) {
 
 bool Ui::wheel(int delta) {
     if (menuState == kSettingsPanelMenu) {
-        if (seams.wheelSettingsPanel) seams.wheelSettingsPanel(*this, delta < 1 ? 1 : -1);
+        // Wheel up shows the previous page, down the next; the wheel is the
+        // panel's either way.
+        if (settings) wheelSettingsPanel(settingsPanel, delta < 1 ? 1 : -1, panelScreen(), panelEnv(), *settings,
+                                         panelMeasure());
         return true;
     }
     const bool inWorld = game.session.state == ConnState::InWorld;

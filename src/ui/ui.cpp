@@ -149,9 +149,9 @@ void Ui::buildPreGame(gfx::DrawList& list) {
     {
         DrawScope centre(*this, list, extraWidth() / 2.0f);
         titleBoxWindow(list);
-        if (seams.gameMenuWindow) seams.gameMenuWindow(*this, list);
+        gameMenuWindow(list);
     }
-    if (seams.configWindow) seams.configWindow(*this, list);
+    configWindow(list);
     drawCursor(list);
 }
 
@@ -231,7 +231,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
-            draw(seams.characterWindow);
+            characterWindow(list);
             draw(seams.petWindow);
             draw(seams.shopWindow);
             draw(seams.tradeWindow);
@@ -246,12 +246,12 @@ void Ui::buildWorld(gfx::DrawList& list) {
             draw(seams.siegeGuardWindow);
             draw(seams.seniorWindow);
             huntWindow(list);
-            draw(seams.inventoryWindow);
+            inventoryWindow(list);
         });
     }
     rightEdge = leftEdge(firstRect, rightEdge);
 
-    draw(seams.teleportWindow);
+    teleportWindow(list);
 
     // Closed, the party window keeps its place: only the open one slides.
     const bool partyOpen = (openWindowMask() & kPartyWindowBit) != 0;
@@ -290,7 +290,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         });
     }
     masterWindow(list);
-    draw(seams.helpWindow);
+    helpWindow(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
         draw(seams.vaultKeypadWindow);
@@ -302,9 +302,9 @@ void Ui::buildWorld(gfx::DrawList& list) {
         drawModalItem(list);
         popupWindow(list);
         draw(seams.shopMsgBox);
-        draw(seams.gameMenuWindow);
+        gameMenuWindow(list);
     }
-    draw(seams.configWindow);
+    configWindow(list);
     if (huntPanelDrawHook) huntPanelDrawHook(list);
     drawHoverTips(list);
     drawHeldItem(list);
@@ -335,10 +335,10 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
         DrawScope scope(*this, list, static_cast<float>(tip.slide));
         skillTip(list, tip.slot, tip.x, tip.y);
     }
-    if (seams.setOptionsTip) {
-        const SetOptionsPlace place = setOptionsPlace.value_or(SetOptionsPlace{});
+    if (setOptionsPlace) {
+        const SetOptionsPlace place = *setOptionsPlace;
         DrawScope scope(*this, list, static_cast<float>(place.slide));
-        withGothicTransform(list, place.gothic, [&] { seams.setOptionsTip(*this, list); });
+        withGothicTransform(list, place.gothic, [&] { setOptionsTip(list); });
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "game/game.h"
 #include "game/items/ground_labels.h"
+#include "game/items/item_grid.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
@@ -27,10 +28,12 @@
 #include "ui/modal_box.h"
 #include "ui/popup.h"
 #include "ui/select_screen.h"
+#include "ui/settings/settings_panel_layout.h"
 #include "ui/social/guild_rules.h"
 #include "ui/ui_seams.h"
 #include "ui/window_rules.h"
 #include "ui/widgets/font.h"
+#include "ui/widgets/itemtip_layout.h"
 #include "ui/widgets/list_box.h"
 
 namespace ovira::client {
@@ -71,6 +74,11 @@ struct GroundLabel {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
+// The item of the label whose centre lies nearest to a pixel point, among
+// those within the margin around their rectangles (bounds included); on a
+// tie the label listed first; 0 when none.
+int nearestGroundLabel(const std::vector<GroundLabel>& labels, int x, int y, float margin);
+
 // The item whose tooltip ends the frame, with where it was hovered.
 struct HoveredItem {
     Item item;
@@ -90,9 +98,12 @@ struct SkillTip {
     int slide = 0;
 };
 
+// Where the inventory asked for the set-options tip this frame: the slide
+// and look it was drawn with and its left edge (640 units).
 struct SetOptionsPlace {
     int slide = 0;
     bool gothic = false;
+    float anchor = 450.0f;
 };
 
 // The item the pointer carries, by the container it came from; -1 none.
@@ -482,6 +493,13 @@ public:
     // Ctrl and a digit over a skill of the open picker binds it to the
     // digit; false when no picker skill is under the pointer.
     bool assignHoveredSkillKey(int digit);
+    // The gothic bar's number keys (Ctrl binds the pointed picker skill):
+    // false when the classic bar is up or the keys go to a text.
+    bool gothicSkillKey(int digit, bool assign);
+    // A left release at (x, y) pixels over the gothic bar: a picked skill
+    // binds to the number slot under it, a held bag item to the potion slot
+    // under it. True when the release was used.
+    bool gothicDrop(int x, int y);
     // The ammunition counter shows: arrows in the right hand with a count
     // or a stock in the bag, or bolts in the left hand with a count.
     bool ammoCounterShown() const;
@@ -493,6 +511,9 @@ public:
     // The centre of the label of the index-th ground item shown (pixels)
     // and that item's id; false when it has none or names are hidden.
     bool groundLabelCentre(int index, float& x, float& y, int* itemId = nullptr) const;
+    // The ground item whose label lies nearest to a pixel point, within a
+    // margin (pixels) around each label; 0 when none or names are hidden.
+    int groundLabelPick(int x, int y, float margin) const;
     // On the castle event maps the names under a pointed creature stay
     // hidden.
     bool targetNameHidden() const;
@@ -591,6 +612,17 @@ public:
     TickerBand tickerBand() const;
     // An entry of the game menu's main page.
     void gameMenuChoice(int entry);
+    // ---- the settings panel
+    // Opens the panel over any screen (nothing without a settings model).
+    void openSettingsPanel();
+    // The values the panel edits outside the settings, fresh from the
+    // interface and the game; written back with the keys that changed, which
+    // queue for the shell (a "#" key is reported at once).
+    PanelValues panelValues() const;
+    void applyPanelValues(const PanelValues& values, const std::vector<std::string>& keys);
+    SettingsPanelEnv panelEnv() const;
+    PanelScreen panelScreen() const;
+    PanelMeasure panelMeasure() const;
     // The backdrop of the select scene: the window size becomes the
     // interface's, the list is refilled.
     void drawSelectBackdrop(gfx::DrawList& list, int width, int height);
@@ -647,6 +679,21 @@ public:
     // per frame right after the interface update.
     std::vector<std::string> pendingSettingKeys;
     std::string pendingPanelAction;
+    // The settings the panel shows and changes (the shell attaches them; the
+    // game menu's small options page stands in while none is attached), the
+    // panel's tab and page, the slider being dragged (-1 none) and the touch
+    // scale the panel is sized by (0 while touch controls are off).
+    Settings* settings = nullptr;
+    SettingsPanelState settingsPanel;
+    int sliderDragRow = -1;
+    float touchScale = 0;
+    // The text of a controller action, for the panel's binding rows.
+    std::function<std::string(int action)> controllerActionLabel;
+    // The game menu's options page: the effect limitation (0..4, labels 5 to
+    // 13), the volume slider following the pointer and its left edge.
+    int effectLimit = 4;
+    bool volumeDrag = false;
+    int volumeSliderX = 0;
 
     // ---- hooks the shell installs (an empty one is never called)
     // Ends the main loop after the current frame (normal end).
@@ -716,7 +763,10 @@ public:
     ChatInput chatInput;
     ChatBoxState chatBox;
     bool inventoryWasOpen = false;
+    // The inventory drew its repair button this frame.
     bool inventoryRepairMarker = false;
+    // The inventory's left edge (640 units) as it was last drawn.
+    float inventoryLeft = 450.0f;
     // ---- windows, popup, modal boxes and the fields keys reach
     OpenWindows windows;
     UiPopup popup;
@@ -729,6 +779,9 @@ public:
     bool minimapShown = false;
     // The skill picker above the skill bar is open.
     bool skillPickerOpen = false;
+    // A skill taken from the gothic picker, waiting for the next left
+    // release over a number slot; -1 none.
+    int pickedSkill = -1;
     // How worn each piece of equipment is (slots 0..11), written by the HUD
     // every frame (kept while a trade hides the list) and read by the
     // inventory's tints: 0 nothing to say, 3 requirements not met, 5..7 ever
@@ -777,6 +830,39 @@ public:
     TickerStates tickerStates;
 
 private:
+    // The right-hand windows of the hero: the character window (statistics
+    // and level-up points) and the inventory (equipment, bag, zen, footer
+    // buttons, set options bar), with the tip of the set options.
+    void characterWindow(gfx::DrawList& list);
+    void inventoryWindow(gfx::DrawList& list);
+    void setOptionsTip(gfx::DrawList& list);
+    // One container as a grid of cells (pixels): backdrops, thumbnails,
+    // count badges, the hovered item and the click regions of the items and
+    // the empty cells; the actions are the caller's.
+    void itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, float cell,
+                  const std::map<int32_t, Item>& bag, int firstSlot, int hiddenSlot,
+                  const std::function<void(int)>& onClick, const std::function<void(int)>& onRightClick);
+    // The container kind of a grid's bag (as the item-move request numbers
+    // them), -1 when it is none the quick-slot keys read.
+    int gridSourceKind(const std::map<int32_t, Item>& bag, int firstSlot) const;
+    // The inventory's clicks: an equipment slot, a bag cell, and the drop
+    // of a held item on the bag (previewed under the pointer).
+    void equipmentClick(int slot);
+    void bagClick(int slot);
+    void bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float bagX, float bagY, float cell);
+    void bagDrop(int kind, const DropCheck& check, int target, const Item& item);
+    void inventoryDrop(const DropCheck& check, int target);
+    // The game menu (its exit page or its options page) and the settings
+    // panel, over the world and the screens before it.
+    void gameMenuWindow(gfx::DrawList& list);
+    void exitMenuPage(gfx::DrawList& list);
+    void optionsPage(gfx::DrawList& list);
+    void configWindow(gfx::DrawList& list);
+    void settingsPanelClick();
+    // The destinations of the warp list in columns, top left.
+    void teleportWindow(gfx::DrawList& list);
+    // The help page chosen by helpPage, top left.
+    void helpWindow(gfx::DrawList& list);
     // The guild window (its tabs, lists and the master's buttons), the
     // creation window with its mark painter, and the rank appointment drawn
     // inside the popup.
@@ -840,6 +926,8 @@ private:
     // The castle guard's entry-fee window of the hunting zone.
     void huntWindow(gfx::DrawList& list);
     void hudClassicBar(gfx::DrawList& list);
+    // The gothic bottom bar, in place of the classic one.
+    void hudGotico(gfx::DrawList& list);
     void hudExperienceBar(gfx::DrawList& list);
     void petStatus(gfx::DrawList& list);
     void equipmentStatus(gfx::DrawList& list);
@@ -850,6 +938,9 @@ private:
     void skillBar(gfx::DrawList& list);
     // The tooltip of a hovered skill cell, anchored at its top centre.
     void skillTip(gfx::DrawList& list, int slot, float x, float y);
+    // The lines of a laid-out tip box, each centred in the box (spacers
+    // skipped), size 12, bold as each line says.
+    void tipBoxLines(gfx::DrawList& list, const std::vector<itemtip::Line>& lines, const itemtip::Box& box);
     // The raven's four commands above the bar, and a command's tooltip.
     void petCommandBar(gfx::DrawList& list);
     void petCommandTip(gfx::DrawList& list, int slot, float x, float bottomY);

@@ -30,16 +30,11 @@ struct UiSeams {
     // A per-frame step that draws nothing.
     using Step = std::function<void(Ui&)>;
 
-    // ---- before the world
-    Draw gameMenuWindow;  // also in the world
-    Draw configWindow;    // also in the world
-
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
     Draw eventOverlay;
     Draw siegeHud;
     // the right-hand windows
-    Draw characterWindow;
     Draw petWindow;
     Draw shopWindow;
     Draw tradeWindow;
@@ -53,7 +48,6 @@ struct UiSeams {
     Draw leverWindow;
     Draw siegeGuardWindow;
     Draw seniorWindow;
-    Draw inventoryWindow;
     Draw teleportWindow;
     Draw helpWindow;
     Draw vaultKeypadWindow;
@@ -62,7 +56,6 @@ struct UiSeams {
     Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
-    Draw setOptionsTip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
@@ -71,20 +64,15 @@ struct UiSeams {
     // ---- operations of windows still to come
     // The siege tactical map's answer to a press, a release or Tab.
     std::function<RequestFrames(Ui&, bool press, bool release, bool tab)> siegeMap;
-    // The wheel over the settings panel: 1 down the list, -1 up.
-    std::function<void(Ui&, int direction)> wheelSettingsPanel;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
 // a member added to the record without its line here fails that test's
 // build.
 inline constexpr auto kUiSeamMembers = std::make_tuple(
-    std::pair{"gameMenuWindow", &UiSeams::gameMenuWindow},
-    std::pair{"configWindow", &UiSeams::configWindow},
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
-    std::pair{"characterWindow", &UiSeams::characterWindow},
     std::pair{"petWindow", &UiSeams::petWindow},
     std::pair{"shopWindow", &UiSeams::shopWindow},
     std::pair{"tradeWindow", &UiSeams::tradeWindow},
@@ -98,7 +86,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"seniorWindow", &UiSeams::seniorWindow},
-    std::pair{"inventoryWindow", &UiSeams::inventoryWindow},
     std::pair{"teleportWindow", &UiSeams::teleportWindow},
     std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
@@ -106,9 +93,7 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
-    std::pair{"setOptionsTip", &UiSeams::setOptionsTip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
-    std::pair{"siegeMap", &UiSeams::siegeMap},
-    std::pair{"wheelSettingsPanel", &UiSeams::wheelSettingsPanel});
+    std::pair{"siegeMap", &UiSeams::siegeMap});
 
 }  // namespace ovira::client

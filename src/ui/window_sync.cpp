@@ -235,7 +235,12 @@ void Ui::openQuestDialog(int npcTextId) {
 }
 
 bool Ui::gameMenuBack() {
+    if (menuState == kSettingsPanelMenu) {
+        settingsPanel.open = false;
+        sliderDragRow = -1;
+    }
     if (menuState == kMenuMainPage || menuState == kOptionsPage || menuState == kSettingsPanelMenu) {
+        volumeDrag = false;
         menuState = menuReturnPage;
         menuReturnPage = 0;
         return true;
@@ -334,6 +339,12 @@ void Ui::gameMenuChoice(int entry) {
         menuReturnPage = 0;
     };
     if (action == kMenuOptions) {
+        // The settings panel when settings are attached, else the small
+        // options page; either goes back to the main page.
+        if (settings) {
+            openSettingsPanel();
+            return;
+        }
         menuReturnPage = 0;
         menuState = kOptionsPage;
         return;

@@ -117,6 +117,22 @@ TEST(ChangedSettingsTest, GroupsTakeTheirNewValues) {
     EXPECT_EQ(out.find("volume"), std::string::npos) << out;
 }
 
+// What the renderer cannot show yet is said in the panel, never silent.
+TEST(ChangedSettingsTest, TheImprovedGlowWithoutItsTableSaysSo) {
+    SettingsRig r;
+    ASSERT_TRUE(r.screen.ok()) << r.screen.error();
+    GraphicsCaps caps;
+    gfx::Assets roots("", [](const std::string&) { return std::string(); });
+    const GraphicsSeams seams;
+    GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
+    r.env.graphics = &graphics;
+    ASSERT_TRUE(r.settings.set("BrilhoArmas", 1));
+    r.rig.ui.pendingSettingKeys = {"BrilhoArmas"};
+    r.apply();
+    EXPECT_EQ(r.rig.ui.panelNotice,
+              "Brilho melhorado: tabela n\xC3\xA3o inclu\xC3\xAD" "da nesta vers\xC3\xA3o; fica o brilho embutido");
+}
+
 TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {
     SettingsRig r;
     ASSERT_TRUE(r.screen.ok()) << r.screen.error();

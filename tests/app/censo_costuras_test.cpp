@@ -55,15 +55,11 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W2", {"UiSeams::characterWindow", "UiSeams::inventoryWindow", "UiSeams::setOptionsTip"}},
     {"W4",
      {"UiSeams::chaosProgramBox", "UiSeams::chaosWindow", "UiSeams::personalShopWindow",
       "UiSeams::shopMsgBox", "UiSeams::shopWindow",
       "UiSeams::tradeWindow"}},
     {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
-    {"W6",
-     {"UiSeams::configWindow", "UiSeams::gameMenuWindow", "UiSeams::helpWindow", "UiSeams::teleportWindow",
-      "UiSeams::wheelSettingsPanel"}},
     {"W9",
      {"UiSeams::eventEntryWindow", "UiSeams::eventOverlay", "UiSeams::petWindow", "UiSeams::seniorWindow",
       "UiSeams::ticketWindow", "UiSeams::trainerWindow"}},
@@ -71,16 +67,12 @@ const std::vector<Pending> kPending = {
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
       "UiSeams::siegeMap", "UiSeams::splitWindow"}},
     {"W11", {"UiSeams::tooltip", "UiSeams::vaultKeypadWindow"}},
-    {"E2",
-     {"EffectEngineHooks::collectSprites", "EffectEngineHooks::driftWind", "EffectEngineHooks::tick",
-      "EffectSeams::particle", "GameSeams::decalTick", "GameSeams::particleDrift", "GameSeams::particleTick",
-      "GameSeams::ringTick", "SceneListSeams::effectDraws"}},
-    {"E3", {"EffectSeams::createJoint", "EffectSeams::hookEffects", "GameSeams::jointListTick"}},
     {"E6", {"EffectSeams::sparkBurst"}},
     {"E7",
      {"EffectSeams::actorEventFx", "EffectSeams::blood", "EffectSeams::bloodAtBones", "EffectSeams::deathStart",
       "EffectSeams::deathStep", "EffectSeams::headHeight", "EffectSeams::hitReaction", "EffectSeams::monsterDeathFx",
-      "EffectSeams::npcSoundFile", "GameSeams::actorSound", "GameSeams::monsterTickFx"}},
+      "EffectSeams::npcSoundFile", "GameSeams::actorSound", "GameSeams::decalTick", "GameSeams::monsterTickFx",
+      "GameSeams::ringTick"}},
     {"E8",
      {"EffectSeams::createPet", "EffectSeams::petKindOf", "GameSeams::mapFxTick", "GameSeams::petsTick",
       "GameSeams::ravensTick"}},
@@ -192,7 +184,7 @@ struct WiredProgram {
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};
-    InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}}};
+    InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}, {}}};
     HuntState huntState;
     HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
 
@@ -250,12 +242,12 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
     EXPECT_TRUE(census.at("EffectSeams::spawn"));
-    EXPECT_FALSE(census.at("UiSeams::characterWindow"));
+    EXPECT_FALSE(census.at("UiSeams::petWindow"));
     EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
-    program.ui.seams.characterWindow = [](Ui&, gfx::DrawList&) {};
+    program.ui.seams.petWindow = [](Ui&, gfx::DrawList&) {};
     program.game.seams.fx.sparkBurst = [](Game&, gfx::V3, bool) {};
     census = program.census();
-    EXPECT_TRUE(census.at("UiSeams::characterWindow"));
+    EXPECT_TRUE(census.at("UiSeams::petWindow"));
     EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
 }
 

@@ -43,11 +43,18 @@ TEST(EffectListHooks, StartsFromTheWorldAndTicksInTheStep) {
     EXPECT_EQ(g.effects.slots[size_t(sized)].variant, 0xC3);
     EXPECT_EQ(g.statistics.effectsStarted, 3);
 
-    // Sub 2 of 244 lives 12 steps; the ring 100.
+    // A plain glow of 200 steps only counts down.
+    const int glow = g.spawnEffect(292, 0, {50, 60, 0}, hero->id, {});
+    ASSERT_GE(glow, 0);
+    EXPECT_EQ(g.effects.slots[size_t(glow)].life, 200);
+
+    // Sub 2 of 244 lives 12 steps; the ring rides on an effect and, started
+    // alone with none to ride, ends in its first step.
     rig.steps(12);
     EXPECT_FALSE(g.effects.slots[size_t(sized)].live);
-    EXPECT_TRUE(g.effects.slots[size_t(ring)].live);
-    EXPECT_EQ(g.effects.slots[size_t(ring)].life, 88);
+    EXPECT_FALSE(g.effects.slots[size_t(ring)].live);
+    EXPECT_TRUE(g.effects.slots[size_t(glow)].live);
+    EXPECT_EQ(g.effects.slots[size_t(glow)].life, 188);
 }
 
 }  // namespace

@@ -386,7 +386,9 @@ TEST(ProgramRunTest, RtOptionTracesTheDemoMapAndDumpsAFrame) {
     EXPECT_TRUE(hasLine(run.out, "gl: ray tracing ligado")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "rt: mapa 0: ")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "rt: dump quadro 0: ")) << run.out;
-    EXPECT_TRUE(fs::exists(fs::path(shots) / "rt-dump-0-gpu-sombra.png"));
+    for (const char* name : {"gpu-sombra", "cpu-sombra", "gpu-oclusao", "cpu-oclusao", "divergentes"}) {
+        EXPECT_TRUE(fs::exists(fs::path(shots) / ("rt-dump-0-" + std::string(name) + ".png"))) << name;
+    }
     EXPECT_EQ(run.err.find("aviso: ray tracing"), std::string::npos) << run.err;
 }
 
@@ -643,24 +645,65 @@ TEST(ProgramRunTest, ACastSkillShowsInTheReport) {
     EXPECT_GE(std::stoi(stats[2].str()), 1) << run.out;
 }
 
+// A count of the run report's STATS line after a demo run of a script; -1
+// when the line or the count is missing.
+int reportedCount(const ShellFixture& fixture, const std::string& script, const std::string& field) {
+    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --auto '" + script + "' " +
+                                              fixture.dataArgs(),
+                                          "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::smatch stats;
+    EXPECT_TRUE(std::regex_search(run.out, stats, std::regex("STATS .* " + field + "=(\\d+) "))) << run.out;
+    return stats.size() > 1 ? std::stoi(stats[1].str()) : -1;
+}
+
 // The effects the hero's arrival and a level up start reach the effect
 // list: the report's count of started effects grows with the level up the
 // server announces.
 TEST(ProgramRunTest, ALevelUpStartsAnEffect) {
     ShellFixture fixture;
-    auto effectsOf = [&](const std::string& script) {
+    const int idle = reportedCount(fixture, "wait:0.5", "effects");
+    const int levelled = reportedCount(fixture, "srv:C100F305,wait:0.5", "effects");
+    EXPECT_GE(idle, 1);  // the arrival
+    EXPECT_GT(levelled, idle);
+}
+
+// The level up's fifteen flares around the hero reach the joint list.
+TEST(ProgramRunTest, ALevelUpStartsItsJoints) {
+    ShellFixture fixture;
+    const int idle = reportedCount(fixture, "wait:0.5", "joints");
+    const int levelled = reportedCount(fixture, "srv:C100F305,wait:0.5", "joints");
+    EXPECT_GE(idle, 0);
+    EXPECT_GE(levelled, idle + 15);
+}
+
+// The effects run their course in the game's steps: a moment after a level
+// up the report shows them live on the list, some seconds later they have
+// all ended by their life, while the count of started ones stays.
+TEST(ProgramRunTest, EffectsEndAfterTheirLife) {
+    ShellFixture fixture;
+    struct Counts {
+        int live = -1, started = -1;
+    };
+    auto countsOf = [&](const std::string& script) {
         const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --auto '" + script +
                                                   "' " + fixture.dataArgs(),
                                               "OVIRA_DT_FIXO=0.1");
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         std::smatch stats;
-        EXPECT_TRUE(std::regex_search(run.out, stats, std::regex("STATS .* effects=(\\d+) phase="))) << run.out;
-        return stats.size() > 1 ? std::stoi(stats[1].str()) : -1;
+        Counts c;
+        if (std::regex_search(run.out, stats, std::regex("STATS .* effectsLive=(\\d+) effects=(\\d+) "))) {
+            c.live = std::stoi(stats[1].str());
+            c.started = std::stoi(stats[2].str());
+        }
+        EXPECT_GE(c.live, 0) << run.out;
+        return c;
     };
-    const int idle = effectsOf("wait:0.5");
-    const int levelled = effectsOf("srv:C100F305,wait:0.5");
-    EXPECT_GE(idle, 1);  // the arrival
-    EXPECT_GT(levelled, idle);
+    const Counts soon = countsOf("srv:C100F305,wait:0.2");
+    const Counts later = countsOf("srv:C100F305,wait:8");
+    EXPECT_GE(soon.live, 1);
+    EXPECT_EQ(later.live, 0);
+    EXPECT_EQ(later.started, soon.started);
 }
 
 // Without a monster the kill step gives up after 15 s of step time, and the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -533,10 +534,11 @@ TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         // The script ends the run; the duration only stops one that hangs.
+        // The world alone: no bar at the bottom hides the lowered hero.
         const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
                                  "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                                  (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
-                                 "' --auto 'wait:1,shot:pose' " + run.args;
+                                 "' --no-ui --auto 'wait:1,shot:pose' " + run.args;
         results.push_back(std::async(std::launch::async, [args] {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
         }));
@@ -629,6 +631,89 @@ TEST_F(DemoNoConteudo, TheCharacterScreenButtonsShowTheirWords) {
 // script presses one of the box's buttons where a player would. OK sells
 // it (the bag slot empties, the zen grows); Cancel leaves both as they
 // were. The "venda" step checks the bag and the zen.
+// Whether a pixel is of the canvas coat's blue cape.
+bool capeBlue(const uint8_t* c) { return c[2] > 100 && c[2] > 2 * c[0] && c[2] > c[1] + 50; }
+
+// The mean column and row of the pixels of a colour in a region; (-1, -1)
+// when none shows.
+template <typename Colour>
+std::pair<double, double> centreOf(const Picture& p, const Region& r, Colour&& colour) {
+    const PixelRect rect = pixelsOf(p, r);
+    double x = 0, y = 0;
+    int n = 0;
+    for (int row = rect.top; row < rect.bottom; ++row) {
+        for (int column = rect.left; column < rect.right; ++column) {
+            if (!colour(&p.rgba[(static_cast<size_t>(row) * static_cast<size_t>(p.width) + size_t(column)) * 4]))
+                continue;
+            x += column;
+            y += row;
+            ++n;
+        }
+    }
+    return n == 0 ? std::pair{-1.0, -1.0} : std::pair{x / n, y / n};
+}
+
+// A cloth table whose row hangs a cape on the canvas coat the hero wears:
+// the cape shows behind the hero and, while the hero walks, swings about
+// the body from one shot to the next.
+TEST_F(DemoNoConteudo, TheHerosCapeHangsAndSwingsWhileWalking) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "capa";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const test::TempDir tables;
+    fs::copy(root->path() / "tabelas", tables.path(), fs::copy_options::recursive);
+    std::ofstream(tables.path() / "item_cloths_y14.txt")
+        << "8/0\tCapa de Lona\t46\t0\t0\t0\t6\t8\t56\t100\tPlayer/CapaLona.tga\tPlayer/CapaLona.tga\t0x401\t"
+           "1,1\t0,0\t0,0\t-\t0,-10,0,18,3\tlinear\n";
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+                             "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             tables.path().string() + "' --shots '" + shots.string() +
+                             "' --shot-every 1 --auto 'wait:1,walk:12:0,wait:1'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Region hero{0.4f, 0.15f, 0.6f, 0.55f};
+    std::vector<std::pair<double, double>> offsets;
+    // The first shot while the hero stands, the third and fourth while it walks.
+    for (const char* name : {"t1", "t3", "t4"}) {
+        const fs::path shot = checkedShot(shots, name);
+        ASSERT_FALSE(shot.empty()) << name << "\n" << result.out;
+        const Picture picture = readPng(shot);
+        EXPECT_GT(shareIn(picture, pixelsOf(picture, hero), capeBlue).count, 40) << shot << " should show the cape";
+        const auto cape = centreOf(picture, hero, capeBlue);
+        const auto body = centreOf(picture, hero, saffron);
+        ASSERT_GE(body.first, 0) << shot;
+        offsets.push_back({cape.first - body.first, cape.second - body.second});
+    }
+    const double moved = std::hypot(offsets[2].first - offsets[1].first, offsets[2].second - offsets[1].second);
+    EXPECT_GT(moved, 1.0) << "the cape should sit elsewhere on the walking body a second later";
+}
+
+// The world of the sample set ray-traced at full resolution and high
+// quality: the first traced frame's dump finds the processor's trace of
+// every ground pixel agreeing with the card's.
+TEST_F(DemoNoConteudo, TheTracedWorldAgreesWithTheProcessorTrace) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rt-dump";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 1 --size 640x480 "
+                             "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --rt 1 --rt-qualidade alta --rt-resolucao cheia --rt-dump 0";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch line;
+    const std::regex dump("rt: dump quadro 0: ([0-9]+) pixels, ([0-9]+) divergentes");
+    ASSERT_TRUE(std::regex_search(result.out, line, dump)) << result.out;
+    // Most of the 640 x 432 view above the bar shows ground.
+    EXPECT_GT(std::stol(line[1]), 200000L) << line[0];
+    EXPECT_EQ(line[2], "0") << line[0];
+    const Picture shadow = readPng(shots / "rt-dump-0-cpu-sombra.png");
+    ASSERT_EQ(shadow.width, 640);
+    int dark = 0;
+    for (size_t i = 0; i < shadow.rgba.size(); i += 4) dark += shadow.rgba[i] < 128 ? 1 : 0;
+    EXPECT_GT(dark, 1000) << "the hero, the monsters and the props should throw shadows";
+}
+
 TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
     struct Sale {
         const char* name;
@@ -858,8 +943,9 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
          "wait:1," + lines + "mouse:439:334,chatlinha:linha 40,shot:rolagem-fim,click:439:334,chatlinha:linha 39,"
          "roda:1,chatlinha:linha 36,shot:rolagem",
          "", 300},
+        // The ticker's band lies over the classic bar.
         {"avisos",
-         "wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
+         "pref:Interface:classica,wait:1," + srvStep(std::string("\x0D\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 11) + "Aviso do servidor") +
              ",espera:aviso:5,shot:aviso," +
              srvStep(std::string("\x0D\x0A\x01\x00\x00\x00\xFF\xFF\x00\xFF\x32", 11) + "Bem-vindos a Valmora") +
              ",espera:ticker:5,wait:1.5,shot:ticker,espera:semticker:60,espera:semaviso:90",
@@ -1038,6 +1124,74 @@ fs::path freshShots(const char* run) {
     return shots;
 }
 
+// The game menu and the settings panel, used as a player would: the sample
+// set's default look is the gothic bar (its life orb, a quarter empty, in
+// the first shot); F1 shows the help page; "/move" opens the teleport
+// window, whose first row sends the move; Escape opens the menu, whose
+// "Opções" row opens the panel, where clicks raise the volume and the
+// frame cap and switch to the classic bar. The panel's 640 x 480 layout
+// puts its tabs on two lines of five (Interface at 46,109, Som at 156,109,
+// Vídeo at 156,80, 108 x 26) and its first row at y 141, 26 high, with the
+// ">" button at 564..590. Last the resolution steps up to 800 x 600. A
+// second run on the same settings file keeps the volume and the frame cap.
+TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
+    const char* script =
+        "wait:1,shot:gotica,tecla:ajuda,wait:0.3,shot:ajuda,tecla:ajuda,tecla:ajuda,"
+        "aperta:enter,digita:/move,aperta:enter,wait:0.3,shot:teleporte,click:95:47,wait:0.5,"
+        "tecla:esc,wait:0.3,shot:menu,click:320:160,wait:0.3,click:210:122,wait:0.2,click:577:206,wait:0.2,"
+        "click:210:93,wait:0.2,click:577:206,wait:0.2,click:100:122,wait:0.2,click:577:154,wait:0.3,shot:painel,"
+        "click:580:408,wait:0.2,tecla:esc,wait:0.5,shot:classica,"
+        "tecla:esc,wait:0.2,click:320:160,wait:0.2,click:210:93,wait:0.2,click:577:154,wait:0.5,shot:resolucao";
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ajustes";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const fs::path trace = shots / "rastro.json";
+    test::TempDir folder;
+    const fs::path ini = folder.write("ovira.ini", "FrameRate=60\n");
+    // Not headless: only then does a run keep what the player changed.
+    const std::string common =
+        demoArgs(root->path(), shots) + " --draw-always --size 640x480 --config '" + ini.string() + "'";
+    const test::ProgramRun first = test::runBinary(
+        OVIRA_BINARY_PATH, common + " --duration 300 --trace '" + trace.string() + "' --auto '" + script + "'");
+    expectScriptOk(script, first);
+    EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("missing:"), std::string::npos) << first.out;
+
+    const auto shot = [&](const char* name) {
+        const fs::path path = checkedShot(shots, name);
+        EXPECT_FALSE(path.empty()) << name << " in " << shots;
+        return path.empty() ? Picture{} : readPng(path);
+    };
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    const auto dark = [](int r, int g, int b) { return r < 70 && g < 70 && b < 70; };
+    // The gothic life orb rises above the classic bar's top (432).
+    const Picture gothic = shot("gotica");
+    EXPECT_GT(shareOf(gothic, {115, 422, 145, 431}, red), 0.6);
+    const Picture classic = shot("classica");
+    EXPECT_LT(shareOf(classic, {115, 422, 145, 431}, red), 0.2);
+    EXPECT_GT(shareOf(classic, {100, 440, 145, 478}, red), 0.5);  // the classic orb
+    // The help page's dark box in the top left corner.
+    EXPECT_GT(shareOf(shot("ajuda"), {8, 60, 150, 200}, dark), 0.5);
+    // The teleport window's red close band under its rows.
+    const Picture teleport = shot("teleporte");
+    int bandRows = 0;
+    const auto band = [](int r, int g, int b) { return r > 100 && g < 30 && b < 30; };
+    for (int y = 60; y < 160; ++y) bandRows += shareOf(teleport, {10, y, 180, y + 1}, band) > 0.7 ? 1 : 0;
+    EXPECT_GE(bandRows, 10);
+    EXPECT_NE(test::readFile(trace).find("2f6d6f76652056616c65"), std::string::npos) << "the move to Vale";
+    const Picture resized = shot("resolucao");
+    EXPECT_EQ(resized.width, 800);
+    EXPECT_EQ(resized.height, 600);
+
+    const std::string kept = test::readFile(ini);
+    EXPECT_NE(kept.find("FrameRate=120"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("VolumeLevel=6"), std::string::npos) << kept;
+    const test::ProgramRun second = test::runBinary(OVIRA_BINARY_PATH, common + " --duration 2");
+    EXPECT_NE(second.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << second.out;
+}
+
 // The demo's quest NPC talks through the quest window: the offer is read
 // in the window (shot), its first answer takes the quest by a press on the
 // window's answers, and the accept button hands the potions in. Both
@@ -1125,6 +1279,171 @@ TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
     EXPECT_GT(shareOf(readPng(tree), {128, 272, 162, 274}, gold), 0.6) << tree;
     EXPECT_NE(test::readFile(trace).find("c20009f93a3e010000"), std::string::npos)
         << "the learn request for node 318 should be sent";
+}
+
+// The demo hero's beam: cast at a beetle, it runs joints from the hero's
+// hand to the beetle, and the run report counts them.
+TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "raio";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+                             "--demo-skills 3 --client-data '" + (root->path() / "Data").string() + "' --tables '" +
+                             (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --auto 'skill:0,wait:0.2,shot:raio'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* joints=(\\d+) "))) << result.out;
+    EXPECT_GE(std::stoi(stats[1].str()), 2) << "the beam should start its two joints; the report:\n" << result.out;
+    EXPECT_FALSE(checkedShot(shots, "raio").empty()) << result.out;
+}
+
+// ---- The hero's item windows, played on the set ----
+
+// The hero's items through the windows' own regions: a ground item's name
+// label pressed picks the item up; the inventory opens with its key, a
+// potion is dragged to another bag cell, a weapon from the bag is worn in
+// the empty right hand, a right press drinks a potion (life grows) and an
+// item pressed on the world goes to the ground. Over the set bar the worn
+// canvas pieces show their set options; the character window spends a
+// level-up point on strength. The demo draws the gothic look: a point (x,
+// y) of the right-hand windows lands at (0.9 x + 64, 0.9 y).
+TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "itens";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const fs::path trace = shots / "rastro.json";
+    const std::string script =
+        "wait:1,pref:ToqueNomesChao:1,wait:0.5,nome:0,wait:0.2,botao:1,nabolsa:35,pref:ToqueNomesChao:0,"
+        "aperta:i,wait:0.5,shot:inventario,"
+        // bag cell (1, 0) to cell (4, 3): slot 13 to 40
+        "mouse:510:189,wait:0.2,botao:1,wait:0.2,mouse:564:243,wait:0.2,botao:1,item:40:451,"
+        // the weapon of slot 20 to the right hand
+        "mouse:492:207,wait:0.2,botao:1,wait:0.2,mouse:501:107,wait:0.2,botao:1,item:0:33,"
+        // a potion drunk; the item of slot 22 thrown on the world
+        "mouse:492:189,wait:0.2,botao:3,valor:vida:2150,"
+        "mouse:528:207,wait:0.2,botao:1,wait:0.2,mouse:200:250,wait:0.2,botao:1,item:22:-1,wait:0.5,shot:equipado,"
+        "mouse:554:29,wait:0.5,shot:conjunto,"
+        "aperta:c,wait:0.5,mouse:592:114,wait:0.2,botao:1,valor:forca:281,valor:pontos:11,wait:0.5,shot:personagem";
+    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+                             trace.string() +
+                             "' --duration 60 --demo-equip '0:-1,2:224:0:0:1,3:256:0:0:1,4:288:0:0:1' "
+                             "--demo-chao 0:35 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script.c_str(), result);
+    EXPECT_NE(result.out.find("nomes: pegar item "), std::string::npos) << "the label press should pick the item";
+
+    // The requests the windows' clicks made, as the demo server got them.
+    EXPECT_TRUE(traceSent(trace, "24000d[0-9a-f]{10}0028")) << "the move of slot 13 to 40";
+    EXPECT_TRUE(traceSent(trace, "240014[0-9a-f]{10}0000")) << "the weapon of slot 20 worn in slot 0";
+    EXPECT_TRUE(traceSent(trace, "260c")) << "the potion of slot 12 used";
+    EXPECT_TRUE(traceSent(trace, "23[0-9a-f]{4}16")) << "the item of slot 22 thrown";
+    EXPECT_TRUE(traceSent(trace, "f30600")) << "a point on strength";
+
+    const auto shotNamed = [&](const char* name) {
+        const fs::path shot = checkedShot(shots, name);
+        EXPECT_FALSE(shot.empty()) << "the run should write its " << name << " shot; its report:\n" << result.out;
+        return shot.empty() ? Picture{} : readPng(shot);
+    };
+    const auto shrunk = [](const Picture& p, float x, float y, float w, float h) {
+        return centredRect(p, 0.9f * x + 64.0f, 0.9f * y, 0.9f * w, 0.9f * h);
+    };
+    // The slate backdrop of an empty equipment slot.
+    const auto slate = [](int r, int g, int b) {
+        return std::abs(r - 34) < 14 && std::abs(g - 40) < 14 && std::abs(b - 58) < 14;
+    };
+    const Picture before = shotNamed("inventario");
+    const Picture worn = shotNamed("equipado");
+    ASSERT_GT(before.width, 0);
+    ASSERT_GT(worn.width, 0);
+    // The right hand (465, 89, 40 x 60): empty, then holding the weapon.
+    const double emptyHand = shareOf(before, shrunk(before, 467, 91, 36, 56), slate);
+    const double heldHand = shareOf(worn, shrunk(worn, 467, 91, 36, 56), slate);
+    EXPECT_GT(emptyHand, 0.9) << "the empty right-hand slot should show its backdrop";
+    EXPECT_LT(heldHand, emptyHand - 0.03) << "the worn weapon should cover part of the right-hand slot";
+    // The helm's slot holds a canvas helm in both.
+    EXPECT_LT(shareOf(before, shrunk(before, 77, 48, 36, 36), slate), 0.98);
+
+    // The set tip: a dark box with light lines under the bar.
+    const Picture tip = shotNamed("conjunto");
+    ASSERT_GT(tip.width, 0);
+    const auto dark = [](int r, int g, int b) { return r < 30 && g < 30 && b < 30; };
+    // The set's title in yellow, its options in blue.
+    const auto light = [](int r, int g, int b) { return (r > 170 && g > 140) || (b > 170 && g > 120); };
+    const PixelRect tipBox = centredRect(tip, 440, 50, 160, 36);
+    EXPECT_GT(shareOf(tip, tipBox, dark), 0.3) << "the set options' box should show over the bar";
+    EXPECT_GT(shareOf(tip, tipBox, light), 0.01) << "with its lines";
+    EXPECT_LT(shareOf(worn, tipBox, dark), 0.1) << "no tip without the pointer on the bar";
+
+    // The character window beside the inventory: its level boxes and the
+    // green add-point buttons.
+    const Picture character = shotNamed("personagem");
+    ASSERT_GT(character.width, 0);
+    const auto box = [](int r, int g, int b) { return std::abs(r - 60) < 16 && std::abs(g - 48) < 16 && b < 50; };
+    const auto green = [](int r, int g, int b) { return g > r + 20 && g > b + 20; };
+    EXPECT_GT(shareOf(character, shrunk(character, 465, 186, 70, 16), box), 0.3) << "a level box";
+    EXPECT_GT(shareOf(character, shrunk(character, 577, 177, 20, 20), green), 0.5) << "an add-point button";
+}
+
+// What effects leave in the picture: a level up lays its glowing rings on
+// the ground around the hero, and a cast skill's white glow shines at the
+// hero. The runs without them take their shot at the same moment, after a
+// server frame the game ignores. In the grove the braziers' embers, smoke
+// and flares, which only the renderer's particles make, change from one
+// shot to the next.
+TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
+    struct EffectRun {
+        const char* name;
+        const char* script;
+    };
+    const EffectRun runs[] = {
+        {"efeito-sem", "wait:1,srv:C103FE,wait:0.3,shot:efeito"},
+        {"efeito-nivel", "wait:1,srv:C100F305,wait:0.3,shot:efeito"},
+        {"efeito-skill", "wait:1,skill:0,wait:0.2,shot:efeito"},
+        {"efeito-bosque", "warp:11:64:64,wait:1,shot:efeito,wait:0.5,shot:efeito2"},
+    };
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const EffectRun& run : runs) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        const std::string args = demoArgs(root->path(), shots) +
+                                 " --headless --draw-always --duration 60 --size 640x480 --demo-skills 43 --auto '" +
+                                 run.script + "'";
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
+    }
+    std::vector<Picture> pictures;
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(runs[i].name);
+        const test::ProgramRun result = results[i].get();
+        expectScriptOk(runs[i].script, result);
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        pictures.push_back(readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name, "efeito")));
+        ASSERT_EQ(pictures.back().width, 640);
+    }
+    const Picture &plain = pictures[0], &levelled = pictures[1], &cast = pictures[2];
+    // The hero stands just above the middle of the view; its feet at about
+    // (0.5, 0.42).
+    const Region aroundFeet{0.38f, 0.3f, 0.62f, 0.5f};
+    const Region farCorner{0.0f, 0.0f, 0.25f, 0.25f};
+    EXPECT_GT(changedPixels(plain, levelled, aroundFeet), 300) << "the level up's rings should lie around the hero";
+    EXPECT_EQ(changedPixels(plain, levelled, farCorner), 0) << "and nowhere else";
+    const auto glow = [](const Picture& p, const Region& r) {
+        return shareIn(p, pixelsOf(p, r), [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; })
+            .count;
+    };
+    EXPECT_GT(glow(cast, aroundFeet), 50) << "the cast's glow should shine at the hero";
+    EXPECT_EQ(glow(plain, aroundFeet), 0);
+    // Above the hero, right of the map's greeting, only the braziers' fires
+    // move.
+    const Picture later = readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "efeito-bosque", "efeito2"));
+    ASSERT_EQ(later.width, 640);
+    EXPECT_GT(changedPixels(pictures[3], later, Region{0.3f, 0.0f, 1.0f, 0.25f}), 500)
+        << "the braziers' fires should flicker between the grove's shots";
 }
 
 }  // namespace

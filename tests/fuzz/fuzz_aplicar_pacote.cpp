@@ -101,7 +101,10 @@ void resetGame(Game& g, uint8_t setup) {
     g.unscriptedMonsterSkills = 0;
     g.session.world.life = 100;
     g.effects.slots[0] = {true, 1452, 1, kIds[2], {}};
-    g.joints.slots[0] = {true, 268, 4, kIds[0], {}};
+    g.joints.slots[0].live = true;
+    g.joints.slots[0].kind = 268;
+    g.joints.slots[0].sub = 4;
+    g.joints.slots[0].target = static_cast<int32_t>(kIds[0]);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(JointServices, SoundsSpritesLightsAndStarts) {
     EXPECT_EQ(particles[0].subType, 3);
     EXPECT_FLOAT_EQ(particles[0].scale, 0.5f);
     EXPECT_EQ(particles[0].owner, 4);
-    EXPECT_EQ(g.particles.timeMs, 2500);
+    EXPECT_EQ(g.particles.clockMs, 2500);
 
     const client::JointValues values = g.jointValues();
     EXPECT_EQ(values.step, 62u);

@@ -486,8 +486,8 @@ TEST(Levels, LevelUpLooksOfPlayersAndTheHero) {
     a.apply(asC1("48 03 03 10"));
     ASSERT_EQ(a.joints.size(), 15u);
     EXPECT_EQ(a.joints[0].type, 1551);
-    EXPECT_EQ(a.joints[0].scale, 40.0f);
-    EXPECT_EQ(a.joints[0].value, 2);
+    EXPECT_EQ(a.joints[0].width, 40.0f);
+    EXPECT_EQ(a.joints[0].target, 2);
     EXPECT_EQ(a.joints[0].owner, int32_t(kPlayerId));
     EXPECT_EQ(a.joints[0].angles.z, 90.0f);
     EXPECT_EQ(a.effects, std::vector<int32_t>{1566});
@@ -529,7 +529,9 @@ TEST(Buffs, FramesRunTheRulesAndTheCommands) {
     Arena a;
     a.g.effects.slots[3] = {true, 1452, 1, kPlayerId, {}};
     a.g.effects.slots[4] = {true, 1452, 1, kMonsterId, {}};
-    a.g.joints.slots[9] = {true, 268, 0, kPlayerId, {}};
+    a.g.joints.slots[9].live = true;
+    a.g.joints.slots[9].kind = 268;
+    a.g.joints.slots[9].target = kPlayerId;
     a.actor(kPlayerId).facing = 30.0f;
     // The barrier on a player body, then the aura 0x10 on the monster's id
     // with the flag bit kept: the id is not masked.
@@ -537,7 +539,7 @@ TEST(Buffs, FramesRunTheRulesAndTheCommands) {
     EXPECT_EQ(a.actor(kPlayerId).flags, 0x100u);
     EXPECT_FALSE(a.g.joints.slots[9].live);
     ASSERT_EQ(a.joints.size(), 5u);
-    EXPECT_EQ(a.joints[0].scale, 50.0f);
+    EXPECT_EQ(a.joints[0].width, 50.0f);
     EXPECT_EQ(a.g.soundEvents.back().path, "Sound/eSoulBarrier.wav");
     a.apply(asC1("07 01 10 00 00 00 82 02"));
     EXPECT_EQ(a.actor(kMonsterId).flags, 0u);

@@ -111,5 +111,15 @@ TEST(ClothTable, PiecesOfAnItemInFileOrderWithTheGlowFromItsLevel) {
     clearItemClothTable();
 }
 
+TEST(ClothTable, AFileThatWillNotOpenIsNamed) {
+    itemClothTable()[{1, 2}] = {clothRow()};
+    std::string error;
+    EXPECT_FALSE(readItemClothTable("/nao/existe/item_cloths_y14.txt", &error));
+    EXPECT_EQ(error, "nao abriu /nao/existe/item_cloths_y14.txt");
+    // The table stays as it was.
+    EXPECT_EQ(itemClothTable().size(), 1u);
+    clearItemClothTable();
+}
+
 }  // namespace
 }  // namespace ovira::gfx

@@ -252,3 +252,29 @@ TEST(Math, ObjectHighlight) {
 }
 
 }  // namespace
+
+// Turning toward a point: heading 0 looks down -y and 90 down +x; a goal
+// above the flat distance pitches to 360 minus the climb angle; each angle
+// moves at most the step, y never.
+TEST(Math, TurnTowardsStepsHeadingAndPitch) {
+    struct Case {
+        V3 from, to, angle;
+        float step;
+        V3 expected;  // x taken modulo 360
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, -100, 0}, {0, 5, 90}, 30, {0, 5, 60}, 100},
+        {{0, 0, 0}, {100, 0, 100}, {0, 0, 0}, 360, {315, 0, 90}, 141.42136f},
+        {{10, 10, 0}, {10, 110, 0}, {0, 0, 170}, 20, {0, 0, 180}, 100},
+        {{0, 0, 50}, {300, 0, 50}, {10, 7, 20}, 0, {10, 7, 20}, 300},
+        {{0, 0, 0}, {0, -100, 100}, {350, 0, 0}, 10, {340, 0, 0}, 141.42136f},
+    };
+    for (const Case& c : cases) {
+        V3 angle = c.angle;
+        EXPECT_NEAR(turnTowards(c.from, angle, c.to, c.step), c.distance, 1e-3f);
+        EXPECT_NEAR(std::fmod(angle.x, 360.0f), c.expected.x, 1e-3f);
+        EXPECT_EQ(angle.y, c.expected.y);
+        EXPECT_NEAR(angle.z, c.expected.z, 1e-3f);
+    }
+}

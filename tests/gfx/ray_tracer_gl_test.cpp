@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 
 #include "data/raizes_dados.h"
 #include "gfx/image/image.h"
@@ -100,6 +101,19 @@ struct RayTracerGl : ::testing::Test {
         ASSERT_TRUE(renderer.setWorld(*assets, world, &error)) << error;
     }
 
+    // A frame with the box as an actor standing at a point.
+    gfx::SceneFrame boxActorAt(gfx::V3 position) {
+        data::BmdModel model = test::twoBoneModel({}, 1);
+        model.meshes = {boxMesh()};
+        root.write("Monster/Caixa.bmd", test::writeBmd(model, 10));
+        gfx::SceneFrame frame;
+        gfx::ModelDraw actor;
+        actor.modelPath = "Monster/Caixa.bmd";
+        actor.position = position;
+        frame.models = {actor};
+        return frame;
+    }
+
     static RtSettings traced(bool shadows = true, bool occlusion = true) {
         RtSettings s;
         s.on = true;
@@ -168,14 +182,7 @@ TEST_F(RayTracerGl, TheBoxDarkensThePlainOnItsShadowSideOnly) {
 TEST_F(RayTracerGl, ActorsCastAndHiddenObjectsDoNot) {
     loadMap();
     // The same box as an actor, 400 units south of the placed one.
-    data::BmdModel model = test::twoBoneModel({}, 1);
-    model.meshes = {boxMesh()};
-    root.write("Monster/Caixa.bmd", test::writeBmd(model, 10));
-    gfx::SceneFrame frame;
-    gfx::ModelDraw actor;
-    actor.modelPath = "Monster/Caixa.bmd";
-    actor.position = {kCentre, kCentre - 400.0f, 0};
-    frame.models = {actor};
+    gfx::SceneFrame frame = boxActorAt({kCentre, kCentre - 400.0f, 0});
     frame.objectVisibility = {0};  // the placed box is hidden
     ASSERT_TRUE(renderer.setRayTracing(traced(true, false)));
     const std::vector<uint8_t> lit = draw("ator", 2, frame);
@@ -224,6 +231,76 @@ TEST_F(RayTracerGl, TracingTerrainOnlyLosesTheBoxShadow) {
     const double shadowSide = groundAt(lit, kCentre - kHalf - 80.0f, kCentre);
     const double sunSide = groundAt(lit, kCentre + kHalf + 80.0f, kCentre);
     EXPECT_NEAR(shadowSide, sunSide, 2.0);
+}
+
+// The dark pixels of a dumped picture.
+int darkPixels(const std::filesystem::path& file) {
+    const std::string bytes = test::readFile(file);
+    gfx::Image image;
+    if (!gfx::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) return -1;
+    int dark = 0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) dark += image.rgba[i] < 128 ? 1 : 0;
+    return dark;
+}
+
+TEST_F(RayTracerGl, TheDumpFindsTheProcessorAgreeingWithTheCard) {
+    loadMap();
+    // An actor beside the placed box, so all three parts of the scene are traced.
+    const gfx::SceneFrame frame = boxActorAt({kCentre + 150.0f, kCentre - 350.0f, 0});
+    struct Case {
+        int quality;
+        bool fullResolution;
+        bool boxOnlyOnTheCard;  // the processor's copy of the map loses the box
+    } cases[] = {{2, true, false}, {0, true, false}, {1, false, false}, {0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quality << (c.fullResolution ? " cheia" : " meia")
+                                        << (c.boxOnlyOnTheCard ? " sem caixa" : ""));
+        const test::TempDir shots;
+        RtSettings s = traced();
+        s.quality = c.quality;
+        s.fullResolution = c.fullResolution;
+        ASSERT_TRUE(renderer.setRayTracing(s));
+        renderer.setRtDump(0, shots.path().string());
+        if (c.boxOnlyOnTheCard) renderer.rayTracer->scene->tlas = {};
+        testing::internal::CaptureStdout();
+        renderer.renderScene(topDown(), frame);
+        renderer.renderScene(topDown(), frame);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string base = (shots.path() / "rt-dump-0").string();
+        // Once, at frame 0, over the pixels that show ground.
+        std::smatch line;
+        ASSERT_TRUE(std::regex_match(out, line, std::regex("rt: dump quadro 0: ([0-9]+) pixels, ([0-9]+) divergentes "
+                                                           "\\(([0-9.]+)%\\) -> (.*)-\\*\\.png\n")))
+            << out;
+        const int area = c.fullResolution ? kWidth * kHeight : kWidth * kHeight / 4;
+        const int counted = std::stoi(line[1]), divergent = std::stoi(line[2]);
+        EXPECT_GT(counted, area * 9 / 10);
+        EXPECT_LE(counted, area);
+        EXPECT_EQ(line[4], base);
+        for (const char* name : {"-gpu-sombra.png", "-cpu-sombra.png", "-gpu-oclusao.png", "-cpu-oclusao.png",
+                                 "-divergentes.png"}) {
+            EXPECT_TRUE(std::filesystem::exists(base + name)) << name;
+        }
+        const int gpuDark = darkPixels(base + "-gpu-sombra.png");
+        const int cpuDark = darkPixels(base + "-cpu-sombra.png");
+        const int agreeing = darkPixels(base + "-divergentes.png");
+        EXPECT_GT(gpuDark, c.fullResolution ? 400 : 100);
+        if (!c.boxOnlyOnTheCard) {
+            // Every pixel agrees: the same shadows on both sides.
+            EXPECT_EQ(divergent, 0);
+            EXPECT_EQ(line[3], "0.000");
+            EXPECT_EQ(cpuDark, gpuDark);
+            EXPECT_EQ(agreeing, area);
+        } else {
+            // The box's shadow is the card's alone, and is marked.
+            EXPECT_GT(divergent, 100);
+            EXPECT_LT(cpuDark, gpuDark - 100);
+            EXPECT_EQ(agreeing, area - divergent);
+            char percent[32];
+            std::snprintf(percent, sizeof percent, "%.3f", 100.0 * divergent / counted);
+            EXPECT_EQ(line[3], percent);
+        }
+    }
 }
 
 TEST_F(RayTracerGl, FailuresSwitchItselfOffWithTheirTexts) {

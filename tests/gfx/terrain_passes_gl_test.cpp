@@ -4,7 +4,12 @@
 // model over it, and the sea of a sea map in place of its ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/raizes_dados.h"
+#include "gfx/effects/ground_decals.h"
+#include "gfx/effects/particle_pool.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/world.h"
 #include "support/escritor_bmd.h"
@@ -62,6 +67,29 @@ struct TerrainPassesGl : ::testing::Test {
 
     const uint8_t* pixel(const std::vector<uint8_t>& pixels, int row, int column) const {
         return &pixels[(static_cast<size_t>(row) * static_cast<size_t>(side) + static_cast<size_t>(column)) * 4];
+    }
+
+    // An additive quad of "Effect/cover.jpg" over the middle 60 x 60 cells
+    // at height z.
+    static gfx::QuadBatchDraw blueCover(float z) {
+        gfx::QuadBatchDraw cover;
+        cover.texture = "Effect/cover.jpg";
+        cover.blendKind = 1;  // additive
+        gfx::QuadBatchDraw::Quad quad;
+        const float corners[4][2] = {{9800, 9800}, {15800, 9800}, {15800, 15800}, {9800, 15800}};
+        for (int k = 0; k < 4; ++k) {
+            quad.corners[k] = {corners[k][0], corners[k][1], z};
+            quad.uv[k][0] = k == 1 || k == 2 ? 1.0f : 0.0f;
+            quad.uv[k][1] = k >= 2 ? 1.0f : 0.0f;
+        }
+        cover.quads = {quad};
+        return cover;
+    }
+
+    static size_t blueCount(const std::vector<uint8_t>& pixels) {
+        size_t blue = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) blue += pixels[i + 2] == 255;
+        return blue;
     }
 
     static size_t countOf(const std::vector<uint8_t>& pixels, std::array<uint8_t, 4> colour) {
@@ -181,28 +209,106 @@ TEST_F(TerrainPassesGl, DecalOnFlatGroundIsATexturedPatchAndWritesNoDepth) {
 
     // A blue effect quad over the whole view, drawn later between the
     // decal and the ground, still reaches every pixel.
-    gfx::QuadBatchDraw cover;
-    cover.texture = "Effect/cover.jpg";
-    cover.blendKind = 1;  // additive
-    gfx::QuadBatchDraw::Quad quad;
-    const float corners[4][2] = {{9800, 9800}, {15800, 9800}, {15800, 15800}, {9800, 15800}};
-    for (int k = 0; k < 4; ++k) {
-        quad.corners[k] = {corners[k][0], corners[k][1], 100};
-        quad.uv[k][0] = k == 1 || k == 2 ? 1.0f : 0.0f;
-        quad.uv[k][1] = k >= 2 ? 1.0f : 0.0f;
-    }
-    cover.quads = {quad};
-    frame.effectQuads = {cover};
+    frame.effectQuads = {blueCover(100)};
     const std::vector<uint8_t> covered = draw(topDown(12800, 12800), false, frame);
-    size_t blue = 0;
-    for (size_t i = 0; i + 3 < covered.size(); i += 4) blue += covered[i + 2] == 255;
-    EXPECT_EQ(blue, static_cast<size_t>(side * side));
+    EXPECT_EQ(blueCount(covered), static_cast<size_t>(side * side));
     EXPECT_EQ(countOf(covered, {200, 255, 255, 255}), countOf(patched, {200, 255, 0, 255}));
 
     // Without its texture the decal is skipped.
     frame.effectQuads.clear();
     frame.decals[0].texture = "Effect/missing.jpg";
     EXPECT_EQ(countOf(draw(topDown(12800, 12800), false, frame), kTileRed), static_cast<size_t>(side * side));
+}
+
+// A burst of sparks from the particle pool, drawn as the frame's sprites:
+// lit pixels over the ground that spread out over a few steps.
+TEST_F(TerrainPassesGl, AParticleBurstIsLitAndMovesBetweenFrames) {
+    start(64);
+    folder.layers = test::fullLayers(0);
+    load();
+    // Every sprite picture is a 64 x 64 white square.
+    renderer.imageLoader = [](const std::string&, gfx::Image& out) {
+        out = gfx::Image{};
+        out.width = out.height = 64;
+        out.rgba.assign(64 * 64 * 4, 255);
+        return true;
+    };
+    uint32_t seed = 7;
+    const gfx::RandomSource random = [&seed] {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) & 0x7FFF);
+    };
+    gfx::ParticlePool pool;
+    for (int i = 0; i < 12; ++i) ASSERT_GE(pool.create(1477, {12800, 12800, 100}, {}, nullptr, 4, 1, random), 0);
+    auto shot = [&] {
+        gfx::SceneFrame frame;
+        pool.collectSprites(frame.sprites);
+        return draw(topDown(12800, 12800), false, frame);
+    };
+    auto lit = [](const std::vector<uint8_t>& pixels) {
+        std::vector<bool> out;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) out.push_back(pixels[i + 1] > 100);
+        return out;
+    };
+    const std::vector<bool> before = lit(shot());
+    for (int step = 0; step < 5; ++step) pool.tick({}, random);
+    ASSERT_GT(pool.liveCount(), 0);
+    const std::vector<bool> after = lit(shot());
+    size_t litBefore = 0, litAfter = 0, newlyLit = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        litBefore += before[i];
+        litAfter += after[i];
+        newlyLit += after[i] && !before[i];
+    }
+    EXPECT_GT(litBefore, 4u);
+    EXPECT_GT(litAfter, 4u);
+    EXPECT_GT(newlyLit, 4u);
+    // Around the burst the red ground is untouched.
+    EXPECT_GT(countOf(shot(), kTileRed), static_cast<size_t>(side * side / 2));
+}
+
+// The glowing ring under a character with a complete set lies flat on the
+// ground as a ring (dark in its middle) and writes no depth.
+TEST_F(TerrainPassesGl, ASetRingIsARingOnTheGroundAndWritesNoDepth) {
+    start(64);
+    folder.layers = test::fullLayers(0);
+    load();
+    renderer.weaponGlowMode = renderer.armourGlow = true;
+    renderer.setRingState = [](int32_t, double, bool, float, gfx::RingRequest& ring) {
+        ring.radius = 300;
+        ring.intensity = 1;
+        ring.colourA = {0, 1, 0};
+        return true;
+    };
+    renderer.modelTextures["Effect/cover.jpg"] = {
+        renderer.uploadTexture(framedPicture({0, 0, 255}, 0), false, true, false, false), false};
+    gfx::SceneFrame frame;
+    gfx::ModelDraw wearer;
+    wearer.isHero = true;
+    wearer.prismLevel = 15;
+    wearer.position = {12800, 12800, 0};
+    frame.models = {wearer};
+    const std::vector<uint8_t> ringed = draw(topDown(12800, 12800), false, frame);
+    // The lit pixels keep their distance from the middle: a ring, not a disc.
+    float nearest = 1e9f, farthest = 0;
+    size_t ringPixels = 0;
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            if (pixel(ringed, row, column)[1] < 128) continue;
+            const float d = std::hypot(static_cast<float>(row) - 31.5f, static_cast<float>(column) - 31.5f);
+            nearest = std::min(nearest, d);
+            farthest = std::max(farthest, d);
+            ++ringPixels;
+        }
+    }
+    EXPECT_GT(ringPixels, 40u);
+    EXPECT_GT(nearest, farthest * 0.6f);
+    EXPECT_EQ(pixel(ringed, 32, 32)[1], 0);
+    EXPECT_EQ(std::vector<uint8_t>(pixel(ringed, 1, 1), pixel(ringed, 1, 1) + 3), (std::vector<uint8_t>{200, 0, 0}));
+
+    // A blue quad drawn later just under the ring still reaches every pixel.
+    frame.effectQuads = {blueCover(3)};
+    EXPECT_EQ(blueCount(draw(topDown(12800, 12800), false, frame)), static_cast<size_t>(side * side));
 }
 
 TEST_F(TerrainPassesGl, EffectModelsOfTheFrameAreDrawnOverTheGround) {

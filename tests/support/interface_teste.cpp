@@ -73,7 +73,7 @@ void UiRig::testWindow(client::UiSeams::Draw draw) {
     atState(ConnState::InWorld);
     // The heads-up display and what else the world frame drew before the
     // window are dropped, so that the test sees its window alone.
-    ui.seams.configWindow = [draw = std::move(draw)](client::Ui& u, gfx::DrawList& list) {
+    ui.seams.usarToqueDesenhar = [draw = std::move(draw)](client::Ui& u, gfx::DrawList& list) {
         list.clear();
         u.hitRegions.clear();
         u.windowRects.clear();

@@ -132,9 +132,6 @@ TEST(CursorDrawing, TheLastQuadOfEveryScreenFollowsThePointer) {
     // Repairing from the inventory (R at level 50 and more): the repair
     // pointer also over the inventory's window.
     rig.session.world.level = 60;
-    rig.ui.seams.inventoryWindow = [](ovira::client::Ui& u, ovira::gfx::DrawList& list) {
-        if (u.windows.inventory) u.frame640(list, 450, "Invent\xC3\xA1rio", 0xFFFFFFFF, 0, 10);
-    };
     rig.ui.keyPress(UiKey::I);
     rig.ui.keyPress(UiKey::R);
     ASSERT_EQ(rig.game.repairMode, 1);

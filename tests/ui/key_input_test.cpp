@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configuracoes.h"
 #include "support/interface_teste.h"
 #include "ui/key_input.h"
 #include "ui/ui.h"
@@ -382,13 +383,22 @@ TEST(Wheel, VolumeRowOfTheOptionsPage) {
     rig.ui.mouseY = 95;  // row 3
     EXPECT_FALSE(rig.ui.wheel(1));
 
-    int direction = 0;
-    rig.ui.seams.wheelSettingsPanel = [&](Ui&, int d) { direction = d; };
+    // Over the settings panel the wheel is the panel's, with or without
+    // settings: down (a notch <= 0) the next page, up the previous one.
     rig.ui.menuState = 28721;
     EXPECT_TRUE(rig.ui.wheel(0));
-    EXPECT_EQ(direction, 1);
+    ovira::client::Settings settings;
+    rig.ui.settings = &settings;
+    rig.ui.openSettingsPanel();
+    rig.ui.settingsPanel.tab = 8;  // "Controle": thirteen rows
+    rig.ui.screenWidth = 300;
+    rig.ui.screenHeight = 240;  // one column of eight rows
+    EXPECT_TRUE(rig.ui.wheel(0));
+    EXPECT_EQ(rig.ui.settingsPanel.page, 1);
     EXPECT_TRUE(rig.ui.wheel(2));
-    EXPECT_EQ(direction, -1);
+    EXPECT_EQ(rig.ui.settingsPanel.page, 0);
+    EXPECT_TRUE(rig.ui.wheel(2));
+    EXPECT_EQ(rig.ui.settingsPanel.page, 0);
 }
 
 TEST(MenuRules, SmallFunctions) {

@@ -144,8 +144,10 @@ TEST(ModalBoxAnswers, TheSaleQuestionBelongsToItsShop) {
         rig.catalog.itemIds[0] = sword;
         rig.frame();
         ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
-        // The box shows the sword it asks about.
-        const std::vector<ovira::test::Thumbnail> shown = ovira::test::thumbnails(rig.list);
+        // The box shows the sword it asks about (the shop's inventory, from
+        // x 450 on, shows it in the bag too).
+        std::vector<ovira::test::Thumbnail> shown = ovira::test::thumbnails(rig.list);
+        std::erase_if(shown, [](const ovira::test::Thumbnail& t) { return t.quad.x0 >= 450.0f; });
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].modelPath, "Item/Lamina.bmd");
         EXPECT_EQ(shown[0].level, 7);

@@ -231,12 +231,9 @@ struct BuildRecorder {
 
     void install(Ui& ui) {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
-            {"gameMenuWindow", &UiSeams::gameMenuWindow},
-            {"configWindow", &UiSeams::configWindow},
             {"worldOverlay", &UiSeams::worldOverlay},
             {"eventOverlay", &UiSeams::eventOverlay},
             {"siegeHud", &UiSeams::siegeHud},
-            {"characterWindow", &UiSeams::characterWindow},
             {"petWindow", &UiSeams::petWindow},
             {"shopWindow", &UiSeams::shopWindow},
             {"tradeWindow", &UiSeams::tradeWindow},
@@ -250,14 +247,10 @@ struct BuildRecorder {
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
             {"seniorWindow", &UiSeams::seniorWindow},
-            {"inventoryWindow", &UiSeams::inventoryWindow},
-            {"teleportWindow", &UiSeams::teleportWindow},
-            {"helpWindow", &UiSeams::helpWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
             {"shopMsgBox", &UiSeams::shopMsgBox},
-            {"setOptionsTip", &UiSeams::setOptionsTip},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
         for (const auto& [name, member] : draws) {
@@ -287,12 +280,11 @@ TEST(UiBuild, BeforeTheWorldThePreGameScreens) {
     rig.width = 1280;  // 640 extra pixels: the centre scope slides by 320
     rig.frame();
     // The pre-game screens themselves come first, then the windows.
-    const std::vector<std::string> expected = {"gameMenuWindow", "configWindow", "usarToqueDesenhar"};
+    const std::vector<std::string> expected = {"usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
     const std::vector<Quad> quads = BuildRecorder::recorded(rig.list);
-    ASSERT_EQ(quads.size(), 3u);
-    const float xs[] = {420, 100, 100};
-    for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(quads[i].x0, xs[i]) << recorder.calls[i];
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FLOAT_EQ(quads[0].x0, 100);
 }
 
 TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
@@ -304,11 +296,10 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "eventOverlay", "siegeHud", "characterWindow", "petWindow", "shopWindow",
-        "tradeWindow", "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow",
-        "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow",
-        "inventoryWindow", "teleportWindow", "helpWindow", "vaultKeypadWindow", "jewelWindow", "chaosProgramBox",
-        "shopMsgBox", "gameMenuWindow", "configWindow", "setOptionsTip", "usarToqueDesenhar"};
+        "worldOverlay", "eventOverlay", "siegeHud", "petWindow", "shopWindow", "tradeWindow",
+        "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow", "splitWindow",
+        "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "vaultKeypadWindow", "jewelWindow",
+        "chaosProgramBox", "shopMsgBox", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
@@ -324,8 +315,8 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
-    EXPECT_FLOAT_EQ(xOf("inventoryWindow"), 740);  // right
-    EXPECT_FLOAT_EQ(xOf("configWindow"), 100);
+    EXPECT_FLOAT_EQ(xOf("seniorWindow"), 740);  // right
+    EXPECT_FLOAT_EQ(xOf("usarToqueDesenhar"), 100);
     // The chat box's background (186 + 320 in the centre scope, 90 high for
     // six rows above 420) is cut where the right-hand windows begin, at 740.
     const Quad* chatBack = nullptr;
@@ -339,9 +330,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
 TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
     UiRig rig;
     rig.atState(ConnState::InWorld);
-    rig.ui.seams.inventoryWindow = [&](Ui& u, DrawList& list) {
-        if (u.windows.inventory) u.frame640(list, 450, "Invent\xC3\xA1rio", 0xFFFFFFFF, 0, 10);
-    };
     // The chat box of six rows: 186..454 wide, from 330 down to 432. The
     // pointer on its right strip brings its resize handle (424..454).
     const auto chatBack = [&]() -> const Quad& { return rig.list.quads()[0]; };
@@ -410,22 +398,19 @@ TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
         float lift;
         float y;
     };
-    for (const Case& c : {Case{0.5f, 100.0f}, Case{0.6f, 99.4f}, Case{30.0f, 70.0f}}) {
+    for (const Case& c : {Case{0.5f, 120.0f}, Case{0.6f, 119.4f}, Case{30.0f, 90.0f}}) {
         SCOPED_TRACE(c.lift);
         UiRig rig;
         rig.ui.keyboardLift = c.lift;
-        int seenY = -1;
-        // A window of the screens before the world stands in for any.
-        rig.ui.seams.configWindow = [&](Ui& u, DrawList& list) {
-            list.rect(10, 100, 20, 20, 0xFFFFFFFF);
-            u.addHitRegion(10, 100, 20, 20, [&] { seenY = u.lastClickY; }, 0);
-        };
+        // The game menu before the world: its last row (Cancelar) at y 120.
+        rig.ui.menuState = 110;
         rig.frame();
         EXPECT_FLOAT_EQ(rig.list.quads().back().y0, c.y);
         EXPECT_FLOAT_EQ(rig.ui.hitRegions.back().y, c.y);
         // The callback sees the press in the frame it was laid out in.
-        EXPECT_TRUE(rig.press(15, static_cast<int>(std::ceil(c.y)) + 5));
-        EXPECT_EQ(seenY, 105);
+        EXPECT_TRUE(rig.press(265, static_cast<int>(std::ceil(c.y)) + 5));
+        EXPECT_EQ(rig.ui.lastClickY, 125);
+        EXPECT_EQ(rig.ui.menuState, 0);
     }
 }
 
@@ -434,7 +419,7 @@ TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
     int x = 0, y = 0, w = 0, h = 0;
     EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
     bool focused = true;
-    rig.ui.seams.configWindow = [&](Ui& u, DrawList& list) { u.inputBox(list, 200, 150, "conta", 0, focused); };
+    rig.ui.seams.usarToqueDesenhar = [&](Ui& u, DrawList& list) { u.inputBox(list, 200, 150, "conta", 0, focused); };
     rig.width = 1280;
     rig.height = 960;  // scale 2
     rig.frame();
@@ -613,7 +598,10 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
         list.rect(u.hoveredItem->anchorX, u.hoveredItem->anchorY, 10, 10, 0xFF0000FF);
     };
     rig.frame(0, 0);
-    const std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
+    // The shop opened the inventory too, slid to the right edge, whose bag
+    // shows the same jewel: the box's thumbnail is the one in the middle.
+    std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
+    std::erase_if(icons, [&](const ovira::test::Thumbnail& t) { return t.quad.x0 >= 640.0f + 260.0f; });
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].modelPath, "Item/Joia.bmd");
     EXPECT_EQ(icons[0].width, 40);

@@ -82,6 +82,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeTables(out);
     writeWorld(out);
     writeSea(out);
+    writeGrove(out);
     writeModels(out);
     writeInterface(out);
     writeSounds(out);

@@ -61,11 +61,28 @@ std::string wrappedPath(std::string_view path);
 // A cloth-like texture of a base colour with a little noise and a stripe.
 std::vector<uint8_t> clothPixels(int side, Rgba base, uint32_t seed);
 
+// A flat map of one ground tile (tile 0) at one height byte under one
+// light colour, with its placed objects: the terrain, attribute, object,
+// height and light files of "<folder>/...<fileNumber>".
+struct FlatMap {
+    int map = 0;
+    std::string folder;
+    int fileNumber = 0;
+    uint8_t height = 0;
+    Rgba light{255, 255, 255, 255};
+};
+struct PlacedObject {
+    int type;
+    float x, y, z, turn, scale;  // world units; the turn in degrees
+};
+void writeFlatMap(Output& out, const FlatMap& map, const std::vector<PlacedObject>& placed);
+
 // The writers of each part of the set.
 void writeKeys(Output& out);
 void writeTables(Output& out);
 void writeWorld(Output& out);
 void writeSea(Output& out);
+void writeGrove(Output& out);
 void writeModels(Output& out);
 void writeInterface(Output& out);
 void writeSounds(Output& out);

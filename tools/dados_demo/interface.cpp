@@ -13,7 +13,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel };
 
 struct Picture {
     const char* path;
@@ -27,6 +27,11 @@ struct Picture {
 constexpr Rgba kPanel = {38, 32, 28, 230};
 constexpr Rgba kBronze = {176, 132, 70, 255};
 constexpr Rgba kButton = {96, 70, 44, 255};
+constexpr Rgba kSlot = {34, 40, 58, 255};
+// The gothic bar is iron and slate: no gold in it, so that a picture's
+// golden figures stay apart from the bar.
+constexpr Rgba kSteel = {150, 162, 180, 255};
+constexpr Rgba kSlate = {30, 34, 42, 235};
 
 const Picture kPictures[] = {
     // The account and character screens; the night sky behind the
@@ -131,6 +136,28 @@ const Picture kPictures[] = {
     {"Interface/win_titlebar.jpg", 256, 16, Look::kBarBack, {50, 60, 90, 255}},
     {"Interface/win_size.jpg", 32, 32, Look::kButton, kButton},
     {"Interface/win_resize.tga", 16, 16, Look::kFrame, kBronze},
+    // The inventory: the equipment slots' backdrops (slate), the set
+    // options bar, the repair and own-shop buttons; the character window's
+    // level boxes and its add-point buttons.
+    {"Interface/Item_Weapon01.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Weapon02.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Cap.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Upper.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Lower.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Gloves.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Boots.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Wing.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_Fairy.jpg", 64, 64, Look::kTextBox, kSlot},
+    {"Interface/Item_NeckLace.jpg", 32, 32, Look::kTextBox, kSlot},
+    {"Interface/Item_Ring.jpg", 32, 32, Look::kTextBox, kSlot},
+    {"Interface/setitem.jpg", 256, 32, Look::kFrame, kBronze},
+    {"Interface/repair_01.jpg", 32, 32, Look::kButton, {100, 90, 60, 255}},
+    {"Interface/repair_02.jpg", 32, 32, Look::kButton, {160, 140, 80, 255}},
+    {"Interface/btn_pshop.jpg", 32, 32, Look::kButton, {90, 60, 110, 255}},
+    {"Interface/btn_pshop2.jpg", 32, 32, Look::kButton, {140, 100, 170, 255}},
+    {"Interface/Level_box.jpg", 128, 32, Look::kTextBox, {60, 48, 30, 255}},
+    {"Interface/level_01.jpg", 32, 32, Look::kButton, {70, 120, 60, 255}},
+    {"Interface/level_02.jpg", 32, 32, Look::kButton, {110, 170, 90, 255}},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},
@@ -153,15 +180,56 @@ const Picture kPictures[] = {
     {"Effect/flare01.jpg", 64, 64, Look::kGlow, {255, 230, 180, 255}},
     {"Effect/lightning2.jpg", 64, 64, Look::kGlow, {180, 200, 255, 255}},
     {"Effect/smoke01.jpg", 64, 64, Look::kGlow, {110, 110, 110, 255}},
+    // The particle pool's sprites and the effects' ground pictures.
+    {"Object8/light01.jpg", 32, 32, Look::kGlow, {255, 210, 150, 255}},
+    {"Object8/drop01.jpg", 64, 64, Look::kGlow, {170, 210, 255, 255}},
+    {"Effect/Thunder01.jpg", 64, 64, Look::kGlow, {190, 210, 255, 255}},
+    {"Effect/Fire02.jpg", 64, 64, Look::kGlow, {255, 120, 30, 255}},
+    {"Effect/Fire03.jpg", 64, 64, Look::kGlow, {255, 170, 60, 255}},
+    {"Effect/Flame01.jpg", 64, 64, Look::kGlow, {255, 150, 50, 255}},
+    {"Effect/Explotion01.jpg", 128, 128, Look::kGlow, {255, 190, 90, 255}},
+    {"Effect/smoke02.tga", 64, 64, Look::kGlow, {130, 125, 120, 200}},
+    {"Effect/smoke05.tga", 64, 64, Look::kGlow, {100, 96, 92, 200}},
+    {"Effect/ring.jpg", 64, 64, Look::kRing, {200, 230, 255, 255}},
+    {"Effect/fi01.jpg", 64, 64, Look::kGlow, {255, 100, 40, 255}},
+    {"Effect/fi02.tga", 64, 64, Look::kGlow, {255, 140, 70, 220}},
+    {"Effect/PoundingBall.jpg", 64, 64, Look::kGlow, {230, 200, 140, 255}},
+    {"Effect/fantaF.jpg", 64, 64, Look::kGlow, {160, 255, 190, 255}},
+    {"Effect/WATERFALL5.jpg", 64, 64, Look::kGlow, {150, 190, 230, 255}},
+    {"Effect/magic_ground1.jpg", 128, 128, Look::kRing, {140, 255, 160, 255}},
+    {"Effect/shockwave.jpg", 128, 128, Look::kRing, {220, 220, 255, 255}},
+    {"Effect/cratered.tga", 128, 128, Look::kGlow, {70, 55, 40, 220}},
 };
 
 // The HUD pictures the tables folder holds (PNG).
 const Picture kHudPictures[] = {
-    {"hud/exp_moldura.png", 256, 16, Look::kFrame, kBronze},
+    {"hud/exp_moldura.png", 256, 16, Look::kFrame, kSteel},
     {"hud/slot.png", 32, 32, Look::kTextBox, {36, 32, 40, 255}},
     {"hud/exp_preenchimento.png", 256, 16, Look::kBar, {90, 170, 230, 255}},
-    {"hud/centro_integrado.png", 256, 64, Look::kPanel, kPanel},
+    {"hud/centro_integrado.png", 256, 64, Look::kSteelPanel, kSlate},
     {"hud/orbe_vida_liquido.png", 64, 64, Look::kOrb, {200, 30, 40, 255}},
+    // The gothic bar's own pictures: the mana orb, the wings beside the
+    // orbs, the level medallion, the logo and the window buttons in their
+    // three states.
+    {"hud/orbe_mana_liquido.png", 64, 64, Look::kOrb, {40, 70, 210, 255}},
+    {"hud/lateral_integrada.png", 170, 100, Look::kWing, kSlate},
+    {"hud/medalhao_nivel.png", 64, 32, Look::kFrame, kSteel},
+    {"hud/logo_qo.png", 64, 48, Look::kGlow, {170, 200, 255, 255}},
+    {"hud/botao_personagem_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_personagem_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_personagem_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_bolsa_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_bolsa_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_bolsa_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_opcoes_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_opcoes_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_opcoes_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_party_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_party_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_party_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
+    {"hud/botao_lista_normal.png", 32, 32, Look::kButton, kButton},
+    {"hud/botao_lista_hover.png", 32, 32, Look::kButton, {140, 104, 66, 255}},
+    {"hud/botao_lista_pressionado.png", 32, 32, Look::kButton, {70, 50, 30, 255}},
     {"hud/toque/anel.png", 64, 64, Look::kRing, {240, 230, 210, 255}},
     {"hud/toque/fundo_botao.png", 64, 64, Look::kOrb, {60, 50, 44, 255}},
     {"hud/toque/marca_alvo.png", 32, 32, Look::kRing, {255, 80, 60, 255}},
@@ -320,6 +388,26 @@ std::vector<uint8_t> draw(const Picture& p) {
                 c[3] = r < 1 ? 255 : 0;
                 shade(static_cast<int>(60 * (1 - r)) - 30);
                 break;
+            case Look::kSteelPanel:
+                if (edge < 2) {
+                    c[0] = kSteel[0], c[1] = kSteel[1], c[2] = kSteel[2], c[3] = 255;
+                } else {
+                    shade(((x / 8 + y / 8) % 2) * 4 - static_cast<int>(y * 12 / p.height));
+                }
+                break;
+            case Look::kWing: {
+                // A panel with a round window on its right where the orb
+                // shows through, ringed in steel.
+                const float hole = std::hypot(x - 130.0f, y - 57.0f);
+                if (hole < 38.0f) {
+                    c[3] = 0;
+                } else if (hole < 42.0f || edge < 2) {
+                    c[0] = kSteel[0], c[1] = kSteel[1], c[2] = kSteel[2], c[3] = 255;
+                } else {
+                    shade(((x / 8 + y / 8) % 2) * 4 - 10);
+                }
+                break;
+            }
             case Look::kCheck:
                 c[3] = (edge < 2 || std::abs(x - y) < 2 || std::abs(x + y - p.width) < 2) ? 255 : 0;
                 break;

@@ -8,16 +8,13 @@
 #include <cstdio>
 
 #include "conteudo.h"
-#include "data/terreno.h"
 #include "modelos.h"
 #include "support/escritor_imagem.h"
-#include "support/escritor_terreno.h"
 
 namespace ovira::demo_data {
 
 namespace {
 
-constexpr int kSeaSide = 256;
 constexpr int kSeaMap = 25;
 // The sandbank lies 300 units deep (byte 200); the sea rests near 350, so
 // the hero wades in it up to the knees.
@@ -57,36 +54,11 @@ std::vector<uint8_t> picture(int side, Colour colour) {
 uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
 void writeSeaTerrain(Output& out) {
-    ovira::data::TerrainMap layers;
-    layers.mapNumber = kSeaMap;
-    layers.layer1.assign(ovira::data::TerrainMap::kLayerSize, 0);
-    layers.layer2.assign(ovira::data::TerrainMap::kLayerSize, 255);
-    layers.alpha.assign(ovira::data::TerrainMap::kLayerSize, 0);
-    const std::vector<uint8_t> attributes(kSeaSide * kSeaSide, 0);
-    const std::vector<uint8_t> heights(kSeaSide * kSeaSide, kBankHeight);
+    std::vector<PlacedObject> placed;
+    for (const SeaObject& s : kSeaObjects)
+        placed.push_back({s.type, s.x * 100 + 50, s.y * 100 + 50, kBankHeight * 1.5f, s.turn, s.scale});
     // A cool, even light over the bay.
-    std::vector<uint8_t> light;
-    light.reserve(kSeaSide * kSeaSide * 4);
-    for (int i = 0; i < kSeaSide * kSeaSide; ++i) light.insert(light.end(), {228, 236, 255, 255});
-
-    ovira::data::TerrainObjects objects;
-    objects.mapNumber = kSeaMap;
-    for (const SeaObject& s : kSeaObjects) {
-        ovira::data::TerrainObject o;
-        o.type = s.type;
-        o.position = {s.x * 100 + 50, s.y * 100 + 50, kBankHeight * 1.5f};
-        o.angle = {0, 0, s.turn};
-        o.scale = s.scale;
-        objects.objects.push_back(o);
-    }
-
-    out.data("World25/EncTerrain25.map", ovira::test::writeMap(layers, true));
-    out.data("World25/EncTerrain25.att", ovira::test::writeScrambledAtt(kSeaMap, attributes, false));
-    out.data("World25/EncTerrain25.obj", ovira::test::writeObj(objects, true));
-    out.data("World25/TerrainHeight.OZB", ovira::test::writeOzb(kSeaSide, kSeaSide, heights));
-    ovira::test::TgaSpec spec;
-    spec.width = spec.height = kSeaSide;
-    out.data("World25/TerrainLight.OZT", ovira::test::wrapPayload(ovira::test::writeTga(spec, light), 4));
+    writeFlatMap(out, {kSeaMap, "World25", 25, kBankHeight, {228, 236, 255, 255}}, placed);
 }
 
 void writeWaterPictures(Output& out) {

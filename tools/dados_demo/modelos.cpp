@@ -133,7 +133,7 @@ float wave(int key, int keys, float shift = 0) { return std::sin(2 * kPi * (stat
 enum Bone : int {
     kRoot = 0, kHips = 1, kWaist = 2, kChest = 3, kNeck = 4, kThighR = 5, kShinR = 6, kFootR = 7,
     kThighL = 8, kShinL = 9, kFootL = 10, kHead = 19, kShoulderR = 30, kElbowR = 31, kHandR = 33,
-    kHeadTop = 34, kShoulderL = 39, kElbowL = 40, kHandL = 42, kBack = 47, kBoneCount = 48,
+    kHeadTop = 34, kShoulderL = 39, kElbowL = 40, kHandL = 42, kCape = 46, kBack = 47, kBoneCount = 48,
 };
 
 const std::vector<BoneSpec>& humanBones() {
@@ -148,6 +148,7 @@ const std::vector<BoneSpec>& humanBones() {
         {kElbowR, "CotoveloD", kShoulderR, {0, 0, -30}}, {kHandR, "MaoD", kElbowR, {0, 0, -28}},
         {kShoulderL, "OmbroE", kChest, {0, 23, 14}}, {kElbowL, "CotoveloE", kShoulderL, {0, 0, -30}},
         {kHandL, "MaoE", kElbowL, {0, 0, -28}},  {kBack, "Costas", kChest, {-14, 0, 6}},
+        {kCape, "Capa", kChest, {-16, 0, 12}},
     };
     return bones;
 }
@@ -207,6 +208,9 @@ Pose humanPose(Motion motion, int key, int bone) {
         break;
     }
     }
+    // A cape hangs from this bone along its -y axis, its top edge along z:
+    // turned a quarter about x, they point down and across the back.
+    if (bone == kCape) p.rotation = {kPi / 2, 0, 0};
     return p;
 }
 
@@ -391,6 +395,7 @@ constexpr Rgba kClassCloth[kSampleClasses] = {
     {110, 60, 140, 255}, {50, 130, 140, 255}, {160, 90, 40, 255},
 };
 constexpr Rgba kSkin = {222, 176, 140, 255};
+constexpr Rgba kCapeCloth = {30, 70, 190, 255};
 
 // Every fixed texture of the figures and props, by its data path.
 const NamedColour kTextures[] = {
@@ -436,6 +441,8 @@ const NamedColour kTextures[] = {
     {"Object25/Caixote.tga", {176, 128, 60, 255}},
     {"Object25/Torre.tga", {180, 170, 150, 255}},
     {"Object25/Lanterna.tga", {255, 214, 120, 255}},
+    {"Object12/Braseiro.tga", {84, 80, 78, 255}},
+    {"Object12/Brasas.tga", {255, 120, 40, 255}},
     {"Monster/Cinza.tga", {40, 200, 220, 255}},
     {"Monster/Lume.tga", {210, 50, 230, 255}},
     {"Item/Mares.tga", {70, 60, 50, 255}},
@@ -514,6 +521,11 @@ const std::vector<SampleObjectKind>& sampleObjectKinds() {
     return kinds;
 }
 
+const std::vector<SampleObjectKind>& sampleGroveObjectKinds() {
+    static const std::vector<SampleObjectKind> kinds = {{37, "Object12/Object38.bmd"}};
+    return kinds;
+}
+
 const std::vector<SampleObjectKind>& sampleSeaObjectKinds() {
     static const std::vector<SampleObjectKind> kinds = {
         {0, "Object25/Object01.bmd"},  {15, "Object25/Object16.bmd"}, {29, "Object25/Object30.bmd"},
@@ -533,6 +545,14 @@ void writePlayer(Output& out) {
 
     for (int cls = 0; cls < kSampleClasses; ++cls)
         texture(out, "Player/" + classTexture(cls), kClassCloth[cls], 20 + static_cast<uint32_t>(cls));
+    // A cape a cloth table can hang on the cape bone, and the pieces some
+    // classes wear by themselves.
+    texture(out, "Player/CapaLona.tga", kCapeCloth, 40);
+    texture(out, "Player/Robe01.jpg", {120, 40, 110, 255}, 41);
+    texture(out, "Player/Robe02.jpg", {90, 30, 80, 255}, 42);
+    texture(out, "Player/LordeRobe.tga", {140, 30, 40, 255}, 43);
+    texture(out, "Player/kaa.tga", {60, 50, 40, 255}, 44);
+    texture(out, "Monster/iui06.jpg", {200, 190, 170, 255}, 45);
     const std::vector<BarePart> parts = bareParts();
     for (size_t i = 0; i < parts.size(); ++i) {
         const int cls = static_cast<int>(i) % kSampleClasses;
@@ -705,6 +725,17 @@ void writeSeaObjects(Output& out) {
     }
 }
 
+// The grove's brazier: a stone foot, a wide bowl and its glowing coals.
+void writeGroveObjects(Output& out) {
+    for (const SampleObjectKind& kind : sampleGroveObjectKinds()) {
+        BmdModel m = rigidModel("Braseiro");
+        box(m, "Braseiro.tga", 0, {0, 0, 40}, {14, 14, 40});
+        box(m, "Braseiro.tga", 0, {0, 0, 88}, {36, 36, 8});
+        box(m, "Brasas.tga", 0, {0, 0, 98}, {28, 28, 3});
+        out.data(kind.path, bmd(m));
+    }
+}
+
 // The props of the account and character screens: sea and sky, ships with
 // sails, distant mountains, and the two title plates.
 void writeSceneProps(Output& out) {
@@ -754,6 +785,7 @@ void writeModels(Output& out) {
     writeNpcs(out);
     writeObjects(out);
     writeSeaObjects(out);
+    writeGroveObjects(out);
 }
 
 }  // namespace ovira::demo_data

@@ -62,5 +62,8 @@ const std::vector<SampleObjectKind>& sampleObjectKinds();
 // caustics), rafts (15), buoys (29), a crate (32), all three floating, and
 // a lantern tower (34) whose second mesh, the lantern, pulses.
 const std::vector<SampleObjectKind>& sampleSeaObjectKinds();
+// Placed objects of the grove map (map 11): braziers (37), whose embers,
+// smoke and drifting flares the renderer's particles make.
+const std::vector<SampleObjectKind>& sampleGroveObjectKinds();
 
 }  // namespace ovira::demo_data

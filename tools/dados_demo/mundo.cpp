@@ -142,4 +142,38 @@ void writeWorld(Output& out) {
     for (const TilePicture& t : kTiles) out.data(wrappedPath(t.file), wrappedPicture(t.file, 64, 64, tilePixels(t)));
 }
 
+void writeFlatMap(Output& out, const FlatMap& map, const std::vector<PlacedObject>& placed) {
+    constexpr int kSide = 256;
+    ovira::data::TerrainMap layers;
+    layers.mapNumber = map.map;
+    layers.layer1.assign(ovira::data::TerrainMap::kLayerSize, 0);
+    layers.layer2.assign(ovira::data::TerrainMap::kLayerSize, 255);
+    layers.alpha.assign(ovira::data::TerrainMap::kLayerSize, 0);
+    const std::vector<uint8_t> attributes(kSide * kSide, 0);
+    const std::vector<uint8_t> heights(kSide * kSide, map.height);
+    std::vector<uint8_t> light;
+    light.reserve(kSide * kSide * 4);
+    for (int i = 0; i < kSide * kSide; ++i) light.insert(light.end(), map.light.begin(), map.light.end());
+
+    ovira::data::TerrainObjects objects;
+    objects.mapNumber = map.map;
+    for (const PlacedObject& p : placed) {
+        ovira::data::TerrainObject o;
+        o.type = p.type;
+        o.position = {p.x, p.y, p.z};
+        o.angle = {0, 0, p.turn};
+        o.scale = p.scale;
+        objects.objects.push_back(o);
+    }
+
+    const std::string stem = map.folder + "/EncTerrain" + std::to_string(map.fileNumber);
+    out.data(stem + ".map", ovira::test::writeMap(layers, true));
+    out.data(stem + ".att", ovira::test::writeScrambledAtt(map.map, attributes, false));
+    out.data(stem + ".obj", ovira::test::writeObj(objects, true));
+    out.data(map.folder + "/TerrainHeight.OZB", ovira::test::writeOzb(kSide, kSide, heights));
+    ovira::test::TgaSpec spec;
+    spec.width = spec.height = kSide;
+    out.data(map.folder + "/TerrainLight.OZT", ovira::test::wrapPayload(ovira::test::writeTga(spec, light), 4));
+}
+
 }  // namespace ovira::demo_data

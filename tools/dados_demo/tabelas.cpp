@@ -1,4 +1,5 @@
 // The record tables of the client data and the program's own catalog tables.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ std::vector<uint8_t> skillTable() {
     static const char* const kNames[][2] = {
         {"19", "Corte Cruzado"}, {"20", "Investida"},     {"21", "Giro de A\xE7o"}, {"22", "Golpe Alto"},
         {"23", "Estocada"},      {"41", "Ro\xE7""ado"},  {"42", "Clamor"},          {"43", "Muralha"},
+        {"3", "Raio Sorvente"},  // a beam between the hand and the target
     };
     std::vector<std::vector<uint8_t>> records(64, std::vector<uint8_t>(60, 0));
     for (const auto& [number, name] : kNames) {
@@ -55,21 +57,38 @@ std::vector<uint8_t> skillTable() {
     return ovira::test::writeRecordTable(records, chaves::kSkillChecksum);
 }
 
+// The canvas armour of the demo knight (helm to boots, the first item of
+// each armour group) belongs to set 1 in its first kind: worn with the set
+// byte, two pieces or more give the set's options.
 std::vector<uint8_t> setTypes() {
-    return ovira::test::writeRecordTable(std::vector<std::vector<uint8_t>>(512, std::vector<uint8_t>(4, 0)),
-                                         chaves::kItemSetTypeChecksum);
+    std::vector<std::vector<uint8_t>> types(512, std::vector<uint8_t>(4, 0));
+    for (const int index : {224, 256, 288, 320, 352}) types[static_cast<size_t>(index)][0] = 1;
+    return ovira::test::writeRecordTable(types, chaves::kItemSetTypeChecksum);
 }
 
+// Set 1: +10 strength from two pieces, +15 agility from three, and for the
+// whole set of five +20 vitality; every class may take them.
 std::vector<uint8_t> setOptions() {
     std::vector<uint8_t> record(76, 0);
     const std::string name = "Conjunto de Lona";
     std::copy(name.begin(), name.end(), record.begin());
+    for (size_t code = 32; code < 44; ++code) record[code] = 255;
+    for (const size_t code : {56, 57, 61, 62, 63, 64, 65}) record[code] = 255;
+    record[32] = 0;  // strength
+    record[44] = 10;
+    record[34] = 1;  // agility
+    record[46] = 15;
+    record[60] = 5;  // pieces of the whole set
+    record[61] = 3;  // vitality
+    record[66] = 20;
+    for (size_t cls = 71; cls < 76; ++cls) record[cls] = 1;
     return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
 }
 
 // The game's texts by number: the map's name and greeting; the guild
 // window's lines for a hero without a guild, the refusals of a new guild's
-// name or mark, and the guild ranks the member list names.
+// name or mark, the guild ranks the member list names, the inventory's and
+// the character window's titles and the set options' words.
 std::vector<std::string> gameTexts() {
     std::vector<std::string> texts(1303);
     texts[1] = "Vale das Brasas";
@@ -82,6 +101,53 @@ std::vector<std::string> gameTexts() {
     texts[392] = "Este nome n\xC3\xA3o pode ser usado.";
     texts[393] = "Escolha outro nome.";
     texts[426] = "Desenhe a marca da guilda.";
+    texts[223] = "Invent\xC3\xA1rio";
+    texts[362] = "Personagem";
+    texts[950] = "For\xC3\xA7" "a +%d";
+    texts[951] = "Agilidade +%d";
+    texts[952] = "Energia +%d";
+    texts[953] = "Vitalidade +%d";
+    // The two help pages: a title and their lines.
+    const char* const help[] = {
+        "Ajuda (1/2)",
+        "Clique no ch\xC3\xA3o para andar.",
+        "Clique num monstro para atacar.",
+        "Bot\xC3\xA3o direito usa a skill escolhida.",
+        "Q, W e E usam as po\xC3\xA7\xC3\xB5" "es.",
+        "C abre o personagem, I a bolsa.",
+        "P abre o grupo, G a guilda.",
+        "Tab mostra o mapa pequeno.",
+        "Enter abre a conversa.",
+        "/move abre o teletransporte.",
+        "Esc abre o menu do jogo.",
+        "Espa\xC3\xA7o apanha o que est\xC3\xA1 perto.",
+        "Ctrl e um n\xC3\xBAmero guardam a skill.",
+        "Um n\xC3\xBAmero escolhe a skill guardada.",
+        "Alt e um n\xC3\xBAmero mandam uma frase.",
+        "A roda aproxima a c\xC3\xA2mera.",
+        "O bot\xC3\xA3o do meio gira a c\xC3\xA2mera.",
+        "F1 passa \xC3\xA0 p\xC3\xA1gina seguinte.",
+        "D abre os comandos.",
+        "F abre os amigos.",
+        "Ajuda (2/2)",
+        "Nas Op\xC3\xA7\xC3\xB5" "es do menu:",
+        "o volume e o limite de quadros,",
+        "a resolu\xC3\xA7\xC3\xA3o e o modo da janela,",
+        "a apar\xC3\xAAncia da interface,",
+        "os efeitos e o brilho das armas.",
+        "Tudo fica guardado para a pr\xC3\xB3xima vez.",
+        "Na cidade ningu\xC3\xA9m ataca.",
+        "Fora dela, cuidado com os besouros.",
+        "Venda o que sobra na loja.",
+        "Junte zen para o teletransporte.",
+        "Cada mapa pede um n\xC3\xADvel m\xC3\xADnimo.",
+        "O grupo divide a experi\xC3\xAAncia.",
+        "A guilda tem marca pr\xC3\xB3pria.",
+        "Converse com os NPCs da cidade.",
+        "Eles t\xC3\xAAm miss\xC3\xB5" "es para voc\xC3\xAA.",
+        "F1 fecha a ajuda.",
+    };
+    for (size_t i = 0; i < std::size(help); ++i) texts[120 + i] = help[i];
     texts[1300] = "Mestre";
     texts[1301] = "Assistente";
     texts[1302] = "Comandante";
@@ -97,7 +163,12 @@ void writeClassicTables(Output& out) {
 
     ovira::data::MoveTable moves;
     moves.header = 1;
-    moves.destinations = {{1, 1, 0, 0, "Vale", "Vale das Brasas"}};
+    // The teleport window's list: two places a new hero can reach, one that
+    // costs more zen than a new hero has, one far above its level.
+    moves.destinations = {{1, 1, 0, 0, "Vale", "Vale das Brasas"},
+                          {2, 5, 1000, 0, "Charco", "Charco Verde"},
+                          {3, 10, 90000000, 0, "Mirante", "Mirante de Sal"},
+                          {4, 250, 50000, 0, "Geleira", "Geleira Funda"}};
     out.data("Local/movereq.bmd", ovira::test::writeMoveReqBmd(moves));
 
     // The plaza is where the travel list and a return to the map put the

@@ -117,7 +117,7 @@ void Game::skillMasterFx(const QuestReward& record) {
         ring.position = ring.endPoint = actor->position();
         ring.angles = {0, 0, actor->facing};
         ring.owner = static_cast<int32_t>(actor->id);
-        ring.scale = ring.width = kJointWidth;
+        ring.width = kJointWidth;
         EffectRequest upper = ring;
         upper.subType = 10;
         upper.position.z += kUpperRingHeight;

@@ -9,6 +9,14 @@ namespace ovira::client {
 
 uint32_t guildMarkPixel(int32_t index) { return rules::guildMarkColor(index & 0x0F, true); }
 
+bool capeShowsGuildMark(int32_t map, int32_t guild, bool isPlayer, float opacity, bool known, bool hidden) {
+    const bool labyrinth = map >= 18 && map <= 23;
+    // Members of the unregistered guild show theirs without a known mark.
+    constexpr int32_t kUnregisteredGuild = 1999;
+    if (labyrinth || guild < 0 || !isPlayer || opacity == 0.0f || !(guild == kUnregisteredGuild || known)) return false;
+    return !hidden;
+}
+
 }  // namespace ovira::client
 
 namespace ovira::rules {

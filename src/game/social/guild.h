@@ -67,6 +67,10 @@ struct GuildState {
 
 // The colour of a mark pixel: the low 4 bits index the palette, 0 is clear.
 uint32_t guildMarkPixel(int32_t index);
+// Whether a figure's cape shows its guild's mark: a visible player of a
+// guild outside the labyrinth maps (18 to 23), whose mark is known or who
+// belongs to the unregistered guild 1999; never when hidden.
+bool capeShowsGuildMark(int32_t map, int32_t guild, bool isPlayer, float opacity, bool known, bool hidden);
 
 }  // namespace ovira::client
 

@@ -95,9 +95,19 @@ void move(Effect& e) {
 
 }  // namespace
 
-// The pass every effect shares: the light's flicker, the model animation,
-// the movement and the countdown. The per-type steps hang between the
-// flicker and the tail.
+namespace {
+
+// The projectiles whose hits the tail tests.
+bool hitsInTail(const Effect& e) {
+    if (e.type == 219) return e.subType != 3 && e.subType != 4;
+    return (e.type >= 220 && e.type <= 227) || e.type == 245 || e.type == 267 || e.type == 270 || e.type == 281;
+}
+
+}  // namespace
+
+// One pass: the light's flicker, the rule of the effect's type, then the
+// tail every effect shares: projectile hits, the model animation, the
+// movement and the countdown. A few types run two passes per step.
 void EffectList::tickOne(int slot, const TickEnv& env) {
     if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return;
     for (;;) {
@@ -105,6 +115,8 @@ void EffectList::tickOne(int slot, const TickEnv& env) {
         if (!e.live) return;
         e.flicker = static_cast<float>(nextRandom() % 4 + 7) * 0.1f;
         if (e.life < 5) e.flicker = std::max(0.0f, e.flicker - static_cast<float>(5 - e.life) * 0.2f);
+        if (!typeStep(slot, env)) return;
+        if (hitsInTail(e)) projectileHit(slot, env);
         playAnimation(e, env);
         move(e);
         e.life -= 1;
@@ -113,7 +125,7 @@ void EffectList::tickOne(int slot, const TickEnv& env) {
             return;
         }
         const bool twice = (e.type == 194 && e.subType == 3) || (e.type == 1452 && e.subType == 0);
-        if (!twice || e.life % 2 == 0) return;
+        if (!twice || !e.live || e.life % 2 == 0) return;
     }
 }
 

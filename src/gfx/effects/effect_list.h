@@ -120,6 +120,11 @@ struct TickEnv {
     std::function<int(int actorId)> weaponKind;
     std::function<void(int, int, int, int)> queueEvent;
     std::function<bool(const Effect&, std::vector<V3>& points, std::vector<bool>& flags)> bonePositions;
+
+    // queueEvent with the tile under the point, the event kind 2 and value.
+    void queueTileEvent(V3 point, int value) const {
+        if (queueEvent) queueEvent(static_cast<int>(point.x * 0.01f), static_cast<int>(point.y * 0.01f), 2, value);
+    }
 };
 
 using RandomFn = std::function<int()>;
@@ -152,6 +157,22 @@ public:
     void tickAll(const TickEnv& env);
     void tickOne(int slot, const TickEnv& env);
     int liveCount() const;
+
+    // ---- the per-type pieces of a pass (effect_tick_rules.cpp and
+    // effect_motion.cpp); each works on the effect in place.
+    // The hit of a projectile on an actor; the game's joints call it too.
+    void projectileHit(int slot, const TickEnv& env);
+    void rockBounce(int slot, const TickEnv& env);
+    void stoneFall(int slot, const TickEnv& env);
+    void arrive(int slot, const TickEnv& env);
+    void auraTick(Effect& e, const TickEnv& env);
+    void bossRockTick(int slot, const TickEnv& env);
+    void debrisMove(Effect& e, const TickEnv& env);
+    void fireBounce(int slot, const TickEnv& env);
+    void fireFall(int slot, const TickEnv& env);
+    void furyMove(int slot, const TickEnv& env);
+    void stoneShard(int slot, const TickEnv& env);
+    void wheelMove(Effect& e, const TickEnv& env);
     // The next value 0..32767 of the list's one random sequence.
     int nextRandom();
 
@@ -160,6 +181,20 @@ private:
     void spawnExtras(int slot, const Spawn& request);
     void startFollowUp(int slot, const V3& light);
     void joint(const JointCall& call);
+    // The rule of the effect's type; false when the pass ends at once,
+    // without the shared tail.
+    bool typeStep(int slot, const TickEnv& env);
+    bool steps194(int slot, const TickEnv& env);
+    void steps204(Effect& e);
+    void steps258(int slot, const TickEnv& env);
+    void homingMissile(int slot, const TickEnv& env);
+    void orbitingBolt(Effect& e, const TickEnv& env);
+    void skyStrike(int slot, const TickEnv& env);
+    void bouncingShard(Effect& e, const TickEnv& env);
+    bool rockBurst(int slot);
+    void lightningOrb(Effect& e, const TickEnv& env);
+    void risingSmoke(Effect& e, const TickEnv& env);
+    bool typeStepFrom275(int slot, const TickEnv& env);
 };
 
 }  // namespace ovira::gfx::effects

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gfx/effects/effect_list.h"
+#include "gfx/effects/joint_list.h"
+#include "gfx/effects/particle_pool.h"
 #include "gfx/math/math3d.h"
 
 namespace ovira::gfx {
@@ -26,55 +28,8 @@ struct SlotPool {
     }
 };
 
-namespace effects {
-
-inline constexpr size_t kJointSlots = 500;
-
-struct Joint {
-    bool live = false;
-    int32_t type = 0;
-    int32_t subType = 0;
-    uint32_t owner = 0;
-    V3 position;
-};
-
-class JointList : public SlotPool<Joint, kJointSlots> {};
-
-}  // namespace effects
-
-inline constexpr size_t kParticleSlots = 3000;
 inline constexpr size_t kDecalSlots = 3000;
 inline constexpr size_t kRingSlots = 100;
-
-struct Particle {
-    bool live = false;
-    int32_t type = 0;
-    V3 position;
-    int32_t subType = 0;
-    V3 angles;
-    V3 light{1, 1, 1};
-    float scale = 1.0f;
-    int32_t owner = -1;
-};
-
-class ParticlePool : public SlotPool<Particle, kParticleSlots> {
-public:
-    int64_t timeMs = 0;  // the pool's clock, set by the caller before a tick or a create
-
-    // Every slot free again.
-    void clear() { std::fill(slots.begin(), slots.end(), Particle{}); }
-    // Starts a particle in the first free slot; its slot, or -1 when every
-    // slot is in use. The per-type starting state is the engine's tick's.
-    int create(int particleType, V3 at, V3 angles, V3 light, int particleSubType, float particleScale,
-               int32_t particleOwner = -1) {
-        for (size_t i = 0; i < slots.size(); ++i) {
-            if (slots[i].live) continue;
-            slots[i] = Particle{true, particleType, at, particleSubType, angles, light, particleScale, particleOwner};
-            return static_cast<int>(i);
-        }
-        return -1;
-    }
-};
 
 struct Decal {
     bool live = false;

@@ -210,6 +210,17 @@ float facingAngle(float x0, float y0, float x1, float y1) {
     return dx < 0 ? angle + 180.0f : angle;
 }
 
+float turnTowards(V3 from, V3& angle, V3 to, float step) {
+    const float heading = facingAngle(from.x, from.y, to.x, to.y);
+    const float flat = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y));
+    // The climb seen side-on: height along the first axis, the flat
+    // distance along the second, so a goal straight ahead gives no pitch.
+    const float pitch = 360.0f - facingAngle(from.z, flat, to.z, 0);
+    angle.z = stepAngleToward(angle.z, heading, step);
+    angle.x = stepAngleToward(angle.x, pitch, step);
+    return length(to - from);
+}
+
 int32_t chebyshevDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int64_t dx = std::abs(int64_t{x1} - x2), dy = std::abs(int64_t{y1} - y2);
     return static_cast<int32_t>(std::min<int64_t>(std::max(dx, dy), INT32_MAX));

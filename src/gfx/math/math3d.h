@@ -89,6 +89,12 @@ float turnToward(float current, float target);
 // one axis gives the exact axis value.
 float facingAngle(float x0, float y0, float x1, float y1);
 
+// Turns angle's heading (z) toward the direction from `from` to `to` in x
+// and y and its pitch (x) toward the climb to it, each by at most step
+// degrees along the shorter arc; y is left alone. Answers the distance
+// from `from` to `to`.
+float turnTowards(V3 from, V3& angle, V3 to, float step);
+
 // How many tile steps apart two tiles are when a step may go diagonally:
 // max(|x1 - x2|, |y1 - y2|). Computed wide, so no pair of coordinates
 // overflows; a distance past the int32 range reads as its maximum.

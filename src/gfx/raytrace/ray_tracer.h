@@ -212,8 +212,10 @@ public:
     void releaseTargets();
     void gpuTimer(bool begin);
     void passTimestamp(int pass);
-    // Writes the traced shadow and occlusion of this frame as pictures
-    // ("rt-dump-N-gpu-sombra.png", "-gpu-oclusao.png") into dumpFolder.
+    // Sets this frame's traced shadow and occlusion beside the processor's
+    // trace of the same pixels: five pictures ("rt-dump-N-gpu-sombra.png",
+    // "-cpu-sombra", "-gpu-oclusao", "-cpu-oclusao", "-divergentes") into
+    // dumpFolder and one line with the share of pixels that disagree.
     void debugDump(const RtFrameInput& input, const RtUniforms& uniforms);
 
 private:

@@ -4,6 +4,7 @@
 // trace-resolution targets, the optional GPU timing and the image dump.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "gfx/image/image.h"
 #include "gfx/raytrace/ray_tracer.h"
 #include "gfx/rt/parametros.h"
+#include "gfx/rt/tracador.h"
 
 namespace ovira::gfx {
 
@@ -22,6 +24,9 @@ namespace {
 constexpr GLbitfield kPassBarrier = GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT;
 constexpr int kTimingFrames = 120;
 constexpr size_t kTracoOffset = offsetof(RtUniforms, traco);
+// A shadow or an occlusion further than this from the processor's counts as
+// a disagreement in the dump.
+constexpr float kDumpTolerance = 0.01f;
 
 double millisecondsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -397,23 +402,65 @@ void RayTracer::debugDump(const RtFrameInput&, const RtUniforms& uniforms) {
     // The traced images of this frame as the compute passes left them; the
     // rows of the read-back are as wide as the allocated targets.
     const int width = targets.traceWidth, height = targets.traceHeight;
-    const int tracedWidth = static_cast<int>(uniforms.traco[0]), tracedHeight = static_cast<int>(uniforms.traco[1]);
-    std::vector<float> positions(size_t(width) * size_t(height) * 4), visibility(size_t(width) * size_t(height) * 2);
+    const int tracedWidth = std::min(static_cast<int>(uniforms.traco[0]), width);
+    const int tracedHeight = std::min(static_cast<int>(uniforms.traco[1]), height);
+    const size_t area = size_t(width) * size_t(height);
+    std::vector<float> positions(area * 4), normals(area * 4), visibility(area * 2);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.glBindTexture(GL_TEXTURE_2D, targets.positions);
     gl43.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, positions.data());
+    gl.glBindTexture(GL_TEXTURE_2D, targets.normals[size_t(pingPong)]);
+    gl43.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, normals.data());
     gl.glBindTexture(GL_TEXTURE_2D, targets.visibility);
     gl43.glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, visibility.data());
     gl.glBindTexture(GL_TEXTURE_2D, 0);
-    std::vector<float> traced(size_t(tracedWidth) * size_t(tracedHeight) * 2, 1.0f);
-    long counted = 0;
+
+    // The processor traces what the programs were told to trace this frame.
+    rt::Cena traced = *scene;
+    if (uniforms.m[0] < 0) traced.tlas = rt::Bvh{};
+    if (uniforms.m[1] < 0) traced.actorTlas = rt::Bvh{};
+    if (uniforms.m[2] == 0) traced.terreno.heights.clear();
+    rt::PixelTraco pixel;
+    pixel.sun = {uniforms.sol[0], uniforms.sol[1], uniforms.sol[2]};
+    pixel.sunRadius = uniforms.sol[3];
+    pixel.aoReach = uniforms.cam[3];
+    pixel.aoRays = uniforms.n[1];
+    pixel.shadows = uniforms.n[2] != 0;
+    pixel.occlusion = uniforms.n[3] != 0;
+    pixel.frame = static_cast<uint32_t>(uniforms.n[0]);
+
+    // Per pixel: shadow and occlusion of the card, of the processor, and
+    // whether the two disagree.
+    const size_t tracedArea = size_t(tracedWidth) * size_t(tracedHeight);
+    std::vector<float> gpu(tracedArea * 2, 1.0f), cpu(tracedArea * 2, 1.0f), divergent(tracedArea, 0.0f);
+    long counted = 0, diverging = 0;
     for (int y = 0; y < tracedHeight; ++y) {
         for (int x = 0; x < tracedWidth; ++x) {
             const size_t from = size_t(y) * size_t(width) + size_t(x);
             const size_t to = size_t(y) * size_t(tracedWidth) + size_t(x);
-            traced[to * 2] = visibility[from * 2];
-            traced[to * 2 + 1] = visibility[from * 2 + 1];
-            if (positions[from * 4 + 3] >= 0.0f) ++counted;
+            float& gpuShadow = gpu[to * 2];
+            float& gpuOcclusion = gpu[to * 2 + 1];
+            gpuShadow = visibility[from * 2];
+            gpuOcclusion = visibility[from * 2 + 1];
+            const float* p = &positions[from * 4];
+            if (p[3] < 0.0f) continue;
+            ++counted;
+            const float* n = &normals[from * 4];
+            pixel.normal = {n[0], n[1], n[2]};
+            pixel.origin = V3{p[0], p[1], p[2]} + pixel.normal * rt::vies(p[3]);
+            pixel.x = static_cast<uint32_t>(x);
+            pixel.y = static_cast<uint32_t>(y);
+            const rt::Visibilidade reference = rt::visibilidadePixel(traced, pixel);
+            cpu[to * 2] = reference.sombra;
+            // Occlusion is traced over a share of the pixels each frame.
+            const bool occlusionTraced = gpuOcclusion >= 0.0f;
+            cpu[to * 2 + 1] = occlusionTraced ? reference.oclusao : 1.0f;
+            if (!occlusionTraced) gpuOcclusion = 1.0f;
+            if (std::fabs(gpuShadow - reference.sombra) > kDumpTolerance ||
+                (occlusionTraced && std::fabs(gpuOcclusion - reference.oclusao) > kDumpTolerance)) {
+                divergent[to] = 1.0f;
+                ++diverging;
+            }
         }
     }
     const std::string folder = dumpFolder.empty() ? std::string(".") : dumpFolder;
@@ -421,9 +468,14 @@ void RayTracer::debugDump(const RtFrameInput&, const RtUniforms& uniforms) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string base = folder + "/rt-dump-" + std::to_string(frameCounter);
-    writeChannelPng(base + "-gpu-sombra.png", tracedWidth, tracedHeight, traced, 2, 0);
-    writeChannelPng(base + "-gpu-oclusao.png", tracedWidth, tracedHeight, traced, 2, 1);
-    std::printf("rt: dump quadro %u: %ld pixels -> %s-*.png\n", frameCounter, counted, base.c_str());
+    writeChannelPng(base + "-gpu-sombra.png", tracedWidth, tracedHeight, gpu, 2, 0);
+    writeChannelPng(base + "-cpu-sombra.png", tracedWidth, tracedHeight, cpu, 2, 0);
+    writeChannelPng(base + "-gpu-oclusao.png", tracedWidth, tracedHeight, gpu, 2, 1);
+    writeChannelPng(base + "-cpu-oclusao.png", tracedWidth, tracedHeight, cpu, 2, 1);
+    writeChannelPng(base + "-divergentes.png", tracedWidth, tracedHeight, divergent, 1, 0);
+    const double percent = counted > 0 ? 100.0 * static_cast<double>(diverging) / static_cast<double>(counted) : 0.0;
+    std::printf("rt: dump quadro %u: %ld pixels, %ld divergentes (%.3f%%) -> %s-*.png\n", frameCounter, counted,
+                diverging, percent, base.c_str());
     std::fflush(stdout);
 }
 

@@ -1,5 +1,5 @@
 // What the model pass hands to passes that are not built yet: the item and
-// wing glow, cloth and the guild mark. Each keeps its place in the pass and does nothing
+// wing glow. Each keeps its place in the pass and does nothing
 // (or keeps the light it is given) until its pass replaces it here.
 #include "gfx/render/renderer.h"
 
@@ -8,13 +8,9 @@ namespace ovira::gfx {
 bool isWeaponModel(int) { return false; }
 std::vector<BladeAxis> restBladeAxes(const data::BmdModel&) { return {}; }
 
-void Renderer::stepBodyCloth(const ModelDraw&, const data::BmdModel&, const std::vector<M4>&, const M4&,
-                             std::vector<ModelDrawItem>&) {}
 void Renderer::preparePrism(const ModelDraw&) {}
 float Renderer::wingPulse(const ModelDraw&) { return 1.0f; }
 void Renderer::drawWingAura(const ModelDraw&, const ModelDrawItem&, const M4&, const M4&, const Camera&) {}
 void Renderer::drawWingGlints(const ModelDraw&, const M4&, const Camera&) {}
-void Renderer::drawGuildMark(const ModelDraw&, const std::vector<M4>&, const M4&) {}
-void Renderer::drawClothPieces(const ModelDraw&, const std::vector<M4>&, const M4&) {}
 
 }  // namespace ovira::gfx

@@ -166,9 +166,10 @@ void Renderer::emitObjectParticles(GpuModel& model, const Placed& placed, size_t
                         continue;
                     }
                     const V3 light = spawn.useObjectLight ? placed.light : spawn.light;
-                    objectPool.timeMs = ms;
-                    objectPool.create(spawn.type, position, {0, 0, placed.heading}, light, spawn.subType,
-                                      spawn.scale);
+                    const float rgb[3] = {light.x, light.y, light.z};
+                    objectPool.clockMs = ms;
+                    objectPool.create(spawn.type, position, {0, 0, placed.heading}, rgb, spawn.subType, spawn.scale,
+                                      rendererRandom);
                 }
                 if (effect != 0 && effectCallback) effectCallback(effect, o, {0, 0, placed.heading});
                 continue;

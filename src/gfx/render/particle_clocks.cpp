@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/cloth/cloth_sim.h"
 #include "gfx/render/pass_routines.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/terrain_mesh.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr float kParticleStep = 0.04f;
 constexpr int kMaxParticleSteps = 25;
 constexpr int kMaxWindSteps = 3;
-
-// The cloth's wind drifts by a small random step, kept within its range.
-float nextWindValue(float value, int random) {
-    return std::clamp(value + static_cast<float>(random % 200 - 100) * 0.001f, -0.2f, 1.0f);
-}
 
 }  // namespace
 
@@ -101,7 +97,7 @@ void Renderer::stepParticles(int steps) {
     const float msf = static_cast<float>(ms);
     for (int step = 0; step < steps; ++step) {
         ++particleStepCounter;
-        objectPool.timeMs = ms;
+        objectPool.clockMs = ms;
         if (effectEngine.driftWind) effectEngine.driftWind(objectPool, random);
         if (effectEngine.tick) effectEngine.tick(objectPool, withGround ? &ground : nullptr, random);
 
@@ -193,6 +189,10 @@ void Renderer::stepParticles(int steps) {
 void Renderer::advanceWind() {
     windSamples.clear();
     const float t = frameTime;
+    // Cloth of things no longer drawn.
+    for (std::map<int32_t, ClothState>* states : {&bodyCloth, &clothPieceStates}) {
+        std::erase_if(*states, [t](const auto& entry) { return t - entry.second.lastUse > 2.0f; });
+    }
     int steps = 0;
     if (windClock < 0.0f || windClock > t || t - windClock > 1.0f) {
         windClock = t;
@@ -205,7 +205,7 @@ void Renderer::advanceWind() {
         }
     }
     for (int step = 0; step < steps; ++step) {
-        for (int k = 0; k < 5; ++k) windValue = nextWindValue(windValue, nextRandom(windSeed));
+        for (int k = 0; k < 5; ++k) windValue = windStep(windValue, nextRandom(windSeed));
         ++windStepCount;
         windSamples.push_back(windValue);
     }

@@ -18,6 +18,7 @@
 #include "gfx/effects/ambient_weather.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/effects/ground_decals.h"
+#include "gfx/cloth/cloth_sim.h"
 #include "gfx/gl/gl_caps.h"
 #include "gfx/gl/gl_functions.h"
 #include "gfx/gl/shader_program.h"
@@ -489,6 +490,18 @@ public:
     int32_t windStepCount = 0;
     uint32_t windSeed = 4711;
     std::vector<float> windSamples;  // one per wind step of this frame
+    // The cloth of one drawn thing (by its draw key) kept from frame to
+    // frame: one simulation per cloth, the setup the draw gave, and when it
+    // was last drawn (seconds of the renderer clock). The wind clock drops a
+    // state unused for 2 s, so the maps hold the things drawn lately only.
+    struct ClothState {
+        std::vector<ClothSim> sims;
+        ClothInstance given;
+        float lastUse = 0;
+    };
+    std::map<int32_t, ClothState> bodyCloth;
+    std::map<int32_t, ClothState> clothPieceStates;
+    GLuint guildMarkTexture = 0;
     std::map<std::string, SpriteTexture> spriteTextures;
     std::vector<LateObjectDraw> translucentObjects;
     std::vector<LateObjectDraw> glowObjects;
@@ -733,6 +746,7 @@ private:
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
     void drawGuildMark(const ModelDraw& draw, const std::vector<M4>& bones, const M4& modelM);
     void drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM);
+    void dropClothState(std::map<int32_t, ClothState>& states, int32_t key);
     void noteTracedTexture(const std::string& folder, const std::string& textureName);
     // The planar shadow an effect model throws on its own ground height.
     void drawEffectShadow(const EffectModelDraw& draw, const PosedModel& posed, const M4& modelM);

@@ -32,6 +32,9 @@ const Renderer::SpriteTexture& Renderer::spriteTexture(const std::string& path) 
         if (record.alphaChannel && record.id) alphaSpriteTextures.insert(record.id);
         if (!record.id) record = SpriteTexture{};
     }
+    // Reported once in the run's report: the failed load is kept, and the
+    // sprite is skipped.
+    if (record.id == 0) noteMissing("sprite " + path);
     return spriteTextures.emplace(path, record).first->second;
 }
 

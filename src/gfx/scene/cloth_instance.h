@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "gfx/math/math3d.h"
+
 namespace ovira::gfx {
+
+struct ClothSim;
 
 struct ClothSphere {
     // Offset from the bone; the bone-local point is (c, -b, a), the axes of
@@ -49,6 +53,16 @@ struct ClothInstance {
     // Every field equal, floats by value (a NaN makes two setups differ),
     // spheres element by element.
     bool sameSetup(const ClothInstance& other) const;
+
+    // One fixed step of dt seconds of a simulation built from this setup,
+    // on the skeleton of this frame. The wind sample is the frame's (an
+    // animated piece draws its own strength from `random`); the step index
+    // moves the gust. False when the simulation is not usable or broke.
+    bool update(ClothSim& sim, const M4& model, const std::vector<M4>& bones, float facing, float windSample,
+                int32_t step, int32_t random, float dt, double timeMs) const;
+    // The glow layer's level: from glowMin at the start of each period up to
+    // glowMax half-way; 1 for a steady layer.
+    float glowPulse(double timeMs) const;
 };
 
 }  // namespace ovira::gfx

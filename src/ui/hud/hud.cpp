@@ -44,8 +44,12 @@ struct HudFrame {
 }  // namespace
 
 void Ui::hud(gfx::DrawList& list) {
-    if (!gothicInterface) hudClassicBar(list);
-    // The gothic bar is drawn by its own method; the part below is shared.
+    if (gothicInterface) {
+        hudGotico(list);
+    } else {
+        hudClassicBar(list);
+    }
+    // The part below is shared by both looks.
     petStatus(list);
     equipmentStatus(list);
     targetPanel(list);

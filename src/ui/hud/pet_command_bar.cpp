@@ -78,6 +78,11 @@ void Ui::petCommandTip(gfx::DrawList& list, int slot, float anchorX, float botto
     const itemtip::Box box = itemtip::layout(lines, measure, lineHeight, anchorX, std::max(0.0f, bottomY - height),
                                              640.0f);
     list.rect(box.x * sx, box.y * sy, box.width * sx, box.height * sy, 0xCC000000u);
+    tipBoxLines(list, lines, box);
+}
+
+void Ui::tipBoxLines(gfx::DrawList& list, const std::vector<itemtip::Line>& lines, const itemtip::Box& box) {
+    const float sx = scaleX(), sy = scaleY();
     for (size_t i = 0; i < box.count; ++i) {
         const itemtip::Line& line = lines[i];
         if (itemtip::isSpacer(line)) continue;

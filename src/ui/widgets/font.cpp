@@ -186,6 +186,11 @@ void Font::resetAtlas() const {
     ++atlasRevision_;
 }
 
+float Font::sizeForPixels(float pixels) const {
+    const float even = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
+    return pixelScale_ > 0 ? even / pixelScale_ : even;
+}
+
 void Font::setScale(float s) {
     drawScale_ = 1.0f;
     if (!(s > 0.0f)) s = 1.0f;

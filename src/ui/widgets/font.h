@@ -94,6 +94,9 @@ public:
     uint64_t atlasRevision() const { return atlasRevision_; }
 
     float pixelScale() const { return pixelScale_; }
+    // The size whose text stands about `pixels` tall in the drawable: an
+    // even pixel size of at least 14, in the font's own units.
+    float sizeForPixels(float pixels) const;
     // Transforms of the interface divide placed metrics by this factor; they
     // multiply it during their callback and restore it afterwards.
     float drawScale() const { return drawScale_; }

@@ -334,5 +334,26 @@ TEST(GuildRules, TabsAndMarkPixels) {
     EXPECT_EQ(client::guildMarkPixel(0x10), 0u);
 }
 
+TEST(GuildRules, WhichCapesShowTheMark) {
+    struct Case {
+        int32_t map, guild;
+        bool player;
+        float opacity;
+        bool known, hidden, shows;
+    };
+    const Case cases[] = {
+        {0, 5, true, 1, true, false, true},      {17, 5, true, 0.5f, true, false, true},
+        {18, 5, true, 1, true, false, false},    {23, 5, true, 1, true, false, false},  // the labyrinth
+        {24, 5, true, 1, true, false, true},     {0, -1, true, 1, true, false, false},
+        {0, 5, false, 1, true, false, false},    {0, 5, true, 0, true, false, false},   // faded out
+        {0, 5, true, 1, false, false, false},    {0, 1999, true, 1, false, false, true},  // unregistered
+        {0, 5, true, 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(client::capeShowsGuildMark(c.map, c.guild, c.player, c.opacity, c.known, c.hidden), c.shows)
+            << c.map << " " << c.guild << " " << c.player << " " << c.opacity << " " << c.known << " " << c.hidden;
+    }
+}
+
 }  // namespace
 }  // namespace ovira

@@ -1,0 +1,27 @@
+// The lines of the set-options tip: the hero's active set options grouped
+// under the titles of their sets, each option worded from the game's texts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/items/set_bonus.h"
+#include "ui/widgets/itemtip_layout.h"
+
+namespace ovira::client::itemtip {
+
+// The game's text by number, with a fallback.
+using TextFn = std::function<std::string(int number, const std::string& fallback)>;
+
+// The text number that words a set option type; -1 for none.
+int setOptionTextId(int type);
+// One option: its text filled with the value; empty for an unknown type.
+std::string setOptionLine(int code, int64_t value, const TextFn& text);
+// A set's title, after a spacer when asked.
+void addSetTitle(std::vector<Line>& lines, const TextFn& text, const std::string& setName, bool spacerFirst);
+// The whole tip; no lines when no set option is active.
+std::vector<Line> setOptionsTipLines(const calc::SetBonus& view, const TextFn& text);
+
+}  // namespace ovira::client::itemtip

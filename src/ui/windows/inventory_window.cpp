@@ -1,0 +1,349 @@
+// The hero's inventory: the twelve equipment slots with their wear tints,
+// the 8 x 8 bag, the zen line, the footer buttons by state and the bar of
+// the set options. Items are picked up onto the pointer, equipped, moved in
+// the bag, used with the right button and taken back from the trade offer,
+// the vault, the chaos and trainer boxes and the hero's own shop; every
+// request goes through the game.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "game/items/item_grid.h"
+#include "game/items/item_value.h"
+#include "game/items/set_bonus.h"
+#include "ui/ui.h"
+#include "ui/ui_sounds.h"
+#include "ui/windows/item_window_rules.h"
+
+namespace ovira::client {
+
+namespace invwin {
+
+struct EquipSlot {
+    float x, y, w, h;  // x from the window's left edge
+    const char* image;
+};
+
+constexpr EquipSlot kEquipSlots[12] = {
+    {15, 89, 40, 60, "Item_Weapon01.jpg"}, {134, 89, 40, 60, "Item_Weapon02.jpg"},
+    {75, 46, 40, 40, "Item_Cap.jpg"},      {75, 89, 40, 60, "Item_Upper.jpg"},
+    {75, 152, 40, 40, "Item_Lower.jpg"},   {15, 152, 40, 40, "Item_Gloves.jpg"},
+    {134, 152, 40, 40, "Item_Boots.jpg"},  {115, 46, 60, 40, "Item_Wing.jpg"},
+    {15, 46, 40, 40, "Item_Fairy.jpg"},    {55, 89, 20, 20, "Item_NeckLace.jpg"},
+    {55, 152, 20, 20, "Item_Ring.jpg"},    {115, 152, 20, 20, "Item_Ring.jpg"},
+};
+
+constexpr int kHeadSlot = 2;
+constexpr int kArmourSlot = 3;
+constexpr int kHeadlessClass = 3;
+constexpr int kFirstBagSlot = 12;
+constexpr int kBagSide = 8;
+constexpr float kBagX = 15.0f, kBagY = 200.0f, kBagCell = 20.0f;
+constexpr uint32_t kFits = 0x5AFFB399u;
+constexpr uint32_t kStacks = 0x5A99FF80u;
+constexpr uint32_t kRefused = 0x5A1A33FFu;
+constexpr uint32_t kZenColour = 0xFFA0E6FFu;
+constexpr uint32_t kSetActive = 0xFF1ACCFFu;
+constexpr uint32_t kSetIdle = 0xFF808080u;
+constexpr float kButtonY = 395.0f, kButton = 24.0f;
+constexpr int64_t kRepairLevel = 50;
+constexpr int64_t kOwnShopLevel = 6;
+
+}  // namespace invwin
+
+void Ui::inventoryWindow(gfx::DrawList& list) {
+    inventoryRepairMarker = false;
+    const uint32_t mask = openWindowMask();
+    if ((mask & kInventoryBit) == 0) return;
+    WorldState& world = game.session.world;
+    const float left = inventoryLeftEdge(mask, world.windowKind);
+    inventoryLeft = left;
+
+    // Holds whose item went away end here.
+    if (held.inventory >= 0 && !containerItem(world, kMoveInventory, held.inventory)) held.inventory = -1;
+    if (held.shop >= 0 && world.inventory.count(held.shop) == 0) held.shop = -1;
+
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+    const auto pointerIn = [&](float x, float y, float w, float h) {
+        return mx >= x * sx && mx < (x + w) * sx && my >= y * sy && my < (y + h) * sy;
+    };
+    frame640(list, left, game.text(223, "Inventory"), 0xFFFFFFFFu, 0, 12.0f);
+
+    // ---- equipment
+    const int cls = game.equipLimits().cls & 7;
+    const Item* heldItem = containerItem(world, kMoveInventory, held.inventory);
+    for (int s = 0; s < 12; ++s) {
+        if (s == invwin::kHeadSlot && cls == invwin::kHeadlessClass) continue;
+        const invwin::EquipSlot& e = invwin::kEquipSlots[s];
+        const float x = left + e.x;
+        const Item* item = containerItem(world, kMoveInventory, s);
+        const uint32_t tint = item ? warnTint(durabilityWarn[static_cast<size_t>(s)]) : 0xFFFFFFFFu;
+        list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
+                  1.0f, 1.0f);
+        if (item && held.inventory != s) {
+            const float iy = s == invwin::kArmourSlot ? e.y - 10.0f : e.y;
+            drawItemIcon(list, *item, x * sx, iy * sy, e.w * sx, e.h * sy, false, tint, false);
+        }
+        if (pointerIn(x, e.y, e.w, e.h)) {
+            if (heldItem) {
+                list.rect(x * sx, e.y * sy, e.w * sx, e.h * sy,
+                          game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
+            } else if (item && held.inventory < 0) {
+                hoveredItem = HoveredItem{*item, (x + e.w / 2.0f) * sx, e.y * sy, e.h * sy, slideOffset,
+                                          inGothicTransform};
+            }
+        }
+        addHitRegion(x * sx, e.y * sy, e.w * sx, e.h * sy, [this, s] { equipmentClick(s); }, 1);
+    }
+
+    // ---- the bag
+    std::map<int32_t, Item> bag;
+    for (const auto& [slot, item] : world.inventory) {
+        if (slot >= invwin::kFirstBagSlot && slot < invwin::kFirstBagSlot + 64 && item.index >= 0) bag[slot] = item;
+    }
+    const float cell = std::min(sx, sy) * invwin::kBagCell;
+    const float bagX = (left + invwin::kBagX) * sx, bagY = invwin::kBagY * sy;
+    itemGrid(list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot, held.inventory,
+             [this](int slot) { bagClick(slot); },
+             [this](int slot) {
+                 if (held.inventory < 0) game.useInventoryItem(slot);
+             });
+    bagDrops(list, bag, bagX, bagY, cell);
+
+    // ---- zen
+    list.quad("tex:Interface/Item_Money.jpg", (left + 50.0f) * sx, 367.7f * sy, 113.0f * sx, 18.0f * sy, 0xFFFFFFFFu,
+              0.0f, 0.0f, 1.0f, 1.0f);
+    const std::string zen = std::to_string(world.money);
+    font.drawText(list, (left + 155.0f) * sx - font.textWidth(zen, 12.0f), 370.0f * sy, zen, invwin::kZenColour, 12.0f,
+                  true);
+
+    // ---- footer
+    const InventoryFooter footer = inventoryFooter(mask, game.dialog.kind);
+    const float closeX = left + 20.0f;
+    list.quad(pointerIn(closeX, invwin::kButtonY, invwin::kButton, invwin::kButton) ? "tex:Interface/exit_02.jpg"
+                                                                                    : "tex:Interface/exit_01.jpg",
+              closeX * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy, 0xFFFFFFFFu, 0.0f, 0.0f,
+              1.0f, 1.0f);
+    const auto button = [&](float x, std::function<void()> action) {
+        addHitRegion(x * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy, std::move(action), 1);
+    };
+    if (footer == InventoryFooter::Free) {
+        const int64_t level = game.charLevel();
+        if (level >= invwin::kRepairLevel) {
+            list.quad(game.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
+                      (left + 48.0f) * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
+                      0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
+            inventoryRepairMarker = true;
+            button(left + 48.0f, [this] { game.repairMode = game.repairMode != 0 ? 0 : 1; });
+        }
+        if (level >= invwin::kOwnShopLevel) {
+            const bool shopOpen = (mask & (kOwnShopBit | kPersonalShopBit)) != 0;
+            list.quad(shopOpen ? "ptex:Interface/btn_pshop2.jpg" : "ptex:Interface/btn_pshop.jpg", (left + 76.0f) * sx,
+                      invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy, 0xFFFFFFFFu, 0.0f, 0.0f,
+                      0.75f, 0.75f);
+            const int px = static_cast<int>(mx / sx), py = static_cast<int>(my / sy);
+            if (px >= static_cast<int>(left) + 76 && px <= static_cast<int>(left) + 99 && py >= 395 && py <= 418) {
+                textTip(list, left + 76.0f, 382.0f,
+                        shopOpen ? game.text(1127, "Fechar loja particular (S)") : game.text(1125, "Abrir loja (S)"));
+            }
+            button(left + 76.0f, [this] {
+                if (game.charLevel() <= 5) return;
+                if (openWindowMask() & kOwnShopBit) {
+                    closeWindow(kOwnShopBit);
+                } else {
+                    toggleWindow(kOwnShopBit);
+                }
+            });
+        }
+        button(closeX, [this] { closeWindow(kInventoryBit); });
+    } else if (footer == InventoryFooter::EventEntry) {
+        button(left + 25.0f, [this] { closeWindow(kInventoryBit); });
+    } else if (world.windowKind == kWindowShop) {
+        button(left + 25.0f, [this] { closeWindow(kInventoryBit); });
+    } else if (world.windowKind == kWindowChaos) {
+        button(left + 25.0f, [this] { closeWindow(kOpenChaos); });
+    }
+    if (world.windowKind == kWindowVault) {
+        addHitRegion(475.0f * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
+                     [this] { closeWindow(kOpenVault); }, 1);
+    }
+
+    // ---- the set options bar
+    list.quad("ptex:Interface/setitem.jpg", (left + 14.0f) * sx, 22.0f * sy, 162.0f * sx, 20.0f * sy, 0xFFFFFFFFu,
+              0.0f, 0.0f, 0.633f, 0.625f);
+    bool anySet = false;
+    if (game.setTable.loaded()) {
+        const calc::SetBonus bonus = calc::setStats(game.equipmentInfo(), game.setTable);
+        anySet = !bonus.lines[0].empty() || !bonus.lines[1].empty();
+    }
+    const std::string label = "[" + game.text(989, "Op\xC3\xA7\xC3\xB5" "es do Set") + "]";
+    const float labelWidth = font.textWidth(label, 12.0f);
+    const float labelY = 32.0f * sy - static_cast<float>(font.lineHeightRounded(12.0f)) / 2.0f;
+    font.drawText(list, (left + 96.0f) * sx - (labelWidth + 1.0f) / 2.0f, labelY, label, 0xFF000000u, 12.0f, true);
+    font.drawText(list, (left + 95.0f) * sx - (labelWidth + 1.0f) / 2.0f, labelY, label,
+                  anySet ? invwin::kSetActive : invwin::kSetIdle, 12.0f, true);
+    addHitRegion((left + 14.0f) * sx, 22.0f * sy, 162.0f * sx, 20.0f * sy, [] {}, 0);
+    if (mx >= (left + 14.0f) * sx && mx < (left + 176.0f) * sx && my >= 22.0f * sy && my < 42.0f * sy) {
+        setOptionsPlace = SetOptionsPlace{slideOffset, inGothicTransform, left};
+    }
+}
+
+void Ui::equipmentClick(int slot) {
+    if (game.itemMovePending()) return;
+    const WorldState& world = game.session.world;
+    if (game.repairMode != 0) {
+        if (held.inventory < 0 && held.trade < 0 && held.vault < 0)
+            game.repairItem(slot, 1, inventoryRepairMarker ? 1 : 0);
+        return;
+    }
+    // An item from another container is worn straight from there.
+    const auto wearFrom = [&](int& heldSlot, int sourceKind) {
+        if (heldSlot < 0) return false;
+        if (const Item* item = containerItem(world, sourceKind, heldSlot)) {
+            const Item copy = *item;
+            if (game.equipCheck(copy, slot)) game.equipItem(sourceKind, heldSlot, copy, slot);
+        }
+        heldSlot = -1;
+        return true;
+    };
+    if (wearFrom(held.trade, kMoveTradeOffer) || wearFrom(held.chaos, kMoveChaosBox) ||
+        wearFrom(held.vault, kMoveVault))
+        return;
+    if (held.inventory >= 0) {
+        const Item* item = containerItem(world, kMoveInventory, held.inventory);
+        const int from = held.inventory;
+        held.inventory = -1;
+        // Put back where it came from: nothing to ask the server.
+        if (item && from != slot && game.equipCheck(*item, slot)) {
+            const Item copy = *item;
+            game.equipItem(kMoveInventory, from, copy, slot);
+        } else {
+            game.playSound(uisound::kItemBack, nullptr, 1.0f);
+        }
+        return;
+    }
+    if (containerItem(world, kMoveInventory, slot) && !game.equipLocked(slot)) {
+        held.inventory = slot;
+        game.playSound(uisound::kItemBack, nullptr, 1.0f);
+    }
+}
+
+void Ui::bagClick(int slot) {
+    if (held.inventory >= 0) return;
+    if (game.repairMode != 0) {
+        if (held.trade < 0 && held.vault < 0) game.repairItem(slot, 0, inventoryRepairMarker ? 1 : 0);
+        return;
+    }
+    if (held.trade >= 0 || held.vault >= 0 || held.chaos >= 0 || held.shop >= 0 || held.trainer >= 0) return;
+    if (game.session.world.inventory.count(slot) == 0) return;
+    held.inventory = slot;
+    game.playSound(uisound::kItemBack, nullptr, 1.0f);
+}
+
+void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float bagX, float bagY, float cell) {
+    const WorldState& world = game.session.world;
+    const ItemSizeFn size = [this](int32_t index, int32_t& w, int32_t& h) { game.itemSize(index, w, h); };
+    const float side = static_cast<float>(invwin::kBagSide) * cell;
+    struct Held {
+        int* slot;
+        int kind;
+    };
+    const Held kinds[] = {{&held.inventory, kMoveInventory}, {&held.trade, kMoveTradeOffer},
+                          {&held.shop, kMoveOwnShop},       {&held.chaos, kMoveChaosBox},
+                          {&held.trainer, kMoveTrainerBox}, {&held.vault, kMoveVault}};
+    for (const Held& h : kinds) {
+        if (*h.slot < 0) continue;
+        if (h.kind == kMoveVault && world.windowKind != kWindowVault) continue;
+        const Item* found = containerItem(world, h.kind, *h.slot);
+        if (!found) continue;
+        const Item item = *found;
+        int32_t w = 1, hh = 1;
+        game.itemSize(item.index, w, hh);
+        w = std::max(w, 1);
+        hh = std::max(hh, 1);
+        const int cx = gridCellAt(static_cast<float>(mouseX), bagX, cell, w);
+        const int cy = gridCellAt(static_cast<float>(mouseY), bagY, cell, hh);
+        const bool own = h.kind == kMoveInventory;
+        const DropCheck check = checkGridDrop(bag, invwin::kFirstBagSlot, invwin::kBagSide, invwin::kBagSide, item,
+                                              own ? *h.slot : -1, cx, cy, size, true);
+        if (check.inside) {
+            uint32_t colour = check.fits ? invwin::kFits : invwin::kRefused;
+            if (own) {
+                colour = check.result == kDropAccepted      ? invwin::kFits
+                         : check.result == kDropRefusedJewel ? invwin::kStacks
+                                                             : invwin::kRefused;
+            }
+            for (int i = 0; i < hh; ++i) {
+                for (int j = 0; j < w; ++j) {
+                    if (cx + j < 0 || cy + i < 0 || cx + j >= invwin::kBagSide || cy + i >= invwin::kBagSide) continue;
+                    list.rect(bagX + static_cast<float>(cx + j) * cell, bagY + static_cast<float>(cy + i) * cell,
+                              cell - 1.0f, cell - 1.0f, colour);
+                }
+            }
+        }
+        const int target = invwin::kFirstBagSlot + cy * invwin::kBagSide + cx;
+        const int kind = h.kind;
+        addHitRegion(bagX, bagY, side, side, [this, kind, check, target, item] { bagDrop(kind, check, target, item); },
+                     1);
+    }
+}
+
+void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item) {
+    if (kind == kMoveInventory) {
+        inventoryDrop(check, target);
+        return;
+    }
+    const WorldState& world = game.session.world;
+    int* slot = kind == kMoveTradeOffer  ? &held.trade
+                : kind == kMoveOwnShop   ? &held.shop
+                : kind == kMoveChaosBox  ? &held.chaos
+                : kind == kMoveTrainerBox ? &held.trainer
+                                          : &held.vault;
+    if (*slot < 0) return;
+    // The item left its container meanwhile: the hold ends.
+    if (kind != kMoveOwnShop && !containerItem(world, kind, *slot)) {
+        *slot = -1;
+        return;
+    }
+    if (!check.inside || !check.fits) return;
+    bool taken = false;
+    switch (kind) {
+        case kMoveTradeOffer: taken = game.tradeTake(*slot, item, target); break;
+        case kMoveOwnShop: taken = game.shopTakeItem(*slot, target); break;
+        case kMoveChaosBox: taken = game.chaosTake(*slot, item, target); break;
+        case kMoveTrainerBox: taken = game.trainerTake(*slot, item, target); break;
+        default: taken = game.vaultTake(*slot, item, target); break;
+    }
+    if (taken) *slot = -1;
+}
+
+void Ui::inventoryDrop(const DropCheck& check, int target) {
+    const WorldState& world = game.session.world;
+    const int from = held.inventory;
+    const Item* item = containerItem(world, kMoveInventory, from);
+    if (!item) {
+        held.inventory = -1;
+        return;
+    }
+    if (check.inside && !check.fits && !check.stack && check.slotUnder >= 0) {
+        if (game.applyItemOn(from, check.slotUnder)) return;
+    }
+    if (check.inside && (check.fits || check.stack)) {
+        if (target != from || check.stack) {
+            if (game.moveItem(from, target)) held.inventory = -1;
+        } else {
+            held.inventory = -1;
+            game.playSound(uisound::kItemBack, nullptr, 1.0f);
+        }
+        return;
+    }
+    if (isValuableItem(*item)) {
+        held.inventory = -1;
+        game.playSound(uisound::kItemBack, nullptr, 1.0f);
+    }
+}
+
+}  // namespace ovira::client

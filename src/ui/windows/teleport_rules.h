@@ -1,0 +1,30 @@
+// The teleport window's small rules: the least level a class needs for a
+// destination, whether the hero may go there now, and the table's size.
+#pragma once
+
+#include <cstdint>
+
+namespace ovira::client {
+
+// Classes 3 and 4 need two thirds of the destination's level.
+int teleportMinLevel(int level, int heroClass);
+
+struct TeleportAccess {
+    int minLevel = 0;
+    bool levelOk = false;
+    bool zenOk = false;
+    bool usable = false;  // level and zen enough, and a PK level below 6
+};
+TeleportAccess teleportAccess(int level, int64_t cost, int heroClass, int64_t heroLevel, int64_t zen, int pkLevel);
+
+// Columns of at most 28 rows, 190 units wide; 14 more units of height for
+// the note when a destination lies above the server's maximum level.
+struct TeleportLayout {
+    int columns = 1;
+    int rows = 0;
+    int width = 190;
+    int height = 60;
+};
+TeleportLayout teleportWindowLayout(int count, bool aboveServer);
+
+}  // namespace ovira::client

@@ -1,0 +1,241 @@
+// The hero's item windows on the demo server behind the real session: the
+// inventory picks up, moves, equips, uses and throws items through its own
+// click regions, the character window spends a level-up point, and a press
+// on a ground item's name label picks the item up. Also the small rules
+// the windows draw by.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input/step_input.h"
+#include "support/interface_teste.h"
+#include "ui/ui.h"
+#include "ui/windows/item_window_rules.h"
+
+namespace {
+
+using ovira::client::DemoConfig;
+using ovira::client::DemoListEntry;
+using ovira::client::InventoryFooter;
+using ovira::client::UiKey;
+using ovira::test::DemoUiRig;
+
+// The centre of a bag cell of the inventory at x 450 (640 x 480 screen).
+int cellX(int slot) { return 465 + 20 * ((slot - 12) % 8) + 10; }
+int cellY(int slot) { return 200 + 20 * ((slot - 12) / 8) + 10; }
+
+// The demo hero with the right hand empty, in the world with the inventory
+// open (the first world frame is drawn: it ends holds left from before).
+struct ItemsRig : DemoUiRig {
+    static DemoConfig config() {
+        DemoConfig c;
+        c.equipment.push_back(DemoListEntry{0, -1, 0, 0, 0});
+        return c;
+    }
+    ItemsRig() : DemoUiRig(config()) {}
+
+    bool open() {
+        if (!enterWorld()) return false;
+        steps(5);
+        frame();
+        ui.keyPress(UiKey::I);
+        frame();
+        return true;
+    }
+    const ovira::Item* at(int slot) const {
+        const auto it = session.world.inventory.find(slot);
+        return it == session.world.inventory.end() || it->second.index < 0 ? nullptr : &it->second;
+    }
+};
+
+TEST(InventoryWindow, MovesAnItemInTheBagByTheWindowsClicks) {
+    ItemsRig rig;
+    ASSERT_TRUE(rig.open());
+    ASSERT_NE(rig.at(20), nullptr);
+    ASSERT_EQ(rig.at(20)->index, 33);
+    ASSERT_EQ(rig.at(0), nullptr);
+
+    // Picked up from its cell, dropped on a free one.
+    ASSERT_TRUE(rig.press(cellX(20), cellY(20)));
+    EXPECT_EQ(rig.ui.held.inventory, 20);
+    rig.frame(cellX(33), cellY(33));
+    ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
+    rig.steps(5);
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.at(20), nullptr);
+    ASSERT_NE(rig.at(33), nullptr);
+    EXPECT_EQ(rig.at(33)->index, 33);
+
+    // Dropped on its own cell: back in place, nothing asked.
+    ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
+    ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_FALSE(rig.game.itemMovePending());
+
+    // Picked up again and pressed on the right hand: without the item
+    // table's requirements the rig's game refuses it, and the item goes
+    // back with nothing asked (the demo run wears one).
+    ASSERT_TRUE(rig.press(cellX(33), cellY(33)));
+    rig.frame(485, 119);
+    ASSERT_TRUE(rig.press(485, 119));
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_FALSE(rig.game.itemMovePending());
+    ASSERT_NE(rig.at(33), nullptr);
+}
+
+TEST(InventoryWindow, ARightPressDrinksAPotionAndLifeGrows) {
+    ItemsRig rig;
+    ASSERT_TRUE(rig.open());
+    ASSERT_NE(rig.at(12), nullptr);
+    const int64_t life = rig.session.world.life;
+    ASSERT_LT(life, rig.session.world.maxLife);
+    ASSERT_TRUE(rig.press(cellX(12), cellY(12), 3));
+    rig.steps(5);
+    EXPECT_GT(rig.session.world.life, life);
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+}
+
+TEST(InventoryWindow, AHeldItemPressedOnTheWorldGoesToTheGround) {
+    ItemsRig rig;
+    ASSERT_TRUE(rig.open());
+    ovira::client::StepInput input(rig.game, rig.ui);
+    ASSERT_TRUE(rig.press(cellX(22), cellY(22)));
+    ASSERT_EQ(rig.ui.held.inventory, 22);
+    const size_t ground = rig.session.world.groundItems.size();
+    ovira::client::StepEvent press;
+    press.type = ovira::client::StepEvent::Press;
+    press.button = 1;
+    press.x = 200;
+    press.y = 300;
+    press.width = rig.width;
+    press.height = rig.height;
+    press.time = rig.game.stepClock;
+    input.push(press);
+    rig.steps(8);
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.at(22), nullptr);
+    EXPECT_EQ(rig.session.world.groundItems.size(), ground + 1);
+}
+
+TEST(CharacterWindow, APlusButtonSpendsAPointAndTheStatisticGrows) {
+    ItemsRig rig;
+    ASSERT_TRUE(rig.open());
+    rig.ui.keyPress(UiKey::C);
+    rig.frame();
+    const int32_t strength = rig.session.world.strength;
+    const int32_t points = rig.session.world.levelUpPoints;
+    ASSERT_GT(points, 0);
+    // Strength's button at 575, 115; the inventory moved beside the window.
+    ASSERT_TRUE(rig.press(587, 127));
+    rig.steps(5);
+    EXPECT_EQ(rig.session.world.strength, strength + 1);
+    EXPECT_EQ(rig.session.world.levelUpPoints, points - 1);
+    EXPECT_EQ(rig.ui.inventoryLeft, 260.0f);
+}
+
+// ---- the rules
+
+TEST(GroundLabelPick, TheNearestLabelWithinTheMargin) {
+    using ovira::client::GroundLabel;
+    GroundLabel a;
+    a.itemId = 7;
+    a.x = 100;
+    a.y = 100;
+    a.width = 40;
+    a.height = 12;
+    GroundLabel b = a;  // the same place: a tie
+    b.itemId = 8;
+    GroundLabel c = a;
+    c.itemId = 9;
+    c.x = 150;
+    const std::vector<GroundLabel> labels = {a, b, c};
+    struct Case {
+        int x, y;
+        int item;
+    };
+    const Case cases[] = {
+        {120, 106, 7},  // on both a and b: the first listed wins
+        {170, 106, 9},
+        {146, 106, 9},  // between a and c: c's centre is nearer
+        {120, 120, 7},  // 8 below the label: the margin's edge still counts
+        {120, 121, 0},  // just past it
+        {92, 106, 7},
+        {91, 106, 0},
+    };
+    for (const Case& t : cases)
+        EXPECT_EQ(ovira::client::nearestGroundLabel(labels, t.x, t.y, 8.0f), t.item) << t.x << "," << t.y;
+    EXPECT_EQ(ovira::client::nearestGroundLabel({}, 120, 106, 8.0f), 0);
+}
+
+TEST(ItemWindowRules, WearTintsBadgesAndDigits) {
+    struct Tint {
+        int code;
+        uint32_t colour;
+    };
+    const Tint tints[] = {{0, 0xFFFFFFFFu}, {3, 0xFF1A33FFu}, {5, 0xFF00B3CCu}, {6, 0xFF0080CCu},
+                          {7, 0xFF4D4DCCu}, {8, 0xFF0000FFu}, {4, 0xFFFFFFFFu}};
+    for (const Tint& t : tints) EXPECT_EQ(ovira::client::warnTint(t.code), t.colour) << t.code;
+
+    struct Badge {
+        int index, level, durability;
+        ovira::client::CountBadge badge;
+    };
+    const Badge badges[] = {
+        {448, 0, 1, {}},                   // a single potion: no number
+        {452, 0, 0x0205, {5, 13, 9, 10}},  // the low byte counts
+        {456, 0, 20, {20, 13, 9, 10}},
+        {457, 0, 20, {}},
+        {414, 15, 0, {160, 14, 7, 8}},
+        {415, 3, 0, {40, 14, 7, 8}},
+        {33, 0, 20, {}},
+    };
+    for (const Badge& b : badges)
+        EXPECT_EQ(ovira::client::itemCountBadge(b.index, b.level, b.durability), b.badge) << b.index;
+
+    // 160 around x 14, 7 wide: the first edge at 14 - 10.5, each next 4.9 on.
+    const auto glyphs = ovira::client::countGlyphs(14.0f, 0.0f, 160, 7.0f, 8.0f);
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_FLOAT_EQ(glyphs[0].x, 3.5f);
+    EXPECT_FLOAT_EQ(glyphs[1].x, 3.5f + 4.9f);
+    EXPECT_FLOAT_EQ(glyphs[1].u0, 6.0f / 16.0f);
+    EXPECT_FLOAT_EQ(glyphs[2].u1, 1.0f / 16.0f);
+    EXPECT_FLOAT_EQ(glyphs[0].v1, 0.5f);
+}
+
+TEST(ItemWindowRules, FooterStatesAndTheWindowsPlace) {
+    using ovira::client::inventoryFooter;
+    struct Footer {
+        uint32_t mask;
+        int dialog;
+        InventoryFooter state;
+    };
+    const Footer footers[] = {
+        {0, 0, InventoryFooter::Free},
+        {ovira::client::kOpenNpcShop, 0, InventoryFooter::Npc},
+        {ovira::client::kOpenVault, 0, InventoryFooter::Npc},
+        {ovira::client::kOpenTrade, 0, InventoryFooter::Npc},
+        {ovira::client::kOpenChaos, 0, InventoryFooter::Npc},
+        {0, 1, InventoryFooter::Npc},
+        {ovira::client::kOpenAbismoEntry, 0, InventoryFooter::EventEntry},
+        {ovira::client::kOpenCidadelaEntry, 0, InventoryFooter::EventEntry},
+        {ovira::client::kOpenCidadelaEntry | ovira::client::kOpenTrade, 0, InventoryFooter::Npc},
+        {ovira::client::kOpenCharacter | ovira::client::kOpenParty, 0, InventoryFooter::Free},
+    };
+    for (const Footer& f : footers) EXPECT_EQ(inventoryFooter(f.mask, f.dialog), f.state) << f.mask;
+
+    using ovira::client::inventoryLeftEdge;
+    EXPECT_EQ(inventoryLeftEdge(0, 0), 450.0f);
+    EXPECT_EQ(inventoryLeftEdge(ovira::client::kOpenCharacter, 0), 260.0f);
+    EXPECT_EQ(inventoryLeftEdge(ovira::client::kOpenCharacter, ovira::kWindowShop), 450.0f);
+    EXPECT_EQ(inventoryLeftEdge(ovira::client::kOpenCharacter, ovira::kWindowPersonalShop), 450.0f);
+    EXPECT_EQ(inventoryLeftEdge(ovira::client::kOpenCharacter, ovira::kWindowChaos), 260.0f);
+
+    // A 2-cell item held by its centre lands one cell left of the pointer's.
+    EXPECT_EQ(ovira::client::gridCellAt(55.0f, 0.0f, 20.0f, 1), 2);
+    EXPECT_EQ(ovira::client::gridCellAt(55.0f, 0.0f, 20.0f, 2), 2);
+    EXPECT_EQ(ovira::client::gridCellAt(45.0f, 0.0f, 20.0f, 2), 1);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The game menu's two pages, the teleport window, the help window and the
+// gothic bottom bar, drawn from the real game and pressed through their
+// own click regions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/configuracoes.h"
+#include "support/interface_teste.h"
+#include "ui/hud/gothic_layout.h"
+#include "ui/key_input.h"
+#include "ui/ui.h"
+#include "ui/windows/help_pages.h"
+#include "ui/windows/teleport_rules.h"
+
+namespace {
+
+using namespace ovira::client;
+using ovira::ConnState;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::UiRig;
+
+std::vector<Quad> quadsWithKey(const DrawList& list, const std::string& key) {
+    std::vector<Quad> found;
+    for (const Quad& q : list.quads()) {
+        if (list.textureKeys()[static_cast<size_t>(q.texture)] == key) found.push_back(q);
+    }
+    return found;
+}
+
+constexpr const char* kMenuPanel = "ptex:Interface/Message_box.jpg";
+
+TEST(GameMenu, ExitPageRowsFollowTheScreenAndOnlyTheHoveredRowGlows) {
+    struct Case {
+        ConnState state;
+        size_t rows;
+    };
+    for (const Case& c : {Case{ConnState::InWorld, 5}, Case{ConnState::CharList, 4}, Case{ConnState::LoggedIn, 4},
+                          Case{ConnState::Idle, 3}}) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        UiRig rig;
+        rig.atState(c.state);
+        rig.ui.menuState = 110;
+        rig.frame(300, 65);  // over the first row
+        std::vector<Quad> panels = quadsWithKey(rig.list, kMenuPanel);
+        ASSERT_EQ(panels.size(), c.rows + 1);
+        size_t glowing = 0;
+        for (const Quad& q : panels) glowing += q.additive ? 1 : 0;
+        EXPECT_EQ(glowing, 1u);
+        EXPECT_EQ(exitMenuRowIds(gameMenuScreen(c.state)).back(), 384);  // the last row cancels
+        rig.frame(390, 65);  // right of the rows
+        EXPECT_EQ(quadsWithKey(rig.list, kMenuPanel).size(), c.rows);
+    }
+    EXPECT_EQ(exitMenuRowAt(379, 81, 5), 0);
+    EXPECT_EQ(exitMenuRowAt(380, 70, 5), -1);
+    EXPECT_EQ(exitMenuRowAt(300, 185, 5), 4);
+    EXPECT_EQ(exitMenuRowAt(300, 185, 4), -1);
+    EXPECT_EQ(exitMenuFallback(385), "Op\xC3\xA7\xC3\xB5" "es");
+}
+
+TEST(GameMenu, OptionsPageActsThroughItsRows) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    Settings settings;
+    rig.ui.settings = &settings;
+    rig.ui.menuState = 147;
+    rig.ui.frameRate = 75;
+    rig.frame();
+    EXPECT_EQ(quadsWithKey(rig.list, kMenuPanel).size(), 9u);
+
+    // The frame cap cycles from an unusual value to 60 and is a setting too.
+    rig.press(300, 270);
+    rig.release();
+    EXPECT_EQ(rig.ui.frameRate, 60);
+    EXPECT_EQ(settings.get("FrameRate"), 60);
+    EXPECT_EQ(rig.ui.pendingSettingKeys, std::vector<std::string>{"FrameRate"});
+    EXPECT_EQ(frameRateLabel(0), "Quadros: sem limite");
+
+    // The effect cells and the flags.
+    rig.press(312, 205);  // the third cell
+    rig.release();
+    EXPECT_EQ(rig.ui.effectLimit, 2);
+    const bool attack = rig.game.autoAttack;
+    rig.press(300, 70);
+    rig.release();
+    EXPECT_NE(rig.game.autoAttack, attack);
+
+    // The volume: a press beside the slider does nothing, on it sets the
+    // level and follows the pointer while the button is held.
+    rig.ui.volumeLevel = 5;
+    rig.frame();
+    const int left = rig.ui.volumeSliderX;
+    EXPECT_EQ(left, volumeSliderLeft(0));
+    rig.press(262, 130);
+    rig.release();
+    EXPECT_EQ(rig.ui.volumeLevel, 5);
+    rig.press(left + 11, 130);
+    EXPECT_EQ(rig.ui.volumeLevel, 2);
+    EXPECT_TRUE(rig.ui.volumeDrag);
+    rig.frame(left + 46, 130);
+    EXPECT_EQ(rig.ui.volumeLevel, 9);
+    rig.frame(left + 80, 130);  // off the slider: the level stays
+    EXPECT_EQ(rig.ui.volumeLevel, 9);
+    rig.release();
+    rig.frame();
+    EXPECT_FALSE(rig.ui.volumeDrag);
+
+    // The title row makes Fechar lead back to the main page.
+    rig.press(300, 40);
+    rig.release();
+    rig.press(300, 240);
+    rig.release();
+    EXPECT_EQ(rig.ui.menuState, 110);
+}
+
+TEST(TeleportWindow, TableSizeAndWhoMayGo) {
+    struct Case {
+        int count;
+        bool above;
+        int columns, rows, width, height;
+    };
+    for (const Case& c : {Case{0, false, 1, 0, 190, 60}, Case{28, false, 1, 28, 190, 452},
+                          Case{29, false, 2, 15, 380, 270}, Case{57, true, 3, 19, 570, 340}}) {
+        const TeleportLayout l = teleportWindowLayout(c.count, c.above);
+        EXPECT_EQ(l.columns, c.columns) << c.count;
+        EXPECT_EQ(l.rows, c.rows) << c.count;
+        EXPECT_EQ(l.width, c.width) << c.count;
+        EXPECT_EQ(l.height, c.height) << c.count;
+    }
+    EXPECT_EQ(teleportMinLevel(100, 3), 66);
+    EXPECT_EQ(teleportMinLevel(100, 1), 100);
+    EXPECT_TRUE(teleportAccess(100, 0, 4, 66, 0, 0).usable);
+    const TeleportAccess pk = teleportAccess(10, 100, 1, 50, 1000, 6);
+    EXPECT_TRUE(pk.levelOk && pk.zenOk);
+    EXPECT_FALSE(pk.usable);
+    EXPECT_FALSE(teleportAccess(10, 100, 1, 50, 99, 0).usable);
+}
+
+TEST(TeleportWindow, AUsableRowSendsTheMoveAndCloses) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.session.world.level = 10;
+    rig.game.moveTable.destinations = {{1, 1, 0, 0, "Vale", ""}, {2, 9999, 0, 0, "Alto", ""}};
+    rig.ui.windows.teleport = true;
+    rig.frame(90, 60);  // the second row: out of reach, no tint and no region
+    const size_t regionsOverTheSecond = [&] {
+        size_t n = 0;
+        for (const auto& r : rig.ui.hitRegions) n += (r.button == 1 && r.y <= 60 && r.y + r.height > 60) ? 1 : 0;
+        return n;
+    }();
+    EXPECT_EQ(regionsOverTheSecond, 0u);
+    const int sent = rig.game.chatSentCount;
+    EXPECT_TRUE(rig.press(90, 47));
+    EXPECT_FALSE(rig.ui.windows.teleport);
+    EXPECT_EQ(rig.game.chatSentCount, sent + 1);
+}
+
+TEST(HelpWindow, PagesOfTextsBetweenSpacers) {
+    const std::vector<HelpEntry> first = helpPageLines(1);
+    ASSERT_EQ(first.size(), 22u);
+    EXPECT_EQ(first[0].id, 0);
+    EXPECT_EQ(first[1].id, 120);
+    EXPECT_TRUE(first[1].title);
+    EXPECT_EQ(first[20].id, 139);
+    EXPECT_EQ(first.back().id, 0);
+    EXPECT_EQ(helpPageLines(2).size(), 19u);
+    EXPECT_TRUE(helpPageLines(3).empty());
+
+    UiRig rig(ovira::test::UiFont::Default);
+    rig.atState(ConnState::InWorld);
+    rig.game.texts.resize(160);
+    rig.game.texts[120] = "Ajuda";
+    rig.ui.helpPage = 1;
+    const auto box = [&]() -> std::vector<Quad> {
+        rig.frame();
+        std::vector<Quad> found;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour == 0xCC000000u && q.x0 == 4) found.push_back(q);
+        }
+        return found;
+    };
+    const std::vector<Quad> titleOnly = box();
+    ASSERT_EQ(titleOnly.size(), 1u);
+    EXPECT_EQ(titleOnly[0].y0, 5);
+    // A text that is there takes a whole line; the missing ones are blanks.
+    rig.game.texts[121] = "Clique no ch\xC3\xA3o para andar e bem mais longe";
+    const std::vector<Quad> withLine = box();
+    ASSERT_EQ(withLine.size(), 1u);
+    EXPECT_GT(withLine[0].x1, titleOnly[0].x1);
+    rig.ui.helpPage = 3;
+    EXPECT_TRUE(box().empty());
+}
+
+TEST(GothicBar, NumberSlotsFollowTheWidth) {
+    struct Case {
+        int width, height, slots;
+        float shift;
+    };
+    for (const Case& c : {Case{640, 480, 3, 0}, Case{1280, 720, 8, 14.6667f}, Case{892, 480, 10, 0},
+                          Case{2000, 480, 10, 552}, Case{560, 480, 0, 12}}) {
+        const GothicLayout g = gothicLayout(c.width, c.height);
+        EXPECT_EQ(g.numberSlots, c.slots) << c.width;
+        EXPECT_NEAR(g.shift, c.shift, 0.001f) << c.width;
+        EXPECT_EQ(g.numbers.size(), static_cast<size_t>(c.slots));
+    }
+}
+
+TEST(GothicBar, DrawsInPlaceOfTheClassicBarWithItsOrbsFilled) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.session.world.life = 600;
+    rig.session.world.maxLife = 2400;
+    rig.session.world.maxMana = 0;
+    rig.ui.gothicInterface = true;
+    rig.frame();
+    const std::vector<Quad> life = quadsWithKey(rig.list, "tex:hud/orbe_vida_liquido.png");
+    ASSERT_EQ(life.size(), 2u);  // the empty orb and its fill
+    // The inner box (99..161 at scale 1): a quarter of it from the bottom.
+    EXPECT_FLOAT_EQ(life[1].y0, 406 + 62 * 0.75f);
+    EXPECT_FLOAT_EQ(life[1].v0, 0.75f);
+    EXPECT_EQ(quadsWithKey(rig.list, "tex:hud/orbe_mana_liquido.png").size(), 1u);  // no maximum: empty
+    EXPECT_TRUE(quadsWithKey(rig.list, "tex:Interface/Menu01_new.jpg").empty());
+    rig.ui.gothicInterface = false;
+    rig.frame();
+    EXPECT_TRUE(quadsWithKey(rig.list, "tex:hud/orbe_vida_liquido.png").empty());
+    EXPECT_FALSE(quadsWithKey(rig.list, "tex:Interface/Menu01_new.jpg").empty());
+}
+
+TEST(GothicBar, APickedSkillBindsWhereItIsDroppedAndIsLostElsewhere) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.ui.gothicInterface = true;
+    rig.session.world.skills = {{0, 19, 1}, {1, 20, 1}};
+    rig.frame();  // 640 x 480: the number slots from x 366
+    rig.ui.pickedSkill = 1;
+    EXPECT_FALSE(rig.ui.gothicDrop(10, 10));
+    EXPECT_EQ(rig.ui.pickedSkill, -1);
+    rig.ui.pickedSkill = 1;
+    EXPECT_TRUE(rig.ui.gothicDrop(366 + 36 + 5, 445));  // the second number slot: digit 2
+    EXPECT_EQ(rig.game.combat.skillHotkeys[1], 2);
+    rig.ui.gothicInterface = false;
+    rig.ui.pickedSkill = 1;
+    EXPECT_FALSE(rig.ui.gothicDrop(366 + 5, 445));
+    EXPECT_FALSE(rig.ui.gothicSkillKey(1, false));
+}
+
+TEST(GothicBar, TheLogoOpensThePickerWhoseEntryIsPickedAndDropped) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.ui.gothicInterface = true;
+    rig.session.world.skills = {{0, 19, 1}, {1, 20, 1}};
+    rig.width = 1280;
+    rig.height = 720;
+    rig.frame();
+    const GothicLayout g = gothicLayout(1280, 720);
+    const GothicRect logo = g.logo.scaled(g.s);
+    EXPECT_TRUE(rig.press(static_cast<int>(logo.x + 5), static_cast<int>(logo.y + 5)));
+    rig.release();
+    EXPECT_TRUE(rig.ui.skillPickerOpen);
+    rig.frame();
+    // The second entry of the picker: 21 s right of the first, above the bar.
+    const float s = g.s;
+    const int x = static_cast<int>(640 - 104 * s + 21 * s + 5), y = static_cast<int>(390 * s + 5);
+    EXPECT_TRUE(rig.press(x, y));
+    EXPECT_FALSE(rig.ui.skillPickerOpen);
+    EXPECT_EQ(rig.ui.pickedSkill, 1);
+    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 1);
+    const GothicRect third = g.numbers[2].scaled(s);
+    EXPECT_TRUE(rig.ui.gothicDrop(static_cast<int>(third.x + 3), static_cast<int>(third.y + 3)));
+    EXPECT_EQ(rig.game.combat.skillHotkeys[1], 3);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// The settings panel: its tabs and rows over the real settings table, the
+// steps and sliders that change them, its pixel layout and its pointer
+// input, and the window that draws it over the game menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "config/configuracoes.h"
+#include "support/interface_teste.h"
+#include "ui/settings/settings_panel_layout.h"
+#include "ui/settings/settings_panel_model.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace ovira::client;
+using ovira::ConnState;
+using ovira::test::UiRig;
+using Keys = std::vector<std::string>;
+
+SettingsRow rowOf(int tab, const std::string& key, const SettingsPanelEnv& env = {}) {
+    Settings settings;
+    for (const SettingsRow& row : buildSettingsRows(tab, env, settings, PanelValues{})) {
+        if (row.key == key) return row;
+    }
+    ADD_FAILURE() << "no row " << key << " in tab " << tab;
+    return {};
+}
+
+TEST(SettingsPanelModel, TabsFollowTouch) {
+    SettingsPanelEnv env;
+    std::vector<int> tabs = settingsTabs(env);
+    ASSERT_EQ(tabs.size(), 10u);
+    EXPECT_EQ(settingsTabName(tabs[8]), "Controle");
+    env.touchControls = true;
+    tabs = settingsTabs(env);
+    ASSERT_EQ(tabs.size(), 11u);
+    EXPECT_EQ(settingsTabName(tabs[8]), "Toque");
+    EXPECT_EQ(settingsTabName(11), "");
+    // The scripted screens name a tab without accents, in any case.
+    EXPECT_EQ(settingsTabIndexNamed(env, "video"), 1);
+    EXPECT_EQ(settingsTabIndexNamed(env, "Graficos"), 2);
+    EXPECT_EQ(settingsTabIndexNamed(env, "caca"), 7);
+    EXPECT_EQ(settingsTabIndexNamed(env, "botoes"), 10);
+    EXPECT_EQ(settingsTabIndexNamed(env, "nada"), -1);
+}
+
+TEST(SettingsPanelModel, StepsOfChoicesWrapBothWays) {
+    struct Case {
+        int tab;
+        const char* key;
+        int from;
+        int direction;
+        int to;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {5, "Interface", 1, 1, 0, "Cl\xC3\xA1ssica"},
+        {5, "Interface", 0, -1, 1, "G\xC3\xB3tica"},
+        {7, "TeclaCaca", 6, 1, 0, "Home"},
+        {7, "TeclaCaca", 0, -1, 6, "Nenhuma"},
+        {1, "FrameRate", 144, 1, 0, "Sem limite"},
+        {1, "FrameRate", 0, 1, 30, "30"},
+        {1, "FrameRate", 30, -1, 0, "Sem limite"},
+        {1, "FrameRate", 75, 1, 30, "30"},
+        {1, "FrameRate", 75, -1, 30, "30"},
+        {2, "Texturas", 2, 1, 0, "Baixa"},
+        {2, "Texturas", 0, -1, 2, "Alta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.from));
+        Settings settings;
+        ASSERT_TRUE(settings.set(c.key, c.from));
+        PanelValues values;
+        const SettingsRow row = rowOf(c.tab, c.key);
+        EXPECT_EQ(row.kind(), RowKind::Choice);
+        const Keys changed = stepSettingsRow(row, settings, c.direction, values);
+        ASSERT_FALSE(changed.empty());
+        EXPECT_EQ(changed[0], c.key);
+        EXPECT_EQ(settings.get(c.key), c.to);
+        EXPECT_EQ(settingValueText(row, settings, values), c.shown);
+    }
+}
+
+TEST(SettingsPanelModel, ResolutionStepsThroughThePresetsAndWraps) {
+    struct Case {
+        int width, height, direction, toWidth, toHeight;
+    };
+    const Case cases[] = {
+        {640, 480, -1, 3840, 2160}, {3840, 2160, 1, 640, 480}, {640, 480, 1, 800, 600},
+        {1300, 800, 1, 1280, 1024}, {1300, 800, -1, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.direction));
+        Settings settings;
+        settings.set("Largura", c.width);
+        settings.set("Altura", c.height);
+        PanelValues values;
+        const SettingsRow row = rowOf(1, "#resolucao");
+        EXPECT_EQ(stepSettingsRow(row, settings, c.direction, values), (Keys{"Largura", "Altura"}));
+        EXPECT_EQ(settings.get("Largura"), c.toWidth);
+        EXPECT_EQ(settings.get("Altura"), c.toHeight);
+        EXPECT_EQ(settingValueText(row, settings, values),
+                  std::to_string(c.toWidth) + " x " + std::to_string(c.toHeight));
+    }
+}
+
+TEST(SettingsPanelModel, PanelValuesAndNumbers) {
+    Settings settings;
+    PanelValues values;
+    // The flags flip whichever way they are stepped.
+    const SettingsRow attack = rowOf(0, "#auto-ataque");
+    EXPECT_EQ(stepSettingsRow(attack, settings, -1, values), Keys{"#auto-ataque"});
+    EXPECT_TRUE(values.autoAttack);
+    EXPECT_EQ(settingValueText(attack, settings, values), "Ligado");
+    // The effect limit stops at its ends and shows 5 + 2 x level.
+    const SettingsRow limit = rowOf(0, "#limitacao");
+    values.effectLimit = 4;
+    EXPECT_TRUE(stepSettingsRow(limit, settings, 1, values).empty());
+    EXPECT_EQ(settingValueText(limit, settings, values), "13");
+    values.effectLimit = 7;
+    EXPECT_EQ(settingValueText(limit, settings, values), "13");
+    values.effectLimit = -1;
+    EXPECT_EQ(settingValueText(limit, settings, values), "5");
+    // A slider snaps to its step.
+    SettingsRow bloom = rowOf(3, "BloomIntensidade");
+    bloom.enabled = true;
+    EXPECT_EQ(setSliderValue(bloom, settings, 130, values), Keys{"BloomIntensidade"});
+    EXPECT_EQ(settings.get("BloomIntensidade"), 125);
+    setSliderValue(bloom, settings, 138, values);
+    EXPECT_EQ(settings.get("BloomIntensidade"), 150);
+    EXPECT_EQ(settingValueText(bloom, settings, values), "1,50");
+    // A range that allows 0 leaves it past its top and comes back below.
+    SettingsRow scale;
+    scale.key = "EscalaUi";
+    scale.step = 25;
+    settings.set("EscalaUi", 300);
+    stepSettingsRow(scale, settings, 1, values);
+    EXPECT_EQ(settingValueText(scale, settings, values), "Autom\xC3\xA1tico");
+    stepSettingsRow(scale, settings, -1, values);
+    EXPECT_EQ(settings.get("EscalaUi"), 300);
+    // The preset reports its own key only when it becomes "custom".
+    const SettingsRow quality = rowOf(2, "Qualidade");
+    settings.set("Qualidade", 2);
+    EXPECT_EQ(stepSettingsRow(quality, settings, 1, values), Keys{"Qualidade"});
+    EXPECT_EQ(settingValueText(quality, settings, values), "Personalizada");
+}
+
+TEST(SettingsPanelModel, DisabledRowsSayWhyAndChangeNothing) {
+    SettingsPanelEnv env;
+    env.maxAaSamples = 1;
+    Settings settings;
+    PanelValues values;
+    const SettingsRow aa = rowOf(2, "Antiserrilhado", env);
+    EXPECT_FALSE(aa.enabled);
+    EXPECT_TRUE(stepSettingsRow(aa, settings, 1, values).empty());
+    EXPECT_TRUE(setSliderValue(aa, settings, 8, values).empty());
+    EXPECT_EQ(settingValueText(aa, settings, values), "indispon\xC3\xADvel nesta placa");
+    // Without the improved glow its sub-rows wait for it.
+    settings.set("BrilhoArmas", 0);
+    const std::vector<SettingsRow> effects = buildSettingsRows(3, env, settings, values);
+    ASSERT_GE(effects.size(), 2u);
+    EXPECT_TRUE(effects[1].isSubRow);
+    EXPECT_EQ(effects[1].disabledReason, "s\xC3\xB3 com o melhorado");
+    // The last failure of ray tracing is a row of its own.
+    env.rtAvailable = true;
+    env.rtFailure = "sem mem\xC3\xB3ria";
+    const std::vector<SettingsRow> rt = buildSettingsRows(4, env, settings, values);
+    EXPECT_EQ(rt.back().key, "#queda-rt");
+    EXPECT_EQ(rt.back().disabledReason, "desligado: sem mem\xC3\xB3ria");
+}
+
+TEST(SettingsPanelLayout, AtTenTwentyFourByHundredsOfPixels) {
+    PanelScreen screen{1024, 768};
+    const SettingsLayout l = computeSettingsLayout(screen, {"Jogo"}, std::vector<SettingsRow>(3), 0, {});
+    EXPECT_FLOAT_EQ(l.scale, 1.6f);
+    EXPECT_FLOAT_EQ(l.fontSize, 14);
+    EXPECT_NEAR(l.fontPx, 20.533f, 0.001f);
+    EXPECT_NEAR(l.minTarget, 34.133f, 0.001f);
+    EXPECT_EQ(l.rowHeight, 41);
+    EXPECT_EQ(l.pad, 22);
+    EXPECT_EQ(l.gap, 4);
+    EXPECT_EQ(l.panel.x, 41);
+    EXPECT_EQ(l.panel.y, 77);
+    EXPECT_EQ(l.panel.w, 942);
+    EXPECT_EQ(l.panel.h, 614);
+    EXPECT_NEAR(l.title.x, 71.8f, 0.001f);
+    EXPECT_NEAR(l.title.w, 880.4f, 0.001f);
+    EXPECT_EQ(l.title.y, 90);
+    EXPECT_EQ(l.title.h, 33);
+    ASSERT_EQ(l.tabs.size(), 1u);
+    EXPECT_EQ(l.tabs[0].y, 127);
+    EXPECT_EQ(l.close.y, 632);
+    EXPECT_EQ(l.columns, 1);
+    EXPECT_EQ(l.pageCount, 1);
+}
+
+TEST(SettingsPanelLayout, TabsThatDoNotFitTakeTwoLines) {
+    SettingsPanelEnv env;
+    env.touchControls = true;
+    std::vector<std::string> names;
+    for (const int id : settingsTabs(env)) names.push_back(settingsTabName(id));
+    const SettingsLayout l = computeSettingsLayout(PanelScreen{640, 480}, names, {}, 0, {});
+    ASSERT_EQ(l.tabs.size(), 11u);
+    EXPECT_EQ(l.tabFontSize, l.fontSize);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(l.tabs[i].y, l.tabs[0].y) << i;
+    for (size_t i = 6; i < 11; ++i) EXPECT_EQ(l.tabs[i].y, l.tabs[0].y + l.rowHeight + l.gap) << i;
+    EXPECT_EQ(l.tabs[6].x, l.tabs[0].x);
+}
+
+TEST(SettingsPanelInput, TabsSlidersAndTheWheel) {
+    Settings settings;
+    SettingsPanelEnv env;
+    PanelValues values;
+    SettingsPanelState state{true, 0, 0};
+    const PanelScreen screen{640, 480};
+    SettingsLayout l = layoutSettingsPanel(state, screen, env, settings, values, {});
+    const auto centre = [](const PanelRect& r) { return std::pair{r.x + r.w / 2, r.y + r.h / 2}; };
+
+    // The current tab keeps its page; another one starts at page 0.
+    auto [tx, ty] = centre(l.tabs[0]);
+    EXPECT_EQ(clickSettingsPanel(state, tx, ty, screen, env, settings, values, {}).kind, PanelClickKind::None);
+    std::tie(tx, ty) = centre(l.tabs[6]);  // "Som"
+    EXPECT_EQ(clickSettingsPanel(state, tx, ty, screen, env, settings, values, {}).kind,
+              PanelClickKind::TabChanged);
+    EXPECT_EQ(state.tab, 6);
+
+    // The volume row: its label steps it up, its bar sets it and starts a drag.
+    l = layoutSettingsPanel(state, screen, env, settings, values, {});
+    const RowRects volume = l.rows[2];
+    ASSERT_EQ(volume.kind, RowKind::Slider);
+    PanelClick click = clickSettingsPanel(state, volume.label.x + 2, volume.rect.y + 5, screen, env, settings,
+                                          values, {});
+    EXPECT_EQ(click.kind, PanelClickKind::ValuesChanged);
+    EXPECT_EQ(values.volume, 6);
+    click = clickSettingsPanel(state, volume.value.x + 1, volume.rect.y + 5, screen, env, settings, values, {});
+    EXPECT_EQ(values.volume, 0);
+    EXPECT_EQ(click.dragRow, 2);
+    EXPECT_EQ(dragSettingsSlider(state, 2, volume.value.x + volume.value.w, screen, env, settings, values, {}),
+              Keys{"#volume"});
+    EXPECT_EQ(values.volume, 9);
+
+    // The wheel on a single page changes nothing; the close button closes.
+    EXPECT_FALSE(wheelSettingsPanel(state, -1, screen, env, settings, {}));
+    std::tie(tx, ty) = centre(l.close);
+    EXPECT_EQ(clickSettingsPanel(state, tx, ty, screen, env, settings, values, {}).kind, PanelClickKind::Close);
+    EXPECT_FALSE(state.open);
+}
+
+// The game menu's options entry opens the panel over the world; a press on
+// a row changes the setting and queues it for the shell, and a pseudo key
+// goes into the game at once.
+TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
+    UiRig rig(ovira::test::UiFont::Default);
+    rig.atState(ConnState::InWorld);
+    Settings settings;
+    rig.ui.settings = &settings;
+    rig.ui.menuState = 110;
+    rig.frame();
+    EXPECT_TRUE(rig.press(320, 160));  // "Opções", the fourth row in the world
+    rig.release();
+    EXPECT_EQ(rig.ui.menuState, Ui::kSettingsPanelMenu);
+    rig.frame();
+    // The whole screen is the panel's.
+    ASSERT_FALSE(rig.ui.windowRects.empty());
+    EXPECT_EQ(rig.ui.windowRects.back().width, 640);
+
+    SettingsLayout l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(), settings,
+                                           rig.ui.panelValues(), rig.ui.panelMeasure());
+    EXPECT_TRUE(rig.press(static_cast<int>(l.rows[0].rect.x + 5), static_cast<int>(l.rows[0].rect.y + 5)));
+    rig.release();
+    EXPECT_TRUE(rig.game.autoAttack);
+    EXPECT_EQ(rig.ui.pendingSettingKeys, Keys{"#auto-ataque"});
+
+    rig.ui.settingsPanel.tab = 5;  // "Interface"
+    rig.frame();
+    l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(), settings,
+                            rig.ui.panelValues(), rig.ui.panelMeasure());
+    const PanelRect next = l.rows[0].next;
+    const int before = settings.get("Interface");
+    EXPECT_TRUE(rig.press(static_cast<int>(next.x + next.w / 2), static_cast<int>(next.y + next.h / 2)));
+    rig.release();
+    EXPECT_NE(settings.get("Interface"), before);
+    EXPECT_EQ(rig.ui.pendingSettingKeys.back(), "Interface");
+
+    // Escape goes back to the menu's main page.
+    rig.ui.keyPress(ovira::client::UiKey::Escape);
+    EXPECT_EQ(rig.ui.menuState, 110);
+    EXPECT_FALSE(rig.ui.settingsPanel.open);
+}
+
+TEST(SettingsWindow, WithoutSettingsTheSmallOptionsPageStandsIn) {
+    UiRig rig;
+    rig.ui.menuState = 110;
+    rig.frame();
+    EXPECT_TRUE(rig.press(320, 100));  // before the world: "Opções" is the second row
+    EXPECT_EQ(rig.ui.menuState, 147);
+    rig.ui.menuState = Ui::kSettingsPanelMenu;
+    rig.frame();
+    EXPECT_EQ(rig.ui.menuState, 147);
+}
+
+}  // namespace
