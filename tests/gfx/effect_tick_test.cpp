@@ -21,7 +21,7 @@ using namespace ovira::gfx;
 using namespace ovira::gfx::effects;
 
 // What the hooks of a list were asked for.
-struct Recorder {
+struct TickRecorder {
     EffectList list;
     std::vector<JointCall> joints;
     struct Particle {
@@ -34,7 +34,7 @@ struct Recorder {
     std::vector<int> sprites;
     std::vector<float> hitRadii;
 
-    Recorder() {
+    TickRecorder() {
         list.createJoint = [this](const JointCall& c) {
             joints.push_back(c);
             return 0;
@@ -200,7 +200,7 @@ TEST(EffectTick, PlaceLifeAndFrameAfterOneTenAndFiftySteps) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder r;
+        TickRecorder r;
         r.place(3, c.start);
         TickEnv env = c.ground ? flatGround(*c.ground) : TickEnv{};
         const int keys = c.keys;
@@ -231,7 +231,7 @@ TEST(EffectTick, ShortRulesByType) {
         std::string name;
         Effect start;
         int passes;
-        std::function<void(const Recorder&, const Effect&)> check;
+        std::function<void(const TickRecorder&, const Effect&)> check;
     };
     auto with = [](Effect e, const std::function<void(Effect&)>& set) {
         set(e);
@@ -240,44 +240,44 @@ TEST(EffectTick, ShortRulesByType) {
     auto near = [](float a, float b) { EXPECT_NEAR(a, b, 1e-4f); };
     const std::vector<Case> cases = {
         {"glow fades with its life", effect(206, 0, 10), 1,
-         [&](const Recorder& r, const Effect& e) {
+         [&](const TickRecorder& r, const Effect& e) {
              near(e.brightness, 1.0f);
              near(e.auxF, -2.0f);
              EXPECT_EQ(r.count(1522), 4);
          }},
         {"small burst grows and dims",
          with(effect(276, 0, 5), [](Effect& e) { e.scale = 0.2f; e.animSpeed = 0.1f; }), 1,
-         [&](const Recorder&, const Effect& e) {
+         [&](const TickRecorder&, const Effect& e) {
              near(e.scale, 0.3f);
              near(e.animSpeed, 0.12f);
              near(e.brightness, 0.555556f);
          }},
         {"slowing burst", with(effect(276, 2, 7), [](Effect& e) { e.scale = 0.2f; e.animSpeed = 0.4f; }), 1,
-         [&](const Recorder&, const Effect& e) {
+         [&](const TickRecorder&, const Effect& e) {
              near(e.scale, 0.6f);
              near(e.animSpeed, 0.34f);
              near(e.brightness, 0.666667f);
          }},
         {"swelling ring", with(effect(1493, 0, 9), [](Effect& e) { e.scale = 1; }), 1,
-         [&](const Recorder&, const Effect& e) { near(e.scale, 1.2f); }},
+         [&](const TickRecorder&, const Effect& e) { near(e.scale, 1.2f); }},
         {"cooling light", with(effect(1565, 1, 9), [](Effect& e) { e.scale = 1; }), 1,
-         [&](const Recorder&, const Effect& e) {
+         [&](const TickRecorder&, const Effect& e) {
              near(e.colour.x, 0.90909f);
              near(e.colour.z, 0.90909f);
              near(e.scale, 1.05f);
          }},
         {"shard fountain drops a shard on fives", effect(396, 0, 10), 1,
-         [&](const Recorder& r, const Effect& e) {
+         [&](const TickRecorder& r, const Effect& e) {
              EXPECT_EQ(r.spawned(296), 1);
              EXPECT_EQ(e.alpha, 1.0f);
          }},
         {"shard fountain fades at the end", effect(396, 1, 4), 1,
-         [&](const Recorder& r, const Effect& e) {
+         [&](const TickRecorder& r, const Effect& e) {
              EXPECT_EQ(r.spawned(296), 0);
              near(e.alpha, 0.769231f);
          }},
         {"bound flare every pass", effect(601, 1, 5), 1,
-         [&](const Recorder& r, const Effect&) {
+         [&](const TickRecorder& r, const Effect&) {
              ASSERT_EQ(r.joints.size(), 1u);
              EXPECT_EQ(r.joints[0].kind, 1551);
              EXPECT_EQ(r.joints[0].sub, 12);
@@ -286,7 +286,7 @@ TEST(EffectTick, ShortRulesByType) {
          }},
         {"beam at the start only",
          with(effect(1470, 0, 30), [](Effect& e) { e.position = {1, 2, 3}; e.arg0 = 6; e.arg1 = 7; e.owner = 9; }), 2,
-         [&](const Recorder& r, const Effect&) {
+         [&](const TickRecorder& r, const Effect&) {
              ASSERT_EQ(r.joints.size(), 1u);
              EXPECT_EQ(r.joints[0].kind, 1564);
              EXPECT_EQ(r.joints[0].pos, V3(1, 2, 103));
@@ -295,7 +295,7 @@ TEST(EffectTick, ShortRulesByType) {
              EXPECT_EQ(r.joints[0].ownerActor, 9);
          }},
         {"column of light", effect(1478, 0, 10), 1,
-         [&](const Recorder& r, const Effect&) {
+         [&](const TickRecorder& r, const Effect&) {
              ASSERT_EQ(r.count(1478), 18);
              EXPECT_EQ(r.particles[0].scale, 12.0f);
              EXPECT_EQ(r.particles[0].at.z, 24.0f);
@@ -303,18 +303,18 @@ TEST(EffectTick, ShortRulesByType) {
              EXPECT_EQ(r.particles[17].at.z, 432.0f);
          }},
         {"homing spark without owner", effect(1482, 1, 20), 1,
-         [&](const Recorder& r, const Effect& e) {
+         [&](const TickRecorder& r, const Effect& e) {
              EXPECT_EQ(r.count(1482), 1);
              EXPECT_EQ(r.count(1478), 1);
              EXPECT_TRUE(e.live);
          }},
         {"level glow repeats on 25", with(effect(1566, 6, 25), [](Effect& e) { e.owner = 5; }), 1,
-         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
+         [&](const TickRecorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
         {"level sparks on even life", effect(1566, 8, 4), 2,
-         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
+         [&](const TickRecorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
         // Draws: 41 (flicker), 18467 % 10 = 7, 6334 even, 26500 % 24 = 4.
         {"whirl turns and sometimes strikes", with(effect(290, 0, 20), [](Effect& e) { e.position = {0, 0, 400}; }), 1,
-         [&](const Recorder& r, const Effect& e) {
+         [&](const TickRecorder& r, const Effect& e) {
              EXPECT_EQ(e.angle.z, 17.0f);
              ASSERT_EQ(r.joints.size(), 1u);
              EXPECT_EQ(r.joints[0].kind, 1709);
@@ -322,15 +322,15 @@ TEST(EffectTick, ShortRulesByType) {
              EXPECT_EQ(r.joints[0].angle, V3(0, 0, 120));
          }},
         {"own poison cloud hits every 15", with(effect(207, 0, 15), [](Effect& e) { e.owner = 5; }), 1,
-         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.hitRadii, std::vector<float>{150}); }},
+         [&](const TickRecorder& r, const Effect&) { EXPECT_EQ(r.hitRadii, std::vector<float>{150}); }},
         {"another's poison cloud never hits", with(effect(207, 0, 15), [](Effect& e) { e.owner = 6; }), 1,
-         [&](const Recorder& r, const Effect&) { EXPECT_TRUE(r.hitRadii.empty()); }},
+         [&](const TickRecorder& r, const Effect&) { EXPECT_TRUE(r.hitRadii.empty()); }},
         {"own storm hits every 20", with(effect(1502, 0, 40), [](Effect& e) { e.owner = 5; }), 1,
-         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.hitRadii, std::vector<float>{150}); }},
+         [&](const TickRecorder& r, const Effect&) { EXPECT_EQ(r.hitRadii, std::vector<float>{150}); }},
         // First pass draws 18467 (odd, nothing); the second 26500 (even):
         // distance 19169 % 200 and heading 15724 % 360.
         {"lava pool bubbles", effect(204, 3, 50), 2,
-         [&](const Recorder& r, const Effect& e) {
+         [&](const TickRecorder& r, const Effect& e) {
              near(e.brightness, 0.5f);
              EXPECT_EQ(r.count(1579), 1);
              ASSERT_EQ(r.joints.size(), 1u);
@@ -338,16 +338,16 @@ TEST(EffectTick, ShortRulesByType) {
              EXPECT_NEAR(std::hypot(r.particles[0].at.x, r.particles[0].at.y), 169.0f, 1e-3f);
          }},
         {"wheel starter", with(effect(241, 0, 3), [](Effect& e) { e.owner = 5; }), 1,
-         [&](const Recorder& r, const Effect&) {
+         [&](const TickRecorder& r, const Effect&) {
              ASSERT_TRUE(r.list.slots[0].live);
              EXPECT_EQ(r.list.slots[0].type, 242);
              EXPECT_EQ(r.list.slots[0].subType, 1);
              EXPECT_EQ(r.list.slots[0].owner, 5u);
          }},
         {"pillar sparks", with(effect(279, 0, 20), [](Effect& e) { e.fallSpeed = 120; }), 1,
-         [&](const Recorder& r, const Effect&) { EXPECT_EQ(r.count(1715), 4); }},
+         [&](const TickRecorder& r, const Effect&) { EXPECT_EQ(r.count(1715), 4); }},
         {"smoke waits above 15", effect(1573, 0, 20), 1,
-         [&](const Recorder& r, const Effect&) { EXPECT_TRUE(r.particles.empty()); }},
+         [&](const TickRecorder& r, const Effect&) { EXPECT_TRUE(r.particles.empty()); }},
         // Life 30: the far leg. fall 2 + 10; y -5 along dir 0; z over its
         // anchor by 30 sin(3.0) = 4.2336.
         {"orbiting bolt far leg",
@@ -358,7 +358,7 @@ TEST(EffectTick, ShortRulesByType) {
                   e.fallSpeed = 2;
               }),
          1,
-         [&](const Recorder&, const Effect& e) {
+         [&](const TickRecorder&, const Effect& e) {
              near(e.fallSpeed, 12);
              near(e.position.y, -5);
              near(e.position.z, 104.2336f);
@@ -369,7 +369,7 @@ TEST(EffectTick, ShortRulesByType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder r;
+        TickRecorder r;
         r.place(4, c.start);
         TickEnv env;
         env.heroId = 5;
@@ -383,7 +383,7 @@ TEST(EffectTick, ShortRulesByType) {
 }
 
 TEST(EffectTick, StarLandsOnceAndLiesStill) {
-    Recorder r;
+    TickRecorder r;
     Effect e = effect(296, 1, 300);
     e.position = {0, 0, 400};
     e.point = {0, 0, 400};
@@ -414,7 +414,7 @@ TEST(EffectTick, StarLandsOnceAndLiesStill) {
 
     // With 200 life and a target: it reports once, when it comes within
     // 300 of the ground at step 11, then the values clear.
-    Recorder low;
+    TickRecorder low;
     e.life = 200;
     low.place(0, e);
     for (int i = 0; i < 10; ++i) low.list.tickOne(0, env);
@@ -425,7 +425,7 @@ TEST(EffectTick, StarLandsOnceAndLiesStill) {
     EXPECT_EQ(low.list.slots[0].arg1, 0);
     // Another player's star keeps its height here, so never comes near.
     reports.clear();
-    Recorder other;
+    TickRecorder other;
     e.owner = 6;
     other.place(0, e);
     for (int i = 0; i < 50; ++i) other.list.tickOne(0, env);
@@ -433,7 +433,7 @@ TEST(EffectTick, StarLandsOnceAndLiesStill) {
 }
 
 TEST(EffectTick, RiderFollowsItsParentAndEndsWithIt) {
-    Recorder r;
+    TickRecorder r;
     Effect parent = effect(206, 0, 5);
     parent.position = {300, 400, 50};
     parent.angle = {10, 0, 90};
@@ -458,7 +458,7 @@ TEST(EffectTick, RiderFollowsItsParentAndEndsWithIt) {
     EXPECT_FALSE(e.live);
     // A rider whose parent slot is free, or out of the table, ends at once.
     for (int slot : {7, -1, 200}) {
-        Recorder lone;
+        TickRecorder lone;
         rider.parent = slot;
         lone.place(2, rider);
         lone.list.tickAll(TickEnv{});
@@ -493,7 +493,7 @@ TEST(EffectTick, ProjectileHits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder r;
+        TickRecorder r;
         Effect e = effect(c.type, c.sub, 30);
         e.arg1 = c.arg1;
         e.arg2 = c.arg2;
@@ -518,7 +518,7 @@ TEST(EffectTick, ProjectileHits) {
     }
 
     // Over ground that stops projectiles it halts but lives on.
-    Recorder r;
+    TickRecorder r;
     Effect e = effect(221, 0, 30);
     e.velocity = {0, -40, 0};
     e.animSpeed = 2;
@@ -535,7 +535,7 @@ TEST(EffectTick, ArrivalAtTheOwner) {
     // 100 away in x and y arrives (two debris pieces, life 1, ends in that
     // pass); a step farther keeps flying.
     for (float dx : {60.0f, 70.72f}) {
-        Recorder r;
+        TickRecorder r;
         Effect e = effect(215, 0, 40);
         e.owner = 9;
         r.place(0, e);
@@ -577,7 +577,7 @@ TEST(EffectTick, AuraLivesWhileTheOwnerHoldsItsState) {
         {2, 0x10, true, -1, 0},
     };
     for (const Case& c : cases) {
-        Recorder r;
+        TickRecorder r;
         Effect e = effect(1452, c.sub, 1000);
         e.owner = 4;
         r.place(0, e);
@@ -601,7 +601,7 @@ TEST(EffectTick, FallingRockLandsWithItsSplash) {
         int debris;  // spawns of 200 and 201
     };
     for (const Case& c : {Case{8, 5, 0}, Case{7, 7, 0}, Case{6, 15, 6}}) {
-        Recorder r;
+        TickRecorder r;
         Effect e = effect(194, c.sub, 40);
         e.position = {0, 0, -1};
         r.place(0, e);
@@ -617,7 +617,7 @@ TEST(EffectTick, FallingRockLandsWithItsSplash) {
     }
     // Still above the ground it keeps falling; without ground it never lands.
     for (const TickEnv& env : {flatGround(-10), TickEnv{}}) {
-        Recorder r;
+        TickRecorder r;
         r.place(0, effect(194, 8, 40));
         r.list.tickOne(0, env);
         EXPECT_TRUE(r.list.slots[0].live);
@@ -631,7 +631,7 @@ TEST(EffectTick, WheelCirclesItsOwnerAtTheWeaponsReach) {
     };
     for (const Case& c : {Case{96, 180}, Case{127, 180}, Case{0x160, 180}, Case{95, 150}, Case{128, 150},
                           Case{-1, 150}}) {
-        Recorder r;
+        TickRecorder r;
         Effect e = effect(242, 1, 10);
         e.owner = 3;
         r.place(0, e);
@@ -651,7 +651,7 @@ TEST(EffectTick, WheelCirclesItsOwnerAtTheWeaponsReach) {
         EXPECT_EQ(r.joints.size(), 4u);
     }
     // Without its owner it ends.
-    Recorder r;
+    TickRecorder r;
     r.place(0, effect(242, 1, 10));
     r.list.tickOne(0, TickEnv{});
     EXPECT_FALSE(r.list.slots[0].live);
@@ -659,7 +659,7 @@ TEST(EffectTick, WheelCirclesItsOwnerAtTheWeaponsReach) {
 
 TEST(EffectTick, FuryStrikeKeepsItsPointWhenAsked) {
     for (int arg2 : {0, 3}) {
-        Recorder r;
+        TickRecorder r;
         Effect e = effect(247, 40, 11);
         e.arg2 = arg2;
         e.position = {1000, 1000, 0};
@@ -687,7 +687,7 @@ TEST(EffectTick, FuryStrikeKeepsItsPointWhenAsked) {
 
 TEST(EffectTick, TimedStrikesAndBursts) {
     // The sky strike calls its two flashes at life 1 and ends a pass later.
-    Recorder sky;
+    TickRecorder sky;
     Effect e = effect(311, 0, 1);
     e.owner = 2;
     sky.place(0, e);
@@ -706,7 +706,7 @@ TEST(EffectTick, TimedStrikesAndBursts) {
 
     // The rock burst: sixteen joints at life 8, its two rocks at life 2,
     // where it ends without the tail (life stays 2).
-    Recorder burst;
+    TickRecorder burst;
     burst.place(0, effect(316, 0, 9));
     burst.list.tickOne(0, TickEnv{});
     EXPECT_TRUE(burst.joints.empty());
@@ -719,7 +719,7 @@ TEST(EffectTick, TimedStrikesAndBursts) {
     EXPECT_EQ(burst.spawned(315), 1);
 
     // The chain flash makes its joints only at life 4 and 2.
-    Recorder chain;
+    TickRecorder chain;
     chain.place(0, effect(1557, 0, 8));
     std::vector<int> lives;
     for (int i = 0; i < 8; ++i) {
@@ -731,7 +731,7 @@ TEST(EffectTick, TimedStrikesAndBursts) {
     EXPECT_EQ(lives, (std::vector<int>{4, 2}));
 
     // A landing bolt ends at once, without the tail's countdown.
-    Recorder bolt;
+    TickRecorder bolt;
     Effect b = effect(243, 0, 30);
     b.owner = 5;
     b.position = {0, 0, -3};
@@ -750,7 +750,7 @@ TEST(EffectTick, TimedStrikesAndBursts) {
 }
 
 TEST(EffectTick, HomingMissileLeavesATrail) {
-    Recorder r;
+    TickRecorder r;
     Effect e = effect(275, 0, 20);
     e.owner = 8;
     e.position = {0, 0, 0};
