@@ -28,6 +28,7 @@ constexpr KeyName kKeyNames[] = {
     {"baixo", UiKey::Down, true, true},             {"comandos", UiKey::D, true, false},
     {"amigos", UiKey::F, true, false},              {"tab", UiKey::Tab, false, true},
     {"apagar", UiKey::Backspace, false, true},
+    {"mestre", UiKey::A, true, false},
 };
 
 bool takes(KeyScript script, const KeyName& k) { return script == KeyScript::Action ? k.action : k.screen; }

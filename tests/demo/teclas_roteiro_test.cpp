@@ -46,7 +46,7 @@ TEST(ScriptKeys, NamesInTableOrder) {
     EXPECT_EQ(ovira::client::scriptKeyNames(KeyScript::Screen), "esc enter cima baixo tab apagar");
     EXPECT_EQ(ovira::client::scriptKeyNames(KeyScript::Action),
               "personagem inventario move party minimapa chat esc enter ajuda b r quest lojapessoal guilda f2 f3 "
-              "f4 pgup pgdn cima baixo comandos amigos");
+              "f4 pgup pgdn cima baixo comandos amigos mestre");
 }
 
 }  // namespace

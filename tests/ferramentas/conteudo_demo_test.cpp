@@ -1115,6 +1115,15 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
 }
 
+// A run's shot folder under the test output, emptied and made afresh.
+fs::path freshShots(const char* run) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run;
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    return shots;
+}
+
 // The game menu and the settings panel, used as a player would: the sample
 // set's default look is the gothic bar (its life orb, a quarter empty, in
 // the first shot); F1 shows the help page; "/move" opens the teleport
@@ -1189,11 +1198,8 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
 // requests reach the server (quest 0 in progress, then handed in) and the
 // thanks page shows.
 TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
-    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "missao";
+    const fs::path shots = freshShots("missao");
     const fs::path trace = shots / "rastro.json";
-    std::error_code ec;
-    fs::remove_all(shots, ec);
-    fs::create_directories(shots, ec);
     // The script's clicks are in 640 x 480 units stretched over the window:
     // the first lands on the offer's first answer, the second on the
     // accept button, where the window stands on this 800 x 600 screen.
@@ -1221,6 +1227,58 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
         ++requests;
     EXPECT_EQ(requests, 2u) << traced.substr(0, 2000);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The messenger's friend book, opened by its key over a friend list the
+// server sends: the first click on a friend's row only selects it, the
+// second asks the server for a chat room with that friend; the server's
+// answer opens the room's window (at 100, 100, a black body).
+TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
+    const fs::path shots = freshShots("amigos");
+    const fs::path trace = shots / "rastro.json";
+    const std::string ana = hexOf(padded("Ana", 10)), bruno = hexOf(padded("Bruno", 10));
+    const std::string host = hexOf(padded("127.0.0.1", 15));
+    // The book stands at 390, 262; its second row (Ana, after Bruno) at
+    // y 316..330 of the screen.
+    const std::string script = "wait:1,srv:C1:00:C0:00:00:14:02:" + ana + ":00:" + bruno + ":00,tecla:amigos,"
+                               "wait:0.5,click:450:308,wait:0.5,shot:escolhido,click:450:308,wait:0.5,"
+                               "srv:C1:00:CA:" + host + ":0100:04000000:00:" + ana + ":01,wait:1,shot:conversa";
+    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+                             trace.string() + "' --duration 60 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script.c_str(), result);
+    const fs::path chosen = checkedShot(shots, "escolhido");
+    const fs::path chat = checkedShot(shots, "conversa");
+    ASSERT_FALSE(chosen.empty() || chat.empty()) << "the run should write its two shots; its report:\n" << result.out;
+    const auto black = [](int r, int g, int b) { return r < 12 && g < 12 && b < 12; };
+    EXPECT_LT(shareOf(readPng(chosen), {110, 112, 340, 230}, black), 0.3) << chosen << ": no room window yet";
+    EXPECT_GT(shareOf(readPng(chat), {110, 112, 340, 230}, black), 0.9) << chat << " should show the room's window";
+    // The room request for Ana (C1 0D CA and her name) went out once: the
+    // first click only selected her.
+    const std::string traced = test::readFile(trace);
+    const std::string request = "c10dca" + lowerHex(ana);
+    EXPECT_NE(traced.find(request), std::string::npos) << "the room request for Ana should be sent";
+    EXPECT_EQ(traced.find(request), traced.rfind(request));
+}
+
+// The master tree opened by its key on a demo hero with master points;
+// the selected node (318) is learned by the window's learn button, which
+// sends the extension request F9 3A with the node's number.
+TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
+    const fs::path shots = freshShots("mestre");
+    const fs::path trace = shots / "rastro.json";
+    const char* script = "wait:1,open:mestre-demo,tecla:mestre,wait:0.5,shot:arvore,click:470:399,wait:0.5";
+    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+                             trace.string() + "' --duration 60 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script, result);
+    const fs::path tree = checkedShot(shots, "arvore");
+    ASSERT_FALSE(tree.empty()) << result.out;
+    // The selected node's frame (light gold) around its cell at 130, 274.
+    const auto gold = [](int r, int g, int b) { return r > 150 && g > 110 && b < 110; };
+    EXPECT_GT(shareOf(readPng(tree), {128, 272, 162, 274}, gold), 0.6) << tree;
+    EXPECT_NE(test::readFile(trace).find("c20009f93a3e010000"), std::string::npos)
+        << "the learn request for node 318 should be sent";
 }
 
 // The demo hero's beam: cast at a beetle, it runs joints from the hero's

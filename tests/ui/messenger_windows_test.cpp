@@ -168,6 +168,26 @@ TEST(MessengerWindows, ARoomShowsItsNewestLinesAndTakesItsButtonsAndInput) {
     EXPECT_EQ(room.w, width + 80);
 }
 
+// The invitation panel's line list: a press on a line picks it, and the
+// picked line shows bright while its room is the one picked in; a press
+// below the last line picks nothing.
+TEST(MessengerWindows, APressOnAnInviteeLinePicksIt) {
+    MessengerRig rig;
+    MessengerWindow& room = rig.open(1, 80, 80);
+    room.panelMode = 2;
+    room.w += 160;
+    room.invitees = {"Ana", "Bruno", "Cida"};
+    rig.frame();
+    const ovira::messengerwin::Rect list = ovira::messengerwin::memberPanelRect({room.x, room.y, room.w, room.h});
+    EXPECT_EQ(rig.quadsOfColour(0xB2FFFFFFu), 0u);
+    EXPECT_TRUE(rig.press(list.x + 5, list.y + 13 + 5));
+    EXPECT_EQ(room.inviteeIndex, 1);
+    rig.frame();
+    EXPECT_EQ(rig.quadsOfColour(0xB2FFFFFFu), 1u);
+    rig.press(list.x + 5, list.y + 13 * 3 + 5);
+    EXPECT_EQ(room.inviteeIndex, 1);
+}
+
 TEST(MessengerWindows, TypedTextGoesToTheFrontRoomThatHasTheKeys) {
     MessengerRig rig;
     MessengerWindow& room = rig.open(1, 80, 80);

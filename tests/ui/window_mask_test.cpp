@@ -17,8 +17,8 @@ using ovira::Item;
 using ovira::client::Ui;
 using ovira::test::UiRig;
 
-struct WorldRig : UiRig {
-    WorldRig() {
+struct MaskRig : UiRig {
+    MaskRig() {
         EXPECT_TRUE(enterWorld());
         game.soundEvents.clear();
     }
@@ -43,7 +43,7 @@ Item itemOf(int index) {
 }
 
 TEST(WindowMask, MaskPacksFlagsNpcKindAndFriendList) {
-    WorldRig rig;
+    MaskRig rig;
     EXPECT_EQ(rig.ui.openWindowMask(), 0u);
     rig.ui.windows.character = true;
     rig.ui.windows.lever = true;
@@ -63,7 +63,7 @@ TEST(WindowMask, MaskPacksFlagsNpcKindAndFriendList) {
 }
 
 TEST(WindowMask, ClosingTheInventoryDuringATradeCancelsItOnce) {
-    WorldRig rig;
+    MaskRig rig;
     auto& world = rig.session.world;
     world.windowKind = ovira::kWindowTrade;
     world.trade.ownItems[0] = itemOf(5);
@@ -87,7 +87,7 @@ TEST(WindowMask, ClosingTheInventoryDuringATradeCancelsItOnce) {
 }
 
 TEST(WindowMask, ClosingTheTradeWindowTakesTheInventory) {
-    WorldRig rig;
+    MaskRig rig;
     rig.session.world.windowKind = ovira::kWindowTrade;
     rig.ui.windows.inventory = true;
     const int before = rig.sent(0x3D);
@@ -103,7 +103,7 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
         int heldAfter;
     };
     for (const Case& c : {Case{true, true, 12}, Case{false, false, -1}}) {
-        WorldRig rig;
+        MaskRig rig;
         rig.session.world.windowKind = ovira::kWindowVault;
         rig.session.world.pendingMoveSourceSlot = c.movePending ? 5 : -1;
         rig.ui.windows.inventory = true;
@@ -119,20 +119,20 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
 }
 
 TEST(WindowMask, OpeningSoundsTwiceWhenTheInventoryComesAlong) {
-    WorldRig rig;
+    MaskRig rig;
     EXPECT_TRUE(rig.ui.toggleWindow(0x10000));
     const std::vector<std::string> twice = {kWindowSounds[0], kWindowSounds[1], kWindowSounds[0], kWindowSounds[1]};
     EXPECT_EQ(rig.sounds(), twice);
     EXPECT_TRUE(rig.ui.windows.inventory);
 
-    WorldRig open;
+    MaskRig open;
     open.ui.windows.inventory = true;
     EXPECT_TRUE(open.ui.toggleWindow(0x10000));
     EXPECT_EQ(open.sounds(), kWindowSounds);
 }
 
 TEST(WindowMask, VeteranRefusalAddsItsLineAndStillSounds) {
-    WorldRig rig;
+    MaskRig rig;
     rig.session.world.windowKind = ovira::kWindowVeteran;
     rig.ui.held.inventory = 20;  // the exchange is busy
     rig.game.chatLog.entries.clear();
@@ -145,7 +145,7 @@ TEST(WindowMask, VeteranRefusalAddsItsLineAndStillSounds) {
 }
 
 TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
-    WorldRig rig;
+    MaskRig rig;
     const int party = rig.sent(0x42);
     EXPECT_TRUE(rig.ui.toggleWindow(0x4));
     EXPECT_EQ(rig.sent(0x42), party + 1);
@@ -194,7 +194,7 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
 }
 
 TEST(WindowMask, OpeningClosesTheBoxOrClearsTheHold) {
-    WorldRig rig;
+    MaskRig rig;
     rig.ui.modalBoxes.openRequest(140, {"pergunta"});
     EXPECT_FALSE(rig.ui.toggleWindow(0x4));  // a question keeps the windows shut
     rig.ui.modalBoxes.close();
@@ -214,7 +214,7 @@ TEST(WindowMask, OpeningClosesTheBoxOrClearsTheHold) {
 }
 
 TEST(WindowMask, ColumnEdges) {
-    WorldRig rig;
+    MaskRig rig;
     rig.width = 1920;
     rig.height = 1080;
     rig.frame();
@@ -229,7 +229,7 @@ TEST(WindowMask, ColumnEdges) {
 }
 
 TEST(WindowMask, StatusStackFollowsThePartyList) {
-    WorldRig rig;
+    MaskRig rig;
     rig.frame();  // 640 x 480: units are pixels
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
     rig.game.party.members.resize(3);

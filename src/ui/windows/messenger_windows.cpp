@@ -384,7 +384,7 @@ void Ui::messengerWindows(gfx::DrawList& list) {
                 if (mode > 1) {
                     nameList(mw::memberPanelRect(r), w.invitees, w.inviteeIndex, selectedRoomWindow == id,
                              [this, id](int32_t k) {
-                                 game.messenger.selectInvitee(id, k);
+                                 game.messenger.selectWindowLine(id, k);
                                  selectedRoomWindow = id;
                              });
                     separator(static_cast<float>(l.x + l.w - 160), l);
