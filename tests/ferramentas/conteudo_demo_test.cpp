@@ -1111,7 +1111,7 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     // the middle (272..368).
     const auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
     EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
-    const auto violetCell = [](int r, int g, int b) { return b > g + 10; };
+    const auto violetCell = [](int, int g, int b) { return b > g + 10; };
     EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
 }
 

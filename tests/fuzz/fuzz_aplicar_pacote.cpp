@@ -100,11 +100,7 @@ void resetGame(Game& g, uint8_t setup) {
     g.mskillSteps = 0;
     g.unscriptedMonsterSkills = 0;
     g.session.world.life = 100;
-    g.effects.slots[0] = {};
-    g.effects.slots[0].live = true;
-    g.effects.slots[0].type = 1452;
-    g.effects.slots[0].subType = 1;
-    g.effects.slots[0].owner = kIds[2];
+    g.effects.slots[0] = ovira::test::liveEffect(1452, 1, kIds[2]);
     g.joints.slots[0].live = true;
     g.joints.slots[0].kind = 268;
     g.joints.slots[0].sub = 4;

@@ -527,8 +527,8 @@ TEST(Levels, PkStatusLines) {
 
 TEST(Buffs, FramesRunTheRulesAndTheCommands) {
     Arena a;
-    a.g.effects.slots[3] = {true, 1452, 1, kPlayerId, {}};
-    a.g.effects.slots[4] = {true, 1452, 1, kMonsterId, {}};
+    a.g.effects.slots[3] = test::liveEffect(1452, 1, kPlayerId);
+    a.g.effects.slots[4] = test::liveEffect(1452, 1, kMonsterId);
     a.g.joints.slots[9].live = true;
     a.g.joints.slots[9].kind = 268;
     a.g.joints.slots[9].target = kPlayerId;

@@ -133,11 +133,12 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     g.actors[10] = test::actorOnTile(10, client::kActorMonster, 12, 10);
 
     g.prevEffects.resize(g.effects.slots.size());
-    g.effects.slots[3] = {true, 7, 0, 9, {1000, 0, 0}};
+    g.effects.slots[3] = test::liveEffect(7, 0, 9, {1000, 0, 0});
     g.prevEffects[3] = snapshotAt({800, 0, 0}, 7, 9);
-    g.effects.slots[4] = {true, 8, 0, 9, {500, 0, 0}};
+    g.effects.slots[4] = test::liveEffect(8, 0, 9, {500, 0, 0});
     g.prevEffects[4] = snapshotAt({300, 0, 0}, 6, 9);  // another effect held this slot
-    g.effects.slots[5] = {false, 7, 0, 9, {50, 0, 0}};
+    g.effects.slots[5] = test::liveEffect(7, 0, 9, {50, 0, 0});
+    g.effects.slots[5].live = false;
     g.prevEffects[5] = snapshotAt({0, 0, 0}, 7, 9);
 
     std::vector<gfx::effects::Effect> handed;

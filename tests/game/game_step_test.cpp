@@ -446,11 +446,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     GameRig rig;
     Game& g = rig.game;
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
-    g.effects.slots[4] = {};
-    g.effects.slots[4].live = true;
-    g.effects.slots[4].type = 12;
-    g.effects.slots[4].owner = 9;
-    g.effects.slots[4].position = {1, 2, 3};
+    g.effects.slots[4] = test::liveEffect(12, 0, 9, {1, 2, 3});
     g.pets[2] = {true, 921, 9, {4, 5, 6}, 0, 1};
     g.ravens[9].live = true;
     g.ravens[9].position = {7, 8, 9};

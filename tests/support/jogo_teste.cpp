@@ -32,6 +32,16 @@ std::vector<uint8_t> leaveAnswerFrame() { return c1Frame(Bytes().u8(0xF1).u8(0x0
 
 std::vector<uint8_t> siegeFlagFrame(bool on) { return c1Frame(Bytes().u8(0xB2).u8(0x17).u8(on ? 1 : 0)); }
 
+gfx::effects::Effect liveEffect(int32_t type, int32_t subType, uint32_t owner, gfx::V3 position) {
+    gfx::effects::Effect e;
+    e.live = true;
+    e.type = type;
+    e.subType = subType;
+    e.owner = owner;
+    e.position = position;
+    return e;
+}
+
 client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY) {
     client::Actor a;
     a.id = id;

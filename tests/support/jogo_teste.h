@@ -28,6 +28,10 @@ std::vector<uint8_t> leaveAnswerFrame();
 // C1 B2 17: the server starts (on) or ends the castle siege.
 std::vector<uint8_t> siegeFlagFrame(bool on);
 
+// A live effect slot of a type and sub type, owned by an actor, at a point;
+// the rest as a fresh slot has it.
+gfx::effects::Effect liveEffect(int32_t type, int32_t subType, uint32_t owner, gfx::V3 position = {});
+
 // An actor standing on the centre of a tile that is also its destination,
 // so that it stays there.
 client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY);
