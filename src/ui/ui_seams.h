@@ -46,8 +46,6 @@ struct UiSeams {
     Draw leverWindow;
     Draw siegeGuardWindow;
     Draw seniorWindow;
-    Draw teleportWindow;
-    Draw helpWindow;
     Draw vaultKeypadWindow;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
@@ -84,8 +82,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"seniorWindow", &UiSeams::seniorWindow},
-    std::pair{"teleportWindow", &UiSeams::teleportWindow},
-    std::pair{"helpWindow", &UiSeams::helpWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},

@@ -131,7 +131,7 @@ TEST(ControllerRun, InAWindowTheControllerMovesACursorAndTheHintsShow) {
     const PadRun fixture;
     const std::string shots = (fixture.dir.path() / "fotos").string();
     const test::ProgramRun run = fixture.run(
-        "wait:0.2,shot:sem,pad:conectar,wait:0.3,shot:com,open:inventory,pad:eixo:lx:1,wait:0.4,pad:eixo:lx:0,"
+        "wait:0.2,shot:sem,pad:conectar,wait:0.3,shot:com,open:inventory,pad:eixo:lx:-1,wait:0.4,pad:eixo:lx:0,"
         "wait:0.2,pad:botao:a:1,wait:0.1,pad:botao:a:0,wait:1,pad:botao:cima:1,pad:botao:cima:0,pad:botao:b:1,"
         "wait:0.2,pad:botao:b:0,wait:0.2",
         "--demo-monsters 0 --shots '" + shots + "'");
@@ -140,7 +140,7 @@ TEST(ControllerRun, InAWindowTheControllerMovesACursorAndTheHintsShow) {
     std::smatch rest;
     ASSERT_TRUE(std::regex_search(run.out, rest, std::regex("controle: cursor parado em ([0-9.]+),([0-9.]+)")))
         << run.out;
-    const double moved = std::stod(rest[1].str()) - 320;
+    const double moved = 320 - std::stod(rest[1].str());
     const double frames = moved / (0.9 * 480 * 0.04);
     EXPECT_NEAR(frames, std::round(frames), 0.01) << moved;
     EXPECT_GE(frames, 8) << moved;
@@ -149,7 +149,8 @@ TEST(ControllerRun, InAWindowTheControllerMovesACursorAndTheHintsShow) {
     EXPECT_EQ(countLines(run.out, "controle: fechar (Esc)"), 1u) << run.out;
     EXPECT_EQ(countLines(run.out, "controle: clique em "), 1u) << run.out;
     EXPECT_EQ(countLines(run.out, "controle: cursor em "), 1u) << run.out;
-    // The click landed on the world right of the hero, who walks there.
+    // The click landed on the world left of the hero (the inventory stands
+    // on the right), who walks there.
     EXPECT_GT(statsField(run.out, "moves"), 0) << run.out;
 
     const double without = lightShare(shots + "/000-sem.png", 14, 36);
