@@ -1137,7 +1137,7 @@ fs::path freshShots(const char* run) {
 TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     const char* script =
         "wait:1,shot:gotica,tecla:ajuda,wait:0.3,shot:ajuda,tecla:ajuda,tecla:ajuda,"
-        "aperta:enter,digita:/move,aperta:enter,wait:0.3,shot:teleporte,click:95:47,wait:0.5,"
+        "aperta:enter,digita:/move,aperta:enter,wait:1.2,shot:teleporte,click:95:47,wait:0.5,"
         "tecla:esc,wait:0.3,shot:menu,click:320:160,wait:0.3,click:210:122,wait:0.2,click:577:206,wait:0.2,"
         "click:210:93,wait:0.2,click:577:206,wait:0.2,click:100:122,wait:0.2,click:577:154,wait:0.3,shot:painel,"
         "click:580:408,wait:0.2,tecla:esc,wait:0.5,shot:classica,"
