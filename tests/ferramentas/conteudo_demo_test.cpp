@@ -308,8 +308,9 @@ const DemoRun kRuns[] = {
     {"roteiro", "--demo-cs --flow-shots 1", "wait:1,walk:1:0,shot:luta,kill:1,loot", 40, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, true, "luta"},
     // Warped to the sea map, the hero wades in the bay among floating
-    // buoys; three shots some 0.6 s apart.
-    {"mar", "", "warp:25:64:64,wait:0.5,shot:mar1,wait:0.6,shot:mar2,wait:0.6,shot:mar3", 40, true,
+    // buoys; three shots some 0.6 s apart, without the interface, whose
+    // bar would hide the lower half of the sea.
+    {"mar", "--no-ui", "warp:25:64:64,wait:0.5,shot:mar1,wait:0.6,shot:mar2,wait:0.6,shot:mar3", 40, true,
      {0.4f, 0.2f, 0.6f, 0.55f}, false, "mar1"},
     // A lantern whose body glows in a slow pulse (about two seconds), shot
     // four times half a second apart; on the ground a +7 blade and an orb
