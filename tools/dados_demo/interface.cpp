@@ -129,6 +129,8 @@ const Picture kPictures[] = {
     {"Interface/win_letter.jpg", 16, 16, Look::kButton, {200, 190, 150, 255}},
     {"Interface/win_man.jpg", 32, 16, Look::kButton, {90, 130, 170, 255}},
     {"Interface/valmora.tga", 256, 128, Look::kPanel, {60, 44, 30, 235}},
+    {"Interface/cidadela.tga", 256, 128, Look::kPanel, {40, 52, 34, 235}},
+    {"Interface/Revavo.tga", 256, 128, Look::kPanel, {30, 46, 66, 235}},
     // The quest window, its button and the messenger's frames (with the
     // guild windows' line and button pictures above).
     {"Interface/Quest1.jpg", 32, 32, Look::kButton, {90, 120, 70, 255}},
@@ -240,9 +242,10 @@ const Picture kHudPictures[] = {
 
 uint8_t channel(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
-// The character screen's buttons carry their words in their pictures: each
-// label sits, centred, in the part of the picture the screen shows as the
-// button (texture pixels; the screen shows these pictures one to one).
+// The character screen's buttons carry their words in their pictures, and
+// the map banners their map's name: each label sits, centred, in the part
+// of the picture the screen shows (texture pixels; the character screen
+// shows its pictures one to one).
 struct Label {
     const char* path;
     const char* text;
@@ -260,6 +263,10 @@ const Label kLabels[] = {
     {"Logo/New_Character02.tga", "OK", 123, 0, 58, 20, 1, 2},
     {"Logo/New_Character_Cancel.jpg", "CANCELAR", 0, 0, 58, 23, 1, 2},
     {"Logo/New_Character_Ok.jpg", "OK", 0, 0, 58, 23, 1, 2},
+    // The names of the demo's maps, shown on arrival.
+    {"Interface/valmora.tga", "VALMORA", 0, 0, 256, 128, 3, 3},
+    {"Interface/cidadela.tga", "CIDADELA", 0, 0, 256, 128, 3, 3},
+    {"Interface/Revavo.tga", "REVAVO", 0, 0, 256, 128, 3, 3},
 };
 
 // A 5 x 7 capital for each letter the labels use: seven rows, the top row
@@ -270,6 +277,8 @@ struct Letter {
 };
 constexpr Letter kLetters[] = {
     {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'C', {0x0F, 0x10, 0x10, 0x10, 0x10, 0x10, 0x0F}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
     {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'G', {0x0F, 0x10, 0x10, 0x17, 0x11, 0x11, 0x0E}},
     {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
     {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
