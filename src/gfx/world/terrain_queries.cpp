@@ -142,9 +142,8 @@ V3 terrainLightWithLamps(const data::Terrain& terrain, float x, float y, const s
     CellBlend b;
     if (!cellBlendAt(x, y, b)) return {0, 0, 0};
     std::array<V3, 4> corner;
-    static constexpr int kOffsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (size_t k = 0; k < 4; ++k) {
-        const int ci = b.i + kOffsets[k][0], cj = b.j + kOffsets[k][1];
+        const int ci = b.i + kCornerOffsets[k][0], cj = b.j + kCornerOffsets[k][1];
         V3& c = corner[k];
         terrainCellLight(terrain, static_cast<uint8_t>(ci), static_cast<uint8_t>(cj), c);
         for (const DynamicLight& lamp : lights) {
