@@ -97,27 +97,24 @@ TEST(Weather, ARainDropByHand) {
 }
 
 TEST(Weather, StormRainMakesNoSplashWhereTheGroundSaysSo) {
-    for (const bool flagged : {false, true}) {
+    // A drop just above the ground (0 without a height) lands in one step.
+    struct Case {
+        int map;
+        bool flagged;  // the ground under it forbids splashes
+        size_t splashes;
+    } cases[] = {{20, false, 1}, {20, true, 0}, {9, true, 1}, {10, false, 0}};
+    for (const Case& c : cases) {
         WeatherDrop drop;
         drop.live = 1;
         drop.pos = {100, 100, 5};
         drop.velocity = {0, 0, -10};
         std::vector<WeatherSplash> splashes;
         uint32_t seed = 3;
-        weatherTick(20, drop, {}, nullptr, [flagged](float, float) { return flagged; }, generator(seed), splashes);
-        EXPECT_FALSE(drop.live);
-        EXPECT_EQ(splashes.size(), flagged ? 0u : 1u);
+        const bool flagged = c.flagged;
+        weatherTick(c.map, drop, {}, nullptr, [flagged](float, float) { return flagged; }, generator(seed), splashes);
+        EXPECT_FALSE(drop.live) << c.map;
+        EXPECT_EQ(splashes.size(), c.splashes) << c.map << (c.flagged ? " flagged" : "");
     }
-    // Map 10 never splashes.
-    WeatherDrop drop;
-    drop.live = 1;
-    drop.pos = {100, 100, 5};
-    drop.velocity = {0, 0, -10};
-    std::vector<WeatherSplash> splashes;
-    uint32_t seed = 3;
-    weatherTick(10, drop, {}, nullptr, nullptr, generator(seed), splashes);
-    EXPECT_FALSE(drop.live);
-    EXPECT_TRUE(splashes.empty());
 }
 
 TEST(Weather, SplashesEndInTheirTwentiethUpdate) {
