@@ -82,7 +82,7 @@ const std::vector<Pending> kPending = {
       "SceneListSeams::glowingTrailDraws", "SceneListSeams::jointDraws", "SceneListSeams::trailDraws",
       "SceneListSeams::weaponTrailColours"}},
     {"E10",
-     {"EffectSeams::creatureSoundFile", "GameSeams::ambientTick"}},
+     {"EffectSeams::creatureSoundFile"}},
     {"E11",
      {"EffectSeams::monsterWeaponModels", "EffectSeams::skillSoundFile", "EffectSeams::swingPlan",
       "EffectSeams::swingSoundFile"}},
