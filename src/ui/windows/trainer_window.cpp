@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/texto.h"
 #include "game/items/item_info.h"
 #include "game/items/item_grid.h"
 #include "game/items/pet_trainer.h"
@@ -34,6 +35,9 @@ constexpr uint32_t kHeading = 0xFFDCDCDCu;
 constexpr uint32_t kHeadingBack = 0xFF141414u;
 constexpr uint32_t kFits = 0x5AFFB399u;
 constexpr uint32_t kRefused = 0x5A1A33FFu;
+
+// The game's "%s" and "%d" places, and "%%" for a percent sign.
+constexpr Placeholders kArgsWithPercent{"sd", "0123456789", true};
 
 // A choice button of the boxes, hovered with both bounds included.
 bool choiceHovered(float mx, float my, float y) {
@@ -240,8 +244,8 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
                     fillFormatArgs(game.text(1213, "Item inadequado para %s"), {name}), 0xFF3030FFu, false, true, 0);
     }
     trainerText(list, trainwin::kPanelCentre, 65.0f,
-                fillFormatArgs(game.text(584, "%s chance de sucesso: %d%%"),
-                               {name, mix.kind != kPetMixNone ? "60" : "0"}) ,
+                fillPlaceholders(game.text(584, "%s chance de sucesso: %d%%"),
+                                 {name, mix.kind != kPetMixNone ? "60" : "0"}, trainwin::kArgsWithPercent),
                 trainwin::kHeading, false, true, 0);
     if (mix.kind != kPetMixNone) {
         const std::string price = formatThousands(petMixPrice(mix.kind));
