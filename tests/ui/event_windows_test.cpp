@@ -402,6 +402,27 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     EXPECT_TRUE(rig.framesWithHead(0x86).empty());
 }
 
+// Without a worn pet the recovery page names both pets in the refusal's
+// colour and a press on either sends nothing; its close button ends the
+// conversation with the window-close request.
+TEST(TrainerWindow, TheRecoveryPageRefusesPetsThatAreNotWorn) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.send(npcWindow(7));
+    rig.click(319, 190);
+    ASSERT_EQ(rig.game.trainerState(), 2);
+    EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg").size(), 2u);
+    EXPECT_FALSE(quadsColoured(rig.list, 0xFF1933FFu).empty()) << "the pets' labels in the refusal colour";
+    EXPECT_TRUE(quadsColoured(rig.list, 0xFF67BFDFu).empty());
+    rig.click(319, 160);
+    rig.click(319, 220);
+    EXPECT_TRUE(rig.framesWithHead(0x34).empty());
+    const size_t closes = rig.framesWithHead(0x31).size();
+    rig.click(406, 277);
+    EXPECT_EQ(rig.game.trainerState(), 0);
+    EXPECT_EQ(rig.framesWithHead(0x31).size(), closes + 1);
+}
+
 // ---- the veteran
 
 TEST(SeniorWindow, TheTaxTabIsOnlyForAGuildMasterAndTheShopTabMovesThePanel) {
