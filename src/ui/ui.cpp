@@ -209,7 +209,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         systemMessages(list);
     }
     tickers(list);
-    draw(seams.eventOverlay);
+    eventOverlay(list);
     warScoreboard(list);
     macroTimeBar(list);
     hud(list);
@@ -229,19 +229,19 @@ void Ui::buildWorld(gfx::DrawList& list) {
         DrawScope right(*this, list, extra);
         gothicShrink([&] {
             characterWindow(list);
-            draw(seams.petWindow);
+            petWindow(list);
             draw(seams.shopWindow);
             draw(seams.tradeWindow);
             draw(seams.personalShopWindow);
             draw(seams.chaosWindow);
-            draw(seams.trainerWindow);
-            draw(seams.eventEntryWindow);
-            draw(seams.ticketWindow);
+            trainerWindow(list);
+            eventEntryWindow(list);
+            ticketWindow(list);
             draw(seams.splitWindow);
             draw(seams.catapultWindow);
             draw(seams.leverWindow);
             draw(seams.siegeGuardWindow);
-            draw(seams.seniorWindow);
+            seniorWindow(list);
             huntWindow(list);
             inventoryWindow(list);
         });

@@ -832,6 +832,17 @@ public:
     // band and moving text), which the tickers window draws.
     double tickerStepTime = -1.0;
     TickerStates tickerStates;
+    // The event overlay's notice: the world's notice counter as last seen
+    // and the game clock when that notice came (-1 before the first).
+    int32_t eventNoticeSeen = 0;
+    double eventNoticeStart = -1.0;
+    // The pet window's tab: 0 the horse, 1 the raven.
+    int petTab = 0;
+    // The code-entry serial the event NPC window last saw: a new one empties
+    // the code field.
+    int32_t codeEntrySerial = 0;
+    // The veteran's tab (0..3); back to 0 whenever the window is not shown.
+    int seniorTab = 0;
 
 private:
     // The right-hand windows of the hero: the character window (statistics
@@ -855,6 +866,19 @@ private:
     void bagClick(int slot);
     void bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float bagX, float bagY, float cell);
     void bagDrop(int kind, const DropCheck& check, int target, const Item& item);
+    // A held item over a grid: the cell under the pointer (its centre held)
+    // with the item's size, and the grid's answer to a drop there; the
+    // preview paints the cells it covers inside the grid.
+    struct GridDrop {
+        DropCheck check;
+        int cellX = 0, cellY = 0;
+        int32_t width = 1, height = 1;
+    };
+    GridDrop gridDropUnderPointer(const std::map<int32_t, Item>& bag, int firstSlot, int cols, int rows,
+                                  const Item& item, int ignoredSlot, float originX, float originY, float cell,
+                                  bool stacking) const;
+    void paintDropCells(gfx::DrawList& list, const GridDrop& drop, float originX, float originY, float cell, int cols,
+                        int rows, uint32_t colour);
     void inventoryDrop(const DropCheck& check, int target);
     // The game menu (its exit page or its options page) and the settings
     // panel, over the world and the screens before it.
@@ -960,6 +984,32 @@ private:
     void messengerWindows(gfx::DrawList& list);
     // The master tree, while masterTree is set.
     void masterWindow(gfx::DrawList& list);
+    // The timed events over the world: the notice line, the countdown and
+    // the tournament result with its OK button.
+    void eventOverlay(gfx::DrawList& list);
+    // The pet button of the character window and the pet window beside it.
+    void petWindow(gfx::DrawList& list);
+    void petPanel(gfx::DrawList& list, const PetState& pet, bool raven);
+    // The pet trainer: its greeting and recovery boxes, and the resurrection
+    // panel with the trainer box.
+    void trainerWindow(gfx::DrawList& list);
+    void trainerBoxPage(gfx::DrawList& list);
+    void trainerText(gfx::DrawList& list, float x, float y, const std::string& text, uint32_t colour, bool shadow,
+                     bool centred, uint32_t background);
+    void trainerButtonLabel(gfx::DrawList& list, float y, const std::string& text, uint32_t colour, bool bold);
+    void trainerCloseButton(gfx::DrawList& list, float x, float y, std::function<void()> action);
+    // The rows of the Vadar Uzarid or Didav Erozuv entry, by the NPC window.
+    void eventEntryWindow(gfx::DrawList& list);
+    // The event NPC: item registration, code entry or stone exchange.
+    void ticketWindow(gfx::DrawList& list);
+    void ticketButton(gfx::DrawList& list, float x, float y, float w, float h, const std::string& label, bool enabled,
+                      std::function<void()> action);
+    // Ends the event NPC's dialogue; a code typed into the shared chat field
+    // goes with it, so that no later Enter can post it.
+    void ticketClose();
+    // The veteran NPC's tabbed panel.
+    void seniorWindow(gfx::DrawList& list);
+    void seniorPanelPress();
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;

@@ -30,22 +30,16 @@ struct UiSeams {
 
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
-    Draw eventOverlay;
     Draw siegeHud;
     // the right-hand windows
-    Draw petWindow;
     Draw shopWindow;
     Draw tradeWindow;
     Draw personalShopWindow;
     Draw chaosWindow;
-    Draw trainerWindow;
-    Draw eventEntryWindow;
-    Draw ticketWindow;
     Draw splitWindow;
     Draw catapultWindow;
     Draw leverWindow;
     Draw siegeGuardWindow;
-    Draw seniorWindow;
     Draw vaultKeypadWindow;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
@@ -67,21 +61,15 @@ struct UiSeams {
 // build.
 inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
-    std::pair{"eventOverlay", &UiSeams::eventOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
-    std::pair{"petWindow", &UiSeams::petWindow},
     std::pair{"shopWindow", &UiSeams::shopWindow},
     std::pair{"tradeWindow", &UiSeams::tradeWindow},
     std::pair{"personalShopWindow", &UiSeams::personalShopWindow},
     std::pair{"chaosWindow", &UiSeams::chaosWindow},
-    std::pair{"trainerWindow", &UiSeams::trainerWindow},
-    std::pair{"eventEntryWindow", &UiSeams::eventEntryWindow},
-    std::pair{"ticketWindow", &UiSeams::ticketWindow},
     std::pair{"splitWindow", &UiSeams::splitWindow},
     std::pair{"catapultWindow", &UiSeams::catapultWindow},
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
-    std::pair{"seniorWindow", &UiSeams::seniorWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},

@@ -274,15 +274,10 @@ bool Ui::closeNpcWindows() {
     windowSnapshot(s);
     const uint32_t oldMask = s.openMask;
     const bool ticketDialog = s.eventDialog;
-    const bool codeEntry = ticketCodeEntryOpen();
     s.closeNpcWindows();
     applyWindowMask(oldMask, s.openMask);
     if (!ticketDialog) return true;
-    game.eventChipClose();
-    if (codeEntry) {
-        chatInput.text.clear();
-        chatInput.focus = 0;
-    }
+    ticketClose();
     if (warpPointerHook && screenWidth > 0 && screenHeight > 0) {
         // The pointer leaves the squeezed world view the dialog made.
         const gfx::UiLayout l = layout();

@@ -60,9 +60,6 @@ const std::vector<Pending> kPending = {
       "UiSeams::shopMsgBox", "UiSeams::shopWindow",
       "UiSeams::tradeWindow"}},
     {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
-    {"W9",
-     {"UiSeams::eventEntryWindow", "UiSeams::eventOverlay", "UiSeams::petWindow", "UiSeams::seniorWindow",
-      "UiSeams::ticketWindow", "UiSeams::trainerWindow"}},
     {"W10",
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
       "UiSeams::siegeMap", "UiSeams::splitWindow"}},
@@ -241,12 +238,12 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
     EXPECT_TRUE(census.at("EffectSeams::spawn"));
-    EXPECT_FALSE(census.at("UiSeams::petWindow"));
+    EXPECT_FALSE(census.at("UiSeams::siegeHud"));
     EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
-    program.ui.seams.petWindow = [](Ui&, gfx::DrawList&) {};
+    program.ui.seams.siegeHud = [](Ui&, gfx::DrawList&) {};
     program.game.seams.fx.sparkBurst = [](Game&, gfx::V3, bool) {};
     census = program.census();
-    EXPECT_TRUE(census.at("UiSeams::petWindow"));
+    EXPECT_TRUE(census.at("UiSeams::siegeHud"));
     EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
 }
 

@@ -1469,5 +1469,49 @@ TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
         << "the braziers' fires should flicker between the grove's shots";
 }
 
+// A hand-made server frame starts an event countdown of 659 seconds: the
+// countdown reads "10:59" in red with a white copy under the middle of the
+// view; then the NPC window of the Vadar Uzarid entry brings its six rows
+// with their red labels to the right-hand column.
+TEST_F(DemoNoConteudo, AnEventFrameShowsTheCountdownAndTheEntryWindowItsRows) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "evento";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const char* script =
+        "wait:1,shot:antes,srv:C100F32201009302,wait:0.3,shot:contagem,janela:4,wait:0.3,shot:entrada";
+    const test::ProgramRun result = test::runBinary(
+        OVIRA_BINARY_PATH, demoArgs(root->path(), shots) + " --headless --draw-always --duration 60 --size 640x480 "
+                                                           "--demo-monsters 0 --auto '" + script + "'",
+        "OVIRA_DT_FIXO=0.1");
+    expectScriptOk(script, result);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+    const Picture before = readPng(checkedShot(shots, "antes"));
+    const Picture countdown = readPng(checkedShot(shots, "contagem"));
+    const Picture entry = readPng(checkedShot(shots, "entrada"));
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(countdown.width, 640);
+    ASSERT_EQ(entry.width, 640);
+    // The text's red (0xFF0A0AFF) and its white copy, around (320, 358).
+    const auto red = [](const uint8_t* c) { return c[0] > 200 && c[1] < 70 && c[2] < 70; };
+    const auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+    const PixelRect middle{280, 344, 360, 372};
+    EXPECT_LT(shareIn(before, middle, red).count, 5) << "no countdown before the frame";
+    EXPECT_GT(shareIn(countdown, middle, red).count, 15) << "the countdown's red digits";
+    EXPECT_GT(shareIn(countdown, middle, white).count, 8) << "the countdown's white digits";
+    // Centred: text on both sides of x 320.
+    EXPECT_GT(shareIn(countdown, PixelRect{280, 344, 320, 372}, white).count, 3);
+    EXPECT_GT(shareIn(countdown, PixelRect{320, 344, 360, 372}, white).count, 3);
+    // The entry window's rows in the sample set's gothic look, the column
+    // shrunk by a tenth towards the right edge: the first square's label
+    // (row 187..222, near 173..205 on the screen) and the sixth's (387..422,
+    // near 353..385), red (0xC41432FF) where the world view showed none.
+    const PixelRect firstRow{322, 173, 446, 205};
+    const PixelRect sixthRow{322, 353, 446, 385};
+    EXPECT_LT(shareIn(before, firstRow, red).count, 5);
+    EXPECT_LT(shareIn(before, sixthRow, red).count, 5);
+    EXPECT_GT(shareIn(entry, firstRow, red).count, 30) << "the first square's label";
+    EXPECT_GT(shareIn(entry, sixthRow, red).count, 30) << "the sixth square's label";
+}
+
 }  // namespace
 }  // namespace ovira

@@ -232,21 +232,15 @@ struct BuildRecorder {
     void install(Ui& ui) {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
             {"worldOverlay", &UiSeams::worldOverlay},
-            {"eventOverlay", &UiSeams::eventOverlay},
             {"siegeHud", &UiSeams::siegeHud},
-            {"petWindow", &UiSeams::petWindow},
             {"shopWindow", &UiSeams::shopWindow},
             {"tradeWindow", &UiSeams::tradeWindow},
             {"personalShopWindow", &UiSeams::personalShopWindow},
             {"chaosWindow", &UiSeams::chaosWindow},
-            {"trainerWindow", &UiSeams::trainerWindow},
-            {"eventEntryWindow", &UiSeams::eventEntryWindow},
-            {"ticketWindow", &UiSeams::ticketWindow},
             {"splitWindow", &UiSeams::splitWindow},
             {"catapultWindow", &UiSeams::catapultWindow},
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
-            {"seniorWindow", &UiSeams::seniorWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
@@ -296,9 +290,9 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "eventOverlay", "siegeHud", "petWindow", "shopWindow", "tradeWindow",
-        "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow", "splitWindow",
-        "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "vaultKeypadWindow", "jewelWindow",
+        "worldOverlay", "siegeHud", "shopWindow", "tradeWindow",
+        "personalShopWindow", "chaosWindow", "splitWindow",
+        "catapultWindow", "leverWindow", "siegeGuardWindow", "vaultKeypadWindow", "jewelWindow",
         "chaosProgramBox", "shopMsgBox", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
@@ -315,7 +309,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
-    EXPECT_FLOAT_EQ(xOf("seniorWindow"), 740);  // right
+    EXPECT_FLOAT_EQ(xOf("siegeGuardWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("usarToqueDesenhar"), 100);
     // The chat box's background (186 + 320 in the centre scope, 90 high for
     // six rows above 420) is cut where the right-hand windows begin, at 740.

@@ -160,6 +160,13 @@ const Picture kPictures[] = {
     {"Interface/Level_box.jpg", 128, 32, Look::kTextBox, {60, 48, 30, 255}},
     {"Interface/level_01.jpg", 32, 32, Look::kButton, {70, 120, 60, 255}},
     {"Interface/level_02.jpg", 32, 32, Look::kButton, {110, 170, 90, 255}},
+    // The pet window's button beside the character window (teal,
+    // lit while the window is open) and the pet trainer's resurrection
+    // button (violet, pressed a shade lighter).
+    {"Interface/pet1.jpg", 32, 32, Look::kButton, {50, 110, 110, 255}},
+    {"Interface/pet2.jpg", 32, 32, Look::kButton, {80, 170, 165, 255}},
+    {"Interface/mix_button1.jpg", 64, 32, Look::kButton, {110, 60, 140, 255}},
+    {"Interface/mix_button2.jpg", 64, 32, Look::kButton, {160, 100, 190, 255}},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},

@@ -85,6 +85,34 @@ std::vector<uint8_t> setOptions() {
     return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
 }
 
+// The event windows' texts: the Vadar Uzarid entry's account of the
+// squares, the event chips, the ticket code and the stone exchange, as
+// lines of the program's own text table.
+std::string eventTexts() {
+    return "670\tSeis pra\xC3\xA7" "as esperam os bravos.\n"
+           "671\tCada uma aceita um n\xC3\xADvel.\n"
+           "672\tTraga o convite certo.\n"
+           "673\tQuem cair volta \xC3\xA0 cidade.\n"
+           "674\tOs primeiros ganham pr\xC3\xAAmios.\n"
+           "675\tEscolha a sua pra\xC3\xA7" "a:\n"
+           "700\tFichas de festa valem pr\xC3\xAAmios.\n"
+           "701\tRegistre cada ficha que achar.\n"
+           "702\tO sorteio sai no fim da festa.\n"
+           "703\tBoa sorte!\n"
+           "243\tRegistrar ficha\n"
+           "245\tFichas na bolsa\n"
+           "246\tFichas registradas\n"
+           "891\tTem um bilhete da festa?\n"
+           "892\tDigite o c\xC3\xB3" "digo abaixo.\n"
+           "897\tCada c\xC3\xB3" "digo vale uma vez.\n"
+           "898\tDeixe espa\xC3\xA7o na bolsa.\n"
+           "893\tC\xC3\xB3" "digo do bilhete\n"
+           "916\tDoze letras e n\xC3\xBA" "meros,\n"
+           "917\tsem espa\xC3\xA7os.\n"
+           "894\tEnter n\xC3\xA3o envia: use o bot\xC3\xA3o.\n"
+           "895\tTrocar\n";
+}
+
 // The game's texts by number: the map's name and greeting; the guild
 // window's lines for a hero without a guild, the refusals of a new guild's
 // name or mark, the guild ranks the member list names, the inventory's and
@@ -254,7 +282,7 @@ void writeCatalog(Output& out) {
     out.table("pt-br/text.tsv",
               "943\tNegociar\n1124\tVer loja\n944\tConvidar ao grupo\n945\tSussurrar\n946\tConvidar \xC3\xA0 guilda\n"
               "1352\tAlian\xC3\xA7" "a\n1321\tHostilidade\n1322\tFim da hostilidade\n947\tAdicionar amigo\n"
-              "948\tSeguir\n949\tDuelo\n");
+              "948\tSeguir\n949\tDuelo\n" + eventTexts());
 }
 
 }  // namespace

@@ -245,7 +245,6 @@ void Ui::bagClick(int slot) {
 
 void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float bagX, float bagY, float cell) {
     const WorldState& world = game.session.world;
-    const ItemSizeFn size = [this](int32_t index, int32_t& w, int32_t& h) { game.itemSize(index, w, h); };
     const float side = static_cast<float>(invwin::kBagSide) * cell;
     struct Held {
         int* slot;
@@ -260,15 +259,10 @@ void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float
         const Item* found = containerItem(world, h.kind, *h.slot);
         if (!found) continue;
         const Item item = *found;
-        int32_t w = 1, hh = 1;
-        game.itemSize(item.index, w, hh);
-        w = std::max(w, 1);
-        hh = std::max(hh, 1);
-        const int cx = gridCellAt(static_cast<float>(mouseX), bagX, cell, w);
-        const int cy = gridCellAt(static_cast<float>(mouseY), bagY, cell, hh);
         const bool own = h.kind == kMoveInventory;
-        const DropCheck check = checkGridDrop(bag, invwin::kFirstBagSlot, invwin::kBagSide, invwin::kBagSide, item,
-                                              own ? *h.slot : -1, cx, cy, size, true);
+        const GridDrop drop = gridDropUnderPointer(bag, invwin::kFirstBagSlot, invwin::kBagSide, invwin::kBagSide, item,
+                                                   own ? *h.slot : -1, bagX, bagY, cell, true);
+        const DropCheck& check = drop.check;
         if (check.inside) {
             uint32_t colour = check.fits ? invwin::kFits : invwin::kRefused;
             if (own) {
@@ -276,18 +270,38 @@ void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float
                          : check.result == kDropRefusedJewel ? invwin::kStacks
                                                              : invwin::kRefused;
             }
-            for (int i = 0; i < hh; ++i) {
-                for (int j = 0; j < w; ++j) {
-                    if (cx + j < 0 || cy + i < 0 || cx + j >= invwin::kBagSide || cy + i >= invwin::kBagSide) continue;
-                    list.rect(bagX + static_cast<float>(cx + j) * cell, bagY + static_cast<float>(cy + i) * cell,
-                              cell - 1.0f, cell - 1.0f, colour);
-                }
-            }
+            paintDropCells(list, drop, bagX, bagY, cell, invwin::kBagSide, invwin::kBagSide, colour);
         }
-        const int target = invwin::kFirstBagSlot + cy * invwin::kBagSide + cx;
+        const int target = invwin::kFirstBagSlot + drop.cellY * invwin::kBagSide + drop.cellX;
         const int kind = h.kind;
         addHitRegion(bagX, bagY, side, side, [this, kind, check, target, item] { bagDrop(kind, check, target, item); },
                      1);
+    }
+}
+
+Ui::GridDrop Ui::gridDropUnderPointer(const std::map<int32_t, Item>& bag, int firstSlot, int cols, int rows,
+                                      const Item& item, int ignoredSlot, float originX, float originY, float cell,
+                                      bool stacking) const {
+    GridDrop drop;
+    game.itemSize(item.index, drop.width, drop.height);
+    drop.width = std::max(drop.width, 1);
+    drop.height = std::max(drop.height, 1);
+    drop.cellX = gridCellAt(static_cast<float>(mouseX), originX, cell, drop.width);
+    drop.cellY = gridCellAt(static_cast<float>(mouseY), originY, cell, drop.height);
+    const ItemSizeFn size = [this](int32_t index, int32_t& w, int32_t& h) { game.itemSize(index, w, h); };
+    drop.check = checkGridDrop(bag, firstSlot, cols, rows, item, ignoredSlot, drop.cellX, drop.cellY, size, stacking);
+    return drop;
+}
+
+void Ui::paintDropCells(gfx::DrawList& list, const GridDrop& drop, float originX, float originY, float cell, int cols,
+                        int rows, uint32_t colour) {
+    for (int i = 0; i < drop.height; ++i) {
+        for (int j = 0; j < drop.width; ++j) {
+            const int x = drop.cellX + j, y = drop.cellY + i;
+            if (x < 0 || y < 0 || x >= cols || y >= rows) continue;
+            list.rect(originX + static_cast<float>(x) * cell, originY + static_cast<float>(y) * cell, cell - 1.0f,
+                      cell - 1.0f, colour);
+        }
     }
 }
 

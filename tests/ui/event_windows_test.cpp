@@ -1,0 +1,476 @@
+// The event and NPC service windows on the real interface: the event
+// overlay's notice and countdown, the event entry rows, the event NPC's code
+// field, the pet and pet trainer windows and the veteran's tabs, driven by
+// server frames and the windows' own click regions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/social/events.h"
+#include "support/interface_teste.h"
+#include "support/mundo_teste.h"
+#include "ui/window_rules.h"
+#include "ui/windows/event_window_rules.h"
+
+namespace {
+
+using ovira::Item;
+using ovira::client::EventCountdown;
+using ovira::client::eventCountdown;
+using ovira::client::eventNoticeText;
+using ovira::client::EventNoticeText;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::makeItem;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+
+// A C1 frame around a body that starts with its head code.
+std::vector<uint8_t> c1Frame(const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> frame = {0xC1, static_cast<uint8_t>(body.size() + 2)};
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+// The quads of a frame drawn with one texture key.
+std::vector<Quad> quadsKeyed(const DrawList& list, const std::string& key) {
+    std::vector<Quad> out;
+    for (const Quad& q : list.quads()) {
+        if (q.texture >= 0 && static_cast<size_t>(q.texture) < list.textureKeys().size() &&
+            list.textureKeys()[static_cast<size_t>(q.texture)] == key)
+            out.push_back(q);
+    }
+    return out;
+}
+
+// The quads of a frame in one colour.
+std::vector<Quad> quadsColoured(const DrawList& list, uint32_t colour) {
+    std::vector<Quad> out;
+    for (const Quad& q : list.quads()) {
+        if (q.colour == colour) out.push_back(q);
+    }
+    return out;
+}
+
+// The NPC window frame (head 30) of a window byte: 4 the Vadar Uzarid
+// entry, 6 the Didav Erozuv entry, 7 the pet trainer, 12 the veteran.
+std::vector<uint8_t> npcWindow(uint8_t byte) { return c1Frame({0x30, byte, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }
+
+struct EventRig : UiRig {
+    EventRig() : UiRig(UiFont::Default) {}
+    // A left press and release at a 640x480 point, then the steps that carry
+    // the requests out.
+    void click(int x, int y) {
+        frame(x, y);
+        press(x, y);
+        release();
+        steps(2);
+        frame(x, y);
+    }
+    void send(const std::vector<uint8_t>& f) {
+        serverSends(f);
+        steps(2);
+    }
+};
+
+TEST(EventRules, TheCountdownReadsMinutesAndSecondsUnderElevenMinutes) {
+    struct Case {
+        int kind, seconds;
+        EventCountdown expected;
+    };
+    const Case cases[] = {
+        {0, 659, {true, 1391, 10, 59, false}},
+        {0, 660, {}},
+        {0, 65, {true, 1390, 1, 5, false}},
+        {0, 59, {true, 1391, 0, 59, true}},
+        {0, 9, {true, 1390, 0, 9, true}},
+        {3, 90, {true, 1392, 30, 0, true}},
+        {3, 0, {}},
+        {1, -5, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eventCountdown(c.kind, c.seconds), c.expected) << c.kind << " " << c.seconds;
+    }
+    EXPECT_EQ(eventNoticeText(1), (EventNoticeText{640, 0}));
+    EXPECT_EQ(eventNoticeText(7), (EventNoticeText{827, 1146}));
+    EXPECT_EQ(eventNoticeText(10), (EventNoticeText{649, 0}));
+    EXPECT_EQ(eventNoticeText(12), (EventNoticeText{828, 1147}));
+    EXPECT_EQ(eventNoticeText(13), (EventNoticeText{826, 1147}));
+    EXPECT_EQ(eventNoticeText(15), (EventNoticeText{}));
+    EXPECT_EQ(eventNoticeText(0), (EventNoticeText{}));
+}
+
+// The countdown of a server frame, drawn twice: in its colour and, one unit
+// further, in white; "10:59" has five glyphs and "0:59" four.
+TEST(EventOverlay, TheServersCountdownShowsInItsColourUntilElevenMinutes) {
+    struct Case {
+        uint16_t seconds;
+        uint32_t colour;  // 0: hidden
+        size_t glyphs;
+    };
+    const Case cases[] = {{659, 0xFF0A0AFFu, 5}, {65, 0xFF0A0AFFu, 4}, {59, 0xFF0AFFFFu, 4}, {660, 0, 0}};
+    for (const Case& c : cases) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.send(c1Frame({0xF3, 0x22, 0x01, 0x00, static_cast<uint8_t>(c.seconds & 0xFF),
+                          static_cast<uint8_t>(c.seconds >> 8)}));
+        ASSERT_EQ(rig.session.world.eventTimerValue, c.seconds);
+        rig.frame();
+        const auto urgent = quadsColoured(rig.list, 0xFF0AFFFFu);
+        const auto calm = quadsColoured(rig.list, 0xFF0A0AFFu);
+        if (c.colour == 0) {
+            EXPECT_TRUE(urgent.empty() && calm.empty()) << c.seconds;
+            continue;
+        }
+        const auto& drawn = c.colour == 0xFF0AFFFFu ? urgent : calm;
+        ASSERT_EQ(drawn.size(), c.glyphs) << c.seconds;
+        EXPECT_TRUE((c.colour == 0xFF0AFFFFu ? calm : urgent).empty()) << c.seconds;
+        // Centred on x 320, a line above 350.
+        const float middle = (drawn.front().x0 + drawn.back().x1) / 2.0f;
+        EXPECT_NEAR(middle, 320.0f, 4.0f) << c.seconds;
+        EXPECT_GE(drawn.front().y0, 345.0f) << c.seconds;
+    }
+}
+
+// A notice of the event map lives thirty seconds of the game clock from the
+// frame that first sees it; off the event maps it never shows.
+TEST(EventOverlay, ANoticeLivesThirtySecondsOnAnEventMap) {
+    for (const uint8_t map : {uint8_t{9}, uint8_t{0}}) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterFlatWorld(120, 120, map));
+        // "%d" of the remaining seconds: the strip under it measures the line.
+        rig.game.texts.resize(700);
+        rig.game.texts[641] = "Fecha em %d";
+        rig.send(c1Frame({0x92, 0x01}));
+        const auto strip = [&] {
+            for (const Quad& q : quadsColoured(rig.list, 0x80000000u)) {
+                if (q.x0 == 10.0f && q.y0 == 372.0f) return q.x1 - q.x0;
+            }
+            return 0.0f;
+        };
+        rig.frame();
+        if (map != 9) {
+            EXPECT_EQ(rig.session.world.eventEntryState, 0) << "no notice off the event maps";
+            EXPECT_EQ(strip(), 0.0f);
+            continue;
+        }
+        ASSERT_EQ(rig.session.world.eventEntryState, 2);
+        EXPECT_NEAR(strip(), rig.font.textWidth("Fecha em 30", 12.0f) + 2.0f, 0.01f);
+        rig.steps(25);  // one second
+        rig.frame();
+        EXPECT_NEAR(strip(), rig.font.textWidth("Fecha em 29", 12.0f) + 2.0f, 0.01f);
+        rig.steps(720);  // 29.8 s in all
+        rig.frame();
+        EXPECT_GT(strip(), 0.0f);
+        EXPECT_EQ(rig.session.world.eventEntryState, 2);
+        rig.steps(8);  // past 30 s
+        rig.frame();
+        EXPECT_EQ(strip(), 0.0f);
+        EXPECT_EQ(rig.session.world.eventEntryState, 0) << "the overlay ends the notice";
+        // A new notice, the same code: thirty seconds again.
+        rig.send(c1Frame({0x92, 0x01}));
+        rig.frame();
+        EXPECT_GT(strip(), 0.0f);
+    }
+}
+
+TEST(EventOverlay, TheTournamentPanelsOkClearsTheResultAndTheCountdown) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.send(c1Frame({0xF3, 0x22, 0x00, 0x00, 0x78, 0x00}));
+    std::vector<uint8_t> result = {0xF3, 0x24, 0x01};
+    const auto name = [&](const std::string& n) {
+        for (size_t i = 0; i < 11; ++i) result.push_back(i < n.size() ? static_cast<uint8_t>(n[i]) : 0);
+    };
+    name("Alvarim");
+    result.insert(result.end(), {3, 0});
+    name("Borzega");
+    result.insert(result.end(), {1, 0});
+    rig.send(c1Frame(result));
+    ASSERT_EQ(rig.session.world.eventName1, "Alvarim");
+    rig.frame();
+    EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/ok.jpg").size(), 1u);
+    // Inside the panel away from OK nothing happens.
+    rig.click(200, 150);
+    EXPECT_EQ(rig.session.world.eventName1, "Alvarim");
+    rig.click(300, 290);
+    EXPECT_TRUE(rig.session.world.eventName1.empty());
+    EXPECT_EQ(rig.session.world.eventTimerValue, 0);
+    EXPECT_TRUE(quadsKeyed(rig.list, "ptex:Interface/ok.jpg").empty());
+}
+
+// ---- the event entry window
+
+TEST(EventEntryWindow, VadarUzaridRowsAllAnswerAndSendTheEntryWithTheInvitation) {
+    // Level 150 fits the second square; at 100 the game refuses it.
+    for (const int64_t level : {int64_t{150}, int64_t{100}}) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.send(npcWindow(4));
+        ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowAbismo);
+        rig.session.world.level = level;
+        rig.session.world.inventory[20] = makeItem(467, 2, 1);  // the invitation of the second square
+        rig.frame();
+        const auto rows = quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg");
+        ASSERT_EQ(rows.size(), 6u);
+        for (const Quad& row : rows) EXPECT_NE(row.colour, 0xFF806666u) << "every square is offered";
+        // The second row (y 227..262).
+        rig.click(350, 240);
+        const auto sent = rig.framesWithHead(0x90);
+        if (level == 150) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC1, 0x05, 0x90, 0x01, 20}));
+        } else {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(rig.game.abismoRefusalCount, 1);
+        }
+    }
+}
+
+TEST(EventEntryWindow, DidavErozuvRowsOutsideTheHerosLevelTakeNoClick) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.send(npcWindow(6));
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowCidadela);
+    rig.session.world.level = 60;
+    const int64_t level = rig.game.charLevel();
+    rig.frame(0, 0);
+    const auto rows = quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg");
+    ASSERT_EQ(rows.size(), 7u);
+    int enabledRow = -1;
+    for (int i = 0; i < 7; ++i) {
+        const auto range = ovira::rules::cidadelaLevels(i, false);
+        const bool enabled = range.minimum <= level && level <= range.maximum;
+        EXPECT_EQ(rows[static_cast<size_t>(i)].colour == 0xFF806666u, !enabled) << "row " << i;
+        if (enabled && enabledRow < 0) enabledRow = i;
+    }
+    ASSERT_GE(enabledRow, 0) << "the rig's hero fits one castle";
+    // A ticket for that castle in the bag: the enabled row sends the entry,
+    // a disabled one nothing.
+    rig.session.world.inventory[30] = makeItem(434, static_cast<int16_t>(enabledRow + 1), 1);
+    const int disabledRow = enabledRow == 6 ? 0 : 6;
+    rig.click(350, 170 + 35 * disabledRow + 15);
+    EXPECT_TRUE(rig.framesWithHead(0x9A).empty());
+    rig.click(350, 170 + 35 * enabledRow + 15);
+    const auto sent = rig.framesWithHead(0x9A);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC1, 0x05, 0x9A, static_cast<uint8_t>(enabledRow + 1), 30}));
+}
+
+// ---- the event NPC window
+
+TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
+    for (const bool byWalking : {false, true}) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.send(c1Frame({0x94, 0x02, 0x00, 0x00}));
+        ASSERT_EQ(rig.session.world.ticketState, 3);
+        rig.frame();
+        rig.ui.textInput("QX7RTA2B");
+        rig.frame();
+        ASSERT_EQ(rig.ui.chatInput.text, "QX7RTA2B");
+        // The code goes with the exchange button, and stays after it.
+        rig.click(545, 300);
+        const auto codes = rig.framesWithHead(0x9D);
+        ASSERT_EQ(codes.size(), 1u);
+        EXPECT_EQ(rig.ui.chatInput.text, "QX7RTA2B");
+        if (byWalking) {
+            EXPECT_TRUE(rig.ui.closeNpcWindows());
+        } else {
+            rig.click(485, 405);
+        }
+        rig.steps(2);
+        EXPECT_EQ(rig.session.world.ticketState, 0) << byWalking;
+        EXPECT_TRUE(rig.ui.chatInput.text.empty()) << byWalking;
+        EXPECT_EQ(rig.framesWithHead(0x97).size(), 1u) << byWalking;
+    }
+}
+
+TEST(TicketWindow, ANewCodeEntryEmptiesTheFieldAndTheRegistrationNeedsAChip) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.ui.chatInput.text = "antigo";
+    rig.send(c1Frame({0x94, 0x02, 0x00, 0x00}));
+    rig.frame();
+    EXPECT_TRUE(rig.ui.chatInput.text.empty());
+
+    // Mode 1 without a chip: a grey button that sends nothing.
+    rig.send(c1Frame({0x94, 0x00, 0x05, 0x00}));
+    ASSERT_EQ(rig.session.world.ticketState, 1);
+    rig.frame();
+    ASSERT_EQ(quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg").size(), 1u);
+    EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg")[0].colour, 0xFF666666u);
+    rig.click(545, 240);
+    EXPECT_TRUE(rig.framesWithHead(0x95).empty());
+    rig.session.world.inventory[25] = makeItem(469, 0, 1);
+    rig.click(545, 240);
+    const auto sent = rig.framesWithHead(0x95);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC1, 0x05, 0x95, 0x01, 13}));
+}
+
+// ---- the pet window
+
+TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.session.world.inventory[8] = makeItem(420, 0, 200);
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::winbit::kCharacter));
+    rig.frame();
+    // The character window alone asks for the horse once.
+    rig.steps(2);
+    rig.frame();
+    EXPECT_EQ(rig.framesWithHead(0xA9), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08}}));
+    // The pet button opens the window, which asks for both pets.
+    rig.click(545, 405);
+    ASSERT_TRUE(rig.ui.windows.pet);
+    const auto asked = rig.framesWithHead(0xA9);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1], (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(asked[2], (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x01, 0x00, 0x08}));
+
+    const auto gauge = [&]() -> float {
+        for (const Quad& q : quadsColoured(rig.list, 0xFF000FE0u)) return q.x1 - q.x0;
+        return -1.0f;
+    };
+    struct Case {
+        uint16_t life;
+        float width;
+    };
+    for (const Case c : {Case{51, 30.0f}, Case{255, 150.0f}, Case{300, 150.0f}}) {
+        rig.session.world.pets[1].life = c.life;
+        rig.session.world.pets[1].level = 7;
+        rig.frame();
+        EXPECT_FLOAT_EQ(gauge(), c.width) << c.life;
+    }
+    const auto levelBoxAt = [&](float y) {
+        for (const Quad& q : quadsKeyed(rig.list, "tex:Interface/Level_box.jpg")) {
+            if (q.x0 == 273.0f && q.y0 == y) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(levelBoxAt(96.0f));
+    EXPECT_FALSE(levelBoxAt(236.0f)) << "the second box is the raven's";
+
+    // The raven tab without the raven: no gauge, the message instead.
+    rig.click(345, 72);
+    EXPECT_EQ(rig.ui.petTab, 1);
+    EXPECT_EQ(gauge(), -1.0f);
+    // Closed with the character window: neither button nor window.
+    rig.ui.closeWindow(ovira::client::winbit::kCharacter);
+    rig.frame();
+    EXPECT_TRUE(quadsKeyed(rig.list, "tex:Interface/pet1.jpg").empty());
+    EXPECT_TRUE(quadsKeyed(rig.list, "tex:Interface/pet2.jpg").empty());
+}
+
+// ---- the pet trainer
+
+TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.send(npcWindow(7));
+    ASSERT_EQ(rig.game.trainerState(), 1);
+    rig.frame();
+    EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg").size(), 2u);
+    // The second choice: the resurrection panel with the inventory.
+    rig.click(319, 220);
+    ASSERT_EQ(rig.game.trainerState(), 3);
+    EXPECT_TRUE(rig.ui.windows.inventory);
+
+    rig.session.world.inventory[12] = makeItem(447, 0, 1);  // a spirit in the first bag cell
+    rig.frame();
+    const float cell = 20.0f;
+    // Picked up from the bag (beside the trainer the inventory stands at 450).
+    rig.click(465 + 10, 200 + 10);
+    ASSERT_EQ(rig.ui.held.inventory, 12);
+    // Dropped on the trainer box's first cell.
+    rig.click(275 + static_cast<int>(cell / 2), 110 + static_cast<int>(cell / 2));
+    const auto moves = rig.framesWithHead(0x24);
+    ASSERT_EQ(moves.size(), 1u);
+    const std::vector<uint8_t>& move = moves[0];
+    ASSERT_GE(move.size(), 11u);
+    EXPECT_EQ(move[3], 0x00);  // from the inventory
+    EXPECT_EQ(move[4], 12);
+    EXPECT_EQ(move[move.size() - 2], 0x05);  // into the trainer box
+    EXPECT_EQ(move[move.size() - 1], 0x00);
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+
+    // A box that makes no pet: the mix button sends nothing.
+    rig.click(355, 315);
+    EXPECT_TRUE(rig.framesWithHead(0x86).empty());
+}
+
+// Without a worn pet the recovery page names both pets in the refusal's
+// colour and a press on either sends nothing; its close button ends the
+// conversation with the window-close request.
+TEST(TrainerWindow, TheRecoveryPageRefusesPetsThatAreNotWorn) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.send(npcWindow(7));
+    rig.click(319, 190);
+    ASSERT_EQ(rig.game.trainerState(), 2);
+    EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg").size(), 2u);
+    EXPECT_FALSE(quadsColoured(rig.list, 0xFF1933FFu).empty()) << "the pets' labels in the refusal colour";
+    EXPECT_TRUE(quadsColoured(rig.list, 0xFF67BFDFu).empty());
+    rig.click(319, 160);
+    rig.click(319, 220);
+    EXPECT_TRUE(rig.framesWithHead(0x34).empty());
+    const size_t closes = rig.framesWithHead(0x31).size();
+    rig.click(406, 277);
+    EXPECT_EQ(rig.game.trainerState(), 0);
+    EXPECT_EQ(rig.framesWithHead(0x31).size(), closes + 1);
+}
+
+// ---- the veteran
+
+TEST(SeniorWindow, TheTaxTabIsOnlyForAGuildMasterAndTheShopTabMovesThePanel) {
+    EventRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.send(npcWindow(12));
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowVeteran);
+    rig.frame();
+    EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/win_button.tga").size(), 4u);
+    // Not a guild master: the tax tab stays shut, the gate tab opens.
+    rig.click(465 + 80 + 20, 57);
+    EXPECT_EQ(rig.ui.seniorTab, 0);
+    rig.click(465 + 40 + 20, 57);
+    EXPECT_EQ(rig.ui.seniorTab, 1);
+    // The lord's shop: the panel moves left, the inventory stays shut.
+    rig.click(600, 57);
+    EXPECT_EQ(rig.ui.seniorTab, 3);
+    EXPECT_FALSE(rig.ui.windows.inventory);
+    EXPECT_FLOAT_EQ(quadsKeyed(rig.list, "ptex:Interface/exit_01.jpg").at(0).x0, 282.0f);
+    // Its close button there closes the window, and the tab returns to 0.
+    rig.click(290, 405);
+    rig.frame();
+    EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
+    EXPECT_EQ(rig.ui.seniorTab, 0);
+}
+
+TEST(SeniorRules, APressResolvesByPlace) {
+    using ovira::client::SeniorClick;
+    using ovira::client::SeniorPress;
+    struct Case {
+        const char* what;
+        SeniorPress press;
+        SeniorClick expected;
+    };
+    const Case cases[] = {
+        {"gate tab", {470, 55, 1, false, false, true, false}, {0, true, false, false}},
+        {"own tab does nothing", {470, 55, 0, false, false, true, false}, {}},
+        {"blocked tax tab", {550, 55, 0, false, false, false, true}, {}},
+        {"tax tab of a master", {550, 55, 0, false, false, true, false}, {2, true, false, false}},
+        {"busy: no tab", {510, 55, 0, false, true, true, false}, {}},
+        {"busy: the shop tab still", {600, 65, 0, false, true, true, false}, {3, false, true, false}},
+        {"shop tab, no master", {585, 50, 0, false, false, false, false}, {3, false, false, false}},
+        {"close", {498, 418, 0, false, true, false, false}, {-1, false, false, true}},
+        {"close on the shop tab", {282, 395, 3, false, false, false, false}, {-1, false, false, true}},
+        {"gate tab from the shop", {275, 60, 3, false, false, false, false}, {0, true, false, false}},
+        {"popup open", {470, 55, 1, true, false, true, false}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ovira::client::seniorClick(c.press), c.expected) << c.what;
+}
+
+}  // namespace
