@@ -51,6 +51,9 @@ void Game::hookEffects() {
         s.owner = c.effectSlot;
         s.ownerIsEffect = true;
         s.timeMs = nowMs();
+        // Joints that report hits carry the cast serial, as joints the game
+        // starts itself do.
+        s.serial = swingCounter;
         if (c.ownerActor >= 0) {
             s.owner = c.ownerActor;
             s.ownerIsEffect = false;

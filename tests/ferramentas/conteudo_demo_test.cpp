@@ -24,6 +24,9 @@
 #include "data/imagem_stb.h"
 #include "data/raizes_dados.h"
 #include "data/tabelas_bmd_itens.h"
+#include "gfx/effects/effect_textures.h"
+#include "gfx/image/image.h"
+#include "gfx/image/image_file.h"
 #include "gfx/world/world.h"
 #include "modelos.h"
 #include "support/execucao_programa.h"
@@ -57,6 +60,26 @@ TEST(ConteudoDemo, EveryRunWritesTheSameBytes) {
         ASSERT_NE(other, b.end()) << path;
         EXPECT_TRUE(bytes == other->second) << path << " differs between two runs";
     }
+}
+
+// Every texture a joint names (its own or the one its start rule picks) is
+// in the set and reads as a picture, so no beam, bolt or flash of the demo
+// is stepped without anything to draw.
+TEST(ConteudoDemo, EveryJointTextureIsInTheSet) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    gfx::Assets assets((dir.path() / "Data").string(), nullptr);
+    int named = 0;
+    for (int id = 0; id < 2000; ++id) {
+        const std::string path = gfx::effects::jointTexture(id);
+        if (path.empty()) continue;
+        ++named;
+        gfx::Image image;
+        EXPECT_TRUE(gfx::loadImage(assets, path, image)) << path;
+        EXPECT_GT(image.width, 0) << path;
+    }
+    EXPECT_EQ(named, 25);
 }
 
 // A drop lies on the ground at the ground pose's scale (0.8 and less) and is
@@ -1320,6 +1343,45 @@ TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
     ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* joints=(\\d+) "))) << result.out;
     EXPECT_GE(std::stoi(stats[1].str()), 2) << "the beam should start its two joints; the report:\n" << result.out;
     EXPECT_FALSE(checkedShot(shots, "raio").empty()) << result.out;
+}
+
+// A monster's skill shown by joints (the sample set's unit 7): a storm of
+// sparks sweeps around the beetle that casts it and leaves its fire along
+// the circle it swept; 0.8 s later a bolt flies from the beetle to the hero
+// and bursts where it arrives, lighting the ground around the hero. Before
+// the cast neither shows; while the storm burns the bolt has not come yet.
+TEST_F(DemoNoConteudo, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
+    const fs::path shots = freshShots("juntas");
+    const char* script = "wait:1,shot:antes,mskill:3:7,wait:0.4,shot:tempestade,wait:0.8,shot:raio";
+    const std::string args = demoArgs(root->path(), shots) +
+                             " --headless --draw-always --size 640x480 --demo-ext 2000 --duration 60 --auto '" +
+                             script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
+    expectScriptOk(script, result);
+    const fs::path before = checkedShot(shots, "antes");
+    const fs::path storm = checkedShot(shots, "tempestade");
+    const fs::path bolt = checkedShot(shots, "raio");
+    ASSERT_FALSE(before.empty() || storm.empty() || bolt.empty()) << result.out;
+    // The hero stands at (320, 165); the beetle three tiles east and one
+    // north of it, under the chat box, and the storm's circle runs through
+    // the ground east of it.
+    const PixelRect aroundHero{230, 60, 400, 215};
+    const PixelRect stormEast{475, 230, 530, 340};
+    const PixelRect stormNorth{395, 160, 470, 215};
+    const auto fire = [](int r, int g, int b) { return r > 200 && g > 110 && b < 140; };
+    const Picture antes = readPng(before), tempestade = readPng(storm), raio = readPng(bolt);
+    // The storm's fire stands on two sides of its circle: its head swept.
+    for (const PixelRect& side : {stormEast, stormNorth}) {
+        EXPECT_LT(shareOf(antes, side, fire), 0.005) << before;
+        EXPECT_GT(shareOf(tempestade, side, fire), 0.015) << storm << " should show the storm's fire";
+    }
+    // The bolt has not come while the storm burns; it bursts at the hero.
+    EXPECT_LT(shareOf(antes, aroundHero, fire), 0.1) << before;
+    EXPECT_LT(shareOf(tempestade, aroundHero, fire), 0.1) << storm;
+    EXPECT_GT(shareOf(raio, aroundHero, fire), 0.3) << bolt << " should show the bolt's burst at the hero";
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* joints=(\\d+) "))) << result.out;
+    EXPECT_EQ(std::stoi(stats[1].str()), 2) << "the storm and the bolt; the report:\n" << result.out;
 }
 
 // ---- The hero's item windows, played on the set ----

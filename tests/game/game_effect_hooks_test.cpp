@@ -137,6 +137,40 @@ TEST(EffectServices, AHitReportCarriesTheSerialOfItsOwnEffect) {
     for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ(hits[i].substr(18, 2), "00") << hits[i];
 }
 
+// The storm an effect of the local player starts sweeps around its point
+// and reports what it sweeps over with the serial of the cast, not with
+// whatever its slot held before.
+TEST(EffectServices, TheHerosStormReportsItsHitsWithTheSerialOfItsCast) {
+    World w;
+    ASSERT_TRUE(w.enter());
+    w.g.hookEffects();
+    w.rig.session.world.skills.push_back({3, 9, 1});
+    w.g.joints.slots[0].aux = 0x66;  // left by an earlier joint
+    w.g.swingCounter = 0x2B;
+    gfx::effects::JointCall storm;
+    storm.kind = 1564;
+    storm.pos = storm.targetPos = {12050, 13050, 100};
+    storm.width = 150;
+    storm.param1 = 0;  // no locked target
+    storm.param2 = 3;  // the skill slot
+    storm.ownerActor = static_cast<int32_t>(w.rig.session.world.heroId);
+    const int slot = w.g.effects.createJoint(storm);
+    ASSERT_EQ(slot, 0);
+    // A monster on the tile where the sweep begins, 180 from its centre.
+    const gfx::V3 head = w.g.joints.slots[0].head;
+    const auto tileX = static_cast<int32_t>(head.x / 100), tileY = static_cast<int32_t>(head.y / 100);
+    w.place(0x0123, client::kActorMonster, tileX, tileY);
+    w.rig.framesWithHead(0x1D);  // nothing before the storm steps
+
+    w.g.joints.tick(w.g.jointEnv());
+    const std::vector<std::string> hits = w.areaHits();
+    ASSERT_FALSE(hits.empty());
+    const std::string first = "C1 0B 1D 09 " + test::toHex(std::vector<uint8_t>{uint8_t(tileX), uint8_t(tileY)}) +
+                              " 2B 01 01 23 00";
+    EXPECT_EQ(hits[0], first);
+    for (const std::string& h : hits) EXPECT_EQ(h.substr(18, 2), "2B") << h;
+}
+
 TEST(EffectServices, AHitReportNeedsATargetAndGroundThatTakesIt) {
     World w;
     ASSERT_TRUE(w.enter());

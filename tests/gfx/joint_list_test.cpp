@@ -4,18 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "gfx/effects/joint_list.h"
+#include "joint_request.h"
 
 namespace ovira::gfx::effects {
 namespace {
-
-JointSpec request(int32_t kind, int32_t sub, float width = 0, int32_t owner = -1) {
-    JointSpec s;
-    s.kind = kind;
-    s.sub = sub;
-    s.width = width;
-    s.owner = owner;
-    return s;
-}
 
 TEST(JointList, TakesOnlyTheKindsAndSubTypesItKnows) {
     struct Case {
@@ -30,7 +22,7 @@ TEST(JointList, TakesOnlyTheKindsAndSubTypesItKnows) {
     };
     for (const Case& c : cases) {
         JointList list;
-        const int slot = list.create(request(c.kind, c.sub, 10, 5));
+        const int slot = list.create(jointRequest(c.kind, c.sub, 10, 5));
         EXPECT_EQ(slot >= 0, c.taken) << c.kind << "/" << c.sub;
         EXPECT_EQ(list.liveCount(), c.taken ? 1 : 0) << c.kind << "/" << c.sub;
         // A refused kind draws nothing from the list's random sequence.
@@ -40,10 +32,10 @@ TEST(JointList, TakesOnlyTheKindsAndSubTypesItKnows) {
 
 TEST(JointList, AFullListRefusesAndAFreedSlotIsTakenNext) {
     JointList list;
-    for (size_t i = 0; i < kJointSlots; ++i) ASSERT_EQ(list.create(request(1562, 0, 5)), int(i));
-    EXPECT_EQ(list.create(request(1562, 0, 5)), -1);
+    for (size_t i = 0; i < kJointSlots; ++i) ASSERT_EQ(list.create(jointRequest(1562, 0, 5)), int(i));
+    EXPECT_EQ(list.create(jointRequest(1562, 0, 5)), -1);
     list.slots[321].live = false;
-    EXPECT_EQ(list.create(request(1562, 0, 5)), 321);
+    EXPECT_EQ(list.create(jointRequest(1562, 0, 5)), 321);
     EXPECT_EQ(list.liveCount(), int(kJointSlots));
 }
 
@@ -51,9 +43,9 @@ TEST(JointList, StartsThatNeedAnOwnerAreRefusedWithoutOneAndLeaveTheSlotFree) {
     const std::pair<int32_t, int32_t> needOwner[] = {{1552, 8}, {1552, 9}, {1564, 1}, {1586, 4}};
     for (auto [kind, sub] : needOwner) {
         JointList list;
-        EXPECT_EQ(list.create(request(kind, sub, 20)), -1) << kind << "/" << sub;
+        EXPECT_EQ(list.create(jointRequest(kind, sub, 20)), -1) << kind << "/" << sub;
         EXPECT_FALSE(list.slots[0].live);
-        JointSpec owned = request(kind, sub, 20, 9);
+        JointSpec owned = jointRequest(kind, sub, 20, 9);
         owned.ownerPos = {500, 600, 40};
         EXPECT_EQ(list.create(owned), 0) << kind << "/" << sub;
         EXPECT_EQ(list.slots[0].target, 9);
@@ -61,7 +53,7 @@ TEST(JointList, StartsThatNeedAnOwnerAreRefusedWithoutOneAndLeaveTheSlotFree) {
     }
     // The column's height above its owner comes from the start's second value.
     JointList list;
-    JointSpec column = request(1552, 9, 20, 9);
+    JointSpec column = jointRequest(1552, 9, 20, 9);
     column.ownerPos = {500, 600, 40};
     column.param2 = 40;
     ASSERT_EQ(list.create(column), 0);
@@ -70,7 +62,7 @@ TEST(JointList, StartsThatNeedAnOwnerAreRefusedWithoutOneAndLeaveTheSlotFree) {
 
 TEST(JointList, ANewJointStartsFromACleanSlotNotFromTheJointBeforeIt) {
     JointList list;
-    JointSpec first = request(268, 8, 12, -1);
+    JointSpec first = jointRequest(268, 8, 12, -1);
     first.targetPos = {1000, 1000, 100};
     ASSERT_EQ(list.create(first), 0);
     Joint& j = list.slots[0];
@@ -90,7 +82,7 @@ TEST(JointList, ANewJointStartsFromACleanSlotNotFromTheJointBeforeIt) {
     ASSERT_FALSE(j.live);
 
     // A flare streak of a sub-type whose start sets none of these.
-    JointSpec second = request(1452, 2, 30, -1);
+    JointSpec second = jointRequest(1452, 2, 30, -1);
     second.pos = {10, 20, 30};
     ASSERT_EQ(list.create(second), 0);
     EXPECT_EQ(j.life, 0);
@@ -129,7 +121,7 @@ TEST(JointList, CrossSectionsSpanTheSideAndUpAxesOfTheHead) {
 TEST(JointList, TheTailGrowsBySegmentsUpToItsLengthAndNeverPastFifty) {
     JointList list;
     // The long blue flare asks for 200 cross-sections.
-    JointSpec longFlare = request(1551, 4, 8, -1);
+    JointSpec longFlare = jointRequest(1551, 4, 8, -1);
     ASSERT_EQ(list.create(longFlare), 0);
     EXPECT_EQ(list.slots[0].maxPoints, kJointTailMax);
 
@@ -158,7 +150,7 @@ TEST(JointList, TheTailGrowsBySegmentsUpToItsLengthAndNeverPastFifty) {
 TEST(JointList, StartsDrawFromTheListsOwnRandomSequence) {
     JointList list;
     // The sequence from seed 1 is 41, 18467, 6334, ...
-    JointSpec streak = request(1452, 0, 5, -1);
+    JointSpec streak = jointRequest(1452, 0, 5, -1);
     streak.pos = {1, 2, 3};
     ASSERT_EQ(list.create(streak), 0);
     const Joint& j = list.slots[0];
@@ -172,7 +164,7 @@ TEST(JointList, StartsDrawFromTheListsOwnRandomSequence) {
 
 TEST(JointList, ATickMovesGrowsAndCountsDownUntilTheJointEnds) {
     JointList list;
-    JointSpec bolt = request(1562, 0, 6, -1);  // speed 70, life 49, six cross-sections
+    JointSpec bolt = jointRequest(1562, 0, 6, -1);  // speed 70, life 49, six cross-sections
     ASSERT_EQ(list.create(bolt), 0);
     const Joint& j = list.slots[0];
     EXPECT_EQ(j.segments, 0);  // nothing to draw before its first step
@@ -188,7 +180,7 @@ TEST(JointList, ATickMovesGrowsAndCountsDownUntilTheJointEnds) {
     EXPECT_FALSE(j.live);
 
     // The flare streaks move only inside their own rule.
-    ASSERT_EQ(list.create(request(1452, 2, 5, -1)), 0);
+    ASSERT_EQ(list.create(jointRequest(1452, 2, 5, -1)), 0);
     list.slots[0].speed = 30;
     list.tick({});
     EXPECT_EQ(list.slots[0].head, V3{});
@@ -196,7 +188,7 @@ TEST(JointList, ATickMovesGrowsAndCountsDownUntilTheJointEnds) {
 
 TEST(JointList, LongFlaresTickDownToTheNextMultipleOfTwelveEachStep) {
     JointList list;
-    ASSERT_EQ(list.create(request(1551, 4, 8, -1)), 0);
+    ASSERT_EQ(list.create(jointRequest(1551, 4, 8, -1)), 0);
     const Joint& j = list.slots[0];
     ASSERT_EQ(j.life, 110);
     list.tick({});
@@ -210,8 +202,8 @@ TEST(JointList, LongFlaresTickDownToTheNextMultipleOfTwelveEachStep) {
 
 TEST(JointList, KillEndsTheJointsOfAKindOnATarget) {
     JointList list;
-    for (int32_t sub : {0, 4, 0}) ASSERT_GE(list.create(request(268, sub, 5, 7)), 0);
-    ASSERT_GE(list.create(request(268, 0, 5, 8)), 0);
+    for (int32_t sub : {0, 4, 0}) ASSERT_GE(list.create(jointRequest(268, sub, 5, 7)), 0);
+    ASSERT_GE(list.create(jointRequest(268, 0, 5, 8)), 0);
     list.kill(268, 7, 0);
     EXPECT_EQ(list.liveCount(), 2);
     EXPECT_TRUE(list.slots[1].live);

@@ -208,6 +208,26 @@ const Picture kPictures[] = {
     {"Effect/magic_ground1.jpg", 128, 128, Look::kRing, {140, 255, 160, 255}},
     {"Effect/shockwave.jpg", 128, 128, Look::kRing, {220, 220, 255, 255}},
     {"Effect/cratered.tga", 128, 128, Look::kGlow, {70, 55, 40, 220}},
+    // The joints' ribbons: beams, bolts, spirits, lasers, trails and flashes.
+    {"Effect/motion_blur.jpg", 64, 64, Look::kGlow, {120, 170, 255, 255}},
+    {"Effect/Fire04.jpg", 64, 64, Look::kGlow, {255, 130, 50, 255}},
+    {"Effect/Flare02.jpg", 64, 64, Look::kGlow, {255, 220, 150, 255}},
+    {"Effect/JointSpirit01.jpg", 64, 64, Look::kGlow, {170, 200, 255, 255}},
+    {"Effect/JointSpirit02.jpg", 64, 64, Look::kGlow, {150, 255, 210, 255}},
+    {"Effect/JointThunder01.jpg", 64, 64, Look::kGlow, {200, 210, 255, 255}},
+    {"Effect/Spark01.jpg", 32, 32, Look::kGlow, {255, 240, 190, 255}},
+    {"Effect/JointLaser01.jpg", 64, 64, Look::kGlow, {255, 120, 200, 255}},
+    {"Effect/JointLaser02.jpg", 64, 64, Look::kGlow, {190, 120, 255, 255}},
+    {"Effect/JointEnergy01.jpg", 64, 64, Look::kGlow, {160, 255, 200, 255}},
+    {"Effect/motion_blur_r2.jpg", 64, 64, Look::kGlow, {255, 200, 200, 255}},
+    {"Effect/flareBlue.jpg", 64, 64, Look::kGlow, {130, 170, 255, 255}},
+    {"Effect/flareRed.jpg", 64, 64, Look::kGlow, {255, 110, 90, 255}},
+    {"Effect/NSkill.jpg", 64, 64, Look::kGlow, {230, 180, 255, 255}},
+    {"Effect/Flashing.jpg", 64, 64, Look::kGlow, {255, 255, 230, 255}},
+    {"Effect/Inferno.jpg", 64, 64, Look::kGlow, {255, 90, 30, 255}},
+    {"Effect/Lava.jpg", 64, 64, Look::kGlow, {240, 80, 20, 255}},
+    {"Effect/Hole.jpg", 64, 64, Look::kGlow, {90, 70, 120, 255}},
+    {"Effect/Piercing.jpg", 64, 64, Look::kGlow, {220, 235, 255, 255}},
 };
 
 // The HUD pictures the tables folder holds (PNG).

@@ -273,6 +273,13 @@ void writeCatalog(Output& out) {
     out.table("npc_classes_ext.txt", npcClasses);
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
 
+    // A monster skill shown by joints: a storm of sparks sweeping around the
+    // caster and a bolt flying from it to its target.
+    out.table("monster_skill_fx.txt",
+              "unidade\t7\tmagia\t0\tTempestade de fagulhas\n"
+              "junta\t7\t1564\t0\tmonstro\tmonstro\t150\t0\n"
+              "junta\t7\t1558\t0\tmonstro\talvo\t70\t800\n");
+
     std::string monsters;
     for (const SampleActor& actor : sampleActors())
         if (!actor.npc) monsters += std::to_string(actor.type) + "\t" + actor.name + "\n";

@@ -136,6 +136,12 @@ struct JointSpec {
     V3 bonePos;
 };
 
+// A smooth pseudo-random unit direction that drifts as n grows, from three
+// frequencies, computed in single precision; and the same computed in double
+// precision with the frequencies (0.048, 0.0613, 0.1113) times a scale.
+V3 noiseDir(int64_t n, float fa, float fb, float fc);
+V3 noiseDirWide(int64_t n, double scale);
+
 // Whether the list starts joints of a kind and sub-type at all.
 bool jointAccepted(int32_t kind, int32_t sub);
 

@@ -4,25 +4,14 @@
 // clean values create gave it (life 0: it shows for one step and ends).
 #include <cmath>
 
-#include "gfx/effects/joint_list.h"
+#include "gfx/effects/joint_rules.h"
 
 namespace ovira::gfx::effects {
 
 namespace {
 
-void paint(Joint& j, float r, float g, float b) { j.color = {r, g, b}; }
-
-// Kinds that stand on their owner start at its place and heading; without
-// an owner the start is refused.
-bool standOnOwner(Joint& j, const JointSpec& request) {
-    if (request.owner < 0) {
-        j.live = false;
-        return false;
-    }
-    j.head = request.ownerPos;
-    j.angle = request.ownerAngle;
-    return true;
-}
+using jointrules::paint;
+using jointrules::standOnOwner;
 
 // The orbiting and wandering flares around an actor, and the fire wheels.
 void startFlareOrbit(JointList& list, Joint& j, const JointSpec& request) {
@@ -244,6 +233,13 @@ void startThunder(JointList& list, Joint& j, const JointSpec& request) {
             j.origin = j.head;
             break;
         }
+        case 7:
+            j.life = 1; j.maxPoints = 3; paint(j, 0.5f, 0.5f, 1);
+            j.tileUv = true;
+            j.speed = 5;
+            j.origin = j.head;
+            turnTowards(j.head, j.angle, j.targetPos, 360);
+            break;
         case 10: {
             j.life = 0; j.maxPoints = 10; paint(j, 0.3f, 0.3f, 1);
             j.tileUv = true;
@@ -314,8 +310,11 @@ void startStreak(Joint& j) {
     }
 }
 
-// The column of flares standing on an actor; without an owner it is refused.
-void startFlareColumn(Joint& j, const JointSpec& request) {
+// The flare rings around a moving effect, the straight flash line, the
+// homing fireballs, the rising swirl and the columns standing on an actor.
+// Every sub-type first lives by the start's first value.
+void startFlareRing(JointList& list, Joint& j, const JointSpec& request) {
+    const float w = request.width;
     j.param = 0;
     j.life = static_cast<int16_t>(request.param1);
     j.maxPoints = 50;
@@ -326,14 +325,54 @@ void startFlareColumn(Joint& j, const JointSpec& request) {
         j.width = 40;
         paint(j, 1, 0.5f, 0);
     }
-    if (j.sub == 8 || j.sub == 9) {
-        j.life = 100; j.maxPoints = 20; j.width = request.width; paint(j, 1, 1, 1);
-        j.faces = 2; j.blendMode = 4; j.speed = 0;
-        j.counter = static_cast<uint8_t>(request.param2);
-        j.spin = {};
-        if (!standOnOwner(j, request)) return;
-        if (j.sub == 8) j.head.z = 300;
-        else j.head.z += static_cast<float>(j.counter);
+    switch (j.sub) {
+        case 8: case 9:
+            j.life = 100; j.maxPoints = 20; j.width = w; paint(j, 1, 1, 1);
+            j.faces = 2; j.blendMode = 4; j.speed = 0;
+            j.counter = static_cast<uint8_t>(request.param2);
+            j.spin = {};
+            if (!standOnOwner(j, request)) return;
+            if (j.sub == 8) j.head.z = 300;
+            else j.head.z += static_cast<float>(j.counter);
+            break;
+        case 4: {
+            // A straight ten-segment line from start to goal, shown for one step.
+            j.life = 0; j.maxPoints = 10; j.width = w; paint(j, 1, 1, 1);
+            j.blendMode = 3;
+            j.angle = {};
+            j.origin = (request.targetPos - j.head) * 0.1f;
+            const M4 flat = anglesToMatrix({});
+            for (int32_t k = 0; k < j.maxPoints; ++k) {
+                j.head += j.origin;
+                JointList::advanceTail(j, flat);
+            }
+            break;
+        }
+        case 7: {
+            j.maxPoints = 16; j.width = w; paint(j, 1, 1, 1);
+            j.blendMode = 4; j.speed = 10; j.texture = 1551;
+            j.spin = {15, 0, 0};
+            // Whole degrees taken as radians, as the swirl always did.
+            const float along = static_cast<float>(list.next() % 360);
+            j.head.x = request.targetPos.x + 40 * std::cos(along);
+            const float across = static_cast<float>(list.next() % 360);
+            j.head.y = request.targetPos.y - 40 * std::sin(across);
+            j.origin = j.head;
+            break;
+        }
+        case 0: case 1: case 2: case 3: {
+            constexpr float kRingTurn[] = {0, 90, 180, 240};
+            j.spin = {1.5f * w, 0, 0};
+            j.speed = kRingTurn[j.sub];
+            break;
+        }
+        case 5:
+            j.life = 50; j.maxPoints = 8; paint(j, 1, 1, 1);
+            j.blendMode = 4; j.faces = 2; j.speed = 3;
+            break;
+        case 6: j.maxPoints = 16; j.width = w; paint(j, 1, 1, 1); j.blendMode = 4; j.speed = 5; break;
+        case 12: j.maxPoints = 16; j.width = w; paint(j, 0.6f, 0.2f, 0.8f); j.blendMode = 4; j.speed = 70; break;
+        default: break;
     }
     j.targetPos = request.targetPos;
 }
@@ -365,7 +404,7 @@ void JointList::initKind(Joint& j, const JointSpec& request) {
             paint(j, 1, 1, 1);
             break;
         case 1551: case 1579: startFlare(*this, j, request); break;
-        case 1552: startFlareColumn(j, request); break;
+        case 1552: startFlareRing(*this, j, request); break;
         case 1556: startThunder(*this, j, request); break;
         case 1558:
             j.width = 70; j.speed = 50; j.maxPoints = 8; j.life = 20;
@@ -373,18 +412,14 @@ void JointList::initKind(Joint& j, const JointSpec& request) {
             break;
         case 1559: startSpark(*this, j); break;
         case 1562: j.width = request.width; j.tileUv = true; j.speed = 70; j.life = 49; j.maxPoints = 6; break;
-        case 1564:
-            // The aura on its owner; nothing to stand on without one.
-            if (j.sub != 1) break;
-            j.life = 30; j.maxPoints = 15; paint(j, 1, 1, 1); j.width = request.width; j.speed = 0; j.spin = {};
-            standOnOwner(j, request);
-            break;
-        case 1586:
-            if (j.sub != 4) break;
-            j.width = request.width; j.speed = 0; j.texture = 1579; paint(j, 1, 1, 1); j.spin = {};
-            j.maxPoints = 20; j.life = 30; j.aux = 0;
-            standOnOwner(j, request);
-            break;
+        case 1555: case 1709: jointrules::startSpirit(*this, j, request); break;
+        case 1557: jointrules::startSkyBolt(*this, j, request); break;
+        case 1560: jointrules::startLaser(*this, j, request); break;
+        case 1561: jointrules::startEnergy(*this, j, request); break;
+        case 1564: jointrules::startStorm(j, request); break;
+        case 1580: jointrules::startArc(*this, j, request); break;
+        case 1586: jointrules::startFlash(*this, j, request); break;
+        case 1703: jointrules::startPiercing(*this, j, request); break;
         default: break;
     }
 }

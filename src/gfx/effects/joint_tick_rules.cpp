@@ -1,24 +1,82 @@
 // The per-kind step of a joint, between its forward move and the new
 // cross-section at its head. A kind without a rule here only moves forward
 // by its speed, grows its tail and counts down.
-#include "gfx/effects/joint_list.h"
+#include <cmath>
+
+#include "gfx/effects/joint_rules.h"
 
 namespace ovira::gfx::effects {
 
-namespace {
-
-void fade(Joint& j, float k) { j.color *= k; }
-
-// Every channel takes the red channel scaled by k.
-void greyFade(Joint& j, float k) {
-    const float c = j.color.x * k;
-    j.color = {c, c, c};
+V3 noiseDir(int64_t n, float fa, float fb, float fc) {
+    const float a = static_cast<float>(n + 55555) * fa;
+    const float b = static_cast<float>(n) * fb;
+    const float c = static_cast<float>(n + 11111) * fc;
+    return {std::sin(a) * std::sin(b) * std::cos(c) - std::cos(a) * std::sin(c),
+            std::sin(a) * std::sin(b) * std::sin(c) + std::cos(a) * std::cos(c), std::sin(a) * std::cos(b)};
 }
 
-}  // namespace
+V3 noiseDirWide(int64_t n, double scale) {
+    const double a = static_cast<double>(n + 55555) * 0.048 * scale;
+    const double b = static_cast<double>(n) * 0.0613 * scale;
+    const double c = static_cast<double>(n + 11111) * 0.1113 * scale;
+    return {static_cast<float>(std::sin(a) * std::sin(b) * std::cos(c) - std::cos(a) * std::sin(c)),
+            static_cast<float>(std::sin(a) * std::sin(b) * std::sin(c) + std::cos(a) * std::cos(c)),
+            static_cast<float>(std::sin(a) * std::cos(b))};
+}
 
-void JointList::tickKind(int, Joint& j, const joints::JointEnv& env) {
+namespace jointrules {
+
+void tickFlareStreak(Joint& j) {
+    const M4 m = anglesToMatrix(j.angle);
+    // Many cross-sections a step make a long smooth streak from few steps.
+    const auto stretch = [&j, &m](int times, float speedUp) {
+        for (int k = 0; k < times; ++k) {
+            JointList::advanceTail(j, m);
+            j.head += rotate(m, {0, -j.speed, 0});
+            j.speed += speedUp;
+        }
+    };
+    if (j.sub == 0 && j.life > 16) stretch(10, 0);
+    if (j.sub == 1 && (j.variant == 0 || j.life > 3)) stretch(5, 0.5f);
+    fade(j, 0.8333333f);
+}
+
+void tickBoltToPoint(JointList& list, Joint& j, const joints::JointEnv& env) {
+    const float distance = length(j.head - j.targetPos);
+    const M4 m = anglesToMatrix(j.angle);
+    JointList::advanceTail(j, m);
+    if (j.speed < distance) {
+        const float light = static_cast<float>((list.next() & 3) + 4) * 0.1f;
+        const float rgb[3] = {light, 0.6f * light, 0.2f * light};
+        if (env.addLight) env.addLight(j.head, rgb, 4);
+        j.head += rotate(m, {0, -j.speed, 0});
+        return;
+    }
+    // Arrived: a burst where it struck, and the bolt is spent.
+    const float rgb[3] = {j.color.x, j.color.y, j.color.z};
+    if (env.createParticle) env.createParticle(1517, j.head, j.angle, rgb, 0, 1, -1);
+    j.live = false;
+}
+
+void tickPiercing(Joint& j) {
+    if (j.life > 9) {
+        const M4 m = anglesToMatrix(j.angle);
+        for (int k = 0; k < 30; ++k) {
+            JointList::advanceTail(j, m);
+            j.head += rotate(m, {0, 0, -j.speed});
+        }
+    }
+    j.speed -= 2;
+    fade(j, 0.71428573f);
+}
+
+}  // namespace jointrules
+
+void JointList::tickKind(int slot, Joint& j, const joints::JointEnv& env) {
+    using namespace jointrules;
     switch (j.kind) {
+        case 268: tickOrbit(slot, j, env); break;
+        case 1452: tickFlareStreak(j); break;
         case 1478:
             if (j.sub != 0) break;
             j.head.x = j.targetPos.x;
@@ -29,9 +87,11 @@ void JointList::tickKind(int, Joint& j, const joints::JointEnv& env) {
             break;
         case 1522: {
             V3 at;
-            if (j.target >= 0 && env.objectPos && env.objectPos(j.target, at)) j.head = at;
+            if (targetAt(j, env, at)) j.head = at;
             break;
         }
+        case 1552: tickFlareRing(*this, j, env); break;
+        case 1558: tickBoltToPoint(*this, j, env); break;
         case 1559:
             if (j.sub == 1) {
                 j.speed += 0.3f;
@@ -41,6 +101,17 @@ void JointList::tickKind(int, Joint& j, const joints::JointEnv& env) {
                 greyFade(j, 0.9090909f);
             }
             break;
+        case 1560: {
+            // The lasting lasers stay on their actor and end with it.
+            if (j.life <= 100000) break;
+            V3 at;
+            if (targetAt(j, env, at)) j.head = at;
+            else j.live = false;
+            break;
+        }
+        case 1564: tickStorm(*this, j, env); break;
+        case 1580: tickArc(j, env); break;
+        case 1703: tickPiercing(j); break;
         default: break;
     }
 }

@@ -1,0 +1,68 @@
+// The joint list's per-kind rules, split over files by kind: the start of
+// each kind (what JointList::initKind hands on) and the step of each kind
+// (what JointList::tickKind hands on), with the small helpers they share.
+// Only the joint list's own files include this.
+#pragma once
+
+#include "gfx/effects/joint_list.h"
+
+namespace ovira::gfx::effects::jointrules {
+
+inline void paint(Joint& j, float r, float g, float b) { j.color = {r, g, b}; }
+
+// Every channel scaled by k.
+inline void fade(Joint& j, float k) { j.color *= k; }
+
+// Every channel takes the red channel scaled by k.
+inline void greyFade(Joint& j, float k) {
+    const float c = j.color.x * k;
+    j.color = {c, c, c};
+}
+
+// Where the actor (or ambient creature) a joint follows stands; false when
+// it follows none or the world does not know it.
+inline bool targetAt(const Joint& j, const joints::JointEnv& env, V3& out) {
+    return j.target >= 0 && env.objectPos && env.objectPos(j.target, out);
+}
+
+// Kinds that stand on their owner start at its place and heading; without
+// an owner the start is refused.
+inline bool standOnOwner(Joint& j, const JointSpec& request) {
+    if (request.owner < 0) {
+        j.live = false;
+        return false;
+    }
+    j.head = request.ownerPos;
+    j.angle = request.ownerAngle;
+    return true;
+}
+
+// The cast serial a joint reports its area hits with, kept to one byte.
+inline void takeSerial(Joint& j, const JointSpec& request) { j.aux = request.serial & 0xFF; }
+
+// Starts of the spirit streaks (1555, 1709), the sky bolts (1557), the
+// lasers (1560), the energy lines (1561), the storm, aura and ground trails
+// (1564), the arcs and flame rings (1580), the flashes (1586) and the
+// piercing streaks (1703).
+void startSpirit(JointList& list, Joint& j, const JointSpec& request);
+void startSkyBolt(JointList& list, Joint& j, const JointSpec& request);
+void startLaser(JointList& list, Joint& j, const JointSpec& request);
+void startEnergy(JointList& list, Joint& j, const JointSpec& request);
+void startStorm(Joint& j, const JointSpec& request);
+void startArc(JointList& list, Joint& j, const JointSpec& request);
+void startFlash(JointList& list, Joint& j, const JointSpec& request);
+void startPiercing(JointList& list, Joint& j, const JointSpec& request);
+
+// Steps of the flares around an actor and the fire wheels (268), the flare
+// streaks (1452), the rings, fireballs, swirls and columns (1552), the bolt
+// to a point (1558), the lasting lasers (1560), the storm and the aura
+// (1564), the arcs and flame rings (1580) and the piercing streak (1703).
+void tickOrbit(int slot, Joint& j, const joints::JointEnv& env);
+void tickFlareStreak(Joint& j);
+void tickFlareRing(JointList& list, Joint& j, const joints::JointEnv& env);
+void tickBoltToPoint(JointList& list, Joint& j, const joints::JointEnv& env);
+void tickStorm(JointList& list, Joint& j, const joints::JointEnv& env);
+void tickArc(Joint& j, const joints::JointEnv& env);
+void tickPiercing(Joint& j);
+
+}  // namespace ovira::gfx::effects::jointrules
