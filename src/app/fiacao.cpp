@@ -8,6 +8,7 @@
 #include "app/cliques_roteiro.h"
 #include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
+#include "app/ganchos_companheiros.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
 #include "app/ganchos_roteiro.h"
@@ -35,6 +36,7 @@ constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 void wireGameHooks(Game& game) {
     installCameraRig(game);
     installEffectList(game);
+    installCompanions(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

@@ -705,9 +705,21 @@ public:
     // The indices of the map's placed objects by blocks of 16 x 16 tiles,
     // kept until the map or its object count changes.
     const std::vector<int32_t>& mapObjectOrder();
+    // Walks the placed objects in mapObjectOrder whose block of 16 x 16
+    // tiles lies in the visible ground area, telling each whether the object
+    // itself is in view.
+    void walkObjectsInView(const gfx::GroundFrustum& area, const std::function<void(size_t, bool)>& visit);
     // The per-object states of a map that was just loaded, stamped with it,
     // and a fresh castle event.
     void startMapObjectStates();
+    // Once per effect step: what the map shows by itself around the local
+    // player and at its placed objects in view, carried out at once.
+    void mapFxTick();
+    // Once per effect step: the pets and mounts with their owners (the
+    // helper's sparkles, the Zari Reduv's strike), then the ravens and the
+    // flags some actors carry.
+    void petsTick();
+    void ravensTick();
 
     // ---- quests and NPC dialogue
     // The hero facts and dialogue texts the quest engine reads, fresh for
@@ -1271,10 +1283,10 @@ public:
     int32_t objectFxMap = -1;
     std::vector<int32_t> objectOrder;  // mapObjectOrder's list, built for objectOrderMap
     int32_t objectOrderMap = -1;
-    // The collapsing castle event of maps 18..23, and the screen quake the
-    // map effects set.
+    // The collapsing castle event of maps 18..23 (its quake goes into the
+    // camera kick), and the spark count the map effects take each step.
     gfx::mapfx::CastleState castle;
-    float screenShake = 0;
+    int mapFxSparks = 0;
     std::vector<uint8_t> objectBytes;
     int32_t objectBytesMap = -1;
 
@@ -1305,7 +1317,10 @@ public:
     gfx::effects::JointList joints;
     gfx::TrailList trails;
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);
+    uint32_t petFollowerState = 0;  // the flying pets' shared random state
+    std::vector<gfx::PetSparkle> petSparkles;
     std::map<uint32_t, gfx::Raven> ravens;  // by owner
+    std::map<uint32_t, bool> ravenActive;   // by owner: its last attack step struck
     gfx::AmbientCreatures ambient;
     // What the effect tick leaves for the frames until the next tick: the
     // map effects' lights, camera-facing sprites and loose sparks.

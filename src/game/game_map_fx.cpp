@@ -2,6 +2,7 @@
 // anchor point of a placed object that the effects start from, the order the
 // effects walk the placed objects in and their states as a map starts.
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "game/game.h"
@@ -51,7 +52,7 @@ void Game::applyMapFx(const gfx::mapfx::Frame& frame) {
         spriteDraws.push_back(std::move(d));
     }
     for (int32_t id : frame.sounds) playSound(gfx::mapfx::soundFile(id), nullptr, 1.0f);
-    if (frame.setQuake) screenShake = frame.quake;
+    if (frame.setQuake) cameraRig.cameraKick = frame.quake;
     if (seams.fx.particle) {
         for (const auto& p : frame.particles) {
             EffectRequest r;
@@ -64,6 +65,42 @@ void Game::applyMapFx(const gfx::mapfx::Frame& frame) {
             seams.fx.particle(*this, r);
         }
     }
+}
+
+void Game::mapFxTick() {
+    const Actor* hero = heroActor();
+    if (!hero) return;
+    const gfx::V3 heroPosition = hero->position();
+    if (objectFxMap != mapNumber || objectFx.size() != world.placed.size()) startMapObjectStates();
+    gfx::mapfx::Frame frame;
+    int sparks = mapFxSparks;
+    mapFxSparks = 0;
+    const gfx::mapfx::Random draw = [this] { return random(); };
+    const bool castleMap = mapNumber >= 18 && mapNumber <= 23;
+    const int flash = castleMap ? gfx::mapfx::castleLightning(heroPosition, hero->facing, labirintoRunning, sparks, 0,
+                                                             draw, frame)
+                                : gfx::mapfx::ambientFx(mapNumber, heroPosition, sparks, draw, frame);
+
+    // Only the sky map and the castle maps do anything at their objects.
+    if (mapNumber == 10 || castleMap) {
+        const gfx::GroundFrustum area = gfx::groundFrustum(heroPosition, mapNumber, viewWidth(), 0);
+        int pending = flash;
+        walkObjectsInView(area, [&](size_t i, bool visible) {
+            const gfx::Placed& object = world.placed[i];
+            if (visible && mapNumber == 10) {
+                gfx::mapfx::skyObjectFx(object.type, static_cast<int32_t>(i), object.position,
+                                        {0, 0, object.heading}, flash, sparks, draw, frame);
+            } else if (visible) {
+                castle.countSparks(object.type, pending, sparks, objectFx[i]);
+            }
+            if (castleMap) {
+                castle.collapseTick(mapNumber, object.type, object.position, heroPosition.z, objectFx[i], draw,
+                                    frame);
+            }
+        });
+    }
+    if (castleMap && castle.countdown >= 0) --castle.countdown;
+    applyMapFx(frame);
 }
 
 gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {
@@ -91,6 +128,19 @@ const std::vector<int32_t>& Game::mapObjectOrder() {
                      [&](int32_t a, int32_t b) { return blockOf(a) < blockOf(b); });
     objectOrderMap = mapNumber;
     return objectOrder;
+}
+
+void Game::walkObjectsInView(const gfx::GroundFrustum& area, const std::function<void(size_t, bool)>& visit) {
+    constexpr float kSectorUnits = 1600.0f;
+    for (const int32_t index : mapObjectOrder()) {
+        const size_t i = static_cast<size_t>(index);
+        const gfx::Placed& object = world.placed[i];
+        const float sectorX = 16.0f * std::floor(object.position.x / kSectorUnits) + 8.0f;
+        const float sectorY = 16.0f * std::floor(object.position.y / kSectorUnits) + 8.0f;
+        if (!gfx::insideGroundFrustum(area, sectorX, sectorY, -180.0f)) continue;
+        visit(i, gfx::insideGroundFrustum(area, object.position.x / 100.0f, object.position.y / 100.0f,
+                                          gfx::frustumMargin(mapNumber, object.type)));
+    }
 }
 
 void Game::startMapObjectStates() {

@@ -721,6 +721,9 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         }
     }
 
+    // The helper's falling sparkles.
+    for (const gfx::PetSparkle& s : petSparkles) frame.sprites.push_back(sparkSprite(s.position, s.size, s.alpha));
+
     // 12. Flags and signs some actors carry.
     for (const auto& [id, a] : actors) {
         if ((a.relation != 4 && a.relation != 5) || !a.flag.shown || (a.flags & kFlagHidden) || a.alpha <= 0) continue;

@@ -225,14 +225,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     }
 
     // Loose sparks, then the effect tick's own sprites as they are.
-    for (const SceneSpark& s : sparks) {
-        gfx::SpriteDraw d;
-        d.texture = "Effect/Spark02.jpg";
-        d.position = s.position;
-        d.size = s.size;
-        d.colour[0] = d.colour[1] = d.colour[2] = s.brightness;
-        frame.sprites.push_back(std::move(d));
-    }
+    for (const SceneSpark& s : sparks) frame.sprites.push_back(sparkSprite(s.position, s.size, s.brightness));
     frame.sprites.insert(frame.sprites.end(), spriteDraws.begin(), spriteDraws.end());
 }
 

@@ -122,4 +122,13 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string("Item") : path.substr(0, slash);
 }
 
+gfx::SpriteDraw sparkSprite(gfx::V3 position, float size, float brightness) {
+    gfx::SpriteDraw d;
+    d.texture = "Effect/Spark02.jpg";
+    d.position = position;
+    d.size = size;
+    d.colour[0] = d.colour[1] = d.colour[2] = brightness;
+    return d;
+}
+
 }  // namespace ovira::client

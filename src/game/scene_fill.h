@@ -10,6 +10,7 @@
 
 #include "game/game_records.h"
 #include "gfx/math/math3d.h"
+#include "gfx/scene/sprite_draw.h"
 
 namespace ovira::client {
 
@@ -34,6 +35,10 @@ float stepFlicker(uint32_t id, int32_t worldTicks);
 // The hash of an id and the world step behind that brightness, which the
 // glows of ambient creatures read too.
 uint32_t stepHash(uint32_t id, int32_t worldTicks);
+
+// A grey spark of the loose sparks and the helper's sparkles: the spark
+// picture at a point, its size, as bright as given.
+gfx::SpriteDraw sparkSprite(gfx::V3 position, float size, float brightness);
 
 // The colour a state flag word gives the body (poisoned, frozen); false
 // when none applies.

@@ -1575,5 +1575,87 @@ TEST_F(DemoNoConteudo, AnEventFrameShowsTheCountdownAndTheEntryWindowItsRows) {
     EXPECT_GT(shareIn(entry, sixthRow, red).count, 30) << "the sixth square's label";
 }
 
+// A hero with a riding beast in the pet place and a raven in the left hand:
+// the beast carries the hero (the rider stands where the mount stands, its
+// body at the rider's hips) and the raven circles above, in the shot before
+// a walk and in the one after it, while the world behind has moved. The same
+// run without them shows neither colour. In the grove, far from its
+// braziers, the map's own drifting flares hang in the dark air.
+bool mountTeal(const uint8_t* c) { return c[1] > 150 && c[2] > 110 && c[0] < 120 && c[1] > c[2]; }
+bool ravenViolet(const uint8_t* c) { return c[2] > 140 && c[0] > 80 && c[1] < 90 && c[2] > c[0]; }
+bool flareWhite(const uint8_t* c) { return c[0] > 120 && c[1] > 120 && c[2] > 120; }
+
+TEST_F(DemoNoConteudo, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
+    struct CompanionRun {
+        const char* name;
+        const char* equipment;
+        const char* script;
+    };
+    const CompanionRun runs[] = {
+        {"companheiros", " --demo-equip '8:418,1:421'", "wait:1,shot:antes,walk:6:0,wait:1,shot:depois"},
+        {"companheiros-sem", "", "wait:1,shot:antes,walk:6:0,wait:1,shot:depois"},
+        {"companheiros-bosque", "", "warp:11:64:20,wait:4,shot:antes,wait:0.5,shot:depois"},
+    };
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const CompanionRun& run : runs) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        const std::string args = demoArgs(root->path(), shots) +
+                                 " --headless --draw-always --duration 60 --size 640x480" + run.equipment +
+                                 " --auto '" + run.script + "'";
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
+    }
+    std::vector<std::array<Picture, 2>> pictures;
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(runs[i].name);
+        const test::ProgramRun result = results[i].get();
+        expectScriptOk(runs[i].script, result);
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name;
+        pictures.push_back({readPng(checkedShot(shots, "antes")), readPng(checkedShot(shots, "depois"))});
+        ASSERT_EQ(pictures.back()[0].width, 640);
+        ASSERT_EQ(pictures.back()[1].width, 640);
+    }
+    // Around the hero, who stands a little above the middle of the view.
+    const Region aroundHero{0.3f, 0.1f, 0.7f, 0.5f};
+    const auto count = [&](const Picture& p, bool (*colour)(const uint8_t*)) {
+        return shareIn(p, pixelsOf(p, aroundHero), colour).count;
+    };
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot == 0 ? "before the walk" : "after the walk");
+        const Picture& with = pictures[0][size_t(shot)];
+        const Picture& without = pictures[1][size_t(shot)];
+        EXPECT_GT(count(with, mountTeal), 300) << "the mount should stand under the hero";
+        EXPECT_GT(count(with, ravenViolet), 40) << "the raven should fly by the hero";
+        EXPECT_EQ(count(without, mountTeal), 0);
+        EXPECT_EQ(count(without, ravenViolet), 0);
+        // The rider sits on its mount: the mount's middle under the rider's.
+        const auto mount = centreOf(with, aroundHero, mountTeal);
+        const auto rider = centreOf(with, aroundHero, saffron);
+        ASSERT_GE(rider.first, 0);
+        EXPECT_LT(std::abs(mount.first - rider.first), 30) << "the mount should be under the rider, not beside";
+        EXPECT_GT(mount.second, rider.second) << "the rider sits on top";
+        EXPECT_LT(mount.second - rider.second, 60);
+    }
+    EXPECT_GT(changedPixels(pictures[0][0], pictures[0][1], Region{0.0f, 0.0f, 0.25f, 0.3f}), 2000)
+        << "the hero should have walked on between the shots";
+
+    // The grove's own flares: specks of light in the dark air away from the
+    // hero, shifting between the shots.
+    const Picture& grove = pictures[2][0];
+    const Picture& groveLater = pictures[2][1];
+    int specks = 0;
+    int drifted = 0;
+    for (const Region air : {Region{0.0f, 0.06f, 0.4f, 0.45f}, Region{0.6f, 0.06f, 1.0f, 0.45f}}) {
+        specks += shareIn(grove, pixelsOf(grove, air), flareWhite).count;
+        drifted += changedPixels(grove, groveLater, air);
+    }
+    EXPECT_GT(specks, 0) << "the map's flares should show";
+    EXPECT_GT(drifted, 0) << "and drift";
+}
+
 }  // namespace
 }  // namespace ovira

@@ -4,6 +4,7 @@
 // texture ids.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "gfx/effects/map_effects.h"
@@ -209,6 +210,177 @@ TEST(CastleState, SoundAndTextureIds) {
     EXPECT_EQ(textureFile(1526), "Effect/smoke05.tga");
     EXPECT_EQ(textureFile(1571), "Effect/cloudLight.jpg");
     EXPECT_EQ(textureFile(1500), "");
+}
+
+}  // namespace
+}  // namespace ovira::gfx::mapfx
+
+namespace ovira::gfx::mapfx {
+namespace {
+
+Random drawsOf(std::vector<int> values) {
+    return [values, at = size_t(0)]() mutable { return at < values.size() ? values[at++] : 0; };
+}
+
+TEST(MapAmbient, TheEventMapsDriftFlaresAroundTheHeroOneStepInFour) {
+    const V3 hero{5000, 6000, 100};
+    Frame frame;
+    // x, y, z draws, then the draw that lets it through (low bits 0).
+    EXPECT_EQ(ambientFx(11, hero, 7, drawsOf({1000, 50, 30, 4}), frame), 0);
+    ASSERT_EQ(frame.particles.size(), 1u);
+    const Particle& p = frame.particles[0];
+    EXPECT_EQ(p.type, 1551);
+    EXPECT_EQ(p.subType, 3);
+    EXPECT_EQ(p.pos, (V3{5000 + 100 - 300, 6000 + 50 - 300, 100 + 30 + 250}));
+    EXPECT_FLOAT_EQ(p.scale, 0.19f);
+    ambientFx(17, hero, 0, drawsOf({0, 0, 0, 3}), frame);
+    EXPECT_EQ(frame.particles.size(), 1u) << "low bits set: skipped";
+    Frame none;
+    EXPECT_EQ(ambientFx(0, hero, 7, drawsOf({0, 0, 0, 0}), none), 0);
+    EXPECT_EQ(ambientFx(18, hero, 7, drawsOf({0, 0, 0, 0}), none), 0);
+    EXPECT_TRUE(none.particles.empty() && none.effects.empty() && none.joints.empty() && none.lights.empty());
+}
+
+TEST(MapAmbient, TheSkyFlashesLightsAndStrikesTwice) {
+    const V3 hero{1000, 1000, 500};
+    // Not one in 50: nothing, and the sky answers 0.
+    Frame quiet;
+    EXPECT_EQ(skyFx(hero, 9, drawsOf({7}), quiet), 0);
+    EXPECT_TRUE(quiet.lights.empty() && quiet.effects.empty());
+
+    // 50: on; light x 200 -> +50; f from 6 -> (6 & 3 | 4) x 0.05 = 0.3;
+    // 13 % 9 = 4 is the answer; 10 % 5 = 0 strikes; 1 picks the first place.
+    Frame frame;
+    EXPECT_EQ(skyFx(hero, 9, drawsOf({50, 200, 6, 13, 10, 1, 3, 5}), frame), 4);
+    ASSERT_EQ(frame.lights.size(), 1u);
+    EXPECT_FLOAT_EQ(frame.lights[0].x, 1050);
+    EXPECT_FLOAT_EQ(frame.lights[0].red, 0.09f);
+    EXPECT_FLOAT_EQ(frame.lights[0].blue, 0.081f * 0.3f);
+    EXPECT_EQ(frame.lights[0].range, 2);
+    ASSERT_EQ(frame.effects.size(), 1u);
+    EXPECT_EQ(frame.effects[0].type, 187);
+    EXPECT_FLOAT_EQ(frame.effects[0].light[0], 0.3f);
+    ASSERT_EQ(frame.joints.size(), 2u);
+    EXPECT_EQ(frame.joints[0].kind, 1557);
+    EXPECT_FLOAT_EQ(frame.joints[0].width, 43);
+    EXPECT_FLOAT_EQ(frame.joints[1].width, 45);
+    // Each stroke runs through the centre: its two ends mirror each other,
+    // 300 under the hero.
+    const V3 a = frame.joints[0].pos, b = frame.joints[0].targetPos;
+    EXPECT_FLOAT_EQ(a.z, 200);
+    EXPECT_FLOAT_EQ(b.z, 200);
+    EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), 2 * std::hypot(500.0f, 1000.0f), 0.5);
+
+    // Without a counter the answer is 0; the sky map adds its far flash.
+    Frame sky;
+    EXPECT_EQ(ambientFx(10, hero, 0, drawsOf({0, 0, 0, 1, 20, 2600, 2400}), sky), 0);
+    ASSERT_EQ(sky.effects.size(), 2u);
+    EXPECT_EQ(sky.effects[1].type, 1452);
+    EXPECT_EQ(sky.effects[1].pos, (V3{1000 + 100, 1000 - 100, -500}));
+}
+
+TEST(MapAmbient, SkyObjectsFlashOnlyWhenTheSkyAsks) {
+    Frame frame;
+    int counter = 0;
+    skyObjectFx(2, 7, {1, 2, 3}, {0, 0, 30}, 0, counter, drawsOf({0}), frame);
+    EXPECT_EQ(counter, 1) << "counted even when the sky is still";
+    EXPECT_TRUE(frame.sprites.empty());
+    skyObjectFx(2, 7, {1, 2, 3}, {0, 0, 30}, 1, counter, drawsOf({3}), frame);
+    EXPECT_EQ(counter, 1) << "a miss takes its count back";
+    skyObjectFx(9, 7, {1, 2, 3}, {0, 0, 30}, 1, counter, drawsOf({0}), frame);
+    EXPECT_EQ(counter, 1) << "other types neither";
+    skyObjectFx(2, 7, {1, 2, 3}, {0, 0, 30}, 1, counter, drawsOf({10, 5, 1, 9, 14, 3}), frame);
+    EXPECT_EQ(counter, 2);
+    ASSERT_EQ(frame.sprites.size(), 1u);
+    EXPECT_EQ(frame.sprites[0].id, 1571);
+    EXPECT_FLOAT_EQ(frame.sprites[0].color[0], 0.1f);
+    EXPECT_FLOAT_EQ(frame.sprites[0].color[2], 0.18f);
+    ASSERT_EQ(frame.joints.size(), 2u);
+    EXPECT_EQ(frame.joints[0].kind, 1556);
+    EXPECT_EQ(frame.joints[0].sub, 6);
+    EXPECT_EQ(frame.joints[0].source, 7);
+    EXPECT_FLOAT_EQ(frame.joints[0].width, 24);
+    EXPECT_FLOAT_EQ(frame.joints[1].width, 13);
+}
+
+TEST(MapAmbient, CastleLightningStrikesNearTheHero) {
+    const V3 hero{2000, 3000, 400};
+    Frame frame;
+    EXPECT_EQ(castleLightning(hero, 90, false, 4, 0, drawsOf({10, 7}), frame), 3) << "a fresh spark count";
+    EXPECT_EQ(castleLightning(hero, 90, true, 4, 0, drawsOf({1}), frame), 0) << "the flag holds it back";
+    EXPECT_EQ(castleLightning(hero, 90, false, 0, 0, drawsOf({10, 3}), frame), 0);
+    EXPECT_TRUE(frame.joints.empty());
+    EXPECT_EQ(castleLightning(hero, 90, false, 0, 5, drawsOf({10, 20, 500, 100, 3}), frame), 5);
+    ASSERT_EQ(frame.joints.size(), 1u);
+    const Frame::Joint& j = frame.joints[0];
+    EXPECT_EQ(j.kind, 1709);
+    EXPECT_EQ(j.sub, 9);
+    EXPECT_EQ(j.pos, (V3{2000 + 500 - 400, 3000 + 100 - 400, 250}));
+    EXPECT_EQ(j.targetPos, j.pos);
+    EXPECT_FLOAT_EQ(j.angle.z, 90);
+    EXPECT_FLOAT_EQ(j.width, 53);
+}
+
+TEST(CastleState, AFallingGroupSmokesSinksAndIsGone) {
+    CastleState s;
+    s.stage = 0;
+    CastleMessage out;
+    s.beginCollapse(1, 19, out);
+    ObjectFx wall;
+    initObject(2, 300, wall);
+    ObjectFx other;
+    initObject(30, 300, other);
+    Frame frame;
+    // Smoke while 30 or more steps are left, and a quake.
+    s.collapseTick(19, 2, {1000, 2000, 300}, 150, wall, drawsOf({200, 1}), frame);
+    ASSERT_EQ(frame.particles.size(), 1u);
+    EXPECT_EQ(frame.particles[0].pos, (V3{1050, 2000, 150}));
+    EXPECT_EQ(frame.setQuake, 1);
+    EXPECT_FLOAT_EQ(frame.quake, -0.2f);
+    s.collapseTick(19, 30, {}, 150, other, {}, frame);
+    EXPECT_EQ(frame.particles.size(), 1u) << "another group waits";
+    s.collapseTick(18, 2, {}, 150, wall, {}, frame);
+    EXPECT_EQ(frame.particles.size(), 1u) << "only on the collapse's own map";
+
+    // Ten steps left at a fall speed of 2: 40 under its base.
+    s.countdown = 10;
+    s.fallSpeed = 2;
+    s.collapseTick(19, 2, {}, 150, wall, {}, frame);
+    EXPECT_FLOAT_EQ(wall.z, 260);
+    EXPECT_FLOAT_EQ(s.fallSpeed, 2.4f);
+    s.countdown = 0;
+    s.collapseTick(19, 2, {}, 150, wall, {}, frame);
+    EXPECT_EQ(wall.state, kObjectGone);
+    EXPECT_EQ(s.stage, 2);
+    EXPECT_EQ(s.active, -1);
+    EXPECT_EQ(s.map, -1);
+    EXPECT_EQ(s.countdown, -1);
+    s.collapseTick(19, 13, {}, 150, wall, drawsOf({0}), frame);
+    EXPECT_EQ(frame.particles.size(), 1u) << "nothing runs after the collapse";
+}
+
+TEST(CastleState, SparkPillarsSparkAfterTheStartAndPerPendingSpark) {
+    CastleState s;
+    s.started = 1;
+    int pending = 2;
+    int counter = 0;
+    ObjectFx a, b, c, d;
+    s.countSparks(5, pending, counter, a);
+    EXPECT_EQ(counter, 0) << "only the pillars count";
+    s.countSparks(3, pending, counter, a);
+    EXPECT_EQ(a.counter, 10);
+    EXPECT_EQ(a.flag, 1);
+    EXPECT_EQ(s.started, 0);
+    EXPECT_EQ(pending, 2);
+    s.countSparks(3, pending, counter, b);
+    EXPECT_EQ(b.counter, 10);
+    EXPECT_EQ(b.flag, 0) << "the flag comes with the last pending spark";
+    s.countSparks(3, pending, counter, c);
+    EXPECT_EQ(c.flag, 1);
+    EXPECT_EQ(pending, 0);
+    s.countSparks(3, pending, counter, d);
+    EXPECT_EQ(d.counter, 0);
+    EXPECT_EQ(counter, 4);
 }
 
 }  // namespace

@@ -366,6 +366,36 @@ BmdModel creatureModel(const CreatureShape& shape, const std::string& skin, cons
     return model;
 }
 
+// The raven: a body and head with two wings that beat on actions 1 and 2
+// (0 sits still), and enough bones for the points the game asks for (the
+// beak on bone 6).
+BmdModel ravenModel() {
+    BmdModel model;
+    model.version = 10;
+    model.name = "Corvo";
+    const std::vector<BoneSpec> specs = {
+        {0, "Raiz", -1, {0, 0, 0}},       {1, "Corpo", 0, {0, 0, 0}},       {2, "Cabeca", 1, {22, 0, 10}},
+        {3, "AsaD", 1, {0, -10, 6}},       {4, "AsaE", 1, {0, 10, 6}},       {5, "Cauda", 1, {-24, 0, 0}},
+        {6, "Bico", 2, {10, 0, 0}},
+    };
+    const std::vector<int> keys = {2, 6, 4};
+    buildSkeleton(model, specs, 8, keys, [](int action, int key, int bone) {
+        Pose p;
+        if (action == 0 || (bone != 3 && bone != 4)) return p;
+        const float beat = 0.9f * wave(key, action == 1 ? 6 : 4);
+        p.rotation = {bone == 3 ? beat : -beat, 0, 0};
+        return p;
+    });
+    box(model, "Corvo.tga", 1, {0, 0, 0}, {20, 9, 9});
+    box(model, "Corvo.tga", 2, {0, 0, 0}, {8, 7, 7});
+    box(model, "CorvoOlho.tga", 2, {7, 4, 3}, {2, 2, 2});
+    box(model, "CorvoOlho.tga", 2, {7, -4, 3}, {2, 2, 2});
+    box(model, "Corvo.tga", 3, {0, -28, 0}, {14, 28, 2});
+    box(model, "Corvo.tga", 4, {0, 28, 0}, {14, 28, 2});
+    box(model, "Corvo.tga", 5, {-8, 0, 0}, {10, 8, 2});
+    return model;
+}
+
 // ---- Single-bone models: weapons, armour on the ground, objects ----
 
 BmdModel rigidModel(const std::string& name) {
@@ -450,6 +480,10 @@ const NamedColour kTextures[] = {
     {"Object1/Pena.tga", {70, 64, 58, 255}},
     {"Object1/Bico.tga", {230, 170, 40, 255}},
     {"Object1/Escama.tga", {200, 120, 60, 255}},
+    {"Item/Montaria.tga", {40, 220, 170, 255}},
+    {"Item/Crina.tga", {20, 90, 70, 255}},
+    {"Skill/Corvo.tga", {150, 40, 230, 255}},
+    {"Skill/CorvoOlho.tga", {255, 60, 40, 255}},
 };
 
 std::string classTexture(int cls) {
@@ -672,6 +706,12 @@ void writeCreatures(Output& out) {
     // The companion that flutters over the account screen.
     const CreatureShape sprite = {"Ajudante", {8, 8, 8}, 40, {5, 5, 5}, 1, 6, 9, 0};
     out.data("Player/Helper01.bmd", bmd(creatureModel(sprite, "Ajudante.tga", "Ajudante.tga", "AjudanteOlho.tga")));
+
+    // A riding beast whose back is at the rider's hips, so a rider standing
+    // where it stands sits on it.
+    const CreatureShape mount = {"Montaria", {56, 20, 14}, 66, {16, 10, 12}, 2, 52, 14, 0};
+    out.data("Skill/Rider01.bmd", bmd(creatureModel(mount, "Crina.tga", "Montaria.tga", "Crina.tga")));
+    out.data("Skill/DarkSpirit.bmd", bmd(ravenModel()));
 }
 
 void writeNpcs(Output& out) {

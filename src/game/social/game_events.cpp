@@ -227,19 +227,12 @@ void Game::chaosFrame() {
 
     // The objects in view, block by block: their sector of 16 x 16 tiles
     // first, then their own tile.
-    constexpr float kSectorUnits = 1600.0f;
-    for (const int32_t index : mapObjectOrder()) {
-        const size_t i = static_cast<size_t>(index);
+    walkObjectsInView(area, [&](size_t i, bool visible) {
+        if (!visible) return;
         const gfx::Placed& object = world.placed[i];
-        const float sectorX = 16.0f * std::floor(object.position.x / kSectorUnits) + 8.0f;
-        const float sectorY = 16.0f * std::floor(object.position.y / kSectorUnits) + 8.0f;
-        if (!gfx::insideGroundFrustum(area, sectorX, sectorY, -180.0f)) continue;
-        if (!gfx::insideGroundFrustum(area, object.position.x / 100.0f, object.position.y / 100.0f,
-                                      gfx::frustumMargin(mapNumber, object.type)))
-            continue;
         const gfx::V3 anchor = object.type > 3 ? object.position : mapObjectAnchor(object);
         castle.objectTick(object.type, anchor, {0, 0, object.heading}, objectFx[i], draw, frame);
-    }
+    });
 
     // The ground in view: the tiles the camera sees, in blocks of 4 x 4.
     const std::array<int32_t, 4> rect =

@@ -26,6 +26,16 @@ struct Trail {
 
 class TrailList : public SlotPool<Trail, kTrailSlots> {};
 
+// What a pet sees of its owner in one step.
+struct PetOwner {
+    V3 position;
+    float yaw = 0;
+    int32_t action = 0;
+    bool safeZone = false;  // the owner's tile is a safe-zone tile
+    bool dying = false;
+    bool live = true;
+};
+
 // A pet or mount that follows its owner.
 struct PetSlot {
     bool live = false;
@@ -37,9 +47,31 @@ struct PetSlot {
     int32_t flagValue = 0;  // the owner's pet options, for the kinds that show them
     int32_t action = 0;     // of the pet model
     float frame = 0;
+    // A flying pet's velocity in its own frame: side, forward (negative is
+    // forwards) and climb.
+    float sideSpeed = 0;
+    float forwardSpeed = 0;
+    float climbSpeed = 0;
+    int32_t prevAction = 0;  // the pose the model blends from
+    float prevFrame = 0;
+    float speed = 0;         // frame advance per step
+    int32_t count = 0;       // the Zari Reduv's strike counter (low byte)
 
     // The model file the slot draws (the Dezive by its colour bits).
     std::string modelPath() const;
+    // One step with its owner: a flying pet wanders after it, a mount
+    // carries it (hidden in a safe zone). The action the model should take,
+    // -1 for no change; `followerState` is the fliers' shared random state.
+    int32_t update(const PetOwner& owner, int32_t map, uint32_t& followerState);
+};
+
+// A sparkle the helper sheds: it falls faster each step and fades out.
+struct PetSparkle {
+    V3 position;
+    float fall = 0;
+    float size = 0;
+    float alpha = 0.4f;
+    int32_t life = 2;
 };
 
 // The raven that follows its owner (the game keeps them by owner id).
@@ -49,6 +81,11 @@ struct Raven {
     V3 angles;  // pitch, roll and facing, degrees
     int32_t action = 0;
     float frame = 0;
+    int32_t prevAction = 0;
+    float prevFrame = 0;
+    int32_t state = 0;    // 0 on the shoulder, 1 following, 2 attacking
+    int32_t counter = 0;  // steps in the current state
+    int32_t target = 0;   // actor id of the attacked actor, 0 none
 };
 
 // One creature of the living scenery around the hero. A fresh record (all

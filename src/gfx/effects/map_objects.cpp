@@ -120,6 +120,47 @@ void CastleState::objectTick(int32_t type, V3 pos, V3 angle, ObjectFx& fx, const
     }
 }
 
+void CastleState::collapseTick(int32_t currentMap, int32_t type, V3 pos, float heroHeight, ObjectFx& fx,
+                               const Random& random, Frame& frame) {
+    if (!castleMap(currentMap) || map != currentMap || active < 0 || countdown < 0) return;
+    int32_t group = -1;
+    if (type < 6 || within(type, 13, 17)) group = 1;
+    else if (within(type, 24, 29)) group = 7;
+    else if (within(type, 30, 35)) group = 4;
+    if (group != stage) return;
+    if (countdown >= 30) {
+        Particle smoke;
+        smoke.type = kSmokeParticle;
+        smoke.pos = {pos.x + static_cast<float>(draw(random) % 300 - 150), pos.y, heroHeight};
+        smoke.scale = 1.5f;
+        frame.particles.push_back(smoke);
+        frame.setQuake = 1;
+        frame.quake = static_cast<float>(draw(random) % 3 - 3) * 0.1f;
+    } else if (countdown > 0) {
+        fx.z = fx.baseZ - static_cast<float>(30 - countdown) * fallSpeed;
+        fallSpeed += 0.4f;
+    } else {
+        hide(fx);
+        stage += 1;
+        fallSpeed = -1.0f;
+        map = active = countdown = -1;
+    }
+}
+
+void CastleState::countSparks(int32_t type, int& pending, int& counter, ObjectFx& fx) {
+    if (type != 3) return;
+    ++counter;
+    if (started) {
+        fx.counter = kSparkCounter;
+        fx.flag = 1;
+        started = 0;
+    } else if (pending > 0) {
+        --pending;
+        fx.counter = kSparkCounter;
+        if (pending == 0) fx.flag = 1;
+    }
+}
+
 void CastleState::groundSmoke(int32_t currentMap, int32_t tileX, int32_t tileY, float height, const Random& random,
                               Frame& frame) const {
     if (!castleMap(currentMap) || (draw(random) & 7) != 0) return;

@@ -132,6 +132,15 @@ struct CastleState {
     void stageFromTimer(int32_t currentMap);
     // The sparks of an object and which objects the stage shows or hides.
     void objectTick(int32_t type, V3 pos, V3 angle, ObjectFx& fx, const Random& random, Frame& frame) const;
+    // One placed object while a collapse runs on `currentMap`: the falling
+    // group smokes, then sinks ever faster, then is gone and the stage moves
+    // on (the object that sees the countdown run out ends the collapse).
+    void collapseTick(int32_t currentMap, int32_t type, V3 pos, float heroHeight, ObjectFx& fx,
+                      const Random& random, Frame& frame);
+    // Counts a spark pillar (type 3) in view: the first after the start
+    // message sparks, then one per pending spark; `counter` counts the
+    // pillars seen.
+    void countSparks(int32_t type, int& pending, int& counter, ObjectFx& fx);
     // Smoke over the ground that is about to fall, and the quake with it.
     void groundSmoke(int32_t currentMap, int32_t tileX, int32_t tileY, float height, const Random& random,
                      Frame& frame) const;

@@ -1,6 +1,10 @@
 // Pet models and the seat of riders.
 #include "gfx/effects/pets.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "data/aparencia.h"
 #include "data/bmd.h"
 #include "gfx/math/skeleton.h"
 
@@ -32,6 +36,24 @@ const PetModelRow* petRow(int32_t model) {
 }
 
 bool between(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+constexpr int32_t kStrikeModel = 191;  // the Zari Reduv
+constexpr int32_t kDeziveItem = client::kDezivePetCode;
+constexpr int32_t kLaterPets = 65536;
+constexpr float kNearSquared = 150.0f * 150.0f;
+
+// The followers' generator: one step, and the bits the rules read.
+uint32_t followerStep(uint32_t& s) {
+    s = s * 1664525u + 1013904223u;
+    return s;
+}
+
+float wrapDegrees(float a) {
+    a = std::fmod(a, 360.0f);
+    return a < 0 ? a + 360.0f : a;
+}
+
+int drawOf(const std::function<int()>& random) { return random ? random() : 0; }
 
 }  // namespace
 
@@ -67,6 +89,160 @@ int32_t findPetSlot(const std::vector<PetSlot>& slots, uint32_t owner) {
         if (slots[i].live && slots[i].owner == owner) return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+int32_t petModelForItem(int32_t itemCode) {
+    switch (itemCode) {
+        case 416: return kHelperModel;
+        case 418: return kRiderModel;
+        case 419: return kLowRiderModel;
+        case 420: return kStrikeModel;
+        case kDeziveItem: return kDeziveModel;
+        case 3159: case 3160: case 3162: case 3174: case 3194: case 3210: return itemCode + kLaterPets;
+        default: return -1;
+    }
+}
+
+bool isFlyingPet(int32_t model) { return model == kHelperModel || (model > kLaterPets && model != kDeziveModel); }
+
+int32_t createPetSlot(std::vector<PetSlot>& slots, int32_t model, uint32_t owner, V3 position, float yaw,
+                      int32_t map, int32_t r1, int32_t r2, int32_t r3) {
+    if (between(map, 18, 23) || petModelPath(model).empty()) return -1;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].live) continue;
+        PetSlot& slot = slots[i];
+        slot = PetSlot{};
+        slot.live = true;
+        slot.kind = model;
+        slot.owner = owner;
+        slot.position = position;
+        slot.facing = yaw;
+        slot.speed = 0.5f;
+        if (isFlyingPet(model)) {
+            slot.position.x += static_cast<float>((r1 & 0x1ff) - 256);
+            slot.position.y += static_cast<float>((r2 & 0x1ff) - 256);
+            slot.position.z += static_cast<float>(128 + (r3 & 0x7f));
+        }
+        return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void followOwner(PetSlot& pet, V3 owner, uint32_t& state) {
+    const float dx = owner.x - pet.position.x;
+    const float dy = owner.y - pet.position.y;
+    const bool near = dx * dx + dy * dy < kNearSquared;
+    if (!near) {
+        const float target = wrapDegrees(facingAngle(pet.position.x, pet.position.y, owner.x, owner.y));
+        const float yaw = wrapDegrees(pet.facing);
+        float turn = target - yaw;
+        if (turn > 180.0f) turn -= 360.0f;
+        if (turn <= -180.0f) turn += 360.0f;
+        turn = std::clamp(turn, -20.0f, 20.0f);
+        pet.facing = wrapDegrees(yaw + turn);
+    }
+    pet.position = pet.position + rotate(anglesToMatrix({0, 0, pet.facing}),
+                                         {pet.sideSpeed, pet.forwardSpeed, pet.climbSpeed});
+    pet.position.z += static_cast<float>(((followerStep(state) >> 8) & 15)) - 8.0f;
+    if ((followerStep(state) & 0x1f00) == 0) {
+        const uint32_t w = (followerStep(state) >> 8) & 63;
+        if (near) {
+            pet.forwardSpeed = static_cast<float>(w + 16) * -0.1f;
+            pet.facing = static_cast<float>((followerStep(state) >> 8) % 360);
+        } else {
+            pet.forwardSpeed = static_cast<float>(w + 128) * -0.1f;
+        }
+        pet.sideSpeed = 0;
+        pet.climbSpeed = static_cast<float>(static_cast<int32_t>((followerStep(state) >> 8) & 63) - 32) * 0.1f;
+    }
+    if (pet.position.z < owner.z + 100.0f) pet.climbSpeed += 1.5f;
+    if (pet.position.z > owner.z + 200.0f) pet.climbSpeed -= 1.5f;
+}
+
+int32_t PetSlot::update(const PetOwner& owner, int32_t map, uint32_t& followerState) {
+    PetSlot& pet = *this;
+    if (!pet.live) return -1;
+    if (isFlyingPet(pet.kind)) {
+        followOwner(pet, owner.position, followerState);
+        pet.alpha = 1.0f;
+        return -1;
+    }
+    const int32_t model = pet.kind;
+    if (model != kStrikeModel && model != kRiderModel && model != kLowRiderModel && model != kDeziveModel) return -1;
+    if (owner.safeZone) {
+        // Hidden, and everything else stays as it was.
+        pet.alpha = 0;
+        return -1;
+    }
+    pet.position = owner.position;
+    pet.facing = owner.yaw;
+    const int32_t a = owner.action;
+    if (model == kStrikeModel) {
+        int32_t action = 0;
+        pet.speed = 0.3f;
+        if (a == 83) {
+            action = 3;
+            pet.speed = 0.34f;
+        } else if (a == 75) {
+            action = 1;
+            pet.speed = 0.34f;
+        } else if (between(a, 78, 82)) {
+            action = 2;
+        } else {
+            pet.count = 0;
+        }
+        pet.alpha = 1.0f;
+        return action;
+    }
+    pet.alpha = owner.dying ? std::max(pet.alpha - 0.1f, 0.0f) : 1.0f;
+    if (model == kDeziveModel) {
+        if (between(a, 13, 33) || a == 70 || a == 71) {
+            pet.speed = 1.0f;
+            return 1;
+        }
+        if (between(a, 34, 55)) {
+            pet.speed = 0.6f;
+            return 2;
+        }
+        pet.speed = 0.4f;
+        return 0;
+    }
+    pet.speed = 0.34f;
+    if (model == kLowRiderModel && map != -1) pet.position.z -= map == 8 || map == 10 ? 10.0f : 30.0f;
+    return riderAction(model, a, map);
+}
+
+ZariReduvStrike zariReduvStrike(PetSlot& pet, uint64_t stepCounter, const std::function<int()>& random) {
+    ZariReduvStrike out;
+    pet.count = (pet.count + 1) & 255;
+    out.wave = stepCounter % 10 == 0;
+    if (pet.frame >= 8.0f && pet.frame <= 9.5f) {
+        if (pet.count & 1) {
+            const float radius = static_cast<float>(pet.count / 2) * 150.0f;
+            float angle = static_cast<float>(drawOf(random) % 360);
+            for (int i = 0; i < 6; ++i) {
+                angle += 60.0f;
+                const V3 offset = rotate(anglesToMatrix({0, 0, angle}), {0, radius, 0});
+                out.ring.push_back({pet.position + offset, (drawOf(random) & 1) ? 278 : 277});
+            }
+        }
+        out.shake = true;
+        out.shakeValue = static_cast<float>(drawOf(random) % 3 - 3) * 0.7f;
+    } else if (pet.count == 19) {
+        out.finalBlow = true;
+        pet.count = 253;
+    }
+    return out;
+}
+
+void tickPetSparkles(std::vector<PetSparkle>& sparkles) {
+    for (PetSparkle& s : sparkles) {
+        s.life -= 1;
+        s.alpha = static_cast<float>(s.life) * 0.0625f;
+        s.position.z += s.fall;
+        s.fall -= 2.0f;
+    }
+    std::erase_if(sparkles, [](const PetSparkle& s) { return s.life <= 0; });
 }
 
 bool isRidingAction(int32_t action) {

@@ -1,0 +1,12 @@
+// The companions' and the maps' own effects in the running program: which
+// pet an item brings and how a pet starts beside its owner, and the effect
+// step's pet, raven and map-effect passes.
+#pragma once
+
+namespace ovira::client {
+
+class Game;
+
+void installCompanions(Game& game);
+
+}  // namespace ovira::client

@@ -1,0 +1,187 @@
+// The companions' step: pets and mounts with their owners, the ravens, and
+// the flags and signs some actors carry.
+#include <cmath>
+#include <vector>
+
+#include "game/game.h"
+#include "gfx/effects/body_rules.h"
+#include "gfx/effects/pets.h"
+#include "gfx/effects/ravens.h"
+#include "gfx/math/skeleton.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kStrikeMount = 191;
+constexpr int32_t kStrikeAction = 3;
+constexpr int32_t kStrikeWave = 1706;
+constexpr int32_t kFinalBlow = 247;
+constexpr int32_t kHorseItem = 420;
+constexpr const char* kRavenModel = "Skill/DarkSpirit.bmd";
+constexpr float kRavenScale = 0.7f;
+constexpr int32_t kRavenBoneLimit = 65;
+
+gfx::effects::AnimInfo companionAnim(const ActionInfo& info) { return {info.keyCount, info.loops, info.skipLast}; }
+
+// Advances a companion's frame when its model's actions are known.
+void stepCompanionFrame(const std::vector<ActionInfo>* list, int32_t action, float& frame, float step,
+                        int32_t& prevAction, float& prevFrame) {
+    if (!list || action < 0 || size_t(action) >= list->size()) return;
+    gfx::advanceAnimFrame(frame, step, companionAnim((*list)[size_t(action)]), action, prevAction, prevFrame);
+}
+
+}  // namespace
+
+void Game::petsTick() {
+    gfx::tickPetSparkles(petSparkles);
+    for (gfx::PetSlot& slot : pets) {
+        if (!slot.live) continue;
+        const Actor* owner = findActor(slot.owner);
+        if (!owner) {
+            slot.live = false;
+            continue;
+        }
+        gfx::PetOwner context;
+        context.position = owner->position();
+        context.yaw = owner->facing;
+        context.action = owner->action;
+        context.safeZone = inSafeZone(*owner);
+        context.dying = owner->dying.step != 0;
+        if (slot.kind == gfx::kHelperModel) {
+            for (int i = 0; i < 4; ++i) {
+                gfx::PetSparkle sparkle;
+                sparkle.position.x = slot.position.x + static_cast<float>((random() & 15) - 8);
+                sparkle.position.y = slot.position.y + static_cast<float>((random() & 15) - 8);
+                sparkle.position.z = slot.position.z + static_cast<float>((random() & 15) - 8);
+                sparkle.size = static_cast<float>((random() & 3) | 4) * 0.1f;
+                petSparkles.push_back(sparkle);
+            }
+        }
+        const int32_t action = slot.update(context, mapNumber, petFollowerState);
+        const std::vector<ActionInfo>* list = modelActions(slot.modelPath());
+        if (action >= 0 && action != slot.action && (!list || list->size() > size_t(action))) {
+            slot.prevAction = slot.action;
+            slot.prevFrame = slot.frame;
+            slot.action = action;
+            slot.frame = 0;
+        }
+        if (slot.kind == kStrikeMount && slot.action == kStrikeAction && slot.alpha > 0) {
+            const gfx::ZariReduvStrike strike = gfx::zariReduvStrike(slot, stepCount, [this] { return random(); });
+            const gfx::V3 angle{0, 0, slot.facing};
+            if (strike.wave) spawnEffect(kStrikeWave, 0, slot.position, 0, angle);
+            for (const auto& point : strike.ring) spawnEffect(point.effect, 0, point.position, 0, angle);
+            if (strike.shake) cameraRig.cameraKick = strike.shakeValue;
+            if (strike.finalBlow) spawnEffect(kFinalBlow, 2, slot.position, owner->id, angle);
+        }
+        stepCompanionFrame(list, slot.action, slot.frame, slot.speed, slot.prevAction, slot.prevFrame);
+    }
+}
+
+void Game::ravensTick() {
+    const Actor* hero = heroActor();
+    const gfx::GroundFrustum area =
+        gfx::groundFrustum(hero ? hero->position() : gfx::V3{}, mapNumber, viewWidth(), 0);
+    const std::vector<ActionInfo>* ravenActions = modelActions(kRavenModel);
+    const data::BmdModel* ravenModel = loadModel(kRavenModel);
+    const auto ravenWorld = [](const gfx::Raven& raven) {
+        return gfx::multiply(gfx::multiply(gfx::translation(raven.position), gfx::anglesToMatrix(raven.angles)),
+                             gfx::scaleMatrix(kRavenScale));
+    };
+    // A bone's point in the world; dummies allowed. False without the bone.
+    const auto ravenBonePoint = [&](const gfx::Raven& raven, int32_t bone, gfx::V3 offset, gfx::V3& out) {
+        if (!ravenModel || bone < 0 || size_t(bone) >= ravenModel->bones.size()) return false;
+        if (raven.action < 0 || size_t(raven.action) >= ravenModel->actions.size()) return false;
+        const std::vector<gfx::M4> bones = gfx::boneMatrices(*ravenModel, raven.action, raven.frame, {});
+        if (size_t(bone) >= bones.size()) return false;
+        out = gfx::transformPoint(gfx::multiply(ravenWorld(raven), bones[size_t(bone)]), offset);
+        return true;
+    };
+
+    for (auto it = ravens.begin(); it != ravens.end();) {
+        Actor* owner = findActor(it->first);
+        if (!owner) {
+            it = ravens.erase(it);
+            continue;
+        }
+        gfx::Raven& raven = it->second;
+        gfx::RavenContext context;
+        context.ownerPosition = owner->position();
+        context.ownerYaw = owner->facing;
+        context.safeZone = inSafeZone(*owner);
+        context.ridingHorse = owner->appearance.pet == kHorseItem;
+        context.shoulder = actorBonePosition(*owner, 37, {-10, 0, 10}, owner->position() + gfx::V3{0, 0, 150});
+        context.hand = actorBonePosition(*owner, 42, {}, owner->position() + gfx::V3{0, 0, 140});
+        // An order with a target sends it after the target while the
+        // target is there.
+        context.target = owner->pet.ravenTarget;
+        context.command = context.target != 0 ? 1 : 0;
+
+        gfx::RavenCallbacks callbacks;
+        callbacks.random = [this] { return random(); };
+        callbacks.setAction = [&raven, ravenActions](int32_t action) {
+            if (action == raven.action || action < 0) return;
+            if (ravenActions && size_t(action) >= ravenActions->size()) return;
+            raven.prevAction = raven.action;
+            raven.prevFrame = raven.frame;
+            raven.action = action;
+            raven.frame = 0;
+        };
+        callbacks.advance = [&raven, ravenActions](float step) {
+            stepCompanionFrame(ravenActions, raven.action, raven.frame, step, raven.prevAction, raven.prevFrame);
+        };
+        callbacks.actorPosition = [this](int32_t id, gfx::V3& out) {
+            const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+            if (!a) return false;
+            out = a->position();
+            return true;
+        };
+        callbacks.spark = [&](int32_t bone) {
+            gfx::V3 at = raven.position;
+            ravenBonePoint(raven, bone, {}, at);
+            particles.clockMs = nowMs();
+            particle(1478, at, raven.angles, {0.3f, 0.4f, 0.7f}, 5, 0.8f, -1);
+        };
+        if (gfx::ravenStep(raven, context, callbacks).shout) playSound("Sound/DSpirit_Shout.wav", owner, 1.0f);
+
+        const bool visible = gfx::insideGroundFrustum(area, std::floor(raven.position.x / 100.0f),
+                                                      std::floor(raven.position.y / 100.0f), -20.0f);
+        const gfx::RavenAttack attack = gfx::ravenAttack(raven, visible, owner->z, [this] { return random(); });
+        if (attack.firstSparkBone >= 0 && ravenModel) {
+            for (int32_t b = attack.firstSparkBone; b <= kRavenBoneLimit; b += 2) {
+                if (size_t(b) >= ravenModel->bones.size()) break;
+                if (ravenModel->bones[size_t(b)].dummy) continue;
+                gfx::V3 at;
+                if (ravenBonePoint(raven, b, {}, at)) particle(1452, at, raven.angles, {1.0f, 0.6f, 0.4f}, 6, 1.3f, -1);
+            }
+        }
+        for (const float width : attack.jointWidths)
+            createJoint(1452, 1, raven.position, raven.position, 0, width, raven.angles, -1, 0, 0);
+        if (attack.spawn) spawnEffect(276, 3, raven.position, 0, attack.spawnAngle);
+        if (attack.modelFlag) {
+            gfx::V3 beak = raven.position;
+            if (ravenModel && ravenModel->bones.size() >= 7) ravenBonePoint(raven, 6, {50, 0, 0}, beak);
+            spawnEffect(272, 0, beak, 0, raven.angles);
+        }
+        ravenActive[it->first] = attack.active;
+        ++it;
+    }
+    std::erase_if(ravenActive, [this](const auto& entry) { return !ravens.contains(entry.first); });
+
+    // Flags and signs carried on a bone.
+    for (auto& [id, a] : actors) {
+        a.flag.shown = false;
+        if (a.relation != 4 && a.relation != 5) continue;
+        if (!a.modelReady) continue;
+        const bool flag = a.relation == 4;
+        const gfx::V3 fallback = a.position() + gfx::V3{0, 0, 120};
+        a.flag.position = flag ? actorBonePosition(a, 2, {}, fallback) : actorBonePosition(a, 20, {70, -5, 0}, fallback);
+        a.flag.shown = true;
+        const char* model = flag ? "Skill/ManyFlag.bmd" : "Skill/QoSign.bmd";
+        float ignoredFrame = 0;
+        int32_t ignoredAction = 0;
+        stepCompanionFrame(modelActions(model), 0, a.flag.frame, 0.5f, ignoredAction, ignoredFrame);
+    }
+}
+
+}  // namespace ovira::client
