@@ -1,6 +1,7 @@
 // The improved weapon glow on a real OpenGL context (SDL's offscreen
 // driver, Mesa's software rasteriser): a synthetic blade carried by a model
-// draw, at levels 0, 7 and 11, with the glow on and off, and with bloom.
+// draw, at levels 0, 7 and 11, with the glow on and off, and with bloom;
+// and the item icon of that blade.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,29 +25,30 @@ using ovira::test::GlContext;
 constexpr int kAuraSide = 96;
 constexpr int kBlade = 508;  // an item model of the weapon range
 
-// A long thin box along z, both windings of every face.
+// A long thin box along z, both windings of every face, with the normals
+// of a rounded blade: each corner's points away from the axis.
 ovira::data::BmdModel bladeModel() {
     ovira::data::BmdModel model = ovira::test::twoBoneModel({"blade.jpg"}, 1);
     ovira::data::BmdMesh& mesh = model.meshes[0];
     const float x = 2, y = 6, top = 120;
     mesh.vertices.clear();
-    for (int k = 0; k < 8; ++k) {
-        mesh.vertices.push_back({0, {k & 1 ? x : -x, k & 2 ? y : -y, k & 4 ? top : 0.0f}});
-    }
-    // Faces by their corners and outward normal.
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    const std::array<float, 3> normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
     mesh.normals.clear();
+    for (int k = 0; k < 8; ++k) {
+        const float sx = k & 1 ? 1.0f : -1.0f, sy = k & 2 ? 1.0f : -1.0f;
+        mesh.vertices.push_back({0, {sx * x, sy * y, k & 4 ? top : 0.0f}});
+        mesh.normals.push_back({0, {sx * 0.7071f, sy * 0.7071f, 0}, k});
+    }
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     mesh.triangles.clear();
-    for (int f = 0; f < 6; ++f) {
-        mesh.normals.push_back({0, normals[f], 0});
+    for (const auto& face : faces) {
         ovira::data::BmdTriangle out;
         out.polygon = 4;
-        out.vertexIndex = {faces[f][0], faces[f][1], faces[f][2], faces[f][3]};
-        out.normalIndex = {f, f, f, f};
+        out.vertexIndex = {face[0], face[1], face[2], face[3]};
+        out.normalIndex = out.vertexIndex;
         out.texCoordIndex = {0, 1, 2, 3};
         ovira::data::BmdTriangle in = out;
-        in.vertexIndex = {faces[f][3], faces[f][2], faces[f][1], faces[f][0]};
+        in.vertexIndex = {face[3], face[2], face[1], face[0]};
+        in.normalIndex = in.vertexIndex;
         in.texCoordIndex = {3, 2, 1, 0};
         mesh.triangles.push_back(out);
         mesh.triangles.push_back(in);
@@ -172,7 +174,9 @@ TEST_F(WeaponAuraGl, TheAuraAddsLightNearTheBladeGrowingWithTheLevel) {
     const long added7 = addedLight(seven, plain, everywhere, true);
     const long added11 = addedLight(eleven, plain, everywhere, true);
     EXPECT_GT(added7, 1000) << "a +7 blade should glow";
-    EXPECT_GT(added11, added7 * 11 / 10) << "a +11 blade should glow more than a +7 one";
+    EXPECT_GT(added11, added7) << "a +11 blade should glow more than a +7 one";
+    EXPECT_GT(addedLight(eleven, plain, blade, false), addedLight(seven, plain, blade, false) * 11 / 10)
+        << "the +11 shell and sparks should reach further than the +7 shell";
     EXPECT_EQ(addedLight(seven, plain, near, false), 0) << "the glow should stay near the blade";
     EXPECT_EQ(addedLight(eleven, plain, near, false), 0) << "the glow, sparks and embers should stay near the blade";
     // The shell reaches past the blade's own outline.
@@ -201,6 +205,31 @@ TEST_F(WeaponAuraGl, ShellsAreKeptForTheBloomOnlyWhileItIsBuilt) {
         for (int c = 0; c < 3; ++c) brighter += withBloom[i + c] - without[i + c];
     }
     EXPECT_GT(brighter, 500) << "bloom should brighten the glowing blade";
+}
+
+// The icon of a +11 blade: the shell writes its brightness to alpha, so
+// the icon gains a halo around the blade that the plain icon does not have.
+TEST_F(WeaponAuraGl, TheItemIconOfAGlowingBladeGainsAHalo) {
+    auto getTexImage = reinterpret_cast<PFNGLGETTEXIMAGEPROC>(GlContext::getProc("glGetTexImage"));
+    ASSERT_NE(getTexImage, nullptr);
+    auto coverage = [&](const std::string& key, bool glowOn) {
+        renderer.weaponGlowMode = glowOn;
+        bool mask = false;
+        const GLuint icon = renderer.uiTexture(key, mask);
+        EXPECT_NE(icon, renderer.whiteTexture) << key;
+        std::vector<uint8_t> texels(48 * 4 * 96 * 4 * 4);
+        renderer.gl.glBindTexture(GL_TEXTURE_2D, icon);
+        renderer.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        long covered = 0;
+        for (size_t i = 3; i < texels.size(); i += 4) covered += texels[i] > 8 ? 1 : 0;
+        return covered;
+    };
+    renderer.frameTime = 0.5f;
+    const long plain = coverage("item:Item/Blade.bmd|508|48|96|508|11|0|0|0", false);
+    const long glowing = coverage("item:Item/Blade.bmd|508|48|96|508|11|0|0|0|-1", true);
+    EXPECT_GT(plain, 100) << "the blade should show in its icon";
+    EXPECT_GT(glowing, plain + plain / 20) << "the glowing blade's icon should cover more with its halo: " << plain << " then " << glowing;
 }
 
 }  // namespace
