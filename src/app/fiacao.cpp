@@ -8,6 +8,7 @@
 #include "app/cliques_roteiro.h"
 #include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
+#include "app/ganchos_brilho.h"
 #include "app/ganchos_companheiros.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
@@ -109,6 +110,7 @@ void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const
 void wireProgram(const ShellWiring& w) {
     wireGameHooks(w.game);
     installRendererParticles(w.frame.renderer());
+    wireGlowTableHooks(w.seams.graphics, w.frame.renderer());
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);

@@ -54,10 +54,12 @@ void GraphicsHooks::applyWeaponGlow() {
         tableLoaded = seams_.readGlowTable && seams_.readGlowTable(options_.tables + "/" + kGlowTableFile, &error);
         if (!tableLoaded) std::fprintf(stderr, "aviso: %s; usando o brilho do 42.17\n", error.c_str());
     }
-    if (tableLoaded && seams_.installGlowTable) seams_.installGlowTable();
-    // The renderer's built-in glow stands in for a table that was not read.
-    renderer_.weaponGlowMode = glowOn;
+    const bool rows = tableLoaded && seams_.installGlowTable && seams_.installGlowTable();
+    // Without a table (or without the aura program) the level glow of the
+    // reference edition stands in.
+    renderer_.weaponGlowMode = glowOn && rows && renderer_.auraProgram;
     glow = readGlowSettings(settings_);
+    renderer_.glowSettings = {glow.quality, glow.others};
     armourGlow = glowOn && settings_.get("BrilhoArmaduras") == 1;
     wingGlow = glowOn && settings_.get("BrilhoAsas") == 1;
     renderer_.armourGlow = armourGlow;

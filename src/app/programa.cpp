@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/fontes_dados.h"
+#include "app/ganchos_brilho.h"
 #include "app/programa_fases.h"
 #include "app/recursos_programa.h"
 #include "config/preferencias.h"
@@ -254,6 +255,9 @@ void Program::findDataRoots() {
         }
         if (!hdError.empty()) std::fprintf(stderr, "texturas HD: %s\n", hdError.c_str());
     }
+    // The glow table is read when the renderer starts, before the rest of
+    // the wiring.
+    wireGlowTableHooks(seams.graphics, renderer);
     graphics.emplace(settings(), renderer, caps, options, *dataRoots, dataRoots->hdRoots, seams.graphics);
     graphics->applyTextureQuality();
     std::string joined;

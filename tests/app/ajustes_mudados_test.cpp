@@ -139,7 +139,9 @@ TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {
     GraphicsCaps caps;
     caps.reason = "sem OpenGL 4.3";
     gfx::Assets roots("", [](const std::string&) { return std::string(); });
-    const GraphicsSeams seams;
+    GraphicsSeams seams;  // a glow table that reads and has rows
+    seams.readGlowTable = [](const std::string&, std::string*) { return true; };
+    seams.installGlowTable = [] { return true; };
     GraphicsHooks graphics(r.settings, r.screen.renderer(), caps, r.options, roots, {}, seams);
     r.env.graphics = &graphics;
     ASSERT_TRUE(r.settings.set("Bloom", 1));

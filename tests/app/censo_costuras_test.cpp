@@ -83,7 +83,6 @@ const std::vector<Pending> kPending = {
     {"E12",
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
-    {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
     {"H3",
      {"ProgramSeams::drawTouchHud", "ProgramSeams::drawTouchPanels", "ProgramSeams::placeTouchLayout",
       "ProgramSeams::routeTouch", "ProgramSeams::touchFrame", "StepInputSeams::touchDigitKey",

@@ -41,6 +41,7 @@ struct GraphicsRig {
             ++tableReads;
             return path == "/tabelas/brilho_armas.txt";
         };
+        seams.installGlowTable = [] { return true; };
         seams.setWeaponTrail = [this](bool on) {
             trails.push_back(on);
             return on;
@@ -214,15 +215,30 @@ TEST(GraphicsHooksTest, ServicesNotInTheBuildAreSaidPlainly) {
     hooks.applyWeaponGlow();
     hooks.applyWeaponGlow();
     hooks.applyWeaponTrail();
-    hooks.applyWeaponTrail();
     EXPECT_TRUE(hooks.applyRayTracing());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "aviso: brilho_armas.txt: leitor n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o; usando o brilho do 42.17\n"
-              "aviso: rastro das armas n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o\n");
-    // The built-in glow stands in; no trail; ray tracing still on offer.
-    EXPECT_TRUE(r.screen.renderer().weaponGlowMode);
+              "aviso: brilho_armas.txt: leitor n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o; usando o brilho do 42.17\n");
+    // The level glow stands in (the improved glow is off), so no trail is
+    // asked for; ray tracing still on offer.
+    EXPECT_FALSE(r.screen.renderer().weaponGlowMode);
     EXPECT_FALSE(hooks.trailOn);
     EXPECT_TRUE(r.caps.rayTracingAvailable);
+
+    // With the table read but no trail service, the trail says so, once.
+    GraphicsRig t;
+    ASSERT_TRUE(t.screen.ok());
+    t.seams.setWeaponTrail = nullptr;
+    GraphicsHooks withTable = t.hooks();
+    ASSERT_TRUE(t.settings.set("BrilhoArmas", 1));
+    ASSERT_TRUE(t.settings.set("RastroArma", 1));
+    testing::internal::CaptureStderr();
+    withTable.applyWeaponGlow();
+    withTable.applyWeaponTrail();
+    withTable.applyWeaponTrail();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "aviso: rastro das armas n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o\n");
+    EXPECT_TRUE(t.screen.renderer().weaponGlowMode);
+    EXPECT_FALSE(withTable.trailOn);
 }
 
 // The effects the renderer's placed objects ask for start in the game.

@@ -80,6 +80,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     Output out(root);
     writeKeys(out);
     writeTables(out);
+    writeGlow(out);
     writeWorld(out);
     writeSea(out);
     writeGrove(out);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/weaponaura/tabela.h"
+
 namespace ovira::demo_data {
 
 using Rgba = std::array<uint8_t, 4>;
@@ -80,6 +82,9 @@ void writeFlatMap(Output& out, const FlatMap& map, const std::vector<PlacedObjec
 // The writers of each part of the set.
 void writeKeys(Output& out);
 void writeTables(Output& out);
+// The weapon-glow table "brilho_armas.txt" and the table it holds.
+void writeGlow(Output& out);
+gfx::weaponaura::Tabela sampleGlowTable();
 void writeWorld(Output& out);
 void writeSea(Output& out);
 void writeGrove(Output& out);

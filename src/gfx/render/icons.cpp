@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "data/bmd.h"
 #include "data/raizes_dados.h"
 #include "gfx/render/icon_rules.h"
 #include "gfx/render/mesh_states.h"
+#include "gfx/render/pass_routines.h"
 #include "gfx/render/renderer.h"
 #include "gfx/scene/glow_rules.h"
 #include "gfx/scene/item_rules.h"
@@ -137,11 +139,19 @@ GLuint Renderer::itemIcon(const std::string& body) {
     const data::BmdModel* model = bmdModel(request.modelPath);
     if (!model || request.width <= 0 || request.height <= 0) return 0;
 
-    // Glow: the level light and its passes.
+    // Glow: the weapon aura with its tint, or the level light; then the
+    // passes.
     const double ms = static_cast<double>(frameTime) * 1000.0;
     V3 tint{1, 1, 1};
     std::vector<GlowPass> passes;
-    if (request.glowModel >= 0) {
+    weaponaura::Estado aura;
+    if (weaponGlowMode && request.glowModel >= 0 && isWeaponModel(request.glowModel)) {
+        aura = weaponaura::calcular(glowTable, request.level, request.excellent, request.ancient, ms);
+        weaponaura::atenuar(aura, glowSettings, true, 0.0f);
+        weaponaura::corDoModelo(aura, request.glowModel);
+        if (aura.ativo) tint = weaponaura::tingirCorpo(aura, weaponaura::ganhoPara(2));
+        passes = excellentGlowPass(request.glowModel, request.excellent, frameQuality, ms, request.ancient);
+    } else if (request.glowModel >= 0) {
         ItemGlow glow = itemLevelGlow(request.glowModel, std::min(request.level, 15), request.excellent,
                                       frameQuality, tint, ms, request.ancient);
         tint = glow.colour;
@@ -157,7 +167,8 @@ GLuint Renderer::itemIcon(const std::string& body) {
         brightAnimated =
             itemGlowMode(request.pathModelId, 0, 0).alpha != itemGlowMode(request.pathModelId, 392.7, 0).alpha;
     }
-    const bool animated = request.hovered || !passes.empty() || !(tint == V3(1, 1, 1)) || brightAnimated;
+    const bool animated =
+        request.hovered || !passes.empty() || !(tint == V3(1, 1, 1)) || aura.ativo || brightAnimated;
     if (animated) {
         animatedIcons[key] = frameTime;
     } else {
@@ -267,6 +278,21 @@ GLuint Renderer::itemIcon(const std::string& body) {
         }
         drawStreamedTriangles(mesh.vertices);
         gl.glDisable(GL_BLEND);
+        if (aura.ativo) {
+            const MeshBounds box = meshBounds(mesh.vertices);
+            AuraDraw draw;
+            draw.state = aura;
+            draw.axis = weaponaura::eixoDaLamina(box.min, box.max);
+            draw.gains = weaponaura::ganhoPara(2);
+            draw.vertices = std::make_shared<const std::vector<ModelVertex>>(mesh.vertices);
+            draw.texture = meshTexture;
+            draw.viewProjection = projection;
+            draw.model = modelM;
+            draw.eye = V3(0, 0, 1000);
+            drawAuraPasses(draw);
+            gl.glDepthMask(GL_TRUE);
+            gl.glDisable(GL_BLEND);
+        }
         if (!passes.empty()) {
             for (const GlowPass& pass : passes) drawGlowPass(pass, meshTexture, modelM, mesh.vertices);
             flushModelDraws();

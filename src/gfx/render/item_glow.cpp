@@ -1,5 +1,6 @@
-// The item glow of the model pass: a glowing mesh takes the pulsing light of
-// its level and is drawn again with each of its additive glow passes.
+// The level glow passes of the model pass: a glowing mesh is drawn again
+// with each of its additive glow passes (the light and the improved glow
+// are in weapon_aura.cpp).
 #include <algorithm>
 
 #include "gfx/render/mesh_states.h"
@@ -7,18 +8,6 @@
 #include "gfx/scene/glow_rules.h"
 
 namespace ovira::gfx {
-
-V3 Renderer::itemGlowLight(const ModelDraw&, const ModelDrawItem& item, V3 base) {
-    itemGlow = itemLevelGlow(item.glowModel, std::min(item.level, 15), item.excellent, frameQuality, base,
-                             static_cast<double>(frameTime) * 1000.0, item.ancient);
-    return itemGlow.colour;
-}
-
-void Renderer::drawItemGlow(const ModelDraw&, const ModelDrawItem& item, const ModelDrawState& drawn,
-                            const M4& modelM, const M4&, const Camera&) {
-    for (const GlowPass& pass : itemGlow.passes) drawGlowPass(pass, drawn.texture, modelM, item.mesh.vertices);
-    itemGlow.passes.clear();
-}
 
 bool Renderer::glowPassState(const GlowPass& pass, GLuint meshTexture, ModelDrawState& state) {
     const auto flags = static_cast<uint32_t>(pass.flags);

@@ -245,13 +245,14 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
     const bool layered = !draw.meshLayers.empty() || draw.brightMesh != -1 || draw.brightMeshUv[0] != 0 ||
                          draw.brightMeshUv[1] != 0;
 
-    // 11. Prism.
-    if (weaponGlowMode && armourGlowOn() && draw.prismLevel > 0) preparePrism(draw);
+    // 11. Prism (and the model's wing state, computed by its first wing).
+    preparePrism(draw);
 
     // 12. Items.
     std::vector<PosedMesh> collected;
     std::map<float, PosedModel> scaledPoses;  // by bone scale, posed once per call
     for (ModelDrawItem& item : items) {
+        item.drawIndex = static_cast<int32_t>(&item - items.data());
         if (item.mesh.vertices.empty()) continue;
         const std::string& textureName = item.mesh.textureName;
         if (layered && item.meshIndex >= 0) {

@@ -63,6 +63,7 @@ struct ModelDrawItem {
     int32_t wingGeneration = 0;
     int32_t wingLevel = 0;
     bool attachment = false;
+    int32_t drawIndex = 0;  // in the draw's item list; seeds its glints
 };
 
 inline constexpr uint8_t kBlendOff = 0;
@@ -112,11 +113,8 @@ struct ModelDrawState {
     }
 };
 
-// Weapon models whose blades get the improved glow. Stands in until the
-// weapon-glow table exists: no model is a weapon before that.
-bool isWeaponModel(int modelId);
-// The blade axis of every mesh of a weapon model in its rest pose; empty
-// until the weapon glow computes them.
+// The blade axis of every mesh of a weapon model in its rest pose, from
+// the mesh's bounding box.
 std::vector<BladeAxis> restBladeAxes(const data::BmdModel& model);
 
 // The bone matrices a model draw poses its body with: the blend of the

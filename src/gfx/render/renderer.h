@@ -38,6 +38,10 @@
 #include "gfx/scene/object_rules.h"
 #include "gfx/scene/pregame_scene.h"
 #include "gfx/scene/scene_frame.h"
+#include "gfx/weaponaura/emissores.h"
+#include "gfx/weaponaura/estado.h"
+#include "gfx/weaponaura/tabela.h"
+#include "gfx/world/brilho_pecas.h"
 
 namespace ovira::data {
 struct BmdModel;
@@ -611,6 +615,7 @@ public:
     std::map<int32_t, GpuModel> objectModels;
     std::map<std::string, GpuModel> gpuModels;
     GLuint auraVertexArray = 0;  // made on first use
+    GLuint auraRestBuffer = 0;   // rest positions of the aura draw, made on first use
     // The model pass's caches: part meshes in the body's rest pose (by body
     // and part path) and weapon blade axes (by model path).
     std::map<std::string, std::vector<RestPoseMesh>> restPoseCache;
@@ -648,8 +653,11 @@ public:
     int32_t weatherKind = 0;
     GroundFrustum frameFrustum;
     bool frameFrustumBuilt = false;
-    // Lights of glowing weapons: x, y, range, r, g, b and two of their own.
-    std::vector<std::array<float, 8>> glowLights;
+    // Lights of glowing weapons this frame (capped after the actors), and
+    // the embers, sparks and wing glints given so far out of the frame's
+    // budget.
+    std::vector<weaponaura::LuzDaArma> glowLights;
+    int32_t glintsUsed = 0;
     // The light the passes read this frame, and the one being collected.
     std::vector<DynamicLight> readLights;
     std::vector<DynamicLight> collectLights;
@@ -677,6 +685,42 @@ public:
     bool wingGlow = false;  // "BrilhoAsas"
     // The glow of the item being drawn: its light, then its passes.
     ItemGlow itemGlow;
+    // The improved glow: the table the shell installs (no level rows: off)
+    // and the player's glow settings.
+    weaponaura::Tabela glowTable;
+    weaponaura::Ajustes glowSettings;
+    // The improved weapon glow of the item being drawn (inactive when the
+    // item has none), and the wing and prism states of the model draw.
+    weaponaura::Estado weaponState;
+    bool weaponStateOn = false;
+    weaponaura::EstadoDaAsa wingState;
+    bool wingStateReady = false;
+    weaponaura::Estado prismAura;
+    std::vector<V3> wingGlintSources;
+    std::vector<weaponaura::Brasa> emberList;
+    std::vector<weaponaura::Faisca> sparkList;
+
+    // One weapon-aura call: a state over a mesh (its vertices in model
+    // space, its texture for the texture-alpha cover) with an axis, gains,
+    // matrices and eye; kept whole so the bloom can replay its shells.
+    struct AuraDraw {
+        weaponaura::Estado state;
+        weaponaura::EixoLamina axis;
+        weaponaura::Ganho gains;
+        std::shared_ptr<const std::vector<ModelVertex>> vertices;
+        std::shared_ptr<const std::vector<V3>> rest;  // rest positions when the flag is set
+        GLuint texture = 0;
+        bool shell = false;
+        bool textureAlpha = false;
+        M4 viewProjection, model;
+        V3 eye;
+        float heat = 0;
+    };
+    // Draws the blade pass (and its engraving) or the shell pass; a shell
+    // drawn while the bloom is on is kept for the bloom source.
+    void drawAura(const AuraDraw& aura);
+    // The blade pass, then the shell pass when the state has it.
+    void drawAuraPasses(AuraDraw aura);
 
     // Seeds of the renderer's generators (nextRandom).
     uint32_t randomSeed = 4242;
@@ -730,6 +774,15 @@ private:
     V3 itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base);
     void drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
                       const M4& modelM, const M4& viewProjection, const Camera& camera);
+    // Embers and sparks of a glowing weapon as additive billboards kept for
+    // the bloom, within the frame's budget.
+    void addEmberBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,
+                            int32_t seed, float minimumSize);
+    void addSparkBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,
+                            int32_t seed, float minimumSize);
+    // The frame's glint budget: how many of n may still be given.
+    int32_t takeGlints(size_t n);
+    GLuint glintTexture();
     // One additive pass over a glowing mesh, queued with the model draws.
     void drawGlowPass(const GlowPass& pass, GLuint meshTexture, const M4& model,
                       const std::vector<ModelVertex>& vertices);

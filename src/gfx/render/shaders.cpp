@@ -380,6 +380,8 @@ uniform vec4 uLado;
 uniform float uUsaRest;
 uniform float uInflaN;
 out vec3 vN;
+// With both inflations 0 the blade passes land on the mesh's own depth.
+invariant gl_Position;
 out vec3 vWorld;
 out vec2 vUv;
 out float vS;

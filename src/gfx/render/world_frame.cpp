@@ -50,6 +50,8 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     // 2, 3. Post-processing and ray-tracing targets.
     frameTarget = 0;
     if (postFxActive) preparePostTargets();
+    // The aura shells drawn this frame are kept for the bloom source.
+    bloomBuilt = postFxActive && postFx.bloom;
     rtActive = rayTracerReady() && world && mapHasShadows(map);
     if (rtActive && !postFxActive) frameTarget = sceneFramebuffer;
 
@@ -99,6 +101,7 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     frameTime = frame.time;
     frameQuality = clampFrameQuality(frame.quality);
     glowLights.clear();
+    glintsUsed = 0;
     shadowCasters.clear();
     heroPresent = false;
     for (const ModelDraw& draw : frame.models) {
@@ -156,8 +159,8 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     endModelBatch();
     if (!glowLights.empty()) {
         capGlowLights(kGlowLightCap);
-        for (const auto& light : glowLights) {
-            collectLights.push_back({light[0], light[1], light[2], light[3], light[4], light[5]});
+        for (const weaponaura::LuzDaArma& light : glowLights) {
+            collectLights.push_back({light.x, light.y, light.raio, light.cor.x, light.cor.y, light.cor.z});
         }
     }
 

@@ -1,0 +1,432 @@
+// The improved glow in the model pass: the weapon-aura program's blade,
+// shell and engraving passes over a mesh, the embers, sparks and wing
+// feathers as additive billboards within the frame's budget, the weapon
+// lights, the wing and prism states of a model draw, and the blade axes of
+// weapon models.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <span>
+
+#include "data/bmd.h"
+#include "gfx/render/mesh_states.h"
+#include "gfx/render/pass_routines.h"
+#include "gfx/render/renderer.h"
+#include "gfx/render/shaders.h"
+#include "gfx/render/world_gpu.h"
+#include "gfx/scene/item_rules.h"
+
+namespace ovira::gfx {
+
+namespace {
+
+// Location slots of the aura uniforms (shaders::kAuraUniformNames).
+enum AuraSlot : size_t {
+    kAuVP, kAuModel, kAuEye, kAuAxis, kAuDir, kAuBorda, kAuNucleo, kAuForca, kAuPulso, kAuTempo, kAuFluxoVel,
+    kAuInflate, kAuMask, kAuRimExp, kAuCobertura, kAuAlfa, kAuCorpo, kAuDuas, kAuRespira, kAuVarre, kAuBranco,
+    kAuMarcas, kAuLado, kAuInscr, kAuRevela, kAuLarg, kAuLinguas, kAuImpulso, kAuCintila, kAuAneis, kAuCorAneis,
+    kAuCalor, kAuUsaRest, kAuInflaN, kAuTex, kAuAlfaTex, kAuSulco
+};
+
+constexpr const char* kGlintSprite = "Effect/flare01.jpg";
+
+V3 channelProduct(V3 a, V3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+// A vertical axis through a mesh box: the armour and wing auras.
+weaponaura::EixoLamina uprightAxis(float centreX, float centreY, float lowestZ, float height) {
+    weaponaura::EixoLamina a;
+    a.origem = {centreX, centreY, lowestZ};
+    a.direcao = {0, 0, 1};
+    a.comprimento = std::max(height, 1.0f);
+    a.lado = {1, 0, 0};
+    a.meiaLargura = 0;
+    return a;
+}
+
+weaponaura::EixoLamina uprightAxisOf(std::span<const ModelVertex> vertices) {
+    const MeshBounds box = meshBounds(vertices);
+    return uprightAxis((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.min.z, box.max.z - box.min.z);
+}
+
+}  // namespace
+
+std::vector<BladeAxis> restBladeAxes(const data::BmdModel& model) {
+    std::vector<BladeAxis> axes;
+    const PosedModel posed = poseMeshesAt(model, 0, 0.0f);
+    for (const PosedMesh& mesh : posed.meshes) {
+        const MeshBounds box = meshBounds(mesh.vertices);
+        const weaponaura::EixoLamina a = weaponaura::eixoDaLamina(box.min, box.max);
+        BladeAxis axis;
+        axis.origin = a.origem;
+        axis.direction = a.direcao;
+        axis.length = a.comprimento;
+        axis.side = a.lado;
+        axis.sideExtent = a.meiaLargura;
+        axes.push_back(axis);
+    }
+    return axes;
+}
+
+void Renderer::drawAura(const AuraDraw& d) {
+    if (!auraProgram || !d.vertices || d.vertices->empty()) return;
+    const weaponaura::Estado& e = d.state;
+    const weaponaura::EixoLamina& a = d.axis;
+    const weaponaura::Ganho& g = d.gains;
+    const bool shell = d.shell;
+    if (shell && bloomBuilt && !bloomReplay) bloomShells.push_back({d.heat, [this, d](bool textured) {
+                                                    AuraDraw again = d;
+                                                    if (!textured) again.texture = 0;
+                                                    drawAura(again);
+                                                }});
+    auto at = [this](AuraSlot slot) { return auraUniforms[slot]; };
+    auto set1f = [&](AuraSlot slot, float v) {
+        if (uniformValuesChanged(at(slot), &v, 1)) gl.glUniform1f(at(slot), v);
+    };
+    auto set1i = [&](AuraSlot slot, int32_t v) {
+        if (uniformValuesChanged(at(slot), &v, 1)) gl.glUniform1i(at(slot), v);
+    };
+    auto set3 = [&](AuraSlot slot, V3 v) { setUniform3fCached(at(slot), v.x, v.y, v.z); };
+    auto setMatrix = [&](AuraSlot slot, const M4& m) {
+        if (uniformValuesChanged(at(slot), m.data(), 16)) gl.glUniformMatrix4fv(at(slot), 1, GL_FALSE, m.data());
+    };
+
+    gl.glUseProgram(auraProgram);
+    setMatrix(kAuVP, d.viewProjection);
+    setMatrix(kAuModel, d.model);
+    set3(kAuEye, d.eye);
+    setUniform4fCached(at(kAuAxis), a.origem.x, a.origem.y, a.origem.z, a.comprimento);
+    set3(kAuDir, a.direcao);
+    setUniform4fCached(at(kAuLado), a.lado.x, a.lado.y, a.lado.z, a.meiaLargura);
+    set1f(kAuLarg, a.comprimento > 0 ? a.meiaLargura / a.comprimento : 0.0f);
+    set3(kAuBorda, shell ? e.corAura : e.borda);
+    set3(kAuNucleo, e.nucleo);
+    set3(kAuCorpo, e.corpo);
+    set1f(kAuDuas, e.duasCores);
+    set1f(kAuForca, shell ? e.forca * (1 - 0.7f * e.duasCores) * g.forcaAura * e.escalaAura : e.forca * g.forcaLamina);
+    set1f(kAuPulso, e.pulso);
+    set1f(kAuRespira, e.respira);
+    set1f(kAuBranco, e.branco);
+    set1f(kAuFluxoVel, e.fluxoVel);
+    set1f(kAuRevela, e.revela);
+    set1f(kAuVarre, shell ? -1.0f : e.varre);
+    set1i(kAuMarcas, shell ? 0 : e.marcas);
+    set1f(kAuTempo, static_cast<float>(std::fmod(static_cast<double>(frameTime), 3600.0)));
+    float inflate = 0, inflateNormal = 0;
+    if (shell) {
+        if (g.inflarNormal > 0) {
+            inflateNormal = (1 + 0.25f * e.pulso) * g.inflarNormal;
+        } else {
+            inflate = (1 + 0.3f * e.pulso) * 0.35f * g.inflar;
+        }
+    }
+    set1f(kAuInflate, inflate);
+    set1f(kAuInflaN, inflateNormal);
+    const bool rest = d.rest && d.rest->size() == d.vertices->size();
+    set1f(kAuUsaRest, rest ? 1.0f : 0.0f);
+    set1f(kAuAlfaTex, d.textureAlpha ? 1.0f : 0.0f);
+    set1i(kAuTex, 0);
+    set1f(kAuSulco, g.sulco);
+    const int32_t mask = shell ? 4 : (e.bordaLigada ? 1 : 0) + (e.fluxoLigado ? 2 : 0);
+    set1i(kAuMask, mask);
+    set1f(kAuRimExp, 4 * e.duasCores + g.expoenteBorda);
+    set1f(kAuCobertura, !shell && e.bordaLigada ? std::sqrt(std::min(e.forca, 1.0f)) * g.cobertura : 0.0f);
+    set1f(kAuAlfa, g.alfa ? 1.0f : 0.0f);
+    const bool inscribed = !shell && a.meiaLargura > 0 && e.inscr > 0;
+    set1f(kAuInscr, inscribed ? e.inscr : 0.0f);
+    set1f(kAuLinguas, shell ? e.linguas : 0.0f);
+    set1f(kAuImpulso, e.lampejo ? e.impulso : 0.0f);
+    set1f(kAuCintila, shell ? 0.0f : e.cintila);
+    set1f(kAuAneis, shell ? 0.0f : e.aneis);
+    set3(kAuCorAneis, e.corAneis);
+
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : whiteTexture);
+    const auto count = static_cast<GLsizei>(d.vertices->size());
+    const StreamSlot slot = streamSlot(streamSlotCounter++);
+    if (rest) {
+        // The aura's own array: the slot's vertices and the rest positions
+        // as attribute 3, which no other program reads.
+        if (!auraVertexArray) gl.glGenVertexArrays(1, &auraVertexArray);
+        if (!auraRestBuffer) gl.glGenBuffers(1, &auraRestBuffer);
+        gl.glBindVertexArray(auraVertexArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, auraRestBuffer);
+        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.rest->size() * sizeof(V3)), d.rest->data(),
+                        GL_DYNAMIC_DRAW);
+        gl.glEnableVertexAttribArray(3);
+        gl.glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(V3), nullptr);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
+        setModelVertexAttributes(gl);
+    } else {
+        gl.glBindVertexArray(slot.vertexArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
+    }
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices->size() * sizeof(ModelVertex)),
+                    d.vertices->data(), GL_DYNAMIC_DRAW);
+
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_ONE, GL_ONE);
+    gl.glDepthMask(GL_FALSE);
+    gl.glDrawArrays(GL_TRIANGLES, 0, count);
+    if (!shell && !bloomReplay && (e.marcas > 0 || inscribed)) {
+        set1i(kAuMask, 8);
+        gl.glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+        gl.glDrawArrays(GL_TRIANGLES, 0, count);
+        gl.glBlendFunc(GL_ONE, GL_ONE);
+    }
+    gl.glUseProgram(modelProgram);
+}
+
+void Renderer::drawAuraPasses(AuraDraw aura) {
+    aura.shell = false;
+    drawAura(aura);
+    if (!aura.state.auraLigada) return;
+    aura.shell = true;
+    drawAura(aura);
+}
+
+int32_t Renderer::takeGlints(size_t n) {
+    const int32_t k = weaponaura::caberNaCota(static_cast<int32_t>(std::min<size_t>(n, 1u << 20)), glintsUsed,
+                                              weaponaura::cotaDeBrilhos(glowSettings.qualidade));
+    glintsUsed += k;
+    return k;
+}
+
+GLuint Renderer::glintTexture() {
+    const SpriteTexture& sprite = spriteTexture(kGlintSprite);
+    return sprite.id ? sprite.id : effectTexture(2);
+}
+
+void Renderer::addEmberBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,
+                                  int32_t seed, float minimumSize) {
+    weaponaura::gerarBrasas(e, a, static_cast<double>(frameTime) * 1000.0, seed, emberList);
+    const int32_t kept = takeGlints(emberList.size());
+    if (kept <= 0) return;
+    const GLuint texture = glintTexture();
+    for (int32_t i = 0; i < kept; ++i) {
+        const weaponaura::Brasa& b = emberList[static_cast<size_t>(i)];
+        Billboard board;
+        board.position = transformPoint(modelM, b.posicao) + V3(b.balancoX, b.balancoY, b.subida);
+        board.texture = texture;
+        board.width = board.height = std::max(1.2f * minimumSize, b.tamanho);
+        board.colour = (e.nucleo + (e.borda - e.nucleo) * b.idade) * (b.alfa * 0.85f);
+        board.keepForBloom = 1;
+        billboards.push_back(board);
+    }
+}
+
+void Renderer::addSparkBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,
+                                  int32_t seed, float minimumSize) {
+    weaponaura::gerarFaiscas(e, a, static_cast<double>(frameTime) * 1000.0, seed, sparkList);
+    const int32_t kept = takeGlints(sparkList.size());
+    if (kept <= 0) return;
+    const GLuint texture = effectTexture(2);
+    for (int32_t i = 0; i < kept; ++i) {
+        const weaponaura::Faisca& f = sparkList[static_cast<size_t>(i)];
+        Billboard board;
+        board.position = transformPoint(modelM, f.posicao);
+        board.texture = texture;
+        board.width = board.height = std::max(minimumSize, f.tamanho);
+        board.colour = e.nucleo * f.alfa;
+        board.keepForBloom = 1;
+        billboards.push_back(board);
+    }
+}
+
+V3 Renderer::itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base) {
+    const double ms = static_cast<double>(frameTime) * 1000.0;
+    weaponStateOn = weaponGlowMode && isWeaponModel(item.glowModel);
+    if (!weaponStateOn) {
+        itemGlow = itemLevelGlow(item.glowModel, std::min(item.level, 15), item.excellent, frameQuality, base, ms,
+                                 item.ancient);
+        return itemGlow.colour;
+    }
+    const bool exempt = draw.isHero || !heroPresent;
+    const float distance =
+        exempt ? 0.0f : std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
+    weaponState = weaponaura::calcular(glowTable, item.level, item.excellent, item.ancient, ms);
+    weaponaura::atenuar(weaponState, glowSettings, exempt, distance);
+    weaponaura::corDoModelo(weaponState, item.glowModel);
+    if (weaponState.lampejo) weaponState.impulso = weaponaura::envelopeImpulso(draw.flashAgeMs);
+    weaponaura::LuzDaArma light;
+    if (weaponState.ativo && weaponaura::luzDaArma(glowTable, weaponState, light)) {
+        light.x = draw.position.x;
+        light.y = draw.position.y;
+        light.manter = exempt;
+        auto same = std::find_if(glowLights.begin(), glowLights.end(),
+                                 [&](const weaponaura::LuzDaArma& l) { return l.x == light.x && l.y == light.y; });
+        if (same == glowLights.end()) {
+            glowLights.push_back(light);
+        } else if (light.intensidade > same->intensidade) {
+            *same = light;
+        }
+    }
+    itemGlow.colour = channelProduct(weaponaura::tingirCorpo(weaponState, weaponaura::ganhoPara(0)), base);
+    itemGlow.passes = excellentGlowPass(item.glowModel, item.excellent, frameQuality, ms, item.ancient);
+    return itemGlow.colour;
+}
+
+void Renderer::drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
+                            const M4& modelM, const M4& viewProjection, const Camera& camera) {
+    const bool exempt = draw.isHero || !heroPresent;
+    const float distance =
+        exempt ? 0.0f : std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
+    const auto vertices = [&item] { return std::make_shared<const std::vector<ModelVertex>>(item.mesh.vertices); };
+    if (weaponStateOn && weaponState.ativo) {
+        weaponaura::EixoLamina axis;
+        if (item.bladeValid) {
+            axis.origem = item.blade.origin;
+            axis.direcao = item.blade.direction;
+            axis.comprimento = item.blade.length;
+            axis.lado = item.blade.side;
+            axis.meiaLargura = item.blade.sideExtent;
+        } else {
+            const MeshBounds box = meshBounds(item.mesh.vertices);
+            axis = weaponaura::eixoDaLamina(box.min, box.max);
+        }
+        // The blade passes go over the mesh's own depth: what is queued is
+        // drawn first.
+        flushModelDraws();
+        AuraDraw aura;
+        aura.state = weaponState;
+        aura.axis = axis;
+        aura.gains = weaponaura::ganhoPara(0);
+        aura.vertices = vertices();
+        aura.texture = drawn.texture;
+        aura.viewProjection = viewProjection;
+        aura.model = modelM;
+        aura.eye = camera.eye();
+        aura.heat = exempt ? weaponaura::calorDoNivel(weaponState.nivel) : 0.0f;
+        drawAuraPasses(aura);
+        const float minimum = camera.pixelSize(draw.position);
+        const int32_t seed = draw.key * 31 + item.drawIndex;
+        if (weaponState.faiscasLigadas) addSparkBillboards(weaponState, axis, modelM, seed, minimum);
+        if (weaponState.brasas > 0) addEmberBillboards(weaponState, axis, modelM, seed, minimum);
+    } else if (!weaponStateOn && armourGlowOn() && weaponaura::modeloDeArmadura(item.glowModel) &&
+               meshTextureClass(item.mesh.textureName) == 0) {
+        const double ms = static_cast<double>(frameTime) * 1000.0;
+        weaponaura::Estado piece =
+            weaponaura::estadoDaPeca(glowTable, item.level, item.excellent, item.ancient, ms);
+        weaponaura::atenuarPeca(piece, glowSettings, distance);
+        if (piece.aneis > 0) weaponaura::corDoModelo(piece, item.glowModel);
+        if (piece.ativo || prismAura.ativo) {
+            AuraDraw aura;
+            if (item.restPose) {
+                const RestPoseMesh& r = *item.restPose;
+                aura.axis = uprightAxis(r.centreX, r.centreY, r.lowestZ, r.height);
+                aura.rest = std::make_shared<const std::vector<V3>>(r.positions);
+            } else {
+                aura.axis = uprightAxisOf(item.mesh.vertices);
+            }
+            aura.gains = weaponaura::ganhoDaPeca();
+            aura.vertices = vertices();
+            aura.texture = drawn.texture;
+            aura.textureAlpha = drawn.alphaTest;
+            aura.viewProjection = viewProjection;
+            aura.model = modelM;
+            aura.eye = camera.eye();
+            flushModelDraws();
+            if (piece.ativo) {
+                aura.state = piece;
+                drawAuraPasses(aura);
+            }
+            if (prismAura.ativo) {
+                aura.state = prismAura;
+                aura.shell = true;
+                drawAura(aura);
+            }
+        }
+    }
+    for (const GlowPass& pass : itemGlow.passes) drawGlowPass(pass, drawn.texture, modelM, item.mesh.vertices);
+    itemGlow.passes.clear();
+}
+
+void Renderer::preparePrism(const ModelDraw& draw) {
+    wingStateReady = false;
+    wingGlintSources.clear();
+    prismAura = weaponaura::Estado{};
+    if (!weaponGlowMode || !armourGlowOn() || draw.prismLevel <= 0) return;
+    const bool exempt = draw.isHero || !heroPresent;
+    const float distance =
+        exempt ? 0.0f : std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
+    weaponaura::Prisma prism =
+        weaponaura::estadoDoPrisma(glowTable, draw.prismLevel, static_cast<double>(frameTime) * 1000.0);
+    weaponaura::atenuarPrisma(prism, glowSettings, exempt, distance);
+    prismAura = weaponaura::auraDoCorpo(prism);
+}
+
+namespace {
+// The wing state of a model draw, computed by its first wing item.
+const weaponaura::EstadoDaAsa& wingStateOf(Renderer& r, const ModelDraw& draw, const ModelDrawItem& item) {
+    if (r.wingStateReady) return r.wingState;
+    r.wingStateReady = true;
+    const bool exempt = draw.isHero || !r.heroPresent;
+    const float distance =
+        exempt ? 0.0f : std::hypot(draw.position.x - r.heroPosition.x, draw.position.y - r.heroPosition.y);
+    r.wingState = weaponaura::estadoDaAsa(r.glowTable, item.wingGeneration, item.wingLevel,
+                                          static_cast<double>(r.frameTime) * 1000.0);
+    weaponaura::atenuarAsa(r.wingState, r.glowSettings, exempt, distance);
+    return r.wingState;
+}
+}  // namespace
+
+float Renderer::wingPulse(const ModelDraw& draw) {
+    (void)draw;
+    if (!wingStateReady) return 1.0f;
+    return weaponaura::pulsoDaLuz(wingState, static_cast<double>(frameTime) * 1000.0);
+}
+
+void Renderer::drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM,
+                            const M4& viewProjection, const Camera& camera) {
+    if (!(draw.alpha >= 0.999f)) return;
+    const weaponaura::EstadoDaAsa& wing = wingStateOf(*this, draw, item);
+    if (!wing.ativo) return;
+    bool hasAlpha = false;
+    AuraDraw aura;
+    aura.state = wing;
+    aura.axis = uprightAxisOf(item.mesh.vertices);
+    aura.gains = weaponaura::ganhoDaAsa();
+    aura.vertices = std::make_shared<const std::vector<ModelVertex>>(item.mesh.vertices);
+    aura.texture = modelTexture(item.folder, item.mesh.textureName, &hasAlpha);
+    aura.textureAlpha = hasAlpha;
+    aura.viewProjection = viewProjection;
+    aura.model = modelM;
+    aura.eye = camera.eye();
+    flushModelDraws();
+    drawAura(aura);
+    if (wing.plumasS > 0) {
+        for (size_t i = 0; i < item.mesh.vertices.size(); i += 3) {
+            const ModelVertex& v = item.mesh.vertices[i];
+            wingGlintSources.push_back({v.x, v.y, v.z});
+        }
+    }
+}
+
+void Renderer::drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera) {
+    if (!wingStateReady || !wingState.ativo || !(wingState.plumasS > 0) || wingGlintSources.empty()) return;
+    std::vector<V3> edge;
+    weaponaura::pontosDaBorda(wingGlintSources, edge);
+    std::vector<weaponaura::Pluma> feathers;
+    weaponaura::plumas(wingState, edge, static_cast<double>(frameTime) * 1000.0, draw.key * 131 + 7,
+                       draw.fullWingGlints, feathers);
+    const int32_t kept = takeGlints(feathers.size());
+    if (kept <= 0) return;
+    const GLuint texture = glintTexture();
+    const float minimum = 1.2f * camera.pixelSize(draw.position);
+    const V3 colour = (wingState.nucleo * 0.4f + wingState.borda * 0.6f) * 0.5f;
+    for (int32_t i = 0; i < kept; ++i) {
+        const weaponaura::Pluma& p = feathers[static_cast<size_t>(i)];
+        Billboard board;
+        board.position = transformPoint(modelM, p.posicao);
+        board.texture = texture;
+        board.width = board.height = std::max(minimum, p.tamanho);
+        board.colour = colour * p.alfa;
+        board.keepForBloom = 1;
+        billboards.push_back(board);
+    }
+}
+
+void Renderer::capGlowLights(size_t count) {
+    weaponaura::limitarLuzes(glowLights, static_cast<int32_t>(count));
+}
+
+}  // namespace ovira::gfx

@@ -1,0 +1,235 @@
+// The improved weapon glow on a real OpenGL context (SDL's offscreen
+// driver, Mesa's software rasteriser): a synthetic blade carried by a model
+// draw, at levels 0, 7 and 11, with the glow on and off, and with bloom;
+// and the item icon of that blade.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/raizes_dados.h"
+#include "gfx/render/renderer.h"
+#include "support/escritor_bmd.h"
+#include "support/gl_context.h"
+#include "support/modelo_teste.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::GlContext;
+
+constexpr int kAuraSide = 96;
+constexpr int kBlade = 508;  // an item model of the weapon range
+
+// A long thin box along z, both windings of every face, with the normals
+// of a rounded blade: each corner's points away from the axis.
+ovira::data::BmdModel bladeModel() {
+    ovira::data::BmdModel model = ovira::test::twoBoneModel({"blade.jpg"}, 1);
+    ovira::data::BmdMesh& mesh = model.meshes[0];
+    const float x = 2, y = 6, top = 120;
+    mesh.vertices.clear();
+    mesh.normals.clear();
+    for (int k = 0; k < 8; ++k) {
+        const float sx = k & 1 ? 1.0f : -1.0f, sy = k & 2 ? 1.0f : -1.0f;
+        mesh.vertices.push_back({0, {sx * x, sy * y, k & 4 ? top : 0.0f}});
+        mesh.normals.push_back({0, {sx * 0.7071f, sy * 0.7071f, 0}, k});
+    }
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    mesh.triangles.clear();
+    for (const auto& face : faces) {
+        ovira::data::BmdTriangle out;
+        out.polygon = 4;
+        out.vertexIndex = {face[0], face[1], face[2], face[3]};
+        out.normalIndex = out.vertexIndex;
+        out.texCoordIndex = {0, 1, 2, 3};
+        ovira::data::BmdTriangle in = out;
+        in.vertexIndex = {face[3], face[2], face[1], face[0]};
+        in.normalIndex = in.vertexIndex;
+        in.texCoordIndex = {3, 2, 1, 0};
+        mesh.triangles.push_back(out);
+        mesh.triangles.push_back(in);
+    }
+    return model;
+}
+
+weaponaura::Tabela auraTable() {
+    weaponaura::Tabela t;
+    weaponaura::NivelChave low;
+    low.nivel = 2;
+    low.corBorda = {0.2f, 0.5f, 1.0f};
+    low.corNucleo = {0.6f, 0.8f, 1.0f};
+    low.forca = 0.3f;
+    low.pulsoHz = 1;
+    low.fluxoVel = 0.5f;
+    weaponaura::NivelChave high = low;
+    high.nivel = 11;
+    high.corBorda = {1.0f, 0.3f, 0.8f};
+    high.forca = 0.9f;
+    high.faiscasS = 12;
+    t.niveis = {low, high};
+    t.brasas = 11;
+    return t;
+}
+
+struct WeaponAuraGl : ::testing::Test {
+    GlContext context{4, 3, kAuraSide, kAuraSide};
+    Renderer renderer;
+    ovira::test::TempDir root;
+    std::unique_ptr<Assets> assets;
+
+    void SetUp() override {
+        ASSERT_TRUE(context.ok()) << context.error();
+        RendererOptions options;
+        options.width = kAuraSide;
+        options.height = kAuraSide;
+        options.planarShadows = false;
+        std::string error;
+        ASSERT_TRUE(renderer.init(&GlContext::getProc, options, &error)) << error;
+        ASSERT_TRUE(renderer.auraProgram) << "the weapon-aura program should build";
+        // A body too small to see carries the blade on its root bone.
+        root.write("Player/Body.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg"}, 2, 0.01f)));
+        root.write("Item/Blade.bmd", ovira::test::writeBmd(bladeModel()));
+        assets = std::make_unique<Assets>(root.path().string(), nullptr);
+        renderer.setAssets(assets.get());
+        renderer.glowTable = auraTable();
+        renderer.glowSettings = {2, true};
+    }
+
+    std::vector<uint8_t> frameAt(int level, bool glowOn, float time = 0.5f) {
+        renderer.weaponGlowMode = glowOn;
+        const Camera camera;
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.position = camera.target;
+        record.scale = 4.0f;
+        record.isHero = true;
+        ModelAttachment blade;
+        blade.modelPath = "Item/Blade.bmd";
+        blade.glowModel = kBlade;
+        blade.level = level;
+        blade.bone = 0;
+        record.attachments = {blade};
+        SceneFrame scene;
+        scene.time = time;
+        scene.models = {record};
+        renderer.renderScene(camera, scene);
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(renderer.readFrame(frame));
+        return frame;
+    }
+};
+
+// Pixels that are not the clear colour.
+std::vector<bool> coveredBy(const std::vector<uint8_t>& frame) {
+    std::vector<bool> covered(frame.size() / 4);
+    for (size_t i = 0; i < covered.size(); ++i) {
+        covered[i] = frame[i * 4] + frame[i * 4 + 1] + frame[i * 4 + 2] > 0;
+    }
+    return covered;
+}
+
+// Grown by `reach` pixels in every direction.
+std::vector<bool> grown(const std::vector<bool>& mask, int reach) {
+    std::vector<bool> out(mask.size());
+    for (int y = 0; y < kAuraSide; ++y) {
+        for (int x = 0; x < kAuraSide; ++x) {
+            if (!mask[static_cast<size_t>(y * kAuraSide + x)]) continue;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    if (u >= 0 && v >= 0 && u < kAuraSide && v < kAuraSide) out[static_cast<size_t>(v * kAuraSide + u)] = true;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// The light a frame adds over the base, inside or outside a mask.
+long addedLight(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& base, const std::vector<bool>& mask,
+                bool inside) {
+    long sum = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] != inside) continue;
+        for (int c = 0; c < 3; ++c) sum += std::max(0, frame[i * 4 + c] - base[i * 4 + c]);
+    }
+    return sum;
+}
+
+TEST_F(WeaponAuraGl, TheAuraAddsLightNearTheBladeGrowingWithTheLevel) {
+    const std::vector<uint8_t> plain = frameAt(0, true);
+    const std::vector<bool> blade = coveredBy(plain);
+    const long bladePixels = std::count(blade.begin(), blade.end(), true);
+    ASSERT_GT(bladePixels, 60) << "the blade should show";
+    ASSERT_LT(bladePixels, kAuraSide * kAuraSide / 3);
+    const std::vector<bool> near = grown(blade, 8);
+    const std::vector<bool> everywhere(blade.size(), true);
+
+    const std::vector<uint8_t> seven = frameAt(7, true);
+    const std::vector<uint8_t> eleven = frameAt(11, true);
+    const long added7 = addedLight(seven, plain, everywhere, true);
+    const long added11 = addedLight(eleven, plain, everywhere, true);
+    EXPECT_GT(added7, 1000) << "a +7 blade should glow";
+    EXPECT_GT(added11, added7) << "a +11 blade should glow more than a +7 one";
+    EXPECT_GT(addedLight(eleven, plain, blade, false), addedLight(seven, plain, blade, false) * 11 / 10)
+        << "the +11 shell and sparks should reach further than the +7 shell";
+    EXPECT_EQ(addedLight(seven, plain, near, false), 0) << "the glow should stay near the blade";
+    EXPECT_EQ(addedLight(eleven, plain, near, false), 0) << "the glow, sparks and embers should stay near the blade";
+    // The shell reaches past the blade's own outline.
+    EXPECT_GT(addedLight(seven, plain, blade, false), 0) << "the +7 shell should show around the blade";
+
+    // With the improved glow off a +11 blade gets the level glow: it may
+    // change the blade's own colour but adds nothing around it.
+    const std::vector<uint8_t> off = frameAt(11, false);
+    EXPECT_EQ(addedLight(off, plain, blade, false), 0) << "without the improved glow nothing glows around the blade";
+    EXPECT_EQ(frameAt(0, false), plain) << "a +0 blade looks the same either way";
+}
+
+TEST_F(WeaponAuraGl, ShellsAreKeptForTheBloomOnlyWhileItIsBuilt) {
+    frameAt(11, true);
+    EXPECT_TRUE(renderer.bloomShells.empty()) << "without bloom no shell is kept";
+    PostFxSettings bloom;
+    bloom.bloom = true;
+    renderer.setPostFx(bloom);
+    ASSERT_TRUE(renderer.postFxActive);
+    const std::vector<uint8_t> withBloom = frameAt(11, true);
+    renderer.setPostFx(PostFxSettings{});
+    const std::vector<uint8_t> without = frameAt(11, true);
+    // The bloom spreads the glow of the shells: the frame gets brighter.
+    long brighter = 0;
+    for (size_t i = 0; i < withBloom.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) brighter += withBloom[i + c] - without[i + c];
+    }
+    EXPECT_GT(brighter, 500) << "bloom should brighten the glowing blade";
+}
+
+// The icon of a +11 blade: the shell writes its brightness to alpha, so
+// the icon gains a halo around the blade that the plain icon does not have.
+TEST_F(WeaponAuraGl, TheItemIconOfAGlowingBladeGainsAHalo) {
+    auto getTexImage = reinterpret_cast<PFNGLGETTEXIMAGEPROC>(GlContext::getProc("glGetTexImage"));
+    ASSERT_NE(getTexImage, nullptr);
+    auto coverage = [&](const std::string& key, bool glowOn) {
+        renderer.weaponGlowMode = glowOn;
+        bool mask = false;
+        const GLuint icon = renderer.uiTexture(key, mask);
+        EXPECT_NE(icon, renderer.whiteTexture) << key;
+        std::vector<uint8_t> texels(48 * 4 * 96 * 4 * 4);
+        renderer.gl.glBindTexture(GL_TEXTURE_2D, icon);
+        renderer.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        long covered = 0;
+        for (size_t i = 3; i < texels.size(); i += 4) covered += texels[i] > 8 ? 1 : 0;
+        return covered;
+    };
+    renderer.frameTime = 0.5f;
+    const long plain = coverage("item:Item/Blade.bmd|508|48|96|508|11|0|0|0", false);
+    const long glowing = coverage("item:Item/Blade.bmd|508|48|96|508|11|0|0|0|-1", true);
+    EXPECT_GT(plain, 100) << "the blade should show in its icon";
+    EXPECT_GT(glowing, plain + plain / 20) << "the glowing blade's icon should cover more with its halo: " << plain << " then " << glowing;
+}
+
+}  // namespace
