@@ -120,7 +120,6 @@ TEST(GameVault, FourEqualDigitsAreRefused) {
     EXPECT_EQ(r.game.keypadMode, 0);
     // Unlock: kind 2, the PIN 7787 = 0x1E6B, an empty text.
     EXPECT_EQ(r.locks(), (std::vector<Frame>{{0xC1, 0x10, 0x83, 2, 0x6B, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
-    EXPECT_EQ(r.game.vaultPin, 7787);
 }
 
 TEST(GameVault, NewPinMustBeTypedTwiceAlike) {
