@@ -233,6 +233,9 @@ void Ui::buildWorld(gfx::DrawList& list) {
             characterWindow(list);
             draw(seams.petWindow);
             draw(seams.shopWindow);
+            // The vault list window draws this footer under its list; until
+            // that window is built, the footer stands at the list's place.
+            if (!seams.shopWindow && game.session.world.windowKind == kWindowVault) vaultFooter(list, 260.0f);
             draw(seams.tradeWindow);
             draw(seams.personalShopWindow);
             draw(seams.chaosWindow);
