@@ -505,6 +505,8 @@ public:
     void vaultKeypad(int32_t mode);
     // Keys 0..9 the digit keys, 10 erase, 11 confirm, 12 close.
     void vaultKeypadKey(int32_t key);
+    // Closes the keypad and overwrites the typed digits before they go.
+    void closeVaultKeypad();
     // The vault PIN answer (head 0x83, results 10..13) after the world
     // state read it.
     void vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h);
@@ -1489,7 +1491,6 @@ public:
     std::array<int32_t, 10> keypadLayout{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::string keypadEntry;
     std::string firstNewPin;
-    uint16_t vaultPin = 0;
 
     // ---- personal shop: the item being priced (source -1 none)
     int32_t shopEntrySource = -1;

@@ -103,6 +103,8 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     hoveredGridKind = 0;
     shopGoodsHovered = false;
     personalShopHover = 0;
+    shopHoverHasPrice = false;
+    shopHoverPrice = 0;
     hoveredSkill = SkillTip{};
     setOptionsPlace.reset();
     list.clear();
@@ -231,6 +233,9 @@ void Ui::buildWorld(gfx::DrawList& list) {
             characterWindow(list);
             petWindow(list);
             draw(seams.shopWindow);
+            // The vault list window draws this footer under its list; until
+            // that window is built, the footer stands at the list's place.
+            if (!seams.shopWindow && game.session.world.windowKind == kWindowVault) vaultFooter(list, 260.0f);
             draw(seams.tradeWindow);
             draw(seams.personalShopWindow);
             draw(seams.chaosWindow);
@@ -290,7 +295,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     helpWindow(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
-        draw(seams.vaultKeypadWindow);
+        vaultKeypadWindow(list);
         game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
         duelAskBox(list);
         draw(seams.jewelWindow);
@@ -322,10 +327,10 @@ void Ui::drawModalItem(gfx::DrawList& list) {
 
 void Ui::drawHoverTips(gfx::DrawList& list) {
     // Each tip is drawn in the frame it was hovered in.
-    if (hoveredItem && seams.tooltip) {
+    if (hoveredItem) {
         const HoveredItem hovered = *hoveredItem;
         DrawScope scope(*this, list, static_cast<float>(hovered.slide));
-        withGothicTransform(list, hovered.gothic, [&] { seams.tooltip(*this, list, hovered.item); });
+        withGothicTransform(list, hovered.gothic, [&] { tooltip(list, hovered); });
     }
     if (hoveredSkill.slot >= 0) {
         const SkillTip tip = hoveredSkill;

@@ -33,6 +33,7 @@
 #include "ui/ui_seams.h"
 #include "ui/window_rules.h"
 #include "ui/widgets/font.h"
+#include "ui/widgets/item_tooltip.h"
 #include "ui/widgets/itemtip_layout.h"
 #include "ui/widgets/list_box.h"
 
@@ -85,6 +86,22 @@ struct HoveredItem {
     float anchorX = 0, anchorY = 0, height = 0;  // pixels
     int slide = 0;
     bool gothic = false;
+    // An item of the NPC shop's list (its buy price shows).
+    bool fromShop = false;
+    // Where it lies, for the riding pets' statistics request: the container
+    // kind of the item-move request and the slot.
+    int place = 0;
+    int slot = 0;
+};
+
+// The riding pet whose statistics the tooltip asked for last: its anchor
+// (640 units, x low and y high 16 bits), index and level, and the game's
+// pet-recovery count then.
+struct PetTipCache {
+    uint32_t key = 0;
+    int32_t index = 0;
+    int16_t level = 0;
+    int32_t seen = 0;
 };
 
 // The skill cell under the pointer this frame, whose tooltip ends the
@@ -753,6 +770,9 @@ public:
     int hoveredGridKind = 0;
     bool shopGoodsHovered = false;
     int personalShopHover = 0;  // 0 none, 1 the hero's own shop, 2 another player's
+    // The personal-shop price of the hovered item, set by the shop windows.
+    bool shopHoverHasPrice = false;
+    int64_t shopHoverPrice = 0;
     SkillTip hoveredSkill;
     std::optional<SetOptionsPlace> setOptionsPlace;
 
@@ -771,6 +791,7 @@ public:
     bool inventoryRepairMarker = false;
     // The inventory's left edge (640 units) as it was last drawn.
     float inventoryLeft = 450.0f;
+    PetTipCache petTip;
     // ---- windows, popup, modal boxes and the fields keys reach
     OpenWindows windows;
     UiPopup popup;
@@ -968,7 +989,27 @@ private:
     void skillTip(gfx::DrawList& list, int slot, float x, float y);
     // The lines of a laid-out tip box, each centred in the box (spacers
     // skipped), size 12, bold as each line says.
-    void tipBoxLines(gfx::DrawList& list, const std::vector<itemtip::Line>& lines, const itemtip::Box& box);
+    // With bars, a line whose kind has one sits on its coloured band.
+    void tipBoxLines(gfx::DrawList& list, const std::vector<itemtip::Line>& lines, const itemtip::Box& box,
+                     bool bars = false);
+    // A tip box's black one-unit frame and its dark fill (640 units).
+    void tipFrameAndFill(gfx::DrawList& list, float x, float y, float w, float h);
+    // ---- the item tooltip
+    // The hovered item's box: repair, riding pet or full description.
+    void tooltip(gfx::DrawList& list, const HoveredItem& hovered);
+    itemtip::TextFn tipText() const;
+    // The skill table's damage by skill number (0 for none).
+    std::function<int(int)> skillValueFn() const;
+    itemtip::Input itemTipInput(const HoveredItem& hovered) const;
+    // False while the pet's statistics are being asked for (nothing shows).
+    bool petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines);
+    // ---- the vault: footer under its list (x its left edge, 640 units),
+    // its close spot, the zen amount popup (0 deposit, 1 withdraw) and the
+    // PIN keypad
+    void vaultFooter(gfx::DrawList& list, float x);
+    void vaultCloseSpot();
+    void openVaultZenPopup(int direction);
+    void vaultKeypadWindow(gfx::DrawList& list);
     // The raven's four commands above the bar, and a command's tooltip.
     void petCommandBar(gfx::DrawList& list);
     void petCommandTip(gfx::DrawList& list, int slot, float x, float bottomY);

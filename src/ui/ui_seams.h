@@ -40,12 +40,9 @@ struct UiSeams {
     Draw catapultWindow;
     Draw leverWindow;
     Draw siegeGuardWindow;
-    Draw vaultKeypadWindow;
     Draw jewelWindow;
     Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
     Draw shopMsgBox;
-    // The hovered item's tooltip, placed by its anchor.
-    std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
@@ -70,11 +67,9 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"catapultWindow", &UiSeams::catapultWindow},
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
-    std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
     std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
-    std::pair{"tooltip", &UiSeams::tooltip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
     std::pair{"siegeMap", &UiSeams::siegeMap});
 

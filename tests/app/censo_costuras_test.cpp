@@ -63,7 +63,6 @@ const std::vector<Pending> kPending = {
     {"W10",
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
       "UiSeams::siegeMap", "UiSeams::splitWindow"}},
-    {"W11", {"UiSeams::tooltip", "UiSeams::vaultKeypadWindow"}},
     {"E6", {"EffectSeams::sparkBurst"}},
     {"E7",
      {"EffectSeams::actorEventFx", "EffectSeams::blood", "EffectSeams::bloodAtBones", "EffectSeams::deathStart",

@@ -1657,5 +1657,90 @@ TEST_F(DemoNoConteudo, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
     EXPECT_GT(drifted, 0) << "and drift";
 }
 
+// The hovered bag item's tooltip (a +13 excellent weapon: its name in
+// green, its options in light blue, over a dark box), the same tooltip with
+// the NPC shop's sale price on top, then the vault at its NPC: the footer
+// with the zen kept and the fee, the lock button opening the PIN keypad and
+// four clicked keys sent as the unlock request, the PIN never in the trace.
+TEST_F(DemoNoConteudo, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "dica";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    const fs::path trace = shots / "rastro.json";
+    const std::string script =
+        "wait:1,aperta:i,wait:0.5,mouse:300:300,wait:0.3,shot:semdica,mouse:492:207,wait:0.5,shot:dica,"
+        "janela:1,wait:0.5,mouse:300:300,wait:0.2,mouse:492:207,wait:0.5,shot:loja,"
+        // the vault at its NPC: 12,345,678 zen kept (1,000,000 carried), locked
+        "janela:2,wait:0.5,srv:C10081014E61BC0040420F00,srv:C1008301,mouse:300:300,wait:0.5,shot:bau,"
+        "mouse:422:362,wait:0.2,botao:1,wait:0.5,shot:teclado,"
+        "mouse:239:166,wait:0.2,botao:1,mouse:279:166,wait:0.2,botao:1,mouse:319:166,wait:0.2,botao:1,"
+        "mouse:359:166,wait:0.2,botao:1,wait:0.3,shot:senha,mouse:300:245,wait:0.2,botao:1,wait:0.5,shot:enviada";
+    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+                             trace.string() + "' --duration 60 --demo-equip '20:33:13:63:0' --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    expectScriptOk(script.c_str(), result);
+    // Unlock (kind 2): the PIN and the text are secret, zeros in the trace.
+    EXPECT_TRUE(traceSent(trace, "8302" + std::string(24, '0'))) << "the keypad's OK should send the unlock";
+
+    const auto shotNamed = [&](const char* name) {
+        const fs::path shot = checkedShot(shots, name);
+        EXPECT_FALSE(shot.empty()) << "the run should write its " << name << " shot; its report:\n" << result.out;
+        return shot.empty() ? Picture{} : readPng(shot);
+    };
+    const Picture none = shotNamed("semdica");
+    const Picture tip = shotNamed("dica");
+    const Picture shop = shotNamed("loja");
+    ASSERT_GT(none.width, 0);
+    ASSERT_GT(tip.width, 0);
+    ASSERT_GT(shop.width, 0);
+    // The tooltip stands above the item, over the inventory's top.
+    const PixelRect tipArea = centredRect(tip, 420, 40, 165, 180);
+    const auto nameGreen = [](int r, int g, int b) { return g > 200 && r < 100 && b > 80 && b < 180; };
+    const auto optionBlue = [](int r, int g, int b) { return b > 150 && g > r + 20 && b > g + 30; };
+    const auto dark = [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; };
+    EXPECT_GT(shareOf(tip, tipArea, dark), 0.4) << "the tooltip's dark box should show above the item";
+    EXPECT_GT(shareOf(tip, tipArea, nameGreen), 0.002) << "the excellent item's name in green";
+    EXPECT_GT(shareOf(tip, tipArea, optionBlue), 0.004) << "its damage and options in light blue";
+    EXPECT_LT(shareOf(none, tipArea, nameGreen), 0.0005) << "no tooltip without the pointer on the item";
+    // In the shop the sale price is a second green line on top.
+    const auto greenRows = [&](const Picture& p) {
+        int rows = 0;
+        for (int y = tipArea.top; y < tipArea.bottom; ++y) {
+            if (shareOf(p, PixelRect{tipArea.left, y, tipArea.right, y + 1}, nameGreen) > 0) ++rows;
+        }
+        return rows;
+    };
+    EXPECT_GT(greenRows(shop), greenRows(tip) * 3 / 2) << "the NPC shop's price line should show above the name";
+
+    // The vault's footer, shrunk with the gothic look's right-hand group.
+    const auto shrunk = [](const Picture& p, float x, float y, float w, float h) {
+        return centredRect(p, 0.9f * x + 64.0f, 0.9f * y, 0.9f * w, 0.9f * h);
+    };
+    const Picture vault = shotNamed("bau");
+    const Picture keypad = shotNamed("teclado");
+    const Picture typed = shotNamed("senha");
+    const Picture sent = shotNamed("enviada");
+    ASSERT_GT(vault.width, 0);
+    ASSERT_GT(keypad.width, 0);
+    ASSERT_GT(typed.width, 0);
+    ASSERT_GT(sent.width, 0);
+    const auto red = [](int r, int g, int b) { return r > 170 && g < 90 && b < 90; };
+    const auto lockRed = [](int r, int g, int b) { return r > 120 && g < 100 && b < 90; };
+    const auto pale = [](int r, int g, int b) { return r > 150 && g > 120 && b > 60 && b < r - 40; };
+    EXPECT_GT(shareOf(vault, shrunk(vault, 320, 355, 80, 13), red), 0.05) << "the vault's 12,345,678 zen in red";
+    EXPECT_GT(shareOf(vault, shrunk(vault, 380, 374, 30, 13), pale), 0.04) << "the storage fee";
+    EXPECT_GT(shareOf(vault, shrunk(vault, 388, 392, 20, 20), lockRed), 0.5) << "the locked vault's lock button";
+    // The keypad: its OK button, then the typed digits as asterisks only.
+    const auto okGreen = [](int r, int g, int b) { return g > 80 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(shareOf(keypad, centredRect(keypad, 268, 241, 64, 17), okGreen), 0.3) << "the keypad's OK button";
+    EXPECT_LT(shareOf(vault, centredRect(vault, 268, 241, 64, 17), okGreen), 0.05) << "no keypad before the lock";
+    const auto star = [](int r, int g, int b) { return b > 80 && b > r + 25 && r > 40; };
+    EXPECT_GT(shareOf(typed, centredRect(typed, 300, 134, 40, 16), star), 0.02) << "four asterisks for four digits";
+    EXPECT_LT(shareOf(keypad, centredRect(keypad, 300, 134, 40, 16), star), 0.002) << "none before a digit";
+    // (the grass behind shows a little green there)
+    EXPECT_LT(shareOf(sent, centredRect(sent, 268, 241, 64, 17), okGreen), 0.3) << "the keypad closes once sent";
+}
+
 }  // namespace
 }  // namespace ovira

@@ -241,7 +241,6 @@ struct BuildRecorder {
             {"catapultWindow", &UiSeams::catapultWindow},
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
-            {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"chaosProgramBox", &UiSeams::chaosProgramBox},
             {"shopMsgBox", &UiSeams::shopMsgBox},
@@ -292,7 +291,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     const std::vector<std::string> expected = {
         "worldOverlay", "siegeHud", "shopWindow", "tradeWindow",
         "personalShopWindow", "chaosWindow", "splitWindow",
-        "catapultWindow", "leverWindow", "siegeGuardWindow", "vaultKeypadWindow", "jewelWindow",
+        "catapultWindow", "leverWindow", "siegeGuardWindow", "jewelWindow",
         "chaosProgramBox", "shopMsgBox", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
@@ -584,12 +583,13 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     rig.session.world.inventory[20] = gem;
     ASSERT_EQ(rig.game.sellItem(20), 2);
     giveModel(rig, gem.index, "Item/Joia.bmd");
-    int tips = 0;
-    rig.ui.seams.tooltip = [&](Ui& u, DrawList& list, const Item& item) {
-        ++tips;
-        EXPECT_EQ(item.index, gem.index);
-        // Laid out at the anchor, in the frame the item was hovered in.
-        list.rect(u.hoveredItem->anchorX, u.hoveredItem->anchorY, 10, 10, 0xFF0000FF);
+    // The tooltip's dark fill: its quads of that colour.
+    const auto tipFills = [&] {
+        std::vector<Quad> fills;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour == 0xCC000000u) fills.push_back(q);
+        }
+        return fills;
     };
     rig.frame(0, 0);
     // The shop opened the inventory too, slid to the right edge, whose bag
@@ -603,15 +603,18 @@ TEST(UiBuild, ModalItemIsDrawnAndHoveredTipDrawsInItsScope) {
     ASSERT_EQ(rig.ui.modalBoxes.currentId, 152);
     EXPECT_FLOAT_EQ(icons[0].quad.x0, 565);  // 245, moved by the centre scope
     EXPECT_FALSE(rig.ui.hoveredItem);
-    EXPECT_EQ(tips, 0);
+    const size_t fillsWithoutTip = tipFills().size();
 
     rig.frame(320 + 250, 120);  // on the item
     ASSERT_TRUE(rig.ui.hoveredItem);
     EXPECT_EQ(rig.ui.hoveredItem->slide, 320);
     EXPECT_FLOAT_EQ(rig.ui.hoveredItem->anchorX, 265);
     EXPECT_FLOAT_EQ(rig.ui.hoveredItem->height, 60);
-    EXPECT_EQ(tips, 1);
-    EXPECT_FLOAT_EQ(rig.list.quads().back().x0, 265 + 320);
+    // The box is centred on the item's anchor, in the frame the item was
+    // hovered in (slid by 320).
+    const std::vector<Quad> fills = tipFills();
+    ASSERT_EQ(fills.size(), fillsWithoutTip + 1);
+    EXPECT_NEAR((fills.back().x0 + fills.back().x1) / 2.0f, 265 + 320, 1.0f);
 
     rig.frame(320 + 285, 120);  // the right edge is outside
     EXPECT_FALSE(rig.ui.hoveredItem);

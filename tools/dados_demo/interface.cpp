@@ -111,6 +111,20 @@ const Picture kPictures[] = {
     {"Interface/Trading_line.jpg", 64, 32, Look::kBar, kBronze},
     {"Interface/win_button.tga", 64, 32, Look::kButton, kButton},
     {"Interface/InventoryBox2.jpg", 32, 32, Look::kTextBox, {24, 22, 26, 255}},
+    // The vault's footer buttons (zen in gold, the lock blue while open and
+    // red while locked, each lighter pressed) and the PIN keypad's entry
+    // bar, digit keys and erase key.
+    {"Interface/Money_01.jpg", 32, 32, Look::kButton, {150, 120, 40, 255}},
+    {"Interface/Money_02.jpg", 32, 32, Look::kButton, {200, 160, 60, 255}},
+    {"Interface/lock_01.jpg", 32, 32, Look::kButton, {60, 100, 150, 255}},
+    {"Interface/lock_02.jpg", 32, 32, Look::kButton, {90, 140, 200, 255}},
+    {"Interface/lock_03.jpg", 32, 32, Look::kButton, {150, 50, 40, 255}},
+    {"Interface/lock_04.jpg", 32, 32, Look::kButton, {210, 80, 60, 255}},
+    {"Interface/bar.jpg", 64, 32, Look::kTextBox, {18, 18, 22, 255}},
+    {"Interface/Item_box.jpg", 32, 32, Look::kTextBox, {44, 52, 70, 255}},
+    {"Interface/back1.jpg", 32, 32, Look::kButton, {120, 60, 40, 255}},
+    {"Interface/back2.jpg", 32, 32, Look::kButton, {160, 80, 50, 255}},
+    {"Interface/back3.jpg", 32, 32, Look::kButton, {200, 100, 60, 255}},
     // The classic bottom bar: its three parts and the shoulders above its
     // ends, the life and mana orbs (red and blue discs that rise from the
     // bottom), the lit window buttons, the messenger's icons and the name

@@ -135,6 +135,13 @@ std::vector<std::string> gameTexts() {
     texts[951] = "Agilidade +%d";
     texts[952] = "Energia +%d";
     texts[953] = "Vitalidade +%d";
+    // The excellent weapon options the item tooltip words.
+    texts[628] = "Chance de dano excelente +10%%";
+    texts[629] = "Dano +%d (n\xC3\xADvel/20)";
+    texts[630] = "Dano +%d%%";
+    texts[633] = "Velocidade de ataque +%d";
+    texts[634] = "Vida ao derrotar um monstro";
+    texts[635] = "Mana ao derrotar um monstro";
     // The two help pages: a title and their lines.
     const char* const help[] = {
         "Ajuda (1/2)",

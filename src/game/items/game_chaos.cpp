@@ -223,7 +223,7 @@ bool Game::closeChaos(bool holding) {
             session.send(proto::buildChaosClose());
             w.vaultLockKind12 = 0;
             pendingVault = {};
-            keypadMode = 0;
+            closeVaultKeypad();
             break;
         case kWindowVeteran:
             if (w.windowOption != 0) {

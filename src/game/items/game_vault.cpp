@@ -3,7 +3,7 @@
 // vault keeps a take-out or a withdrawal until the server accepts the PIN.
 // The keypad's entries are secrets: they go only into the lock request,
 // whose builder marks them, and are never logged.
-#include <cstdlib>
+#include <string>
 
 #include "data/regras_itens.h"
 #include "game/game.h"
@@ -153,6 +153,24 @@ void Game::vaultLock() {
     vaultKeypad(session.world.vaultLocked != 0 ? kKeypadUnlock : kKeypadNewPin);
 }
 
+namespace {
+
+// Overwrites a secret's bytes before emptying it: a plain clear would leave
+// the digits in the string's buffer.
+void wipeSecret(std::string& secret) {
+    volatile char* bytes = secret.data();
+    for (size_t i = 0; i < secret.size(); ++i) bytes[i] = '\0';
+    secret.clear();
+}
+
+}  // namespace
+
+void Game::closeVaultKeypad() {
+    keypadMode = kKeypadClosed;
+    wipeSecret(keypadEntry);
+    wipeSecret(firstNewPin);
+}
+
 void Game::vaultKeypad(int32_t mode) {
     for (int32_t k = 0; k < 10; ++k) keypadLayout[static_cast<size_t>(k)] = k;
     for (int n = 0; n < 20; ++n) {
@@ -161,21 +179,23 @@ void Game::vaultKeypad(int32_t mode) {
         const size_t i = static_cast<size_t>(a % 10), j = static_cast<size_t>(b % 10);
         if (i != j) std::swap(keypadLayout[i], keypadLayout[j]);
     }
-    keypadEntry.clear();
+    wipeSecret(keypadEntry);
     keypadMode = mode;
 }
 
 void Game::vaultKeypadKey(int32_t key) {
     if (keypadMode == kKeypadClosed || key < 0 || key > kKeyClose) return;
     playSound(kButtonSound, nullptr, 1.0f);
-    const size_t needed = keypadMode == kKeypadPrivateId ? 7 : 4;
+    const auto needed = static_cast<size_t>(vaultKeyLength(keypadMode));
     if (key == kKeyClose) {
-        keypadMode = kKeypadClosed;
-        keypadEntry.clear();
+        closeVaultKeypad();
         return;
     }
     if (key == kKeyErase) {
-        if (!keypadEntry.empty()) keypadEntry.pop_back();
+        if (!keypadEntry.empty()) {
+            keypadEntry.back() = '\0';
+            keypadEntry.pop_back();
+        }
         return;
     }
     if (key < 10) {
@@ -185,26 +205,24 @@ void Game::vaultKeypadKey(int32_t key) {
     }
     if (keypadEntry.size() != needed) return;
     if (sameDigits(keypadEntry)) {
-        keypadEntry.clear();
+        wipeSecret(keypadEntry);
         queueBox({kNoticeBox, {text(442, "Não é permitido usar os mesmos 4 números")}, -1});
         return;
     }
     const int32_t mode = keypadMode;
     keypadMode = kKeypadClosed;
-    const std::string entry = std::move(keypadEntry);
-    keypadEntry.clear();
-    const auto typedPin = static_cast<uint16_t>(std::strtoul(entry.c_str(), nullptr, 10) & 0xFFFF);
+    // Copied, then wiped where it was typed; the copy is wiped once sent.
+    std::string entry = keypadEntry;
+    wipeSecret(keypadEntry);
+    uint16_t typedPin = 0;
+    for (char c : entry) typedPin = static_cast<uint16_t>(typedPin * 10 + (c - '0'));
     switch (mode) {
         case kKeypadTakeOut: {
-            vaultPin = typedPin;
             const std::string& account = session.loginAccount.empty() ? session.config.account : session.loginAccount;
-            session.send(proto::buildVaultLock(kLockCheckPin, vaultPin, account));
+            session.send(proto::buildVaultLock(kLockCheckPin, typedPin, account));
             break;
         }
-        case kKeypadUnlock:
-            vaultPin = typedPin;
-            session.send(proto::buildVaultLock(kLockUnlock, vaultPin, ""));
-            break;
+        case kKeypadUnlock: session.send(proto::buildVaultLock(kLockUnlock, typedPin, "")); break;
         case kKeypadNewPin:
             firstNewPin = entry;
             vaultKeypad(kKeypadNewPinAgain);
@@ -213,10 +231,9 @@ void Game::vaultKeypadKey(int32_t key) {
             if (entry != firstNewPin) {
                 queueBox({kNoticeBox, {text(445, "A senha está incorreta")}, -1});
             } else {
-                vaultPin = typedPin;
-                session.send(proto::buildVaultLock(kLockSetPin, vaultPin, ""));
+                session.send(proto::buildVaultLock(kLockSetPin, typedPin, ""));
             }
-            firstNewPin.clear();
+            wipeSecret(firstNewPin);
             break;
         case kKeypadPrivateId:
             session.send(proto::buildWindowClose());
@@ -225,6 +242,7 @@ void Game::vaultKeypadKey(int32_t key) {
             break;
         default: break;
     }
+    wipeSecret(entry);
 }
 
 void Game::vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h) {

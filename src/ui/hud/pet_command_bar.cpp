@@ -81,15 +81,31 @@ void Ui::petCommandTip(gfx::DrawList& list, int slot, float anchorX, float botto
     tipBoxLines(list, lines, box);
 }
 
-void Ui::tipBoxLines(gfx::DrawList& list, const std::vector<itemtip::Line>& lines, const itemtip::Box& box) {
+void Ui::tipBoxLines(gfx::DrawList& list, const std::vector<itemtip::Line>& lines, const itemtip::Box& box,
+                     bool bars) {
     const float sx = scaleX(), sy = scaleY();
-    for (size_t i = 0; i < box.count; ++i) {
+    for (size_t i = 0; i < box.count && i < lines.size(); ++i) {
         const itemtip::Line& line = lines[i];
         if (itemtip::isSpacer(line)) continue;
+        const uint32_t band = bars ? itemtip::lineBackground(line.kind) : 0u;
+        if (band != 0) {
+            list.rect((box.x + 1.0f) * sx, box.lineTops[i] * sy, (box.width - 2.0f) * sx, box.lineHeights[i] * sy,
+                      band);
+        }
         const float width = font.textWidth(line.text, 12.0f, line.bold);
         const float x = (box.x + 1.0f) * sx + ((box.width - 2.0f) * sx - width) / 2.0f;
         font.drawTextBold(list, x, box.lineTops[i] * sy, line.text, itemtip::lineColor(line.kind), 12.0f, line.bold);
     }
+}
+
+void Ui::tipFrameAndFill(gfx::DrawList& list, float x, float y, float w, float h) {
+    const float sx = scaleX(), sy = scaleY();
+    constexpr uint32_t kEdge = 0xFF000000u;
+    list.rect((x - 1.0f) * sx, (y - 1.0f) * sy, (w + 1.0f) * sx, 1.0f * sy, kEdge);
+    list.rect((x - 1.0f) * sx, (y - 1.0f) * sy, 1.0f * sx, (h + 1.0f) * sy, kEdge);
+    list.rect((x + w) * sx, (y - 1.0f) * sy, 1.0f * sx, (h + 1.0f) * sy, kEdge);
+    list.rect((x - 1.0f) * sx, (y + h) * sy, (w + 2.0f) * sx, 1.0f * sy, kEdge);
+    list.rect(x * sx, y * sy, w * sx, h * sy, 0xCC000000u);
 }
 
 }  // namespace ovira::client

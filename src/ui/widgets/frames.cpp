@@ -209,14 +209,15 @@ void Ui::textTip(gfx::DrawList& list, float x, float y, std::string_view text) {
     const float sx = scaleX(), sy = scaleY();
     const float h = static_cast<float>(font.lineHeightRounded(12.0f)) / sy;
     const float w = font.textWidth(text, 12.0f) / sx;
-    const float bx = x - 2.0f, by = y - 3.0f, bw = w + 4.0f, bh = h + 4.0f;
+    const itemtip::TipFrame f = itemtip::tipFrame(x, y, w, h);
+    const float bx = f.outerX, by = f.outerY, bw = f.outerW, bh = f.outerH;
     constexpr uint32_t kBorder = 0xFF000000u;
     list.rect(bx * sx, by * sy, bw * sx, 1.0f * sy, kBorder);
     list.rect(bx * sx, (by + bh - 1.0f) * sy, bw * sx, 1.0f * sy, kBorder);
     list.rect(bx * sx, by * sy, 1.0f * sx, bh * sy, kBorder);
     list.rect((bx + bw - 1.0f) * sx, by * sy, 1.0f * sx, bh * sy, kBorder);
-    list.rect((x - 1.0f) * sx, (y - 3.0f) * sy, (w + 2.0f) * sx, (h + 2.0f) * sy, 0xCC000000u);
-    font.drawText(list, x * sx, y * sy, text, kOpaqueWhite, 12.0f, false);
+    list.rect(f.innerX * sx, f.innerY * sy, f.innerW * sx, f.innerH * sy, 0xCC000000u);
+    font.drawText(list, f.textX * sx, f.textY * sy, text, kOpaqueWhite, 12.0f, false);
 }
 
 void Ui::textButton(gfx::DrawList& list, float x, float y, float width, float height, std::string_view label,

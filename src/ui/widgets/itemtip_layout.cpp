@@ -72,4 +72,43 @@ Box layout(const std::vector<Line>& lines, const Measure& measure, float lineHei
     return box;
 }
 
+float placeAbove(const std::vector<Line>& lines, float lineHeight, float anchorY, int cellsHigh) {
+    const auto spacers = static_cast<float>(std::count_if(lines.begin(), lines.end(), [](const Line& l) {
+        return l.text == "\n";
+    }));
+    const float full = static_cast<float>(lines.size()) - spacers;
+    const float y = anchorY - std::trunc(full * lineHeight + spacers * lineHeight * 0.5f);
+    if (y < 0.0f) return anchorY + static_cast<float>(cellsHigh) * 20.0f;
+    return y;
+}
+
+bool pointOnScreen(bool enabled, float x, float y, float minX) {
+    return enabled && x >= minX && x <= 639.0f && y >= 0.0f && y <= 479.0f;
+}
+
+Point cellAnchor(float gridX, float gridY, int col, int row, int widthCells, float cellSize) {
+    return Point{gridX + static_cast<float>(col) * cellSize + static_cast<float>(widthCells) * cellSize * 0.5f,
+                 gridY + static_cast<float>(row) * cellSize};
+}
+
+SlotRef gridSlotRef(int gridKind, int cell, bool flag, int mode) {
+    switch (gridKind) {
+        case 0: return SlotRef{true, 0, cell + 12};
+        case 1: return flag ? SlotRef{true, 1, cell} : SlotRef{};
+        case 2:
+        case 3:
+        case 4: return SlotRef{true, static_cast<uint32_t>(gridKind), cell};
+        case 5: return mode == 2 ? SlotRef{true, 5, cell + 76} : SlotRef{};
+        default: return SlotRef{};
+    }
+}
+
+SlotRef equipSlotRef(int slot) { return SlotRef{true, 0, slot}; }
+
+TipFrame tipFrame(float x, float y, float w, float h) {
+    return TipFrame{x - 2.0f, y - 3.0f, w + 4.0f, h + 4.0f, x - 1.0f, y - 3.0f, w + 2.0f, h + 2.0f, x, y};
+}
+
+int64_t addPercent(int64_t value, int64_t percent) { return value + value * percent / 100; }
+
 }  // namespace ovira::client::itemtip

@@ -41,4 +41,37 @@ uint32_t lineBackground(int32_t kind);
 Box layout(const std::vector<Line>& lines, const Measure& measure, float lineHeight, float anchorX, float top,
            float screenWidth);
 
+// The top of a tooltip above an item whose top is anchorY, cellsHigh grid
+// cells high; below the item when it would leave the screen's top.
+float placeAbove(const std::vector<Line>& lines, float lineHeight, float anchorY, int cellsHigh);
+// enabled and minX <= x <= 639 and 0 <= y <= 479.
+bool pointOnScreen(bool enabled, float x, float y, float minX);
+
+// The top centre of an item in a grid, the tooltip's anchor.
+struct Point {
+    float x = 0, y = 0;
+};
+Point cellAnchor(float gridX, float gridY, int col, int row, int widthCells, float cellSize);
+
+// Where a hovered item lies: a container kind and a slot.
+struct SlotRef {
+    bool valid = false;
+    uint32_t kind = 0;
+    int32_t slot = 0;
+};
+SlotRef gridSlotRef(int gridKind, int cell, bool flag, int mode);
+SlotRef equipSlotRef(int slot);
+
+// The frame of a one-line text tip: outer and inner rectangles and the
+// text's origin.
+struct TipFrame {
+    float outerX = 0, outerY = 0, outerW = 0, outerH = 0;
+    float innerX = 0, innerY = 0, innerW = 0, innerH = 0;
+    float textX = 0, textY = 0;
+};
+TipFrame tipFrame(float x, float y, float w, float h);
+
+// value plus percent of it, the product in 64 bits, truncated.
+int64_t addPercent(int64_t value, int64_t percent);
+
 }  // namespace ovira::client::itemtip

@@ -1,5 +1,6 @@
 #include "ui/widgets/itemtip_sets.h"
 
+#include "ui/widgets/item_tooltip.h"
 #include "ui/widgets/itemtip_arg.h"
 
 namespace ovira::client::itemtip {
@@ -25,12 +26,12 @@ int setOptionTextId(int type) {
 std::string setOptionLine(int code, int64_t value, const TextFn& text) {
     const int n = setOptionTextId(code);
     if (n < 0) return std::string();
-    return format(text ? text(n, "+%d") : std::string("+%d"), {Arg(value)});
+    return format(rawText(text, n, "+%d"), {Arg(value)});
 }
 
 void addSetTitle(std::vector<Line>& lines, const TextFn& text, const std::string& setName, bool spacerFirst) {
     if (spacerFirst) lines.push_back(Line{"\n", 0, false});
-    const std::string word = text ? text(1089, "Set") : std::string("Set");
+    const std::string word = rawText(text, 1089, "Set");
     lines.push_back(Line{format("%s %s", {Arg(setName), Arg(word)}), kTitleKind, true});
 }
 
@@ -62,6 +63,82 @@ std::vector<Line> setOptionsTipLines(const calc::SetBonus& view, const TextFn& t
         const int kind = entry.code < kFirstNamedCode ? 1 : (entry.classMatch != 0 ? 1 : 2);
         lines.push_back(Line{setOptionLine(entry.code, entry.value, text), kind, false});
     }
+    return lines;
+}
+
+namespace {
+
+// The view's entry at a position over both of its lists; null past them.
+const calc::SetBonusLine* viewEntry(const calc::SetBonus& view, int pos) {
+    if (pos < 0) return nullptr;
+    const auto p = static_cast<size_t>(pos);
+    if (p < view.lines[0].size()) return &view.lines[0][p];
+    if (p - view.lines[0].size() < view.lines[1].size()) return &view.lines[1][p - view.lines[0].size()];
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<SetOption> collectSetOptions(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
+                                         const calc::SetBonus& view) {
+    std::vector<SetOption> out;
+    const int32_t s = table.setOf(itemIndex, setByte);
+    if (s <= 0 || static_cast<size_t>(s) >= table.records.size()) return out;
+    const auto& record = table.records[static_cast<size_t>(s)];
+    if (record[60] == 255) return out;
+    const auto over = table.valueOverride.find(s);
+    const auto byteAt = [&](size_t k) -> int64_t {
+        return over != table.valueOverride.end() ? over->second[k] : record[k];
+    };
+    const std::string name = static_cast<size_t>(s) < table.names.size() ? table.names[static_cast<size_t>(s)] : "";
+    const auto c = static_cast<uint8_t>(view.lines[0].size() - view.extraCount);
+    int pos = 0;
+    int limit = 0;
+    if (name == view.names[1]) {
+        pos = c;
+        limit = static_cast<uint8_t>(c + view.extraCount);
+    } else if (name == view.names[0]) {
+        limit = c;
+    }
+    const auto take = [&](int slot, int64_t code, int64_t value) {
+        if (code == 255) return;
+        const calc::SetBonusLine* entry = viewEntry(view, pos);
+        const bool active = entry != nullptr && entry->code == code && slot < limit && limit != 255;
+        if (active) ++pos;
+        out.push_back(SetOption{static_cast<uint8_t>(code), static_cast<uint32_t>(value), active});
+    };
+    for (int slot = 0; slot <= 12; ++slot) {
+        const auto k = static_cast<size_t>(slot);
+        if (slot <= 5) {
+            take(slot, byteAt(32 + 2 * k), byteAt(44 + 2 * k));
+            take(slot, byteAt(33 + 2 * k), byteAt(45 + 2 * k));
+        } else if (slot <= 7) {
+            take(slot, byteAt(50 + k), byteAt(52 + k));
+        } else {
+            const int64_t code = byteAt(53 + k);
+            if (limit != 255) {
+                const calc::SetBonusLine* entry = viewEntry(view, pos);
+                limit = entry != nullptr && entry->code == code ? 13 : 255;
+            }
+            take(slot, code, byteAt(58 + k));
+        }
+    }
+    return out;
+}
+
+int setStatTextId(int kind) { return kind >= 1 && kind <= 4 ? 949 + kind : -1; }
+
+bool isSetJewellery(int32_t index) {
+    return index == 424 || index == 425 || index == 428 || index == 429 || (index >= 437 && index <= 443);
+}
+
+std::vector<Line> setStatLines(const Input& input, int32_t setStatKind, const TextFn& text) {
+    std::vector<Line> lines;
+    const int bonus = (input.item.set >> 2) & 3;
+    const int n = setStatTextId(setStatKind);
+    if (bonus == 0 || n < 0) return lines;
+    lines.push_back(Line{format(rawText(text, n, "+%d"), {Arg(bonus * 5)}), 1, false});
+    if (isSetJewellery(input.item.index)) lines.push_back(Line{rawText(text, 1165, "Aumenta o dano"), 1, false});
     return lines;
 }
 

@@ -9,11 +9,21 @@
 
 #include "game/items/set_bonus.h"
 #include "ui/widgets/itemtip_layout.h"
+#include "ui/widgets/itemtip_lines.h"
 
 namespace ovira::client::itemtip {
 
-// The game's text by number, with a fallback.
-using TextFn = std::function<std::string(int number, const std::string& fallback)>;
+// One option of an item's set and whether the hero's worn set has it.
+struct SetOption {
+    uint8_t code = 0;
+    uint32_t value = 0;
+    bool active = false;
+};
+
+// The options of the item's set in slot order, those the view holds marked
+// active; empty without a set record.
+std::vector<SetOption> collectSetOptions(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
+                                         const calc::SetBonus& view);
 
 // The text number that words a set option type; -1 for none.
 int setOptionTextId(int type);

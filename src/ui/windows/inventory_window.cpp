@@ -93,7 +93,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
             } else if (item && held.inventory < 0) {
                 hoveredItem = HoveredItem{*item, (x + e.w / 2.0f) * sx, e.y * sy, e.h * sy, slideOffset,
-                                          inGothicTransform};
+                                          inGothicTransform, false, kMoveInventory, s};
             }
         }
         addHitRegion(x * sx, e.y * sy, e.w * sx, e.h * sy, [this, s] { equipmentClick(s); }, 1);
@@ -166,10 +166,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     } else if (world.windowKind == kWindowChaos) {
         button(left + 25.0f, [this] { closeWindow(kOpenChaos); });
     }
-    if (world.windowKind == kWindowVault) {
-        addHitRegion(475.0f * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
-                     [this] { closeWindow(kOpenVault); }, 1);
-    }
+    if (world.windowKind == kWindowVault) vaultCloseSpot();
 
     // ---- the set options bar
     list.quad("ptex:Interface/setitem.jpg", (left + 14.0f) * sx, 22.0f * sy, 162.0f * sx, 20.0f * sy, 0xFFFFFFFFu,

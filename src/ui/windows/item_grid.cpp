@@ -91,7 +91,8 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
             }
         }
         if (hovered) {
-            hoveredItem = HoveredItem{item, ix + iw * 0.5f, iy, ih, slideOffset, inGothicTransform};
+            hoveredItem = HoveredItem{item, ix + iw * 0.5f, iy, ih, slideOffset, inGothicTransform, false,
+                                      std::max(sourceKind, 0), slot};
             hoveredGridSlot = sourceKind >= 0 ? slot : -1;
             hoveredGridKind = std::max(sourceKind, 0);
         }

@@ -31,12 +31,7 @@ void Ui::setOptionsTip(gfx::DrawList& list) {
     if (x < 0.0f) x = 0.0f;
     if (x + w > 640.0f) x = static_cast<float>(static_cast<int>(640.0f - w - 1.0f));
     const float y = box.y, h = box.height;
-    constexpr uint32_t kEdge = 0xFF000000u;
-    list.rect((x - 1.0f) * sx, (y - 1.0f) * sy, (w + 1.0f) * sx, 1.0f * sy, kEdge);
-    list.rect((x - 1.0f) * sx, (y - 1.0f) * sy, 1.0f * sx, (h + 1.0f) * sy, kEdge);
-    list.rect((x + w) * sx, (y - 1.0f) * sy, 1.0f * sx, (h + 1.0f) * sy, kEdge);
-    list.rect((x - 1.0f) * sx, (y + h) * sy, (w + 2.0f) * sx, 1.0f * sy, kEdge);
-    list.rect(x * sx, y * sy, w * sx, h * sy, 0xCC000000u);
+    tipFrameAndFill(list, x, y, w, h);
     for (size_t i = 0; i < box.lineTops.size() && i < lines.size(); ++i) {
         const itemtip::Line& line = lines[i];
         if (itemtip::isSpacer(line)) continue;

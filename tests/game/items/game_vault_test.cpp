@@ -120,7 +120,39 @@ TEST(GameVault, FourEqualDigitsAreRefused) {
     EXPECT_EQ(r.game.keypadMode, 0);
     // Unlock: kind 2, the PIN 7787 = 0x1E6B, an empty text.
     EXPECT_EQ(r.locks(), (std::vector<Frame>{{0xC1, 0x10, 0x83, 2, 0x6B, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
-    EXPECT_EQ(r.game.vaultPin, 7787);
+}
+
+// The typed digits are secrets: closing the keypad, a sent entry and the
+// second entry of a new PIN overwrite the bytes they lay in, not only the
+// length.
+TEST(GameVault, TypedDigitsAreOverwrittenWhenTheKeypadCloses) {
+    VaultRig r;
+    const auto expectWiped = [](const char* bytes, size_t count) {
+        for (size_t i = 0; i < count; ++i) EXPECT_EQ(bytes[i], '\0') << "byte " << i;
+    };
+    r.game.vaultKeypad(3);
+    r.type("135", false);
+    ASSERT_EQ(r.game.keypadEntry.size(), 3u);
+    const char* typed = r.game.keypadEntry.data();
+    r.game.vaultKeypadKey(12);
+    EXPECT_EQ(r.game.keypadMode, 0);
+    EXPECT_TRUE(r.game.keypadEntry.empty());
+    expectWiped(typed, 3);
+
+    r.game.vaultKeypad(3);
+    r.type("2468", false);
+    typed = r.game.keypadEntry.data();
+    r.game.vaultKeypadKey(11);
+    EXPECT_EQ(r.locks().size(), 1u);
+    expectWiped(typed, 4);
+
+    r.game.vaultLock();  // an open vault: a new PIN, typed twice
+    r.type("9753");
+    ASSERT_EQ(r.game.firstNewPin, "9753");
+    const char* first = r.game.firstNewPin.data();
+    r.type("9753");
+    EXPECT_TRUE(r.game.firstNewPin.empty());
+    expectWiped(first, 4);
 }
 
 TEST(GameVault, NewPinMustBeTypedTwiceAlike) {

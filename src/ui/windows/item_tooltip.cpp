@@ -1,0 +1,222 @@
+// The hovered item's tooltip, drawn once at the end of the frame next to the
+// item: the repair box while the hero repairs over the inventory, the
+// riding pets' box from the statistics the server sends for them, else the
+// item's full description; with the NPC shop's buy or sell price.
+#include <string>
+#include <vector>
+
+#include "data/regras_itens.h"
+#include "game/game.h"
+#include "game/items/ext_items.h"
+#include "game/items/item_value.h"
+#include "net/pedidos.h"
+#include "ui/ui.h"
+#include "ui/widgets/item_tooltip.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr int32_t kTipHorse = 420;
+constexpr int32_t kTipRaven = 421;
+constexpr int32_t kTipHorseOption = 150;
+
+// Items the NPC shop shows no price for.
+bool tipShowsShopPrice(const Item& item) {
+    const int64_t level = calc::itemLevel(item);
+    if (item.index == 459 || item.index == 460 || (item.index >= 471 && item.index <= 474)) return false;
+    if (item.index == 436 && (level == 1 || level == 2)) return false;
+    return !(item.index == 468 && level >= 1 && level <= 6);
+}
+
+std::vector<itemtip::TipOption> tipOptions(const calc::ItemInfo& info) {
+    std::vector<itemtip::TipOption> out;
+    for (const calc::ItemOption& o : info.options) {
+        out.push_back(itemtip::TipOption{static_cast<uint8_t>(o.code), static_cast<uint16_t>(o.value)});
+    }
+    return out;
+}
+
+}  // namespace
+
+itemtip::TextFn Ui::tipText() const {
+    return [this](int number, const std::string& fallback) { return game.text(number, fallback); };
+}
+
+std::function<int(int)> Ui::skillValueFn() const {
+    return [this](int skill) {
+        const std::vector<data::SkillDef>& skills = game.skillTable.skills;
+        if (skill < 0 || static_cast<size_t>(skill) >= skills.size()) return 0;
+        return static_cast<int>(skills[static_cast<size_t>(skill)].Damage);
+    };
+}
+
+itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
+    const WorldState& world = game.session.world;
+    const Item& item = hovered.item;
+    itemtip::Input in;
+    in.item = item;
+    in.base = game.itemBase(item.index);
+    const calc::ItemInfo info = game.computeItemInfo(item, in.base);
+    in.damageMin = info.minDamage;
+    in.damageMax = info.maxDamage;
+    in.evasion = info.defenseRate;
+    in.defence = info.defense;
+    in.magicResistance = info.magicDefense;
+    in.damagePercent = info.magicPower;
+    in.strengthReq = static_cast<uint32_t>(info.reqStrength);
+    in.agilityReq = static_cast<uint32_t>(info.reqAgility);
+    in.energyReq = static_cast<uint32_t>(info.reqEnergy);
+    in.commandReq = static_cast<uint32_t>(info.reqCommand);
+    in.levelReq = static_cast<uint32_t>(info.reqLevel);
+    in.vitalityReq = static_cast<uint32_t>(info.reqVitality);
+    in.options = tipOptions(info);
+    const data::ItemDef* def = game.itemDef(item.index);
+    const data::ExtItemDef* ext = def ? nullptr : game.extItem(item.index);
+    in.known = def != nullptr || ext != nullptr;
+    in.definitionsLoaded = game.itemTableLoaded;
+    if (def) {
+        in.classRules = {def->DW, def->DK, def->FE, def->MG, def->DL};
+        for (size_t i = 0; i < in.resistances.size() && i < def->extra.size(); ++i) in.resistances[i] = def->extra[i];
+        in.setStatKind = def->SetOptionStatType;
+    } else if (ext) {
+        in.classRules = {ext->DW, ext->DK, ext->FE, ext->MG, ext->DL};
+        in.baseIndex = ext->ruleCode >= 0 ? ext->ruleCode : item.index;
+        in.maxDurability = game.itemMaxDurability(item);
+        int64_t damage = 0, absorb = 0;
+        in.hasWingValues = ext->wingValues(calc::itemLevel(item), damage, absorb);
+        in.wingDamage = static_cast<int32_t>(damage);
+        in.wingAbsorb = static_cast<int32_t>(absorb);
+    }
+    Item plain = item;
+    plain.level = 0;
+    in.name = game.itemName(plain);
+    in.durability = static_cast<uint8_t>(item.durability);
+    const calc::Equipment worn = game.equipmentInfo();
+    const calc::SetStatTotals bonus = game.setBonus();
+    in.hero.cls = game.heroClass();
+    in.hero.evolved = worn.flag;
+    in.hero.strength = world.strength + bonus[0];
+    in.hero.agility = world.agility + bonus[1];
+    in.hero.vitality = world.vitality + bonus[2];
+    in.hero.energy = world.energy + bonus[3];
+    in.hero.command = world.command + bonus[4];
+    in.hero.level = game.charLevel();
+    in.optionValue = skillValueFn();
+    in.skillDamage = [this](int skill) { return std::max(skillValueFn()(skill), 0); };
+    in.priceType = personalShopHover;
+    in.hasPrice = shopHoverHasPrice;
+    in.price = shopHoverPrice;
+    in.money = world.money;
+    in.setPrefix = game.setTable.setName(item.index, item.set);
+    if (game.setTable.loaded()) {
+        in.setOptions = itemtip::collectSetOptions(game.setTable, item.index, item.set,
+                                                   calc::setStats(worn, game.setTable));
+    }
+    if (world.windowKind == kWindowShop && in.known && tipShowsShopPrice(item)) {
+        if (hovered.fromShop) {
+            const int64_t base = game.itemValue(item, in.base, 0);
+            const int64_t taxed = itemtip::addPercent(base, game.shopTaxPercent);
+            in.title = itemtip::textFormat(tipText(), 1620, "Preço de compra: %s(%s)",
+                                           {itemtip::Arg(formatThousands(taxed)), itemtip::Arg(formatThousands(base))});
+        } else {
+            in.title = itemtip::textFormat(tipText(), 63, "Preço de venda: %s",
+                                           {itemtip::Arg(formatThousands(game.itemValue(item, in.base, 1)))});
+        }
+    }
+    return in;
+}
+
+bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines) {
+    const Item& item = hovered.item;
+    const int kind = item.index == kTipRaven ? 0 : 1;
+    if (game.petInfoRefreshCount != petTip.seen) {
+        petTip.seen = game.petInfoRefreshCount;
+        petTip.index = 0;
+        petTip.level = 0;
+    }
+    const uint32_t key = (static_cast<uint32_t>(static_cast<int>(hovered.anchorX / scaleX())) & 0xFFFFu) |
+                         (static_cast<uint32_t>(static_cast<int>(hovered.anchorY / scaleY())) << 16);
+    if (key != petTip.key || item.index != petTip.index || item.level != petTip.level) {
+        petTip.key = key;
+        petTip.index = item.index;
+        petTip.level = item.level;
+        game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind), static_cast<uint8_t>(hovered.place),
+                                                     static_cast<uint8_t>(hovered.slot)));
+        return false;
+    }
+    const WorldState& world = game.session.world;
+    const PetState& pet = world.pets[static_cast<size_t>(kind)];
+    itemtip::PetInput in;
+    in.index = item.index;
+    in.experience = pet.experience;
+    in.nextExperience = pet.nextExperience;
+    in.level = pet.level;
+    in.life = pet.life;
+    in.damageMin = pet.derived[0];
+    in.damageMax = pet.derived[1];
+    in.attackSpeed = pet.derived[2];
+    in.damageRate = pet.derived[3];
+    const calc::SetStatTotals bonus = game.setBonus();
+    in.heroLevel = game.charLevel();
+    in.heroCommand = world.command + bonus[4];
+    if (world.windowKind == kWindowShop) {
+        const int64_t value = calc::petValue(kind == 0 ? calc::kPetRaven : calc::kPetHorse, pet.level) / 300 * 100;
+        in.caption = itemtip::textFormat(tipText(), 63, "Preço de venda: %s", {itemtip::Arg(formatThousands(value))});
+    }
+    in.priceMode = personalShopHover;
+    in.hasPrice = shopHoverHasPrice;
+    in.price = shopHoverPrice;
+    in.money = world.money;
+    in.options = tipOptions(game.computeItemInfo(item, game.itemBase(item.index)));
+    if (item.index == kTipHorse) {
+        const auto value = static_cast<uint16_t>(((world.agility + bonus[1]) / 20 + pet.level * 2 + 5) & 0xFF);
+        bool replaced = false;
+        for (itemtip::TipOption& o : in.options) {
+            if (o.code == kTipHorseOption) {
+                o.value = value;
+                replaced = true;
+            }
+        }
+        if (!replaced) in.options.push_back(itemtip::TipOption{kTipHorseOption, value});
+    }
+    in.optionValue = skillValueFn();
+    lines = itemtip::buildPetTooltip(in, tipText());
+    return true;
+}
+
+void Ui::tooltip(gfx::DrawList& list, const HoveredItem& hovered) {
+    const Item& item = hovered.item;
+    const float sx = scaleX(), sy = scaleY();
+    std::vector<itemtip::Line> lines;
+    float anchorY = hovered.anchorY / sy;
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    if (itemtip::pointOnScreen(game.repairMode != 0, mx, my, inventoryLeft)) {
+        if (isUnrepairable(item.index, 3)) return;
+        const int64_t price = game.repairPrice(item);
+        game.repairMode = price >= 0 ? 2 : 1;
+        const calc::ItemBase base = game.itemBase(item.index);
+        Item plain = item;
+        plain.level = 0;
+        lines = itemtip::buildRepairTooltip(item, game.itemName(plain),
+                                            static_cast<int32_t>(game.computeItemInfo(item, base).options.size()),
+                                            price, tipText());
+        anchorY = my;
+    } else if (item.index == kTipHorse || item.index == kTipRaven) {
+        if (!petTipLines(hovered, lines)) return;
+    } else {
+        lines = itemtip::buildItemTooltip(itemTipInput(hovered), tipText());
+    }
+
+    const float lineHeight = static_cast<float>(font.lineHeightRounded(12.0f)) / sy;
+    const int cells = static_cast<int>(hovered.height / sy / 20.0f + 0.5f);
+    const float top = itemtip::placeAbove(lines, lineHeight, anchorY, cells);
+    const itemtip::Measure measure = [&](const itemtip::Line& line) {
+        return font.textWidth(line.text, 12.0f, line.bold) / sx;
+    };
+    const itemtip::Box box = itemtip::layout(lines, measure, lineHeight, hovered.anchorX / sx, top, 640.0f);
+    tipFrameAndFill(list, box.x, box.y, box.width, box.height);
+    tipBoxLines(list, lines, box, true);
+}
+
+}  // namespace ovira::client

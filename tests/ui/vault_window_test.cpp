@@ -1,0 +1,74 @@
+// The vault's footer and PIN keypad as the interface draws them from the
+// game's state, and where their clicks land.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/interface_teste.h"
+
+namespace ovira {
+namespace {
+
+using test::UiRig;
+
+bool drawsTexture(const gfx::DrawList& list, const std::string& key) {
+    const auto& keys = list.textureKeys();
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    if (at == keys.end()) return false;
+    const auto index = static_cast<int32_t>(at - keys.begin());
+    return std::any_of(list.quads().begin(), list.quads().end(),
+                       [&](const gfx::Quad& q) { return q.texture == index; });
+}
+
+struct VaultUi {
+    UiRig rig;
+    VaultUi() {
+        EXPECT_TRUE(rig.enterWorld());
+        rig.session.world.windowKind = kWindowVault;
+    }
+};
+
+TEST(VaultWindow, TheLockButtonShowsTheLockAndOpensTheKeypad) {
+    VaultUi v;
+    v.rig.frame(0, 0);
+    EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/lock_01.jpg")) << "an open vault's lock";
+    v.rig.session.world.vaultLocked = 1;
+    v.rig.frame(0, 0);
+    EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/lock_03.jpg")) << "a locked vault's lock";
+    EXPECT_FALSE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg")) << "no keypad yet";
+    // The lock button of the footer under the vault list (left edge 260).
+    v.rig.press(260 + 126 + 12, 402);
+    v.rig.release();
+    EXPECT_EQ(v.rig.game.keypadMode, 3) << "a locked vault's lock asks for the PIN";
+    v.rig.frame(0, 0);
+    EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/lock_04.jpg")) << "pressed while the keypad is open";
+    EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg")) << "the keypad's panel";
+}
+
+TEST(VaultWindow, KeypadClicksLandOnTheirRegionsAndThePanelSwallowsTheRest) {
+    VaultUi v;
+    client::Game& game = v.rig.game;
+    game.vaultKeypad(3);
+    // Key 0's region starts at y 150, above where it is drawn (154).
+    EXPECT_TRUE(v.rig.press(230, 152));
+    ASSERT_EQ(game.keypadEntry.size(), 1u);
+    EXPECT_EQ(game.keypadEntry[0], static_cast<char>('0' + game.keypadLayout[0]));
+    // Between the rows, and below OK's region inside its picture: the panel
+    // takes the press and nothing else.
+    EXPECT_TRUE(v.rig.press(230, 185));
+    EXPECT_TRUE(v.rig.press(300, 257));
+    EXPECT_EQ(game.keypadEntry.size(), 1u);
+    EXPECT_EQ(game.keypadMode, 3);
+    // The erase key (key 10: first column, third row at y 230).
+    v.rig.press(230, 240);
+    EXPECT_TRUE(game.keypadEntry.empty());
+    // Cancel closes the keypad.
+    v.rig.press(350, 240);
+    EXPECT_EQ(game.keypadMode, 0);
+    v.rig.frame(0, 0);
+    EXPECT_FALSE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg"));
+}
+
+}  // namespace
+}  // namespace ovira
