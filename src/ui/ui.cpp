@@ -103,6 +103,8 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     hoveredGridKind = 0;
     shopGoodsHovered = false;
     personalShopHover = 0;
+    personalShopHasPrice = false;
+    personalShopPrice = 0;
     hoveredSkill = SkillTip{};
     setOptionsPlace.reset();
     list.clear();
@@ -230,10 +232,10 @@ void Ui::buildWorld(gfx::DrawList& list) {
         gothicShrink([&] {
             characterWindow(list);
             draw(seams.petWindow);
-            draw(seams.shopWindow);
-            draw(seams.tradeWindow);
-            draw(seams.personalShopWindow);
-            draw(seams.chaosWindow);
+            shopWindow(list);
+            tradeWindow(list);
+            personalShopWindow(list);
+            chaosWindow(list);
             draw(seams.trainerWindow);
             draw(seams.eventEntryWindow);
             draw(seams.ticketWindow);
@@ -294,11 +296,11 @@ void Ui::buildWorld(gfx::DrawList& list) {
         game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
         duelAskBox(list);
         draw(seams.jewelWindow);
-        if (game.session.world.windowKind == kWindowChaos) draw(seams.chaosProgramBox);
+        if (game.session.world.windowKind == kWindowChaos) chaosProgramBox(list);
         npcModalWindow(list);
         drawModalItem(list);
         popupWindow(list);
-        draw(seams.shopMsgBox);
+        shopMsgBox(list);
         gameMenuWindow(list);
     }
     configWindow(list);

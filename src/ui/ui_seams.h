@@ -34,10 +34,6 @@ struct UiSeams {
     Draw siegeHud;
     // the right-hand windows
     Draw petWindow;
-    Draw shopWindow;
-    Draw tradeWindow;
-    Draw personalShopWindow;
-    Draw chaosWindow;
     Draw trainerWindow;
     Draw eventEntryWindow;
     Draw ticketWindow;
@@ -48,8 +44,6 @@ struct UiSeams {
     Draw seniorWindow;
     Draw vaultKeypadWindow;
     Draw jewelWindow;
-    Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
-    Draw shopMsgBox;
     // The hovered item's tooltip, placed by its anchor.
     std::function<void(Ui&, gfx::DrawList&, const Item&)> tooltip;
     // After the whole interface: the touch "Usar" button.
@@ -70,10 +64,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"eventOverlay", &UiSeams::eventOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
     std::pair{"petWindow", &UiSeams::petWindow},
-    std::pair{"shopWindow", &UiSeams::shopWindow},
-    std::pair{"tradeWindow", &UiSeams::tradeWindow},
-    std::pair{"personalShopWindow", &UiSeams::personalShopWindow},
-    std::pair{"chaosWindow", &UiSeams::chaosWindow},
     std::pair{"trainerWindow", &UiSeams::trainerWindow},
     std::pair{"eventEntryWindow", &UiSeams::eventEntryWindow},
     std::pair{"ticketWindow", &UiSeams::ticketWindow},
@@ -84,8 +74,6 @@ inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"seniorWindow", &UiSeams::seniorWindow},
     std::pair{"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
-    std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
-    std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"tooltip", &UiSeams::tooltip},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
     std::pair{"siegeMap", &UiSeams::siegeMap});

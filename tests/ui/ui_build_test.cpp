@@ -235,10 +235,6 @@ struct BuildRecorder {
             {"eventOverlay", &UiSeams::eventOverlay},
             {"siegeHud", &UiSeams::siegeHud},
             {"petWindow", &UiSeams::petWindow},
-            {"shopWindow", &UiSeams::shopWindow},
-            {"tradeWindow", &UiSeams::tradeWindow},
-            {"personalShopWindow", &UiSeams::personalShopWindow},
-            {"chaosWindow", &UiSeams::chaosWindow},
             {"trainerWindow", &UiSeams::trainerWindow},
             {"eventEntryWindow", &UiSeams::eventEntryWindow},
             {"ticketWindow", &UiSeams::ticketWindow},
@@ -249,8 +245,6 @@ struct BuildRecorder {
             {"seniorWindow", &UiSeams::seniorWindow},
             {"vaultKeypadWindow", &UiSeams::vaultKeypadWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
-            {"chaosProgramBox", &UiSeams::chaosProgramBox},
-            {"shopMsgBox", &UiSeams::shopMsgBox},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
         for (const auto& [name, member] : draws) {
@@ -296,10 +290,9 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "eventOverlay", "siegeHud", "petWindow", "shopWindow", "tradeWindow",
-        "personalShopWindow", "chaosWindow", "trainerWindow", "eventEntryWindow", "ticketWindow", "splitWindow",
-        "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow", "vaultKeypadWindow", "jewelWindow",
-        "chaosProgramBox", "shopMsgBox", "usarToqueDesenhar"};
+        "worldOverlay", "eventOverlay", "siegeHud", "petWindow", "trainerWindow", "eventEntryWindow",
+        "ticketWindow", "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow", "seniorWindow",
+        "vaultKeypadWindow", "jewelWindow", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
