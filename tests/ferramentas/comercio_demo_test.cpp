@@ -43,7 +43,7 @@ protected:
         const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
                                  "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                                  shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' --headless --draw-always --size 640x480 --duration 60 --auto '" + script + "'";
+                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 --auto '" + script + "'";
         return test::runBinary(OVIRA_BINARY_PATH, args);
     }
 };
@@ -89,8 +89,11 @@ size_t timesTraced(const fs::path& shots, const std::string& hex) {
     return n;
 }
 
-// The item cells' dark blue backdrop (0x96140C0A over the world).
-bool cellBackdrop(int r, int g, int b) { return b > r + 6 && b > g + 3 && r < 40 && b < 70; }
+// The sample set's green buttons: the shop's lit buy button and a ticked
+// accept box.
+bool greenButton(int r, int g, int b) { return g > r + 50 && g > b + 40; }
+// The chaos machine's purple mix button.
+bool purpleButton(int r, int g, int b) { return r > 100 && b > 90 && g + 40 < r; }
 
 TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
     fs::path shots;
@@ -103,34 +106,39 @@ TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const Shot shop = shotNamed(shots, "loja");
     ASSERT_GT(shop.width, 0) << result.out;
-    // The 8 x 15 grid of the goods fills the window left of the inventory.
-    EXPECT_GT(pixelsIn(shop, 276, 51, 434, 349, cellBackdrop), 20000) << "the shop's grid should show";
+    // The footer's buy button, lit while the shop buys (at 285, 365).
+    EXPECT_GT(pixelsIn(shop, 286, 366, 308, 388, greenButton), 300) << "the shop's footer should show";
     // The buy request for slot 0 and the sale of a bag slot went out.
-    EXPECT_EQ(timesTraced(shots, "c1043200"), 1u);
-    EXPECT_EQ(timesTraced(shots, "c10433"), 1u) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10433"), 1u) << result.out;
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
     fs::path shots;
     // Bruna (level 250, no guild) opens a trade and offers a potion and
-    // 5000 zen, and accepts; the hero types a zen amount with a letter and
-    // too many digits, takes it back with Escape, and accepts.
+    // 5000 zen, and accepts; the hero accepts too, then types a zen amount
+    // with a letter and too many digits: the entry keeps eight digits, and
+    // the amount (more than the hero has) is refused without a request.
     const std::string script =
-        "wait:1,open:inventory,srv:C10037014272756E610000000000FA00FFFFFFFF,"
-        "srv:C100390300C0FF0000,srv:C1003B0088130000,srv:C1003C01,wait:0.5,shot:troca,"
-        "click:298:402,wait:0.3,digita:12a345678901,wait:0.3,shot:zen,aperta:esc,wait:0.3,"
-        "click:369:402,wait:0.5,shot:aceita";
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,"
+        "srv:C1003903C000018000,srv:C1003B0088130000,srv:C1003C01,wait:0.5,shot:troca,"
+        "click:369:402,wait:0.5,shot:aceita,click:298:402,wait:0.3,digita:12a345678901,wait:0.3,shot:zen,"
+        "aperta:enter,wait:0.5,shot:recusado";
     const test::ProgramRun result = run("troca", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const Shot trade = shotNamed(shots, "troca");
     ASSERT_GT(trade.width, 0) << result.out;
-    // Both grids (the partner's at 275, 70 and the own at 275, 270).
-    EXPECT_GT(pixelsIn(trade, 276, 71, 434, 149, cellBackdrop), 5000) << "the partner's offer";
-    EXPECT_GT(pixelsIn(trade, 276, 271, 434, 349, cellBackdrop), 5000) << "the own offer";
+    const Shot accepted = shotNamed(shots, "aceita");
+    ASSERT_GT(accepted.width, 0) << result.out;
+    // The partner's acceptance ticks its box (400, 185); the hero's box
+    // (357, 390) ticks once the hero has pressed it.
+    EXPECT_GT(pixelsIn(trade, 401, 186, 423, 208, greenButton), 300) << "the partner has accepted";
+    EXPECT_LT(pixelsIn(trade, 358, 391, 380, 413, greenButton), 50) << "the hero has not accepted yet";
+    EXPECT_GT(pixelsIn(accepted, 358, 391, 380, 413, greenButton), 300) << "the hero has accepted";
     // No zen left the entry, and the acceptance went out once.
-    EXPECT_EQ(timesTraced(shots, "c1073a"), 0u);
-    EXPECT_EQ(timesTraced(shots, "c1043c01"), 1u) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c1083a"), 0u);
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << result.out;
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
@@ -145,9 +153,10 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     const Shot machine = shotNamed(shots, "caos");
     ASSERT_GT(box.width, 0) << result.out;
     ASSERT_GT(machine.width, 0) << result.out;
-    // The box of 8 x 4 cells at 275, 110 shows only once a program is chosen.
-    EXPECT_LT(pixelsIn(box, 276, 111, 434, 189, cellBackdrop), 1000);
-    EXPECT_GT(pixelsIn(machine, 276, 111, 434, 189, cellBackdrop), 5000);
+    // The program box covers the machine's mix button (335, 300) until a
+    // program is chosen.
+    EXPECT_LT(pixelsIn(box, 336, 301, 378, 331, purpleButton), 100);
+    EXPECT_GT(pixelsIn(machine, 336, 301, 378, 331, purpleButton), 800);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
