@@ -160,5 +160,32 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The own personal shop, opened from the inventory's button: the bag's
+// sword carried into the shop takes a price, the name strip a name, and
+// "Abrir" asks in the shop's message box; its OK sends the open request
+// with the name, and the server's answer (hand-made) turns the status bar
+// from "Em preparação" (dark red) to "Ainda aberta" (green).
+TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
+        "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
+        "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
+        "wait:0.5,srv:C1003F0201,wait:0.5,shot:aberta";
+    const test::ProgramRun result = run("loja-propria", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Shot asked = shotNamed(shots, "pergunta");
+    const Shot open = shotNamed(shots, "aberta");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(open.width, 0) << result.out;
+    const auto darkRed = [](int r, int g, int b) { return r > 90 && g < 40 && b < 40; };
+    const auto green = [](int r, int g, int b) { return g > r + 50 && g > b + 50; };
+    EXPECT_GT(pixelsIn(asked, 282, 49, 428, 58, darkRed), 500) << "the shop is being prepared";
+    EXPECT_GT(pixelsIn(open, 282, 49, 428, 58, green), 500) << "the shop is open";
+    // The open request (C1 28 3F 02) with the typed name, once.
+    EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
 }  // namespace
 }  // namespace ovira
