@@ -181,7 +181,8 @@ private:
     // One level-up point on a statistic (0 strength .. 4 command).
     void addStatPoint(int stat);
     void dropItem(int x, int y, int slot);
-    // Moves within the inventory (kind 0) only; any other move is refused.
+    // Moves within the inventory (kind 0) and the hero's own shop (kind 4,
+    // the inventory's slots 76 on) only; any other move is refused.
     void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
     // "/xmap MAP X Y" said in chat: the hero is warped there. False for any

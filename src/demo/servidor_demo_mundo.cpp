@@ -158,8 +158,10 @@ void DemoServer::dropItem(int x, int y, int slot) {
 }
 
 void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
+    // The hero's own shop (kind 4) lies in the inventory's slots 76 on.
+    const auto inventoryKind = [](int kind) { return kind == 0 || kind == 4; };
     auto it = bag_.find(fromSlot);
-    if (fromKind != 0 || toKind != 0 || it == bag_.end() || bag_.count(toSlot) != 0) {
+    if (!inventoryKind(fromKind) || !inventoryKind(toKind) || it == bag_.end() || bag_.count(toSlot) != 0) {
         sendToClient(makeC1(0x24, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
         return;
     }
@@ -170,7 +172,7 @@ void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
         items_[toSlot] = item->second;
         items_.erase(fromSlot);
     }
-    std::vector<uint8_t> body{0x00, lo(toSlot)};
+    std::vector<uint8_t> body{lo(toKind), lo(toSlot)};
     body.insert(body.end(), bytes.begin(), bytes.end());
     sendToClient(makeC1(0x24, body));
 }

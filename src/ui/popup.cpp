@@ -156,6 +156,12 @@ void UiPopup::typeText(const std::string& text) {
     }
 }
 
+void UiPopup::digitEntry(int maxDigits) {
+    input.clear();
+    digitsOnly = true;
+    maxCharacters = maxDigits;
+}
+
 // ---- drawing
 
 void Ui::popupWindow(gfx::DrawList& list) {

@@ -85,6 +85,8 @@ struct UiPopup {
     // Typed text for the entry row, one character at a time within the
     // limits.
     void typeText(const std::string& text);
+    // The entry takes digits only, at most maxDigits of them, from empty.
+    void digitEntry(int maxDigits);
 
 private:
     int defaultAnswer() const;

@@ -101,10 +101,9 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     hoveredItem.reset();
     hoveredGridSlot = -1;
     hoveredGridKind = 0;
-    shopGoodsHovered = false;
     personalShopHover = 0;
-    shopHoverHasPrice = false;
-    shopHoverPrice = 0;
+    personalShopHasPrice = false;
+    personalShopPrice = 0;
     hoveredSkill = SkillTip{};
     setOptionsPlace.reset();
     list.clear();
@@ -232,13 +231,10 @@ void Ui::buildWorld(gfx::DrawList& list) {
         gothicShrink([&] {
             characterWindow(list);
             petWindow(list);
-            draw(seams.shopWindow);
-            // The vault list window draws this footer under its list; until
-            // that window is built, the footer stands at the list's place.
-            if (!seams.shopWindow && game.session.world.windowKind == kWindowVault) vaultFooter(list, 260.0f);
-            draw(seams.tradeWindow);
-            draw(seams.personalShopWindow);
-            draw(seams.chaosWindow);
+            shopWindow(list);
+            tradeWindow(list);
+            personalShopWindow(list);
+            chaosWindow(list);
             trainerWindow(list);
             eventEntryWindow(list);
             ticketWindow(list);
@@ -299,11 +295,11 @@ void Ui::buildWorld(gfx::DrawList& list) {
         game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
         duelAskBox(list);
         draw(seams.jewelWindow);
-        if (game.session.world.windowKind == kWindowChaos) draw(seams.chaosProgramBox);
+        if (game.session.world.windowKind == kWindowChaos) chaosProgramBox(list);
         npcModalWindow(list);
         drawModalItem(list);
         popupWindow(list);
-        draw(seams.shopMsgBox);
+        shopMsgBox(list);
         gameMenuWindow(list);
     }
     configWindow(list);

@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "game/items/ground_labels.h"
 #include "game/items/item_grid.h"
+#include "game/items/personal_shop.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/window_mask.h"
 #include "gfx/draw_list.h"
@@ -314,6 +315,7 @@ struct SeenCounters {
     int32_t inventoryCloses = 0;
     int32_t eventWindows = 0;
     int32_t personalShop = 0;
+    int32_t priceBoxes = 0;
     int32_t npcWindowKind = 0;
     int32_t closeAll = 0;
     int screenKind = -1;
@@ -768,11 +770,10 @@ public:
     std::optional<HoveredItem> hoveredItem;
     int hoveredGridSlot = -1;
     int hoveredGridKind = 0;
-    bool shopGoodsHovered = false;
     int personalShopHover = 0;  // 0 none, 1 the hero's own shop, 2 another player's
-    // The personal-shop price of the hovered item, set by the shop windows.
-    bool shopHoverHasPrice = false;
-    int64_t shopHoverPrice = 0;
+    // The hovered personal-shop item's price, when its shop names one.
+    bool personalShopHasPrice = false;
+    int64_t personalShopPrice = 0;
     SkillTip hoveredSkill;
     std::optional<SetOptionsPlace> setOptionsPlace;
 
@@ -847,6 +848,10 @@ public:
     // The trade's popup is open (set by the trade window), the vault popup's
     // entry (-1 none): a closing NPC window dismisses them.
     bool tradePopupShown = false;
+    // The personal shop's own message box ("Deseja abrir a loja?").
+    ShopMsgBox shopMessage;
+    // The chaos box's glints draw from this generator.
+    uint32_t glintSeed = 1;
     int vaultPopupEntry = -1;
     // The ticker bands: the game time of their last step (-1 before the
     // first) and the state of each band after it (0 hidden, 1 band only, 2
@@ -872,6 +877,34 @@ private:
     void characterWindow(gfx::DrawList& list);
     void inventoryWindow(gfx::DrawList& list);
     void setOptionsTip(gfx::DrawList& list);
+    // The trading windows of the right-hand group: the NPC shop and vault
+    // list with their footers, the trade, the personal shop (own or
+    // another player's) and the chaos machine; and the boxes in the middle
+    // that belong to them: the chaos program choice, the shop's message
+    // box and its name and price entries.
+    void shopWindow(gfx::DrawList& list);
+    void shopFooter(gfx::DrawList& list, float x);
+    void vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check);
+    void vaultZenEntry(int mode);
+    void tradeWindow(gfx::DrawList& list);
+    void tradeZenRow(gfx::DrawList& list, float y, int64_t amount);
+    void tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
+    void tradeZenEntry();
+    void personalShopWindow(gfx::DrawList& list);
+    void myShopButtons(gfx::DrawList& list, float x);
+    void myShopButton(int action);
+    void ownShopDrop(const DropCheck& check, int sourceSlot, bool fromShop, int width, int height);
+    void shopNameBox();
+    void shopPriceBox();
+    void shopMsgBox(gfx::DrawList& list);
+    void chaosWindow(gfx::DrawList& list);
+    void chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
+    void chaosProgramBox(gfx::DrawList& list);
+    // A held item's footprint under the pointer over a grid at (x, y)
+    // pixels of cols x rows cells: the drop test (nothing ignored but
+    // ignoredSlot, no stacking) and its preview, blue where good.
+    DropCheck heldDropPreview(gfx::DrawList& list, const std::map<int32_t, Item>& bag, int firstSlot, int cols,
+                              int rows, float x, float y, float cell, const Item& item, int ignoredSlot, bool good);
     // One container as a grid of cells (pixels): backdrops, thumbnails,
     // count badges, the hovered item and the click regions of the items and
     // the empty cells; the actions are the caller's.
@@ -1004,11 +1037,9 @@ private:
     // False while the pet's statistics are being asked for (nothing shows).
     bool petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines);
     // ---- the vault: footer under its list (x its left edge, 640 units),
-    // its close spot, the zen amount popup (0 deposit, 1 withdraw) and the
-    // PIN keypad
+    // its close spot and the PIN keypad (its zen entry is vaultZenEntry)
     void vaultFooter(gfx::DrawList& list, float x);
     void vaultCloseSpot();
-    void openVaultZenPopup(int direction);
     void vaultKeypadWindow(gfx::DrawList& list);
     // The raven's four commands above the bar, and a command's tooltip.
     void petCommandBar(gfx::DrawList& list);

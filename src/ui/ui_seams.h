@@ -32,17 +32,11 @@ struct UiSeams {
     Draw worldOverlay;
     Draw siegeHud;
     // the right-hand windows
-    Draw shopWindow;
-    Draw tradeWindow;
-    Draw personalShopWindow;
-    Draw chaosWindow;
     Draw splitWindow;
     Draw catapultWindow;
     Draw leverWindow;
     Draw siegeGuardWindow;
     Draw jewelWindow;
-    Draw chaosProgramBox;  // called only while the chaos machine's NPC window is open
-    Draw shopMsgBox;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
@@ -59,17 +53,11 @@ struct UiSeams {
 inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
-    std::pair{"shopWindow", &UiSeams::shopWindow},
-    std::pair{"tradeWindow", &UiSeams::tradeWindow},
-    std::pair{"personalShopWindow", &UiSeams::personalShopWindow},
-    std::pair{"chaosWindow", &UiSeams::chaosWindow},
     std::pair{"splitWindow", &UiSeams::splitWindow},
     std::pair{"catapultWindow", &UiSeams::catapultWindow},
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
-    std::pair{"chaosProgramBox", &UiSeams::chaosProgramBox},
-    std::pair{"shopMsgBox", &UiSeams::shopMsgBox},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
     std::pair{"siegeMap", &UiSeams::siegeMap});
 

@@ -55,10 +55,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W4",
-     {"UiSeams::chaosProgramBox", "UiSeams::chaosWindow", "UiSeams::personalShopWindow",
-      "UiSeams::shopMsgBox", "UiSeams::shopWindow",
-      "UiSeams::tradeWindow"}},
     {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
     {"W10",
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/step_input.h"
@@ -139,9 +140,19 @@ TEST(InterfaceKeys, WalkingAwayClosesTheShopWithItsRequest) {
     rig.frame();
     ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
     EXPECT_TRUE(rig.ui.windows.inventory);  // the shop brings the inventory
+    // A tile west of the hero that shows left of the shop's window (x 260
+    // on): the press reaches the world.
     float x = 0, y = 0;
-    ASSERT_TRUE(rig.game.toScreen(ovira::gfx::V3{118 * 100.0f + 50.0f, 120 * 100.0f + 50.0f, 0.0f}, rig.width,
-                                  rig.height, x, y));
+    bool found = false;
+    for (const auto& [tx, ty] : {std::pair{118, 120}, {116, 120}, {115, 121}, {114, 119}, {116, 123}, {113, 121}}) {
+        if (rig.game.toScreen(ovira::gfx::V3{tx * 100.0f + 50.0f, ty * 100.0f + 50.0f, 0.0f}, rig.width, rig.height,
+                              x, y) &&
+            x < 250.0f && y < 420.0f) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found);
     rig.press(1, static_cast<int>(x), static_cast<int>(y));
     EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowNone);
     EXPECT_EQ(rig.framesWithHead(0x31), (std::vector<Frame>{{0xC1, 0x03, 0x31}}));

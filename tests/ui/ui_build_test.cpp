@@ -233,17 +233,11 @@ struct BuildRecorder {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
             {"worldOverlay", &UiSeams::worldOverlay},
             {"siegeHud", &UiSeams::siegeHud},
-            {"shopWindow", &UiSeams::shopWindow},
-            {"tradeWindow", &UiSeams::tradeWindow},
-            {"personalShopWindow", &UiSeams::personalShopWindow},
-            {"chaosWindow", &UiSeams::chaosWindow},
             {"splitWindow", &UiSeams::splitWindow},
             {"catapultWindow", &UiSeams::catapultWindow},
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
-            {"chaosProgramBox", &UiSeams::chaosProgramBox},
-            {"shopMsgBox", &UiSeams::shopMsgBox},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
         for (const auto& [name, member] : draws) {
@@ -289,10 +283,8 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "siegeHud", "shopWindow", "tradeWindow",
-        "personalShopWindow", "chaosWindow", "splitWindow",
-        "catapultWindow", "leverWindow", "siegeGuardWindow", "jewelWindow",
-        "chaosProgramBox", "shopMsgBox", "usarToqueDesenhar"};
+        "worldOverlay", "siegeHud", "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow",
+        "jewelWindow", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
@@ -624,14 +616,12 @@ TEST(UiBuild, HoverRecordsAreClearedByEveryBuild) {
     UiRig rig;
     rig.ui.hoveredGridSlot = 12;
     rig.ui.hoveredGridKind = 2;
-    rig.ui.shopGoodsHovered = true;
     rig.ui.personalShopHover = 1;
     rig.ui.hoveredSkill.slot = 9;
     rig.ui.hitRegions.push_back(HitRegion{});
     rig.frame();
     EXPECT_EQ(rig.ui.hoveredGridSlot, -1);
     EXPECT_EQ(rig.ui.hoveredGridKind, 0);
-    EXPECT_FALSE(rig.ui.shopGoodsHovered);
     EXPECT_EQ(rig.ui.personalShopHover, 0);
     EXPECT_EQ(rig.ui.hoveredSkill.slot, -1);
     EXPECT_TRUE(rig.ui.hitRegions.empty());

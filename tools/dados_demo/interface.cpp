@@ -171,6 +171,23 @@ const Picture kPictures[] = {
     {"Interface/repair_02.jpg", 32, 32, Look::kButton, {160, 140, 80, 255}},
     {"Interface/btn_pshop.jpg", 32, 32, Look::kButton, {90, 60, 110, 255}},
     {"Interface/btn_pshop2.jpg", 32, 32, Look::kButton, {140, 100, 170, 255}},
+    // The trading windows: the NPC shop's buy and sell buttons, the vault's
+    // deposit, withdraw and lock, the trade's zen and accept boxes and the
+    // chaos machine's mix button.
+    {"Interface/buy_01.jpg", 32, 32, Look::kButton, {60, 110, 70, 255}},
+    {"Interface/buy_02.jpg", 32, 32, Look::kButton, {90, 170, 100, 255}},
+    {"Interface/sell_01.jpg", 32, 32, Look::kButton, {120, 90, 50, 255}},
+    {"Interface/sell_02.jpg", 32, 32, Look::kButton, {180, 140, 70, 255}},
+    {"Interface/deposit.jpg", 32, 32, Look::kButton, {70, 100, 140, 255}},
+    {"Interface/withdraw.jpg", 32, 32, Look::kButton, {140, 100, 70, 255}},
+    {"Interface/lock_01.jpg", 32, 32, Look::kButton, {90, 90, 110, 255}},
+    {"Interface/lock_02.jpg", 32, 32, Look::kButton, {200, 180, 60, 255}},
+    {"Interface/Money_01.jpg", 32, 32, Look::kButton, {150, 130, 40, 255}},
+    {"Interface/Money_02.jpg", 32, 32, Look::kButton, {210, 190, 70, 255}},
+    {"Interface/accept_box01.jpg", 32, 32, Look::kCheck, {70, 70, 80, 255}},
+    {"Interface/accept_box02.jpg", 32, 32, Look::kCheck, {60, 190, 80, 255}},
+    {"Interface/mix_button1.jpg", 64, 32, Look::kButton, {130, 60, 120, 255}},
+    {"Interface/mix_button2.jpg", 64, 32, Look::kButton, {190, 90, 170, 255}},
     {"Interface/Level_box.jpg", 128, 32, Look::kTextBox, {60, 48, 30, 255}},
     {"Interface/level_01.jpg", 32, 32, Look::kButton, {70, 120, 60, 255}},
     {"Interface/level_02.jpg", 32, 32, Look::kButton, {110, 170, 90, 255}},

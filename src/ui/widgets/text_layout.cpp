@@ -133,4 +133,27 @@ std::string substituteStrings(std::string text, const std::vector<std::string>& 
     return fillPlaceholders(text, strings, kTextPlaceholder);
 }
 
+std::string fillTextArgs(const std::string& text, const std::vector<std::string>& strings, bool appendIfUnused) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            const char c = text[i + 1];
+            if ((c == 's' || c == 'd') && next < strings.size()) {
+                out += strings[next++];
+                ++i;
+                continue;
+            }
+            if (c == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    if (appendIfUnused && next == 0 && !strings.empty()) out += ": " + strings.front();
+    return out;
+}
+
 }  // namespace ovira::client

@@ -55,4 +55,9 @@ std::string tableText(const TextLookup& text, int number, const std::string& fal
 // inserted string is never replaced; surplus strings or "%s" are left alone.
 std::string substituteStrings(std::string text, const std::vector<std::string>& strings);
 
+// Each "%s" or "%d" takes the next of the strings while any remain, "%%"
+// gives "%", everything else is copied; with appendIfUnused, a text that
+// took none of a non-empty list gets ": " and the first string after it.
+std::string fillTextArgs(const std::string& text, const std::vector<std::string>& strings, bool appendIfUnused);
+
 }  // namespace ovira::client

@@ -105,8 +105,8 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
     in.optionValue = skillValueFn();
     in.skillDamage = [this](int skill) { return std::max(skillValueFn()(skill), 0); };
     in.priceType = personalShopHover;
-    in.hasPrice = shopHoverHasPrice;
-    in.price = shopHoverPrice;
+    in.hasPrice = personalShopHasPrice;
+    in.price = personalShopPrice;
     in.money = world.money;
     in.setPrefix = game.setTable.setName(item.index, item.set);
     if (game.setTable.loaded()) {
@@ -165,8 +165,8 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         in.caption = itemtip::textFormat(tipText(), 63, "Preço de venda: %s", {itemtip::Arg(formatThousands(value))});
     }
     in.priceMode = personalShopHover;
-    in.hasPrice = shopHoverHasPrice;
-    in.price = shopHoverPrice;
+    in.hasPrice = personalShopHasPrice;
+    in.price = personalShopPrice;
     in.money = world.money;
     in.options = tipOptions(game.computeItemInfo(item, game.itemBase(item.index)));
     if (item.index == kTipHorse) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ovira::client {
@@ -48,5 +49,10 @@ InventoryFooter inventoryFooter(uint32_t openMask, int dialogMode);
 // The inventory's left edge (640 units): beside the character window when
 // that is open and no shop, vault, trade or personal shop takes its place.
 float inventoryLeftEdge(uint32_t openMask, int interactionKind);
+
+// The zen amount of a typed entry: its digits in order (anything else
+// skipped), the first eight only; -1 when there is none.
+inline constexpr int kZenEntryDigits = 8;
+int64_t zenEntryAmount(const std::string& typed);
 
 }  // namespace ovira::client

@@ -82,8 +82,8 @@ void Ui::vaultFooter(gfx::DrawList& list, float x) {
         addHitRegion((x + kFooterButtons[i].offset) * sx, kFooterButtonY * sy, kFooterButton * sx,
                      kFooterButton * sy, std::move(action), 1);
     };
-    region(0, [this] { openVaultZenPopup(0); });
-    region(1, [this] { openVaultZenPopup(1); });
+    region(0, [this] { vaultZenEntry(0); });
+    region(1, [this] { vaultZenEntry(1); });
     region(2, [this] { game.vaultLock(); });
     if ((openWindowMask() & kOpenInventory) == 0) vaultCloseSpot();
 }
@@ -96,26 +96,6 @@ void Ui::vaultCloseSpot() {
                      closeWindow(kOpenVault);
                  },
                  1);
-}
-
-void Ui::openVaultZenPopup(int direction) {
-    const std::string prompt = direction == 0 ? game.text(-1, "Quanto Zen você quer depositar?")
-                                              : game.text(-1, "Quanto Zen você quer retirar?");
-    const auto answer = [this, direction](int code) {
-        vaultPopupEntry = -1;
-        if (code != kAnswerOk) return true;
-        const std::string typed = popup.input;
-        int64_t amount = 0;
-        for (char c : typed) {
-            if (c < '0' || c > '9' || amount > 1'000'000'000'000LL) return true;
-            amount = amount * 10 + (c - '0');
-        }
-        game.vaultMoney(direction, amount);
-        return true;
-    };
-    if (!popup.open({prompt}, kPopupOkCancel | kPopupTextEntry, answer, game.stepClock * 1000.0)) return;
-    popup.digitsOnly = true;
-    vaultPopupEntry = direction;
 }
 
 void Ui::vaultKeypadWindow(gfx::DrawList& list) {

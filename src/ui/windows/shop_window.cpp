@@ -1,0 +1,244 @@
+// The list the server fills for an NPC shop or for the vault: an 8 x 15
+// grid of goods or stored items with, below it, the shop's footer (tax,
+// buy, sell, repair and repair-all with its cost) or the vault's (fee,
+// deposit, withdraw, lock). A click on a shop item buys it, an inventory
+// item dropped on the shop sells it, vault items are carried and dropped
+// like bag items; every request goes through the game.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "game/items/item_info.h"
+#include "game/items/item_rules.h"
+#include "ui/ui.h"
+#include "ui/ui_sounds.h"
+#include "ui/widgets/text_layout.h"
+#include "ui/windows/item_window_rules.h"
+
+namespace ovira::client {
+
+namespace shopwin {
+
+constexpr float kLeft = 260.0f;
+constexpr float kGridX = 275.0f, kGridY = 50.0f;
+constexpr int kCols = 8, kRows = 15;
+constexpr float kButton = 24.0f;
+constexpr float kFooterY = 365.0f;
+constexpr float kCloseX = 280.0f, kCloseY = 395.0f;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kGood = 0x5AFFB399u;
+constexpr uint32_t kBad = 0x5A1A33FFu;
+constexpr uint32_t kLabel = 0xFF96DCFFu;
+constexpr uint32_t kTax = 0xFFDCDCDCu;
+constexpr uint32_t kRepairAllIdle = 0xFFFFB380u;
+constexpr uint32_t kLockedTitle = 0xFF00FFFFu;
+
+}  // namespace shopwin
+
+DropCheck Ui::heldDropPreview(gfx::DrawList& list, const std::map<int32_t, Item>& bag, int firstSlot, int cols,
+                              int rows, float x, float y, float cell, const Item& item, int ignoredSlot, bool good) {
+    int32_t w = 1, h = 1;
+    game.itemSize(item.index, w, h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    const int cx = gridCellAt(static_cast<float>(mouseX), x, cell, w);
+    const int cy = gridCellAt(static_cast<float>(mouseY), y, cell, h);
+    const ItemSizeFn size = [this](int32_t index, int32_t& iw, int32_t& ih) { game.itemSize(index, iw, ih); };
+    const DropCheck check = checkGridDrop(bag, firstSlot, cols, rows, item, ignoredSlot, cx, cy, size, false);
+    if (check.inside && check.x < cols && check.y < rows) {
+        const uint32_t colour = check.fits && good ? shopwin::kGood : shopwin::kBad;
+        for (int r = check.y; r < check.y + h && r < rows; ++r) {
+            for (int c = check.x; c < check.x + w && c < cols; ++c) {
+                list.rect(x + static_cast<float>(c) * cell, y + static_cast<float>(r) * cell, cell - 1.0f,
+                          cell - 1.0f, colour);
+            }
+        }
+    }
+    return check;
+}
+
+void Ui::shopWindow(gfx::DrawList& list) {
+    WorldState& world = game.session.world;
+    const int kind = world.windowKind;
+    if (kind != kWindowShop && kind != kWindowVault) return;
+    const bool shop = kind == kWindowShop;
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+
+    if (shop) {
+        frame640(list, shopwin::kLeft, game.text(230, "Shop"), shopwin::kWhite, 0, 8.0f);
+    } else {
+        const std::string title = game.text(234, "Ba\xC3\xBA") + " (" +
+                                  (world.vaultLocked ? game.text(241, "Fechar") : game.text(240, "Abrir")) + ")";
+        frame640(list, shopwin::kLeft, title, world.vaultLocked ? shopwin::kLockedTitle : shopwin::kWhite, 0, 12.0f);
+    }
+
+    // The list as the grid shows it: a later entry of a slot wins, entries
+    // without an item are left out.
+    std::map<int32_t, Item> goods;
+    for (const ContainerEntry& entry : world.npcList) {
+        if (entry.item.index >= 0) goods[entry.slot] = entry.item;
+    }
+    if (!shop && held.vault >= 0 && goods.count(held.vault) == 0) held.vault = -1;
+
+    const float cell = std::min(sx, sy) * 20.0f;
+    const float gx = shopwin::kGridX * sx, gy = shopwin::kGridY * sy;
+    const std::optional<HoveredItem> before = hoveredItem;
+    hoveredItem.reset();
+    const auto cellClick = [this, shop](int slot) {
+        if (shop) {
+            if (held.inventory < 0 && game.repairMode == 0) game.buyItem(slot);
+            return;
+        }
+        if (held.inventory >= 0 || held.vault >= 0 || held.trade >= 0 || game.itemMovePending()) return;
+        for (const ContainerEntry& entry : game.session.world.npcList) {
+            if (entry.slot == slot && entry.item.index >= 0) {
+                held.vault = slot;
+                game.playSound(uisound::kItemBack, nullptr, 1.0f);
+            }
+        }
+    };
+    std::function<void(int)> rightClick;
+    if (!shop) {
+        rightClick = [this](int slot) {
+            if (held.inventory < 0 && held.vault < 0) game.retrieveFromVault(slot);
+        };
+    }
+    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : held.vault, cellClick,
+             rightClick);
+    if (hoveredItem) {
+        hoveredItem->fromShop = shop;
+    } else {
+        hoveredItem = before;
+    }
+
+    if (shop) {
+        if (held.inventory >= 0) {
+            addHitRegion(gx, gy, 180.0f * sx, 320.0f * sy,
+                         [this] {
+                             if (held.inventory >= 0 && game.sellItem(held.inventory) != 0) held.inventory = -1;
+                         },
+                         1);
+        }
+        shopFooter(list, shopwin::kLeft);
+        const bool hovered = mx >= shopwin::kCloseX * sx && mx < (shopwin::kCloseX + shopwin::kButton) * sx &&
+                             my >= shopwin::kCloseY * sy && my < (shopwin::kCloseY + shopwin::kButton) * sy;
+        list.quad(hovered ? "tex:Interface/exit_02.jpg" : "tex:Interface/exit_01.jpg", shopwin::kCloseX * sx,
+                  shopwin::kCloseY * sy, shopwin::kButton * sx, shopwin::kButton * sy, shopwin::kWhite, 0.0f, 0.0f,
+                  1.0f, 1.0f);
+        addHitRegion(shopwin::kCloseX * sx, shopwin::kCloseY * sy, shopwin::kButton * sx, shopwin::kButton * sy,
+                     [this] { closeWindow(kOpenNpcShop); }, 1);
+        return;
+    }
+
+    // The vault: a carried inventory or vault item over the grid.
+    const Item* carried = nullptr;
+    int source = -1, sourceSlot = -1;
+    if (held.inventory >= 0) {
+        carried = containerItem(world, kMoveInventory, held.inventory);
+        source = kMoveInventory;
+        sourceSlot = held.inventory;
+    } else if (held.vault >= 0) {
+        const auto it = goods.find(held.vault);
+        carried = it == goods.end() ? nullptr : &it->second;
+        source = kMoveVault;
+        sourceSlot = held.vault;
+    }
+    if (carried) {
+        const Item item = *carried;
+        const bool good = source == kMoveVault || !rules::isBoundItem(item.index, item.level);
+        const DropCheck check = heldDropPreview(list, goods, 0, shopwin::kCols, shopwin::kRows, gx, gy, cell, item,
+                                                source == kMoveVault ? sourceSlot : -1, good);
+        addHitRegion(gx, gy, shopwin::kCols * cell, shopwin::kRows * cell,
+                     [this, source, sourceSlot, check] { vaultDrop(source, sourceSlot, check); }, 1);
+    }
+    vaultFooter(list, shopwin::kLeft);
+}
+
+void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
+    const WorldState& world = game.session.world;
+    const auto forget = [this] { held.vault = held.inventory = -1; };
+    const Item* found = nullptr;
+    if (sourceKind == kMoveVault) {
+        for (const ContainerEntry& entry : world.npcList) {
+            if (entry.slot == sourceSlot && entry.item.index >= 0) found = &entry.item;
+        }
+    } else if (sourceKind == kMoveInventory) {
+        found = containerItem(world, kMoveInventory, sourceSlot);
+    }
+    if (!found) {
+        forget();
+        return;
+    }
+    if (sourceKind == kMoveVault && check.fits && check.x + check.y * shopwin::kCols == sourceSlot) {
+        dropHeldItem(held.vault);
+        return;
+    }
+    const Item item = *found;
+    if (game.vaultDrop(sourceKind, sourceSlot, item, check.x, check.y)) {
+        (sourceKind == kMoveVault ? held.vault : held.inventory) = -1;
+    }
+}
+
+void Ui::shopFooter(gfx::DrawList& list, float x) {
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+    font.drawText(list, (x + 35.0f) * sx, 20.0f * sy,
+                  tableText(1623, "Imposto: %d%% (alterar)", {game.shopTaxPercent}), shopwin::kTax, 12.0f);
+    const auto over = [&](float bx) {
+        return mx >= (x + bx) * sx && mx < (x + bx + shopwin::kButton) * sx && my >= shopwin::kFooterY * sy &&
+               my < (shopwin::kFooterY + shopwin::kButton) * sy;
+    };
+    const auto button = [&](float bx, const std::string& name, uint32_t colour, int tip, const char* fallback) {
+        list.quad("ptex:Interface/" + name + ".jpg", (x + bx) * sx, shopwin::kFooterY * sy, shopwin::kButton * sx,
+                  shopwin::kButton * sy, colour, 0.0f, 0.0f, 0.75f, 0.75f);
+        if (over(bx)) textTip(list, x + bx, shopwin::kFooterY - 13.0f, game.text(tip, fallback));
+    };
+    button(25.0f, game.repairButton == 0 ? "buy_02" : "buy_01", shopwin::kWhite, 231, "Comprar(B)");
+    button(55.0f, "sell_01", shopwin::kWhite, 232, "Vender(S)");
+    if (!game.npcRepairs) return;
+    button(85.0f, game.repairMode != 0 ? "repair_02" : "repair_01", shopwin::kWhite, 233, "Reparar(R)");
+    const bool pressed = over(115.0f) && leftButtonHeld;
+    button(115.0f, pressed ? "repair_02" : "repair_01", pressed ? shopwin::kWhite : shopwin::kRepairAllIdle, 237,
+           "Reparar tudo(A)");
+    const auto region = [&](float bx, std::function<void()> action) {
+        addHitRegion((x + bx) * sx, shopwin::kFooterY * sy, shopwin::kButton * sx, shopwin::kButton * sy,
+                     std::move(action), 1);
+    };
+    region(25.0f, [this] { game.toggleRepairMode(); });
+    region(85.0f, [this] { game.toggleRepairButton(false); });
+    region(115.0f, [this] { game.repairAll(); });
+
+    list.quad("ptex:Interface/Item_Money.jpg", (x + 55.0f) * sx, 395.0f * sy, 113.0f * sx, 18.0f * sy,
+              shopwin::kWhite, 0.0f, 0.0f, 0.883f, 0.5625f);
+    font.drawText(list, (x + 60.0f) * sx, 398.0f * sy, game.text(239, "Reparar tudo"), shopwin::kLabel, 12.0f);
+    const int64_t cost = game.repairAllCost();
+    const std::string amount = formatThousands(cost);
+    font.drawText(list, (x + 163.0f) * sx - font.textWidth(amount, 12.0f), 398.0f * sy, amount,
+                  rules::zenColor(cost), 12.0f, true);
+}
+
+void Ui::vaultZenEntry(int mode) {
+    game.playSound(uisound::kClick, nullptr, 1.0f);
+    if (popup.isOpen) return;
+    const std::string prompt = mode == 0 ? game.text(420, "Digite a quantidade de zen que deseja depositar")
+                                         : game.text(421, "Digite a quantidade de Zen que deseja sacar");
+    const bool opened = popup.open({prompt}, kPopupTextEntry | kPopupOkCancel,
+                                   [this, mode](int answer) {
+                                       vaultPopupEntry = -1;
+                                       if (answer != kAnswerOk) return true;
+                                       const int64_t amount = zenEntryAmount(popup.input);
+                                       if (amount >= 0) game.vaultMoney(mode, amount);
+                                       return true;
+                                   },
+                                   game.stepClock * 1000.0, -1);
+    if (opened) {
+        vaultPopupEntry = mode;
+        // Only digits, and no more than an amount may hold, reach the
+        // entry: what the player sees typed is what goes out.
+        popup.digitEntry(kZenEntryDigits);
+    }
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,191 @@
+// Trading on screen, played on the demo's sample content headless: the
+// merchant's shop window shows its goods, a click on one buys it and the
+// bought potion dropped back on the shop sells it; a trade that another
+// player starts (hand-made server frames) shows both offers, keeps a zen
+// entry to eight typed digits and sends the hero's acceptance; the chaos
+// machine opens on its program box and shows its window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "conteudo.h"
+#include "data/imagem_stb.h"
+#include "support/execucao_programa.h"
+#include "support/temp_dir.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoDeComercio : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = new test::TempDir;
+        std::string error;
+        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete root;
+        root = nullptr;
+    }
+    static test::TempDir* root;
+
+    // Runs the demo at 640 x 480 with the classic interface and the script;
+    // the shots and the protocol trace go to a fresh folder of that name.
+    static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots) {
+        shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        fs::create_directories(shots, ec);
+        const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
+                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                 shots.string() + "' --trace '" + (shots / "rastro.json").string() +
+                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 --auto '" + script + "'";
+        return test::runBinary(OVIRA_BINARY_PATH, args);
+    }
+};
+test::TempDir* DemoDeComercio::root = nullptr;
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Shot shotNamed(const fs::path& folder, const std::string& name) {
+    Shot shot;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.path().filename().string().ends_with("-" + name + ".png")) continue;
+        const std::string bytes = test::readFile(entry.path());
+        data::RgbaImage image;
+        if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) break;
+        shot.width = static_cast<int>(image.width);
+        shot.height = static_cast<int>(image.height);
+        shot.rgba = std::move(image.pixels);
+    }
+    return shot;
+}
+
+// Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
+int pixelsIn(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, s.height); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, s.width); ++x) {
+            const uint8_t* p = &s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(s.width) + size_t(x)) * 4];
+            n += test(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// How many times a frame's hex (lower case) appears in the trace.
+size_t timesTraced(const fs::path& shots, const std::string& hex) {
+    const std::string traced = test::readFile(shots / "rastro.json");
+    size_t n = 0;
+    for (size_t at = traced.find(hex); at != std::string::npos; at = traced.find(hex, at + 1)) ++n;
+    return n;
+}
+
+// The sample set's green buttons: the shop's lit buy button and a ticked
+// accept box.
+bool greenButton(int r, int g, int b) { return g > r + 50 && g > b + 40; }
+// The chaos machine's purple mix button.
+bool purpleButton(int r, int g, int b) { return r > 100 && b > 90 && g + 40 < r; }
+
+TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
+    fs::path shots;
+    // The shop's first slot is at 285, 60; the bought potion (448) is
+    // carried from the bag and put down on the shop's grid.
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:loja,click:285:60,wait:1,shot:comprado,"
+        "mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,shot:vendido";
+    const test::ProgramRun result = run("loja", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Shot shop = shotNamed(shots, "loja");
+    ASSERT_GT(shop.width, 0) << result.out;
+    // The footer's buy button, lit while the shop buys (at 285, 365).
+    EXPECT_GT(pixelsIn(shop, 286, 366, 308, 388, greenButton), 300) << "the shop's footer should show";
+    // The buy request for slot 0 and the sale of a bag slot went out.
+    EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10433"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
+    fs::path shots;
+    // Bruna (level 250, no guild) opens a trade and offers a potion and
+    // 5000 zen, and accepts; the hero accepts too, then types a zen amount
+    // with a letter and too many digits: the entry keeps eight digits, and
+    // the amount (more than the hero has) is refused without a request.
+    const std::string script =
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,"
+        "srv:C1003903C000018000,srv:C1003B0088130000,srv:C1003C01,wait:0.5,shot:troca,"
+        "click:369:402,wait:0.5,shot:aceita,click:298:402,wait:0.3,digita:12a345678901,wait:0.3,shot:zen,"
+        "aperta:enter,wait:0.5,shot:recusado";
+    const test::ProgramRun result = run("troca", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Shot trade = shotNamed(shots, "troca");
+    ASSERT_GT(trade.width, 0) << result.out;
+    const Shot accepted = shotNamed(shots, "aceita");
+    ASSERT_GT(accepted.width, 0) << result.out;
+    // The partner's acceptance ticks its box (400, 185); the hero's box
+    // (357, 390) ticks once the hero has pressed it.
+    EXPECT_GT(pixelsIn(trade, 401, 186, 423, 208, greenButton), 300) << "the partner has accepted";
+    EXPECT_LT(pixelsIn(trade, 358, 391, 380, 413, greenButton), 50) << "the hero has not accepted yet";
+    EXPECT_GT(pixelsIn(accepted, 358, 391, 380, 413, greenButton), 300) << "the hero has accepted";
+    // No zen left the entry, and the acceptance went out once.
+    EXPECT_EQ(timesTraced(shots, "E c1083a"), 0u);
+    EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C1003003000000000000,wait:0.5,shot:programa,click:320:197,wait:0.5,open:inventory,"
+        "wait:0.3,shot:caos,click:357:316,wait:0.5";
+    const test::ProgramRun result = run("caos", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Shot box = shotNamed(shots, "programa");
+    const Shot machine = shotNamed(shots, "caos");
+    ASSERT_GT(box.width, 0) << result.out;
+    ASSERT_GT(machine.width, 0) << result.out;
+    // The program box covers the machine's mix button (335, 300) until a
+    // program is chosen.
+    EXPECT_LT(pixelsIn(box, 336, 301, 378, 331, purpleButton), 100);
+    EXPECT_GT(pixelsIn(machine, 336, 301, 378, 331, purpleButton), 800);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The own personal shop, opened from the inventory's button: the bag's
+// sword carried into the shop takes a price, the name strip a name, and
+// "Abrir" asks in the shop's message box; its OK sends the open request
+// with the name, and the server's answer (hand-made) turns the status bar
+// from "Em preparação" (dark red) to "Ainda aberta" (green).
+TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
+        "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
+        "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
+        "wait:0.5,srv:C1003F0201,wait:0.5,shot:aberta";
+    const test::ProgramRun result = run("loja-propria", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Shot asked = shotNamed(shots, "pergunta");
+    const Shot open = shotNamed(shots, "aberta");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(open.width, 0) << result.out;
+    const auto darkRed = [](int r, int g, int b) { return r > 90 && g < 40 && b < 40; };
+    const auto green = [](int r, int g, int b) { return g > r + 50 && g > b + 50; };
+    EXPECT_GT(pixelsIn(asked, 282, 49, 428, 58, darkRed), 500) << "the shop is being prepared";
+    EXPECT_GT(pixelsIn(open, 282, 49, 428, 58, green), 500) << "the shop is open";
+    // The open request (C1 28 3F 02) with the typed name, once.
+    EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,320 @@
+// The trading windows on the demo server behind the real session: the NPC
+// shop buys by a click on its goods and sells what is dropped on it, the
+// repair mode takes the grid's clicks, the trade window shows the partner's
+// offer and takes a zen amount only as typed digits, the personal shop
+// takes an item and its price, its message box asks before the shop opens,
+// and the chaos machine takes an item into its box and mixes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "support/mundo_teste.h"
+#include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
+#include "ui/windows/item_window_rules.h"
+
+namespace {
+
+using ovira::client::DemoConfig;
+using ovira::client::DemoServer;
+using ovira::client::UiKey;
+using ovira::test::DemoUiRig;
+
+// The centre of a bag cell of the inventory at x 450 (640 x 480 screen).
+int bagX(int slot) { return 465 + 20 * ((slot - 12) % 8) + 10; }
+int bagY(int slot) { return 200 + 20 * ((slot - 12) / 8) + 10; }
+
+// The demo hero in the world, the first world frame drawn.
+struct TradingRig : DemoUiRig {
+    bool inWorld() {
+        if (!enterWorld()) return false;
+        steps(5);
+        frame();
+        return true;
+    }
+    // Talks to the demo's merchant (class 251, who also repairs) and opens
+    // the inventory beside its shop.
+    bool atShop() {
+        for (const auto& [id, actor] : game.actors) {
+            if (actor.kind == ovira::client::kActorNpc && actor.monsterIndex == 251) game.talk(id);
+        }
+        for (int i = 0; i < 200 && session.world.npcList.empty(); ++i) steps(1);
+        if (session.world.windowKind != ovira::kWindowShop || session.world.npcList.empty()) return false;
+        // (The shop opens the inventory beside it.)
+        frame();
+        return (ui.openWindowMask() & ovira::client::Ui::kInventoryBit) != 0;
+    }
+    int bagCount() const {
+        int n = 0;
+        for (const auto& [slot, item] : session.world.inventory) n += slot >= 12 && slot < 76 && item.index >= 0;
+        return n;
+    }
+    void fromServer(uint8_t head, const std::vector<uint8_t>& body) { server.sendToClient(DemoServer::makeC1(head, body)); }
+};
+
+TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    const int64_t zen = rig.session.world.money;
+    const int items = rig.bagCount();
+
+    // The shop's first slot, at the grid's top left corner (275, 50).
+    ASSERT_TRUE(rig.press(285, 60));
+    rig.steps(5);
+    const int bought = rig.session.world.buyResultSlot;
+    ASSERT_GE(bought, 12) << "the buy request for slot 0 should have gone out and been answered";
+    EXPECT_EQ(rig.bagCount(), items + 1);
+    EXPECT_EQ(rig.session.world.money, zen - 1200);
+
+    // The bought potion, carried from the bag and put down on the shop.
+    rig.frame();
+    ASSERT_TRUE(rig.press(bagX(bought), bagY(bought)));
+    ASSERT_EQ(rig.ui.held.inventory, bought);
+    rig.frame(330, 200);
+    ASSERT_TRUE(rig.press(330, 200));
+    rig.steps(5);
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.bagCount(), items);
+    EXPECT_EQ(rig.session.world.money, zen - 1200 + 300);
+
+    // A +7 sword asks first: nothing is sold until the box is answered.
+    std::vector<uint8_t> sword{44};
+    ovira::client::appendItem(sword, 0, 7, 255, 0);
+    rig.fromServer(0x22, sword);
+    rig.steps(3);
+    rig.frame();
+    ASSERT_TRUE(rig.press(bagX(44), bagY(44)));
+    ASSERT_EQ(rig.ui.held.inventory, 44);
+    rig.frame(330, 200);
+    ASSERT_TRUE(rig.press(330, 200));
+    rig.frame();
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 152);
+    rig.steps(5);
+    EXPECT_EQ(rig.session.world.inventory.count(44), 1u);
+}
+
+TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    ASSERT_TRUE(rig.game.npcRepairs);
+    // The buy button (260 + 25, 365): from buying to repairing.
+    ASSERT_TRUE(rig.press(297, 377));
+    EXPECT_EQ(rig.game.repairMode, 1);
+    EXPECT_EQ(rig.game.repairButton, 2);
+    const int items = rig.bagCount();
+    ASSERT_TRUE(rig.press(285, 60));
+    rig.steps(5);
+    EXPECT_EQ(rig.bagCount(), items) << "repair mode buys nothing";
+    // Again: back to buying.
+    rig.frame();
+    ASSERT_TRUE(rig.press(297, 377));
+    EXPECT_EQ(rig.game.repairMode, 0);
+    ASSERT_TRUE(rig.press(285, 60));
+    rig.steps(5);
+    EXPECT_EQ(rig.bagCount(), items + 1);
+}
+
+TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    auto& world = rig.session.world;
+    world.npcList = {{0, ovira::test::makeItem(0, 0)}};
+    const auto regionAt = [&](float x, float y) {
+        for (const auto& r : rig.ui.hitRegions)
+            if (r.x == x && r.y == y && r.width == 24.0f) return true;
+        return false;
+    };
+    for (int kind : {0, 3, 5, 10}) {
+        world.windowKind = kind;
+        rig.frame(285, 60);
+        EXPECT_FALSE(rig.ui.hoveredItem) << kind;
+        EXPECT_FALSE(regionAt(280, 395)) << kind;
+    }
+    world.windowKind = ovira::kWindowShop;
+    rig.frame(285, 60);
+    ASSERT_TRUE(rig.ui.hoveredItem);
+    EXPECT_EQ(rig.ui.hoveredItem->item.index, 0);
+    EXPECT_TRUE(rig.ui.hoveredItem->fromShop);
+    EXPECT_TRUE(regionAt(280, 395));
+    // The vault: its own footer, no shop close button.
+    world.windowKind = ovira::kWindowVault;
+    rig.frame(285, 60);
+    EXPECT_TRUE(!rig.ui.hoveredItem || !rig.ui.hoveredItem->fromShop);
+    EXPECT_FALSE(regionAt(280, 395));
+    EXPECT_TRUE(regionAt(286, 390));
+}
+
+// The trade: a partner's request answered, its offer and zen shown, the
+// hero's zen typed into the popup.
+struct TradeRig : TradingRig {
+    bool trading() {
+        if (!inWorld()) return false;
+        std::vector<uint8_t> open{1};
+        ovira::client::appendFixed(open, "Bruna", 10);
+        open.insert(open.end(), {250, 0, 0xFF, 0xFF, 0xFF, 0xFF});  // level 250, no guild
+        fromServer(0x37, open);
+        std::vector<uint8_t> offer{3};
+        ovira::client::appendItem(offer, 1, 0, 255, 0);
+        fromServer(0x39, offer);
+        fromServer(0x3B, {0, 0x88, 0x13, 0, 0});  // 5000 zen
+        steps(3);
+        frame();
+        EXPECT_EQ(session.world.windowKind, ovira::kWindowTrade) << session.world.trade.partnerName;
+        return session.world.windowKind == ovira::kWindowTrade;
+    }
+    // Presses the zen button, types and answers OK on the popup.
+    void offerZen(const std::string& typed) {
+        press(298, 402);
+        ui.textInput(typed);
+        for (const ovira::client::PopupButton& b : ui.popup.buttons(ovira::client::kPopupLineHeight)) {
+            if (b.answer == ovira::client::kAnswerOk) {
+                frame();
+                press(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
+            }
+        }
+        steps(2);
+    }
+};
+
+TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
+    TradeRig rig;
+    ASSERT_TRUE(rig.trading());
+    // The partner's item in its grid (slot 3 of the 8 x 4 at 275, 70).
+    rig.frame(345, 80);
+    ASSERT_TRUE(rig.ui.hoveredItem);
+    EXPECT_EQ(rig.ui.hoveredItem->item.index, 1);
+
+    // Letters never reach the entry, nor a ninth digit: the amount shown is
+    // the amount sent.
+    rig.press(298, 402);
+    ASSERT_TRUE(rig.ui.popup.isOpen);
+    EXPECT_TRUE(rig.ui.tradePopupShown);
+    rig.ui.textInput("12a345678901");
+    EXPECT_EQ(rig.ui.popup.input, "12345678");
+    rig.ui.popup.answer(ovira::client::kAnswerCancel);
+    EXPECT_FALSE(rig.ui.tradePopupShown);
+    EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
+
+    rig.offerZen("1a2b3");
+    EXPECT_FALSE(rig.ui.popup.isOpen);
+    EXPECT_EQ(rig.session.world.trade.moneyAsked, 123);
+    // Letters only: nothing goes out.
+    rig.offerZen("abc");
+    EXPECT_EQ(rig.session.world.trade.moneyAsked, 123);
+
+    // OK (once the lock of the zen change has run out) accepts.
+    rig.steps(160);
+    rig.frame();
+    ASSERT_EQ(rig.game.tradeLock, 0);
+    rig.press(369, 402);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 1);
+}
+
+TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
+    TradeRig rig;
+    ASSERT_TRUE(rig.trading());
+    ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kInventoryBit);
+    // The bag's sword (slot 20) dropped on the own offer's first cell.
+    ASSERT_NE(rig.session.world.inventory.count(20), 0u);
+    ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
+    rig.frame(285, 280);
+    ASSERT_TRUE(rig.press(285, 280));
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+    rig.steps(3);
+    // The demo refuses moves out of the inventory; the offer as the server
+    // would confirm it.
+    rig.session.world.trade.ownItems[0] = rig.session.world.inventory[20];
+    rig.session.world.trade.ownReady = 1;
+    rig.frame();
+    ASSERT_TRUE(rig.press(285, 280));
+    EXPECT_EQ(rig.ui.held.trade, 0);
+    EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "picking an own item withdraws the acceptance";
+}
+
+TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    rig.ui.keyPress(UiKey::I);
+    rig.frame();
+    // (The rig's hero has no level, so the inventory offers no own-shop
+    // button; the window opens as the button opens it.)
+    rig.ui.toggleWindow(ovira::client::Ui::kOwnShopBit);
+    rig.frame();
+    ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kOwnShopBit);
+    EXPECT_EQ(rig.session.world.shopMode, ovira::kShopOwn);
+
+    // The sword carried onto the shop's first cell (275, 110): the price.
+    ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
+    rig.frame(285, 120);
+    ASSERT_TRUE(rig.press(285, 120));
+    ASSERT_TRUE(rig.ui.popup.isOpen);
+    rig.ui.textInput("9x000000000");
+    EXPECT_EQ(rig.ui.popup.input, "90000000");
+    rig.ui.popup.answer(ovira::client::kAnswerOk);
+
+    // The name strip opens the name entry.
+    rig.frame();
+    ASSERT_TRUE(rig.press(300, 75));
+    ASSERT_TRUE(rig.ui.popup.isOpen);
+    rig.ui.textInput("Banca da Bruna");
+    rig.ui.popup.answer(ovira::client::kAnswerOk);
+    EXPECT_EQ(rig.session.world.shopTitle, "Banca da Bruna");
+}
+
+TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
+    rig.frame();
+    // A press beside the buttons is swallowed.
+    EXPECT_TRUE(rig.press(100, 100));
+    EXPECT_TRUE(rig.ui.shopMessage.open);
+    // Cancel (330..382 on the buttons' row).
+    const int row = 140 + (rig.ui.font.lineHeightRounded(12.0f) + 2) * 1 + 8;
+    EXPECT_TRUE(rig.press(350, row));
+    EXPECT_FALSE(rig.ui.shopMessage.open);
+}
+
+TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    rig.server.openNpcWindow(3);  // the chaos machine
+    rig.steps(3);
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
+    rig.game.chaosChoicePending = false;
+    rig.frame();
+    ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kInventoryBit);
+    ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
+    rig.frame(285, 120);
+    ASSERT_TRUE(rig.press(285, 120));
+    EXPECT_EQ(rig.ui.held.inventory, -1) << "the drop on the box should be sent";
+    // The mix button with an empty hand: the game's checks speak.
+    rig.frame();
+    EXPECT_TRUE(rig.press(357, 316));
+}
+
+TEST(ChaosWindow, FillTextArgsFillsInOrderAndAppendsWhenUnused) {
+    using ovira::client::fillTextArgs;
+    EXPECT_EQ(fillTextArgs("%s chance: %d%%", {"Lavagem", "45"}, false), "Lavagem chance: 45%");
+    EXPECT_EQ(fillTextArgs("Imposto: %d%%", {}, false), "Imposto: %d%");
+    EXPECT_EQ(fillTextArgs("Zen recomendado", {"1,000"}, true), "Zen recomendado: 1,000");
+    EXPECT_EQ(fillTextArgs("Cuidado", {"Lavagem"}, false), "Cuidado");
+    EXPECT_EQ(fillTextArgs("%s e %s", {"a"}, true), "a e %s");
+}
+
+TEST(ZenEntry, DigitsInOrderAndOnlyTheFirstEight) {
+    using ovira::client::zenEntryAmount;
+    EXPECT_EQ(zenEntryAmount("1a2b3"), 123);
+    EXPECT_EQ(zenEntryAmount("12a345678901"), 12345678);
+    EXPECT_EQ(zenEntryAmount("1.000.000"), 1000000);
+    EXPECT_EQ(zenEntryAmount("abc"), -1);
+    EXPECT_EQ(zenEntryAmount(""), -1);
+}
+
+}  // namespace
