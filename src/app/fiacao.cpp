@@ -10,6 +10,7 @@
 #include "app/estado_laco.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
+#include "app/ganchos_morte.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -35,6 +36,7 @@ constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 void wireGameHooks(Game& game) {
     installCameraRig(game);
     installEffectList(game);
+    installDeathHooks(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

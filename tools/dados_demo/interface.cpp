@@ -201,6 +201,9 @@ const Picture kPictures[] = {
     {"Effect/magic_ground1.jpg", 128, 128, Look::kRing, {140, 255, 160, 255}},
     {"Effect/shockwave.jpg", 128, 128, Look::kRing, {220, 220, 255, 255}},
     {"Effect/cratered.tga", 128, 128, Look::kGlow, {70, 55, 40, 220}},
+    // Blood: the drops' four cells and the stains a body leaves on the ground.
+    {"Effect/blood.tga", 64, 64, Look::kGlow, {170, 12, 16, 235}},
+    {"Effect/blood01.tga", 128, 128, Look::kGlow, {130, 6, 10, 235}},
 };
 
 // The HUD pictures the tables folder holds (PNG).
