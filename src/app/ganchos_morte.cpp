@@ -81,6 +81,7 @@ void installDeathHooks(Game& game) {
     fx.headHeight = bodyHeadHeight;
     fx.npcSoundFile = gfx::npcSoundFile;
     game.seams.actorSound = [](Game& g, Actor& a, int kind) { g.modelSound(a, kind); };
+    game.seams.monsterTickFx = [](Game& g, Actor& a, float light) { g.monsterTickFx(a, light); };
     game.seams.decalTick = [](Game& g) { g.blood.tick(); };
     game.seams.ringTick = tickStains;
 }

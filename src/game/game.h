@@ -61,6 +61,7 @@
 #include "game/world_state_rules.h"
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/blood_marks.h"
+#include "gfx/effects/monster_fx.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/effects/map_objects.h"
 #include "gfx/math/camera.h"
@@ -912,6 +913,14 @@ public:
     void hitBlood(const Actor& attacker, const Actor& target);
     // The terrain light under an actor; white without a light grid.
     gfx::V3 actorGroundLight(const Actor& actor) const;
+    // The per-tick effects of a monster body: its glows and bone sprites of
+    // this tick, and what its effect program starts.
+    void monsterTickFx(Actor& actor, float lightValue);
+    // Carries out one program of the monster effect rules for the actor.
+    void runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program);
+    // World points of attachment points of the actor's current pose, in order;
+    // a missing bone gives the actor's position raised by 100.
+    std::vector<gfx::V3> attachPoints(const Actor& actor, const std::vector<const gfx::monsterfx::At*>& points);
     // Fills the actor's body, parts, attachments and scale from the catalog.
     void setupActorModel(Actor& actor);
 

@@ -68,7 +68,6 @@ const std::vector<Pending> kPending = {
       "UiSeams::siegeMap", "UiSeams::splitWindow"}},
     {"W11", {"UiSeams::tooltip", "UiSeams::vaultKeypadWindow"}},
     {"E6", {"EffectSeams::sparkBurst"}},
-    {"E7", {"GameSeams::monsterTickFx"}},
     {"E8",
      {"EffectSeams::createPet", "EffectSeams::petKindOf", "GameSeams::mapFxTick", "GameSeams::petsTick",
       "GameSeams::ravensTick"}},
