@@ -12,6 +12,7 @@
 #include "app/ganchos_companheiros.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
+#include "app/ganchos_morte.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -38,6 +39,7 @@ void wireGameHooks(Game& game) {
     installCameraRig(game);
     installEffectList(game);
     installCompanions(game);
+    installDeathHooks(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

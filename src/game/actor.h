@@ -168,6 +168,7 @@ struct Actor {
     double deathAcc = 0;     // death time not yet stepped
     int32_t deathCount = -128;
     bool gone = false;  // the body has finished; the actor leaves the map
+    bool exploded = false;  // the body burst apart at its death
     int32_t effectKind = 0;
     bool useCatalogModel = false;  // a player shown with a catalog model
     uint32_t relation = 0;

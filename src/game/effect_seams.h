@@ -193,7 +193,7 @@ struct EffectSeams {
     // Sound files by id; empty when the table has none.
     std::function<std::string(int32_t id)> skillSoundFile;
     std::function<std::string(int32_t id, int32_t map)> swingSoundFile;
-    std::function<std::string(int32_t id)> npcSoundFile;
+    std::function<std::string(int32_t id, int32_t map)> npcSoundFile;
     // The first sound of the first creature of the monster sound table.
     std::function<std::string(const Game&)> creatureSoundFile;
 

@@ -61,6 +61,8 @@
 #include "game/social.h"
 #include "game/world_state_rules.h"
 #include "gfx/effects/actor_effects.h"
+#include "gfx/effects/blood_marks.h"
+#include "gfx/effects/monster_fx.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/effects/map_objects.h"
 #include "gfx/math/camera.h"
@@ -913,6 +915,27 @@ public:
     void weaponBlur(Actor& actor, const BoneSource& bones = {});
     // The idle sound of the bone-burst bodies.
     void actorSound(Actor& actor, bool reseed);
+    // One of the sounds of the actor's model: kind 0 idle, 1 attack, 2 death.
+    void modelSound(Actor& actor, int kind);
+    // A death's bursts, dying state and death sound; again on later steps
+    // of the death without a second sound.
+    void monsterDeathFx(Actor& actor);
+    // The flinch, pain sound and gate debris of an actor that was hit.
+    void hitReaction(Actor& actor);
+    // The action, sound and joints of an actor whose viewport entry changed.
+    void actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew);
+    // The blood of a blow at the end of an attack on a bleeding target.
+    void hitBlood(const Actor& attacker, const Actor& target);
+    // The terrain light under an actor; white without a light grid.
+    gfx::V3 actorGroundLight(const Actor& actor) const;
+    // The per-tick effects of a monster body: its glows and bone sprites of
+    // this tick, and what its effect program starts.
+    void monsterTickFx(Actor& actor, float lightValue);
+    // Carries out one program of the monster effect rules for the actor.
+    void runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program);
+    // World points of attachment points of the actor's current pose, in order;
+    // a missing bone gives the actor's position raised by 100.
+    std::vector<gfx::V3> attachPoints(const Actor& actor, const std::vector<const gfx::monsterfx::At*>& points);
     // Fills the actor's body, parts, attachments and scale from the catalog.
     void setupActorModel(Actor& actor);
 
@@ -1314,8 +1337,8 @@ public:
     // ---- pools of the effects engine
     gfx::effects::EffectList effects;
     gfx::ParticlePool particles;
-    gfx::DecalPool decals;
-    gfx::RingList rings;
+    gfx::BloodList blood;
+    gfx::GroundMarks groundMarks;
     gfx::effects::JointList joints;
     gfx::TrailList trails;
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);

@@ -138,7 +138,10 @@ void Game::actorAnimate(Actor& a) {
 
     const std::vector<ActionInfo>* list = modelActions(a.modelPath);
     if (!list || a.action < 0 || size_t(a.action) >= list->size()) return;
-    const ActionInfo info = (*list)[size_t(a.action)];
+    ActionInfo info = (*list)[size_t(a.action)];
+    // A death holds its last pose whatever the model's flags say; its end
+    // lets the body bleed.
+    if (gfx::isDeathAction(playerBody, a.bodyId, a.action)) info.loops = false;
     const bool running = advanceFrame(a, info, playerBody, attackSpeed, magicSpeed);
     if (a.kind == kActorNpc && a.monsterIndex == kNpcIdlePicker && a.state == kStateStand)
         setAction(a, stepWrapCheck(static_cast<int32_t>(a.frame), info.keyCount, a.action, random()));

@@ -255,6 +255,7 @@ void Game::attackEnd(Actor& a) {
     }
     walk(true);
     if (target && seams.fx.hitCalls) applySkillCalls(a, seams.fx.hitCalls(*this, f), target);
+    if (target) hitBlood(a, *target);
 
     a.attackCode = 0;
     a.hitFxKind = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "data/aparencia.h"
@@ -680,8 +681,13 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     }
 
     // 3. Decals and sprites.
-    frame.decals = std::move(actorDecals);
+    // The ground's blood stains lie under every other decal.
+    frame.decals.clear();
+    groundMarks.appendDecals(frame.decals);
+    frame.decals.insert(frame.decals.end(), std::make_move_iterator(actorDecals.begin()),
+                        std::make_move_iterator(actorDecals.end()));
     frame.sprites.clear();
+    blood.collectSprites(frame.sprites);
     particles.collectSprites(frame.sprites);
     frame.effectModels.clear();
     frame.effectQuads.clear();

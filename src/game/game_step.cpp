@@ -263,7 +263,7 @@ void Game::effectsBlock() {
             particles.clockMs = nowMs();
             callIf(seams.particleTick, *this);
         }
-        if (rings.liveCount() > 0) callIf(seams.ringTick, *this);
+        if (groundMarks.liveCount() > 0) callIf(seams.ringTick, *this);
     }
 }
 

@@ -99,7 +99,7 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
             case gfx::skillfx::kCallSound: {
                 std::string file = fx.skillSoundFile ? fx.skillSoundFile(call.id) : std::string();
                 if (file.empty() && fx.swingSoundFile) file = fx.swingSoundFile(call.id, mapNumber);
-                if (file.empty() && fx.npcSoundFile) file = fx.npcSoundFile(call.id);
+                if (file.empty() && fx.npcSoundFile) file = fx.npcSoundFile(call.id, mapNumber);
                 if (!file.empty()) playSound(file, call.soundAtActor ? &actor : nullptr, 1.0f);
                 break;
             }
@@ -280,7 +280,7 @@ void Game::weaponSparkTick() {
 
 void Game::deathBlood(Actor& actor) {
     const int32_t body = isPlayerLike(actor) ? kPlayerBody : actor.bodyId;
-    const int32_t mode = gfx::bloodMode(body);
+    const int32_t mode = gfx::bleedKind(body);
     if (mode == 0) return;
     const EffectSeams& fx = seams.fx;
     if (mode == 2) {
@@ -301,9 +301,11 @@ void Game::deathBlood(Actor& actor) {
         if (bone < 0 || size_t(bone) >= bones.size()) return gfx::transformPoint(place, offset);
         return gfx::transformPoint(gfx::multiply(place, bones[size_t(bone)]), offset);
     };
-    const gfx::V3 light =
-        world.terrain.lightUsable() ? gfx::terrainLightAt(world.terrain, actor.x, actor.y) : gfx::V3(1, 1, 1);
-    fx.bloodAtBones(*this, body, bonePoint, light);
+    fx.bloodAtBones(*this, body, bonePoint, actorGroundLight(actor));
+}
+
+gfx::V3 Game::actorGroundLight(const Actor& actor) const {
+    return world.terrain.lightUsable() ? gfx::terrainLightAt(world.terrain, actor.x, actor.y) : gfx::V3(1, 1, 1);
 }
 
 void Game::deathTick(Actor& actor) {

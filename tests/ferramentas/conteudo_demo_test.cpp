@@ -1744,3 +1744,39 @@ TEST_F(DemoNoConteudo, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// A mushroom killed by the hero bleeds and falls: the blows throw red drops
+// that fall around it, the body leaves a stain where it lies, and some
+// seconds later it has sunk, faded and gone, while the stain still shows.
+TEST_F(DemoNoConteudo, AKilledMonsterBleedsFallsFadesAndIsGone) {
+    const char* script = "wait:1,shot:antes,kill:1,wait:0.5,shot:queda,wait:1.5,shot:mancha,wait:4,shot:depois";
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "morte";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    const std::string args = demoArgs(root->path(), shots) +
+                             " --headless --draw-always --duration 90 --size 640x480 --no-ui --demo-class 0 "
+                             "--demo-monsters 1 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    expectScriptOk(script, result);
+    const auto shot = [&](const char* name) { return readPng(checkedShot(shots, name)); };
+    const Picture before = shot("antes"), falling = shot("queda"), stained = shot("mancha"), after = shot("depois");
+    ASSERT_EQ(before.width, 640);
+    // The monster stood below the hero, in the middle of the view.
+    const Region spot{0.35f, 0.35f, 0.7f, 0.7f};
+    const auto bloodRed = [](const uint8_t* c) { return c[0] > 90 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; };
+    const auto cap = [](const uint8_t* c) { return c[0] > 150 && c[2] > 120 && c[1] < 90; };
+    const auto count = [](const Picture& p, const Region& r, auto test) { return shareIn(p, pixelsOf(p, r), test).count; };
+    // Before the fight only a few reddish pixels of the hero's gear reach in.
+    const int reddish = count(before, spot, bloodRed);
+    EXPECT_LT(reddish, 20) << "no blood before the fight";
+    EXPECT_GT(count(falling, spot, bloodRed), reddish + 40) << "the drops of the blows should fly around the body";
+    EXPECT_GT(count(stained, spot, bloodRed), reddish + 5) << "the body should leave a stain on the ground";
+    EXPECT_GT(count(before, spot, cap), 100) << "the mushroom's cap should show before it dies";
+    EXPECT_LT(count(after, spot, cap), 10) << "the body should be gone";
+}
+
+}  // namespace
+}  // namespace ovira

@@ -43,8 +43,8 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     // The pools are allocated once with their slot counts, all free.
     EXPECT_EQ(g.effects.slots.size(), 200u);
     EXPECT_EQ(g.particles.slots.size(), 3000u);
-    EXPECT_EQ(g.decals.slots.size(), 3000u);
-    EXPECT_EQ(g.rings.slots.size(), 100u);
+    EXPECT_EQ(g.blood.slots.size(), 3000u);
+    EXPECT_EQ(g.groundMarks.slots.size(), 100u);
     EXPECT_EQ(g.joints.slots.size(), 500u);
     EXPECT_EQ(g.trails.slots.size(), 100u);
     EXPECT_EQ(g.pets.size(), 10u);

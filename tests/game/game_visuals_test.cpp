@@ -57,7 +57,7 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
     GameRig rig;
     Game& g = rig.game;
     Counted fx(g);
-    g.seams.fx.npcSoundFile = [](int32_t id) { return id == 12 ? std::string("Sound/npc12.wav") : std::string(); };
+    g.seams.fx.npcSoundFile = [](int32_t id, int32_t) { return id == 12 ? std::string("Sound/npc12.wav") : std::string(); };
     rig.session.world.skills = {{6, 27, 1}};
     Actor actor = test::actorOnTile(3, client::kActorPlayer, 10, 10);
     actor.targetId = 44;

@@ -90,10 +90,10 @@ TEST(BodyRules, MaterialAnimationTable) {
 
 TEST(BodyRules, BloodModes) {
     for (int32_t body : {320, 324, 327, 329, 332, 338, 340, 348, 351, 353, 355, 360, 361, 367, 391, 497})
-        EXPECT_EQ(ovira::gfx::bloodMode(body), 1) << body;
-    EXPECT_EQ(ovira::gfx::bloodMode(334), 2);
+        EXPECT_EQ(ovira::gfx::bleedKind(body), 1) << body;
+    EXPECT_EQ(ovira::gfx::bleedKind(334), 2);
     for (int32_t body : {-1, 319, 325, 326, 328, 333, 339, 349, 350, 352, 356, 359, 368, 390, 392, 496})
-        EXPECT_EQ(ovira::gfx::bloodMode(body), 0) << body;
+        EXPECT_EQ(ovira::gfx::bleedKind(body), 0) << body;
 }
 
 TEST(WeaponRules, TrailEffectsAndSubFrames) {

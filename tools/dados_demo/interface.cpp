@@ -259,6 +259,9 @@ const Picture kPictures[] = {
     {"Effect/Lava.jpg", 64, 64, Look::kGlow, {240, 80, 20, 255}},
     {"Effect/Hole.jpg", 64, 64, Look::kGlow, {90, 70, 120, 255}},
     {"Effect/Piercing.jpg", 64, 64, Look::kGlow, {220, 235, 255, 255}},
+    // Blood: the drops' four cells and the stains a body leaves on the ground.
+    {"Effect/blood.tga", 64, 64, Look::kGlow, {170, 12, 16, 235}},
+    {"Effect/blood01.tga", 128, 128, Look::kGlow, {130, 6, 10, 235}},
 };
 
 // The HUD pictures the tables folder holds (PNG).

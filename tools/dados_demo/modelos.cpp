@@ -525,9 +525,11 @@ const std::vector<SampleVariant>& sampleVariants() {
 
 const std::vector<SampleActor>& sampleActors() {
     static const std::vector<SampleActor> actors = {
-        {0, false, "Cogumelo Andante", "Monster/Cogumelo.bmd", "1.0"},
-        {2, false, "Lesma de Musgo", "Monster/Lesma.bmd", "1.0"},
-        {3, false, "Besouro de Brasa", "Monster/Besouro.bmd", "1.0"},
+        // Body 323: they bleed, leave stains where they die and fall by the
+        // rules of a classic body (death action 6).
+        {0, false, "Cogumelo Andante", "Monster/Cogumelo.bmd", "1.0", 323},
+        {2, false, "Lesma de Musgo", "Monster/Lesma.bmd", "1.0", 323},
+        {3, false, "Besouro de Brasa", "Monster/Besouro.bmd", "1.0", 323},
         // Body 374 keeps a grey light of its own whatever the ground;
         // body 228 glows and dims in a slow pulse.
         {60, false, "Sentinela de Cinza", "Monster/Sentinela.bmd", "1.0", 374},

@@ -1,5 +1,5 @@
 // The fixed-size slot pools of the effects engine that the game owns: the
-// running effects, the joints, the particles, the decals and the rings.
+// running effects, the joints and the particles.
 // Each pool is allocated once with its slot count and never grows; a slot is
 // free until something starts in it. The per-type rules and ticks of the
 // engine fill these records in; the game core relies only on the counts, the
@@ -27,23 +27,5 @@ struct SlotPool {
         return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.live; }));
     }
 };
-
-inline constexpr size_t kDecalSlots = 3000;
-inline constexpr size_t kRingSlots = 100;
-
-struct Decal {
-    bool live = false;
-    V3 position;
-};
-
-class DecalPool : public SlotPool<Decal, kDecalSlots> {};
-
-struct Ring {
-    bool live = false;
-    int32_t type = 0;
-    V3 position;
-};
-
-class RingList : public SlotPool<Ring, kRingSlots> {};
 
 }  // namespace ovira::gfx

@@ -1,0 +1,117 @@
+// A monster's per-tick effects: the program its effect rules fill, carried
+// out on the actor's current pose (glows, bone sprites, ground marks,
+// joints, particles and sounds).
+#include <algorithm>
+
+#include "game/game.h"
+#include "gfx/effects/model_passes.h"
+
+namespace ovira::client {
+
+namespace {
+
+constexpr float kMissingBoneLift = 100.0f;
+
+// The last bone of exactly that name, -1 when none has it.
+int32_t namedBone(const data::BmdModel& model, const std::string& name) {
+    for (size_t i = model.bones.size(); i-- > 0;)
+        if (model.bones[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+std::vector<gfx::V3> Game::attachPoints(const Actor& actor, const std::vector<const gfx::monsterfx::At*>& points) {
+    const data::BmdModel* model = actor.action >= 0 ? loadModel(actor.modelPath) : nullptr;
+    const std::vector<gfx::M4> bones = model ? poseBones(actor) : std::vector<gfx::M4>{};
+    const gfx::M4 place = modelTransform(actor);
+    std::vector<gfx::V3> out;
+    out.reserve(points.size());
+    for (const gfx::monsterfx::At* at : points) {
+        const gfx::V3 offset = at ? at->offset : gfx::V3{};
+        int32_t index = at ? at->bone : -1;
+        if (at && !at->boneName.empty()) {
+            const int32_t named = model ? namedBone(*model, at->boneName) : -1;
+            index = named >= 0 ? named : -2;
+        }
+        if (index == -1) {
+            out.push_back(actor.position() + offset);
+        } else if (index < 0 || size_t(index) >= bones.size()) {
+            out.push_back({actor.x + offset.x, actor.y + offset.y, actor.z + kMissingBoneLift + offset.z});
+        } else {
+            out.push_back(gfx::transformPoint(gfx::multiply(place, bones[size_t(index)]), offset));
+        }
+    }
+    return out;
+}
+
+void Game::monsterTickFx(Actor& actor, float) {
+    actor.fxPoints.clear();
+    actor.fxItems.clear();
+    if (actor.bodyId < 0) return;
+    // The per-body rules that fill the program are not in this client yet;
+    // what a program holds is carried out by runMonsterProgram.
+    runMonsterProgram(actor, gfx::monsterfx::Program{});
+}
+
+void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program) {
+    for (const int32_t id : program.sounds) {
+        const std::string file = gfx::npcSoundFile(id, mapNumber);
+        if (!file.empty()) playSound(file, nullptr, 1.0f);
+    }
+    for (const gfx::monsterfx::Glow& g : program.glows) actor.fxItems.push_back({actor.x, actor.y, g.range, g.r, g.g, g.b});
+    if (!program.attachments.empty()) {
+        const data::BmdModel* model = loadModel(actor.modelPath);
+        for (const gfx::monsterfx::Attachment& a : program.attachments) {
+            int32_t bone = a.bone;
+            if (!a.boneName.empty()) bone = model ? namedBone(*model, a.boneName) : -1;
+            if (bone < 0) continue;
+            gfx::BoneSprite s;
+            s.bone = bone;
+            s.texture = gfx::extraSpriteTexture(a.textureId);
+            s.size = a.size;
+            s.colour[0] = a.colour.x;
+            s.colour[1] = a.colour.y;
+            s.colour[2] = a.colour.z;
+            s.rotation = a.rotation;
+            actor.fxPoints.push_back(std::move(s));
+        }
+    }
+    if (program.groundMarks.empty() && program.particles.empty() && program.joints.empty()) return;
+    const bool needsLight = !program.groundMarks.empty() || !program.particles.empty();
+    const gfx::V3 ground = needsLight ? actorGroundLight(actor) : gfx::V3(1, 1, 1);
+    const float groundLight[3] = {ground.x, ground.y, ground.z};
+    for (const gfx::monsterfx::GroundMarkCall& m : program.groundMarks)
+        groundMarks.add(m.type, {actor.x + m.dx, actor.y + m.dy, actor.z}, m.rotation, groundLight, m.size,
+                        [this] { return random(); });
+
+    // Every point of the call at once, on one pose.
+    std::vector<const gfx::monsterfx::At*> wanted;
+    for (const gfx::monsterfx::JointCall& j : program.joints) wanted.insert(wanted.end(), {&j.from, &j.to});
+    for (const gfx::monsterfx::ParticleCall& p : program.particles) wanted.push_back(&p.at);
+    for (const gfx::monsterfx::ParticleCall& p : program.particles)
+        if (p.aim) wanted.insert(wanted.end(), {&p.aimFrom, &p.aimTo});
+    const std::vector<gfx::V3> points = attachPoints(actor, wanted);
+    size_t next = 0;
+    const gfx::V3 heading{0, 0, actor.facing};
+    for (const gfx::monsterfx::JointCall& j : program.joints) {
+        const gfx::V3 a = points[next++], b = points[next++];
+        createJoint(j.kind, j.subType, a, b, 0, j.width, j.useHeading ? heading : j.angle, -1, 0, 0);
+    }
+    size_t aimNext = next + program.particles.size();
+    for (const gfx::monsterfx::ParticleCall& p : program.particles) {
+        const gfx::V3 at = points[next++];
+        gfx::V3 light = p.groundLight ? ground : p.light;
+        gfx::V3 angle = p.useHeading ? heading : p.angle;
+        if (p.aim) {
+            const gfx::V3 from = points[aimNext++], to = points[aimNext++];
+            gfx::V3 aimAngle;
+            const float length = gfx::turnTowards(from, aimAngle, to, 360.0f);
+            angle = {aimAngle.x, 0, aimAngle.z};
+            if (p.aimLength) light.x = length;
+        }
+        particle(p.type, at, angle, light, p.subType, p.scale, -1);
+    }
+}
+
+}  // namespace ovira::client

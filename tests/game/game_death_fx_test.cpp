@@ -1,0 +1,182 @@
+// What belongs to an actor itself: its model's sounds, the flinch of a hit,
+// the blood of a blow, the bursts and sounds of a death, and a monster
+// program carried out on its pose.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using test::GameRig;
+
+std::vector<std::string> soundPaths(const Game& g) {
+    std::vector<std::string> out;
+    for (const client::SoundEvent& e : g.soundEvents) out.push_back(e.path);
+    return out;
+}
+
+struct Started {
+    std::vector<int32_t> effects;
+    std::vector<client::EffectRequest> joints;
+    int bloods = 0;
+    explicit Started(Game& g) {
+        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
+                                     const client::EffectValues&) {
+            effects.push_back(type);
+            return 0;
+        };
+        g.seams.fx.createJoint = [this](Game&, const client::EffectRequest& r) {
+            joints.push_back(r);
+            return 0;
+        };
+        g.seams.fx.blood = [this](Game&, gfx::V3, gfx::V3) { ++bloods; };
+    }
+};
+
+TEST(GameDeathFx, ASplittingBodyBurstsEveryTimeButSoundsItsDeathOnce) {
+    GameRig rig;
+    Game& g = rig.game;
+    Started started(g);
+    Actor a = test::actorOnTile(7, client::kActorMonster, 10, 10);
+    a.bodyId = 344;
+    g.monsterDeathFx(a);
+    ASSERT_EQ(started.effects.size(), 16u);
+    for (size_t i = 0; i < started.effects.size(); ++i) EXPECT_EQ(started.effects[i], i % 2 ? 230 : 229) << i;
+    EXPECT_TRUE(a.exploded);
+    EXPECT_EQ(a.alpha, 0);
+    EXPECT_EQ(a.state, client::kStateDying);
+    EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/mBone2.wav"}));
+
+    g.monsterDeathFx(a);
+    EXPECT_EQ(started.effects.size(), 32u);
+    EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/mBone2.wav", "Sound/mBone2.wav"}));
+}
+
+TEST(GameDeathFx, AMonsterDiesWithItsDeathSoundAndAVoicedOneWithItsVoice) {
+    GameRig rig;
+    Game& g = rig.game;
+    Started started(g);
+    g.monsterSounds.rows[67] = {"Sound/a.wav", "-", "Sound/b.wav", "-", "Sound/morte.wav"};
+    Actor plain = test::actorOnTile(7, client::kActorMonster, 10, 10);
+    plain.modelPath = "Monster/Monster68.bmd";
+    g.monsterDeathFx(plain);
+    EXPECT_TRUE(started.effects.empty());
+    EXPECT_FALSE(plain.exploded);
+    EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/morte.wav"}));
+
+    g.soundEvents.clear();
+    Actor voiced = plain;
+    voiced.state = client::kStateStand;
+    voiced.frame = 0;
+    voiced.effectKind = 9;
+    g.monsterDeathFx(voiced);
+    EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/mLsDeath.wav"}));
+
+    // A second idle sound of "-" is none: of two idle calls at most one sounds.
+    g.soundEvents.clear();
+    g.modelSound(plain, 0);
+    g.modelSound(plain, 0);
+    for (const std::string& path : soundPaths(g)) EXPECT_EQ(path, "Sound/a.wav");
+}
+
+TEST(GameDeathFx, AHitFlinchesAndSoundsExceptForTheSilentMonster) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.monsterSounds.rows[13] = {"-", "-", "Sound/ai.wav", "Sound/ai.wav", "-"};
+    Actor silent = test::actorOnTile(7, client::kActorMonster, 10, 10);
+    silent.modelPath = "Monster/Monster15.bmd";  // monster 14
+    silent.action = 0;
+    g.monsterSounds.rows[14] = g.monsterSounds.rows[13];
+    g.hitReaction(silent);
+    EXPECT_EQ(silent.action, 5);
+    EXPECT_EQ(silent.state, client::kStateHit);
+    EXPECT_TRUE(g.soundEvents.empty());
+
+    Actor loud = silent;
+    loud.modelPath = "Monster/Monster14.bmd";  // monster 13
+    loud.action = 0;
+    loud.state = client::kStateWalk;
+    g.hitReaction(loud);
+    EXPECT_EQ(loud.action, 5);
+    EXPECT_EQ(loud.state, client::kStateWalk);  // a walker keeps walking
+    EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/ai.wav"}));
+
+    // The dying do not flinch.
+    Actor dying = loud;
+    dying.action = 6;
+    dying.state = client::kStateDying;
+    g.hitReaction(dying);
+    EXPECT_EQ(dying.action, 6);
+}
+
+TEST(GameDeathFx, ABlowOnABleedingBodyThrowsTenDrops) {
+    GameRig rig;
+    Game& g = rig.game;
+    Started started(g);
+    const Actor attacker = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    Actor target = test::actorOnTile(7, client::kActorMonster, 11, 10);
+    target.bodyId = 323;
+    g.hitBlood(attacker, target);
+    EXPECT_EQ(started.bloods, 10);
+    target.bodyId = 319;  // does not bleed
+    g.hitBlood(attacker, target);
+    EXPECT_EQ(started.bloods, 10);
+}
+
+TEST(GameDeathFx, AProgramsPointsSoundsAndSprites) {
+    GameRig rig;
+    Game& g = rig.game;
+    Started started(g);
+    Actor a = test::actorOnTile(7, client::kActorMonster, 10, 10);
+    a.bodyId = 330;
+    a.fxItems.push_back({});
+    g.mapNumber = 3;
+
+    gfx::monsterfx::Program program;
+    program.sounds = {160, 999};
+    program.glows.push_back({0.2f, 0.4f, 0.6f, 3.0f});
+    gfx::monsterfx::Attachment named;
+    named.boneName = "Nenhum";  // the actor has no model: dropped
+    gfx::monsterfx::Attachment byIndex;
+    byIndex.bone = 2;
+    byIndex.textureId = 1452;
+    program.attachments = {named, byIndex};
+    g.runMonsterProgram(a, program);
+
+    EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/nHarp.wav"}));
+    ASSERT_EQ(a.fxItems.size(), 2u);  // the program adds to this tick's list
+    EXPECT_FLOAT_EQ(a.fxItems[1].range, 3.0f);
+    EXPECT_FLOAT_EQ(a.fxItems[1].g, 0.4f);
+    ASSERT_EQ(a.fxPoints.size(), 1u);
+    EXPECT_EQ(a.fxPoints[0].bone, 2);
+    EXPECT_EQ(a.fxPoints[0].texture, "Effect/flare01.jpg");
+
+    // Points: the actor's own position with its offset; a missing bone, or a
+    // named one without a model, 100 above the feet.
+    gfx::monsterfx::At missing, own, byName;
+    missing.bone = 9;
+    own.offset = {5, 0, 0};
+    byName.boneName = "Cabeca";
+    const std::vector<gfx::V3> points = g.attachPoints(a, {&missing, &own, &byName});
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_FLOAT_EQ(points[0].z, a.z + 100);
+    EXPECT_FLOAT_EQ(points[1].x, a.x + 5);
+    EXPECT_FLOAT_EQ(points[1].z, a.z);
+    EXPECT_FLOAT_EQ(points[2].z, a.z + 100);
+
+    // The tick starts each list afresh; a body below 0 gets nothing.
+    a.bodyId = -1;
+    g.monsterTickFx(a, 0.5f);
+    EXPECT_TRUE(a.fxItems.empty());
+    EXPECT_TRUE(a.fxPoints.empty());
+}
+
+}  // namespace
+}  // namespace ovira
