@@ -10,6 +10,7 @@
 #include "app/comandos_entrada.h"
 #include "app/controles.h"
 #include "app/teclas_skill.h"
+#include "app/toque_programa.h"
 #include "input/layout_toque.h"
 
 namespace ovira::client {
@@ -28,6 +29,8 @@ public:
     ScriptInputCommands commands;
     // "toque.txt" of the client data folder, read once at start.
     TouchLayoutChoice touchLayout;
+    // The touch controls, their panels and their HUD.
+    TouchShell touch;
 };
 
 // The touch layout file of a client-data option: "toque.txt" in its last

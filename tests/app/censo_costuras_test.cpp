@@ -91,10 +91,6 @@ const std::vector<Pending> kPending = {
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
     {"X1", {"GraphicsSeams::installGlowTable", "GraphicsSeams::readGlowTable"}},
-    {"H3",
-     {"ProgramSeams::drawTouchHud", "ProgramSeams::drawTouchPanels", "ProgramSeams::placeTouchLayout",
-      "ProgramSeams::routeTouch", "ProgramSeams::touchFrame", "StepInputSeams::touchDigitKey",
-      "StepInputSeams::touchRelease", "UiSeams::usarToqueDesenhar"}},
 };
 
 // Each seam record with its name and the list of its members beside it.
