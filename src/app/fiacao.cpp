@@ -130,7 +130,14 @@ void wireProgram(const ShellWiring& w) {
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
     if (w.devices) wireInputDevices(*w.devices, w.seams, w.input, w.game, w.actionScript);
-    if (w.devices) wireTouch(w.devices->touch, w.hunt, w.seams, w.input, w.ui, w.frame.renderer());
+    if (w.devices) {
+        TouchShell& touch = w.devices->touch;
+        wireTouch(touch, w.hunt, w.seams, w.input, w.ui, w.frame.renderer());
+        GameControllers& controllers = w.devices->controllers;
+        controllers.touchPanelOpen = [&touch] { return touch.panelOpen(); };
+        controllers.closeTouchPanels = [&touch] { touch.closePanels(); };
+        controllers.openTeleportList = [&touch] { touch.openTeleportList(); };
+    }
 }
 
 }  // namespace ovira::client

@@ -1,6 +1,7 @@
 #include "app/toque_programa.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -67,13 +68,26 @@ bool labelUnderIcon(const TouchButton& b) {
            b.kind == kTouchTeleport || b.kind == kTouchGroundNames;
 }
 
+// A panel's bold text: the regular face struck twice a pixel apart. The
+// bold face is baked into the glyph atlas apart from the regular one, and at
+// a tall phone's sizes the atlas fills up before it, which left the titles
+// out.
+void panelTitle(const Font& font, gfx::DrawList& list, float x, float y, std::string_view text, uint32_t colour,
+                float size, bool bold) {
+    font.drawText(list, x, y, text, colour, size);
+    if (bold) font.drawText(list, x + 1.0f / std::max(font.drawScale(), 0.01f), y, text, colour, size);
+}
+
 // A whole texture stretched over a rectangle.
 void touchQuad(gfx::DrawList& list, std::string_view key, float x, float y, float w, float h, uint32_t colour) {
     list.quad(key, x, y, w, h, colour, 0, 0, 1, 1);
 }
 
-TouchEvent touchEventOf(const TouchPoint& point) {
-    return TouchEvent{point.phase, point.finger, point.x, point.y, point.time};
+// The controls time their long presses on the game clock, the clock of the
+// frame's update too: a scripted run on a fixed step then presses exactly
+// as long as its script says, however slowly its frames are drawn.
+TouchEvent touchEventOf(const TouchPoint& point, double gameTime) {
+    return TouchEvent{point.phase, point.finger, point.x, point.y, gameTime};
 }
 
 }  // namespace
@@ -213,6 +227,7 @@ void TouchShell::place(int width, int height) {
     empty.joystickRadius = 70;
     empty.joystickEnabled = false;
     outside.setLayout(empty, p);
+    if (!env_.touchMode) return;
     std::printf("toque: %dx%d, %.2f px/dp (EscalaUi %.2f), margens %d %d %d %d\n", width, height,
                 static_cast<double>(p.scale), static_cast<double>(uiScale), static_cast<int>(p.marginLeft),
                 static_cast<int>(p.marginTop), static_cast<int>(p.marginRight), static_cast<int>(p.marginBottom));
@@ -274,13 +289,18 @@ void TouchShell::route(const TouchPoint& point, double gameTime) {
                 std::fflush(stdout);
             }
         } else {
+            // A changed joystick mode, opacity or skills arrangement places
+            // the layout again.
+            const HuntConfig& config = hunt_->state.config;
+            const std::array<int32_t, 3> before{config.joystick, config.toqueOpacidade, config.skillsLayout};
             hunt_->panelTap(point.x, point.y);
-            if (!hunt_->panel.open || hunt_->panel.changed) place(placement.width, placement.height);
+            const std::array<int32_t, 3> after{config.joystick, config.toqueOpacidade, config.skillsLayout};
+            if (before != after) place(placement.width, placement.height);
         }
         return;
     }
     TouchControls& controls = inWorld() ? world : outside;
-    pushAll(controls.touch(touchEventOf(point)), gameTime);
+    pushAll(controls.touch(touchEventOf(point, gameTime)), gameTime);
 }
 
 std::vector<StepEvent> TouchShell::frame(const TouchFrame& f) {
@@ -471,6 +491,26 @@ void TouchShell::drawAim(gfx::DrawList& list) {
     }
 }
 
+std::vector<std::pair<float, float>> TouchShell::buttonPoints(const std::string& id, float offset) const {
+    std::vector<std::pair<float, float>> points;
+    const TouchLayout& placed = world.layout();
+    for (size_t i = 0; i < placed.buttons.size(); ++i) {
+        if (placed.buttons[i].id != id) continue;
+        const TouchCircle c = world.buttonRect(static_cast<int>(i));
+        points.emplace_back(c.x, c.y + offset * c.radius);
+    }
+    return points;
+}
+
+bool TouchShell::panelOpen() const {
+    return potions.open || teleports.open || skillPicker.open || (hunt_ && hunt_->panel.open);
+}
+
+void TouchShell::closePanels() {
+    potions.open = teleports.open = skillPicker.open = false;
+    if (hunt_) hunt_->panel.open = false;
+}
+
 void TouchShell::openPotionPicker(int slot, float x, float y) {
     potions = PotionPicker{};
     potions.slot = std::clamp(slot, 0, 2);
@@ -543,7 +583,7 @@ void TouchShell::drawTeleportList(gfx::DrawList& list) {
     const PanelRect& l = teleports.listRect;
     drawBackdrop(list, p);
     const float s = uiScaleForHeight(placement.height);
-    font.drawTextBold(list, p.x + 14.4f * s, p.y + 8 + (h - font.lineHeight(v)) / 2, "Teleporte  (arraste para rolar)",
+    panelTitle(font, list, p.x + 14.4f * s, p.y + 8 + (h - font.lineHeight(v)) / 2, "Teleporte  (arraste para rolar)",
                       kTouchTitle, v, true);
     const PanelRect& c = teleports.closeRect;
     drawCloseButton(list, c.x + (c.w - std::min(c.w, c.h)) / 2, c.y, std::min(c.w, c.h), false);
@@ -577,7 +617,7 @@ void TouchShell::drawSkillPicker(gfx::DrawList& list) {
     const float w = labelSize(c * 0.34f);
     const PanelRect& p = skillPicker.panelRect;
     drawBackdrop(list, p);
-    font.drawTextBold(list, p.x + 28, p.y + 8 + (c - font.lineHeight(w)) / 2,
+    panelTitle(font, list, p.x + 28, p.y + 8 + (c - font.lineHeight(w)) / 2,
                       "Skills do arco: toque no espa\xC3\xA7o e depois na skill", kTouchTitle, w, true);
     const PanelRect& close = skillPicker.closeRect;
     drawCloseButton(list, close.x, close.y, std::min(close.w, close.h), false);
@@ -586,7 +626,7 @@ void TouchShell::drawSkillPicker(gfx::DrawList& list) {
         const bool selected = i == skillPicker.selected;
         drawPanel9(list, r.x, r.y, r.w, r.h, selected ? 3 : 0, 0xFFFFFFFFu);
         const std::string key(1, static_cast<char>(skillPicker.slotKeys[i]));
-        font.drawTextBold(list, r.x + r.w * 0.1f + 6, r.y + r.h * 0.16f, key, selected ? 0xFF001828u : 0xFFDCF0FAu, w, true);
+        panelTitle(font, list, r.x + r.w * 0.1f + 6, r.y + r.h * 0.16f, key, selected ? 0xFF001828u : 0xFFDCF0FAu, w, true);
         if (i < skillPicker.slotLabels.size() && !skillPicker.slotLabels[i].empty()) {
             font.drawTruncated(list, r.x + r.w * 0.1f + 6, r.y + r.h / 2, skillPicker.slotLabels[i],
                                selected ? 0xFF001828u : 0xFFC8DCE6u, w * 0.8f, r.w - 14);
@@ -616,7 +656,7 @@ void TouchShell::drawPotionPicker(gfx::DrawList& list) {
     drawMessagePanel(list, p.x, p.y, p.w, p.h, 0.7f * uiScaleForHeight(placement.height), 0xFFFFFFFFu);
     const float size = labelSize(e * 0.3f);
     const std::string title = std::string("Po\xC3\xA7\xC3\xA3o do espa\xC3\xA7o ") + "QWE"[potions.slot];
-    font.drawTextBold(list, p.x + e / 2, p.y + 0.15f * e + (0.6f * e - font.lineHeight(size)) / 2, title, kTouchTitle,
+    panelTitle(font, list, p.x + e / 2, p.y + 0.15f * e + (0.6f * e - font.lineHeight(size)) / 2, title, kTouchTitle,
                       size, true);
     const PanelRect& close = potions.close;
     drawCloseButton(list, close.x, close.y, std::min(close.w, close.h), false);

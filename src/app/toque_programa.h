@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/programa_costuras.h"
@@ -97,8 +99,14 @@ public:
     bool openUseButton(int x, int y);
     void drawUseButton(gfx::DrawList& list);
 
+    // The centre of each world button with this id, lowered by offset radii.
+    std::vector<std::pair<float, float>> buttonPoints(const std::string& id, float offset) const;
+
     void openPotionPicker(int slot, float x, float y);
     void openTeleportList();
+    // Any of the four panels is open; closing shuts them all.
+    bool panelOpen() const;
+    void closePanels();
     void openSkillPicker();
 
     TouchControls world;

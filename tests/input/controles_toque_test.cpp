@@ -80,6 +80,11 @@ TEST(TouchPlacementTest, PlacesButtonsInTheUsableAreaWithFloors) {
     EXPECT_FLOAT_EQ(j.radius, 48);
     EXPECT_FLOAT_EQ(j.x, 48 + 40);
     EXPECT_FLOAT_EQ(j.y, (500 - 30) - 48 + 30);
+    // Left-handed play mirrors the layout before it is placed.
+    TouchLayout left = oneButton(kTouchKey, 'x', 0.85f, 0.5f);
+    left.mirror();
+    controls.setLayout(left, plainPlacement());
+    EXPECT_NEAR(controls.buttonRect(0).x, 150, 1e-3);
     // The cancel zone sits over the attack button, 14% down.
     TouchLayout attack = oneButton(kTouchAttack, 0, 0.8f, 0.7f);
     controls.setLayout(attack, plainPlacement());
