@@ -11,7 +11,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/migracao.h"
-#include "input/caca_config.h"
+#include "config/caca_config.h"
 #include "config/preferencias.h"
 #include "config/tabela_opcoes.h"
 #include "game/game.h"
@@ -76,9 +76,9 @@ void applyRayTracingGroup(ChangedSettingsEnv& env) {
 // Saves only the hunt keys whose lines changed, so a hand edit of the others
 // in the store survives.
 void applyHuntGroup(ChangedSettingsEnv& env) {
-    if (!env.hunt || !env.storeHuntPanel) return;
+    if (!env.hunt) return;
     const std::string before = formatHuntConfig(*env.hunt);
-    env.storeHuntPanel(*env.hunt);
+    env.ui.huntValues.applyTo(*env.hunt);
     saveChangedHuntSettings(env.store, env.persist, before, formatHuntConfig(*env.hunt));
 }
 

@@ -50,7 +50,6 @@ struct ChangedSettingsEnv {
     std::function<void()> reloadControllerBindings{};
     double uiScale = 1.0;                                   // "EscalaUi" / 100
     HuntConfig* hunt = nullptr;
-    std::function<void(HuntConfig& hunt)> storeHuntPanel{}; // the panel's values into the hunt
 
     // Post-processing, ray tracing and weapon glow; skipped when absent.
     GraphicsHooks* graphics = nullptr;

@@ -208,11 +208,11 @@ bool HuntShell::panelTap(float x, float y) {
     panel.changed = false;
     const std::string before = formatHuntConfig(state.config);
     panel.values.applyTo(state.config);
+    ui_.huntValues = panel.values;  // the settings screen's hunt tab agrees
     saveChangedHuntSettings(store_, persist_, before, formatHuntConfig(state.config));
     return used;
 }
 
-void HuntShell::storePanel(HuntConfig& config) const { panel.values.applyTo(config); }
 
 // The open panel over the screen; while it shows, presses go to it (one
 // outside it closes it) and never reach the world.
@@ -274,7 +274,6 @@ void installHuntSeams(ProgramSeams& seams, HuntShell& hunt) {
     if (!seams.toggleHuntFlag) seams.toggleHuntFlag = [&hunt] { hunt.toggleFlag(); };
     if (!seams.pauseHunt) seams.pauseHunt = [&hunt](double until) { hunt.pauseUntil(until); };
     if (!seams.openHuntPanel) seams.openHuntPanel = [&hunt] { hunt.openPanel(); };
-    if (!seams.storeHuntPanel) seams.storeHuntPanel = [&hunt](HuntConfig& config) { hunt.storePanel(config); };
     if (!seams.drawHuntBanner) seams.drawHuntBanner = [&hunt](gfx::DrawList& list) { hunt.drawBanner(list); };
 }
 

@@ -61,8 +61,6 @@ public:
     // Drawn by the interface's build, over its windows, with its regions:
     // while it shows, presses go to it and never reach the world.
     void drawPanel(gfx::DrawList& list);
-    // The panel's values into the settings (before the changed keys are saved).
-    void storePanel(HuntConfig& config) const;
 
     // The hunt's on switch for the whole client: the hunt key and the
     // "Auto" buttons flip it, the loop follows it once per frame.

@@ -10,7 +10,7 @@
 
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
-#include "input/caca_config.h"
+#include "config/caca_config.h"
 
 namespace ovira::client {
 

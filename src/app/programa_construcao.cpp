@@ -147,6 +147,7 @@ void Program::loadHuntSettings() {
                 config.autoPocaoHp, config.autoPocaoMp, config.coleta ? 1 : 0);
     huntShell.emplace(*game, *session, *ui, font, settings(), store(), persist(), loop, hunt, options.touch);
     ui->huntButtonShown = !options.touch;
+    ui->huntValues = huntPanelValuesFromConfig(config, config.joystick, config.toqueOpacidade);
 }
 
 void Program::applyPacingAndGameOptions() {
@@ -341,7 +342,6 @@ void Program::buildChangedSettings() {
     env.reloadControllerBindings = seams.reloadControllerBindings;
     env.uiScale = uiScaleOf(settings().get("EscalaUi"));
     env.hunt = &hunt.config;
-    env.storeHuntPanel = seams.storeHuntPanel;
     env.graphics = &*graphics;
 }
 

@@ -19,7 +19,6 @@ class DrawList;
 
 namespace ovira::client {
 
-struct HuntConfig;
 
 // A finger on the touch screen, in drawable pixels. Phase 0 down, 1 move,
 // 2 up (up is 2, move is 1).
@@ -89,11 +88,10 @@ struct ProgramSeams {
     std::function<void(double until)> pauseHunt;
     // Repeats held skill keys and clicks, once per frame.
     std::function<void(double frameEnd)> driveHoldRepeat;
-    // Settings the panel changed: the "#caca" command in touch mode, the
-    // controller bindings and the hunt panel's values into the hunt.
+    // Settings the panel changed: the "#caca" command in touch mode and the
+    // controller bindings.
     std::function<void()> openHuntPanel;
     std::function<void()> reloadControllerBindings;
-    std::function<void(HuntConfig& hunt)> storeHuntPanel;
 
     // Renderer and game services of the graphics settings not built yet.
     GraphicsSeams graphics;
@@ -125,7 +123,6 @@ inline constexpr auto kProgramSeamMembers = std::make_tuple(
     std::pair{"driveHoldRepeat", &ProgramSeams::driveHoldRepeat},
     std::pair{"openHuntPanel", &ProgramSeams::openHuntPanel},
     std::pair{"reloadControllerBindings", &ProgramSeams::reloadControllerBindings},
-    std::pair{"storeHuntPanel", &ProgramSeams::storeHuntPanel},
     std::pair{"graphics", &ProgramSeams::graphics},
     std::pair{"controllerActive", &ProgramSeams::controllerActive},
     std::pair{"drawTouchHud", &ProgramSeams::drawTouchHud},

@@ -1012,6 +1012,20 @@ public:
     // What the effect list's tick rules may ask of the world this step; the
     // game's hooks go into the lists first.
     gfx::effects::TickEnv effectTickEnv();
+    // The model of an effect type from the skill-model table; null without
+    // a row or a readable file.
+    const data::BmdModel* effectModel(int32_t modelId);
+    // The key count and loop facts of an effect model's action; 0 keys for
+    // an action or model that is not there.
+    gfx::effects::AnimInfo effectAnimInfo(int32_t modelId, int32_t action);
+    // The world points of every bone of the effect's model as the effect is
+    // placed, with each bone's dummy flag; false without the model.
+    bool effectBonePositions(const gfx::effects::Effect& effect, std::vector<gfx::V3>& points,
+                             std::vector<bool>& flags);
+    // The kind number of the item in the actor's first hand; -1 none.
+    int32_t weaponKind(int32_t actorId);
+    // A water splash for the renderer, kept only on the sea maps.
+    void queueSeaEvent(int32_t cellX, int32_t cellY, int32_t radius, int32_t strength);
     // Installs the game's callbacks into the effect list once (the test is
     // the joint hook): joints, sounds, hit reports, the cast serial,
     // particles and sprites.
@@ -1290,6 +1304,11 @@ public:
     // What the effect tick leaves for the frames until the next tick: the
     // map effects' lights, camera-facing sprites and loose sparks.
     std::vector<gfx::DynamicLight> frameLights;
+    // The effects' splashes on the sea maps; the next scene fill hands them
+    // to the renderer and empties the list.
+    mutable std::vector<gfx::WaterRipple> revavoEvents;
+    // The effect models' action facts by model id, read once each.
+    std::map<int32_t, std::vector<gfx::effects::AnimInfo>> animInfoCache;
     std::vector<gfx::SpriteDraw> spriteDraws;
     std::vector<SceneSpark> sparks;
     uint8_t swingCounter = 0;  // weapon swings, read by effect spawns

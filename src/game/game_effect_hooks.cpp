@@ -107,6 +107,12 @@ gfx::effects::TickEnv Game::effectTickEnv() {
     env.heroId = heroId;
     if (const Actor* hero = heroActor()) env.heroPos = hero->position();
     env.revavoMap = mapNumber >= 24 && mapNumber <= 29;
+    env.animInfo = [this](int type, int action) { return effectAnimInfo(type, action); };
+    env.bonePositions = [this](const gfx::effects::Effect& e, std::vector<gfx::V3>& points, std::vector<bool>& flags) {
+        return effectBonePositions(e, points, flags);
+    };
+    env.weaponKind = [this](int actorId) { return weaponKind(actorId); };
+    env.queueEvent = [this](int a, int b, int c, int d) { queueSeaEvent(a, b, c, d); };
     env.objectPos = [this](int id, gfx::V3& out) {
         if (actorIdInRange(id)) {
             const Actor* a = findActor(static_cast<uint32_t>(id));

@@ -70,6 +70,9 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
 
     // The map effects' lights come ahead of the lights of the actors.
     frame.dynamicLights.insert(frame.dynamicLights.begin(), frameLights.begin(), frameLights.end());
+    // The effects' sea splashes go to the renderer once.
+    frame.ripples.insert(frame.ripples.end(), revavoEvents.begin(), revavoEvents.end());
+    revavoEvents.clear();
 
     // Effects: the camera is worked out only when there is one to draw.
     if (effects.liveCount() > 0) {
@@ -108,7 +111,10 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
             if (e.live) e.position = blendTrackedPosition(prevEffects[i], true, e.position, e.type, e.owner, t);
         }
         if (seams.sceneLists.effectDraws) {
-            const ModelPathFn modelPath = [this](int32_t id) { return catalog.modelPath(id); };
+            const ModelPathFn modelPath = [this](int32_t type) {
+                std::string model, texture;
+                return catalog.skillModel(type, model, texture) ? model : std::string();
+            };
             seams.sceneLists.effectDraws(copy, viewProjection, ms, modelPath, frame, env);
         }
     }

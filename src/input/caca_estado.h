@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "input/caca_config.h"
+#include "config/caca_config.h"
 
 namespace ovira::client {
 

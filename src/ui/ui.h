@@ -692,6 +692,10 @@ public:
     // The game menu's options page: the effect limitation (0..4, labels 5 to
     // 13), the volume slider following the pointer and its left edge.
     int effectLimit = 4;
+    // The settings panel's copy of the hunt settings as panel slots: the
+    // shell fills it at start and after the on-screen hunt panel changes a
+    // value, and turns it back into the hunt settings when the panel does.
+    HuntPanelValues huntValues{};
     bool volumeDrag = false;
     int volumeSliderX = 0;
 

@@ -12,7 +12,7 @@
 #include "config/preferencias.h"
 #include "data/raizes_dados.h"
 #include "gfx/graphics_caps.h"
-#include "input/caca_config.h"
+#include "config/caca_config.h"
 #include "input/controle_botoes.h"
 #include "support/interface_teste.h"
 #include "support/temp_dir.h"
@@ -252,7 +252,8 @@ TEST(ChangedSettingsTest, TouchControllerAndHuntGroups) {
             EXPECT_EQ(h, 240);
         };
         r.env.reloadControllerBindings = [&] { ++reloads; };
-        r.env.storeHuntPanel = [](HuntConfig& h) { h.alcance = 9; };
+        r.rig.ui.huntValues = huntPanelValuesFromConfig(hunt, 0, 100);
+        r.rig.ui.huntValues[3] = 7;  // the range's slot, as the hunt tab sets it
         ASSERT_TRUE(r.settings.set("EscalaUi", 150));
         r.rig.ui.pendingPanelAction = "#caca";
         r.rig.ui.pendingSettingKeys = {"EscalaUi", "ToqueMira", controllerBindingKey(2), "#caca:alcance"};
@@ -261,7 +262,7 @@ TEST(ChangedSettingsTest, TouchControllerAndHuntGroups) {
         EXPECT_EQ(layouts, 1);  // two keys of the group, one layout
         EXPECT_EQ(reloads, 1);
         EXPECT_DOUBLE_EQ(r.env.uiScale, 1.5);
-        EXPECT_EQ(hunt.alcance, 9);
+        EXPECT_EQ(hunt.alcance, 7);
         EXPECT_NE(out.find("configuracoes: 1 chave(s) da ca\xC3\xA7" "a gravadas\n"), std::string::npos) << out;
         // The same values again change no line: nothing saved, nothing said.
         r.rig.ui.pendingSettingKeys = {"#caca:alcance"};

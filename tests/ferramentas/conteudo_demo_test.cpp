@@ -1141,6 +1141,7 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
         "aperta:enter,digita:/move,aperta:enter,wait:1.2,shot:teleporte,click:95:47,wait:0.5,"
         "tecla:esc,wait:0.3,shot:menu,click:320:160,wait:0.3,click:210:122,wait:0.2,click:577:206,wait:0.2,"
         "click:210:93,wait:0.2,click:577:206,wait:0.2,click:100:122,wait:0.2,click:577:154,wait:0.3,shot:painel,"
+        "click:320:122,wait:0.3,shot:cacaantes,click:577:180,wait:0.3,shot:caca,"
         "click:580:408,wait:0.2,tecla:esc,wait:0.5,shot:classica,"
         "tecla:esc,wait:0.2,click:320:160,wait:0.2,click:210:93,wait:0.2,click:577:154,wait:0.5,shot:resolucao";
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "ajustes";
@@ -1159,6 +1160,11 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("missing:"), std::string::npos) << first.out;
+    // The hunt tab's second row switches the hunt's potion on, and only that
+    // hunt key is saved.
+    EXPECT_NE(first.out.find("pocao 0"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("configuracoes: caca:AutoPocao=Ligado"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("configuracoes: 1 chave(s) da ca\xC3\xA7" "a gravadas"), std::string::npos) << first.out;
 
     const auto shot = [&](const char* name) {
         const fs::path path = checkedShot(shots, name);
@@ -1182,6 +1188,21 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     for (int y = 60; y < 160; ++y) bandRows += shareOf(teleport, {10, y, 180, y + 1}, band) > 0.7 ? 1 : 0;
     EXPECT_GE(bandRows, 10);
     EXPECT_NE(test::readFile(trace).find("2f6d6f76652056616c65"), std::string::npos) << "the move to Vale";
+    // The potion's two levels wake with it: their value boxes stop telling
+    // why they wait and show their levels.
+    const Picture huntBefore = shot("cacaantes");
+    const Picture huntAfter = shot("caca");
+    int changedPixels = 0;
+    if (huntBefore.width == huntAfter.width && huntBefore.height == huntAfter.height) {
+        for (int y = 193; y < 245; ++y) {
+            for (int x = 330; x < 600; ++x) {
+                const uint8_t* p = huntBefore.at(x, y);
+                const uint8_t* q = huntAfter.at(x, y);
+                changedPixels += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+            }
+        }
+    }
+    EXPECT_GT(changedPixels, 200);
     const Picture resized = shot("resolucao");
     EXPECT_EQ(resized.width, 800);
     EXPECT_EQ(resized.height, 600);
@@ -1191,6 +1212,7 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     EXPECT_NE(kept.find("VolumeLevel=6"), std::string::npos) << kept;
     const test::ProgramRun second = test::runBinary(OVIRA_BINARY_PATH, common + " --duration 2");
     EXPECT_NE(second.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("pocao 1"), std::string::npos) << second.out;
 }
 
 // The demo's quest NPC talks through the quest window: the offer is read

@@ -125,7 +125,8 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     g.attributes.assign(client::kGridCells, 0);
     g.attributes[4 * 256 + 3] = 0x100;  // siege ground under tile (3, 4)
     rig.catalog.modelTable[505 + 20] = "Item/Sword21.bmd";
-    rig.catalog.modelTable[900] = "Effect/Ball.bmd";
+    rig.catalog.skillModels[900] = {"Effect/Ball.bmd", "Effect/"};
+    rig.catalog.modelTable[901] = "Item/Axe02.bmd";  // an item's model id is no effect's
     Actor owner = test::actorOnTile(9, client::kActorPlayer, 10, 10);
     owner.appearance.rightHand = 20;
     owner.appearance.rightLevel = 7;
@@ -144,7 +145,7 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     std::vector<gfx::effects::Effect> handed;
     gfx::effects::DrawEnv env;
     int64_t handedMs = -1;
-    std::string modelOf900;
+    std::string modelOf900, modelOf901 = "?";
     g.seams.sceneLists.effectDraws = [&](const std::vector<gfx::effects::Effect>& effects, const gfx::M4&,
                                          int64_t ms, const client::ModelPathFn& modelPath, gfx::SceneFrame&,
                                          const gfx::effects::DrawEnv& e) {
@@ -152,6 +153,7 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
         env = e;
         handedMs = ms;
         modelOf900 = modelPath(900);
+        modelOf901 = modelPath(901);
     };
     gfx::SceneFrame frame;
     g.fillScene(frame);
@@ -161,6 +163,7 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     EXPECT_EQ(handed[5].position, (gfx::V3{50, 0, 0}));  // a free slot is not moved
     EXPECT_NEAR(handedMs, 10000, 1);
     EXPECT_EQ(modelOf900, "Effect/Ball.bmd");
+    EXPECT_EQ(modelOf901, "");
     EXPECT_TRUE(env.revavoMap);
     EXPECT_EQ(env.mapNumber, 25);
 

@@ -173,6 +173,85 @@ TEST(SettingsPanelModel, DisabledRowsSayWhyAndChangeNothing) {
     EXPECT_EQ(rt.back().disabledReason, "desligado: sem mem\xC3\xB3ria");
 }
 
+TEST(SettingsPanelModel, TheHuntTabListsTheHuntRowsButTheTouchOnes) {
+    Settings settings;
+    PanelValues values;  // every slot 0: the potion and collecting are off
+    SettingsPanelEnv env;
+    std::vector<std::string> keys;
+    for (const SettingsRow& row : buildSettingsRows(7, env, settings, values)) keys.push_back(row.key);
+    const Keys expected = {"TeclaCaca", "#caca:AutoPocao", "#caca:AutoPocaoHP", "#caca:AutoPocaoMP",
+                           "#caca:Alcance", "#caca:VoltarInicio", "#caca:Coleta", "#caca:ColetaTudo",
+                           "#caca:ColetaZen", "#caca:ColetaJoias", "#caca:ColetaExcelentes", "#caca:ColetaAncient",
+                           "#caca:SkillBasica", "#caca:Skill1", "#caca:Skill1Condicao", "#caca:Skill1Minimo",
+                           "#caca:Skill1Atraso", "#caca:Skill2", "#caca:Skill2Condicao", "#caca:Skill2Minimo",
+                           "#caca:Skill2Atraso", "#caca:Buff1", "#caca:Buff2", "#caca:BuffIntervalo"};
+    EXPECT_EQ(keys, expected);
+    env.touchDevice = true;
+    EXPECT_EQ(buildSettingsRows(7, env, settings, values).front().key, "#caca:AutoPocao");
+
+    // A sub-row waits for its parent and says so; with the parent on it works.
+    const std::vector<SettingsRow> off = buildSettingsRows(7, {}, settings, values);
+    EXPECT_TRUE(off[2].isSubRow);
+    EXPECT_FALSE(off[2].enabled);
+    EXPECT_EQ(settingValueText(off[2], settings, values), "s\xC3\xB3 com Po\xC3\xA7\xC3\xA3o autom\xC3\xA1tica");
+    EXPECT_TRUE(stepSettingsRow(off[2], settings, 1, values).empty());
+    EXPECT_EQ(stepSettingsRow(off[1], settings, -1, values), Keys{"#caca:AutoPocao"});
+    EXPECT_EQ(values.hunt[0], 1);
+    const std::vector<SettingsRow> on = buildSettingsRows(7, {}, settings, values);
+    EXPECT_TRUE(on[2].enabled);
+    EXPECT_EQ(on[2].kind(), RowKind::Slider);
+    EXPECT_EQ(on[1].kind(), RowKind::Toggle);
+    EXPECT_EQ(on[12].kind(), RowKind::Choice);
+}
+
+TEST(SettingsPanelModel, HuntRowsStepClampWrapAndSnap) {
+    Settings settings;
+    PanelValues values;
+    values.hunt[0] = 1;  // the potion on, so its two levels are live
+    values.hunt[15] = 1;  // the first skill rule on key '1'
+    const std::vector<SettingsRow> rows = buildSettingsRows(7, {}, settings, values);
+    const auto row = [&rows](const std::string& key) {
+        for (const SettingsRow& r : rows) {
+            if (r.key == "#caca:" + key) return r;
+        }
+        ADD_FAILURE() << key;
+        return SettingsRow{};
+    };
+    // A number row steps by its step and stops at its ends; 0 % reads "Nunca".
+    const SettingsRow life = row("AutoPocaoHP");
+    values.hunt[1] = 90;
+    EXPECT_EQ(stepSettingsRow(life, settings, 1, values), Keys{"#caca:AutoPocaoHP"});
+    EXPECT_EQ(values.hunt[1], 95);
+    EXPECT_TRUE(stepSettingsRow(life, settings, 1, values).empty());
+    values.hunt[1] = 0;
+    EXPECT_EQ(settingValueText(life, settings, values), "Nunca");
+    EXPECT_TRUE(stepSettingsRow(life, settings, -1, values).empty());
+    // A slider snaps to the row's step within its range.
+    EXPECT_EQ(setSliderValue(life, settings, 47, values), Keys{"#caca:AutoPocaoHP"});
+    EXPECT_EQ(values.hunt[1], 45);
+    EXPECT_EQ(settingValueText(life, settings, values), "45 %");
+    setSliderValue(row("BuffIntervalo"), settings, 9000, values);
+    EXPECT_EQ(values.hunt[25], 600);
+    // A list wraps one step past either end, both ways.
+    struct Case {
+        const char* key;
+        int slot, from, direction, to;
+        const char* text;
+    } cases[] = {
+        {"Skill1Condicao", 16, 1, 1, 0, "Monstros no alcance"},
+        {"Skill1Condicao", 16, 0, -1, 1, "Monstros me atacando"},
+        {"Buff1", 23, 10, 1, 0, "Nenhuma"},
+        {"Buff1", 23, 0, -1, 10, "0"},
+        {"SkillBasica", 14, 9, 1, 0, "Ataque normal"},
+    };
+    for (const Case& c : cases) {
+        values.hunt[size_t(c.slot)] = c.from;
+        EXPECT_EQ(stepSettingsRow(row(c.key), settings, c.direction, values), Keys{std::string("#caca:") + c.key});
+        EXPECT_EQ(values.hunt[size_t(c.slot)], c.to) << c.key << " from " << c.from;
+        EXPECT_EQ(settingValueText(row(c.key), settings, values), c.text) << c.key;
+    }
+}
+
 TEST(SettingsPanelLayout, AtTenTwentyFourByHundredsOfPixels) {
     PanelScreen screen{1024, 768};
     const SettingsLayout l = computeSettingsLayout(screen, {"Jogo"}, std::vector<SettingsRow>(3), 0, {});

@@ -21,6 +21,7 @@ constexpr int kPanelEffectLimitMax = 4;
 constexpr int kPanelFrameRates[] = {30, 60, 120, 144, 0};
 constexpr int kPanelFrameRateCount = 5;
 constexpr size_t kPanelControllerPrefix = 8;  // "Controle"
+constexpr std::string_view kPanelHuntPrefix = "#caca:";
 
 bool isPanelFlagKey(std::string_view key) { return key == "#auto-ataque" || key == "#sussurro" || key == "#ajuda"; }
 
@@ -73,10 +74,19 @@ void reportPresetKeys(Settings& settings, const std::string& key, int32_t value,
 
 }  // namespace
 
+const HuntPanelRow* SettingsRow::huntRow() const {
+    if (!key.starts_with(kPanelHuntPrefix)) return nullptr;
+    return findHuntPanelRow(key.substr(kPanelHuntPrefix.size()));
+}
+
 RowKind SettingsRow::kind() const {
     if (isButton) return RowKind::Button;
     if (isPanelFlagKey(key)) return RowKind::Toggle;
     if (key == "#volume" || key == "#limitacao") return RowKind::Slider;
+    if (const HuntPanelRow* hunt = huntRow()) {
+        if (hunt->kind == HuntPanelRow::Toggle) return RowKind::Toggle;
+        return hunt->kind == HuntPanelRow::Number ? RowKind::Slider : RowKind::Choice;
+    }
     if (const SettingOption* option = findSettingOption(key)) {
         if (option->kind == SettingKind::Toggle) return RowKind::Toggle;
         if ((option->kind == SettingKind::Integer || option->kind == SettingKind::Hundredths) && !option->zeroAllowed) {
@@ -142,7 +152,6 @@ SettingsRow& addSettingsRow(std::vector<SettingsRow>& rows, std::string key, std
 
 std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& env, const Settings& settings,
                                            const PanelValues& values) {
-    (void)values;
     std::vector<SettingsRow> rows;
     const auto add = [&rows](std::string key, std::string label, int step = 1) -> SettingsRow& {
         return addSettingsRow(rows, std::move(key), std::move(label), step);
@@ -234,6 +243,18 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
             break;
         case 7:
             if (!env.touchDevice) add("TeclaCaca", "Tecla da ca\xC3\xA7" "a");
+            // The hunt panel's own rows; the touch controls' three stay in
+            // the on-screen panel.
+            for (const HuntPanelRow& hunt : huntPanelRows()) {
+                if (hunt.touchOnly) continue;
+                SettingsRow& row = add(std::string(kPanelHuntPrefix) + hunt.key, hunt.label, hunt.step);
+                const HuntPanelRow* parent = hunt.parent.empty() ? nullptr : findHuntPanelRow(hunt.parent);
+                if (!parent) continue;
+                subRow(row);
+                if (values.hunt[static_cast<size_t>(parent->slot)] == 0) {
+                    disableRow(row, "s\xC3\xB3 com " + parent->label);
+                }
+            }
             break;
         case 8: {
             SettingsRow& hunt = add("#caca", "Ca\xC3\xA7" "a autom\xC3\xA1tica e controles");
@@ -277,6 +298,9 @@ RowRange rowRange(const SettingsRow& row, const Settings& settings, const PanelV
     const int step = std::max(row.step, 1);
     if (row.key == "#volume") return {0, kPanelVolumeMax, values.volume, 1};
     if (row.key == "#limitacao") return {0, kPanelEffectLimitMax, values.effectLimit, 1};
+    if (const HuntPanelRow* hunt = row.huntRow()) {
+        return {hunt->min, hunt->max, values.hunt[static_cast<size_t>(hunt->slot)], std::max(hunt->step, 1)};
+    }
     if (const SettingOption* option = findSettingOption(row.key)) {
         return {option->minValue, option->maxValue, settings.get(row.key), step};
     }
@@ -298,6 +322,23 @@ std::vector<std::string> stepSettingsRow(const SettingsRow& row, Settings& setti
         const int next = std::clamp(level + d, 0, row.key == "#volume" ? kPanelVolumeMax : kPanelEffectLimitMax);
         if (next != level) {
             level = next;
+            changed.push_back(row.key);
+        }
+        return changed;
+    }
+    if (const HuntPanelRow* hunt = row.huntRow()) {
+        int32_t& value = values.hunt[static_cast<size_t>(hunt->slot)];
+        int32_t next = value;
+        if (hunt->kind == HuntPanelRow::Toggle) {
+            next = value == 0 ? 1 : 0;
+        } else if (hunt->kind == HuntPanelRow::Choice) {
+            const int32_t span = hunt->max + 1;
+            next = span > 0 ? (hunt->max + ((value + d) % span) + 1) % span : value;
+        } else {
+            next = std::clamp(value + d * std::max(hunt->step, 1), hunt->min, hunt->max);
+        }
+        if (next != value) {
+            value = next;
             changed.push_back(row.key);
         }
         return changed;
@@ -364,6 +405,9 @@ std::vector<std::string> setSliderValue(const SettingsRow& row, Settings& settin
     } else if (row.key == "#limitacao") {
         values.effectLimit = snapped;
         changed.push_back(row.key);
+    } else if (const HuntPanelRow* hunt = row.huntRow()) {
+        values.hunt[static_cast<size_t>(hunt->slot)] = snapped;
+        changed.push_back(row.key);
     } else if (settings.set(row.key, snapped)) {
         changed.push_back(row.key);
         if (updateQualityPreset(settings, row.key)) changed.push_back("Qualidade");
@@ -402,6 +446,7 @@ std::string settingValueText(const SettingsRow& row, const Settings& settings, c
     if (row.key == "#volume") return std::to_string(values.volume);
     if (isPanelFlagKey(row.key)) return std::string(panelFlagValue(row.key, values) ? kPanelOn : kPanelOff);
     if (row.key == "#limitacao") return std::to_string(5 + 2 * std::clamp(values.effectLimit, 0, kPanelEffectLimitMax));
+    if (const HuntPanelRow* hunt = row.huntRow()) return huntRowValueText(*hunt, values.hunt[size_t(hunt->slot)]);
     const SettingOption* option = findSettingOption(row.key);
     if (!option) return {};
     const int32_t v = settings.get(row.key);

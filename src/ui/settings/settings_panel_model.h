@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/caca_tabela.h"
+
 namespace ovira::client {
 
 class Settings;
@@ -29,6 +31,8 @@ struct SettingsRow {
     bool isSubRow = false;
 
     RowKind kind() const;
+    // The hunt panel row a "#caca:" key names; null for any other row.
+    const HuntPanelRow* huntRow() const;
 };
 
 // What the running program can do, as the panel offers it.
@@ -51,6 +55,7 @@ struct PanelValues {
     bool whisperSound = false;
     bool helpBar = true;
     int effectLimit = 4;  // 0..4
+    HuntPanelValues hunt{};
 
     friend bool operator==(const PanelValues&, const PanelValues&) = default;
 };

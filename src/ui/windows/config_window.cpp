@@ -50,12 +50,14 @@ PanelValues Ui::panelValues() const {
     v.whisperSound = game.whisperSound;
     v.helpBar = game.helpBarShown;
     v.effectLimit = effectLimit;
+    v.hunt = huntValues;
     return v;
 }
 
 void Ui::applyPanelValues(const PanelValues& values, const std::vector<std::string>& keys) {
     volumeLevel = values.volume;
     effectLimit = values.effectLimit;
+    huntValues = values.hunt;
     game.autoAttack = values.autoAttack;
     game.whisperSound = values.whisperSound;
     game.helpBarShown = values.helpBar;

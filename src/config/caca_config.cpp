@@ -1,4 +1,4 @@
-#include "input/caca_config.h"
+#include "config/caca_config.h"
 
 #include <cerrno>
 #include <cstdio>

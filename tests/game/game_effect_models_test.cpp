@@ -1,0 +1,146 @@
+// What an effect's step asks of its own model and of the world: the action
+// facts of the model, its bones where the effect stands, the kind of an
+// actor's weapon and the splashes the sea maps hand to the renderer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/game.h"
+#include "support/escritor_bmd.h"
+#include "support/jogo_teste.h"
+#include "support/modelo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using test::GameRig;
+
+// Two actions: the first of 4 keys with its positions locked, the second of
+// 7 keys without.
+data::BmdModel twoActionModel() {
+    data::BmdModel model = test::twoBoneModel({"skin.jpg"});
+    data::BmdAction first = model.actions[0];
+    first.keyCount = 4;
+    first.lockPositions = true;
+    first.positions.assign(12, 0.0f);
+    data::BmdAction second = model.actions[0];
+    second.keyCount = 7;
+    second.lockPositions = false;
+    second.positions.clear();
+    second.firstKey = 4;
+    model.actions = {first, second};
+    for (data::BmdBone& bone : model.bones) {
+        if (bone.dummy) continue;
+        // Every key of both actions holds the one pose of the original.
+        const std::vector<float> pose = bone.keys;
+        bone.keys.clear();
+        for (const int keys : {4, 7}) {
+            for (int k = 0; k < keys; ++k) bone.keys.insert(bone.keys.end(), pose.begin(), pose.begin() + 3);
+            for (int k = 0; k < keys; ++k) bone.keys.insert(bone.keys.end(), pose.begin() + 3, pose.begin() + 6);
+        }
+    }
+    return model;
+}
+
+TEST(EffectModels, ActionFactsComeFromTheSkillModelTableOnce) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.root.write("Effect/Vortice.bmd", test::writeBmd(twoActionModel()));
+    rig.catalog.skillModels[400] = {"Effect/Vortice.bmd", ""};
+    rig.catalog.skillModels[197] = {"Effect/Vortice.bmd", ""};
+    rig.catalog.modelTable[401] = "Effect/Vortice.bmd";  // not the effect table
+
+    struct Case {
+        int32_t model, action, keys;
+        bool skipLast;
+    } cases[] = {
+        {400, 0, 4, true},  {400, 1, 7, false},
+        {197, 0, 4, false},  // this model plays its first action whole
+        {197, 1, 7, false}, {400, 2, 0, false}, {400, -1, 0, false}, {401, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const gfx::effects::AnimInfo info = g.effectAnimInfo(c.model, c.action);
+        EXPECT_EQ(info.keys, c.keys) << c.model << "/" << c.action;
+        EXPECT_TRUE(info.loop);
+        EXPECT_EQ(info.skipLast, c.skipLast) << c.model << "/" << c.action;
+    }
+    // A model missing at its first look stays missing for the run.
+    rig.catalog.skillModels[402] = {"Effect/Depois.bmd", ""};
+    EXPECT_EQ(g.effectAnimInfo(402, 0).keys, 0);
+    rig.root.write("Effect/Depois.bmd", test::writeBmd(twoActionModel()));
+    EXPECT_EQ(g.effectAnimInfo(402, 0).keys, 0);
+    // The effect step reads the same facts through its environment.
+    EXPECT_EQ(g.effectTickEnv().animInfo(400, 1).keys, 7);
+}
+
+TEST(EffectModels, BonesStandWhereTheEffectIsPlacedTurnedAndScaled) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.root.write("Effect/Torre.bmd", test::writeBmd(test::twoBoneModel({"skin.jpg"})));
+    rig.catalog.skillModels[410] = {"Effect/Torre.bmd", ""};
+    gfx::effects::Effect e;
+    e.type = 410;
+    e.action = 255;  // none: drawn as the first action
+    e.position = {1000, 2000, 30};
+    e.angle = {90, 0, 0};  // tipped over about x: up becomes +y
+    e.scale = 2;
+    std::vector<gfx::V3> points;
+    std::vector<bool> flags;
+    ASSERT_TRUE(g.effectTickEnv().bonePositions(e, points, flags));
+    ASSERT_EQ(points.size(), 2u);
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_NEAR(points[0].x, 1000, 1e-3);
+    EXPECT_NEAR(points[0].y, 2000, 1e-3);
+    EXPECT_NEAR(points[0].z, 30, 1e-3);
+    // Bone 1 stands 100 above bone 0: 200 at scale 2, along +y once tipped.
+    EXPECT_NEAR(points[1].x, 1000, 1e-3);
+    EXPECT_NEAR(std::abs(points[1].y - 2000), 200, 1e-3);
+    EXPECT_NEAR(points[1].z, 30, 1e-3);
+    EXPECT_FALSE(flags[0]);
+
+    e.type = 411;  // no row
+    points.clear();
+    EXPECT_FALSE(g.effectBonePositions(e, points, flags));
+    EXPECT_TRUE(points.empty());
+}
+
+TEST(EffectModels, AnActorsWeaponKindAndTheSeaSplashes) {
+    GameRig rig;
+    Game& g = rig.game;
+    Actor armed = test::actorOnTile(9, client::kActorPlayer, 10, 10);
+    armed.appearance.rightHand = 20;
+    g.actors[9] = armed;
+    Actor bare = test::actorOnTile(10, client::kActorPlayer, 11, 10);
+    g.actors[10] = bare;
+    const gfx::effects::TickEnv env = g.effectTickEnv();
+    EXPECT_EQ(env.weaponKind(9), rig.catalog.itemModelId(20) - 505);
+    EXPECT_EQ(env.weaponKind(9), 20);  // a classic item's model is 505 + its code
+    EXPECT_EQ(env.weaponKind(10), -1);
+    EXPECT_EQ(env.weaponKind(11), -1);
+    EXPECT_EQ(env.weaponKind(0x40000000), -1);
+
+    // Only the sea maps keep a splash; the next frame takes them once.
+    g.mapNumber = 12;
+    env.queueTileEvent({1250, 3480, 0}, -150);
+    EXPECT_TRUE(g.revavoEvents.empty());
+    g.mapNumber = 26;
+    env.queueTileEvent({1250, 3480, 0}, -150);
+    env.queueEvent(3, 4, 2, -1000);
+    gfx::SceneFrame frame;
+    g.fillScene(frame);
+    ASSERT_EQ(frame.ripples.size(), 2u);
+    EXPECT_EQ(frame.ripples[0].cellX, 12);
+    EXPECT_EQ(frame.ripples[0].cellY, 34);
+    EXPECT_EQ(frame.ripples[0].radius, 2);
+    EXPECT_EQ(frame.ripples[0].strength, -150);
+    EXPECT_EQ(frame.ripples[1].strength, -1000);
+    gfx::SceneFrame next;
+    g.fillScene(next);
+    EXPECT_TRUE(next.ripples.empty());
+}
+
+}  // namespace
+}  // namespace ovira
