@@ -191,7 +191,11 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
             case 11:
                 if (env.reloadControllerBindings) env.reloadControllerBindings();
                 break;
-            case 13: applyHuntGroup(env); break;
+            case 13:
+                applyHuntGroup(env);
+                // The hunt's touch values (joystick, opacity, skills arrangement).
+                if (env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
+                break;
             default: break;
         }
     }

@@ -149,7 +149,18 @@ void TouchShell::bindWorldCallbacks() {
     world.pointOnInterface = [this, &ui](int x, int y) { return !inWorld() || ui.insideWindowRect(x, y); };
     world.itemCarried = [&ui] { return ui.held.inventory >= 0; };
     world.nextTarget = [this] {
-        env_.targetLock.lockTarget(0, 0, env_.loop.drawableWidth, env_.loop.drawableHeight, 8);
+        // The cycling pick reaches as far as the hunt does.
+        const int range = hunt_ ? hunt_->state.config.alcance : 6;
+        env_.targetLock.lockTarget(0, 0, env_.loop.drawableWidth, env_.loop.drawableHeight, range);
+    };
+    world.pickLabel = [this, &ui, &game](float x, float y) {
+        // A fingertip's slack around the names of the items on the ground.
+        const int item = ui.groundLabelPick(static_cast<int>(x), static_cast<int>(y), 8 * placement.scale);
+        if (item == 0) return false;
+        game.pickUp(item);
+        std::printf("nomes: toque pega o item %d\n", item);
+        std::fflush(stdout);
+        return true;
     };
     world.contextAction = [this, &game] {
         if (!hunt_) return;
@@ -364,7 +375,7 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
     const Game& game = env_.game;
     const Font& font = env_.font;
     const TouchLayout& layout = world.layout();
-    const uint32_t locked = env_.targetLock.lock;
+    const uint32_t locked = env_.targetLock.lockedTarget();
     const double now = monotonicSeconds();
     for (size_t index = 0; index < layout.buttons.size(); ++index) {
         const int i = static_cast<int>(index);
@@ -380,7 +391,8 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
                                 key >= '0' && key <= '9') ||
                                (b.kind == kTouchTargetMode && world.targetMode != 0) ||
                                (b.kind == kTouchCollapse && world.collapsed) ||
-                               (b.kind == kTouchTarget && locked != 0);
+                               (b.kind == kTouchTarget && locked != 0) ||
+                               (b.kind == kTouchGroundNames && game.groundNameLabels);
         const bool pressed = world.buttonPressed(i) || world.aimButton() == i;
         drawTouchButton(list, c.x, c.y, r, alpha, pressed, highlight);
         if (world.holdButton() == i) drawPulseRing(list, c.x, c.y, r, static_cast<float>(now * 1.6), alpha);
