@@ -70,6 +70,7 @@ void installEffectList(Game& game) {
                              r.flag);
     };
     game.seams.jointListTick = [](Game& g) { g.joints.tick(g.jointEnv()); };
+    game.seams.ambientTick = [](Game& g) { g.ambientTick(); };
 
     // Particles: Game::particle has set the pool's clock.
     game.seams.fx.particle = [](Game& g, const EffectRequest& r) {

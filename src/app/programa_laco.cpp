@@ -366,7 +366,7 @@ void Program::applySettingsAndReload() {
 void Program::stepSound() {
     const bool leftWorld = soundFrame(audio, *game, soundState,
                                       SoundSettings{settings().get("MusicOnOff") != 0,
-                                                    settings().get("SoundOnOff") != 0, renderer.ambientWindState});
+                                                    settings().get("SoundOnOff") != 0, renderer.weatherActiveCount});
     if (leftWorld) ui->closeAllExcept(0);
 }
 

@@ -27,6 +27,7 @@
 #include "data/tabelas_classicas.h"
 #include "data/textos_ptbr.h"
 #include "gfx/world/world.h"
+#include "gfx/effects/ambient_creatures.h"
 #include "data/raizes_dados.h"
 #include "data/sons_monstro.h"
 #include "game/actor.h"
@@ -1012,6 +1013,11 @@ public:
     // What the effect list's tick rules may ask of the world this step; the
     // game's hooks go into the lists first.
     gfx::effects::TickEnv effectTickEnv();
+    // The living scenery's step: creatures spawned, moved and aged about the
+    // hero, their sounds, effects, joints and lights, the crows' eyes.
+    void ambientTick();
+    gfx::ambient::AmbientEnv ambientEnv();
+    gfx::V3 creatureBonePoint(const gfx::AmbientCreature& creature, int32_t bone, gfx::V3 offset);
     // The model of an effect type from the skill-model table; null without
     // a row or a readable file.
     const data::BmdModel* effectModel(int32_t modelId);

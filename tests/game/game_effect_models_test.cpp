@@ -144,3 +144,50 @@ TEST(EffectModels, AnActorsWeaponKindAndTheSeaSplashes) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// The scenery's step through the game: birds about the hero on the first
+// map, lights of the step before dropped, the fliers gone when the sky
+// changes while the ground creatures stay, and the darkening of the sky
+// event about the hero.
+TEST(AmbientStep, CreaturesLiveAboutTheHeroAndTheSkyEmptiesTheAir) {
+    GameRig rig;
+    Game& g = rig.game;
+    rig.session.world.heroId = 1;
+    Actor hero = test::actorOnTile(1, client::kActorPlayer, 128, 128);
+    hero.isHero = true;
+    g.actors[1] = hero;
+    g.mapNumber = 0;
+    g.world.terrain.layers.layer1.assign(256 * 256, 5);  // water everywhere: fish may swim
+    g.frameLights.push_back({1, 2, 3, 0, 0, 0});
+    for (int step = 0; step < 5; ++step) g.ambientTick();
+    EXPECT_TRUE(g.frameLights.empty());
+    int birds = 0, fish = 0;
+    for (const gfx::AmbientCreature& c : g.ambient.first) {
+        if (!c.live) continue;
+        ++birds;
+        EXPECT_EQ(c.type, 173);
+        EXPECT_LT(std::hypot(c.position.x - 12850, c.position.y - 12850), 1500);
+    }
+    for (const gfx::AmbientCreature& c : g.ambient.second) fish += c.live;
+    EXPECT_GE(birds, 4);
+    EXPECT_EQ(fish, 3);
+
+    // The sky event starts: the fliers go at once, the fish stay, and the
+    // hero's surroundings darken every step.
+    rig.session.world.eventEffect = 1;
+    rig.session.world.eventEffectCount += 1;
+    g.ambientTick();
+    for (const gfx::AmbientCreature& c : g.ambient.first) EXPECT_FALSE(c.live && c.type == 173);
+    fish = 0;
+    for (const gfx::AmbientCreature& c : g.ambient.second) fish += c.live;
+    EXPECT_EQ(fish, 3);
+    ASSERT_EQ(g.frameLights.size(), 1u);
+    EXPECT_FLOAT_EQ(g.frameLights[0].range, 16);
+    EXPECT_FLOAT_EQ(g.frameLights[0].r, -0.3f);
+}
+
+}  // namespace
+}  // namespace ovira

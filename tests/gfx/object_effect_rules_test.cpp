@@ -146,35 +146,14 @@ TEST(SeaMapGates, KindFlagAndLabel) {
     for (const Label& l : labels) EXPECT_EQ(revavoGateLabel("Portal Azul", l.text, l.number), l.label) << l.text;
 }
 
-TEST(AmbientWeather, PathsCountsAndSteps) {
+TEST(AmbientWeather, TexturePaths) {
     EXPECT_EQ(weatherTexturePath(2, 101, false), "World3/leaf02.jpg");
     EXPECT_EQ(weatherTexturePath(0, 100, false), "World1/leaf01.tga");
     EXPECT_EQ(weatherTexturePath(0, 100, true), "World1/leaf01.jpg");
     EXPECT_EQ(weatherTexturePath(7, 103, false), "World1/rain02.tga");
     EXPECT_EQ(weatherTexturePath(7, 104, false), "World10/rain03.tga");
     EXPECT_EQ(weatherTexturePath(7, 99, false), "");
-    EXPECT_EQ(ambientSlotCount(2), 400);
-    EXPECT_EQ(ambientSlotCount(9), 200);
-    EXPECT_EQ(ambientSlotCount(20), 80);
-    EXPECT_EQ(ambientSlotCount(1), 0);
-    EXPECT_EQ(ambientWindTarget(10, 3), 100);
-    EXPECT_EQ(ambientWindTarget(1, 3), 3);
-    EXPECT_EQ(ambientWindStep(2, 5), 3);
-    EXPECT_EQ(ambientWindStep(5, 2), 4);
-    EXPECT_EQ(ambientWindStep(4, 4), 4);
-
-    WeatherParticle drop;
-    drop.life = 3;
-    drop.alpha = 0.2f;
-    drop.size = 1.0f;
-    EXPECT_TRUE(drop.step());
-    EXPECT_FLOAT_EQ(drop.size, 1.03f);
-    EXPECT_FLOAT_EQ(drop.alpha, 0.15f);
-    EXPECT_TRUE(drop.step());
-    EXPECT_FALSE(drop.step());  // life 0
-    drop.life = 10;
-    drop.alpha = 0.04f;
-    EXPECT_FALSE(drop.step());  // faded out
+    EXPECT_EQ(weatherTexturePath(2, 100, false), "World3/leaf01.tga");
 }
 
 }  // namespace

@@ -164,6 +164,37 @@ TEST_F(ObjectEffectsFake, FireLampOnMapZeroThrowsFireParticlesAndBillboards) {
     }
 }
 
+// The weather of map 0: every one of its 80 slots holds a falling leaf
+// after the first step, each drawn as a small turned quad with the map's
+// leaf picture; another map starts with no weather of its own.
+TEST_F(ObjectEffectsFake, MapZeroKeepsItsLeavesFallingAndDrawsThem) {
+    renderer.imageLoader = [](const std::string& path, Image& out) {
+        if (path != "World1/leaf01.tga") return false;
+        out = plainImage(16, 16, true);
+        return true;
+    };
+    renderer.frameTime = 10.0f;
+    renderer.advanceParticles({5000, 5000, 0}, {5000, 4000, 800});
+    renderer.frameTime = 10.21f;
+    EXPECT_EQ(renderer.advanceParticles({5000, 5000, 0}, {5000, 4000, 800}), 5);
+    ASSERT_EQ(renderer.weatherDrops.size(), 80u);
+    for (const WeatherDrop& drop : renderer.weatherDrops) {
+        EXPECT_TRUE(drop.live);
+        EXPECT_EQ(drop.kind, 100);
+        EXPECT_NEAR(drop.pos.x, 5000, 900);
+    }
+    renderer.billboards.clear();
+    renderer.gatherBillboards(Camera{});
+    ASSERT_EQ(renderer.billboards.size(), 80u);
+    EXPECT_EQ(renderer.billboards[0].oriented, 1);
+    EXPECT_EQ(billboardRenderMode(renderer.billboards[0]), 6);
+
+    renderer.loadedMap.number = 1;
+    renderer.frameTime = 10.25f;
+    renderer.advanceParticles({5000, 5000, 0}, {5000, 4000, 800});
+    EXPECT_TRUE(renderer.weatherDrops.empty());
+}
+
 TEST_F(ObjectEffectsFake, GroupedPeriodAndOnceEmittersDecideAsTheirRulesSay) {
     place(1, 0, 0);
     renderer.frameTime = 4.6f;

@@ -447,6 +447,9 @@ const NamedColour kTextures[] = {
     {"Monster/Lume.tga", {210, 50, 230, 255}},
     {"Item/Mares.tga", {70, 60, 50, 255}},
     {"Item/Safira.tga", {50, 70, 250, 255}},
+    {"Object1/Pena.tga", {70, 64, 58, 255}},
+    {"Object1/Bico.tga", {230, 170, 40, 255}},
+    {"Object1/Escama.tga", {200, 120, 60, 255}},
 };
 
 std::string classTexture(int cls) {
@@ -633,6 +636,38 @@ void writeCreatures(Output& out) {
     box(lantern, "Cinza.tga", 0, {0, 0, 15}, {20, 20, 15});
     box(lantern, "Lume.tga", 0, {0, 0, 60}, {24, 24, 30});
     out.data("Monster/Lanterna.bmd", bmd(lantern));
+
+    // The scenery's bird: a body with two wings that beat (action 0) or
+    // glide (action 1), and the map's little fish that wags its tail.
+    BmdModel bird;
+    bird.version = 10;
+    bird.name = "Ave";
+    buildSkeleton(bird, {{0, "Raiz", -1, {0, 0, 0}}, {1, "Corpo", 0, {0, 0, 0}}, {2, "AsaE", 1, {0, 4, 2}},
+                         {3, "AsaD", 1, {0, -4, 2}}},
+                  4, {8, 4}, [](int action, int key, int bone) {
+                      Pose p;
+                      const float beat = action == 0 ? 0.9f * wave(key, 8) : 0.1f * wave(key, 4);
+                      if (bone == 2) p.rotation = {beat, 0, 0};
+                      if (bone == 3) p.rotation = {-beat, 0, 0};
+                      return p;
+                  });
+    box(bird, "Pena.tga", 1, {0, 0, 0}, {12, 5, 5});
+    box(bird, "Bico.tga", 1, {15, 0, 1}, {3, 2, 2});
+    box(bird, "Pena.tga", 2, {0, 12, 0}, {7, 12, 1});
+    box(bird, "Pena.tga", 3, {0, -12, 0}, {7, 12, 1});
+    out.data("Object1/Bird01.bmd", bmd(bird));
+    BmdModel fish;
+    fish.version = 10;
+    fish.name = "Peixe";
+    buildSkeleton(fish, {{0, "Raiz", -1, {0, 0, 0}}, {1, "Corpo", 0, {0, 0, 0}}, {2, "Cauda", 1, {-8, 0, 0}}}, 3, {6},
+                  [](int, int key, int bone) {
+                      Pose p;
+                      if (bone == 2) p.rotation = {0, 0, 0.5f * wave(key, 6)};
+                      return p;
+                  });
+    box(fish, "Escama.tga", 1, {0, 0, 0}, {9, 3, 4});
+    box(fish, "Escama.tga", 2, {-5, 0, 0}, {5, 1, 4});
+    out.data("Object1/Fish01.bmd", bmd(fish));
 
     // The companion that flutters over the account screen.
     const CreatureShape sprite = {"Ajudante", {8, 8, 8}, 40, {5, 5, 5}, 1, 6, 9, 0};

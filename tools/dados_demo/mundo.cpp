@@ -140,6 +140,21 @@ void writeWorld(Output& out) {
     spec.width = spec.height = kSide;
     out.data("World1/TerrainLight.OZT", ovira::test::wrapPayload(ovira::test::writeTga(spec, light), 4));
     for (const TilePicture& t : kTiles) out.data(wrappedPath(t.file), wrappedPicture(t.file, 64, 64, tilePixels(t)));
+    // The leaves that drift over the map: an amber oval, clear around it.
+    constexpr int kLeaf = 16;
+    std::vector<uint8_t> leaf(size_t{kLeaf} * kLeaf * 4, 0);
+    for (int y = 0; y < kLeaf; ++y) {
+        for (int x = 0; x < kLeaf; ++x) {
+            const float dx = (static_cast<float>(x) - 7.5f) / 7.5f, dy = (static_cast<float>(y) - 7.5f) / 4.5f;
+            if (dx * dx + dy * dy > 1.0f) continue;
+            uint8_t* p = &leaf[(size_t(y) * kLeaf + size_t(x)) * 4];
+            p[0] = 214;
+            p[1] = static_cast<uint8_t>(120 + 6 * y);
+            p[2] = 40;
+            p[3] = 255;
+        }
+    }
+    out.data(wrappedPath("World1/leaf01.tga"), wrappedPicture("World1/leaf01.tga", kLeaf, kLeaf, leaf));
 }
 
 void writeFlatMap(Output& out, const FlatMap& map, const std::vector<PlacedObject>& placed) {

@@ -51,20 +51,34 @@ struct Raven {
     float frame = 0;
 };
 
+// One creature of the living scenery around the hero. A fresh record (all
+// of them when the map changes) is not live and has no kind.
 struct AmbientCreature {
     bool live = false;
-    int32_t type = 0;  // -1 none; 268 a wisp drawn only as a joint
+    int32_t type = -1;  // its kind; -1 none; 268 a wisp drawn only as a joint
     V3 position;
-    int32_t turns = 0;  // an event flyer of the sky event has 1
-    float scale = 1.0f;
-    V3 angles;  // pitch, roll and facing, degrees
-    bool lit = true;  // false: drawn with a tenth of the terrain light
-    V3 colour;        // added to the terrain light
+    int32_t turns = 0;  // turn-backs; an event flyer of the sky event has 1
+    float scale = 0;    // draw scale; also sets speeds
+    V3 angles;          // pitch, roll and yaw, degrees (a wisp's yaw in radians)
+    V3 recorded;        // the point joints follow for kind 178
+    int32_t counter = 0;  // steps of movement or life left
+    float phase = 0;      // bobbing and pulse phase
+    std::array<float, 2> lookAhead{};  // x and y three steps ahead
+    float climb = 0;      // vertical speed of fliers
+    float gait = 0;       // step-length factor
+    float turn = 0;       // most a flocking turn changes the yaw (degrees); kind 352: yaw change a step
+    bool lit = true;      // false: drawn with a tenth of the terrain light
+    V3 colour;            // added to the terrain light
+    int32_t state = 0;    // birds: 0 cruising, 1 diving, 3 climbing away; 2 wisps
     int32_t action = 0;
+    int32_t prevAction = 0;  // the pose blended from
     float frame = 0;
+    float prevFrame = 0;
+    bool stepFade = false;   // alpha moves 0.05 a step (else a tenth of the way)
+    float alphaTarget = 1.0f;
+    float alpha = 0;
     int32_t drawMode = -1;
-    float alpha = 1.0f;
-    float drawAlpha = 1.0f;
+    float drawAlpha = 1.0f;  // never above alpha
 };
 
 // The two kinds of ambient creatures of a map (birds, fish and the like),
@@ -73,6 +87,11 @@ struct AmbientCreatures {
     std::vector<AmbientCreature> first = std::vector<AmbientCreature>(kAmbientFirstKind);
     std::vector<AmbientCreature> second = std::vector<AmbientCreature>(kAmbientSecondKind);
     std::vector<std::array<V3, 2>> eyePoints = std::vector<std::array<V3, 2>>(kAmbientFirstKind);
+    // The point under each great flyer of the sky event where its lightning
+    // shows.
+    std::vector<V3> lightningPoints = std::vector<V3>(kAmbientFirstKind);
+    int32_t map = -1;          // the map the tables were made for
+    int32_t skyChanges = -1;   // the sky event's change count last seen
 };
 
 }  // namespace ovira::gfx

@@ -1,57 +1,83 @@
-// The map's ambient emitters (falling leaves, rain streaks and the like) and
-// the weather particles they leave, as the renderer keeps and draws them:
-// the two records, the slot counts and the small per-map rules. How a slot
-// starts and moves belongs to the effects engine and reaches the renderer
-// through its hooks.
+// The maps' weather as the renderer keeps and draws it: falling leaves,
+// snow and rain drops with the splashes the rain leaves. The records, how
+// many drops a map has, where a drop starts, how it moves and ends, which
+// picture and blend it takes, and how a splash fades.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "gfx/math/math3d.h"
 
 namespace ovira::gfx {
 
-// One ambient emitter slot. A new slot is inactive with texture kind 102 and
-// the three floats after the extents at 1.0, 1.0 and 20.0.
-struct AmbientSlot {
-    uint8_t active = 0;
-    int32_t textureKind = 102;
-    V3 position;
-    V3 angles;  // degrees
-    float brightness = 0;
-    float size = 0;
-    float extentWidth = 0, extentHeight = 0;  // maps 18..23
-    int32_t life = 0;
-    V3 velocity;
-    float scaleX = 1.0f, scaleY = 1.0f, fallSpeed = 20.0f;
+// One weather particle; a free slot is not live.
+struct WeatherDrop {
+    uint8_t live = 0;
+    int32_t kind = 102;  // 100 leaf or small flake, 101 large flake, 102 rain drop
+    V3 pos;              // x, y in hundredths of a tile, z the height
+    V3 velocity;         // per step
+    V3 angle;            // degrees
+    V3 spin;             // change of angle per step (the fluttering leaves)
+    V3 origin;           // where a leaf started
+    float fade = 1.0f;   // a drop lying on the ground loses 0.05 a step
+    float size = 0;      // sprite size of snow
+    float streakWidth = 1.0f;
+    float streakLength = 20.0f;
 };
 
-// A short-lived splash or puff left by an ambient emitter.
-struct WeatherParticle {
-    int32_t kind = 0;
-    V3 position;
+// A rain drop's splash.
+struct WeatherSplash {
+    int32_t kind = 0;  // 103 or 104
+    V3 pos;
     float size = 0;
     float alpha = 0;
-    int32_t life = 0;
+    int32_t life = 0;  // steps left
 
     // One step: fewer steps left, larger, fainter; false once it is gone.
-    bool step();
+    bool update();
 };
 
-// Image path of an ambient or weather sprite; empty for an unknown kind.
-// Kind 100 names the leaf as ".tga" unless `jpg` is set.
+using WeatherRandom = std::function<int()>;  // 0..32767
+using WeatherHeight = std::function<float(float x, float y)>;
+using WeatherNoSplash = std::function<bool(float x, float y)>;
+
+// Drops the renderer keeps on a map: 80, 400 on map 2, 200 on map 9, or 0.
+int weatherSlots(int map);
+// How many drops a map wants: 100 on the rain maps 10 and 18..23, else the
+// scene's weather amount.
+int weatherTarget(int map, int sceneAmount);
+// One step of value toward goal.
+int stepToward(int value, int goal);
+// The wind at a time of the renderer's clock: (wx, wy).
+std::array<int, 2> weatherWind(int64_t ms);
+// (0, 0, -speed) tipped about x by angleX degrees.
+V3 fallVector(float angleX, float speed);
+// Adds (rand() % n - n / 2) x step to x, y and z in turn.
+void jitter(const WeatherRandom& random, V3& v, int n, float step);
+
+// Fills a free drop for slot `slot` of the map; false when the map spawns
+// nothing there (the drop stays free).
+bool weatherSpawn(int map, int slot, int activeCount, V3 centre, float eyeY, std::array<int, 2> wind,
+                  const WeatherRandom& random, WeatherDrop& drop);
+void leafSpawn(V3 centre, float eyeY, const WeatherRandom& random, WeatherDrop& drop);
+void rainSpawn(int map, V3 centre, std::array<int, 2> wind, const WeatherRandom& random, WeatherDrop& drop);
+
+// One step of a live drop; a rain drop that lands may leave a splash.
+void weatherTick(int map, WeatherDrop& drop, V3 centre, const WeatherHeight& height, const WeatherNoSplash& noSplash,
+                 const WeatherRandom& random, std::vector<WeatherSplash>& splashes);
+void rainTick(int map, WeatherDrop& drop, const WeatherHeight& height, const WeatherNoSplash& noSplash,
+              const WeatherRandom& random, std::vector<WeatherSplash>& splashes);
+
+// Image path of a drop or splash; empty for an unknown kind. Kind 100 names
+// the leaf as ".tga" unless `jpg` is set.
 std::string weatherTexturePath(int map, int kind, bool jpg);
-// Slots the renderer keeps on a map: 80, 400 on map 2, 200 on map 9, or 0.
-int ambientSlotCount(int map);
-// What the ambient wind drifts toward on a map with a weather variant.
-int ambientWindTarget(int map, int weatherKind);
-// One step of the wind state toward the target.
-int ambientWindStep(int state, int target);
-// Half-extents factors of an oriented ambient sprite.
-void ambientSpriteSize(int map, const AmbientSlot& slot, float& width, float& height);
-// Ambient sprites draw additively (render mode 3) on these maps, else mode 6.
-bool ambientAdditive(int map);
-bool ambientFacesCamera(int map);
+// The drops draw additively (blend mode 3) on these maps, else mode 6.
+bool weatherBlend(int map);
+// Width and length of a drop's streak.
+void weatherStreakSize(int map, const WeatherDrop& drop, float& width, float& length);
 
 }  // namespace ovira::gfx

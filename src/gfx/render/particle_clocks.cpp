@@ -53,37 +53,33 @@ int Renderer::advanceParticles(V3 target, V3 eye) {
 
     if (!world || !loadedMap.set) return steps;
     const int map = loadedMap.number;
-    if (map != ambientMap) {
-        ambientMap = map;
-        ambientSlots.clear();
-        weatherParticles.clear();
+    if (map != weatherMap) {
+        weatherMap = map;
+        weatherDrops.clear();
+        weatherSplashes.clear();
     }
-    ambientSlots.resize(static_cast<size_t>(ambientSlotCount(map)));
+    weatherDrops.resize(static_cast<size_t>(weatherSlots(map)));
 
     const auto ms = static_cast<int64_t>(static_cast<double>(t) * 1000.0);
-    const std::array<int, 2> timeKey = effectEngine.ambientTimeKey ? effectEngine.ambientTimeKey(ms)
-                                                                   : std::array<int, 2>{0, 0};
-    const int windTarget = ambientWindTarget(map, weatherKind);
+    const std::array<int, 2> wind = weatherWind(ms);
+    const int goal = weatherTarget(map, weatherKind);
     const RandomSource random = randomSource();
     const bool terrain = mapHasTerrain(map);
     const GroundHeight ground = [this, terrain](float x, float y) {
         return pointHeightUnlessSkipped(x, y, !terrain);
     };
-    const std::function<bool(float, float)> blocked = [this](float x, float y) { return groundFlag(x, y); };
+    const std::function<bool(float, float)> noSplash = [this](float x, float y) { return groundFlag(x, y); };
     for (int step = 0; step < steps; ++step) {
-        ambientWindState = ambientWindStep(ambientWindState, windTarget);
-        for (size_t j = 0; j < ambientSlots.size(); ++j) {
-            AmbientSlot& slot = ambientSlots[j];
-            if (slot.active) {
-                if (effectEngine.ambientSlotUpdate) {
-                    effectEngine.ambientSlotUpdate(map, slot, target, ground, blocked, random, weatherParticles);
-                }
-            } else if (effectEngine.ambientSlotStart) {
-                effectEngine.ambientSlotStart(map, static_cast<int>(j), ambientWindState, target, eye.y, timeKey,
-                                              random, slot);
+        weatherActiveCount = stepToward(weatherActiveCount, goal);
+        for (size_t j = 0; j < weatherDrops.size(); ++j) {
+            WeatherDrop& drop = weatherDrops[j];
+            if (drop.live) {
+                weatherTick(map, drop, target, ground, noSplash, random, weatherSplashes);
+            } else {
+                weatherSpawn(map, static_cast<int>(j), weatherActiveCount, target, eye.y, wind, random, drop);
             }
         }
-        std::erase_if(weatherParticles, [](WeatherParticle& p) { return !p.step(); });
+        std::erase_if(weatherSplashes, [](WeatherSplash& s) { return !s.update(); });
     }
     return steps;
 }

@@ -429,22 +429,14 @@ public:
         float opacity = 1.0f;  // the glow list's intensity
     };
 
-    // What the effects engine does for the renderer's own pool and the
-    // map's ambient emitters; installed by whoever owns the engine's rules.
-    // An empty hook does nothing (no slot ever starts, the pool stands still).
+    // What the effects engine does for the renderer's own pool; installed
+    // by whoever owns the engine's rules. An empty hook does nothing (the
+    // pool stands still).
     using GroundHeight = std::function<float(float x, float y)>;
     struct EffectEngineHooks {
         std::function<void(ParticlePool& pool, const RandomSource& random)> driftWind;
         std::function<void(ParticlePool& pool, const GroundHeight* ground, const RandomSource& random)> tick;
         std::function<void(const ParticlePool& pool, std::vector<SpriteDraw>& out)> collectSprites;
-        std::function<std::array<int, 2>(int64_t ms)> ambientTimeKey;
-        std::function<bool(int map, int slotIndex, int windState, V3 target, float eyeY, std::array<int, 2> timeKey,
-                           const RandomSource& random, AmbientSlot& slot)>
-            ambientSlotStart;
-        std::function<void(int map, AmbientSlot& slot, V3 target, const GroundHeight& ground,
-                           const std::function<bool(float x, float y)>& blocked, const RandomSource& random,
-                           std::vector<WeatherParticle>& weather)>
-            ambientSlotUpdate;
     };
 
     // The sprite image of a path, loaded and uploaded at most once; never
@@ -452,7 +444,7 @@ public:
     const SpriteTexture& spriteTexture(const std::string& path);
     // The billboard of a sprite; false when its image has no texture.
     bool spriteBillboard(const SpriteDraw& sprite, Billboard& out);
-    // Texture of an ambient sprite kind on the current map.
+    // Texture of a weather drop kind on the current map.
     const SpriteTexture& weatherSpriteTexture(int kind);
     void addObjectFlares(GpuModel& model, const Placed& placed, size_t objectIndex);
     void addObjectLights(const GpuModel& model, const Placed& placed, size_t objectIndex);
@@ -481,10 +473,13 @@ public:
     uint32_t particleStepCounter = 0;
     float particleClock = -1.0f;  // seconds; negative: unset
     std::map<int32_t, int32_t> groundItemSparkles;  // item id -> steps on the ground
-    std::vector<AmbientSlot> ambientSlots;
-    std::vector<WeatherParticle> weatherParticles;
-    int32_t ambientMap = -1;
-    int32_t ambientWindState = 0;
+    // The map's weather: its drops, their splashes, the map they belong to
+    // and how many drops the rain of map 10 lets fall (it keeps its value
+    // across map changes).
+    std::vector<WeatherDrop> weatherDrops;
+    std::vector<WeatherSplash> weatherSplashes;
+    int32_t weatherMap = -1;
+    int32_t weatherActiveCount = 0;
     float windClock = -1.0f;  // seconds; negative: unset
     float windValue = 0.0f;
     int32_t windStepCount = 0;
@@ -819,9 +814,6 @@ private:
 inline constexpr auto kEffectEngineHookMembers = std::make_tuple(
     std::pair{"driftWind", &Renderer::EffectEngineHooks::driftWind},
     std::pair{"tick", &Renderer::EffectEngineHooks::tick},
-    std::pair{"collectSprites", &Renderer::EffectEngineHooks::collectSprites},
-    std::pair{"ambientTimeKey", &Renderer::EffectEngineHooks::ambientTimeKey},
-    std::pair{"ambientSlotStart", &Renderer::EffectEngineHooks::ambientSlotStart},
-    std::pair{"ambientSlotUpdate", &Renderer::EffectEngineHooks::ambientSlotUpdate});
+    std::pair{"collectSprites", &Renderer::EffectEngineHooks::collectSprites});
 
 }  // namespace ovira::gfx

@@ -73,23 +73,24 @@ void Renderer::convertSprites(const std::vector<SpriteDraw>& sprites) {
 
 void Renderer::gatherBillboards(const Camera&) {
     const int map = loadedMap.number;
-    if (!ambientSlots.empty() && world && loadedMap.set) {
-        for (const AmbientSlot& slot : ambientSlots) {
-            if (!slot.active) continue;
-            const SpriteTexture& texture = weatherSpriteTexture(slot.textureKind);
+    if (!weatherDrops.empty() && world && loadedMap.set) {
+        for (const WeatherDrop& drop : weatherDrops) {
+            if (!drop.live) continue;
+            const SpriteTexture& texture = weatherSpriteTexture(drop.kind);
             if (texture.id == 0) continue;
             Billboard b;
-            b.position = slot.position;
+            b.position = drop.pos;
             b.texture = texture.id;
-            b.blendMode = ambientAdditive(map) ? 3 : 6;
-            if (ambientFacesCamera(map)) {
-                b.width = b.height = slot.size;
-                const float brightness = std::max(0.0f, slot.brightness);
-                b.colour = {brightness, brightness, brightness};
+            b.blendMode = weatherBlend(map) ? 3 : 6;
+            if (map == 2) {
+                // Snow faces the camera and fades as it lies.
+                b.width = b.height = drop.size;
+                const float fade = std::max(0.0f, drop.fade);
+                b.colour = {fade, fade, fade};
             } else {
                 float w = 0, h = 0;
-                ambientSpriteSize(map, slot, w, h);
-                const M4 turn = anglesToMatrix(slot.angles);
+                weatherStreakSize(map, drop, w, h);
+                const M4 turn = anglesToMatrix(drop.angle);
                 b.oriented = 1;
                 b.firstAxis = rotate(turn, {w, w, 0});
                 b.secondAxis = rotate(turn, {0, 0, h});
@@ -97,12 +98,12 @@ void Renderer::gatherBillboards(const Camera&) {
             billboards.push_back(b);
         }
     }
-    for (const WeatherParticle& particle : weatherParticles) {
+    for (const WeatherSplash& particle : weatherSplashes) {
         // Splashes use the first map's images whatever the map.
         const SpriteTexture& texture = spriteTexture(weatherTexturePath(0, particle.kind, false));
         if (texture.id == 0) continue;
         Billboard b;
-        b.position = particle.position;
+        b.position = particle.pos;
         b.texture = texture.id;
         b.width = particle.size * texture.width;
         b.height = particle.size * texture.height;

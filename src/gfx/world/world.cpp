@@ -2,14 +2,13 @@
 
 #include <array>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "data/raizes_dados.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/terrain_queries.h"
 #include "gfx/world/tile_textures.h"
+#include "plataforma/tarefa_ao_lado.h"
 
 namespace ovira::gfx {
 
@@ -28,9 +27,7 @@ bool fullTerrainMap(const data::Terrain& terrain) {
 }
 
 std::vector<ObjectShade> shadeObjects(const std::vector<Placed>& placed, const data::Terrain& terrain) {
-    std::vector<ObjectShade> shades;
-    if (!fullTerrainMap(terrain)) return shades;
-    shades.resize(placed.size());
+    std::vector<ObjectShade> shades(placed.size());
     for (size_t n = 0; n < placed.size(); ++n) {
         shades[n].inside = terrainShadeAt(terrain, placed[n].position.x, placed[n].position.y, shades[n].shade);
     }
@@ -135,21 +132,34 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
     auto loadLight = [&assets, &lightPath, &light] {
         if (!gfx::loadImageFile(assets, lightPath, light, nullptr, false)) light = gfx::Image{};
     };
-    std::thread lightLoader;
-    try {
-        lightLoader = std::thread(loadLight);
-    } catch (const std::system_error&) {
-        loadLight();  // no thread to be had: in turn, then
-    }
-    struct Join {
-        std::thread& thread;
-        ~Join() {
-            if (thread.joinable()) thread.join();
-        }
-    } joinOnEveryReturn{lightLoader};
+    plataforma::TarefaAoLado lightLoader(loadLight);
 
     std::vector<uint8_t> bytes;
     bool scrambled = false;
+    terrain.mapNumber = map;
+    // The objects and the heights come first: the objects' matrices and the
+    // shading of the ground under them need nothing else, so they are
+    // worked out beside the terrain's reading and the light map's decoding.
+    std::string objectError;
+    if (readTerrainFile(assets, folder, base + ".obj", "Terrain.obj", bytes, scrambled)) {
+        if (LoadResult r = readObj(bytes, scrambled, out.objects); !r.ok) {
+            out.objects = TerrainObjects{};
+            objectError = out.dir + " obj: " + r.error;
+        }
+    }
+    if (assets.readFile(folder + "TerrainHeight.OZB", bytes, nullptr)) {
+        const bool ok = gfx::decodeOzb(bytes.data(), bytes.size(), terrain.heights).ok;
+        terrain.heightsLoaded = ok && terrain.heights.width > 0 && terrain.heights.height > 0;
+        if (!terrain.heightsLoaded) terrain.heights = gfx::IndexedImage{};
+    }
+    std::vector<gfx::ObjectShade> shades;
+    // Reads only the objects, the heights and the map number, which nothing
+    // else touches until it has ended.
+    plataforma::TarefaAoLado objectPlacer([&out, &terrain, &shades] {
+        out.placed = gfx::placeObjects(out.objects);
+        shades = gfx::shadeObjects(out.placed, terrain);
+    });
+
     if (!readTerrainFile(assets, folder, base + ".map", "Terrain.map", bytes, scrambled)) {
         if (error) *error = "no terrain map for " + out.dir;
         return false;
@@ -167,21 +177,7 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
             note(out.dir + " att: " + r.error);
         }
     }
-    if (readTerrainFile(assets, folder, base + ".obj", "Terrain.obj", bytes, scrambled)) {
-        if (LoadResult r = readObj(bytes, scrambled, out.objects); !r.ok) {
-            out.objects = TerrainObjects{};
-            note(out.dir + " obj: " + r.error);
-        }
-    }
-
-    if (assets.readFile(folder + "TerrainHeight.OZB", bytes, nullptr)) {
-        const bool ok = gfx::decodeOzb(bytes.data(), bytes.size(), terrain.heights).ok;
-        terrain.heightsLoaded = ok && terrain.heights.width > 0 && terrain.heights.height > 0;
-        if (!terrain.heightsLoaded) terrain.heights = gfx::IndexedImage{};
-    }
-
-
-    terrain.mapNumber = map;
+    if (!objectError.empty()) note(objectError);
 
     // Each row's grass offset, from the same generator on every load.
     terrain.variation.resize(kVariationCount);
@@ -191,11 +187,8 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
         v = static_cast<float>((seed >> 16) & 3) * 0.25f;
     }
 
-    // The objects' matrices and the shading of the ground under them need
-    // no light map: they are worked out while it may still be decoding.
-    out.placed = gfx::placeObjects(out.objects);
-    const std::vector<gfx::ObjectShade> shades = gfx::shadeObjects(out.placed, terrain);
-    if (lightLoader.joinable()) lightLoader.join();
+    objectPlacer.esperar();
+    lightLoader.esperar();
     terrain.light = std::move(light);
     pullIntoCache(terrain.light.rgba);
     gfx::lightShadedObjects(out.placed, terrain, shades);

@@ -1,0 +1,35 @@
+// Work done beside the caller's own: handed to one of the process's two
+// long-lived helper threads when one is free, so a hand-off costs a wake-up
+// instead of a new thread (whose creation and first touches cost as much as
+// a small picture's decoding), and what the work keeps per thread (a
+// decoder) stays made. When both are busy a thread of its own runs it; when
+// no thread can be had, it runs at once in the caller.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace ovira::plataforma {
+
+class Ajudante;
+
+class TarefaAoLado {
+public:
+    explicit TarefaAoLado(std::function<void()> trabalho);
+    // Waits for the work: it may use what the caller lends it.
+    ~TarefaAoLado();
+    TarefaAoLado(const TarefaAoLado&) = delete;
+    TarefaAoLado& operator=(const TarefaAoLado&) = delete;
+
+    // Returns once the work has ended; an exception it threw is thrown here.
+    void esperar();
+
+private:
+    Ajudante* ajudante_ = nullptr;  // the helper that took the work, if one did
+    bool esperada_ = false;
+    std::thread propria_;
+    std::exception_ptr falha_;
+};
+
+}  // namespace ovira::plataforma

@@ -1,0 +1,74 @@
+// Work beside the caller's: it runs on another thread, the wait returns only
+// once it has ended, its failure reaches the waiter, and more tasks than
+// helpers at once still all run beside the caller.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "plataforma/tarefa_ao_lado.h"
+
+namespace ovira::plataforma {
+namespace {
+
+TEST(TarefaAoLado, RunsBesideTheCallerAndTheWaitSeesItsWork) {
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int round = 0; round < 50; ++round) {
+        std::thread::id worker;
+        std::vector<int> filled;
+        TarefaAoLado task([&] {
+            worker = std::this_thread::get_id();
+            for (int i = 0; i < 1000; ++i) filled.push_back(i);
+        });
+        task.esperar();
+        EXPECT_NE(worker, caller);
+        ASSERT_EQ(filled.size(), 1000u);
+        EXPECT_EQ(filled.back(), 999);
+        task.esperar();  // a second wait is harmless
+    }
+}
+
+TEST(TarefaAoLado, ADestroyedTaskHasEnded) {
+    std::atomic<bool> ended{false};
+    {
+        TarefaAoLado task([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ended = true;
+        });
+    }
+    EXPECT_TRUE(ended);
+}
+
+TEST(TarefaAoLado, AFailureReachesTheWaiterAndTheHelperGoesOn) {
+    TarefaAoLado failing([] { throw std::runtime_error("quebrou"); });
+    EXPECT_THROW(failing.esperar(), std::runtime_error);
+    int after = 0;
+    TarefaAoLado next([&] { after = 7; });
+    next.esperar();
+    EXPECT_EQ(after, 7);
+}
+
+TEST(TarefaAoLado, MoreTasksThanHelpersAllRunAtOnce) {
+    // Four tasks that each wait for all four to have started: they finish
+    // only if none waits for another's helper.
+    constexpr int kTasks = 4;
+    std::atomic<int> started{0};
+    std::vector<std::unique_ptr<TarefaAoLado>> tasks;
+    for (int i = 0; i < kTasks; ++i) {
+        tasks.push_back(std::make_unique<TarefaAoLado>([&] {
+            ++started;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (started < kTasks && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        }));
+    }
+    for (auto& task : tasks) task->esperar();
+    EXPECT_EQ(started, kTasks);
+}
+
+}  // namespace
+}  // namespace ovira::plataforma
