@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -78,8 +79,14 @@ void applyRayTracingGroup(ChangedSettingsEnv& env) {
 void applyHuntGroup(ChangedSettingsEnv& env) {
     if (!env.hunt) return;
     const std::string before = formatHuntConfig(*env.hunt);
+    const HuntConfig& hunt = *env.hunt;
+    const std::array<int32_t, 3> touchBefore{hunt.joystick, hunt.toqueOpacidade, hunt.skillsLayout};
     env.ui.huntValues.applyTo(*env.hunt);
     saveChangedHuntSettings(env.store, env.persist, before, formatHuntConfig(*env.hunt));
+    // A new joystick mode, opacity or skills arrangement places the touch
+    // layout again.
+    const std::array<int32_t, 3> touchAfter{hunt.joystick, hunt.toqueOpacidade, hunt.skillsLayout};
+    if (touchAfter != touchBefore && env.placeTouchLayout) env.placeTouchLayout(env.drawableWidth, env.drawableHeight);
 }
 
 }  // namespace

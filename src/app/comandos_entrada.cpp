@@ -118,6 +118,16 @@ void ScriptInputCommands::finger(const std::vector<std::string>& args) {
             }
         }
     }
+    if (where.size() > 1 && where[0] == '@' && where != "@bag" && where != "@usar" && where.rfind("@rotulo", 0) != 0) {
+        // A touch button by its id: a finger on each button of that id.
+        if (!env_.touchButtonPoints) return;
+        for (const auto& [x, y] : env_.touchButtonPoints(where.substr(1), static_cast<float>(argReal(args, 3, 0)))) {
+            point.x = x;
+            point.y = y;
+            if (env_.touchMode && env_.routeTouch) env_.routeTouch(point, gameTime);
+        }
+        return;
+    }
     if (env_.touchMode && env_.routeTouch) env_.routeTouch(point, gameTime);
 }
 

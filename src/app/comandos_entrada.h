@@ -34,6 +34,9 @@ struct ScriptInputEnv {
     bool touchMode = false;
     // The touch router; may be empty.
     std::function<void(const TouchPoint& point, double gameTime)> routeTouch;
+    // The centre of every touch button with an id, lowered by offset radii;
+    // may be empty.
+    std::function<std::vector<std::pair<float, float>>(const std::string& id, float offset)> touchButtonPoints;
 };
 
 class ScriptInputCommands {

@@ -302,6 +302,19 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             return;
         }
         case PadEvent::Choose:
+            if (touchPanelOpen && touchPanelOpen()) {
+                // A press taps the open panel where the cursor is.
+                if (!down || !env_.routeTouch) return;
+                TouchPoint point;
+                point.finger = panelFinger_++;
+                point.x = cursorX_;
+                point.y = cursorY_;
+                point.time = monotonicSeconds();
+                env_.routeTouch(point, env_.game.frameClock);
+                point.phase = 2;
+                env_.routeTouch(point, env_.game.frameClock);
+                return;
+            }
             if (down) {
                 injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, time);
                 std::printf("controle: clique em %.0f,%.0f\n", static_cast<double>(cursorX_),
@@ -314,10 +327,15 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             aHeld_ = down;
             return;
         case PadEvent::Use:
+            if (touchPanelOpen && touchPanelOpen()) return;
             injectPointer(down ? StepEvent::Press : StepEvent::Release, 3, cursorX_, cursorY_, time);
             return;
         case PadEvent::Close:
             if (!down) return;
+            if (touchPanelOpen && touchPanelOpen()) {
+                if (closeTouchPanels) closeTouchPanels();
+                return;
+            }
             injectKey(kKeyEscape, time);
             std::printf("controle: fechar (Esc)\n");
             std::fflush(stdout);
@@ -412,7 +430,13 @@ void GameControllers::dispatchAction(const PadEvent& event, double time, bool fr
         case kPadActionHunt:
             if (env_.toggleHunt) env_.toggleHunt();
             return;
-        case kPadActionTeleport: injectKey('m', time); return;
+        case kPadActionTeleport:
+            if (env_.options.touch && openTeleportList) {
+                openTeleportList();
+                return;
+            }
+            injectKey('m', time);
+            return;
         case kPadActionGroundNames: env_.targetLock.toggleGroundNames(); return;
         default: return;
     }

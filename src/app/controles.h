@@ -119,6 +119,13 @@ public:
     float cursorY() const { return cursorY_; }
     bool walking() const { return walkHeld_; }
 
+    // The touch panels, which the controller taps and closes while one is
+    // open, and the teleport list its travel action opens in touch mode;
+    // each may be empty.
+    std::function<bool()> touchPanelOpen;
+    std::function<void()> closeTouchPanels;
+    std::function<void()> openTeleportList;
+
 private:
     std::vector<PadRect> cursorDestinations();
     void takePointerIfUnset();
@@ -143,6 +150,7 @@ private:
     bool walkHeld_ = false;
     bool stickMoved_ = false;  // the left stick moved the cursor last frame
     bool aHeld_ = false;
+    int64_t panelFinger_ = int64_t{1} << 40;  // synthetic fingers of panel taps
     int64_t lastLife_ = -1;
     double previousFrame_ = -1;
 };

@@ -13,9 +13,12 @@ namespace ovira::client {
 InputDevices::InputDevices(const InputDeviceEnv& env)
     : skills(SkillKeyEnv{env.game, env.session, env.settings, env.input, env.targetLock, env.loop, env.pauseHunt}),
       controllers(env, skills),
-      commands(ScriptInputEnv{env.game, env.ui, controllers, env.loop, env.window, env.options.touch, env.routeTouch}) {
+      touchLayout(loadTouchLayoutFile(touchLayoutPath(env.options.clientData))),
+      touch(TouchShellEnv{env.game, env.session, env.ui, env.font, env.input, env.settings, env.targetLock, env.loop,
+                          skills, touchLayout, env.options.touch}),
+      commands(ScriptInputEnv{env.game, env.ui, controllers, env.loop, env.window, env.options.touch, env.routeTouch,
+                              [this](const std::string& id, float offset) { return touch.buttonPoints(id, offset); }}) {
     if (env.options.virtualController) controllers.attachVirtual();
-    touchLayout = loadTouchLayoutFile(touchLayoutPath(env.options.clientData));
     if (!touchLayout.warning.empty()) {
         std::fprintf(stderr, "aviso: %s; usando o layout padr\xC3\xA3o\n", touchLayout.warning.c_str());
     } else if (touchLayout.fixed) {

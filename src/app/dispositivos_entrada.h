@@ -10,6 +10,7 @@
 #include "app/comandos_entrada.h"
 #include "app/controles.h"
 #include "app/teclas_skill.h"
+#include "app/toque_programa.h"
 #include "input/layout_toque.h"
 
 namespace ovira::client {
@@ -25,9 +26,11 @@ public:
 
     SkillKeys skills;
     GameControllers controllers;
-    ScriptInputCommands commands;
     // "toque.txt" of the client data folder, read once at start.
     TouchLayoutChoice touchLayout;
+    // The touch controls, their panels and their HUD.
+    TouchShell touch;
+    ScriptInputCommands commands;
 };
 
 // The touch layout file of a client-data option: "toque.txt" in its last

@@ -109,6 +109,13 @@ void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const
     };
 }
 
+void wireTouch(TouchShell& touch, HuntShell* hunt, ProgramSeams& seams, StepInput& input, Ui& ui,
+               gfx::Renderer& renderer) {
+    if (hunt) touch.attachHunt(*hunt);
+    touch.renderer = &renderer;
+    installTouchSeams(seams, input, ui, touch);
+}
+
 void wireProgram(const ShellWiring& w) {
     wireGameHooks(w.game);
     installRendererParticles(w.frame.renderer());
@@ -129,6 +136,14 @@ void wireProgram(const ShellWiring& w) {
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
     if (w.devices) wireInputDevices(*w.devices, w.seams, w.input, w.game, w.actionScript);
+    if (w.devices) {
+        TouchShell& touch = w.devices->touch;
+        wireTouch(touch, w.hunt, w.seams, w.input, w.ui, w.frame.renderer());
+        GameControllers& controllers = w.devices->controllers;
+        controllers.touchPanelOpen = [&touch] { return touch.panelOpen(); };
+        controllers.closeTouchPanels = [&touch] { touch.closePanels(); };
+        controllers.openTeleportList = [&touch] { touch.openTeleportList(); };
+    }
 }
 
 }  // namespace ovira::client

@@ -13,6 +13,10 @@ namespace ovira {
 class Session;
 }
 
+namespace ovira::gfx {
+class Renderer;
+}
+
 namespace ovira::client {
 
 class Audio;
@@ -25,6 +29,7 @@ class InputDevices;
 class ScreenScript;
 class Settings;
 class StepInput;
+class TouchShell;
 class Ui;
 struct LaunchOptions;
 struct LoopState;
@@ -59,6 +64,12 @@ void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* w
 // The runners of "--auto" and "--tela", either of which may be absent.
 void wireScriptHooks(AutoScript* actionScript, ScreenScript* screenScript, const ScriptHookEnv& env,
                      LoopState& loop, FrameDrawer& frame);
+
+// Touch play: the "Auto" button on the hunt's switch, the recharge
+// textures' renderer, and the loop's, the queue's and the interface's touch
+// doors.
+void wireTouch(TouchShell& touch, HuntShell* hunt, ProgramSeams& seams, StepInput& input, Ui& ui,
+               gfx::Renderer& renderer);
 
 // Everything the hooks are wired to.
 struct ShellWiring {

@@ -244,7 +244,7 @@ void Program::stepControllersTouchAndHunt(const FrameTime& time) {
 // The touch controls' frame; what they give back goes into the input queue.
 void Program::stepTouch(const FrameTime& time, bool inWorld) {
     TouchFrame touchFrame;
-    touchFrame.now = monotonicSeconds();
+    touchFrame.now = time.gameClock;
     touchFrame.inWorld = inWorld;
     if (const Actor* hero = inWorld ? game->heroActor() : nullptr) {
         touchFrame.heroOnScreen = game->toScreen(gfx::V3{hero->x, hero->y, hero->z}, loop.drawableWidth,

@@ -73,10 +73,6 @@ const std::vector<Pending> kPending = {
     {"E12",
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
-    {"H3",
-     {"ProgramSeams::drawTouchHud", "ProgramSeams::drawTouchPanels", "ProgramSeams::placeTouchLayout",
-      "ProgramSeams::routeTouch", "ProgramSeams::touchFrame", "StepInputSeams::touchDigitKey",
-      "StepInputSeams::touchRelease", "UiSeams::usarToqueDesenhar"}},
 };
 
 // Each seam record with its name and the list of its members beside it.

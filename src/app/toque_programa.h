@@ -1,0 +1,148 @@
+// Touch play in the shell: the touch controls placed on the screen and kept
+// in step with the settings, the fingers routed to the open touch panels
+// before the controls, the controls' callbacks bound to the game, the touch
+// HUD drawn over the world, and the panels a finger works (potion choice,
+// teleport list, skill picker; the hunt settings panel is the hunt's own).
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/programa_costuras.h"
+#include "input/controles_toque.h"
+#include "input/layout_toque.h"
+#include "input/listas_toque.h"
+#include "net/item.h"
+
+namespace ovira {
+class Session;
+}
+
+namespace ovira::gfx {
+class DrawList;
+class Renderer;
+}  // namespace ovira::gfx
+
+namespace ovira::client {
+
+class Font;
+class Game;
+class HuntShell;
+class Settings;
+class SkillKeys;
+class StepInput;
+class TargetLock;
+class Ui;
+struct LoopState;
+
+// The potion a quick slot uses, chosen from the bag's potions.
+struct PotionPicker {
+    struct Entry {
+        Item item;
+        int count = 0;
+    };
+    bool open = false;
+    int slot = 0;  // 0 Q, 1 W, 2 E
+    float cell = 56;
+    std::vector<Entry> entries;
+    PanelRect panel, close;
+
+    PanelRect cellRect(size_t i) const;
+};
+
+// The bag's potions of the quick slots (codes 448..454 and 456), one entry
+// per code and level with the stacks summed, at most eight, in bag order.
+std::vector<PotionPicker::Entry> bagPotions(const std::vector<std::pair<int, Item>>& bag);
+// Placed under the button, kept 8 pixels inside the screen.
+void placePotionPicker(PotionPicker& picker, float buttonX, float buttonY, int width, int height, float dp);
+
+struct TouchShellEnv {
+    Game& game;
+    Session& session;
+    Ui& ui;
+    const Font& font;
+    StepInput& input;
+    Settings& settings;
+    TargetLock& targetLock;
+    LoopState& loop;
+    SkillKeys& skills;
+    const TouchLayoutChoice& fileLayout;
+    bool touchMode = false;
+};
+
+class TouchShell {
+public:
+    explicit TouchShell(const TouchShellEnv& env);
+    TouchShell(const TouchShell&) = delete;
+    TouchShell& operator=(const TouchShell&) = delete;
+
+    // The hunt whose switch the "Auto" button flips and whose touch values
+    // (joystick mode, opacity, skills arrangement) place the layout.
+    void attachHunt(HuntShell& hunt);
+
+    void place(int width, int height);
+    void route(const TouchPoint& point, double gameTime);
+    std::vector<StepEvent> frame(const TouchFrame& frame);
+    void drawHud(gfx::DrawList& list);
+    void drawPanels(gfx::DrawList& list);
+    // The recharge sectors as textures "toque-recarga-1".."24".
+    void makeCooldownTextures(gfx::Renderer& renderer) const;
+
+    // A digit key in touch mode; a release that binds a dragged skill or a
+    // held bag item to a touch button.
+    bool digitKey(int digit, bool ctrl);
+    bool release(int x, int y);
+    // The "Usar" button over an item after a long press.
+    bool openUseButton(int x, int y);
+    void drawUseButton(gfx::DrawList& list);
+
+    // The centre of each world button with this id, lowered by offset radii.
+    std::vector<std::pair<float, float>> buttonPoints(const std::string& id, float offset) const;
+
+    void openPotionPicker(int slot, float x, float y);
+    void openTeleportList();
+    // Any of the four panels is open; closing shuts them all.
+    bool panelOpen() const;
+    void closePanels();
+    void openSkillPicker();
+
+    TouchControls world;
+    TouchControls outside;
+    TouchPlacement placement;
+    PotionPicker potions;
+    TouchMenuList teleports;
+    TouchSkillPicker skillPicker;
+    TouchLayout layout;  // the layout placed last, before the mirror
+    float uiScale = 1;
+    // Where the recharge textures go, made at the first HUD drawing.
+    gfx::Renderer* renderer = nullptr;
+
+private:
+    void bindWorldCallbacks();
+    void pushAll(std::vector<StepEvent> events, double gameTime);
+    float labelSize(float pixels) const;
+    void drawButtons(gfx::DrawList& list, float alpha);
+    void drawAim(gfx::DrawList& list);
+    void drawTeleportList(gfx::DrawList& list);
+    void drawSkillPicker(gfx::DrawList& list);
+    void drawPotionPicker(gfx::DrawList& list);
+    void drawBackdrop(gfx::DrawList& list, const PanelRect& r);
+    bool inWorld() const;
+    int boundSkill(int digit) const;
+
+    TouchShellEnv env_;
+    HuntShell* hunt_ = nullptr;
+    std::set<int64_t> potionFingers_;
+    std::set<int64_t> panelFingers_;
+    int useX_ = 0, useY_ = 0;
+    bool cooldownTextures_ = false;
+};
+
+// The shell's touch doors of the seam record and the input queue's touch
+// handlers, bound to the touch shell unless a caller put its own there.
+void installTouchSeams(ProgramSeams& seams, StepInput& input, Ui& ui, TouchShell& touch);
+
+}  // namespace ovira::client

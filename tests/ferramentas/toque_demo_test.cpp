@@ -1,0 +1,222 @@
+// Touch play in real program runs on the sample set, on a 1080x2400
+// portrait screen: finger events pushed by the action script walk the hero
+// with the joystick, attack with the attack button, choose and drink a
+// potion through the potion panel, scroll the teleport list and choose a
+// row, and bind a skill to a button in the skill picker. The shots show the
+// touch HUD and the panels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "conteudo.h"
+#include "data/imagem.h"
+#include "support/execucao_programa.h"
+#include "support/temp_dir.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TouchOnSampleSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = new test::TempDir;
+        std::string error;
+        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
+        // Fourteen destinations that a new hero may all take: more than the
+        // list shows at once, so that it scrolls.
+        std::ofstream moves(root->path() / "tabelas" / "movereq-y14.txt");
+        for (int i = 1; i <= 14; ++i) moves << i << " \"Destino" << i << "\" \"Destino " << i << "\" 0 1 0\n";
+    }
+    static void TearDownTestSuite() {
+        delete root;
+        root = nullptr;
+    }
+
+    static fs::path shotsOf(const std::string& name) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "toque" / name; }
+
+    static std::future<test::ProgramRun> start(const std::string& name, const std::string& script,
+                                               const std::string& extra = "") {
+        std::error_code ec;
+        fs::remove_all(shotsOf(name), ec);
+        const std::string args = "--demo --sem-atualizar --headless --draw-always --toque --duration 300 "
+                                 "--size 1080x2400 --client-data '" + (root->path() / "Data").string() +
+                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                 shotsOf(name).string() + "' --auto '" + script + "' " + extra;
+        return std::async(std::launch::async,
+                          [args] { return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1"); });
+    }
+
+    static test::TempDir* root;
+};
+test::TempDir* TouchOnSampleSet::root = nullptr;
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++count;
+    return count;
+}
+
+int statsField(const std::string& out, const std::string& field) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("STATS .*\\b" + field + "=(\\d+)"))) return -1;
+    return std::stoi(m[1].str());
+}
+
+// The steps of the RESULT line that did not end ok.
+std::string failedSteps(const std::string& out) {
+    std::string failed;
+    const std::regex step("\\{\"step\":\"([^\"]*)\",\"ok\":false[^}]*\"note\":\"([^\"]*)\"\\}");
+    for (std::sregex_iterator it(out.begin(), out.end(), step), end; it != end; ++it) {
+        failed += (*it)[1].str() + " (" + (*it)[2].str() + ") ";
+    }
+    return failed;
+}
+
+gfx::Image readShot(const fs::path& folder, const std::string& name) {
+    gfx::Image image;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() < name.size() + 4 || file.compare(file.size() - name.size() - 4, name.size(), name) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        gfx::decodeImage(bytes.data(), bytes.size(), image);
+    }
+    return image;
+}
+
+// Pixels in a square around a point that pass a colour test.
+int pixelsNear(const gfx::Image& image, int cx, int cy, int half, const std::function<bool(const uint8_t*)>& test) {
+    int count = 0;
+    for (int y = std::max(cy - half, 0); y <= cy + half && y < image.height; ++y) {
+        for (int x = std::max(cx - half, 0); x <= cx + half && x < image.width; ++x) {
+            if (test(&image.rgba[static_cast<size_t>((y * image.width + x) * 4)])) ++count;
+        }
+    }
+    return count;
+}
+
+// The mean of the three channels over a square around a point.
+double meanBrightness(const gfx::Image& image, int cx, int cy, int half) {
+    double sum = 0;
+    int count = 0;
+    for (int y = std::max(cy - half, 0); y <= cy + half && y < image.height; ++y) {
+        for (int x = std::max(cx - half, 0); x <= cx + half && x < image.width; ++x) {
+            const uint8_t* c = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+            ++count;
+        }
+    }
+    return count ? sum / count : -1;
+}
+
+// The sample knob's magenta, and the blue of the key coins.
+bool knob(const uint8_t* c) { return c[0] > 120 && c[2] > 120 && c[1] < c[0] - 60 && c[1] < c[2] - 60; }
+bool coin(const uint8_t* c) { return c[2] > 100 && c[2] > c[0] + 50 && c[1] > c[0]; }
+
+// At 1080x2400 a dp is 2400 / 411 = 5.84 pixels. The fixed joystick (70 dp,
+// 409 px) sits one radius in from the left edge at 66% down, (409, 1584);
+// its knob (0.4 of the radius) goes 245 px to the right when held there.
+// The potion panel of Q opens under its button, pinned 8 px from the left
+// edge: its first cell (56 dp) is centred at (335, 1777).
+TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
+    std::future<test::ProgramRun> started = start(
+        "combate",
+        "wait:1,shot:hud,"
+        "dedo:desce:1:409:1584,dedo:move:1:809:1584,wait:1.2,shot:joystick,dedo:sobe:1:809:1584,wait:0.3,"
+        "dedo:desce:2:@ataque:0,wait:1.5,dedo:sobe:2:@ataque:0,wait:0.5,"
+        "dedo:desce:3:@pocaoQ:0,wait:1,dedo:sobe:3:@pocaoQ:0,wait:0.2,shot:pocoes,"
+        "dedo:desce:4:335:1777,dedo:sobe:4:335:1777,wait:0.3,"
+        "dedo:desce:5:@pocaoQ:0,dedo:sobe:5:@pocaoQ:0,valor:vida:2150:3");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "toque: 1080x2400, 5.84 px/dp (EscalaUi 1.00), margens 0 0 0 0"), 1u) << run.out;
+    EXPECT_GT(statsField(run.out, "moves"), 0) << run.out;
+    EXPECT_GT(statsField(run.out, "attacks"), 0) << run.out;
+    EXPECT_EQ(countOf(run.out, "repetir: segura ataque (toque)"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "pocao: escolha do espaco Q com 1 itens"), 1u) << run.out;
+    // The drink itself shows in the hero's life, healed past 2150 above.
+    EXPECT_EQ(countOf(run.out, "pocao: espaco Q = item 451 +0"), 1u) << run.out;
+
+    const fs::path shots = shotsOf("combate");
+    const gfx::Image hud = readShot(shots, "hud");
+    const gfx::Image walking = readShot(shots, "joystick");
+    const gfx::Image panel = readShot(shots, "pocoes");
+    ASSERT_EQ(hud.width, 1080) << shots;
+    ASSERT_EQ(hud.height, 2400) << shots;
+    // The knob rests in the joystick's centre, then follows the finger right.
+    EXPECT_GT(pixelsNear(hud, 409, 1584, 60, knob), 2000);
+    EXPECT_LT(pixelsNear(hud, 409 + 245, 1584, 60, knob), 200);
+    EXPECT_GT(pixelsNear(walking, 409 + 245, 1584, 60, knob), 2000);
+    EXPECT_LT(pixelsNear(walking, 409, 1584, 60, knob), 200);
+    // The coin of the skill key "1" (arc button at 195 degrees: 863, 1925;
+    // radius 27 dp) sits at its lower right.
+    EXPECT_GT(pixelsNear(hud, 863 + 104, 1925 + 104, 30, coin), 300);
+    // The potion panel's first cell covers the joystick's lower half.
+    ASSERT_EQ(panel.width, 1080);
+    int changed = 0;
+    for (int y = 1650; y < 1900; y += 5) {
+        for (int x = 200; x < 460; x += 5) {
+            const size_t i = static_cast<size_t>((y * 1080 + x) * 4);
+            if (std::abs(panel.rgba[i] - walking.rgba[i]) + std::abs(panel.rgba[i + 1] - walking.rgba[i + 1]) > 40) {
+                ++changed;
+            }
+        }
+    }
+    EXPECT_GT(changed, 1000);
+}
+
+// The menu row opens the teleport list and the skill picker. The list
+// (56 dp rows, 327 px) starts at y 643: dragged up by 1000 px it chooses
+// nothing, and a tap at y 700 then picks row (700 - 643 + 1000) / 327 = 3,
+// the fourth destination. In the picker (48 dp units) the key "3" is the
+// third choice at (544, 1144) and the hero's one skill at (259, 1494).
+TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
+    std::future<test::ProgramRun> started = start(
+        "listas",
+        "wait:1,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,"
+        "dedo:desce:2:@teleporteMenu:0,dedo:sobe:2:@teleporteMenu:0,wait:0.2,"
+        "dedo:desce:3:540:1800,dedo:move:3:540:1300,dedo:move:3:540:800,dedo:sobe:3:540:800,wait:0.2,shot:lista,"
+        "dedo:desce:4:540:700,dedo:sobe:4:540:700,wait:0.5,"
+        "dedo:desce:5:@menu:0,dedo:sobe:5:@menu:0,wait:0.2,"
+        "dedo:desce:6:@seletor:0,dedo:sobe:6:@seletor:0,wait:0.2,"
+        "dedo:desce:7:544:1144,dedo:sobe:7:544:1144,dedo:desce:8:259:1494,dedo:sobe:8:259:1494,wait:0.2,"
+        "shot:skills,dedo:desce:9:100:100,dedo:sobe:9:100:100,wait:0.3,"
+        "dedo:desce:10:@usar3:0,dedo:sobe:10:@usar3:0,wait:0.5",
+        "--demo-skills 41");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 14 destinos"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino4\n"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: escolha de skills com 1 skills"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 3"), 1u) << run.out;
+    // The bound key is live: its button uses the skill.
+    EXPECT_EQ(countOf(run.out, "skill: tecla 3 uso "), 1u) << run.out;
+
+    const fs::path shots = shotsOf("listas");
+    const gfx::Image list = readShot(shots, "lista");
+    const gfx::Image picker = readShot(shots, "skills");
+    ASSERT_EQ(list.width, 1080) << shots;
+    ASSERT_EQ(picker.width, 1080) << shots;
+    // Scrolled by 1000 px the fifth row is the first whole one, at y 951;
+    // the rows above it are not drawn, so the list's top shows the dimmed
+    // backdrop, darker than a row's face.
+    EXPECT_GT(meanBrightness(list, 300, 951 + 160, 40), meanBrightness(list, 300, 800, 40) + 15);
+    // After "3" took the skill the fourth key is selected: its cell is lit.
+    EXPECT_GT(meanBrightness(picker, 714, 1144, 40), meanBrightness(picker, 205, 1144, 40) + 30);
+}
+
+}  // namespace
+}  // namespace ovira
