@@ -49,13 +49,13 @@ protected:
 };
 test::TempDir* DemoDeComercio::root = nullptr;
 
-struct Shot {
+struct TradeShot {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
 };
 
-Shot shotNamed(const fs::path& folder, const std::string& name) {
-    Shot shot;
+TradeShot shotNamed(const fs::path& folder, const std::string& name) {
+    TradeShot shot;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (!entry.path().filename().string().ends_with("-" + name + ".png")) continue;
@@ -70,7 +70,7 @@ Shot shotNamed(const fs::path& folder, const std::string& name) {
 }
 
 // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
-int pixelsIn(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
+int pixelsIn(const TradeShot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
     int n = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, s.height); ++y) {
         for (int x = std::max(x0, 0); x < std::min(x1, s.width); ++x) {
@@ -104,7 +104,7 @@ TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
         "mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,shot:vendido";
     const test::ProgramRun result = run("loja", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const Shot shop = shotNamed(shots, "loja");
+    const TradeShot shop = shotNamed(shots, "loja");
     ASSERT_GT(shop.width, 0) << result.out;
     // The footer's buy button, lit while the shop buys (at 285, 365).
     EXPECT_GT(pixelsIn(shop, 286, 366, 308, 388, greenButton), 300) << "the shop's footer should show";
@@ -127,9 +127,9 @@ TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
         "aperta:enter,wait:0.5,shot:recusado";
     const test::ProgramRun result = run("troca", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const Shot trade = shotNamed(shots, "troca");
+    const TradeShot trade = shotNamed(shots, "troca");
     ASSERT_GT(trade.width, 0) << result.out;
-    const Shot accepted = shotNamed(shots, "aceita");
+    const TradeShot accepted = shotNamed(shots, "aceita");
     ASSERT_GT(accepted.width, 0) << result.out;
     // The partner's acceptance ticks its box (400, 185); the hero's box
     // (357, 390) ticks once the hero has pressed it.
@@ -149,8 +149,8 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
         "wait:0.3,shot:caos,click:357:316,wait:0.5";
     const test::ProgramRun result = run("caos", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const Shot box = shotNamed(shots, "programa");
-    const Shot machine = shotNamed(shots, "caos");
+    const TradeShot box = shotNamed(shots, "programa");
+    const TradeShot machine = shotNamed(shots, "caos");
     ASSERT_GT(box.width, 0) << result.out;
     ASSERT_GT(machine.width, 0) << result.out;
     // The program box covers the machine's mix button (335, 300) until a
@@ -174,8 +174,8 @@ TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
         "wait:0.5,srv:C1003F0201,wait:0.5,shot:aberta";
     const test::ProgramRun result = run("loja-propria", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const Shot asked = shotNamed(shots, "pergunta");
-    const Shot open = shotNamed(shots, "aberta");
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot open = shotNamed(shots, "aberta");
     ASSERT_GT(asked.width, 0) << result.out;
     ASSERT_GT(open.width, 0) << result.out;
     const auto darkRed = [](int r, int g, int b) { return r > 90 && g < 40 && b < 40; };

@@ -1735,7 +1735,7 @@ TEST_F(DemoNoConteudo, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
     const auto okGreen = [](int r, int g, int b) { return g > 80 && g > r + 25 && g > b + 25; };
     EXPECT_GT(shareOf(keypad, centredRect(keypad, 268, 241, 64, 17), okGreen), 0.3) << "the keypad's OK button";
     EXPECT_LT(shareOf(vault, centredRect(vault, 268, 241, 64, 17), okGreen), 0.05) << "no keypad before the lock";
-    const auto star = [](int r, int g, int b) { return b > 80 && b > r + 25 && r > 40; };
+    const auto star = [](int r, int, int b) { return b > 80 && b > r + 25 && r > 40; };
     EXPECT_GT(shareOf(typed, centredRect(typed, 300, 134, 40, 16), star), 0.02) << "four asterisks for four digits";
     EXPECT_LT(shareOf(keypad, centredRect(keypad, 300, 134, 40, 16), star), 0.002) << "none before a digit";
     // (the grass behind shows a little green there)
