@@ -164,14 +164,15 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
 // sword carried into the shop takes a price, the name strip a name, and
 // "Abrir" asks in the shop's message box; its OK sends the open request
 // with the name, and the server's answer (hand-made) turns the status bar
-// from "Em preparação" (dark red) to "Ainda aberta" (green).
+// from "Em preparação" (dark red) to "Ainda aberta" (green), seen with the
+// pointer away from the goods (a hovered item shows its tooltip over it).
 TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     fs::path shots;
     const std::string script =
         "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
         "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
         "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
-        "wait:0.5,srv:C1003F0201,wait:0.5,shot:aberta";
+        "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta";
     const test::ProgramRun result = run("loja-propria", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const TradeShot asked = shotNamed(shots, "pergunta");
