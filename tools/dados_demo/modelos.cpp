@@ -676,29 +676,26 @@ void writeCreatures(Output& out) {
 
     // The scenery's bird: a body with two wings that beat (action 0) or
     // glide (action 1), and the map's little fish that wags its tail.
-    // The grove's crows share the bird's build, in black (three actions,
-    // the third a slow glide).
-    const auto winged = [](const char* name, float size, const std::string& body, const std::string& beak) {
-        BmdModel m;
-        m.version = 10;
-        m.name = name;
-        buildSkeleton(m, {{0, "Raiz", -1, {0, 0, 0}}, {1, "Corpo", 0, {0, 0, 0}}, {2, "AsaE", 1, {0, 4 * size, 2}},
-                          {3, "AsaD", 1, {0, -4 * size, 2}}},
-                      4, {8, 4, 6}, [](int action, int key, int bone) {
-                          Pose p;
-                          const float beat = action == 0 ? 0.9f * wave(key, 8) : 0.1f * wave(key, action == 1 ? 4 : 6);
-                          if (bone == 2) p.rotation = {beat, 0, 0};
-                          if (bone == 3) p.rotation = {-beat, 0, 0};
-                          return p;
-                      });
-        box(m, body, 1, {0, 0, 0}, {12 * size, 5 * size, 5 * size});
-        box(m, beak, 1, {15 * size, 0, 1}, {3 * size, 2 * size, 2 * size});
-        box(m, body, 2, {0, 12 * size, 0}, {7 * size, 12 * size, 1});
-        box(m, body, 3, {0, -12 * size, 0}, {7 * size, 12 * size, 1});
-        return m;
-    };
-    out.data("Object1/Bird01.bmd", bmd(winged("Ave", 1.0f, "Pena.tga", "Bico.tga")));
-    out.data("Object12/Crow01.bmd", bmd(winged("Corvo", 1.2f, "Corvo.tga", "Corvo.tga")));
+    BmdModel bird;
+    bird.version = 10;
+    bird.name = "Ave";
+    buildSkeleton(bird, {{0, "Raiz", -1, {0, 0, 0}}, {1, "Corpo", 0, {0, 0, 0}}, {2, "AsaE", 1, {0, 4, 2}},
+                         {3, "AsaD", 1, {0, -4, 2}}},
+                  4, {8, 4}, [](int action, int key, int bone) {
+                      Pose p;
+                      const float beat = action == 0 ? 0.9f * wave(key, 8) : 0.1f * wave(key, 4);
+                      if (bone == 2) p.rotation = {beat, 0, 0};
+                      if (bone == 3) p.rotation = {-beat, 0, 0};
+                      return p;
+                  });
+    box(bird, "Pena.tga", 1, {0, 0, 0}, {12, 5, 5});
+    box(bird, "Bico.tga", 1, {15, 0, 1}, {3, 2, 2});
+    box(bird, "Pena.tga", 2, {0, 12, 0}, {7, 12, 1});
+    box(bird, "Pena.tga", 3, {0, -12, 0}, {7, 12, 1});
+    out.data("Object1/Bird01.bmd", bmd(bird));
+    // The grove's crows: the bird's build in black.
+    for (BmdMesh& mesh : bird.meshes) mesh.textureName = "Corvo.tga";
+    out.data("Object12/Crow01.bmd", bmd(bird));
     BmdModel fish;
     fish.version = 10;
     fish.name = "Peixe";
