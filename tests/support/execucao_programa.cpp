@@ -8,7 +8,9 @@
 
 namespace ovira::test {
 
-ProgramRun runBinary(const std::string& binary, const std::string& args, const std::string& environment) {
+namespace {
+
+ProgramRun runOnce(const std::string& binary, const std::string& args, const std::string& environment) {
     TempDir capture;
     const std::string outPath = (capture.path() / "out").string();
     const std::string errPath = (capture.path() / "err").string();
@@ -19,6 +21,21 @@ ProgramRun runBinary(const std::string& binary, const std::string& args, const s
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = readFile(outPath);
     run.err = readFile(errPath);
+    return run;
+}
+
+}  // namespace
+
+ProgramRun runBinary(const std::string& binary, const std::string& args, const std::string& environment) {
+    ProgramRun run = runOnce(binary, args, environment);
+    // The leak checker's own thread-stopping helper sometimes crashes at
+    // exit while the GL driver's threads wind down; the program's run was
+    // whole, the check was not made. Such a run is made once more, so a
+    // leak is still caught and a real failure still fails.
+    if (run.exitCode != 0 && run.err.find("Tracer caught signal") != std::string::npos &&
+        run.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+        run = runOnce(binary, args, environment);
+    }
     return run;
 }
 
