@@ -194,8 +194,6 @@ struct EffectSeams {
     std::function<std::string(int32_t id)> skillSoundFile;
     std::function<std::string(int32_t id, int32_t map)> swingSoundFile;
     std::function<std::string(int32_t id, int32_t map)> npcSoundFile;
-    // The first sound of the first creature of the monster sound table.
-    std::function<std::string(const Game&)> creatureSoundFile;
 
     // The two weapon models a monster model holds; false when it holds none.
     std::function<bool(int32_t model, int32_t& right, int32_t& left)> monsterWeaponModels;
@@ -250,7 +248,6 @@ inline constexpr auto kEffectSeamMembers = std::make_tuple(
     std::pair{"skillSoundFile", &EffectSeams::skillSoundFile},
     std::pair{"swingSoundFile", &EffectSeams::swingSoundFile},
     std::pair{"npcSoundFile", &EffectSeams::npcSoundFile},
-    std::pair{"creatureSoundFile", &EffectSeams::creatureSoundFile},
     std::pair{"monsterWeaponModels", &EffectSeams::monsterWeaponModels},
     std::pair{"swingPlan", &EffectSeams::swingPlan},
     std::pair{"trailRule", &EffectSeams::trailRule},

@@ -915,6 +915,10 @@ public:
     void weaponBlur(Actor& actor, const BoneSource& bones = {});
     // The idle sound of the bone-burst bodies.
     void actorSound(Actor& actor, bool reseed);
+    // The idle sound of the first creature of the monster sound table, which
+    // the bone-burst bodies borrow; empty unless a catalog row uses that
+    // creature's model.
+    std::string creatureSoundFile() const;
     // One of the sounds of the actor's model: kind 0 idle, 1 attack, 2 death.
     void modelSound(Actor& actor, int kind);
     // A death's bursts, dying state and death sound; again on later steps

@@ -82,8 +82,8 @@ void Game::monsterDeathFx(Actor& actor) {
     if (labyrinthMap(mapNumber)) {
         playSound((random() & 1) ? "Sound/eMonsterBoom2.wav" : "Sound/eMonsterBoom1.wav", &actor, 1.0f);
     } else if (playerLike && boneBurst(actor.effectKind)) {
-        const MonsterSounds::Row* row = creatureSound ? monsterSounds.find(0) : nullptr;
-        if (row && !(*row)[0].empty()) playSound((*row)[0], &actor, 1.0f);
+        const std::string file = creatureSoundFile();
+        if (!file.empty()) playSound(file, &actor, 1.0f);
     } else if (playerLike) {
         random();
         playSound(deathSound(actor.appearance.cls & 7), &actor, 1.0f);
@@ -161,6 +161,11 @@ void Game::actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew) {
     if (entry.isNew) spawnEffect(kAppearEffect, 0, p, actor.id, {});
     if (mapNumber >= 24 && mapNumber <= 29)
         createJoint(kRevavoJoint, 8, p, p, actor.id, 20.0f, {0, 0, actor.facing}, -1, 0, 0);
+}
+
+std::string Game::creatureSoundFile() const {
+    const MonsterSounds::Row* row = creatureSound ? monsterSounds.find(0) : nullptr;
+    return row ? (*row)[MonsterSounds::kIdle1] : std::string();
 }
 
 }  // namespace ovira::client

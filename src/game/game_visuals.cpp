@@ -392,8 +392,7 @@ void Game::weaponBlur(Actor& actor, const BoneSource& source) {
 
 void Game::actorSound(Actor& actor, bool reseed) {
     if (reseed) random();
-    if (!creatureSound || !seams.fx.creatureSoundFile) return;
-    const std::string file = seams.fx.creatureSoundFile(*this);
+    const std::string file = creatureSoundFile();
     if (!file.empty()) playSound(file, &actor, 1.0f);
 }
 

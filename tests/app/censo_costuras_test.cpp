@@ -65,8 +65,6 @@ const std::vector<Pending> kPending = {
       "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
       "SceneListSeams::glowingTrailDraws", "SceneListSeams::jointDraws", "SceneListSeams::trailDraws",
       "SceneListSeams::weaponTrailColours"}},
-    {"E10",
-     {"EffectSeams::creatureSoundFile"}},
     {"E11",
      {"EffectSeams::monsterWeaponModels", "EffectSeams::skillSoundFile", "EffectSeams::swingPlan",
       "EffectSeams::swingSoundFile"}},

@@ -438,7 +438,7 @@ TEST(GameVisuals, ModelSetupFromACatalogRow) {
     EXPECT_EQ(a.scale, 1.0f);
 
     // The first creature model lends its idle sound.
-    g.seams.fx.creatureSoundFile = [](const Game&) { return std::string("Sound/mCriatura.wav"); };
+    g.monsterSounds.loadText("0 mCriatura.wav - - - -\n");
     g.actorSound(a, false);
     EXPECT_TRUE(g.soundEvents.empty());
     a.monsterIndex = 51;
