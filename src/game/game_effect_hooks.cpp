@@ -122,13 +122,15 @@ gfx::effects::TickEnv Game::effectTickEnv() {
             if (a) out = a->position();
             return a != nullptr;
         }
-        const auto creature = [&out](const std::vector<gfx::AmbientCreature>& table, int k) {
+        // A ground creature of kind 178 is followed at the point it recorded.
+        const auto creature = [&out](const std::vector<gfx::AmbientCreature>& table, int k, bool ground) {
             if (k < 0 || size_t(k) >= table.size() || !table[size_t(k)].live) return false;
-            out = table[size_t(k)].position;
+            const gfx::AmbientCreature& c = table[size_t(k)];
+            out = ground && c.type == 178 ? c.recorded : c.position;
             return true;
         };
-        if (id >= kFirstFlier && id < kFirstWalker) return creature(ambient.first, id - kFirstFlier);
-        if (id >= kFirstWalker) return creature(ambient.second, id - kFirstWalker);
+        if (id >= kFirstFlier && id < kFirstWalker) return creature(ambient.first, id - kFirstFlier, false);
+        if (id >= kFirstWalker) return creature(ambient.second, id - kFirstWalker, true);
         return false;
     };
     env.objectAngle = [this](int id, gfx::V3& out) {
