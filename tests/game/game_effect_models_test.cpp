@@ -187,6 +187,22 @@ TEST(AmbientStep, CreaturesLiveAboutTheHeroAndTheSkyEmptiesTheAir) {
     ASSERT_EQ(g.frameLights.size(), 1u);
     EXPECT_FLOAT_EQ(g.frameLights[0].range, 16);
     EXPECT_FLOAT_EQ(g.frameLights[0].r, -0.3f);
+
+    // A joint on a ground creature follows it; on a kind 178, the point it
+    // recorded.
+    gfx::AmbientCreature& bug = g.ambient.second[4];
+    bug.live = true;
+    bug.type = 178;
+    bug.position = {100, 200, 0};
+    bug.recorded = {300, 400, 0};
+    gfx::V3 at;
+    ASSERT_TRUE(g.effectTickEnv().objectPos(0x40000104, at));
+    EXPECT_EQ(at, (gfx::V3{300, 400, 0}));
+    bug.type = 176;
+    ASSERT_TRUE(g.effectTickEnv().objectPos(0x40000104, at));
+    EXPECT_EQ(at, (gfx::V3{100, 200, 0}));
+    bug.live = false;
+    EXPECT_FALSE(g.effectTickEnv().objectPos(0x40000104, at));
 }
 
 }  // namespace
