@@ -238,6 +238,9 @@ void TouchShell::place(int width, int height) {
     empty.joystickRadius = 70;
     empty.joystickEnabled = false;
     outside.setLayout(empty, p);
+    // The settings panel sizes its rows by the touch scale while the touch
+    // controls are on.
+    env_.ui.touchScale = env_.touchMode ? p.scale : 0.0f;
     if (!env_.touchMode) return;
     std::printf("toque: %dx%d, %.2f px/dp (EscalaUi %.2f), margens %d %d %d %d\n", width, height,
                 static_cast<double>(p.scale), static_cast<double>(uiScale), static_cast<int>(p.marginLeft),
