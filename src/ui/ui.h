@@ -889,6 +889,10 @@ private:
     void tradeWindow(gfx::DrawList& list);
     void tradeZenRow(gfx::DrawList& list, float y, int64_t amount);
     void tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
+    // A carried item dropped on a box grid (the trade offer, the chaos box)
+    // from the bag or from the box itself; `drop` asks the game to move it.
+    void dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int boxKind, int columns, int& heldBox,
+                   const std::function<bool(int, int, const Item&, int, int)>& drop);
     void tradeZenEntry();
     void personalShopWindow(gfx::DrawList& list);
     void myShopButtons(gfx::DrawList& list, float x);

@@ -197,21 +197,8 @@ void Ui::chaosWindow(gfx::DrawList& list) {
 }
 
 void Ui::chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    const Item* found = sourceKind == kMoveInventory || sourceKind == kMoveChaosBox
-                            ? containerItem(game.session.world, sourceKind, sourceSlot)
-                            : nullptr;
-    if (!found) {
-        held.chaos = held.inventory = -1;
-        return;
-    }
-    if (sourceKind == kMoveChaosBox && check.fits && check.x + check.y * chaoswin::kCols == sourceSlot) {
-        dropHeldItem(held.chaos);
-        return;
-    }
-    const Item item = *found;
-    if (game.chaosDrop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == kMoveChaosBox ? held.chaos : held.inventory) = -1;
-    }
+    dropOnBox(sourceKind, sourceSlot, check, kMoveChaosBox, chaoswin::kCols, held.chaos,
+              [this](int kind, int slot, const Item& item, int x, int y) { return game.chaosDrop(kind, slot, item, x, y); });
 }
 
 void Ui::chaosProgramBox(gfx::DrawList& list) {

@@ -200,21 +200,26 @@ void Ui::tradeWindow(gfx::DrawList& list) {
 }
 
 void Ui::tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    const Item* found = sourceKind == kMoveInventory || sourceKind == kMoveTradeOffer
+    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, held.trade,
+              [this](int kind, int slot, const Item& item, int x, int y) { return game.tradeDrop(kind, slot, item, x, y); });
+}
+
+void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int boxKind, int columns, int& heldBox,
+                   const std::function<bool(int, int, const Item&, int, int)>& drop) {
+    const Item* found = sourceKind == kMoveInventory || sourceKind == boxKind
                             ? containerItem(game.session.world, sourceKind, sourceSlot)
                             : nullptr;
     if (!found) {
-        held.trade = held.inventory = -1;
+        heldBox = held.inventory = -1;
         return;
     }
-    if (sourceKind == kMoveTradeOffer && check.fits && check.x + check.y * tradewin::kCols == sourceSlot) {
-        dropHeldItem(held.trade);
+    // Put back where it came from: nothing moves.
+    if (sourceKind == boxKind && check.fits && check.x + check.y * columns == sourceSlot) {
+        dropHeldItem(heldBox);
         return;
     }
     const Item item = *found;
-    if (game.tradeDrop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == kMoveTradeOffer ? held.trade : held.inventory) = -1;
-    }
+    if (drop(sourceKind, sourceSlot, item, check.x, check.y)) (sourceKind == boxKind ? heldBox : held.inventory) = -1;
 }
 
 void Ui::tradeZenEntry() {
