@@ -14,6 +14,7 @@
 #include "support/escritor_bmd.h"
 #include "support/escritor_imagem.h"
 #include "support/gl_context.h"
+#include "support/renderer_teste.h"
 #include "support/modelo_teste.h"
 #include "support/temp_dir.h"
 
@@ -33,12 +34,8 @@ struct ClothPassGl : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(context.ok()) << context.error();
-        RendererOptions options;
-        options.width = kSide;
-        options.height = kSide;
-        options.planarShadows = false;
         std::string error;
-        ASSERT_TRUE(renderer.init(&GlContext::getProc, options, &error)) << error;
+        ASSERT_TRUE(ovira::test::initSquareRenderer(renderer, kSide, error)) << error;
         // A skeleton of 30 bones and no meshes of its own: only what is hung
         // on it shows.
         root.write("Player/Esqueleto.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({}, 30)));

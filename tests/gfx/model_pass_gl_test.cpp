@@ -12,6 +12,7 @@
 #include "gfx/render/renderer.h"
 #include "support/escritor_bmd.h"
 #include "support/gl_context.h"
+#include "support/renderer_teste.h"
 #include "support/modelo_teste.h"
 #include "support/temp_dir.h"
 
@@ -30,12 +31,8 @@ struct ModelPassGl : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(context.ok()) << context.error();
-        RendererOptions options;
-        options.width = kModelFrameSide;
-        options.height = kModelFrameSide;
-        options.planarShadows = false;
         std::string error;
-        ASSERT_TRUE(renderer.init(&GlContext::getProc, options, &error)) << error;
+        ASSERT_TRUE(ovira::test::initSquareRenderer(renderer, kModelFrameSide, error)) << error;
         root.write("Player/Body.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg"})));
         assets = std::make_unique<Assets>(root.path().string(), nullptr);
         renderer.setAssets(assets.get());

@@ -14,6 +14,7 @@
 #include "gfx/render/renderer.h"
 #include "support/escritor_bmd.h"
 #include "support/gl_context.h"
+#include "support/renderer_teste.h"
 #include "support/modelo_teste.h"
 #include "support/temp_dir.h"
 
@@ -83,12 +84,8 @@ struct WeaponAuraGl : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(context.ok()) << context.error();
-        RendererOptions options;
-        options.width = kAuraSide;
-        options.height = kAuraSide;
-        options.planarShadows = false;
         std::string error;
-        ASSERT_TRUE(renderer.init(&GlContext::getProc, options, &error)) << error;
+        ASSERT_TRUE(ovira::test::initSquareRenderer(renderer, kAuraSide, error)) << error;
         ASSERT_TRUE(renderer.auraProgram) << "the weapon-aura program should build";
         // A body too small to see carries the blade on its root bone.
         root.write("Player/Body.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg"}, 2, 0.01f)));
