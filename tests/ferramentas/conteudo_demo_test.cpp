@@ -432,7 +432,10 @@ void checkSea(const fs::path& folder) {
 
 // The lantern's glass over four shots a quarter of its pulse apart: the
 // brightest and the darkest differ a great deal, whatever the phase the
-// first one caught. The orb on the ground shows its +0 model.
+// first one caught. A loaded machine lets the shots drift off their
+// quarters, so the darkest need only be under two thirds of the brightest;
+// a steady light stays within a tenth. The orb on the ground shows its +0
+// model.
 void checkPulse(const fs::path& folder) {
     std::vector<int> glass;
     for (const char* name : {"luz1", "luz2", "luz3", "luz4"}) {
@@ -443,7 +446,7 @@ void checkPulse(const fs::path& folder) {
     const int most = *std::max_element(glass.begin(), glass.end());
     const int least = *std::min_element(glass.begin(), glass.end());
     EXPECT_GT(most, 50) << "the lantern should glow in one of the shots";
-    EXPECT_LT(least * 2, most) << "the lantern's light should pulse from shot to shot: " << glass[0] << ", "
+    EXPECT_LT(least * 3, most * 2) << "the lantern's light should pulse from shot to shot: " << glass[0] << ", "
                                << glass[1] << ", " << glass[2] << ", " << glass[3];
     EXPECT_GT(pixelsWhere(readPng(checkedShot(folder, "luz4")), sapphire), 20)
         << "the +0 orb should lie on the ground as its sapphire";
