@@ -19,7 +19,7 @@ gfx::RandomSource gameRandom(Game& g) {
 
 // What the game's particles ask of the world while they step. The pixel
 // heights of the particle textures are read once each.
-gfx::ParticleEnv particleEnv(const Game& g, std::map<int, float>& heights) {
+gfx::ParticleEnv particleEnv(Game& g, std::map<int, float>& heights) {
     gfx::ParticleEnv env;
     env.groundHeight = [&g](float x, float y) { return g.heightAt(x, y); };
     env.spriteHeight = [&g, &heights](int type) {
@@ -38,7 +38,27 @@ gfx::ParticleEnv particleEnv(const Game& g, std::map<int, float>& heights) {
         out = a->position();
         return true;
     };
+    env.addLight = [&g](gfx::V3 pos, const float* rgb, int range) {
+        g.addJointLight({rgb[0], rgb[1], rgb[2]}, static_cast<float>(range), pos);
+    };
     return env;
+}
+
+// Twenty sparks thrown up from 80 above the point, each on a random climb
+// and heading; with the flash, an explosion glow at their centre that also
+// asks for its sound.
+void sparkBurst(Game& g, gfx::V3 at, bool withFlash) {
+    constexpr int32_t kSpark = 1477;
+    constexpr int32_t kExplosion = 1517;
+    const gfx::V3 base{at.x, at.y, at.z + 80};
+    gfx::V3 angle;
+    for (int k = 0; k < 20; ++k) {
+        const int climb = g.random() % 60 + 150;
+        const int heading = g.random() % 30;
+        angle = {static_cast<float>(climb), 0, static_cast<float>(heading)};
+        g.particle(kSpark, base, angle, {1, 1, 1}, 2, 1.0f, -1);
+    }
+    if (withFlash) g.particle(kExplosion, base, angle, {0.7f, 0.7f, 0.7f}, 0, 1.0f, -1);
 }
 
 }  // namespace
@@ -77,6 +97,7 @@ void installEffectList(Game& game) {
         const float light[3] = {r.light.x, r.light.y, r.light.z};
         return g.particles.create(r.type, r.position, r.angles, light, r.subType, r.scale, gameRandom(g), r.owner);
     };
+    game.seams.fx.sparkBurst = sparkBurst;
     game.seams.particleDrift = [](Game& g) { g.particles.driftWind(gameRandom(g)); };
     auto heights = std::make_shared<std::map<int, float>>();
     game.seams.particleTick = [heights](Game& g) { g.particles.tick(particleEnv(g, *heights), gameRandom(g)); };

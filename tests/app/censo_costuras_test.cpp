@@ -59,7 +59,6 @@ const std::vector<Pending> kPending = {
     {"W10",
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
       "UiSeams::siegeMap", "UiSeams::splitWindow"}},
-    {"E6", {"EffectSeams::sparkBurst"}},
     {"E9",
      {"EffectSeams::trailPoint", "EffectSeams::trailRule", "GameSeams::actorSetGlow", "GameSeams::playerParticles",
       "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
@@ -219,12 +218,12 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
     EXPECT_TRUE(census.at("EffectSeams::spawn"));
     EXPECT_FALSE(census.at("UiSeams::siegeHud"));
-    EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
+    EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
     program.ui.seams.siegeHud = [](Ui&, gfx::DrawList&) {};
-    program.game.seams.fx.sparkBurst = [](Game&, gfx::V3, bool) {};
+    program.game.seams.fx.sparkBurst = nullptr;
     census = program.census();
     EXPECT_TRUE(census.at("UiSeams::siegeHud"));
-    EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
+    EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
 }
 
 }  // namespace

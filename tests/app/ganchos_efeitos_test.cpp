@@ -57,5 +57,45 @@ TEST(EffectListHooks, StartsFromTheWorldAndTicksInTheStep) {
     EXPECT_EQ(g.effects.slots[size_t(glow)].life, 188);
 }
 
+// The spark burst the game's code asks for: twenty sparks thrown up from 80
+// above the point, each on a climb of 150..209 degrees from the game's own
+// random sequence, and with the flash an explosion glow among them.
+TEST(EffectListHooks, ASparkBurstThrowsTwentySparksAndTheFlashAddsAGlow) {
+    struct Case {
+        bool flash;
+        int explosions;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        GameRig rig;
+        Game& g = rig.game;
+        installEffectList(g);
+        ASSERT_TRUE(rig.enterFlatWorld(10, 10));
+        ASSERT_TRUE(g.seams.fx.sparkBurst);
+        g.particles.clear();
+        // The burst's first draw comes next in the game's one sequence.
+        const uint32_t next = g.seed * 214013u + 2531011u;
+        const float firstClimb = static_cast<float>(((next >> 16) & 0x7FFF) % 60 + 150);
+        g.seams.fx.sparkBurst(g, {1000, 2000, 10}, c.flash);
+        std::vector<const gfx::PoolParticle*> sparks, explosions;
+        for (const gfx::PoolParticle& p : g.particles.slots) {
+            if (!p.live) continue;
+            EXPECT_EQ(p.pos, (gfx::V3{1000, 2000, 90})) << c.flash;
+            if (p.type == 1477 && p.subType == 2) sparks.push_back(&p);
+            if (p.type == 1517) explosions.push_back(&p);
+        }
+        ASSERT_EQ(sparks.size(), 20u) << c.flash;
+        EXPECT_FLOAT_EQ(sparks[0]->angle.x, firstClimb);
+        for (const gfx::PoolParticle* p : sparks) {
+            EXPECT_GE(p->angle.x, 150);
+            EXPECT_LT(p->angle.x, 210);
+        }
+        ASSERT_EQ(static_cast<int>(explosions.size()), c.explosions);
+        if (c.flash) {
+            EXPECT_FLOAT_EQ(explosions[0]->light[0], 0.7f);
+            EXPECT_FLOAT_EQ(explosions[0]->angle.x, sparks.back()->angle.x);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovira::client

@@ -280,12 +280,19 @@ void writeCatalog(Output& out) {
     out.table("npc_classes_ext.txt", npcClasses);
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
 
-    // A monster skill shown by joints: a storm of sparks sweeping around the
-    // caster and a bolt flying from it to its target.
+    // Monster skills shown by joints: a storm of sparks sweeping around the
+    // caster and a bolt flying from it to its target (unit 7); three embers
+    // flung one after another from the caster towards its target, which
+    // then bursts in sparks (unit 8).
     out.table("monster_skill_fx.txt",
               "unidade\t7\tmagia\t0\tTempestade de fagulhas\n"
               "junta\t7\t1564\t0\tmonstro\tmonstro\t150\t0\n"
-              "junta\t7\t1558\t0\tmonstro\talvo\t70\t800\n");
+              "junta\t7\t1558\t0\tmonstro\talvo\t70\t800\n"
+              "unidade\t8\tmagia\t0\tBrasas errantes\n"
+              "junta\t8\t1555\t2\tmonstro\talvo\t40\t0\n"
+              "junta\t8\t1555\t2\tmonstro\talvo\t40\t300\n"
+              "junta\t8\t1555\t2\tmonstro\talvo\t40\t600\n"
+              "faisca\t8\talvo\t900\n");
 
     std::string monsters;
     for (const SampleActor& actor : sampleActors())

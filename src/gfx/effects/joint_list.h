@@ -162,6 +162,8 @@ public:
     // One pass over every live slot in slot order.
     void tick(const joints::JointEnv& env);
     void tickJoint(int slot, const joints::JointEnv& env);
+    // A thick bolt (width 50) and its thin core (width 10) from a to b.
+    void boltPair(V3 a, V3 b, V3 angle);
     // Pushes a cross-section at the head; the oldest falls off a full tail.
     static void advanceTail(Joint& joint, const M4& rotation);
     // The next value 0..32767 of the list's one random sequence.

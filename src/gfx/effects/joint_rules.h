@@ -25,6 +25,14 @@ inline bool targetAt(const Joint& j, const joints::JointEnv& env, V3& out) {
     return j.target >= 0 && env.objectPos && env.objectPos(j.target, out);
 }
 
+// Moves the tail's cross-sections but the oldest by an offset: the tail
+// travels with what it circles or stands on.
+inline void shiftTail(Joint& j, V3 offset) {
+    for (int32_t i = 0; i < j.segments && i < kJointTailMax; ++i) {
+        for (V3& corner : j.points[size_t(i)].corner) corner += offset;
+    }
+}
+
 // Kinds that stand on their owner start at its place and heading; without
 // an owner the start is refused.
 inline bool standOnOwner(Joint& j, const JointSpec& request) {
@@ -64,5 +72,50 @@ void tickBoltToPoint(JointList& list, Joint& j, const joints::JointEnv& env);
 void tickStorm(JointList& list, Joint& j, const joints::JointEnv& env);
 void tickArc(Joint& j, const joints::JointEnv& env);
 void tickPiercing(Joint& j);
+
+// Steps of the flares (1551, 1579), the spirits (1555, 1709), the lightning
+// bolts and chains (1556) and the flashes from the sky (1586).
+void tickFlare(JointList& list, int slot, Joint& j, const joints::JointEnv& env);
+void tickSpirit(JointList& list, int slot, Joint& j, const joints::JointEnv& env);
+void tickThunder(JointList& list, Joint& j, const joints::JointEnv& env);
+void tickFlash(JointList& list, Joint& j, const joints::JointEnv& env);
+
+// A child joint's start request: no owner, white, param1 -1 and whatever
+// else zero.
+inline JointSpec childSpec(int32_t kind, int32_t sub, V3 at, V3 angle, float width) {
+    JointSpec s;
+    s.kind = kind;
+    s.sub = sub;
+    s.pos = at;
+    s.targetPos = at;
+    s.angle = angle;
+    s.width = width;
+    s.param1 = -1;
+    return s;
+}
+
+// A sprite for one step, drawn only where someone listens; the rotation is
+// drawn from the list either way so the sequence does not depend on it.
+inline void stepSprite(JointList& list, const joints::JointEnv& env, int32_t texture, V3 at, float size, V3 rgb) {
+    joints::SpriteCall c;
+    c.texture = texture;
+    c.pos = at;
+    c.size = size;
+    c.color[0] = rgb.x;
+    c.color[1] = rgb.y;
+    c.color[2] = rgb.z;
+    c.rotation = static_cast<float>(list.next() % 360);
+    if (env.addSprite) env.addSprite(c);
+}
+
+inline void lightAt(const joints::JointEnv& env, V3 at, V3 rgb, int range) {
+    const float c[3] = {rgb.x, rgb.y, rgb.z};
+    if (env.addLight) env.addLight(at, c, range);
+}
+
+inline void particleAt(const joints::JointEnv& env, int32_t type, V3 at, V3 angle, V3 rgb, int32_t sub, float scale) {
+    const float c[3] = {rgb.x, rgb.y, rgb.z};
+    if (env.createParticle) env.createParticle(type, at, angle, c, sub, scale, -1);
+}
 
 }  // namespace ovira::gfx::effects::jointrules

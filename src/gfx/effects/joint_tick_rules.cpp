@@ -90,7 +90,10 @@ void JointList::tickKind(int slot, Joint& j, const joints::JointEnv& env) {
             if (targetAt(j, env, at)) j.head = at;
             break;
         }
+        case 1551: case 1579: tickFlare(*this, slot, j, env); break;
         case 1552: tickFlareRing(*this, j, env); break;
+        case 1555: case 1709: tickSpirit(*this, slot, j, env); break;
+        case 1556: tickThunder(*this, j, env); break;
         case 1558: tickBoltToPoint(*this, j, env); break;
         case 1559:
             if (j.sub == 1) {
@@ -111,6 +114,7 @@ void JointList::tickKind(int slot, Joint& j, const joints::JointEnv& env) {
         }
         case 1564: tickStorm(*this, j, env); break;
         case 1580: tickArc(j, env); break;
+        case 1586: tickFlash(*this, j, env); break;
         case 1703: tickPiercing(j); break;
         default: break;
     }

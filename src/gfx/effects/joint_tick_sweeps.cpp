@@ -10,14 +10,6 @@ namespace ovira::gfx::effects::jointrules {
 
 namespace {
 
-// Moves the tail's cross-sections but the oldest by an offset: the tail
-// travels with what it circles.
-void shiftTail(Joint& j, V3 offset) {
-    for (int32_t i = 0; i < j.segments && i < kJointTailMax; ++i) {
-        for (V3& corner : j.points[size_t(i)].corner) corner += offset;
-    }
-}
-
 // The fire wheel rising from a point: three turns a step, slowing, then
 // bursting (sub-types 5 and 6) and climbing.
 void wheelPasses(Joint& j, const joints::JointEnv& env) {
