@@ -255,6 +255,17 @@ void Ui::serverTriggers() {
         siegeState.leverPending = 0;
         if (!windows.lever) toggleWindow(kLever);
     }
+    // A counter that went back belongs to a fresh siege state: no news.
+    const auto news = [](int32_t counter, int32_t& seenValue) {
+        const bool grew = counter > seenValue;
+        seenValue = counter;
+        return grew;
+    };
+    if (news(siegeState.stateCounter, seen.siegeStanding) && !windows.siegeGuard) toggleWindow(kSiegeGuard);
+    if (news(siegeState.weaponCounter, seen.siegeWeapon)) {
+        siegewin::catapultOpen(catapultRecord, static_cast<int32_t>(siegeState.weaponId),
+                               static_cast<int32_t>(siegeState.weaponKind));
+    }
     if (siegeState.feeInfoPending != 0) {
         siegeState.feeInfoPending = 0;
         if (windows.hunt) {
