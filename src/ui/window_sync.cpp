@@ -102,11 +102,13 @@ void Ui::syncWindows() {
     if (game.mapEntries != seen.mapEntries) {
         seen.mapEntries = game.mapEntries;
         closeAllExcept(kQuest);
+        catapultRecord = {};  // the weapon stays behind
         held.inventory = held.trade = held.vault = -1;
     }
     if (game.worldResets != seenWindowResets) {
         seenWindowResets = game.worldResets;
         closeAllExcept(0);
+        catapultRecord = {};
         held.inventory = held.trade = held.vault = held.chaos = held.trainer = -1;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {

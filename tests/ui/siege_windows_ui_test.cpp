@@ -96,6 +96,13 @@ TEST(SiegeWindows, TheCatapultFiresAtTheChosenTargetAndNothingElseSends) {
         EXPECT_EQ(rig.count(kNpcClose), closes + 1) << c.what;
         EXPECT_EQ(rig.ui.catapultRecord.mode, 0) << c.what;
     }
+    // A weapon's window does not follow the hero to another map.
+    SiegeRig rig;
+    rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, 0x01, 0x01, 0x42});
+    ASSERT_EQ(rig.ui.catapultRecord.mode, 1);
+    ++rig.game.mapEntries;
+    rig.frame();
+    EXPECT_EQ(rig.ui.catapultRecord.mode, 0);
 }
 
 TEST(SiegeWindows, TheStandingOpensTheGuardWindowAndAGuildMasterAnnounces) {
@@ -231,6 +238,16 @@ TEST(SiegeWindows, TheTacticalMapShowsOnTheCastleMapAndSendsTheCommandersOrder) 
     EXPECT_EQ(order[5], state.panel.scrollX + 40);
     EXPECT_EQ(order[6], 256 - (30 + state.panel.scrollY));
     EXPECT_EQ(state.panel.selectedSquad, 0);
+
+    // The map key hides and shows it, but types while the chat is open.
+    rig.ui.keyPress(ovira::client::UiKey::Tab);
+    EXPECT_FALSE(mapDrawn());
+    rig.ui.chatInput.open = true;
+    rig.ui.keyPress(ovira::client::UiKey::Tab);
+    rig.ui.chatInput.open = false;
+    EXPECT_FALSE(mapDrawn());
+    rig.ui.keyPress(ovira::client::UiKey::Tab);
+    EXPECT_TRUE(mapDrawn());
 }
 
 }  // namespace
