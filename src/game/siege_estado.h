@@ -147,16 +147,21 @@ struct Shot {
     friend bool operator==(const Shot&, const Shot&) = default;
 };
 
-// The siege map panel in the 640x480 space.
+// The siege map panel in the 640x480 space. The command marks are the
+// squads: slot = squad number 1..7, bytes = tile x, tile y and order
+// (0 attack, 1 defend, 2 wait, 3 none), value = the blink counter.
 struct MapPanel {
     int32_t x = 489, y = 259;
     uint8_t shown = 1;
-    int32_t zoom = 1;
-    float scale = 1.0f;
+    int32_t zoom = 1;     // 1 half the map around the hero, 2 the whole map
+    float scale = 1.0f;   // the map's opacity, 0.5..1.1
     int32_t scrollX = 0, scrollY = 0;
     std::array<CommandMark, 8> commandMarks{};
-    int32_t markersChanged = 1;  // 1 after the markers were emptied, 0 once one was added
-    int32_t lastWord = 3;
+    int32_t markersChanged = 1;  // 1 after the markers were emptied (none drawn), 0 once one was added
+    int32_t selectedOrder = 3;   // the commander's chosen order, 3 none
+    uint8_t selectedSquad = 0;   // 0 none, 1..7
+    uint8_t targetX = 0, targetY = 0;  // the last ordered tile
+    uint8_t markerCountdown = 0;       // 100 when an order was sent
 
     friend bool operator==(const MapPanel&, const MapPanel&) = default;
 };

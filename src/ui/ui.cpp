@@ -223,7 +223,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         DrawScope centre(*this, list, extra / 2.0f);
         petCommandBar(list);
     }
-    draw(seams.siegeHud);
+    siegeHud(list);
 
     size_t firstRect = windowRects.size();
     {
@@ -239,9 +239,9 @@ void Ui::buildWorld(gfx::DrawList& list) {
             eventEntryWindow(list);
             ticketWindow(list);
             draw(seams.splitWindow);
-            draw(seams.catapultWindow);
-            draw(seams.leverWindow);
-            draw(seams.siegeGuardWindow);
+            catapultWindow(list);
+            leverWindow(list);
+            siegeGuardWindow(list);
             seniorWindow(list);
             huntWindow(list);
             inventoryWindow(list);

@@ -223,7 +223,6 @@ struct OpenWindows {
     bool siegeGuard = false;
     bool hunt = false;
     bool lever = false;
-    bool catapult = false;
     bool character = false;
     bool inventory = false;
 };
@@ -324,6 +323,10 @@ struct SeenCounters {
     int32_t guildLeft = 0;
     int32_t guildCreated = 0;
     int32_t guildMasterQuestions = 0;
+    // The siege state's counters: the guard's castle standing, a weapon
+    // the server opened.
+    int32_t siegeStanding = 0;
+    int32_t siegeWeapon = 0;
 };
 
 class Ui {
@@ -443,7 +446,9 @@ public:
     void closeAllExcept(uint32_t keptBits);
     void applyWindowMask(uint32_t oldMask, uint32_t newMask);
     void playWindowSounds();
-    void siegeMapInput(bool press, bool release, bool tab);
+    // The siege tactical map's answer to a left or right press (at the
+    // press) or its key (at the pointer); sends the orders it gives.
+    void siegeMapInput(bool left, bool right, bool toggle);
     // The siege guard (registration), hunting-zone fee and lever windows'
     // records on an open or close of their window; the frames to send.
     std::vector<std::vector<uint8_t>> siegeRecordWindow(uint32_t bit, bool open);
@@ -820,6 +825,7 @@ public:
     siegewin::RegistrationRecord siegeGuardRecord;
     siegewin::FeeRecord huntRecord;
     siegewin::LeverRecord leverRecord;
+    siegewin::CatapultRecord catapultRecord;  // open while its mode is not 0
     GuildWindowState guildWin;
     GuildCreation guildCreate;
     int commandChoice = -1;
@@ -1011,6 +1017,16 @@ private:
     void botaoCacaPc(gfx::DrawList& list);
     // The castle guard's entry-fee window of the hunting zone.
     void huntWindow(gfx::DrawList& list);
+    // The castle siege's windows: a siege weapon's targets, a gate's lever,
+    // the siege guard's schedule, registration and list, and the tactical
+    // map of the castle map.
+    void catapultWindow(gfx::DrawList& list);
+    void leverWindow(gfx::DrawList& list);
+    void siegeGuardWindow(gfx::DrawList& list);
+    void siegeGuardPress();
+    void siegeHud(gfx::DrawList& list);
+    // The siege windows' close box at x (640 units) with its tip.
+    void siegeCloseBox(gfx::DrawList& list, float x);
     void hudClassicBar(gfx::DrawList& list);
     // The gothic bottom bar, in place of the classic one.
     void hudGotico(gfx::DrawList& list);

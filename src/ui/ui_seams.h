@@ -30,21 +30,11 @@ struct UiSeams {
 
     // ---- in the world, in the order the build calls them
     Draw worldOverlay;
-    Draw siegeHud;
     // the right-hand windows
     Draw splitWindow;
-    Draw catapultWindow;
-    Draw leverWindow;
-    Draw siegeGuardWindow;
     Draw jewelWindow;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
-
-    // ---- queries and operations
-
-    // ---- operations of windows still to come
-    // The siege tactical map's answer to a press, a release or Tab.
-    std::function<RequestFrames(Ui&, bool press, bool release, bool tab)> siegeMap;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
@@ -52,13 +42,8 @@ struct UiSeams {
 // build.
 inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
-    std::pair{"siegeHud", &UiSeams::siegeHud},
     std::pair{"splitWindow", &UiSeams::splitWindow},
-    std::pair{"catapultWindow", &UiSeams::catapultWindow},
-    std::pair{"leverWindow", &UiSeams::leverWindow},
-    std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
     std::pair{"jewelWindow", &UiSeams::jewelWindow},
-    std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
-    std::pair{"siegeMap", &UiSeams::siegeMap});
+    std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar});
 
 }  // namespace ovira::client

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/items/pet_bars.h"
+#include "game/social/siege/siege_map.h"
 #include "net/pedidos.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
@@ -256,13 +257,21 @@ void Ui::siegePopupSync() {
     }
 }
 
-void Ui::siegeMapInput(bool press, bool release, bool tab) {
-    if (game.mapNumber != 30 || !seams.siegeMap) return;
-    sendPackets(seams.siegeMap(*this, press, release, tab));
+void Ui::siegeMapInput(bool left, bool right, bool toggle) {
+    siege::State& state = siege::of(game.session.world);
+    if (state.role < 0 || game.mapNumber != siege::kCastleMap) return;
+    siegewin::SiegeMapInput input;
+    input.x = toggle ? static_cast<int>(static_cast<float>(mouseX) / scaleX()) : pressX640();
+    input.y = toggle ? static_cast<int>(static_cast<float>(mouseY) / scaleY()) : pressY640();
+    input.left = left;
+    input.right = right;
+    input.toggle = toggle;
+    input.typing = chatInput.open;
+    sendPackets(siegewin::applySiegeMapInput(state.panel, state.role, input).requests);
 }
 
 int Ui::windowsLeftEdge() const {
-    return layout().fromRight(windowsLeftEdge640(openWindowMask(), windows.catapult, windows.lever));
+    return layout().fromRight(windowsLeftEdge640(openWindowMask(), catapultRecord.mode != 0, windows.lever));
 }
 
 int Ui::hudRightEdge() const {

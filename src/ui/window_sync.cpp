@@ -102,11 +102,13 @@ void Ui::syncWindows() {
     if (game.mapEntries != seen.mapEntries) {
         seen.mapEntries = game.mapEntries;
         closeAllExcept(kQuest);
+        catapultRecord = {};  // the weapon stays behind
         held.inventory = held.trade = held.vault = -1;
     }
     if (game.worldResets != seenWindowResets) {
         seenWindowResets = game.worldResets;
         closeAllExcept(0);
+        catapultRecord = {};
         held.inventory = held.trade = held.vault = held.chaos = held.trainer = -1;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
@@ -254,6 +256,17 @@ void Ui::serverTriggers() {
     if (siegeState.leverPending != 0) {
         siegeState.leverPending = 0;
         if (!windows.lever) toggleWindow(kLever);
+    }
+    // A counter that went back belongs to a fresh siege state: no news.
+    const auto news = [](int32_t counter, int32_t& seenValue) {
+        const bool grew = counter > seenValue;
+        seenValue = counter;
+        return grew;
+    };
+    if (news(siegeState.stateCounter, seen.siegeStanding) && !windows.siegeGuard) toggleWindow(kSiegeGuard);
+    if (news(siegeState.weaponCounter, seen.siegeWeapon)) {
+        siegewin::catapultOpen(catapultRecord, static_cast<int32_t>(siegeState.weaponId),
+                               static_cast<int32_t>(siegeState.weaponKind));
     }
     if (siegeState.feeInfoPending != 0) {
         siegeState.feeInfoPending = 0;

@@ -56,9 +56,7 @@ struct Pending {
 
 const std::vector<Pending> kPending = {
     {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
-    {"W10",
-     {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
-      "UiSeams::siegeMap", "UiSeams::splitWindow"}},
+    {"W10", {"UiSeams::splitWindow"}},
     {"E9",
      {"EffectSeams::trailPoint", "EffectSeams::trailRule", "GameSeams::actorSetGlow", "GameSeams::playerParticles",
       "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
@@ -217,12 +215,9 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
     EXPECT_TRUE(census.at("EffectSeams::spawn"));
-    EXPECT_FALSE(census.at("UiSeams::siegeHud"));
     EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
-    program.ui.seams.siegeHud = [](Ui&, gfx::DrawList&) {};
     program.game.seams.fx.sparkBurst = nullptr;
     census = program.census();
-    EXPECT_TRUE(census.at("UiSeams::siegeHud"));
     EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
 }
 

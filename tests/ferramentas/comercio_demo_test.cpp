@@ -11,8 +11,8 @@
 #include <string>
 
 #include "conteudo.h"
-#include "data/imagem_stb.h"
 #include "support/execucao_programa.h"
+#include "support/foto_demo.h"
 #include "support/temp_dir.h"
 
 namespace ovira {
@@ -49,36 +49,12 @@ protected:
 };
 test::TempDir* DemoDeComercio::root = nullptr;
 
-struct TradeShot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
+using TradeShot = test::DemoShot;
 
-TradeShot shotNamed(const fs::path& folder, const std::string& name) {
-    TradeShot shot;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + name + ".png")) continue;
-        const std::string bytes = test::readFile(entry.path());
-        data::RgbaImage image;
-        if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) break;
-        shot.width = static_cast<int>(image.width);
-        shot.height = static_cast<int>(image.height);
-        shot.rgba = std::move(image.pixels);
-    }
-    return shot;
-}
+TradeShot shotNamed(const fs::path& folder, const std::string& name) { return test::demoShot(folder, name); }
 
-// Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
 int pixelsIn(const TradeShot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
-    int n = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, s.height); ++y) {
-        for (int x = std::max(x0, 0); x < std::min(x1, s.width); ++x) {
-            const uint8_t* p = &s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(s.width) + size_t(x)) * 4];
-            n += test(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    }
-    return n;
+    return s.count(x0, y0, x1, y1, test);
 }
 
 // How many times a frame's hex (lower case) appears in the trace.

@@ -232,11 +232,7 @@ struct BuildRecorder {
     void install(Ui& ui) {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
             {"worldOverlay", &UiSeams::worldOverlay},
-            {"siegeHud", &UiSeams::siegeHud},
             {"splitWindow", &UiSeams::splitWindow},
-            {"catapultWindow", &UiSeams::catapultWindow},
-            {"leverWindow", &UiSeams::leverWindow},
-            {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
             {"jewelWindow", &UiSeams::jewelWindow},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
@@ -283,8 +279,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "siegeHud", "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow",
-        "jewelWindow", "usarToqueDesenhar"};
+        "worldOverlay", "splitWindow", "jewelWindow", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
@@ -300,7 +295,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
-    EXPECT_FLOAT_EQ(xOf("siegeGuardWindow"), 740);  // right
+    EXPECT_FLOAT_EQ(xOf("splitWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("usarToqueDesenhar"), 100);
     // The chat box's background (186 + 320 in the centre scope, 90 high for
     // six rows above 420) is cut where the right-hand windows begin, at 740.

@@ -84,6 +84,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeWorld(out);
     writeSea(out);
     writeGrove(out);
+    writeCastle(out);
     writeModels(out);
     writeInterface(out);
     writeSounds(out);

@@ -88,6 +88,10 @@ gfx::weaponaura::Tabela sampleGlowTable();
 void writeWorld(Output& out);
 void writeSea(Output& out);
 void writeGrove(Output& out);
+// The castle map (map 30) and its tactical map's overview picture.
+void writeCastle(Output& out);
+// The siege windows' texts, the table grown to hold them.
+void addSiegeTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
 void writeInterface(Output& out);
 void writeSounds(Output& out);

@@ -198,6 +198,20 @@ const Picture kPictures[] = {
     {"Interface/pet2.jpg", 32, 32, Look::kButton, {80, 170, 165, 255}},
     {"Interface/mix_button1.jpg", 64, 32, Look::kButton, {110, 60, 140, 255}},
     {"Interface/mix_button2.jpg", 64, 32, Look::kButton, {160, 100, 190, 255}},
+    // The castle siege: the tactical map's frame (a bronze edge, open in
+    // the middle), its order icons and buttons, the digit strip of its
+    // numbers (digits only, on nothing), and the gate lever's doors.
+    {"Interface/frame.tga", 128, 128, Look::kFrame, kBronze},
+    {"Interface/i_attack.tga", 16, 16, Look::kGlow, {255, 80, 60, 255}},
+    {"Interface/i_defense.tga", 32, 16, Look::kGlow, {80, 140, 255, 255}},
+    {"Interface/i_wait.tga", 16, 16, Look::kGlow, {255, 220, 80, 255}},
+    {"Interface/b_command01.jpg", 32, 32, Look::kButton, kButton},
+    {"Interface/b_command02.jpg", 32, 32, Look::kButton, {140, 104, 60, 255}},
+    {"Interface/b_group02.jpg", 32, 32, Look::kButton, {70, 110, 90, 255}},
+    {"Interface/b_zoomout01.jpg", 32, 32, Look::kButton, {90, 90, 130, 255}},
+    {"Interface/FontTest.tga", 256, 32, Look::kBarBack, {0, 0, 0, 0}},
+    {"Interface/DoorOP.jpg", 64, 64, Look::kPanel, {40, 70, 40, 255}},
+    {"Interface/DoorCL.jpg", 64, 64, Look::kPanel, {90, 50, 30, 255}},
     // The loading screen's art.
     {"Local/Loading01.jpg", 256, 256, Look::kArt, {}},
     {"Local/Loading02.jpg", 128, 256, Look::kArt, {}},
@@ -344,6 +358,18 @@ const Label kLabels[] = {
     {"Interface/valmora.tga", "VALMORA", 0, 0, 256, 128, 3, 3},
     {"Interface/cidadela.tga", "CIDADELA", 0, 0, 256, 128, 3, 3},
     {"Interface/Revavo.tga", "REVAVO", 0, 0, 256, 128, 3, 3},
+    // The siege map's digit strip: one digit to a 16-pixel cell of its top
+    // half.
+    {"Interface/FontTest.tga", "0", 0, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "1", 16, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "2", 32, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "3", 48, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "4", 64, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "5", 80, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "6", 96, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "7", 112, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "8", 128, 0, 16, 16, 1, 2},
+    {"Interface/FontTest.tga", "9", 144, 0, 16, 16, 1, 2},
 };
 
 // A 5 x 7 capital for each letter the labels use: seven rows, the top row
@@ -361,6 +387,11 @@ constexpr Letter kLetters[] = {
     {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}}, {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
     {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
     {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
 };
 
 const Letter* letterFor(char c) {

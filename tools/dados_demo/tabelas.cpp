@@ -186,6 +186,7 @@ std::vector<std::string> gameTexts() {
     texts[1300] = "Mestre";
     texts[1301] = "Assistente";
     texts[1302] = "Comandante";
+    addSiegeTexts(texts);
     return texts;
 }
 

@@ -19,6 +19,7 @@ bool within(int32_t v, int32_t low, int32_t high) { return low <= v && v <= high
 }  // namespace
 
 std::vector<uint8_t> npcCloseRequest() { return {0xC1, 0x03, 0x31}; }
+std::vector<uint8_t> giveUpRequest() { return {0xC1, 0x04, 0xB2, 0x02}; }
 
 // ---- opening and closing
 

@@ -68,6 +68,8 @@ struct LordClick {
 
 // The NPC-window close request.
 std::vector<uint8_t> npcCloseRequest();
+// The registered guild gives up the siege.
+std::vector<uint8_t> giveUpRequest();
 
 // ---- opening and closing
 void catapultOpen(CatapultRecord& record, int32_t weaponId, int32_t weaponKind);

@@ -1,0 +1,253 @@
+// The castle siege's windows on the real interface, opened by the server's
+// frames: what each press sends (the recording session keeps every frame),
+// what stays silent, and when the tactical map shows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/siege_estado.h"
+#include "support/interface_teste.h"
+
+namespace {
+
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+using Frame = std::vector<uint8_t>;
+
+const Frame kNpcClose{0xC1, 0x03, 0x31};
+
+// A castle standing frame (B2 00) of the given phase, the owner guild and
+// its master, with 3725 seconds left.
+Frame standingFrame(int phase, const std::string& guild, const std::string& master) {
+    Frame f(46, 0);
+    f[0] = 0xC1;
+    f[1] = 46;
+    f[2] = 0xB2;
+    f[3] = 0x00;
+    f[4] = 1;
+    f[5] = static_cast<uint8_t>(phase);
+    for (size_t i = 0; i < guild.size() && i < 8; ++i) f[24 + i] = static_cast<uint8_t>(guild[i]);
+    for (size_t i = 0; i < master.size() && i < 10; ++i) f[32 + i] = static_cast<uint8_t>(master[i]);
+    f[6] = 0x07;
+    f[7] = 0xEA;  // 2026
+    f[44] = 0x0E;
+    f[45] = 0x8D;  // 3725 s
+    return f;
+}
+
+struct SiegeRig : UiRig {
+    SiegeRig() : UiRig(UiFont::Default) { EXPECT_TRUE(enterWorld()); }
+    // A left (or right) press at a point of the 640x480 design.
+    void pressDesign(int x, int y, int button = 1) {
+        press(x, y, button);
+        release();
+        steps(1);
+        frame();
+    }
+    void fromServer(const Frame& f) {
+        serverSends(f);
+        steps(1);
+        frame();
+    }
+    size_t count(const Frame& f) {
+        size_t n = 0;
+        for (const Frame& sent : framesWithHead(f[2])) n += sent == f ? 1 : 0;
+        return n;
+    }
+    // The hero leads a guild of that name.
+    void leadGuild(const std::string& name) {
+        session.world.guilds[7].name = name;
+        session.world.heroGuild.guildIndex = 7;
+        session.world.heroGuild.status = 0x80;
+    }
+};
+
+TEST(SiegeWindows, TheCatapultFiresAtTheChosenTargetAndNothingElseSends) {
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        int targetX, targetY;  // a press on the target
+        uint8_t zone;
+    };
+    const std::vector<Case> cases = {
+        {"attacking side, second small target", 1, 540, 150, 2},
+        {"attacking side, the large target is the fourth", 1, 540, 230, 4},
+        {"defending side, the large target is the third", 2, 540, 230, 3},
+    };
+    for (const Case& c : cases) {
+        SiegeRig rig;
+        rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, c.kind, 0x01, 0x42});
+        ASSERT_EQ(rig.ui.catapultRecord.mode, c.kind) << c.what;
+        rig.pressDesign(500, 350);  // fire with nothing chosen
+        rig.pressDesign(460, 150);  // the frame's border, left of 470
+        EXPECT_TRUE(rig.framesWithHead(0xB7).empty()) << c.what;
+        EXPECT_EQ(rig.ui.catapultRecord.mode, c.kind) << c.what;
+        rig.pressDesign(c.targetX, c.targetY);
+        EXPECT_EQ(rig.ui.catapultRecord.selected, c.zone) << c.what;
+        rig.pressDesign(460, 350);  // left of 470 even at the fire button's height
+        EXPECT_TRUE(rig.framesWithHead(0xB7).empty()) << c.what;
+        const size_t closes = rig.count(kNpcClose);
+        rig.pressDesign(500, 350);
+        const auto shots = rig.framesWithHead(0xB7);
+        ASSERT_EQ(shots.size(), 1u) << c.what;
+        EXPECT_EQ(shots[0], (Frame{0xC1, 0x07, 0xB7, 0x01, 0x01, 0x42, c.zone})) << c.what;
+        EXPECT_EQ(rig.count(kNpcClose), closes + 1) << c.what;
+        EXPECT_EQ(rig.ui.catapultRecord.mode, 0) << c.what;
+    }
+    // A weapon's window does not follow the hero to another map.
+    SiegeRig rig;
+    rig.fromServer({0xC1, 0x08, 0xB7, 0x00, 0x01, 0x01, 0x01, 0x42});
+    ASSERT_EQ(rig.ui.catapultRecord.mode, 1);
+    ++rig.game.mapEntries;
+    rig.frame();
+    EXPECT_EQ(rig.ui.catapultRecord.mode, 0);
+}
+
+TEST(SiegeWindows, TheStandingOpensTheGuardWindowAndAGuildMasterAnnounces) {
+    struct Case {
+        const char* what;
+        int64_t level;
+        std::string guild;
+        bool sends;
+        size_t popupLines;
+    };
+    const std::vector<Case> cases = {
+        {"level 250 master", 250, "Lobos", true, 0},
+        {"level 199 master: the two-line popup", 199, "Lobos", false, 2},
+        {"the castle's own guild may not announce", 250, "Corvos", false, 0},
+    };
+    const Frame announce{0xC1, 0x04, 0xB2, 0x01};
+    const Frame ask{0xC1, 0x04, 0xB2, 0x03};
+    for (const Case& c : cases) {
+        SiegeRig rig;
+        rig.leadGuild(c.guild);
+        rig.session.world.level = c.level;
+        rig.fromServer(standingFrame(1, "Corvos", "Ravena"));
+        ASSERT_TRUE(rig.ui.windows.siegeGuard) << c.what;
+        EXPECT_EQ(rig.count(ask), 1u) << c.what;
+        // A second standing while open reopens nothing and asks nothing.
+        rig.fromServer(standingFrame(1, "Corvos", "Ravena"));
+        EXPECT_EQ(rig.count(ask), 1u) << c.what;
+        rig.pressDesign(545, 98);  // the registration tab
+        EXPECT_EQ(rig.ui.siegeGuardRecord.tab, 1) << c.what;
+        rig.pressDesign(555, 125);
+        EXPECT_EQ(rig.count(announce), c.sends ? 1u : 0u) << c.what;
+        EXPECT_EQ(rig.ui.popup.isOpen ? rig.ui.popup.lines.size() : 0u, c.popupLines) << c.what;
+    }
+}
+
+TEST(SiegeWindows, GivingUpAsksFirstAndSendsOnlyOnYes) {
+    struct Case {
+        const char* what;
+        int phase;
+        bool registered;
+        int answer;
+        bool sends;
+    };
+    const std::vector<Case> cases = {
+        {"yes", 3, true, 8, true},
+        {"no", 3, true, 16, false},
+        {"closed", 1, true, 1, false},
+        {"not registered: no question", 3, false, 0, false},
+        {"phase 4: no question", 4, true, 0, false},
+    };
+    const Frame giveUp{0xC1, 0x04, 0xB2, 0x02};
+    for (const Case& c : cases) {
+        SiegeRig rig;
+        rig.leadGuild("Lobos");
+        rig.fromServer(standingFrame(c.phase, "Corvos", ""));
+        ovira::siege::of(rig.session.world).registered = c.registered ? 1 : 0;
+        rig.pressDesign(600, 98);  // the list tab
+        const Frame list{0xC1, 0x03, 0xB4};
+        EXPECT_EQ(rig.count(list), c.phase == 1 || c.phase == 3 ? 1u : 0u) << c.what;
+        rig.pressDesign(600, 98);  // the current tab again: nothing more
+        EXPECT_EQ(rig.count(list), c.phase == 1 || c.phase == 3 ? 1u : 0u) << c.what;
+        rig.pressDesign(555, 375);
+        if (c.answer == 0) {
+            EXPECT_FALSE(rig.ui.popup.isOpen) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(rig.ui.popup.isOpen) << c.what;
+        EXPECT_EQ(rig.ui.popup.lines, std::vector<std::string>{"Deseja renunciar ao Cerco ao Castelo?"}) << c.what;
+        rig.ui.popup.answer(c.answer);
+        rig.steps(1);
+        EXPECT_FALSE(rig.ui.popup.isOpen) << c.what;
+        EXPECT_EQ(rig.count(giveUp), c.sends ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
+    for (const bool gateOpen : {false, true}) {
+        SiegeRig rig;
+        ovira::siege::of(rig.session.world).gateStates[0x0203] = gateOpen ? 1 : 0;
+        rig.fromServer({0xC1, 0x07, 0xB2, 0x11, 0x01, 0x02, 0x03});
+        ASSERT_TRUE(rig.ui.windows.lever);
+        rig.pressDesign(560, 200);  // neither the door nor the close box
+        EXPECT_TRUE(rig.ui.windows.lever);
+        const size_t closes = rig.count(kNpcClose);
+        rig.pressDesign(500, 350);
+        const Frame request{0xC1, 0x07, 0xB2, 0x12, static_cast<uint8_t>(gateOpen ? 0 : 1), 0x02, 0x03};
+        EXPECT_EQ(rig.count(request), 1u) << gateOpen;
+        // The length byte says what is sent.
+        EXPECT_EQ(request[1], request.size());
+        EXPECT_EQ(rig.count(kNpcClose), closes + 1) << gateOpen;
+        EXPECT_FALSE(rig.ui.windows.lever) << gateOpen;
+    }
+}
+
+// The tactical map shows on the castle map for a hero with a siege role
+// and no window open; the commander's squad order goes out from its
+// presses.
+TEST(SiegeWindows, TheTacticalMapShowsOnTheCastleMapAndSendsTheCommandersOrder) {
+    SiegeRig rig;
+    rig.putHero(100, 150);
+    ovira::siege::State& state = ovira::siege::of(rig.session.world);
+    const auto mapDrawn = [&] {
+        rig.frame();
+        for (const auto& q : rig.list.quads()) {
+            if (rig.list.textureKeys()[static_cast<size_t>(q.texture)] == "tex:World31/Map1.jpg") return true;
+        }
+        return false;
+    };
+    state.role = 2;
+    EXPECT_FALSE(mapDrawn()) << "not on the castle map";
+    rig.game.mapNumber = 30;
+    EXPECT_TRUE(mapDrawn());
+    ASSERT_TRUE(rig.ui.toggleWindow(0x80000));  // any window hides it
+    EXPECT_FALSE(mapDrawn());
+    rig.ui.closeWindow(0x80000);
+    state.role = -1;
+    EXPECT_FALSE(mapDrawn()) << "no siege role";
+    state.role = 2;
+    ASSERT_TRUE(mapDrawn());
+
+    const int fx = state.panel.x, fy = state.panel.y;
+    rig.pressDesign(fx + 10, fy + 49 + 17 * 2 + 5);  // squad 3
+    EXPECT_EQ(state.panel.selectedSquad, 3);
+    rig.pressDesign(fx + 30, fy + 49 + 17 * 2 + 18 + 5);  // its second order: defend
+    EXPECT_EQ(state.panel.selectedOrder, 1);
+    rig.pressDesign(fx + 23 + 40, fy + 45 + 30);
+    const auto orders = rig.framesWithHead(0xB2);
+    ASSERT_FALSE(orders.empty());
+    const Frame& order = orders.back();
+    ASSERT_EQ(order.size(), 8u);
+    EXPECT_EQ((Frame{order[0], order[1], order[2], order[3], order[4], order[7]}),
+              (Frame{0xC1, 0x08, 0xB2, 0x1D, 3, 1}));
+    EXPECT_EQ(order[5], state.panel.scrollX + 40);
+    EXPECT_EQ(order[6], 256 - (30 + state.panel.scrollY));
+    EXPECT_EQ(state.panel.selectedSquad, 0);
+
+    // The map key hides and shows it, but types while the chat is open.
+    rig.ui.keyPress(ovira::client::UiKey::Tab);
+    EXPECT_FALSE(mapDrawn());
+    rig.ui.chatInput.open = true;
+    rig.ui.keyPress(ovira::client::UiKey::Tab);
+    rig.ui.chatInput.open = false;
+    EXPECT_FALSE(mapDrawn());
+    rig.ui.keyPress(ovira::client::UiKey::Tab);
+    EXPECT_TRUE(mapDrawn());
+}
+
+}  // namespace
