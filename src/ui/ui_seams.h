@@ -29,14 +29,12 @@ struct UiSeams {
     using Draw = std::function<void(Ui&, gfx::DrawList&)>;
 
     // ---- in the world, in the order the build calls them
-    Draw worldOverlay;
     Draw siegeHud;
     // the right-hand windows
     Draw splitWindow;
     Draw catapultWindow;
     Draw leverWindow;
     Draw siegeGuardWindow;
-    Draw jewelWindow;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 
@@ -51,13 +49,11 @@ struct UiSeams {
 // a member added to the record without its line here fails that test's
 // build.
 inline constexpr auto kUiSeamMembers = std::make_tuple(
-    std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
     std::pair{"splitWindow", &UiSeams::splitWindow},
     std::pair{"catapultWindow", &UiSeams::catapultWindow},
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},
-    std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
     std::pair{"siegeMap", &UiSeams::siegeMap});
 

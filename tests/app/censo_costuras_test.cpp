@@ -55,7 +55,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
     {"W10",
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
       "UiSeams::siegeMap", "UiSeams::splitWindow"}},
