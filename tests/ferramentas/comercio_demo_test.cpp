@@ -10,29 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "conteudo.h"
-#include "data/imagem_stb.h"
+#include "demo_amostra.h"
 #include "support/execucao_programa.h"
-#include "support/temp_dir.h"
 
 namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DemoDeComercio : public ::testing::Test {
+class DemoDeComercio : public test::SampleSetSuite {
 protected:
-    static void SetUpTestSuite() {
-        root = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete root;
-        root = nullptr;
-    }
-    static test::TempDir* root;
-
     // Runs the demo at 640 x 480 with the classic interface and the script;
     // the shots and the protocol trace go to a fresh folder of that name.
     static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots) {
@@ -47,39 +34,10 @@ protected:
         return test::runBinary(OVIRA_BINARY_PATH, args);
     }
 };
-test::TempDir* DemoDeComercio::root = nullptr;
 
-struct TradeShot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-TradeShot shotNamed(const fs::path& folder, const std::string& name) {
-    TradeShot shot;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + name + ".png")) continue;
-        const std::string bytes = test::readFile(entry.path());
-        data::RgbaImage image;
-        if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) break;
-        shot.width = static_cast<int>(image.width);
-        shot.height = static_cast<int>(image.height);
-        shot.rgba = std::move(image.pixels);
-    }
-    return shot;
-}
-
-// Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
-int pixelsIn(const TradeShot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
-    int n = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, s.height); ++y) {
-        for (int x = std::max(x0, 0); x < std::min(x1, s.width); ++x) {
-            const uint8_t* p = &s.rgba[(static_cast<size_t>(y) * static_cast<size_t>(s.width) + size_t(x)) * 4];
-            n += test(p[0], p[1], p[2]) ? 1 : 0;
-        }
-    }
-    return n;
-}
+using test::pixelsIn;
+using TradeShot = test::RunShot;
+const auto shotNamed = test::runShot;
 
 // How many times a frame's hex (lower case) appears in the trace.
 size_t timesTraced(const fs::path& shots, const std::string& hex) {

@@ -13,29 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "conteudo.h"
-#include "data/imagem_stb.h"
+#include "demo_amostra.h"
 #include "support/execucao_programa.h"
-#include "support/temp_dir.h"
 
 namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DemoSobreOMundo : public ::testing::Test {
+class DemoSobreOMundo : public test::SampleSetSuite {
 protected:
-    static void SetUpTestSuite() {
-        root = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete root;
-        root = nullptr;
-    }
-    static test::TempDir* root;
-
     static std::string args(const fs::path& shots, const std::string& size, const std::string& script) {
         return "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() + "' --tables '" +
                (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
@@ -49,54 +36,11 @@ protected:
         return shots;
     }
 };
-test::TempDir* DemoSobreOMundo::root = nullptr;
+using OverShot = test::RunShot;
+const auto overShot = test::runShot;
 
-struct OverShot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-
-    const uint8_t* at(int x, int y) const {
-        return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-    }
-    bool is(int x, int y, const std::function<bool(int, int, int)>& test) const {
-        const uint8_t* p = at(x, y);
-        return test(p[0], p[1], p[2]);
-    }
-};
-
-OverShot overShot(const fs::path& folder, const std::string& name) {
-    OverShot shot;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + name + ".png")) continue;
-        const std::string bytes = test::readFile(entry.path());
-        data::RgbaImage image;
-        if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) break;
-        shot.width = static_cast<int>(image.width);
-        shot.height = static_cast<int>(image.height);
-        shot.rgba = std::move(image.pixels);
-    }
-    return shot;
-}
-
-std::string overHex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-std::string overPadded(const std::string& text, size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, '\0');
-    return out;
-}
-
-// A "srv" step: the demo server sends the client a C1 frame of the body.
-std::string overServerStep(const std::string& body) { return "srv:C100" + overHex(body); }
+using test::padded;
+using test::srvStep;
 
 // The speech rows' cream text.
 bool creamText(int r, int g, int b) { return r > 190 && g > 180 && b > 150 && r - b > 12 && r - b < 60; }
@@ -152,7 +96,7 @@ int lifeBarRows(const OverShot& s, int scale) {
 
 TEST_F(DemoSobreOMundo, ChatLinesFloatAsBubblesOverTheHeroAndAnotherPlayerAtTwoSizes) {
     const std::string script = "wait:6,outro:2:0:0:0,waitplayer:Vitrine0,shot:antes,chat:ola a todos," +
-                               overServerStep(std::string(1, '\0') + overPadded("Vitrine0", 10) + "Bom dia, viajante!") +
+                               srvStep(std::string(1, '\0') + padded("Vitrine0", 10) + "Bom dia, viajante!") +
                                ",wait:0.3,shot:bolhas";
     struct Run {
         const char* name;
@@ -200,13 +144,13 @@ TEST_F(DemoSobreOMundo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife)
     // The party: the demo's hero and the player the "outro" step made, then
     // their life levels (10 and 7 tenths).
     const auto member = [](const std::string& name, char number, char life) {
-        return overPadded(name, 10) + std::string{number, '\0', '\x82', '\x78', '\0', '\0', life, '\0', '\0', '\0',
+        return padded(name, 10) + std::string{number, '\0', '\x82', '\x78', '\0', '\0', life, '\0', '\0', '\0',
                                                   'd', '\0', '\0', '\0'};
     };
     const std::string script =
         "wait:6,outro:2:0:0:0,waitplayer:Vitrine0,shot:antes," +
-        overServerStep(std::string("\x42\x01\x02", 3) + member("DemoKnight", 0, 80) + member("Vitrine0", 1, 30)) +
-        "," + overServerStep(std::string("\x44\x02\x0A\x17", 4)) + ",hover:3,wait:0.5,shot:nomes";
+        srvStep(std::string("\x42\x01\x02", 3) + member("DemoKnight", 0, 80) + member("Vitrine0", 1, 30)) +
+        "," + srvStep(std::string("\x44\x02\x0A\x17", 4)) + ",hover:3,wait:0.5,shot:nomes";
     const fs::path shots = freshFolder("nomes");
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args(shots, "640x480", script));
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
