@@ -74,12 +74,13 @@ void drawSimulatedKeyboard(gfx::DrawList& list, const Font& font, float fraction
     }
 }
 
-// The frame values of a world scene that the shell decides over what the
-// game filled: the glow quality and, with the gothic interface, the view
-// width of its wider layout.
-void setSceneShellValues(const Ui& ui, int width, int height, gfx::SceneFrame& frame) {
-    frame.quality = ui.glowQuality;
-    if (ui.gothicInterface) frame.viewWidth = static_cast<int32_t>(gfx::UiLayout(width, height).virtualWidth);
+// The view width (virtual units) the world is drawn, picked and projected
+// in: with the gothic interface the whole width of its wider layout. The
+// game keeps it, so that its scene frame, the pointer's picks and the labels
+// over the actors all see the same view.
+void setViewWidth(const Ui& ui, int width, int height, Game& game) {
+    game.walk.cursor.width =
+        ui.gothicInterface ? static_cast<int32_t>(gfx::UiLayout(width, height).virtualWidth) : 640;
 }
 
 }  // namespace
@@ -186,8 +187,9 @@ void FrameDrawer::drawWorldScene() {
     Game& game = env_.game;
     Ui& ui = env_.ui;
     const LoopState& loop = env_.loop;
+    setViewWidth(ui, loop.drawableWidth, loop.drawableHeight, game);
     game.fillScene(sceneFrame_);
-    setSceneShellValues(ui, loop.drawableWidth, loop.drawableHeight, sceneFrame_);
+    sceneFrame_.quality = ui.glowQuality;
     const gfx::Camera camera = game.drawCamera();
     const bool dark = loop.worldMapLoaded == 30 && gfx::inDarkZone(camera.target.x, camera.target.y);
     renderer.options.fogEnabled = dark;

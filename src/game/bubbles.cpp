@@ -221,12 +221,15 @@ void BubbleSlot::placeAt(int32_t px, int32_t py, int32_t windowWidth) {
 }
 
 void BubbleSlot::clampTo(int32_t windowWidth, int32_t windowHeight) {
-    const int32_t w = bubbleLayoutWidth(width, windowWidth);
-    const int32_t h = bubbleLayoutHeight(height, windowHeight);
+    // The last layout place whose pixel box still ends inside the window:
+    // the room left in pixels taken to layout units, so the rounding of the
+    // bubble's own size never pushes its right or bottom edge out.
+    const int32_t lastX = bubbleLayoutWidth(std::max(windowWidth, 1) - width, windowWidth);
+    const int32_t lastY = bubbleLayoutHeight(std::max(windowHeight, 1) - height, windowHeight);
     if (x < 0) x = 0;
-    if (x >= 640 - w) x = 640 - w;
+    if (x >= lastX) x = lastX;
     if (y < 0) y = 0;
-    if (y >= 480 - h) y = 480 - h;
+    if (y >= lastY) y = lastY;
 }
 
 bool BubbleSlot::contains(int32_t mx, int32_t my, int32_t windowWidth, int32_t windowHeight) const {

@@ -190,7 +190,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     deliverModalRequests();
     guildSync();
     serverTriggers();
-    draw(seams.worldOverlay);
+    worldOverlay(list);
     miniMap(list);
 
     // The chat group is what the right-hand windows may cut.
@@ -294,7 +294,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
         vaultKeypadWindow(list);
         game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
         duelAskBox(list);
-        draw(seams.jewelWindow);
+        jewelWindow(list);
         if (game.session.world.windowKind == kWindowChaos) chaosProgramBox(list);
         npcModalWindow(list);
         drawModalItem(list);

@@ -1005,6 +1005,20 @@ private:
     void commandWindow(gfx::DrawList& list);
     // The box of a duel challenge while one waits for the answer.
     void duelAskBox(gfx::DrawList& list);
+    // ---- over the world, under every window
+    // The pointer's label, ground item names, sea gate labels, party life
+    // bars, shop balloons, speech bubbles and damage numbers.
+    void worldOverlay(gfx::DrawList& list);
+    void overlayGroundLabel(gfx::DrawList& list, const GroundLabel& label);
+    void shopTitleBalloons(gfx::DrawList& list);
+    void speechBubbles(gfx::DrawList& list);
+    // An actor's head point in window pixels; false when it does not project.
+    bool headPoint(const Actor& actor, int32_t& x, int32_t& y) const;
+    int balloonBlink = 0;  // 0..7, one step a frame: the shop balloons' blink
+    // The jewel mixer's dialog while the game has it open.
+    void jewelWindow(gfx::DrawList& list);
+    // The event results inside the framed box of kinds 139, 151 and 155.
+    void eventResultPanel(gfx::DrawList& list, int kind);
     void drawModalItem(gfx::DrawList& list);
     void drawHoverTips(gfx::DrawList& list);
     void drawHeldItem(gfx::DrawList& list);

@@ -29,10 +29,8 @@ struct UiSeams {
     using Draw = std::function<void(Ui&, gfx::DrawList&)>;
 
     // ---- in the world, in the order the build calls them
-    Draw worldOverlay;
     // the right-hand windows
     Draw splitWindow;
-    Draw jewelWindow;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 };
@@ -41,9 +39,7 @@ struct UiSeams {
 // a member added to the record without its line here fails that test's
 // build.
 inline constexpr auto kUiSeamMembers = std::make_tuple(
-    std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"splitWindow", &UiSeams::splitWindow},
-    std::pair{"jewelWindow", &UiSeams::jewelWindow},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar});
 
 }  // namespace ovira::client

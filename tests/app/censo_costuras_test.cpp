@@ -55,7 +55,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
     {"W10", {"UiSeams::splitWindow"}},
     {"E9",
      {"EffectSeams::trailPoint", "EffectSeams::trailRule", "GameSeams::actorSetGlow", "GameSeams::playerParticles",

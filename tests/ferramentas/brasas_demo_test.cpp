@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "conteudo.h"
-#include "support/execucao_programa.h"
-#include "support/foto_teste.h"
-#include "support/temp_dir.h"
+#include "demo_amostra.h"
 
 namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
 
-using EmberShot = test::ShotPixels;
+using EmberShot = test::RunShot;
 
 int shotSum(const EmberShot& s, int x, int y) { return s.at(x, y)[0] + s.at(x, y)[1] + s.at(x, y)[2]; }
 
@@ -59,10 +56,10 @@ TEST(EmberDemo, EmbersFlyPastTheHeroAndSparksBurstOnIt) {
                              "' --demo-ext 2000 --auto '" + script + "'";
     const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const EmberShot before = test::readNamedShot(shots, "antes");
-    const EmberShot first = test::readNamedShot(shots, "um");
-    const EmberShot second = test::readNamedShot(shots, "dois");
-    const EmberShot burst = test::readNamedShot(shots, "tres");
+    const EmberShot before = test::runShot(shots, "antes");
+    const EmberShot first = test::runShot(shots, "um");
+    const EmberShot second = test::runShot(shots, "dois");
+    const EmberShot burst = test::runShot(shots, "tres");
     for (const EmberShot* s : {&before, &first, &second, &burst}) ASSERT_EQ(s->width, 640) << run.out;
 
     // The hero stands at (320, 165), the beetle that casts beyond the

@@ -9,10 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "conteudo.h"
-#include "support/execucao_programa.h"
-#include "support/foto_demo.h"
-#include "support/temp_dir.h"
+#include "demo_amostra.h"
 
 namespace ovira {
 namespace {
@@ -52,23 +49,23 @@ TEST(DemoDoCerco, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiege
 
     // The tactical map in the bottom right corner: the castle's stone in
     // its square (the panel at 489, 259, the map 23, 45 inside it).
-    const test::DemoShot map = test::demoShot(shots, "mapa");
+    const test::RunShot map = test::runShot(shots, "mapa");
     ASSERT_EQ(map.width, 640) << result.out;
-    EXPECT_GT(map.count(512, 304, 640, 432, stone), 2000) << "the castle's overview should show";
-    EXPECT_LT(map.count(455, 50, 635, 250, textWhite), 50) << "no window is open yet";
+    EXPECT_GT(test::pixelsIn(map, 512, 304, 640, 432, stone), 2000) << "the castle's overview should show";
+    EXPECT_LT(test::pixelsIn(map, 455, 50, 635, 250, textWhite), 50) << "no window is open yet";
 
     // The guard window covers the column: its texts, and no overview.
-    const test::DemoShot guard = test::demoShot(shots, "guarda");
+    const test::RunShot guard = test::runShot(shots, "guarda");
     ASSERT_EQ(guard.width, 640);
-    EXPECT_GT(guard.count(455, 50, 635, 250, textWhite), 300) << "the guard window's lines should show";
-    EXPECT_LT(guard.count(512, 304, 640, 432, stone), 200) << "a window hides the tactical map";
+    EXPECT_GT(test::pixelsIn(guard, 455, 50, 635, 250, textWhite), 300) << "the guard window's lines should show";
+    EXPECT_LT(test::pixelsIn(guard, 512, 304, 640, 432, stone), 200) << "a window hides the tactical map";
 
     // The weapon's window: its target boxes; the shot request went out.
-    const test::DemoShot weapon = test::demoShot(shots, "arma");
+    const test::RunShot weapon = test::runShot(shots, "arma");
     ASSERT_EQ(weapon.width, 640);
-    EXPECT_GT(weapon.count(465, 135, 625, 270, targetBox), 2000) << "the weapon's targets should show";
-    const test::DemoShot fired = test::demoShot(shots, "disparo");
-    EXPECT_LT(fired.count(465, 135, 625, 270, targetBox), 200) << "firing closes the weapon's window";
+    EXPECT_GT(test::pixelsIn(weapon, 465, 135, 625, 270, targetBox), 2000) << "the weapon's targets should show";
+    const test::RunShot fired = test::runShot(shots, "disparo");
+    EXPECT_LT(test::pixelsIn(fired, 465, 135, 625, 270, targetBox), 200) << "firing closes the weapon's window";
     const std::string traced = test::readFile(shots / "rastro.json");
     EXPECT_NE(traced.find("c107b701014202"), std::string::npos) << "the shot at the second target";
     EXPECT_NE(traced.find("c104b203"), std::string::npos) << "the guard window asks for the standing";

@@ -10,29 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "conteudo.h"
+#include "demo_amostra.h"
 #include "support/execucao_programa.h"
-#include "support/foto_demo.h"
-#include "support/temp_dir.h"
 
 namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DemoDeComercio : public ::testing::Test {
+class DemoDeComercio : public test::SampleSetSuite {
 protected:
-    static void SetUpTestSuite() {
-        root = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete root;
-        root = nullptr;
-    }
-    static test::TempDir* root;
-
     // Runs the demo at 640 x 480 with the classic interface and the script;
     // the shots and the protocol trace go to a fresh folder of that name.
     static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots) {
@@ -47,15 +34,10 @@ protected:
         return test::runBinary(OVIRA_BINARY_PATH, args);
     }
 };
-test::TempDir* DemoDeComercio::root = nullptr;
 
-using TradeShot = test::DemoShot;
-
-TradeShot shotNamed(const fs::path& folder, const std::string& name) { return test::demoShot(folder, name); }
-
-int pixelsIn(const TradeShot& s, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test) {
-    return s.count(x0, y0, x1, y1, test);
-}
+using test::pixelsIn;
+using TradeShot = test::RunShot;
+const auto shotNamed = test::runShot;
 
 // How many times a frame's hex (lower case) appears in the trace.
 size_t timesTraced(const fs::path& shots, const std::string& hex) {

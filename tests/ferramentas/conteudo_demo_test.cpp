@@ -28,6 +28,7 @@
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/world.h"
+#include "demo_amostra.h"
 #include "modelos.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
@@ -460,20 +461,7 @@ void checkSteadyLight(const fs::path& folder) {
     EXPECT_LE(std::abs(first - second) * 10, first) << "its light should stay: " << first << " then " << second;
 }
 
-class DemoNoConteudo : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        root = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete root;
-        root = nullptr;
-    }
-    static test::TempDir* root;
-};
-test::TempDir* DemoNoConteudo::root = nullptr;
+class DemoNoConteudo : public test::SampleSetSuite {};
 
 fs::path shotsOf(const DemoRun& run) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name; }
 
@@ -894,32 +882,14 @@ TEST_F(DemoNoConteudo, AWindowShowsThePointerTheInterfaceDraws) {
 
 // ---- The chat and the windows over other players, played on the set ----
 
-// Upper-case hex of the bytes, as the "pkt" step takes them.
-std::string hexOf(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 std::string lowerHex(std::string hex) {
     for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return hex;
 }
 
-// The text padded with zero bytes to width.
-std::string padded(const std::string& text, size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, '\0');
-    return out;
-}
-
-// A "srv" step: the demo server sends the client a C1 frame of the body
-// (head first); the step puts in its length.
-std::string srvStep(const std::string& body) { return "srv:C100" + hexOf(body); }
+using test::hexOf;
+using test::padded;
+using test::srvStep;
 
 // Whether the run's protocol trace holds a sent frame whose plain bytes
 // begin with this hex (lower case, after C1 and the length).

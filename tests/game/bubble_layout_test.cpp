@@ -90,6 +90,31 @@ TEST(BubblePlace, CentredAboveTheHeadAndKeptOnTheScreen) {
     }
 }
 
+// A pixel size that is no whole number of layout units still ends inside
+// the window: the right and bottom edges are kept in pixels, where the rows
+// are drawn and cut.
+TEST(BubblePlace, KeptInsideInPixelsAtEveryWindowSize) {
+    struct Case {
+        int32_t windowWidth, windowHeight, width, height;
+    };
+    const Case cases[] = {{1280, 960, 201, 71}, {1280, 720, 333, 57}, {800, 600, 101, 43}, {1920, 1080, 257, 85}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight);
+        BubbleSlot slot = namedSlot("Ana");
+        slot.width = c.width;
+        slot.height = c.height;
+        slot.x = 639;
+        slot.y = 479;
+        slot.clampTo(c.windowWidth, c.windowHeight);
+        const int32_t px = c.windowWidth * slot.x / 640, py = c.windowHeight * slot.y / 480;
+        EXPECT_LE(px + c.width, c.windowWidth);
+        EXPECT_LE(py + c.height, c.windowHeight);
+        // And no more than one layout unit short of the edges.
+        EXPECT_GT(c.windowWidth * (slot.x + 1) / 640 + c.width + 1, c.windowWidth);
+        EXPECT_GT(c.windowHeight * (slot.y + 1) / 480 + c.height + 1, c.windowHeight);
+    }
+}
+
 TEST(BubbleContains, HalfOpenRectangleInLayoutUnits) {
     BubbleSlot slot = namedSlot("Ana");
     slot.x = 100;

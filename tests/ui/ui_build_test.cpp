@@ -231,9 +231,7 @@ struct BuildRecorder {
 
     void install(Ui& ui) {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
-            {"worldOverlay", &UiSeams::worldOverlay},
             {"splitWindow", &UiSeams::splitWindow},
-            {"jewelWindow", &UiSeams::jewelWindow},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
         for (const auto& [name, member] : draws) {
@@ -279,7 +277,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "splitWindow", "jewelWindow", "usarToqueDesenhar"};
+        "splitWindow", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
@@ -294,7 +292,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
             if (drawing[i] == name) return recorded[i].x0;
         return -1.0f;
     };
-    EXPECT_FLOAT_EQ(xOf("worldOverlay"), 100);
     EXPECT_FLOAT_EQ(xOf("splitWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("usarToqueDesenhar"), 100);
     // The chat box's background (186 + 320 in the centre scope, 90 high for

@@ -198,6 +198,8 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
             }, 1);
         }
     }
+    // The event result boxes show their results above the button.
+    if (id == 139 || id == 151 || id == 155) eventResultPanel(list, id);
     pictureButtons(top, true);
 }
 

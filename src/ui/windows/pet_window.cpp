@@ -10,6 +10,7 @@
 #include "ui/hud/hud_pieces.h"
 #include "ui/ui.h"
 #include "ui/widgets/scaled_text.h"
+#include "ui/widgets/text_layout.h"
 #include "ui/window_rules.h"
 
 namespace ovira::client {

@@ -1,0 +1,404 @@
+// Over the world and in the middle of it: the shop balloons' rules, the
+// speech bubbles and names over actors, the event result panel inside its
+// box, and the jewel mixer's dialog driven through its own click regions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/interface_teste.h"
+#include "support/mundo_teste.h"
+#include "ui/social/shop_balloons.h"
+
+namespace {
+
+using ovira::RankingEntry;
+using ovira::gfx::DrawList;
+using ovira::gfx::Quad;
+using ovira::test::makeItem;
+using ovira::test::UiFont;
+using ovira::test::UiRig;
+namespace client = ovira::client;
+namespace balloon = ovira::client::balloon;
+
+// The glyphs of one colour whose top lies within a text line at y (pixels):
+// quads of the font, not of pictures or solid boxes.
+int overlayQuadsOnLine(const DrawList& list, uint32_t colour, float y, float lineHeight = 14.0f) {
+    int count = 0;
+    for (const Quad& q : list.quads()) {
+        const std::string& key = list.textureKeys()[static_cast<size_t>(q.texture)];
+        if (q.texture == 0 || key.starts_with("tex:") || key.starts_with("ptex:")) continue;
+        if (q.colour == colour && q.y0 >= y - 2.0f && q.y0 < y + lineHeight) ++count;
+    }
+    return count;
+}
+
+// The quads of one colour left of x (pixels).
+int overlayQuadsLeftOf(const DrawList& list, uint32_t colour, float x) {
+    int count = 0;
+    for (const Quad& q : list.quads()) count += q.colour == colour && q.x1 <= x ? 1 : 0;
+    return count;
+}
+
+int overlayQuadsColoured(const DrawList& list, uint32_t colour) {
+    int count = 0;
+    for (const Quad& q : list.quads()) count += q.colour == colour ? 1 : 0;
+    return count;
+}
+
+int overlayQuadsKeyed(const DrawList& list, const std::string& key, float x, float y) {
+    int count = 0;
+    for (const Quad& q : list.quads()) {
+        const auto& keys = list.textureKeys();
+        if (q.texture >= 0 && static_cast<size_t>(q.texture) < keys.size() && keys[static_cast<size_t>(q.texture)] == key &&
+            q.x0 == x && q.y0 == y)
+            ++count;
+    }
+    return count;
+}
+
+// ---- shop balloons
+
+TEST(ShopBalloons, TitlesSplitAndShortenByCharacters) {
+    struct Case {
+        std::string title, line1, line2, bubble;
+    };
+    const std::string twenty = "Espadas e escudos!!!";       // 20 characters
+    const std::string accented = "Poções de cura ótimas";      // 21 characters, 24 bytes
+    const Case cases[] = {
+        {twenty, twenty, "", "Espadas e es.."},
+        {accented, "Poções de ", "cura ótimas", "Poções de cu.."},
+        {"Loja do Tarvo!", "Loja do Tarvo!", "", "Loja do Tarvo!"},  // 14 shown whole
+        {"Loja do Tarvo!!", "Loja do Tarvo!!", "", "Loja do Tarv.."},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto [line1, line2] = client::splitShopTitle(c.title);
+        EXPECT_EQ(line1, c.line1);
+        EXPECT_EQ(line2, c.line2);
+        EXPECT_EQ(client::shortShopTitle(c.title), c.bubble);
+    }
+}
+
+TEST(ShopBalloons, ColoursByRelationPkLevelAndHighlight) {
+    struct Case {
+        int relation, pk;
+        bool highlighted;
+        uint32_t box, prefix, name;
+    };
+    const Case cases[] = {
+        {0, 0, false, 0x8029396Cu, 0xFF0096FAu, 0xFF00E6E6u},
+        {0, 0, true, 0x800096FAu, 0xFF29396Cu, 0xFFFFE6E6u},
+        {2, 0, true, 0x806A7AB6u, 0xFF0014F0u, 0xFF0014F0u},
+        {8, 0, false, 0x8029396Cu, 0xFF0014F0u, 0xFF0014F0u},
+        {0, 4, true, 0x806A7AB6u, 0xFF00B4E6u, 0xFF00B4E6u},
+        {0, 5, false, 0x8029396Cu, 0xFF006EE6u, 0xFF006EE6u},
+        {1, 6, true, 0x806A7AB6u, 0xFF0014F0u, 0xFF0014F0u},
+        {1, 3, true, 0x800096FAu, 0xFF29396Cu, 0xFFFFE6E6u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.relation << "/" << c.pk << "/" << c.highlighted);
+        EXPECT_EQ(client::shopLabelColor(c.relation, c.pk, c.highlighted), c.box);
+        EXPECT_EQ(client::shopTitleShadow(c.relation, c.pk, c.highlighted), c.prefix);
+        EXPECT_EQ(client::shopTitleColor(c.relation, c.pk, c.highlighted), c.name);
+    }
+}
+
+TEST(ShopBalloons, SizedPlacedPushedApartAndKeptInTheWindow) {
+    balloon::Record a;
+    a.prefixWidth = 40;
+    a.nameWidth = 30;
+    a.line1 = "Anel";
+    a.width1 = 90;
+    balloon::size(a, 14);
+    EXPECT_EQ(a.width, 94);  // the title row is wider than the name row
+    EXPECT_EQ(a.height, 28);
+    balloon::place(a, 300, 200, 480);
+    EXPECT_EQ(a.x, 253);
+    EXPECT_EQ(a.y, 164);
+
+    // Each balloon in turn moves off the others where they stand then:
+    // above one whose middle lies below its top, else below it.
+    balloon::Record b = a, c = a;
+    c.y = a.y + 10;
+    std::vector<balloon::Record> records = {a, b, c};
+    balloon::separate(records, 640, 480);
+    EXPECT_EQ(records[0].y, 136);  // above b, which still sat on it
+    EXPECT_EQ(records[1].y, 146);  // above c; a has gone up already
+    EXPECT_EQ(records[2].y, 174);  // touches b's bottom edge only: stays
+    balloon::Record d = a;
+    d.y = a.y + 15;
+    records = {d, a};
+    balloon::separate(records, 640, 480);
+    EXPECT_EQ(records[0].y, 192);  // d's top lies below a's middle: below a
+
+    // Out of the window: back inside, 4 pixels short of the right edge.
+    std::vector<balloon::Record> off = {a};
+    off[0].x = 900;
+    off[0].y = -50;
+    balloon::separate(off, 640, 480);
+    EXPECT_EQ(off[0].x, 640 - 94 - 4);
+    EXPECT_EQ(off[0].y, 0);
+
+    int x = 700, y = 470;
+    balloon::keepIn(x, y, 50, 14, 640, 480);
+    EXPECT_EQ(x, 590);
+    EXPECT_EQ(y, 480 - 47 - 14);
+}
+
+TEST(WorldOverlay, WhatThePointedActorShows) {
+    struct Case {
+        int kindClass;
+        bool attacking, hasShop;
+        int shown;
+    };
+    const Case cases[] = {
+        {0, true, false, 1}, {0, false, true, 1},  // NPCs always name themselves
+        {1, false, false, 2}, {1, true, false, 0},  // monsters at the top, not while a skill repeats
+        {2, false, false, 1}, {2, false, true, 0},  // a shop owner's balloon speaks for him
+        {2, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kindClass << c.attacking << c.hasShop);
+        EXPECT_EQ(client::hoverLabelRule(c.kindClass, c.attacking, c.hasShop), c.shown);
+    }
+}
+
+// ---- over the actors in a frame
+
+struct OverlayRig {
+    UiRig rig{UiFont::Default};
+
+    OverlayRig() {
+        EXPECT_TRUE(rig.enterWorld());
+        rig.putHero(100, 100);
+        rig.game.interpolate = false;
+        rig.game.camera.freeMode = false;
+        rig.game.camera.target = {10050, 10050, 0};
+    }
+
+    client::Actor& player(uint32_t id, const std::string& name, int tileX, int tileY) {
+        client::Actor& a = rig.addActor(id, client::kActorPlayer, name);
+        a.tileX = tileX;
+        a.tileY = tileY;
+        a.x = static_cast<float>(tileX) * 100.0f + 50.0f;
+        a.y = static_cast<float>(tileY) * 100.0f + 50.0f;
+        return a;
+    }
+};
+
+// The speech rows' backgrounds of a player's bubble (no guild, no
+// relation): every quad of that colour lies inside the window.
+TEST(WorldOverlay, SpeechBubblesStayInsideTheWindowAtEverySize) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{800, 600}, Size{640, 480}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        OverlayRig r;
+        r.rig.width = size.width;
+        r.rig.height = size.height;
+        client::Actor& other = r.player(300, "Vizinho", 104, 100);
+        ASSERT_TRUE(r.rig.game.speechBubble(*r.rig.game.heroActor(), "Bom dia a todos por aqui", 0));
+        ASSERT_TRUE(r.rig.game.speechBubble(other, "Ola", 0));
+        r.rig.frame();
+        int rows = 0;
+        for (const Quad& q : r.rig.list.quads()) {
+            if (q.colour != 0x96321E0Au) continue;  // the speech rows' box
+            ++rows;
+            EXPECT_GE(q.x0, 0.0f);
+            EXPECT_LE(q.x1, static_cast<float>(size.width));
+            EXPECT_GE(q.y0, 0.0f);
+            EXPECT_LE(q.y1, static_cast<float>(size.height) * 433.0f / 480.0f);
+        }
+        EXPECT_EQ(rows, 3);  // the hero's long line takes two rows, the other's one
+    }
+}
+
+TEST(WorldOverlay, AnotherPlayersBubbleTakesAClickIntoTheWhisperField) {
+    OverlayRig r;
+    client::Actor& other = r.player(300, "Vizinho", 103, 100);
+    ASSERT_TRUE(r.rig.game.speechBubble(other, "Ola", 0));
+    ASSERT_TRUE(r.rig.game.speechBubble(*r.rig.game.heroActor(), "Oi", 0));
+    r.rig.frame();
+    const client::BubbleSlot* slot = nullptr;
+    for (const client::BubbleSlot& s : r.rig.game.bubbles)
+        if (s.visible() && s.actorId == 300) slot = &s;
+    ASSERT_NE(slot, nullptr);
+    const int px = 640 * slot->x / 640 + 3, py = 480 * slot->y / 480 + 3;
+    // Without the chat input open the bubble is not clickable.
+    r.rig.press(px, py);
+    r.rig.release();
+    EXPECT_EQ(r.rig.ui.chatInput.whisperTarget, "");
+    r.rig.ui.chatInput.open = true;
+    r.rig.frame(px, py);
+    r.rig.press(px, py);
+    EXPECT_EQ(r.rig.ui.chatInput.whisperTarget, "Vizinho");
+}
+
+TEST(WorldOverlay, ShopOwnersShowTheirBalloonAndPartyMembersTheirLife) {
+    OverlayRig r;
+    r.player(300, "Mercador", 102, 100);
+    r.rig.session.world.shopTitles[300] = "Armas novas e usadas aqui";
+    client::PartyMember member;
+    member.name = "Amigo";
+    member.viewId = 300;
+    member.lifeLevel = 7;
+    r.rig.game.party.members = {member};
+    r.rig.game.party.count = 1;
+    r.rig.frame();
+    // The name row in its two boxes and the title on two rows.
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x8029396Cu), 2);
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xC829396Cu), 2);
+    // The life bar over his head (the party column at the right edge draws
+    // its own): seven lit segments of ten.
+    EXPECT_EQ(overlayQuadsLeftOf(r.rig.list, 0xFF000AFAu, 480.0f), 7);
+    EXPECT_EQ(overlayQuadsLeftOf(r.rig.list, 0xFF000033u, 480.0f), 1);
+
+    // Turned off by the chat command, the balloons go.
+    r.rig.game.shopTitlesShown = false;
+    r.rig.frame();
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xC829396Cu), 0);
+}
+
+TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
+    OverlayRig r;
+    client::Actor& m = r.rig.addActor(400, client::kActorMonster, "Lobo Cinzento");
+    m.x = 10250;
+    m.y = 10050;
+    r.rig.game.hoverActorId = 400;
+    r.rig.frame();
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 1);
+    EXPECT_GT(overlayQuadsOnLine(r.rig.list, 0xFFC8E6FFu, 10.0f), 0);
+    // Not while the hero's skill repeats on its target.
+    r.rig.game.repeatMode = 2;
+    r.rig.frame();
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 0);
+}
+
+// ---- the event result panel
+
+TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
+    struct Line {
+        uint32_t colour;
+        float y;
+    };
+    struct Case {
+        const char* name;
+        int kind;
+        int entries;
+        int flag;
+        std::vector<Line> shown;
+        std::vector<Line> absent;
+    };
+    const uint32_t rankWhite = 0xFFFFFFFFu, own = 0xFF00E5E5u;
+    const Case cases[] = {
+        {"rewards with zen", 151, 1, 1, {{0xFFD2FFD2u, 106}, {0xFFD2D2FFu, 130}, {0xFFFFD2D2u, 154}}, {}},
+        {"rewards without zen", 151, 1, 0, {{0xFFD2FFD2u, 106}, {0xFFFFD2D2u, 130}},
+         {{0xFFD2D2FFu, 130}, {0xFFFFD2D2u, 154}}},
+        {"kills", 155, 1, 0, {{0xFFD2FFD2u, 126}, {0xFFD2FFD2u, 146}, {0xFFD2FFD2u, 166}}, {}},
+        {"ranking empty", 139, 0, 0, {}, {{own, 286}, {own, 302}, {rankWhite, 126}}},
+        {"ranking alone", 139, 1, 0, {{own, 286}, {own, 302}}, {{rankWhite, 126}}},
+        {"ranking of twelve", 139, 13, 0, {{own, 286}, {own, 302}, {rankWhite, 126}, {rankWhite, 270}},
+         {{rankWhite, 286}, {rankWhite, 302}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRig rig(UiFont::Default);
+        ASSERT_TRUE(rig.enterWorld());
+        ovira::WorldState& world = rig.session.world;
+        world.rankings.clear();
+        for (int i = 0; i < c.entries; ++i)
+            world.rankings.push_back(RankingEntry{"Jogador" + std::to_string(i), 100u + static_cast<uint32_t>(i), 7, 9});
+        world.rankingValue1 = c.flag;
+        world.rankingValue2 = 4;
+        rig.game.queueBox({c.kind, {}, -1});
+        rig.frame();
+        ASSERT_EQ(rig.ui.modalBoxes.currentId, c.kind);
+        for (const Line& line : c.shown)
+            EXPECT_GT(overlayQuadsOnLine(rig.list, line.colour, line.y), 0) << std::hex << line.colour << " at " << line.y;
+        for (const Line& line : c.absent)
+            EXPECT_EQ(overlayQuadsOnLine(rig.list, line.colour, line.y), 0) << std::hex << line.colour << " at " << line.y;
+        if (c.entries == 0) {
+            for (uint32_t colour : {0xFFD2FFD2u, 0xFFFFD2D2u, 0xFFD2D2FFu, own})
+                EXPECT_EQ(overlayQuadsColoured(rig.list, colour), 0);
+        }
+    }
+}
+
+// ---- the jewel mixer
+
+struct JewelUiRig {
+    UiRig rig{UiFont::None};
+
+    JewelUiRig() {
+        EXPECT_TRUE(rig.enterWorld());
+        rig.serverSends({0xC1, 0x04, 0x30, 0x09});
+        rig.steps(3);
+    }
+    void click(int x, int y) {
+        rig.frame(x, y);
+        rig.press(x, y);
+        rig.release();
+        rig.frame(x, y);
+    }
+};
+
+TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
+    JewelUiRig r;
+    ASSERT_EQ(r.rig.game.jewelMixState, 161);
+    r.rig.frame();
+    EXPECT_EQ(overlayQuadsKeyed(r.rig.list, "ptex:Interface/Message_box2.jpg", 213.0f, 120.0f), 1);
+
+    r.click(320, 200);  // combine
+    EXPECT_EQ(r.rig.game.jewelMixState, 162);
+    r.click(300, 240);  // a bundle of 10 while no jewel is chosen: nothing
+    EXPECT_EQ(r.rig.game.jewelMixState, 162);
+    EXPECT_TRUE(r.rig.game.popupQueue.empty());
+
+    r.click(250, 190);  // the first jewel
+    EXPECT_EQ(r.rig.game.jewelRequest.kind, 0);
+    r.click(300, 240);  // too few in the bag: refused, nothing sent
+    EXPECT_EQ(r.rig.takeSystemLog(), "Faltam itens para o sistema de mix.");
+    r.rig.steps(2);
+    EXPECT_TRUE(r.rig.framesWithHead(0xBC).empty());
+
+    for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(461);
+    r.click(250, 190);
+    r.click(300, 240);
+    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, 163);  // the question first
+    r.rig.steps(2);
+    EXPECT_TRUE(r.rig.framesWithHead(0xBC).empty());
+    r.rig.game.modalAnswer(163, true);
+    r.rig.steps(2);
+    EXPECT_EQ(r.rig.framesWithHead(0xBC).size(), 1u);
+    EXPECT_EQ(r.rig.game.jewelMixState, 165);
+}
+
+TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {
+    JewelUiRig r;
+    for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
+    r.click(320, 270);  // dissolve
+    ASSERT_EQ(r.rig.game.jewelMixState, 164);
+    // The dissolve button is grey while nothing is chosen, but still asks
+    // the game (which refuses).
+    r.click(250, 165);  // the first jewel's bundles
+    ASSERT_EQ(r.rig.game.jewelList.pairs.size(), 10u);
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x80FFFFFFu), 0);
+    r.click(270, 365);
+    EXPECT_TRUE(r.rig.game.popupQueue.empty());
+
+    r.rig.game.jewelList.scroll = 2;
+    r.click(300, 240 + 13 * 3 + 5);  // row 3
+    EXPECT_EQ(r.rig.game.jewelList.selection, 6);
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x80FFFFFFu), 1);
+    r.click(300, 240 + 13 * 8 + 5);  // below the eighth row: no row there
+    EXPECT_EQ(r.rig.game.jewelList.selection, 6);
+
+    r.click(360, 365);  // close
+    EXPECT_EQ(r.rig.game.jewelMixState, 0);
+}
+
+}  // namespace
