@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "skill_call_words.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "skill_call_words.h"
 
 namespace ovira::gfx::skillfx {
 namespace {
