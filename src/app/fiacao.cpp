@@ -12,6 +12,7 @@
 #include "app/ganchos_companheiros.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
+#include "app/ganchos_habilidades.h"
 #include "app/ganchos_morte.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
@@ -40,6 +41,7 @@ void wireGameHooks(Game& game) {
     installEffectList(game);
     installCompanions(game);
     installDeathHooks(game);
+    installSkillEffects(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

@@ -112,6 +112,7 @@ struct Actor {
     int32_t attackCode = 0;
     int32_t targetId = -1;
     int32_t attackEndStep = 15;
+    gfx::V3 aimPoint;  // where the effects of a running skill aim
     int32_t shockSteps = 0;
     int32_t fxCounter = 0;
     int32_t hitFxKind = 0;

@@ -111,58 +111,6 @@ struct DeathStart {
 };
 
 using BonePointFn = std::function<gfx::V3(int32_t bone, gfx::V3 offset)>;
-// One animation step of a running attack or skill as the skill-effect
-// rules see it.
-struct SkillStepQuery {
-    int32_t code = 0;
-    int32_t step = 0;
-    int32_t body = -1;  // 497 players, monster number + 319, -1 none
-    int32_t action = 0;
-    float frame = 0;
-    gfx::V3 position;
-    float facing = 0;
-    gfx::V3 colour{1, 1, 1};
-    gfx::V3 handPosition;  // codes 43 and 47
-    int32_t weaponModel = -1;
-    bool liveTarget = false;
-};
-
-// What the rules make of that step.
-struct SkillStepAnswer {
-    int32_t step = 0;
-    int32_t endStep = 15;
-    bool restart = false;  // the swing starts again from frame 5
-    bool trail = false;
-    uint64_t trailData = 0;
-    int32_t trailColour = 0;
-    bool shock = false;           // the target shakes
-    bool followPointer = false;   // the target becomes the hovered actor
-    std::vector<gfx::skillfx::Call> calls;
-};
-
-// The end of an attack as the hit rules see it.
-struct AttackEndFacts {
-    int32_t code = 0;
-    int32_t body = -1;
-    int32_t monsterIndex = 0;
-    gfx::V3 position;
-    float facing = 0;
-    gfx::V3 hitPoint;
-    std::array<gfx::V3, 2> hands{};  // codes 64 and 75
-    gfx::V3 rootBone;                // code 61
-    int32_t tileX = 0, tileY = 0;
-    std::array<int32_t, 2> handModels{-1, -1};  // players: item + 505
-    int32_t action = 0;
-    int32_t hitFxKind = 0;
-    bool hasTarget = false;
-    gfx::V3 targetPosition;
-    float targetFacing = 0;
-    bool targetIsHero = false;
-    float angleToTarget = 0;
-    float targetHeadHeight = 0;
-    bool dualArchery = false;  // the hero holds items 128..159 in both hands
-};
-
 // One entry of a body's hit list.
 struct HitEntry {
     bool deferred = false;
@@ -215,11 +163,13 @@ struct EffectSeams {
     std::function<void(Game&, Actor&)> hitReaction;
 
     // ---- the skill-effect rules of attacks
-    std::function<SkillStepAnswer(Game&, const SkillStepQuery&)> skillStepRule;
+    // One game step of a running skill: its calls, its next counter and
+    // what it does to the caster and the target.
+    std::function<gfx::skillfx::SkillStepResult(Game&, const gfx::skillfx::SkillStep&)> skillStepRule;
     // The caster's and the target's calls at the end of an attack.
-    std::function<std::vector<gfx::skillfx::Call>(Game&, const AttackEndFacts&)> castCalls;
-    std::function<std::vector<gfx::skillfx::Call>(Game&, const AttackEndFacts&)> hitCalls;
-    std::function<std::vector<HitEntry>(Game&, const AttackEndFacts&)> hitList;
+    std::function<std::vector<gfx::skillfx::Call>(Game&, const gfx::skillfx::CastInput&)> castCalls;
+    std::function<std::vector<gfx::skillfx::Call>(Game&, const gfx::skillfx::CastInput&)> hitCalls;
+    std::function<std::vector<HitEntry>(Game&, const gfx::skillfx::CastInput&)> hitList;
     std::function<ImpactPoints(Game&, const Actor& target)> impactPoints;
     // The monster skill script of one attack step with its commands run.
     std::function<void(Game&, Actor&, Actor* target)> monsterSkillStep;

@@ -7,6 +7,8 @@
 #include "data/regras_monstro.h"
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "game/skill_use.h"
+#include "gfx/effects/skill_steps.h"
 
 namespace ovira::client {
 
@@ -118,36 +120,30 @@ bool Game::attackStep(Actor& a) {
         Actor* target = a.targetId >= 0 ? findActor(static_cast<uint32_t>(a.targetId)) : nullptr;
         const bool player = isPlayerLike(a);
 
-        SkillStepQuery q;
-        q.code = a.attackCode;
+        gfx::skillfx::SkillStep q;
+        q.skill = a.attackCode;
         q.step = a.attackStep;
-        q.body = bodyModelNumber(a.modelPath);
-        q.action = a.action;
+        q.model = player ? kPlayerBody : bodyModelNumber(a.modelPath);
+        q.casterAction = a.action;
         q.frame = a.frame;
-        q.position = a.position();
-        q.facing = a.facing;
-        if (a.attackCode == 43 || a.attackCode == 47) q.handPosition = handPoint(a, false, {});
-        if (player) {
-            const bool leftSwing = a.action == 37 || a.action == 38;
-            q.weaponModel = weaponModel(leftSwing ? a.appearance.leftHand : a.appearance.rightHand);
-        }
-        q.liveTarget = target && !target->dead;
+        q.casterPos = a.position();
+        q.casterAngle = {0, 0, a.facing};
+        const bool leftSwing = player && (a.action == 37 || a.action == 38);
+        if (a.attackCode == 43 || a.attackCode == 47) q.handPoint = handPoint(a, leftSwing, {});
+        if (player) q.weaponModel = weaponModel(leftSwing ? a.appearance.leftHand : a.appearance.rightHand);
+        q.targetAlive = target && !target->dead;
 
         if (seams.fx.skillStepRule) {
-            const SkillStepAnswer answer = seams.fx.skillStepRule(*this, q);
+            const gfx::skillfx::SkillStepResult answer = seams.fx.skillStepRule(*this, q);
             a.attackStep = answer.step;
-            a.attackEndStep = answer.endStep;
-            if (answer.restart) {
+            a.attackEndStep = answer.limit;
+            if (answer.frameJump) {
                 a.frame = 5;
                 a.prevFrame = 4;
             }
-            if (answer.trail) {
-                a.trailOn = true;
-                a.trailData = answer.trailData;
-                a.trailColour = answer.trailColour;
-            }
-            if (answer.shock && target) target->shockSteps = kShockSteps;
-            if (answer.followPointer && hoverActorId != 0) a.targetId = static_cast<int32_t>(hoverActorId);
+            if (answer.shockTarget && target) target->shockSteps = kShockSteps;
+            if (answer.aimSet) a.aimPoint = answer.aimPoint;
+            if (answer.retarget && hoverActorId != 0) a.targetId = static_cast<int32_t>(hoverActorId);
             applySkillCalls(a, answer.calls, target);
         }
 
@@ -186,9 +182,7 @@ bool Game::attackStep(Actor& a) {
         if (a.kind == kActorMonster && seams.fx.monsterSkillStep) seams.fx.monsterSkillStep(*this, a, target);
     }
 
-    if (a.attackStep > 0) a.attackStep = (a.attackStep + 1) % 256;
-    if (a.attackStep > 0 && a.attackStep == a.attackEndStep) {
-        a.attackStep = 0;
+    if (a.attackStep > 0 && gfx::skillfx::advanceStep(a.attackStep, a.attackEndStep)) {
         attackEnd(a);
         return true;
     }
@@ -199,12 +193,12 @@ void Game::attackEnd(Actor& a) {
     Actor* target = a.targetId >= 0 ? findActor(static_cast<uint32_t>(a.targetId)) : nullptr;
     const bool player = isPlayerLike(a);
 
-    AttackEndFacts f;
-    f.code = a.attackCode;
-    f.body = bodyModelNumber(a.modelPath);
+    gfx::skillfx::CastInput f;
+    f.skill = a.attackCode;
+    f.model = player ? kPlayerBody : bodyModelNumber(a.modelPath);
     f.monsterIndex = player ? 0 : a.monsterIndex;
-    f.position = a.position();
-    f.facing = a.facing;
+    f.casterPos = a.position();
+    f.casterAngle = {0, 0, a.facing};
     // The hero's skill lands where the skill was aimed; others where the
     // server said, else at their own feet.
     int32_t hitX = a.tileX, hitY = a.tileY;
@@ -215,23 +209,30 @@ void Game::attackEnd(Actor& a) {
         hitX = a.hitTileX;
         hitY = a.hitTileY;
     }
-    f.hitPoint = {tileCentre(hitX), tileCentre(hitY), heightAt(tileCentre(hitX), tileCentre(hitY))};
-    if (a.attackCode == 64 || a.attackCode == 75) f.hands = {handPoint(a, false, {}), handPoint(a, true, {})};
+    f.groundHeight = heightAt(tileCentre(hitX), tileCentre(hitY));
+    f.groundPoint = {tileCentre(hitX), tileCentre(hitY), f.groundHeight};
+    if (a.attackCode == 64 || a.attackCode == 75) {
+        f.handRight = handPoint(a, false, {});
+        f.handLeft = handPoint(a, true, {});
+    }
+    if (a.attackCode == 61) f.weaponPoint = actorBonePosition(a, 0, {80, 0, 20}, a.position() + gfx::V3{0, 0, 100});
     f.tileX = a.tileX;
     f.tileY = a.tileY;
-    if (player) f.handModels = {weaponModel(a.appearance.rightHand), weaponModel(a.appearance.leftHand)};
-    f.action = a.action;
-    f.hitFxKind = a.hitFxKind;
+    if (player) {
+        f.weaponRight = weaponModel(a.appearance.rightHand);
+        f.weaponLeft = weaponModel(a.appearance.leftHand);
+    }
+    f.casterAction = a.action;
+    f.killMark = a.hitFxKind;
     if (target) {
         f.hasTarget = true;
-        f.targetPosition = target->position();
-        f.targetFacing = target->facing;
-        f.targetIsHero = target->isHero;
-        f.angleToTarget = std::atan2(target->y - a.y, target->x - a.x) * 57.29578f;
+        f.targetPos = target->position();
+        f.targetAngle = {0, 0, target->facing};
+        f.toTarget = rules::facingToPoint(a.x, a.y, target->x, target->y);
         f.targetHeadHeight = seams.fx.headHeight ? seams.fx.headHeight(*this, *target) : 0.0f;
     }
     const HandItems hands = handItems();
-    f.dualArchery = hands.right >= 128 && hands.right <= 159 && hands.left >= 128 && hands.left <= 159;
+    f.heroHandFlag = heroActor() && hands.right >= 128 && hands.right <= 159 && hands.left >= 128 && hands.left <= 159;
 
     if (seams.fx.castCalls) applySkillCalls(a, seams.fx.castCalls(*this, f), nullptr);
 

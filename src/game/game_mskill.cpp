@@ -100,20 +100,20 @@ void Game::mskillFire(const MskillPending& step) {
             if (!caster) break;
             for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) {
                 const gfx::V3 at = ground(p, 0);
-                AttackEndFacts f;
-                f.code = step.type;
-                f.body = caster->kind == kActorPlayer ? kPlayerBody : bodyModelNumber(caster->modelPath);
+                gfx::skillfx::CastInput f;
+                f.skill = step.type;
+                f.model = caster->kind == kActorPlayer ? kPlayerBody : bodyModelNumber(caster->modelPath);
                 f.monsterIndex = caster->monsterIndex;
-                f.position = at;
-                f.facing = geo.facing;
-                f.hitPoint = at;
-                f.action = caster->action;
+                f.casterPos = at;
+                f.casterAngle = {0, 0, geo.facing};
+                f.groundPoint = at;
+                f.groundHeight = at.z;
+                f.casterAction = caster->action;
                 if (liveTarget) {
                     f.hasTarget = true;
-                    f.targetPosition = target->position();
-                    f.targetFacing = target->facing;
-                    f.angleToTarget = std::atan2(target->x - at.x, -(target->y - at.y)) * 57.29578f;
-                    f.targetIsHero = target->isHero || isHeroId(*target);
+                    f.targetPos = target->position();
+                    f.targetAngle = {0, 0, target->facing};
+                    f.toTarget = rules::facingToPoint(at.x, at.y, target->x, target->y);
                 }
                 if (seams.fx.castCalls) applySkillCalls(*caster, seams.fx.castCalls(*this, f), nullptr);
                 if (liveTarget && seams.fx.hitCalls) applySkillCalls(*caster, seams.fx.hitCalls(*this, f), target);

@@ -67,7 +67,9 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                              : call.owner == gfx::skillfx::kOwnerTarget ? target
                                                                         : nullptr;
         const int32_t ownerId = owner ? static_cast<int32_t>(owner->id) : -1;
-        const int32_t targetId = call.targetOfActor ? actor.targetId : call.targetId;
+        // Effects name their target in targetId, joints in value.
+        const int32_t named = call.type == gfx::skillfx::kCallJoint ? call.value : call.targetId;
+        const int32_t targetId = call.targetOfActor ? actor.targetId : named;
         const int32_t skillSlot = call.skill != 0 ? slotOfSkill(call.skill) : -1;
         // The record of an effect, joint or particle start.
         EffectRequest r;
@@ -90,16 +92,16 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 if (fx.spawn) fx.spawn(*this, r);
                 break;
             case gfx::skillfx::kCallJoint:
-                r.endPoint = call.position;
-                r.width = call.scale;
+                r.endPoint = call.endPoint;
+                r.width = call.width;
                 r.value = call.skill != 0 ? skillSlot : call.value2;
                 r.flag = call.jointTakesSkillSub ? actor.skillSub : 0;
                 if (fx.createJoint) fx.createJoint(*this, r);
                 break;
             case gfx::skillfx::kCallSound: {
                 std::string file = fx.skillSoundFile ? fx.skillSoundFile(call.id) : std::string();
-                if (file.empty() && fx.swingSoundFile) file = fx.swingSoundFile(call.id, mapNumber);
                 if (file.empty() && fx.npcSoundFile) file = fx.npcSoundFile(call.id, mapNumber);
+                if (file.empty() && fx.swingSoundFile) file = fx.swingSoundFile(call.id, mapNumber);
                 if (!file.empty()) playSound(file, call.soundAtActor ? &actor : nullptr, 1.0f);
                 break;
             }
@@ -121,7 +123,8 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
             case gfx::skillfx::kCallQueued:
                 if (revavoMap(mapNumber))
                     queuedRecords.push_back({static_cast<int32_t>(call.position.x),
-                                             static_cast<int32_t>(call.position.y), call.value, call.value2});
+                                             static_cast<int32_t>(call.position.y),
+                                             static_cast<int32_t>(call.width), call.targetId});
                 break;
             case gfx::skillfx::kCallMeshSparks:
                 meshSparks(actor, call.subType, call.id);

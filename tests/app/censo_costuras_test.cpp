@@ -61,12 +61,10 @@ const std::vector<Pending> kPending = {
       "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
       "SceneListSeams::glowingTrailDraws", "SceneListSeams::jointDraws", "SceneListSeams::trailDraws",
       "SceneListSeams::weaponTrailColours"}},
-    {"E11",
-     {"EffectSeams::monsterWeaponModels", "EffectSeams::skillSoundFile", "EffectSeams::swingPlan",
-      "EffectSeams::swingSoundFile"}},
+    {"E11", {"EffectSeams::monsterWeaponModels", "EffectSeams::swingPlan", "EffectSeams::swingSoundFile"}},
     {"E12",
-     {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
-      "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
+     {"EffectSeams::hitList", "EffectSeams::impactPoints", "EffectSeams::monsterSkillStep",
+      "EffectSeams::shockCalls"}},
 };
 
 // Each seam record with its name and the list of its members beside it.

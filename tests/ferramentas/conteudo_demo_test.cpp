@@ -1318,6 +1318,44 @@ TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
     EXPECT_FALSE(checkedShot(shots, "raio").empty()) << result.out;
 }
 
+// The skills of the demo hero's class that light the ground, cast one
+// after another at a beetle: the whirl and the charge each light the
+// ground at the hero that the frame before the cast shows dark, and the run
+// counts the effects the three class skills started (the war cry's, a copy
+// of the hero for a few steps, among them).
+TEST_F(DemoNoConteudo, TheHerosClassSkillsEachShowTheirEffect) {
+    const fs::path shots = freshShots("habilidades");
+    // Three shots of each, 0.3 to 0.7 s after the cast: the flash comes
+    // when the swing has passed its middle, and fades in a few steps.
+    const char* script =
+        "wait:1,shot:antes41,skill:5,wait:0.3,shot:s41a,wait:0.2,shot:s41b,wait:0.2,shot:s41c,wait:2,"
+        "skill:6,wait:2,shot:antes43,skill:7,wait:0.3,shot:s43a,wait:0.2,shot:s43b,wait:0.2,shot:s43c,wait:1";
+    const std::string args = demoArgs(root->path(), shots) +
+                             " --headless --draw-always --size 640x480 --duration 60 "
+                             "--demo-skills 19,20,21,22,23,41,42,43 --auto '" + script + "'";
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
+    expectScriptOk(script, result);
+    // The hero stands at (320, 165).
+    const PixelRect atHero{270, 140, 370, 218};
+    const auto glow = [](int r, int g, int b) { return r > 230 && g > 220 && b > 190; };
+    for (const std::string skill : {"41", "43"}) {
+        const fs::path before = checkedShot(shots, ("antes" + skill).c_str());
+        ASSERT_FALSE(before.empty()) << result.out;
+        EXPECT_LT(shareOf(readPng(before), atHero, glow), 0.002) << before;
+        double lit = 0;
+        for (const char* at : {"a", "b", "c"}) {
+            const fs::path shot = checkedShot(shots, ("s" + skill + at).c_str());
+            ASSERT_FALSE(shot.empty()) << result.out;
+            lit = std::max(lit, shareOf(readPng(shot), atHero, glow));
+        }
+        EXPECT_GT(lit, 0.01) << "skill " << skill << " should light the ground at the hero";
+    }
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* effects=(\\d+) "))) << result.out;
+    // One each for the first two, two a step for the charge's steps 6 to 12.
+    EXPECT_GE(std::stoi(stats[1].str()), 16) << result.out;
+}
+
 // A monster's skill shown by joints (the sample set's unit 7): a storm of
 // sparks sweeps around the beetle that casts it and leaves its fire along
 // the circle it swept; 0.8 s later a bolt flies from the beetle to the hero.

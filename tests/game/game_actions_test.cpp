@@ -57,11 +57,11 @@ struct Stage {
             return 0;
         };
         g.seams.fx.sparkBurst = [this](Game&, gfx::V3 p, bool) { sparks.push_back(p); };
-        g.seams.fx.castCalls = [this](Game&, const client::AttackEndFacts&) {
+        g.seams.fx.castCalls = [this](Game&, const gfx::skillfx::CastInput&) {
             ++castCalls;
             return std::vector<gfx::skillfx::Call>{};
         };
-        g.seams.fx.hitCalls = [this](Game&, const client::AttackEndFacts&) {
+        g.seams.fx.hitCalls = [this](Game&, const gfx::skillfx::CastInput&) {
             ++hitCalls;
             return std::vector<gfx::skillfx::Call>{};
         };

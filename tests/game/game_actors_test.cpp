@@ -286,11 +286,11 @@ TEST(GameActors, AnimationStepCallsTheBodysServicesInOrder) {
         calls.push_back("shock");
         return std::vector<gfx::skillfx::Call>{};
     };
-    g.seams.fx.skillStepRule = [&](Game&, const client::SkillStepQuery& q) {
+    g.seams.fx.skillStepRule = [&](Game&, const gfx::skillfx::SkillStep& q) {
         calls.push_back("attack");
-        client::SkillStepAnswer keepGoing;
+        gfx::skillfx::SkillStepResult keepGoing;
         keepGoing.step = q.step;
-        keepGoing.endStep = 100;
+        keepGoing.limit = 100;
         return keepGoing;
     };
     g.seams.fx.trailRule = [&](const client::TrailQuery&) {

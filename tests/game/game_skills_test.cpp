@@ -219,8 +219,8 @@ TEST(GameSkills, AnAreaSkillHitsTheTileItWasAimedAt) {
     ASSERT_TRUE(w.enter());
     w.learn(0, 9, 6);
     std::vector<gfx::V3> hits;
-    w.g.seams.fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
-        hits.push_back(f.hitPoint);
+    w.g.seams.fx.castCalls = [&](Game&, const gfx::skillfx::CastInput& f) {
+        hits.push_back(f.groundPoint);
         return std::vector<gfx::skillfx::Call>{};
     };
     ASSERT_EQ(w.g.skillBlockReason(tile(kHeroX + 4, kHeroY - 1), 0, 0), SkillUse::Cast);

@@ -184,9 +184,9 @@ TEST(GameSync, APlainAttackRunsFourteenStepsThenPlaysItsHitList) {
     GameRig rig;
     Game& g = rig.game;
     int hitLists = 0;
-    g.seams.fx.hitList = [&](Game&, const client::AttackEndFacts& f) {
+    g.seams.fx.hitList = [&](Game&, const gfx::skillfx::CastInput& f) {
         ++hitLists;
-        EXPECT_EQ(f.code, 0);
+        EXPECT_EQ(f.skill, 0);
         EXPECT_FALSE(f.hasTarget);
         return std::vector<client::HitEntry>{};
     };
@@ -215,17 +215,17 @@ TEST(GameSync, AttackEndPlaysCasterHitListImpactsAndTargetInOrder) {
     Game& g = rig.game;
     std::vector<std::string> order;
     client::EffectSeams& fx = g.seams.fx;
-    fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
+    fx.castCalls = [&](Game&, const gfx::skillfx::CastInput& f) {
         order.push_back("cast");
         EXPECT_TRUE(f.hasTarget);
-        EXPECT_EQ(f.angleToTarget, 90.0f);  // the target stands towards +y
+        EXPECT_EQ(f.toTarget, 180.0f);  // the target stands towards +y, which faces 180
         return std::vector<gfx::skillfx::Call>{};
     };
-    fx.hitCalls = [&](Game&, const client::AttackEndFacts&) {
+    fx.hitCalls = [&](Game&, const gfx::skillfx::CastInput&) {
         order.push_back("target");
         return std::vector<gfx::skillfx::Call>{};
     };
-    fx.hitList = [&](Game&, const client::AttackEndFacts&) {
+    fx.hitList = [&](Game&, const gfx::skillfx::CastInput&) {
         client::HitEntry late, early;
         late.deferred = true;
         late.sound = true;
@@ -271,7 +271,7 @@ TEST(GameSync, AttackEndPlaysCasterHitListImpactsAndTargetInOrder) {
     order.clear();
     entry = 0;
     g.actors.erase(14);
-    fx.castCalls = [&](Game&, const client::AttackEndFacts& f) {
+    fx.castCalls = [&](Game&, const gfx::skillfx::CastInput& f) {
         order.push_back("cast");
         EXPECT_FALSE(f.hasTarget);
         return std::vector<gfx::skillfx::Call>{};

@@ -80,8 +80,8 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
     Call queued;
     queued.type = gfx::skillfx::kCallQueued;
     queued.position = {1234, 567, 0};
-    queued.value = 3;
-    queued.value2 = 2;
+    queued.width = 3.7f;  // the radius, whole tiles
+    queued.targetId = 2;
     Call blood;
     blood.type = gfx::skillfx::kCallParticle;
     blood.id = 1508;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gfx/math/math3d.h"
 
@@ -14,6 +15,7 @@ enum CallType : int32_t {
     kCallEffect = 0,
     kCallJoint = 1,
     kCallSound = 2,
+    kCallNone = 3,      // kept in a list, does nothing
     kCallSparks = 4,
     kCallParticle = 5,  // also blood, for id 1508
     kCallSwing = 6,
@@ -33,14 +35,16 @@ struct Call {
     int32_t id = 0;  // model, effect or sound id
     int32_t subType = 0;
     V3 position;
+    V3 endPoint;  // a joint's far end
     V3 angles;
     V3 light{1, 1, 1};
-    float scale = 1.0f;
+    float scale = 1.0f;  // a particle's
+    float width = 0;     // a joint's width; a record's radius
     int32_t count = 0;
     int32_t owner = kOwnerNone;
-    int32_t targetId = -1;
-    int32_t value = 0;
-    int32_t value2 = 0;
+    int32_t targetId = -1;  // effects: the target; records: their kind
+    int32_t value = 0;      // joints: their target
+    int32_t value2 = 0;     // effects: their extra value; joints: their second value
     int32_t skill = 0;               // 0 none; else the value is that skill's slot
     bool targetOfActor = false;      // the target is the actor's own target
     bool soundAtActor = false;       // the sound is placed at the actor
@@ -52,6 +56,59 @@ struct Bone {
     V3 position;
     int32_t parent = -1;
     uint8_t flag = 0;
+};
+
+// The end of an attack or a skill, as the cast and hit calls read it.
+struct CastInput {
+    int32_t skill = 0;
+    int32_t model = -1;  // 497 players; monster number + 319; -1 none
+    int32_t monsterIndex = 0;  // 0 for players
+    V3 casterPos;
+    V3 casterAngle;  // (0, 0, facing)
+    V3 casterLight{1, 1, 1};
+    V3 groundPoint;  // the centre of the tile aimed at
+    float groundHeight = 0;
+    V3 handRight, handLeft;  // skills 64 and 75
+    V3 weaponPoint;          // skill 61
+    float targetHeadHeight = 0;
+    int32_t tileX = 0, tileY = 0;
+    int32_t weaponRight = -1, weaponLeft = -1;  // hand item + 505, -1 empty
+    bool hasTarget = false;
+    V3 targetPos;
+    V3 targetAngle;
+    V3 targetLight{1, 1, 1};
+    float toTarget = 0;  // degrees, atan2(dx, -dy)
+    int32_t casterAction = 0;
+    int32_t killMark = 0;       // 2 once the server said the hero's target died
+    bool heroHandFlag = false;  // the hero holds items 128..159 in both hands
+};
+
+// One game step of a running skill.
+struct SkillStep {
+    int32_t skill = 0;
+    int32_t step = 0;
+    int32_t model = -1;  // as in CastInput
+    int32_t casterAction = 0;
+    float frame = 0;
+    V3 casterPos;
+    V3 casterAngle;
+    V3 casterLight{1, 1, 1};
+    bool active = true;
+    V3 handPoint;  // skills 43 and 47
+    int32_t weaponModel = -1;
+    bool targetAlive = false;
+};
+
+// What the game does with the caster and its target after that step.
+struct SkillStepResult {
+    int32_t step = 0;    // the next counter; the limit ends the skill
+    int32_t limit = 15;
+    bool frameJump = false;    // the caster's animation goes back to frame 5
+    bool shockTarget = false;  // the target shakes
+    bool aimSet = false;       // the caster aims its effects at aimPoint
+    V3 aimPoint;
+    bool retarget = false;  // the selected actor becomes the caster's target
+    std::vector<Call> calls;
 };
 
 }  // namespace ovira::gfx::skillfx

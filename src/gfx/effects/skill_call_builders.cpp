@@ -1,0 +1,130 @@
+#include "gfx/effects/skill_call_builders.h"
+
+namespace ovira::gfx::skillfx {
+
+namespace {
+
+constexpr int32_t kStormJoint = 1555;
+constexpr int32_t kStepJoint = 1551;
+constexpr int32_t kStepJointSub = 23;
+constexpr int32_t kBoneParticle = 1497;
+constexpr int32_t kRingEffect = 200;
+
+}  // namespace
+
+int drawBelow(const Random& random, int n) {
+    const int value = random ? random() : 0;
+    return n > 0 ? value % n : 0;
+}
+
+V3 casterOffset(const CallFrame& frame, V3 offset) {
+    return frame.casterPos + rotate(anglesToMatrix(frame.casterAngle), offset);
+}
+
+Call& pushEffectAt(std::vector<Call>& out, int32_t id, int32_t sub, V3 point, V3 angle, V3 light,
+                   int32_t ownerMode) {
+    Call& c = out.emplace_back();
+    c.type = kCallEffect;
+    c.id = id;
+    c.subType = sub;
+    c.position = point;
+    c.angles = angle;
+    c.light = light;
+    c.owner = ownerMode;
+    c.targetId = -1;
+    return c;
+}
+
+Call& pushCastEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 point,
+                     int32_t ownerMode, int32_t skillTag) {
+    Call& c = pushEffectAt(out, id, sub, point, frame.casterAngle, frame.casterLight, ownerMode);
+    if (skillTag != 0) {
+        c.skill = skillTag;
+        c.targetOfActor = true;
+    }
+    return c;
+}
+
+Call& pushCastJoint(std::vector<Call>& out, int32_t id, int32_t sub, V3 start, V3 end, V3 angle,
+                    int32_t ownerMode, float width) {
+    Call& c = out.emplace_back();
+    c.type = kCallJoint;
+    c.id = id;
+    c.subType = sub;
+    c.position = start;
+    c.endPoint = end;
+    c.angles = angle;
+    c.owner = ownerMode;
+    c.width = width;
+    c.value = -1;
+    return c;
+}
+
+Call& pushSound(std::vector<Call>& out, int32_t id, bool atCaster) {
+    Call& c = out.emplace_back();
+    c.type = kCallSound;
+    c.id = id;
+    c.soundAtActor = atCaster;
+    return c;
+}
+
+void pushEffectFan(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t count, int32_t sub,
+                   int32_t ownerMode, bool relative) {
+    for (int32_t i = 0; i < count; ++i) {
+        V3 angle{0, 0, 20.0f * static_cast<float>(i)};
+        if (relative) angle = frame.casterAngle + angle;
+        pushEffectAt(out, id, sub, frame.casterPos, angle, frame.casterLight, ownerMode);
+    }
+}
+
+void pushJointStorm(std::vector<Call>& out, const CallFrame& frame, int32_t count, int32_t sub, float width,
+                    const Random& random) {
+    const V3 above = frame.casterPos + V3{0, 0, 100};
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = static_cast<float>(drawBelow(random, 360));
+        const float y = static_cast<float>(drawBelow(random, 360));
+        const float z = static_cast<float>(drawBelow(random, 360));
+        pushCastJoint(out, kStormJoint, sub, above, above, {x, y, z}, kOwnerNone, width).value = 0;
+    }
+}
+
+void pushStepJoint(std::vector<Call>& out, const CallFrame& frame, int32_t value) {
+    pushCastJoint(out, kStepJoint, kStepJointSub, frame.casterPos, frame.casterPos, frame.casterAngle, kOwnerNone,
+                  40.0f)
+        .value = value;
+}
+
+Call& pushMonsterEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 point,
+                        V3 angle, int32_t ownerMode) {
+    return pushEffectAt(out, id, sub, point, angle, frame.casterLight, ownerMode);
+}
+
+Call& pushMonsterJoint(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 start,
+                       V3 angle, float width) {
+    return pushCastJoint(out, id, sub, start, frame.targetPos, angle, kOwnerTarget, width);
+}
+
+void pushBoneParticle(std::vector<Call>& out, const CallFrame& frame, V3 point) {
+    Call& c = out.emplace_back();
+    c.type = kCallParticle;
+    c.id = kBoneParticle;
+    c.position = point;
+    c.angles = frame.casterAngle;
+    c.light = frame.casterLight;
+}
+
+void burstRing(V3 centre, const Random& random, std::vector<Call>& out) {
+    for (int i = 0; i < 8; ++i) {
+        const V3 angle{0, 0, 45.0f * static_cast<float>(i)};
+        const V3 point = centre + rotate(anglesToMatrix(angle), V3{0, -220, 0});
+        Call& sparks = out.emplace_back();
+        sparks.type = kCallSparks;
+        sparks.position = point;
+        const int32_t first = kRingEffect + drawBelow(random, 2);
+        pushEffectAt(out, first, 1, point, angle, {1, 1, 1}, kOwnerNone);
+        const int32_t second = kRingEffect + drawBelow(random, 2);
+        pushEffectAt(out, second, 0, point, angle, {1, 1, 1}, kOwnerNone);
+    }
+}
+
+}  // namespace ovira::gfx::skillfx
