@@ -32,7 +32,6 @@ struct UiSeams {
     Draw worldOverlay;
     Draw siegeHud;
     // the right-hand windows
-    Draw splitWindow;
     Draw catapultWindow;
     Draw leverWindow;
     Draw siegeGuardWindow;
@@ -53,7 +52,6 @@ struct UiSeams {
 inline constexpr auto kUiSeamMembers = std::make_tuple(
     std::pair{"worldOverlay", &UiSeams::worldOverlay},
     std::pair{"siegeHud", &UiSeams::siegeHud},
-    std::pair{"splitWindow", &UiSeams::splitWindow},
     std::pair{"catapultWindow", &UiSeams::catapultWindow},
     std::pair{"leverWindow", &UiSeams::leverWindow},
     std::pair{"siegeGuardWindow", &UiSeams::siegeGuardWindow},

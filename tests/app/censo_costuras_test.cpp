@@ -58,7 +58,7 @@ const std::vector<Pending> kPending = {
     {"W5", {"UiSeams::jewelWindow", "UiSeams::worldOverlay"}},
     {"W10",
      {"UiSeams::catapultWindow", "UiSeams::leverWindow", "UiSeams::siegeGuardWindow", "UiSeams::siegeHud",
-      "UiSeams::siegeMap", "UiSeams::splitWindow"}},
+      "UiSeams::siegeMap"}},
     {"E6", {"EffectSeams::sparkBurst"}},
     {"E9",
      {"EffectSeams::trailPoint", "EffectSeams::trailRule", "GameSeams::actorSetGlow", "GameSeams::playerParticles",

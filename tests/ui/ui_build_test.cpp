@@ -233,7 +233,6 @@ struct BuildRecorder {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
             {"worldOverlay", &UiSeams::worldOverlay},
             {"siegeHud", &UiSeams::siegeHud},
-            {"splitWindow", &UiSeams::splitWindow},
             {"catapultWindow", &UiSeams::catapultWindow},
             {"leverWindow", &UiSeams::leverWindow},
             {"siegeGuardWindow", &UiSeams::siegeGuardWindow},
@@ -283,7 +282,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.width = 1280;
     rig.frame();
     const std::vector<std::string> expected = {
-        "worldOverlay", "siegeHud", "splitWindow", "catapultWindow", "leverWindow", "siegeGuardWindow",
+        "worldOverlay", "siegeHud", "catapultWindow", "leverWindow", "siegeGuardWindow",
         "jewelWindow", "usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
