@@ -18,7 +18,6 @@ namespace ovira::client {
 namespace recipepanel {
 
 // The names the guide gives the mixes' materials and results.
-constexpr const char* kPlume = "Pena do Grifo Rubro";
 constexpr const char* kFlame = "Chama do Grifo Rubro";
 constexpr const char* kCape = "Manto do Regente";
 constexpr const char* kChaosGem = "Gema do Caos";
@@ -54,7 +53,7 @@ std::vector<ChaosGuideEntry> chaosGuideEntries(const Game& game, const Game::Cha
     using namespace recipepanel;
     const std::string dot = kDot;
     const bool noRecipe = view.recipe < 0;
-    const std::string plume = kPlume, gems = std::string(kChaosGem);
+    const std::string plume = chaos::kGreatPlumeName, gems = std::string(kChaosGem);
     std::vector<ChaosGuideEntry> entries;
     entries.push_back({plume, "Taxa at\xC3\xA9 60%" + dot + formatThousands(5'000'000) + " zen",
                        {"1x asa de 2\xC2\xAA ou " + std::string(kCape) + " +9 (op\xC3\xA7\xC3\xA3o +4)",
