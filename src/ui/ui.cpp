@@ -238,7 +238,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
             trainerWindow(list);
             eventEntryWindow(list);
             ticketWindow(list);
-            draw(seams.splitWindow);
+            splitWindow(list);
             catapultWindow(list);
             leverWindow(list);
             siegeGuardWindow(list);

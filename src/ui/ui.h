@@ -858,6 +858,9 @@ public:
     ShopMsgBox shopMessage;
     // The chaos box's glints draw from this generator.
     uint32_t glintSeed = 1;
+    // The later edition's recipe guide beside the chaos window is open; it
+    // stays so across closing the window.
+    bool chaosRecipesOpen = false;
     int vaultPopupEntry = -1;
     // The ticker bands: the game time of their last step (-1 before the
     // first) and the state of each band after it (0 hidden, 1 band only, 2
@@ -910,6 +913,9 @@ private:
     void chaosWindow(gfx::DrawList& list);
     void chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
     void chaosProgramBox(gfx::DrawList& list);
+    // The later edition's notes on the box and its recipe guide, beside the
+    // chaos window at x (640 units).
+    void chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view);
     // A held item's footprint under the pointer over a grid at (x, y)
     // pixels of cols x rows cells: the drop test (nothing ignored but
     // ignoredSlot, no stacking) and its preview, blue where good.
@@ -1113,6 +1119,8 @@ private:
     // Ends the event NPC's dialogue; a code typed into the shared chat field
     // goes with it, so that no later Enter can post it.
     void ticketClose();
+    // The split server's agreement window (NPC interaction 6).
+    void splitWindow(gfx::DrawList& list);
     // The veteran NPC's tabbed panel.
     void seniorWindow(gfx::DrawList& list);
     void seniorPanelPress();

@@ -29,8 +29,6 @@ struct UiSeams {
     using Draw = std::function<void(Ui&, gfx::DrawList&)>;
 
     // ---- in the world, in the order the build calls them
-    // the right-hand windows
-    Draw splitWindow;
     // After the whole interface: the touch "Usar" button.
     Draw usarToqueDesenhar;
 };
@@ -39,7 +37,6 @@ struct UiSeams {
 // a member added to the record without its line here fails that test's
 // build.
 inline constexpr auto kUiSeamMembers = std::make_tuple(
-    std::pair{"splitWindow", &UiSeams::splitWindow},
     std::pair{"usarToqueDesenhar", &UiSeams::usarToqueDesenhar});
 
 }  // namespace ovira::client

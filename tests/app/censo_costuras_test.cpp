@@ -55,7 +55,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"W10", {"UiSeams::splitWindow"}},
     {"E9",
      {"EffectSeams::trailPoint", "EffectSeams::trailRule", "GameSeams::actorSetGlow", "GameSeams::playerParticles",
       "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",

@@ -3,7 +3,9 @@
 // bought potion dropped back on the shop sells it; a trade that another
 // player starts (hand-made server frames) shows both offers, keeps a zen
 // entry to eight typed digits and sends the hero's acceptance; the chaos
-// machine opens on its program box and shows its window.
+// machine opens on its program box and shows its window, and on a server of
+// the later edition its recipe guide; the split server's agreement window
+// takes its box and its Cancelar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +117,61 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     // program is chosen.
     EXPECT_LT(pixelsIn(box, 336, 301, 378, 331, purpleButton), 100);
     EXPECT_GT(pixelsIn(machine, 336, 301, 378, 331, purpleButton), 800);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A server of the later edition (a hand-made capabilities frame announcing
+// feature level 20) gives the chaos machine its "Receitas" button; the
+// guide it opens left of the window lists the recipes (orange title) and
+// shows the lines of the one under the pointer.
+TEST_F(DemoDeComercio, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C116F8000080000001000000010B1400000000000000,srv:C1003003000000000000,wait:0.5,"
+        "click:320:197,wait:1,cursor:411:316,wait:0.5,shot:fechado,click:411:316,wait:0.5,cursor:150:178,"
+        "wait:0.5,shot:guia";
+    const test::ProgramRun result = run("receitas", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot closed = shotNamed(shots, "fechado");
+    const TradeShot guide = shotNamed(shots, "guia");
+    ASSERT_GT(closed.width, 0) << result.out;
+    ASSERT_GT(guide.width, 0) << result.out;
+    const auto orange = [](int r, int g, int b) { return r > 150 && g > 80 && g < 220 && b < 100 && r > g + 30; };
+    const auto light = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    EXPECT_LT(pixelsIn(closed, 64, 44, 256, 60, orange), 20) << "the guide is closed";
+    EXPECT_GT(pixelsIn(guide, 64, 44, 256, 60, orange), 120) << "the guide's title";
+    EXPECT_LT(pixelsIn(closed, 66, 280, 254, 340, light), 50);
+    EXPECT_GT(pixelsIn(guide, 66, 280, 254, 340, light), 200) << "the hovered recipe's lines";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The split server's NPC (a hand-made window frame): OK does nothing before
+// the agreement box is ticked, the box turns green and lights OK, and
+// Cancelar ends the talk with the close request.
+TEST_F(DemoDeComercio, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C1003005000000000000,wait:0.5,cursor:545:332,wait:0.3,click:545:332,wait:0.3,cursor:300:200,wait:0.3,shot:acordo,"
+        "cursor:483:248,wait:0.3,click:483:248,wait:0.3,cursor:300:200,wait:0.3,shot:marcado,cursor:545:362,wait:0.3,click:545:362,"
+        "wait:0.5,shot:fechado";
+    const test::ProgramRun result = run("acordo", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot open = shotNamed(shots, "acordo");
+    const TradeShot ticked = shotNamed(shots, "marcado");
+    const TradeShot closed = shotNamed(shots, "fechado");
+    ASSERT_GT(open.width, 0) << result.out;
+    ASSERT_GT(ticked.width, 0) << result.out;
+    ASSERT_GT(closed.width, 0) << result.out;
+    const auto terms = [](int r, int g, int b) { return r > 235 && g > 205 && b > 185; };
+    // The OK button's panel: dimmed to half until the box is ticked.
+    const auto lit = [](int r, int g, int b) { return r + g + b > 60; };
+    EXPECT_GT(pixelsIn(open, 455, 45, 635, 200, terms), 200) << "the terms show";
+    EXPECT_LT(pixelsIn(open, 476, 241, 490, 255, greenButton), 20) << "the box is not ticked";
+    EXPECT_GT(pixelsIn(ticked, 476, 241, 490, 255, greenButton), 100) << "the box is ticked";
+    EXPECT_LT(pixelsIn(open, 488, 322, 602, 342, lit), 500) << "OK is grey";
+    EXPECT_GT(pixelsIn(ticked, 488, 322, 602, 342, lit), 1800) << "OK lights once agreed";
+    EXPECT_LT(pixelsIn(closed, 455, 45, 635, 200, terms), 20) << "the window is gone";
+    EXPECT_EQ(timesTraced(shots, "P c10331"), 1u) << result.out;
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 

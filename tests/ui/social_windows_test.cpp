@@ -144,6 +144,68 @@ TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
     EXPECT_FALSE(rig.ui.windows.command);
 }
 
+// Every command that reaches the server, chosen on its row and aimed at Bia
+// (0x123) by the right click: the whole frame the server received, or the
+// refusal line and no frame.
+TEST(CommandWindow, EachCommandSendsItsFrameOrSaysWhyNot) {
+    struct Case {
+        const char* name;
+        int row;
+        uint8_t heroStatus, targetStatus;  // 0x80 guild master, 0xFF no guild
+        std::string duelPartner;           // a duel runs when not empty
+        uint8_t head;
+        Frame frame;         // empty: nothing with that head goes out
+        const char* line;    // the chat line written, if any
+    };
+    const Frame bia = Bytes().fixed("Bia", 10).data();
+    const auto with = [](std::string_view hex, const Frame& tail) {
+        Frame f = Bytes().hex(hex).data();
+        f.insert(f.end(), tail.begin(), tail.end());
+        return f;
+    };
+    const Case cases[] = {
+        {"the target's shop", 2, 0xFF, 0xFF, "", 0x3F, with("C1103F050123", bia), nullptr},
+        {"ask to join the target's guild", 5, 0xFF, 0x80, "", 0x50, with("C105500123", {}),
+         "Voc\xC3\xAA enviou um pedido a Bia para entrar na sua guilda"},
+        {"already in a guild", 5, 0x80, 0x80, "", 0x50, {}, nullptr},
+        {"an alliance", 6, 0x80, 0x80, "", 0xE5, with("C107E501010123", {}), "Pedido a Bia para formar alian\xC3\xA7" "a"},
+        {"an alliance with a player of no guild", 6, 0x80, 0xFF, "", 0xE5, {}, nullptr},
+        {"an alliance by a hero who is no master", 6, 0x00, 0x80, "", 0xE5, {}, nullptr},
+        {"a hostility", 7, 0x80, 0x80, "", 0xE5, with("C107E502010123", {}), nullptr},
+        {"the end of a hostility", 8, 0x80, 0x80, "", 0xE5, with("C107E502020123", {}), nullptr},
+        {"a friend", 9, 0xFF, 0xFF, "", 0xC1, with("C10DC1", bia), nullptr},
+        {"a duel", 11, 0xFF, 0xFF, "", 0xAA, with("C10FAA0123", bia), nullptr},
+        {"the end of the duel with the target", 11, 0xFF, 0xFF, "Bia", 0xAB, with("C103AB", {}), nullptr},
+        {"no duel while in another", 11, 0xFF, 0xFF, "Caio", 0xAA, {},
+         "Voc\xC3\xAA n\xC3\xA3o pode desafiar, pois ele j\xC3\xA1 est\xC3\xA1 em um duelo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldRig rig;
+        rig.player(0x123, "Bia", 101, 101);
+        ovira::WorldState& world = rig.session.world;
+        world.heroGuild = {.guildIndex = c.heroStatus == 0xFF ? -1 : 1, .status = c.heroStatus};
+        world.viewport[0x123].guild = {.guildIndex = c.targetStatus == 0xFF ? -1 : 2, .status = c.targetStatus};
+        world.duelActive = c.duelPartner.empty() ? 0 : 1;
+        world.duelOpponentName = c.duelPartner;
+        rig.game.messenger.friendServerUp = true;
+        rig.takeSystemLog();
+
+        rig.ui.keyPress(UiKey::D);
+        rig.frame(300, 200);
+        EXPECT_TRUE(rig.press(545, 63 + 28 * c.row));
+        rig.release();
+        ASSERT_EQ(rig.ui.commandChoice, c.row);
+        ASSERT_TRUE(rig.game.pickPlayer(0x123));
+        EXPECT_TRUE(rig.ui.commandRightClick());
+        rig.steps(1);
+        const std::vector<Frame> sent = rig.framesWithHead(c.head);
+        EXPECT_EQ(sent, c.frame.empty() ? std::vector<Frame>{} : std::vector<Frame>{c.frame});
+        const std::string log = rig.takeSystemLog();
+        if (c.line) EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    }
+}
+
 // ---- the party window
 
 // Open, each member shows a name, a place and a life bar of 90 units for

@@ -231,7 +231,6 @@ struct BuildRecorder {
 
     void install(Ui& ui) {
         const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
-            {"splitWindow", &UiSeams::splitWindow},
             {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
         };
         for (const auto& [name, member] : draws) {
@@ -276,8 +275,7 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
     rig.session.world.windowKind = ovira::kWindowChaos;  // the chaos program box shows
     rig.width = 1280;
     rig.frame();
-    const std::vector<std::string> expected = {
-        "splitWindow", "usarToqueDesenhar"};
+    const std::vector<std::string> expected = {"usarToqueDesenhar"};
     EXPECT_EQ(recorder.calls, expected);
 
     // The recorded windows' quads in drawing order, one per drawing window:
@@ -292,7 +290,6 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
             if (drawing[i] == name) return recorded[i].x0;
         return -1.0f;
     };
-    EXPECT_FLOAT_EQ(xOf("splitWindow"), 740);  // right
     EXPECT_FLOAT_EQ(xOf("usarToqueDesenhar"), 100);
     // The chat box's background (186 + 320 in the centre scope, 90 high for
     // six rows above 420) is cut where the right-hand windows begin, at 740.

@@ -85,6 +85,18 @@ std::vector<uint8_t> setOptions() {
     return ovira::test::writeRecordTable({std::vector<uint8_t>(76, 0), record}, chaves::kItemSetOptionChecksum);
 }
 
+// The split server's terms, shown by its agreement window.
+std::string splitTexts() {
+    return "462\tA sua conta pode seguir para o servidor novo.\n"
+           "463\tPersonagens, itens e zen v\xC3\xA3o juntos.\n"
+           "464\tA mudan\xC3\xA7" "a n\xC3\xA3o tem volta.\n"
+           "465\tGuildas e amigos ficam neste servidor.\n"
+           "466\tA loja pessoal fecha antes da mudan\xC3\xA7" "a.\n"
+           "467\tO cofre vai com a conta.\n"
+           "468\tA mudan\xC3\xA7" "a leva alguns minutos.\n"
+           "469\tLeia tudo antes de concordar.\n";
+}
+
 // The event windows' texts: the Vadar Uzarid entry's account of the
 // squares, the event chips, the ticket code and the stone exchange, as
 // lines of the program's own text table.
@@ -280,6 +292,14 @@ void writeCatalog(Output& out) {
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
+    // One recipe of the chaos machine's later edition, for its guide: two
+    // materials (one open-ended) and a result.
+    out.table("chaos_recipes_y14.txt",
+              "// receitas de amostra\n"
+              "0\n1 -1 55 200000 10000 30 \"Elixir Cintilante\"\nend\n"
+              "1\n1 1 448 448 0 0 0 0 2 2 \"Po\xC3\xA7\xC3\xA3o de vida\"\n"
+              "1 2 3000 3000 1 15 1 7 1 255 \"P\xC3\xB3 estelar\"\nend\n"
+              "2\n1 3201 0 1 0 \"Elixir Cintilante\"\nend\n");
 
     // Monster skills shown by joints: a storm of sparks sweeping around the
     // caster and a bolt flying from it to its target (unit 7); three embers
@@ -304,7 +324,7 @@ void writeCatalog(Output& out) {
     out.table("pt-br/text.tsv",
               "943\tNegociar\n1124\tVer loja\n944\tConvidar ao grupo\n945\tSussurrar\n946\tConvidar \xC3\xA0 guilda\n"
               "1352\tAlian\xC3\xA7" "a\n1321\tHostilidade\n1322\tFim da hostilidade\n947\tAdicionar amigo\n"
-              "948\tSeguir\n949\tDuelo\n" + eventTexts());
+              "948\tSeguir\n949\tDuelo\n" + eventTexts() + splitTexts());
 }
 
 }  // namespace

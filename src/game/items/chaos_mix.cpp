@@ -421,7 +421,7 @@ TitleSpec titleSpec(int32_t kind, int32_t plusLevel) {
     TitleSpec spec;
     spec.colour = kind <= 0 ? kRefusalColour : kMixColour;
     if (kind == kMixGreatPlume) {
-        spec.literal = "Pena do Condor";
+        spec.literal = kGreatPlumeName;
         return spec;
     }
     if (kind == kMixThirdWings) {

@@ -46,6 +46,8 @@ inline constexpr int32_t kMixPlus12 = 22;
 inline constexpr int32_t kMixPlus13 = 23;
 inline constexpr int32_t kMixCape = 24;
 inline constexpr int32_t kMixGreatPlume = 38;
+// The plume that mix 38 makes, by name (its title and the recipe guide).
+inline constexpr const char* kGreatPlumeName = "Pena do Grifo Rubro";
 inline constexpr int32_t kMixThirdWings = 39;
 inline constexpr int32_t kMixPlus14 = 49;
 inline constexpr int32_t kMixPlus15 = 50;

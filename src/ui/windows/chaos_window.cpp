@@ -15,6 +15,7 @@
 #include "game/items/item_rules.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
+#include "ui/windows/chaos_recipe_panel.h"
 #include "ui/widgets/text_layout.h"
 
 namespace ovira::client {
@@ -69,10 +70,8 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     // A line of text at (x, y) (640 units), centred on x when asked, on a
     // box when it has a colour.
     const auto line = [&](float x, float y, const std::string& text, uint32_t colour, uint32_t box, bool centre) {
-        const float width = font.textWidth(text, 12.0f);
-        const float left = x * sx - (centre ? width / 2.0f : 0.0f);
-        if (box != 0) list.rect(left - 1.0f, y * sy, width + 2.0f, 13.0f * sy, box);
-        font.drawText(list, left, y * sy, text, colour, 12.0f);
+        const float left = centre ? x - font.textWidth(text, 12.0f) / 2.0f / sx : x;
+        chaosLabel(font, list, sx, sy, left, y, text, colour, box);
     };
 
     frame640(list, chaoswin::kLeft, "", chaoswin::kWhite, 0, 12.0f);
@@ -194,6 +193,8 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     if (overMix) line(357.0f, 287.0f, game.text(591, "Lavagem"), chaoswin::kWhite, chaoswin::kInfoBack, true);
     addHitRegion(chaoswin::kMixX * sx, chaoswin::kMixY * sy, chaoswin::kMixW * sx, chaoswin::kMixH * sy,
                  [this] { game.chaosCombine(held.inventory < 0 && held.chaos < 0); }, 1);
+
+    chaosY14(list, chaoswin::kLeft, view);
 }
 
 void Ui::chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {

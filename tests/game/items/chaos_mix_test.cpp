@@ -297,7 +297,7 @@ TEST(ChaosMix, Titles) {
         {8, -1, "t615", 0xFF30FFFFu},    {22, -1, "Item +12", 0xFF30FFFFu}, {23, -1, "Item +13", 0xFF30FFFFu},
         {49, 13, "Item +14", 0xFF30FFFFu}, {49, -1, "Item +14", 0xFF30FFFFu}, {50, -1, "Item +15", 0xFF30FFFFu},
         {51, 17, "Item +18", 0xFF30FFFFu}, {51, -1, "Item +15", 0xFF30FFFFu}, {15, -1, "t1413 t1412", 0xFF30FFFFu},
-        {17, -1, "t1415 t1412", 0xFF30FFFFu}, {24, -1, "t1172", 0xFF30FFFFu}, {38, -1, "Pena do Condor", 0xFF30FFFFu},
+        {17, -1, "t1415 t1412", 0xFF30FFFFu}, {24, -1, "t1172", 0xFF30FFFFu}, {38, -1, "Pena do Grifo Rubro", 0xFF30FFFFu},
         {39, -1, "Asas de 3ª", 0xFF30FFFFu}, {0, -1, "t601", 0xFF3030FFu},  {-2, -1, "t601", 0xFF3030FFu},
         {-24, -1, "t601", 0xFF3030FFu},
     };
