@@ -7,6 +7,7 @@
 #include "app/caca_programa.h"
 #include "app/cliques_roteiro.h"
 #include "app/dispositivos_entrada.h"
+#include "app/ganchos_armas.h"
 #include "app/estado_laco.h"
 #include "app/ganchos_brilho.h"
 #include "app/ganchos_companheiros.h"
@@ -40,6 +41,7 @@ void wireGameHooks(Game& game) {
     installEffectList(game);
     installCompanions(game);
     installDeathHooks(game);
+    installWeaponShots(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

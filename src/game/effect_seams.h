@@ -145,6 +145,7 @@ struct AttackEndFacts {
     int32_t code = 0;
     int32_t body = -1;
     int32_t monsterIndex = 0;
+    bool playerLike = false;
     gfx::V3 position;
     float facing = 0;
     gfx::V3 hitPoint;

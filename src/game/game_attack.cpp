@@ -203,6 +203,7 @@ void Game::attackEnd(Actor& a) {
     f.code = a.attackCode;
     f.body = bodyModelNumber(a.modelPath);
     f.monsterIndex = player ? 0 : a.monsterIndex;
+    f.playerLike = player;
     f.position = a.position();
     f.facing = a.facing;
     // The hero's skill lands where the skill was aimed; others where the

@@ -65,11 +65,9 @@ const std::vector<Pending> kPending = {
       "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
       "SceneListSeams::glowingTrailDraws", "SceneListSeams::jointDraws", "SceneListSeams::trailDraws",
       "SceneListSeams::weaponTrailColours"}},
-    {"E11",
-     {"EffectSeams::monsterWeaponModels", "EffectSeams::skillSoundFile", "EffectSeams::swingPlan",
-      "EffectSeams::swingSoundFile"}},
+    {"E11", {"EffectSeams::skillSoundFile"}},
     {"E12",
-     {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
+     {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::impactPoints",
       "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
 };
 

@@ -278,6 +278,7 @@ void writeCatalog(Output& out) {
     for (const SampleActor& actor : sampleActors())
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
+    out.table("skill_models.txt", std::string("# effect\tmodel\n219\t") + kArrowModel + "\n");
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
 
     // A monster skill shown by joints: a storm of sparks sweeping around the
