@@ -7,6 +7,7 @@
 #include "app/caca_programa.h"
 #include "app/cliques_roteiro.h"
 #include "app/dispositivos_entrada.h"
+#include "app/ganchos_armas.h"
 #include "app/estado_laco.h"
 #include "app/ganchos_brilho.h"
 #include "app/ganchos_companheiros.h"
@@ -42,6 +43,7 @@ void wireGameHooks(Game& game) {
     installCompanions(game);
     installDeathHooks(game);
     installSkillEffects(game);
+    installWeaponShots(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

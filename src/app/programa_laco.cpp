@@ -10,6 +10,7 @@
 
 #include "app/programa_fases.h"
 #include "config/tabela_opcoes.h"
+#include "net/rastro.h"
 
 namespace ovira::client {
 
@@ -364,6 +365,10 @@ void Program::applySettingsAndReload() {
 // Leaving the world closes every window the player had open and keeps only
 // the music; the loops follow the map, the ground and the rain falling.
 void Program::stepSound() {
+    // The run log names every sound the game asked for, played or not.
+    if (runLog->on())
+        for (const SoundEvent& sound : game->soundEvents)
+            runLog->write("som", ",\"file\":\"" + jsonEscape(sound.path) + "\"");
     const bool leftWorld = soundFrame(audio, *game, soundState,
                                       SoundSettings{settings().get("MusicOnOff") != 0,
                                                     settings().get("SoundOnOff") != 0, renderer.weatherActiveCount});

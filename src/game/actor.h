@@ -67,10 +67,6 @@ struct CarriedFlag {
 // The per-actor raven and pet bookkeeping of the effects.
 struct PetBookkeeping {
     int32_t petSlot = -1;
-    int32_t ravenCommand = 0;
-    int32_t ravenTarget = 0;
-    int32_t ravenMode = 0;
-    int32_t ravenRandom = 0;  // drawn for a rush command
 };
 
 // Attached parts are animated for the kinds 7 (wings) and 8 (the pet item).

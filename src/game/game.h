@@ -65,6 +65,7 @@
 #include "gfx/effects/monster_fx.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/effects/map_objects.h"
+#include "gfx/effects/ravens.h"
 #include "gfx/math/camera.h"
 #include "net/leitores.h"
 #include "net/leitores_mundo.h"
@@ -1352,7 +1353,7 @@ public:
     uint32_t petFollowerState = 0;  // the flying pets' shared random state
     std::vector<gfx::PetSparkle> petSparkles;
     std::map<uint32_t, gfx::Raven> ravens;  // by owner
-    std::map<uint32_t, bool> ravenActive;   // by owner: its last attack step struck
+    std::map<uint32_t, bool> ravenActive;   // by owner: its last attack step ran (the raven in sight)
     gfx::AmbientCreatures ambient;
     // What the effect tick leaves for the frames until the next tick: the
     // map effects' lights, camera-facing sprites and loose sparks.

@@ -197,6 +197,7 @@ void Game::attackEnd(Actor& a) {
     f.skill = a.attackCode;
     f.model = player ? kPlayerBody : bodyModelNumber(a.modelPath);
     f.monsterIndex = player ? 0 : a.monsterIndex;
+    f.playerLike = player;
     f.casterPos = a.position();
     f.casterAngle = {0, 0, a.facing};
     // The hero's skill lands where the skill was aimed; others where the

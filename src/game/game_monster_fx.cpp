@@ -45,13 +45,32 @@ std::vector<gfx::V3> Game::attachPoints(const Actor& actor, const std::vector<co
     return out;
 }
 
-void Game::monsterTickFx(Actor& actor, float) {
+void Game::monsterTickFx(Actor& actor, float flicker) {
     actor.fxPoints.clear();
     actor.fxItems.clear();
     if (actor.bodyId < 0) return;
-    // The per-body rules that fill the program are not in this client yet;
-    // what a program holds is carried out by runMonsterProgram.
-    runMonsterProgram(actor, gfx::monsterfx::Program{});
+    gfx::monsterfx::TickInput in;
+    in.modelType = actor.bodyId;
+    in.action = actor.action;
+    in.frame = actor.frame;
+    in.flicker = flicker;
+    in.dying = actor.dead || actor.state == kStateDying || actor.state == kStateDead;
+    in.map = mapNumber;
+    in.monster = actor.kind == kActorMonster ? actor.monsterIndex : -1;
+    const bool countsBones = actor.bodyId == 330 || actor.bodyId == 351 || in.monster == 69;
+    const data::BmdModel* model = countsBones ? loadModel(actor.modelPath) : nullptr;
+    const int32_t boneCount = model ? static_cast<int32_t>(model->bones.size()) : 0;
+    if (actor.bodyId == 330 || actor.bodyId == 351) in.boneCount = boneCount;
+    in.timeMs = nowMs();
+    in.effectKind = actor.effectKind;
+
+    const gfx::monsterfx::Random draw = [this] { return random(); };
+    gfx::monsterfx::Program program;
+    if (in.monster == 73) gfx::monsterfx::monster73Chains(program);
+    gfx::monsterfx::tickRules(in, draw, program);
+    if (in.monster == 69 || in.monster == 75) gfx::monsterfx::monsterSparks(in.monster, boneCount, draw, program);
+    gfx::monsterfx::bossEyes(in.modelType, in.action, draw, program);
+    runMonsterProgram(actor, program);
 }
 
 void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program) {
@@ -68,6 +87,7 @@ void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& progra
             if (bone < 0) continue;
             gfx::BoneSprite s;
             s.bone = bone;
+            s.offset = a.offset;
             s.texture = gfx::extraSpriteTexture(a.textureId);
             s.size = a.size;
             s.colour[0] = a.colour.x;

@@ -25,10 +25,11 @@ constexpr int32_t kRavenBoneLimit = 65;
 gfx::effects::AnimInfo companionAnim(const ActionInfo& info) { return {info.keyCount, info.loops, info.skipLast}; }
 
 // Advances a companion's frame when its model's actions are known.
-void stepCompanionFrame(const std::vector<ActionInfo>* list, int32_t action, float& frame, float step,
+// False when the action wrapped or ended.
+bool stepCompanionFrame(const std::vector<ActionInfo>* list, int32_t action, float& frame, float step,
                         int32_t& prevAction, float& prevFrame) {
-    if (!list || action < 0 || size_t(action) >= list->size()) return;
-    gfx::advanceAnimFrame(frame, step, companionAnim((*list)[size_t(action)]), action, prevAction, prevFrame);
+    if (!list || action < 0 || size_t(action) >= list->size()) return true;
+    return gfx::advanceAnimFrame(frame, step, companionAnim((*list)[size_t(action)]), action, prevAction, prevFrame);
 }
 
 }  // namespace
@@ -105,60 +106,62 @@ void Game::ravensTick() {
             continue;
         }
         gfx::Raven& raven = it->second;
-        gfx::RavenContext context;
-        context.ownerPosition = owner->position();
-        context.ownerYaw = owner->facing;
-        context.safeZone = inSafeZone(*owner);
-        context.ridingHorse = owner->appearance.pet == kHorseItem;
-        context.shoulder = actorBonePosition(*owner, 37, {-10, 0, 10}, owner->position() + gfx::V3{0, 0, 150});
-        context.hand = actorBonePosition(*owner, 42, {}, owner->position() + gfx::V3{0, 0, 140});
-        // An order with a target sends it after the target while the
-        // target is there.
-        context.target = owner->pet.ravenTarget;
-        context.command = context.target != 0 ? 1 : 0;
+        gfx::raven::Owner context;
+        context.position = owner->position();
+        context.angles = {0, 0, owner->facing};
+        context.perch = inSafeZone(*owner);
+        context.high = owner->appearance.pet == kHorseItem;
+        context.perchPoint = actorBonePosition(*owner, 37, {-10, 0, 10}, owner->position() + gfx::V3{0, 0, 150});
+        context.returnPoint = actorBonePosition(*owner, 42, {}, owner->position() + gfx::V3{0, 0, 140});
 
-        gfx::RavenCallbacks callbacks;
-        callbacks.random = [this] { return random(); };
-        callbacks.setAction = [&raven, ravenActions](int32_t action) {
-            if (action == raven.action || action < 0) return;
-            if (ravenActions && size_t(action) >= ravenActions->size()) return;
+        gfx::raven::Hooks hooks;
+        hooks.random = [this] { return random(); };
+        hooks.setAction = [&raven, ravenActions](int32_t action) {
+            if (action == raven.action || action < 0) return false;
+            if (ravenActions && size_t(action) >= ravenActions->size()) return false;
             raven.prevAction = raven.action;
             raven.prevFrame = raven.frame;
             raven.action = action;
             raven.frame = 0;
+            return true;
         };
-        callbacks.advance = [&raven, ravenActions](float step) {
-            stepCompanionFrame(ravenActions, raven.action, raven.frame, step, raven.prevAction, raven.prevFrame);
+        hooks.animate = [&raven, ravenActions](float step) {
+            return stepCompanionFrame(ravenActions, raven.action, raven.frame, step, raven.prevAction,
+                                      raven.prevFrame);
         };
-        callbacks.actorPosition = [this](int32_t id, gfx::V3& out) {
-            const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+        hooks.targetPosition = [this](uint32_t id, gfx::V3& out) {
+            const Actor* a = id > 0 ? findActor(id) : nullptr;
             if (!a) return false;
             out = a->position();
             return true;
         };
-        callbacks.spark = [&](int32_t bone) {
+        hooks.stepCounter = static_cast<int32_t>(worldTicks);
+        hooks.boneParticle = [&](int32_t bone) {
             gfx::V3 at = raven.position;
             ravenBonePoint(raven, bone, {}, at);
             particles.clockMs = nowMs();
-            particle(1478, at, raven.angles, {0.3f, 0.4f, 0.7f}, 5, 0.8f, -1);
+            particle(1478, at, raven.angles, {0.3f, 0.4f, 0.7f}, 5, 0.65f, -1);
         };
-        if (gfx::ravenStep(raven, context, callbacks).shout) playSound("Sound/DSpirit_Shout.wav", owner, 1.0f);
+        gfx::raven::FlyResult flight;
+        gfx::raven::fly(flight, raven, context, hooks);
+        if (flight.shout) playSound("Sound/DSpirit_Shout.wav", owner, 1.0f);
 
         const bool visible = gfx::insideGroundFrustum(area, std::floor(raven.position.x / 100.0f),
                                                       std::floor(raven.position.y / 100.0f), -20.0f);
-        const gfx::RavenAttack attack = gfx::ravenAttack(raven, visible, owner->z, [this] { return random(); });
-        if (attack.firstSparkBone >= 0 && ravenModel) {
-            for (int32_t b = attack.firstSparkBone; b <= kRavenBoneLimit; b += 2) {
+        gfx::raven::AttackFx attack;
+        gfx::raven::attackFx(attack, raven, visible, owner->z, true, [this] { return random(); });
+        if (attack.sparkleParity >= 0 && ravenModel) {
+            for (int32_t b = attack.sparkleParity; b <= kRavenBoneLimit; b += 2) {
                 if (size_t(b) >= ravenModel->bones.size()) break;
                 if (ravenModel->bones[size_t(b)].dummy) continue;
                 gfx::V3 at;
                 if (ravenBonePoint(raven, b, {}, at)) particle(1452, at, raven.angles, {1.0f, 0.6f, 0.4f}, 6, 1.3f, -1);
             }
         }
-        for (const float width : attack.jointWidths)
+        for (const float width : attack.beamWidths)
             createJoint(1452, 1, raven.position, raven.position, 0, width, raven.angles, -1, 0, 0);
-        if (attack.spawn) spawnEffect(276, 3, raven.position, 0, attack.spawnAngle);
-        if (attack.modelFlag) {
+        if (attack.strike) spawnEffect(276, 3, raven.position, 0, attack.strikeAngle);
+        if (attack.diveMark) {
             gfx::V3 beak = raven.position;
             if (ravenModel && ravenModel->bones.size() >= 7) ravenBonePoint(raven, 6, {50, 0, 0}, beak);
             spawnEffect(272, 0, beak, 0, raven.angles);

@@ -208,7 +208,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
 
     // Dark spirits of owners in view.
     for (const auto& [owner, raven] : ravens) {
-        if (!raven.live || !findActor(owner)) continue;
+        if (!raven.active || !findActor(owner)) continue;
         const auto prev = prevRavens.find(owner);
         const PoseSample pose = blendPose({prev != prevRavens.end() ? prev->second : gfx::V3{}, 0, prev != prevRavens.end()},
                                           {raven.position, 0, true}, t);

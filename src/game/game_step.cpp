@@ -220,7 +220,7 @@ void Game::snapshotPrevious() {
     prevRavens.clear();
     if (sameMap) {
         for (const auto& [owner, raven] : ravens) {
-            if (raven.live) prevRavens[owner] = raven.position;
+            if (raven.active) prevRavens[owner] = raven.position;
         }
     }
 }

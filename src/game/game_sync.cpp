@@ -223,10 +223,11 @@ void Game::syncHero() {
     for (const PetAttack& order : w.petAttacks) {
         Actor* owner = findActor(static_cast<uint32_t>(order.id));
         if (!owner || !(owner->id == heroId || owner->appearance.leftHand == kRavenItem)) continue;
-        if (ravens.count(owner->id)) {
-            owner->pet.ravenCommand = order.kind - kRushCommand;
-            owner->pet.ravenTarget = order.target == kNoTarget ? 0 : order.target;
-            owner->pet.ravenRandom = order.kind == kRushCommand ? random() : 0;
+        const auto raven = ravens.find(owner->id);
+        if (raven != ravens.end() && (order.kind == kRushCommand || order.kind == kMissileCommand)) {
+            const int32_t speedDraw = order.kind == kRushCommand ? random() : 0;
+            raven->second.attack(order.kind - kRushCommand,
+                                 order.target == kNoTarget ? 0u : static_cast<uint32_t>(order.target), speedDraw);
         }
         if (order.kind == kRushCommand) playSound("Sound/DSpirit_Rush.wav", owner, 1.0f);
         if (order.kind == kMissileCommand) playSound("Sound/DSpirit_Missile.wav", owner, 1.0f);
@@ -365,20 +366,17 @@ void Game::syncActorMarks() {
     for (auto& [id, a] : actors) {
         if (a.kind != kActorPlayer || !a.appearanceValid || a.appearance.leftHand != kRavenItem || ravens.count(id))
             continue;
-        gfx::Raven raven;
-        raven.live = true;
-        raven.position = {tileCentre(a.tileX), tileCentre(a.tileY), heightAt(tileCentre(a.tileX), tileCentre(a.tileY))};
-        ravens[id] = raven;
+        ravens[id] = gfx::raven::State::spawn(id, a.tileX, a.tileY, heightAt(tileCentre(a.tileX), tileCentre(a.tileY)));
         session.send(proto::buildPetInfoRequest(0, 0, 1));
     }
 
     if (w.petCommandCount != petCommandCountSeen) {
         petCommandCountSeen = w.petCommandCount;
         Actor* hero = findActor(heroId);
-        if (hero && ravens.count(heroId)) {
-            hero->pet.ravenMode = w.petCommandState;
-            hero->pet.ravenTarget = w.petCommandTarget == kNoTarget ? 0 : w.petCommandTarget;
-        }
+        const auto raven = hero ? ravens.find(heroId) : ravens.end();
+        if (raven != ravens.end())
+            raven->second.setMode(w.petCommandState,
+                                  w.petCommandTarget == kNoTarget ? 0u : static_cast<uint32_t>(w.petCommandTarget));
     }
 }
 

@@ -60,10 +60,7 @@ const std::vector<Pending> kPending = {
       "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
       "SceneListSeams::glowingTrailDraws", "SceneListSeams::jointDraws", "SceneListSeams::trailDraws",
       "SceneListSeams::weaponTrailColours"}},
-    {"E11", {"EffectSeams::monsterWeaponModels", "EffectSeams::swingPlan", "EffectSeams::swingSoundFile"}},
-    {"E12",
-     {"EffectSeams::hitList", "EffectSeams::impactPoints", "EffectSeams::monsterSkillStep",
-      "EffectSeams::shockCalls"}},
+    {"E12", {"EffectSeams::impactPoints", "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls"}},
 };
 
 // Each seam record with its name and the list of its members beside it.

@@ -124,18 +124,17 @@ TEST(GamePets, ARavenWhoseOwnerLeavesGoesWithItsActivityInTheSameStep) {
     GameRig rig;
     Game& g = rig.game;
     Actor& owner = heroOn(g, 0);
-    g.ravens[owner.id].live = true;
-    g.ravens[owner.id].position = owner.position();
-    g.ravens[55].live = true;
+    g.ravens[owner.id] = gfx::raven::State::spawn(owner.id, owner.tileX, owner.tileY, owner.z);
+    g.ravens[55].active = true;
     g.ravenActive[55] = true;
     for (int i = 0; i < 60; ++i) g.ravensTick();
     EXPECT_FALSE(g.ravens.contains(55));
     EXPECT_FALSE(g.ravenActive.contains(55));
     ASSERT_TRUE(g.ravens.contains(owner.id));
     const gfx::Raven& raven = g.ravens[owner.id];
-    EXPECT_LT(std::hypot(raven.position.x - owner.x, raven.position.y - owner.y), 200);
+    EXPECT_LT(std::hypot(raven.position.x - owner.x, raven.position.y - owner.y), 400);
     EXPECT_GT(raven.position.z, owner.z + 100) << "it flies above its owner";
-    EXPECT_FALSE(g.ravenActive[owner.id]);
+    EXPECT_TRUE(g.ravenActive[owner.id]) << "in sight, its attack step runs";
 }
 
 }  // namespace

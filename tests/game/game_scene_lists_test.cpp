@@ -426,7 +426,7 @@ TEST(SceneLists, DarkSpiritsOfOwnersInViewAreBlendedButNotAcrossAJump) {
     halfStep(g);
     g.actors[9] = test::actorOnTile(9, client::kActorPlayer, 10, 10);
     gfx::Raven near;
-    near.live = true;
+    near.active = true;
     near.position = {1100, 1000, 150};
     near.angles = {10, 0, 90};
     near.action = 2;

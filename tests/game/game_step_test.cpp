@@ -448,7 +448,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.effects.slots[4] = test::liveEffect(12, 0, 9, {1, 2, 3});
     g.pets[2] = {true, 921, 9, {4, 5, 6}, 0, 1};
-    g.ravens[9].live = true;
+    g.ravens[9].active = true;
     g.ravens[9].position = {7, 8, 9};
     rig.steps(1);
     g.actors[9].x = 5000;
@@ -472,7 +472,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     g.mapNumber = 3;
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.effects.slots[4].live = true;
-    g.ravens[9].live = true;
+    g.ravens[9].active = true;
     rig.steps(1);
     EXPECT_FALSE(g.prevValid);
     EXPECT_FALSE(g.actors[9].prevState.valid);

@@ -303,15 +303,16 @@ TEST(GameSync, PetAttacksSoundAtTheirOwnerEvenWithoutARaven) {
     g.syncHero();
     EXPECT_EQ(heard(), std::vector<std::string>{"Sound/DSpirit_Rush.wav"});
     EXPECT_TRUE(w.petAttacks.empty());
-    EXPECT_EQ(g.findActor(20)->pet.ravenCommand, 0);
+    EXPECT_TRUE(g.ravens.empty());
 
     g.syncActorMarks();  // the raven comes
     ASSERT_EQ(g.ravens.count(20), 1u);
     w.addPetAttack({20, 7, 6});
     g.syncHero();
     EXPECT_EQ(heard(), std::vector<std::string>{"Sound/DSpirit_Missile.wav"});
-    EXPECT_EQ(g.findActor(20)->pet.ravenCommand, 1);
-    EXPECT_EQ(g.findActor(20)->pet.ravenTarget, 7);
+    // A missile order makes the raven hover over its target.
+    EXPECT_EQ(g.ravens.at(20).state, gfx::raven::kHovering);
+    EXPECT_EQ(g.ravens.at(20).targetId, 7u);
 }
 
 TEST(GameSync, PartyMembersLinkToThePlayersInView) {

@@ -485,6 +485,7 @@ const NamedColour kTextures[] = {
     {"Item/Crina.tga", {20, 90, 70, 255}},
     {"Skill/Corvo.tga", {150, 40, 230, 255}},
     {"Skill/CorvoOlho.tga", {255, 60, 40, 255}},
+    {"Skill/Flecha.tga", {0, 255, 255, 255}},
 };
 
 std::string classTexture(int cls) {
@@ -502,6 +503,9 @@ const std::vector<SampleItem>& sampleItems() {
         {3, "L\xE2mina de Brasa", "Item/LaminaBrasa.bmd", 0, 1, 3, false, 9, 15, 0, 1, 900},
         {1, "Adaga de Osso", "Item/AdagaOsso.bmd", 0, 1, 2, false, 5, 9, 0, 1, 400},
         {33, "Machado de Seixo", "Item/MachadoSeixo.bmd", 0, 2, 3, true, 14, 22, 0, 10, 1500},
+        // A bow for the left hand and its arrows for the right.
+        {128, "Arco de Teixo", "Item/ArcoTeixo.bmd", 1, 2, 3, false, 8, 14, 0, 1, 800},
+        {143, "Feixe de Flechas", "Item/FeixeFlechas.bmd", 0, 1, 2, false, 0, 0, 0, 1, 50},
         {192, "Broquel de Vime", "Item/BroquelVime.bmd", 1, 2, 2, false, 0, 0, 6, 1, 600},
         {224, "Capuz de Lona", "Player/CapuzLona.bmd", 2, 2, 2, false, 0, 0, 3, 1, 300},
         {256, "Gib\xE3o de Lona", "Player/GibaoLona.bmd", 3, 2, 3, false, 0, 0, 6, 1, 500},
@@ -535,6 +539,8 @@ const std::vector<SampleActor>& sampleActors() {
         // body 228 glows and dims in a slow pulse.
         {60, false, "Sentinela de Cinza", "Monster/Sentinela.bmd", "1.0", 374},
         {61, false, "Lanterna de Pedra", "Monster/Lanterna.bmd", "1.0", 228},
+        // Body 339: a glow on its seventh bone and embers around it.
+        {4, false, "Besouro Fulgurante", "Monster/Besouro.bmd", "1.2", 339},
         {251, true, "Ferreira Ilda", "Npc/Ferreira.bmd", "1.0"},
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
     };
@@ -627,6 +633,16 @@ void writeItems(Output& out) {
             box(m, "Madeira.tga", 0, {0, 0, 20}, {2, 2, 34});
             box(m, "Aco.tga", 0, {0, 7, 46}, {1.5f, 10, 10});
             break;
+        case 128:  // the bow's limbs and its string
+            box(m, "Madeira.tga", 0, {0, 0, 0}, {2, 2, 6});
+            box(m, "Madeira.tga", 0, {2, 0, 20}, {1.5f, 1.5f, 16});
+            box(m, "Madeira.tga", 0, {2, 0, -20}, {1.5f, 1.5f, 16});
+            box(m, "Papel.tga", 0, {-6, 0, 0}, {0.3f, 0.3f, 36});
+            break;
+        case 143:
+            box(m, "Madeira.tga", 0, {0, 0, 12}, {3, 3, 12});
+            box(m, "Papel.tga", 0, {0, 0, 27}, {4, 4, 3});
+            break;
         case 192:
             box(m, "Madeira.tga", 0, {0, 0, 0}, {2, 18, 18});
             box(m, "Aco.tga", 0, {2.5f, 0, 0}, {1, 5, 5});
@@ -718,6 +734,13 @@ void writeCreatures(Output& out) {
     const CreatureShape mount = {"Montaria", {56, 20, 14}, 66, {16, 10, 12}, 2, 52, 14, 0};
     out.data("Skill/Rider01.bmd", bmd(creatureModel(mount, "Crina.tga", "Montaria.tga", "Crina.tga")));
     out.data("Skill/DarkSpirit.bmd", bmd(ravenModel()));
+
+    // The arrow a bow shoots: a shaft along -y (the way it flies) with a
+    // bright head, long enough to be seen in flight.
+    BmdModel arrow = rigidModel("Flecha");
+    box(arrow, "Flecha.tga", 0, {0, 0, 0}, {2.5f, 40, 2.5f});
+    box(arrow, "Flecha.tga", 0, {0, -44, 0}, {6, 6, 6});
+    out.data(kArrowModel, bmd(arrow));
 }
 
 void writeNpcs(Output& out) {

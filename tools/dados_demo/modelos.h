@@ -46,6 +46,9 @@ struct BarePart {
 // Classes that get a bare body of their own.
 inline constexpr int kSampleClasses = 7;
 
+// The model of the arrow the sample bow shoots (effect 219).
+inline constexpr const char* kArrowModel = "Skill/FlechaTeixo.bmd";
+
 const std::vector<SampleItem>& sampleItems();
 const std::vector<SampleActor>& sampleActors();
 const std::vector<SampleVariant>& sampleVariants();

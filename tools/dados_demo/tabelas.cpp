@@ -291,6 +291,7 @@ void writeCatalog(Output& out) {
     for (const SampleActor& actor : sampleActors())
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
+    out.table("skill_models.txt", std::string("# effect\tmodel\n219\t") + kArrowModel + "\n");
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
     // One recipe of the chaos machine's later edition, for its guide: two
     // materials (one open-ended) and a result.

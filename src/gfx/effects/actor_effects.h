@@ -1,5 +1,5 @@
 // The records of the actor-side effects that the game owns and ticks: weapon
-// trails, pets and ravens, and the ambient creatures of a map. Allocated
+// trails, pets, and the ambient creatures of a map. Allocated
 // once with their slot counts; a slot is free until something starts in it.
 #pragma once
 
@@ -72,20 +72,6 @@ struct PetSparkle {
     float size = 0;
     float alpha = 0.4f;
     int32_t life = 2;
-};
-
-// The raven that follows its owner (the game keeps them by owner id).
-struct Raven {
-    bool live = false;
-    V3 position;
-    V3 angles;  // pitch, roll and facing, degrees
-    int32_t action = 0;
-    float frame = 0;
-    int32_t prevAction = 0;
-    float prevFrame = 0;
-    int32_t state = 0;    // 0 on the shoulder, 1 following, 2 attacking
-    int32_t counter = 0;  // steps in the current state
-    int32_t target = 0;   // actor id of the attacked actor, 0 none
 };
 
 // One creature of the living scenery around the hero. A fresh record (all

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct At {
     int32_t bone = -1;
     std::string boneName;
     V3 offset;
+
+    static At named(std::string name, V3 offset = {}) { return At{-1, std::move(name), offset}; }
 };
 
 struct Glow {
@@ -34,6 +37,7 @@ struct Glow {
 struct Attachment {
     int32_t bone = -1;
     std::string boneName;
+    V3 offset;              // in the bone's frame
     int32_t textureId = 0;  // 1452 and 1533 have pictures
     float size = 1.0f;
     V3 colour{1, 1, 1};
@@ -78,7 +82,45 @@ struct Program {
     std::vector<GroundMarkCall> groundMarks;
     std::vector<JointCall> joints;
     std::vector<ParticleCall> particles;
+
+    // A particle at the point with light (1, 1, 1), scale 1, turned to the
+    // actor's heading; the caller changes what differs.
+    ParticleCall& addParticle(int32_t type, int32_t subType, At at);
+    // A sprite of that id on the bone (by index or by name).
+    Attachment& addGlow(At at, int32_t spriteId, float size, float r, float g, float b);
+    void addLight(float r, float g, float b, float cells) { glows.push_back({r, g, b, cells}); }
 };
+
+// What the game knows of an actor in one step, for its effect rules.
+struct TickInput {
+    int32_t modelType = -1;  // 319 + monster number for monsters, 497 a player body
+    int32_t action = 0;
+    float frame = 0;
+    float flicker = 0.2f;  // the step's random intensity (0.2 for steady bodies)
+    bool dying = false;
+    int32_t map = 0;
+    int32_t monster = -1;   // -1 for actors that are not monsters
+    int32_t boneCount = 0;  // only for model types 330 and 351
+    int64_t timeMs = 0;
+    int32_t effectKind = 0;
+};
+
+using Random = std::function<int()>;
+
+// The per-step rules of the actor's model type.
+void tickRules(const TickInput& in, const Random& random, Program& out);
+// The chains that hang between the bones of monster 73.
+void monster73Chains(Program& out);
+// The bone particles of monsters 69 and 75.
+void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, Program& out);
+// The glowing eyes of the two great bosses (model types 400 and 406).
+void bossEyes(int32_t modelType, int32_t action, const Random& random, Program& out);
+// A bolt particle at the bone, stretched from one bone toward another.
+ParticleCall& addBolt(Program& out, int32_t subType, int32_t bone, int32_t fromBone, int32_t toBone, float scale);
+// Sparks scattered on the ground around a walking actor.
+void scatterSparks(const TickInput& in, const Random& random, Program& out);
+// A burst of sparks at one frame of action 6.
+void sparkBurst(const TickInput& in, const Random& random, Program& out);
 
 }  // namespace monsterfx
 

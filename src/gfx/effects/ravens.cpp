@@ -1,113 +1,215 @@
 #include "gfx/effects/ravens.h"
 
 #include <algorithm>
-#include <cmath>
 
-namespace ovira::gfx {
+namespace ovira::gfx::raven {
 
 namespace {
 
-constexpr float kCircleRadius = 110.0f;
-constexpr float kCircleHeight = 170.0f;  // above the owner's feet
-constexpr float kHorseLift = 80.0f;      // more above a rider
-constexpr float kAttackHeight = 90.0f;   // above the target
-constexpr float kCircleTurn = 6.0f;      // degrees per step around the owner
-constexpr float kFollowShare = 0.2f;     // of the way to its place per step
-constexpr float kDiveSpeed = 45.0f;
-constexpr float kStrikeReach = 60.0f;
-constexpr int32_t kStrikeBeat = 8;  // attack steps between strikes
+constexpr float kNearSquared = 150.0f * 150.0f;  // close enough to circle
+constexpr float kClimbSquared = 250.0f * 250.0f;  // far enough to circle again
+constexpr float kLostSquared = 640.0f * 640.0f;
+constexpr int32_t kLostSteps = 90;
+constexpr int32_t kBurstLimit = 15;
 
-// Model actions: 0 perched, 1 flying, 2 striking.
-constexpr int32_t kPerchAction = 0;
-constexpr int32_t kFlyAction = 1;
-constexpr int32_t kStrikeAction = 2;
+int ravenDraw(const std::function<int()>& random) { return random ? random() : 0; }
 
-int drawFrom(const std::function<int()>& random) { return random ? random() : 0; }
-
-void act(const RavenCallbacks& c, int32_t action) {
-    if (c.setAction) c.setAction(action);
+void setRavenAction(const Hooks& hooks, int32_t action) {
+    if (hooks.setAction) hooks.setAction(action);
 }
 
-float horizontalDistance(V3 a, V3 b) { return std::hypot(b.x - a.x, b.y - a.y); }
+// The action a finished animation starts again with, by state.
+int32_t restartAction(int32_t state) {
+    switch (state) {
+        case kCircleFlapping:
+        case kReturning: return 1;
+        case kClimbAway:
+        case kDiving: return 3;
+        case kPerched: return 2;
+        default: return 0;
+    }
+}
+
+void circle(FlyResult& out, State& r, V3 goal, float dx, float dy, const Owner& owner, const Hooks& hooks) {
+    r.hasTarget = false;
+    const int bone = ravenDraw(hooks.random) % 66;
+    out.bone = bone;
+    if (hooks.boneParticle) hooks.boneParticle(bone);
+    const float far = dx * dx + dy * dy;
+    if (far >= kNearSquared) {
+        const float heading = facingAngle(r.position.x, r.position.y, goal.x, goal.y);
+        r.angles.z = turnAngle(r.angles.z, heading, static_cast<float>(ravenDraw(hooks.random) % 15 + 5));
+    }
+    r.position = r.position + rotate(anglesToMatrix(r.angles), r.velocity);
+    const float limit = goal.z + (owner.high ? 350.0f : 250.0f);
+    int n = 0;
+    if (r.position.z >= limit) {
+        n = 28;
+        if (r.position.z > limit + 100) {
+            n = 20;
+            r.angles.x = std::min(r.angles.x + 2, 15.0f);
+        }
+    } else {
+        n = 10;
+        r.angles.x = std::max(r.angles.x - 2, -15.0f);
+    }
+    if (ravenDraw(hooks.random) % n == 0) {
+        float m = 0;
+        if (far < kNearSquared) {
+            m = static_cast<float>(ravenDraw(hooks.random) % 8 + 32);
+            r.angles.z += static_cast<float>(ravenDraw(hooks.random) % 60);
+        } else {
+            m = static_cast<float>(ravenDraw(hooks.random) % 64 + 128);
+        }
+        r.velocity.x = 0;
+        r.velocity.y = (r.velocity.y - 0.1f * m) * 0.5f;
+        r.velocity.z = static_cast<float>(ravenDraw(hooks.random) % 64 - 32) * 0.1f;
+    }
+    const int32_t next = r.velocity.y >= -12 ? kCircleGliding : kCircleFlapping;
+    if (next != r.state) r.enter(next);
+}
 
 }  // namespace
 
-RavenStepResult ravenStep(Raven& raven, const RavenContext& context, const RavenCallbacks& callbacks) {
-    RavenStepResult result;
-    const int32_t before = raven.state;
-    V3 target;
-    const bool hunting = context.command != 0 && context.target != 0 && callbacks.actorPosition &&
-                         callbacks.actorPosition(context.target, target) && !context.safeZone;
-    if (context.safeZone) {
-        raven.state = kRavenPerched;
-        raven.position = context.shoulder;
-        raven.angles = {0, 0, context.ownerYaw};
-        act(callbacks, kPerchAction);
-    } else if (hunting) {
-        raven.state = kRavenAttacking;
-        raven.target = context.target;
-        const V3 above{target.x, target.y, target.z + kAttackHeight};
-        const float distance = turnTowards(raven.position, raven.angles, above, 30.0f);
-        if (distance > kStrikeReach) {
-            const V3 way = above - raven.position;
-            const float step = std::min(kDiveSpeed, distance) / distance;
-            raven.position = raven.position + V3{way.x * step, way.y * step, way.z * step};
-            act(callbacks, kFlyAction);
-        } else {
-            act(callbacks, kStrikeAction);
-        }
-        result.distance = distance;
-    } else {
-        raven.state = kRavenFollowing;
-        raven.target = 0;
-        const float around = context.ownerYaw + static_cast<float>(raven.counter) * kCircleTurn;
-        const V3 offset = rotate(anglesToMatrix({0, 0, around}), {0, kCircleRadius, 0});
-        const float lift = kCircleHeight + (context.ridingHorse ? kHorseLift : 0.0f);
-        const V3 place{context.ownerPosition.x + offset.x, context.ownerPosition.y + offset.y,
-                       context.ownerPosition.z + lift};
-        const V3 way = place - raven.position;
-        // Far behind (a jump, a teleport) it lands on its place at once.
-        if (horizontalDistance(raven.position, place) > 1500.0f) {
-            raven.position = place;
-        } else {
-            raven.position = raven.position + V3{way.x * kFollowShare, way.y * kFollowShare, way.z * kFollowShare};
-        }
-        const float heading = facingAngle(raven.position.x, raven.position.y, place.x, place.y);
-        raven.angles = {0, 0, heading};
-        result.distance = length(way);
-        act(callbacks, kFlyAction);
-    }
-    raven.counter = raven.state == before ? raven.counter + 1 : 0;
-    result.shout = raven.state == kRavenAttacking && before != kRavenAttacking;
-    result.heading = raven.angles.z;
-    if (callbacks.advance) callbacks.advance(raven.state == kRavenPerched ? 0.1f : 0.4f);
-    // A diving raven trails sparks from its wing tips.
-    if (raven.state == kRavenAttacking && callbacks.spark && (raven.counter & 1) == 0) callbacks.spark(1 + (drawFrom(callbacks.random) & 1));
-    return result;
+State State::spawn(uint32_t ownerId, int32_t tileX, int32_t tileY, float height) {
+    State s;
+    s.active = true;
+    s.ownerId = ownerId;
+    s.position = {static_cast<float>(tileX) * 100 + 50, static_cast<float>(tileY) * 100 + 50, height + 300};
+    return s;
 }
 
-RavenAttack ravenAttack(Raven& raven, bool visible, float ownerZ, const std::function<int()>& random) {
-    RavenAttack out;
-    if (!visible) {
-        if (raven.state == kRavenAttacking) {
-            raven.state = kRavenFollowing;
-            raven.counter = 0;
-            raven.target = 0;
-        }
-        return out;
+void State::attack(int32_t kind, uint32_t target, int32_t random) {
+    targetId = target;
+    counter = 0;
+    burstCounter = 0;
+    state = kDiving + kind;
+    if (state == kDiving) {
+        hasTarget = true;
+        acceleration = 0.5f;
+        speed = static_cast<float>(random % 10 + 20);
     }
-    if (raven.state != kRavenAttacking) return out;
+}
+
+void State::setMode(int32_t newMode, uint32_t target) {
+    mode = newMode;
+    if (state != kDiving && state != kHovering) hasTarget = false;
+    if (mode == 3) {
+        hasTarget = true;
+        targetId = target;
+    }
+}
+
+void State::enter(int32_t next) {
+    state = next;
+    counter = 0;
+}
+
+void fly(FlyResult& out, State& r, const Owner& owner, const Hooks& hooks) {
+    out = FlyResult{};
+    const bool atOwner = r.state == kPerched || r.state == kReturning;
+    if (!owner.perch && atOwner) {
+        r.enter(kCircleFlapping);
+    } else if (owner.perch && !atOwner) {
+        r.enter(kReturning);
+        r.speed = 3.0f;
+    }
+    if (hooks.animate && !hooks.animate(r.slow ? 0.1f : 0.4f)) setRavenAction(hooks, restartAction(r.state));
+
+    V3 goal = owner.position;
+    if (r.hasTarget && hooks.targetPosition) {
+        V3 at;
+        if (hooks.targetPosition(r.targetId, at)) goal = at;
+    }
+    const float dx = goal.x - r.position.x, dy = goal.y - r.position.y;
+
+    switch (r.state) {
+        case kCircleFlapping:
+        case kCircleGliding:
+            circle(out, r, goal, dx, dy, owner, hooks);
+            break;
+        case kClimbAway:
+            r.position = r.position + pointAhead(r.angles, r.speed);
+            if (dx * dx + dy * dy >= kClimbSquared) r.enter(kCircleFlapping);
+            r.speed -= 1;
+            setRavenAction(hooks, 3);
+            break;
+        case kPerched:
+            r.position = owner.perchPoint;
+            r.angles = owner.angles;
+            r.angles.z -= 120;
+            break;
+        case kReturning: {
+            if (r.speed != 0) r.position = r.position + pointAhead(r.angles, r.speed);
+            const float d = turnTowards(r.position, r.angles, owner.returnPoint, r.speed);
+            r.speed += 1;
+            if (d < 50) r.enter(kPerched);
+            break;
+        }
+        case kDiving: {
+            r.position = r.position + pointAhead(r.angles, r.speed);
+            const float d = turnTowards(r.position, r.angles, goal + V3{0, 0, 50}, r.speed);
+            if (d < 20 || r.counter > 20) {
+                r.enter(kClimbAway);
+                r.angles.x = -45;
+                if (r.mode != 3) r.hasTarget = false;
+            }
+            r.counter += 1;
+            r.speed += r.acceleration;
+            r.acceleration += 0.2f;
+            setRavenAction(hooks, 3);
+            break;
+        }
+        case kHovering: {
+            V3 at;
+            if (r.targetId != 0 && hooks.targetPosition && hooks.targetPosition(r.targetId, at))
+                r.angles.z = turnAngle(r.angles.z, facingAngle(r.position.x, r.position.y, at.x, at.y), 40);
+            break;
+        }
+        default:
+            break;
+    }
+    if (r.state == kDiving || r.state == kHovering) r.burstCounter = std::min(r.burstCounter + 1, kBurstLimit);
+
+    const bool callOut = !hooks.random || hooks.random() % 100 == 0;
+    if (callOut && hooks.stepCounter % 60 == 0) out.shout = true;
+
+    const float ox = r.position.x - owner.position.x, oy = r.position.y - owner.position.y;
+    if (r.position.z < owner.position.z - 200 || ox * ox + oy * oy > kLostSquared) r.counter += 1;
+    if (r.counter > kLostSteps) {
+        r.counter = 0;
+        r.position = owner.position + V3{0, 0, 250};
+        out.teleported = true;
+    }
+}
+
+void attackFx(AttackFx& out, State& r, bool active, float ownerHeight, bool allowSparkle,
+              const std::function<int()>& random) {
+    out = AttackFx{};
+    if (!active) {
+        r.speed = 3.0f;
+        if (r.state != kReturning) r.state = kCircleFlapping;
+        return;
+    }
     out.active = true;
-    if (raven.counter == 0) {
-        out.spawn = true;
-        out.spawnAngle = {45.0f, static_cast<float>(drawFrom(random) % 180 - 90), 0};
+    if (r.state == kHovering) {
+        if (r.burstCounter == kBurstLimit) {
+            out.endHover = true;
+            r.enter(kCircleFlapping);
+            r.burstCounter = 0;
+        } else if (allowSparkle) {
+            out.sparkleParity = ravenDraw(random) % 2;
+        }
+    } else if (r.state == kDiving) {
+        if (r.burstCounter <= 2 && r.targetId != 0) {
+            for (int i = 0; i < 10; ++i) out.beamWidths.push_back(static_cast<float>(ravenDraw(random) % 40 + 20));
+            if (r.burstCounter == 1) {
+                out.strike = true;
+                out.strikeAngle = {45, static_cast<float>(ravenDraw(random) % 180 - 90), 0};
+            }
+        }
+        if (r.burstCounter > 3 && r.burstCounter % 2 == 1 && r.position.z > ownerHeight + 100) out.diveMark = true;
     }
-    if (raven.counter % kStrikeBeat == kStrikeBeat - 1) {
-        for (int i = 0; i < 10; ++i) out.jointWidths.push_back(static_cast<float>(20 + drawFrom(random) % 40));
-        out.modelFlag = raven.position.z > ownerZ + 100.0f;
-    }
-    out.firstSparkBone = raven.counter & 1;
-    return out;
 }
 
-}  // namespace ovira::gfx
+}  // namespace ovira::gfx::raven

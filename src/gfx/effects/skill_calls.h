@@ -63,6 +63,7 @@ struct CastInput {
     int32_t skill = 0;
     int32_t model = -1;  // 497 players; monster number + 319; -1 none
     int32_t monsterIndex = 0;  // 0 for players
+    bool playerLike = false;   // a player's body, or a body that swings as one
     V3 casterPos;
     V3 casterAngle;  // (0, 0, facing)
     V3 casterLight{1, 1, 1};

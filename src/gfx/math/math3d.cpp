@@ -179,25 +179,33 @@ V3 rotate(const M4& m, V3 v) {
 
 V3 transformPoint(const M4& m, V3 p) { return rotate(m, p) + V3(m[12], m[13], m[14]); }
 
-float stepAngleToward(float current, float target, float step) {
-    if (current < 0) current += 360;
+float turnAngle(float angle, float target, float step) {
+    if (angle < 0) angle += 360;
     if (target < 0) target += 360;
-    float d = target - current;
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    if (std::fabs(d) <= step) return target;
-    float r = current + (d > 0 ? step : -step);
-    if (r < 0) r += 360;
-    if (r >= 360) r -= 360;
-    return r;
+    if (angle >= 180) {
+        if (target >= angle - 180 && target < angle - step) return angle - step;
+        if (angle + step >= 360) {
+            if (target >= angle - 180) return target;
+            return target < angle + step - 360 ? target : angle + step - 360;
+        }
+        return target < angle - 180 || target >= angle + step ? angle + step : target;
+    }
+    if (target >= angle + step && target < angle + 180) return angle + step;
+    if (angle - step < 0) {
+        if (target < angle + 180) return target;
+        return target >= angle - step + 360 ? target : angle - step + 360;
+    }
+    return target >= angle + 180 || target < angle - step ? angle - step : target;
 }
+
+V3 pointAhead(V3 anglesDeg, float distance) { return rotate(anglesToMatrix(anglesDeg), {0, -distance, 0}); }
 
 float turnToward(float current, float target) {
     float c = current < 0 ? current + 360 : current;
     float t = target < 0 ? target + 360 : target;
     float d = std::fabs(t - c);
     if (d > 180) d = 360 - d;
-    return stepAngleToward(current, target, d * 0.2f);
+    return turnAngle(current, target, d * 0.2f);
 }
 
 float facingAngle(float x0, float y0, float x1, float y1) {
@@ -216,8 +224,8 @@ float turnTowards(V3 from, V3& angle, V3 to, float step) {
     // The climb seen side-on: height along the first axis, the flat
     // distance along the second, so a goal straight ahead gives no pitch.
     const float pitch = 360.0f - facingAngle(from.z, flat, to.z, 0);
-    angle.z = stepAngleToward(angle.z, heading, step);
-    angle.x = stepAngleToward(angle.x, pitch, step);
+    angle.z = turnAngle(angle.z, heading, step);
+    angle.x = turnAngle(angle.x, pitch, step);
     return length(to - from);
 }
 

@@ -77,10 +77,15 @@ V3 rotate(const M4& m, V3 v);
 // The 3x3 part times p plus the translation; no projective division.
 V3 transformPoint(const M4& m, V3 p);
 
-// Moves `current` by `step` degrees toward `target` along the shorter arc,
-// answering the target once it is within the step. Angles below 0 are
-// brought into 0..360 by adding 360 once.
-float stepAngleToward(float current, float target, float step);
+// Moves `angle` by `step` degrees toward `target` along the shorter arc,
+// answering the target once it is within the step; a target exactly
+// opposite is approached downward. Angles below 0 are brought into 0..360
+// by adding 360 once.
+float turnAngle(float angle, float target, float step);
+inline float stepAngleToward(float current, float target, float step) { return turnAngle(current, target, step); }
+// The point `distance` ahead of something turned by these angles: (0,
+// -distance, 0) through their rotation.
+V3 pointAhead(V3 anglesDeg, float distance);
 // One fifth of the way along the shorter arc, never past the target.
 float turnToward(float current, float target);
 

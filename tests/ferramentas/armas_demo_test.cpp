@@ -1,0 +1,143 @@
+// The demo's hero with the sample bow and its arrows shoots: the arrow
+// flies in the shot taken after the swing and is nowhere before it; with the
+// sample blade the swing's sound is named in the run log. The glowing
+// beetle's body rules wrap it in embers and smoke that the plain beetle has
+// not.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "conteudo.h"
+#include "data/imagem_stb.h"
+#include "support/execucao_programa.h"
+#include "support/temp_dir.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pixels of a shot within the box that pass the test; -1 without a
+// readable shot.
+template <class Test>
+int countShotPixels(const fs::path& png, int left, int top, int right, int bottom, Test test) {
+    const std::string bytes = test::readFile(png);
+    data::RgbaImage image;
+    if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) return -1;
+    int count = 0;
+    for (int y = top; y < bottom && y < static_cast<int>(image.height); ++y)
+        for (int x = left; x < right && x < static_cast<int>(image.width); ++x)
+            count += test(&image.pixels[(static_cast<size_t>(y) * image.width + x) * 4]) ? 1 : 0;
+    return count;
+}
+
+// The arrow's texture is pure cyan; nothing else in the demo's view is.
+int arrowPixels(const fs::path& png) {
+    return countShotPixels(png, 0, 0, 640, 480,
+                       [](const uint8_t* c) { return c[0] < 90 && c[1] > 160 && c[2] > 160 && c[1] > c[0] + 100; });
+}
+
+std::string weaponDemoArgs(const test::TempDir& root, const fs::path& shots, const std::string& rest) {
+    return "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 --client-data '" +
+           (root.path() / "Data").string() + "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" +
+           shots.string() + "' --no-ui " + rest;
+}
+
+fs::path weaponDemoShots(const char* name) {
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
+    return shots;
+}
+
+// The files of the run log's sound records, in order.
+std::vector<std::string> loggedSounds(const fs::path& log) {
+    std::vector<std::string> files;
+    const std::string text = test::readFile(log);
+    const std::string key = "\"k\":\"som\"";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const size_t file = text.find("\"file\":\"", at);
+        if (file == std::string::npos) break;
+        const size_t start = file + 8;
+        files.push_back(text.substr(start, text.find('"', start) - start));
+    }
+    return files;
+}
+
+TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
+    test::TempDir root;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    struct Run {
+        const char* name;
+        const char* equipment;
+    };
+    // The bow in the left hand with arrows in the right, then the blade.
+    const Run runs[] = {{"armas-arco", "1:128:0,0:143:0"}, {"armas-espada", "0:3:0"}};
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const Run& run : runs) {
+        const fs::path shots = weaponDemoShots(run.name);
+        const std::string args =
+            weaponDemoArgs(root, shots,
+                     "--log '" + (shots / "diario.jsonl").string() + "' --demo-monsters 0 --demo-equip " +
+                         run.equipment + " --auto 'wait:1,shot:antes,golpe,wait:0.7,shot:depois'");
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const test::ProgramRun result = results[i].get();
+        ASSERT_EQ(result.exitCode, 0) << runs[i].name << "\n" << result.out << result.err;
+    }
+
+    const fs::path bow = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[0].name;
+    const int before = arrowPixels(bow / "000-antes.png");
+    const int after = arrowPixels(bow / "001-depois.png");
+    ASSERT_GE(before, 0) << "no shot before the swing";
+    ASSERT_GE(after, 0) << "no shot after the swing";
+    EXPECT_EQ(before, 0) << "no arrow before the bow is drawn";
+    EXPECT_GT(after, 40) << "the arrow should fly after the shot";
+    EXPECT_EQ(loggedSounds(bow / "diario.jsonl"), std::vector<std::string>{"Sound/eBow.wav"});
+
+    const fs::path blade = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[1].name;
+    EXPECT_EQ(arrowPixels(blade / "001-depois.png"), 0) << "a blade shoots nothing";
+    const std::vector<std::string> swung = loggedSounds(blade / "diario.jsonl");
+    ASSERT_EQ(swung.size(), 1u);
+    EXPECT_TRUE(swung[0] == "Sound/eSwingWeapon1.wav" || swung[0] == "Sound/eSwingWeapon2.wav") << swung[0];
+}
+
+TEST(MonsterEffectsDemo, TheGlowingBeetleSmokesWhereThePlainOneDoesNot) {
+    test::TempDir root;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    // Four beetles of each kind in front of the hero, the same frame.
+    const struct {
+        const char* name;
+        const char* kind;
+    } runs[] = {{"besouro-simples", "3"}, {"besouro-fulgurante", "4"}};
+    std::vector<std::future<test::ProgramRun>> results;
+    for (const auto& run : runs) {
+        const std::string args =
+            weaponDemoArgs(root, weaponDemoShots(run.name),
+                     std::string("--demo-monsters 4 --demo-class ") + run.kind + " --auto 'wait:2,shot:besouros'");
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
+    }
+    std::vector<int> dark;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const test::ProgramRun result = results[i].get();
+        ASSERT_EQ(result.exitCode, 0) << runs[i].name << "\n" << result.out << result.err;
+        const fs::path shot = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name / "000-besouros.png";
+        dark.push_back(countShotPixels(shot, 200, 200, 560, 430, [](const uint8_t* c) { return c[0] + c[1] + c[2] < 90; }));
+        ASSERT_GE(dark.back(), 0) << runs[i].name;
+    }
+    EXPECT_GT(dark[1], dark[0] * 3 / 2) << "the glowing beetles should be wrapped in smoke";
+}
+
+}  // namespace
+}  // namespace ovira
