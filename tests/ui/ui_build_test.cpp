@@ -291,14 +291,21 @@ TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
         return -1.0f;
     };
     EXPECT_FLOAT_EQ(xOf("usarToqueDesenhar"), 100);
-    // The chat box's background (186 + 320 in the centre scope, 90 high for
-    // six rows above 420) is cut where the right-hand windows begin, at 740.
+
+    // A right-hand window lands in the right scope: the inventory (190 wide
+    // at 450 in the layout) at the window's right edge, and the chat box's
+    // background (186 + 320 in the centre scope) ends before it, uncut.
+    rig.ui.windows.inventory = true;
+    rig.frame();
+    bool inventoryAtTheEdge = false;
+    for (const WindowRect& r : rig.ui.windowRects) inventoryAtTheEdge |= r.x == 1090 && r.width == 190;
+    EXPECT_TRUE(inventoryAtTheEdge);
     const Quad* chatBack = nullptr;
     for (const Quad& q : rig.list.quads()) {
         if (q.x0 == 506 && q.y0 == 330 && !chatBack) chatBack = &q;
     }
     ASSERT_NE(chatBack, nullptr);
-    EXPECT_FLOAT_EQ(chatBack->x1, 740);
+    EXPECT_FLOAT_EQ(chatBack->x1, 774);
 }
 
 TEST(UiBuild, OpenRightWindowsCutTheChatGroup) {
