@@ -13,6 +13,7 @@
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
 #include "app/ganchos_morte.h"
+#include "app/ganchos_rastros.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -40,6 +41,7 @@ void wireGameHooks(Game& game) {
     installEffectList(game);
     installCompanions(game);
     installDeathHooks(game);
+    installWeaponTrails(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }
@@ -120,6 +122,7 @@ void wireProgram(const ShellWiring& w) {
     wireGameHooks(w.game);
     installRendererParticles(w.frame.renderer());
     wireGlowTableHooks(w.seams.graphics, w.frame.renderer());
+    wireWeaponTrailHooks(w.seams.graphics, w.game, w.frame.renderer());
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);
