@@ -174,6 +174,7 @@ struct Actor {
     int32_t deathCount = -128;
     bool gone = false;  // the body has finished; the actor leaves the map
     bool exploded = false;  // the body burst apart at its death
+    int32_t appearTicks = 0;  // effect steps of appearance smoke left
     int32_t effectKind = 0;
     bool useCatalogModel = false;  // a player shown with a catalog model
     uint32_t relation = 0;

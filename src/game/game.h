@@ -1066,9 +1066,10 @@ public:
     // The glow joints, particles and sparks of a few special weapons that
     // players hold or carry.
     void weaponTickFx();
-    // The particles players shed by map and action; a new map first empties
-    // the particle pool.
+    // The particles players shed by map and action, and the smoke of actors
+    // still appearing; a new map first empties the particle pool.
     void playerParticles();
+    void appearSmoke(Actor& actor);
     gfx::ambient::AmbientEnv ambientEnv();
     gfx::V3 creatureBonePoint(const gfx::AmbientCreature& creature, int32_t bone, gfx::V3 offset);
     // The model of an effect type from the skill-model table; null without

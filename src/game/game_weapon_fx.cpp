@@ -95,6 +95,19 @@ void Game::weaponTickFx() {
     }
 }
 
+void Game::appearSmoke(Actor& a) {
+    --a.appearTicks;
+    const gfx::V3 p = a.position();
+    const gfx::V3 angle{0, 0, a.facing};
+    for (int i = 0; i < 20; ++i) {
+        const float dx = static_cast<float>(random() % 64 - 32);
+        const float dy = static_cast<float>(random() % 64 - 32);
+        const float dz = static_cast<float>(random() % 32 - 16);
+        if (random() % 10 == 0) particle(1523, {p.x + dx, p.y + dy, p.z + dz}, angle, {1, 1, 1}, 1, 1.0f, -1);
+    }
+    if (random() % 10 == 0) spawnEffect(200 + (random() & 1), 0, p, 0, angle, {-1, 0, 0});
+}
+
 void Game::playerParticles() {
     if (mapNumber != particleMap) {
         particleMap = mapNumber;
@@ -102,9 +115,11 @@ void Game::playerParticles() {
     }
     const int64_t t = nowMs();
     for (auto& [id, a] : actors) {
-        if (a.exploded || !isPlayerLike(a)) continue;
+        if (a.exploded) continue;
         const gfx::V3 p = a.position();
         const gfx::V3 angle{0, 0, a.facing};
+        if (a.appearTicks > 0) appearSmoke(a);
+        if (!isPlayerLike(a)) continue;
         const data::BmdModel* model = loadModel(a.modelPath);
         const int32_t bones = model ? static_cast<int32_t>(model->bones.size()) : 0;
         if (mapNumber == 7 && t % 10000 < 1000) {

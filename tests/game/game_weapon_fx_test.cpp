@@ -38,3 +38,34 @@ TEST(GameWeaponFx, AHeldThunderStaffStartsItsJointsUnlessItsPlayerIsAnOutlaw) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// A new map empties the game's particle pool once; an appearing actor
+// smokes for its remaining steps.
+TEST(GamePlayerParticles, ANewMapEmptiesThePoolAndAppearingSmokeCountsDown) {
+    test::GameRig rig;
+    Game& g = rig.game;
+    const float light[3] = {1, 1, 1};
+    const gfx::RandomSource zero = [] { return 0; };
+    g.mapNumber = 2;
+    g.playerParticles();
+    ASSERT_GE(g.particles.create(1523, {100, 100, 0}, {}, light, 1, 1.0f, zero, -1), 0);
+    g.playerParticles();
+    EXPECT_EQ(g.particles.liveCount(), 1);  // the same map keeps it
+    g.mapNumber = 3;
+    g.playerParticles();
+    EXPECT_EQ(g.particles.liveCount(), 0);
+
+    Actor m = test::actorOnTile(9, client::kActorMonster, 10, 10);
+    m.appearTicks = 2;
+    test::putInView(g, m);
+    g.playerParticles();
+    g.playerParticles();
+    g.playerParticles();
+    EXPECT_EQ(g.findActor(9)->appearTicks, 0);
+}
+
+}  // namespace
+}  // namespace ovira
