@@ -15,6 +15,7 @@
 #include "app/ganchos_graficos.h"
 #include "app/ganchos_habilidades.h"
 #include "app/ganchos_morte.h"
+#include "app/ganchos_rastros.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -44,6 +45,7 @@ void wireGameHooks(Game& game) {
     installDeathHooks(game);
     installSkillEffects(game);
     installWeaponShots(game);
+    installWeaponTrails(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }
@@ -124,6 +126,7 @@ void wireProgram(const ShellWiring& w) {
     wireGameHooks(w.game);
     installRendererParticles(w.frame.renderer());
     wireGlowTableHooks(w.seams.graphics, w.frame.renderer());
+    wireWeaponTrailHooks(w.seams.graphics, w.game, w.frame.renderer());
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);
     wireSessionHooks(w.ui, w.session, w.game, w.store, w.persist, w.connectServer, w.loop, w.options, w.frame);

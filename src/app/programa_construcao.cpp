@@ -160,7 +160,6 @@ void Program::applyPacingAndGameOptions() {
     game->interpolate = options.interpolate;
     game->forcedAction = options.forceAction;
     game->forcedFacing = options.facing;
-    graphics->applyWeaponTrail();
     game->cameraRig.heightOffset = options.camZ;
     // The fixed camera places itself behind the hero every step; a camera
     // the command line asks for (angles, or a height) is the orbit camera.
@@ -267,6 +266,8 @@ void Program::setUpRun() {
     buildFrameOperations();
     buildScreenScript();
     wireHooks();
+    // The trail setting reaches the game once its seam is wired.
+    graphics->applyWeaponTrail();
     buildChangedSettings();
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
     bool fixedRefused = false;

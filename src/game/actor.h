@@ -34,6 +34,11 @@ inline constexpr int32_t kStateDead = 5;
 
 // The model id of the player body.
 inline constexpr int32_t kPlayerBody = 497;
+// The back bone a carried weapon hangs on; the first item model id; and the
+// model id whose light colour, plus the boots' index, is an armour set's.
+inline constexpr int32_t kBackBone = 47;
+inline constexpr int32_t kFirstItemModelId = 505;
+inline constexpr int32_t kSetGlowModel = 857;
 
 // One entry of a body model's action list.
 struct ActionInfo {
@@ -166,6 +171,7 @@ struct Actor {
     int32_t deathCount = -128;
     bool gone = false;  // the body has finished; the actor leaves the map
     bool exploded = false;  // the body burst apart at its death
+    int32_t appearTicks = 0;  // effect steps of appearance smoke left
     int32_t effectKind = 0;
     bool useCatalogModel = false;  // a player shown with a catalog model
     uint32_t relation = 0;
@@ -180,6 +186,9 @@ struct Actor {
 // fades: its dead flag comes with the kill, before its state turns dead, and
 // it is gone once the body has finished.
 inline bool actorAlive(const Actor& actor) { return !actor.gone && !actor.dead && actor.state != kStateDead; }
+
+// The common level of a full armour set worn in an appearance, 0 for none.
+int fullSetLevelOf(const Appearance& look);
 
 // Tile steps between two actors, a diagonal step counting one.
 inline int32_t tileDistance(const Actor& a, const Actor& b) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/effects/skill_calls.h"
+#include "gfx/effects/weapon_trails.h"
 #include "gfx/math/math3d.h"
 #include "net/world_state.h"
 
@@ -66,21 +67,9 @@ struct SwingPlan {
     bool burst = false;  // a ring of sparks around the swinger
 };
 
-// What the weapon-trail rule is asked about an actor's pose.
-struct TrailQuery {
-    int32_t model = -1;         // 497 the player body, else monster number + 319; -1 none
-    int32_t monsterIndex = -1;  // -1 for players
-    int32_t action = 0;
-    float frame = 0;
-    std::array<int32_t, 2> weaponModels{-1, -1};  // players: item index + 505, -1 none
-    std::array<int32_t, 2> weaponValues{};
-};
-
-struct TrailDecision {
-    bool draw = false;
-    std::array<int32_t, 2> ends{0, 1};  // which hand bone (0 the first, 1 the second) each end follows
-    bool sampled = false;               // ten points over the last step instead of one
-};
+// What the weapon-trail rule is asked about an actor's pose, and its answer.
+using TrailQuery = gfx::TrailQuery;
+using TrailDecision = gfx::TrailStyle;
 
 // One death step of a body.
 struct DeathStepResult {
@@ -147,8 +136,9 @@ struct EffectSeams {
     std::function<bool(int32_t model, int32_t& right, int32_t& left)> monsterWeaponModels;
     std::function<SwingPlan(int32_t rightWeapon, int32_t extra, int32_t kind)> swingPlan;
     std::function<TrailDecision(const TrailQuery&)> trailRule;
-    // Adds a point pair to the actor's weapon trail.
-    std::function<void(Game&, Actor&, gfx::V3 first, gfx::V3 second)> trailPoint;
+    // Adds a base and a tip point to the actor's weapon trail, in the
+    // decision's kind and colour.
+    std::function<void(Game&, Actor&, gfx::V3 base, gfx::V3 tip, const TrailDecision&)> trailPoint;
     // The calls of a hit shock over a posed skeleton.
     std::function<std::vector<gfx::skillfx::Call>(Game&, const std::vector<gfx::skillfx::Bone>&, gfx::V3 angles)>
         shockCalls;

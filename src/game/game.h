@@ -61,6 +61,7 @@
 #include "game/social.h"
 #include "game/world_state_rules.h"
 #include "gfx/effects/actor_effects.h"
+#include "gfx/effects/weapon_trails.h"
 #include "gfx/effects/blood_marks.h"
 #include "gfx/effects/monster_fx.h"
 #include "gfx/effects/effect_pools.h"
@@ -1061,6 +1062,15 @@ public:
     // The living scenery's step: creatures spawned, moved and aged about the
     // hero, their sounds, effects, joints and lights, the crows' eyes.
     void ambientTick();
+    // The sparkle a full armour set of +10 and more throws off this step.
+    void setSparkle(Actor& actor);
+    // The glow joints, particles and sparks of a few special weapons that
+    // players hold or carry.
+    void weaponTickFx();
+    // The particles players shed by map and action, and the smoke of actors
+    // still appearing; a new map first empties the particle pool.
+    void playerParticles();
+    void appearSmoke(Actor& actor);
     gfx::ambient::AmbientEnv ambientEnv();
     gfx::V3 creatureBonePoint(const gfx::AmbientCreature& creature, int32_t bone, gfx::V3 offset);
     // The model of an effect type from the skill-model table; null without
@@ -1348,7 +1358,11 @@ public:
     gfx::BloodList blood;
     gfx::GroundMarks groundMarks;
     gfx::effects::JointList joints;
-    gfx::TrailList trails;
+    gfx::WeaponTrailList trails;
+    // The trails are drawn smooth, in the colours of the weapon glow, while
+    // the weapon-glow trail setting is on and its table has level rows.
+    bool smoothTrails = false;
+    int32_t particleMap = -1;  // the map the particle pool was last emptied for
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);
     uint32_t petFollowerState = 0;  // the flying pets' shared random state
     std::vector<gfx::PetSparkle> petSparkles;

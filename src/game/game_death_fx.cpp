@@ -165,6 +165,8 @@ void Game::actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew) {
         const AppearSound appear = monsterAppearSound(entry.cls, actor.modelPath == kPlayerModelPath);
         if (appear.action >= 0) setAction(actor, appear.action);
         if (!appear.sound.empty()) playSound(appear.sound, &actor, 1.0f);
+        // These two rise out of a cloud of smoke.
+        if ((entry.cls == 53 || entry.cls == 54) && actor.kind != kActorPlayer) actor.appearTicks = 60;
         if (entry.cls >= 152 && entry.cls <= 157 && actor.kind != kActorPlayer) {
             actor.frame = 0;
             playSound("Sound/eWallFall.wav", &actor, 1.0f);

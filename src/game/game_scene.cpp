@@ -32,14 +32,11 @@ namespace {
 
 constexpr int32_t kMoneyItemCode = 463;
 constexpr int32_t kSecondBodyMonster = 77;
-constexpr int32_t kBackBone = 47;
-constexpr int32_t kFirstItemModelId = 505;
 constexpr int32_t kLanternModel = 642;
 constexpr int32_t kSeededGlowModel = 672;  // its glow pulses from a per-actor draw
 constexpr int32_t kHeadBone = 19;
 constexpr int32_t kArmourSection = 8;  // the item section of body armour
 constexpr int32_t kHelperBrightMesh = 1;  // the helper pet's glowing mesh
-constexpr int32_t kSetGlowModel = 857;     // + the boots' index: the armour set's light colour
 constexpr int32_t kGuildTableEnd = 2000;
 constexpr uint32_t kFlagHidden = 0x4000;      // actor flag: carried props are hidden
 constexpr float kOutlineBase = 1.2f;
@@ -321,17 +318,11 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
 
         // A5. The limbs of a full armour set of +9 and more shine.
         if (playerBody && !labyrinth) {
-            std::array<int, 5> ids{};
-            std::array<int, 5> levels{};
-            for (int i = 0; i < 5; ++i) {
-                ids[size_t(i)] = a.appearance.piece(i);
-                levels[size_t(i)] = a.appearance.pieceLevel(i);
-            }
-            const int setLevel = gfx::fullSetLevel(ids, levels, a.appearance.cls & 7);
+            const int setLevel = fullSetLevelOf(a.appearance);
             if (setLevel > 0) {
                 d.prismLevel = setLevel;
                 glowPoints.clear();
-                gfx::fullSetGlowPoints(kSetGlowModel + ids[4], a.alpha, {33, 42}, glowPoints);
+                gfx::fullSetGlowPoints(kSetGlowModel + a.appearance.piece(4), a.alpha, {33, 42}, glowPoints);
                 for (const gfx::ItemGlowPoint& p : glowPoints) d.boneSprites.push_back(glowSprite(p));
             }
         }

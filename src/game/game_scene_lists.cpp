@@ -140,20 +140,22 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
             if (a) z = a->z;
             return a != nullptr;
         };
-        seams.sceneLists.jointDraws(joints, ms, actorZ, frame);
+        // The drawing's one write into the game: the fade of the sparkle
+        // joints that follow an actor.
+        seams.sceneLists.jointDraws(const_cast<gfx::effects::JointList&>(joints), ms, actorZ, frame);
     }
 
-    // Weapon trails, in the colours of a glowing weapon while the glow table
-    // is loaded.
+    // Weapon trails: smooth and in the colours of a glowing weapon while the
+    // glow trail is on.
     if (trails.liveCount() > 0) {
         const MonsterKindFn monsterKind = [this](int32_t id) {
             const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
             return a ? monsterFxKind(a->monsterIndex, a->kind == kActorPlayer, mapNumber) : 0;
         };
-        if (seams.sceneLists.weaponTrailColours && seams.sceneLists.glowingTrailDraws) {
+        if (smoothTrails && seams.sceneLists.glowingTrailDraws) {
             const TrailColoursFn colours = [this, ms](int32_t id, gfx::V3 base, gfx::V3& first, gfx::V3& second) {
                 const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
-                if (!a || a->kind != kActorPlayer) return false;
+                if (!a || a->kind != kActorPlayer || !seams.sceneLists.weaponTrailColours) return false;
                 const Appearance& look = a->appearance;
                 const bool right = look.rightHand >= 0;
                 const int32_t code = right ? look.rightHand : look.leftHand;

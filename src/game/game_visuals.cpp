@@ -372,19 +372,20 @@ void Game::weaponBlur(Actor& actor, const BoneSource& source) {
         if (!model) return {};
         return gfx::boneMatrices(*model, actor.action, frame, gfx::BoneTurn{});
     };
-    const bool live = std::any_of(trails.slots.begin(), trails.slots.end(),
-                                  [&](const gfx::Trail& t) { return t.live && t.actorId == actor.id; });
+    const bool live = std::any_of(trails.slots.begin(), trails.slots.end(), [&](const gfx::WeaponTrail& t) {
+        return t.live && t.owner == static_cast<int32_t>(actor.id);
+    });
     if (!live) actor.blurTime = stepClock;
 
     const gfx::M4 place = modelTransform(actor);
     auto addAt = [&](float frame) {
         const std::vector<gfx::M4> bones = bonesAt(frame);
-        const size_t first = size_t(hands[std::clamp(d.ends[0], 0, 1)]);
-        const size_t second = size_t(hands[std::clamp(d.ends[1], 0, 1)]);
-        if (first >= bones.size() || second >= bones.size()) return;
+        const size_t base = size_t(hands[std::clamp(d.ends[0], 0, 1)]);
+        const size_t tip = size_t(hands[std::clamp(d.ends[1], 0, 1)]);
+        if (base >= bones.size() || tip >= bones.size()) return;
         if (seams.fx.trailPoint)
-            seams.fx.trailPoint(*this, actor, gfx::transformPoint(gfx::multiply(place, bones[first]), {}),
-                                gfx::transformPoint(gfx::multiply(place, bones[second]), {}));
+            seams.fx.trailPoint(*this, actor, gfx::transformPoint(gfx::multiply(place, bones[base]), d.baseOffset),
+                                gfx::transformPoint(gfx::multiply(place, bones[tip]), d.tipOffset), d);
     };
     if (d.sampled) {
         for (float frame : gfx::subFrames(actor.frame, actor.animSpeed)) addAt(frame);

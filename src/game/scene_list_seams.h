@@ -36,12 +36,13 @@ struct SceneListSeams {
     std::function<void(const std::vector<gfx::effects::Effect>& effects, const gfx::M4& viewProjection, int64_t ms,
                        const ModelPathFn& modelPath, gfx::SceneFrame& frame, const gfx::effects::DrawEnv& env)>
         effectDraws;
-    std::function<void(const gfx::effects::JointList& joints, int64_t ms, const ActorZFn& actorZ,
-                       gfx::SceneFrame& frame)>
+    // The joints' ribbons; the list is not const because the sparkle joints
+    // that follow an actor fade as they are drawn.
+    std::function<void(gfx::effects::JointList& joints, int64_t ms, const ActorZFn& actorZ, gfx::SceneFrame& frame)>
         jointDraws;
-    std::function<void(const gfx::TrailList& trails, const MonsterKindFn& monsterKind, gfx::SceneFrame& frame)>
+    std::function<void(const gfx::WeaponTrailList& trails, const MonsterKindFn& monsterKind, gfx::SceneFrame& frame)>
         trailDraws;
-    std::function<void(const gfx::TrailList& trails, const TrailColoursFn& colours, const MonsterKindFn& monsterKind,
+    std::function<void(const gfx::WeaponTrailList& trails, const TrailColoursFn& colours, const MonsterKindFn& monsterKind,
                        gfx::SceneFrame& frame)>
         glowingTrailDraws;
     // The trail colours that the weapon-glow table gives an item (code,

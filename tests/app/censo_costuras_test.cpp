@@ -55,11 +55,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"E9",
-     {"EffectSeams::trailPoint", "EffectSeams::trailRule", "GameSeams::actorSetGlow", "GameSeams::playerParticles",
-      "GameSeams::trailsTick", "GameSeams::weaponTickFx", "GraphicsSeams::setWeaponTrail",
-      "SceneListSeams::glowingTrailDraws", "SceneListSeams::jointDraws", "SceneListSeams::trailDraws",
-      "SceneListSeams::weaponTrailColours"}},
     {"E12", {"EffectSeams::impactPoints", "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls"}},
 };
 

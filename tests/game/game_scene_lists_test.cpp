@@ -262,11 +262,11 @@ TEST(SceneLists, TrailsTakeWeaponGlowColoursOnlyWithALoadedTable) {
     int plain = 0, glowing = 0;
     client::MonsterKindFn kind;
     client::TrailColoursFn colours;
-    g.seams.sceneLists.trailDraws = [&](const gfx::TrailList&, const client::MonsterKindFn& k, gfx::SceneFrame&) {
+    g.seams.sceneLists.trailDraws = [&](const gfx::WeaponTrailList&, const client::MonsterKindFn& k, gfx::SceneFrame&) {
         ++plain;
         kind = k;
     };
-    g.seams.sceneLists.glowingTrailDraws = [&](const gfx::TrailList&, const client::TrailColoursFn& c,
+    g.seams.sceneLists.glowingTrailDraws = [&](const gfx::WeaponTrailList&, const client::TrailColoursFn& c,
                                                const client::MonsterKindFn& k, gfx::SceneFrame&) {
         ++glowing;
         colours = c;
@@ -293,8 +293,12 @@ TEST(SceneLists, TrailsTakeWeaponGlowColoursOnlyWithALoadedTable) {
         second = base * 3.0f;
         return true;
     };
+    g.fillScene(frame);  // the colours alone leave the trails plain
+    EXPECT_EQ(plain, 2);
+    EXPECT_EQ(glowing, 0);
+    g.smoothTrails = true;
     g.fillScene(frame);
-    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(plain, 2);
     ASSERT_EQ(glowing, 1);
     gfx::V3 first, second;
     ASSERT_TRUE(colours(9, {0.1f, 0.2f, 0.3f}, first, second));

@@ -462,7 +462,9 @@ TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
         return decision;
     };
     std::vector<std::pair<gfx::V3, gfx::V3>> points;
-    g.seams.fx.trailPoint = [&](Game&, Actor&, gfx::V3 first, gfx::V3 second) { points.emplace_back(first, second); };
+    g.seams.fx.trailPoint = [&](Game&, Actor&, gfx::V3 first, gfx::V3 second, const client::TrailDecision&) {
+        points.emplace_back(first, second);
+    };
     std::vector<float> framesAsked;
     // Bone i sits i units along x.
     const Game::BoneSource bones = [&](float frame) {
@@ -496,9 +498,9 @@ TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
     EXPECT_EQ(points[0].second, (gfx::V3{1083, 1050, 0}));
 
     // With a live trail the start time stays; unsampled, one point a step.
-    gfx::Trail live;
+    gfx::WeaponTrail live;
     live.live = true;
-    live.actorId = 3;
+    live.owner = 3;
     g.trails.slots[4] = live;
     g.stepClock = 13;
     decision.sampled = false;

@@ -266,6 +266,12 @@ const Picture kPictures[] = {
     {"Effect/JointEnergy01.jpg", 64, 64, Look::kGlow, {160, 255, 200, 255}},
     {"Effect/motion_blur_r2.jpg", 64, 64, Look::kGlow, {255, 200, 200, 255}},
     {"Effect/flareBlue.jpg", 64, 64, Look::kGlow, {130, 170, 255, 255}},
+    // The swung weapons' trails, one per trail kind.
+    {"Effect/rastro_lamina.jpg", 64, 64, Look::kGlow, {255, 255, 255, 255}},
+    {"Effect/rastro_giro.jpg", 64, 64, Look::kGlow, {220, 235, 255, 255}},
+    {"Effect/rastro_arco.jpg", 64, 64, Look::kGlow, {255, 240, 210, 255}},
+    {"Effect/rastro_fino.jpg", 64, 64, Look::kGlow, {235, 235, 255, 255}},
+    {"Effect/rastro_sombra.jpg", 64, 64, Look::kGlow, {200, 200, 220, 255}},
     {"Effect/flareRed.jpg", 64, 64, Look::kGlow, {255, 110, 90, 255}},
     {"Effect/NSkill.jpg", 64, 64, Look::kGlow, {230, 180, 255, 255}},
     {"Effect/Flashing.jpg", 64, 64, Look::kGlow, {255, 255, 230, 255}},

@@ -502,6 +502,8 @@ const std::vector<SampleItem>& sampleItems() {
     static const std::vector<SampleItem> items = {
         {3, "L\xE2mina de Brasa", "Item/LaminaBrasa.bmd", 0, 1, 3, false, 9, 15, 0, 1, 900},
         {1, "Adaga de Osso", "Item/AdagaOsso.bmd", 0, 1, 2, false, 5, 9, 0, 1, 400},
+        // A blade whose level puts a flare on the hand that swings it.
+        {4, "L\xE2mina de Orvalho", "Item/LaminaOrvalho.bmd", 0, 1, 3, false, 10, 16, 0, 1, 1100},
         {33, "Machado de Seixo", "Item/MachadoSeixo.bmd", 0, 2, 3, true, 14, 22, 0, 10, 1500},
         // A bow for the left hand and its arrows for the right.
         {128, "Arco de Teixo", "Item/ArcoTeixo.bmd", 1, 2, 3, false, 8, 14, 0, 1, 800},
@@ -624,6 +626,12 @@ void writeItems(Output& out) {
             box(m, "Aco.tga", 0, {0, 0, 2}, {3, 9, 1.5f});
             box(m, "Aco.tga", 0, {0, 0, 40}, {1.2f, 4, 37});
             box(m, "Brasa.tga", 0, {0, 0, 40}, {0.6f, 4.6f, 34});
+            break;
+        case 4:  // a long blade with a sapphire edge, held out along the hand's -y
+            box(m, "Madeira.tga", 0, {0, 8, 0}, {2, 9, 2});
+            box(m, "Aco.tga", 0, {0, -2, 0}, {3, 1.5f, 9});
+            box(m, "Aco.tga", 0, {0, -42, 0}, {1.2f, 37, 4});
+            box(m, "Safira.tga", 0, {0, -42, 0}, {0.6f, 34, 4.6f});
             break;
         case 1:
             box(m, "Madeira.tga", 0, {0, 0, -5}, {2, 2, 6});

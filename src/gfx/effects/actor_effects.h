@@ -1,5 +1,5 @@
-// The records of the actor-side effects that the game owns and ticks: weapon
-// trails, pets, and the ambient creatures of a map. Allocated
+// The records of the actor-side effects that the game owns and ticks: pets
+// and ravens, and the ambient creatures of a map. Allocated
 // once with their slot counts; a slot is free until something starts in it.
 #pragma once
 
@@ -14,17 +14,9 @@
 
 namespace ovira::gfx {
 
-inline constexpr size_t kTrailSlots = 100;
 inline constexpr size_t kPetSlots = 10;
 inline constexpr size_t kAmbientFirstKind = 40;
 inline constexpr size_t kAmbientSecondKind = 10;
-
-struct Trail {
-    bool live = false;
-    uint32_t actorId = 0;
-};
-
-class TrailList : public SlotPool<Trail, kTrailSlots> {};
 
 // What a pet sees of its owner in one step.
 struct PetOwner {

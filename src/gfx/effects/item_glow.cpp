@@ -284,4 +284,70 @@ void modelGlowPoints(int modelCode, double timeMs, bool safeZone, float c, const
     }
 }
 
+FullSetSparkle fullSetSparkle(int level, int stepCount, const RandomSource& random) {
+    FullSetSparkle out;
+    if (level < 10) return out;
+    if (drawMod(random, 20) != 0) return out;
+    if (level == 10) {
+        out.flare = 1;
+    } else if (level == 11) {
+        if (drawMod(random, 8) == 0) {
+            out.trail = 1;
+        } else {
+            out.flare = 1;
+        }
+    } else if (level == 12) {
+        if (stepCount % 6 == 0) {
+            out.swirls = 2;
+        } else if (stepCount % 3 == 0) {
+            out.flare = 1;
+        }
+    } else {
+        if (stepCount % 6 == 0) out.swirls = 2;
+        if (stepCount % 4 == 0) {
+            out.flare = 1;
+            out.circle = 1;
+        }
+    }
+    return out;
+}
+
+void weaponJointRequests(int modelCode, double timeMs, std::vector<WeaponJointRequest>& out) {
+    const float t = static_cast<float>(timeMs);
+    if (modelCode == 522) {
+        const float w = 10.0f * std::sin(0.004f * t) + 20.0f;
+        out.push_back({1552, 4, {0, -20, -40}, {0, -160, -10}, w, 1});
+        out.push_back({1552, 4, {0, -10, 28}, {0, -145, 18}, w, 1});
+    } else if (modelCode == 523) {
+        const float v = (std::sin(0.004f * t) + 1.0f) * 0.3f * 20.0f + 20.0f;
+        for (int i = 0; i < 3; ++i) out.push_back({1556, 10, {0, -20, 15}, {0, -133, 7}, v, 0});
+    }
+}
+
+void weaponParticleRequests(int modelCode, const RandomSource& random, std::vector<WeaponParticleRequest>& out) {
+    if (modelCode != 671) return;
+    for (int i = 0; i < 4; ++i) {
+        WeaponParticleRequest r;
+        r.type = kSpark;
+        r.subType = 1;
+        r.offset.x = float(drawMod(random, 20) - 10);
+        r.offset.y = float(drawMod(random, 20) - 10 - 90);
+        r.offset.z = float(drawMod(random, 20) - 10);
+        r.useYaw = 1;
+        out.push_back(r);
+    }
+}
+
+WeaponSparks weaponSparks(int modelCode, int action, int mapNumber, const RandomSource& random) {
+    WeaponSparks out;
+    if ((modelCode != 526 && modelCode != 536) || action != 98 || mapNumber == 10) return out;
+    if (drawMod(random, 2) != 0) return out;
+    out.on = 1;
+    out.offset.x = float(drawMod(random, 30) - 15);
+    out.offset.y = float(drawMod(random, 30) - 15);
+    out.offset.z = 20;
+    for (float& a : out.angles) a = float(drawMod(random, 60) + 150);
+    return out;
+}
+
 }  // namespace ovira::gfx

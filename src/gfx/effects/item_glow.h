@@ -1,7 +1,8 @@
 // The glints that shine on items and their wearers every drawn frame: the
 // points on the bones of a held item's own model, the points that an item's
 // level puts on the hand that holds it, and the six limb points of a full
-// armour set of +9 or more. Pure functions of the item's model code, its
+// armour set of +9 or more; and what a few weapons and full sets start every
+// step: sparkles, joints, particles and sparks. Pure functions of the item's model code, its
 // level, the clock and the caller's random source; they only append.
 #pragma once
 
@@ -46,5 +47,46 @@ void weaponGlowPoints(int modelCode, int level, int bone, float c, double timeMs
 // The points on the bones of the item's own model.
 void modelGlowPoints(int modelCode, double timeMs, bool safeZone, float c, const RandomSource& random,
                      std::vector<ItemGlowPoint>& out);
+
+// What a full set of +10 or more throws off in one step; all zero: nothing.
+struct FullSetSparkle {
+    int32_t flare = 0;   // 1: one rising flare particle
+    uint8_t trail = 0;   // one flare trail joint
+    int32_t swirls = 0;  // swirling flare joints, 0 or 2
+    uint8_t circle = 0;  // one circling flare joint
+};
+
+// One joint a weapon starts in a step, between two points of its bone.
+struct WeaponJointRequest {
+    int32_t kind = 0;
+    int32_t subType = 0;
+    V3 fromOffset;
+    V3 toOffset;
+    float width = 0;
+    uint8_t ownerBound = 0;  // 1: the wearer owns the joint
+};
+
+// One particle a weapon sheds in a step.
+struct WeaponParticleRequest {
+    int32_t type = 0;
+    int32_t subType = 0;
+    V3 offset;
+    uint8_t useYaw = 0;  // 1: the particle takes the wearer's heading
+    V3 angle;            // degrees, without useYaw
+    float scale = 1.0f;
+};
+
+// The sparks a weapon strikes in a step.
+struct WeaponSparks {
+    uint8_t on = 0;
+    V3 offset;
+    std::array<float, 4> angles{};  // pitch, degrees, one spark each
+};
+
+// The sparkle of a full set at `level` in the step `stepCount`.
+FullSetSparkle fullSetSparkle(int level, int stepCount, const RandomSource& random);
+void weaponJointRequests(int modelCode, double timeMs, std::vector<WeaponJointRequest>& out);
+void weaponParticleRequests(int modelCode, const RandomSource& random, std::vector<WeaponParticleRequest>& out);
+WeaponSparks weaponSparks(int modelCode, int action, int mapNumber, const RandomSource& random);
 
 }  // namespace ovira::gfx

@@ -15,6 +15,10 @@
 
 #include "gfx/math/math3d.h"
 
+namespace ovira::gfx {
+struct SceneFrame;
+}
+
 namespace ovira::gfx::joints {
 
 // A sprite a joint asks for, shown for one step.
@@ -168,6 +172,11 @@ public:
     static void advanceTail(Joint& joint, const M4& rotation);
     // The next value 0..32767 of the list's one random sequence.
     int next();
+    // The live joints as ribbons into the frame's trails, with their flares
+    // among its sprites; `actorHeight` gives the z of a joint's target. The
+    // one write: the sparkle joints that follow an actor fade as they draw.
+    void collectDraws(int64_t ms, const std::function<bool(int32_t actorId, float& z)>& actorHeight,
+                      SceneFrame& frame);
 
 private:
     // The kind's own start values; may refuse the start by clearing live.

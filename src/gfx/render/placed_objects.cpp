@@ -353,6 +353,22 @@ void Renderer::drawAdditiveGlowList() {
     glowObjects.clear();
 }
 
+void Renderer::drawGroundItemGlowPasses(const GpuModel& model, const M4& matrix, const std::vector<GlowPass>& passes) {
+    if (passes.empty()) return;
+    // The level shine goes over the item's own meshes, as it does in a hand.
+    for (const GlowPass& pass : passes) {
+        for (const GpuMesh& mesh : model.meshes) {
+            ModelDrawState state;
+            if (mesh.bright || !glowPassState(pass, mesh.texture, state)) continue;
+            drawUploadedMesh(state, matrix, mesh.vertexArray, mesh.vertexCount);
+        }
+    }
+    gl.glUniform1i(modelProgram.uniform(gl, "uUvMode"), 0);
+    gl.glUniform1f(modelProgram.uniform(gl, "uFlat"), 0.0f);
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+}
+
 void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera&, const M4&) {
     const GLint locModel = modelProgram.uniform(gl, "uModel");
     const GLint locLight = modelProgram.uniform(gl, "uLight");
@@ -377,13 +393,16 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
                                    translation({0, 0, item.lift}));
         gl.glUniformMatrix4fv(locModel, 1, GL_FALSE, matrix.data());
         V3 light = item.light;
+        ItemGlow glow;
         if (item.auraModel >= 0) {
-            light = itemLevelGlow(item.auraModel, std::min(item.level, 15), item.excellent, frameQuality, item.light,
-                                  ms, item.ancient)
-                        .colour;
+            glow = itemLevelGlow(item.auraModel, std::min(item.level, 15), item.excellent, frameQuality, item.light,
+                                 ms, item.ancient);
+            light = glow.colour;
         }
         gl.glUniform3f(locLight, light.x, light.y, light.z);
         drawObjectMeshes(model, false);
+        drawGroundItemGlowPasses(model, matrix, glow.passes);
+        gl.glUniform3f(locLight, light.x, light.y, light.z);
         const bool anyGlow =
             std::any_of(model.meshes.begin(), model.meshes.end(), [](const GpuMesh& m) { return m.bright != 0; });
         if (anyGlow) glowObjects.push_back({&model, matrix, light, brightness * light.x});

@@ -334,6 +334,8 @@ public:
     void shineGroundItems(const std::vector<ShiningItem>& items, int steps);
     void drawGrass(const Camera& camera, const M4& viewProjection, float time);
     void drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera& camera, const M4& viewProjection);
+    // A ground item's level-glow passes over its own meshes.
+    void drawGroundItemGlowPasses(const GpuModel& model, const M4& matrix, const std::vector<GlowPass>& passes);
     void advanceWind();
     // Draws one model draw and appends its shadow caster. Its mesh draws go
     // through the model queue: inside a batch they wait for its end, else

@@ -119,7 +119,7 @@ struct SceneFrame {
     std::vector<EffectModelDraw> effectModels;
     std::vector<SpriteDraw> sprites;
     std::vector<QuadBatchDraw> effectQuads;
-    std::vector<QuadBatchDraw> trails;      // weapon trails, drawn after the effect models
+    std::vector<QuadBatchDraw> trails;      // joint ribbons and weapon trails, drawn after the effect models
     float time = 0;                         // game time in seconds; animation ms = time x 1000
     int32_t quality = 4;                    // used as min(quality, 4), 0 below 1
     int32_t strongWind = 0;                 // non-zero: the fast wind phase of grass and terrain

@@ -1,0 +1,60 @@
+#include "app/ganchos_rastros.h"
+
+#include <memory>
+
+#include "app/ganchos_graficos.h"
+#include "game/game.h"
+#include "gfx/render/renderer.h"
+#include "gfx/weaponaura/estado.h"
+#include "gfx/weaponaura/tabela.h"
+
+namespace ovira::client {
+
+namespace {
+
+// The trail colours follow the copy of the glow table that the trail
+// setting keeps; an empty copy leaves every trail its own colour.
+struct TrailTable {
+    gfx::weaponaura::Tabela table;
+};
+
+}  // namespace
+
+void installWeaponTrails(Game& game) {
+    game.seams.fx.trailRule = [](const TrailQuery& q) { return gfx::trailStyle(q); };
+    game.seams.fx.trailPoint = [](Game& g, Actor& a, gfx::V3 base, gfx::V3 tip, const TrailDecision& d) {
+        g.trails.add(static_cast<int32_t>(a.id), base, tip, d.colour, d.kind, d.sampled, 0);
+    };
+    game.seams.trailsTick = [](Game& g) { g.trails.tick(); };
+    game.seams.actorSetGlow = [](Game& g, Actor& a) { g.setSparkle(a); };
+    game.seams.weaponTickFx = [](Game& g) { g.weaponTickFx(); };
+    game.seams.playerParticles = [](Game& g) { g.playerParticles(); };
+
+    SceneListSeams& lists = game.seams.sceneLists;
+    lists.jointDraws = [](gfx::effects::JointList& joints, int64_t ms, const ActorZFn& actorZ,
+                          gfx::SceneFrame& frame) { joints.collectDraws(ms, actorZ, frame); };
+    lists.trailDraws = [](const gfx::WeaponTrailList& trails, const MonsterKindFn& monsterKind,
+                          gfx::SceneFrame& frame) { trails.collectDraws(monsterKind, frame.trails); };
+    lists.glowingTrailDraws = [](const gfx::WeaponTrailList& trails, const TrailColoursFn& colours,
+                                 const MonsterKindFn& monsterKind, gfx::SceneFrame& frame) {
+        trails.collectSmoothDraws(monsterKind, colours, frame.trails);
+    };
+}
+
+void wireWeaponTrailHooks(GraphicsSeams& seams, Game& game, gfx::Renderer& renderer) {
+    auto kept = std::make_shared<TrailTable>();
+    seams.setWeaponTrail = [kept, &game, &renderer](bool on) {
+        kept->table = on ? renderer.glowTable : gfx::weaponaura::Tabela{};
+        game.smoothTrails = !kept->table.niveis.empty();
+        return game.smoothTrails;
+    };
+    game.seams.sceneLists.weaponTrailColours = [kept](int32_t, int32_t level, bool excellent, int64_t ms,
+                                                      gfx::V3 base, gfx::V3& first, gfx::V3& second) {
+        if (kept->table.niveis.empty()) return false;
+        const gfx::weaponaura::Estado glow =
+            gfx::weaponaura::calcular(kept->table, level, excellent, false, static_cast<double>(ms));
+        return gfx::weaponaura::coresDoEfeito(glow, base, first, second);
+    };
+}
+
+}  // namespace ovira::client

@@ -1,0 +1,120 @@
+// The demo's hero swings a +9 blade: the blade leaves a bright trail and its
+// level puts a flare on the hand, where the blade sweeps; and a +7 blade on
+// the ground takes the warm shine of its level, where a +0 one stays steel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "conteudo.h"
+#include "data/imagem_stb.h"
+#include "support/execucao_programa.h"
+#include "support/temp_dir.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TrailShot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+TrailShot readTrailShot(const fs::path& folder, const std::string& suffix) {
+    TrailShot shot;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.path().filename().string().ends_with(suffix)) continue;
+        const std::string bytes = test::readFile(entry.path());
+        data::RgbaImage image;
+        if (data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) {
+            shot.width = static_cast<int>(image.width);
+            shot.height = static_cast<int>(image.height);
+            shot.rgba = std::move(image.pixels);
+        }
+    }
+    return shot;
+}
+
+int countIn(const TrailShot& shot, int x0, int y0, int x1, int y1, const std::function<bool(const uint8_t*)>& f) {
+    int n = 0;
+    for (int y = y0; y < y1 && y < shot.height; ++y) {
+        for (int x = x0; x < x1 && x < shot.width; ++x) n += f(shot.at(x, y)) ? 1 : 0;
+    }
+    return n;
+}
+
+std::string demoArgs(const fs::path& root, const fs::path& shots, const std::string& script, const std::string& extra) {
+    return "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 --client-data '" +
+           (root / "Data").string() + "' --tables '" + (root / "tabelas").string() + "' --shots '" + shots.string() +
+           "' --no-ui --demo-monsters 0 --auto '" + script + "' " + extra;
+}
+
+// Additive white over the scene: the trail's ribbons and the hand's flare;
+// the steel of the blade itself stays below it.
+bool trailWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 150 && c[2] > 150; }
+
+TEST(TrailDemo, ASwungNineBladeLeavesItsTrailAndGlowWhereItSweeps) {
+    test::TempDir root;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rastro-golpe";
+    std::error_code ec;
+    fs::remove_all(shots, ec);
+    // Beside the hero, before the swing and early in it.
+    const test::ProgramRun run = test::runBinary(
+        OVIRA_BINARY_PATH,
+        demoArgs(root.path(), shots, "camera:350:45:30:30:110,wait:1,shot:antes,golpe,wait:0.2,shot:golpe", "--demo-equip 0:4:9"),
+        "OVIRA_DT_FIXO=0.1");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const TrailShot before = readTrailShot(shots, "-antes.png");
+    const TrailShot swing = readTrailShot(shots, "-golpe.png");
+    ASSERT_EQ(before.width, 640) << run.out;
+    ASSERT_EQ(swing.width, 640) << run.out;
+    // The blade sweeps low across the hero's left-hand side of the picture.
+    const int quiet = countIn(before, 60, 280, 360, 420, trailWhite);
+    const int swept = countIn(swing, 60, 280, 360, 420, trailWhite);
+    EXPECT_GT(swept, quiet + 2000) << "before the swing " << quiet;
+}
+
+TEST(TrailDemo, ADroppedSevenBladeTakesTheShineOfItsLevel) {
+    test::TempDir root;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    const char* levels[] = {"0", "7"};
+    std::vector<std::future<test::ProgramRun>> results;
+    std::vector<fs::path> folders;
+    for (const char* level : levels) {
+        const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / (std::string("rastro-chao-") + level);
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        folders.push_back(shots);
+        const std::string args =
+            demoArgs(root.path(), shots, "camera:600:-90:35:30:0,wait:1,shot:chao", std::string("--demo-chao 0:3:") + level);
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
+    }
+    std::vector<TrailShot> shots;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const test::ProgramRun run = results[i].get();
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        shots.push_back(readTrailShot(folders[i], "-chao.png"));
+        ASSERT_EQ(shots.back().width, 640) << run.out;
+    }
+    // The blade lies at the top left, beside the paving.
+    const auto steel = [](const uint8_t* c) { return c[0] > 140 && c[2] > c[0] + 5; };
+    const auto warm = [](const uint8_t* c) { return c[0] > 140 && c[1] > 130 && c[0] > c[2] + 5; };
+    EXPECT_GT(countIn(shots[0], 100, 45, 200, 100, steel), 300);
+    EXPECT_LT(countIn(shots[0], 100, 45, 200, 100, warm), 50);
+    EXPECT_GT(countIn(shots[1], 100, 45, 200, 100, warm), 300);
+    EXPECT_LT(countIn(shots[1], 100, 45, 200, 100, steel), 50);
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,71 @@
+// The weapon effects of the effect step: the glow joints of a held staff,
+// which an outlaw's weapon does not show.
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+
+TEST(GameWeaponFx, AHeldThunderStaffStartsItsJointsUnlessItsPlayerIsAnOutlaw) {
+    struct Case {
+        const char* what;
+        int32_t pk;
+        int32_t started;
+    };
+    const Case cases[] = {{"plain player", 0, 3}, {"outlaw", 6, 0}};
+    for (const Case& c : cases) {
+        test::GameRig rig;
+        Game& g = rig.game;
+        Actor a = test::actorOnTile(5, client::kActorPlayer, 10, 10);
+        a.appearance.rightHand = 18;  // model 523
+        client::ModelAttachment staff;
+        staff.spec.modelId = 523;
+        staff.bone = 33;
+        staff.handSlot = 0;
+        a.parts = {staff};
+        test::putInView(g, a);
+        g.session.world.viewport[5].pkLevel = c.pk;
+        g.weaponTickFx();
+        EXPECT_EQ(g.statistics.jointsStarted, c.started) << c.what;
+        EXPECT_EQ(g.joints.liveCount(), c.started) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// A new map empties the game's particle pool once; an appearing actor
+// smokes for its remaining steps.
+TEST(GamePlayerParticles, ANewMapEmptiesThePoolAndAppearingSmokeCountsDown) {
+    test::GameRig rig;
+    Game& g = rig.game;
+    const float light[3] = {1, 1, 1};
+    const gfx::RandomSource zero = [] { return 0; };
+    g.mapNumber = 2;
+    g.playerParticles();
+    ASSERT_GE(g.particles.create(1523, {100, 100, 0}, {}, light, 1, 1.0f, zero, -1), 0);
+    g.playerParticles();
+    EXPECT_EQ(g.particles.liveCount(), 1);  // the same map keeps it
+    g.mapNumber = 3;
+    g.playerParticles();
+    EXPECT_EQ(g.particles.liveCount(), 0);
+
+    Actor m = test::actorOnTile(9, client::kActorMonster, 10, 10);
+    m.appearTicks = 2;
+    test::putInView(g, m);
+    g.playerParticles();
+    g.playerParticles();
+    g.playerParticles();
+    EXPECT_EQ(g.findActor(9)->appearTicks, 0);
+}
+
+}  // namespace
+}  // namespace ovira
