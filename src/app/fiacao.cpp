@@ -13,6 +13,7 @@
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
 #include "app/ganchos_morte.h"
+#include "app/ganchos_passos_monstro.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -40,6 +41,7 @@ void wireGameHooks(Game& game) {
     installEffectList(game);
     installCompanions(game);
     installDeathHooks(game);
+    installMonsterStepHooks(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

@@ -114,6 +114,7 @@ struct Actor {
     int32_t attackEndStep = 15;
     int32_t shockSteps = 0;
     int32_t fxCounter = 0;
+    int32_t bossOnce = 0;  // a boss's strike and cries of this attack are out
     int32_t hitFxKind = 0;
     int32_t lastDamage = 0;
     bool bloodDone = false;  // the death blood of this death is out

@@ -187,7 +187,7 @@ bool Game::attackStep(Actor& a) {
     }
 
     if (a.attackStep > 0) a.attackStep = (a.attackStep + 1) % 256;
-    if (a.attackStep > 0 && a.attackStep == a.attackEndStep) {
+    if (a.attackStep > 0 && a.attackStep >= a.attackEndStep) {
         a.attackStep = 0;
         attackEnd(a);
         return true;

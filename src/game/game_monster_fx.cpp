@@ -52,6 +52,7 @@ void Game::monsterTickFx(Actor& actor, float) {
     // The per-body rules that fill the program are not in this client yet;
     // what a program holds is carried out by runMonsterProgram.
     runMonsterProgram(actor, gfx::monsterfx::Program{});
+    bossSkillStep(actor);
 }
 
 void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program) {

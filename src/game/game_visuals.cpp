@@ -90,7 +90,7 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 if (fx.spawn) fx.spawn(*this, r);
                 break;
             case gfx::skillfx::kCallJoint:
-                r.endPoint = call.position;
+                r.endPoint = call.endPosition;
                 r.width = call.scale;
                 r.value = call.skill != 0 ? skillSlot : call.value2;
                 r.flag = call.jointTakesSkillSub ? actor.skillSub : 0;

@@ -70,7 +70,7 @@ const std::vector<Pending> kPending = {
       "EffectSeams::swingSoundFile"}},
     {"E12",
      {"EffectSeams::castCalls", "EffectSeams::hitCalls", "EffectSeams::hitList", "EffectSeams::impactPoints",
-      "EffectSeams::monsterSkillStep", "EffectSeams::shockCalls", "EffectSeams::skillStepRule"}},
+      "EffectSeams::skillStepRule"}},
 };
 
 // Each seam record with its name and the list of its members beside it.

@@ -33,6 +33,7 @@ struct Call {
     int32_t id = 0;  // model, effect or sound id
     int32_t subType = 0;
     V3 position;
+    V3 endPosition;  // joints: where the joint runs to
     V3 angles;
     V3 light{1, 1, 1};
     float scale = 1.0f;
