@@ -540,6 +540,9 @@ const std::vector<SampleActor>& sampleActors() {
         // Its attack throws fire from its weapon bones at its target on
         // every step of the attack.
         {37, false, "Fagulha Rubra", "Monster/Fagulha.bmd", "1.0", 323},
+        // Follows the rules of the great horned boss body: its stomp
+        // flashes once and its left hand glows while it lasts.
+        {62, false, "Chifrudo de Cinzas", "Monster/Chifrudo.bmd", "1.0", 406},
         {251, true, "Ferreira Ilda", "Npc/Ferreira.bmd", "1.0"},
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
     };
@@ -670,6 +673,8 @@ void writeCreatures(Output& out) {
     out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga")));
     const CreatureShape ember = {"Fagulha", {18, 14, 14}, 40, {10, 10, 9}, 2, 34, 12, 16};
     out.data("Monster/Fagulha.bmd", bmd(creatureModel(ember, "Fagulha.tga", "FagulhaDorso.tga", "Olho.tga")));
+    const CreatureShape horned = {"Chifrudo", {30, 22, 20}, 44, {14, 12, 12}, 2, 40, 16, 30};
+    out.data("Monster/Chifrudo.bmd", bmd(creatureModel(horned, "Cinza.tga", "FagulhaDorso.tga", "Olho.tga")));
 
     // Two still stone figures: a sentinel and a lantern on its plinth.
     BmdModel sentinel = rigidModel("Sentinela");
