@@ -937,6 +937,9 @@ public:
     void hitReaction(Actor& actor);
     // The action, sound and joints of an actor whose viewport entry changed.
     void actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew);
+    // A castle gate that comes into view stands open or closed as its state
+    // word says, and its tiles block the way while it is closed.
+    void castleGateInView(Actor& gate, const ViewportObject& entry);
     // The blood of a blow at the end of an attack on a bleeding target.
     void hitBlood(const Actor& attacker, const Actor& target);
     // The terrain light under an actor; white without a light grid.

@@ -7,6 +7,8 @@
 #include "data/regras_monstro.h"
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "game/items/item_rules.h"
+#include "game/siege_estado.h"
 
 namespace ovira::client {
 
@@ -25,6 +27,8 @@ constexpr int32_t kDebrisParticle = 1523;
 constexpr int32_t kSprayJoint = 264;
 constexpr int32_t kRevavoJoint = 1552;
 constexpr int32_t kAppearEffect = 1567;
+// The state word of an open castle gate; a closed one has none.
+constexpr uint32_t kGateOpenState = 0x20000;
 
 bool boneBurst(int32_t effectKind) { return effectKind >= kBoneBurstFirst && effectKind <= kBoneBurstLast; }
 bool ridingPet(int32_t pet) { return pet >= 418 && pet <= 420; }
@@ -146,7 +150,16 @@ void Game::actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew) {
     const gfx::V3 p = actor.position();
     actor.targetAlpha = 1.0f;
     actor.fadePhase = 0;
+    // The record's state word is the whole truth about the actor's states:
+    // the visuals start from none, so an aura already running restarts once
+    // instead of doubling.
+    const auto takeRecordState = [&] {
+        actor.flags = 0;
+        applyBuffFx(actor, stateStarted(0, static_cast<uint32_t>(entry.state), isPlayerLike(actor), actor.isHero));
+    };
     if (isNew) {
+        takeRecordState();
+        castleGateInView(actor, entry);
         if (!entry.isNew) return;
         // It appears before the player's eyes.
         const AppearSound appear = monsterAppearSound(entry.cls, actor.modelPath == kPlayerModelPath);
@@ -161,6 +174,20 @@ void Game::actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew) {
     if (entry.isNew) spawnEffect(kAppearEffect, 0, p, actor.id, {});
     if (mapNumber >= 24 && mapNumber <= 29)
         createJoint(kRevavoJoint, 8, p, p, actor.id, 20.0f, {0, 0, actor.facing}, -1, 0, 0);
+    takeRecordState();
+}
+
+void Game::castleGateInView(Actor& gate, const ViewportObject& entry) {
+    if (mapNumber != siege::kCastleMap || entry.cls != siege::kGateNpc) return;
+    const uint32_t state = static_cast<uint32_t>(entry.state);
+    if (state != 0 && state != kGateOpenState) return;
+    const bool closed = state == 0;
+    setAction(gate, closed ? 0 : 1);
+    siege::AttributeChange block;
+    if (!siege::gateBlockRect(entry.x, entry.y, closed, block)) return;
+    loadMap();
+    if (attributes.size() != kGridCells) return;
+    rules::setAttributeRect(&attributes, block.x, block.y, block.width, block.height, block.bits, closed);
 }
 
 std::string Game::creatureSoundFile() const {

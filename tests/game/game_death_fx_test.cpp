@@ -178,5 +178,74 @@ TEST(GameDeathFx, AProgramsPointsSoundsAndSprites) {
     EXPECT_TRUE(a.fxPoints.empty());
 }
 
+// An actor's viewport record carries its states: the aura of a monster that
+// comes into view starts once, and a rewritten record restarts it in place
+// of a second one.
+TEST(GameDeathFx, AViewportRecordsStateWordStartsItsAuraOnce) {
+    GameRig rig;
+    Game& g = rig.game;
+    Started started(g);
+    ViewportObject entry;
+    entry.id = 9;
+    entry.cls = 7;
+    entry.state = 0x10;  // the first aura
+    Actor a = test::actorOnTile(9, client::kActorMonster, 10, 10);
+    g.actorEventFx(a, entry, true);
+    EXPECT_EQ(started.effects, std::vector<int32_t>{1452});
+    EXPECT_EQ(a.flags, 0x10u);
+
+    g.actorEventFx(a, entry, false);
+    EXPECT_EQ(started.effects, (std::vector<int32_t>{1452, 1452}));
+    EXPECT_EQ(a.flags, 0x10u);
+
+    entry.state = 0;
+    g.actorEventFx(a, entry, false);
+    EXPECT_EQ(a.flags, 0u);
+}
+
+// A castle gate that comes into view on the castle map stands as its state
+// word says: closed (no state) blocks the four tiles in front of it, open
+// (0x20000) clears them; any other word, another map or a tile that is no
+// gate's leaves the ground alone.
+TEST(GameDeathFx, ACastleGateInViewBlocksItsTilesWhileClosed) {
+    struct Case {
+        const char* what;
+        uint8_t map;
+        int32_t state;
+        int32_t tileX;
+        uint16_t before;
+        uint16_t after;
+        int32_t action;  // -1: left alone
+    };
+    const Case cases[] = {
+        {"closed", 30, 0, 93, 0x0000, 0x0004, 0},
+        {"open", 30, 0x20000, 93, 0x0004, 0x0000, 1},
+        {"another word", 30, 0x10, 93, 0x0000, 0x0000, -1},
+        {"another map", 2, 0, 93, 0x0000, 0x0000, -1},
+        {"not a gate's tile", 30, 0, 94, 0x0000, 0x0000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        Game& g = rig.game;
+        ASSERT_TRUE(rig.enterFlatWorld(93, 120, c.map));
+        for (int x = 91; x <= 96; ++x) g.attributes[115 * 256 + x] = c.before;
+        ViewportObject entry;
+        entry.id = 0x120;
+        entry.kind = client::kActorNpc;
+        entry.cls = 277;
+        entry.x = c.tileX;
+        entry.y = 114;
+        entry.state = c.state;
+        Actor gate = test::actorOnTile(0x120, client::kActorNpc, c.tileX, 114);
+        gate.action = -1;
+        g.actorEventFx(gate, entry, true);
+        EXPECT_EQ(gate.action, c.action);
+        // The block starts one tile left of the gate and is four tiles wide.
+        const int32_t from = c.tileX == 93 ? 92 : 91;
+        for (int x = from; x <= from + 3; ++x) EXPECT_EQ(g.attributes[115 * 256 + x], c.after) << x;
+    }
+}
+
 }  // namespace
 }  // namespace ovira
