@@ -16,6 +16,7 @@
 #include "app/ganchos_habilidades.h"
 #include "app/ganchos_morte.h"
 #include "app/ganchos_rastros.h"
+#include "app/ganchos_passos_monstro.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -46,6 +47,7 @@ void wireGameHooks(Game& game) {
     installSkillEffects(game);
     installWeaponShots(game);
     installWeaponTrails(game);
+    installMonsterStepHooks(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

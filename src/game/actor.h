@@ -116,6 +116,7 @@ struct Actor {
     gfx::V3 aimPoint;  // where the effects of a running skill aim
     int32_t shockSteps = 0;
     int32_t fxCounter = 0;
+    int32_t bossOnce = 0;  // a boss's strike and cries of this attack are out
     int32_t hitFxKind = 0;
     int32_t lastDamage = 0;
     bool bloodDone = false;  // the death blood of this death is out

@@ -64,6 +64,7 @@
 #include "gfx/effects/weapon_trails.h"
 #include "gfx/effects/blood_marks.h"
 #include "gfx/effects/monster_fx.h"
+#include "gfx/effects/monster_steps.h"
 #include "gfx/effects/effect_pools.h"
 #include "gfx/effects/map_objects.h"
 #include "gfx/effects/ravens.h"
@@ -911,6 +912,14 @@ public:
     void deathTick(Actor& actor);
     // One step of the hit-shock shaking; an empty bone list uses the pose.
     void skeletonShock(Actor& actor, const std::vector<gfx::skillfx::Bone>& bones);
+    // A monster's attack step as its step rules see it (pose, target,
+    // weapon bones, ground light), and their answer taken over: the step
+    // counter, the flag bits and the calls, run with the target.
+    gfx::skillfx::MonsterStep monsterStepInput(Actor& actor, const Actor* target);
+    void applyMonsterStep(Actor& actor, const gfx::skillfx::MonsterStepResult& result, const Actor* target);
+    // The choreography of the great boss bodies, once per step: their calls
+    // run without a target, their once flag stays on the actor.
+    void bossSkillStep(Actor& actor);
     // Bone matrices of the actor's body at a frame.
     using BoneSource = std::function<std::vector<gfx::M4>(float frame)>;
     // One step of the weapon trail.

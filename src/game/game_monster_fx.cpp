@@ -71,6 +71,7 @@ void Game::monsterTickFx(Actor& actor, float flicker) {
     if (in.monster == 69 || in.monster == 75) gfx::monsterfx::monsterSparks(in.monster, boneCount, draw, program);
     gfx::monsterfx::bossEyes(in.modelType, in.action, draw, program);
     runMonsterProgram(actor, program);
+    bossSkillStep(actor);
 }
 
 void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program) {

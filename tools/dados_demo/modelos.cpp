@@ -475,6 +475,8 @@ const NamedColour kTextures[] = {
     {"Object12/Brasas.tga", {255, 120, 40, 255}},
     {"Monster/Cinza.tga", {40, 200, 220, 255}},
     {"Monster/Lume.tga", {210, 50, 230, 255}},
+    {"Monster/Fagulha.tga", {235, 80, 20, 255}},
+    {"Monster/FagulhaDorso.tga", {90, 20, 10, 255}},
     {"Item/Mares.tga", {70, 60, 50, 255}},
     {"Item/Safira.tga", {50, 70, 250, 255}},
     {"Object1/Pena.tga", {70, 64, 58, 255}},
@@ -543,6 +545,12 @@ const std::vector<SampleActor>& sampleActors() {
         {61, false, "Lanterna de Pedra", "Monster/Lanterna.bmd", "1.0", 228},
         // Body 339: a glow on its seventh bone and embers around it.
         {4, false, "Besouro Fulgurante", "Monster/Besouro.bmd", "1.2", 339},
+        // Its attack throws fire from its weapon bones at its target on
+        // every step of the attack.
+        {37, false, "Fagulha Rubra", "Monster/Fagulha.bmd", "1.0", 323},
+        // Follows the rules of the great horned boss body: its stomp
+        // flashes once and its left hand glows while it lasts.
+        {62, false, "Chifrudo de Cinzas", "Monster/Chifrudo.bmd", "1.0", 406},
         {251, true, "Ferreira Ilda", "Npc/Ferreira.bmd", "1.0"},
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
     };
@@ -687,6 +695,10 @@ void writeCreatures(Output& out) {
     out.data("Monster/Besouro.bmd", bmd(creatureModel(beetle, "Ventre.tga", "Carapaca.tga", "Olho.tga")));
     out.data("Monster/Cogumelo.bmd", bmd(creatureModel(mushroom, "Talo.tga", "Chapeu.tga", "Olho.tga")));
     out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga")));
+    const CreatureShape ember = {"Fagulha", {18, 14, 14}, 40, {10, 10, 9}, 2, 34, 12, 16};
+    out.data("Monster/Fagulha.bmd", bmd(creatureModel(ember, "Fagulha.tga", "FagulhaDorso.tga", "Olho.tga")));
+    const CreatureShape horned = {"Chifrudo", {30, 22, 20}, 44, {14, 12, 12}, 2, 40, 16, 30};
+    out.data("Monster/Chifrudo.bmd", bmd(creatureModel(horned, "Cinza.tga", "FagulhaDorso.tga", "Olho.tga")));
 
     // Two still stone figures: a sentinel and a lantern on its plinth.
     BmdModel sentinel = rigidModel("Sentinela");

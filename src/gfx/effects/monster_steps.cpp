@@ -1,0 +1,499 @@
+#include "gfx/effects/monster_steps.h"
+
+#include <initializer_list>
+
+#include "gfx/effects/skill_call_builders.h"
+
+namespace ovira::gfx::skillfx {
+
+namespace {
+
+// A particle call with this id is a blood drop.
+constexpr int32_t kStepBlood = 1508;
+
+bool stepAmong(int32_t v, std::initializer_list<int32_t> list) {
+    for (const int32_t x : list)
+        if (x == v) return true;
+    return false;
+}
+
+int32_t stepDraw(const RandomSource& random, int32_t modulus) {
+    const int32_t r = random ? random() : 0;
+    return (r < 0 ? -r : r) % modulus;
+}
+
+// The point `offset` turned about z by `degrees`, around the origin.
+V3 turnedZ(V3 offset, float degrees) { return rotate(anglesToMatrix({0, 0, degrees}), offset); }
+
+// Builds one step's list; every call starts fresh and takes only the
+// fields its row names.
+struct StepList {
+    const MonsterStep& in;
+    const RandomSource& random;
+    MonsterStepResult& out;
+
+    int32_t draw(int32_t modulus) const { return stepDraw(random, modulus); }
+
+    V3 bone(int32_t n, V3 offset = {}) const {
+        return in.bonePoint ? in.bonePoint(n, offset) : in.casterPos + offset;
+    }
+    V3 otherBone(int32_t n) const { return in.otherBonePoint ? in.otherBonePoint(n, {}) : bone(n); }
+
+    Call& effect(int32_t id, int32_t sub, V3 at, V3 angle, V3 light, int32_t owner = kOwnerNone) {
+        out.calls.push_back(effectCall(id, sub, at, angle, light, owner));
+        return out.calls.back();
+    }
+    // At the caster, with its angle and light.
+    Call& casterEffect(int32_t id, int32_t sub, int32_t owner = kOwnerNone) {
+        return effect(id, sub, in.casterPos, in.casterAngle, in.casterLight, owner);
+    }
+    void joint(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner = kOwnerNone,
+               int32_t value = -1) {
+        out.calls.push_back(jointCall(id, sub, from, to, angle, width, owner));
+        out.calls.back().targetId = value;
+    }
+    void sound(int32_t id) { out.calls.push_back(soundCall(id)); }
+    void particle(int32_t id, int32_t sub, V3 at, V3 angle, V3 light = {1, 1, 1}) {
+        out.calls.push_back(particleCall(id, sub, at, angle, light));
+    }
+
+    // A wide and a thin joint from the point to the target at one angle.
+    void boltPair(int32_t id, int32_t sub, V3 from, V3 angle) {
+        joint(id, sub, from, in.targetPos, angle, 50, kOwnerTarget);
+        joint(id, sub, from, in.targetPos, angle, 10, kOwnerTarget);
+    }
+    void randomBoltPair(int32_t id, int32_t sub, V3 from) {
+        const float spin = static_cast<float>(draw(360));
+        boltPair(id, sub, from, {0, 0, spin});
+    }
+    // The weapon bones in the order the bolts leave them: the first twice
+    // (or `each` times), then the second as often.
+    std::vector<V3> trailPoints(int each) const {
+        std::vector<V3> points;
+        for (const int32_t n : {in.trailBone1, in.trailBone2})
+            for (int i = 0; i < each; ++i) points.push_back(bone(n));
+        return points;
+    }
+    void meteor() {
+        const float x = static_cast<float>(draw(1024) - 512);
+        const float y = static_cast<float>(draw(1024) - 512);
+        effect(194, 0, in.casterPos + V3{x, y, 0}, in.casterAngle, in.casterLight);
+        sound(66);
+    }
+    // Eighteen effects fanned around the caster, 20 degrees apart.
+    void fan(int32_t id, int32_t sub, bool relative, V3 light, int32_t owner) {
+        for (int k = 0; k < 18; ++k) {
+            const V3 turn{0, 0, 20.0f * static_cast<float>(k)};
+            effect(id, sub, in.casterPos, relative ? in.casterAngle + turn : turn, light, owner);
+        }
+    }
+    void ring() { burstRing(in.casterPos, random, out.calls); }
+
+    // Bolts of 37 and 61: thin crackles from the weapon bones.
+    void boneCrackles() {
+        if (in.step == 1) sound(117);
+        for (const V3 p : trailPoints(2)) {
+            const float spin = static_cast<float>(draw(360));
+            joint(1563, 0, p, in.targetPos, {0, 0, spin}, 50, kOwnerTarget);
+            particle(1497, 0, p, in.casterAngle, in.casterLight);
+        }
+    }
+    // Monster 66's four joints turning with the clock.
+    void spinBolts() {
+        if (in.step == 1) sound(80);
+        const int64_t phase = (in.timeMs / 10 + 3 * static_cast<int64_t>(in.step)) % 90;
+        float angle = 225.0f - static_cast<float>(phase);
+        const int32_t order[4] = {in.trailBone1, in.trailBone2, in.trailBone1, in.trailBone2};
+        for (const int32_t n : order) {
+            const V3 p = bone(n);
+            joint(1563, 1, p, in.targetPos, {0, 0, angle}, 50, kOwnerTarget);
+            particle(1497, 0, p, in.casterAngle, in.casterLight);
+            angle += 270.0f;
+        }
+    }
+    // Monster 42's three flashes at bone 11.
+    void boneTriple() {
+        const V3 at = bone(11);
+        for (const V3 turn : {V3{-20, 0, -30}, V3{-30, 0, 0}, V3{-20, 0, 30}})
+            effect(194, 2, at, in.casterAngle + turn, in.casterLight);
+        sound(66);
+    }
+    void fireStrike() {
+        const V3 at = bone(11, {-50, 100, 0});
+        const V3 tilt = in.casterAngle + V3{45, 0, 0};
+        effect(259, 1, at, tilt, {1, 0.5f, 0});
+        joint(1556, 2, at, in.targetPos, tilt, 50, kOwnerTarget);
+    }
+
+    void revavoRecipe();
+    void revavo(int32_t slot);
+    void byMonster();
+    void lightningTail();
+};
+
+void StepList::revavoRecipe() {
+    if (in.step < 13) return;
+    switch (in.skill) {
+        case 1: {
+            const float a = static_cast<float>(draw(360));
+            for (int k = 1; k <= 5; ++k)
+                effect(194, 8, in.casterPos + turnedZ({0, 300, 0}, a + 72.0f * static_cast<float>(k)), in.casterAngle,
+                       {0.8f, 0.5f, 0.1f});
+            sound(480);
+            break;
+        }
+        case 55:
+            for (const float z : {0.0f, 120.0f, 240.0f})
+                effect(280, 1, in.casterPos + V3{0, 0, 200}, {0, 0, z}, {0, 0, 0}, kOwnerActor);
+            sound(479);
+            break;
+        case 200:
+            casterEffect(203, 3, kOwnerActor);
+            casterEffect(204, 4);
+            break;
+        case 201:
+        case 202:
+            sound(481);
+            out.stepOverride = 15;
+            out.actorFlags |= in.skill == 201 ? 256u : 8u;
+            break;
+        default: break;
+    }
+}
+
+void StepList::revavo(int32_t slot) {
+    const int32_t step = in.step, action = in.casterAction;
+    if (slot == 1 || slot == 7 || slot == 8) revavoRecipe();
+    switch (slot) {
+        case 0:
+        case 2:
+            if (step == 14)
+                particle(1536, 1, (in.hasTarget ? in.targetPos : in.heroPos) + V3{0, 0, 150}, in.casterAngle);
+            break;
+        case 1:
+            if (action == 4 && step == 14) {
+                casterEffect(247, 0, kOwnerActor).value2 = 1;
+                casterEffect(1557, 0, kOwnerActor).value2 = 1;
+                out.stepOverride = 15;
+            }
+            break;
+        case 3:
+            if (action == 4 && step == 14) casterEffect(279, 0);
+            break;
+        case 4:
+            if (in.skill == 17 && step == 14) casterEffect(247, 1, kOwnerActor).value2 = 1;
+            break;
+        case 5:
+            if (step != 14) break;
+            if (in.skill == 1) {
+                for (int i = 0; i < 3; ++i) {
+                    const float x = static_cast<float>(draw(200) - 100);
+                    const float y = static_cast<float>(draw(200) - 100);
+                    effect(194, 7, in.heroPos + V3{x, y, 0}, in.casterAngle, {0.8f, 0.5f, 0.1f});
+                }
+            } else if (in.skill == 17) {
+                const V3 from = bone(60);
+                for (const float z : {0.0f, -30.0f, -15.0f})
+                    joint(1552, 6, from, in.targetPos, in.casterAngle + V3{0, 0, z}, 30, kOwnerTarget, 50);
+            }
+            break;
+        case 6:
+            if (action == 3 && step >= 13) {
+                casterEffect(244, 5, kOwnerActor);
+                casterEffect(1502, 2, kOwnerActor);
+                out.stepOverride = 15;
+            }
+            break;
+        case 7:
+            if (action != 3) break;
+            if (step == 7) {
+                casterEffect(247, 0, kOwnerActor);
+            } else if (step >= 13) {
+                casterEffect(244, 0, kOwnerActor);
+                casterEffect(1502, 1, kOwnerActor);
+                out.stepOverride = 15;
+            }
+            break;
+        default: break;
+    }
+}
+
+void StepList::byMonster() {
+    const int32_t m = in.monsterIndex, step = in.step, action = in.casterAction;
+    const bool skill50 = in.skill == 50;
+    const V3 C = in.casterPos, CA = in.casterAngle, L = in.casterLight;
+    switch (m) {
+        case 34:
+            for (const V3 p : trailPoints(2)) {
+                randomBoltPair(1556, 0, p);
+                particle(1482, 0, p, CA);
+            }
+            break;
+        case 35:
+            if (skill50 && step == 1) {
+                fan(194, 1, false, L, kOwnerActor);
+                sound(66);
+            }
+            break;
+        case 37: boneCrackles(); break;
+        case 38:
+        case 67:
+            if (!skill50) break;
+            if (step == 1) {
+                casterEffect(203, 0);
+                casterEffect(204, 0);
+                sound(119);
+            }
+            meteor();
+            break;
+        case 49:
+            if (step % 5 == 1) effect(1513, 0, bone(63), CA, L);
+            [[fallthrough]];
+        case 42:
+            if (!skill50) break;
+            if (step == 1) boneTriple();
+            meteor();
+            break;
+        case 45:
+            for (int i = 0; i < 4; ++i) {
+                const float x = static_cast<float>(draw(32) - 16);
+                const float y = static_cast<float>(draw(32) - 16);
+                const float z = static_cast<float>(draw(32) - 16);
+                const V3 p = bone(2, {x, y, z});
+                particle(1543, 0, p, CA);
+                particle(kStepBlood, 0, p, CA);
+            }
+            break;
+        case 46:
+            if (step == 1) sound(117);
+            for (const V3 p : trailPoints(2)) boltPair(1468, 1, p, {0, 0, 0});
+            break;
+        case 48:
+            for (const V3 p : trailPoints(3)) randomBoltPair(1556, 2, p);
+            break;
+        case 53:
+        case 58:
+            if (step == 1) ring();
+            break;
+        case 54:
+        case 151:
+            if (step == 1) casterEffect(226, 0, kOwnerActor);
+            break;
+        case 57:
+            if (step == 1)
+                for (const float z : {0.0f, 20.0f, -20.0f}) effect(226, 0, C, CA + V3{0, 0, z}, L, kOwnerActor);
+            break;
+        case 59:
+            if (step == 1) ring();
+            if (skill50 && step == 14) fan(673, 0, true, L, kOwnerNone);
+            break;
+        case 61:
+            if (step == 1) casterEffect(244, 0);
+            for (const V3 p : trailPoints(3)) randomBoltPair(1556, 2, p);
+            boneCrackles();
+            break;
+        case 63:
+            if (step == 1) {
+                ring();
+                casterEffect(244, 0);
+            }
+            if (skill50) {
+                const float x = static_cast<float>(draw(800) - 400);
+                const float y = static_cast<float>(draw(800) - 400);
+                effect(243, 0, C + V3{x, y, 0}, CA, L);
+                if (step == 14) fan(673, 0, true, L, kOwnerNone);
+            }
+            break;
+        case 66:
+            if (skill50 && step == 1) casterEffect(244, 1);
+            spinBolts();
+            break;
+        case 69:
+            if (step == 1)
+                for (int i = 0; i < 8; ++i) joint(1551, 7, C, C, CA, 50, kOwnerTarget);
+            break;
+        case 70:
+            if (step == 5)
+                for (int i = 0; i < 20; ++i) effect(1573, 0, in.targetPos, in.targetAngle, {1, 1, 1});
+            break;
+        case 71:
+        case 74:
+        case 301:
+            if (step == 5 && (action == 3 || action == 4)) {
+                ring();
+                casterEffect(244, 0);
+            }
+            break;
+        case 72:
+            if (skill50 && step == 14) {
+                for (int i = 0; i < 36; ++i) {
+                    const float x = static_cast<float>(draw(360));
+                    const float y = static_cast<float>(draw(360));
+                    const float z = static_cast<float>(draw(360));
+                    joint(1555, 1, C + V3{0, 0, 100}, C + V3{0, 0, 100}, {x, y, z}, 60, kOwnerNone, 0);
+                }
+            }
+            break;
+        case 73:
+        case 75: {
+            const V3 tilt = CA + V3{45, 0, 0};
+            if (action == 3 && step == 11) {
+                ring();
+                casterEffect(244, 0);
+                for (int i = 0; i < 5; ++i) {
+                    const float x = static_cast<float>(draw(1001) - 500);
+                    const float y = static_cast<float>(draw(1001) - 500);
+                    effect(259, 1, C + V3{x, y, 500}, tilt, {1, 0.5f, 0}, kOwnerActor);
+                }
+            } else if (action != 3 && step == 13) {
+                const V3 at = bone(11, {-50, 100, 0});
+                effect(259, 1, at, tilt, {1, 0.5f, 0}, kOwnerActor);
+                sound(66);
+                if (action == 4) {
+                    effect(259, 1, at, tilt, {1, 0.5f, 0});
+                    joint(1556, 2, at, in.targetPos, tilt, 50, kOwnerTarget);
+                }
+            }
+            break;
+        }
+        case 77:
+            if (skill50 && (step == 2 || step == 6)) {
+                for (int i = 0; i < 40; ++i) {
+                    const float x = static_cast<float>(draw(360));
+                    const float y = static_cast<float>(draw(360));
+                    const float z = static_cast<float>(draw(360));
+                    joint(1555, 3, C + V3{0, 0, 100}, C + V3{0, 0, 100}, {x, y, z}, 50);
+                }
+            }
+            if (step >= 8) {
+                for (int i = 0; i < 4; ++i) {
+                    const V3 from = otherBone(23);
+                    const float spin = static_cast<float>(draw(360));
+                    joint(1556, 0, from, in.targetPos, {0, 0, spin}, 80, kOwnerTarget);
+                }
+            }
+            if (step == 14) {
+                const V3 at = bone(24);
+                effect(259, 1, at, CA, {1, 1, 1});
+                joint(1556, 2, at, at, CA, 50, kOwnerTarget);
+            }
+            break;
+        case 87: case 93: case 99: case 116: case 122: case 128: case 141:
+            if (step == 13) effect(194, 5, bone(6, {60, 30, 0}), CA, L);
+            break;
+        case 89: case 95: case 112: case 118: case 124: case 130: case 143:
+            spinBolts();
+            if (step == 14) fireStrike();
+            break;
+        case 103:
+            if (skill50) meteor();
+            break;
+        case 163: case 165: case 167: case 169: case 171: case 173:
+            if (in.weaponModel == 652) {
+                if (step == 8) {
+                    Call swing;
+                    swing.type = kCallSwing;
+                    swing.owner = kOwnerActor;
+                    out.calls.push_back(swing);
+                }
+            } else if (action == 3 && step == 15) {
+                effect(1512, 0, C + rotate(anglesToMatrix(CA), {-20, -90, 100}), CA, {1, 1, 1}, kOwnerActor);
+            } else if (action == 4 && step == 8) {
+                for (int i = 0; i < 2; ++i) effect(243, 0, in.targetPos, CA, L, kOwnerActor);
+            }
+            break;
+        default: break;
+    }
+}
+
+void StepList::lightningTail() {
+    if (!in.hasTarget || in.skill != 3 || in.boneCount < in.trailBone1) return;
+    const V3 from = bone(in.trailBone1, {0, -130, 0});
+    const V3 angle{-60, 0, in.casterAngle.z};
+    joint(1556, 0, from, in.targetPos, angle, 50, kOwnerTarget);
+    joint(1556, 0, from, in.targetPos, angle, 10, kOwnerTarget);
+    particle(1482, 0, from, in.casterAngle);
+}
+
+}  // namespace
+
+Call effectCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light, int32_t owner) {
+    Call c;
+    c.type = kCallEffect;
+    c.id = id;
+    c.subType = sub;
+    c.position = at;
+    c.angles = angle;
+    c.light = light;
+    c.owner = owner;
+    c.targetId = -1;
+    return c;
+}
+
+Call jointCall(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner) {
+    Call c = effectCall(id, sub, from, angle, {1, 1, 1}, owner);
+    c.type = kCallJoint;
+    c.endPoint = to;
+    c.width = width;
+    return c;
+}
+
+Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light) {
+    Call c = effectCall(id, sub, at, angle, light, kOwnerNone);
+    c.type = kCallParticle;
+    c.targetId = -1;
+    return c;
+}
+
+Call soundCall(int32_t id) {
+    Call c;
+    c.type = kCallSound;
+    c.id = id;
+    return c;
+}
+
+int32_t revavoIndex(int32_t monsterIndex) {
+    for (const int32_t base : {144, 174, 182, 190, 260, 268, 276})
+        if (monsterIndex >= base && monsterIndex <= base + 5) return monsterIndex - base;
+    if (stepAmong(monsterIndex, {160, 180, 188, 196, 266, 274})) return 6;
+    if (stepAmong(monsterIndex, {161, 181, 189, 197, 267})) return 7;
+    if (monsterIndex == 275) return 8;
+    return -1;
+}
+
+std::vector<Call> shockCalls(const std::vector<Bone>& bones, V3 angle, const RandomSource& random) {
+    std::vector<Call> out;
+    const auto jitter = [&random] {
+        const float x = static_cast<float>(stepDraw(random, 41) - 20);
+        const float y = static_cast<float>(stepDraw(random, 41) - 20);
+        const float z = static_cast<float>(stepDraw(random, 41) - 20);
+        return V3{x, y, z};
+    };
+    for (const Bone& b : bones) {
+        if (b.flag != 0 || b.parent < 0 || static_cast<size_t>(b.parent) >= bones.size()) continue;
+        const V3 from = b.position + jitter();
+        const V3 to = bones[static_cast<size_t>(b.parent)].position + jitter();
+        out.push_back(jointCall(1556, 7, from, to, angle, 20, kOwnerNone));
+    }
+    return out;
+}
+
+void MonsterStep::calls(const RandomSource& random, MonsterStepResult& out) const {
+    StepList list{*this, random, out};
+    if (map >= 24 && map <= 29) {
+        if (const int32_t slot = revavoIndex(monsterIndex); slot >= 0) {
+            list.revavo(slot);
+            return;
+        }
+    }
+    if (map == 30 && (monsterIndex == 288 || monsterIndex == 104)) {
+        if (monsterIndex == 288) list.casterEffect(1564, 0);
+        if (monsterIndex == 104 && step == 5)
+            list.effect(396, 0, casterPos + V3{0, 0, 500}, casterAngle, casterLight);
+        return;
+    }
+    list.byMonster();
+    list.lightningTail();
+}
+
+}  // namespace ovira::gfx::skillfx

@@ -1,0 +1,71 @@
+// The effect calls of a monster's running attack or skill, one list per
+// game step (bolts from its weapon bones to its target, meteor rains, spark
+// rings, the bosses of the Revavo maps), and the crackling lines drawn
+// along a shocked body's bones. Pure functions of their input and the
+// game's random source; the draws are made in a fixed order because the
+// game shares that sequence with everything else it randomises.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "gfx/effects/skill_calls.h"
+#include "gfx/math/math3d.h"
+#include "gfx/scene/object_effect_rules.h"
+
+namespace ovira::gfx::skillfx {
+
+// World point of a bone of the monster's posed model, with an offset in
+// the bone's frame.
+using BonePointFn = std::function<V3(int32_t bone, V3 offset)>;
+
+struct MonsterStepResult {
+    std::vector<Call> calls;
+    int32_t stepOverride = -1;  // 0 or more: the actor's step counter becomes this
+    uint32_t actorFlags = 0;    // OR-ed into the actor's flag word
+};
+
+// One step of a monster's attack as the step rules see it.
+struct MonsterStep {
+    int32_t monsterIndex = 0;
+    int32_t skill = 0;
+    int32_t step = 0;
+    int32_t casterAction = 0;
+    V3 casterPos;
+    V3 casterAngle;  // (0, 0, facing)
+    V3 casterLight{1, 1, 1};
+    BonePointFn bonePoint;
+    int32_t map = 0;
+    bool hasTarget = false;
+    V3 targetPos;
+    V3 targetAngle;
+    int32_t trailBone1 = 33;
+    int32_t trailBone2 = 42;
+    int32_t weaponModel = -1;
+    int64_t timeMs = 0;
+    V3 heroPos;
+    int32_t boneCount = 0;
+    // The same query on the model file numbered one above the monster's own;
+    // empty when the monster's model has no number (bonePoint stands in).
+    BonePointFn otherBonePoint;
+
+    void calls(const RandomSource& random, MonsterStepResult& out) const;
+};
+
+// Fresh calls of each kind with the fields their builders name; an effect
+// has no target slot and a joint no target value.
+Call effectCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light, int32_t owner);
+Call jointCall(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner);
+Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light);
+Call soundCall(int32_t id);
+
+// Slot of a monster in its Revavo group: 0..5 for the six ranks of a group,
+// 6..8 for the group leaders; -1 for every other monster.
+int32_t revavoIndex(int32_t monsterIndex);
+
+// A crackle from every bone to its parent, both ends jittered by up to 20
+// units; bones flagged or without a parent in the list are left out.
+std::vector<Call> shockCalls(const std::vector<Bone>& bones, V3 angle, const RandomSource& random);
+
+}  // namespace ovira::gfx::skillfx

@@ -1,0 +1,69 @@
+// The great bosses' step calls as the game runs them: the once flag lives
+// on the actor from step to step, the calls start their effects and
+// sounds, and a fading boss turns transparent.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game.h"
+#include "support/jogo_teste.h"
+
+namespace ovira {
+namespace {
+
+using client::Actor;
+using client::Game;
+using test::GameRig;
+
+TEST(GameBossCalls, TheOnceFlagStaysOnTheActorBetweenSteps) {
+    GameRig rig;
+    Game& g = rig.game;
+    ASSERT_TRUE(rig.enterFlatWorld(10, 10));
+    std::vector<int32_t> started;
+    g.seams.fx.spawn = [&](Game&, const client::EffectRequest& r) {
+        started.push_back(r.type);
+        return 0;
+    };
+    int particles = 0;
+    g.seams.fx.particle = [&](Game&, const client::EffectRequest&) { return ++particles; };
+
+    Actor boss = test::actorOnTile(90, client::kActorMonster, 12, 10);
+    boss.bodyId = 406;
+    boss.action = 4;
+    Actor& b = test::putInView(g, boss);
+    // The first step of its stomp: the once-only flash, then the hand's
+    // glow; later steps only the glow.
+    g.bossSkillStep(b);
+    EXPECT_EQ(started, std::vector<int32_t>{316});
+    EXPECT_EQ(particles, 2);
+    EXPECT_EQ(b.bossOnce, 1);
+    g.bossSkillStep(b);
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(particles, 4);
+    // Standing clears it; the next stomp flashes again.
+    b.action = 0;
+    g.bossSkillStep(b);
+    EXPECT_EQ(b.bossOnce, 0);
+    b.action = 4;
+    g.bossSkillStep(b);
+    EXPECT_EQ(started.size(), 2u);
+
+    // The winged boss fades away whole on action 6, its flag untouched.
+    b.bodyId = 401;
+    b.action = 6;
+    b.bossOnce = 1;
+    g.bossSkillStep(b);
+    EXPECT_EQ(b.alpha, 0.0f);
+    EXPECT_EQ(b.bossOnce, 1);
+
+    // Other bodies have no such calls.
+    b.bodyId = 400;
+    b.action = 4;
+    b.bossOnce = 0;
+    g.bossSkillStep(b);
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(b.bossOnce, 0);
+}
+
+}  // namespace
+}  // namespace ovira
