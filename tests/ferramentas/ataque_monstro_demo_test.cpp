@@ -9,10 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "conteudo.h"
-#include "support/execucao_programa.h"
-#include "support/foto_demo.h"
-#include "support/temp_dir.h"
+#include "demo_amostra.h"
 
 namespace ovira {
 namespace {
@@ -24,7 +21,7 @@ namespace fs = std::filesystem;
 bool attackFire(const uint8_t* p) { return p[0] >= 250 && p[1] >= 170 && p[2] >= 60; }
 
 // Pixels of the whole shot that pass the test.
-int pixelsWhere(const test::DemoShot& s, bool (*test)(const uint8_t*)) {
+int pixelsWhere(const test::RunShot& s, bool (*test)(const uint8_t*)) {
     int n = 0;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) n += test(s.at(x, y)) ? 1 : 0;
@@ -33,7 +30,7 @@ int pixelsWhere(const test::DemoShot& s, bool (*test)(const uint8_t*)) {
 
 // Pixels of [x0, x1) x [y0, y1) that changed clearly between two shots,
 // leaving out the fire, which drifts on its own.
-int changedPixels(const test::DemoShot& a, const test::DemoShot& b, int x0, int y0, int x1, int y1) {
+int changedPixels(const test::RunShot& a, const test::RunShot& b, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -82,12 +79,12 @@ TEST(MonsterAttackDemo, TheMonsterThrowsFireAtTheHeroAndTheHeroFlinches) {
     const test::ProgramRun run = runWithMonster(root, 37, "ataque-monstro", script, shots);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
-    const test::DemoShot before = test::demoShot(shots, "antes");
-    const test::DemoShot attack = test::demoShot(shots, "ataque");
-    const test::DemoShot calm1 = test::demoShot(shots, "calma1");
-    const test::DemoShot calm2 = test::demoShot(shots, "calma2");
-    const test::DemoShot struck = test::demoShot(shots, "golpe");
-    for (const test::DemoShot* s : {&before, &attack, &calm1, &calm2, &struck}) ASSERT_EQ(s->width, 640) << run.out;
+    const test::RunShot before = test::runShot(shots, "antes");
+    const test::RunShot attack = test::runShot(shots, "ataque");
+    const test::RunShot calm1 = test::runShot(shots, "calma1");
+    const test::RunShot calm2 = test::runShot(shots, "calma2");
+    const test::RunShot struck = test::runShot(shots, "golpe");
+    for (const test::RunShot* s : {&before, &attack, &calm1, &calm2, &struck}) ASSERT_EQ(s->width, 640) << run.out;
 
     // No fire before the attack; a flame between the monster and the hero
     // during it.
@@ -119,8 +116,8 @@ TEST(MonsterAttackDemo, TheHornedBossStompGlows) {
     fs::path shots;
     const test::ProgramRun run = runWithMonster(root, 62, "pisao-chifrudo", script, shots);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const test::DemoShot before = test::demoShot(shots, "antes");
-    const test::DemoShot stomp = test::demoShot(shots, "pisao");
+    const test::RunShot before = test::runShot(shots, "antes");
+    const test::RunShot stomp = test::runShot(shots, "pisao");
     ASSERT_EQ(before.width, 640) << run.out;
     ASSERT_EQ(stomp.width, 640) << run.out;
     EXPECT_LT(pixelsWhere(before, stompGlow), 3000);
