@@ -1781,7 +1781,9 @@ TEST_F(DemoNoConteudo, AKilledMonsterBleedsFallsFadesAndIsGone) {
     ASSERT_EQ(before.width, 640);
     // The monster stood below the hero, in the middle of the view.
     const Region spot{0.35f, 0.35f, 0.7f, 0.7f};
-    const auto bloodRed = [](const uint8_t* c) { return c[0] > 90 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; };
+    // Red well above green and blue; a stain on the dirt can be dark (how
+    // dark depends on the blows' random draws), so red need only pass 60.
+    const auto bloodRed = [](const uint8_t* c) { return c[0] > 60 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; };
     const auto cap = [](const uint8_t* c) { return c[0] > 150 && c[2] > 120 && c[1] < 90; };
     const auto count = [](const Picture& p, const Region& r, auto test) { return shareIn(p, pixelsOf(p, r), test).count; };
     // Before the fight only a few reddish pixels of the hero's gear reach in.
