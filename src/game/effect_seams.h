@@ -110,13 +110,6 @@ struct HitEntry {
     bool sound = false;  // the swing sound 535
 };
 
-// Where the last damage struck the target's body.
-struct ImpactPoints {
-    std::vector<gfx::V3> points;
-    bool crystalSound = false;
-};
-
-
 struct EffectSeams {
     // Installs the game's callbacks into the effect list before a spawn.
     std::function<void(Game&)> hookEffects;
@@ -160,7 +153,6 @@ struct EffectSeams {
     std::function<std::vector<gfx::skillfx::Call>(Game&, const gfx::skillfx::CastInput&)> castCalls;
     std::function<std::vector<gfx::skillfx::Call>(Game&, const gfx::skillfx::CastInput&)> hitCalls;
     std::function<std::vector<HitEntry>(Game&, const gfx::skillfx::CastInput&)> hitList;
-    std::function<ImpactPoints(Game&, const Actor& target)> impactPoints;
     // The monster skill script of one attack step with its commands run.
     std::function<void(Game&, Actor&, Actor* target)> monsterSkillStep;
     // The head height of a body, for the hit rules.
@@ -202,7 +194,6 @@ inline constexpr auto kEffectSeamMembers = std::make_tuple(
     std::pair{"castCalls", &EffectSeams::castCalls},
     std::pair{"hitCalls", &EffectSeams::hitCalls},
     std::pair{"hitList", &EffectSeams::hitList},
-    std::pair{"impactPoints", &EffectSeams::impactPoints},
     std::pair{"monsterSkillStep", &EffectSeams::monsterSkillStep},
     std::pair{"headHeight", &EffectSeams::headHeight},
     std::pair{"petKindOf", &EffectSeams::petKindOf},

@@ -18,7 +18,6 @@ constexpr int32_t kTwinSwingMonster = 32;
 constexpr int32_t kRandomGroup = 4;
 constexpr int32_t kWeaponModelBase = 505;
 constexpr int32_t kShockSteps = 35;
-constexpr int32_t kImpactEffect = 264;
 constexpr int32_t kSwingSound = 535;
 constexpr int32_t kDrainCode = 3;
 constexpr int32_t kRingCode = 76;
@@ -250,14 +249,11 @@ void Game::attackEnd(Actor& a) {
         }
     };
     walk(false);
-    if (target && seams.fx.impactPoints) {
-        const ImpactPoints impact = seams.fx.impactPoints(*this, *target);
-        for (const gfx::V3& point : impact.points) spawnEffect(kImpactEffect, 0, point, a.id, {0, 0, a.facing});
-        if (impact.crystalSound) soundEvents.push_back(SoundEvent{"Sound/eHitCristal.wav"});
-    }
+    // Where the blow struck the target: its blood, and the sprays of a body
+    // that has them.
+    if (target) hitBlood(a, *target);
     walk(true);
     if (target && seams.fx.hitCalls) applySkillCalls(a, seams.fx.hitCalls(*this, f), target);
-    if (target) hitBlood(a, *target);
 
     a.attackCode = 0;
     a.hitFxKind = 0;

@@ -144,6 +144,8 @@ void Game::hitBlood(const Actor& attacker, const Actor& target) {
             if (seams.fx.blood) seams.fx.blood(*this, point, angle);
         });
     for (const gfx::V3& point : hit.points) createJoint(kSprayJoint, 0, point, point, 0, 0, angle, 0, 0, 0);
+    // A spraying body rings as crystal under the blow.
+    if (hit.flag) soundEvents.push_back(SoundEvent{"Sound/eHitCristal.wav"});
 }
 
 void Game::actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew) {

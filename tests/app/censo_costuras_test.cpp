@@ -55,7 +55,6 @@ struct Pending {
 };
 
 const std::vector<Pending> kPending = {
-    {"E12", {"EffectSeams::impactPoints"}},
 };
 
 // Each seam record with its name and the list of its members beside it.

@@ -3,6 +3,7 @@
 // program carried out on its pose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,24 @@ TEST(GameDeathFx, ABlowOnABleedingBodyThrowsTenDrops) {
     target.bodyId = 319;  // does not bleed
     g.hitBlood(attacker, target);
     EXPECT_EQ(started.bloods, 10);
+}
+
+// A blow on the spraying body rings as crystal; on a bleeding one it does
+// not.
+TEST(GameDeathFx, ABlowOnTheSprayingBodyRingsAsCrystal) {
+    for (const int32_t body : {379, 320}) {
+        SCOPED_TRACE(body);
+        GameRig rig;
+        Game& g = rig.game;
+        Started started(g);
+        Actor attacker = test::actorOnTile(7, client::kActorMonster, 10, 10);
+        Actor target = test::actorOnTile(8, client::kActorMonster, 10, 11);
+        target.bodyId = body;
+        g.hitBlood(attacker, target);
+        const std::vector<std::string> sounds = soundPaths(g);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Sound/eHitCristal.wav"), body == 379 ? 1 : 0);
+        for (const client::EffectRequest& j : started.joints) EXPECT_EQ(j.type, 264);
+    }
 }
 
 TEST(GameDeathFx, AProgramsPointsSoundsAndSprites) {

@@ -210,7 +210,7 @@ TEST(GameSync, APlainAttackRunsFourteenStepsThenPlaysItsHitList) {
     EXPECT_EQ(dead.attackStep, 0);
 }
 
-TEST(GameSync, AttackEndPlaysCasterHitListImpactsAndTargetInOrder) {
+TEST(GameSync, AttackEndPlaysCasterHitListBloodAndTargetInOrder) {
     GameRig rig;
     Game& g = rig.game;
     std::vector<std::string> order;
@@ -240,30 +240,23 @@ TEST(GameSync, AttackEndPlaysCasterHitListImpactsAndTargetInOrder) {
         order.push_back("entry " + std::to_string(++entry));
         return std::string("Sound/swing.wav");
     };
-    fx.impactPoints = [&](Game&, const Actor&) {
-        client::ImpactPoints p;
-        p.points = {{1, 2, 3}, {4, 5, 6}};
-        p.crystalSound = true;
-        return p;
-    };
-    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3 angle,
-                              const client::EffectValues&) {
-        order.push_back("impact " + std::to_string(type));
-        EXPECT_EQ(owner, 12u);
-        EXPECT_EQ(angle.z, 45.0f);
-        return 0;
+    // The blow's blood comes between the two walks.
+    fx.blood = [&](Game&, gfx::V3, gfx::V3 angle) {
+        order.push_back("blood");
+        EXPECT_EQ(angle.z, 45.0f);  // the drops fly the way of the blow
     };
     Actor& a = g.actors[12] = test::actorOnTile(12, client::kActorMonster, 5, 5);
     a.facing = 45.0f;
     g.actors[14] = test::actorOnTile(14, client::kActorMonster, 5, 8);
+    g.actors[14].bodyId = 320;  // a body that bleeds
     a.targetId = 14;
     a.attackCode = 7;
     a.hitFxKind = 2;
     g.attackEnd(a);
-    EXPECT_EQ(order, (std::vector<std::string>{"cast", "entry 1", "impact 264", "impact 264", "entry 2", "target"}));
-    bool crystal = false;
-    for (const auto& s : g.soundEvents) crystal = crystal || s.path == "Sound/eHitCristal.wav";
-    EXPECT_TRUE(crystal);
+    std::vector<std::string> expected = {"cast", "entry 1"};
+    expected.insert(expected.end(), 10, "blood");
+    expected.insert(expected.end(), {"entry 2", "target"});
+    EXPECT_EQ(order, expected);
     EXPECT_EQ(a.attackCode, 0);
     EXPECT_EQ(a.hitFxKind, 0);
 
