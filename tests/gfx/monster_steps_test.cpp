@@ -173,6 +173,27 @@ TEST(MonsterSteps, EachMonsterAndStepGivesItsCalls) {
     }
 }
 
+// A joint names its target in its value: the aimed spirits of a revavo
+// skill carry theirs (50), a plain bolt none (-1).
+TEST(MonsterSteps, AJointNamesItsTargetInItsValue) {
+    MonsterStep in = stepOf(149, 17, 14, 2, 24);
+    in.hasTarget = true;
+    in.boneCount = 70;
+    Draws draws;
+    MonsterStepResult out;
+    in.calls(draws.source(), out);
+    ASSERT_EQ(shape(out.calls), times("J1552/6", 3));
+    for (const Call& c : out.calls) EXPECT_EQ(c.value, 50);
+
+    in = stepOf(48, 1, 2, 2, 0);
+    in.hasTarget = true;
+    in.boneCount = 70;
+    out = {};
+    in.calls(draws.source(), out);
+    ASSERT_FALSE(out.calls.empty());
+    for (const Call& c : out.calls) EXPECT_EQ(c.value, -1);
+}
+
 TEST(MonsterSteps, TheCurvedBladeSwingsWhenItHoldsItsWeapon) {
     MonsterStep in = stepOf(165, 1, 8, 4, 0);
     in.weaponModel = 652;
@@ -214,7 +235,7 @@ TEST(MonsterSteps, SpinningBoltsTurnWithTheClockFromBothWeaponBones) {
         EXPECT_EQ(j.endPoint, kTarget);
         EXPECT_FLOAT_EQ(j.width, 50);
         EXPECT_EQ(j.owner, kOwnerTarget);
-        EXPECT_EQ(j.targetId, -1);
+        EXPECT_EQ(j.value, -1);
         EXPECT_EQ(p.position, j.position);
         EXPECT_EQ(p.light, V3(0.5f, 0.6f, 0.7f));
     }
@@ -357,7 +378,7 @@ TEST(MonsterSteps, ShockCracklesRunFromBonesToTheirParents) {
         EXPECT_FLOAT_EQ(c.width, 20);
         EXPECT_EQ(c.angles, V3(0, 0, 45));
         EXPECT_EQ(c.owner, kOwnerNone);
-        EXPECT_EQ(c.targetId, -1);
+        EXPECT_EQ(c.value, -1);
     }
 }
 

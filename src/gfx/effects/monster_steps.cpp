@@ -50,7 +50,7 @@ struct StepList {
     void joint(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner = kOwnerNone,
                int32_t value = -1) {
         out.calls.push_back(jointCall(id, sub, from, to, angle, width, owner));
-        out.calls.back().targetId = value;
+        out.calls.back().value = value;
     }
     void sound(int32_t id) { out.calls.push_back(soundCall(id)); }
     void particle(int32_t id, int32_t sub, V3 at, V3 angle, V3 light = {1, 1, 1}) {
@@ -435,6 +435,7 @@ Call jointCall(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, i
     c.type = kCallJoint;
     c.endPoint = to;
     c.width = width;
+    c.value = -1;  // a joint names its target in value: none unless aimed
     return c;
 }
 
