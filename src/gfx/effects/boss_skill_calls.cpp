@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gfx/effects/monster_steps.h"
+#include "gfx/effects/skill_call_builders.h"
 
 namespace ovira::gfx::monsterfx {
 
@@ -109,14 +110,14 @@ void addParticleCall(const BossInput& in, BossResult& out, int32_t id, int32_t s
 }
 
 void addEffectCall(BossResult& out, int32_t id, int32_t sub, V3 point, V3 angle, V3 light, int32_t ownerMode) {
-    out.calls.push_back(skillfx::effectCall(id, sub, point, angle, light, ownerMode));
+    skillfx::pushEffectAt(out.calls, id, sub, point, angle, light, ownerMode);
 }
 
-void addSoundCall(BossResult& out, int32_t id) { out.calls.push_back(skillfx::soundCall(id)); }
+void addSoundCall(BossResult& out, int32_t id) { skillfx::pushSound(out.calls, id); }
 
 void thunderCalls(BossResult& out, V3 strikeAngle, V3 strikeLight, V3 point, V3 angle, V3 light) {
     addEffectCall(out, 1590, 2, point, strikeAngle, strikeLight, skillfx::kOwnerNone);
-    out.calls.push_back(skillfx::jointCall(1564, 6, point, point, strikeAngle, 200, skillfx::kOwnerNone));
+    skillfx::pushCastJoint(out.calls, 1564, 6, point, point, strikeAngle, skillfx::kOwnerNone, 200);
     addEffectCall(out, 1502, 3, point, angle, light, skillfx::kOwnerNone);
 }
 

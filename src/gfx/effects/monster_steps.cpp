@@ -40,8 +40,7 @@ struct StepList {
     V3 otherBone(int32_t n) const { return in.otherBonePoint ? in.otherBonePoint(n, {}) : bone(n); }
 
     Call& effect(int32_t id, int32_t sub, V3 at, V3 angle, V3 light, int32_t owner = kOwnerNone) {
-        out.calls.push_back(effectCall(id, sub, at, angle, light, owner));
-        return out.calls.back();
+        return pushEffectAt(out.calls, id, sub, at, angle, light, owner);
     }
     // At the caster, with its angle and light.
     Call& casterEffect(int32_t id, int32_t sub, int32_t owner = kOwnerNone) {
@@ -49,10 +48,9 @@ struct StepList {
     }
     void joint(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner = kOwnerNone,
                int32_t value = -1) {
-        out.calls.push_back(jointCall(id, sub, from, to, angle, width, owner));
-        out.calls.back().value = value;
+        pushCastJoint(out.calls, id, sub, from, to, angle, owner, width).value = value;
     }
-    void sound(int32_t id) { out.calls.push_back(soundCall(id)); }
+    void sound(int32_t id) { pushSound(out.calls, id); }
     void particle(int32_t id, int32_t sub, V3 at, V3 angle, V3 light = {1, 1, 1}) {
         out.calls.push_back(particleCall(id, sub, at, angle, light));
     }
@@ -417,39 +415,14 @@ void StepList::lightningTail() {
 
 }  // namespace
 
-Call effectCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light, int32_t owner) {
+Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light) {
     Call c;
-    c.type = kCallEffect;
+    c.type = kCallParticle;
     c.id = id;
     c.subType = sub;
     c.position = at;
     c.angles = angle;
     c.light = light;
-    c.owner = owner;
-    c.targetId = -1;
-    return c;
-}
-
-Call jointCall(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner) {
-    Call c = effectCall(id, sub, from, angle, {1, 1, 1}, owner);
-    c.type = kCallJoint;
-    c.endPoint = to;
-    c.width = width;
-    c.value = -1;  // a joint names its target in value: none unless aimed
-    return c;
-}
-
-Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light) {
-    Call c = effectCall(id, sub, at, angle, light, kOwnerNone);
-    c.type = kCallParticle;
-    c.targetId = -1;
-    return c;
-}
-
-Call soundCall(int32_t id) {
-    Call c;
-    c.type = kCallSound;
-    c.id = id;
     return c;
 }
 
@@ -474,7 +447,7 @@ std::vector<Call> shockCalls(const std::vector<Bone>& bones, V3 angle, const Ran
         if (b.flag != 0 || b.parent < 0 || static_cast<size_t>(b.parent) >= bones.size()) continue;
         const V3 from = b.position + jitter();
         const V3 to = bones[static_cast<size_t>(b.parent)].position + jitter();
-        out.push_back(jointCall(1556, 7, from, to, angle, 20, kOwnerNone));
+        pushCastJoint(out, 1556, 7, from, to, angle, kOwnerNone, 20);
     }
     return out;
 }

@@ -53,12 +53,9 @@ struct MonsterStep {
     void calls(const RandomSource& random, MonsterStepResult& out) const;
 };
 
-// Fresh calls of each kind with the fields their builders name; an effect
-// has no target slot and a joint no target value.
-Call effectCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light, int32_t owner);
-Call jointCall(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner);
+// A fresh particle call (effects, joints and sounds come from the skill
+// call builders).
 Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light);
-Call soundCall(int32_t id);
 
 // Slot of a monster in its Revavo group: 0..5 for the six ranks of a group,
 // 6..8 for the group leaders; -1 for every other monster.
