@@ -59,6 +59,7 @@
 #include "game/skill_keys.h"
 #include "game/skill_use.h"
 #include "game/social.h"
+#include "game/timed_object_rules.h"
 #include "game/world_state_rules.h"
 #include "gfx/effects/actor_effects.h"
 #include "gfx/effects/weapon_trails.h"
@@ -722,6 +723,9 @@ public:
     // Once per effect step: what the map shows by itself around the local
     // player and at its placed objects in view, carried out at once.
     void mapFxTick();
+    // The timed object event of the map effects' step (and the reset of the
+    // visibility bytes as a map starts).
+    void stepTimedObjects();
     // Once per effect step: the pets and mounts with their owners (the
     // helper's sparkles, the Zari Reduv's strike), then the ravens and the
     // flags some actors carry.
@@ -1339,8 +1343,12 @@ public:
     // camera kick), and the spark count the map effects take each step.
     gfx::mapfx::CastleState castle;
     int mapFxSparks = 0;
+    // The visibility byte per placed object of the event maps 11..17
+    // (255 unset), reset as a map starts and stepped by the timed object
+    // event, which takes one kind of object away when its countdown ends.
     std::vector<uint8_t> objectBytes;
     int32_t objectBytesMap = -1;
+    rules::TimedObjectEvent timedObjects;
 
     // ---- what the step and the packets queue for the frame
     std::vector<DamageNumber> damageNumbers = std::vector<DamageNumber>(kDamageNumbers);

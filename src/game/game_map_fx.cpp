@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "game/game.h"
+#include "game/timed_object_rules.h"
 #include "gfx/effects/map_effects.h"
 #include "gfx/math/skeleton.h"
 #include "gfx/scene/object_rules.h"
@@ -99,8 +100,30 @@ void Game::mapFxTick() {
             }
         });
     }
+    stepTimedObjects();
     if (castleMap && castle.countdown >= 0) --castle.countdown;
     applyMapFx(frame);
+}
+
+void Game::stepTimedObjects() {
+    if (objectBytesMap != mapNumber) {
+        objectBytes.assign(world.placed.size(), 255);
+        objectBytesMap = mapNumber;
+    }
+    if (timedObjects.countdown < 0) return;
+    if (timedObjects.map != mapNumber) {
+        --timedObjects.countdown;
+        return;
+    }
+    std::vector<int32_t> types, keys;
+    types.reserve(world.placed.size());
+    keys.reserve(world.placed.size());
+    for (const gfx::Placed& object : world.placed) {
+        types.push_back(object.type);
+        keys.push_back(rules::placedBlockKey(object.position.x, object.position.y));
+    }
+    std::vector<uint16_t>* grid = attributes.size() == size_t(256) * 256 ? &attributes : nullptr;
+    rules::timedObjectRemoval(timedObjects, mapNumber, types, keys, objectBytes, grid);
 }
 
 gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {
@@ -117,10 +140,9 @@ const std::vector<int32_t>& Game::mapObjectOrder() {
     if (objectOrderMap == mapNumber && objectOrder.size() == world.placed.size()) return objectOrder;
     // Block by block of 16 x 16 tiles, so an effect walk meets the objects
     // of one block together; within a block the file order stays.
-    constexpr float kBlockUnits = 1600.0f;
     auto blockOf = [this](int32_t i) {
         const gfx::V3& p = world.placed[size_t(i)].position;
-        return 16 * static_cast<int32_t>(p.x / kBlockUnits) + static_cast<int32_t>(p.y / kBlockUnits);
+        return rules::placedBlockKey(p.x, p.y);
     };
     objectOrder.resize(world.placed.size());
     std::iota(objectOrder.begin(), objectOrder.end(), 0);

@@ -379,7 +379,7 @@ void Game::castSkill(int32_t skill, int32_t slot, Actor* target) {
                 in.mountMarker = handItems().pet == kRiderPetItem ? 925 : 0;
                 int32_t x = 0, y = 0;
                 const std::vector<uint16_t>* grid = attributes.size() == kGridCells ? &attributes : nullptr;
-                if (rules::skillReportTile(in, grid, x, y))
+                if (rules::castTargetTile(in, grid, x, y))
                     session.send(proto::buildTileReport(static_cast<uint8_t>(x), static_cast<uint8_t>(y)));
             }
             break;

@@ -203,8 +203,8 @@ bool skillThrottle(int64_t& lastMs, int64_t nowMs, int32_t skill) {
     return true;
 }
 
-bool skillReportTile(const CastTileInput& in, const std::vector<uint16_t>* grid, int32_t& outX, int32_t& outY) {
-    if (in.mountMarker == 925) return false;
+bool castTargetTile(const CastTileInput& in, const std::vector<uint16_t>* grid, int32_t& outX, int32_t& outY) {
+    if ((in.flags & 0x20) != 0 || in.mountMarker == 925) return false;
     int32_t x = in.targetTileX, y = in.targetTileY;
     // Where the target stands in the way the report names the tile in front.
     if (calc::inRange(in.map, 11, 17) || oneOf(in.skill, {44, 57, 60}) || oneOf(in.targetMonster, {277, 278, 283, 288})) {

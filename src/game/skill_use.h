@@ -120,10 +120,12 @@ struct CastTileInput {
     int32_t targetMonster = 0;  // 0 for players
     int32_t targetTileX = 0, targetTileY = 0;
     float facing = 0;           // 0..360
+    int32_t flags = 0;          // bit 0x20 refuses the report
     int32_t mountMarker = 0;    // 925 while riding the pet 420
 };
-// The tile of the tile report after a weapon skill; false when none is due.
-bool skillReportTile(const CastTileInput& in, const std::vector<uint16_t>* grid, int32_t& x, int32_t& y);
+// The tile of the tile report after a weapon skill; false when none is due
+// (then the tile is not written when the flags or the mount refuse).
+bool castTargetTile(const CastTileInput& in, const std::vector<uint16_t>* grid, int32_t& x, int32_t& y);
 
 struct AreaSkillInput {
     int32_t skill = 0;

@@ -157,9 +157,6 @@ void Ui::buildPreGame(gfx::DrawList& list) {
 }
 
 void Ui::buildWorld(gfx::DrawList& list) {
-    const auto draw = [&](const UiSeams::Draw& window) {
-        if (window) window(*this, list);
-    };
     const float extra = extraWidth();
     // The chat and messenger windows sit 12 units higher over the gothic HUD.
     const auto gothicLift = [&](const std::function<void()>& group) {

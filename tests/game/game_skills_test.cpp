@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -463,20 +464,28 @@ TEST(SkillRules, TheReportTileStepsInFrontOnTheEventMaps) {
     in.targetTileY = 40;
     in.facing = 100.0f;
     int32_t x = 0, y = 0;
-    ASSERT_TRUE(rules::skillReportTile(in, nullptr, x, y));
+    ASSERT_TRUE(rules::castTargetTile(in, nullptr, x, y));
     EXPECT_EQ(x, 29);
     EXPECT_EQ(y, 40);
     in.map = 0;
-    ASSERT_TRUE(rules::skillReportTile(in, nullptr, x, y));
+    ASSERT_TRUE(rules::castTargetTile(in, nullptr, x, y));
     EXPECT_EQ(x, 30);
-    in.mountMarker = 925;
-    EXPECT_FALSE(rules::skillReportTile(in, nullptr, x, y));
+    // The flags' refusing bit and the ridden mount leave the tile unwritten.
+    for (const auto& [flags, mount, due] : {std::tuple{0x20, 0, false}, std::tuple{0xDF, 0, true},
+                                           std::tuple{0, 925, false}, std::tuple{0x21, 925, false}}) {
+        in.flags = flags;
+        in.mountMarker = mount;
+        x = y = -7;
+        EXPECT_EQ(rules::castTargetTile(in, nullptr, x, y), due) << flags << " " << mount;
+        EXPECT_EQ(x, due ? 30 : -7);
+    }
+    in.flags = 0;
     in.mountMarker = 0;
     std::vector<uint16_t> grid(256 * 256, 0);
     grid[40 * 256 + 30] = 8;
-    EXPECT_FALSE(rules::skillReportTile(in, &grid, x, y));
+    EXPECT_FALSE(rules::castTargetTile(in, &grid, x, y));
     in.skill = 43;
-    EXPECT_FALSE(rules::skillReportTile(in, nullptr, x, y));
+    EXPECT_FALSE(rules::castTargetTile(in, nullptr, x, y));
 }
 
 TEST(SkillRules, TheAllyTileSkipsTheHerosOwnTileAndGivesUpAfterElevenWalls) {
