@@ -354,7 +354,7 @@ void Game::castSkill(int32_t skill, int32_t slot, Actor* target) {
             if (!target) break;
             sendFacing(*hero);
             faceTowards(*hero, target->x, target->y);
-            const int32_t action = rules::meleeSkillAction(skill, mapNumber);
+            const int32_t action = rules::castAction(skill, mapNumber);
             if (action >= 0) {
                 setAction(*hero, action);
                 hero->state = kStateAttack;
@@ -453,7 +453,7 @@ void Game::startSkillAttack(Actor& actor, int32_t skill) {
 
 void Game::sendSkillUse(int32_t skill, uint16_t target) {
     if (rules::isStaffName(selectedCharacter) || stunned()) return;
-    if (!rules::skillThrottle(lastSkillSendMs, gateNowMs(), skill)) return;
+    if (!rules::skillSendAllowed(lastSkillSendMs, gateNowMs(), skill)) return;
     session.send(proto::buildSkillUse(static_cast<uint8_t>(skill), target));
     ++statistics.attacks;
     ++statistics.skillRequests;
@@ -474,8 +474,8 @@ void Game::sendAreaSkill(Actor& hero, int32_t skill, uint16_t target) {
     in.pointTileY = skillPoint.tileY;
     in.targetId = target;
     in.heroId = static_cast<uint16_t>(session.world.heroId);
-    if (skill == 8 || skill == 9) {
-        areaCounter = static_cast<uint8_t>(rules::nextAreaCounter(areaCounter));
+    if (rules::usesAreaSerial(skill)) {
+        areaCounter = static_cast<uint8_t>(rules::nextAreaSerial(areaCounter));
         in.serial = areaCounter;
         hero.skillSub = areaCounter;
     }

@@ -158,7 +158,7 @@ std::vector<std::pair<int32_t, int32_t>> lineOfTiles(int32_t x0, int32_t y0, int
 
 bool isStaffName(const std::string& name) { return name.size() >= 6 && name.find("holvan") != std::string::npos; }
 
-int32_t meleeSkillAction(int32_t skill, int32_t map) {
+int32_t castAction(int32_t skill, int32_t map) {
     switch (skill) {
         case 43: return 67;
         case 44: return 91;
@@ -194,9 +194,11 @@ int32_t skillAttackAction(int32_t skill, int32_t pet, bool inSafeZone) {
     return -1;
 }
 
-int32_t nextAreaCounter(int32_t counter) { return counter >= 50 ? 1 : counter + 1; }
+bool usesAreaSerial(int32_t skill) { return skill == 8 || skill == 9; }
 
-bool skillThrottle(int64_t& lastMs, int64_t nowMs, int32_t skill) {
+int32_t nextAreaSerial(int32_t counter) { return counter >= 50 ? 1 : counter + 1; }
+
+bool skillSendAllowed(int64_t& lastMs, int64_t nowMs, int32_t skill) {
     if (skill == kChargedSkill) return true;
     if (std::llabs(nowMs - lastMs) <= kSkillThrottleMs) return false;
     lastMs = nowMs;

@@ -106,13 +106,15 @@ std::vector<std::pair<int32_t, int32_t>> lineOfTiles(int32_t x0, int32_t y0, int
 
 // Staff characters send no skill requests and no tile reports.
 bool isStaffName(const std::string& name);
-int32_t meleeSkillAction(int32_t skill, int32_t map);
+int32_t castAction(int32_t skill, int32_t map);
 // -3 no action, -2 a plain weapon attack, -1 the class's attack action.
 int32_t skillAttackAction(int32_t skill, int32_t pet, bool inSafeZone);
-int32_t nextAreaCounter(int32_t counter);
+// Skills 8 and 9 number their area hits with nextAreaSerial (1..50).
+bool usesAreaSerial(int32_t skill);
+int32_t nextAreaSerial(int32_t counter);
 // Skill 40 always passes; others only more than 300 ms after the last
 // request that passed, whose time is then recorded.
-bool skillThrottle(int64_t& lastMs, int64_t nowMs, int32_t skill);
+bool skillSendAllowed(int64_t& lastMs, int64_t nowMs, int32_t skill);
 
 struct CastTileInput {
     int32_t skill = 0;

@@ -428,19 +428,24 @@ TEST(SkillRules, SmallRuleTables) {
     EXPECT_EQ(rules::skillAttackAction(63, -1, false), -3);
     EXPECT_EQ(rules::skillAttackAction(1, -1, false), -1);
 
-    EXPECT_EQ(rules::meleeSkillAction(49, 8), 65);
-    EXPECT_EQ(rules::meleeSkillAction(49, 0), 64);
-    EXPECT_EQ(rules::meleeSkillAction(60, 0), -1);
-    EXPECT_EQ(rules::meleeSkillAction(19, 0), 56);
+    EXPECT_EQ(rules::castAction(49, 8), 65);
+    EXPECT_EQ(rules::castAction(49, 0), 64);
+    EXPECT_EQ(rules::castAction(60, 0), -1);
+    EXPECT_EQ(rules::castAction(19, 0), 56);
+
+    for (const int32_t skill : {7, 8, 9, 10}) EXPECT_EQ(rules::usesAreaSerial(skill), skill == 8 || skill == 9);
+    EXPECT_EQ(rules::nextAreaSerial(0), 1);
+    EXPECT_EQ(rules::nextAreaSerial(49), 50);
+    EXPECT_EQ(rules::nextAreaSerial(50), 1);
 
     EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, -1, 12), 1.8f);
     EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, 420, 0), 6.0f);
 
     int64_t last = 0;
-    EXPECT_TRUE(rules::skillThrottle(last, 1000, 9));
-    EXPECT_FALSE(rules::skillThrottle(last, 1250, 9));
-    EXPECT_TRUE(rules::skillThrottle(last, 1301, 9));
-    EXPECT_TRUE(rules::skillThrottle(last, 1302, 40));
+    EXPECT_TRUE(rules::skillSendAllowed(last, 1000, 9));
+    EXPECT_FALSE(rules::skillSendAllowed(last, 1250, 9));
+    EXPECT_TRUE(rules::skillSendAllowed(last, 1301, 9));
+    EXPECT_TRUE(rules::skillSendAllowed(last, 1302, 40));
 
     std::vector<int32_t> cooldowns;
     EXPECT_TRUE(rules::startCooldown(cooldowns, 3, 500));
