@@ -89,7 +89,7 @@ void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& progra
             gfx::BoneSprite s;
             s.bone = bone;
             s.offset = a.offset;
-            s.texture = gfx::extraSpriteTexture(a.textureId);
+            s.texture = gfx::monsterfx::glowTexture(a.textureId);
             s.size = a.size;
             s.colour[0] = a.colour.x;
             s.colour[1] = a.colour.y;

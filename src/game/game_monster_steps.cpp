@@ -63,7 +63,7 @@ gfx::skillfx::MonsterStep Game::monsterStepInput(Actor& actor, const Actor* targ
     if (monster >= 0) {
         // The model one number up, posed like the body; the body's own
         // bones stand in where it has none.
-        const data::BmdModel* other = actor.action >= 0 ? loadModel(gfx::nextMonsterModel(actor.modelPath)) : nullptr;
+        const data::BmdModel* other = actor.action >= 0 ? loadModel(gfx::nextMonsterModelPath(actor.modelPath)) : nullptr;
         if (other) {
             const int32_t from = actor.prevAction >= 0 ? actor.prevAction : actor.action;
             const gfx::skillfx::BonePointFn own = in.bonePoint;

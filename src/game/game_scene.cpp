@@ -392,12 +392,12 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                                                 mapNumber == 30 || mapNumber == 31);
         }
         if (a.kind == kActorMonster && d.meshLayers.empty()) {
-            gfx::MonsterExtras extras = gfx::monsterExtras(a.monsterIndex, body, static_cast<int64_t>(ms), d.light,
+            gfx::MonsterExtras extras = gfx::monsterfx::bodyLayers(a.monsterIndex, body, static_cast<int64_t>(ms), d.light,
                                                            a.alpha, passBase, randomSource);
             d.meshLayers = std::move(extras.layers);
             for (const gfx::ExtraGlow& glow : extras.glows) {
                 gfx::BoneSprite s = boneSprite(glow.bone, glow.offset, "", glow.size, glow.colour);
-                s.texture = gfx::extraSpriteTexture(glow.sprite);
+                s.texture = gfx::monsterfx::glowTexture(glow.sprite);
                 d.boneSprites.push_back(std::move(s));
             }
         }
@@ -563,7 +563,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
 
         // A16. The record, and the second body of the split monster.
         const bool secondBody = a.kind == kActorMonster && a.monsterIndex == kSecondBodyMonster;
-        std::string nextModel = secondBody ? gfx::nextMonsterModel(a.modelPath) : std::string();
+        std::string nextModel = secondBody ? gfx::nextMonsterModelPath(a.modelPath) : std::string();
         frame.models.push_back(std::move(d));
         if (!nextModel.empty()) {
             gfx::ModelDraw copy = frame.models.back();

@@ -63,27 +63,27 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
     if (fx.hookEffects) fx.hookEffects(*this);
     const Actor* hero = heroActor();
     for (const gfx::skillfx::Call& call : calls) {
-        const Actor* owner = call.owner == gfx::skillfx::kOwnerActor ? &actor
-                             : call.owner == gfx::skillfx::kOwnerTarget ? target
+        const Actor* owner = call.ownerMode == gfx::skillfx::kOwnerActor ? &actor
+                             : call.ownerMode == gfx::skillfx::kOwnerTarget ? target
                                                                         : nullptr;
         const int32_t ownerId = owner ? static_cast<int32_t>(owner->id) : -1;
         // Effects name their target in targetId, joints in value.
-        const int32_t named = call.type == gfx::skillfx::kCallJoint ? call.value : call.targetId;
-        const int32_t targetId = call.targetOfActor ? actor.targetId : named;
-        const int32_t skillSlot = call.skill != 0 ? slotOfSkill(call.skill) : -1;
+        const int32_t named = call.kind == gfx::skillfx::kCallJoint ? call.value : call.targetSlot;
+        const int32_t targetId = call.aimAtCasterTarget ? actor.targetId : named;
+        const int32_t skillSlot = call.skillTag != 0 ? slotOfSkill(call.skillTag) : -1;
         // The record of an effect, joint or particle start.
         EffectRequest r;
         r.type = call.id;
-        r.subType = call.subType;
-        r.position = call.position;
-        r.angles = call.angles;
+        r.subType = call.sub;
+        r.position = call.pos;
+        r.angles = call.angle;
         r.light = call.light;
         r.owner = ownerId;
         r.target = targetId;
-        switch (call.type) {
+        switch (call.kind) {
             case gfx::skillfx::kCallEffect:
-                r.value = call.skill != 0 ? skillSlot : call.value;
-                r.value2 = call.value2;
+                r.value = call.skillTag != 0 ? skillSlot : call.value;
+                r.value2 = call.extra;
                 r.scale = owner ? owner->scale : 1.0f;
                 r.facing = owner ? owner->facing : 0.0f;
                 r.heroPosition = hero ? hero->position() : gfx::V3{};
@@ -92,25 +92,25 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 if (fx.spawn) fx.spawn(*this, r);
                 break;
             case gfx::skillfx::kCallJoint:
-                r.endPoint = call.endPoint;
+                r.endPoint = call.pos2;
                 r.width = call.width;
-                r.value = call.skill != 0 ? skillSlot : call.value2;
-                r.flag = call.jointTakesSkillSub ? actor.skillSub : 0;
+                r.value = call.skillTag != 0 ? skillSlot : call.extra;
+                r.flag = call.useAreaSerial ? actor.skillSub : 0;
                 if (fx.createJoint) fx.createJoint(*this, r);
                 break;
             case gfx::skillfx::kCallSound: {
                 std::string file = fx.skillSoundFile ? fx.skillSoundFile(call.id) : std::string();
                 if (file.empty() && fx.npcSoundFile) file = fx.npcSoundFile(call.id, mapNumber);
                 if (file.empty() && fx.swingSoundFile) file = fx.swingSoundFile(call.id, mapNumber);
-                if (!file.empty()) playSound(file, call.soundAtActor ? &actor : nullptr, 1.0f);
+                if (!file.empty()) playSound(file, call.soundAtCaster ? &actor : nullptr, 1.0f);
                 break;
             }
             case gfx::skillfx::kCallSparks:
-                if (fx.sparkBurst) fx.sparkBurst(*this, call.position, true);
+                if (fx.sparkBurst) fx.sparkBurst(*this, call.pos, true);
                 break;
             case gfx::skillfx::kCallParticle:
                 if (call.id == kBloodCall) {
-                    if (fx.blood) fx.blood(*this, call.position, call.angles);
+                    if (fx.blood) fx.blood(*this, call.pos, call.angle);
                 } else if (fx.particle) {
                     r.target = -1;
                     r.scale = call.scale;
@@ -122,12 +122,12 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 break;
             case gfx::skillfx::kCallQueued:
                 if (revavoMap(mapNumber))
-                    queuedRecords.push_back({static_cast<int32_t>(call.position.x),
-                                             static_cast<int32_t>(call.position.y),
-                                             static_cast<int32_t>(call.width), call.targetId});
+                    queuedRecords.push_back({static_cast<int32_t>(call.pos.x),
+                                             static_cast<int32_t>(call.pos.y),
+                                             static_cast<int32_t>(call.width), call.targetSlot});
                 break;
             case gfx::skillfx::kCallMeshSparks:
-                meshSparks(actor, call.subType, call.id);
+                meshSparks(actor, call.sub, call.id);
                 break;
             default:
                 break;
@@ -174,7 +174,7 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
             if (fx.spawn) fx.spawn(*this, r);
             return;
         }
-        for (const int32_t effect : {gfx::rightTrailEffect(right), gfx::leftTrailEffect(left)}) {
+        for (const int32_t effect : {gfx::bowShotEffect(right), gfx::quiverShotEffect(left)}) {
             if (effect < 0 || !fx.spawn) continue;
             r.type = effect;
             fx.spawn(*this, r);

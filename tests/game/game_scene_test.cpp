@@ -137,7 +137,7 @@ TEST(SceneFill, StateTintsItemLightsNextModelsAndTheSparkleSource) {
         {"Monster/Monster.bmd", ""},                       {"Monster/Monster5x.bmd", ""},
         {"Player/Player.bmd", ""},
     };
-    for (const Case& k : cases) EXPECT_EQ(gfx::nextMonsterModel(k.path), k.next) << k.path;
+    for (const Case& k : cases) EXPECT_EQ(gfx::nextMonsterModelPath(k.path), k.next) << k.path;
 
     client::ActorRandom random(1, 3);
     EXPECT_EQ(random.next(), 8653);

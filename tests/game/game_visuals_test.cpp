@@ -66,24 +66,24 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
 
     Call onTarget;
     onTarget.id = 100;
-    onTarget.owner = gfx::skillfx::kOwnerTarget;
-    onTarget.targetId = 5;
+    onTarget.ownerMode = gfx::skillfx::kOwnerTarget;
+    onTarget.targetSlot = 5;
     Call onActor = onTarget;
-    onActor.owner = gfx::skillfx::kOwnerActor;
-    onActor.targetOfActor = true;
-    onActor.skill = 27;
+    onActor.ownerMode = gfx::skillfx::kOwnerActor;
+    onActor.aimAtCasterTarget = true;
+    onActor.skillTag = 27;
     Call unknownSkill = onActor;
-    unknownSkill.skill = 28;
+    unknownSkill.skillTag = 28;
     Call sound;
-    sound.type = gfx::skillfx::kCallSound;
+    sound.kind = gfx::skillfx::kCallSound;
     sound.id = 12;
     Call queued;
-    queued.type = gfx::skillfx::kCallQueued;
-    queued.position = {1234, 567, 0};
+    queued.kind = gfx::skillfx::kCallQueued;
+    queued.pos = {1234, 567, 0};
     queued.width = 3.7f;  // the radius, whole tiles
-    queued.targetId = 2;
+    queued.targetSlot = 2;
     Call blood;
-    blood.type = gfx::skillfx::kCallParticle;
+    blood.kind = gfx::skillfx::kCallParticle;
     blood.id = 1508;
     Call particle = blood;
     particle.id = 32;
@@ -307,7 +307,7 @@ TEST(GameVisuals, ShockOnTheSiegeMapDoesNothing) {
         EXPECT_EQ(angles, (gfx::V3{0, 0, 30}));
         Call c;
         c.id = 1556;
-        c.owner = gfx::skillfx::kOwnerTarget;
+        c.ownerMode = gfx::skillfx::kOwnerTarget;
         return std::vector<Call>{c};
     };
     Actor a = test::actorOnTile(3, client::kActorMonster, 10, 10);

@@ -105,8 +105,8 @@ TEST(WeaponRules, TrailEffectsAndSubFrames) {
                           {633, -1, 219}, {634, -1, 219}, {635, -1, 223}, {636, -1, 219}, {638, -1, 219},
                           {639, -1, 225}, {650, -1, 246}, {653, -1, 281}, {648, -1, -1}, {-1, -1, -1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(ovira::gfx::rightTrailEffect(c.model), c.right) << c.model;
-        EXPECT_EQ(ovira::gfx::leftTrailEffect(c.model), c.left) << c.model;
+        EXPECT_EQ(ovira::gfx::bowShotEffect(c.model), c.right) << c.model;
+        EXPECT_EQ(ovira::gfx::quiverShotEffect(c.model), c.left) << c.model;
     }
     const std::array<float, 10> frames = ovira::gfx::subFrames(5.0f, 0.5f);
     const float expected[10] = {4.5f, 4.55f, 4.6f, 4.65f, 4.7f, 4.75f, 4.8f, 4.85f, 4.9f, 4.95f};

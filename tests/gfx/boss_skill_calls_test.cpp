@@ -16,8 +16,8 @@ std::string bossShape(const std::vector<Call>& calls) {
     std::string s;
     for (const Call& c : calls) {
         if (!s.empty()) s += ' ';
-        const std::string idSub = std::to_string(c.id) + "/" + std::to_string(c.subType);
-        switch (c.type) {
+        const std::string idSub = std::to_string(c.id) + "/" + std::to_string(c.sub);
+        switch (c.kind) {
             case skillfx::kCallEffect: s += "E" + idSub; break;
             case skillfx::kCallJoint: s += "J" + idSub; break;
             case skillfx::kCallSound: s += "S" + std::to_string(c.id); break;
@@ -80,17 +80,17 @@ TEST(BossSkillCalls, TheWingedBossStrikesOncePerAttackAndSparesTheNearAndFar) {
         ASSERT_EQ(bossShape(out.calls),
                   kWingedGlows + " E1590/2 J1564/6 E1502/3 E1590/2 J1564/6 E1502/3 S519");
         const Call* hand = &out.calls[7];
-        EXPECT_EQ(hand[0].position, V3(1000, 1000, 100));
-        EXPECT_EQ(hand[0].angles, V3(-90, 0, 30));
-        EXPECT_EQ(hand[1].endPoint, V3(1000, 1000, 100));
+        EXPECT_EQ(hand[0].pos, V3(1000, 1000, 100));
+        EXPECT_EQ(hand[0].angle, V3(-90, 0, 30));
+        EXPECT_EQ(hand[1].pos2, V3(1000, 1000, 100));
         EXPECT_FLOAT_EQ(hand[1].width, 200);
-        EXPECT_EQ(hand[1].targetId, -1);
-        EXPECT_EQ(hand[2].angles, V3(0, 0, 30));
+        EXPECT_EQ(hand[1].targetSlot, -1);
+        EXPECT_EQ(hand[2].angle, V3(0, 0, 30));
         EXPECT_EQ(hand[2].light, V3(0.4f, 0.5f, 0.6f));
         const Call* player = &out.calls[10];
-        EXPECT_EQ(player[0].position, V3(1000, 1600, 0));
-        EXPECT_EQ(player[0].angles, V3(-90, 0, 30));
-        EXPECT_EQ(player[2].angles, V3(0, 0, 20));
+        EXPECT_EQ(player[0].pos, V3(1000, 1600, 0));
+        EXPECT_EQ(player[0].angle, V3(-90, 0, 30));
+        EXPECT_EQ(player[2].angle, V3(0, 0, 20));
         EXPECT_EQ(player[2].light, V3(1, 1, 1));
     }
     EXPECT_EQ(strikes, 1);
@@ -142,21 +142,21 @@ TEST(BossSkillCalls, PointsOwnersAndLights) {
     bossSkillCalls(bossOf(401, 4, 5.0f, 0), always(1), out);
     ASSERT_EQ(out.calls.size(), 9u);
     // The left hand's glow with its offset; owned by the boss.
-    EXPECT_EQ(out.calls[0].position, V3(905, 1010, 105));
-    EXPECT_EQ(out.calls[0].owner, skillfx::kOwnerActor);
+    EXPECT_EQ(out.calls[0].pos, V3(905, 1010, 105));
+    EXPECT_EQ(out.calls[0].ownerMode, skillfx::kOwnerActor);
     EXPECT_FLOAT_EQ(out.calls[0].scale, 3.4f);
-    EXPECT_EQ(out.calls[0].angles, V3(0, 0, 30));
-    EXPECT_EQ(out.calls[1].owner, skillfx::kOwnerNone);
+    EXPECT_EQ(out.calls[0].angle, V3(0, 0, 30));
+    EXPECT_EQ(out.calls[1].ownerMode, skillfx::kOwnerNone);
     EXPECT_FLOAT_EQ(out.calls[1].scale, 2.5f);
-    EXPECT_EQ(out.calls[7].position, V3(980, 1040, 75));  // the stomp's sparks
+    EXPECT_EQ(out.calls[7].pos, V3(980, 1040, 75));  // the stomp's sparks
 
     out = {};
     bossSkillCalls(bossOf(406, 4, 0.0f, 0), always(0), out);
     ASSERT_EQ(out.calls.size(), 4u);
-    EXPECT_EQ(out.calls[0].position, V3(1000, 1100, 0));
-    EXPECT_EQ(out.calls[0].owner, skillfx::kOwnerActor);
+    EXPECT_EQ(out.calls[0].pos, V3(1000, 1100, 0));
+    EXPECT_EQ(out.calls[0].ownerMode, skillfx::kOwnerActor);
     EXPECT_EQ(out.calls[0].light, V3(0.4f, 0.5f, 0.6f));
-    EXPECT_EQ(out.calls[2].position, V3(500, 500, 70));
+    EXPECT_EQ(out.calls[2].pos, V3(500, 500, 70));
     EXPECT_EQ(out.calls[2].light, V3(0.9f, 0.2f, 0.1f));
     EXPECT_FLOAT_EQ(out.calls[2].scale, 3.0f);
     EXPECT_FLOAT_EQ(out.calls[3].scale, 2.0f);

@@ -78,7 +78,7 @@ TEST(ModelPasses, MonsterSheensHalosAndBoneGlows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.monster);
-        const MonsterExtras e = monsterExtras(c.monster, 346, 0, light, 0.9f, base, random);
+        const MonsterExtras e = monsterfx::bodyLayers(c.monster, 346, 0, light, 0.9f, base, random);
         ASSERT_EQ(e.layers.size(), c.kinds.size());
         for (size_t i = 0; i < e.layers.size(); ++i) {
             EXPECT_EQ(e.layers[i].kind, c.kinds[i]);
@@ -94,16 +94,16 @@ TEST(ModelPasses, MonsterSheensHalosAndBoneGlows) {
     // The plain body keeps the draw's light; a sheen takes the body's light
     // colour at its strength: model 346 is orange-red, or pale blue in the
     // alternate colouring monster 67 asks for.
-    MonsterExtras e = monsterExtras(59, 346, 0, light, 1.0f, base, random);
+    MonsterExtras e = monsterfx::bodyLayers(59, 346, 0, light, 1.0f, base, random);
     EXPECT_EQ(e.layers[0].colour, light);
     EXPECT_EQ(e.layers[1].colour, V3(0.5f, 0.1f, 0.0f));
-    e = monsterExtras(67, 346, 0, light, 1.0f, base, random);
+    e = monsterfx::bodyLayers(67, 346, 0, light, 1.0f, base, random);
     EXPECT_EQ(e.layers[1].colour, V3(0.8f, 0.8f, 1.0f));
 
     // Monster 69: nine flares coloured by one draw (35: d = 0.75), and twelve
     // draws more.
     draws = 0;
-    e = monsterExtras(69, 346, 0, light, 1.0f, base, random);
+    e = monsterfx::bodyLayers(69, 346, 0, light, 1.0f, base, random);
     ASSERT_EQ(e.glows.size(), 9u);
     EXPECT_EQ(draws, 13);
     EXPECT_TRUE(e.layers.empty());
@@ -112,12 +112,12 @@ TEST(ModelPasses, MonsterSheensHalosAndBoneGlows) {
     EXPECT_FLOAT_EQ(e.glows[0].size, 0.6f);
     EXPECT_NEAR(e.glows[0].colour.x, 0.6f, 1e-6);
     EXPECT_NEAR(e.glows[0].colour.z, 0.75f, 1e-6);
-    EXPECT_EQ(extraSpriteTexture(e.glows[0].sprite), "Effect/flare01.jpg");
-    EXPECT_EQ(extraSpriteTexture(1533), "Effect/Shiny02.jpg");
-    EXPECT_EQ(extraSpriteTexture(1477), "");
+    EXPECT_EQ(monsterfx::glowTexture(e.glows[0].sprite), "Effect/flare01.jpg");
+    EXPECT_EQ(monsterfx::glowTexture(1533), "Effect/Shiny02.jpg");
+    EXPECT_EQ(monsterfx::glowTexture(1477), "");
 
     // Monster 73's glows: bones 13 to 26, then 52 to 58.
-    e = monsterExtras(73, 346, 0, light, 1.0f, base, random);
+    e = monsterfx::bodyLayers(73, 346, 0, light, 1.0f, base, random);
     EXPECT_EQ(e.glows[13].bone, 26);
     EXPECT_EQ(e.glows[14].bone, 52);
     EXPECT_EQ(e.glows[20].colour, V3(0.1f, 0.1f, 1.0f));
@@ -125,7 +125,7 @@ TEST(ModelPasses, MonsterSheensHalosAndBoneGlows) {
 
     // Monster 77 at clock 0: c = 0.5, a chrome sheen at 0.65 and two halos
     // glowing 0.45 on mesh 0, blown up 1.2 and 1.4 times.
-    e = monsterExtras(77, 346, 0, light, 1.0f, base, random);
+    e = monsterfx::bodyLayers(77, 346, 0, light, 1.0f, base, random);
     ASSERT_EQ(e.layers.size(), 4u);
     EXPECT_NEAR(e.layers[1].colour.x, 0.65f, 1e-6);
     EXPECT_EQ(e.layers[2].brightMesh, 0);

@@ -52,11 +52,11 @@ std::string shape(const std::vector<Call>& calls) {
     std::string s;
     for (const Call& c : calls) {
         if (!s.empty()) s += ' ';
-        switch (c.type) {
-            case kCallEffect: s += "E" + std::to_string(c.id) + "/" + std::to_string(c.subType); break;
-            case kCallJoint: s += "J" + std::to_string(c.id) + "/" + std::to_string(c.subType); break;
+        switch (c.kind) {
+            case kCallEffect: s += "E" + std::to_string(c.id) + "/" + std::to_string(c.sub); break;
+            case kCallJoint: s += "J" + std::to_string(c.id) + "/" + std::to_string(c.sub); break;
             case kCallSound: s += "S" + std::to_string(c.id); break;
-            case kCallParticle: s += "P" + std::to_string(c.id) + "/" + std::to_string(c.subType); break;
+            case kCallParticle: s += "P" + std::to_string(c.id) + "/" + std::to_string(c.sub); break;
             case kCallSparks: s += "K"; break;
             case kCallSwing: s += "W"; break;
             default: s += "?"; break;
@@ -201,7 +201,7 @@ TEST(MonsterSteps, TheCurvedBladeSwingsWhenItHoldsItsWeapon) {
     MonsterStepResult out;
     in.calls(draws.source(), out);
     ASSERT_EQ(shape(out.calls), "W");
-    EXPECT_EQ(out.calls[0].owner, kOwnerActor);
+    EXPECT_EQ(out.calls[0].ownerMode, kOwnerActor);
 
     // Without it, its action-3 flash sits at a point turned with its facing
     // (90 degrees: -20 along x becomes -20 along y).
@@ -209,10 +209,10 @@ TEST(MonsterSteps, TheCurvedBladeSwingsWhenItHoldsItsWeapon) {
     out = {};
     in.calls(draws.source(), out);
     ASSERT_EQ(out.calls.size(), 1u);
-    EXPECT_NEAR(out.calls[0].position.x, kCaster.x + 90, 1e-3);
-    EXPECT_NEAR(out.calls[0].position.y, kCaster.y - 20, 1e-3);
-    EXPECT_NEAR(out.calls[0].position.z, kCaster.z + 100, 1e-3);
-    EXPECT_EQ(out.calls[0].owner, kOwnerActor);
+    EXPECT_NEAR(out.calls[0].pos.x, kCaster.x + 90, 1e-3);
+    EXPECT_NEAR(out.calls[0].pos.y, kCaster.y - 20, 1e-3);
+    EXPECT_NEAR(out.calls[0].pos.z, kCaster.z + 100, 1e-3);
+    EXPECT_EQ(out.calls[0].ownerMode, kOwnerActor);
 }
 
 TEST(MonsterSteps, SpinningBoltsTurnWithTheClockFromBothWeaponBones) {
@@ -230,13 +230,13 @@ TEST(MonsterSteps, SpinningBoltsTurnWithTheClockFromBothWeaponBones) {
     for (size_t k = 0; k < 4; ++k) {
         const Call& j = out.calls[2 + 2 * k];
         const Call& p = out.calls[3 + 2 * k];
-        EXPECT_EQ(j.angles, V3(0, 0, angles[k]));
-        EXPECT_EQ(j.position, V3(fromX[k], 0, 0));
-        EXPECT_EQ(j.endPoint, kTarget);
+        EXPECT_EQ(j.angle, V3(0, 0, angles[k]));
+        EXPECT_EQ(j.pos, V3(fromX[k], 0, 0));
+        EXPECT_EQ(j.pos2, kTarget);
         EXPECT_FLOAT_EQ(j.width, 50);
-        EXPECT_EQ(j.owner, kOwnerTarget);
+        EXPECT_EQ(j.ownerMode, kOwnerTarget);
         EXPECT_EQ(j.value, -1);
-        EXPECT_EQ(p.position, j.position);
+        EXPECT_EQ(p.pos, j.pos);
         EXPECT_EQ(p.light, V3(0.5f, 0.6f, 0.7f));
     }
 }
@@ -249,15 +249,15 @@ TEST(MonsterSteps, TheLightningTailLeavesTheFirstWeaponBone) {
     ASSERT_EQ(out.calls.size(), 3u);
     const V3 from{3300, -130, 0};  // bone 33 and the offset (0, -130, 0)
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(out.calls[i].position, from);
-        EXPECT_EQ(out.calls[i].endPoint, kTarget);
-        EXPECT_EQ(out.calls[i].angles, V3(-60, 0, 90));
-        EXPECT_EQ(out.calls[i].owner, kOwnerTarget);
+        EXPECT_EQ(out.calls[i].pos, from);
+        EXPECT_EQ(out.calls[i].pos2, kTarget);
+        EXPECT_EQ(out.calls[i].angle, V3(-60, 0, 90));
+        EXPECT_EQ(out.calls[i].ownerMode, kOwnerTarget);
     }
     EXPECT_FLOAT_EQ(out.calls[0].width, 50);
     EXPECT_FLOAT_EQ(out.calls[1].width, 10);
-    EXPECT_EQ(out.calls[2].position, from);
-    EXPECT_EQ(out.calls[2].angles, V3(0, 0, 90));
+    EXPECT_EQ(out.calls[2].pos, from);
+    EXPECT_EQ(out.calls[2].angle, V3(0, 0, 90));
 }
 
 TEST(MonsterSteps, RevavoRecipesCarryTheirValues) {
@@ -269,14 +269,14 @@ TEST(MonsterSteps, RevavoRecipesCarryTheirValues) {
     in.calls(draws.source(), out);
     ASSERT_EQ(out.calls.size(), 6u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(out.calls[i].position, kCaster + V3(0, 0, 200));
-        EXPECT_EQ(out.calls[i].angles, V3(0, 0, 120.0f * static_cast<float>(i)));
+        EXPECT_EQ(out.calls[i].pos, kCaster + V3(0, 0, 200));
+        EXPECT_EQ(out.calls[i].angle, V3(0, 0, 120.0f * static_cast<float>(i)));
         EXPECT_EQ(out.calls[i].light, V3(0, 0, 0));
-        EXPECT_EQ(out.calls[i].owner, kOwnerActor);
+        EXPECT_EQ(out.calls[i].ownerMode, kOwnerActor);
     }
     for (size_t i = 4; i < 6; ++i) {
-        EXPECT_EQ(out.calls[i].value2, 1);
-        EXPECT_EQ(out.calls[i].owner, kOwnerActor);
+        EXPECT_EQ(out.calls[i].extra, 1);
+        EXPECT_EQ(out.calls[i].ownerMode, kOwnerActor);
         EXPECT_EQ(out.calls[i].light, V3(0.5f, 0.6f, 0.7f));
     }
 
@@ -286,8 +286,8 @@ TEST(MonsterSteps, RevavoRecipesCarryTheirValues) {
     out = {};
     in.calls(draws.source(), out);
     ASSERT_EQ(shape(out.calls), "E194/8 E194/8 E194/8 E194/8 E194/8 S480");
-    EXPECT_NEAR(out.calls[0].position.x, kCaster.x - 285.317f, 1e-2);
-    EXPECT_NEAR(out.calls[0].position.y, kCaster.y + 92.705f, 1e-2);
+    EXPECT_NEAR(out.calls[0].pos.x, kCaster.x - 285.317f, 1e-2);
+    EXPECT_NEAR(out.calls[0].pos.y, kCaster.y + 92.705f, 1e-2);
     EXPECT_EQ(out.calls[0].light, V3(0.8f, 0.5f, 0.1f));
 
     // Slot 0 strikes above the hero when the monster has no target.
@@ -296,7 +296,7 @@ TEST(MonsterSteps, RevavoRecipesCarryTheirValues) {
     out = {};
     in.calls(draws.source(), out);
     ASSERT_EQ(out.calls.size(), 1u);
-    EXPECT_EQ(out.calls[0].position, V3(5000, 5000, 150));
+    EXPECT_EQ(out.calls[0].pos, V3(5000, 5000, 150));
 }
 
 TEST(MonsterSteps, DrawsAreTakenInTheirOrder) {
@@ -307,7 +307,7 @@ TEST(MonsterSteps, DrawsAreTakenInTheirOrder) {
     MonsterStepResult out;
     in.calls(draws.source(), out);
     ASSERT_EQ(out.calls.size(), 2u);
-    EXPECT_EQ(out.calls[0].position, kCaster + V3(-412, 188, 0));
+    EXPECT_EQ(out.calls[0].pos, kCaster + V3(-412, 188, 0));
     EXPECT_EQ(out.calls[0].light, V3(0.5f, 0.6f, 0.7f));
     EXPECT_EQ(draws.taken, 2);
 
@@ -318,9 +318,9 @@ TEST(MonsterSteps, DrawsAreTakenInTheirOrder) {
     out = {};
     in.calls(draws.source(), out);
     EXPECT_EQ(draws.taken, 6);
-    EXPECT_EQ(out.calls[0].angles, V3(0, 0, 10));
-    EXPECT_EQ(out.calls[1].angles, V3(0, 0, 10));
-    EXPECT_EQ(out.calls[2].angles, V3(0, 0, 5));
+    EXPECT_EQ(out.calls[0].angle, V3(0, 0, 10));
+    EXPECT_EQ(out.calls[1].angle, V3(0, 0, 10));
+    EXPECT_EQ(out.calls[2].angle, V3(0, 0, 5));
     EXPECT_FLOAT_EQ(out.calls[0].width, 50);
     EXPECT_FLOAT_EQ(out.calls[1].width, 10);
 }
@@ -332,17 +332,17 @@ TEST(MonsterSteps, BurstRingCirclesTheCentre) {
     burstRing({100, 100, 10}, draws.source(), out);
     ASSERT_EQ(out.size(), 24u);
     EXPECT_EQ(draws.taken, 16);
-    EXPECT_EQ(out[0].type, kCallSparks);
-    EXPECT_EQ(out[0].position, V3(100, -120, 10));
+    EXPECT_EQ(out[0].kind, kCallSparks);
+    EXPECT_EQ(out[0].pos, V3(100, -120, 10));
     EXPECT_EQ(out[1].id, 201);
-    EXPECT_EQ(out[1].subType, 1);
+    EXPECT_EQ(out[1].sub, 1);
     EXPECT_EQ(out[2].id, 200);
-    EXPECT_EQ(out[2].subType, 0);
-    EXPECT_EQ(out[2].targetId, -1);
+    EXPECT_EQ(out[2].sub, 0);
+    EXPECT_EQ(out[2].targetSlot, -1);
     // The third burst is a quarter turn on: (0, -220) becomes (220, 0).
-    EXPECT_NEAR(out[6].position.x, 320, 1e-3);
-    EXPECT_NEAR(out[6].position.y, 100, 1e-3);
-    EXPECT_EQ(out[7].angles, V3(0, 0, 90));
+    EXPECT_NEAR(out[6].pos.x, 320, 1e-3);
+    EXPECT_NEAR(out[6].pos.y, 100, 1e-3);
+    EXPECT_EQ(out[7].angle, V3(0, 0, 90));
 }
 
 TEST(MonsterSteps, RevavoSlots) {
@@ -367,17 +367,17 @@ TEST(MonsterSteps, ShockCracklesRunFromBonesToTheirParents) {
     const std::vector<Call> calls = shockCalls(bones, {0, 0, 45}, draws.source());
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(draws.taken, 12);
-    EXPECT_EQ(calls[0].position, V3(10 - 20, 20, 0));
-    EXPECT_EQ(calls[0].endPoint, V3(0 - 20, 20, 0));
-    EXPECT_EQ(calls[1].position, V3(40 - 20, 20, 0));
-    EXPECT_EQ(calls[1].endPoint, V3(10 - 20, 20, 0));
+    EXPECT_EQ(calls[0].pos, V3(10 - 20, 20, 0));
+    EXPECT_EQ(calls[0].pos2, V3(0 - 20, 20, 0));
+    EXPECT_EQ(calls[1].pos, V3(40 - 20, 20, 0));
+    EXPECT_EQ(calls[1].pos2, V3(10 - 20, 20, 0));
     for (const Call& c : calls) {
-        EXPECT_EQ(c.type, kCallJoint);
+        EXPECT_EQ(c.kind, kCallJoint);
         EXPECT_EQ(c.id, 1556);
-        EXPECT_EQ(c.subType, 7);
+        EXPECT_EQ(c.sub, 7);
         EXPECT_FLOAT_EQ(c.width, 20);
-        EXPECT_EQ(c.angles, V3(0, 0, 45));
-        EXPECT_EQ(c.owner, kOwnerNone);
+        EXPECT_EQ(c.angle, V3(0, 0, 45));
+        EXPECT_EQ(c.ownerMode, kOwnerNone);
         EXPECT_EQ(c.value, -1);
     }
 }

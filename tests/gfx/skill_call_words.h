@@ -15,14 +15,14 @@ namespace ovira::gfx::skillfx {
 inline Random scripted(std::vector<int> values) { return test::scriptedDraws(std::move(values)); }
 
 inline std::string word(const Call& c) {
-    switch (c.type) {
-        case kCallEffect: return "E" + std::to_string(c.id) + "/" + std::to_string(c.subType);
-        case kCallJoint: return "J" + std::to_string(c.id) + "/" + std::to_string(c.subType);
-        case kCallSound: return "S" + std::to_string(c.id) + (c.soundAtActor ? "@" : "");
+    switch (c.kind) {
+        case kCallEffect: return "E" + std::to_string(c.id) + "/" + std::to_string(c.sub);
+        case kCallJoint: return "J" + std::to_string(c.id) + "/" + std::to_string(c.sub);
+        case kCallSound: return "S" + std::to_string(c.id) + (c.soundAtCaster ? "@" : "");
         case kCallSparks: return "K";
         case kCallQueued: return "Q";
         case kCallNone: return "N" + std::to_string(c.id);
-        default: return "?" + std::to_string(c.type);
+        default: return "?" + std::to_string(c.kind);
     }
 }
 

@@ -70,29 +70,29 @@ TEST(SkillCastCalls, EachSkillGivesItsCallsAndClosingSound) {
 TEST(SkillCastCalls, TaggedCallsAimAtTheCastersTargetFromTheRightPoints) {
     const Random r = scripted({7});
     const std::vector<Call> fire = castCalls(caster(5), r);
-    EXPECT_EQ(fire[0].position, (V3{1550, 2450, 30}));  // the ground point at its height
-    EXPECT_EQ(fire[0].owner, kOwnerActor);
-    EXPECT_TRUE(fire[0].targetOfActor);
-    EXPECT_EQ(fire[0].skill, 5);
-    EXPECT_EQ(fire[0].targetId, -1);
+    EXPECT_EQ(fire[0].pos, (V3{1550, 2450, 30}));  // the ground point at its height
+    EXPECT_EQ(fire[0].ownerMode, kOwnerActor);
+    EXPECT_TRUE(fire[0].aimAtCasterTarget);
+    EXPECT_EQ(fire[0].skillTag, 5);
+    EXPECT_EQ(fire[0].targetSlot, -1);
 
     const std::vector<Call> bolts = castCalls(caster(9), r);
-    EXPECT_EQ(bolts[0].position, (V3{1000, 2000, 110}));
-    EXPECT_EQ(bolts[0].endPoint, (V3{1000, 2000, 10}));
+    EXPECT_EQ(bolts[0].pos, (V3{1000, 2000, 110}));
+    EXPECT_EQ(bolts[0].pos2, (V3{1000, 2000, 10}));
     EXPECT_EQ(bolts[0].width, 80.0f);
-    EXPECT_TRUE(bolts[0].targetOfActor);
-    EXPECT_TRUE(bolts[0].jointTakesSkillSub);
-    EXPECT_EQ(bolts[0].skill, 9);
+    EXPECT_TRUE(bolts[0].aimAtCasterTarget);
+    EXPECT_TRUE(bolts[0].useAreaSerial);
+    EXPECT_EQ(bolts[0].skillTag, 9);
     EXPECT_EQ(bolts[1].width, 20.0f);  // the thin twin carries no tag
-    EXPECT_FALSE(bolts[1].targetOfActor);
+    EXPECT_FALSE(bolts[1].aimAtCasterTarget);
     EXPECT_EQ(bolts[1].value, -1);
-    EXPECT_EQ(bolts[6].angles, (V3{0, 0, 270}));
+    EXPECT_EQ(bolts[6].angle, (V3{0, 0, 270}));
 
     const std::vector<Call> fire10 = castCalls(caster(10), r);
-    EXPECT_EQ(fire10[1].owner, kOwnerNone);
-    EXPECT_EQ(fire10[2].position, (V3{10, 20, 0}));  // the caster's tile
+    EXPECT_EQ(fire10[1].ownerMode, kOwnerNone);
+    EXPECT_EQ(fire10[2].pos, (V3{10, 20, 0}));  // the caster's tile
     EXPECT_EQ(fire10[2].width, 2.0f);
-    EXPECT_EQ(fire10[2].targetId, -1500);
+    EXPECT_EQ(fire10[2].targetSlot, -1500);
 }
 
 TEST(SkillCastCalls, RingsAndRainsFromTheCaster) {
@@ -101,57 +101,57 @@ TEST(SkillCastCalls, RingsAndRainsFromTheCaster) {
     const std::vector<Call> burst = castCalls(caster(14), scripted({0, 1}));
     ASSERT_EQ(burst.size(), 25u);
     EXPECT_EQ(word(burst[0]), "K");
-    EXPECT_NEAR(burst[0].position.x, 1000.0f, 1e-3f);
-    EXPECT_NEAR(burst[0].position.y, 2000.0f - 220.0f, 1e-3f);
+    EXPECT_NEAR(burst[0].pos.x, 1000.0f, 1e-3f);
+    EXPECT_NEAR(burst[0].pos.y, 2000.0f - 220.0f, 1e-3f);
     EXPECT_EQ(word(burst[1]), "E200/1");
     EXPECT_EQ(word(burst[2]), "E201/0");
-    EXPECT_EQ(burst[4].angles, (V3{0, 0, 45}));
+    EXPECT_EQ(burst[4].angle, (V3{0, 0, 45}));
     EXPECT_EQ(word(burst[24]), "E244/0");
-    EXPECT_EQ(burst[24].skill, 14);
+    EXPECT_EQ(burst[24].skillTag, 14);
 
     // Skill 39: one draw per effect; the first stays on the ground.
     const std::vector<Call> rain = castCalls(caster(39), scripted({7, 60, 49, 3}));
     ASSERT_EQ(rain.size(), 11u);
-    EXPECT_EQ(rain[0].position.z, 30.0f);
-    EXPECT_EQ(rain[1].position.z, 30.0f + 1 * 10);  // 60 mod 50
-    EXPECT_EQ(rain[2].position.z, 30.0f + 2 * 49);
-    EXPECT_EQ(rain[3].position.z, 30.0f + 3 * 3);
-    EXPECT_EQ(rain[9].targetId, 10);
+    EXPECT_EQ(rain[0].pos.z, 30.0f);
+    EXPECT_EQ(rain[1].pos.z, 30.0f + 1 * 10);  // 60 mod 50
+    EXPECT_EQ(rain[2].pos.z, 30.0f + 2 * 49);
+    EXPECT_EQ(rain[3].pos.z, 30.0f + 3 * 3);
+    EXPECT_EQ(rain[9].targetSlot, 10);
 
     // Skill 48: 36 spokes, the flash after the first and the 21st.
     const std::vector<Call> ring = castCalls(caster(48), scripted({7}));
     ASSERT_EQ(ring.size(), 39u);
     EXPECT_EQ(word(ring[1]), "E1566/4");
-    EXPECT_EQ(ring[1].angles, (V3{-10, 0, 0}));
+    EXPECT_EQ(ring[1].angle, (V3{-10, 0, 0}));
     EXPECT_EQ(word(ring[22]), "E1566/4");
-    EXPECT_EQ(ring[22].angles, (V3{-10, 0, 200}));
+    EXPECT_EQ(ring[22].angle, (V3{-10, 0, 200}));
     EXPECT_EQ(ring[0].value, 0);
-    EXPECT_EQ(ring[37].angles, (V3{-10, 0, 350}));
+    EXPECT_EQ(ring[37].angle, (V3{-10, 0, 350}));
     EXPECT_EQ(word(ring[38]), "S127");
 }
 
 TEST(SkillCastCalls, OffsetsTurnWithTheCaster) {
     CastInput in = caster(12);
     std::vector<Call> calls = castCalls(in, scripted({7}));
-    EXPECT_EQ(calls[0].position, (V3{980, 1910, 110}));
+    EXPECT_EQ(calls[0].pos, (V3{980, 1910, 110}));
     in.casterAngle = {0, 0, 180};
     calls = castCalls(in, scripted({7}));
-    EXPECT_NEAR(calls[0].position.x, 1020.0f, 1e-3f);
-    EXPECT_NEAR(calls[0].position.y, 2090.0f, 1e-3f);
+    EXPECT_NEAR(calls[0].pos.x, 1020.0f, 1e-3f);
+    EXPECT_NEAR(calls[0].pos.y, 2090.0f, 1e-3f);
 
     in = caster(65);
     calls = castCalls(in, scripted({7}));
-    EXPECT_EQ(calls[0].position, (V3{1000, 1910, -40}));
+    EXPECT_EQ(calls[0].pos, (V3{1000, 1910, -40}));
     in.casterAction = 81;  // riding: raised
     calls = castCalls(in, scripted({7}));
-    EXPECT_EQ(calls[0].position, (V3{1000, 1910, 40}));
+    EXPECT_EQ(calls[0].pos, (V3{1000, 1910, 40}));
 
     calls = castCalls(caster(53), scripted({7}));
-    EXPECT_NEAR(calls[0].position.x, 1000.0f + 80.0f * std::sin(4.5f), 1e-3f);
-    EXPECT_NEAR(calls[0].position.y, 2000.0f + 80.0f * std::cos(4.5f), 1e-3f);
-    EXPECT_EQ(calls[0].position, calls[0].endPoint);
-    EXPECT_EQ(calls[1].angles, (V3{-45, 0, 405}));
-    EXPECT_NEAR(calls[2].position.x, 1000.0f + 80.0f * std::cos(22.5f), 1e-3f);
+    EXPECT_NEAR(calls[0].pos.x, 1000.0f + 80.0f * std::sin(4.5f), 1e-3f);
+    EXPECT_NEAR(calls[0].pos.y, 2000.0f + 80.0f * std::cos(4.5f), 1e-3f);
+    EXPECT_EQ(calls[0].pos, calls[0].pos2);
+    EXPECT_EQ(calls[1].angle, (V3{-45, 0, 405}));
+    EXPECT_NEAR(calls[2].pos.x, 1000.0f + 80.0f * std::cos(22.5f), 1e-3f);
     EXPECT_EQ(calls[3].width, 15.0f);
 }
 
@@ -177,8 +177,8 @@ TEST(SkillCastCalls, HandGlowsSkipTheHandsThatGlowOnTheirOwn) {
         const std::vector<Call> calls = castCalls(in, scripted({7}));
         EXPECT_EQ(words(calls), c.expected) << c.right << " " << c.left;
         if (calls.size() == 3) {
-            EXPECT_EQ(calls[0].position, (V3{1, 2, 3}));
-            EXPECT_EQ(calls[1].position, (V3{4, 5, 6}));
+            EXPECT_EQ(calls[0].pos, (V3{1, 2, 3}));
+            EXPECT_EQ(calls[1].pos, (V3{4, 5, 6}));
             EXPECT_EQ(calls[1].light, (V3{1, 0.6f, 0.3f}));
         }
     }
@@ -240,29 +240,29 @@ TEST(SkillHitCalls, PointsAnglesAndOwnersOfTheTargetSide) {
     CastInput in = striker(2);
     in.killMark = 2;
     const std::vector<Call> calls = hitCalls(in, scripted({7}));
-    EXPECT_EQ(calls[0].position, in.targetPos);
-    EXPECT_EQ(calls[0].angles, in.targetAngle);
-    EXPECT_EQ(calls[0].targetId, 0);
-    EXPECT_EQ(calls[2].position, in.targetPos);
-    EXPECT_EQ(calls[2].endPoint, in.targetPos);
-    EXPECT_EQ(calls[2].owner, kOwnerActor);
+    EXPECT_EQ(calls[0].pos, in.targetPos);
+    EXPECT_EQ(calls[0].angle, in.targetAngle);
+    EXPECT_EQ(calls[0].targetSlot, 0);
+    EXPECT_EQ(calls[2].pos, in.targetPos);
+    EXPECT_EQ(calls[2].pos2, in.targetPos);
+    EXPECT_EQ(calls[2].ownerMode, kOwnerActor);
     EXPECT_EQ(calls[2].width, 20.0f);
 
     const std::vector<Call> drain = hitCalls(striker(4), scripted({7}));
-    EXPECT_EQ(drain[0].position, in.casterPos);
-    EXPECT_EQ(drain[0].angles, (V3{0, 0, 90}));
-    EXPECT_EQ(drain[0].owner, kOwnerTarget);
+    EXPECT_EQ(drain[0].pos, in.casterPos);
+    EXPECT_EQ(drain[0].angle, (V3{0, 0, 90}));
+    EXPECT_EQ(drain[0].ownerMode, kOwnerTarget);
 
     CastInput blades = striker(61);
     blades.weaponPoint = {5, 6, 7};
     blades.casterAngle = {0, 0, 30};
     const std::vector<Call> cross = hitCalls(blades, scripted({7}));
-    EXPECT_EQ(cross[0].angles, (V3{0, 0, 120}));
+    EXPECT_EQ(cross[0].angle, (V3{0, 0, 120}));
     EXPECT_EQ(cross[0].light, (V3{0, 0, 160}));
     EXPECT_EQ(cross[1].light, (V3{0, 0, 80}));
-    EXPECT_EQ(cross[2].angles, (V3{0, 0, -60}));
-    EXPECT_EQ(cross[3].position, (V3{5, 6, 7}));
-    EXPECT_EQ(cross[3].owner, kOwnerTarget);
+    EXPECT_EQ(cross[2].angle, (V3{0, 0, -60}));
+    EXPECT_EQ(cross[3].pos, (V3{5, 6, 7}));
+    EXPECT_EQ(cross[3].ownerMode, kOwnerTarget);
 }
 
 TEST(SkillSoundFile, KnownIdsNameTheirFilesOthersNone) {

@@ -123,10 +123,10 @@ TEST(SkillSteps, TheChargeAimsRainsFlashesAndShakes) {
     EXPECT_EQ(words(r.calls), (std::vector<std::string>{"S113", "J268/2", "J268/2", "J268/2", "E601/1", "E601/1"}));
     EXPECT_TRUE(r.aimSet);
     EXPECT_NEAR(r.aimPoint.y, 700.0f, 1e-3f);
-    EXPECT_NEAR(r.calls[1].position.y, 2400.0f, 1e-3f);
-    EXPECT_EQ(r.calls[1].position.z, 120.0f);
+    EXPECT_NEAR(r.calls[1].pos.y, 2400.0f, 1e-3f);
+    EXPECT_EQ(r.calls[1].pos.z, 120.0f);
     EXPECT_EQ(r.calls[1].width, 40.0f);
-    EXPECT_NEAR(r.calls[4].position.y, 900.0f, 1e-3f);  // 10 x 8 + 20 ahead of the hand
+    EXPECT_NEAR(r.calls[4].pos.y, 900.0f, 1e-3f);  // 10 x 8 + 20 ahead of the hand
     EXPECT_FALSE(r.shockTarget);
 
     in.step = 10;
@@ -186,10 +186,10 @@ TEST(SkillSteps, FieldsAndFlagsOfTheStepCalls) {
     in.casterAngle = {0, 0, 30};
     // One point from two draws, then one tilt draw per joint.
     SkillStepResult r = stepCalls(in, scripted({20, 3, 10, 20, 30, 59}));
-    EXPECT_EQ(r.calls[0].position, (V3{1005, 988, 20}));
-    EXPECT_EQ(r.calls[0].endPoint, r.calls[0].position);
-    EXPECT_EQ(r.calls[0].angles, (V3{160, 0, 30}));
-    EXPECT_EQ(r.calls[3].angles, (V3{209, 0, 30}));
+    EXPECT_EQ(r.calls[0].pos, (V3{1005, 988, 20}));
+    EXPECT_EQ(r.calls[0].pos2, r.calls[0].pos);
+    EXPECT_EQ(r.calls[0].angle, (V3{160, 0, 30}));
+    EXPECT_EQ(r.calls[3].angle, (V3{209, 0, 30}));
     EXPECT_EQ(r.calls[3].width, 10.0f);
 
     r = stepCalls(stepOf(57, kPlayer, 0, 5.5f), scripted({7}));
@@ -200,14 +200,14 @@ TEST(SkillSteps, FieldsAndFlagsOfTheStepCalls) {
 
     r = stepCalls(stepOf(55, kPlayer, 61, 3.0f, 4), scripted({7}));
     EXPECT_TRUE(r.retarget);
-    EXPECT_EQ(r.calls[1].skill, 55);
-    EXPECT_TRUE(r.calls[1].targetOfActor);
+    EXPECT_EQ(r.calls[1].skillTag, 55);
+    EXPECT_TRUE(r.calls[1].aimAtCasterTarget);
 
     in = stepOf(56, kPlayer, 99, 0);
     in.casterAngle = {0, 0, 100};
     r = stepCalls(in, scripted({7}));
-    EXPECT_EQ(r.calls[0].angles, (V3{0, 0, 60}));
-    EXPECT_EQ(r.calls[4].angles, (V3{0, 0, 140}));
+    EXPECT_EQ(r.calls[0].angle, (V3{0, 0, 60}));
+    EXPECT_EQ(r.calls[4].angle, (V3{0, 0, 140}));
 
     EXPECT_TRUE(stepCalls(stepOf(52, kPlayer, 40, 5.0f), scripted({7})).frameJump);
     EXPECT_FALSE(stepCalls(stepOf(52, kPlayer, 40, 4.9f), scripted({7})).frameJump);

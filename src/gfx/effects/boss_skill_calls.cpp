@@ -36,9 +36,9 @@ void wingedGlow(const BossInput& in, BossResult& out, const At& at, int32_t sub,
 void wingedBoss(const BossInput& in, const RandomSource& random, BossResult& out) {
     if (in.action == 6) {
         skillfx::Call sparks;
-        sparks.type = skillfx::kCallMeshSparks;
+        sparks.kind = skillfx::kCallMeshSparks;
         sparks.id = 313;
-        sparks.subType = 0;
+        sparks.sub = 0;
         out.calls.push_back(sparks);
         out.vanish = true;
         addSoundCall(out, 521);
@@ -66,8 +66,8 @@ void wingedBoss(const BossInput& in, const RandomSource& random, BossResult& out
     if (in.action == 4 && in.frame >= 5.0f && in.frame <= 5.7f && out.once == 0) {
         out.once = 1;
         skillfx::Call sparks;
-        sparks.type = skillfx::kCallSparks;
-        sparks.position = in.pointOf(bossBone("Monster82_LHand", {80, 40, -25}));
+        sparks.kind = skillfx::kCallSparks;
+        sparks.pos = in.pointOf(bossBone("Monster82_LHand", {80, 40, -25}));
         out.calls.push_back(sparks);
         addSoundCall(out, 520);
     }
@@ -104,7 +104,7 @@ V3 BossInput::pointOf(const At& at) const { return pointResolver ? pointResolver
 void addParticleCall(const BossInput& in, BossResult& out, int32_t id, int32_t sub, V3 point, V3 light, float scale,
                      int32_t ownerMode) {
     skillfx::Call c = skillfx::particleCall(id, sub, point, in.angle, light);
-    c.owner = ownerMode;
+    c.ownerMode = ownerMode;
     c.scale = scale;
     out.calls.push_back(c);
 }

@@ -148,7 +148,9 @@ int draw(const std::function<int()>& random) { return random ? random() : 0; }
 
 }  // namespace
 
-MonsterExtras monsterExtras(int32_t monster, int32_t body, int64_t ms, V3 light, float alpha, const PassBase& base,
+namespace monsterfx {
+
+MonsterExtras bodyLayers(int32_t monster, int32_t body, int64_t ms, V3 light, float alpha, const PassBase& base,
                             const std::function<int()>& random) {
     ExtrasBuilder b{{}, body, light, alpha, base};
     bool finalRules = true;
@@ -204,10 +206,12 @@ MonsterExtras monsterExtras(int32_t monster, int32_t body, int64_t ms, V3 light,
     return b.out;
 }
 
-std::string extraSpriteTexture(int32_t sprite) {
+std::string glowTexture(int32_t sprite) {
     if (sprite == kFlareSprite) return "Effect/flare01.jpg";
     if (sprite == kShinySprite) return "Effect/Shiny02.jpg";
     return {};
 }
+
+}  // namespace monsterfx
 
 }  // namespace ovira::gfx

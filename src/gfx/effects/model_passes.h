@@ -28,7 +28,7 @@ std::vector<MeshLayer> bossModelPasses(int32_t model, int64_t ms, V3 light, floa
                                        bool winged);
 
 // A glowing sprite on a bone of a monster's body; `sprite` names its
-// texture through extraSpriteTexture.
+// texture through monsterfx::glowTexture.
 struct ExtraGlow {
     int32_t bone = 0;
     V3 offset;
@@ -48,9 +48,11 @@ struct MonsterExtras {
 // By monster index; `body` picks the tint colour (itemLightColor), light and
 // alpha and the base values are those of the body's own draw. `random` is
 // the actor's own source, drawn in the order the glows need.
-MonsterExtras monsterExtras(int32_t monster, int32_t body, int64_t ms, V3 light, float alpha, const PassBase& base,
-                            const std::function<int()>& random);
+namespace monsterfx {
+MonsterExtras bodyLayers(int32_t monster, int32_t body, int64_t ms, V3 light, float alpha, const PassBase& base,
+                         const std::function<int()>& random);
 // 1452 "Effect/flare01.jpg", 1533 "Effect/Shiny02.jpg"; empty for any other.
-std::string extraSpriteTexture(int32_t sprite);
+std::string glowTexture(int32_t sprite);
+}  // namespace monsterfx
 
 }  // namespace ovira::gfx

@@ -170,8 +170,8 @@ void StepList::revavo(int32_t slot) {
             break;
         case 1:
             if (action == 4 && step == 14) {
-                casterEffect(247, 0, kOwnerActor).value2 = 1;
-                casterEffect(1557, 0, kOwnerActor).value2 = 1;
+                casterEffect(247, 0, kOwnerActor).extra = 1;
+                casterEffect(1557, 0, kOwnerActor).extra = 1;
                 out.stepOverride = 15;
             }
             break;
@@ -179,7 +179,7 @@ void StepList::revavo(int32_t slot) {
             if (action == 4 && step == 14) casterEffect(279, 0);
             break;
         case 4:
-            if (in.skill == 17 && step == 14) casterEffect(247, 1, kOwnerActor).value2 = 1;
+            if (in.skill == 17 && step == 14) casterEffect(247, 1, kOwnerActor).extra = 1;
             break;
         case 5:
             if (step != 14) break;
@@ -390,8 +390,8 @@ void StepList::byMonster() {
             if (in.weaponModel == 652) {
                 if (step == 8) {
                     Call swing;
-                    swing.type = kCallSwing;
-                    swing.owner = kOwnerActor;
+                    swing.kind = kCallSwing;
+                    swing.ownerMode = kOwnerActor;
                     out.calls.push_back(swing);
                 }
             } else if (action == 3 && step == 15) {
@@ -417,11 +417,11 @@ void StepList::lightningTail() {
 
 Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light) {
     Call c;
-    c.type = kCallParticle;
+    c.kind = kCallParticle;
     c.id = id;
-    c.subType = sub;
-    c.position = at;
-    c.angles = angle;
+    c.sub = sub;
+    c.pos = at;
+    c.angle = angle;
     c.light = light;
     return c;
 }

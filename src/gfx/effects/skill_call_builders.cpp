@@ -24,14 +24,14 @@ V3 casterOffset(const CallFrame& frame, V3 offset) {
 Call& pushEffectAt(std::vector<Call>& out, int32_t id, int32_t sub, V3 point, V3 angle, V3 light,
                    int32_t ownerMode) {
     Call& c = out.emplace_back();
-    c.type = kCallEffect;
+    c.kind = kCallEffect;
     c.id = id;
-    c.subType = sub;
-    c.position = point;
-    c.angles = angle;
+    c.sub = sub;
+    c.pos = point;
+    c.angle = angle;
     c.light = light;
-    c.owner = ownerMode;
-    c.targetId = -1;
+    c.ownerMode = ownerMode;
+    c.targetSlot = -1;
     return c;
 }
 
@@ -39,8 +39,8 @@ Call& pushCastEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id,
                      int32_t ownerMode, int32_t skillTag) {
     Call& c = pushEffectAt(out, id, sub, point, frame.casterAngle, frame.casterLight, ownerMode);
     if (skillTag != 0) {
-        c.skill = skillTag;
-        c.targetOfActor = true;
+        c.skillTag = skillTag;
+        c.aimAtCasterTarget = true;
     }
     return c;
 }
@@ -48,13 +48,13 @@ Call& pushCastEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id,
 Call& pushCastJoint(std::vector<Call>& out, int32_t id, int32_t sub, V3 start, V3 end, V3 angle,
                     int32_t ownerMode, float width) {
     Call& c = out.emplace_back();
-    c.type = kCallJoint;
+    c.kind = kCallJoint;
     c.id = id;
-    c.subType = sub;
-    c.position = start;
-    c.endPoint = end;
-    c.angles = angle;
-    c.owner = ownerMode;
+    c.sub = sub;
+    c.pos = start;
+    c.pos2 = end;
+    c.angle = angle;
+    c.ownerMode = ownerMode;
     c.width = width;
     c.value = -1;
     return c;
@@ -62,9 +62,9 @@ Call& pushCastJoint(std::vector<Call>& out, int32_t id, int32_t sub, V3 start, V
 
 Call& pushSound(std::vector<Call>& out, int32_t id, bool atCaster) {
     Call& c = out.emplace_back();
-    c.type = kCallSound;
+    c.kind = kCallSound;
     c.id = id;
-    c.soundAtActor = atCaster;
+    c.soundAtCaster = atCaster;
     return c;
 }
 
@@ -106,10 +106,10 @@ Call& pushMonsterJoint(std::vector<Call>& out, const CallFrame& frame, int32_t i
 
 void pushBoneParticle(std::vector<Call>& out, const CallFrame& frame, V3 point) {
     Call& c = out.emplace_back();
-    c.type = kCallParticle;
+    c.kind = kCallParticle;
     c.id = kBoneParticle;
-    c.position = point;
-    c.angles = frame.casterAngle;
+    c.pos = point;
+    c.angle = frame.casterAngle;
     c.light = frame.casterLight;
 }
 
@@ -118,8 +118,8 @@ void burstRing(V3 centre, const Random& random, std::vector<Call>& out) {
         const V3 angle{0, 0, 45.0f * static_cast<float>(i)};
         const V3 point = centre + rotate(anglesToMatrix(angle), V3{0, -220, 0});
         Call& sparks = out.emplace_back();
-        sparks.type = kCallSparks;
-        sparks.position = point;
+        sparks.kind = kCallSparks;
+        sparks.pos = point;
         const int32_t first = kRingEffect + drawBelow(random, 2);
         pushEffectAt(out, first, 1, point, angle, {1, 1, 1}, kOwnerNone);
         const int32_t second = kRingEffect + drawBelow(random, 2);

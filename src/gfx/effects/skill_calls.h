@@ -11,7 +11,7 @@
 
 namespace ovira::gfx::skillfx {
 
-enum CallType : int32_t {
+enum CallKind : int32_t {
     kCallEffect = 0,
     kCallJoint = 1,
     kCallSound = 2,
@@ -19,7 +19,7 @@ enum CallType : int32_t {
     kCallSparks = 4,
     kCallParticle = 5,  // also blood, for id 1508
     kCallSwing = 6,
-    kCallQueued = 7,
+    kCallQueued = 7,    // a tile mark for the next frame
     kCallMeshSparks = 8,
 };
 
@@ -31,24 +31,23 @@ enum OwnerSelector : int32_t {
 };
 
 struct Call {
-    int32_t type = kCallEffect;
+    int32_t kind = kCallEffect;
     int32_t id = 0;  // model, effect or sound id
-    int32_t subType = 0;
-    V3 position;
-    V3 endPoint;  // a joint's far end
-    V3 angles;
+    int32_t sub = 0;
+    V3 pos;
+    V3 pos2;  // a joint's far end
+    V3 angle;
     V3 light{1, 1, 1};
+    int32_t ownerMode = kOwnerNone;
+    float width = 0;     // a joint's width; a tile mark's radius
     float scale = 1.0f;  // a particle's
-    float width = 0;     // a joint's width; a record's radius
-    int32_t count = 0;
-    int32_t owner = kOwnerNone;
-    int32_t targetId = -1;  // effects: the target; records: their kind
-    int32_t value = 0;      // joints: their target
-    int32_t value2 = 0;     // effects: their extra value; joints: their second value
-    int32_t skill = 0;               // 0 none; else the value is that skill's slot
-    bool targetOfActor = false;      // the target is the actor's own target
-    bool soundAtActor = false;       // the sound is placed at the actor
-    bool jointTakesSkillSub = false; // the joint carries the actor's skill sub-code
+    int32_t targetSlot = -1;  // effects: the target; tile marks: their kind
+    int32_t value = 0;        // joints: their target
+    int32_t extra = 0;        // effects: their extra value; joints: their second value
+    int32_t skillTag = 0;     // 0 none; else the value is that skill's slot
+    bool aimAtCasterTarget = false;  // the target is the caster's own target
+    bool soundAtCaster = false;      // the sound is placed at the caster
+    bool useAreaSerial = false;      // the joint carries the caster's area serial
 };
 
 // One bone of a posed body, in world space, for the hit-shock calls.

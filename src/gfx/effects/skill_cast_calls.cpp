@@ -59,9 +59,9 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
             for (int i = 0; i < 4; ++i) {
                 const V3 angle{0, 0, 90.0f * static_cast<float>(i)};
                 Call& tagged = pushCastJoint(out, 1555, 0, C + V3{0, 0, 100}, C, angle, kOwnerActor, 80);
-                tagged.targetOfActor = true;
-                tagged.skill = 9;
-                tagged.jointTakesSkillSub = true;
+                tagged.aimAtCasterTarget = true;
+                tagged.skillTag = 9;
+                tagged.useAreaSerial = true;
                 pushCastJoint(out, 1555, 0, C + V3{0, 0, 100}, C, angle, kOwnerActor, 20);
             }
             return 117;
@@ -69,10 +69,10 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
             pushCastEffect(out, f, 203, 0, C, kOwnerActor, 10);
             pushCastEffect(out, f, 204, 0, C, kOwnerNone);
             Call& mark = out.emplace_back();
-            mark.type = kCallQueued;
-            mark.position = {static_cast<float>(in.tileX), static_cast<float>(in.tileY), 0};
+            mark.kind = kCallQueued;
+            mark.pos = {static_cast<float>(in.tileX), static_cast<float>(in.tileY), 0};
             mark.width = 2;
-            mark.targetId = -1500;
+            mark.targetSlot = -1500;
             return 119;
         }
         case 12: pushCastEffect(out, f, 1512, 0, casterOffset(f, {-20, -90, 100}), kOwnerActor, 12); return 122;
@@ -85,18 +85,18 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
             pushCastEffect(out, f, 244, 0, C, kOwnerActor, 14);
             return kNoSound;
         case 38:
-            for (int i = 0; i < 2; ++i) pushEffectAt(out, 194, 6, G, CA, kEmberLight, kOwnerNone).targetId = 0;
+            for (int i = 0; i < 2; ++i) pushEffectAt(out, 194, 6, G, CA, kEmberLight, kOwnerNone).targetSlot = 0;
             return 142;
         case 39:
             for (int i = 1; i <= 10; ++i) {
                 const float rise = static_cast<float>(i - 1) * static_cast<float>(drawBelow(random, 50));
-                pushCastEffect(out, f, 261, 0, G + V3{0, 0, rise}, kOwnerNone).targetId = i;
+                pushCastEffect(out, f, 261, 0, G + V3{0, 0, rise}, kOwnerNone).targetSlot = i;
             }
             return 144;
         case 40: {
             pushCastEffect(out, f, 203, 1, C, kOwnerActor);
             Call& idle = out.emplace_back();
-            idle.type = kCallNone;
+            idle.kind = kCallNone;
             idle.id = 146;
             return 147;
         }
@@ -165,11 +165,11 @@ void hitCase(const CastInput& in, std::vector<Call>& out) {
     const V3 D{0, 0, in.toTarget};
     switch (in.skill) {
         case 1:
-            pushEffectAt(out, 195, 0, T, CA, L, kOwnerNone).targetId = 0;
+            pushEffectAt(out, 195, 0, T, CA, L, kOwnerNone).targetSlot = 0;
             pushSound(out, 34);
             break;
         case 2:
-            pushEffectAt(out, 194, 0, T, TA, L, kOwnerNone).targetId = 0;
+            pushEffectAt(out, 194, 0, T, TA, L, kOwnerNone).targetSlot = 0;
             pushSound(out, 66);
             break;
         case 4:
@@ -178,7 +178,7 @@ void hitCase(const CastInput& in, std::vector<Call>& out) {
             break;
         case 7:
             pushEffectAt(out, 193, 0, T, CA, kWhite, kOwnerNone);
-            pushEffectAt(out, 202, 0, T, CA, L, kOwnerNone).targetId = 0;
+            pushEffectAt(out, 202, 0, T, CA, L, kOwnerNone).targetSlot = 0;
             pushSound(out, 120);
             break;
         case 11:

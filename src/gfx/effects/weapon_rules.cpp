@@ -5,7 +5,7 @@
 
 namespace ovira::gfx {
 
-int32_t rightTrailEffect(int32_t model) {
+int32_t bowShotEffect(int32_t model) {
     switch (model) {
         case 641: case 642: return 220;
         case 643: return 224;
@@ -20,7 +20,7 @@ int32_t rightTrailEffect(int32_t model) {
     }
 }
 
-int32_t leftTrailEffect(int32_t model) {
+int32_t quiverShotEffect(int32_t model) {
     switch (model) {
         case 633: case 634: case 636: case 637: case 638: return 219;
         case 635: return 223;

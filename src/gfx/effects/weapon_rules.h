@@ -11,9 +11,9 @@
 namespace ovira::gfx {
 
 // The trail effect of the first (right-hand) weapon model; -1 none.
-int32_t rightTrailEffect(int32_t weaponModel);
+int32_t bowShotEffect(int32_t weaponModel);
 // The trail effect of the second (left-hand) weapon model; -1 none.
-int32_t leftTrailEffect(int32_t weaponModel);
+int32_t quiverShotEffect(int32_t weaponModel);
 
 // One weapon swing an attack's end asks for. Model types count as in the
 // attack code: 497 a player body, else 319 + the monster number.

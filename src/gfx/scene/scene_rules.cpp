@@ -78,7 +78,7 @@ std::string itemIconKey(const ItemIconRequest& r) {
     return key;
 }
 
-std::string nextMonsterModel(std::string_view path) {
+std::string nextMonsterModelPath(std::string_view path) {
     constexpr std::string_view kPrefix = "monster/monster";
     constexpr std::string_view kSuffix = ".bmd";
     if (path.size() < kPrefix.size() + 1 + kSuffix.size()) return {};

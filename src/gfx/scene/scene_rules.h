@@ -26,7 +26,7 @@ bool hasFixedLight(int model);
 V3 actorTintOffset(int fxKind, int pkLevel);
 // The model one number up of a monster model path ("Monster/Monster08.bmd"
 // for "monster/monster7.bmd", any case); empty for any other path.
-std::string nextMonsterModel(std::string_view path);
+std::string nextMonsterModelPath(std::string_view path);
 // What the game adds to the y of an actor's draw position; 0 for most models.
 float modelShiftY(int model);
 // The bone a model turns its head with, or -1.
