@@ -134,7 +134,7 @@ struct ExtrasBuilder {
         return out.layers.emplace_back(light, alpha, base.brightMesh, base.brightness, uv);
     }
     // A sheen in the body's light colour; the plain body goes first.
-    void tint(int32_t kind, bool alternate, float strength, const char* texture) {
+    void addTintLayer(int32_t kind, bool alternate, float strength, const char* texture) {
         if (out.layers.empty()) layer();
         MeshLayer& l = layer();
         l.kind = kind;
@@ -156,10 +156,10 @@ MonsterExtras bodyLayers(int32_t monster, int32_t body, int64_t ms, V3 light, fl
     bool finalRules = true;
     switch (monster) {
         case 38: case 43: case 52: case 67: case 78: case 79: case 80: case 81: case 82: case 83:
-            if (monster == 43 || monster >= 78) b.tint(kKindMetal, false, 1.0f, "Effect/Shiny01.jpg");
-            b.tint(kKindChrome, monster == 67, 1.0f, "Effect/Chrome01.jpg");
+            if (monster == 43 || monster >= 78) b.addTintLayer(kKindMetal, false, 1.0f, "Effect/Shiny01.jpg");
+            b.addTintLayer(kKindChrome, monster == 67, 1.0f, "Effect/Chrome01.jpg");
             break;
-        case 59: b.tint(kKindChrome, false, 0.5f, "Effect/Chrome01.jpg"); break;
+        case 59: b.addTintLayer(kKindChrome, false, 0.5f, "Effect/Chrome01.jpg"); break;
         case 69: {
             const float d = static_cast<float>(draw(random) % 30 + 70) * 0.01f;
             for (const int32_t bone : {10, 18, 37, 38, 51, 52, 58, 59, 66}) b.glow(bone, 0.6f, {0.8f * d, 0.9f * d, d});
@@ -176,7 +176,7 @@ MonsterExtras bodyLayers(int32_t monster, int32_t body, int64_t ms, V3 light, fl
         case 73: {
             for (int32_t bone = 13; bone <= 26; ++bone) b.glow(bone, 0.8f, {0.1f, 0.1f, 1.0f});
             for (int32_t bone = 52; bone <= 58; ++bone) b.glow(bone, 0.8f, {0.1f, 0.1f, 1.0f});
-            b.tint(kKindChrome, false, 1.0f, "Effect/Chrome01.jpg");
+            b.addTintLayer(kKindChrome, false, 1.0f, "Effect/Chrome01.jpg");
             MeshLayer& white = b.layer();
             white.kind = kKindSecondChrome;
             white.colour = {1, 1, 1};
@@ -184,10 +184,10 @@ MonsterExtras bodyLayers(int32_t monster, int32_t body, int64_t ms, V3 light, fl
             finalRules = false;
             break;
         }
-        case 75: b.tint(kKindChrome, true, 1.0f, "Effect/Chrome01.jpg"); break;
+        case 75: b.addTintLayer(kKindChrome, true, 1.0f, "Effect/Chrome01.jpg"); break;
         case 77: {
             const float c = (std::sin(static_cast<float>(ms % 10000) * 0.001f) + 1.0f) * 0.5f;
-            b.tint(kKindChrome, false, 0.7f * c + 0.3f, "Effect/Chrome01.jpg");
+            b.addTintLayer(kKindChrome, false, 0.7f * c + 0.3f, "Effect/Chrome01.jpg");
             for (const float scale : {1.2f, 1.4f}) {
                 MeshLayer& halo = b.layer();
                 halo.brightMesh = 0;
@@ -200,8 +200,8 @@ MonsterExtras bodyLayers(int32_t monster, int32_t body, int64_t ms, V3 light, fl
         default: break;
     }
     if (finalRules) {
-        if (monster == 53 || monster == 54) b.tint(kKindMetal, false, 1.0f, "Effect/Shiny02.jpg");
-        if (monster == 135) b.tint(kKindAdditive, true, 1.0f, "");
+        if (monster == 53 || monster == 54) b.addTintLayer(kKindMetal, false, 1.0f, "Effect/Shiny02.jpg");
+        if (monster == 135) b.addTintLayer(kKindAdditive, true, 1.0f, "");
     }
     return b.out;
 }
