@@ -748,7 +748,7 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
         button.shown = false;
         return;
     }
-    const float H = placement.scale > 0 ? placement.scale * 48 : ui.scaleY() * 30;
+    const float H = ui.touchScale > 0 ? ui.touchScale * 48 : ui.scaleY() * 30;
     const float W = 2.6f * H, G = 0.6f * H;
     float x = static_cast<float>(useX_) - W - G;
     if (x < 4) x = static_cast<float>(useX_) + G;
