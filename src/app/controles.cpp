@@ -65,6 +65,15 @@ int contextKind(const InputDeviceEnv& env, int32_t& itemId, uint32_t& npcId) {
     return 0;
 }
 
+// The virtual controller has motors too, so that an unattended run sees
+// each rumble in its log; the stop at the end of one is not reported.
+int reportVirtualRumble(void*, Uint16 low, Uint16 high) {
+    if (low == 0 && high == 0) return 0;
+    std::printf("controle virtual: vibra %u %u\n", static_cast<unsigned>(low), static_cast<unsigned>(high));
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 double rumbleStrength(int64_t lost, int64_t maxLife) {
@@ -103,6 +112,7 @@ GameControllers::GameControllers(const InputDeviceEnv& env, SkillKeys& skillKeys
 
 GameControllers::~GameControllers() {
     if (controller_) SDL_GameControllerClose(controller_);
+    if (haptic_) SDL_HapticClose(haptic_);
     detachVirtual();
 }
 
@@ -159,6 +169,7 @@ bool GameControllers::attachVirtual() {
     desc.naxes = 6;
     desc.nbuttons = 21;
     desc.name = kVirtualName;
+    desc.Rumble = reportVirtualRumble;
     const int device = SDL_JoystickAttachVirtualEx(&desc);
     SDL_Joystick* joystick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
     if (!joystick) {
@@ -501,6 +512,33 @@ void GameControllers::vibrate() {
                                  static_cast<Uint16>(strength * 52000), 140);
     }
     lastLife_ = life;
+}
+
+void GameControllers::openHaptic() {
+    if (haptic_ || SDL_WasInit(SDL_INIT_HAPTIC) == 0) return;
+    for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
+        SDL_Haptic* device = SDL_HapticOpen(i);
+        if (!device) continue;
+        if (SDL_HapticRumbleSupported(device) == SDL_TRUE && SDL_HapticRumbleInit(device) == 0) {
+            haptic_ = device;
+        } else {
+            SDL_HapticClose(device);
+        }
+    }
+}
+
+bool GameControllers::rumble(float strength, int ms) {
+    if (ms <= 0) return false;
+    const float level = std::clamp(strength, 0.0f, 1.0f);
+    if (controller_ && SDL_GameControllerHasRumble(controller_) == SDL_TRUE) {
+        const auto motor = static_cast<Uint16>(std::lround(level * 65535.0f));
+        return SDL_GameControllerRumble(controller_, motor, motor, static_cast<Uint32>(ms)) == 0;
+    }
+    return haptic_ && SDL_HapticRumblePlay(haptic_, level, static_cast<Uint32>(ms)) == 0;
+}
+
+void GameControllers::touchVibrate(int ms) {
+    if (env_.settings.get("ToqueVibrar") != 0) rumble(0.45f, ms);
 }
 
 std::string GameControllers::hintLabel(uint8_t action) const {

@@ -81,8 +81,8 @@ struct InputDeviceEnv {
 class GameControllers {
 public:
     GameControllers(const InputDeviceEnv& env, SkillKeys& skillKeys);
-    // Closes the controller and detaches the virtual one, before the window
-    // system ends.
+    // Closes the controller and the haptic device and detaches the virtual
+    // controller, before the window system ends.
     ~GameControllers();
     GameControllers(const GameControllers&) = delete;
     GameControllers& operator=(const GameControllers&) = delete;
@@ -114,6 +114,18 @@ public:
 
     void dispatch(const PadEvent& event, double time, bool fromStick);
 
+    // The touch controls' buzz: with "ToqueVibrar" on, the open haptic
+    // device rumbles at strength 0.45 for ms milliseconds; without one,
+    // nothing happens.
+    void touchVibrate(int ms);
+    // Rumbles the open controller when it has motors, else the haptic
+    // device opened at start; false when neither is there to rumble.
+    bool rumble(float strength, int ms);
+    // The first haptic device of the window system that rumbles, kept open
+    // until the end; quietly none when the haptic subsystem is not started
+    // or offers no such device.
+    void openHaptic();
+
     const ControllerState& state() const { return state_; }
     float cursorX() const { return cursorX_; }
     float cursorY() const { return cursorY_; }
@@ -142,6 +154,7 @@ private:
     SDL_GameController* controller_ = nullptr;
     SDL_JoystickID instance_ = -1;
     SDL_Joystick* virtualJoystick_ = nullptr;
+    SDL_Haptic* haptic_ = nullptr;
     int virtualDevice_ = -1;
     std::array<float, 6> axes_{};
     ControllerState state_;

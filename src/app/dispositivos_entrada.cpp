@@ -19,6 +19,9 @@ InputDevices::InputDevices(const InputDeviceEnv& env)
       commands(ScriptInputEnv{env.game, env.ui, controllers, env.loop, env.window, env.options.touch, env.routeTouch,
                               [this](const std::string& id, float offset) { return touch.buttonPoints(id, offset); }}) {
     if (env.options.virtualController) controllers.attachVirtual();
+    // The touch buttons buzz through the controllers' one haptic device.
+    if (env.options.touch) controllers.openHaptic();
+    touch.world.vibrate = [this](int ms) { controllers.touchVibrate(ms); };
     if (!touchLayout.warning.empty()) {
         std::fprintf(stderr, "aviso: %s; usando o layout padr\xC3\xA3o\n", touchLayout.warning.c_str());
     } else if (touchLayout.fixed) {

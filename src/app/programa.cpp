@@ -200,6 +200,9 @@ Program::ExitCode Program::openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "aviso: sem controle (%s)\n", SDL_GetError());
     }
+    // The touch controls buzz through a haptic device when there is one;
+    // without it they stay silent, so a failure here says nothing.
+    if (options.touch) SDL_InitSubSystem(SDL_INIT_HAPTIC);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, options.gl33 ? 3 : 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -63,6 +63,20 @@ std::string touchIconName(const TouchButton& b, const std::string& label) {
     return {};
 }
 
+void applyTouchSizing(Ui& ui, const TouchPlacement& placement, bool touchMode, bool leftHanded) {
+    // The settings panel sizes its rows by the touch density and keeps to
+    // the insets.
+    ui.touchScale = touchMode ? placement.scale : 0.0f;
+    ui.insetLeft = placement.marginLeft;
+    ui.insetTop = placement.marginTop;
+    ui.insetRight = placement.marginRight;
+    ui.insetBottom = placement.marginBottom;
+    // The joystick's strip along the left edge, unless the controls are
+    // mirrored and it sits on the right.
+    ui.leftReserve = touchMode && !leftHanded ? static_cast<float>(placement.height) * 0.17f + placement.marginLeft
+                                              : 0.0f;
+}
+
 bool labelUnderIcon(const TouchButton& b) {
     return b.menu || b.kind == kTouchContext || b.kind == kTouchHunt || b.kind == kTouchTarget ||
            b.kind == kTouchTeleport || b.kind == kTouchGroundNames;
@@ -196,7 +210,6 @@ void TouchShell::bindWorldCallbacks() {
         env_.skills.castAimedSkill(key, dx, dy, strength);
     };
     world.potionPicker = [this](int slot, float x, float y) { openPotionPicker(slot, x, y); };
-    world.vibrate = [](int) {};  // no vibration motor on this platform
     world.holdSkill = [this](int key, bool down) { return env_.skills.holdPress(kRepeatTouch, key, down); };
     world.toggleGroundNames = [this] { env_.targetLock.toggleGroundNames(); };
     world.openUse = [this](int x, int y) {
@@ -238,9 +251,7 @@ void TouchShell::place(int width, int height) {
     empty.joystickRadius = 70;
     empty.joystickEnabled = false;
     outside.setLayout(empty, p);
-    // The settings panel sizes its rows by the touch scale while the touch
-    // controls are on.
-    env_.ui.touchScale = env_.touchMode ? p.scale : 0.0f;
+    applyTouchSizing(env_.ui, p, env_.touchMode, env_.settings.get("ToqueCanhoto") != 0);
     if (!env_.touchMode) return;
     std::printf("toque: %dx%d, %.2f px/dp (EscalaUi %.2f), margens %d %d %d %d\n", width, height,
                 static_cast<double>(p.scale), static_cast<double>(uiScale), static_cast<int>(p.marginLeft),
@@ -737,7 +748,7 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
         button.shown = false;
         return;
     }
-    const float H = placement.scale > 0 ? placement.scale * 48 : ui.scaleY() * 30;
+    const float H = ui.touchScale > 0 ? ui.touchScale * 48 : ui.scaleY() * 30;
     const float W = 2.6f * H, G = 0.6f * H;
     float x = static_cast<float>(useX_) - W - G;
     if (x < 4) x = static_cast<float>(useX_) + G;

@@ -705,12 +705,18 @@ public:
     std::string pendingPanelAction;
     // The settings the panel shows and changes (the shell attaches them; the
     // game menu's small options page stands in while none is attached), the
-    // panel's tab and page, the slider being dragged (-1 none) and the touch
-    // scale the panel is sized by (0 while touch controls are off).
+    // panel's tab and page, and the slider being dragged (-1 none).
     Settings* settings = nullptr;
     SettingsPanelState settingsPanel;
     int sliderDragRow = -1;
+    // The touch sizing the shell sets each time it places the touch
+    // controls: the touch density in pixels per dp (0 while touch controls
+    // are off), the screen's safe-area insets in pixels, and the width kept
+    // free at the left edge for the joystick (0 without touch or when the
+    // controls are mirrored for left hands).
     float touchScale = 0;
+    float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
+    float leftReserve = 0;
     // The text of a controller action, for the panel's binding rows.
     std::function<std::string(int action)> controllerActionLabel;
     // The game menu's options page: the effect limitation (0..4, labels 5 to

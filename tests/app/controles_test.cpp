@@ -274,5 +274,26 @@ TEST(ControllerRun, SettingsTakeEffectAtOnce) {
     EXPECT_LT(lightShare(shots + "/000-sem.png", 14, 36), 0.05);
 }
 
+// A touch button buzzes through the controller's motors at 0.45 (29491 of
+// 65535 on both) while "ToqueVibrar" is on; switched off, nothing rumbles.
+TEST(ControllerRun, TouchButtonsBuzzThroughTheControllerUnlessSwitchedOff) {
+    struct Case {
+        const char* before;
+        size_t buzzes;
+    };
+    const Case cases[] = {{"", 2}, {"pref:ToqueVibrar:0,", 0}};
+    for (const Case& c : cases) {
+        const PadRun fixture;
+        const test::ProgramRun run = fixture.run(
+            std::string(c.before) +
+                "pad:conectar,wait:0.5,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,"
+                "dedo:desce:2:@menu:0,dedo:sobe:2:@menu:0,wait:0.2",
+            "--toque");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(countLines(run.out, "controle: conectado \"ovira controle virtual\""), 1u) << run.out;
+        EXPECT_EQ(countLines(run.out, "controle virtual: vibra 29491 29491"), c.buzzes) << c.before << run.out;
+    }
+}
+
 }  // namespace
 }  // namespace ovira::client

@@ -1,10 +1,23 @@
-// The shell's potion panel: which bag potions it offers and where it opens.
+// The shell's touch play: the placement of the controls and the touch
+// sizing it hands the interface, the touch buzz, and the potion panel
+// (which bag potions it offers and where it opens).
 #include "app/toque_programa.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "app/alvo_travado.h"
+#include "app/dispositivos_entrada.h"
+#include "app/estado_laco.h"
+#include "app/opcoes.h"
+#include "config/configuracoes.h"
+#include "config/preferencias.h"
+#include "input/step_input.h"
+#include "support/interface_teste.h"
 
 namespace ovira::client {
 namespace {
@@ -57,6 +70,99 @@ TEST(TouchPotionPanel, OpensUnderItsButtonKeptInsideTheScreen) {
     placePotionPicker(picker, 100, 100, 200, 100, 1.0f);
     EXPECT_FLOAT_EQ(picker.panel.x, 8);
     EXPECT_FLOAT_EQ(picker.panel.y, 8);
+}
+
+// The program's input devices over a test interface, with a touch layout
+// file of one button at x 0.85.
+struct TouchDevicesRig {
+    test::UiRig rig;
+    Settings settings;
+    prefs::MemoryStore store;
+    StepInput input{rig.game, rig.ui};
+    TargetLock targetLock{rig.game, settings, store, false};
+    LoopState loop;
+    LaunchOptions options;
+
+    explicit TouchDevicesRig(bool touch) {
+        options.touch = touch;
+        options.clientData = rig.root.path().string();
+        std::ofstream(rig.root.path() / "toque.txt") << "joystick 0.12 0.66 70\nbotao x x 0.85 0.5 30 X\n";
+    }
+    InputDeviceEnv env() {
+        return InputDeviceEnv{rig.game, rig.session, rig.ui, rig.font, input, settings, targetLock, loop, options,
+                              nullptr, {}, {}, {}, {}};
+    }
+};
+
+// Placing the controls on a 1080x2400 screen: mirrored for left hands the
+// button at 0.85 lands at 0.15 and the left edge is no longer kept for the
+// joystick; without touch the interface gets no touch sizing at all.
+TEST(TouchShellPlacement, LeftHandsMirrorTheButtonsAndFreeTheLeftEdge) {
+    struct Case {
+        bool touch, leftHanded;
+        float buttonX, leftReserve, density;
+        const char* printed;
+    };
+    const char* line = "toque: 1080x2400, 5.84 px/dp (EscalaUi 1.00), margens 0 0 0 0\n";
+    const Case cases[] = {
+        {true, false, 918, 408, 2400.0f / 411, line},
+        {true, true, 162, 0, 2400.0f / 411, line},
+        {false, false, 918, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        TouchDevicesRig r(c.touch);
+        r.settings.set("ToqueCanhoto", c.leftHanded ? 1 : 0);
+        InputDevices devices(r.env());
+        Ui& ui = r.rig.ui;
+        ui.leftReserve = ui.insetLeft = ui.insetBottom = -1;  // whatever the last placement left
+        testing::internal::CaptureStdout();
+        devices.touch.place(1080, 2400);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string what = std::string(c.touch ? "touch" : "no touch") + (c.leftHanded ? ", left hands" : "");
+        EXPECT_NEAR(devices.touch.world.buttonRect(0).x, c.buttonX, 0.01f) << what;
+        EXPECT_FLOAT_EQ(ui.leftReserve, c.leftReserve) << what;
+        EXPECT_NEAR(ui.touchScale, c.density, 1e-4f) << what;
+        EXPECT_EQ(out, c.printed) << what;
+        // The platform has no safe-area insets; the settings panel gets the
+        // interface's touch sizing.
+        EXPECT_EQ(ui.insetLeft + ui.insetTop + ui.insetRight + ui.insetBottom, 0.0f) << what;
+        EXPECT_FLOAT_EQ(ui.panelScreen().touchScale, ui.touchScale) << what;
+    }
+}
+
+// The settings panel keeps to the interface's insets.
+TEST(TouchShellPlacement, TheSettingsPanelReadsTheInterfacesInsets) {
+    test::UiRig rig;
+    rig.ui.screenWidth = 1080;
+    rig.ui.screenHeight = 2400;
+    rig.ui.insetLeft = 30;
+    rig.ui.insetTop = 90;
+    rig.ui.insetRight = 12;
+    rig.ui.insetBottom = 60;
+    const PanelScreen screen = rig.ui.panelScreen();
+    EXPECT_FLOAT_EQ(screen.width, 1080);
+    EXPECT_FLOAT_EQ(screen.insetLeft, 30);
+    EXPECT_FLOAT_EQ(screen.insetTop, 90);
+    EXPECT_FLOAT_EQ(screen.insetRight, 12);
+    EXPECT_FLOAT_EQ(screen.insetBottom, 60);
+}
+
+// Without a haptic device the touch buzz does nothing, quietly, whatever
+// the setting says; the touch controls' buzz goes through it.
+TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {
+    for (const int vibrar : {0, 1}) {
+        TouchDevicesRig r(true);
+        r.settings.set("ToqueVibrar", vibrar);
+        InputDevices devices(r.env());
+        ASSERT_TRUE(devices.touch.world.vibrate);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        devices.touch.world.vibrate(12);
+        devices.controllers.touchVibrate(30);
+        EXPECT_FALSE(devices.controllers.rumble(0.45f, 12));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
 }
 
 }  // namespace

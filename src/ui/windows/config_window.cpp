@@ -91,6 +91,10 @@ PanelScreen Ui::panelScreen() const {
     s.width = static_cast<float>(screenWidth);
     s.height = static_cast<float>(screenHeight);
     s.touchScale = touchScale;
+    s.insetLeft = insetLeft;
+    s.insetTop = insetTop;
+    s.insetRight = insetRight;
+    s.insetBottom = insetBottom;
     return s;
 }
 
