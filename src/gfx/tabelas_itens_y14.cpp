@@ -241,7 +241,9 @@ std::vector<ClothInstance> tablePiecesFor(int section, int index, int level) {
     return pieces;
 }
 
-int wingGeneration(int group, int index) {
+namespace weaponaura {
+
+int geracaoDaAsa(int group, int index) {
     auto in = [index](int a, int b) { return index >= a && index <= b; };
     if (group == 13) return index == 30 ? 2 : 0;
     if (group != 12) return 0;
@@ -255,6 +257,8 @@ int wingGeneration(int group, int index) {
     if (index == 29 || in(180, 198) || in(414, 421)) return 4;
     return 0;
 }
+
+}  // namespace weaponaura
 
 void trailBones(int modelNumber, int out[2]) {
     struct Row {
@@ -288,7 +292,7 @@ ovira::client::CatalogServices catalogServices() {
     services.readItemMeshTable = loadItemMeshes;
     services.clearItemClothTable = clearItemClothTable;
     services.readItemClothTable = readItemClothTable;
-    services.wingGeneration = wingGeneration;
+    services.wingGeneration = weaponaura::geracaoDaAsa;
     services.trailBones = [](int model) {
         int bones[2];
         trailBones(model, bones);

@@ -69,8 +69,10 @@ void clearItemClothTable();
 // table stays as it was then.
 bool readItemClothTable(const std::string& path, std::string* error);
 
+namespace weaponaura {
 // 0 (not wings) to 4.
-int wingGeneration(int group, int index);
+int geracaoDaAsa(int group, int index);
+}  // namespace weaponaura
 // The right- and left-hand weapon bones of a classic model number; (33, 42)
 // when the model is not listed.
 void trailBones(int modelNumber, int out[2]);

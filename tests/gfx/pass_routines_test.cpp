@@ -197,7 +197,7 @@ TEST(FrameRules, WhenPlanarShadowsAreDrawn) {
 }
 
 TEST(MapEffects, SandLayersDrift) {
-    const auto layers = sandOverlayLayers(112345);  // the drift repeats every 100 s
+    const auto layers = mapfx::screenLayers(112345);  // the drift repeats every 100 s
     EXPECT_EQ(layers[0].textureId, 1474);
     EXPECT_EQ(layers[1].textureId, 1475);
     for (const SandLayer& layer : layers) {

@@ -2,7 +2,7 @@
 
 namespace ovira::gfx {
 
-std::array<SandLayer, 2> sandOverlayLayers(int64_t ms) {
+std::array<SandLayer, 2> mapfx::screenLayers(int64_t ms) {
     // The drift repeats every 100 s, which keeps the offsets small enough
     // for float texture coordinates.
     const float phase = static_cast<float>(((ms % 100000) + 100000) % 100000);

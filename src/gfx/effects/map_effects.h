@@ -21,9 +21,8 @@ struct SandLayer {
 
 // The two layers at `ms` milliseconds of game time; they drift at
 // different speeds so the sand seems to move in depth.
-std::array<SandLayer, 2> sandOverlayLayers(int64_t ms);
-
 namespace mapfx {
+std::array<SandLayer, 2> screenLayers(int64_t ms);
 // The image of a map-effect texture id; empty for an unknown id.
 std::string textureFile(int32_t id);
 

@@ -110,7 +110,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             const PartGlow glow = p < draw.partGlows.size() ? draw.partGlows[p] : PartGlow{};
             const bool hasRow = hasItemMeshRow(path);
             const std::vector<RestPoseMesh>* rest = nullptr;
-            if (armourGlowOn() && glow.glowModel >= 0 && weaponaura::modeloDeArmadura(glow.glowModel)) {
+            if (armourGlowOn() && glow.glowModel >= 0 && weaponaura::pecaDeArmadura(glow.glowModel)) {
                 rest = &partRestPose(draw.modelPath, *body, path, *part);
             }
             for (size_t j = 0; j < posed.meshes.size(); ++j) {

@@ -301,7 +301,7 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, co
         const int32_t seed = draw.key * 31 + item.drawIndex;
         if (weaponState.faiscasLigadas) addSparkBillboards(weaponState, axis, modelM, seed, minimum);
         if (weaponState.brasas > 0) addEmberBillboards(weaponState, axis, modelM, seed, minimum);
-    } else if (!weaponStateOn && armourGlowOn() && weaponaura::modeloDeArmadura(item.glowModel) &&
+    } else if (!weaponStateOn && armourGlowOn() && weaponaura::pecaDeArmadura(item.glowModel) &&
                meshTextureClass(item.mesh.textureName) == 0) {
         const double ms = static_cast<double>(frameTime) * 1000.0;
         weaponaura::Estado piece =

@@ -343,7 +343,7 @@ void Renderer::drawSandOverlay(float time) {
     DrawList list;
     list.clear();
     static constexpr uint32_t kSandColour = 0xFF404D4Du;  // (77, 77, 64, 255)
-    for (const SandLayer& layer : sandOverlayLayers(ms)) {
+    for (const SandLayer& layer : mapfx::screenLayers(ms)) {
         list.quad("rtex:" + mapfx::textureFile(layer.textureId), layer.x * sx, layer.y * sy, layer.width * sx,
                   layer.height * sy, kSandColour, layer.u, layer.v, layer.u + layer.uSize, layer.v + layer.vSize);
     }

@@ -124,7 +124,7 @@ bool itemLight(int modelId, V3& colour, float& radius) {
 }
 
 namespace weaponaura {
-bool modeloDeArmadura(int modelId) { return modelId >= 729 && modelId <= 888; }
+bool pecaDeArmadura(int modelId) { return modelId >= 729 && modelId <= 888; }
 }  // namespace weaponaura
 
 }  // namespace ovira::gfx

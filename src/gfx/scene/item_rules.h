@@ -31,7 +31,7 @@ bool itemLight(int modelId, V3& colour, float& radius);
 
 namespace weaponaura {
 // Armour models (groups 7 to 11): the pieces the armour glow lights up.
-bool modeloDeArmadura(int modelId);
+bool pecaDeArmadura(int modelId);
 }  // namespace weaponaura
 
 // ---- the tables
