@@ -70,6 +70,10 @@ inline constexpr int32_t kBoxPartyInvite = 119;
 inline constexpr int32_t kBoxTradeInvite = 120;
 inline constexpr int32_t kBoxGuildChallenge = 127;
 
+// The duel request box's buttons in virtual 640x480 coordinates, bounds
+// included: OK drawn at (237, 250), Cancel at (332, 250), both 70 x 21.
+bool overDuelOk(float x, float y);
+bool overDuelCancel(float x, float y);
 // The duel request box's regions in virtual 640x480 coordinates: 0
 // outside, 2 the yes button, 3 the no button, 1 elsewhere inside.
 int32_t duelBoxHit(int32_t x, int32_t y);

@@ -900,7 +900,7 @@ private:
     void shopWindow(gfx::DrawList& list);
     void shopFooter(gfx::DrawList& list, float x);
     void vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check);
-    void vaultZenEntry(int mode);
+    void openVaultZenPopup(int mode);
     void tradeWindow(gfx::DrawList& list);
     void tradeZenRow(gfx::DrawList& list, float y, int64_t amount);
     void tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
@@ -1083,7 +1083,7 @@ private:
     // False while the pet's statistics are being asked for (nothing shows).
     bool petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines);
     // ---- the vault: footer under its list (x its left edge, 640 units),
-    // its close spot and the PIN keypad (its zen entry is vaultZenEntry)
+    // its close spot and the PIN keypad (its zen entry is openVaultZenPopup)
     void vaultFooter(gfx::DrawList& list, float x);
     void vaultCloseSpot();
     void vaultKeypadWindow(gfx::DrawList& list);

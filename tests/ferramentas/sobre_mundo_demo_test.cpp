@@ -1,6 +1,8 @@
 // Over the world, played on the demo's sample content headless: a chat line
 // of the hero and one of another player (a hand-made server frame) float as
-// bubbles over their heads at two window sizes; a pointed monster names
+// bubbles over their heads at two window sizes; a player who opens a shop
+// (hand-made frame) carries its title label with the title on two rows; a
+// pointed monster names
 // itself at the top and the party members in view carry their life bars;
 // the jewel mixer's dialog opens on its NPC's window frame.
 #include <gtest/gtest.h>
@@ -138,6 +140,50 @@ TEST_F(DemoSobreOMundo, ChatLinesFloatAsBubblesOverTheHeroAndAnotherPlayerAtTwoS
         EXPECT_LT(std::abs(middle - after.width / 2.0), after.width * 0.06) << "the hero's bubble over the hero";
         EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
     }
+}
+
+// The shop label's name text and its title rows' light text.
+bool shopNameText(int r, int g, int b) { return r > 200 && g > 200 && b < 60; }
+bool shopTitleText(int r, int g, int b) { return r > 170 && g > 170 && b > 170 && std::abs(r - b) < 30; }
+
+TEST_F(DemoSobreOMundo, AShopOwnersTitleFloatsOverHimOnTwoRows) {
+    // The showcase player's shop title, 25 characters: more than one row holds.
+    const std::string title = "Armas novas e usadas aqui";
+    const std::string script = "wait:6,outro:2:0:0:0,waitplayer:Vitrine0,shot:antes," +
+                               srvStep(std::string("\x3F\x00\x00\x01\x03\x00", 6) + padded(title, 36)) +
+                               ",wait:0.5,shot:balao";
+    const fs::path shots = freshFolder("balao");
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args(shots, "640x480", script));
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const OverShot before = overShot(shots, "antes"), after = overShot(shots, "balao");
+    ASSERT_GT(after.width, 0) << result.out;
+    ASSERT_EQ(before.width, after.width);
+    const auto freshRows = [&](const std::function<bool(int, int, int)>& colour, int from, int to) {
+        std::vector<int> rows;
+        for (int y = std::max(from, 0); y < std::min(to, after.height); ++y) {
+            int fresh = 0;
+            for (int x = 0; x < after.width; ++x) fresh += after.is(x, y, colour) && !before.is(x, y, colour);
+            if (fresh >= 2) rows.push_back(y);
+        }
+        return rows;
+    };
+    // The owner's name on the label's top row, above the bottom bar.
+    const std::vector<int> nameRows = freshRows(shopNameText, 0, after.height * 433 / 480);
+    ASSERT_FALSE(nameRows.empty()) << "the label's top row";
+    EXPECT_LE(nameRows.back() - nameRows.front(), 14) << "one row of name";
+    // Under it the title on two rows, each at most a line high.
+    std::vector<std::pair<int, int>> bands;
+    for (int y : freshRows(shopTitleText, nameRows.back() + 1, nameRows.back() + 40)) {
+        if (bands.empty() || y - bands.back().second > 3) {
+            bands.push_back({y, y});
+        } else {
+            bands.back().second = y;
+        }
+    }
+    ASSERT_EQ(bands.size(), 2u) << "the title split on two rows";
+    EXPECT_LE(bands[0].second - bands[0].first, 14);
+    EXPECT_LE(bands[1].second - bands[1].first, 14);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
 TEST_F(DemoSobreOMundo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife) {

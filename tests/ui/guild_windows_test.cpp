@@ -13,6 +13,7 @@
 #include "support/quadros_servidor_teste.h"
 #include "ui/modal_box.h"
 #include "ui/popup.h"
+#include "ui/social/guild_rules.h"
 
 namespace ovira {
 namespace {
@@ -331,6 +332,99 @@ TEST(GuildCreation, BackAndCloseKeepTheMarkButNotTheName) {
     EXPECT_FALSE(r.rig.ui.windows.createGuild);
     EXPECT_EQ(r.rig.ui.guildCreate.mark[18], 3);
     EXPECT_EQ(r.rig.ui.guildCreate.colour, 3);
+}
+
+// ---- the rules the guild windows draw and click by
+
+TEST(GuildRules, CreationPagesStepForwardAndBack) {
+    using client::GuildCreateStep;
+    struct Case {
+        GuildCreateStep from, next, back;
+    };
+    const Case cases[] = {
+        {{1, 0}, {1, 1}, {1, 0}},
+        {{1, 1}, {1, 3}, {0, 0}},  // back from the name page leaves the flow
+        {{1, 3}, {1, 3}, {1, 1}},
+        {{2, 0}, {2, 2}, {2, 0}},
+        {{2, 2}, {2, 3}, {0, 0}},
+        {{2, 3}, {2, 3}, {2, 2}},
+        {{2, 1}, {2, 1}, {2, 1}},  // a page of the other flow stays
+        {{0, 0}, {0, 0}, {0, 0}},
+        {{3, 0}, {3, 0}, {3, 0}},
+    };
+    for (const Case& c : cases) {
+        GuildCreateStep next = c.from, back = c.from;
+        client::guildWizardNext(next);
+        client::guildWizardBack(back);
+        EXPECT_EQ(next, c.next) << c.from.flow << "/" << c.from.page;
+        EXPECT_EQ(back, c.back) << c.from.flow << "/" << c.from.page;
+    }
+}
+
+TEST(GuildRules, CreationRefusalsInTheirOrder) {
+    std::array<uint8_t, 64> painted{};
+    painted[63] = 5;
+    const std::array<uint8_t, 64> blank{};
+    struct Case {
+        bool rejected, badCharacters;
+        std::string name;
+        bool paintedMark;
+        int refusal;
+    };
+    const Case cases[] = {
+        {true, true, "ab", false, 114}, {false, true, "ab", false, 122}, {false, false, "abc", true, 121},
+        {false, false, "abcd", false, 126}, {false, false, "abcd", true, 0},
+        {false, false, "\xC3\xA9\xC3\xA9", true, 0},  // two letters in four bytes: long enough
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(client::guildCreateRefusal(c.rejected, c.badCharacters, c.name, c.paintedMark ? painted : blank),
+                  c.refusal)
+            << c.name;
+    }
+    EXPECT_TRUE(client::guildMarkEmpty(blank));
+    EXPECT_FALSE(client::guildMarkEmpty(painted));
+}
+
+TEST(GuildRules, MemberLimitsRanksAndTints) {
+    struct Limit {
+        int level, command;
+        bool commandingClass;
+        int limit;
+    };
+    const Limit limits[] = {{400, 500, true, 80}, {400, 500, false, 40}, {219, 99, true, 30},
+                            {9, 9, true, 0},      {200, 1000, true, 80}, {800, 0, false, 80}};
+    for (const Limit& l : limits)
+        EXPECT_EQ(client::guildMemberLimit(l.level, l.command, l.commandingClass), l.limit) << l.level;
+
+    struct Rank {
+        uint8_t status;
+        int text;
+        uint32_t colour;
+    };
+    const Rank ranks[] = {{0x80, 1300, 0x7F3264FFu}, {0x40, 1301, 0x7F5096FFu}, {0x20, 1302, 0x7F64C8FFu},
+                          {0x00, 0, 0},              {0xFF, 0, 0},              {0xC0, 0, 0}};
+    for (const Rank& r : ranks) {
+        EXPECT_EQ(client::guildRankTextId(r.status), r.text) << int{r.status};
+        EXPECT_EQ(client::guildRankColor(r.status), r.colour) << int{r.status};
+    }
+}
+
+TEST(GuildRules, MarkAndPaletteCellsUnderAPoint) {
+    struct Case {
+        int x, y, mark, palette;
+    };
+    // The window stands at (450, 20): the canvas from (500, 120), 120 square;
+    // the palette from (465, 280), 160 x 40.
+    const Case cases[] = {
+        {500, 120, 0, -1},   {514, 134, 0, -1},   {515, 120, 1, -1},  {619, 239, 63, -1},
+        {620, 200, -1, -1},  {499, 150, -1, -1},  {500, 240, -1, -1}, {560, 135, 4 + 8, -1},
+        {465, 280, -1, 0},   {484, 299, -1, 0},   {485, 300, -1, 9},  {624, 319, -1, 15},
+        {625, 300, -1, -1},  {465, 320, -1, -1},  {464, 290, -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(client::guildMarkCellAt(450, 20, c.x, c.y), c.mark) << c.x << "," << c.y;
+        EXPECT_EQ(client::guildPaletteCellAt(450, 20, c.x, c.y), c.palette) << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

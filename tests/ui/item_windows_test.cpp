@@ -169,39 +169,86 @@ TEST(GroundLabelPick, TheNearestLabelWithinTheMargin) {
     EXPECT_EQ(ovira::client::nearestGroundLabel({}, 120, 106, 8.0f), 0);
 }
 
-TEST(ItemWindowRules, WearTintsBadgesAndDigits) {
+TEST(ItemWindowRules, SlotTintsByStateCode) {
+    using ovira::client::SlotTint;
     struct Tint {
         int code;
-        uint32_t colour;
+        SlotTint tint;
     };
-    const Tint tints[] = {{0, 0xFFFFFFFFu}, {3, 0xFF1A33FFu}, {5, 0xFF00B3CCu}, {6, 0xFF0080CCu},
-                          {7, 0xFF4D4DCCu}, {8, 0xFF0000FFu}, {4, 0xFFFFFFFFu}};
-    for (const Tint& t : tints) EXPECT_EQ(ovira::client::warnTint(t.code), t.colour) << t.code;
+    const Tint tints[] = {{0, {1.0f, 1.0f, 1.0f}}, {1, {0.8f, 0.8f, 0.8f}}, {2, {0.6f, 0.7f, 1.0f}},
+                          {3, {1.0f, 0.2f, 0.1f}}, {99, {1.0f, 0.2f, 0.1f}}, {4, {0.5f, 1.0f, 0.6f}},
+                          {5, {0.8f, 0.7f, 0.0f}}, {6, {0.8f, 0.5f, 0.0f}}, {7, {0.8f, 0.3f, 0.3f}},
+                          {8, {1.0f, 0.0f, 0.0f}}, {9, {1.0f, 1.0f, 1.0f}}, {-1, {1.0f, 1.0f, 1.0f}}};
+    for (const Tint& t : tints) {
+        const SlotTint got = ovira::client::slotTint(t.code);
+        EXPECT_FLOAT_EQ(got.red, t.tint.red) << t.code;
+        EXPECT_FLOAT_EQ(got.green, t.tint.green) << t.code;
+        EXPECT_FLOAT_EQ(got.blue, t.tint.blue) << t.code;
+    }
+}
 
-    struct Badge {
+TEST(ItemWindowRules, StackLabelsAndTheirDigits) {
+    struct Label {
         int index, level, durability;
-        ovira::client::CountBadge badge;
+        ovira::client::StackLabel label;
     };
-    const Badge badges[] = {
+    const Label labels[] = {
         {448, 0, 1, {}},                   // a single potion: no number
+        {450, 0, 1, {}},
+        {450, 0, 2, {2, 13, 9, 10}},
         {452, 0, 0x0205, {5, 13, 9, 10}},  // the low byte counts
         {456, 0, 20, {20, 13, 9, 10}},
         {457, 0, 20, {}},
+        {447, 0, 20, {}},
+        {414, 2, 0, {30, 14, 7, 8}},       // a bundle at level 2
         {414, 15, 0, {160, 14, 7, 8}},
         {415, 3, 0, {40, 14, 7, 8}},
+        {413, 3, 0, {}},
         {33, 0, 20, {}},
     };
-    for (const Badge& b : badges)
-        EXPECT_EQ(ovira::client::itemCountBadge(b.index, b.level, b.durability), b.badge) << b.index;
+    for (const Label& b : labels)
+        EXPECT_EQ(ovira::client::stackCountLabel(b.index, b.level, b.durability), b.label) << b.index;
 
     // 160 around x 14, 7 wide: the first edge at 14 - 10.5, each next 4.9 on.
-    const auto glyphs = ovira::client::countGlyphs(14.0f, 0.0f, 160, 7.0f, 8.0f);
-    ASSERT_EQ(glyphs.size(), 3u);
-    EXPECT_FLOAT_EQ(glyphs[0].x, 3.5f);
-    EXPECT_FLOAT_EQ(glyphs[1].x, 3.5f + 4.9f);
-    EXPECT_FLOAT_EQ(glyphs[1].u0, 6.0f / 16.0f);
-    EXPECT_FLOAT_EQ(glyphs[2].u1, 1.0f / 16.0f);
-    EXPECT_FLOAT_EQ(glyphs[0].v1, 0.5f);
+    auto quads = ovira::client::digitQuads(14.0f, 2.0f, 160, 7.0f, 8.0f);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_FLOAT_EQ(quads[0].x, 3.5f);
+    EXPECT_FLOAT_EQ(quads[1].x, 3.5f + 4.9f);
+    EXPECT_FLOAT_EQ(quads[2].x, 3.5f + 9.8f);
+    EXPECT_FLOAT_EQ(quads[1].y, 2.0f);
+    EXPECT_FLOAT_EQ(quads[2].w, 7.0f);
+    EXPECT_FLOAT_EQ(quads[2].h, 8.0f);
+    EXPECT_FLOAT_EQ(quads[1].u0, 0.375f);
+    EXPECT_FLOAT_EQ(quads[1].u1, 0.4375f);
+    EXPECT_FLOAT_EQ(quads[2].u0, 0.0f);
+    EXPECT_FLOAT_EQ(quads[2].u1, 0.0625f);
+    EXPECT_FLOAT_EQ(quads[0].v0, 0.0f);
+    EXPECT_FLOAT_EQ(quads[0].v1, 0.5f);
+
+    // The sign widens the number but draws nothing and does not move the pen.
+    quads = ovira::client::digitQuads(100.0f, 0.0f, -25, 10.0f, 10.0f);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].x, 85.0f);
+    EXPECT_FLOAT_EQ(quads[1].x, 92.0f);
+    EXPECT_FLOAT_EQ(quads[0].u0, 0.125f);
+    EXPECT_FLOAT_EQ(quads[0].u1, 0.1875f);
+    EXPECT_FLOAT_EQ(quads[1].u0, 0.3125f);
+    EXPECT_FLOAT_EQ(quads[1].u1, 0.375f);
+    // Numbers past 32 bits keep every digit.
+    EXPECT_EQ(ovira::client::digitQuads(0.0f, 0.0f, 12345678901LL, 1.0f, 1.0f).size(), 11u);
+    EXPECT_EQ(ovira::client::digitQuads(0.0f, 0.0f, 0, 1.0f, 1.0f).size(), 1u);
+}
+
+TEST(ItemWindowRules, PartnerLevelBrackets) {
+    struct Case {
+        int level;
+        ovira::client::LevelBracket bracket;
+    };
+    const Case cases[] = {{1, {10, 0xFF0000FFu}},    {49, {10, 0xFF0000FFu}},   {50, {50, 0xFF0096FFu}},
+                          {99, {50, 0xFF0096FFu}},   {100, {100, 0xFF18C900u}}, {199, {100, 0xFF18C900u}},
+                          {200, {200, 0xFFFFE6D2u}}, {299, {200, 0xFFFFE6D2u}}, {300, {300, 0xFFFF99FFu}},
+                          {400, {300, 0xFFFF99FFu}}, {0, {10, 0xFF0000FFu}}};
+    for (const Case& c : cases) EXPECT_EQ(ovira::client::levelBracket(c.level), c.bracket) << c.level;
 }
 
 TEST(ItemWindowRules, FooterStatesAndTheWindowsPlace) {
@@ -236,6 +283,11 @@ TEST(ItemWindowRules, FooterStatesAndTheWindowsPlace) {
     EXPECT_EQ(ovira::client::gridCellAt(55.0f, 0.0f, 20.0f, 1), 2);
     EXPECT_EQ(ovira::client::gridCellAt(55.0f, 0.0f, 20.0f, 2), 2);
     EXPECT_EQ(ovira::client::gridCellAt(45.0f, 0.0f, 20.0f, 2), 1);
+    // Truncated toward zero: a third of a cell left of the grid is still cell
+    // 0; a 2-cell item centred on the border of cells 3 and 4 starts at 3.
+    EXPECT_EQ(ovira::client::gridCellAt(100.0f - 20.0f / 3.0f, 100.0f, 20.0f, 1), 0);
+    EXPECT_EQ(ovira::client::gridCellAt(180.0f, 100.0f, 20.0f, 2), 3);
+    EXPECT_EQ(ovira::client::gridCellAt(55.0f, 0.0f, 0.0f, 1), -1);  // no grid to land on
 }
 
 }  // namespace

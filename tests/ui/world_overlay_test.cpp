@@ -9,7 +9,7 @@
 
 #include "support/interface_teste.h"
 #include "support/mundo_teste.h"
-#include "ui/social/shop_balloons.h"
+#include "ui/social/title_labels.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using ovira::test::makeItem;
 using ovira::test::UiFont;
 using ovira::test::UiRig;
 namespace client = ovira::client;
-namespace balloon = ovira::client::balloon;
+using ovira::client::TitleLabel;
 
 // The glyphs of one colour whose top lies within a text line at y (pixels):
 // quads of the font, not of pictures or solid boxes.
@@ -58,9 +58,9 @@ int overlayQuadsKeyed(const DrawList& list, const std::string& key, float x, flo
     return count;
 }
 
-// ---- shop balloons
+// ---- title labels (shop balloons)
 
-TEST(ShopBalloons, TitlesSplitAndShortenByCharacters) {
+TEST(TitleLabels, TitlesSplitAndNamesShortenByCharacters) {
     struct Case {
         std::string title, line1, line2, bubble;
     };
@@ -75,18 +75,18 @@ TEST(ShopBalloons, TitlesSplitAndShortenByCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        const auto [line1, line2] = client::splitShopTitle(c.title);
+        const auto [line1, line2] = client::splitTitle(c.title);
         EXPECT_EQ(line1, c.line1);
         EXPECT_EQ(line2, c.line2);
-        EXPECT_EQ(client::shortShopTitle(c.title), c.bubble);
+        EXPECT_EQ(client::shortenName(c.title), c.bubble);
     }
 }
 
-TEST(ShopBalloons, ColoursByRelationPkLevelAndHighlight) {
+TEST(TitleLabels, ColoursByCategoryPkLevelAndHighlight) {
     struct Case {
-        int relation, pk;
+        int category, pk;
         bool highlighted;
-        uint32_t box, prefix, name;
+        uint32_t box, tag, name;
     };
     const Case cases[] = {
         {0, 0, false, 0x8029396Cu, 0xFF0096FAu, 0xFF00E6E6u},
@@ -99,53 +99,98 @@ TEST(ShopBalloons, ColoursByRelationPkLevelAndHighlight) {
         {1, 3, true, 0x800096FAu, 0xFF29396Cu, 0xFFFFE6E6u},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.relation << "/" << c.pk << "/" << c.highlighted);
-        EXPECT_EQ(client::shopLabelColor(c.relation, c.pk, c.highlighted), c.box);
-        EXPECT_EQ(client::shopTitleShadow(c.relation, c.pk, c.highlighted), c.prefix);
-        EXPECT_EQ(client::shopTitleColor(c.relation, c.pk, c.highlighted), c.name);
+        SCOPED_TRACE(testing::Message() << c.category << "/" << c.pk << "/" << c.highlighted);
+        EXPECT_EQ(client::shopLabelColor(c.category, c.pk, c.highlighted), c.box);
+        EXPECT_EQ(client::shopTagColor(c.category, c.pk, c.highlighted), c.tag);
+        EXPECT_EQ(client::shopTitleColor(c.category, c.pk, c.highlighted), c.name);
     }
 }
 
-TEST(ShopBalloons, SizedPlacedPushedApartAndKeptInTheWindow) {
-    balloon::Record a;
-    a.prefixWidth = 40;
+TEST(TitleLabels, MeasuredPlacedPushedApartAndKeptInTheScreen) {
+    TitleLabel a;
+    a.tagWidth = 40;
     a.nameWidth = 30;
-    a.line1 = "Anel";
-    a.width1 = 90;
-    balloon::size(a, 14);
-    EXPECT_EQ(a.width, 94);  // the title row is wider than the name row
-    EXPECT_EQ(a.height, 28);
-    balloon::place(a, 300, 200, 480);
-    EXPECT_EQ(a.x, 253);
+    a.firstLine = "Anel";
+    a.firstWidth = 90;
+    a.measure(14);
+    EXPECT_EQ(a.w, 94);  // the title row is wider than the top row
+    EXPECT_EQ(a.h, 28);
+    TitleLabel top = a;
+    top.firstLine.clear();
+    top.measure(14);
+    EXPECT_EQ(top.w, 78);  // tag + name + 8; an empty line adds neither width nor a row
+    EXPECT_EQ(top.h, 14);
+    a.placeAbove(300.9f, 200.7f, 480);
+    EXPECT_EQ(a.x, 253);  // the anchor truncated, then half the width
     EXPECT_EQ(a.y, 164);
+    TitleLabel tall = a;
+    tall.placeAbove(300.0f, 200.0f, 600);
+    EXPECT_EQ(tall.y, 155);  // 600 * 36 / 480 = 45 in whole pixels
 
-    // Each balloon in turn moves off the others where they stand then:
-    // above one whose middle lies below its top, else below it.
-    balloon::Record b = a, c = a;
+    // Two labels at one place: the first goes above the second, which then
+    // touches it only along an edge and stays.
+    std::vector<TitleLabel> pair = {a, a};
+    client::separateTitleLabels(pair, 640, 480);
+    EXPECT_EQ(pair[0].y, 136);
+    EXPECT_EQ(pair[1].y, 164);
+
+    // Each label in turn moves off the others where they stand then.
+    TitleLabel b = a, c = a;
     c.y = a.y + 10;
-    std::vector<balloon::Record> records = {a, b, c};
-    balloon::separate(records, 640, 480);
-    EXPECT_EQ(records[0].y, 136);  // above b, which still sat on it
-    EXPECT_EQ(records[1].y, 146);  // above c; a has gone up already
-    EXPECT_EQ(records[2].y, 174);  // touches b's bottom edge only: stays
-    balloon::Record d = a;
-    d.y = a.y + 15;
-    records = {d, a};
-    balloon::separate(records, 640, 480);
-    EXPECT_EQ(records[0].y, 192);  // d's top lies below a's middle: below a
+    std::vector<TitleLabel> labels = {a, b, c};
+    client::separateTitleLabels(labels, 640, 480);
+    EXPECT_EQ(labels[0].y, 136);  // above b, which still sat on it
+    EXPECT_EQ(labels[1].y, 146);  // above c; a has gone up already
+    EXPECT_EQ(labels[2].y, 174);  // touches b's bottom edge only: stays
+    for (const int below : {14, 15}) {  // a's middle is 164 + 14: at or under it goes below
+        TitleLabel d = a;
+        d.y = a.y + below;
+        labels = {d, a};
+        client::separateTitleLabels(labels, 640, 480);
+        EXPECT_EQ(labels[0].y, 192) << below;
+    }
+    TitleLabel e = a;
+    e.y = a.y + 13;
+    labels = {e, a};
+    client::separateTitleLabels(labels, 640, 480);
+    EXPECT_EQ(labels[0].y, 136);
 
-    // Out of the window: back inside, 4 pixels short of the right edge.
-    std::vector<balloon::Record> off = {a};
-    off[0].x = 900;
-    off[0].y = -50;
-    balloon::separate(off, 640, 480);
-    EXPECT_EQ(off[0].x, 640 - 94 - 4);
-    EXPECT_EQ(off[0].y, 0);
+    // Off the screen, partly or wholly: back inside, 4 pixels short of the
+    // right edge; the bottom keeps the whole label.
+    struct Off {
+        int x, y, wantX, wantY;
+    };
+    for (const Off& o : {Off{600, 10, 640 - 94 - 4, 10}, Off{900, -50, 542, 0}, Off{-20, 470, 0, 480 - 28},
+                         Off{100, 100, 100, 100}}) {
+        std::vector<TitleLabel> one = {a};
+        one[0].x = o.x;
+        one[0].y = o.y;
+        client::separateTitleLabels(one, 640, 480);
+        EXPECT_EQ(one[0].x, o.wantX) << o.x;
+        EXPECT_EQ(one[0].y, o.wantY) << o.y;
+    }
+    // A label wider than the screen sits at its left edge.
+    std::vector<TitleLabel> wide = {a};
+    wide[0].x = 30;
+    client::separateTitleLabels(wide, 90, 480);
+    EXPECT_EQ(wide[0].x, 0);
 
-    int x = 700, y = 470;
-    balloon::keepIn(x, y, 50, 14, 640, 480);
-    EXPECT_EQ(x, 590);
-    EXPECT_EQ(y, 480 - 47 - 14);
+    // One box of a label stays above the bottom bar (47/480 of the screen).
+    struct Box {
+        float x, y, w, h;
+        int screenWidth, screenHeight;
+        float wantX, wantY;
+    };
+    for (const Box& k : {Box{700.0f, 470.0f, 50.0f, 14.0f, 640, 480, 590.0f, 480.0f - 47.0f - 14.0f},
+                         Box{-3.5f, -1.0f, 50.0f, 14.0f, 640, 480, 0.0f, 0.0f},
+                         Box{12.5f, 40.25f, 50.0f, 14.0f, 640, 480, 12.5f, 40.25f},
+                         Box{100.0f, 900.0f, 50.0f, 14.0f, 800, 600, 100.0f, 600.0f - 58.0f - 14.0f},
+                         Box{10.0f, 10.0f, 900.0f, 500.0f, 640, 480, 0.0f, 0.0f}}) {
+        float x = k.x, y = k.y;
+        client::clampTitleLabel(x, y, k.w, k.h, k.screenWidth, k.screenHeight);
+        EXPECT_FLOAT_EQ(x, k.wantX) << k.x;
+        EXPECT_FLOAT_EQ(y, k.wantY) << k.y;
+    }
 }
 
 TEST(WorldOverlay, WhatThePointedActorShows) {

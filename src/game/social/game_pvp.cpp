@@ -116,12 +116,15 @@ void Game::duelAnswer(int32_t answer) {
     w.duelRequestPending = 0;
 }
 
+bool overDuelOk(float x, float y) { return x >= 237.0f && x <= 306.0f && y >= 250.0f && y <= 270.0f; }
+
+bool overDuelCancel(float x, float y) { return x >= 332.0f && x <= 401.0f && y >= 250.0f && y <= 270.0f; }
+
 int32_t duelBoxHit(int32_t x, int32_t y) {
     if (x <= 212 || x >= 426 || y <= 109 || y >= 280) return 0;
-    if (y > 249 && y < 271) {
-        if (x > 236 && x < 307) return 2;
-        if (x > 331 && x < 402) return 3;
-    }
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (overDuelOk(fx, fy)) return 2;
+    if (overDuelCancel(fx, fy)) return 3;
     return 1;
 }
 

@@ -11,7 +11,7 @@
 #include "game/items/ground_labels.h"
 #include "gfx/math/camera.h"
 #include "gfx/world/map_rules.h"
-#include "ui/social/shop_balloons.h"
+#include "ui/social/title_labels.h"
 #include "ui/ui.h"
 
 namespace ovira::client {

@@ -106,7 +106,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
 
         // The painter follows the held buttons; the right one erases, and
         // wins when both are held.
-        const int cell = markCanvasCellAt(kCreateWindowX, 0, static_cast<int>(static_cast<float>(mouseX) / sx),
+        const int cell = guildMarkCellAt(kCreateWindowX, 0, static_cast<int>(static_cast<float>(mouseX) / sx),
                                           static_cast<int>(static_cast<float>(mouseY) / sy));
         if (cell >= 0) {
             uint8_t& painted = guildCreate.mark[static_cast<size_t>(cell)];
@@ -136,7 +136,7 @@ void Ui::createGuildClick(int x, int y) {
             if (y >= 90 && y <= 109 && !inGuild) {
                 click();
                 step.page = kNamePage;
-                step.mode = 1;
+                step.flow = 1;
                 game.session.send(proto::buildGuildMasterAnswer(1));
                 return;
             }
@@ -156,7 +156,7 @@ void Ui::createGuildClick(int x, int y) {
     }
 
     if (step.page == kNamePage) {
-        if (const int entry = markPaletteCellAt(kCreateWindowX, 0, x, y); entry >= 0) {
+        if (const int entry = guildPaletteCellAt(kCreateWindowX, 0, x, y); entry >= 0) {
             click();
             guildCreate.colour = entry;
             return;
@@ -164,18 +164,18 @@ void Ui::createGuildClick(int x, int y) {
         if (onNext) {
             click();
             const std::string& name = guildCreate.name;
-            const int code = guildCreateCheck(
+            const int code = guildCreateRefusal(
                 nameRejected(name, game.filterNameWords, game.filterWords, game.text(457, ""), game.text(458, "")),
                 nameHasInvalidCharacters(name), name, guildCreate.mark);
             if (code != 0) {
                 showMessageCode(code);
             } else {
-                guildCreateNext(step);
+                guildWizardNext(step);
             }
         } else if (onBack) {
             click();
             guildCreate.name.clear();
-            guildCreateBack(step);
+            guildWizardBack(step);
         }
         return;
     }
@@ -183,12 +183,12 @@ void Ui::createGuildClick(int x, int y) {
     if (step.page == kConfirmPage) {
         if (onNext) {
             click();
-            if (step.mode == 1) game.session.send(proto::buildGuildCreate(guildCreate.name, guildCreate.mark));
+            if (step.flow == 1) game.session.send(proto::buildGuildCreate(guildCreate.name, guildCreate.mark));
             game.session.send(proto::buildGuildMasterAnswer(0));
             closeWindow(kOpenCreateGuild);
         } else if (onBack) {
             click();
-            guildCreateBack(step);
+            guildWizardBack(step);
         }
     }
 }

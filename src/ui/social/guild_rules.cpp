@@ -28,7 +28,7 @@ GuildWindowState::GuildWindowState() {
     placeBox(noticeBox, 478, 340, 136, 80, 6);
 }
 
-int guildStatusTextId(uint8_t status) {
+int guildRankTextId(uint8_t status) {
     switch (status) {
         case kGuildMaster: return 1300;
         case kGuildAssistant: return 1301;
@@ -37,7 +37,7 @@ int guildStatusTextId(uint8_t status) {
     }
 }
 
-uint32_t guildStatusTint(uint8_t status) {
+uint32_t guildRankColor(uint8_t status) {
     switch (status) {
         case kGuildMaster: return 0x7F3264FFu;
         case kGuildAssistant: return 0x7F5096FFu;
@@ -46,48 +46,51 @@ uint32_t guildStatusTint(uint8_t status) {
     }
 }
 
-int maxGuildMembers(int level, int command, bool commandingClass) {
+int guildMemberLimit(int level, int command, bool commandingClass) {
     if (!commandingClass) return level / 10;
     return std::min(level / 10 + command / 10, 80);
 }
 
-int markCanvasCellAt(int originX, int originY, int x, int y) {
+int guildMarkCellAt(int originX, int originY, int x, int y) {
     const int u = x - originX - 50, v = y - originY - 100;
     if (u < 0 || u >= 120 || v < 0 || v >= 120) return -1;
     return u / 15 + 8 * (v / 15);
 }
 
-int markPaletteCellAt(int originX, int originY, int x, int y) {
+int guildPaletteCellAt(int originX, int originY, int x, int y) {
     const int u = x - originX - 15, v = y - originY - 260;
     if (u < 0 || u >= 160 || v < 0 || v >= 40) return -1;
     return u / 20 + 8 * (v / 20);
 }
 
-void guildCreateNext(GuildCreateStep& step) {
-    if (step.mode != 1 && step.mode != 2) return;
+void guildWizardNext(GuildCreateStep& step) {
+    if (step.flow != 1 && step.flow != 2) return;
     if (step.page == 0) {
-        step.page = step.mode;
-    } else if (step.page == step.mode) {
+        step.page = step.flow;
+    } else if (step.page == step.flow) {
         step.page = 3;
     }
 }
 
-void guildCreateBack(GuildCreateStep& step) {
-    if (step.mode != 1 && step.mode != 2) return;
+void guildWizardBack(GuildCreateStep& step) {
+    if (step.flow != 1 && step.flow != 2) return;
     if (step.page == 3) {
-        step.page = step.mode;
-    } else if (step.page == step.mode) {
+        step.page = step.flow;
+    } else if (step.page == step.flow) {
         step = GuildCreateStep{};
     }
 }
 
-int guildCreateCheck(bool nameRejected, bool charactersInvalid, std::string_view name,
-                     const std::array<uint8_t, 64>& mark) {
+bool guildMarkEmpty(const std::array<uint8_t, 64>& mark) {
+    return std::all_of(mark.begin(), mark.end(), [](uint8_t cell) { return cell == 0; });
+}
+
+int guildCreateRefusal(bool nameRejected, bool charactersInvalid, std::string_view name,
+                       const std::array<uint8_t, 64>& mark) {
     if (nameRejected) return 114;
     if (charactersInvalid) return 122;
     if (name.size() < kShortestGuildName) return 121;
-    const bool painted = std::any_of(mark.begin(), mark.end(), [](uint8_t cell) { return cell != 0; });
-    return painted ? 0 : 126;
+    return guildMarkEmpty(mark) ? 126 : 0;
 }
 
 }  // namespace ovira::client

@@ -32,11 +32,12 @@ struct GuildWindowState {
     GuildWindowState();
 };
 
-// The creation window's pages: 0 the question, 1 the name and the mark, 3
-// the confirmation; mode 1 while a guild is being created.
+// The creation window's pages: 0 the question, the flow's own page (1 the
+// name and the mark while a guild is being created, flow 1), 3 the
+// confirmation; flow 0 before one is chosen.
 struct GuildCreateStep {
-    int mode = 0;
-    int page = 0;
+    int32_t flow = 0;
+    int32_t page = 0;
 
     friend bool operator==(const GuildCreateStep&, const GuildCreateStep&) = default;
 };
@@ -56,26 +57,28 @@ struct GuildCreation {
 
 // The rank name's text number of a guild status byte; 0 for an ordinary
 // member.
-int guildStatusTextId(uint8_t status);
+int guildRankTextId(uint8_t status);
 // The tint of a member row by status; 0 none.
-uint32_t guildStatusTint(uint8_t status);
+uint32_t guildRankColor(uint8_t status);
 // How many members the guild master may lead: a tenth of the level, and for
 // the commanding class also a tenth of the command, at most 80.
-int maxGuildMembers(int level, int command, bool commandingClass);
+int guildMemberLimit(int level, int command, bool commandingClass);
 
 // The mark cell under a point of the creation window laid out from
 // (originX, originY), -1 off the canvas; the palette entry likewise.
-int markCanvasCellAt(int originX, int originY, int x, int y);
-int markPaletteCellAt(int originX, int originY, int x, int y);
+int guildMarkCellAt(int originX, int originY, int x, int y);
+int guildPaletteCellAt(int originX, int originY, int x, int y);
 
-// Next and back between the creation pages; a pair in no known mode stays.
-void guildCreateNext(GuildCreateStep& step);
-void guildCreateBack(GuildCreateStep& step);
+// Next and back between the creation pages; a pair in no known flow stays.
+void guildWizardNext(GuildCreateStep& step);
+void guildWizardBack(GuildCreateStep& step);
 
 // The message code that refuses a new guild's name or mark, 0 when both
 // pass: 114 a forbidden name, 122 a refused character, 121 fewer than 4
 // bytes, 126 an empty mark, in that order.
-int guildCreateCheck(bool nameRejected, bool charactersInvalid, std::string_view name,
-                     const std::array<uint8_t, 64>& mark);
+int guildCreateRefusal(bool nameRejected, bool charactersInvalid, std::string_view name,
+                       const std::array<uint8_t, 64>& mark);
+// True when no cell of the mark is painted.
+bool guildMarkEmpty(const std::array<uint8_t, 64>& mark);
 
 }  // namespace ovira::client

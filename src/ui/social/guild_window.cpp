@@ -178,7 +178,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
     lines[0] = game.text(1332, "Data de cria\xC3\xA7\xC3\xA3o");
     lines[1] = tableText(1256, "Resultado : %d", {guild.score});
     if (guildMaster(world)) {
-        const int limit = maxGuildMembers(static_cast<int>(world.level), world.command,
+        const int limit = guildMemberLimit(static_cast<int>(world.level), world.command,
                                           game.heroClass() == kCommandingClass);
         lines[2] = tableText(1362, "Info da guilda %d/%d", {members, limit});
     } else {
@@ -221,12 +221,12 @@ void Ui::guildMembersTab(gfx::DrawList& list) {
         const GuildMember& m = members[static_cast<size_t>(row.entry)];
         const float left = static_cast<float>(row.rect.x) * sx, top = static_cast<float>(row.rect.top) * sy;
         const float width = static_cast<float>(row.rect.width) * sx, height = static_cast<float>(row.rect.height) * sy;
-        if (const uint32_t tint = guildStatusTint(m.status); tint != 0) list.rect(left, top, width, height, tint);
+        if (const uint32_t tint = guildRankColor(m.status); tint != 0) list.rect(left, top, width, height, tint);
         if (row.selected) list.rect(left, top, width, height, kGuildSelectionBar);
         const uint32_t colour = row.selected ? kGuildSelectedRowColour : kGuildRowColour;
         const float y = static_cast<float>(row.textY) * sy;
         font.drawText(list, static_cast<float>(box.x + 8) * sx, y, m.name, colour, 12.0f, false);
-        if (const int rank = guildStatusTextId(m.status); rank != 0) {
+        if (const int rank = guildRankTextId(m.status); rank != 0) {
             const std::string name = game.text(rank, "");
             font.drawText(list, static_cast<float>(box.x + 88) * sx - font.textWidth(name, 12.0f) / 2.0f, y, name,
                           colour, 12.0f, false);

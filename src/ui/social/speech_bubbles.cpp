@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "ui/social/shop_balloons.h"
+#include "ui/social/title_labels.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 
@@ -52,47 +52,48 @@ void Ui::shopTitleBalloons(gfx::DrawList& list) {
     const std::string prefix = game.text(1104, "[Loja] ");
     const int32_t pw = prefix.empty() ? 0 : bubbleTextWidth(font, prefix, false) + 1;
 
-    std::vector<balloon::Record> records;
+    std::vector<TitleLabel> labels;
     for (const auto& [id, title] : world.shopTitles) {
         const Actor* actor = game.findActor(static_cast<uint32_t>(id));
         if (!actor || actor->kind != kActorPlayer || !game.actorVisible(*actor)) continue;
         int32_t px = 0, py = 0;
         if (!headPoint(*actor, px, py)) continue;
-        balloon::Record r;
-        r.actorId = actor->id;
-        std::tie(r.line1, r.line2) = splitShopTitle(title);
+        TitleLabel label;
+        label.id = static_cast<int32_t>(actor->id);
+        std::tie(label.firstLine, label.secondLine) = splitTitle(title);
         const std::string name = actor->isHero ? world.heroName : game.actorName(*actor);
-        r.prefixWidth = pw;
-        r.nameWidth = name.empty() ? 0 : bubbleTextWidth(font, name, false) + 1;
-        r.width1 = bubbleTextWidth(font, r.line1, false);
-        r.width2 = bubbleTextWidth(font, r.line2, false);
-        balloon::size(r, lh);
-        balloon::place(r, px, py, H);
-        records.push_back(std::move(r));
+        label.tagWidth = pw;
+        label.nameWidth = name.empty() ? 0 : bubbleTextWidth(font, name, false) + 1;
+        label.firstWidth = bubbleTextWidth(font, label.firstLine, false);
+        label.secondWidth = bubbleTextWidth(font, label.secondLine, false);
+        label.measure(lh);
+        label.placeAbove(static_cast<float>(px), static_cast<float>(py), H);
+        labels.push_back(std::move(label));
     }
-    balloon::separate(records, W, H);
+    separateTitleLabels(labels, W, H);
 
     const bool blinkOn = balloonBlink <= kBalloonBlinkOn && windows.command && commandChoice == kShopListCommand;
-    for (const balloon::Record& r : records) {
-        const Actor* actor = game.findActor(r.actorId);
+    for (const TitleLabel& r : labels) {
+        const Actor* actor = game.findActor(static_cast<uint32_t>(r.id));
         if (!actor) continue;
         const int32_t pk = game.pkLevel(*actor);
-        const bool hl = blinkOn && r.actorId == game.hoverActorId;
+        const bool hl = blinkOn && static_cast<uint32_t>(r.id) == game.hoverActorId;
         const std::string name = actor->isHero ? world.heroName : game.actorName(*actor);
-        const auto box = [&](int32_t x, int32_t y, int32_t width, uint32_t colour, const std::string& text,
+        const auto box = [&](int32_t left, int32_t top, int32_t width, uint32_t colour, const std::string& text,
                              uint32_t textColour, bool bold) {
-            balloon::keepIn(x, y, width, lh, W, H);
-            list.rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                      static_cast<float>(lh), colour);
-            font.drawTextBold(list, static_cast<float>(x + 2), static_cast<float>(y), text, textColour,
-                              kBubbleTextSize, bold);
+            float x = static_cast<float>(left), y = static_cast<float>(top);
+            const float w = static_cast<float>(width), h = static_cast<float>(lh);
+            clampTitleLabel(x, y, w, h, W, H);
+            list.rect(x, y, w, h, colour);
+            font.drawTextBold(list, x + 2.0f, y, text, textColour, kBubbleTextSize, bold);
         };
-        box(r.x, r.y, r.prefixWidth + 4, shopLabelColor(0, pk, hl), prefix, shopTitleShadow(0, pk, hl), true);
-        box(r.x + r.prefixWidth + 4, r.y, r.nameWidth + 4, shopLabelColor(0, pk, hl), name,
+        box(r.x, r.y, r.tagWidth + 4, shopLabelColor(0, pk, hl), prefix, shopTagColor(0, pk, hl), true);
+        box(r.x + r.tagWidth + 4, r.y, r.nameWidth + 4, shopLabelColor(0, pk, hl), name,
             shopTitleColor(0, pk, hl), true);
-        if (!r.line1.empty()) box(r.x, r.y + lh, r.width1 + 4, kBalloonLineBox, r.line1, kBalloonLineText, false);
-        if (!r.line2.empty())
-            box(r.x, r.y + 2 * lh, r.width2 + 4, kBalloonLineBox, r.line2, kBalloonLineText, false);
+        if (!r.firstLine.empty())
+            box(r.x, r.y + lh, r.firstWidth + 4, kBalloonLineBox, r.firstLine, kBalloonLineText, false);
+        if (!r.secondLine.empty())
+            box(r.x, r.y + 2 * lh, r.secondWidth + 4, kBalloonLineBox, r.secondLine, kBalloonLineText, false);
     }
 }
 
@@ -115,7 +116,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         int32_t px = 0, py = 0;
         if (!actor || !headPoint(*actor, px, py)) continue;
         const auto shop = world.shopTitles.find(static_cast<int32_t>(slot.actorId & 0x7FFF));
-        slot.shopTitle = shop == world.shopTitles.end() ? std::string() : shortShopTitle(shop->second);
+        slot.shopTitle = shop == world.shopTitles.end() ? std::string() : shortenName(shop->second);
         slot.measure(measure, lh, pw);
         slot.placeAt(static_cast<int32_t>(int64_t{px} * 640 / W), static_cast<int32_t>(int64_t{py} * 480 / H), W);
         placed[i] = true;
@@ -169,7 +170,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
                 const int32_t pk = slot.colourKind;
                 list.rect(x, y, static_cast<float>(slot.width), static_cast<float>(lh),
                           shopLabelColor(style.relation, pk, false));
-                font.drawText(list, x, y, prefix, shopTitleShadow(style.relation, pk, false), kBubbleTextSize, true);
+                font.drawText(list, x, y, prefix, shopTagColor(style.relation, pk, false), kBubbleTextSize, true);
                 font.drawText(list, x + static_cast<float>(pw), y, row.text, shopTitleColor(style.relation, pk, false),
                               kBubbleTextSize, false);
             } else {

@@ -20,11 +20,6 @@ constexpr uint32_t kNameColour = 0xFF18CFFFu;
 constexpr uint32_t kTextColour = 0xFFDCDCDCu;
 constexpr uint32_t kShadowColour = 0xFF000000u;
 
-// Closed bounds: the right and bottom edges count.
-bool onButton(float left, float x, float y) {
-    return x >= left && x <= left + kButtonWidth - 1.0f && y >= kButtonY && y <= kButtonY + kButtonHeight - 1.0f;
-}
-
 }  // namespace duelbox
 
 void Ui::duelAskBox(gfx::DrawList& list) {
@@ -43,8 +38,7 @@ void Ui::duelAskBox(gfx::DrawList& list) {
           duelbox::kEdge);
     list.quad("tex:Interface/DuelWindow.jpg", 256.0f * sx, 120.0f * sy, 128.0f * sx, 128.0f * sy, duelbox::kWhite, 0.0f,
               0.0f, 1.0f, 1.0f);
-    const bool onAccept = duelbox::onButton(duelbox::kAcceptX, mx, my),
-               onRefuse = duelbox::onButton(duelbox::kRefuseX, mx, my);
+    const bool onAccept = overDuelOk(mx, my), onRefuse = overDuelCancel(mx, my);
     list.quad(onAccept ? "ptex:Interface/ok2.jpg" : "ptex:Interface/ok.jpg", duelbox::kAcceptX * sx,
               duelbox::kButtonY * sy, duelbox::kButtonWidth * sx, duelbox::kButtonHeight * sy, duelbox::kWhite, 0.0f,
               0.0f, 0.547f, 0.656f);

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "game/cores.h"
 #include "game/items/item_grid.h"
 #include "game/items/item_value.h"
 #include "game/items/set_bonus.h"
@@ -80,7 +81,8 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
         const invwin::EquipSlot& e = invwin::kEquipSlots[s];
         const float x = left + e.x;
         const Item* item = containerItem(world, kMoveInventory, s);
-        const uint32_t tint = item ? warnTint(durabilityWarn[static_cast<size_t>(s)]) : 0xFFFFFFFFu;
+        const SlotTint wear = slotTint(item ? durabilityWarn[static_cast<size_t>(s)] : 0);
+        const uint32_t tint = packColor(wear.red, wear.green, wear.blue);
         list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
                   1.0f, 1.0f);
         if (item && held.inventory != s) {

@@ -81,13 +81,12 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
             }
         }
         drawItemIcon(list, item, ix, iy, iw - 1.0f, ih - 1.0f, true, 0xFFFFFFFFu, false);
-        const CountBadge badge = itemCountBadge(item.index, item.level, item.durability);
+        const StackLabel badge = stackCountLabel(item.index, item.level, item.durability);
         if (badge.count > 0) {
             const float unit = cell / kBadgeUnits;
-            for (const CountGlyph& g : countGlyphs(badge.centreX, 0.0f, badge.count, badge.glyphWidth,
-                                                   badge.glyphHeight)) {
-                list.quad("tex:Interface/FontTest.tga", ix + g.x * unit, iy + g.y * unit, g.w * unit, g.h * unit,
-                          kBadgeColour, g.u0, g.v0, g.u1, g.v1);
+            for (const CountGlyph& g : digitQuads(badge.x, 0.0f, badge.count, badge.digitWidth, badge.digitHeight)) {
+                list.quad(kDigitStripTexture, ix + g.x * unit, iy + g.y * unit, g.w * unit, g.h * unit, kBadgeColour,
+                          g.u0, g.v0, g.u1, g.v1);
             }
         }
         if (hovered) {

@@ -9,14 +9,18 @@
 
 namespace ovira::client {
 
-uint32_t warnTint(int code) {
+SlotTint slotTint(int code) {
     switch (code) {
-        case 3: return packColor(1.0f, 0.2f, 0.1f);
-        case 5: return packColor(0.8f, 0.7f, 0.0f);
-        case 6: return packColor(0.8f, 0.5f, 0.0f);
-        case 7: return packColor(0.8f, 0.3f, 0.3f);
-        case 8: return packColor(1.0f, 0.0f, 0.0f);
-        default: return 0xFFFFFFFFu;
+        case 1: return {0.8f, 0.8f, 0.8f};
+        case 2: return {0.6f, 0.7f, 1.0f};
+        case 3:
+        case 99: return {1.0f, 0.2f, 0.1f};
+        case 4: return {0.5f, 1.0f, 0.6f};
+        case 5: return {0.8f, 0.7f, 0.0f};
+        case 6: return {0.8f, 0.5f, 0.0f};
+        case 7: return {0.8f, 0.3f, 0.3f};
+        case 8: return {1.0f, 0.0f, 0.0f};
+        default: return {};
     }
 }
 
@@ -25,27 +29,35 @@ int gridCellAt(float position, float origin, float cell, int span) {
     return static_cast<int>((position - origin) / cell - static_cast<float>(span) * 0.5f + 0.5f);
 }
 
-CountBadge itemCountBadge(int index, int level, int durability) {
+StackLabel stackCountLabel(int index, int level, int durability) {
     constexpr int kFirstPotion = 448, kLastPotion = 456;
     constexpr int kFirstTicket = 414, kLastTicket = 415;
     if (index >= kFirstPotion && index <= kLastPotion && (durability & 0xFF) >= 2) {
-        return CountBadge{durability & 0xFF, 13.0f, 9.0f, 10.0f};
+        return StackLabel{durability & 0xFF, 13.0f, 9.0f, 10.0f};
     }
-    if (index >= kFirstTicket && index <= kLastTicket) return CountBadge{(level & 15) * 10 + 10, 14.0f, 7.0f, 8.0f};
-    return CountBadge{};
+    if (index >= kFirstTicket && index <= kLastTicket) return StackLabel{(level & 15) * 10 + 10, 14.0f, 7.0f, 8.0f};
+    return StackLabel{};
 }
 
-std::vector<CountGlyph> countGlyphs(float centreX, float top, int number, float glyphWidth, float glyphHeight) {
-    const std::string digits = std::to_string(number);
-    std::vector<CountGlyph> glyphs;
-    const float first = centreX - static_cast<float>(digits.size()) * glyphWidth / 2.0f;
-    for (size_t k = 0; k < digits.size(); ++k) {
-        if (digits[k] < '0' || digits[k] > '9') continue;  // a minus sign has no glyph
-        const float d = static_cast<float>(digits[k] - '0');
-        glyphs.push_back(CountGlyph{first + static_cast<float>(k) * 0.7f * glyphWidth, top, glyphWidth, glyphHeight,
-                                    d / 16.0f, (d + 1.0f) / 16.0f, 0.0f, 0.5f});
+std::vector<CountGlyph> digitQuads(float x, float y, int64_t number, float w, float h) {
+    const std::string text = std::to_string(number);
+    std::vector<CountGlyph> quads;
+    float pen = x - static_cast<float>(text.size()) * w * 0.5f;
+    for (const char c : text) {
+        if (c < '0' || c > '9') continue;  // the sign takes room in the width only
+        const float u0 = static_cast<float>(c - '0') * 0.0625f;
+        quads.push_back(CountGlyph{pen, y, w, h, u0, u0 + 0.0625f, 0.0f, 0.5f});
+        pen += 0.7f * w;
     }
-    return glyphs;
+    return quads;
+}
+
+LevelBracket levelBracket(int level) {
+    if (level >= 300) return {300, 0xFFFF99FFu};
+    if (level >= 200) return {200, 0xFFFFE6D2u};
+    if (level >= 100) return {100, 0xFF18C900u};
+    if (level >= 50) return {50, 0xFF0096FFu};
+    return {10, 0xFF0000FFu};
 }
 
 InventoryFooter inventoryFooter(uint32_t openMask, int dialogMode) {

@@ -1,7 +1,8 @@
-// The small rules of the windows that show items: the tint of a worn item
-// by how worn it is, the cell a held item lands on, the count badge of
-// stackable items, where the inventory stands and which buttons its footer
-// offers. Pure functions; the windows draw what they say.
+// The small rules of the windows that show items: the tint of an equipment
+// slot by its state, the cell a held item lands on, the count label of
+// stackable items and its digits, the partner's level bracket in a trade,
+// where the inventory stands and which buttons its footer offers. Pure
+// functions; the windows draw what they say.
 #pragma once
 
 #include <cstdint>
@@ -10,35 +11,57 @@
 
 namespace ovira::client {
 
-// The opaque colour of an equipment slot by the HUD's wear warning code
-// (0, 3, 5..8); white for 0, an empty slot or an unknown code.
-uint32_t warnTint(int code);
+// The tint of an equipment slot by its state code (the HUD's wear warnings
+// 3 and 5..8 among them): red, green and blue from 0 to 1; white for 0 and
+// any unknown code.
+struct SlotTint {
+    float red = 1.0f, green = 1.0f, blue = 1.0f;
+
+    friend bool operator==(const SlotTint&, const SlotTint&) = default;
+};
+SlotTint slotTint(int code);
 
 // The cell under the pointer for an item of `span` cells held by its
 // centre: int((position - origin) / cell - span / 2 + 0.5).
 int gridCellAt(float position, float origin, float cell, int span);
 
 // The number drawn over an item, in twentieths of a cell: none (count 0)
-// but for stacked potions and the tickets whose level counts.
-struct CountBadge {
-    int count = 0;
-    float centreX = 0;
-    float glyphWidth = 0;
-    float glyphHeight = 0;
+// but for stacked potions and the tickets whose level counts. x is the
+// centre of the number.
+struct StackLabel {
+    int32_t count = 0;
+    float x = 0;
+    float digitWidth = 0;
+    float digitHeight = 0;
 
-    friend bool operator==(const CountBadge&, const CountBadge&) = default;
+    friend bool operator==(const StackLabel&, const StackLabel&) = default;
 };
-CountBadge itemCountBadge(int index, int level, int durability);
+StackLabel stackCountLabel(int index, int level, int durability);
 
-// One digit of a count: its rectangle and its cell in the digit strip
-// (the first ten sixteenths of the upper half of the font picture).
+// The picture that holds the digit strip (ten digit glyphs in the first ten
+// sixteenths of its upper half).
+inline constexpr const char* kDigitStripTexture = "tex:Interface/FontTest.tga";
+
+// One digit of a number: its rectangle and its cell in the digit strip.
 struct CountGlyph {
     float x = 0, y = 0, w = 0, h = 0;
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
 
     friend bool operator==(const CountGlyph&, const CountGlyph&) = default;
 };
-std::vector<CountGlyph> countGlyphs(float centreX, float top, int number, float glyphWidth, float glyphHeight);
+// The decimal digits of a number centred on x (a minus sign counts in the
+// width but draws nothing), each 0.7 of a digit width after the last.
+std::vector<CountGlyph> digitQuads(float x, float y, int64_t number, float w, float h);
+
+// The partner's level in a trade shown only by its bracket, in the
+// bracket's colour.
+struct LevelBracket {
+    int32_t level = 0;
+    uint32_t colour = 0;
+
+    friend bool operator==(const LevelBracket&, const LevelBracket&) = default;
+};
+LevelBracket levelBracket(int level);
 
 // What the inventory's footer offers: the close button with the repair and
 // own-shop buttons (free), or the close button alone, five units further

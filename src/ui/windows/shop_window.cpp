@@ -219,7 +219,7 @@ void Ui::shopFooter(gfx::DrawList& list, float x) {
                   rules::zenColor(cost), 12.0f, true);
 }
 
-void Ui::vaultZenEntry(int mode) {
+void Ui::openVaultZenPopup(int mode) {
     game.playSound(uisound::kClick, nullptr, 1.0f);
     if (popup.isOpen) return;
     const std::string prompt = mode == 0 ? game.text(420, "Digite a quantidade de zen que deseja depositar")

@@ -35,19 +35,6 @@ constexpr uint32_t kChangedArrow = 0xFFFFFF00u;
 constexpr uint32_t kWarnBack = 0xFF0000D2u;
 constexpr uint32_t kRefusedOk = 0xFF0000FFu;
 
-// The partner's level shown only by its bracket, in the bracket's colour.
-struct LevelBucket {
-    int level;
-    uint32_t colour;
-};
-LevelBucket levelBucket(int level) {
-    if (level >= 300) return {300, 0xFFFF99FFu};
-    if (level >= 200) return {200, 0xFFFFE6D2u};
-    if (level >= 100) return {100, 0xFF18C900u};
-    if (level >= 50) return {50, 0xFF0096FFu};
-    return {10, 0xFF0000FFu};
-}
-
 }  // namespace tradewin
 
 void Ui::tradeZenRow(gfx::DrawList& list, float y, int64_t amount) {
@@ -88,7 +75,7 @@ void Ui::tradeWindow(gfx::DrawList& list) {
     list.quad("tex:Interface/CursorSitDown.tga", 400.0f * sx,
               (28.0f + static_cast<float>(std::sin(t * 0.01))) * sy, 15.0f * sx, 24.0f * sy, tradewin::kArrow, 0.0f,
               0.4f, 1.0f, 1.0f);
-    const tradewin::LevelBucket bucket = tradewin::levelBucket(trade.partnerLevel);
+    const LevelBracket bucket = levelBracket(trade.partnerLevel);
     const std::string levelLabel = game.text(368, "N\xC3\xADvel");
     const std::string levelValue = tableText(369, "Cerca de %d", {bucket.level});
     const float widest = std::max(font.textWidth(levelLabel, 12.0f), font.textWidth(levelValue, 12.0f)) / sx;

@@ -82,8 +82,8 @@ void Ui::vaultFooter(gfx::DrawList& list, float x) {
         addHitRegion((x + kFooterButtons[i].offset) * sx, kFooterButtonY * sy, kFooterButton * sx,
                      kFooterButton * sy, std::move(action), 1);
     };
-    region(0, [this] { vaultZenEntry(0); });
-    region(1, [this] { vaultZenEntry(1); });
+    region(0, [this] { openVaultZenPopup(0); });
+    region(1, [this] { openVaultZenPopup(1); });
     region(2, [this] { game.vaultLock(); });
     if ((openWindowMask() & kOpenInventory) == 0) vaultCloseSpot();
 }

@@ -130,6 +130,22 @@ TEST(ModalAnswer, DuelBoxRegions) {
     for (const Case& c : cases) EXPECT_EQ(client::duelBoxHit(c.x, c.y), c.hit) << c.x << "," << c.y;
 }
 
+TEST(ModalAnswer, DuelButtonsIncludeTheirEdges) {
+    struct Case {
+        float x, y;
+        bool ok, cancel;
+    };
+    const Case cases[] = {{237.0f, 250.0f, true, false},  {306.0f, 270.0f, true, false},
+                          {306.5f, 260.0f, false, false}, {236.9f, 260.0f, false, false},
+                          {300.0f, 249.5f, false, false}, {300.0f, 270.5f, false, false},
+                          {332.0f, 250.0f, false, true},  {401.0f, 270.0f, false, true},
+                          {401.5f, 260.0f, false, false}, {331.0f, 260.0f, false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(client::overDuelOk(c.x, c.y), c.ok) << c.x << "," << c.y;
+        EXPECT_EQ(client::overDuelCancel(c.x, c.y), c.cancel) << c.x << "," << c.y;
+    }
+}
+
 TEST(ModalAnswer, DuelBoxClickAnswersThePendingDuel) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
