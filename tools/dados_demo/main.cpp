@@ -7,9 +7,11 @@
 #include "conteudo.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is never a folder: "--help" once wrote a whole set into a
+    // folder of that name.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "uso: %s PASTA\n", argv[0]);
-        return 2;
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     std::string error;
     if (!ovira::demo_data::writeContent(argv[1], &error)) {
