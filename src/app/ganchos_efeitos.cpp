@@ -75,12 +75,12 @@ void installEffectList(Game& game) {
         r.target = values[0];
         r.value = values[1];
         r.value2 = values[2];
-        r.swingCounter = g.swingCounter;
+        r.castSerial = g.castSerial;
         r.heroId = -1;  // the game's own starts report no hits of their own
         return g.startEffect(r);
     };
     game.seams.fx.spawn = [](Game& g, const EffectRequest& r) { return g.startEffect(r); };
-    game.seams.effectListTick = [](Game& g) { g.effects.tickAll(g.effectTickEnv()); };
+    game.seams.effectListTick = [](Game& g) { g.effectList.tickAll(g.effectTickEnv()); };
     game.seams.fx.hookEffects = [](Game& g) { g.hookEffects(); };
     // A joint request: from its position to its end point, with its width;
     // the target, value and flag are the start's three further values.
@@ -89,18 +89,18 @@ void installEffectList(Game& game) {
         return g.createJoint(r.type, r.subType, r.position, r.endPoint, owner, r.width, r.angles, r.target, r.value,
                              r.flag);
     };
-    game.seams.jointListTick = [](Game& g) { g.joints.tick(g.jointEnv()); };
+    game.seams.jointListTick = [](Game& g) { g.jointList.tick(g.jointEnv()); };
     game.seams.ambientTick = [](Game& g) { g.ambientTick(); };
 
     // Particles: Game::particle has set the pool's clock.
     game.seams.fx.particle = [](Game& g, const EffectRequest& r) {
         const float light[3] = {r.light.x, r.light.y, r.light.z};
-        return g.particles.create(r.type, r.position, r.angles, light, r.subType, r.scale, gameRandom(g), r.owner);
+        return g.particlePool.create(r.type, r.position, r.angles, light, r.subType, r.scale, gameRandom(g), r.owner);
     };
     game.seams.fx.sparkBurst = sparkBurst;
-    game.seams.particleDrift = [](Game& g) { g.particles.driftWind(gameRandom(g)); };
+    game.seams.particleDrift = [](Game& g) { g.particlePool.driftWind(gameRandom(g)); };
     auto heights = std::make_shared<std::map<int, float>>();
-    game.seams.particleTick = [heights](Game& g) { g.particles.tick(particleEnv(g, *heights), gameRandom(g)); };
+    game.seams.particleTick = [heights](Game& g) { g.particlePool.tick(particleEnv(g, *heights), gameRandom(g)); };
 
     game.seams.sceneLists.effectDraws = [](const std::vector<gfx::effects::Effect>& effects,
                                            const gfx::M4& viewProjection, int64_t ms, const ModelPathFn& modelPath,

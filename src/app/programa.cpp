@@ -357,7 +357,7 @@ int Program::printRunReports() {
                 static_cast<unsigned>(stats.damageDealt),
                 static_cast<unsigned>(stats.damageTaken), static_cast<unsigned>(session->receivedCount),
                 static_cast<unsigned>(session->world.malformedFrames),
-                static_cast<unsigned>(game->effects.liveCount()), static_cast<unsigned>(stats.effectsStarted),
+                static_cast<unsigned>(game->effectList.liveCount()), static_cast<unsigned>(stats.effectsStarted),
                 static_cast<unsigned>(stats.jointsStarted), Session::stateName(session->state),
                 game->frameClock);
     std::fputs(renderer.reportLines().c_str(), stdout);

@@ -45,7 +45,7 @@ struct EffectRequest {
     float scale = 1.0f;  // effects: the owner's; particles: their own
     float facing = 0;    // the owner's
     gfx::V3 heroPosition;
-    int32_t swingCounter = 0;
+    int32_t castSerial = 0;
     int32_t heroId = 0;
     // Joints drawn between two points: the far end and the joint's width.
     gfx::V3 endPoint;

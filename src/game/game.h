@@ -1085,7 +1085,7 @@ public:
     void playerParticles();
     void appearSmoke(Actor& actor);
     gfx::ambient::AmbientEnv ambientEnv();
-    gfx::V3 creatureBonePoint(const gfx::AmbientCreature& creature, int32_t bone, gfx::V3 offset);
+    gfx::V3 creatureBonePoint(const gfx::ambient::Creature& creature, int32_t bone, gfx::V3 offset);
     // The model of an effect type from the skill-model table; null without
     // a row or a readable file.
     const data::BmdModel* effectModel(int32_t modelId);
@@ -1370,11 +1370,11 @@ public:
     GameStatistics statistics;
 
     // ---- pools of the effects engine
-    gfx::effects::EffectList effects;
-    gfx::ParticlePool particles;
+    gfx::effects::EffectList effectList;
+    gfx::ParticlePool particlePool;
     gfx::BloodList blood;
     gfx::GroundMarks groundMarks;
-    gfx::effects::JointList joints;
+    gfx::effects::JointList jointList;
     gfx::WeaponTrailList trails;
     // The trails are drawn smooth, in the colours of the weapon glow, while
     // the weapon-glow trail setting is on and its table has level rows.
@@ -1396,7 +1396,7 @@ public:
     std::map<int32_t, std::vector<gfx::effects::AnimInfo>> animInfoCache;
     std::vector<gfx::SpriteDraw> spriteDraws;
     std::vector<SceneSpark> sparks;
-    uint8_t swingCounter = 0;  // weapon swings, read by effect spawns
+    uint8_t castSerial = 0;  // weapon swings, read by effect spawns
     uint32_t burstSeed = 1;    // the spark ring of a swing draws from its own generator
     uint32_t sparkSteps = 0;   // steps seen by the weapon sparks
     // An actor of the first creature model was set up: the bone-burst

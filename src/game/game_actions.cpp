@@ -233,7 +233,7 @@ void Game::multiHitPacket(const std::vector<uint8_t>& f, size_t h) {
     const size_t count = f[h + 6];
     if (Actor* caster = findActor(idAt(f, h + 1))) {
         const gfx::V3 hand = handPoint(*caster, false, {});
-        particles.clockMs = nowMs();
+        particlePool.clockMs = nowMs();
         if (seams.fx.particle) {
             EffectRequest r;
             r.type = kMultiHitParticle;

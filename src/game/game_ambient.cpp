@@ -45,7 +45,7 @@ gfx::ambient::AmbientEnv Game::ambientEnv() {
         const std::vector<ActionInfo>* actions = path.empty() ? nullptr : modelActions(path);
         return actions ? static_cast<int>(actions->size()) : -1;
     };
-    env.animate = [this](gfx::AmbientCreature& c, float step) {
+    env.animate = [this](gfx::ambient::Creature& c, float step) {
         const std::string path = gfx::ambient::creatureModel(c.type, mapNumber);
         const std::vector<ActionInfo>* actions = path.empty() ? nullptr : modelActions(path);
         if (!actions || c.action < 0 || size_t(c.action) >= actions->size()) return;
@@ -59,7 +59,7 @@ gfx::ambient::AmbientEnv Game::ambientEnv() {
 // The world point of an offset on a bone of a creature's model, placed as
 // the creature is drawn; the offset placed directly when the model has too
 // few bones.
-gfx::V3 Game::creatureBonePoint(const gfx::AmbientCreature& c, int32_t bone, gfx::V3 offset) {
+gfx::V3 Game::creatureBonePoint(const gfx::ambient::Creature& c, int32_t bone, gfx::V3 offset) {
     const gfx::M4 place = gfx::multiply(
         gfx::translation(c.position),
         gfx::multiply(gfx::anglesToMatrix({c.angles.x, c.angles.y, c.angles.z + 90.0f}), gfx::scaleMatrix(c.scale)));
@@ -78,15 +78,15 @@ void Game::ambientTick() {
     const Actor* hero = heroActor();
     if (!hero) return;
     if (ambient.map != mapNumber) {
-        std::fill(ambient.first.begin(), ambient.first.end(), gfx::AmbientCreature{});
-        std::fill(ambient.second.begin(), ambient.second.end(), gfx::AmbientCreature{});
+        std::fill(ambient.first.begin(), ambient.first.end(), gfx::ambient::Creature{});
+        std::fill(ambient.second.begin(), ambient.second.end(), gfx::ambient::Creature{});
         ambient.map = mapNumber;
     }
     const gfx::ambient::AmbientEnv env = ambientEnv();
     if (session.world.eventEffectCount != ambient.skyChanges) {
         // The sky changed: the fliers go, the ground creatures stay.
         ambient.skyChanges = session.world.eventEffectCount;
-        for (gfx::AmbientCreature& c : ambient.first) c.live = false;
+        for (gfx::ambient::Creature& c : ambient.first) c.live = false;
     }
     gfx::ambient::AmbientRequests requests;
     gfx::ambient::tickFliers(ambient.first, env, requests);
@@ -98,9 +98,9 @@ void Game::ambientTick() {
     }
     for (const gfx::ambient::EffectRequest& e : requests.effects) spawnEffect(e.effect, e.subType, e.position, 0, {});
     for (const gfx::ambient::JointRequest& j : requests.joints) {
-        const std::vector<gfx::AmbientCreature>& table = j.ground ? ambient.second : ambient.first;
+        const std::vector<gfx::ambient::Creature>& table = j.ground ? ambient.second : ambient.first;
         if (j.index < 0 || size_t(j.index) >= table.size()) continue;
-        const gfx::AmbientCreature& c = table[size_t(j.index)];
+        const gfx::ambient::Creature& c = table[size_t(j.index)];
         gfx::effects::JointSpec s;
         s.kind = j.kind;
         s.sub = j.subType;
@@ -113,14 +113,14 @@ void Game::ambientTick() {
         startJoint(s);
     }
     for (size_t k = 0; k < ambient.first.size(); ++k) {
-        const gfx::AmbientCreature& c = ambient.first[k];
+        const gfx::ambient::Creature& c = ambient.first[k];
         if (!c.live || c.type != kCrow || k >= ambient.eyePoints.size()) continue;
         ambient.eyePoints[k] = {creatureBonePoint(c, 1, {-5, 0, 0}), creatureBonePoint(c, 1, {5, 0, 0})};
     }
     if (requests.light) frameLights.push_back({env.hero.x, env.hero.y, 16.0f, -0.3f, -0.3f, -0.2f});
     if (env.skyEvent == 0) return;
     for (size_t k = 0; k < ambient.first.size() && k < ambient.lightningPoints.size(); ++k) {
-        const gfx::AmbientCreature& c = ambient.first[k];
+        const gfx::ambient::Creature& c = ambient.first[k];
         if (!c.live || c.type != kEventFlyer) continue;
         ambient.lightningPoints[k] = creatureBonePoint(c, 11, {0, -50, 0});
         gfx::SpriteDraw s;

@@ -62,14 +62,14 @@ void Game::applyBuffFx(Actor& actor, const BuffState& change) {
     for (const BuffCommand& cmd : change.commands) {
         switch (cmd.op) {
             case kBuffRemoveEffects:
-                for (auto& e : effects.slots)
+                for (auto& e : effectList.slots)
                     if (e.live && e.owner == actor.id && buffMatches(cmd, e.type, e.subType)) e = {};
                 break;
             case kBuffStartEffect:
                 spawnEffect(cmd.id, cmd.sub, actor.position(), actor.id, {0, 0, actor.facing + cmd.angle});
                 break;
             case kBuffRemoveJoints:
-                joints.kill(cmd.id, static_cast<int32_t>(actor.id), cmd.sub);
+                jointList.kill(cmd.id, static_cast<int32_t>(actor.id), cmd.sub);
                 break;
             case kBuffCreateJoints: {
                 if (!seams.fx.createJoint) break;

@@ -37,8 +37,8 @@ bool tileOf(gfx::V3 p, size_t& cell) {
 
 void Game::hookEffects() {
     using gfx::effects::JointCall;
-    if (effects.createJoint) return;
-    effects.createJoint = [this](const JointCall& c) {
+    if (effectList.createJoint) return;
+    effectList.createJoint = [this](const JointCall& c) {
         gfx::effects::JointSpec s;
         s.kind = c.kind;
         s.sub = c.sub;
@@ -53,7 +53,7 @@ void Game::hookEffects() {
         s.timeMs = nowMs();
         // Joints that report hits carry the cast serial, as joints the game
         // starts itself do.
-        s.serial = swingCounter;
+        s.serial = castSerial;
         if (c.ownerActor >= 0) {
             s.owner = c.ownerActor;
             s.ownerIsEffect = false;
@@ -61,41 +61,41 @@ void Game::hookEffects() {
                 s.ownerPos = a->position();
                 s.ownerAngle = {0, 0, a->facing};
             }
-        } else if (c.effectSlot >= 0 && size_t(c.effectSlot) < effects.slots.size()) {
+        } else if (c.effectSlot >= 0 && size_t(c.effectSlot) < effectList.slots.size()) {
             // The owning effect's place, even when it has ended this step.
-            const gfx::effects::Effect& e = effects.slots[size_t(c.effectSlot)];
+            const gfx::effects::Effect& e = effectList.slots[size_t(c.effectSlot)];
             s.ownerPos = e.position;
             s.ownerAngle = e.angle;
             s.ownerColor = e.colour;
         }
         return startJoint(s);
     };
-    effects.playSound = [this](int soundId) { playSoundId(soundId); };
-    effects.areaHit = [this](const gfx::effects::Effect& e, gfx::V3 centre, float radius) {
+    effectList.playSound = [this](int soundId) { playSoundId(soundId); };
+    effectList.areaHit = [this](const gfx::effects::Effect& e, gfx::V3 centre, float radius) {
         return sendAreaHit(e, centre, radius, false);
     };
-    effects.nextSerial = [this] { ++swingCounter; };
-    effects.createParticle = [this](int type, gfx::V3 pos, gfx::V3 angle, const float* light, int subType,
+    effectList.nextSerial = [this] { ++castSerial; };
+    effectList.createParticle = [this](int type, gfx::V3 pos, gfx::V3 angle, const float* light, int subType,
                                     float scale, const gfx::effects::RandomFn&, int owner) {
         particle(type, pos, angle, rgbOf(light), subType, scale, owner);
     };
-    effects.createParticleAt = [this](int type, gfx::V3 pos, gfx::V3 angle, const float* light, int subType,
+    effectList.createParticleAt = [this](int type, gfx::V3 pos, gfx::V3 angle, const float* light, int subType,
                                       float scale, const gfx::effects::RandomFn&, gfx::V3) {
         particle(type, pos, angle, rgbOf(light), subType, scale, -1);
     };
-    effects.addSprite = [this](int id, gfx::V3 pos, float size, const float* light, float rotation) {
+    effectList.addSprite = [this](int id, gfx::V3 pos, float size, const float* light, float rotation) {
         addJointSprite(id, pos, size, rotation, light);
     };
     // The particle pool asks the same of the world: an actor's hands and
     // bones, and the sound of a burst.
-    particles.soundEvent = [this](int code) { playSoundId(code); };
-    particles.handPosition = [this](int owner, int hand, gfx::V3 offset, gfx::V3& out) {
+    particlePool.soundEvent = [this](int code) { playSoundId(code); };
+    particlePool.handPosition = [this](int owner, int hand, gfx::V3 offset, gfx::V3& out) {
         const Actor* a = actorIdInRange(owner) ? findActor(static_cast<uint32_t>(owner)) : nullptr;
         if (!a || !isPlayerLike(*a)) return false;
         out = handPoint(*a, hand == 1, offset);
         return true;
     };
-    particles.bonePosition = [this](int owner, int bone, gfx::V3& out) {
+    particlePool.bonePosition = [this](int owner, int bone, gfx::V3& out) {
         const Actor* a = actorIdInRange(owner) ? findActor(static_cast<uint32_t>(owner)) : nullptr;
         if (!a || a->action < 0 || !loadModel(a->modelPath)) return false;
         out = actorBonePosition(*a, bone, {}, a->position() + gfx::V3{0, 0, 100});
@@ -123,9 +123,9 @@ gfx::effects::TickEnv Game::effectTickEnv() {
             return a != nullptr;
         }
         // A ground creature of kind 178 is followed at the point it recorded.
-        const auto creature = [&out](const std::vector<gfx::AmbientCreature>& table, int k, bool ground) {
+        const auto creature = [&out](const std::vector<gfx::ambient::Creature>& table, int k, bool ground) {
             if (k < 0 || size_t(k) >= table.size() || !table[size_t(k)].live) return false;
-            const gfx::AmbientCreature& c = table[size_t(k)];
+            const gfx::ambient::Creature& c = table[size_t(k)];
             out = ground && c.type == 178 ? c.recorded : c.position;
             return true;
         };

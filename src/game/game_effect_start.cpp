@@ -17,7 +17,7 @@ int Game::startEffect(const EffectRequest& request) {
     s.ownerScale = request.scale;
     s.ownerAngle = {0, 0, request.facing};
     s.heroPos = request.heroPosition;
-    s.serial = request.swingCounter & 0xFF;
+    s.serial = request.castSerial & 0xFF;
     s.heroId = request.heroId > 0 ? request.heroId : -1;
     if (s.owner > 0) {
         if (const Actor* owner = findActor(static_cast<uint32_t>(s.owner))) {
@@ -28,7 +28,7 @@ int Game::startEffect(const EffectRequest& request) {
     }
     if (const Actor* hero = heroActor()) s.heroPos = hero->position();
     if (seams.fx.hookEffects) seams.fx.hookEffects(*this);
-    const int slot = effects.spawn(s);
+    const int slot = effectList.spawn(s);
     if (slot >= 0) ++statistics.effectsStarted;
     return slot;
 }

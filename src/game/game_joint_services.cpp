@@ -29,8 +29,8 @@ EffectRequest startRequest(int32_t type, int32_t subType, gfx::V3 position, gfx:
 }  // namespace
 
 const gfx::effects::Effect* Game::liveEffect(int32_t slot) const {
-    if (slot < 0 || size_t(slot) >= effects.slots.size()) return nullptr;
-    const gfx::effects::Effect& e = effects.slots[size_t(slot)];
+    if (slot < 0 || size_t(slot) >= effectList.slots.size()) return nullptr;
+    const gfx::effects::Effect& e = effectList.slots[size_t(slot)];
     return e.live ? &e : nullptr;
 }
 
@@ -61,12 +61,12 @@ bool Game::effectTarget(int32_t slot, gfx::V3& point) const {
 }
 
 void Game::moveEffect(int32_t slot, gfx::V3 point) {
-    if (liveEffect(slot)) effects.slots[size_t(slot)].position = point;
+    if (liveEffect(slot)) effectList.slots[size_t(slot)].position = point;
 }
 
 void Game::setEffect(int32_t slot, gfx::V3 point, bool reset) {
     if (!liveEffect(slot)) return;
-    gfx::effects::Effect& e = effects.slots[size_t(slot)];
+    gfx::effects::Effect& e = effectList.slots[size_t(slot)];
     e.position = point;
     if (reset) {
         // The tilt it took along its way.
@@ -117,14 +117,14 @@ int Game::spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx:
     EffectRequest r = startRequest(type, subType, position, angle, light);
     r.heroPosition = hero ? hero->position() : gfx::V3{};
     r.heroId = session.world.heroId;
-    r.swingCounter = worldTicks;
+    r.castSerial = worldTicks;
     return seams.fx.spawn(*this, r);
 }
 
 int Game::particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
                    int32_t owner) {
     if (!seams.fx.particle) return -1;
-    particles.clockMs = nowMs();
+    particlePool.clockMs = nowMs();
     EffectRequest r = startRequest(type, subType, position, angle, light);
     r.scale = scale;
     r.owner = owner;
@@ -156,14 +156,14 @@ gfx::V3 Game::actorBonePosition(const Actor& actor, int32_t bone, gfx::V3 offset
 
 int Game::startJoint(const gfx::effects::JointSpec& request) {
     // The start rules' own sounds are the swing sounds of their ids.
-    if (!joints.playSound) {
-        joints.playSound = [this](int soundId) {
+    if (!jointList.playSound) {
+        jointList.playSound = [this](int soundId) {
             if (!seams.fx.swingSoundFile) return;
             const std::string file = seams.fx.swingSoundFile(soundId, mapNumber);
             if (!file.empty()) playSound(file, nullptr, 1.0f);
         };
     }
-    const int slot = joints.create(request);
+    const int slot = jointList.create(request);
     if (slot >= 0) ++statistics.jointsStarted;
     return slot;
 }
@@ -184,7 +184,7 @@ int Game::createJoint(int32_t kind, int32_t sub, gfx::V3 pos, gfx::V3 targetPos,
     s.param3 = param3;
     s.owner = owner == 0 ? -1 : static_cast<int32_t>(owner);
     s.timeMs = nowMs();
-    s.serial = swingCounter;
+    s.serial = castSerial;
     if (const Actor* a = owner != 0 ? findActor(owner) : nullptr) {
         s.ownerPos = a->position();
         s.ownerAngle = {0, 0, a->facing};

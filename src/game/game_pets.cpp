@@ -139,7 +139,7 @@ void Game::ravensTick() {
         hooks.boneParticle = [&](int32_t bone) {
             gfx::V3 at = raven.position;
             ravenBonePoint(raven, bone, {}, at);
-            particles.clockMs = nowMs();
+            particlePool.clockMs = nowMs();
             particle(1478, at, raven.angles, {0.3f, 0.4f, 0.7f}, 5, 0.65f, -1);
         };
         gfx::raven::FlyResult flight;

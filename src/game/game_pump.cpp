@@ -86,7 +86,7 @@ void Game::leaveWorld() {
     actors.clear();
     actorList.clear();
     resetTask();
-    effects.clear();
+    effectList.clear();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     // The loaded world stays; the next entry reloads because no map is set.
     mapNumber = -1;
@@ -111,7 +111,7 @@ bool Game::loadMap(std::string* error) {
     }
     if (!loadError.empty()) std::fprintf(stderr, "map %d (%s): %s\n", n, fresh.dir.c_str(), loadError.c_str());
 
-    effects.clear();
+    effectList.clear();
     world = std::move(fresh);
     ++worldRevision;
     mapNumber = n;

@@ -679,7 +679,7 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
                         std::make_move_iterator(actorDecals.end()));
     frame.sprites.clear();
     blood.collectSprites(frame.sprites);
-    particles.collectSprites(frame.sprites);
+    particlePool.collectSprites(frame.sprites);
     frame.effectModels.clear();
     frame.effectQuads.clear();
 

@@ -75,7 +75,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     revavoEvents.clear();
 
     // Effects: the camera is worked out only when there is one to draw.
-    if (effects.liveCount() > 0) {
+    if (effectList.liveCount() > 0) {
         ++sceneEffectCameras;
         const gfx::Camera cam = drawCamera();
         const gfx::M4 viewProjection = gfx::multiply(cam.projection(viewAspect), cam.viewMatrix());
@@ -105,7 +105,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
             return lit ? gfx::terrainLightAt(world.terrain, p.x, p.y) : gfx::V3{};
         };
         // The whole table keeps its slot order; only live slots move.
-        std::vector<gfx::effects::Effect> copy = effects.slots;
+        std::vector<gfx::effects::Effect> copy = effectList.slots;
         for (size_t i = 0; i < copy.size() && i < prevEffects.size(); ++i) {
             gfx::effects::Effect& e = copy[i];
             if (e.live) e.position = blendTrackedPosition(prevEffects[i], true, e.position, e.type, e.owner, t);
@@ -134,7 +134,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     }
 
     // Joints.
-    if (joints.liveCount() > 0 && seams.sceneLists.jointDraws) {
+    if (jointList.liveCount() > 0 && seams.sceneLists.jointDraws) {
         const ActorZFn actorZ = [this](int32_t id, float& z) {
             const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
             if (a) z = a->z;
@@ -142,7 +142,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
         };
         // The drawing's one write into the game: the fade of the sparkle
         // joints that follow an actor.
-        seams.sceneLists.jointDraws(const_cast<gfx::effects::JointList&>(joints), ms, actorZ, frame);
+        seams.sceneLists.jointDraws(const_cast<gfx::effects::JointList&>(jointList), ms, actorZ, frame);
     }
 
     // Weapon trails: smooth and in the colours of a glowing weapon while the
@@ -171,7 +171,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     }
 
     // Ambient creatures: the fliers with their extras, then the ground ones.
-    auto creature = [&](const gfx::AmbientCreature& c, size_t index, bool extra,
+    auto creature = [&](const gfx::ambient::Creature& c, size_t index, bool extra,
                         const std::vector<TrackedSnapshot>& prev) {
         if (!c.live || c.type == kWispCreature || c.type < 0) return;
         std::string path = gfx::ambient::creatureModel(c.type, mapNumber);
@@ -192,7 +192,7 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
         d.castsShadow = mapNumber != 10 && (extra || (c.type != 185 && c.type != 186));
         d.shadowZ = heightAt(position.x, position.y);
         d.shadowOpacity = 0.2f;
-        if (extra) d.meshLayers = gfx::ambient::eventFlyerLayers(c);
+        if (extra) d.meshLayers = gfx::ambient::eventFlyerPasses(c);
         frame.effectModels.push_back(std::move(d));
         if (!extra) return;
         const uint32_t h = stepHash(static_cast<uint32_t>(index), worldTicks);

@@ -200,9 +200,9 @@ void Game::snapshotPrevious() {
     prevCamera = camera;
     prevValid = sameMap;
 
-    prevEffects.resize(effects.slots.size());
-    for (size_t i = 0; i < effects.slots.size(); ++i) {
-        const auto& e = effects.slots[i];
+    prevEffects.resize(effectList.slots.size());
+    for (size_t i = 0; i < effectList.slots.size(); ++i) {
+        const auto& e = effectList.slots[i];
         prevEffects[i] = trackedAt(e.position, e.type, e.owner, e.live, sameMap);
     }
     prevPets.resize(pets.size());
@@ -210,7 +210,7 @@ void Game::snapshotPrevious() {
         const auto& p = pets[i];
         prevPets[i] = trackedAt(p.position, p.kind, p.owner, p.live, sameMap);
     }
-    auto creatures = [sameMap](const std::vector<gfx::AmbientCreature>& from, std::vector<TrackedSnapshot>& to) {
+    auto creatures = [sameMap](const std::vector<gfx::ambient::Creature>& from, std::vector<TrackedSnapshot>& to) {
         to.resize(from.size());
         for (size_t i = 0; i < from.size(); ++i) to[i] = trackedAt(from[i].position, from[i].type, 0, from[i].live, sameMap);
     };
@@ -259,8 +259,8 @@ void Game::effectsBlock() {
         callIf(seams.jointListTick, *this);
         callIf(seams.particleDrift, *this);
         callIf(seams.decalTick, *this);
-        if (particles.liveCount() > 0) {
-            particles.clockMs = nowMs();
+        if (particlePool.liveCount() > 0) {
+            particlePool.clockMs = nowMs();
             callIf(seams.particleTick, *this);
         }
         if (groundMarks.liveCount() > 0) callIf(seams.ringTick, *this);

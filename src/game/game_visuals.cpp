@@ -87,7 +87,7 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 r.scale = owner ? owner->scale : 1.0f;
                 r.facing = owner ? owner->facing : 0.0f;
                 r.heroPosition = hero ? hero->position() : gfx::V3{};
-                r.swingCounter = swingCounter;
+                r.castSerial = castSerial;
                 r.heroId = session.world.heroId;
                 if (fx.spawn) fx.spawn(*this, r);
                 break;
@@ -146,7 +146,7 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
         if (monster < 0 || !fx.monsterWeaponModels || !fx.monsterWeaponModels(monster + 319, right, left)) return;
     }
     const SwingPlan plan = fx.swingPlan ? fx.swingPlan(right, extra, kind) : SwingPlan{};
-    if (kind == '.' || kind == '3' || kind == '4' || plan.strokes.size() >= 2) ++swingCounter;
+    if (kind == '.' || kind == '3' || kind == '4' || plan.strokes.size() >= 2) ++castSerial;
 
     const Actor* hero = heroActor();
     for (const SwingStroke& stroke : plan.strokes) {
@@ -164,7 +164,7 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
         r.scale = actor.scale;
         r.facing = actor.facing;
         r.heroPosition = hero ? hero->position() : gfx::V3{};
-        r.swingCounter = swingCounter;
+        r.castSerial = castSerial;
         r.heroId = session.world.heroId;
         if (stroke.aimed) {
             // An aimed stroke is thrown at the other actor; the swinger keeps

@@ -111,7 +111,7 @@ void Game::appearSmoke(Actor& a) {
 void Game::playerParticles() {
     if (mapNumber != particleMap) {
         particleMap = mapNumber;
-        particles.clear();
+        particlePool.clear();
     }
     const int64_t t = nowMs();
     for (auto& [id, a] : actors) {

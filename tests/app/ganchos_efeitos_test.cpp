@@ -20,13 +20,13 @@ TEST(EffectListHooks, StartsFromTheWorldAndTicksInTheStep) {
     const Actor* hero = g.heroActor();
     ASSERT_NE(hero, nullptr);
     // The hero's arrival is the first effect of the run.
-    EXPECT_EQ(g.effects.liveCount(), 1);
+    EXPECT_EQ(g.effectList.liveCount(), 1);
     EXPECT_EQ(g.statistics.effectsStarted, 1);
 
     // A ring owned by the hero takes the owner's position as its anchor.
     const int ring = g.spawnEffect(258, 0, {50, 60, 0}, hero->id, {});
     ASSERT_GE(ring, 0);
-    const gfx::effects::Effect& r = g.effects.slots[size_t(ring)];
+    const gfx::effects::Effect& r = g.effectList.slots[size_t(ring)];
     EXPECT_EQ(r.owner, hero->id);
     EXPECT_EQ(r.point, hero->position());
     EXPECT_EQ(r.life, 100);
@@ -39,22 +39,22 @@ TEST(EffectListHooks, StartsFromTheWorldAndTicksInTheStep) {
     q.value = 0x1C3;
     const int sized = g.seams.fx.spawn(g, q);
     ASSERT_GE(sized, 0);
-    EXPECT_NEAR(g.effects.slots[size_t(sized)].scale, 1.5f, 1e-6f);
-    EXPECT_EQ(g.effects.slots[size_t(sized)].variant, 0xC3);
+    EXPECT_NEAR(g.effectList.slots[size_t(sized)].scale, 1.5f, 1e-6f);
+    EXPECT_EQ(g.effectList.slots[size_t(sized)].variant, 0xC3);
     EXPECT_EQ(g.statistics.effectsStarted, 3);
 
     // A plain glow of 200 steps only counts down.
     const int glow = g.spawnEffect(292, 0, {50, 60, 0}, hero->id, {});
     ASSERT_GE(glow, 0);
-    EXPECT_EQ(g.effects.slots[size_t(glow)].life, 200);
+    EXPECT_EQ(g.effectList.slots[size_t(glow)].life, 200);
 
     // Sub 2 of 244 lives 12 steps; the ring rides on an effect and, started
     // alone with none to ride, ends in its first step.
     rig.steps(12);
-    EXPECT_FALSE(g.effects.slots[size_t(sized)].live);
-    EXPECT_FALSE(g.effects.slots[size_t(ring)].live);
-    EXPECT_TRUE(g.effects.slots[size_t(glow)].live);
-    EXPECT_EQ(g.effects.slots[size_t(glow)].life, 188);
+    EXPECT_FALSE(g.effectList.slots[size_t(sized)].live);
+    EXPECT_FALSE(g.effectList.slots[size_t(ring)].live);
+    EXPECT_TRUE(g.effectList.slots[size_t(glow)].live);
+    EXPECT_EQ(g.effectList.slots[size_t(glow)].life, 188);
 }
 
 // The spark burst the game's code asks for: twenty sparks thrown up from 80
@@ -71,13 +71,13 @@ TEST(EffectListHooks, ASparkBurstThrowsTwentySparksAndTheFlashAddsAGlow) {
         installEffectList(g);
         ASSERT_TRUE(rig.enterFlatWorld(10, 10));
         ASSERT_TRUE(g.seams.fx.sparkBurst);
-        g.particles.clear();
+        g.particlePool.clear();
         // The burst's first draw comes next in the game's one sequence.
         const uint32_t next = g.seed * 214013u + 2531011u;
         const float firstClimb = static_cast<float>(((next >> 16) & 0x7FFF) % 60 + 150);
         g.seams.fx.sparkBurst(g, {1000, 2000, 10}, c.flash);
         std::vector<const gfx::PoolParticle*> sparks, explosions;
-        for (const gfx::PoolParticle& p : g.particles.slots) {
+        for (const gfx::PoolParticle& p : g.particlePool.slots) {
             if (!p.live) continue;
             EXPECT_EQ(p.pos, (gfx::V3{1000, 2000, 90})) << c.flash;
             if (p.type == 1477 && p.subType == 2) sparks.push_back(&p);

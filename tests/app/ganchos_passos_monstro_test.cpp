@@ -48,7 +48,7 @@ struct StepRig : GameRig {
 
 int liveJoints(const Game& g, int32_t kind, int32_t sub, int32_t target) {
     int n = 0;
-    for (const auto& j : g.joints.slots) n += j.live && j.kind == kind && j.sub == sub && j.target == target ? 1 : 0;
+    for (const auto& j : g.jointList.slots) n += j.live && j.kind == kind && j.sub == sub && j.target == target ? 1 : 0;
     return n;
 }
 

@@ -83,8 +83,8 @@ void resetGame(Game& g, uint8_t setup) {
     g.chatLog = {};
     g.systemLog = {};
     for (auto& d : g.damageNumbers) d = {};
-    for (auto& e : g.effects.slots) e = {};
-    for (auto& j : g.joints.slots) j = {};
+    for (auto& e : g.effectList.slots) e = {};
+    for (auto& j : g.jointList.slots) j = {};
     g.party = {};
     g.partyMembers.clear();
     g.popupQueue.clear();
@@ -100,11 +100,11 @@ void resetGame(Game& g, uint8_t setup) {
     g.mskillSteps = 0;
     g.unscriptedMonsterSkills = 0;
     g.session.world.life = 100;
-    g.effects.slots[0] = ovira::test::liveEffect(1452, 1, kIds[2]);
-    g.joints.slots[0].live = true;
-    g.joints.slots[0].kind = 268;
-    g.joints.slots[0].sub = 4;
-    g.joints.slots[0].target = static_cast<int32_t>(kIds[0]);
+    g.effectList.slots[0] = ovira::test::liveEffect(1452, 1, kIds[2]);
+    g.jointList.slots[0].live = true;
+    g.jointList.slots[0].kind = 268;
+    g.jointList.slots[0].sub = 4;
+    g.jointList.slots[0].target = static_cast<int32_t>(kIds[0]);
 }
 
 }  // namespace

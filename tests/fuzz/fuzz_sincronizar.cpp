@@ -66,7 +66,7 @@ void resetGame(Game& g, uint8_t setup) {
     g.lastAttackTarget = 0;
     g.eventLog.clear();
     g.soundEvents.clear();
-    for (auto& e : g.effects.slots) e = {};
+    for (auto& e : g.effectList.slots) e = {};
 }
 
 void check(const Game& g) {

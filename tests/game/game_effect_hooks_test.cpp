@@ -41,7 +41,7 @@ struct World {
         r.type = type;
         r.position = at;
         r.owner = r.heroId = static_cast<int32_t>(rig.session.world.heroId);
-        r.swingCounter = serial;
+        r.castSerial = serial;
         r.value = skillSlot;
         return g.startEffect(r);
     }
@@ -63,22 +63,22 @@ TEST(EffectServices, AJointCarriesItsOwnersPlaceOrNone) {
     // Owner 0 is no owner: the orbiting flare circles its start point's goal.
     const int none = g.createJoint(268, 0, {1, 2, 3}, {7, 8, 9}, 0, 10, {}, 0, 0, 0);
     ASSERT_GE(none, 0);
-    EXPECT_EQ(g.joints.slots[size_t(none)].target, -1);
-    EXPECT_EQ(g.joints.slots[size_t(none)].targetPos, gfx::V3{});  // the owner's place, none
+    EXPECT_EQ(g.jointList.slots[size_t(none)].target, -1);
+    EXPECT_EQ(g.jointList.slots[size_t(none)].targetPos, gfx::V3{});  // the owner's place, none
 
     const int owned = g.createJoint(268, 0, {1, 2, 3}, {7, 8, 9}, 12, 10, {}, 0, 0, 0);
     ASSERT_GE(owned, 0);
-    EXPECT_EQ(g.joints.slots[size_t(owned)].target, 12);
-    EXPECT_EQ(g.joints.slots[size_t(owned)].targetPos, (gfx::V3{3050, 4050, 0}));
+    EXPECT_EQ(g.jointList.slots[size_t(owned)].target, 12);
+    EXPECT_EQ(g.jointList.slots[size_t(owned)].targetPos, (gfx::V3{3050, 4050, 0}));
 
     // The owner's bolt strikes from its hand; without a model that is its
     // own position. Another bolt keeps its goal.
     const int bolt = g.createJoint(1556, 2, {}, {}, 12, 10, {}, 0, 0, 0);
     ASSERT_GE(bolt, 0);
-    EXPECT_EQ(g.joints.slots[size_t(bolt)].targetPos, (gfx::V3{3050, 4050, 0}));
+    EXPECT_EQ(g.jointList.slots[size_t(bolt)].targetPos, (gfx::V3{3050, 4050, 0}));
     const int other = g.createJoint(1556, 1, {}, {}, 12, 10, {}, 0, 0, 0);
     ASSERT_GE(other, 0);
-    EXPECT_EQ(g.joints.slots[size_t(other)].targetPos, gfx::V3{});
+    EXPECT_EQ(g.jointList.slots[size_t(other)].targetPos, gfx::V3{});
 
     EXPECT_EQ(g.createJoint(1453, 0, {}, {}, 12, 10, {}, 0, 0, 0), -1);
     EXPECT_EQ(g.statistics.jointsStarted, 4);
@@ -88,8 +88,8 @@ TEST(EffectServices, AJointAnEffectAsksForTakesTheEffectsPlaceEvenAfterItEnded) 
     GameRig rig;
     Game& g = rig.game;
     g.hookEffects();
-    ASSERT_TRUE(g.effects.createJoint);
-    gfx::effects::Effect& slot7 = g.effects.slots[7];
+    ASSERT_TRUE(g.effectList.createJoint);
+    gfx::effects::Effect& slot7 = g.effectList.slots[7];
     slot7.live = false;
     slot7.position = {100, 200, 300};
     slot7.colour = {0.2f, 0.3f, 0.4f};
@@ -98,20 +98,20 @@ TEST(EffectServices, AJointAnEffectAsksForTakesTheEffectsPlaceEvenAfterItEnded) 
     call.kind = 1551;  // a flare in its owner's colour
     call.effectSlot = 7;
     call.width = 5;
-    const int slot = g.effects.createJoint(call);
+    const int slot = g.effectList.createJoint(call);
     ASSERT_GE(slot, 0);
-    const gfx::effects::Joint& j = g.joints.slots[size_t(slot)];
+    const gfx::effects::Joint& j = g.jointList.slots[size_t(slot)];
     EXPECT_TRUE(j.ownerIsEffect);
     EXPECT_EQ(j.target, 7);
     EXPECT_EQ(j.color, (gfx::V3{0.2f, 0.3f, 0.4f}));
 
     // An actor owner, even actor 0, wins over the effect.
     call.ownerActor = 0;
-    const int byActor = g.effects.createJoint(call);
+    const int byActor = g.effectList.createJoint(call);
     ASSERT_GE(byActor, 0);
-    EXPECT_FALSE(g.joints.slots[size_t(byActor)].ownerIsEffect);
-    EXPECT_EQ(g.joints.slots[size_t(byActor)].target, 0);
-    EXPECT_EQ(g.joints.slots[size_t(byActor)].color, (gfx::V3{1, 1, 1}));
+    EXPECT_FALSE(g.jointList.slots[size_t(byActor)].ownerIsEffect);
+    EXPECT_EQ(g.jointList.slots[size_t(byActor)].target, 0);
+    EXPECT_EQ(g.jointList.slots[size_t(byActor)].color, (gfx::V3{1, 1, 1}));
 }
 
 TEST(EffectServices, AHitReportCarriesTheSerialOfItsOwnEffect) {
@@ -126,7 +126,7 @@ TEST(EffectServices, AHitReportCarriesTheSerialOfItsOwnEffect) {
     const int first = w.heroEffect(244, at, 0x21, 3);
     ASSERT_EQ(first, 0);
     EXPECT_EQ(w.areaHits(), (std::vector<std::string>{"C1 0B 1D 09 7A 82 21 01 01 23 00"}));
-    w.g.effects.slots[0].live = false;
+    w.g.effectList.slots[0].live = false;
 
     // A sweep (1512) takes no serial of its own: reusing slot 0 it reports 0,
     // never the burst's 0x21.
@@ -145,8 +145,8 @@ TEST(EffectServices, TheHerosStormReportsItsHitsWithTheSerialOfItsCast) {
     ASSERT_TRUE(w.enter());
     w.g.hookEffects();
     w.rig.session.world.skills.push_back({3, 9, 1});
-    w.g.joints.slots[0].aux = 0x66;  // left by an earlier joint
-    w.g.swingCounter = 0x2B;
+    w.g.jointList.slots[0].aux = 0x66;  // left by an earlier joint
+    w.g.castSerial = 0x2B;
     gfx::effects::JointCall storm;
     storm.kind = 1564;
     storm.pos = storm.targetPos = {12050, 13050, 100};
@@ -154,15 +154,15 @@ TEST(EffectServices, TheHerosStormReportsItsHitsWithTheSerialOfItsCast) {
     storm.param1 = 0;  // no locked target
     storm.param2 = 3;  // the skill slot
     storm.ownerActor = static_cast<int32_t>(w.rig.session.world.heroId);
-    const int slot = w.g.effects.createJoint(storm);
+    const int slot = w.g.effectList.createJoint(storm);
     ASSERT_EQ(slot, 0);
     // A monster on the tile where the sweep begins, 180 from its centre.
-    const gfx::V3 head = w.g.joints.slots[0].head;
+    const gfx::V3 head = w.g.jointList.slots[0].head;
     const auto tileX = static_cast<int32_t>(head.x / 100), tileY = static_cast<int32_t>(head.y / 100);
     w.place(0x0123, client::kActorMonster, tileX, tileY);
     w.rig.framesWithHead(0x1D);  // nothing before the storm steps
 
-    w.g.joints.tick(w.g.jointEnv());
+    w.g.jointList.tick(w.g.jointEnv());
     const std::vector<std::string> hits = w.areaHits();
     ASSERT_FALSE(hits.empty());
     const std::string first = "C1 0B 1D 09 " + test::toHex(std::vector<uint8_t>{uint8_t(tileX), uint8_t(tileY)}) +

@@ -64,15 +64,15 @@ TEST(JointServices, ABonePlacedWithTheActorsPositionFacingAndScale) {
 TEST(JointServices, EffectSlotsTheirPointsAndTheirMoves) {
     GameRig rig;
     Game& g = rig.game;
-    gfx::effects::Effect& e = g.effects.slots[3];
+    gfx::effects::Effect& e = g.effectList.slots[3];
     e.live = true;
     e.subType = 6;
     e.position = {100, 200, 300};
     e.point = {1, 2, 3};
     e.dest = {7, 8, 9};
     e.angle = {10, 20, 30};
-    g.effects.slots[4].subType = 6;  // a free slot
-    gfx::effects::Effect& low = g.effects.slots[5];
+    g.effectList.slots[4].subType = 6;  // a free slot
+    gfx::effects::Effect& low = g.effectList.slots[5];
     low.live = true;
     low.subType = 5;
 
@@ -91,7 +91,7 @@ TEST(JointServices, EffectSlotsTheirPointsAndTheirMoves) {
     EXPECT_EQ(e.position, gfx::V3(5, 5, 5));
     EXPECT_EQ(e.angle, gfx::V3(10, 20, 30));
     g.moveEffect(4, {5, 5, 5});
-    EXPECT_EQ(g.effects.slots[4].position, gfx::V3());
+    EXPECT_EQ(g.effectList.slots[4].position, gfx::V3());
 
     // Set anew without a reset: only the place; effect kind 6 takes its
     // full scale.
@@ -106,7 +106,7 @@ TEST(JointServices, EffectSlotsTheirPointsAndTheirMoves) {
     g.setEffect(5, {1, 1, 1}, true);
     EXPECT_FLOAT_EQ(low.scale, 0.9f);
     g.setEffect(4, {1, 1, 1}, true);
-    EXPECT_EQ(g.effects.slots[4].position, gfx::V3());
+    EXPECT_EQ(g.effectList.slots[4].position, gfx::V3());
 }
 
 TEST(JointServices, MonstersThatLiveAndFlagsThatShow) {
@@ -203,7 +203,7 @@ TEST(JointServices, SoundsSpritesLightsAndStarts) {
     EXPECT_EQ(particles[0].subType, 3);
     EXPECT_FLOAT_EQ(particles[0].scale, 0.5f);
     EXPECT_EQ(particles[0].owner, 4);
-    EXPECT_EQ(g.particles.clockMs, 2500);
+    EXPECT_EQ(g.particlePool.clockMs, 2500);
 
     const client::JointValues values = g.jointValues();
     EXPECT_EQ(values.step, 62u);

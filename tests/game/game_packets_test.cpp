@@ -527,17 +527,17 @@ TEST(Levels, PkStatusLines) {
 
 TEST(Buffs, FramesRunTheRulesAndTheCommands) {
     Arena a;
-    a.g.effects.slots[3] = test::liveEffect(1452, 1, kPlayerId);
-    a.g.effects.slots[4] = test::liveEffect(1452, 1, kMonsterId);
-    a.g.joints.slots[9].live = true;
-    a.g.joints.slots[9].kind = 268;
-    a.g.joints.slots[9].target = kPlayerId;
+    a.g.effectList.slots[3] = test::liveEffect(1452, 1, kPlayerId);
+    a.g.effectList.slots[4] = test::liveEffect(1452, 1, kMonsterId);
+    a.g.jointList.slots[9].live = true;
+    a.g.jointList.slots[9].kind = 268;
+    a.g.jointList.slots[9].target = kPlayerId;
     a.actor(kPlayerId).facing = 30.0f;
     // The barrier on a player body, then the aura 0x10 on the monster's id
     // with the flag bit kept: the id is not masked.
     a.apply(asC1("07 01 00 01 00 00 03 03"));
     EXPECT_EQ(a.actor(kPlayerId).flags, 0x100u);
-    EXPECT_FALSE(a.g.joints.slots[9].live);
+    EXPECT_FALSE(a.g.jointList.slots[9].live);
     ASSERT_EQ(a.joints.size(), 5u);
     EXPECT_EQ(a.joints[0].width, 50.0f);
     EXPECT_EQ(a.g.soundEvents.back().path, "Sound/eSoulBarrier.wav");
@@ -548,8 +548,8 @@ TEST(Buffs, FramesRunTheRulesAndTheCommands) {
     a.actor(kPlayerId).flags |= 0x10;
     a.apply(asC1("1B 30 03 03"));
     EXPECT_EQ(a.actor(kPlayerId).flags, 0x100u);
-    EXPECT_FALSE(a.g.effects.slots[3].live);
-    EXPECT_TRUE(a.g.effects.slots[4].live);
+    EXPECT_FALSE(a.g.effectList.slots[3].live);
+    EXPECT_TRUE(a.g.effectList.slots[4].live);
 
     // The blessing tells the hero, with the text table's fallback.
     a.apply(asC1("07 01 00 00 00 02 01 01"));

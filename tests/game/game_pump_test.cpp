@@ -75,7 +75,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{-1, 0}, {0, 2}}));
     EXPECT_EQ(rig.game.world.terrain.layers.layer1[0], 1);
 
-    rig.game.effects.slots[0].live = true;
+    rig.game.effectList.slots[0].live = true;
     rig.game.leaveRequested = true;
     rig.serverSends(test::leaveAnswerFrame());
     rig.steps(3);
@@ -83,7 +83,7 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
     EXPECT_EQ(rig.game.worldResets, 1);
     EXPECT_TRUE(rig.game.actors.empty());
     EXPECT_TRUE(rig.game.actorList.empty());
-    EXPECT_EQ(rig.game.effects.liveCount(), 0);
+    EXPECT_EQ(rig.game.effectList.liveCount(), 0);
     EXPECT_FALSE(rig.game.leaveRequested);
     EXPECT_EQ(rig.game.mapNumber, -1);
     EXPECT_EQ(rig.game.walk.lastSentTileX, -1);

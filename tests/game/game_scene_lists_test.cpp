@@ -133,13 +133,13 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     g.actors[9] = owner;
     g.actors[10] = test::actorOnTile(10, client::kActorMonster, 12, 10);
 
-    g.prevEffects.resize(g.effects.slots.size());
-    g.effects.slots[3] = test::liveEffect(7, 0, 9, {1000, 0, 0});
+    g.prevEffects.resize(g.effectList.slots.size());
+    g.effectList.slots[3] = test::liveEffect(7, 0, 9, {1000, 0, 0});
     g.prevEffects[3] = snapshotAt({800, 0, 0}, 7, 9);
-    g.effects.slots[4] = test::liveEffect(8, 0, 9, {500, 0, 0});
+    g.effectList.slots[4] = test::liveEffect(8, 0, 9, {500, 0, 0});
     g.prevEffects[4] = snapshotAt({300, 0, 0}, 6, 9);  // another effect held this slot
-    g.effects.slots[5] = test::liveEffect(7, 0, 9, {50, 0, 0});
-    g.effects.slots[5].live = false;
+    g.effectList.slots[5] = test::liveEffect(7, 0, 9, {50, 0, 0});
+    g.effectList.slots[5].live = false;
     g.prevEffects[5] = snapshotAt({0, 0, 0}, 7, 9);
 
     std::vector<gfx::effects::Effect> handed;
@@ -157,7 +157,7 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     };
     gfx::SceneFrame frame;
     g.fillScene(frame);
-    ASSERT_EQ(handed.size(), g.effects.slots.size());  // every slot, in slot order
+    ASSERT_EQ(handed.size(), g.effectList.slots.size());  // every slot, in slot order
     EXPECT_EQ(handed[3].position, (gfx::V3{900, 0, 0}));
     EXPECT_EQ(handed[4].position, (gfx::V3{500, 0, 0}));
     EXPECT_EQ(handed[5].position, (gfx::V3{50, 0, 0}));  // a free slot is not moved
@@ -191,7 +191,7 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
 
     // Without a live effect the collector is not asked.
     handed.clear();
-    for (auto& e : g.effects.slots) e.live = false;
+    for (auto& e : g.effectList.slots) e.live = false;
     g.fillScene(frame);
     EXPECT_TRUE(handed.empty());
 }
@@ -232,7 +232,7 @@ TEST(SceneLists, JointsGetActorHeightsAndOnlyWhileOneIsLive) {
     gfx::SceneFrame frame;
     g.fillScene(frame);
     EXPECT_EQ(calls, 0);
-    g.joints.slots[12].live = true;
+    g.jointList.slots[12].live = true;
     g.fillScene(frame);
     ASSERT_EQ(calls, 1);
     float z = 0;
@@ -319,8 +319,8 @@ TEST(SceneLists, TrailsTakeWeaponGlowColoursOnlyWithALoadedTable) {
     EXPECT_EQ(glowing, 1);
 }
 
-gfx::AmbientCreature liveCreature(int32_t type, gfx::V3 position) {
-    gfx::AmbientCreature c;
+gfx::ambient::Creature liveCreature(int32_t type, gfx::V3 position) {
+    gfx::ambient::Creature c;
     c.live = true;
     c.type = type;
     c.position = position;
@@ -342,7 +342,7 @@ TEST(SceneLists, AmbientCreaturesAreBlendedLitShadowedAndGlow) {
     g.prevAmbientFirst.resize(gfx::kAmbientFirstKind);
     g.prevAmbientSecond.resize(gfx::kAmbientSecondKind);
 
-    gfx::AmbientCreature butterfly = liveCreature(174, {1000, 1000, 200});
+    gfx::ambient::Creature butterfly = liveCreature(174, {1000, 1000, 200});
     butterfly.angles = {5, 0, 30};
     butterfly.scale = 0.5f;
     butterfly.action = 1;
@@ -352,12 +352,12 @@ TEST(SceneLists, AmbientCreaturesAreBlendedLitShadowedAndGlow) {
     butterfly.drawAlpha = 0.4f;
     g.ambient.first[2] = butterfly;
     g.prevAmbientFirst[2] = snapshotAt({900, 1000, 200}, 174, 0);
-    gfx::AmbientCreature crow = liveCreature(188, {0, 0, 0});
+    gfx::ambient::Creature crow = liveCreature(188, {0, 0, 0});
     g.ambient.first[3] = crow;
     g.ambient.eyePoints[3] = {gfx::V3{1, 2, 3}, gfx::V3{4, 5, 6}};
     g.ambient.first[4] = liveCreature(268, {0, 0, 0});  // a wisp: only a joint
     g.ambient.first[5] = liveCreature(999, {0, 0, 0});  // no model
-    gfx::AmbientCreature flyer = liveCreature(350, {0, 0, 0});
+    gfx::ambient::Creature flyer = liveCreature(350, {0, 0, 0});
     flyer.turns = 1;
     g.ambient.first[6] = flyer;
     g.ambient.second[0] = liveCreature(185, {0, 0, 0});  // a deep fish

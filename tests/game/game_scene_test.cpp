@@ -389,7 +389,7 @@ TEST(SceneFill, FlaresFadeAndTheEffectCameraIsWorkedOutOnlyForEffects) {
     EXPECT_FLOAT_EQ(frame.flares[1].color[3], 0);
     EXPECT_EQ(g.sceneEffectCameras, 0u);
 
-    g.effects.slots[3].live = true;
+    g.effectList.slots[3].live = true;
     g.fillScene(frame);
     EXPECT_EQ(g.sceneEffectCameras, 1u);
 }

@@ -41,16 +41,16 @@ TEST(GameStart, FreshGameHoldsThePartsStartValues) {
     EXPECT_EQ(g.task.skillSlot, -1);
 
     // The pools are allocated once with their slot counts, all free.
-    EXPECT_EQ(g.effects.slots.size(), 200u);
-    EXPECT_EQ(g.particles.slots.size(), 3000u);
+    EXPECT_EQ(g.effectList.slots.size(), 200u);
+    EXPECT_EQ(g.particlePool.slots.size(), 3000u);
     EXPECT_EQ(g.blood.slots.size(), 3000u);
     EXPECT_EQ(g.groundMarks.slots.size(), 100u);
-    EXPECT_EQ(g.joints.slots.size(), 500u);
+    EXPECT_EQ(g.jointList.slots.size(), 500u);
     EXPECT_EQ(g.trails.slots.size(), 100u);
     EXPECT_EQ(g.pets.size(), 10u);
     EXPECT_EQ(g.ambient.first.size(), 40u);
     EXPECT_EQ(g.ambient.second.size(), 10u);
-    EXPECT_EQ(g.effects.liveCount() + g.particles.liveCount() + g.joints.liveCount(), 0);
+    EXPECT_EQ(g.effectList.liveCount() + g.particlePool.liveCount() + g.jointList.liveCount(), 0);
     EXPECT_EQ(g.bubbles.size(), 100u);
     ASSERT_EQ(g.damageNumbers.size(), 100u);
     for (const auto& d : g.damageNumbers) {
@@ -446,7 +446,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     GameRig rig;
     Game& g = rig.game;
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
-    g.effects.slots[4] = test::liveEffect(12, 0, 9, {1, 2, 3});
+    g.effectList.slots[4] = test::liveEffect(12, 0, 9, {1, 2, 3});
     g.pets[2] = {true, 921, 9, {4, 5, 6}, 0, 1};
     g.ravens[9].active = true;
     g.ravens[9].position = {7, 8, 9};
@@ -471,7 +471,7 @@ TEST(GameStep, SnapshotKeepsThePreviousStepAndDropsItAcrossAMapChange) {
     // A different map: nothing is interpolated across it.
     g.mapNumber = 3;
     g.actors[9] = test::actorOnTile(9, client::kActorMonster, 10, 10);
-    g.effects.slots[4].live = true;
+    g.effectList.slots[4].live = true;
     g.ravens[9].active = true;
     rig.steps(1);
     EXPECT_FALSE(g.prevValid);

@@ -140,7 +140,7 @@ TEST(GameVisuals, SwingSpawnsTheTrailsOfBothHandsAndTurnsTheSwinger) {
     Actor other = test::actorOnTile(8, client::kActorMonster, 12, 10);
     g.swingEffects(a, '4', 0, 0, other);
     EXPECT_EQ(planFor, std::vector<int32_t>{641});
-    EXPECT_EQ(g.swingCounter, 1);  // style '4' counts
+    EXPECT_EQ(g.castSerial, 1);  // style '4' counts
     ASSERT_EQ(fx.effects.size(), 2u);
     EXPECT_EQ(fx.effects[0].type, 220);
     EXPECT_EQ(fx.effects[1].type, 219);
@@ -174,7 +174,7 @@ TEST(GameVisuals, AnAimedStrokeSpawnsOnly311AndEndsTheSwing) {
     EXPECT_EQ(a.facing, 90.0f);
     EXPECT_TRUE(fx.joints.empty());
     EXPECT_TRUE(g.flares.empty());
-    EXPECT_EQ(g.swingCounter, 1);  // two strokes count
+    EXPECT_EQ(g.castSerial, 1);  // two strokes count
 }
 
 TEST(GameVisuals, AMonsterWithoutWeaponsShowsNoSwing) {
@@ -196,7 +196,7 @@ TEST(GameVisuals, AMonsterWithoutWeaponsShowsNoSwing) {
     monster.modelPath = "Monster/Monster06.bmd";  // model 324: no weapons
     g.swingEffects(monster, '.', 0, 0, monster);
     EXPECT_EQ(plans, 0);
-    EXPECT_EQ(g.swingCounter, 0);
+    EXPECT_EQ(g.castSerial, 0);
     monster.modelPath = "Monster/Monster23.bmd";  // model 341
     g.swingEffects(monster, 0, 0, 0, monster);
     EXPECT_EQ(plans, 1);

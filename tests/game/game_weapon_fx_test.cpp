@@ -32,7 +32,7 @@ TEST(GameWeaponFx, AHeldThunderStaffStartsItsJointsUnlessItsPlayerIsAnOutlaw) {
         g.session.world.viewport[5].pkLevel = c.pk;
         g.weaponTickFx();
         EXPECT_EQ(g.statistics.jointsStarted, c.started) << c.what;
-        EXPECT_EQ(g.joints.liveCount(), c.started) << c.what;
+        EXPECT_EQ(g.jointList.liveCount(), c.started) << c.what;
     }
 }
 
@@ -51,12 +51,12 @@ TEST(GamePlayerParticles, ANewMapEmptiesThePoolAndAppearingSmokeCountsDown) {
     const gfx::RandomSource zero = [] { return 0; };
     g.mapNumber = 2;
     g.playerParticles();
-    ASSERT_GE(g.particles.create(1523, {100, 100, 0}, {}, light, 1, 1.0f, zero, -1), 0);
+    ASSERT_GE(g.particlePool.create(1523, {100, 100, 0}, {}, light, 1, 1.0f, zero, -1), 0);
     g.playerParticles();
-    EXPECT_EQ(g.particles.liveCount(), 1);  // the same map keeps it
+    EXPECT_EQ(g.particlePool.liveCount(), 1);  // the same map keeps it
     g.mapNumber = 3;
     g.playerParticles();
-    EXPECT_EQ(g.particles.liveCount(), 0);
+    EXPECT_EQ(g.particlePool.liveCount(), 0);
 
     Actor m = test::actorOnTile(9, client::kActorMonster, 10, 10);
     m.appearTicks = 2;

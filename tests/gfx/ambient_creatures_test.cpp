@@ -13,8 +13,8 @@ namespace {
 
 struct Rig {
     uint32_t seed = 1;
-    std::vector<AmbientCreature> fliers = std::vector<AmbientCreature>(kAmbientFirstKind);
-    std::vector<AmbientCreature> ground = std::vector<AmbientCreature>(kAmbientSecondKind);
+    std::vector<ambient::Creature> fliers = std::vector<ambient::Creature>(kAmbientFirstKind);
+    std::vector<ambient::Creature> ground = std::vector<ambient::Creature>(kAmbientSecondKind);
     AmbientEnv env;
 
     explicit Rig(int map) {
@@ -29,9 +29,9 @@ struct Rig {
         env.layerAt = [](uint16_t) { return 5; };
     }
 
-    int live(const std::vector<AmbientCreature>& table, int kind = -2) const {
+    int live(const std::vector<ambient::Creature>& table, int kind = -2) const {
         int n = 0;
-        for (const AmbientCreature& c : table) n += c.live && (kind == -2 || c.type == kind);
+        for (const ambient::Creature& c : table) n += c.live && (kind == -2 || c.type == kind);
         return n;
     }
 };
@@ -66,7 +66,7 @@ TEST(AmbientCreatures, TheSkyMapHasThreeGreatFlyersAndTenWispsOnJoints) {
     }
     // A wisp never runs the common flight: it keeps its state 2.
     for (int step = 0; step < 50; ++step) tickFliers(rig.fliers, rig.env, requests);
-    for (const AmbientCreature& c : rig.fliers) {
+    for (const ambient::Creature& c : rig.fliers) {
         if (c.live && c.type == 268) EXPECT_EQ(c.state, 2);
     }
 }
@@ -91,8 +91,8 @@ TEST(AmbientCreatures, TheSeaFlyerComesOnlyOnHundredthStepsInTheFirstTwoSlots) {
 }
 
 TEST(AmbientCreatures, FlockingPushesFromTheCloseAndPullsTowardsTheFar) {
-    std::vector<AmbientCreature> table(3);
-    for (AmbientCreature& c : table) {
+    std::vector<ambient::Creature> table(3);
+    for (ambient::Creature& c : table) {
         c.live = true;
         c.turn = 90;
     }
@@ -129,7 +129,7 @@ TEST(AmbientCreatures, BirdsDiveOnlyEarlyInTheCycleAndAtTheRightDistance) {
     for (const Case& c : cases) {
         Rig rig(0);
         rig.env.ms = c.ms;
-        AmbientCreature bird;
+        ambient::Creature bird;
         bird.live = true;
         bird.type = 173;
         bird.position = {rig.env.hero.x + c.distance, rig.env.hero.y, 400};
@@ -139,7 +139,7 @@ TEST(AmbientCreatures, BirdsDiveOnlyEarlyInTheCycleAndAtTheRightDistance) {
 }
 
 TEST(AmbientCreatures, CreaturesFadeInByStepsOrByTenths) {
-    AmbientCreature c;
+    ambient::Creature c;
     c.type = 173;
     c.stepFade = true;
     c.alpha = 0;
@@ -155,7 +155,7 @@ TEST(AmbientCreatures, CreaturesFadeInByStepsOrByTenths) {
     fadeStep(c);
     EXPECT_FLOAT_EQ(c.alpha, 0.9f);
     // The deep fish keep their pulse under their alpha.
-    AmbientCreature fish;
+    ambient::Creature fish;
     fish.type = 185;
     fish.alpha = 1;
     fish.alphaTarget = 1;

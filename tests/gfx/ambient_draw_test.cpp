@@ -29,13 +29,13 @@ TEST(AmbientDraw, EachKindHasItsModelAndSomeHaveNone) {
 }
 
 TEST(AmbientDraw, OnlyAnEventFlyerThatTurnedOnceShines) {
-    AmbientCreature c;
+    ambient::Creature c;
     c.live = true;
     c.type = 350;
     c.alpha = 0.5f;
-    EXPECT_TRUE(ambient::eventFlyerLayers(c).empty());
+    EXPECT_TRUE(ambient::eventFlyerPasses(c).empty());
     c.turns = 1;
-    const auto layers = ambient::eventFlyerLayers(c);
+    const auto layers = ambient::eventFlyerPasses(c);
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(layers[0].kind, 3);
     EXPECT_EQ(layers[0].texture, "Effect/Shiny01.jpg");
@@ -44,7 +44,7 @@ TEST(AmbientDraw, OnlyAnEventFlyerThatTurnedOnceShines) {
     EXPECT_FLOAT_EQ(layers[1].alpha, 0.5f);
     EXPECT_EQ(layers[0].mesh, -1);
     c.type = 352;
-    EXPECT_TRUE(ambient::eventFlyerLayers(c).empty());
+    EXPECT_TRUE(ambient::eventFlyerPasses(c).empty());
 }
 
 TEST(AmbientDraw, GlowColoursOfButterfliesAndCrowEyes) {

@@ -66,9 +66,11 @@ struct PetSparkle {
     int32_t life = 2;
 };
 
+namespace ambient {
+
 // One creature of the living scenery around the hero. A fresh record (all
 // of them when the map changes) is not live and has no kind.
-struct AmbientCreature {
+struct Creature {
     bool live = false;
     int32_t type = -1;  // its kind; -1 none; 268 a wisp drawn only as a joint
     V3 position;
@@ -96,11 +98,13 @@ struct AmbientCreature {
     float drawAlpha = 1.0f;  // never above alpha
 };
 
+}  // namespace ambient
+
 // The two kinds of ambient creatures of a map (birds, fish and the like),
 // and the two eye points of each flier that is a crow.
 struct AmbientCreatures {
-    std::vector<AmbientCreature> first = std::vector<AmbientCreature>(kAmbientFirstKind);
-    std::vector<AmbientCreature> second = std::vector<AmbientCreature>(kAmbientSecondKind);
+    std::vector<ambient::Creature> first = std::vector<ambient::Creature>(kAmbientFirstKind);
+    std::vector<ambient::Creature> second = std::vector<ambient::Creature>(kAmbientSecondKind);
     std::vector<std::array<V3, 2>> eyePoints = std::vector<std::array<V3, 2>>(kAmbientFirstKind);
     // The point under each great flyer of the sky event where its lightning
     // shows.

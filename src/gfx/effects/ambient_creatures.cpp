@@ -21,7 +21,7 @@ float around(const AmbientEnv& env, float centre, int span) {
 }
 
 // A new action, the old pose kept to blend from.
-void setAction(AmbientCreature& c, int32_t action) {
+void setAction(ambient::Creature& c, int32_t action) {
     if (c.action == action) return;
     c.prevAction = c.action;
     c.prevFrame = c.frame;
@@ -29,21 +29,21 @@ void setAction(AmbientCreature& c, int32_t action) {
     c.frame = 0;
 }
 
-void animate(AmbientCreature& c, const AmbientEnv& env, float step) {
+void animate(ambient::Creature& c, const AmbientEnv& env, float step) {
     if (env.animate) env.animate(c, step);
 }
 
-V3 along(const AmbientCreature& c, V3 local) { return rotate(anglesToMatrix(c.angles), local); }
+V3 along(const ambient::Creature& c, V3 local) { return rotate(anglesToMatrix(c.angles), local); }
 
 // Yaw turned half a circle, kept in 0..360.
-void turnBack(AmbientCreature& c) {
+void turnBack(ambient::Creature& c) {
     c.angles.z = std::fmod(c.angles.z + 180.0f, 360.0f);
     c.turns += 1;
 }
 
 // The record a flier starts from.
-void freshFlier(AmbientCreature& c) {
-    c = AmbientCreature{};
+void freshFlier(ambient::Creature& c) {
+    c = ambient::Creature{};
     c.live = true;
     c.colour = {0.5f, 0.5f, 0.5f};
     c.turn = 13;
@@ -52,11 +52,11 @@ void freshFlier(AmbientCreature& c) {
     c.alpha = 0;
 }
 
-void groundTurnsDown(AmbientCreature& c) { c.turns = std::max(0, c.turns - 1); }
+void groundTurnsDown(ambient::Creature& c) { c.turns = std::max(0, c.turns - 1); }
 
 // The start every small creature shares: fading in by steps at 0.8 of its
 // size, a phase of its own and a place within 512 of the hero (x and y).
-std::array<float, 2> startNearHero(AmbientCreature& c, const AmbientEnv& env) {
+std::array<float, 2> startNearHero(ambient::Creature& c, const AmbientEnv& env) {
     c.stepFade = true;
     c.scale = 0.8f;
     c.drawMode = -1;
@@ -87,7 +87,7 @@ std::string creatureSound(int32_t id) {
     }
 }
 
-void fadeStep(AmbientCreature& c) {
+void fadeStep(ambient::Creature& c) {
     if (c.stepFade) {
         if (c.alpha < c.alphaTarget) c.alpha = std::min(c.alpha + 0.05f, c.alphaTarget);
         else if (c.alpha > c.alphaTarget) c.alpha = std::max(c.alpha - 0.05f, c.alphaTarget);
@@ -102,7 +102,7 @@ void fadeStep(AmbientCreature& c) {
     c.drawAlpha = std::min(pulses ? c.drawAlpha : 1.0f, c.alpha);
 }
 
-void spawnEventFlier(AmbientCreature& c, const AmbientEnv& env) {
+void spawnEventFlier(ambient::Creature& c, const AmbientEnv& env) {
     c.type = kSkyFlyer;
     c.live = true;
     c.alpha = c.alphaTarget = 1.0f;
@@ -120,7 +120,7 @@ void spawnEventFlier(AmbientCreature& c, const AmbientEnv& env) {
     c.position = {x, y, env.hero.z + 300.0f};
 }
 
-bool spawnSkyCreature(AmbientCreature& c, int index, const AmbientEnv& env) {
+bool spawnSkyCreature(ambient::Creature& c, int index, const AmbientEnv& env) {
     if (env.map != 10) return false;
     if (index >= 3) {
         c.type = kWisp;
@@ -151,7 +151,7 @@ bool spawnSkyCreature(AmbientCreature& c, int index, const AmbientEnv& env) {
     return true;
 }
 
-bool spawnReefFish(AmbientCreature& c, const AmbientEnv& env) {
+bool spawnReefFish(ambient::Creature& c, const AmbientEnv& env) {
     if (env.map != 7) return false;
     if (env.hero.y / 100.0f >= 128.0f) {
         c.live = false;
@@ -173,7 +173,7 @@ bool spawnReefFish(AmbientCreature& c, const AmbientEnv& env) {
     return true;
 }
 
-bool spawnRevavoFlyer(AmbientCreature& c, const AmbientEnv& env) {
+bool spawnRevavoFlyer(ambient::Creature& c, const AmbientEnv& env) {
     if (!revavoMap(env.map)) return false;
     if (env.step % 100 != 0) {
         c.live = false;
@@ -197,7 +197,7 @@ bool spawnRevavoFlyer(AmbientCreature& c, const AmbientEnv& env) {
     return true;
 }
 
-void spawnFlier(AmbientCreature& c, int index, const AmbientEnv& env) {
+void spawnFlier(ambient::Creature& c, int index, const AmbientEnv& env) {
     freshFlier(c);
     const int32_t map = env.map;
     if (map == 0) {
@@ -220,7 +220,7 @@ void spawnFlier(AmbientCreature& c, int index, const AmbientEnv& env) {
     c.position = {x, y, env.height(x, y) + 150.0f + static_cast<float>(env.rnd() % 200)};
 }
 
-void birdStep(AmbientCreature& c, const AmbientEnv& env) {
+void birdStep(ambient::Creature& c, const AmbientEnv& env) {
     if (c.state == 0) {
         const float d = flatDistance(c.position, env.hero);
         if (env.ms % 8192 < 2048 && d >= 200.0f && d <= 400.0f) {
@@ -247,7 +247,7 @@ void birdStep(AmbientCreature& c, const AmbientEnv& env) {
     }
 }
 
-void butterflyStep(AmbientCreature& c, const AmbientEnv& env) {
+void butterflyStep(ambient::Creature& c, const AmbientEnv& env) {
     if (env.rnd() % 32 == 0) {
         c.angles.z = static_cast<float>(env.rnd() % 360);
         c.climb = static_cast<float>(env.rnd() % 15 - 7);
@@ -262,12 +262,12 @@ void butterflyStep(AmbientCreature& c, const AmbientEnv& env) {
     c.position.z += static_cast<float>(env.rnd() % 15 - 7) * 0.3f;
 }
 
-void flock(std::vector<AmbientCreature>& table, int count, int index) {
-    AmbientCreature& c = table[size_t(index)];
+void flock(std::vector<ambient::Creature>& table, int count, int index) {
+    ambient::Creature& c = table[size_t(index)];
     float sumX = 0, sumY = 0;
     int neighbours = 0;
     for (int j = 0; j < count && size_t(j) < table.size(); ++j) {
-        const AmbientCreature& o = table[size_t(j)];
+        const ambient::Creature& o = table[size_t(j)];
         if (j == index || !o.live) continue;
         const float d = flatDistance(c.position, o.position);
         if (d > 400.0f) continue;
@@ -303,8 +303,8 @@ void flock(std::vector<AmbientCreature>& table, int count, int index) {
     c.angles.z = static_cast<float>(((growing ? heading + step : heading - step) + 360) % 360);
 }
 
-void flyStep(std::vector<AmbientCreature>& fliers, int index, const AmbientEnv& env) {
-    AmbientCreature& c = fliers[size_t(index)];
+void flyStep(std::vector<ambient::Creature>& fliers, int index, const AmbientEnv& env) {
+    ambient::Creature& c = fliers[size_t(index)];
     if (c.state == 2) return;
     if (c.type != kButterfly || env.rnd() % 4 == 0) flock(fliers, static_cast<int>(fliers.size()), index);
     float length = c.gait * 25.0f;
@@ -334,7 +334,7 @@ void flyStep(std::vector<AmbientCreature>& fliers, int index, const AmbientEnv& 
     if (flatDistance(c.position, env.hero) >= range) c.live = false;
 }
 
-void tickFliers(std::vector<AmbientCreature>& fliers, const AmbientEnv& env, AmbientRequests& requests) {
+void tickFliers(std::vector<ambient::Creature>& fliers, const AmbientEnv& env, AmbientRequests& requests) {
     const bool sky = env.skyEvent != 0;
     const V3 hero = env.hero;
     if (sky) {
@@ -359,7 +359,7 @@ void tickFliers(std::vector<AmbientCreature>& fliers, const AmbientEnv& env, Amb
         bool eligible = i < limit;
         if (revavoMap(map) && i <= 2) eligible = env.rnd() % 10 == 0 && i < 2;  // the third draw ends the loop
         if (i >= limit) break;
-        AmbientCreature& c = fliers[size_t(i)];
+        ambient::Creature& c = fliers[size_t(i)];
         if (!c.live) {
             if (sky) {
                 if (env.rnd() % 300 == 0) spawnEventFlier(c, env);
@@ -440,12 +440,12 @@ void tickFliers(std::vector<AmbientCreature>& fliers, const AmbientEnv& env, Amb
     }
 }
 
-bool tickGround(std::vector<AmbientCreature>& ground, const AmbientEnv& env, AmbientRequests& requests) {
+bool tickGround(std::vector<ambient::Creature>& ground, const AmbientEnv& env, AmbientRequests& requests) {
     const int32_t map = env.map;
     const bool all = map == 7 || map == 8 || revavoMap(map);
     const int count = std::min<int>(all ? 10 : 3, static_cast<int>(ground.size()));
     for (int i = 0; i < count; ++i) {
-        AmbientCreature& c = ground[size_t(i)];
+        ambient::Creature& c = ground[size_t(i)];
         if (!c.live) {
             const float x = around(env, env.hero.x, 1024);
             const float y = around(env, env.hero.y, 1024);

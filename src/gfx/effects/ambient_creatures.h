@@ -33,7 +33,7 @@ struct AmbientEnv {
     // Actions of a kind's model; -1 without one.
     std::function<int(int32_t kind)> actionCount;
     // Moves the creature's frame on by step in its action.
-    std::function<void(AmbientCreature& creature, float step)> animate;
+    std::function<void(ambient::Creature& creature, float step)> animate;
 
     int rnd() const { return random ? random() : 0; }
     float height(float x, float y) const { return terrainHeight ? terrainHeight(x, y) : 0.0f; }
@@ -66,21 +66,21 @@ struct AmbientRequests {
 
 uint16_t tileIndex(float x, float y);
 
-void tickFliers(std::vector<AmbientCreature>& fliers, const AmbientEnv& env, AmbientRequests& requests);
+void tickFliers(std::vector<ambient::Creature>& fliers, const AmbientEnv& env, AmbientRequests& requests);
 // True when the map uses all ten ground creatures.
-bool tickGround(std::vector<AmbientCreature>& ground, const AmbientEnv& env, AmbientRequests& requests);
+bool tickGround(std::vector<ambient::Creature>& ground, const AmbientEnv& env, AmbientRequests& requests);
 
-void spawnFlier(AmbientCreature& creature, int index, const AmbientEnv& env);
-void spawnEventFlier(AmbientCreature& creature, const AmbientEnv& env);
-bool spawnSkyCreature(AmbientCreature& creature, int index, const AmbientEnv& env);
-bool spawnReefFish(AmbientCreature& creature, const AmbientEnv& env);
-bool spawnRevavoFlyer(AmbientCreature& creature, const AmbientEnv& env);
+void spawnFlier(ambient::Creature& creature, int index, const AmbientEnv& env);
+void spawnEventFlier(ambient::Creature& creature, const AmbientEnv& env);
+bool spawnSkyCreature(ambient::Creature& creature, int index, const AmbientEnv& env);
+bool spawnReefFish(ambient::Creature& creature, const AmbientEnv& env);
+bool spawnRevavoFlyer(ambient::Creature& creature, const AmbientEnv& env);
 
-void flyStep(std::vector<AmbientCreature>& fliers, int index, const AmbientEnv& env);
-void birdStep(AmbientCreature& creature, const AmbientEnv& env);
-void butterflyStep(AmbientCreature& creature, const AmbientEnv& env);
-void flock(std::vector<AmbientCreature>& table, int count, int index);
-void fadeStep(AmbientCreature& creature);
+void flyStep(std::vector<ambient::Creature>& fliers, int index, const AmbientEnv& env);
+void birdStep(ambient::Creature& creature, const AmbientEnv& env);
+void butterflyStep(ambient::Creature& creature, const AmbientEnv& env);
+void flock(std::vector<ambient::Creature>& table, int count, int index);
+void fadeStep(ambient::Creature& creature);
 
 // The file of a creature sound id; empty for an id without one.
 std::string creatureSound(int32_t id);

@@ -43,7 +43,7 @@ V3 crowEyeColour(uint32_t hash) {
     return {x, 0.2f * x, 0};
 }
 
-std::vector<MeshLayer> eventFlyerLayers(const AmbientCreature& creature) {
+std::vector<MeshLayer> eventFlyerPasses(const ambient::Creature& creature) {
     if (!creature.live || creature.type != kEventFlyer || creature.turns != 1) return {};
     V3 light;
     itemLightColor(kEventFlyer, 1.0f, false, light);

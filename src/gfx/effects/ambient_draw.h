@@ -20,6 +20,6 @@ V3 butterflyGlowColour(uint32_t hash);
 V3 crowEyeColour(uint32_t hash);
 // The shining and chrome layers of a great flyer of the sky event (kind 350
 // that turned once); none for every other creature.
-std::vector<MeshLayer> eventFlyerLayers(const AmbientCreature& creature);
+std::vector<MeshLayer> eventFlyerPasses(const ambient::Creature& creature);
 
 }  // namespace ovira::gfx::ambient

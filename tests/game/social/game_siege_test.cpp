@@ -188,7 +188,7 @@ TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
     EXPECT_EQ(spawns[2].values, (client::EffectValues{-1, 0, 0}));
     EXPECT_EQ(spawns[2].position.y, 800.0f);
     EXPECT_EQ(spawns[2].owner, 0u);
-    EXPECT_EQ(g.effects.slots[7].colour.y, 0.3f);
+    EXPECT_EQ(g.effectList.slots[7].colour.y, 0.3f);
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oSWFire.wav"), 3);
     EXPECT_TRUE(s.shots.empty());
 }

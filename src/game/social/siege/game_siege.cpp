@@ -115,8 +115,8 @@ void Game::siegeDrain() {
             const Actor* hero = heroActor();
             const int slot =
                 spawnEffect(kImpactEffect, kImpactSubType, target, 0, {0, 0, hero ? hero->facing : 0.0f}, {-1, 0, 0});
-            if (slot >= 0 && static_cast<size_t>(slot) < effects.slots.size()) {
-                effects.slots[static_cast<size_t>(slot)].colour = {1.0f, 0.3f, 0.1f};
+            if (slot >= 0 && static_cast<size_t>(slot) < effectList.slots.size()) {
+                effectList.slots[static_cast<size_t>(slot)].colour = {1.0f, 0.3f, 0.1f};
             }
         }
         playSound("Sound/BattleCastle/oSWFire.wav", nullptr, 1.0f);
