@@ -1338,6 +1338,9 @@ public:
     std::vector<gfx::mapfx::ObjectFx> objectFx;
     int32_t objectFxMap = -1;
     std::vector<int32_t> objectOrder;  // mapObjectOrder's list, built for objectOrderMap
+    // mapObjectAnchor's point on each object type's model, for objectAnchorsMap.
+    std::map<int32_t, gfx::V3> objectAnchors;
+    int32_t objectAnchorsMap = -1;
     int32_t objectOrderMap = -1;
     // The collapsing castle event of maps 18..23 (its quake goes into the
     // camera kick), and the spark count the map effects take each step.

@@ -127,13 +127,25 @@ void Game::stepTimedObjects() {
 }
 
 gfx::V3 Game::mapObjectAnchor(const gfx::Placed& object) {
-    std::string folder, file;
-    if (!gfx::objectModelPath(mapNumber, object.type, folder, file)) return object.position;
-    const data::BmdModel* model = loadModel(folder + "/" + file);
-    if (!model) return object.position;
-    const std::vector<gfx::M4> bones = gfx::boneMatrices(*model, 0, 0.0f, {});
-    if (bones.empty()) return object.position;
-    return gfx::transformPoint(object.model, gfx::transformPoint(bones.front(), {0, 0, 0}));
+    // One point per object type, found on its model once; a type names
+    // another model on another map, so the points are kept per map.
+    if (objectAnchorsMap != mapNumber) {
+        objectAnchors.clear();
+        objectAnchorsMap = mapNumber;
+    }
+    auto found = objectAnchors.find(object.type);
+    if (found == objectAnchors.end()) {
+        gfx::V3 local{0, 0, 0};
+        std::string folder, file;
+        const data::BmdModel* model =
+            gfx::objectModelPath(mapNumber, object.type, folder, file) ? loadModel(folder + "/" + file) : nullptr;
+        if (model) {
+            const std::vector<gfx::M4> bones = gfx::boneMatrices(*model, 0, 0.0f, {});
+            if (!bones.empty()) local = gfx::transformPoint(bones.front(), {0, 0, 0});
+        }
+        found = objectAnchors.emplace(object.type, local).first;
+    }
+    return gfx::transformPoint(object.model, found->second);
 }
 
 const std::vector<int32_t>& Game::mapObjectOrder() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "gfx/scene/object_rules.h"
 #include "support/escritor_bmd.h"
 #include "support/jogo_teste.h"
 #include "support/modelo_teste.h"
@@ -203,6 +204,38 @@ TEST(AmbientStep, CreaturesLiveAboutTheHeroAndTheSkyEmptiesTheAir) {
     EXPECT_EQ(at, (gfx::V3{100, 200, 0}));
     bug.live = false;
     EXPECT_FALSE(g.effectTickEnv().objectPos(0x40000104, at));
+}
+
+TEST(EffectModels, APlacedObjectsAnchorIsItsModelsFirstBoneFoundOncePerMap) {
+    GameRig rig;
+    Game& g = rig.game;
+    const auto modelWithRoot = [](float x, float y, float z) {
+        data::BmdModel m = test::twoBoneModel({"skin.jpg"});
+        m.bones[0].keys[0] = x;
+        m.bones[0].keys[1] = y;
+        m.bones[0].keys[2] = z;
+        return test::writeBmd(m);
+    };
+    std::string folderA, fileA, folderB, fileB;
+    ASSERT_TRUE(gfx::objectModelPath(1, 5, folderA, fileA));
+    ASSERT_TRUE(gfx::objectModelPath(4, 5, folderB, fileB));
+    ASSERT_NE(folderA + fileA, folderB + fileB);
+    rig.root.write(folderA + "/" + fileA, modelWithRoot(10, 20, 30));
+    rig.root.write(folderB + "/" + fileB, modelWithRoot(-40, 0, 5));
+    gfx::Placed object;
+    object.type = 5;
+    object.position = {1000, 2000, 0};
+    object.model = gfx::translation({1000, 2000, 0});
+
+    const auto near = [](gfx::V3 a, gfx::V3 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) < 1e-3f; };
+    g.mapNumber = 1;
+    EXPECT_TRUE(near(g.mapObjectAnchor(object), {1010, 2020, 30}));
+    // The same type on another map stands on that map's own model.
+    g.mapNumber = 4;
+    EXPECT_TRUE(near(g.mapObjectAnchor(object), {960, 2000, 5}));
+    // A type without a model file anchors at the object itself.
+    object.type = 6;
+    EXPECT_TRUE(near(g.mapObjectAnchor(object), {1000, 2000, 0}));
 }
 
 }  // namespace

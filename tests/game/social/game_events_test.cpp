@@ -170,6 +170,8 @@ TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
     near.type = far.type = 3;
     near.position = g.heroActor()->position();
     far.position = {20000, 20000, 0};
+    near.model = gfx::translation(near.position);
+    far.model = gfx::translation(far.position);
     g.world.placed = {near, far};
     g.objectFx.assign(2, gfx::mapfx::ObjectFx{gfx::mapfx::kObjectShown, 10, 1});
     g.castle.stage = 0;
