@@ -104,6 +104,9 @@ DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
                                         {4, 288, 0},  {5, 320, 0}, {6, 352, 0},  {12, 451, 0},
                                         {13, 451, 0}, {20, 33, 1}, {22, 480, 0}};
     for (const auto& s : kStart) putItem(s[0], s[1], s[2], 0, 0);
+    // The axe in the bag comes worn down: something for the smith to mend.
+    items_[kWornSlot].durability = kWornDurability;
+    bag_[kWornSlot][2] = kWornDurability;
 
     for (const DemoListEntry& e : config_.equipment) {
         if (e.code < 0) {
@@ -264,6 +267,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
         return;
     case 0x33:
         if (n >= 4 + h) sell(p[3 + h]);
+        return;
+    case 0x34:
+        if (n >= 5 + h) repair(p[3 + h]);
         return;
     case 0x26:
         if (n >= 5 + h) useItem(p[3 + h]);

@@ -55,6 +55,16 @@ struct DemoConfig {
     uint8_t questState = 255;
 };
 
+// What the demo's smith needs to know of an item that only the client's item
+// tables tell: the zen a repair costs (the price the shop shows; below 0 when
+// the smith does not repair the item; `all` for a repair of everything) and
+// the durability a repair restores. The shell installs the client's own item
+// rules here, so the charge is the price the player was shown.
+struct DemoRepairRules {
+    std::function<int64_t(const ovira::Item&, int slot, bool all)> price;
+    std::function<int32_t(const ovira::Item&)> maxDurability;
+};
+
 struct DemoMonster {
     int id = 0;
     int monsterClass = 0;
@@ -109,6 +119,9 @@ public:
     // Most creatures one viewport frame lists (its count is one byte).
     static constexpr uint8_t kMaxViewportEntries = 255;
     static constexpr int kQuestNpcId = 70;
+    // The start bag's worn item: its slot and durability.
+    static constexpr int kWornSlot = 20;
+    static constexpr uint8_t kWornDurability = 12;
 
     explicit DemoServer(DemoConfig config);
 
@@ -140,6 +153,8 @@ public:
     void setBuffs(int target, uint32_t bits);
     void showSkill(int target, int skill);
     void openNpcWindow(int type);
+    // Without rules a repair request gets no answer.
+    void setRepairRules(DemoRepairRules rules) { repairRules_ = std::move(rules); }
 
     // Read access for tests and the scripts.
     const DemoConfig& config() const { return config_; }
@@ -176,6 +191,13 @@ private:
     void buy(int shopSlot);
     // The item of the slot leaves the bag for 300 zen.
     void sell(int slot);
+    // Slot 255 repairs every worn and carried item that needs it.
+    void repair(int slot);
+    // The hero's zen, as the money line of the item-obtained frame.
+    void sendZen();
+    // The hero's item at the slot as the server keeps it: the full record
+    // when there is one, else the five-byte form decoded.
+    bool heroItem(int slot, ovira::Item& item) const;
     // Potions are used up one a use, and each heals the hero a little.
     void useItem(int slot);
     // One level-up point on a statistic (0 strength .. 4 command).
@@ -218,6 +240,7 @@ private:
     int bossId_ = -1;
     std::map<int, uint64_t> effectStates_;
     std::map<int, uint32_t> buffs_;
+    DemoRepairRules repairRules_;
 };
 
 }  // namespace ovira::client

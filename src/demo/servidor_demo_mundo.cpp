@@ -4,6 +4,8 @@
 #include "demo/servidor_demo.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "net/pacote.h"
 
@@ -36,6 +38,10 @@ int buffEffect(uint32_t bit) {
     default: return 0;
     }
 }
+
+constexpr int kRepairEverything = 255;
+// Equipment 0..11 and the bag 12..75; the hero's own shop lies beyond.
+constexpr int kLastCarriedSlot = 75;
 
 constexpr int kShopSlots[6][2] = {{0, 448}, {1, 449}, {2, 450}, {3, 1}, {4, 257}, {6, 193}};
 
@@ -220,11 +226,51 @@ void DemoServer::buy(int shopSlot) {
     body.insert(body.end(), bytes.begin(), bytes.end());
     sendToClient(makeC1(0x32, body));
     zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) - 1200u);
+    sendZen();
+}
+
+void DemoServer::sendZen() {
     std::vector<uint8_t> money{0xFE};
     const uint32_t z = static_cast<uint32_t>(zen_);
     money.insert(money.end(), {static_cast<uint8_t>(z >> 24), static_cast<uint8_t>(z >> 16),
                                static_cast<uint8_t>(z >> 8), static_cast<uint8_t>(z)});
     sendToClient(makeC1(0x22, money));
+}
+
+bool DemoServer::heroItem(int slot, ovira::Item& item) const {
+    if (const auto full = items_.find(slot); full != items_.end()) {
+        item = full->second;
+        return item.index >= 0;
+    }
+    const auto wire = bag_.find(slot);
+    return wire != bag_.end() && ovira::decodeItem(wire->second.data(), item) && item.index >= 0;
+}
+
+void DemoServer::repair(int slot) {
+    if (!repairRules_.price || !repairRules_.maxDurability) return;
+    const bool all = slot == kRepairEverything;
+    std::vector<std::pair<int, int>> mended;  // slot, restored durability
+    int64_t cost = 0;
+    for (const auto& [at, bytes] : bag_) {
+        if (all ? at > kLastCarriedSlot : at != slot) continue;
+        ovira::Item item;
+        if (!heroItem(at, item)) continue;
+        const int most = std::min(repairRules_.maxDurability(item), 255);
+        if ((item.durability & 0xFF) >= most) continue;
+        const int64_t price = repairRules_.price(item, at, all);
+        if (price < 0) continue;
+        cost += price;
+        mended.emplace_back(at, most);
+    }
+    // Nothing worn out, or more than the hero can pay: no repair, no charge.
+    if (mended.empty() || cost > zen_) return;
+    for (const auto& [at, most] : mended) {
+        bag_[at][2] = lo(most);
+        if (auto full = items_.find(at); full != items_.end()) full->second.durability = most;
+        sendToClient(makeC1(0x2A, {lo(at), lo(most), 0x00}));
+    }
+    zen_ = static_cast<int32_t>(zen_ - cost);
+    sendZen();
 }
 
 void DemoServer::sell(int slot) {

@@ -149,6 +149,55 @@ TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {
     EXPECT_EQ(demo.server.zen(), 500000 - 3 * 1200);
 }
 
+// The smith's answer with rules like the client's: the start bag's axe (slot
+// 20, durability 12) is the one worn item; a repair restores it and takes
+// the price from the zen, both in frames the client already reads (2A
+// durability, 22 FE money).
+TEST(DemoServerTest, ARepairRestoresTheDurabilityAndChargesThePrice) {
+    struct Case {
+        const char* name;
+        bool rules;
+        int64_t axePrice;
+        bool usePotionFirst;  // the potion of slot 12 drops to 254 of 255
+        uint8_t slot;
+        std::vector<std::string> answer;
+        int axeDurabilityAfter;
+    };
+    const Case cases[] = {
+        // 500000 - 500 = 499500 = 0x79F2C; the axe's maximum 40 = 0x28.
+        {"the worn axe", true, 500, false, 20, {"C1 06 2A 14 28 00", "C1 08 22 FE 00 07 9F 2C"}, 40},
+        {"a whole item", true, 500, false, 0, {}, 12},
+        {"an empty slot", true, 500, false, 30, {}, 12},
+        {"more than the hero has", true, 500001, false, 20, {}, 12},
+        {"not repaired by the smith", true, -1, false, 20, {}, 12},
+        {"no rules installed", false, 500, false, 20, {}, 12},
+        // Everything: the used potion (7 zen) and the axe, in slot order,
+        // one charge of 507: 499493 = 0x79F25.
+        {"everything", true, 500, true, 255,
+         {"C1 06 2A 0C FF 00", "C1 06 2A 14 28 00", "C1 08 22 FE 00 07 9F 25"}, 40},
+    };
+    for (const Case& c : cases) {
+        Demo demo;
+        if (c.rules) {
+            ovira::client::DemoRepairRules rules;
+            rules.price = [&c](const ovira::Item& item, int, bool) -> int64_t {
+                return item.index == 451 ? 7 : c.axePrice;
+            };
+            rules.maxDurability = [](const ovira::Item& item) { return item.index == 451 ? 255 : 40; };
+            demo.server.setRepairRules(std::move(rules));
+        }
+        if (c.usePotionFirst) demo.send(ovira::proto::buildUseItem(12, 0));
+        const int32_t zen = demo.server.zen();
+        const std::vector<std::string> answer = demo.send(ovira::proto::buildRepairItem(c.slot, 0));
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(demo.server.bag().at(20)[2], c.axeDurabilityAfter) << c.name;
+        EXPECT_EQ(demo.server.items().at(20).durability, c.axeDurabilityAfter) << c.name;
+        if (answer.empty()) EXPECT_EQ(demo.server.zen(), zen) << c.name;
+        // Once mended, the same request has nothing left to mend.
+        if (!answer.empty()) EXPECT_TRUE(demo.send(ovira::proto::buildRepairItem(c.slot, 0)).empty()) << c.name;
+    }
+}
+
 TEST(DemoServerTest, KillGivesExperienceAndADropThatCanBePickedUp) {
     Demo demo;
     // Seed 7: the first packets handled do 32, 53 and 34 damage.

@@ -8,9 +8,11 @@
 // takes its box and its Cancelar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "demo_amostra.h"
 #include "support/execucao_programa.h"
@@ -72,6 +74,60 @@ TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
     EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
     EXPECT_EQ(timesTraced(shots, "E c10433"), 1u) << result.out;
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The zen values the run's "valor:zen" steps read, in order.
+std::vector<long long> zenSeen(const std::string& out) {
+    std::vector<long long> seen;
+    const std::string mark = "\"note\":\"zen ";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
+        seen.push_back(std::atoll(out.c_str() + at + mark.size()));
+    return seen;
+}
+
+// The smith (class 251) repairs the bag's worn axe (slot 20, +1, durability
+// 12): once clicked in repair mode (the R key), and once by the footer's
+// repair-all button. The sample table prices the axe at 1500, so the
+// tooltip and the footer show a third of it, 500; its durability 40 and
+// one more for the +1 make 41. The server's answer (durability and money
+// frames) restores the axe and takes exactly those 500 zen.
+TEST_F(DemoDeComercio, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
+    struct Case {
+        const char* name;
+        const char* repair;   // the steps that repair
+        const char* request;  // the traced request, lower-case hex
+    };
+    const Case cases[] = {
+        {"reparo", "tecla:r,wait:0.3,cursor:485:250,wait:0.5,shot:preco,click:485:250", "E c105341400"},
+        {"reparo-tudo", "click:387:377", "E c10534ff00"},
+    };
+    for (const Case& c : cases) {
+        fs::path shots;
+        const std::string script = std::string("wait:1,falar:10:251,wait:1,open:inventory,wait:0.5,valor:zen:0,") +
+                                   c.repair + ",wait:1,durabilidade:20:41,valor:zen:0,cursor:100:100,wait:0.3,shot:reparado";
+        const test::ProgramRun result = run(c.name, script, shots);
+        ASSERT_EQ(result.exitCode, 0) << c.name << result.out << result.err;
+        EXPECT_NE(result.out.find("\"step\":\"durabilidade:20:41\",\"ok\":true"), std::string::npos)
+            << c.name << ": the axe should be whole again\n" << result.out;
+        EXPECT_EQ(timesTraced(shots, c.request), 1u) << c.name;
+        // The answer: slot 20 (0x14) back to 41 (0x29), the money frame.
+        EXPECT_EQ(timesTraced(shots, "c1062a142900"), 1u) << c.name;
+        const std::vector<long long> zen = zenSeen(result.out);
+        ASSERT_EQ(zen.size(), 2u) << c.name << result.out;
+        EXPECT_EQ(zen[0] - zen[1], 500) << c.name;
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        if (std::string(c.name) != "reparo") continue;
+        // In repair mode the pointer on the axe shows its repair tooltip
+        // (light text on the dark box over the bag, left of the pointer);
+        // with the pointer away the bag shows no text there.
+        const TradeShot priced = shotNamed(shots, "preco");
+        const TradeShot repaired = shotNamed(shots, "reparado");
+        ASSERT_GT(priced.width, 0) << result.out;
+        ASSERT_GT(repaired.width, 0) << result.out;
+        const auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
+        EXPECT_GT(pixelsIn(priced, 426, 198, 542, 256, light), 150) << "the repair tooltip";
+        EXPECT_LT(pixelsIn(repaired, 426, 198, 542, 256, light), 30);
+    }
 }
 
 TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
