@@ -85,6 +85,46 @@ std::vector<long long> zenSeen(const std::string& out) {
     return seen;
 }
 
+// The shop's goods show in its grid; a click on the first buys it (the
+// potion lands in bag slot 14 and the zen falls by the demo's 1200), the
+// potion dropped back on the shop is sold (gone from the bag, 300 zen
+// back); a +7 blade handed to the hero (hand-made frame, bag slot 40)
+// dropped on the shop is not sold but asked about first, and its OK sells it.
+TEST_F(DemoDeComercio, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:bancada,valor:zen:0,click:285:60,wait:1,nabolsa:448,"
+        "item:14:448,valor:zen:0,mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,item:14:-1,"
+        "valor:zen:0,srv:C10922280338140000,item:40:3,mousebag:3,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,"
+        "wait:0.5,shot:pergunta,click:268:200,wait:1,item:40:-1,valor:zen:0,cursor:100:100,wait:0.3,shot:vendida";
+    const test::ProgramRun result = run("compra-venda", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    const std::vector<long long> zen = zenSeen(result.out);
+    ASSERT_EQ(zen.size(), 4u) << result.out;
+    EXPECT_EQ(zen[0] - zen[1], 1200) << "the purchase";
+    EXPECT_EQ(zen[2] - zen[1], 300) << "the sale of the potion";
+    EXPECT_EQ(zen[3] - zen[2], 300) << "the sale of the blade";
+    EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c104330e"), 1u);
+    // The blade's sale left only after the question's OK.
+    EXPECT_EQ(timesTraced(shots, "E c1043328"), 1u);
+    const TradeShot shop = shotNamed(shots, "bancada");
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot sold = shotNamed(shots, "vendida");
+    ASSERT_GT(shop.width, 0) << result.out;
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(sold.width, 0) << result.out;
+    // The goods' yellow stack counts over the grid's first row.
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 120 && r > b + 60; };
+    EXPECT_GT(pixelsIn(shop, 275, 48, 340, 62, yellow), 30) << "the shop's goods";
+    // The question's dark green OK, gone once answered.
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the sale asks first";
+    EXPECT_LT(pixelsIn(sold, 236, 191, 302, 209, okGreen), 50);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
 // The smith (class 251) repairs the bag's worn axe (slot 20, +1, durability
 // 12): once clicked in repair mode (the R key), and once by the footer's
 // repair-all button. The sample table prices the axe at 1500, so the
