@@ -276,14 +276,15 @@ TEST_F(DemoDeComercio, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
 // "Abrir" asks in the shop's message box; its OK sends the open request
 // with the name, and the server's answer (hand-made) turns the status bar
 // from "Em preparação" (dark red) to "Ainda aberta" (green), seen with the
-// pointer away from the goods (a hovered item shows its tooltip over it).
+// pointer away from the goods (a hovered item shows its tooltip over it);
+// the shop's title balloon then shows over the hero.
 TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     fs::path shots;
     const std::string script =
         "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
         "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
         "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
-        "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta";
+        "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta,tecla:inventario,wait:0.5,shot:balao";
     const test::ProgramRun result = run("loja-propria", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const TradeShot asked = shotNamed(shots, "pergunta");
@@ -296,6 +297,15 @@ TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     EXPECT_GT(pixelsIn(open, 282, 49, 428, 58, green), 500) << "the shop is open";
     // The open request (C1 28 3F 02) with the typed name, once.
     EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+    // With the windows closed the hero (in the screen's middle) shows the
+    // shop's balloon over its head: "[Loja]" in orange over the title in
+    // white.
+    const TradeShot balloon = shotNamed(shots, "balao");
+    ASSERT_GT(balloon.width, 0) << result.out;
+    const auto orange = [](int r, int g, int b) { return r > 180 && g > 90 && g < 200 && b < 80; };
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(pixelsIn(balloon, 276, 84, 320, 98, orange), 40) << "the balloon's shop word";
+    EXPECT_GT(pixelsIn(balloon, 276, 97, 364, 111, white), 35) << "the balloon's title";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
