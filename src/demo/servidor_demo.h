@@ -203,9 +203,12 @@ private:
     // One level-up point on a statistic (0 strength .. 4 command).
     void addStatPoint(int stat);
     void dropItem(int x, int y, int slot);
-    // Moves within the inventory (kind 0) and the hero's own shop (kind 4,
-    // the inventory's slots 76 on) only; any other move is refused.
+    // Moves within and between the inventory (kind 0), the hero's own shop
+    // (kind 4, the inventory's slots 76 on), the trade offer (kind 1) and
+    // the chaos box (kind 3), onto a free slot; any other move is refused.
     void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
+    // The slots of a move's container kind; null for a kind the demo keeps none of.
+    std::map<int, std::vector<uint8_t>>* container(int kind);
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
     // "/xmap MAP X Y" said in chat: the hero is warped there. False for any
     // other line, which is echoed like any chat.
@@ -241,6 +244,9 @@ private:
     std::map<int, uint64_t> effectStates_;
     std::map<int, uint32_t> buffs_;
     DemoRepairRules repairRules_;
+    // The hero's trade offer (kind 1) and chaos box (kind 3): slot -> the
+    // five-byte form.
+    std::map<int, std::map<int, std::vector<uint8_t>>> boxes_;
 };
 
 }  // namespace ovira::client

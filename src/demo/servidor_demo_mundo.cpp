@@ -39,7 +39,9 @@ int buffEffect(uint32_t bit) {
     }
 }
 
-constexpr int kRepairEverything = 255;
+constexpr int kDemoRepairAll = 255;
+// The container kinds of an item move.
+constexpr int kDemoKindBag = 0, kDemoKindTrade = 1, kDemoKindChaos = 3, kDemoKindOwnShop = 4;
 // Equipment 0..11 and the bag 12..75; the hero's own shop lies beyond.
 constexpr int kLastCarriedSlot = 75;
 
@@ -163,20 +165,31 @@ void DemoServer::dropItem(int x, int y, int slot) {
     sendToClient(makeC2(0x20, body));
 }
 
+std::map<int, std::vector<uint8_t>>* DemoServer::container(int kind) {
+    // The hero's own shop lies in the inventory's slots 76 on.
+    if (kind == kDemoKindBag || kind == kDemoKindOwnShop) return &bag_;
+    if (kind == kDemoKindTrade || kind == kDemoKindChaos) return &boxes_[kind];
+    return nullptr;
+}
+
 void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
-    // The hero's own shop (kind 4) lies in the inventory's slots 76 on.
-    const auto inventoryKind = [](int kind) { return kind == 0 || kind == 4; };
-    auto it = bag_.find(fromSlot);
-    if (!inventoryKind(fromKind) || !inventoryKind(toKind) || it == bag_.end() || bag_.count(toSlot) != 0) {
+    std::map<int, std::vector<uint8_t>>* from = container(fromKind);
+    std::map<int, std::vector<uint8_t>>* to = container(toKind);
+    const auto it = from ? from->find(fromSlot) : bag_.end();
+    if (!to || !from || it == from->end() || to->count(toSlot) != 0) {
         sendToClient(makeC1(0x24, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
         return;
     }
     std::vector<uint8_t> bytes = it->second;
-    bag_.erase(it);
-    bag_[toSlot] = bytes;
-    if (auto item = items_.find(fromSlot); item != items_.end()) {
-        items_[toSlot] = item->second;
-        items_.erase(fromSlot);
+    from->erase(it);
+    (*to)[toSlot] = bytes;
+    // The full record follows the item within the inventory; out of it the
+    // item keeps its five-byte form only.
+    if (from == &bag_) {
+        if (auto item = items_.find(fromSlot); item != items_.end()) {
+            if (to == &bag_) items_[toSlot] = item->second;
+            items_.erase(fromSlot);
+        }
     }
     std::vector<uint8_t> body{lo(toKind), lo(toSlot)};
     body.insert(body.end(), bytes.begin(), bytes.end());
@@ -248,7 +261,7 @@ bool DemoServer::heroItem(int slot, ovira::Item& item) const {
 
 void DemoServer::repair(int slot) {
     if (!repairRules_.price || !repairRules_.maxDurability) return;
-    const bool all = slot == kRepairEverything;
+    const bool all = slot == kDemoRepairAll;
     std::vector<std::pair<int, int>> mended;  // slot, restored durability
     int64_t cost = 0;
     for (const auto& [at, bytes] : bag_) {

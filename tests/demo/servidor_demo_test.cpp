@@ -198,6 +198,43 @@ TEST(DemoServerTest, ARepairRestoresTheDurabilityAndChargesThePrice) {
     }
 }
 
+// Item moves between the bag, the trade offer (kind 1) and the chaos box
+// (kind 3): answered with the target and the item, or refused (FF) for an
+// empty source, a taken target or a container the demo keeps none of.
+TEST(DemoServerTest, ItemsMoveBetweenTheBagTheTradeOfferAndTheChaosBox) {
+    const auto move = [](int fromKind, int fromSlot, int toKind, int toSlot) {
+        std::vector<uint8_t> p{0xC1, 0x0C, 0x24, static_cast<uint8_t>(fromKind), static_cast<uint8_t>(fromSlot)};
+        p.insert(p.end(), 5, 0x00);
+        p.push_back(static_cast<uint8_t>(toKind));
+        p.push_back(static_cast<uint8_t>(toSlot));
+        return p;
+    };
+    const std::string refused = "C1 0A 24 FF 00 00 00 00 00 00";
+    Demo demo;
+    // The potion of bag slot 12 into the chaos box's slot 0 and back to 30.
+    EXPECT_EQ(demo.send(move(0, 12, 3, 0)), (std::vector<std::string>{"C1 0A 24 03 00 " + itemHex(451)}));
+    EXPECT_EQ(demo.server.bag().count(12), 0u);
+    EXPECT_EQ(demo.send(move(3, 0, 0, 30)), (std::vector<std::string>{"C1 0A 24 00 1E " + itemHex(451)}));
+    EXPECT_EQ(demo.server.bag().count(30), 1u);
+    // The axe (worn, durability 12) into the trade offer keeps its bytes.
+    const std::vector<std::string> offered = demo.send(move(0, 20, 1, 5));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].substr(0, 3 * 5 - 1), "C1 0A 24 01 05");
+    EXPECT_EQ(offered[0].substr(3 * 7, 2), "0C");
+    EXPECT_EQ(demo.server.items().count(20), 0u);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> request;
+    } refusals[] = {
+        {"empty source", move(0, 12, 3, 1)},
+        {"taken target", move(0, 13, 1, 5)},
+        {"vault", move(0, 13, 2, 0)},
+        {"from the vault", move(2, 0, 0, 40)},
+    };
+    for (const auto& r : refusals) EXPECT_EQ(demo.send(r.request), (std::vector<std::string>{refused})) << r.name;
+    EXPECT_EQ(demo.server.bag().count(13), 1u);
+}
+
 TEST(DemoServerTest, KillGivesExperienceAndADropThatCanBePickedUp) {
     Demo demo;
     // Seed 7: the first packets handled do 32, 53 and 34 damage.

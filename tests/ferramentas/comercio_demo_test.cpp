@@ -24,9 +24,11 @@ namespace fs = std::filesystem;
 
 class DemoDeComercio : public test::SampleSetSuite {
 protected:
-    // Runs the demo at 640 x 480 with the classic interface and the script;
-    // the shots and the protocol trace go to a fresh folder of that name.
-    static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots) {
+    // Runs the demo at 640 x 480 with the classic interface, the extra
+    // options and the script; the shots and the protocol trace go to a
+    // fresh folder of that name.
+    static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots,
+                                const std::string& extra = "") {
         shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
         std::error_code ec;
         fs::remove_all(shots, ec);
@@ -34,7 +36,8 @@ protected:
         const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
                                  "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                                  shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 --auto '" + script + "'";
+                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 " + extra +
+                                 " --auto '" + script + "'";
         return test::runBinary(OVIRA_BINARY_PATH, args);
     }
 };
@@ -213,6 +216,35 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     // program is chosen.
     EXPECT_LT(pixelsIn(box, 336, 301, 378, 331, purpleButton), 100);
     EXPECT_GT(pixelsIn(machine, 336, 301, 378, 331, purpleButton), 800);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// Three bless jewels in the hero's bag (bag slots 44 to 46, the demo's
+// start list): the machine opens (hand-made frame), its program box takes
+// the first program, each jewel carried onto the box goes there by a move
+// request the server answers, and the mix button asks first; its OK sends
+// the mix of the jewel bundle (kind 15), once.
+TEST_F(DemoDeComercio, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
+    fs::path shots;
+    std::string script = "wait:1,srv:C1003003000000000000,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
+    for (const int x : {285, 305, 325})
+        script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
+    script += ",click:357:316,wait:0.5,shot:pergunta,click:268:200,wait:0.5,cursor:100:100,wait:0.3,shot:misturando";
+    const test::ProgramRun result = run("mistura", script, shots, "--demo-equip 44:461,45:461,46:461");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    // Bag slots 2C..2E (item CD 00 FF 80 00) to the box (kind 03), slots 0..2.
+    EXPECT_EQ(timesTraced(shots, "E c10c24002ccd00ff80000300"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10c24002dcd00ff80000301"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10c24002ecd00ff80000302"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c104860f"), 1u) << result.out;
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot mixing = shotNamed(shots, "misturando");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(mixing.width, 0) << result.out;
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the mix asks first";
+    EXPECT_LT(pixelsIn(mixing, 236, 191, 302, 209, okGreen), 50);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
