@@ -201,6 +201,32 @@ TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// Both sides of a trade: Bruna's offer (hand-made frames: a red flask in
+// her slot 3 and 5,000 zen) in the upper grid, and the hero's own flask
+// (bag slot 12), carried onto the lower grid, moved there by the server's
+// answer to the move request.
+TEST_F(DemoDeComercio, TheTradeWindowShowsTheOffersOfBothSides) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,srv:C1003903C300018000,srv:C1003B0088130000,wait:0.5,"
+        "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.5,cursor:100:100,wait:0.3,shot:ofertas";
+    const test::ProgramRun result = run("ofertas", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    // Bag slot 12 (0C), the flask C3 00 FF 80 00, to the offer (kind 01) slot 0.
+    EXPECT_EQ(timesTraced(shots, "E c10c24000cc300ff80000100"), 1u) << result.out;
+    const TradeShot offers = shotNamed(shots, "ofertas");
+    ASSERT_GT(offers.width, 0) << result.out;
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    // Bruna's "5,000" in beige in her zen box.
+    const auto beige = [](int r, int g, int b) { return r > 170 && g > 140 && r > b + 50; };
+    EXPECT_GT(pixelsIn(offers, 336, 71, 354, 89, red), 40) << "Bruna's flask";
+    EXPECT_GT(pixelsIn(offers, 318, 160, 380, 176, beige), 35) << "Bruna's zen";
+    EXPECT_GT(pixelsIn(offers, 276, 271, 294, 289, red), 40) << "the hero's flask in the own offer";
+    EXPECT_LT(pixelsIn(offers, 466, 201, 484, 219, red), 10) << "gone from the bag";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
 TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     fs::path shots;
     const std::string script =
