@@ -40,6 +40,14 @@ protected:
                                  " --auto '" + script + "'";
         return test::runBinary(OVIRA_BINARY_PATH, args);
     }
+    // A run that must end well with every step of its script passed.
+    static bool runPasses(const std::string& name, const std::string& script, fs::path& shots,
+                          test::ProgramRun& result, const std::string& extra = "") {
+        result = run(name, script, shots, extra);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+        return result.exitCode == 0;
+    }
 };
 
 using test::pixelsIn;
@@ -100,9 +108,8 @@ TEST_F(DemoDeComercio, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) 
         "item:14:448,valor:zen:0,mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,item:14:-1,"
         "valor:zen:0,srv:C10922280338140000,item:40:3,mousebag:3,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,"
         "wait:0.5,shot:pergunta,click:268:200,wait:1,item:40:-1,valor:zen:0,cursor:100:100,wait:0.3,shot:vendida";
-    const test::ProgramRun result = run("compra-venda", script, shots);
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("compra-venda", script, shots, result));
     const std::vector<long long> zen = zenSeen(result.out);
     ASSERT_EQ(zen.size(), 4u) << result.out;
     EXPECT_EQ(zen[0] - zen[1], 1200) << "the purchase";
@@ -210,9 +217,8 @@ TEST_F(DemoDeComercio, TheTradeWindowShowsTheOffersOfBothSides) {
     const std::string script =
         "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,srv:C1003903C300018000,srv:C1003B0088130000,wait:0.5,"
         "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.5,cursor:100:100,wait:0.3,shot:ofertas";
-    const test::ProgramRun result = run("ofertas", script, shots);
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("ofertas", script, shots, result));
     // Bag slot 12 (0C), the flask C3 00 FF 80 00, to the offer (kind 01) slot 0.
     EXPECT_EQ(timesTraced(shots, "E c10c24000cc300ff80000100"), 1u) << result.out;
     const TradeShot offers = shotNamed(shots, "ofertas");
@@ -256,9 +262,8 @@ TEST_F(DemoDeComercio, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) 
     for (const int x : {285, 305, 325})
         script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
     script += ",click:357:316,wait:0.5,shot:pergunta,click:268:200,wait:0.5,cursor:100:100,wait:0.3,shot:misturando";
-    const test::ProgramRun result = run("mistura", script, shots, "--demo-equip 44:461,45:461,46:461");
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("mistura", script, shots, result, "--demo-equip 44:461,45:461,46:461"));
     // Bag slots 2C..2E (item CD 00 FF 80 00) to the box (kind 03), slots 0..2.
     EXPECT_EQ(timesTraced(shots, "E c10c24002ccd00ff80000300"), 1u);
     EXPECT_EQ(timesTraced(shots, "E c10c24002dcd00ff80000301"), 1u);
