@@ -260,7 +260,13 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     }
     switch (head) {
     case 0x30:
-        if (n >= 5 + h) shop();
+        if (n < 5 + h) return;
+        if (config_.machineNpcClass > 0 && (readU16be(p.data() + 3 + h) & 0x7FFF) == kMachineNpcId) {
+            // The chaos machine, with no tax and no parameters of its own.
+            sendToClient(makeC1(0x30, {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+        } else {
+            shop();
+        }
         return;
     case 0x32:
         if (n >= 4 + h) buy(p[3 + h]);
@@ -482,6 +488,8 @@ void DemoServer::viewport() {
     }
     if (config_.questNpcClass > 0)
         creature(kQuestNpcId, config_.questNpcClass, heroX_ - 2, heroY_ + 2, 0x30);
+    if (config_.machineNpcClass > 0)
+        creature(kMachineNpcId, config_.machineNpcClass, heroX_ - 2, heroY_ - 1, 0x30);
     if (frames.empty()) frames.push_back({0x00});
     for (const std::vector<uint8_t>& body : frames) sendToClient(makeC2(0x13, body));
 

@@ -52,6 +52,9 @@ struct DemoConfig {
     uint8_t guildStatus = 255;
     bool pickupFailAnswer = true;
     int questNpcClass = 0;
+    // With a class above 0 the world also holds the chaos machine's NPC
+    // (id kMachineNpcId) of that class, and a talk to it opens the machine.
+    int machineNpcClass = 0;
     uint8_t questState = 255;
 };
 
@@ -119,6 +122,7 @@ public:
     // Most creatures one viewport frame lists (its count is one byte).
     static constexpr uint8_t kMaxViewportEntries = 255;
     static constexpr int kQuestNpcId = 70;
+    static constexpr int kMachineNpcId = 71;
     // The start bag's worn item: its slot and durability.
     static constexpr int kWornSlot = 20;
     static constexpr uint8_t kWornDurability = 12;

@@ -235,6 +235,25 @@ TEST(DemoServerTest, ItemsMoveBetweenTheBagTheTradeOfferAndTheChaosBox) {
     EXPECT_EQ(demo.server.bag().count(13), 1u);
 }
 
+// With the machine's NPC class set, the world holds that NPC (id 71, two
+// tiles left of and one above the hero) and a talk to it opens the chaos
+// machine; every other NPC still opens the shop.
+TEST(DemoServerTest, TheMachinesNpcOpensTheChaosMachine) {
+    DemoConfig config;
+    config.machineNpcClass = 238;
+    config.monsterCount = 0;
+    Demo demo(config);
+    const std::vector<std::string> world = demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    const std::string npc = "80 47 00 EE 00 00 00 00 80 85 80 85 30 00 00 00";
+    EXPECT_TRUE(std::any_of(world.begin(), world.end(), [&](const std::string& f) {
+        return f.find(npc) != std::string::npos;
+    }));
+    EXPECT_EQ(demo.send(ovira::proto::buildTalk(71)), (std::vector<std::string>{"C1 0A 30 03 00 00 00 00 00 00"}));
+    EXPECT_EQ(demo.send(ovira::proto::buildTalk(66))[0], "C1 0A 30 00 00 00 00 00 00 00");
+    Demo plain;
+    EXPECT_EQ(plain.send(ovira::proto::buildTalk(71))[0], "C1 0A 30 00 00 00 00 00 00 00");
+}
+
 TEST(DemoServerTest, KillGivesExperienceAndADropThatCanBePickedUp) {
     Demo demo;
     // Seed 7: the first packets handled do 32, 53 and 34 damage.

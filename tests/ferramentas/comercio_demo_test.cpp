@@ -252,18 +252,20 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
 }
 
 // Three bless jewels in the hero's bag (bag slots 44 to 46, the demo's
-// start list): the machine opens (hand-made frame), its program box takes
-// the first program, each jewel carried onto the box goes there by a move
+// start list): a talk to the machine's NPC (class 238, id 71) opens the
+// machine, its program box takes the first program, each jewel carried onto the box goes there by a move
 // request the server answers, and the mix button asks first; its OK sends
 // the mix of the jewel bundle (kind 15), once.
 TEST_F(DemoDeComercio, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
     fs::path shots;
-    std::string script = "wait:1,srv:C1003003000000000000,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
+    std::string script = "wait:1,falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
     for (const int x : {285, 305, 325})
         script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
     script += ",click:357:316,wait:0.5,shot:pergunta,click:268:200,wait:0.5,cursor:100:100,wait:0.3,shot:misturando";
     test::ProgramRun result;
-    ASSERT_TRUE(runPasses("mistura", script, shots, result, "--demo-equip 44:461,45:461,46:461"));
+    ASSERT_TRUE(runPasses("mistura", script, shots, result, "--demo-maquina 238 --demo-equip 44:461,45:461,46:461"));
+    EXPECT_NE(result.out.find("\"step\":\"falar:10:238\",\"ok\":true"), std::string::npos) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c105300047"), 1u) << "the talk to the machine's NPC";
     // Bag slots 2C..2E (item CD 00 FF 80 00) to the box (kind 03), slots 0..2.
     EXPECT_EQ(timesTraced(shots, "E c10c24002ccd00ff80000300"), 1u);
     EXPECT_EQ(timesTraced(shots, "E c10c24002dcd00ff80000301"), 1u);
