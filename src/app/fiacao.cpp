@@ -17,6 +17,7 @@
 #include "app/ganchos_morte.h"
 #include "app/ganchos_rastros.h"
 #include "app/ganchos_passos_monstro.h"
+#include "app/ganchos_reparo.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
 #include "app/opcoes.h"
@@ -144,6 +145,7 @@ void wireProgram(const ShellWiring& w) {
                     ScriptHookEnv{w.ui, w.game, w.settings, w.loop.requestedShots, w.loop.scriptedPointer, w.demo,
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
+    if (w.demo) installDemoRepairRules(*w.demo, w.game);
     if (w.devices) wireInputDevices(*w.devices, w.seams, w.input, w.game, w.actionScript);
     if (w.devices) {
         TouchShell& touch = w.devices->touch;

@@ -197,6 +197,7 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
         {"--demo-hero", &LaunchOptions::demoHero},
         {"--glow-quality", &LaunchOptions::glowQuality},
         {"--demo-npcs", &LaunchOptions::demoNpcs},
+        {"--demo-maquina", &LaunchOptions::demoMachine},
     };
     struct SecondsOption {
         const char* name;

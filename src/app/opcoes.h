@@ -69,6 +69,7 @@ struct LaunchOptions {
     float simulatedKeyboard = 0.0f;
     double selectAfter = -1.0;
     int demoNpcs = 1;
+    int demoMachine = 0;  // "--demo-maquina CLASS": the chaos machine's NPC of that class
     int demoQuest = 0;
     int demoQuestState = 255;
     std::vector<int> demoSkills;

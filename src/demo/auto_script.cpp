@@ -97,6 +97,7 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"chatlinha", &AutoScript::verbChatlinha},
         {"nome", &AutoScript::verbNome},         {"item", &AutoScript::verbItem},
         {"nabolsa", &AutoScript::verbNabolsa},   {"valor", &AutoScript::verbValor},
+        {"durabilidade", &AutoScript::verbDurabilidade},
     };
     const auto found = verbs.find(verb);
     return found == verbs.end() ? nullptr : found->second;

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ovira {
+struct Item;
+}
+
 namespace ovira::client {
 
 class Game;
@@ -175,10 +179,15 @@ private:
     void verbChatlinha(const Step& step, const Actor& hero);
     // The item windows' checks: the pointer on a ground item's label, an
     // inventory slot holding an item (or empty with -1), the bag holding
-    // an item, and a value of the hero reaching a minimum.
+    // an item, an inventory item's durability ("durabilidade:SLOT:VALUE",
+    // -1 for an empty slot) and a value of the hero reaching a minimum.
     void verbNome(const Step& step, const Actor& hero);
     void verbItem(const Step& step, const Actor& hero);
     void verbNabolsa(const Step& step, const Actor& hero);
+    void verbDurabilidade(const Step& step, const Actor& hero);
+    // "SLOT:VALUE[:SECONDS]": ok once the value read from the slot's item
+    // (-1 for an empty slot) is VALUE; the notes name it with the label.
+    void slotValueStep(const Step& step, const char* label, int (*read)(const Item&));
     void verbValor(const Step& step, const Actor& hero);
 
     // What a skill verb aims at: the nearest monster within 12 tiles, else

@@ -368,10 +368,13 @@ void AutoScript::verbEquip(const Step& step, const Actor&) {
     }
 }
 
+// "falar[:SECONDS[:CLASS]]": talks to the nearest NPC, or to the nearest
+// of that class; ok once its window (or its quest talk) is open.
 void AutoScript::verbFalar(const Step& step, const Actor&) {
     const double seconds = argReal(step.args, 0, 10.0);
+    const int npcClass = argInt(step.args, 1, 0);
     if (phase_ == 0) {
-        if (const Actor* npc = nearestActor(kActorNpc, true, kNpcReach)) {
+        if (const Actor* npc = npcClass > 0 ? nearestOfClass(npcClass) : nearestActor(kActorNpc, true, kNpcReach)) {
             game_.talk(npc->id);
             phase_ = 1;
         } else if (elapsed_ > seconds) {

@@ -1,6 +1,6 @@
 // The action script's checks of the item windows: the pointer put on a
-// ground item's name label, a slot of the inventory, the bag, and a value
-// of the hero (life, a statistic, the level-up points) after the windows'
+// ground item's name label, a slot of the inventory, the bag, an item's
+// durability, and a value of the hero (life, a statistic, the level-up points) after the windows'
 // clicks reached the server.
 #include <string>
 
@@ -41,15 +41,19 @@ void AutoScript::verbNome(const Step& step, const Actor&) {
 }
 
 void AutoScript::verbItem(const Step& step, const Actor&) {
+    slotValueStep(step, "", [](const Item& item) { return static_cast<int>(item.index); });
+}
+
+void AutoScript::slotValueStep(const Step& step, const char* label, int (*read)(const Item&)) {
     const int slot = argInt(step.args, 0, -1);
-    const int code = argInt(step.args, 1, -1);
+    const int wanted = argInt(step.args, 1, -1);
     const auto& inventory = game_.session.world.inventory;
     const auto it = inventory.find(slot);
-    const int held = it == inventory.end() || it->second.index < 0 ? -1 : it->second.index;
-    if (held == code) {
-        finish(true, formatString("espa\xC3\xA7o %d: %d", slot, code));
+    const int value = it == inventory.end() || it->second.index < 0 ? -1 : read(it->second);
+    if (value == wanted) {
+        finish(true, formatString("espa\xC3\xA7o %d: %s%d", slot, label, value));
     } else if (elapsed_ > argReal(step.args, 2, kItemWaitSeconds)) {
-        finish(false, formatString("espa\xC3\xA7o %d tem %d, n\xC3\xA3o %d", slot, held, code));
+        finish(false, formatString("espa\xC3\xA7o %d tem %s%d, n\xC3\xA3o %d", slot, label, value, wanted));
     }
 }
 
@@ -64,6 +68,10 @@ void AutoScript::verbNabolsa(const Step& step, const Actor&) {
     if (elapsed_ > argReal(step.args, 1, kItemWaitSeconds)) {
         finish(false, formatString("item %d fora da bolsa", code));
     }
+}
+
+void AutoScript::verbDurabilidade(const Step& step, const Actor&) {
+    slotValueStep(step, "durabilidade ", [](const Item& item) { return static_cast<int>(item.durability); });
 }
 
 void AutoScript::verbValor(const Step& step, const Actor&) {

@@ -104,6 +104,9 @@ DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
                                         {4, 288, 0},  {5, 320, 0}, {6, 352, 0},  {12, 451, 0},
                                         {13, 451, 0}, {20, 33, 1}, {22, 480, 0}};
     for (const auto& s : kStart) putItem(s[0], s[1], s[2], 0, 0);
+    // The axe in the bag comes worn down: something for the smith to mend.
+    items_[kWornSlot].durability = kWornDurability;
+    bag_[kWornSlot][2] = kWornDurability;
 
     for (const DemoListEntry& e : config_.equipment) {
         if (e.code < 0) {
@@ -257,13 +260,22 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     }
     switch (head) {
     case 0x30:
-        if (n >= 5 + h) shop();
+        if (n < 5 + h) return;
+        if (config_.machineNpcClass > 0 && (readU16be(p.data() + 3 + h) & 0x7FFF) == kMachineNpcId) {
+            // The chaos machine, with no tax and no parameters of its own.
+            sendToClient(makeC1(0x30, {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+        } else {
+            shop();
+        }
         return;
     case 0x32:
         if (n >= 4 + h) buy(p[3 + h]);
         return;
     case 0x33:
         if (n >= 4 + h) sell(p[3 + h]);
+        return;
+    case 0x34:
+        if (n >= 5 + h) repair(p[3 + h]);
         return;
     case 0x26:
         if (n >= 5 + h) useItem(p[3 + h]);
@@ -476,6 +488,8 @@ void DemoServer::viewport() {
     }
     if (config_.questNpcClass > 0)
         creature(kQuestNpcId, config_.questNpcClass, heroX_ - 2, heroY_ + 2, 0x30);
+    if (config_.machineNpcClass > 0)
+        creature(kMachineNpcId, config_.machineNpcClass, heroX_ - 2, heroY_ - 1, 0x30);
     if (frames.empty()) frames.push_back({0x00});
     for (const std::vector<uint8_t>& body : frames) sendToClient(makeC2(0x13, body));
 

@@ -52,7 +52,20 @@ struct DemoConfig {
     uint8_t guildStatus = 255;
     bool pickupFailAnswer = true;
     int questNpcClass = 0;
+    // With a class above 0 the world also holds the chaos machine's NPC
+    // (id kMachineNpcId) of that class, and a talk to it opens the machine.
+    int machineNpcClass = 0;
     uint8_t questState = 255;
+};
+
+// What the demo's smith needs to know of an item that only the client's item
+// tables tell: the zen a repair costs (the price the shop shows; below 0 when
+// the smith does not repair the item; `all` for a repair of everything) and
+// the durability a repair restores. The shell installs the client's own item
+// rules here, so the charge is the price the player was shown.
+struct DemoRepairRules {
+    std::function<int64_t(const ovira::Item&, int slot, bool all)> price;
+    std::function<int32_t(const ovira::Item&)> maxDurability;
 };
 
 struct DemoMonster {
@@ -109,6 +122,10 @@ public:
     // Most creatures one viewport frame lists (its count is one byte).
     static constexpr uint8_t kMaxViewportEntries = 255;
     static constexpr int kQuestNpcId = 70;
+    static constexpr int kMachineNpcId = 71;
+    // The start bag's worn item: its slot and durability.
+    static constexpr int kWornSlot = 20;
+    static constexpr uint8_t kWornDurability = 12;
 
     explicit DemoServer(DemoConfig config);
 
@@ -140,6 +157,8 @@ public:
     void setBuffs(int target, uint32_t bits);
     void showSkill(int target, int skill);
     void openNpcWindow(int type);
+    // Without rules a repair request gets no answer.
+    void setRepairRules(DemoRepairRules rules) { repairRules_ = std::move(rules); }
 
     // Read access for tests and the scripts.
     const DemoConfig& config() const { return config_; }
@@ -176,14 +195,24 @@ private:
     void buy(int shopSlot);
     // The item of the slot leaves the bag for 300 zen.
     void sell(int slot);
+    // Slot 255 repairs every worn and carried item that needs it.
+    void repair(int slot);
+    // The hero's zen, as the money line of the item-obtained frame.
+    void sendZen();
+    // The hero's item at the slot as the server keeps it: the full record
+    // when there is one, else the five-byte form decoded.
+    bool heroItem(int slot, ovira::Item& item) const;
     // Potions are used up one a use, and each heals the hero a little.
     void useItem(int slot);
     // One level-up point on a statistic (0 strength .. 4 command).
     void addStatPoint(int stat);
     void dropItem(int x, int y, int slot);
-    // Moves within the inventory (kind 0) and the hero's own shop (kind 4,
-    // the inventory's slots 76 on) only; any other move is refused.
+    // Moves within and between the inventory (kind 0), the hero's own shop
+    // (kind 4, the inventory's slots 76 on), the trade offer (kind 1) and
+    // the chaos box (kind 3), onto a free slot; any other move is refused.
     void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
+    // The slots of a move's container kind; null for a kind the demo keeps none of.
+    std::map<int, std::vector<uint8_t>>* container(int kind);
     void chatEcho(const std::vector<uint8_t>& p, size_t h);
     // "/xmap MAP X Y" said in chat: the hero is warped there. False for any
     // other line, which is echoed like any chat.
@@ -218,6 +247,10 @@ private:
     int bossId_ = -1;
     std::map<int, uint64_t> effectStates_;
     std::map<int, uint32_t> buffs_;
+    DemoRepairRules repairRules_;
+    // The hero's trade offer (kind 1) and chaos box (kind 3): slot -> the
+    // five-byte form.
+    std::map<int, std::map<int, std::vector<uint8_t>>> boxes_;
 };
 
 }  // namespace ovira::client

@@ -4,6 +4,8 @@
 #include "demo/servidor_demo.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "net/pacote.h"
 
@@ -36,6 +38,12 @@ int buffEffect(uint32_t bit) {
     default: return 0;
     }
 }
+
+constexpr int kDemoRepairAll = 255;
+// The container kinds of an item move.
+constexpr int kDemoKindBag = 0, kDemoKindTrade = 1, kDemoKindChaos = 3, kDemoKindOwnShop = 4;
+// Equipment 0..11 and the bag 12..75; the hero's own shop lies beyond.
+constexpr int kLastCarriedSlot = 75;
 
 constexpr int kShopSlots[6][2] = {{0, 448}, {1, 449}, {2, 450}, {3, 1}, {4, 257}, {6, 193}};
 
@@ -157,20 +165,31 @@ void DemoServer::dropItem(int x, int y, int slot) {
     sendToClient(makeC2(0x20, body));
 }
 
+std::map<int, std::vector<uint8_t>>* DemoServer::container(int kind) {
+    // The hero's own shop lies in the inventory's slots 76 on.
+    if (kind == kDemoKindBag || kind == kDemoKindOwnShop) return &bag_;
+    if (kind == kDemoKindTrade || kind == kDemoKindChaos) return &boxes_[kind];
+    return nullptr;
+}
+
 void DemoServer::moveItem(int fromKind, int fromSlot, int toKind, int toSlot) {
-    // The hero's own shop (kind 4) lies in the inventory's slots 76 on.
-    const auto inventoryKind = [](int kind) { return kind == 0 || kind == 4; };
-    auto it = bag_.find(fromSlot);
-    if (!inventoryKind(fromKind) || !inventoryKind(toKind) || it == bag_.end() || bag_.count(toSlot) != 0) {
+    std::map<int, std::vector<uint8_t>>* from = container(fromKind);
+    std::map<int, std::vector<uint8_t>>* to = container(toKind);
+    const auto it = from ? from->find(fromSlot) : bag_.end();
+    if (!to || !from || it == from->end() || to->count(toSlot) != 0) {
         sendToClient(makeC1(0x24, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
         return;
     }
     std::vector<uint8_t> bytes = it->second;
-    bag_.erase(it);
-    bag_[toSlot] = bytes;
-    if (auto item = items_.find(fromSlot); item != items_.end()) {
-        items_[toSlot] = item->second;
-        items_.erase(fromSlot);
+    from->erase(it);
+    (*to)[toSlot] = bytes;
+    // The full record follows the item within the inventory; out of it the
+    // item keeps its five-byte form only.
+    if (from == &bag_) {
+        if (auto item = items_.find(fromSlot); item != items_.end()) {
+            if (to == &bag_) items_[toSlot] = item->second;
+            items_.erase(fromSlot);
+        }
     }
     std::vector<uint8_t> body{lo(toKind), lo(toSlot)};
     body.insert(body.end(), bytes.begin(), bytes.end());
@@ -220,11 +239,51 @@ void DemoServer::buy(int shopSlot) {
     body.insert(body.end(), bytes.begin(), bytes.end());
     sendToClient(makeC1(0x32, body));
     zen_ = static_cast<int32_t>(static_cast<uint32_t>(zen_) - 1200u);
+    sendZen();
+}
+
+void DemoServer::sendZen() {
     std::vector<uint8_t> money{0xFE};
     const uint32_t z = static_cast<uint32_t>(zen_);
     money.insert(money.end(), {static_cast<uint8_t>(z >> 24), static_cast<uint8_t>(z >> 16),
                                static_cast<uint8_t>(z >> 8), static_cast<uint8_t>(z)});
     sendToClient(makeC1(0x22, money));
+}
+
+bool DemoServer::heroItem(int slot, ovira::Item& item) const {
+    if (const auto full = items_.find(slot); full != items_.end()) {
+        item = full->second;
+        return item.index >= 0;
+    }
+    const auto wire = bag_.find(slot);
+    return wire != bag_.end() && ovira::decodeItem(wire->second.data(), item) && item.index >= 0;
+}
+
+void DemoServer::repair(int slot) {
+    if (!repairRules_.price || !repairRules_.maxDurability) return;
+    const bool all = slot == kDemoRepairAll;
+    std::vector<std::pair<int, int>> mended;  // slot, restored durability
+    int64_t cost = 0;
+    for (const auto& [at, bytes] : bag_) {
+        if (all ? at > kLastCarriedSlot : at != slot) continue;
+        ovira::Item item;
+        if (!heroItem(at, item)) continue;
+        const int most = std::min(repairRules_.maxDurability(item), 255);
+        if ((item.durability & 0xFF) >= most) continue;
+        const int64_t price = repairRules_.price(item, at, all);
+        if (price < 0) continue;
+        cost += price;
+        mended.emplace_back(at, most);
+    }
+    // Nothing worn out, or more than the hero can pay: no repair, no charge.
+    if (mended.empty() || cost > zen_) return;
+    for (const auto& [at, most] : mended) {
+        bag_[at][2] = lo(most);
+        if (auto full = items_.find(at); full != items_.end()) full->second.durability = most;
+        sendToClient(makeC1(0x2A, {lo(at), lo(most), 0x00}));
+    }
+    zen_ = static_cast<int32_t>(zen_ - cost);
+    sendZen();
 }
 
 void DemoServer::sell(int slot) {

@@ -486,6 +486,10 @@ public:
     bool repairItem(int32_t slot, int32_t kind, int32_t flag);
     // -1 when the item needs no repair.
     int64_t repairPrice(const Item& item) const;
+    // What a repair of the item in that inventory slot costs, as the shop
+    // shows it (the tooltip's rounded price; with all, its share of the
+    // footer's repair-all sum); -1 when it needs none or is not repaired.
+    int64_t repairCharge(const Item& item, int32_t slot, bool all) const;
     // Both return the new repair button state (0 released, 2 pressed).
     int32_t toggleRepairMode();
     int32_t toggleRepairButton(bool pressed);

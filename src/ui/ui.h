@@ -919,6 +919,7 @@ private:
     void chaosWindow(gfx::DrawList& list);
     void chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check);
     void chaosProgramBox(gfx::DrawList& list);
+    float chaosProgramBoxShift() const;
     // The later edition's notes on the box and its recipe guide, beside the
     // chaos window at x (640 units).
     void chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view);

@@ -149,6 +149,111 @@ TEST(DemoServerTest, BuyTakesTheFirstFreeSlotAndCharges) {
     EXPECT_EQ(demo.server.zen(), 500000 - 3 * 1200);
 }
 
+// The smith's answer with rules like the client's: the start bag's axe (slot
+// 20, durability 12) is the one worn item; a repair restores it and takes
+// the price from the zen, both in frames the client already reads (2A
+// durability, 22 FE money).
+TEST(DemoServerTest, ARepairRestoresTheDurabilityAndChargesThePrice) {
+    struct Case {
+        const char* name;
+        bool rules;
+        int64_t axePrice;
+        bool usePotionFirst;  // the potion of slot 12 drops to 254 of 255
+        uint8_t slot;
+        std::vector<std::string> answer;
+        int axeDurabilityAfter;
+    };
+    const Case cases[] = {
+        // 500000 - 500 = 499500 = 0x79F2C; the axe's maximum 40 = 0x28.
+        {"the worn axe", true, 500, false, 20, {"C1 06 2A 14 28 00", "C1 08 22 FE 00 07 9F 2C"}, 40},
+        {"a whole item", true, 500, false, 0, {}, 12},
+        {"an empty slot", true, 500, false, 30, {}, 12},
+        {"more than the hero has", true, 500001, false, 20, {}, 12},
+        {"not repaired by the smith", true, -1, false, 20, {}, 12},
+        {"no rules installed", false, 500, false, 20, {}, 12},
+        // Everything: the used potion (7 zen) and the axe, in slot order,
+        // one charge of 507: 499493 = 0x79F25.
+        {"everything", true, 500, true, 255,
+         {"C1 06 2A 0C FF 00", "C1 06 2A 14 28 00", "C1 08 22 FE 00 07 9F 25"}, 40},
+    };
+    for (const Case& c : cases) {
+        Demo demo;
+        if (c.rules) {
+            ovira::client::DemoRepairRules rules;
+            rules.price = [&c](const ovira::Item& item, int, bool) -> int64_t {
+                return item.index == 451 ? 7 : c.axePrice;
+            };
+            rules.maxDurability = [](const ovira::Item& item) { return item.index == 451 ? 255 : 40; };
+            demo.server.setRepairRules(std::move(rules));
+        }
+        if (c.usePotionFirst) demo.send(ovira::proto::buildUseItem(12, 0));
+        const int32_t zen = demo.server.zen();
+        const std::vector<std::string> answer = demo.send(ovira::proto::buildRepairItem(c.slot, 0));
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(demo.server.bag().at(20)[2], c.axeDurabilityAfter) << c.name;
+        EXPECT_EQ(demo.server.items().at(20).durability, c.axeDurabilityAfter) << c.name;
+        if (answer.empty()) EXPECT_EQ(demo.server.zen(), zen) << c.name;
+        // Once mended, the same request has nothing left to mend.
+        if (!answer.empty()) EXPECT_TRUE(demo.send(ovira::proto::buildRepairItem(c.slot, 0)).empty()) << c.name;
+    }
+}
+
+// Item moves between the bag, the trade offer (kind 1) and the chaos box
+// (kind 3): answered with the target and the item, or refused (FF) for an
+// empty source, a taken target or a container the demo keeps none of.
+TEST(DemoServerTest, ItemsMoveBetweenTheBagTheTradeOfferAndTheChaosBox) {
+    const auto move = [](int fromKind, int fromSlot, int toKind, int toSlot) {
+        std::vector<uint8_t> p{0xC1, 0x0C, 0x24, static_cast<uint8_t>(fromKind), static_cast<uint8_t>(fromSlot)};
+        p.insert(p.end(), 5, 0x00);
+        p.push_back(static_cast<uint8_t>(toKind));
+        p.push_back(static_cast<uint8_t>(toSlot));
+        return p;
+    };
+    const std::string refused = "C1 0A 24 FF 00 00 00 00 00 00";
+    Demo demo;
+    // The potion of bag slot 12 into the chaos box's slot 0 and back to 30.
+    EXPECT_EQ(demo.send(move(0, 12, 3, 0)), (std::vector<std::string>{"C1 0A 24 03 00 " + itemHex(451)}));
+    EXPECT_EQ(demo.server.bag().count(12), 0u);
+    EXPECT_EQ(demo.send(move(3, 0, 0, 30)), (std::vector<std::string>{"C1 0A 24 00 1E " + itemHex(451)}));
+    EXPECT_EQ(demo.server.bag().count(30), 1u);
+    // The axe (worn, durability 12) into the trade offer keeps its bytes.
+    const std::vector<std::string> offered = demo.send(move(0, 20, 1, 5));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].substr(0, 3 * 5 - 1), "C1 0A 24 01 05");
+    EXPECT_EQ(offered[0].substr(3 * 7, 2), "0C");
+    EXPECT_EQ(demo.server.items().count(20), 0u);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> request;
+    } refusals[] = {
+        {"empty source", move(0, 12, 3, 1)},
+        {"taken target", move(0, 13, 1, 5)},
+        {"vault", move(0, 13, 2, 0)},
+        {"from the vault", move(2, 0, 0, 40)},
+    };
+    for (const auto& r : refusals) EXPECT_EQ(demo.send(r.request), (std::vector<std::string>{refused})) << r.name;
+    EXPECT_EQ(demo.server.bag().count(13), 1u);
+}
+
+// With the machine's NPC class set, the world holds that NPC (id 71, two
+// tiles left of and one above the hero) and a talk to it opens the chaos
+// machine; every other NPC still opens the shop.
+TEST(DemoServerTest, TheMachinesNpcOpensTheChaosMachine) {
+    DemoConfig config;
+    config.machineNpcClass = 238;
+    config.monsterCount = 0;
+    Demo demo(config);
+    const std::vector<std::string> world = demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    const std::string npc = "80 47 00 EE 00 00 00 00 80 85 80 85 30 00 00 00";
+    EXPECT_TRUE(std::any_of(world.begin(), world.end(), [&](const std::string& f) {
+        return f.find(npc) != std::string::npos;
+    }));
+    EXPECT_EQ(demo.send(ovira::proto::buildTalk(71)), (std::vector<std::string>{"C1 0A 30 03 00 00 00 00 00 00"}));
+    EXPECT_EQ(demo.send(ovira::proto::buildTalk(66))[0], "C1 0A 30 00 00 00 00 00 00 00");
+    Demo plain;
+    EXPECT_EQ(plain.send(ovira::proto::buildTalk(71))[0], "C1 0A 30 00 00 00 00 00 00 00");
+}
+
 TEST(DemoServerTest, KillGivesExperienceAndADropThatCanBePickedUp) {
     Demo demo;
     // Seed 7: the first packets handled do 32, 53 and 34 damage.

@@ -8,9 +8,11 @@
 // takes its box and its Cancelar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "demo_amostra.h"
 #include "support/execucao_programa.h"
@@ -22,9 +24,11 @@ namespace fs = std::filesystem;
 
 class DemoDeComercio : public test::SampleSetSuite {
 protected:
-    // Runs the demo at 640 x 480 with the classic interface and the script;
-    // the shots and the protocol trace go to a fresh folder of that name.
-    static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots) {
+    // Runs the demo at 640 x 480 with the classic interface, the extra
+    // options and the script; the shots and the protocol trace go to a
+    // fresh folder of that name.
+    static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots,
+                                const std::string& extra = "") {
         shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
         std::error_code ec;
         fs::remove_all(shots, ec);
@@ -32,8 +36,17 @@ protected:
         const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
                                  "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                                  shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 --auto '" + script + "'";
+                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 " + extra +
+                                 " --auto '" + script + "'";
         return test::runBinary(OVIRA_BINARY_PATH, args);
+    }
+    // A run that must end well with every step of its script passed.
+    static bool runPasses(const std::string& name, const std::string& script, fs::path& shots,
+                          test::ProgramRun& result, const std::string& extra = "") {
+        result = run(name, script, shots, extra);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+        return result.exitCode == 0;
     }
 };
 
@@ -74,6 +87,99 @@ TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The zen values the run's "valor:zen" steps read, in order.
+std::vector<long long> zenSeen(const std::string& out) {
+    std::vector<long long> seen;
+    const std::string mark = "\"note\":\"zen ";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
+        seen.push_back(std::atoll(out.c_str() + at + mark.size()));
+    return seen;
+}
+
+// The shop's goods show in its grid; a click on the first buys it (the
+// potion lands in bag slot 14 and the zen falls by the demo's 1200), the
+// potion dropped back on the shop is sold (gone from the bag, 300 zen
+// back); a +7 blade handed to the hero (hand-made frame, bag slot 40)
+// dropped on the shop is not sold but asked about first, and its OK sells it.
+TEST_F(DemoDeComercio, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:bancada,valor:zen:0,click:285:60,wait:1,nabolsa:448,"
+        "item:14:448,valor:zen:0,mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,item:14:-1,"
+        "valor:zen:0,srv:C10922280338140000,item:40:3,mousebag:3,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,"
+        "wait:0.5,shot:pergunta,click:268:200,wait:1,item:40:-1,valor:zen:0,cursor:100:100,wait:0.3,shot:vendida";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("compra-venda", script, shots, result));
+    const std::vector<long long> zen = zenSeen(result.out);
+    ASSERT_EQ(zen.size(), 4u) << result.out;
+    EXPECT_EQ(zen[0] - zen[1], 1200) << "the purchase";
+    EXPECT_EQ(zen[2] - zen[1], 300) << "the sale of the potion";
+    EXPECT_EQ(zen[3] - zen[2], 300) << "the sale of the blade";
+    EXPECT_EQ(timesTraced(shots, "E c1043200"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c104330e"), 1u);
+    // The blade's sale left only after the question's OK.
+    EXPECT_EQ(timesTraced(shots, "E c1043328"), 1u);
+    const TradeShot shop = shotNamed(shots, "bancada");
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot sold = shotNamed(shots, "vendida");
+    ASSERT_GT(shop.width, 0) << result.out;
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(sold.width, 0) << result.out;
+    // The goods' yellow stack counts over the grid's first row.
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 120 && r > b + 60; };
+    EXPECT_GT(pixelsIn(shop, 275, 48, 340, 62, yellow), 30) << "the shop's goods";
+    // The question's dark green OK, gone once answered.
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the sale asks first";
+    EXPECT_LT(pixelsIn(sold, 236, 191, 302, 209, okGreen), 50);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The smith (class 251) repairs the bag's worn axe (slot 20, +1, durability
+// 12): once clicked in repair mode (the R key), and once by the footer's
+// repair-all button. The sample table prices the axe at 1500, so the
+// tooltip and the footer show a third of it, 500; its durability 40 and
+// one more for the +1 make 41. The server's answer (durability and money
+// frames) restores the axe and takes exactly those 500 zen.
+TEST_F(DemoDeComercio, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
+    struct Case {
+        const char* name;
+        const char* repair;   // the steps that repair
+        const char* request;  // the traced request, lower-case hex
+    };
+    const Case cases[] = {
+        {"reparo", "tecla:r,wait:0.3,cursor:485:250,wait:0.5,shot:preco,click:485:250", "E c105341400"},
+        {"reparo-tudo", "click:387:377", "E c10534ff00"},
+    };
+    for (const Case& c : cases) {
+        fs::path shots;
+        const std::string script = std::string("wait:1,falar:10:251,wait:1,open:inventory,wait:0.5,valor:zen:0,") +
+                                   c.repair + ",wait:1,durabilidade:20:41,valor:zen:0,cursor:100:100,wait:0.3,shot:reparado";
+        const test::ProgramRun result = run(c.name, script, shots);
+        ASSERT_EQ(result.exitCode, 0) << c.name << result.out << result.err;
+        EXPECT_NE(result.out.find("\"step\":\"durabilidade:20:41\",\"ok\":true"), std::string::npos)
+            << c.name << ": the axe should be whole again\n" << result.out;
+        EXPECT_EQ(timesTraced(shots, c.request), 1u) << c.name;
+        // The answer: slot 20 (0x14) back to 41 (0x29), the money frame.
+        EXPECT_EQ(timesTraced(shots, "c1062a142900"), 1u) << c.name;
+        const std::vector<long long> zen = zenSeen(result.out);
+        ASSERT_EQ(zen.size(), 2u) << c.name << result.out;
+        EXPECT_EQ(zen[0] - zen[1], 500) << c.name;
+        EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        if (std::string(c.name) != "reparo") continue;
+        // In repair mode the pointer on the axe shows its repair tooltip
+        // (light text on the dark box over the bag, left of the pointer);
+        // with the pointer away the bag shows no text there.
+        const TradeShot priced = shotNamed(shots, "preco");
+        const TradeShot repaired = shotNamed(shots, "reparado");
+        ASSERT_GT(priced.width, 0) << result.out;
+        ASSERT_GT(repaired.width, 0) << result.out;
+        const auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
+        EXPECT_GT(pixelsIn(priced, 426, 198, 542, 256, light), 150) << "the repair tooltip";
+        EXPECT_LT(pixelsIn(repaired, 426, 198, 542, 256, light), 30);
+    }
+}
+
 TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
     fs::path shots;
     // Bruna (level 250, no guild) opens a trade and offers a potion and
@@ -102,6 +208,31 @@ TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// Both sides of a trade: Bruna's offer (hand-made frames: a red flask in
+// her slot 3 and 5,000 zen) in the upper grid, and the hero's own flask
+// (bag slot 12), carried onto the lower grid, moved there by the server's
+// answer to the move request.
+TEST_F(DemoDeComercio, TheTradeWindowShowsTheOffersOfBothSides) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,srv:C1003903C300018000,srv:C1003B0088130000,wait:0.5,"
+        "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.5,cursor:100:100,wait:0.3,shot:ofertas";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("ofertas", script, shots, result));
+    // Bag slot 12 (0C), the flask C3 00 FF 80 00, to the offer (kind 01) slot 0.
+    EXPECT_EQ(timesTraced(shots, "E c10c24000cc300ff80000100"), 1u) << result.out;
+    const TradeShot offers = shotNamed(shots, "ofertas");
+    ASSERT_GT(offers.width, 0) << result.out;
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    // Bruna's "5,000" in beige in her zen box.
+    const auto beige = [](int r, int g, int b) { return r > 170 && g > 140 && r > b + 50; };
+    EXPECT_GT(pixelsIn(offers, 336, 71, 354, 89, red), 40) << "Bruna's flask";
+    EXPECT_GT(pixelsIn(offers, 318, 160, 380, 176, beige), 35) << "Bruna's zen";
+    EXPECT_GT(pixelsIn(offers, 276, 271, 294, 289, red), 40) << "the hero's flask in the own offer";
+    EXPECT_LT(pixelsIn(offers, 466, 201, 484, 219, red), 10) << "gone from the bag";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
 TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     fs::path shots;
     const std::string script =
@@ -117,6 +248,36 @@ TEST_F(DemoDeComercio, TheChaosMachineOpensOnItsProgramBoxThenItsWindow) {
     // program is chosen.
     EXPECT_LT(pixelsIn(box, 336, 301, 378, 331, purpleButton), 100);
     EXPECT_GT(pixelsIn(machine, 336, 301, 378, 331, purpleButton), 800);
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// Three bless jewels in the hero's bag (bag slots 44 to 46, the demo's
+// start list): a talk to the machine's NPC (class 238, id 71) opens the
+// machine, its program box takes the first program, each jewel carried onto the box goes there by a move
+// request the server answers, and the mix button asks first; its OK sends
+// the mix of the jewel bundle (kind 15), once.
+TEST_F(DemoDeComercio, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) {
+    fs::path shots;
+    std::string script = "wait:1,falar:10:238,wait:0.5,click:320:197,wait:0.5,open:inventory,wait:0.3";
+    for (const int x : {285, 305, 325})
+        script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
+    script += ",click:357:316,wait:0.5,shot:pergunta,click:268:200,wait:0.5,cursor:100:100,wait:0.3,shot:misturando";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("mistura", script, shots, result, "--demo-maquina 238 --demo-equip 44:461,45:461,46:461"));
+    EXPECT_NE(result.out.find("\"step\":\"falar:10:238\",\"ok\":true"), std::string::npos) << result.out;
+    EXPECT_EQ(timesTraced(shots, "E c105300047"), 1u) << "the talk to the machine's NPC";
+    // Bag slots 2C..2E (item CD 00 FF 80 00) to the box (kind 03), slots 0..2.
+    EXPECT_EQ(timesTraced(shots, "E c10c24002ccd00ff80000300"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10c24002dcd00ff80000301"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c10c24002ecd00ff80000302"), 1u);
+    EXPECT_EQ(timesTraced(shots, "E c104860f"), 1u) << result.out;
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot mixing = shotNamed(shots, "misturando");
+    ASSERT_GT(asked.width, 0) << result.out;
+    ASSERT_GT(mixing.width, 0) << result.out;
+    const auto okGreen = [](int r, int g, int b) { return g > 85 && g > r + 25 && g > b + 25; };
+    EXPECT_GT(pixelsIn(asked, 236, 191, 302, 209, okGreen), 600) << "the mix asks first";
+    EXPECT_LT(pixelsIn(mixing, 236, 191, 302, 209, okGreen), 50);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
@@ -180,14 +341,15 @@ TEST_F(DemoDeComercio, TheAgreementWindowTicksItsBoxAndCancelsTheTalk) {
 // "Abrir" asks in the shop's message box; its OK sends the open request
 // with the name, and the server's answer (hand-made) turns the status bar
 // from "Em preparação" (dark red) to "Ainda aberta" (green), seen with the
-// pointer away from the goods (a hovered item shows its tooltip over it).
+// pointer away from the goods (a hovered item shows its tooltip over it);
+// the shop's title balloon then shows over the hero.
 TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     fs::path shots;
     const std::string script =
         "wait:1,open:inventory,wait:0.3,click:538:407,wait:0.3,mousebag:33,botao:1,wait:0.2,cursor:285:120,"
         "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
         "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
-        "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta";
+        "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta,tecla:inventario,wait:0.5,shot:balao";
     const test::ProgramRun result = run("loja-propria", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const TradeShot asked = shotNamed(shots, "pergunta");
@@ -200,6 +362,15 @@ TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     EXPECT_GT(pixelsIn(open, 282, 49, 428, 58, green), 500) << "the shop is open";
     // The open request (C1 28 3F 02) with the typed name, once.
     EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
+    // With the windows closed the hero (in the screen's middle) shows the
+    // shop's balloon over its head: "[Loja]" in orange over the title in
+    // white.
+    const TradeShot balloon = shotNamed(shots, "balao");
+    ASSERT_GT(balloon.width, 0) << result.out;
+    const auto orange = [](int r, int g, int b) { return r > 180 && g > 90 && g < 200 && b < 80; };
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(pixelsIn(balloon, 276, 84, 320, 98, orange), 40) << "the balloon's shop word";
+    EXPECT_GT(pixelsIn(balloon, 276, 97, 364, 111, white), 35) << "the balloon's title";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 

@@ -299,6 +299,48 @@ TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     EXPECT_TRUE(rig.press(357, 316));
 }
 
+// The program box is drawn in the screen's centre; where the machine lies
+// further right than on a 640-wide screen (a wide screen, the shrunk
+// windows) the box moves left just enough for its right edge to meet the
+// machine's left edge, and its buttons move with it.
+TEST(ChaosWindow, TheProgramBoxMovesLeftOfTheMachineOnWideScreens) {
+    struct Case {
+        int width;
+        bool shrunk;
+        float boxLeft;      // the box's left edge, pixels
+        float machineLeft;  // where the box's right edge should end, 0: not checked
+    };
+    const Case cases[] = {
+        {640, false, 213.0f, 0.0f},  // covers the machine, as designed for this screen
+        {854, false, 261.0f, 474.0f},
+        {1280, false, 533.0f, 0.0f},  // already clear of the machine: stays centred
+        {640, true, 85.0f, 298.0f},
+        {854, true, 299.0f, 512.0f},
+    };
+    for (const Case& c : cases) {
+        TradingRig rig;
+        rig.width = c.width;
+        rig.ui.gothicInterface = c.shrunk;
+        ASSERT_TRUE(rig.inWorld());
+        rig.server.openNpcWindow(3);
+        rig.steps(3);
+        ASSERT_TRUE(rig.game.chaosChoicePending);
+        rig.frame();
+        float left = -1.0f;
+        for (const auto& q : rig.list.quads()) {
+            if (rig.list.textureKeys()[static_cast<size_t>(q.texture)] == "ptex:Interface/Message_box2.jpg" &&
+                q.y0 == 120.0f)
+                left = q.x0;
+        }
+        EXPECT_FLOAT_EQ(left, c.boxLeft) << c.width << (c.shrunk ? " shrunk" : "");
+        if (c.machineLeft > 0.0f) EXPECT_FLOAT_EQ(left + 213.0f, c.machineLeft) << c.width;
+        // The first program's button, 32 right of the box's edge, answers
+        // where it is drawn.
+        EXPECT_TRUE(rig.press(static_cast<int>(c.boxLeft) + 40, 197)) << c.width;
+        EXPECT_FALSE(rig.game.chaosChoicePending) << c.width << (c.shrunk ? " shrunk" : "");
+    }
+}
+
 TEST(ChaosWindow, FillTextArgsFillsInOrderAndAppendsWhenUnused) {
     using ovira::client::fillTextArgs;
     EXPECT_EQ(fillTextArgs("%s chance: %d%%", {"Lavagem", "45"}, false), "Lavagem chance: 45%");

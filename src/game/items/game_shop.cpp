@@ -2,6 +2,8 @@
 // inventory window. The server decides the outcome; these check the
 // situation, ask the player where the item is worth keeping, and send.
 #include "game/game.h"
+#include "data/regras_itens.h"
+#include "game/items/item_rules.h"
 #include "game/items/item_value.h"
 #include "net/pedidos.h"
 
@@ -11,6 +13,9 @@ namespace {
 
 constexpr int32_t kNeverSold = 435;
 constexpr int32_t kRepairEverything = 255;
+// The repair kinds of a click on an equipment slot and on a bag cell.
+constexpr int32_t kRepairWorn = 1;
+constexpr int32_t kRepairCarried = 0;
 
 // Items the shop will not take unless they carry something worth asking about.
 bool sellRestricted(const Item& item) {
@@ -64,6 +69,13 @@ bool Game::repairItem(int32_t slot, int32_t kind, int32_t flag) {
 int64_t Game::repairPrice(const Item& item) const {
     if ((item.durability & 0xFF) >= itemMaxDurability(item)) return -1;
     return itemValue(item, itemBase(item.index), 2);
+}
+
+int64_t Game::repairCharge(const Item& item, int32_t slot, bool all) const {
+    const int32_t kind = slot < kBagFirstSlot ? kRepairWorn : kRepairCarried;
+    if (all ? skippedByRepairAll(item.index) : isUnrepairable(item.index, kind)) return -1;
+    const int64_t price = repairPrice(item);
+    return price < 0 ? -1 : data::roundPrice(price);
 }
 
 int32_t Game::toggleRepairMode() {

@@ -187,13 +187,12 @@ bool isJewelSound(int32_t index) {
     return index == 461 || index == 462 || index == 464 || index == 470 || index == 479 || index == 399;
 }
 
-// Items that are never part of a repair-all.
+}  // namespace
+
 bool skippedByRepairAll(int32_t index) {
     return index == 135 || index == 143 || inRange(index, 391, 403) || inRange(index, 416, 421) || index == 426 ||
            inRange(index, 430, 436) || index >= 447;
 }
-
-}  // namespace
 
 bool isValuableItem(const Item& item) {
     const int32_t i = item.index;

@@ -36,6 +36,9 @@ bool isValuableItem(const Item& item);
 // 3 a few more pets and jewels.
 bool isUnrepairable(int32_t index, int32_t kind);
 
+// Items that are never part of a repair-all.
+bool skippedByRepairAll(int32_t index);
+
 // The price of repairing every worn and bagged item (slots 0..75) that has
 // lost durability, each rounded as a price.
 int64_t repairAllSum(const std::map<int32_t, Item>& bag, const std::function<int64_t(const Item&)>& repairValue,

@@ -23,6 +23,8 @@ namespace ovira::client {
 namespace chaoswin {
 
 constexpr float kLeft = 260.0f;
+// The program box's left and right edges.
+constexpr float kBoxLeft = 213.0f, kBoxRight = 426.0f;
 constexpr float kGridX = 275.0f, kGridY = 110.0f;
 constexpr int kCols = 8, kRows = 4;
 constexpr float kMixX = 335.0f, kMixY = 300.0f, kMixW = 44.0f, kMixH = 32.0f;
@@ -202,8 +204,24 @@ void Ui::chaosDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
               [this](int kind, int slot, const Item& item, int x, int y) { return game.chaosDrop(kind, slot, item, x, y); });
 }
 
+// How far the program box moves left so that it does not cover the machine:
+// on a wide screen, or with the windows shrunk, the machine lies further
+// right than on a 640-wide screen, and the box goes just far enough for its
+// right edge to meet the machine's left edge, never past the screen's left
+// edge. Pixels, in the frame of the scope the box is drawn in.
+float Ui::chaosProgramBoxShift() const {
+    const float sx = scaleX();
+    if (layout().virtualWidth <= 640.0f && !gothicInterface) return 0.0f;
+    const float machineX = gothicInterface ? (0.1f * 640.0f + 0.9f * chaoswin::kLeft) * sx : chaoswin::kLeft * sx;
+    const float slide = static_cast<float>(slideOffset);
+    const float machineLeft = extraWidth() + machineX - slide;
+    const float overlap = chaoswin::kBoxRight * sx - machineLeft;
+    return overlap > 0.0f ? std::min(chaoswin::kBoxLeft * sx + slide, overlap) : 0.0f;
+}
+
 void Ui::chaosProgramBox(gfx::DrawList& list) {
     if (!game.chaosChoicePending) return;
+    DrawScope slide(*this, list, -chaosProgramBoxShift());
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     constexpr float kU = 0.83203125f;

@@ -117,6 +117,52 @@ TEST(GameShop, Repairs) {
     EXPECT_EQ(r.game.repairAllCost(), 0);
 }
 
+// What a repair costs as the shop shows it: a worn axe bought at 4567 is
+// repaired for a third of that, rounded down to the hundred (1500); whole,
+// there is nothing to charge (-1); the raven is refused when worn, and the
+// repair of everything leaves it out.
+TEST(GameShop, ARepairChargeIsThePriceTheShopShows) {
+    ShopRig r;
+    test::defineClassicItem(r.game, 33, [](data::ItemDef& def) {
+        def.Durability = 40;
+        def.BuyMoney = 4567;
+    });
+    Item worn = makeItem(33, 0);
+    worn.durability = 12;
+    Item whole = worn;
+    whole.durability = 40;
+    struct Case {
+        const char* what;
+        Item item;
+        int32_t slot;
+        bool all;
+        bool charged;
+        int64_t price;  // when charged and known
+    };
+    const Case cases[] = {
+        {"worn, in the bag", worn, 20, false, true, 1500},
+        {"worn, in the hand", worn, 0, false, true, 1500},
+        {"worn, with everything", worn, 20, true, true, 1500},
+        {"whole", whole, 20, false, false, 0},
+        {"raven worn", makeItem(kItemRaven, 0), 1, false, false, 0},
+        {"raven with everything", makeItem(kItemRaven, 0), 40, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const int64_t charge = r.game.repairCharge(c.item, c.slot, c.all);
+        if (!c.charged) {
+            EXPECT_EQ(charge, -1) << c.what;
+        } else {
+            EXPECT_EQ(charge, c.price) << c.what;
+        }
+    }
+    // The footer's sum is the charges of everything added up.
+    r.world.inventory.clear();
+    r.world.inventory[0] = worn;
+    r.world.inventory[20] = worn;
+    r.world.inventory[21] = whole;
+    EXPECT_EQ(r.game.repairAllCost(), 3000);
+}
+
 TEST(GameShop, RepairSwitches) {
     ShopRig r;
     EXPECT_EQ(r.game.toggleRepairMode(), 2);
