@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conteudo.h"
-#include "data/imagem_stb.h"
+#include "demo_amostra.h"
 #include "support/escritor_brilho.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
@@ -73,28 +73,6 @@ TEST(GlowTableWriter, TheSampleTableReadsBackWhole) {
     }
 }
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-Shot readShot(const fs::path& folder) {
-    Shot shot;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-brilho.png")) continue;
-        const std::string bytes = test::readFile(entry.path());
-        data::RgbaImage image;
-        if (data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) {
-            shot.width = static_cast<int>(image.width);
-            shot.height = static_cast<int>(image.height);
-            shot.rgba = std::move(image.pixels);
-        }
-    }
-    return shot;
-}
-
 // The blade's glow of the sample table at +11: an ice core under a magenta
 // rim, far bluer than the steel, the saffron hero or the ground.
 bool icyGlow(const uint8_t* c) { return c[2] > c[0] + 40 && c[2] > 140; }
@@ -127,18 +105,18 @@ TEST(GlowDemo, AnElevenBladeShowsItsAuraAndTheBloomBrightensIt) {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
         }));
     }
-    std::vector<Shot> shots;
+    std::vector<test::RunShot> shots;
     for (size_t i = 0; i < results.size(); ++i) {
         const test::ProgramRun result = results[i].get();
         ASSERT_EQ(result.exitCode, 0) << runs[i].name << "\n" << result.out << result.err;
         EXPECT_EQ(result.err.find("brilho_armas"), std::string::npos)
             << "the sample glow table should be read without a warning:\n" << result.err;
-        shots.push_back(readShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name));
+        shots.push_back(test::runShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name, "brilho"));
         ASSERT_EQ(shots.back().width, 640) << runs[i].name << "\n" << result.out;
     }
-    const Shot& plain = shots[0];
-    const Shot& glowing = shots[1];
-    const Shot& bloomed = shots[2];
+    const test::RunShot& plain = shots[0];
+    const test::RunShot& glowing = shots[1];
+    const test::RunShot& bloomed = shots[2];
 
     // The aura: icy pixels where the +11 blade is, none in the +0 shot.
     int left = 640, top = 480, right = -1, bottom = -1, icy = 0, icyPlain = 0;

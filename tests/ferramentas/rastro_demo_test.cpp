@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conteudo.h"
-#include "data/imagem_stb.h"
+#include "demo_amostra.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
@@ -18,36 +18,6 @@ namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TrailShot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-TrailShot readTrailShot(const fs::path& folder, const std::string& suffix) {
-    TrailShot shot;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with(suffix)) continue;
-        const std::string bytes = test::readFile(entry.path());
-        data::RgbaImage image;
-        if (data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) {
-            shot.width = static_cast<int>(image.width);
-            shot.height = static_cast<int>(image.height);
-            shot.rgba = std::move(image.pixels);
-        }
-    }
-    return shot;
-}
-
-int countIn(const TrailShot& shot, int x0, int y0, int x1, int y1, const std::function<bool(const uint8_t*)>& f) {
-    int n = 0;
-    for (int y = y0; y < y1 && y < shot.height; ++y) {
-        for (int x = x0; x < x1 && x < shot.width; ++x) n += f(shot.at(x, y)) ? 1 : 0;
-    }
-    return n;
-}
 
 std::string demoArgs(const fs::path& root, const fs::path& shots, const std::string& script, const std::string& extra) {
     return "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 --client-data '" +
@@ -57,7 +27,7 @@ std::string demoArgs(const fs::path& root, const fs::path& shots, const std::str
 
 // Additive white over the scene: the trail's ribbons and the hand's flare;
 // the steel of the blade itself stays below it.
-bool trailWhite(const uint8_t* c) { return c[0] > 200 && c[1] > 150 && c[2] > 150; }
+bool trailWhite(int r, int g, int b) { return r > 200 && g > 150 && b > 150; }
 
 TEST(TrailDemo, ASwungNineBladeLeavesItsTrailAndGlowWhereItSweeps) {
     test::TempDir root;
@@ -72,13 +42,13 @@ TEST(TrailDemo, ASwungNineBladeLeavesItsTrailAndGlowWhereItSweeps) {
         demoArgs(root.path(), shots, "camera:350:45:30:30:110,wait:1,shot:antes,golpe,wait:0.2,shot:golpe", "--demo-equip 0:4:9"),
         "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const TrailShot before = readTrailShot(shots, "-antes.png");
-    const TrailShot swing = readTrailShot(shots, "-golpe.png");
+    const test::RunShot before = test::runShot(shots, "antes");
+    const test::RunShot swing = test::runShot(shots, "golpe");
     ASSERT_EQ(before.width, 640) << run.out;
     ASSERT_EQ(swing.width, 640) << run.out;
     // The blade sweeps low across the hero's left-hand side of the picture.
-    const int quiet = countIn(before, 60, 280, 360, 420, trailWhite);
-    const int swept = countIn(swing, 60, 280, 360, 420, trailWhite);
+    const int quiet = test::pixelsIn(before, 60, 280, 360, 420, trailWhite);
+    const int swept = test::pixelsIn(swing, 60, 280, 360, 420, trailWhite);
     EXPECT_GT(swept, quiet + 2000) << "before the swing " << quiet;
 }
 
@@ -100,20 +70,20 @@ TEST(TrailDemo, ADroppedSevenBladeTakesTheShineOfItsLevel) {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
         }));
     }
-    std::vector<TrailShot> shots;
+    std::vector<test::RunShot> shots;
     for (size_t i = 0; i < results.size(); ++i) {
         const test::ProgramRun run = results[i].get();
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        shots.push_back(readTrailShot(folders[i], "-chao.png"));
+        shots.push_back(test::runShot(folders[i], "chao"));
         ASSERT_EQ(shots.back().width, 640) << run.out;
     }
     // The blade lies at the top left, beside the paving.
-    const auto steel = [](const uint8_t* c) { return c[0] > 140 && c[2] > c[0] + 5; };
-    const auto warm = [](const uint8_t* c) { return c[0] > 140 && c[1] > 130 && c[0] > c[2] + 5; };
-    EXPECT_GT(countIn(shots[0], 100, 45, 200, 100, steel), 300);
-    EXPECT_LT(countIn(shots[0], 100, 45, 200, 100, warm), 50);
-    EXPECT_GT(countIn(shots[1], 100, 45, 200, 100, warm), 300);
-    EXPECT_LT(countIn(shots[1], 100, 45, 200, 100, steel), 50);
+    const auto steel = [](int r, int, int b) { return r > 140 && b > r + 5; };
+    const auto warm = [](int r, int g, int b) { return r > 140 && g > 130 && r > b + 5; };
+    EXPECT_GT(test::pixelsIn(shots[0], 100, 45, 200, 100, steel), 300);
+    EXPECT_LT(test::pixelsIn(shots[0], 100, 45, 200, 100, warm), 50);
+    EXPECT_GT(test::pixelsIn(shots[1], 100, 45, 200, 100, warm), 300);
+    EXPECT_LT(test::pixelsIn(shots[1], 100, 45, 200, 100, steel), 50);
 }
 
 }  // namespace
