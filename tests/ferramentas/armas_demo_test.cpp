@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "conteudo.h"
-#include "data/imagem_stb.h"
+#include "demo_amostra.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
@@ -20,24 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The pixels of a shot within the box that pass the test; -1 without a
-// readable shot.
-template <class Test>
-int countShotPixels(const fs::path& png, int left, int top, int right, int bottom, Test test) {
-    const std::string bytes = test::readFile(png);
-    data::RgbaImage image;
-    if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) return -1;
-    int count = 0;
-    for (int y = top; y < bottom && y < static_cast<int>(image.height); ++y)
-        for (int x = left; x < right && x < static_cast<int>(image.width); ++x)
-            count += test(&image.pixels[(static_cast<size_t>(y) * image.width + x) * 4]) ? 1 : 0;
-    return count;
-}
-
 // The arrow's texture is pure cyan; nothing else in the demo's view is.
-int arrowPixels(const fs::path& png) {
-    return countShotPixels(png, 0, 0, 640, 480,
-                       [](const uint8_t* c) { return c[0] < 90 && c[1] > 160 && c[2] > 160 && c[1] > c[0] + 100; });
+int arrowPixels(const test::RunShot& shot) {
+    return test::pixelsIn(shot, 0, 0, 640, 480,
+                          [](int r, int g, int b) { return r < 90 && g > 160 && b > 160 && g > r + 100; });
 }
 
 std::string weaponDemoArgs(const test::TempDir& root, const fs::path& shots, const std::string& rest) {
@@ -95,16 +81,20 @@ TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
     }
 
     const fs::path bow = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[0].name;
-    const int before = arrowPixels(bow / "000-antes.png");
-    const int after = arrowPixels(bow / "001-depois.png");
-    ASSERT_GE(before, 0) << "no shot before the swing";
-    ASSERT_GE(after, 0) << "no shot after the swing";
+    const test::RunShot beforeShot = test::runShot(bow, "antes");
+    const test::RunShot afterShot = test::runShot(bow, "depois");
+    ASSERT_GT(beforeShot.width, 0) << "no shot before the swing";
+    ASSERT_GT(afterShot.width, 0) << "no shot after the swing";
+    const int before = arrowPixels(beforeShot);
+    const int after = arrowPixels(afterShot);
     EXPECT_EQ(before, 0) << "no arrow before the bow is drawn";
     EXPECT_GT(after, 40) << "the arrow should fly after the shot";
     EXPECT_EQ(loggedSounds(bow / "diario.jsonl"), std::vector<std::string>{"Sound/eBow.wav"});
 
     const fs::path blade = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[1].name;
-    EXPECT_EQ(arrowPixels(blade / "001-depois.png"), 0) << "a blade shoots nothing";
+    const test::RunShot bladeShot = test::runShot(blade, "depois");
+    ASSERT_GT(bladeShot.width, 0) << "no shot after the blade's swing";
+    EXPECT_EQ(arrowPixels(bladeShot), 0) << "a blade shoots nothing";
     const std::vector<std::string> swung = loggedSounds(blade / "diario.jsonl");
     ASSERT_EQ(swung.size(), 1u);
     EXPECT_TRUE(swung[0] == "Sound/eSwingWeapon1.wav" || swung[0] == "Sound/eSwingWeapon2.wav") << swung[0];
@@ -132,9 +122,9 @@ TEST(MonsterEffectsDemo, TheGlowingBeetleSmokesWhereThePlainOneDoesNot) {
     for (size_t i = 0; i < results.size(); ++i) {
         const test::ProgramRun result = results[i].get();
         ASSERT_EQ(result.exitCode, 0) << runs[i].name << "\n" << result.out << result.err;
-        const fs::path shot = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name / "000-besouros.png";
-        dark.push_back(countShotPixels(shot, 200, 200, 560, 430, [](const uint8_t* c) { return c[0] + c[1] + c[2] < 90; }));
-        ASSERT_GE(dark.back(), 0) << runs[i].name;
+        const test::RunShot shot = test::runShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name, "besouros");
+        ASSERT_GT(shot.width, 0) << runs[i].name;
+        dark.push_back(test::pixelsIn(shot, 200, 200, 560, 430, [](int r, int g, int b) { return r + g + b < 90; }));
     }
     EXPECT_GT(dark[1], dark[0] * 3 / 2) << "the glowing beetles should be wrapped in smoke";
 }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "conteudo.h"
-#include "data/imagem_stb.h"
+#include "demo_amostra.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
@@ -23,27 +23,10 @@ namespace fs = std::filesystem;
 // Near-white pixels (the banner's subtitle and its title's light face) in
 // the band where the banner stands: the middle of the screen, 12 % to 24 %
 // down.
-int huntBannerPixels(const fs::path& shot) {
-    const std::string bytes = test::readFile(shot);
-    data::RgbaImage image;
-    if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) return -1;
-    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-    int count = 0;
-    for (int y = h * 12 / 100; y < h * 24 / 100; ++y) {
-        for (int x = w * 30 / 100; x < w * 70 / 100; ++x) {
-            const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * w + x) * 4];
-            if (p[0] > 200 && p[1] > 190 && p[2] > 170) ++count;
-        }
-    }
-    return count;
-}
-
-fs::path huntShot(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().filename().string().ends_with("-" + name + ".png")) return entry.path();
-    }
-    return {};
+int huntBannerPixels(const test::RunShot& shot) {
+    const int w = shot.width, h = shot.height;
+    return test::pixelsIn(shot, w * 30 / 100, h * 12 / 100, w * 70 / 100, h * 24 / 100,
+                          [](int r, int g, int b) { return r > 200 && g > 190 && b > 170; });
 }
 
 unsigned huntStat(const std::string& out, const std::string& name) {
@@ -89,14 +72,14 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     EXPECT_LE(huntStat(out, "kills"), std::stoul(off[1].str()) + 1) << out;
     EXPECT_LE(huntStat(out, "pickups"), std::stoul(off[3].str()) + 1) << out;
 
-    const fs::path hunting = huntShot(shots, "caca");
-    const fs::path stopped = huntShot(shots, "parada");
-    ASSERT_FALSE(hunting.empty()) << out;
-    ASSERT_FALSE(stopped.empty()) << out;
+    const test::RunShot hunting = test::runShot(shots, "caca");
+    const test::RunShot stopped = test::runShot(shots, "parada");
+    ASSERT_GT(hunting.width, 0) << out;
+    ASSERT_GT(stopped.width, 0) << out;
     const int withBanner = huntBannerPixels(hunting);
     const int without = huntBannerPixels(stopped);
-    EXPECT_GT(withBanner, 60) << "the banner should show while hunting (" << hunting << ")";
-    EXPECT_LT(without * 4, withBanner) << "and go with the hunt (" << stopped << "): " << without;
+    EXPECT_GT(withBanner, 60) << "the banner should show while hunting (" << shots << ")";
+    EXPECT_LT(without * 4, withBanner) << "and go with the hunt (" << shots << "): " << without;
 }
 
 }  // namespace
