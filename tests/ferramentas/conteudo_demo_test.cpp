@@ -21,7 +21,6 @@
 
 #include "conteudo.h"
 #include "data/bmd.h"
-#include "data/imagem_stb.h"
 #include "data/raizes_dados.h"
 #include "data/tabelas_bmd_itens.h"
 #include "gfx/effects/effect_textures.h"
@@ -173,24 +172,8 @@ TEST(ConteudoDemo, TheReadersAcceptTheSet) {
 
 // ---- The demo played on the set ----
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-Picture readPng(const fs::path& path) {
-    const std::string bytes = test::readFile(path);
-    data::RgbaImage image;
-    Picture p;
-    if (data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) {
-        p.width = static_cast<int>(image.width);
-        p.height = static_cast<int>(image.height);
-        p.rgba = std::move(image.pixels);
-    }
-    return p;
-}
+using Picture = test::RunShot;
+const auto readPng = test::readShot;
 
 size_t distinctColours(const Picture& p) {
     std::set<uint32_t> colours;

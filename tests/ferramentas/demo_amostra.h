@@ -46,21 +46,26 @@ struct RunShot {
     }
 };
 
+// A shot read back from its file; empty (width 0) when it does not decode.
+inline RunShot readShot(const std::filesystem::path& png) {
+    RunShot shot;
+    const std::string bytes = readFile(png);
+    data::RgbaImage image;
+    if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) return shot;
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    shot.rgba = std::move(image.pixels);
+    return shot;
+}
+
 // The shot of the folder whose file name ends in "-<name>.png"; empty (width
 // 0) when there is none or it does not decode.
 inline RunShot runShot(const std::filesystem::path& folder, const std::string& name) {
-    RunShot shot;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (!entry.path().filename().string().ends_with("-" + name + ".png")) continue;
-        const std::string bytes = readFile(entry.path());
-        data::RgbaImage image;
-        if (!data::decodeStbImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) break;
-        shot.width = static_cast<int>(image.width);
-        shot.height = static_cast<int>(image.height);
-        shot.rgba = std::move(image.pixels);
+        if (entry.path().filename().string().ends_with("-" + name + ".png")) return readShot(entry.path());
     }
-    return shot;
+    return {};
 }
 
 // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
