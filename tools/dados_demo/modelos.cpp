@@ -732,6 +732,10 @@ void writeCreatures(Output& out) {
     // The grove's crows: the bird's build in black.
     for (BmdMesh& mesh : bird.meshes) mesh.textureName = "Corvo.tga";
     out.data("Object12/Crow01.bmd", bmd(bird));
+    // The sea's great flyer, which shows now and then over the bay: the
+    // bird's build in grey.
+    for (BmdMesh& mesh : bird.meshes) mesh.textureName = "Cinza.tga";
+    out.data("Monster/Monster34.bmd", bmd(bird));
     BmdModel fish;
     fish.version = 10;
     fish.name = "Peixe";
