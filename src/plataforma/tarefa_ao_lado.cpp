@@ -80,8 +80,8 @@ private:
 
 namespace {
 
-// Two helpers: a map load hands its light map to one and its objects to
-// the other while it reads the terrain itself.
+// Two helpers: a map load hands its terrain to one and its objects to the
+// other while it decodes the light map itself.
 std::array<Ajudante, 2>& ajudantes() {
     static std::array<Ajudante, 2> a;
     return a;

@@ -1,8 +1,8 @@
 // Work done beside the caller's own: handed to one of the process's two
 // long-lived helper threads when one is free, so a hand-off costs a wake-up
 // instead of a new thread (whose creation and first touches cost as much as
-// a small picture's decoding), and what the work keeps per thread (a
-// decoder) stays made. When both are busy a thread of its own runs it; when
+// a small picture's decoding), and what the work keeps per thread stays
+// made. When both are busy a thread of its own runs it; when
 // no thread can be had, it runs at once in the caller.
 #pragma once
 

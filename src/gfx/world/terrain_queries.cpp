@@ -93,15 +93,18 @@ float terrainCellLambert(const data::Terrain& terrain, uint8_t x, uint8_t y) {
 
 namespace {
 
-// The light-map texel of the cell, white without a light map.
-V3 cellBaseLight(const data::Terrain& terrain, uint8_t x, uint8_t y) {
-    if (!terrain.lightUsable()) return {1, 1, 1};
-    const Image& light = terrain.light;
+// The light-map texel of the cell, from a usable light map.
+V3 lightTexel(const Image& light, uint8_t x, uint8_t y) {
     // The light map's bottom row is cell row 0.
     const int column = std::min<int>(x, light.width - 1);
     const int row = light.height - 1 - std::min<int>(y, light.height - 1);
     const size_t texel = (static_cast<size_t>(row) * static_cast<size_t>(light.width) + column) * 4;
     return V3(light.rgba[texel], light.rgba[texel + 1], light.rgba[texel + 2]) * (1.0f / 255.0f);
+}
+
+// The light-map texel of the cell, white without a light map.
+V3 cellBaseLight(const data::Terrain& terrain, uint8_t x, uint8_t y) {
+    return terrain.lightUsable() ? lightTexel(terrain.light, x, y) : V3{1, 1, 1};
 }
 
 constexpr int kCornerOffsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -123,11 +126,13 @@ bool terrainShadeAt(const data::Terrain& terrain, float x, float y, PointShade& 
 }
 
 V3 terrainLightOfShade(const data::Terrain& terrain, const PointShade& shade) {
+    // Asked once: a map's objects are all lit through here.
+    const bool usable = terrain.lightUsable();
     std::array<V3, 4> corner;
     for (size_t k = 0; k < 4; ++k) {
-        corner[k] = cellBaseLight(terrain, static_cast<uint8_t>(shade.i + kCornerOffsets[k][0]),
-                                  static_cast<uint8_t>(shade.j + kCornerOffsets[k][1])) *
-                    shade.lambert[k];
+        const auto x = static_cast<uint8_t>(shade.i + kCornerOffsets[k][0]);
+        const auto y = static_cast<uint8_t>(shade.j + kCornerOffsets[k][1]);
+        corner[k] = (usable ? lightTexel(terrain.light, x, y) : V3{1, 1, 1}) * shade.lambert[k];
     }
     return blendCorners(corner, shade);
 }

@@ -76,10 +76,11 @@ constexpr FolderRange kSharedFolders[] = {
 
 constexpr size_t kVariationCount = 256;
 
-// The light map was written on the other thread's core. One pass in address
-// order brings it into this core's cache at the prefetcher's pace; without it
-// each of the objects' scattered lookups (four per object) waits for a miss
-// of its own, which cost more than the rest of the lighting together.
+// The JPEG decoder writes an aligned picture with streaming stores, which
+// leave it in memory and not in the cache. One pass in address order brings
+// it in at the prefetcher's pace; without it each of the objects' scattered
+// lookups (four per object) waits for a miss of its own, which costs more
+// than the rest of the lighting together.
 void pullIntoCache(const std::vector<uint8_t>& bytes) {
     constexpr size_t kLine = 64;
     uint8_t seen = 0;
@@ -118,77 +119,77 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
     const std::string folder = out.dir + "/";
     const std::string base = encTerrainBase(map);
     Terrain& terrain = out.terrain;
-    // A broken attribute and a broken object file are both reported.
     auto note = [&](const std::string& text) {
         if (!error) return;
         *error = error->empty() ? text : *error + "; " + text;
     };
     if (error) error->clear();
 
-    // The light map is the slowest file to decode; it is read and decoded
-    // beside the terrain files and joined before the objects need it.
-    const std::string lightPath = folder + lightMapName(map, siegeVariant);
-    gfx::Image light;
-    auto loadLight = [&assets, &lightPath, &light] {
-        if (!gfx::loadImageFile(assets, lightPath, light, nullptr, false)) light = gfx::Image{};
-    };
-    plataforma::TarefaAoLado lightLoader(loadLight);
-
-    std::vector<uint8_t> bytes;
-    bool scrambled = false;
+    // The light map is the slowest file to decode, and nothing else needs
+    // it until the objects are lit: this thread decodes it, so the longest
+    // path waits for no hand-off, while the helpers read the terrain and
+    // place the objects. Each side writes only its own members of the world.
     terrain.mapNumber = map;
-    // The objects and the heights come first: the objects' matrices and the
-    // shading of the ground under them need nothing else, so they are
-    // worked out beside the terrain's reading and the light map's decoding.
-    std::string objectError;
-    if (readTerrainFile(assets, folder, base + ".obj", "Terrain.obj", bytes, scrambled)) {
-        if (LoadResult r = readObj(bytes, scrambled, out.objects); !r.ok) {
-            out.objects = TerrainObjects{};
-            objectError = out.dir + " obj: " + r.error;
+    std::string mapError, attributeError, objectError;
+    plataforma::TarefaAoLado terrainReader([&assets, &out, &terrain, &mapError, &attributeError, &folder, &base, map,
+                                            siegeVariant] {
+        std::vector<uint8_t> bytes;
+        bool scrambled = false;
+        if (!readTerrainFile(assets, folder, base + ".map", "Terrain.map", bytes, scrambled)) {
+            mapError = "no terrain map for " + out.dir;
+            return;
         }
-    }
-    if (assets.readFile(folder + "TerrainHeight.OZB", bytes, nullptr)) {
-        const bool ok = gfx::decodeOzb(bytes.data(), bytes.size(), terrain.heights).ok;
-        terrain.heightsLoaded = ok && terrain.heights.width > 0 && terrain.heights.height > 0;
-        if (!terrain.heightsLoaded) terrain.heights = gfx::IndexedImage{};
-    }
+        if (LoadResult r = readMap(bytes, scrambled, terrain.layers); !r.ok) {
+            mapError = out.dir + " map: " + r.error;
+            return;
+        }
+        gfx::substituteFromOtherRoots(assets, map, terrain.layers);
+        if (readTerrainFile(assets, folder, attFileName(map, siegeVariant), "Terrain.att", bytes, scrambled)) {
+            if (LoadResult r = readAtt(bytes, scrambled, terrain.attributes); !r.ok) {
+                terrain.attributes = TerrainAttributes{};
+                attributeError = out.dir + " att: " + r.error;
+            }
+        }
+        // Each row's grass offset, from the same generator on every load.
+        terrain.variation.resize(kVariationCount);
+        uint32_t seed = 1;
+        for (float& v : terrain.variation) {
+            seed = seed * 214013u + 2531011u;
+            v = static_cast<float>((seed >> 16) & 3) * 0.25f;
+        }
+    });
+    // The objects' matrices and the shading of the ground under them need
+    // only the objects, the heights and the map number.
     std::vector<gfx::ObjectShade> shades;
-    // Reads only the objects, the heights and the map number, which nothing
-    // else touches until it has ended.
-    plataforma::TarefaAoLado objectPlacer([&out, &terrain, &shades] {
+    plataforma::TarefaAoLado objectPlacer([&assets, &out, &terrain, &shades, &objectError, &folder, &base] {
+        std::vector<uint8_t> bytes;
+        bool scrambled = false;
+        if (readTerrainFile(assets, folder, base + ".obj", "Terrain.obj", bytes, scrambled)) {
+            if (LoadResult r = readObj(bytes, scrambled, out.objects); !r.ok) {
+                out.objects = TerrainObjects{};
+                objectError = out.dir + " obj: " + r.error;
+            }
+        }
+        if (assets.readFile(folder + "TerrainHeight.OZB", bytes, nullptr)) {
+            const bool ok = gfx::decodeOzb(bytes.data(), bytes.size(), terrain.heights).ok;
+            terrain.heightsLoaded = ok && terrain.heights.width > 0 && terrain.heights.height > 0;
+            if (!terrain.heightsLoaded) terrain.heights = gfx::IndexedImage{};
+        }
         out.placed = gfx::placeObjects(out.objects);
         shades = gfx::shadeObjects(out.placed, terrain);
     });
 
-    if (!readTerrainFile(assets, folder, base + ".map", "Terrain.map", bytes, scrambled)) {
-        if (error) *error = "no terrain map for " + out.dir;
-        return false;
-    }
-    if (LoadResult r = readMap(bytes, scrambled, terrain.layers); !r.ok) {
-        if (error) *error = out.dir + " map: " + r.error;
-        return false;
-    }
-
-    gfx::substituteFromOtherRoots(assets, map, terrain.layers);
-
-    if (readTerrainFile(assets, folder, attFileName(map, siegeVariant), "Terrain.att", bytes, scrambled)) {
-        if (LoadResult r = readAtt(bytes, scrambled, terrain.attributes); !r.ok) {
-            terrain.attributes = TerrainAttributes{};
-            note(out.dir + " att: " + r.error);
-        }
-    }
-    if (!objectError.empty()) note(objectError);
-
-    // Each row's grass offset, from the same generator on every load.
-    terrain.variation.resize(kVariationCount);
-    uint32_t seed = 1;
-    for (float& v : terrain.variation) {
-        seed = seed * 214013u + 2531011u;
-        v = static_cast<float>((seed >> 16) & 3) * 0.25f;
-    }
-
+    gfx::Image light;
+    if (!gfx::loadImageFile(assets, folder + lightMapName(map, siegeVariant), light, nullptr, false)) light = gfx::Image{};
+    terrainReader.esperar();
     objectPlacer.esperar();
-    lightLoader.esperar();
+    if (!mapError.empty()) {
+        if (error) *error = mapError;
+        return false;
+    }
+    // A broken attribute and a broken object file are both reported.
+    if (!attributeError.empty()) note(attributeError);
+    if (!objectError.empty()) note(objectError);
     terrain.light = std::move(light);
     pullIntoCache(terrain.light.rgba);
     gfx::lightShadedObjects(out.placed, terrain, shades);
