@@ -296,8 +296,10 @@ float Ui::statusStackHeight() const {
     petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0, windowsLeftEdge(),
                partyShown, ammoShown, bar);
     if (bar.shown && bar.bottom > stack) stack = bar.bottom;
-    const PetBarLayout raven = ravenLifeBar(world.hasRaven() ? world.pets[1].life : 0, windowsLeftEdge());
-    if (raven.shown) stack = std::max(stack, 23.0f);
+    // The summoned creature's bar, which the heads-up display draws from
+    // the same value with the same layout.
+    const PetBarLayout summoned = ravenLifeBar(world.summonLife, windowsLeftEdge());
+    if (summoned.shown) stack = std::max(stack, 23.0f);
     return stack * scaleY();
 }
 

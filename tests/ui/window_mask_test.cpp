@@ -238,6 +238,21 @@ TEST(WindowMask, StatusStackFollowsThePartyList) {
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
 }
 
+// The stack makes room for the summoned creature's bar exactly while the
+// display draws it; a worn raven with life draws no bar there.
+TEST(WindowMask, StatusStackMakesRoomForTheSummonedCreaturesBar) {
+    MaskRig rig;
+    rig.frame();
+    ovira::WorldState& world = rig.game.session.world;
+    world.summonLife = 40;
+    EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 23.0f);
+    world.summonLife = 0;
+    world.inventory[1].index = 421;
+    world.pets[0].life = 200;
+    world.pets[1].life = 200;
+    EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
+}
+
 }  // namespace
 
 namespace {
