@@ -172,7 +172,7 @@ void TouchShell::bindWorldCallbacks() {
         const int item = ui.groundLabelPick(static_cast<int>(x), static_cast<int>(y), 8 * placement.scale);
         if (item == 0) return false;
         game.pickUp(item);
-        std::printf("nomes: toque pega o item %d\n", item);
+        std::printf("nomes: pegar item %u\n", static_cast<unsigned>(item));
         std::fflush(stdout);
         return true;
     };

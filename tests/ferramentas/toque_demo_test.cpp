@@ -176,6 +176,20 @@ TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     EXPECT_GT(changed, 1000);
 }
 
+// With the ground names on, a tap on an item's name label picks the item
+// up: no walk and no click on the world, the item reaches the bag.
+TEST_F(TouchOnSampleSet, ATapOnAGroundItemsNamePicksItUp) {
+    std::future<test::ProgramRun> started =
+        start("nome", "wait:1,pref:ToqueNomesChao:1,wait:0.5,dedo:desce:1:@rotulo0:0,dedo:sobe:1:@rotulo0:0,"
+                      "wait:0.2,nabolsa:35",
+              "--demo-chao 0:35");
+    const test::ProgramRun run = started.get();
+    EXPECT_EQ(failedSteps(run.out), "") << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(countOf(run.out, "nomes: dedo no nome do item "), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "nomes: pegar item "), 1u) << run.out;
+}
+
 // The menu row opens the teleport list and the skill picker. The list
 // (56 dp rows, 327 px) starts at y 643: dragged up by 1000 px it chooses
 // nothing, and a tap at y 700 then picks row (700 - 643 + 1000) / 327 = 3,
