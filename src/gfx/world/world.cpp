@@ -131,8 +131,7 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
     // place the objects. Each side writes only its own members of the world.
     terrain.mapNumber = map;
     std::string mapError, attributeError, objectError;
-    plataforma::TarefaAoLado terrainReader([&assets, &out, &terrain, &mapError, &attributeError, &folder, &base, map,
-                                            siegeVariant] {
+    auto readTerrain = [&assets, &out, &terrain, &mapError, &attributeError, &folder, &base, map, siegeVariant] {
         std::vector<uint8_t> bytes;
         bool scrambled = false;
         if (!readTerrainFile(assets, folder, base + ".map", "Terrain.map", bytes, scrambled)) {
@@ -157,11 +156,11 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
             seed = seed * 214013u + 2531011u;
             v = static_cast<float>((seed >> 16) & 3) * 0.25f;
         }
-    });
+    };
     // The objects' matrices and the shading of the ground under them need
     // only the objects, the heights and the map number.
     std::vector<gfx::ObjectShade> shades;
-    plataforma::TarefaAoLado objectPlacer([&assets, &out, &terrain, &shades, &objectError, &folder, &base] {
+    auto placeObjects = [&assets, &out, &terrain, &shades, &objectError, &folder, &base] {
         std::vector<uint8_t> bytes;
         bool scrambled = false;
         if (readTerrainFile(assets, folder, base + ".obj", "Terrain.obj", bytes, scrambled)) {
@@ -177,12 +176,19 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
         }
         out.placed = gfx::placeObjects(out.objects);
         shades = gfx::shadeObjects(out.placed, terrain);
+    };
+    // One hand-off from here: the helper that takes the objects hands the
+    // terrain on to the other, so the second wake-up is not paid on the
+    // longest path.
+    plataforma::TarefaAoLado besideTheLight([&readTerrain, &placeObjects] {
+        plataforma::TarefaAoLado terrainReader(readTerrain);
+        placeObjects();
+        terrainReader.esperar();
     });
 
     gfx::Image light;
     if (!gfx::loadImageFile(assets, folder + lightMapName(map, siegeVariant), light, nullptr, false)) light = gfx::Image{};
-    terrainReader.esperar();
-    objectPlacer.esperar();
+    besideTheLight.esperar();
     if (!mapError.empty()) {
         if (error) *error = mapError;
         return false;
