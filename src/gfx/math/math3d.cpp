@@ -18,25 +18,6 @@ V3 normalized(V3 v) {
     return v * (1.0f / len);
 }
 
-M4 anglesToMatrix(V3 a) {
-    float ax = a.x * kDegToRad, ay = a.y * kDegToRad, az = a.z * kDegToRad;
-    float cx = std::cos(ax), sx = std::sin(ax);
-    float cy = std::cos(ay), sy = std::sin(ay);
-    float cz = std::cos(az), sz = std::sin(az);
-    M4 r = M4::zero();
-    r[0] = cy * cz;
-    r[1] = cy * sz;
-    r[2] = -sy;
-    r[4] = sx * sy * cz - cx * sz;
-    r[5] = sx * sy * sz + cx * cz;
-    r[6] = sx * cy;
-    r[8] = cx * sy * cz + sx * sz;
-    r[9] = cx * sy * sz - sx * cz;
-    r[10] = cx * cy;
-    r[15] = 1;
-    return r;
-}
-
 M4 multiply(const M4& a, const M4& b) {
     M4 r = M4::zero();
     for (int c = 0; c < 4; ++c) {

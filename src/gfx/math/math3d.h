@@ -56,8 +56,27 @@ struct M4 {
     }
 };
 
-// Rz(z) * Ry(y) * Rx(x): X is applied first, then Y, then Z.
-M4 anglesToMatrix(V3 anglesDeg);
+// Rz(z) * Ry(y) * Rx(x): X is applied first, then Y, then Z. Inline: a
+// map's objects build thousands at load, and a copy out of a call's frame
+// stalls on reading back what was just written a float at a time.
+inline M4 anglesToMatrix(V3 a) {
+    float ax = a.x * kDegToRad, ay = a.y * kDegToRad, az = a.z * kDegToRad;
+    float cx = std::cos(ax), sx = std::sin(ax);
+    float cy = std::cos(ay), sy = std::sin(ay);
+    float cz = std::cos(az), sz = std::sin(az);
+    M4 r = M4::zero();
+    r[0] = cy * cz;
+    r[1] = cy * sz;
+    r[2] = -sy;
+    r[4] = sx * sy * cz - cx * sz;
+    r[5] = sx * sy * sz + cx * cz;
+    r[6] = sx * cy;
+    r[8] = cx * sy * cz + sx * sz;
+    r[9] = cx * sy * sz - sx * cz;
+    r[10] = cx * cy;
+    r[15] = 1;
+    return r;
+}
 // a * b: in a chain the rightmost matrix acts first.
 M4 multiply(const M4& a, const M4& b);
 // OpenGL clip conventions; element 15 stays 0.
