@@ -1042,8 +1042,10 @@ TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {
 TEST(ProgramRunTest, DemoEntryShowsTheSelectAndLoadingScreens) {
     ShellFixture fixture;
     const std::string shots = (fixture.dir.path() / "entrada").string();
+    // Six seconds: under a loaded machine the way to the select screen
+    // alone has taken three.
     const InProcessRun run = runInProcess({"--headless", "--demo", "--flow-shots", "0.3", "--fotos-carga",
-                                           "--duration", "3", "--size", "640x480", "--sem-atualizar", "--shots",
+                                           "--duration", "6", "--size", "640x480", "--sem-atualizar", "--shots",
                                            shots, "--client-data", fixture.clientData, "--tables", fixture.tables},
                                           ProgramSeams{});
     ASSERT_EQ(run.code, 0) << run.out;
