@@ -16,30 +16,22 @@
 #include <string>
 #include <vector>
 
-#include "conteudo.h"
-#include "data/imagem.h"
+#include "demo_amostra.h"
 #include "support/execucao_programa.h"
-#include "support/temp_dir.h"
 
 namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TouchOnSampleSet : public ::testing::Test {
+class TouchOnSampleSet : public test::SampleSetSuite {
 protected:
     static void SetUpTestSuite() {
-        root = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(demo_data::writeContent(root->path(), &error)) << error;
+        SampleSetSuite::SetUpTestSuite();
         // Fourteen destinations that a new hero may all take: more than the
         // list shows at once, so that it scrolls.
         std::ofstream moves(root->path() / "tabelas" / "movereq-y14.txt");
         for (int i = 1; i <= 14; ++i) moves << i << " \"Destino" << i << "\" \"Destino " << i << "\" 0 1 0\n";
-    }
-    static void TearDownTestSuite() {
-        delete root;
-        root = nullptr;
     }
 
     static fs::path shotsOf(const std::string& name) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "toque" / name; }
@@ -55,10 +47,7 @@ protected:
         return std::async(std::launch::async,
                           [args] { return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1"); });
     }
-
-    static test::TempDir* root;
 };
-test::TempDir* TouchOnSampleSet::root = nullptr;
 
 size_t countOf(const std::string& text, const std::string& what) {
     size_t count = 0;
@@ -82,20 +71,8 @@ std::string failedSteps(const std::string& out) {
     return failed;
 }
 
-gfx::Image readShot(const fs::path& folder, const std::string& name) {
-    gfx::Image image;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string file = entry.path().filename().string();
-        if (file.size() < name.size() + 4 || file.compare(file.size() - name.size() - 4, name.size(), name) != 0) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        gfx::decodeImage(bytes.data(), bytes.size(), image);
-    }
-    return image;
-}
-
 // Pixels in a square around a point that pass a colour test.
-int pixelsNear(const gfx::Image& image, int cx, int cy, int half, const std::function<bool(const uint8_t*)>& test) {
+int pixelsNear(const test::RunShot& image, int cx, int cy, int half, const std::function<bool(const uint8_t*)>& test) {
     int count = 0;
     for (int y = std::max(cy - half, 0); y <= cy + half && y < image.height; ++y) {
         for (int x = std::max(cx - half, 0); x <= cx + half && x < image.width; ++x) {
@@ -106,7 +83,7 @@ int pixelsNear(const gfx::Image& image, int cx, int cy, int half, const std::fun
 }
 
 // The mean of the three channels over a square around a point.
-double meanBrightness(const gfx::Image& image, int cx, int cy, int half) {
+double meanBrightness(const test::RunShot& image, int cx, int cy, int half) {
     double sum = 0;
     int count = 0;
     for (int y = std::max(cy - half, 0); y <= cy + half && y < image.height; ++y) {
@@ -149,9 +126,9 @@ TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     EXPECT_EQ(countOf(run.out, "pocao: espaco Q = item 451 +0"), 1u) << run.out;
 
     const fs::path shots = shotsOf("combate");
-    const gfx::Image hud = readShot(shots, "hud");
-    const gfx::Image walking = readShot(shots, "joystick");
-    const gfx::Image panel = readShot(shots, "pocoes");
+    const test::RunShot hud = test::runShot(shots, "hud");
+    const test::RunShot walking = test::runShot(shots, "joystick");
+    const test::RunShot panel = test::runShot(shots, "pocoes");
     ASSERT_EQ(hud.width, 1080) << shots;
     ASSERT_EQ(hud.height, 2400) << shots;
     // The knob rests in the joystick's centre, then follows the finger right.
@@ -220,8 +197,8 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     EXPECT_EQ(countOf(run.out, "skill: tecla 3 uso "), 1u) << run.out;
 
     const fs::path shots = shotsOf("listas");
-    const gfx::Image list = readShot(shots, "lista");
-    const gfx::Image picker = readShot(shots, "skills");
+    const test::RunShot list = test::runShot(shots, "lista");
+    const test::RunShot picker = test::runShot(shots, "skills");
     ASSERT_EQ(list.width, 1080) << shots;
     ASSERT_EQ(picker.width, 1080) << shots;
     // Scrolled by 1000 px the fifth row is the first whole one, at y 951;
