@@ -38,24 +38,11 @@ constexpr uint32_t kLockedTitle = 0xFF00FFFFu;
 
 DropCheck Ui::heldDropPreview(gfx::DrawList& list, const std::map<int32_t, Item>& bag, int firstSlot, int cols,
                               int rows, float x, float y, float cell, const Item& item, int ignoredSlot, bool good) {
-    int32_t w = 1, h = 1;
-    game.itemSize(item.index, w, h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    const int cx = gridCellAt(static_cast<float>(mouseX), x, cell, w);
-    const int cy = gridCellAt(static_cast<float>(mouseY), y, cell, h);
-    const ItemSizeFn size = [this](int32_t index, int32_t& iw, int32_t& ih) { game.itemSize(index, iw, ih); };
-    const DropCheck check = checkGridDrop(bag, firstSlot, cols, rows, item, ignoredSlot, cx, cy, size, false);
-    if (check.inside && check.x < cols && check.y < rows) {
-        const uint32_t colour = check.fits && good ? shopwin::kGood : shopwin::kBad;
-        for (int r = check.y; r < check.y + h && r < rows; ++r) {
-            for (int c = check.x; c < check.x + w && c < cols; ++c) {
-                list.rect(x + static_cast<float>(c) * cell, y + static_cast<float>(r) * cell, cell - 1.0f,
-                          cell - 1.0f, colour);
-            }
-        }
+    const GridDrop drop = gridDropUnderPointer(bag, firstSlot, cols, rows, item, ignoredSlot, x, y, cell, false);
+    if (drop.check.inside) {
+        paintDropCells(list, drop, x, y, cell, cols, rows, drop.check.fits && good ? shopwin::kGood : shopwin::kBad);
     }
-    return check;
+    return drop.check;
 }
 
 void Ui::shopWindow(gfx::DrawList& list) {
