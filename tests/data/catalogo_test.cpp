@@ -202,6 +202,8 @@ TEST(ContentCatalog, RefusedWithoutItsRendererServices) {
         {"readItemMeshTable", [](Services& s) { s.readItemMeshTable = nullptr; }},
         {"clearItemClothTable", [](Services& s) { s.clearItemClothTable = nullptr; }},
         {"readItemClothTable", [](Services& s) { s.readItemClothTable = nullptr; }},
+        {"itemMeshRows", [](Services& s) { s.itemMeshRows = nullptr; }},
+        {"itemClothItems", [](Services& s) { s.itemClothItems = nullptr; }},
         {"wingGeneration", [](Services& s) { s.wingGeneration = nullptr; }},
         {"trailBones", [](Services& s) { s.trailBones = nullptr; }},
     };
