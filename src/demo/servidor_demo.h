@@ -157,8 +157,10 @@ public:
     void setBuffs(int target, uint32_t bits);
     void showSkill(int target, int skill);
     void openNpcWindow(int type);
-    // Without rules a repair request gets no answer.
-    void setRepairRules(DemoRepairRules rules) { repairRules_ = std::move(rules); }
+    // Without rules a repair request gets no answer. With them every item
+    // the server holds or hands out comes as a real server sends it: no
+    // durability above the item's maximum, no stack larger than it holds.
+    void setRepairRules(DemoRepairRules rules);
 
     // Read access for tests and the scripts.
     const DemoConfig& config() const { return config_; }
@@ -248,6 +250,10 @@ private:
     std::map<int, uint64_t> effectStates_;
     std::map<int, uint32_t> buffs_;
     DemoRepairRules repairRules_;
+    // The durability of an item held to the rules' maximum (an item they
+    // give no maximum keeps its own).
+    ovira::Item fitted(ovira::Item item) const;
+    int fullDurability(int code, int level) const;
     // The hero's trade offer (kind 1) and chaos box (kind 3): slot -> the
     // five-byte form.
     std::map<int, std::map<int, std::vector<uint8_t>>> boxes_;

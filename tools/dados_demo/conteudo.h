@@ -115,6 +115,8 @@ void writeCastle(Output& out);
 void addSiegeTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
 void writeInterface(Output& out);
+// The classic bar's frames, orbs and shoulders, and the NPC shop's buttons.
+void writeBarPictures(Output& out);
 void writeSounds(Output& out);
 // What the program reads besides the rest of the set: the later edition's
 // tables, the extension and item model tables, the capes, the pets, the map

@@ -108,7 +108,10 @@ std::string extItemStats() {
            "price\t3000\t*\t250000\n";
 }
 
-// A creature of the extension table: a stone golem of the basalt waste.
+// The cape's slate, which the tests tell from everything else.
+constexpr Rgba kCapeSlate = {58, 66, 92, 255};
+
+// A creature of the extension table: a jade golem.
 constexpr int kGolemClass = 150;
 
 // ---- The map of plain terrain files: map 40, folder "World41" ----
@@ -182,14 +185,18 @@ void writeWaste(Output& out) {
     texture(out, "Object41/Basalto.tga", {58, 54, 70, 255}, 4041);
 }
 
-// ---- Models of the companions, the zen pile and the extension items ----
+// ---- The models and pictures the tables name: the companions, the zen
+// pile, the extension blade and creature, the cape ----
 
-void writeCompanionModels(Output& out) {
+void writeTableModels(Output& out) {
     // The steed that carries its rider: a chestnut body and a pale mane.
     const CreatureShape steed = {"Corcel", {58, 18, 16}, 66, {18, 9, 12}, 2, 54, 13, 0};
     out.data("Skill/ZariReduv.bmd", bmd(creatureModel(steed, "CorcelCrina.tga", "Corcel.tga", "CorcelCrina.tga")));
     texture(out, "Skill/Corcel.tga", {196, 96, 28, 255}, 4201);
     texture(out, "Skill/CorcelCrina.tga", {236, 226, 196, 255}, 4202);
+
+    // The canvas jacket's cape.
+    texture(out, "Player/CapaArdosia.jpg", kCapeSlate, 2560);
 
     // What the bag shows of them: a horn and a black feather.
     data::BmdModel horn = rigidModel("Chifre");
@@ -215,10 +222,10 @@ void writeCompanionModels(Output& out) {
     out.data(kEclipseModel, bmd(blade));
     texture(out, "Item/Eclipse.tga", {150, 60, 230, 255}, 3000);
 
-    // The golem of the extension table.
+    // The golem of the extension table, of jade.
     const CreatureShape golem = {"Golem", {26, 24, 34}, 80, {14, 14, 12}, 1, 46, 16, 0};
-    out.data("Monster/Golem.bmd", bmd(creatureModel(golem, "Basalto.tga", "Basalto.tga", "Olho.tga"), 12));
-    texture(out, "Monster/Basalto.tga", {70, 64, 84, 255}, 1500);
+    out.data("Monster/Golem.bmd", bmd(creatureModel(golem, "Jade.tga", "Jade.tga", "Olho.tga"), 12));
+    texture(out, "Monster/Jade.tga", {40, 120, 100, 255}, 1500);
 }
 
 void writeExtensionTables(Output& out) {
@@ -228,18 +235,19 @@ void writeExtensionTables(Output& out) {
               "# codigo\tgrupo\tindice\tmodelo\tlargura\taltura\n" + blade + "\t0\t20\t" + kEclipseModel + "\t1\t3\n");
     out.table("item_glow_ext.txt", "# id\tregra\tnivel\texc\tanc\n" + blade + "\t0/3\tsim\tsim\tsim\n");
     out.table("actor_models_ext.txt",
-              "# id\tmodelo\tescala\t-\topcoes\n" + std::to_string(kGolemClass) + "\tMonster/Golem.bmd\t1.1\t-\t\n");
+              "# id\tmodelo\tescala\t-\topcoes\n" + std::to_string(kGolemClass) + "\tMonster/Golem.bmd\t0.7\t-\t\n");
     // The companions and the zen pile have no row in slot_models.txt.
     out.table("item_models_rv.txt",
               "# codigo\tmodelo\n420\tSkill/ChifreCorcel.bmd\n421\tSkill/PenaCorvo.bmd\n463\tItem/Moedas.bmd\n");
     // The extension blade's edge is drawn bright at every level.
     out.table("item_meshes_y14.txt", "# modelo\tmalhas (abaixo de +11, de +11)\nLaminaEclipse.bmd\tnnnnaa\n");
     // The canvas jacket (8/0) carries a cape on the body's cape bone, kept
-    // off the back by spheres on the chest and the hips.
+    // off the back by spheres on the chest and the hips. Its slate is
+    // muted: no other figure's colour, and none of the glows'.
     out.table("item_cloths_y14.txt",
               "# item\tnome\tosso\toffX\toffA\toffB\tnx\tny\tlargura\taltura\ttextura\tverso\tbits\tuv_escala\t"
               "uv_desloc\tlateral\tbrilho\tesfera\tfiltro\n"
-              "8/0\tCapa de Lona\t46\t0\t0\t0\t7\t9\t56\t108\tPlayer/CapaLona.tga\tPlayer/CapaLona.tga\t0x401\t1,1\t"
+              "8/0\tCapa de Lona\t46\t0\t0\t0\t7\t9\t56\t108\tPlayer/CapaArdosia.jpg\tPlayer/CapaArdosia.jpg\t0x401\t1,1\t"
               "0,0\t0,0\t-\t8,0,0,15,3;0,0,0,14,1\tlinear\n");
     out.table("pt-br/items.tsv", blade + "\tL\xC3\xA2mina do Eclipse\n");
 }
@@ -250,10 +258,10 @@ std::string monsterTable() {
     std::string text = "// indice \"nome\" nivel vida\n";
     for (const SampleActor& actor : sampleActors()) {
         if (actor.npc) continue;
-        text += std::to_string(actor.type) + "\t\"" + actor.name + "\"\t" + std::to_string(12 + actor.type % 40) +
+        text += std::to_string(actor.type) + "\t\"" + actor.name + "\"\t" + std::to_string(5 + actor.type % 20) +
                 "\t100\n";
     }
-    text += std::to_string(kGolemClass) + "\t\"Golem de Basalto\"\t48\t100\n";
+    text += std::to_string(kGolemClass) + "\t\"Golem de Basalto\"\t30\t100\n";
     return text;
 }
 
@@ -300,7 +308,7 @@ void writeReaderTables(Output& out) {
     const std::string skills = porSkills();
     out.data("Local/Por/skill_por.txt", std::vector<uint8_t>(skills.begin(), skills.end()));
     writeExtensionTables(out);
-    writeCompanionModels(out);
+    writeTableModels(out);
     out.table("Monster-y14.txt", monsterTable());
     out.data("Customs/MapNames.ini", std::vector<uint8_t>(kMapTitles, kMapTitles + std::string_view(kMapTitles).size()));
     out.table("chaos_rates_y14.txt", kChaosRates);
