@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/tabelas_classicas.h"
 #include "demo_amostra.h"
 #include "support/execucao_programa.h"
 
@@ -114,7 +115,7 @@ const ReportLine kReport[] = {
     {"movereq\\.bmd: (\\d+) destinations", 4},
     {"Gate\\.bmd: (\\d+) gates", 2},
     {"Skill\\.bmd: (\\d+) skills, checksum ok\\n", -1},
-    {"perfil y14: (\\d+) itens \\(item_por\\.bmd\\), 9 skills \\(skill_por\\.txt\\)", 3},
+    {"perfil y14: (\\d+) itens \\(item_por\\.bmd\\), 9 skills \\(skill_por\\.txt\\)", 4},
     {"Filter\\.bmd: (\\d+) words", -1},
     {"FilterName\\.bmd: (\\d+) words", -1},
     {"Quest\\.bmd: (\\d+) quests", -1},
@@ -218,6 +219,24 @@ TEST_F(LeitoresNaAmostra, AGateTakesTheHeroToTheBasaltWasteAndAnotherRefusesIt) 
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 320; ++x) red += refusalRed(refused.at(x, y)) ? 1 : 0;
     EXPECT_GT(red, 100) << "the refused gate should print its line";
+}
+
+// The sample maps' titles: the game's texts name the maps up to 32 (map 0
+// by text 30, the grove's maps 11..17 by 56, the sea's 24..29 by 58, the
+// castle by 669), which the arrival banners' names match; the map titles
+// file names the basalt waste, map 40.
+TEST_F(LeitoresNaAmostra, TheSampleMapsHaveTheirTitles) {
+    const std::string bytes = test::readFile(root->path() / "Data" / "Local" / "Text.bmd");
+    std::vector<std::string> texts;
+    ASSERT_TRUE(data::readTextBmd(std::vector<uint8_t>(bytes.begin(), bytes.end()), texts).ok);
+    ASSERT_GT(texts.size(), 669u);
+    EXPECT_EQ(texts[30], "Valmora");
+    EXPECT_EQ(texts[56], "Cidadela");
+    EXPECT_EQ(texts[58], "Revavo");
+    EXPECT_EQ(texts[669], "Valmar");
+    const std::string titles = test::readFile(root->path() / "Data" / "Customs" / "MapNames.ini");
+    EXPECT_NE(titles.find("[MapTitles]\r\n"), std::string::npos);
+    EXPECT_NE(titles.find("\n40=Ermo de Basalto\r\n"), std::string::npos);
 }
 
 // ---- The cape ----
