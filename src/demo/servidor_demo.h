@@ -61,8 +61,9 @@ struct DemoConfig {
 // What the demo's smith needs to know of an item that only the client's item
 // tables tell: the zen a repair costs (the price the shop shows; below 0 when
 // the smith does not repair the item; `all` for a repair of everything) and
-// the durability a repair restores. The shell installs the client's own item
-// rules here, so the charge is the price the player was shown.
+// the durability a repair restores, which is also the most any item of the
+// server comes with. The shell installs the client's own item rules here, so
+// the charge is the price the player was shown.
 struct DemoRepairRules {
     std::function<int64_t(const ovira::Item&, int slot, bool all)> price;
     std::function<int32_t(const ovira::Item&)> maxDurability;

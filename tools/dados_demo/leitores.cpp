@@ -263,7 +263,7 @@ std::string monsterTable() {
         text += std::to_string(actor.type) + "\t\"" + actor.name + "\"\t" + std::to_string(5 + actor.type % 20) +
                 "\t100\n";
     }
-    text += std::to_string(kGolemClass) + "\t\"Golem de Basalto\"\t30\t100\n";
+    text += std::to_string(kGolemClass) + "\t\"Golem de Jade\"\t30\t100\n";
     return text;
 }
 
