@@ -180,6 +180,7 @@ Program::ExitCode Program::loadKeysAndCatalog() {
         std::fprintf(stderr, "catalog: %s\n", error.c_str());
         return 3;
     }
+    for (const std::string& line : catalog.report) std::printf("%s\n", line.c_str());
     return std::nullopt;
 }
 

@@ -101,17 +101,35 @@ void Program::loadGameTables() {
     game->loadY14Tables(options.tables, &report);
     catalog.mergeItemIds(game->porItemIds);
     std::fputs(report.c_str(), stdout);
-    if (!options.monsterData.empty()) game->loadMonsterNames(options.monsterData);
+    if (!options.monsterData.empty()) {
+        game->loadMonsterNames(options.monsterData);
+        if (qo::pacote::existe(options.monsterData)) {
+            std::printf("%s: %zu monstros\n", std::filesystem::path(options.monsterData).filename().string().c_str(),
+                        game->monsters.size());
+        }
+    }
     const size_t texts = game->loadPtBr(options.tables + "/pt-br");
     std::printf("pt-br: %zu texts\n", texts);
-    loadMonsterSoundTable(game->monsterSounds, options.tables);
+    if (loadMonsterSoundTable(game->monsterSounds, options.tables))
+        std::printf("monster_sounds.txt: %zu monstros\n", game->monsterSounds.rows.size());
     const std::string recipes = options.tables + "/chaos_recipes_y14.txt";
-    if (qo::pacote::existe(recipes) && !game->loadChaosRecipes(recipes, &error)) {
-        std::fprintf(stderr, "chaos_recipes_y14.txt: %s\n", error.c_str());
+    if (qo::pacote::existe(recipes)) {
+        if (game->loadChaosRecipes(recipes, &error)) {
+            std::printf("chaos_recipes_y14.txt: %zu receitas\n", game->chaosRecipes.recipes.size());
+        } else {
+            std::fprintf(stderr, "chaos_recipes_y14.txt: %s\n", error.c_str());
+        }
     }
     const std::string rates = options.tables + "/chaos_rates_y14.txt";
-    if (qo::pacote::existe(rates) && !game->loadChaosRates(rates, &error)) {
-        std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
+    if (qo::pacote::existe(rates)) {
+        if (game->loadChaosRates(rates, &error)) {
+            const chaos::Rates& r = game->chaosRates;
+            std::printf("chaos_rates_y14.txt: taxas %d %d %d %d %d %d %d %d %d %d %d %d %d\n", r.plus10, r.plus11,
+                        r.plus12, r.plus13, r.plus14, r.plus15, r.abismo, r.cidadela, r.pegasia, r.circle, r.wingsCap,
+                        r.zariReduv, r.darkSpirit);
+        } else {
+            std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
+        }
     }
 }
 

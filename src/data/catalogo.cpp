@@ -143,9 +143,11 @@ void readActorModels(ContentCatalog& c, std::string_view text) {
     }
 }
 
-void readActorModelsExt(ContentCatalog& c, std::string_view text) {
+size_t readActorModelsExt(ContentCatalog& c, std::string_view text) {
+    size_t rows = 0;
     for (const auto& f : readTextLines(text)) {
         if (f.size() < 3) continue;
+        ++rows;
         ActorModel m;
         m.id = readLong(f[0]);
         m.path = f[1] == "-" ? std::string() : f[1];
@@ -157,14 +159,17 @@ void readActorModelsExt(ContentCatalog& c, std::string_view text) {
         }
         c.actorModels[m.id] = std::move(m);
     }
+    return rows;
 }
 
-void readItemIds(ContentCatalog& c, std::string_view text) {
+size_t readItemIds(ContentCatalog& c, std::string_view text) {
+    size_t rows = 0;
     for (const auto& f : readTextLines(text)) {
         if (f.size() < 4) continue;
         ItemIdEntry e;
         e.code = readLong(f[0]);
         if (e.code < 0) continue;
+        ++rows;
         e.group = readLong(f[1]);
         e.index = readLong(f[2]);
         e.modelPath = f[3] == "-" ? std::string() : f[3];
@@ -177,6 +182,12 @@ void readItemIds(ContentCatalog& c, std::string_view text) {
         if (f.size() >= 7) e.bowKind = readLong(f[6]);
         c.itemIds[e.code] = std::move(e);
     }
+    return rows;
+}
+
+// One line of the load report.
+void reportRead(ContentCatalog& c, const char* file, size_t count, const char* what) {
+    c.report.push_back(std::string(file) + ": " + std::to_string(count) + " " + what);
 }
 
 }  // namespace
@@ -187,7 +198,8 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
     // bones, all without a word; refuse before anything is read.
     const CatalogServices& services = c.services;
     if (!services.clearItemMeshTable || !services.readItemMeshTable || !services.clearItemClothTable ||
-        !services.readItemClothTable || !services.wingGeneration || !services.trailBones) {
+        !services.readItemClothTable || !services.itemMeshRows || !services.itemClothItems ||
+        !services.wingGeneration || !services.trailBones) {
         if (error) *error = "renderer services not set (ovira::gfx::catalogServices)";
         return false;
     }
@@ -201,47 +213,68 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
         if (error) *error = folder + "/actor_models.txt sem nenhum modelo v\xC3\xA1lido";
         return false;
     }
+    reportRead(c, "actor_models.txt", c.actorModels.size(), "modelos");
 
     if (!readText(file("slot_models.txt"), text)) return missing(error, folder, "slot_models.txt");
     for (const auto& f : readTextLines(text))
         if (f.size() >= 2) c.modelTable[readLong(f[0])] = f[1];
+    reportRead(c, "slot_models.txt", c.modelTable.size(), "modelos");
 
     if (readText(file("skill_models.txt"), text)) {
         for (const auto& f : readTextLines(text))
             if (f.size() >= 2) c.skillModels[readLong(f[0])] = {f[1], f.size() >= 3 ? f[2] : std::string()};
+        reportRead(c, "skill_models.txt", c.skillModels.size(), "modelos");
     }
 
     if (!readNpcClasses(file("npc_classes_ext.txt"), error)) return false;
+    if (qo::pacote::existe(file("npc_classes_ext.txt")))
+        reportRead(c, "npc_classes_ext.txt", npcClassTable().size(), "classes");
 
-    if (readText(file("actor_models_ext.txt"), text)) readActorModelsExt(c, text);
-    if (readText(file("item_ids_ext.txt"), text)) readItemIds(c, text);
+    if (readText(file("actor_models_ext.txt"), text))
+        reportRead(c, "actor_models_ext.txt", readActorModelsExt(c, text), "modelos");
+    if (readText(file("item_ids_ext.txt"), text)) reportRead(c, "item_ids_ext.txt", readItemIds(c, text), "itens");
 
     services.clearItemMeshTable();
     services.clearItemClothTable();
-    if (qo::pacote::existe(file("item_cloths_y14.txt")) &&
-        !services.readItemClothTable(file("item_cloths_y14.txt"), error))
-        return false;
-    if (qo::pacote::existe(file("item_meshes_y14.txt")) &&
-        !services.readItemMeshTable(file("item_meshes_y14.txt"), error))
-        return false;
+    if (qo::pacote::existe(file("item_cloths_y14.txt"))) {
+        if (!services.readItemClothTable(file("item_cloths_y14.txt"), error)) return false;
+        reportRead(c, "item_cloths_y14.txt", services.itemClothItems(), "itens");
+    }
+    if (qo::pacote::existe(file("item_meshes_y14.txt"))) {
+        if (!services.readItemMeshTable(file("item_meshes_y14.txt"), error)) return false;
+        reportRead(c, "item_meshes_y14.txt", services.itemMeshRows(), "modelos");
+    }
 
-    if (readText(file("item_stats_ext.txt"), text)) c.itemStatsExt.parse(text, nullptr);
+    if (readText(file("item_stats_ext.txt"), text)) {
+        c.itemStatsExt.parse(text, nullptr);
+        const ovira::data::ItemStatsExt& ext = c.itemStatsExt;
+        c.report.push_back("item_stats_ext.txt: " + std::to_string(ext.items.size()) + " itens, " +
+                           std::to_string(ext.sets.size()) + " conjuntos, " + std::to_string(ext.setTypes.size()) +
+                           " tipos de conjunto");
+    }
 
     if (!loadPetTable(file("pets_y14.txt"), error)) return false;
+    if (qo::pacote::existe(file("pets_y14.txt"))) reportRead(c, "pets_y14.txt", petTable().size(), "itens");
 
-    if (qo::pacote::existe(file("item_glow_ext.txt")) && !readItemGlowTable(c, file("item_glow_ext.txt"), error))
-        return false;
-    if (qo::pacote::existe(file("monster_skill_fx.txt")) &&
-        !readMonsterSkillFx(c.monsterSkillFx, file("monster_skill_fx.txt"), error))
-        return false;
+    if (qo::pacote::existe(file("item_glow_ext.txt"))) {
+        if (!readItemGlowTable(c, file("item_glow_ext.txt"), error)) return false;
+        reportRead(c, "item_glow_ext.txt", c.glowRules.size(), "itens");
+    }
+    if (qo::pacote::existe(file("monster_skill_fx.txt"))) {
+        if (!readMonsterSkillFx(c.monsterSkillFx, file("monster_skill_fx.txt"), error)) return false;
+        reportRead(c, "monster_skill_fx.txt", c.monsterSkillFx.units.size(), "unidades");
+    }
 
     if (readText(file("item_models_rv.txt"), text)) {
+        size_t rows = 0;
         for (const auto& f : readTextLines(text)) {
             if (f.size() < 2) continue;
             const int32_t code = readLong(f[0]);
             if (code < 0 || code > 511) continue;
+            ++rows;
             c.modelTable.emplace(code + 505, f[1]);
         }
+        reportRead(c, "item_models_rv.txt", rows, "modelos");
     }
     return true;
 }

@@ -36,6 +36,9 @@ public:
     // Rows the load skipped that the player should hear of (file and line
     // first); the shell prints them.
     std::vector<std::string> warnings;
+    // What the load read: one line per table file found, its name and its
+    // counts; the shell prints them with the other tables' report.
+    std::vector<std::string> report;
 
     const ActorModel* findActorModel(int32_t id) const;
     std::string modelPath(int32_t id) const;

@@ -90,6 +90,10 @@ struct CatalogServices {
     std::function<bool(const std::string&, std::string*)> readItemMeshTable;
     std::function<void()> clearItemClothTable;
     std::function<bool(const std::string&, std::string*)> readItemClothTable;
+    // How many models and armour items the two tables hold, for the load
+    // report.
+    std::function<size_t()> itemMeshRows;
+    std::function<size_t()> itemClothItems;
     std::function<int(int, int)> wingGeneration;
     std::function<std::pair<int, int>(int)> trailBones;
 };

@@ -130,7 +130,10 @@ void AutoScript::verbWalk(const Step& step, const Actor& hero) {
         phase_ = 1;
         return;
     }
-    if (game_.task.kind != kTaskNone) {
+    // A gate taken on the way holds the hero, walk and all, until its warp
+    // arrives: standing on the target in it ends the walk.
+    const bool heldAtTarget = game_.gateState.used && hero.tileX == targetX_ && hero.tileY == targetY_;
+    if (game_.task.kind != kTaskNone && !heldAtTarget) {
         if (elapsed_ > kWalkSeconds) {
             game_.resetTask();
             finish(false, formatString("timeout: still walking to %d,%d after %.0f s, at %d,%d", targetX_, targetY_,

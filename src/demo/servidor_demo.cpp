@@ -145,6 +145,33 @@ void DemoServer::putItem(int slot, int code, int level, int excellent, int set) 
     bag_[slot] = encoded(item);
 }
 
+ovira::Item DemoServer::fitted(ovira::Item item) const {
+    if (!repairRules_.maxDurability) return item;
+    const int most = std::min(repairRules_.maxDurability(item), 255);
+    if (most > 0 && item.durability > most) item.durability = most;
+    return item;
+}
+
+int DemoServer::fullDurability(int code, int level) const {
+    return fitted(makeItem(code, level, 255, 0, 0)).durability;
+}
+
+void DemoServer::setRepairRules(DemoRepairRules rules) {
+    repairRules_ = std::move(rules);
+    // What was made before the rules were known: the starting items and the
+    // items lying on the ground.
+    for (auto& [slot, item] : items_) {
+        item = fitted(item);
+        ovira::Item wire = item;
+        wire.set = 0;
+        bag_[slot] = encoded(wire);
+    }
+    for (DemoGroundItem& g : groundItems_) {
+        ovira::Item item;
+        if (ovira::decodeItem(g.bytes.data(), item)) g.bytes = encoded(fitted(item));
+    }
+}
+
 ovira::SocketFactory DemoServer::factory() {
     return [this]() -> std::unique_ptr<ovira::ISocket> {
         auto sock = std::make_unique<DemoSocket>();

@@ -61,8 +61,9 @@ struct DemoConfig {
 // What the demo's smith needs to know of an item that only the client's item
 // tables tell: the zen a repair costs (the price the shop shows; below 0 when
 // the smith does not repair the item; `all` for a repair of everything) and
-// the durability a repair restores. The shell installs the client's own item
-// rules here, so the charge is the price the player was shown.
+// the durability a repair restores, which is also the most any item of the
+// server comes with. The shell installs the client's own item rules here, so
+// the charge is the price the player was shown.
 struct DemoRepairRules {
     std::function<int64_t(const ovira::Item&, int slot, bool all)> price;
     std::function<int32_t(const ovira::Item&)> maxDurability;
@@ -157,8 +158,10 @@ public:
     void setBuffs(int target, uint32_t bits);
     void showSkill(int target, int skill);
     void openNpcWindow(int type);
-    // Without rules a repair request gets no answer.
-    void setRepairRules(DemoRepairRules rules) { repairRules_ = std::move(rules); }
+    // Without rules a repair request gets no answer. With them every item
+    // the server holds or hands out comes as a real server sends it: no
+    // durability above the item's maximum, no stack larger than it holds.
+    void setRepairRules(DemoRepairRules rules);
 
     // Read access for tests and the scripts.
     const DemoConfig& config() const { return config_; }
@@ -248,6 +251,10 @@ private:
     std::map<int, uint64_t> effectStates_;
     std::map<int, uint32_t> buffs_;
     DemoRepairRules repairRules_;
+    // The durability of an item held to the rules' maximum (an item they
+    // give no maximum keeps its own).
+    ovira::Item fitted(ovira::Item item) const;
+    int fullDurability(int code, int level) const;
     // The hero's trade offer (kind 1) and chaos box (kind 3): slot -> the
     // five-byte form.
     std::map<int, std::map<int, std::vector<uint8_t>>> boxes_;

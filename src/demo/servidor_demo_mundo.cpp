@@ -105,7 +105,7 @@ void DemoServer::attack(int target) {
     drop.id = nextObjectId_++;
     drop.x = monster->x;
     drop.y = monster->y;
-    appendItem(drop.bytes, 451, 0, 255, 0);
+    appendItem(drop.bytes, 451, 0, fullDurability(451, 0), 0);
     std::vector<uint8_t> body{0x01, static_cast<uint8_t>(hi(drop.id) | 0x80), lo(drop.id), lo(drop.x),
                               lo(drop.y)};
     body.insert(body.end(), drop.bytes.begin(), drop.bytes.end());
@@ -225,7 +225,7 @@ void DemoServer::shop() {
     std::vector<uint8_t> body{0x00, 0x06};
     for (const auto& row : kShopSlots) {
         body.push_back(static_cast<uint8_t>(row[0]));
-        appendItem(body, row[1], 0, 255, 0);
+        appendItem(body, row[1], 0, fullDurability(row[1], 0), 0);
     }
     sendToClient(makeC2(0x31, body));
 }
@@ -233,7 +233,7 @@ void DemoServer::shop() {
 void DemoServer::buy(int shopSlot) {
     const int slot = freeBagSlot();
     std::vector<uint8_t> bytes;
-    appendItem(bytes, 448 + shopSlot % 3, 0, 255, 0);
+    appendItem(bytes, 448 + shopSlot % 3, 0, fullDurability(448 + shopSlot % 3, 0), 0);
     bag_[slot] = bytes;
     std::vector<uint8_t> body{lo(slot)};
     body.insert(body.end(), bytes.begin(), bytes.end());

@@ -292,6 +292,8 @@ ovira::client::CatalogServices catalogServices() {
     services.readItemMeshTable = loadItemMeshes;
     services.clearItemClothTable = clearItemClothTable;
     services.readItemClothTable = readItemClothTable;
+    services.itemMeshRows = [] { return itemMeshTable().size(); };
+    services.itemClothItems = [] { return itemClothTable().size(); };
     services.wingGeneration = weaponaura::geracaoDaAsa;
     services.trailBones = [](int model) {
         int bones[2];

@@ -202,6 +202,8 @@ TEST(ContentCatalog, RefusedWithoutItsRendererServices) {
         {"readItemMeshTable", [](Services& s) { s.readItemMeshTable = nullptr; }},
         {"clearItemClothTable", [](Services& s) { s.clearItemClothTable = nullptr; }},
         {"readItemClothTable", [](Services& s) { s.readItemClothTable = nullptr; }},
+        {"itemMeshRows", [](Services& s) { s.itemMeshRows = nullptr; }},
+        {"itemClothItems", [](Services& s) { s.itemClothItems = nullptr; }},
         {"wingGeneration", [](Services& s) { s.wingGeneration = nullptr; }},
         {"trailBones", [](Services& s) { s.trailBones = nullptr; }},
     };
@@ -218,6 +220,38 @@ TEST(ContentCatalog, RefusedWithoutItsRendererServices) {
         EXPECT_EQ(ovira::gfx::itemMeshTable().count("antes.bmd"), 1u) << k.what;
     }
     ovira::gfx::clearItemMeshTable();
+}
+
+// The load report: one line per table file read, with the counts of what
+// it gave (the sample folder's rows, counted by hand: the short actor row
+// and the extension id with a negative code add nothing, and item 600 of
+// the model table is out of range); an optional file that is missing gets
+// no line.
+TEST(ContentCatalog, TheReportNamesEachTableReadWithItsCounts) {
+    const std::vector<std::string> whole = {
+        "actor_models.txt: 5 modelos",
+        "slot_models.txt: 7 modelos",
+        "skill_models.txt: 2 modelos",
+        "npc_classes_ext.txt: 1 classes",
+        "actor_models_ext.txt: 2 modelos",
+        "item_ids_ext.txt: 5 itens",
+        "item_cloths_y14.txt: 2 itens",
+        "item_meshes_y14.txt: 1 modelos",
+        "item_stats_ext.txt: 2 itens, 1 conjuntos, 2 tipos de conjunto",
+        "pets_y14.txt: 1 itens",
+        "item_glow_ext.txt: 2 itens",
+        "monster_skill_fx.txt: 2 unidades",
+        "item_models_rv.txt: 2 modelos",
+    };
+    EXPECT_EQ(loaded(kSample).report, whole);
+
+    test::TempDir dir;
+    const std::string folder = sampleWith(dir, "item_meshes_y14.txt", nullptr);
+    for (const char* name : {"skill_models.txt", "actor_models_ext.txt", "item_ids_ext.txt", "item_cloths_y14.txt",
+                             "item_stats_ext.txt", "pets_y14.txt", "item_glow_ext.txt", "monster_skill_fx.txt",
+                             "item_models_rv.txt", "npc_classes_ext.txt"})
+        std::filesystem::remove(std::filesystem::path(folder) / name);
+    EXPECT_EQ(loaded(folder).report, (std::vector<std::string>{"actor_models.txt: 5 modelos", "slot_models.txt: 7 modelos"}));
 }
 
 TEST(ContentCatalog, ByteOrderMarkIsNotSkipped) {

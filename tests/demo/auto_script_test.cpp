@@ -128,6 +128,26 @@ TEST(AutoScriptRun, NoSelfActorAfterTenSecondsOfStepTime) {
     EXPECT_FALSE(s.results()[0].ok);
 }
 
+// A gate taken on the walk's last tile holds the hero, walk task and all,
+// until its warp arrives: standing on the target there ends the walk ok;
+// standing there with no gate taken, the walk is still under way.
+TEST(AutoScriptRun, AWalkEndsOnItsTargetWhereATakenGateHoldsTheHero) {
+    for (const bool gateTaken : {true, false}) {
+        WorldRig w;
+        AutoScript s = w.script("walkto:131:130");
+        s.tick(0.04);  // the walk is asked for
+        Actor* hero = w.rig.game.heroActor();
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(w.rig.game.task.kind, kTaskNone);
+        hero->tileX = 131;
+        hero->tileY = 130;
+        w.rig.game.gateState.used = gateTaken;
+        s.tick(0.04);
+        ASSERT_EQ(s.results().size(), gateTaken ? 1u : 0u) << gateTaken;
+        if (gateTaken) EXPECT_TRUE(s.results()[0].ok) << s.results()[0].note;
+    }
+}
+
 TEST(AutoScriptRun, NothingRunsOutsideTheWorld) {
     test::GameRig rig;
     AutoScript s(rig.game, "wait:0");

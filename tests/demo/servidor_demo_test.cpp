@@ -486,6 +486,48 @@ TEST(DemoServerTest, StartWorldFromConfiguration) {
     EXPECT_EQ(toHex(server.groundItems()[0].bytes), itemHex(451, 2, 5));
 }
 
+// Once the client's item rules are known, the server's items come as a real
+// server sends them: durability no higher than the item's maximum, stacks
+// no larger than the item holds. The start items and the items on the
+// ground are held to it at once, drops and purchases when they are made;
+// an item the rules give no maximum keeps its own, and a worn item stays
+// worn.
+TEST(DemoServerTest, WithTheClientsItemRulesItemsComeWithinTheirMaximum) {
+    DemoConfig config;
+    config.ground = {{0, 451, 0, 0, 0}};
+    Demo demo(config);
+    ovira::client::DemoRepairRules rules;
+    rules.price = [](const ovira::Item&, int, bool) -> int64_t { return 1; };
+    rules.maxDurability = [](const ovira::Item& item) {
+        switch (item.index) {
+        case 3: return 43;     // the +3 blade
+        case 33: return 41;    // the worn axe
+        case 448: return 5;    // what the shop sells
+        case 451: return 3;    // a flask stack
+        default: return 0;     // no maximum known
+        }
+    };
+    demo.server.setRepairRules(std::move(rules));
+    const struct {
+        int slot;
+        int durability;
+    } held[] = {{0, 43}, {12, 3}, {13, 3}, {20, 12}, {22, 255}};
+    for (const auto& h : held) {
+        EXPECT_EQ(demo.server.items().at(h.slot).durability, h.durability) << "slot " << h.slot;
+        EXPECT_EQ(demo.server.bag().at(h.slot)[2], h.durability) << "slot " << h.slot;
+    }
+    ASSERT_EQ(demo.server.groundItems().size(), 1u);
+    EXPECT_EQ(demo.server.groundItems()[0].bytes[2], 3);
+
+    // A purchase: item 448 in the first free slot (14), a stack of 5.
+    EXPECT_EQ(demo.send(ovira::proto::buildBuyItem(3))[0].substr(0, 12), "C1 09 32 0E ");
+    EXPECT_EQ(demo.server.bag().at(14)[2], 5);
+    // A kill's drop: a flask stack of 3.
+    for (int hit = 0; hit < 4; ++hit) demo.send(ovira::proto::buildAttack(101, 3));
+    ASSERT_EQ(demo.server.groundItems().size(), 2u);
+    EXPECT_EQ(demo.server.groundItems()[1].bytes[2], 3);
+}
+
 TEST(DemoServerTest, LargeCrowdIsSplitIntoFramesThatDoNotWrap) {
     DemoConfig config;
     config.monsterCount = 5000;

@@ -219,8 +219,9 @@ TEST_F(DemoDeComercio, TheTradeWindowShowsTheOffersOfBothSides) {
         "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.5,cursor:100:100,wait:0.3,shot:ofertas";
     test::ProgramRun result;
     ASSERT_TRUE(runPasses("ofertas", script, shots, result));
-    // Bag slot 12 (0C), the flask C3 00 FF 80 00, to the offer (kind 01) slot 0.
-    EXPECT_EQ(timesTraced(shots, "E c10c24000cc300ff80000100"), 1u) << result.out;
+    // Bag slot 12 (0C), the flask C3 00 28 80 00 (a stack of 40, the most
+    // the sample table's flask holds), to the offer (kind 01) slot 0.
+    EXPECT_EQ(timesTraced(shots, "E c10c24000cc3002880000100"), 1u) << result.out;
     const TradeShot offers = shotNamed(shots, "ofertas");
     ASSERT_GT(offers.width, 0) << result.out;
     const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };

@@ -22,11 +22,16 @@ void Output::data(std::string_view relative, const std::vector<uint8_t>& bytes) 
 }
 
 void Output::table(std::string_view relative, std::string_view text) {
+    tables_[std::string(relative)] = std::string(text);
     write("tabelas/" + std::string(relative), text);
 }
 
 void Output::table(std::string_view relative, const std::vector<uint8_t>& bytes) {
     table(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void Output::atRoot(std::string_view relative, const std::vector<uint8_t>& bytes) {
+    write(std::string(relative), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 namespace {
@@ -88,6 +93,9 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeModels(out);
     writeInterface(out);
     writeSounds(out);
+    writeReaderTables(out);
+    // Last: it holds every table written before it.
+    writeTablesPackage(out);
     if (!out.ok() && error) *error = out.error();
     return out.ok();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,19 @@ namespace ovira::demo_data {
 using Rgba = std::array<uint8_t, 4>;
 
 // Where the set goes: "Data/..." (the client-data folder) and "tabelas/..."
-// (the program's own tables) below one root. Counts the files and remembers
-// the first failure.
+// (the program's own tables) below one root, and beside them the tables
+// package "tabelas.mpk" holding the same tables. Counts the files and
+// remembers the first failure.
 class Output {
 public:
     explicit Output(std::filesystem::path root) : root_(std::move(root)) {}
     void data(std::string_view relative, const std::vector<uint8_t>& bytes);
     void table(std::string_view relative, std::string_view text);
     void table(std::string_view relative, const std::vector<uint8_t>& bytes);
+    // A file directly below the root.
+    void atRoot(std::string_view relative, const std::vector<uint8_t>& bytes);
+    // Every table written so far, by its path below "tabelas/".
+    const std::map<std::string, std::string>& tables() const { return tables_; }
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     int files() const { return files_; }
@@ -33,6 +39,7 @@ public:
 private:
     void write(const std::string& relative, std::string_view bytes);
     std::filesystem::path root_;
+    std::map<std::string, std::string> tables_;
     std::string error_;
     int files_ = 0;
 };
@@ -79,6 +86,20 @@ struct PlacedObject {
 };
 void writeFlatMap(Output& out, const FlatMap& map, const std::vector<PlacedObject>& placed);
 
+// The hero's skills, in the classic skill table and in the later edition's
+// one: number, name (UTF-8), damage, mana and range.
+struct SampleSkill {
+    int number;
+    const char* name;
+    int damage, mana, range;
+};
+const std::vector<SampleSkill>& sampleSkills();
+
+// A synthesised WAV file: its kind comes from the name's first letter (a
+// ambient, e effect, i interface, m monster, p player, s skill), its grain
+// from the seed.
+std::vector<uint8_t> soundFile(const std::string& name, uint32_t seed);
+
 // The writers of each part of the set.
 void writeKeys(Output& out);
 void writeTables(Output& out);
@@ -94,7 +115,16 @@ void writeCastle(Output& out);
 void addSiegeTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
 void writeInterface(Output& out);
+// The classic bar's frames, orbs and shoulders, and the NPC shop's buttons.
+void writeBarPictures(Output& out);
 void writeSounds(Output& out);
+// What the program reads besides the rest of the set: the later edition's
+// tables, the extension and item model tables, the capes, the pets, the map
+// titles and the map of plain terrain files; and, last, the tables package.
+void writeReaderTables(Output& out);
+void writeTablesPackage(Output& out);
+// The titles of the sample maps among the game's texts.
+void addMapTitles(std::vector<std::string>& texts);
 
 // The whole set.
 bool writeContent(const std::filesystem::path& root, std::string* error);

@@ -125,16 +125,9 @@ const Picture kPictures[] = {
     {"Interface/back1.jpg", 32, 32, Look::kButton, {120, 60, 40, 255}},
     {"Interface/back2.jpg", 32, 32, Look::kButton, {160, 80, 50, 255}},
     {"Interface/back3.jpg", 32, 32, Look::kButton, {200, 100, 60, 255}},
-    // The classic bottom bar: its three parts and the shoulders above its
-    // ends, the life and mana orbs (red and blue discs that rise from the
-    // bottom), the lit window buttons, the messenger's icons and the name
-    // of the demo map shown on arrival.
-    {"Interface/Menu01_new.jpg", 256, 64, Look::kPanel, {46, 36, 30, 255}},
-    {"Interface/Menu02.jpg", 128, 64, Look::kPanel, {46, 36, 30, 255}},
-    {"Interface/Menu03_new.jpg", 256, 64, Look::kPanel, {46, 36, 30, 255}},
-    {"Interface/Menu04.tga", 128, 64, Look::kFrame, kBronze},
-    {"Interface/Menu_Red.jpg", 64, 64, Look::kOrb, {210, 36, 40, 255}},
-    {"Interface/Menu_Blue.jpg", 64, 64, Look::kOrb, {40, 70, 215, 255}},
+    // The classic bottom bar (its frames, shoulders and orbs are drawn in
+    // barra.cpp): the lit window buttons, the messenger's icons and the
+    // name of the demo map shown on arrival.
     {"Interface/Menu_Party.jpg", 32, 32, Look::kButton, {70, 110, 90, 255}},
     {"Interface/Menu_Character.jpg", 32, 32, Look::kButton, {110, 90, 60, 255}},
     {"Interface/Menu_Inventory.jpg", 32, 32, Look::kButton, {90, 80, 120, 255}},
@@ -153,7 +146,8 @@ const Picture kPictures[] = {
     {"Interface/win_size.jpg", 32, 32, Look::kButton, kButton},
     {"Interface/win_resize.tga", 16, 16, Look::kFrame, kBronze},
     // The inventory: the equipment slots' backdrops (slate), the set
-    // options bar, the repair and own-shop buttons; the character window's
+    // options bar, the own-shop buttons (the repair ones are drawn in
+    // barra.cpp); the character window's
     // level boxes and its add-point buttons.
     {"Interface/Item_Weapon01.jpg", 64, 64, Look::kTextBox, kSlot},
     {"Interface/Item_Weapon02.jpg", 64, 64, Look::kTextBox, kSlot},
@@ -167,17 +161,12 @@ const Picture kPictures[] = {
     {"Interface/Item_NeckLace.jpg", 32, 32, Look::kTextBox, kSlot},
     {"Interface/Item_Ring.jpg", 32, 32, Look::kTextBox, kSlot},
     {"Interface/setitem.jpg", 256, 32, Look::kFrame, kBronze},
-    {"Interface/repair_01.jpg", 32, 32, Look::kButton, {100, 90, 60, 255}},
-    {"Interface/repair_02.jpg", 32, 32, Look::kButton, {160, 140, 80, 255}},
     {"Interface/btn_pshop.jpg", 32, 32, Look::kButton, {90, 60, 110, 255}},
     {"Interface/btn_pshop2.jpg", 32, 32, Look::kButton, {140, 100, 170, 255}},
-    // The trading windows: the NPC shop's buy and sell buttons, the vault's
+    // The trading windows (the NPC shop's buy, sell and repair buttons are
+    // drawn in barra.cpp): the vault's
     // deposit, withdraw and lock, the trade's zen and accept boxes and the
     // chaos machine's mix button.
-    {"Interface/buy_01.jpg", 32, 32, Look::kButton, {60, 110, 70, 255}},
-    {"Interface/buy_02.jpg", 32, 32, Look::kButton, {90, 170, 100, 255}},
-    {"Interface/sell_01.jpg", 32, 32, Look::kButton, {120, 90, 50, 255}},
-    {"Interface/sell_02.jpg", 32, 32, Look::kButton, {180, 140, 70, 255}},
     {"Interface/deposit.jpg", 32, 32, Look::kButton, {70, 100, 140, 255}},
     {"Interface/withdraw.jpg", 32, 32, Look::kButton, {140, 100, 70, 255}},
     {"Interface/lock_01.jpg", 32, 32, Look::kButton, {90, 90, 110, 255}},
@@ -630,6 +619,7 @@ void writeInterface(Output& out) {
         out.data(wrappedPath(p.path), wrappedPicture(p.path, p.width, p.height, rgba));
     }
     for (const Picture& p : kHudPictures) out.table(p.path, wrappedPicture(p.path, p.width, p.height, draw(p)));
+    writeBarPictures(out);
     for (const CursorKind& c : kCursors) {
         const bool sheet = std::string(c.path) == "Interface/CursorTalk.tga";
         out.data(wrappedPath(c.path),

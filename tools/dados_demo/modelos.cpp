@@ -66,9 +66,13 @@ BmdMesh& meshFor(BmdModel& model, const std::string& texture) {
     return model.meshes.back();
 }
 
+}  // namespace
+
 void box(BmdModel& model, const std::string& texture, int bone, V3 c, V3 h) {
     addBox(meshFor(model, texture), bone, c, h);
 }
+
+namespace {
 
 // ---- Skeletons and actions ----
 
@@ -278,17 +282,6 @@ BmdModel partModel(const std::string& name, Part part, const std::string& cloth,
 
 // ---- Creatures ----
 
-struct CreatureShape {
-    const char* name;
-    V3 body;          // half sizes
-    float height;     // of the body's centre
-    V3 head;          // half sizes
-    int legPairs;
-    float legLength;
-    float legSpread;  // from the centre line
-    float hornLength; // 0: none
-};
-
 // Creature actions: 0 and 1 stand, 2 walk, 3 and 4 attack, 5 recoil, 6 fall,
 // 7 to 9 further attacks.
 constexpr int kCreatureActions = 10;
@@ -328,6 +321,8 @@ Pose creaturePose(const CreatureShape& shape, int action, int key, int bone) {
     return p;
 }
 
+}  // namespace
+
 BmdModel creatureModel(const CreatureShape& shape, const std::string& skin, const std::string& shell,
                        const std::string& eyes) {
     BmdModel model;
@@ -366,6 +361,8 @@ BmdModel creatureModel(const CreatureShape& shape, const std::string& skin, cons
     return model;
 }
 
+namespace {
+
 // The raven: a body and head with two wings that beat on actions 1 and 2
 // (0 sits still), and enough bones for the points the game asks for (the
 // beak on bone 6).
@@ -396,6 +393,8 @@ BmdModel ravenModel() {
     return model;
 }
 
+}  // namespace
+
 // ---- Single-bone models: weapons, armour on the ground, objects ----
 
 BmdModel rigidModel(const std::string& name) {
@@ -406,16 +405,11 @@ BmdModel rigidModel(const std::string& name) {
     return model;
 }
 
-std::vector<uint8_t> bmd(const BmdModel& model) { return ovira::test::writeBmd(model, 10); }
+std::vector<uint8_t> bmd(const BmdModel& model, int version) { return ovira::test::writeBmd(model, version); }
 
 // ---- Textures ----
 
-struct NamedColour {
-    const char* file;
-    Rgba colour;
-};
-
-void texture(Output& out, const std::string& path, Rgba colour, uint32_t seed, int side = 32) {
+void texture(Output& out, const std::string& path, Rgba colour, uint32_t seed, int side) {
     out.data(wrappedPath(path), wrappedPicture(path, side, side, clothPixels(side, colour, seed)));
 }
 
@@ -428,6 +422,13 @@ constexpr Rgba kSkin = {222, 176, 140, 255};
 constexpr Rgba kCapeCloth = {30, 70, 190, 255};
 
 // Every fixed texture of the figures and props, by its data path.
+namespace {
+
+struct NamedColour {
+    const char* file;
+    Rgba colour;
+};
+
 const NamedColour kTextures[] = {
     {"Player/Pele.tga", kSkin},
     {"Player/Lona.tga", {224, 184, 40, 255}},
@@ -692,13 +693,15 @@ void writeCreatures(Output& out) {
     const CreatureShape beetle = {"Besouro", {28, 20, 12}, 30, {9, 9, 7}, 3, 26, 14, 12};
     const CreatureShape mushroom = {"Cogumelo", {16, 16, 22}, 48, {20, 20, 8}, 1, 30, 8, 0};
     const CreatureShape slug = {"Lesma", {34, 14, 10}, 12, {8, 8, 7}, 0, 0, 0, 6};
-    out.data("Monster/Besouro.bmd", bmd(creatureModel(beetle, "Ventre.tga", "Carapaca.tga", "Olho.tga")));
-    out.data("Monster/Cogumelo.bmd", bmd(creatureModel(mushroom, "Talo.tga", "Chapeu.tga", "Olho.tga")));
-    out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga")));
+    // The monsters come in the newer, scrambled model version; the rest of
+    // the set in the older one.
+    out.data("Monster/Besouro.bmd", bmd(creatureModel(beetle, "Ventre.tga", "Carapaca.tga", "Olho.tga"), 12));
+    out.data("Monster/Cogumelo.bmd", bmd(creatureModel(mushroom, "Talo.tga", "Chapeu.tga", "Olho.tga"), 12));
+    out.data("Monster/Lesma.bmd", bmd(creatureModel(slug, "Musgo.tga", "Musgo.tga", "Olho.tga"), 12));
     const CreatureShape ember = {"Fagulha", {18, 14, 14}, 40, {10, 10, 9}, 2, 34, 12, 16};
-    out.data("Monster/Fagulha.bmd", bmd(creatureModel(ember, "Fagulha.tga", "FagulhaDorso.tga", "Olho.tga")));
+    out.data("Monster/Fagulha.bmd", bmd(creatureModel(ember, "Fagulha.tga", "FagulhaDorso.tga", "Olho.tga"), 12));
     const CreatureShape horned = {"Chifrudo", {30, 22, 20}, 44, {14, 12, 12}, 2, 40, 16, 30};
-    out.data("Monster/Chifrudo.bmd", bmd(creatureModel(horned, "Cinza.tga", "FagulhaDorso.tga", "Olho.tga")));
+    out.data("Monster/Chifrudo.bmd", bmd(creatureModel(horned, "Cinza.tga", "FagulhaDorso.tga", "Olho.tga"), 12));
 
     // Two still stone figures: a sentinel and a lantern on its plinth.
     BmdModel sentinel = rigidModel("Sentinela");

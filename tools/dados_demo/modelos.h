@@ -3,8 +3,13 @@
 // placed objects of the demo map and of the sea map.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "conteudo.h"
+#include "data/bmd.h"
 
 namespace ovira::demo_data {
 
@@ -68,5 +73,33 @@ const std::vector<SampleObjectKind>& sampleSeaObjectKinds();
 // Placed objects of the grove map (map 11): braziers (37), whose embers,
 // smoke and drifting flares the renderer's particles make.
 const std::vector<SampleObjectKind>& sampleGroveObjectKinds();
+
+// The building blocks of the set's box figures, for every writer of models.
+using Half = std::array<float, 3>;
+// A model of one still bone.
+data::BmdModel rigidModel(const std::string& name);
+// A box of half sizes h around c in the bone's frame, in the mesh of the
+// texture (made when the model has none yet).
+void box(data::BmdModel& model, const std::string& texture, int bone, Half c, Half h);
+// The model file in the classic format of the version (10, or 12: the
+// scrambled body).
+std::vector<uint8_t> bmd(const data::BmdModel& model, int version = 10);
+// A square cloth-like picture of the colour, under its wrapped name.
+void texture(Output& out, const std::string& path, Rgba colour, uint32_t seed, int side = 32);
+
+// A creature on legs: body and head on bones, legs that walk. Actions: 0 and
+// 1 stand, 2 walk, 3 and 4 attack, 5 recoil, 6 fall, 7 to 9 further attacks.
+struct CreatureShape {
+    const char* name;
+    Half body;        // half sizes
+    float height;     // of the body's centre
+    Half head;        // half sizes
+    int legPairs;
+    float legLength;
+    float legSpread;  // from the centre line
+    float hornLength; // 0: none
+};
+data::BmdModel creatureModel(const CreatureShape& shape, const std::string& skin, const std::string& shell,
+                             const std::string& eyes);
 
 }  // namespace ovira::demo_data

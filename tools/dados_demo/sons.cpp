@@ -99,10 +99,14 @@ std::vector<int16_t> titleTune() {
 
 }  // namespace
 
+std::vector<uint8_t> soundFile(const std::string& name, uint32_t seed) {
+    return ovira::test::wavFile16(synthesise(name, seed), 1, kRate);
+}
+
 void writeSounds(Output& out) {
     uint32_t seed = 1;
     for (const char* name : kSounds) {
-        out.data(std::string("Sound/") + name + ".wav", ovira::test::wavFile16(synthesise(name, seed), 1, kRate));
+        out.data(std::string("Sound/") + name + ".wav", soundFile(name, seed));
         ++seed;
     }
     // Each sample monster's own voice, named after its model: a grunt at

@@ -6,6 +6,7 @@
 #include "conteudo.h"
 #include "data/chaves_classicas.h"
 #include "data/tabelas_classicas.h"
+#include "data/tabelas_tsv.h"
 #include "modelos.h"
 #include "support/escritor_tabelas.h"
 #include "support/escritor_tabelas_bmd.h"
@@ -40,19 +41,14 @@ std::vector<uint8_t> itemTable() {
 
 std::vector<uint8_t> skillTable() {
     // The demo hero's skills get names; the other records stay empty.
-    static const char* const kNames[][2] = {
-        {"19", "Corte Cruzado"}, {"20", "Investida"},     {"21", "Giro de A\xE7o"}, {"22", "Golpe Alto"},
-        {"23", "Estocada"},      {"41", "Ro\xE7""ado"},  {"42", "Clamor"},          {"43", "Muralha"},
-        {"3", "Raio Sorvente"},  // a beam between the hand and the target
-    };
     std::vector<std::vector<uint8_t>> records(64, std::vector<uint8_t>(60, 0));
-    for (const auto& [number, name] : kNames) {
-        std::vector<uint8_t>& r = records[static_cast<size_t>(std::stoi(number))];
-        const std::string text = name;
+    for (const SampleSkill& skill : sampleSkills()) {
+        std::vector<uint8_t>& r = records[static_cast<size_t>(skill.number)];
+        const std::string text = ovira::data::utf8ToLatin1(skill.name);
         std::copy(text.begin(), text.end(), r.begin());
-        r[33] = 20;  // damage
-        r[34] = 8;   // mana
-        r[38] = 3;   // range
+        r[33] = static_cast<uint8_t>(skill.damage);
+        r[34] = static_cast<uint8_t>(skill.mana);
+        r[38] = static_cast<uint8_t>(skill.range);
     }
     return ovira::test::writeRecordTable(records, chaves::kSkillChecksum);
 }
@@ -199,6 +195,7 @@ std::vector<std::string> gameTexts() {
     texts[1301] = "Assistente";
     texts[1302] = "Comandante";
     addSiegeTexts(texts);
+    addMapTitles(texts);
     return texts;
 }
 
@@ -329,6 +326,16 @@ void writeCatalog(Output& out) {
 }
 
 }  // namespace
+
+const std::vector<SampleSkill>& sampleSkills() {
+    static const std::vector<SampleSkill> skills = {
+        {19, "Corte Cruzado", 20, 8, 3}, {20, "Investida", 20, 8, 3},  {21, "Giro de A\xC3\xA7o", 20, 8, 3},
+        {22, "Golpe Alto", 20, 8, 3},    {23, "Estocada", 20, 8, 3},   {41, "Ro\xC3\xA7" "ado", 20, 8, 3},
+        {42, "Clamor", 20, 8, 3},        {43, "Muralha", 20, 8, 3},
+        {3, "Raio Sorvente", 20, 8, 3},  // a beam between the hand and the target
+    };
+    return skills;
+}
 
 void writeTables(Output& out) {
     writeClassicTables(out);

@@ -1,6 +1,7 @@
-// Builds content package files (".mpk") for tests and benchmarks, the way a
-// package tool must write them. Knobs let a test break one thing on purpose
-// while every checksum stays right.
+// Builds content package files (".mpk") the way a package tool must write
+// them: the sample set's tables package, and the packages of tests and
+// benchmarks. Knobs let a test break one thing on purpose while every
+// checksum stays right.
 #pragma once
 
 #include <cstdint>
