@@ -150,8 +150,12 @@ void Renderer::flushModelDraws() {
     // on everything it overlaps.
     drawMerged(true);
     mergedModelDrawCount = 0;
+    resetModelProgramState();
+}
 
+void Renderer::resetModelProgramState() {
     // What the passes after the models expect of the model program.
+    findModelUniforms();
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_CULL_FACE);
     cullEnabled = false;

@@ -1,0 +1,179 @@
+// What the improved glow sends to the driver, counted through the recording
+// fake driver over ten frames: a glowing mesh goes up once a frame however
+// many aura passes (and bloom and heat replays) go over it, and the rest
+// pose of an armour piece goes up once in all. And the glints of a draw
+// whose key is any 32-bit value.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/raizes_dados.h"
+#include "gfx/render/renderer.h"
+#include "support/escritor_bmd.h"
+#include "support/fake_gl.h"
+#include "support/modelo_teste.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace ovira::gfx;
+using ovira::test::FakeGl;
+using ovira::test::GlCall;
+
+constexpr int kFrames = 10;
+constexpr double kSquareBytes = 12 * 32;  // one square of the test model, both windings
+
+weaponaura::Tabela glowTable() {
+    weaponaura::Tabela t;
+    weaponaura::NivelChave row;
+    row.nivel = 2;
+    row.corBorda = {1.0f, 0.4f, 0.1f};
+    row.corNucleo = {1.0f, 0.9f, 0.6f};
+    row.forca = 0.8f;
+    row.pulsoHz = 1;
+    row.fluxoVel = 0.5f;
+    t.niveis = {row};
+    t.pecas = 2;
+    t.asas[1].definida = true;
+    t.asas[1].corBorda = {0.5f, 0.8f, 1.0f};
+    t.asas[1].corNucleo = {1.0f, 1.0f, 1.0f};
+    t.asas[1].forca = 0.5f;
+    t.asas[1].plumasS = 6;
+    t.anelSet = 2;
+    t.auraCorpo = 2;
+    return t;
+}
+
+struct AuraUploads : ::testing::Test {
+    FakeGl fake;
+    Renderer renderer;
+    ovira::test::TempDir root;
+    std::unique_ptr<Assets> assets;
+
+    void SetUp() override {
+        RendererOptions options;
+        options.width = 320;
+        options.height = 240;
+        options.planarShadows = false;
+        ASSERT_TRUE(renderer.init(&FakeGl::getProc, options));
+        // A body of bones alone, a helm and a blade of one square each: every
+        // upload of a square is one of the glowing mesh.
+        root.write("Player/Body.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({}, 1)));
+        root.write("Player/Helm.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"helm.jpg"}, 1)));
+        root.write("Item/Blade.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"blade.jpg"}, 1)));
+        root.write("Item/Wings.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"wing.jpg", "wing.jpg"}, 2)));
+        assets = std::make_unique<Assets>(root.path().string(), nullptr);
+        renderer.setAssets(assets.get());
+        renderer.glowTable = glowTable();
+        renderer.glowSettings = {2, true};
+        renderer.weaponGlowMode = true;
+        renderer.armourGlow = true;
+    }
+
+    // Uploads of one square's vertices, and uploads that stay (static).
+    struct Uploads {
+        int square = 0;
+        int kept = 0;
+    };
+    Uploads uploads() const {
+        Uploads u;
+        for (const GlCall& c : fake.named("glBufferData")) {
+            if (c.args[3] == GL_STATIC_DRAW) ++u.kept;
+            if (c.args[1] == kSquareBytes && c.args[3] == GL_DYNAMIC_DRAW) ++u.square;
+        }
+        return u;
+    }
+};
+
+TEST_F(AuraUploads, AnArmourPiecesRestPoseGoesUpOnceInTenFrames) {
+    // A +9 helm under a set ring: the piece's blade pass and the ring's body
+    // aura both go over the helm, the second through its rest pose.
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    record.partPaths = {"Player/Helm.bmd"};
+    record.partGlows = {{729, 9, false, false}};
+    record.prismLevel = 9;
+    record.isHero = true;
+    int kept = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        fake.clearCalls();
+        renderer.frameTime = 0.1f * static_cast<float>(frame);
+        renderer.streamSlotCounter = 0;
+        std::vector<Renderer::ShadowCaster> casters;
+        renderer.drawModel(record, M4{}, Camera{}, casters);
+        const Uploads u = uploads();
+        EXPECT_EQ(u.square, 1) << "frame " << frame << ": the helm should go up once for its mesh and its auras";
+        kept += u.kept;
+        ASSERT_GE(fake.count("glDrawArrays"), 3) << "the helm, its own aura and the ring's";
+    }
+    EXPECT_EQ(kept, 1) << "the rest pose should go up once in all";
+}
+
+TEST_F(AuraUploads, ABladeGoesUpOnceAFrameThroughItsPassesAndTheBloomsReplays) {
+    PostFxSettings post;
+    post.bloom = true;
+    post.heat = true;
+    renderer.setPostFx(post);
+    ASSERT_TRUE(renderer.postFxActive);
+    // A +25 blade in the hero's hand: blade and shell passes, the shell
+    // replayed into the bloom source and, hot at this level, into the heat
+    // mask.
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    record.isHero = true;
+    ModelAttachment blade;
+    blade.modelPath = "Item/Blade.bmd";
+    blade.glowModel = 508;
+    blade.level = 25;
+    blade.bone = 0;
+    record.attachments = {blade};
+    for (int frame = 0; frame < kFrames; ++frame) {
+        SceneFrame scene;
+        scene.time = 0.1f * static_cast<float>(frame);
+        scene.models = {record};
+        fake.clearCalls();
+        renderer.renderScene(Camera{}, scene);
+        int overBlade = 0;
+        for (const GlCall& c : fake.named("glDrawArrays")) overBlade += c.args[2] == 12 ? 1 : 0;
+        ASSERT_GE(overBlade, 5) << "the blade, its blade and shell passes, and the shell's two replays";
+        bool heatMask = false;
+        for (const GlCall& c : fake.named("glBlendEquationSeparate")) heatMask = heatMask || c.args[1] == GL_MAX;
+        ASSERT_TRUE(heatMask) << "the hot shell should be drawn into the heat mask";
+        EXPECT_EQ(uploads().square, 1) << "frame " << frame;
+    }
+}
+
+TEST_F(AuraUploads, GlintsOfAnyDrawKeyWrapTheirSeeds) {
+    // The largest keys: the seeds of the blade's sparks and of the wings'
+    // feathers are mixed from them and must wrap, not overflow.
+    renderer.wingGlow = true;
+    for (int32_t key : {INT32_MAX, INT32_MIN, -1}) {
+        ModelDraw record;
+        record.key = key;
+        record.modelPath = "Player/Body.bmd";
+        record.isHero = true;
+        record.fullWingGlints = true;
+        ModelAttachment blade;
+        blade.modelPath = "Item/Blade.bmd";
+        blade.glowModel = 508;
+        blade.level = 11;
+        blade.bone = 0;
+        ModelAttachment wings;
+        wings.modelPath = "Item/Wings.bmd";
+        wings.bone = 0;
+        wings.wingGeneration = 1;
+        record.attachments = {blade, wings};
+        renderer.billboards.clear();
+        renderer.glintsUsed = 0;
+        renderer.frameTime = 0.3f;
+        std::vector<Renderer::ShadowCaster> casters;
+        renderer.drawModel(record, M4{}, Camera{}, casters);
+        EXPECT_FALSE(renderer.sparkList.empty()) << key;
+        EXPECT_FALSE(renderer.wingFeathers.empty()) << key;
+        EXPECT_GE(renderer.billboards.size(), renderer.sparkList.size() + renderer.wingFeathers.size()) << key;
+    }
+}
+
+}  // namespace
