@@ -1,6 +1,7 @@
 // Renderer behaviour checked through the recording fake driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/render/renderer.h"
@@ -181,6 +182,23 @@ TEST_F(Fixture, ARebuiltRendererLeavesNoTimerQuery) {
     std::vector<uint32_t> deleted;
     for (const GlCall& c : fake.named("glDeleteQueries")) deleted.insert(deleted.end(), c.names.begin(), c.names.end());
     EXPECT_EQ(deleted, made[0].names);
+}
+
+TEST_F(Fixture, ATextureSetAgainFreesTheOneItReplaces) {
+    ASSERT_TRUE(init());
+    renderer.setTexture("map", solidImage(4, 4));
+    bool mask = false;
+    const GLuint first = renderer.uiTexture("map", mask);
+    fake.clearCalls();
+    renderer.setTexture("map", solidImage(8, 8));
+    const GLuint second = renderer.uiTexture("map", mask);
+    EXPECT_NE(second, first);
+    const std::vector<GlCall> deleted = fake.named("glDeleteTextures");
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].names, (std::vector<uint32_t>{first}));
+    const std::vector<uint32_t>& tracked = renderer.glObjects.textures;
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), first), 0);
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), second), 1);
 }
 
 TEST_F(Fixture, DestructorWithoutContextMakesNoCall) {
