@@ -60,7 +60,7 @@ struct ModelPassFake : ::testing::Test {
         fake.clearCalls();
     }
     void TearDown() override {
-        clearItemMeshTable();
+        clearMeshModeTable();
         renderer.world = nullptr;
     }
 
