@@ -66,9 +66,13 @@ BmdMesh& meshFor(BmdModel& model, const std::string& texture) {
     return model.meshes.back();
 }
 
+}  // namespace
+
 void box(BmdModel& model, const std::string& texture, int bone, V3 c, V3 h) {
     addBox(meshFor(model, texture), bone, c, h);
 }
+
+namespace {
 
 // ---- Skeletons and actions ----
 
@@ -398,6 +402,8 @@ BmdModel ravenModel() {
 
 // ---- Single-bone models: weapons, armour on the ground, objects ----
 
+}  // namespace
+
 BmdModel rigidModel(const std::string& name) {
     BmdModel model;
     model.version = 10;
@@ -408,6 +414,12 @@ BmdModel rigidModel(const std::string& name) {
 
 std::vector<uint8_t> bmd(const BmdModel& model) { return ovira::test::writeBmd(model, 10); }
 
+void texture(Output& out, const std::string& path, Rgba colour, uint32_t seed, int side) {
+    out.data(wrappedPath(path), wrappedPicture(path, side, side, clothPixels(side, colour, seed)));
+}
+
+namespace {
+
 // ---- Textures ----
 
 struct NamedColour {
@@ -415,9 +427,6 @@ struct NamedColour {
     Rgba colour;
 };
 
-void texture(Output& out, const std::string& path, Rgba colour, uint32_t seed, int side = 32) {
-    out.data(wrappedPath(path), wrappedPicture(path, side, side, clothPixels(side, colour, seed)));
-}
 
 // Each class's colours: cloth of the bare body, hair.
 constexpr Rgba kClassCloth[kSampleClasses] = {
@@ -521,7 +530,12 @@ const std::vector<SampleItem>& sampleItems() {
         // Shows a model of its own at +0 and at +2 (sampleVariants).
         {460, "Orbe das Mar\xE9s", "Item/OrbeMares.bmd", 255, 1, 1, false, 0, 0, 0, 1, 700},
     };
-    return items;
+    static const std::vector<SampleItem> withWings = [] {
+        std::vector<SampleItem> all = items;
+        for (const SampleItem& wings : sampleWings()) all.push_back(wings);
+        return all;
+    }();
+    return withWings;
 }
 
 const std::vector<SampleVariant>& sampleVariants() {
@@ -626,7 +640,7 @@ void writePlayer(Output& out) {
 
 void writeItems(Output& out) {
     for (const SampleItem& item : sampleItems()) {
-        if (item.slot >= 2 && item.slot <= 6) continue;
+        if ((item.slot >= 2 && item.slot <= 6) || item.slot == kWingSlot) continue;  // made with the body, and in asas.cpp
         BmdModel m = rigidModel(item.name);
         switch (item.code) {
         case 3:  // a long blade with a glowing edge
@@ -909,6 +923,7 @@ void writeModels(Output& out) {
     writeSceneProps(out);
     writePlayer(out);
     writeItems(out);
+    writeWings(out);
     writeCreatures(out);
     writeNpcs(out);
     writeObjects(out);

@@ -3,8 +3,16 @@
 // placed objects of the demo map and of the sea map.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "conteudo.h"
+
+namespace ovira::data {
+struct BmdModel;
+}
 
 namespace ovira::demo_data {
 
@@ -49,7 +57,22 @@ inline constexpr int kSampleClasses = 7;
 // The model of the arrow the sample bow shoots (effect 219).
 inline constexpr const char* kArrowModel = "Skill/FlechaTeixo.bmd";
 
+// Every item of the set, the wings included.
 const std::vector<SampleItem>& sampleItems();
+// The wings (equipment slot 7), one pair of each generation the wing glow
+// knows, and their models and textures (asas.cpp).
+inline constexpr int kWingSlot = 7;
+const std::vector<SampleItem>& sampleWings();
+void writeWings(Output& out);
+
+// Shapes of the figures, for the generators of the other files: a model of
+// one still root bone, a box of half sizes h around c on a bone (one mesh
+// per texture name), a model's file bytes, and a cloth picture of a colour.
+ovira::data::BmdModel rigidModel(const std::string& name);
+void box(ovira::data::BmdModel& model, const std::string& texture, int bone, std::array<float, 3> c,
+         std::array<float, 3> h);
+std::vector<uint8_t> bmd(const ovira::data::BmdModel& model);
+void texture(Output& out, const std::string& path, Rgba colour, uint32_t seed, int side = 32);
 const std::vector<SampleActor>& sampleActors();
 const std::vector<SampleVariant>& sampleVariants();
 std::vector<BarePart> bareParts();

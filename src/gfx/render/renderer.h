@@ -267,7 +267,9 @@ public:
     // blending and culling off and depth writes on.
     void beginModelBatch();
     void endModelBatch();
-    void flushModelDraws();
+    // With keepAdditive the merged additive draws wait for the next flush:
+    // what is drawn at once after this flush still lies under them.
+    void flushModelDraws(bool keepAdditive = false);
     void queueModelDraw(const ModelDrawState& state, const M4& model, const std::vector<ModelVertex>& vertices);
     // Draw calls the queue made since the counter was last reset.
     uint32_t modelDrawCalls = 0;

@@ -293,7 +293,9 @@ bool Renderer::itemHasAura(const ModelDraw& draw, const ModelDrawItem& item, boo
 void Renderer::drawAuraItem(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& state,
                             bool glowing, const M4& modelM, const M4& viewProjection, const Camera& camera) {
     // What is queued goes first: the auras lie over the mesh's own depth.
-    flushModelDraws();
+    // Queued additive light (a wing's veins, a weapon's bright edge) still
+    // comes last, over this mesh too.
+    flushModelDraws(true);
     gl.glUseProgram(modelProgram);
     const StreamSlot uploaded = streamVertices(item.mesh.vertices);
     drawUploadedMesh(state, modelM, uploaded.vertexArray, static_cast<GLsizei>(item.mesh.vertices.size()));
