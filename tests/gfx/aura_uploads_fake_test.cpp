@@ -1,10 +1,12 @@
 // What the improved glow sends to the driver, counted through the recording
 // fake driver over ten frames: a glowing mesh goes up once a frame however
 // many aura passes (and bloom and heat replays) go over it, and the rest
-// pose of an armour piece goes up once in all. And the glints of a draw
-// whose key is any 32-bit value.
+// pose of an armour piece goes up once in all. A mesh drawn at once with
+// its auras still lies under the additive light queued before it, and the
+// glints of a draw whose key is any 32-bit value wrap their seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +66,9 @@ struct AuraUploads : ::testing::Test {
         root.write("Player/Helm.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"helm.jpg"}, 1)));
         root.write("Item/Blade.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"blade.jpg"}, 1)));
         root.write("Item/Wings.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"wing.jpg", "wing.jpg"}, 2)));
+        // Two squares of bright veins (the R letter), then the membrane.
+        root.write("Item/VeinedWings.bmd",
+                   ovira::test::writeBmd(ovira::test::twoBoneModel({"veio_R.jpg", "veio_R.jpg", "pena.jpg"}, 2)));
         assets = std::make_unique<Assets>(root.path().string(), nullptr);
         renderer.setAssets(assets.get());
         renderer.glowTable = glowTable();
@@ -174,6 +179,34 @@ TEST_F(AuraUploads, GlintsOfAnyDrawKeyWrapTheirSeeds) {
         EXPECT_FALSE(renderer.wingFeathers.empty()) << key;
         EXPECT_GE(renderer.billboards.size(), renderer.sparkList.size() + renderer.wingFeathers.size()) << key;
     }
+}
+
+TEST_F(AuraUploads, QueuedAdditiveLightStaysOverAMeshDrawnWithItsAura) {
+    // The veins come first in the model and are queued; the membrane takes
+    // the wing aura and is drawn at once. The veins' light must still land
+    // on it: drawn after it, not before.
+    renderer.wingGlow = true;
+    ModelDraw record;
+    record.modelPath = "Player/Body.bmd";
+    record.isHero = true;
+    ModelAttachment wings;
+    wings.modelPath = "Item/VeinedWings.bmd";
+    wings.bone = 0;
+    wings.wingGeneration = 1;
+    record.attachments = {wings};
+    fake.clearCalls();
+    std::vector<Renderer::ShadowCaster> casters;
+    renderer.beginModelBatch();
+    renderer.drawModel(record, M4{}, Camera{}, casters);
+    renderer.endModelBatch();
+    std::vector<double> counts;
+    for (const GlCall& c : fake.named("glDrawArrays")) counts.push_back(c.args[2]);
+    const auto membrane = std::find(counts.begin(), counts.end(), 12.0);
+    const auto veins = std::find(counts.begin(), counts.end(), 24.0);
+    ASSERT_NE(membrane, counts.end());
+    ASSERT_NE(veins, counts.end()) << "both squares of veins in one additive draw";
+    EXPECT_LT(membrane, veins) << "the membrane first, then the veins' light over it";
+    EXPECT_GE(std::count(counts.begin(), counts.end(), 12.0), 2) << "the membrane and its aura";
 }
 
 }  // namespace
