@@ -16,6 +16,7 @@
 #include "support/escritor_bmd.h"
 #include "support/fake_gl.h"
 #include "support/modelo_teste.h"
+#include "support/tabela_brilho_teste.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,15 +29,7 @@ constexpr int kFrames = 10;
 constexpr double kSquareBytes = 12 * 32;  // one square of the test model, both windings
 
 weaponaura::Tabela glowTable() {
-    weaponaura::Tabela t;
-    weaponaura::NivelChave row;
-    row.nivel = 2;
-    row.corBorda = {1.0f, 0.4f, 0.1f};
-    row.corNucleo = {1.0f, 0.9f, 0.6f};
-    row.forca = 0.8f;
-    row.pulsoHz = 1;
-    row.fluxoVel = 0.5f;
-    t.niveis = {row};
+    weaponaura::Tabela t = ovira::test::bladeGlowTable();
     t.pecas = 2;
     t.asas[1].definida = true;
     t.asas[1].corBorda = {0.5f, 0.8f, 1.0f};

@@ -18,6 +18,7 @@
 #include "support/escritor_bmd.h"
 #include "support/gl_context.h"
 #include "support/renderer_teste.h"
+#include "support/tabela_brilho_teste.h"
 #include "support/modelo_teste.h"
 #include "support/temp_dir.h"
 
@@ -61,20 +62,7 @@ ovira::data::BmdModel bladeModel() {
 }
 
 weaponaura::Tabela auraTable() {
-    weaponaura::Tabela t;
-    weaponaura::NivelChave low;
-    low.nivel = 2;
-    low.corBorda = {0.2f, 0.5f, 1.0f};
-    low.corNucleo = {0.6f, 0.8f, 1.0f};
-    low.forca = 0.3f;
-    low.pulsoHz = 1;
-    low.fluxoVel = 0.5f;
-    weaponaura::NivelChave high = low;
-    high.nivel = 11;
-    high.corBorda = {1.0f, 0.3f, 0.8f};
-    high.forca = 0.9f;
-    high.faiscasS = 12;
-    t.niveis = {low, high};
+    weaponaura::Tabela t = ovira::test::bladeGlowTable();
     t.brasas = 11;
     return t;
 }
@@ -118,14 +106,7 @@ ovira::data::BmdModel wingModel(bool veinsFirst) {
 }
 
 weaponaura::Tabela wingTable(float feathersPerSecond) {
-    weaponaura::Tabela t;
-    weaponaura::NivelChave row;
-    row.nivel = 2;
-    row.corBorda = {0.2f, 0.6f, 1.0f};
-    row.corNucleo = {0.8f, 0.9f, 1.0f};
-    row.forca = 0.5f;
-    row.pulsoHz = 1;
-    t.niveis = {row};
+    weaponaura::Tabela t = ovira::test::bladeGlowTable();
     weaponaura::AsaChave& wing = t.asas[3];
     wing.definida = true;
     wing.corBorda = {0.3f, 1.0f, 0.5f};

@@ -423,9 +423,9 @@ void Renderer::drawOutlineShell(const ModelDraw& draw, const data::BmdModel& bod
 
 std::vector<RestPoseMesh>& Renderer::partRestPose(const std::string& bodyPath, const data::BmdModel& body,
                                                         const std::string& partPath, const data::BmdModel& part) {
-    const std::string key = bodyPath + "|" + partPath;
-    auto found = restPoseCache.find(key);
-    if (found != restPoseCache.end()) return found->second;
+    std::map<std::string, std::vector<RestPoseMesh>>& parts = restPoseCache[bodyPath];
+    auto found = parts.find(partPath);
+    if (found != parts.end()) return found->second;
     std::vector<RestPoseMesh> meshes;
     const PosedModel posed = poseMeshes(part, boneMatrices(body, 0, 0.0f, BoneTurn{}));
     for (const PosedMesh& mesh : posed.meshes) {
@@ -449,7 +449,7 @@ std::vector<RestPoseMesh>& Renderer::partRestPose(const std::string& bodyPath, c
         rest.height = std::max(box.max.z - box.min.z, 1.0f);
         meshes.push_back(std::move(rest));
     }
-    return restPoseCache.emplace(key, std::move(meshes)).first->second;
+    return parts.emplace(partPath, std::move(meshes)).first->second;
 }
 
 const std::vector<BladeAxis>& Renderer::bladeAxes(const std::string& path, const data::BmdModel& model) {

@@ -633,7 +633,8 @@ public:
     GLuint auraVertexArray = 0;  // made on first use
     // The model pass's caches: part meshes in the body's rest pose (by body
     // and part path) and weapon blade axes (by model path).
-    std::map<std::string, std::vector<RestPoseMesh>> restPoseCache;
+    // By body path, then part path: looked up every frame without building a key.
+    std::map<std::string, std::map<std::string, std::vector<RestPoseMesh>>> restPoseCache;
     std::map<std::string, std::vector<BladeAxis>> bladeAxisCache;
 
     std::map<std::string, GLuint> uiTextures;
@@ -809,8 +810,8 @@ private:
     // The draw state of a glow pass over a mesh; false when the pass cannot
     // be drawn (an additive pass over a texture with its own alpha).
     bool glowPassState(const GlowPass& pass, GLuint meshTexture, ModelDrawState& state);
-    void drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM, const M4& viewProjection,
-                      const Camera& camera, const StreamSlot& uploaded);
+    void drawWingAura(const ModelDrawItem& item, const ModelDrawState& drawn, const M4& modelM,
+                      const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded);
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
     void drawGuildMark(const ModelDraw& draw, const std::vector<M4>& bones, const M4& modelM);
     void drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM);

@@ -28,7 +28,6 @@ enum AuraSlot : size_t {
     kAuCalor, kAuUsaRest, kAuInflaN, kAuTex, kAuAlfaTex, kAuSulco
 };
 
-constexpr const char* kGlintSprite = "Effect/flare01.jpg";
 
 V3 channelProduct(V3 a, V3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
@@ -178,6 +177,8 @@ int32_t Renderer::takeGlints(size_t n) {
 }
 
 GLuint Renderer::glintTexture() {
+    // Looked up for every glowing draw: the key is made once.
+    static const std::string kGlintSprite = "Effect/flare01.jpg";
     const SpriteTexture& sprite = spriteTexture(kGlintSprite);
     return sprite.id ? sprite.id : effectTexture(2);
 }
@@ -300,7 +301,7 @@ void Renderer::drawAuraItem(const ModelDraw& draw, const ModelDrawItem& item, co
     const StreamSlot uploaded = streamVertices(item.mesh.vertices);
     drawUploadedMesh(state, modelM, uploaded.vertexArray, static_cast<GLsizei>(item.mesh.vertices.size()));
     if (glowing) drawItemGlow(draw, item, state, modelM, viewProjection, camera, &uploaded);
-    if (item.wingGeneration >= 1) drawWingAura(draw, item, modelM, viewProjection, camera, uploaded);
+    if (item.wingGeneration >= 1) drawWingAura(item, state, modelM, viewProjection, camera, uploaded);
     resetModelProgramState();
 }
 
@@ -402,11 +403,9 @@ float Renderer::wingPulse() const {
     return weaponaura::pulsoDaLuz(wingState, static_cast<double>(frameTime) * 1000.0);
 }
 
-void Renderer::drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM,
+void Renderer::drawWingAura(const ModelDrawItem& item, const ModelDrawState& drawn, const M4& modelM,
                             const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded) {
-    (void)draw;
     if (!wingStateReady || !wingState.ativo) return;
-    bool hasAlpha = false;
     AuraDraw aura;
     aura.state = wingState;
     aura.axis = uprightAxisOf(item.mesh.vertices);
@@ -414,8 +413,10 @@ void Renderer::drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, co
     aura.vertexArray = uploaded.vertexArray;
     aura.buffer = uploaded.buffer;
     aura.vertexCount = static_cast<GLsizei>(item.mesh.vertices.size());
-    aura.texture = modelTexture(item.folder, item.mesh.textureName, &hasAlpha);
-    aura.textureAlpha = hasAlpha;
+    // The mesh's own texture as it was just drawn; a wing mesh is never
+    // additive here, so its alpha test is the texture's alpha.
+    aura.texture = drawn.texture;
+    aura.textureAlpha = drawn.alphaTest;
     aura.viewProjection = viewProjection;
     aura.model = modelM;
     aura.eye = camera.eye();
