@@ -28,7 +28,6 @@ enum AuraSlot : size_t {
     kAuCalor, kAuUsaRest, kAuInflaN, kAuTex, kAuAlfaTex, kAuSulco
 };
 
-
 V3 channelProduct(V3 a, V3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 // A vertical axis through a mesh box: the armour and wing auras.
