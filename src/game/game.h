@@ -70,6 +70,7 @@
 #include "gfx/effects/map_objects.h"
 #include "gfx/effects/ravens.h"
 #include "gfx/math/camera.h"
+#include "gfx/scene/companion_flight.h"
 #include "net/leitores.h"
 #include "net/leitores_mundo.h"
 #include "net/sala_chat.h"
@@ -1389,7 +1390,7 @@ public:
     int32_t particleMap = -1;  // the map the particle pool was last emptied for
     std::vector<gfx::PetSlot> pets = std::vector<gfx::PetSlot>(gfx::kPetSlots);
     uint32_t petFollowerState = 0;  // the flying pets' shared random state
-    std::vector<gfx::PetSparkle> petSparkles;
+    std::vector<gfx::CompanionSpark> petSparkles;
     std::map<uint32_t, gfx::Raven> ravens;  // by owner
     std::map<uint32_t, bool> ravenActive;   // by owner: its last attack step ran (the raven in sight)
     gfx::AmbientCreatures ambient;

@@ -236,12 +236,12 @@ void Game::focusNearestObject(int index) {
         if (!rule.interactive || rule.effectsOnly) continue;
         if (gfx::insideGroundFrustum(area, o.position.x / 100.0f, o.position.y / 100.0f,
                                      gfx::frustumMargin(mapNumber, o.type)))
-            light[i] = gfx::objectHighlight(false);
+            light[i] = hoverBoost(false);
     }
     objectFocus.focused = -1;
     if (siegeMode() && mapNumber == 30) return;
     if (index >= 0 && size_t(index) < light.size()) {
-        light[size_t(index)] = gfx::objectHighlight(true);
+        light[size_t(index)] = hoverBoost(true);
         objectFocus.focused = index;
     }
 }

@@ -35,7 +35,7 @@ bool stepCompanionFrame(const std::vector<ActionInfo>* list, int32_t action, flo
 }  // namespace
 
 void Game::petsTick() {
-    gfx::tickPetSparkles(petSparkles);
+    gfx::stepCompanionSparks(petSparkles);
     for (gfx::PetSlot& slot : pets) {
         if (!slot.live) continue;
         const Actor* owner = findActor(slot.owner);
@@ -51,12 +51,12 @@ void Game::petsTick() {
         context.dying = owner->dying.step != 0;
         if (slot.kind == gfx::kHelperModel) {
             for (int i = 0; i < 4; ++i) {
-                gfx::PetSparkle sparkle;
-                sparkle.position.x = slot.position.x + static_cast<float>((random() & 15) - 8);
-                sparkle.position.y = slot.position.y + static_cast<float>((random() & 15) - 8);
-                sparkle.position.z = slot.position.z + static_cast<float>((random() & 15) - 8);
-                sparkle.size = static_cast<float>((random() & 3) | 4) * 0.1f;
-                petSparkles.push_back(sparkle);
+                // Drawn in this order: x, y, z, then the size.
+                const auto x = static_cast<uint32_t>(random());
+                const auto y = static_cast<uint32_t>(random());
+                const auto z = static_cast<uint32_t>(random());
+                const auto size = static_cast<uint32_t>(random());
+                petSparkles.push_back(gfx::newCompanionSpark(slot.position, x, y, z, size));
             }
         }
         const int32_t action = slot.update(context, mapNumber, petFollowerState);

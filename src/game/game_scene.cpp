@@ -719,7 +719,9 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
     }
 
     // The helper's falling sparkles.
-    for (const gfx::PetSparkle& s : petSparkles) frame.sprites.push_back(sparkSprite(s.position, s.size, s.alpha));
+    for (const gfx::CompanionSpark& s : petSparkles) {
+        frame.sprites.push_back(sparkSprite({s.x, s.y, s.z}, s.size, s.alpha));
+    }
 
     // 12. Flags and signs some actors carry.
     for (const auto& [id, a] : actors) {

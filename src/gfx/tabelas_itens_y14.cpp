@@ -42,7 +42,7 @@ std::map<std::string, std::string>& itemMeshTable() {
     return table;
 }
 
-void clearItemMeshTable() { itemMeshTable().clear(); }
+void clearMeshModeTable() { itemMeshTable().clear(); }
 
 void addItemMeshRow(std::string_view name, std::string_view letters) {
     std::string kept;
@@ -288,7 +288,7 @@ bool isDeziveModel(int itemCode) { return itemCode == ovira::client::kDezivePetC
 
 ovira::client::CatalogServices catalogServices() {
     ovira::client::CatalogServices services;
-    services.clearItemMeshTable = clearItemMeshTable;
+    services.clearItemMeshTable = clearMeshModeTable;
     services.readItemMeshTable = loadItemMeshes;
     services.clearItemClothTable = clearItemClothTable;
     services.readItemClothTable = readItemClothTable;

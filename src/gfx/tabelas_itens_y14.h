@@ -26,10 +26,9 @@ std::string itemMeshKey(std::string_view modelPath);
 // below item level 11, then from level 11 on (a additive, h hidden,
 // n normal).
 std::map<std::string, std::string>& itemMeshTable();
-void clearItemMeshTable();
-// The per-model mesh modes are the item mesh table: the loader empties it
-// under this name too before it reads the table again.
-inline void clearMeshModeTable() { clearItemMeshTable(); }
+// Empties the table of per-model mesh modes; the content loader calls it
+// before it reads the table again.
+void clearMeshModeTable();
 // Keeps only a, h and n of the letters; an empty or odd result is ignored.
 // A later row for the same model replaces the earlier one.
 void addItemMeshRow(std::string_view name, std::string_view letters);

@@ -219,7 +219,7 @@ TEST(ContentCatalog, RefusedWithoutItsRendererServices) {
         EXPECT_TRUE(c.actorModels.empty()) << k.what;
         EXPECT_EQ(ovira::gfx::itemMeshTable().count("antes.bmd"), 1u) << k.what;
     }
-    ovira::gfx::clearItemMeshTable();
+    ovira::gfx::clearMeshModeTable();
 }
 
 // The load report: one line per table file read, with the counts of what

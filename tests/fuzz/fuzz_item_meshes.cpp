@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    ovira::gfx::clearItemMeshTable();
+    ovira::gfx::clearMeshModeTable();
     std::string error;
     if (!ovira::gfx::readItemMeshes(text, "m.txt", &error)) {
         if (error.rfind("m.txt:", 0) != 0 || error.size() < 18 ||

@@ -104,8 +104,8 @@ TEST(GamePets, TheHelperShedsFourSparklesAStepThatLastTwoSteps) {
     EXPECT_EQ(g.petSparkles.size(), 8u);
     g.petsTick();
     EXPECT_EQ(g.petSparkles.size(), 8u);
-    for (const gfx::PetSparkle& s : g.petSparkles) {
-        EXPECT_LE(std::abs(s.position.x - g.pets[0].position.x), 200);
+    for (const gfx::CompanionSpark& s : g.petSparkles) {
+        EXPECT_LE(std::abs(s.x - g.pets[0].position.x), 200);
     }
     // The helper stays near its owner as it walks off.
     for (int i = 0; i < 400; ++i) {

@@ -47,15 +47,17 @@ TEST(GlFunctions, TrackerRecordsOnlyNonZeroNames) {
     EXPECT_EQ(tracker.textures, (std::vector<uint32_t>{5, 7}));
     GLuint program = gl.glCreateProgram();
     EXPECT_EQ(tracker.programs, (std::vector<uint32_t>{program}));
-    GLuint vao = 0, buffer = 0, fbo = 0, rbo = 0;
+    GLuint vao = 0, buffer = 0, fbo = 0, rbo = 0, query = 0;
     gl.glGenVertexArrays(1, &vao);
     gl.glGenBuffers(1, &buffer);
     gl.glGenFramebuffers(1, &fbo);
     gl.glGenRenderbuffers(1, &rbo);
+    gl.glGenQueries(1, &query);
     EXPECT_EQ(tracker.vertexArrays, (std::vector<uint32_t>{vao}));
     EXPECT_EQ(tracker.buffers, (std::vector<uint32_t>{buffer}));
     EXPECT_EQ(tracker.framebuffers, (std::vector<uint32_t>{fbo}));
     EXPECT_EQ(tracker.renderbuffers, (std::vector<uint32_t>{rbo}));
+    EXPECT_EQ(tracker.queries, (std::vector<uint32_t>{query}));
     installGlObjectTracker(gl, nullptr);
 }
 
@@ -92,12 +94,16 @@ TEST(GlFunctions, TeardownDeletesInOrderAndProgramsLast) {
     gl.glGenFramebuffers(1, n);
     GLuint p1 = gl.glCreateProgram();
     GLuint p2 = gl.glCreateProgram();
+    GLuint queries[4];
+    gl.glGenQueries(4, queries);
     fake.clearCalls();
     deleteTrackedGlObjects(gl, &FakeGl::getProc, tracker);
     EXPECT_EQ(fake.sequence(),
               (std::vector<std::string>{"glDeleteFramebuffers", "glDeleteRenderbuffers", "glDeleteTextures",
                                         "glDeleteVertexArrays", "glDeleteBuffers", "glDeleteProgram",
-                                        "glDeleteProgram"}));
+                                        "glDeleteProgram", "glDeleteQueries"}));
+    EXPECT_EQ(fake.named("glDeleteQueries")[0].names, std::vector<uint32_t>(queries, queries + 4));
+    EXPECT_TRUE(tracker.queries.empty());
     EXPECT_EQ(fake.named("glDeleteTextures")[0].names.size(), 2u);
     EXPECT_EQ(fake.named("glDeleteProgram")[0].args[0], p1);
     EXPECT_EQ(fake.named("glDeleteProgram")[1].args[0], p2);
@@ -113,10 +119,14 @@ TEST(GlFunctions, TeardownWithoutGetProcLeavesProgramsButEmptiesTheList) {
     GlObjectTracker tracker;
     installGlObjectTracker(gl, &tracker);
     gl.glCreateProgram();
+    GLuint query = 0;
+    gl.glGenQueries(1, &query);
     fake.clearCalls();
     deleteTrackedGlObjects(gl, nullptr, tracker);
     EXPECT_EQ(fake.count("glDeleteProgram"), 0);
+    EXPECT_EQ(fake.count("glDeleteQueries"), 0);
     EXPECT_TRUE(tracker.programs.empty());
+    EXPECT_TRUE(tracker.queries.empty());
 }
 
 // A program asks the driver once for each of its uniforms, misses included;
@@ -173,6 +183,41 @@ TEST(GlFunctions, EsTimerResultsFollowTheExtension) {
         gl.glGetQueryObjectiv(1, 2, &v);
         EXPECT_EQ(fake.count("glGetQueryObjectivEXT"), 1);
     }
+}
+
+// On ES every uniform lookup made through the table, the shader programs'
+// and the ray tracer's alike, asks the driver once per program and name.
+TEST(GlFunctions, EsUniformLookupsGoThroughTheLocationCache) {
+    FakeGl fake;
+    fake.missingUniforms.insert("uNone");
+    GlFunctions gl;
+    ASSERT_TRUE(loadGlFunctions(gl, &FakeGl::getProc));
+    installGlesFunctions(gl, &FakeGl::getProc, probeGlCaps("OpenGL ES 3.0 Fake", ""));
+    EXPECT_EQ(gl.glGetUniformLocation, &cachedGetUniformLocation);
+    struct Case {
+        GLuint program;
+        const char* name;
+        int driverCalls;  // after the lookup
+    };
+    const Case cases[] = {{3, "uVP", 1}, {3, "uVP", 1}, {4, "uVP", 2}, {3, "uNone", 3}, {3, "uNone", 3},
+                          {3, "uV", 4}, {3, nullptr, 5}, {3, "", 5}};
+    for (const Case& c : cases) {
+        const GLint location = gl.glGetUniformLocation(c.program, c.name);
+        const std::string name = c.name ? c.name : "";
+        EXPECT_EQ(location, name == "uNone" ? -1 : fake.uniformLocation(c.program, name)) << name;
+        EXPECT_EQ(fake.count("glGetUniformLocation"), c.driverCalls) << c.program << " " << name;
+    }
+    // Keys run by program, then by the name's bytes, a prefix first.
+    std::vector<std::pair<uint32_t, std::string>> keys;
+    for (const auto& [key, location] : uniformLocationCache()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, std::string>>{{3, ""}, {3, "uNone"}, {3, "uV"}, {3, "uVP"},
+                                                                    {4, "uVP"}}));
+    // A renderer set up again starts from an empty cache and does not wrap
+    // the cached lookup in itself.
+    installGlesFunctions(gl, &FakeGl::getProc, probeGlCaps("OpenGL ES 3.0 Fake", ""));
+    EXPECT_TRUE(uniformLocationCache().empty());
+    gl.glGetUniformLocation(3, "uVP");
+    EXPECT_EQ(fake.count("glGetUniformLocation"), 6);
 }
 
 TEST(GlFunctions, DesktopIsLeftAlone) {

@@ -11,8 +11,8 @@ using namespace ovira::gfx;
 
 struct ItemMeshTableFile : ::testing::Test {
     ovira::test::TempDir dir;
-    void SetUp() override { clearItemMeshTable(); }
-    void TearDown() override { clearItemMeshTable(); }
+    void SetUp() override { clearMeshModeTable(); }
+    void TearDown() override { clearMeshModeTable(); }
 };
 
 TEST_F(ItemMeshTableFile, ReadsRowsAndStopsAtALineWithoutATab) {

@@ -247,8 +247,9 @@ TEST(Math, SphereInFrustum) {
 }
 
 TEST(Math, ObjectHighlight) {
-    EXPECT_EQ(ovira::gfx::objectHighlight(true), 1.5f);
-    EXPECT_EQ(ovira::gfx::objectHighlight(false), 0.2f);
+    // The focused object's highlight is the hover rule's.
+    EXPECT_EQ(ovira::client::hoverBoost(true), 1.5f);
+    EXPECT_EQ(ovira::client::hoverBoost(false), 0.2f);
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST(MeshStates, TextureNameLetters) {
 }
 
 struct ItemMeshCodes : ::testing::Test {
-    void SetUp() override { clearItemMeshTable(); }
-    void TearDown() override { clearItemMeshTable(); }
+    void SetUp() override { clearMeshModeTable(); }
+    void TearDown() override { clearMeshModeTable(); }
 };
 
 TEST_F(ItemMeshCodes, TextureRulesWithoutATable) {

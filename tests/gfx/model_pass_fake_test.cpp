@@ -60,7 +60,7 @@ struct ModelPassFake : ::testing::Test {
         fake.clearCalls();
     }
     void TearDown() override {
-        clearItemMeshTable();
+        clearMeshModeTable();
         renderer.world = nullptr;
     }
 
@@ -798,7 +798,7 @@ TEST_F(ModelPassFake, TheSiegeCastlesFlagWearsTheBanner) {
 }
 
 TEST_F(ModelPassFake, TheAuraMeshTakesItsRestPoseOnceAsAFourthStream) {
-    Renderer::RestPose rest;
+    RestPoseMesh rest;
     rest.positions = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     renderer.bindAuraMesh(77, rest);
     ASSERT_NE(rest.buffer, 0u);

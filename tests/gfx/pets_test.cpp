@@ -8,6 +8,7 @@
 
 #include "data/bmd.h"
 #include "gfx/effects/pets.h"
+#include "gfx/scene/companion_flight.h"
 
 namespace ovira::gfx {
 namespace {
@@ -320,19 +321,19 @@ TEST(Pets, TheZariReduvStrikeRingGrowsThenTheFinalBlowFalls) {
 }
 
 TEST(Pets, SparklesFallFadeAndLeaveInOrder) {
-    std::vector<PetSparkle> sparkles(3);
+    std::vector<CompanionSpark> sparkles(3);
     sparkles[0].life = 2;
     sparkles[1].life = 1;
     sparkles[2].life = 3;
-    sparkles[2].position.z = 10;
-    tickPetSparkles(sparkles);
+    sparkles[2].z = 10;
+    stepCompanionSparks(sparkles);
     ASSERT_EQ(sparkles.size(), 2u);
     EXPECT_EQ(sparkles[0].life, 1);
     EXPECT_FLOAT_EQ(sparkles[0].alpha, 0.0625f);
     EXPECT_FLOAT_EQ(sparkles[1].alpha, 0.125f);
     EXPECT_FLOAT_EQ(sparkles[1].fall, -2);
-    tickPetSparkles(sparkles);
-    EXPECT_FLOAT_EQ(sparkles[0].position.z, 8) << "10, then 10 - 2";
+    stepCompanionSparks(sparkles);
+    EXPECT_FLOAT_EQ(sparkles[0].z, 8) << "10, then 10 - 2";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +116,36 @@ TEST_F(RayTracerFake, ProgramFailuresNameTheirStage) {
         EXPECT_FALSE(o.on) << c.prefix;
         EXPECT_EQ(o.failure.rfind(c.prefix, 0), 0u) << o.failure;
     }
+}
+
+TEST_F(RayTracerFake, AFailedTracerLeavesItsGlObjectsToTheTeardown) {
+    // The occlusion program fails to compile: the tracer made two programs
+    // before it gave up. None of them is deleted then, into a driver that
+    // has just failed; the renderer's teardown deletes them with everything
+    // else it holds.
+    fake.compiles = [](GLenum stage, const std::string& source) {
+        return stage != GL_COMPUTE_SHADER || source.find("#define PASSO_AO 1") == std::string::npos;
+    };
+    auto local = std::make_unique<Renderer>();
+    ASSERT_TRUE(local->init(&FakeGl::getProc, RendererOptions{}));
+    const size_t programsBefore = local->glObjects.programs.size();
+    fake.clearCalls();
+    testing::internal::CaptureStderr();
+    const bool on = local->setRayTracing(requested());
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(on);
+    for (const char* deleter : {"glDeleteProgram", "glDeleteBuffers", "glDeleteTextures", "glDeleteVertexArrays",
+                                "glDeleteQueries"}) {
+        EXPECT_EQ(fake.count(deleter), 0) << deleter;
+    }
+    const std::vector<uint32_t> left(local->glObjects.programs.begin() + static_cast<long>(programsBefore),
+                                     local->glObjects.programs.end());
+    ASSERT_EQ(left.size(), 2u) << "the two programs built before the failure stay recorded";
+    fake.clearCalls();
+    local.reset();
+    std::set<double> deleted;
+    for (const ovira::test::GlCall& c : fake.named("glDeleteProgram")) deleted.insert(c.args[0]);
+    for (uint32_t program : left) EXPECT_TRUE(deleted.count(program)) << program;
 }
 
 TEST_F(RayTracerFake, EnvironmentSwitchesAndTheLineItPrints) {

@@ -1,10 +1,12 @@
 // Renderer behaviour checked through the recording fake driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/render/renderer.h"
 #include "gfx/render/shaders.h"
+#include "support/env_guard.h"
 #include "support/fake_gl.h"
 
 namespace {
@@ -161,6 +163,42 @@ TEST_F(Fixture, DestructorDeletesEveryTrackedObject) {
     EXPECT_EQ(deleted("glDeleteRenderbuffers"), copy.renderbuffers);
     EXPECT_EQ(fake.count("glDeleteProgram"), 8);
     EXPECT_EQ(ovira::gfx::currentGlObjectTracker(), nullptr);
+}
+
+TEST_F(Fixture, ARebuiltRendererLeavesNoTimerQuery) {
+    // GPU timing makes four queries on the first world frame; the renderer
+    // that the shell tears down to rebuild takes them with it.
+    ovira::test::EnvGuard timing{"OVIRA_MEDIR_GPU"};
+    ovira::test::EnvGuard::set("OVIRA_MEDIR_GPU", "1");
+    auto* r = new Renderer;
+    ASSERT_TRUE(r->init(&FakeGl::getProc, RendererOptions{}));
+    fake.clearCalls();
+    r->renderScene(Camera{}, SceneFrame{});
+    const std::vector<GlCall> made = fake.named("glGenQueries");
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(made[0].names.size(), 4u);
+    fake.clearCalls();
+    delete r;
+    std::vector<uint32_t> deleted;
+    for (const GlCall& c : fake.named("glDeleteQueries")) deleted.insert(deleted.end(), c.names.begin(), c.names.end());
+    EXPECT_EQ(deleted, made[0].names);
+}
+
+TEST_F(Fixture, ATextureSetAgainFreesTheOneItReplaces) {
+    ASSERT_TRUE(init());
+    renderer.setTexture("map", solidImage(4, 4));
+    bool mask = false;
+    const GLuint first = renderer.uiTexture("map", mask);
+    fake.clearCalls();
+    renderer.setTexture("map", solidImage(8, 8));
+    const GLuint second = renderer.uiTexture("map", mask);
+    EXPECT_NE(second, first);
+    const std::vector<GlCall> deleted = fake.named("glDeleteTextures");
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].names, (std::vector<uint32_t>{first}));
+    const std::vector<uint32_t>& tracked = renderer.glObjects.textures;
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), first), 0);
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), second), 1);
 }
 
 TEST_F(Fixture, DestructorWithoutContextMakesNoCall) {

@@ -1,13 +1,16 @@
 // The improved weapon glow on a real OpenGL context (SDL's offscreen
 // driver, Mesa's software rasteriser): a synthetic blade carried by a model
 // draw, at levels 0, 7 and 11, with the glow on and off, and with bloom;
-// and the item icon of that blade.
+// the item icon of that blade; and wings of a plain membrane beside bright
+// veins, whose membrane takes the wing aura, whose feathers drift from its
+// edge and whose veins pulse whatever the order of the model's meshes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/raizes_dados.h"
@@ -15,6 +18,7 @@
 #include "support/escritor_bmd.h"
 #include "support/gl_context.h"
 #include "support/renderer_teste.h"
+#include "support/tabela_brilho_teste.h"
 #include "support/modelo_teste.h"
 #include "support/temp_dir.h"
 
@@ -58,21 +62,57 @@ ovira::data::BmdModel bladeModel() {
 }
 
 weaponaura::Tabela auraTable() {
-    weaponaura::Tabela t;
-    weaponaura::NivelChave low;
-    low.nivel = 2;
-    low.corBorda = {0.2f, 0.5f, 1.0f};
-    low.corNucleo = {0.6f, 0.8f, 1.0f};
-    low.forca = 0.3f;
-    low.pulsoHz = 1;
-    low.fluxoVel = 0.5f;
-    weaponaura::NivelChave high = low;
-    high.nivel = 11;
-    high.corBorda = {1.0f, 0.3f, 0.8f};
-    high.forca = 0.9f;
-    high.faiscasS = 12;
-    t.niveis = {low, high};
+    weaponaura::Tabela t = ovira::test::bladeGlowTable();
     t.brasas = 11;
+    return t;
+}
+
+// Squares of side 50 standing upright on bone 0 from x = left to the right,
+// `count` of them side by side, both windings: a wing held up behind the
+// body.
+ovira::data::BmdMesh panel(const std::string& texture, float left, int count) {
+    ovira::data::BmdMesh mesh;
+    mesh.textureName = texture;
+    mesh.normals = {{0, {0, -1, 0}, 0}};
+    mesh.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < count; ++k) {
+        const int first = static_cast<int>(mesh.vertices.size());
+        const float x = left + 50.0f * static_cast<float>(k);
+        mesh.vertices.push_back({0, {x, 0, 0}});
+        mesh.vertices.push_back({0, {x + 50, 0, 0}});
+        mesh.vertices.push_back({0, {x + 50, 0, 50}});
+        mesh.vertices.push_back({0, {x, 0, 50}});
+        ovira::data::BmdTriangle front;
+        front.polygon = 4;
+        front.vertexIndex = {first, first + 1, first + 2, first + 3};
+        front.texCoordIndex = {0, 1, 2, 3};
+        ovira::data::BmdTriangle back = front;
+        back.vertexIndex = {first + 3, first + 2, first + 1, first};
+        back.texCoordIndex = {3, 2, 1, 0};
+        mesh.triangles.push_back(front);
+        mesh.triangles.push_back(back);
+    }
+    return mesh;
+}
+
+// Wings of two meshes side by side: bright veins (the R letter makes them
+// additive) on the left, the membrane on the right; `veinsFirst` orders them.
+ovira::data::BmdModel wingModel(bool veinsFirst) {
+    ovira::data::BmdModel model = ovira::test::twoBoneModel({}, 1);
+    ovira::data::BmdMesh veins = panel("veio_R.jpg", -75, 1);
+    ovira::data::BmdMesh membrane = panel("pena.jpg", 15, 2);
+    model.meshes = veinsFirst ? std::vector{veins, membrane} : std::vector{membrane, veins};
+    return model;
+}
+
+weaponaura::Tabela wingTable(float feathersPerSecond) {
+    weaponaura::Tabela t = ovira::test::bladeGlowTable();
+    weaponaura::AsaChave& wing = t.asas[3];
+    wing.definida = true;
+    wing.corBorda = {0.3f, 1.0f, 0.5f};
+    wing.corNucleo = {0.9f, 1.0f, 0.9f};
+    wing.forca = 1.0f;
+    wing.plumasS = feathersPerSecond;
     return t;
 }
 
@@ -90,6 +130,8 @@ struct WeaponAuraGl : ::testing::Test {
         // A body too small to see carries the blade on its root bone.
         root.write("Player/Body.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg"}, 2, 0.01f)));
         root.write("Item/Blade.bmd", ovira::test::writeBmd(bladeModel()));
+        root.write("Item/AsasVeioPrimeiro.bmd", ovira::test::writeBmd(wingModel(true)));
+        root.write("Item/AsasPenaPrimeiro.bmd", ovira::test::writeBmd(wingModel(false)));
         assets = std::make_unique<Assets>(root.path().string(), nullptr);
         renderer.setAssets(assets.get());
         renderer.glowTable = auraTable();
@@ -117,6 +159,40 @@ struct WeaponAuraGl : ::testing::Test {
         std::vector<uint8_t> frame;
         EXPECT_TRUE(renderer.readFrame(frame));
         return frame;
+    }
+
+    std::vector<uint8_t> wingFrame(const std::string& wings, bool wingGlow, float feathers, float time) {
+        renderer.weaponGlowMode = true;
+        renderer.wingGlow = wingGlow;
+        renderer.glowTable = wingTable(feathers);
+        Camera camera;
+        camera.yaw = -90;
+        camera.pitch = 60;
+        camera.distance = 700;
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.position = camera.target;
+        record.scale = 1.6f;
+        record.isHero = true;
+        record.fullWingGlints = true;
+        record.light = {0.5f, 0.5f, 0.5f};
+        ModelAttachment attachment;
+        attachment.modelPath = wings;
+        attachment.bone = 0;
+        // The model pass takes the wing rule from the attachment only with
+        // the wing glow on, as the scene filler hands it over.
+        if (wingGlow) {
+            attachment.wingGeneration = 3;
+            attachment.wingLevel = 0;
+        }
+        record.attachments = {attachment};
+        SceneFrame scene;
+        scene.time = time;
+        scene.models = {record};
+        renderer.renderScene(camera, scene);
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(renderer.readFrame(pixels));
+        return pixels;
     }
 };
 
@@ -227,6 +303,65 @@ TEST_F(WeaponAuraGl, TheItemIconOfAGlowingBladeGainsAHalo) {
     const long glowing = coverage("item:Item/Blade.bmd|508|48|96|508|11|0|0|0|-1", true);
     EXPECT_GT(plain, 100) << "the blade should show in its icon";
     EXPECT_GT(glowing, plain + plain / 20) << "the glowing blade's icon should cover more with its halo: " << plain << " then " << glowing;
+}
+
+long brightness(const std::vector<uint8_t>& pixels, const std::vector<bool>& mask, bool inside) {
+    long sum = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] == inside) sum += pixels[i * 4] + pixels[i * 4 + 1] + pixels[i * 4 + 2];
+    }
+    return sum;
+}
+
+// Pixels covered in the frame (anything but the clear colour).
+std::vector<bool> covered(const std::vector<uint8_t>& pixels) {
+    std::vector<bool> out(pixels.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = pixels[i * 4] + pixels[i * 4 + 1] + pixels[i * 4 + 2] > 0;
+    return out;
+}
+
+// The covered pixels of the left and of the right half of the frame: the
+// veins and the membrane.
+std::pair<std::vector<bool>, std::vector<bool>> halves(const std::vector<bool>& mask) {
+    std::vector<bool> left(mask.size()), right(mask.size());
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const bool isLeft = static_cast<int>(i % kAuraSide) < kAuraSide / 2;
+        (isLeft ? left : right)[i] = mask[i];
+    }
+    return {left, right};
+}
+
+TEST_F(WeaponAuraGl, TheMembraneTakesTheAuraAndFeathersDriftFromItsEdge) {
+    const std::vector<uint8_t> plain = wingFrame("Item/AsasVeioPrimeiro.bmd", false, 4, 0.7f);
+    const std::vector<bool> shape = covered(plain);
+    const auto [veins, membrane] = halves(shape);
+    ASSERT_GT(std::count(veins.begin(), veins.end(), true), 100) << "the veins should show";
+    ASSERT_GT(std::count(membrane.begin(), membrane.end(), true), 100) << "the membrane should show";
+
+    const std::vector<uint8_t> glowing = wingFrame("Item/AsasVeioPrimeiro.bmd", true, 4, 0.7f);
+    EXPECT_GT(brightness(glowing, membrane, true), brightness(plain, membrane, true) + 2000)
+        << "the wing aura should brighten the membrane";
+    // Feathers are glints beside the wings: light outside the wings' own
+    // outline, and none without a feather rate.
+    EXPECT_EQ(brightness(plain, shape, false), 0);
+    EXPECT_GT(brightness(glowing, shape, false), 200) << "feathers should drift off the membrane";
+    const std::vector<uint8_t> featherless = wingFrame("Item/AsasVeioPrimeiro.bmd", true, 0, 0.7f);
+    EXPECT_EQ(brightness(featherless, shape, false), 0) << "no feathers without a feather rate";
+}
+
+TEST_F(WeaponAuraGl, TheVeinsPulseAlikeWhateverTheOrderOfTheMeshes) {
+    // At 0.5 s the wing light stands about 12 % above its rest; at 0 s it
+    // rests. The veins' pixels show it in either mesh order.
+    const std::vector<uint8_t> restFrame = wingFrame("Item/AsasVeioPrimeiro.bmd", true, 0, 0.0f);
+    const std::vector<uint8_t> veinsFirst = wingFrame("Item/AsasVeioPrimeiro.bmd", true, 0, 0.5f);
+    const std::vector<uint8_t> membraneFirst = wingFrame("Item/AsasPenaPrimeiro.bmd", true, 0, 0.5f);
+    const auto veins = halves(covered(restFrame)).first;
+    const long rest = brightness(restFrame, veins, true);
+    const long first = brightness(veinsFirst, veins, true);
+    const long second = brightness(membraneFirst, veins, true);
+    EXPECT_EQ(first, second) << "the veins should pulse alike in both mesh orders";
+    EXPECT_GT(first, rest + rest / 20) << "the veins should pulse above their rest";
+    EXPECT_LT(first, rest + rest / 5);
 }
 
 }  // namespace

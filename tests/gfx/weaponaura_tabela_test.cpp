@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/pacote.h"
+#include "support/escritor_pacote.h"
 #include "support/temp_dir.h"
 
 namespace ovira::gfx::weaponaura {
@@ -164,7 +166,10 @@ TEST(GlowTableReader, ValueReaders) {
     EXPECT_TRUE(lerInteiro(" 3", n));
     EXPECT_EQ(n, 3);
     EXPECT_TRUE(lerInteiro("2147483647", n));
-    for (const char* bad : {"", "3 ", "-1", "2147483648", "+", "3x", "++3"}) EXPECT_FALSE(lerInteiro(bad, n)) << bad;
+    for (const char* bad : {"", "3 ", "-1", "2147483648", "+", "3x", "++3", "--3", "+-3", "-+3",
+                            "--9223372036854775808", "- 3"}) {
+        EXPECT_FALSE(lerInteiro(bad, n)) << bad;
+    }
     float f = 0;
     EXPECT_TRUE(lerReal(" -1.5e1", f));
     EXPECT_FLOAT_EQ(f, -15.0f);
@@ -203,6 +208,24 @@ TEST(GlowTableReader, MissingFileAndAFileOnDisk) {
     EXPECT_FALSE(carregar(missing, t, &error));
     EXPECT_EQ(error, "brilho_armas.txt ausente: " + missing);
     EXPECT_EQ(t.luz, 3);
+}
+
+// A tables package holds the glow table like every other table: read from
+// the package mounted at the tables path, nothing of it on disk.
+TEST(GlowTableReader, ReadsFromAMountedTablesPackage) {
+    test::TempDir dir;
+    test::PackageWriter package;
+    package.add("brilho_armas.txt", "luz\t4\n" + kRow);
+    const std::string tables = (dir.path() / "tabelas.mpk").string();
+    std::string error;
+    ASSERT_TRUE(qo::pacote::montar(tables, package.writeTo(tables).string(), &error)) << error;
+    Tabela t;
+    ASSERT_TRUE(carregar(tables + "/brilho_armas.txt", t, &error)) << error;
+    EXPECT_EQ(t.luz, 4);
+    ASSERT_EQ(t.niveis.size(), 1u);
+    EXPECT_EQ(t.niveis[0].nivel, 7);
+    EXPECT_FALSE(carregar(tables + "/outra.txt", t, &error));
+    EXPECT_EQ(error, "brilho_armas.txt ausente: " + tables + "/outra.txt");
 }
 
 // The reader reads "0.5" the same whatever the decimal point of the

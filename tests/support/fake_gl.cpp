@@ -1,6 +1,8 @@
 #include "support/fake_gl.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -54,36 +56,39 @@ double toArg(T v) {
     }
 }
 
+// Calls are kept unless the current fake is quiet.
+bool recording() { return gCurrent && !gCurrent->quiet; }
+
 template <int Id, typename F>
 struct Recorder;
 
 template <int Id, typename R, typename... A>
 struct Recorder<Id, R (*)(A...)> {
     static R APIENTRY call(A... a) {
-        if (gCurrent) gCurrent->record(GlCall{kNames[Id], {toArg(a)...}, {}, {}, {}});
+        if (recording()) gCurrent->record(GlCall{kNames[Id], {toArg(a)...}, {}, {}, {}});
         if constexpr (!std::is_void_v<R>) return R{};
     }
 };
 
-void record(const char* name, std::vector<double> args) {
-    if (gCurrent) gCurrent->record(GlCall{name, std::move(args), {}, {}, {}});
+void record(const char* name, std::initializer_list<double> args) {
+    if (recording()) gCurrent->record(GlCall{name, std::vector<double>(args), {}, {}, {}});
 }
 
 template <int Id>
 void APIENTRY genNames(GLsizei n, GLuint* names) {
+    for (GLsizei i = 0; i < n && names; ++i) names[i] = gCurrent ? gCurrent->nextName() : 0;
+    if (!recording()) return;
     GlCall call{kNames[Id], {static_cast<double>(n)}, {}, {}, {}};
-    for (GLsizei i = 0; i < n && names; ++i) {
-        names[i] = gCurrent ? gCurrent->nextName() : 0;
-        call.names.push_back(names[i]);
-    }
-    if (gCurrent) gCurrent->record(std::move(call));
+    if (names) call.names.assign(names, names + std::max<GLsizei>(n, 0));
+    gCurrent->record(std::move(call));
 }
 
 template <int Id>
 void APIENTRY deleteNames(GLsizei n, const GLuint* names) {
+    if (!recording()) return;
     GlCall call{kNames[Id], {static_cast<double>(n)}, {}, {}, {}};
     for (GLsizei i = 0; i < n && names; ++i) call.names.push_back(names[i]);
-    if (gCurrent) gCurrent->record(std::move(call));
+    gCurrent->record(std::move(call));
 }
 
 GLuint APIENTRY fakeCreateProgram() {
@@ -161,7 +166,7 @@ const GLubyte* APIENTRY fakeGetString(GLenum name) {
 GLint APIENTRY fakeGetUniformLocation(GLuint program, const GLchar* name) {
     std::string n = name ? name : "";
     GLint location = gCurrent ? gCurrent->uniformLocation(program, n) : -1;
-    if (gCurrent) gCurrent->record(GlCall{"glGetUniformLocation", {static_cast<double>(program)}, n, {}, {}});
+    if (recording()) gCurrent->record(GlCall{"glGetUniformLocation", {static_cast<double>(program)}, n, {}, {}});
     return location;
 }
 
@@ -171,6 +176,7 @@ GLenum APIENTRY fakeCheckFramebufferStatus(GLenum target) {
 }
 
 void APIENTRY fakeBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    if (!recording()) return;
     GlCall call{"glBufferData", {static_cast<double>(target), static_cast<double>(size), data ? 1.0 : 0.0,
                                  static_cast<double>(usage)},
                 {}, {}, {}};
@@ -178,7 +184,7 @@ void APIENTRY fakeBufferData(GLenum target, GLsizeiptr size, const void* data, G
         auto* bytes = static_cast<const uint8_t*>(data);
         call.data.assign(bytes, bytes + size);
     }
-    if (gCurrent) gCurrent->record(std::move(call));
+    gCurrent->record(std::move(call));
 }
 
 GLenum APIENTRY fakeGetError() {

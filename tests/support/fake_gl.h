@@ -59,6 +59,9 @@ public:
     // error.
     std::string failingCall;
     GLenum failingError = GL_OUT_OF_MEMORY;
+    // Calls are answered but not recorded: for benchmarks that count what
+    // the program itself allocates.
+    bool quiet = false;
 
     std::vector<GlCall> calls;
     std::map<GLuint, std::string> shaderSources;

@@ -16,6 +16,15 @@ using ovira::Item;
 using ovira::gfx::DrawList;
 using ovira::test::UiRig;
 
+// In the world, with item 7 modelled by a blade.
+void inWorldWithABlade(UiRig& rig) {
+    rig.atState(ConnState::InWorld);
+    ovira::client::ItemIdEntry entry;
+    entry.code = 7;
+    entry.modelPath = "Item/Lamina.bmd";
+    rig.catalog.itemIds[7] = entry;
+}
+
 TEST(ItemIcon, TheKeyCountsVirtualUnitsAndTheBackdropBrightensFromLevelSeven) {
     struct Case {
         int width, height;  // window
@@ -30,11 +39,7 @@ TEST(ItemIcon, TheKeyCountsVirtualUnitsAndTheBackdropBrightensFromLevelSeven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         UiRig rig;
-        rig.atState(ConnState::InWorld);
-        ovira::client::ItemIdEntry entry;
-        entry.code = 7;
-        entry.modelPath = "Item/Lamina.bmd";
-        rig.catalog.itemIds[7] = entry;
+        inWorldWithABlade(rig);
         rig.width = c.width;
         rig.height = c.height;
         rig.frame(0, 0);
@@ -51,6 +56,42 @@ TEST(ItemIcon, TheKeyCountsVirtualUnitsAndTheBackdropBrightensFromLevelSeven) {
         EXPECT_EQ(icons[0].width, 40);  // the same key at both sizes
         EXPECT_EQ(icons[0].height, 60);
         EXPECT_FALSE(icons[0].hovered);
+    }
+}
+
+TEST(ItemIcon, HoverTakesThePointerInsideUnlessABoxOrAHeldItemStopsIt) {
+    struct Case {
+        const char* name;
+        int mouseX, mouseY;
+        bool popup, held, hoverWhileHolding;
+        bool hovered;
+    };
+    // The thumbnail covers x 100..139 and y 100..159.
+    const Case cases[] = {
+        {"inside", 120, 130, false, false, false, true},
+        {"left and top edges", 100, 100, false, false, false, true},
+        {"right edge", 140, 130, false, false, false, false},
+        {"bottom edge", 120, 160, false, false, false, false},
+        {"under a popup", 120, 130, true, false, false, false},
+        {"the modal item under its box", 120, 130, true, false, true, true},
+        {"while holding an item", 120, 130, false, true, false, false},
+        {"the held item itself", 120, 130, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRig rig;
+        inWorldWithABlade(rig);
+        if (c.popup) ASSERT_TRUE(rig.ui.popup.open({"Vender?"}, ovira::client::kPopupYesNo, nullptr, 0));
+        if (c.held) rig.ui.held.inventory = 12;
+        rig.frame(c.mouseX, c.mouseY);
+        DrawList list;
+        list.clear();
+        Item item;
+        item.index = 7;
+        rig.ui.drawItemIcon(list, item, 100, 100, 40, 60, false, 0xFFFFFFFFu, c.hoverWhileHolding);
+        const std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(list);
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_EQ(icons[0].hovered, c.hovered);
     }
 }
 

@@ -522,7 +522,12 @@ const std::vector<SampleItem>& sampleItems() {
         // Shows a model of its own at +0 and at +2 (sampleVariants).
         {460, "Orbe das Mar\xE9s", "Item/OrbeMares.bmd", 255, 1, 1, false, 0, 0, 0, 1, 700},
     };
-    return items;
+    static const std::vector<SampleItem> withWings = [] {
+        std::vector<SampleItem> all = items;
+        for (const SampleItem& wings : sampleWings()) all.push_back(wings);
+        return all;
+    }();
+    return withWings;
 }
 
 const std::vector<SampleVariant>& sampleVariants() {
@@ -627,7 +632,7 @@ void writePlayer(Output& out) {
 
 void writeItems(Output& out) {
     for (const SampleItem& item : sampleItems()) {
-        if (item.slot >= 2 && item.slot <= 6) continue;
+        if ((item.slot >= 2 && item.slot <= 6) || item.slot == kWingSlot) continue;  // made with the body, and in asas.cpp
         BmdModel m = rigidModel(item.name);
         switch (item.code) {
         case 3:  // a long blade with a glowing edge
@@ -912,6 +917,7 @@ void writeModels(Output& out) {
     writeSceneProps(out);
     writePlayer(out);
     writeItems(out);
+    writeWings(out);
     writeCreatures(out);
     writeNpcs(out);
     writeObjects(out);

@@ -54,7 +54,14 @@ inline constexpr int kSampleClasses = 7;
 // The model of the arrow the sample bow shoots (effect 219).
 inline constexpr const char* kArrowModel = "Skill/FlechaTeixo.bmd";
 
+// Every item of the set, the wings included.
 const std::vector<SampleItem>& sampleItems();
+// The wings (equipment slot 7), one pair of each generation the wing glow
+// knows, and their models and textures (asas.cpp).
+inline constexpr int kWingSlot = 7;
+const std::vector<SampleItem>& sampleWings();
+void writeWings(Output& out);
+
 const std::vector<SampleActor>& sampleActors();
 const std::vector<SampleVariant>& sampleVariants();
 std::vector<BarePart> bareParts();

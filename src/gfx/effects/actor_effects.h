@@ -57,15 +57,6 @@ struct PetSlot {
     int32_t update(const PetOwner& owner, int32_t map, uint32_t& followerState);
 };
 
-// A sparkle the helper sheds: it falls faster each step and fades out.
-struct PetSparkle {
-    V3 position;
-    float fall = 0;
-    float size = 0;
-    float alpha = 0.4f;
-    int32_t life = 2;
-};
-
 namespace ambient {
 
 // One creature of the living scenery around the hero. A fresh record (all

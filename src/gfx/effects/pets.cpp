@@ -235,16 +235,6 @@ ZariReduvStrike zariReduvStrike(PetSlot& pet, uint64_t stepCounter, const std::f
     return out;
 }
 
-void tickPetSparkles(std::vector<PetSparkle>& sparkles) {
-    for (PetSparkle& s : sparkles) {
-        s.life -= 1;
-        s.alpha = static_cast<float>(s.life) * 0.0625f;
-        s.position.z += s.fall;
-        s.fall -= 2.0f;
-    }
-    std::erase_if(sparkles, [](const PetSparkle& s) { return s.life <= 0; });
-}
-
 bool isRidingAction(int32_t action) {
     return action == 11 || action == 12 || action == 32 || action == 33 || between(action, 50, 55) ||
            action == 64 || action == 65 || action == 109;

@@ -69,9 +69,6 @@ struct ZariReduvStrike {
 };
 ZariReduvStrike zariReduvStrike(PetSlot& pet, uint64_t stepCounter, const std::function<int()>& random);
 
-// One step of the sparkles; the spent ones leave, the rest keep their order.
-void tickPetSparkles(std::vector<PetSparkle>& sparkles);
-
 bool isRidingAction(int32_t action);
 // The action of a mount model while its rider plays `action`.
 int32_t riderAction(int32_t model, int32_t action, int32_t map);

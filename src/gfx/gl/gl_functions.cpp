@@ -17,6 +17,8 @@ PFNGLGENFRAMEBUFFERSPROC gDriverGenFramebuffers = nullptr;
 PFNGLGENRENDERBUFFERSPROC gDriverGenRenderbuffers = nullptr;
 PFNGLGENTEXTURESPROC gDriverGenTextures = nullptr;
 PFNGLGENVERTEXARRAYSPROC gDriverGenVertexArrays = nullptr;
+PFNGLGENQUERIESPROC gDriverGenQueries = nullptr;
+PFNGLGETUNIFORMLOCATIONPROC gDriverGetUniformLocation = nullptr;
 
 void record(std::vector<uint32_t> GlObjectTracker::*list, GLsizei count, const GLuint* names) {
     if (!gTracker || !names) return;
@@ -46,6 +48,7 @@ constexpr auto hookRenderbuffers =
 constexpr auto hookTextures = &recordGeneratedNames<&gDriverGenTextures, &GlObjectTracker::textures>;
 constexpr auto hookVertexArrays =
     &recordGeneratedNames<&gDriverGenVertexArrays, &GlObjectTracker::vertexArrays>;
+constexpr auto hookQueries = &recordGeneratedNames<&gDriverGenQueries, &GlObjectTracker::queries>;
 
 // A slot that holds a driver function (not our hook) hands it over; the hook
 // goes in only when some driver function is known, so a null slot stays null.
@@ -82,6 +85,7 @@ void installGlObjectTracker(GlFunctions& gl, GlObjectTracker* tracker) {
                                         hookRenderbuffers);
     hookSlot<PFNGLGENTEXTURESPROC>(gl.glGenTextures, gDriverGenTextures, hookTextures);
     hookSlot<PFNGLGENVERTEXARRAYSPROC>(gl.glGenVertexArrays, gDriverGenVertexArrays, hookVertexArrays);
+    hookSlot<PFNGLGENQUERIESPROC>(gl.glGenQueries, gDriverGenQueries, hookQueries);
 }
 
 GlObjectTracker* currentGlObjectTracker() { return gTracker; }
@@ -98,12 +102,14 @@ void deleteTrackedGlObjects(GlFunctions& gl, GetProcFunction getProc, GlObjectTr
             for (uint32_t p : tracker.programs) deleteProgram(p);
         }
     }
+    if (getProc) deleteAll(reinterpret_cast<PFNGLDELETEQUERIESPROC>(getProc("glDeleteQueries")), tracker.queries);
     tracker.framebuffers.clear();
     tracker.renderbuffers.clear();
     tracker.textures.clear();
     tracker.vertexArrays.clear();
     tracker.buffers.clear();
     tracker.programs.clear();
+    tracker.queries.clear();
     if (gTracker == &tracker) gTracker = nullptr;
 }
 
@@ -133,8 +139,35 @@ void releaseGlPrograms(PFNGLDELETEPROGRAMPROC deleteProgram, GlObjectTracker& tr
     }
 }
 
+void releaseGlQueries(PFNGLDELETEQUERIESPROC deleteQueries, GlObjectTracker& tracker, std::span<const GLuint> names) {
+    for (GLuint name : names) {
+        if (name == 0) continue;
+        std::erase(tracker.queries, name);
+        if (deleteQueries) deleteQueries(1, &name);
+    }
+}
+
+UniformLocationCache& uniformLocationCache() {
+    static UniformLocationCache cache;
+    return cache;
+}
+
+GLint APIENTRY cachedGetUniformLocation(GLuint program, const GLchar* name) {
+    UniformLocationCache& cache = uniformLocationCache();
+    std::pair<uint32_t, std::string> key{program, name ? name : ""};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    const GLint location = gDriverGetUniformLocation ? gDriverGetUniformLocation(program, key.second.c_str()) : -1;
+    cache.emplace(std::move(key), location);
+    return location;
+}
+
 void installGlesFunctions(GlFunctions& gl, GetProcFunction getProc, const GlCaps& caps) {
     if (!caps.isEs) return;
+    uniformLocationCache().clear();
+    if (gl.glGetUniformLocation != &cachedGetUniformLocation) {
+        gDriverGetUniformLocation = gl.glGetUniformLocation;
+        gl.glGetUniformLocation = &cachedGetUniformLocation;
+    }
     if (caps.timerQuery && getProc) {
         gl.glGetQueryObjectiv = reinterpret_cast<PFNGLGETQUERYOBJECTIVPROC>(getProc("glGetQueryObjectivEXT"));
         gl.glGetQueryObjectui64v =

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovira::gfx {
@@ -118,7 +121,8 @@ inline constexpr int kGlRequiredFunctionCount = 70;
 // Names of every GL object created through a table, so that teardown can
 // delete them without each owner keeping its own list. Objects replaced while
 // the program runs leave through releaseGlObjects; deleting a name twice is
-// harmless in OpenGL.
+// harmless in OpenGL. Timer queries are GL objects too: the renderer's and the
+// ray tracer's go with the rest, also those of a tracer that failed.
 struct GlObjectTracker {
     std::vector<uint32_t> textures;
     std::vector<uint32_t> buffers;
@@ -126,6 +130,7 @@ struct GlObjectTracker {
     std::vector<uint32_t> framebuffers;
     std::vector<uint32_t> renderbuffers;
     std::vector<uint32_t> programs;
+    std::vector<uint32_t> queries;
 };
 
 struct GlCaps;
@@ -138,7 +143,8 @@ bool loadGlFunctions(GlFunctions& gl, GetProcFunction getProc);
 void installGlObjectTracker(GlFunctions& gl, GlObjectTracker* tracker);
 
 // Deletes everything recorded (framebuffers before what is attached to them,
-// programs last) and empties the lists. Without `getProc` programs stay.
+// programs and queries last) and empties the lists. Without `getProc` programs
+// and queries stay (their deleters are not slots of the table).
 void deleteTrackedGlObjects(GlFunctions& gl, GetProcFunction getProc, GlObjectTracker& tracker);
 
 enum class GlObjectKind { Texture, Buffer, VertexArray, Framebuffer };
@@ -153,9 +159,23 @@ void releaseGlObjects(GlFunctions& gl, GlObjectTracker& tracker, GlObjectKind ki
 void releaseGlPrograms(PFNGLDELETEPROGRAMPROC deleteProgram, GlObjectTracker& tracker,
                        std::initializer_list<GLuint> names);
 
-// OpenGL ES: the EXT names of the timer results. (Uniform locations are kept
-// by each ShaderProgram, on every kind of context.)
+// The same for timer queries, deleted through glDeleteQueries (the caller
+// looks it up); without it only the names are dropped.
+void releaseGlQueries(PFNGLDELETEQUERIESPROC deleteQueries, GlObjectTracker& tracker, std::span<const GLuint> names);
+
+// OpenGL ES: the EXT names of the timer results, and uniform locations
+// answered from the process-wide cache below (emptied here, so a rebuilt
+// renderer never meets the locations of a program name handed out before).
+// Shader programs keep their own locations besides, on every context.
 void installGlesFunctions(GlFunctions& gl, GetProcFunction getProc, const GlCaps& caps);
+
+// Locations by (program, uniform name), -1 answers included; ordered by
+// program, then by the name's bytes. Made on first use, kept until exit.
+using UniformLocationCache = std::map<std::pair<uint32_t, std::string>, int32_t>;
+UniformLocationCache& uniformLocationCache();
+// The glGetUniformLocation slot on ES: the driver is asked once per key (a
+// null name counts as empty); -1 when no driver entry point was saved.
+GLint APIENTRY cachedGetUniformLocation(GLuint program, const GLchar* name);
 
 // Every shader is written for "#version 330 core"; ES gets its own header.
 std::string adaptShaderSource(const char* source, bool isEs);

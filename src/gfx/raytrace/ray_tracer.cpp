@@ -361,11 +361,8 @@ void RayTracer::releaseGlObjects() {
     gfx::releaseGlObjects(gl, tracker, GlObjectKind::Texture, {maskArray});
     maskArray = 0;
     uploadedMasks = -1;
-    // Queries are not among the tracker's names; they go here or nowhere.
-    if (deleteQueries) {
-        if (timing.mode == 1) deleteQueries(4, timing.queries.data());
-        if (timing.perPassReady) deleteQueries(28, timing.passQueries.data());
-    }
+    if (timing.mode == 1) releaseGlQueries(deleteQueries, tracker, timing.queries);
+    if (timing.perPassReady) releaseGlQueries(deleteQueries, tracker, timing.passQueries);
     timing = {};
     sceneReady = false;
 }

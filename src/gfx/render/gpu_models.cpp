@@ -220,7 +220,7 @@ float Renderer::objectBrightness(const GpuModel& model, const Placed& placed, si
     return objectAnimRule(loadedMap.number, model.objectType, ms, seed, placed.heading).brightness;
 }
 
-void Renderer::bindAuraMesh(GLuint buffer, RestPose& restPose) {
+void Renderer::bindAuraMesh(GLuint buffer, RestPoseMesh& restPose) {
     if (!auraVertexArray) gl.glGenVertexArrays(1, &auraVertexArray);
     gl.glBindVertexArray(auraVertexArray);
     if (!restPose.buffer) {

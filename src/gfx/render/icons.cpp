@@ -276,7 +276,7 @@ GLuint Renderer::itemIcon(const std::string& body) {
         } else {
             gl.glUniform1f(at("uAlphaTest"), 0.0f);
         }
-        drawStreamedTriangles(mesh.vertices);
+        const StreamSlot uploaded = drawStreamedTriangles(mesh.vertices);
         gl.glDisable(GL_BLEND);
         if (aura.ativo) {
             const MeshBounds box = meshBounds(mesh.vertices);
@@ -284,7 +284,9 @@ GLuint Renderer::itemIcon(const std::string& body) {
             draw.state = aura;
             draw.axis = weaponaura::eixoDaLamina(box.min, box.max);
             draw.gains = weaponaura::ganhoPara(2);
-            draw.vertices = std::make_shared<const std::vector<ModelVertex>>(mesh.vertices);
+            draw.vertexArray = uploaded.vertexArray;
+            draw.buffer = uploaded.buffer;
+            draw.vertexCount = static_cast<GLsizei>(mesh.vertices.size());
             draw.texture = meshTexture;
             draw.viewProjection = projection;
             draw.model = modelM;

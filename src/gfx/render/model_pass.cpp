@@ -109,7 +109,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             PosedModel posed = poseMeshes(*part, bones);
             const PartGlow glow = p < draw.partGlows.size() ? draw.partGlows[p] : PartGlow{};
             const bool hasRow = hasItemMeshRow(path);
-            const std::vector<RestPoseMesh>* rest = nullptr;
+            std::vector<RestPoseMesh>* rest = nullptr;
             if (armourGlowOn() && glow.glowModel >= 0 && weaponaura::pecaDeArmadura(glow.glowModel)) {
                 rest = &partRestPose(draw.modelPath, *body, path, *part);
             }
@@ -245,8 +245,9 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
     const bool layered = !draw.meshLayers.empty() || draw.brightMesh != -1 || draw.brightMeshUv[0] != 0 ||
                          draw.brightMeshUv[1] != 0;
 
-    // 11. Prism (and the model's wing state, computed by its first wing).
+    // 11. Prism and the model's wing state.
     preparePrism(draw);
+    prepareWings(draw, items);
 
     // 12. Items.
     std::vector<PosedMesh> collected;
@@ -336,7 +337,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
         state.light = base;
         state.alpha = draw.alpha;
         if (item.additive) {
-            const float pulse = item.wingGeneration >= 1 ? wingPulse(draw) : 1.0f;
+            const float pulse = item.wingGeneration >= 1 ? wingPulse() : 1.0f;
             state.light = base * (item.intensity * pulse);
         }
         const bool glowing = item.glowModel >= 0 && !bright && !translucent;
@@ -353,9 +354,12 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             state.cull = !hasAlpha && !translucent;
             state.blend = hasAlpha || translucent ? kBlendAlpha : kBlendOff;
         }
-        queueModelDraw(state, modelM, item.mesh.vertices);
-        if (glowing) drawItemGlow(draw, item, state, modelM, viewProjection, camera);
-        if (item.wingGeneration >= 1 && !bright) drawWingAura(draw, item, modelM, viewProjection, camera);
+        if (itemHasAura(draw, item, glowing, bright)) {
+            drawAuraItem(draw, item, state, glowing, modelM, viewProjection, camera);
+        } else {
+            queueModelDraw(state, modelM, item.mesh.vertices);
+            if (glowing) drawItemGlow(draw, item, state, modelM, viewProjection, camera, nullptr);
+        }
         if (!bright && draw.castsShadow) {
             collected.push_back(item.mesh);
             noteTracedTexture(item.folder, textureName);
@@ -417,11 +421,11 @@ void Renderer::drawOutlineShell(const ModelDraw& draw, const data::BmdModel& bod
     }
 }
 
-const std::vector<RestPoseMesh>& Renderer::partRestPose(const std::string& bodyPath, const data::BmdModel& body,
+std::vector<RestPoseMesh>& Renderer::partRestPose(const std::string& bodyPath, const data::BmdModel& body,
                                                         const std::string& partPath, const data::BmdModel& part) {
-    const std::string key = bodyPath + "|" + partPath;
-    auto found = restPoseCache.find(key);
-    if (found != restPoseCache.end()) return found->second;
+    std::map<std::string, std::vector<RestPoseMesh>>& parts = restPoseCache[bodyPath];
+    auto found = parts.find(partPath);
+    if (found != parts.end()) return found->second;
     std::vector<RestPoseMesh> meshes;
     const PosedModel posed = poseMeshes(part, boneMatrices(body, 0, 0.0f, BoneTurn{}));
     for (const PosedMesh& mesh : posed.meshes) {
@@ -445,7 +449,7 @@ const std::vector<RestPoseMesh>& Renderer::partRestPose(const std::string& bodyP
         rest.height = std::max(box.max.z - box.min.z, 1.0f);
         meshes.push_back(std::move(rest));
     }
-    return restPoseCache.emplace(key, std::move(meshes)).first->second;
+    return parts.emplace(partPath, std::move(meshes)).first->second;
 }
 
 const std::vector<BladeAxis>& Renderer::bladeAxes(const std::string& path, const data::BmdModel& model) {

@@ -31,9 +31,11 @@ struct PosedAttachment {
 
 // A part mesh posed with the body's rest bones, with the box the armour
 // aura stands in: centre x and y, lowest z and a height of at least 1.
+// Kept across frames; the aura program reads the positions from `buffer`,
+// uploaded once on first use.
 struct RestPoseMesh {
     std::vector<V3> positions;
-    GLuint buffer = 0;  // the aura program's copy, made on first use
+    GLuint buffer = 0;
     float centreX = 0, centreY = 0, lowestZ = 0, height = 1;
 };
 
@@ -59,7 +61,7 @@ struct ModelDrawItem {
     float intensity = 1.0f;
     bool bladeValid = false;
     BladeAxis blade;
-    const RestPoseMesh* restPose = nullptr;
+    RestPoseMesh* restPose = nullptr;  // the cached pose, whose buffer the aura fills once
     int32_t wingGeneration = 0;
     int32_t wingLevel = 0;
     bool attachment = false;

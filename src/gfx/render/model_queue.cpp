@@ -108,7 +108,7 @@ void Renderer::drawUploadedMesh(const ModelDrawState& state, const M4& model, GL
     ++modelDrawCalls;
 }
 
-void Renderer::flushModelDraws() {
+void Renderer::flushModelDraws(bool keepAdditive) {
     if (mergedModelDrawCount == 0 && queuedModelDraws.empty()) return;
     gl.glUseProgram(modelProgram);
     findModelUniforms();
@@ -119,7 +119,7 @@ void Renderer::flushModelDraws() {
     auto drawMerged = [this](bool additive) {
         for (size_t i = 0; i < mergedModelDrawCount; ++i) {
             MergedModelDraws& merged = mergedModelDraws[i];
-            if ((merged.state.blend == kBlendAdditive) != additive) continue;
+            if ((merged.state.blend == kBlendAdditive) != additive || merged.vertices.empty()) continue;
             applyModelDrawState(merged.state, M4::identity());
             drawStreamedTriangles(merged.vertices);
             ++modelDrawCalls;
@@ -147,11 +147,19 @@ void Renderer::flushModelDraws() {
     queuedModelDraws.clear();
     queuedModelVertices.clear();
     // Additive light adds up in any order; it comes last, where it lands
-    // on everything it overlaps.
+    // on everything it overlaps (kept for a later flush when asked).
+    if (keepAdditive) {
+        resetModelProgramState();
+        return;
+    }
     drawMerged(true);
     mergedModelDrawCount = 0;
+    resetModelProgramState();
+}
 
+void Renderer::resetModelProgramState() {
     // What the passes after the models expect of the model program.
+    findModelUniforms();
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_CULL_FACE);
     cullEnabled = false;

@@ -173,7 +173,7 @@ void Renderer::runPostPasses() {
     const int W = options.width, H = options.height;
     const PostTargets& t = postTargets;
     bool hot = false;
-    for (const BloomShell& shell : bloomShells) hot = hot || shell.heat > 0;
+    for (const AuraDraw& shell : bloomShells) hot = hot || shell.heat > 0;
     const bool glows = !bloomShells.empty() || !glowBillboards.empty();
     const auto steps = planPostSteps(postFx, W, H, glows, hot, drawToScreen);
     const auto levels = static_cast<int32_t>(t.levelSizes.size());
@@ -199,9 +199,7 @@ void Renderer::runPostPasses() {
                 gl.glDepthFunc(GL_LEQUAL);
                 bloomReplay = true;
                 gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-                for (const BloomShell& shell : bloomShells) {
-                    if (shell.replay) shell.replay(true);
-                }
+                for (const AuraDraw& shell : bloomShells) drawAura(shell);
                 setCulling(false);
                 drawBillboardQuads(glowBillboards, glowView, glowViewProjection);
                 if (postFx.heat && hot && auraProgram) {
@@ -211,11 +209,14 @@ void Renderer::runPostPasses() {
                     gl.glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
                     gl.glUseProgram(auraProgram);
                     const GLint heat = auraProgram.uniform(gl, "uCalor");
-                    for (const BloomShell& shell : bloomShells) {
-                        if (shell.heat <= 0 || !shell.replay) continue;
+                    for (const AuraDraw& shell : bloomShells) {
+                        if (shell.heat <= 0) continue;
                         gl.glUseProgram(auraProgram);
                         gl.glUniform1f(heat, shell.heat);
-                        shell.replay(false);
+                        // The mask follows the shell's shape, not its texture.
+                        AuraDraw untextured = shell;
+                        untextured.texture = 0;
+                        drawAura(untextured);
                     }
                     gl.glUseProgram(auraProgram);
                     gl.glUniform1f(heat, 0.0f);

@@ -279,8 +279,7 @@ int Renderer::advanceLoginCompanion(float t) {
     int steps = 0;
     while (steps < kMaxSceneSteps && loginClock + kSceneStep <= t) {
         loginClock += kSceneStep;
-        for (CompanionSpark& spark : loginSparks) spark.step();
-        std::erase_if(loginSparks, [](const CompanionSpark& s) { return s.life < 1; });
+        stepCompanionSparks(loginSparks);
         const V3 at{loginCompanion.x, loginCompanion.y, loginCompanion.z};
         for (int k = 0; k < kSparksPerStep; ++k) {
             const uint32_t d1 = sceneGenerator(loginRandom);

@@ -11,21 +11,25 @@ namespace ovira::gfx {
 
 namespace {
 
-// A detached tracer leaves with its GL objects, unless a fault cut one of
-// its steps short: then nothing of it is touched again.
-void discardTracer(std::unique_ptr<RayTracer> tracer) {
+// A tracer switched off leaves with its GL objects. One that failed leaves
+// them to the renderer's teardown, which deletes everything the tracker
+// holds: deleting them now would call into the failing driver again. One
+// that a fault cut short in a step is not touched again at all.
+enum class Discard { SwitchedOff, Failed };
+
+void discardTracer(std::unique_ptr<RayTracer> tracer, Discard why) {
     if (!tracer) return;
     if (tracer->abandoned) {
         abandonRayTracer(std::move(tracer));
         return;
     }
-    tracer->releaseGlObjects();
+    if (why == Discard::SwitchedOff) tracer->releaseGlObjects();
 }
 
 }  // namespace
 
 bool Renderer::setRayTracing(const RtSettings& requested) {
-    discardTracer(std::move(rayTracer));
+    discardTracer(std::move(rayTracer), Discard::SwitchedOff);
     rtFailureText.clear();
     const RtSettings settings = rt::ajustesValidos(requested);
     if (!rt::rtPedido(settings)) return false;
@@ -36,14 +40,14 @@ bool Renderer::setRayTracing(const RtSettings& requested) {
                      error.c_str());
         std::fflush(stderr);
         rtFailureText = error.empty() ? "indispon\xC3\xADvel" : error;
-        discardTracer(std::move(tracer));
+        discardTracer(std::move(tracer), Discard::Failed);
         return false;
     }
     if (assets && world) tracer->buildMapScene(*assets, *world);
     if (tracer->failed) {
         rtFailureText = tracer->failureText;
         rtFailurePending = true;
-        discardTracer(std::move(tracer));
+        discardTracer(std::move(tracer), Discard::Failed);
         return false;
     }
     rayTracer = std::move(tracer);
@@ -59,7 +63,7 @@ void Renderer::setRtDump(int frame, const std::string& folder) {
 void Renderer::checkRtFailure() {
     if (!rayTracer || !rayTracer->failed) return;
     noteRtFailure(rayTracer->failureText);
-    discardTracer(std::move(rayTracer));
+    discardTracer(std::move(rayTracer), Discard::Failed);
 }
 
 bool Renderer::rayTracerReady() const {

@@ -138,13 +138,6 @@ public:
         float lastBoneFrame = -1.0f;
     };
 
-    // The rest-pose positions of a mesh for the aura program, and the
-    // buffer they are uploaded to once (0 until then).
-    struct RestPose {
-        std::vector<V3> positions;
-        GLuint buffer = 0;
-    };
-
     // A vertex array with one buffer set up for 32-byte model vertices.
     struct StreamSlot {
         GLuint vertexArray = 0;
@@ -260,8 +253,8 @@ public:
     // index in the world's placed list.
     float objectBrightness(const GpuModel& model, const Placed& placed, size_t placedIndex) const;
     // Binds the aura vertex array over the mesh buffer, with the rest pose
-    // (uploaded on first use) as attribute 3.
-    void bindAuraMesh(GLuint buffer, RestPose& restPose);
+    // (uploaded on first use, then kept with the cached pose) as attribute 3.
+    void bindAuraMesh(GLuint buffer, RestPoseMesh& restPose);
     // Empties the model cache by key, deleting the GL objects of its models.
     void dropGpuModels();
 
@@ -274,7 +267,9 @@ public:
     // blending and culling off and depth writes on.
     void beginModelBatch();
     void endModelBatch();
-    void flushModelDraws();
+    // With keepAdditive the merged additive draws wait for the next flush:
+    // what is drawn at once after this flush still lies under them.
+    void flushModelDraws(bool keepAdditive = false);
     void queueModelDraw(const ModelDrawState& state, const M4& model, const std::vector<ModelVertex>& vertices);
     // Draw calls the queue made since the counter was last reset.
     uint32_t modelDrawCalls = 0;
@@ -303,8 +298,12 @@ public:
     void drawFlares(const std::vector<FlareDraw>& flares, const M4& view, const M4& viewProjection);
     // The n-th streaming slot; slots up to n are made on demand.
     StreamSlot streamSlot(size_t n);
-    // Takes the next streaming slot and draws the vertices as triangles.
-    void drawStreamedTriangles(std::span<const ModelVertex> vertices);
+    // Takes the next streaming slot, uploads the vertices into it and leaves
+    // its vertex array bound.
+    StreamSlot streamVertices(std::span<const ModelVertex> vertices);
+    // The same, then draws the vertices as triangles; the slot is returned
+    // for passes that go over the same upload (the aura).
+    StreamSlot drawStreamedTriangles(std::span<const ModelVertex> vertices);
     // Binds the shared quad vertex array and buffer with the billboard layout.
     void bindBillboardBuffer();
 
@@ -507,15 +506,28 @@ public:
     std::vector<LateObjectDraw> translucentObjects;
     std::vector<LateObjectDraw> glowObjects;
 
-    // ---- post-processing (antialiasing, bloom, heat haze)
-    // One weapon-aura shell drawn this frame, kept so the bloom source can
-    // draw it again: `replay` draws it as it was drawn (with its texture
-    // when asked, else with the aura program left bound by the caller),
-    // `heat` is the heat strength of the shell.
-    struct BloomShell {
+    // One weapon-aura call: a state over a mesh already uploaded for this
+    // frame (its vertex array and buffer, `vertexCount` model vertices in
+    // model space; its texture for the texture-alpha cover) with an axis,
+    // gains, matrices and eye. Plain data, so the bloom keeps a shell by
+    // value and draws it again from the same upload; `rest` is the model
+    // pass's cached rest pose, whose positions go up once.
+    struct AuraDraw {
+        weaponaura::Estado state;
+        weaponaura::EixoLamina axis;
+        weaponaura::Ganho gains;
+        GLuint vertexArray = 0, buffer = 0;
+        GLsizei vertexCount = 0;
+        RestPoseMesh* rest = nullptr;
+        GLuint texture = 0;
+        bool shell = false;
+        bool textureAlpha = false;
+        M4 viewProjection, model;
+        V3 eye;
         float heat = 0;
-        std::function<void(bool textured)> replay;
     };
+
+    // ---- post-processing (antialiasing, bloom, heat haze)
     // The GL objects of post-processing and what they were built for.
     struct PostTargets {
         GLuint msaaFramebuffer = 0, msaaColour = 0, msaaDepthStencil = 0;
@@ -539,7 +551,9 @@ public:
     GLuint postVertexArray = 0;  // empty: full-screen triangles
     PostTargets postTargets;
     bool bloomBuilt = false;
-    std::vector<BloomShell> bloomShells;   // this frame's, replayed into the bloom source
+    // The weapon-aura shells drawn this frame, kept by value and drawn again
+    // from their own uploads into the bloom source (and the heat mask).
+    std::vector<AuraDraw> bloomShells;
     std::vector<Billboard> glowBillboards;  // billboards kept for the bloom this frame
     M4 glowView, glowViewProjection;
     bool bloomReplay = false;  // set while the bloom source is drawn
@@ -617,10 +631,10 @@ public:
     std::map<int32_t, GpuModel> objectModels;
     std::map<std::string, GpuModel> gpuModels;
     GLuint auraVertexArray = 0;  // made on first use
-    GLuint auraRestBuffer = 0;   // rest positions of the aura draw, made on first use
     // The model pass's caches: part meshes in the body's rest pose (by body
     // and part path) and weapon blade axes (by model path).
-    std::map<std::string, std::vector<RestPoseMesh>> restPoseCache;
+    // By body path, then part path: looked up every frame without building a key.
+    std::map<std::string, std::map<std::string, std::vector<RestPoseMesh>>> restPoseCache;
     std::map<std::string, std::vector<BladeAxis>> bladeAxisCache;
 
     std::map<std::string, GLuint> uiTextures;
@@ -695,33 +709,27 @@ public:
     // item has none), and the wing and prism states of the model draw.
     weaponaura::Estado weaponState;
     bool weaponStateOn = false;
+    // The armour-piece glow of the item being drawn: whether the item is a
+    // glowing armour piece, and its state (inactive when none).
+    weaponaura::Estado pieceState;
+    bool pieceStateOn = false;
     weaponaura::EstadoDaAsa wingState;
     bool wingStateReady = false;
     weaponaura::Estado prismAura;
+    // Lists the glow fills again for every model draw, kept so that a frame
+    // allocates nothing for them once they have grown.
     std::vector<V3> wingGlintSources;
+    std::vector<V3> wingEdgePoints;
+    std::vector<weaponaura::Pluma> wingFeathers;
     std::vector<weaponaura::Brasa> emberList;
     std::vector<weaponaura::Faisca> sparkList;
 
-    // One weapon-aura call: a state over a mesh (its vertices in model
-    // space, its texture for the texture-alpha cover) with an axis, gains,
-    // matrices and eye; kept whole so the bloom can replay its shells.
-    struct AuraDraw {
-        weaponaura::Estado state;
-        weaponaura::EixoLamina axis;
-        weaponaura::Ganho gains;
-        std::shared_ptr<const std::vector<ModelVertex>> vertices;
-        std::shared_ptr<const std::vector<V3>> rest;  // rest positions when the flag is set
-        GLuint texture = 0;
-        bool shell = false;
-        bool textureAlpha = false;
-        M4 viewProjection, model;
-        V3 eye;
-        float heat = 0;
-    };
-    // Draws the blade pass (and its engraving) or the shell pass; a shell
-    // drawn while the bloom is on is kept for the bloom source.
+    // Draws the blade pass (and its engraving) or the shell pass over the
+    // uploaded mesh; a shell drawn while the bloom is on is kept for the
+    // bloom source.
     void drawAura(const AuraDraw& aura);
-    // The blade pass, then the shell pass when the state has it.
+    // The blade pass, then the shell pass when the state has it; then depth
+    // writes on and blending off, as the passes after it expect.
     void drawAuraPasses(AuraDraw aura);
 
     // Seeds of the renderer's generators (nextRandom).
@@ -762,7 +770,7 @@ private:
     // ---- the model pass
     void drawOutlineShell(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
                           const std::vector<PosedAttachment>& attached, const M4& modelM, size_t shell);
-    const std::vector<RestPoseMesh>& partRestPose(const std::string& bodyPath, const data::BmdModel& body,
+    std::vector<RestPoseMesh>& partRestPose(const std::string& bodyPath, const data::BmdModel& body,
                                                   const std::string& partPath, const data::BmdModel& part);
     const std::vector<BladeAxis>& bladeAxes(const std::string& path, const data::BmdModel& model);
     // What the model pass hands to the item glow, the billboards, the cloth
@@ -772,10 +780,21 @@ private:
     void stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
                        const M4& modelM, std::vector<ModelDrawItem>& items);
     void preparePrism(const ModelDraw& draw);
-    float wingPulse(const ModelDraw& draw);
+    // The wing state of a model draw, from its first wing item, before any
+    // of its meshes is drawn: every wing mesh pulses alike whatever their
+    // order.
+    void prepareWings(const ModelDraw& draw, const std::vector<ModelDrawItem>& items);
+    float wingPulse() const;
     V3 itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base);
-    void drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
+    // Whether the item just lit by itemGlowLight (or a wing item) gets aura
+    // passes: it is then drawn at once from one upload that they share.
+    bool itemHasAura(const ModelDraw& draw, const ModelDrawItem& item, bool glowing, bool bright) const;
+    // Draws a mesh with aura passes: what is queued first, then the mesh
+    // from a streaming slot, its auras and its glow passes over that slot.
+    void drawAuraItem(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& state, bool glowing,
                       const M4& modelM, const M4& viewProjection, const Camera& camera);
+    void drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
+                      const M4& modelM, const M4& viewProjection, const Camera& camera, const StreamSlot* uploaded);
     // Embers and sparks of a glowing weapon as additive billboards kept for
     // the bloom, within the frame's budget.
     void addEmberBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,
@@ -791,8 +810,8 @@ private:
     // The draw state of a glow pass over a mesh; false when the pass cannot
     // be drawn (an additive pass over a texture with its own alpha).
     bool glowPassState(const GlowPass& pass, GLuint meshTexture, ModelDrawState& state);
-    void drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM, const M4& viewProjection,
-                      const Camera& camera);
+    void drawWingAura(const ModelDrawItem& item, const ModelDrawState& drawn, const M4& modelM,
+                      const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded);
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
     void drawGuildMark(const ModelDraw& draw, const std::vector<M4>& bones, const M4& modelM);
     void drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM);
@@ -832,6 +851,9 @@ private:
     bool modelUniformsFound = false;
     void findModelUniforms();
     void applyModelDrawState(const ModelDrawState& state, const M4& model);
+    // Blending and culling off, depth writes on and the model program's
+    // per-draw uniforms at their plain values: how model draws leave it.
+    void resetModelProgramState();
     // Draws an uploaded mesh at once in a model draw state, outside the
     // queue (the placed objects' meshes live on the GPU only).
     void drawUploadedMesh(const ModelDrawState& state, const M4& model, GLuint vertexArray, GLsizei vertexCount);

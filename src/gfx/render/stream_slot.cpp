@@ -18,14 +18,20 @@ Renderer::StreamSlot Renderer::streamSlot(size_t n) {
     return streamSlots[n];
 }
 
-void Renderer::drawStreamedTriangles(std::span<const ModelVertex> vertices) {
-    if (vertices.empty()) return;
+Renderer::StreamSlot Renderer::streamVertices(std::span<const ModelVertex> vertices) {
     const StreamSlot slot = streamSlot(streamSlotCounter++);
     gl.glBindVertexArray(slot.vertexArray);
     gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)),
                     vertices.data(), GL_DYNAMIC_DRAW);
+    return slot;
+}
+
+Renderer::StreamSlot Renderer::drawStreamedTriangles(std::span<const ModelVertex> vertices) {
+    if (vertices.empty()) return {};
+    const StreamSlot slot = streamVertices(vertices);
     gl.glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    return slot;
 }
 
 }  // namespace ovira::gfx

@@ -77,7 +77,11 @@ GLuint Renderer::uiTexture(const std::string& key, bool& mask) {
 }
 
 void Renderer::setTexture(const std::string& key, const Image& image) {
-    uiTextures[key] = uploadTexture(image, false, false, false, false);
+    // A key set again (the minimap of each new map) frees the picture it
+    // replaces; the white stand-in of a failed load is shared and stays.
+    GLuint& slot = uiTextures[key];
+    if (slot && slot != whiteTexture) releaseGlObjects(gl, glObjects, GlObjectKind::Texture, {slot});
+    slot = uploadTexture(image, false, false, false, false);
 }
 
 void Renderer::setFontAtlas(int width, int height, const uint8_t* pixels) {

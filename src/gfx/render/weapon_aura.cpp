@@ -28,8 +28,6 @@ enum AuraSlot : size_t {
     kAuCalor, kAuUsaRest, kAuInflaN, kAuTex, kAuAlfaTex, kAuSulco
 };
 
-constexpr const char* kGlintSprite = "Effect/flare01.jpg";
-
 V3 channelProduct(V3 a, V3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 // A vertical axis through a mesh box: the armour and wing auras.
@@ -68,16 +66,12 @@ std::vector<BladeAxis> restBladeAxes(const data::BmdModel& model) {
 }
 
 void Renderer::drawAura(const AuraDraw& d) {
-    if (!auraProgram || !d.vertices || d.vertices->empty()) return;
+    if (!auraProgram || d.vertexCount <= 0 || !d.vertexArray) return;
     const weaponaura::Estado& e = d.state;
     const weaponaura::EixoLamina& a = d.axis;
     const weaponaura::Ganho& g = d.gains;
     const bool shell = d.shell;
-    if (shell && bloomBuilt && !bloomReplay) bloomShells.push_back({d.heat, [this, d](bool textured) {
-                                                    AuraDraw again = d;
-                                                    if (!textured) again.texture = 0;
-                                                    drawAura(again);
-                                                }});
+    if (shell && bloomBuilt && !bloomReplay) bloomShells.push_back(d);
     auto at = [this](AuraSlot slot) { return auraUniforms[slot]; };
     auto set1f = [&](AuraSlot slot, float v) {
         if (uniformValuesChanged(at(slot), &v, 1)) gl.glUniform1f(at(slot), v);
@@ -121,7 +115,7 @@ void Renderer::drawAura(const AuraDraw& d) {
     }
     set1f(kAuInflate, inflate);
     set1f(kAuInflaN, inflateNormal);
-    const bool rest = d.rest && d.rest->size() == d.vertices->size();
+    const bool rest = d.rest && d.rest->positions.size() == static_cast<size_t>(d.vertexCount);
     set1f(kAuUsaRest, rest ? 1.0f : 0.0f);
     set1f(kAuAlfaTex, d.textureAlpha ? 1.0f : 0.0f);
     set1i(kAuTex, 0);
@@ -141,27 +135,14 @@ void Renderer::drawAura(const AuraDraw& d) {
 
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : whiteTexture);
-    const auto count = static_cast<GLsizei>(d.vertices->size());
-    const StreamSlot slot = streamSlot(streamSlotCounter++);
+    const GLsizei count = d.vertexCount;
+    // The mesh as it was uploaded for its own draw; a rest pose rides along
+    // as attribute 3 in the aura's own vertex array.
     if (rest) {
-        // The aura's own array: the slot's vertices and the rest positions
-        // as attribute 3, which no other program reads.
-        if (!auraVertexArray) gl.glGenVertexArrays(1, &auraVertexArray);
-        if (!auraRestBuffer) gl.glGenBuffers(1, &auraRestBuffer);
-        gl.glBindVertexArray(auraVertexArray);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, auraRestBuffer);
-        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.rest->size() * sizeof(V3)), d.rest->data(),
-                        GL_DYNAMIC_DRAW);
-        gl.glEnableVertexAttribArray(3);
-        gl.glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(V3), nullptr);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
-        setModelVertexAttributes(gl);
+        bindAuraMesh(d.buffer, *d.rest);
     } else {
-        gl.glBindVertexArray(slot.vertexArray);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, slot.buffer);
+        gl.glBindVertexArray(d.vertexArray);
     }
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices->size() * sizeof(ModelVertex)),
-                    d.vertices->data(), GL_DYNAMIC_DRAW);
 
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_ONE, GL_ONE);
@@ -179,9 +160,12 @@ void Renderer::drawAura(const AuraDraw& d) {
 void Renderer::drawAuraPasses(AuraDraw aura) {
     aura.shell = false;
     drawAura(aura);
-    if (!aura.state.auraLigada) return;
-    aura.shell = true;
-    drawAura(aura);
+    if (aura.state.auraLigada) {
+        aura.shell = true;
+        drawAura(aura);
+    }
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
 }
 
 int32_t Renderer::takeGlints(size_t n) {
@@ -192,6 +176,8 @@ int32_t Renderer::takeGlints(size_t n) {
 }
 
 GLuint Renderer::glintTexture() {
+    // Looked up for every glowing draw: the key is made once.
+    static const std::string kGlintSprite = "Effect/flare01.jpg";
     const SpriteTexture& sprite = spriteTexture(kGlintSprite);
     return sprite.id ? sprite.id : effectTexture(2);
 }
@@ -232,26 +218,56 @@ void Renderer::addSparkBillboards(const weaponaura::Estado& e, const weaponaura:
     }
 }
 
+namespace {
+
+// Draws next to the hero (or in a frame without one) keep the whole glow;
+// the others are reduced by their distance to the hero.
+struct Viewer {
+    bool exempt = true;
+    float distance = 0;
+};
+
+Viewer viewerOf(const ModelDraw& draw, bool heroPresent, V3 heroPosition) {
+    Viewer v;
+    v.exempt = draw.isHero || !heroPresent;
+    if (!v.exempt) v.distance = std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
+    return v;
+}
+
+// The glint seeds mix the draw's key in unsigned arithmetic: a key may be
+// any 32-bit value, and the mix must wrap, not overflow.
+int32_t glintSeed(int32_t key, uint32_t factor, uint32_t add) {
+    return static_cast<int32_t>(static_cast<uint32_t>(key) * factor + add);
+}
+
+}  // namespace
+
 V3 Renderer::itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base) {
     const double ms = static_cast<double>(frameTime) * 1000.0;
+    const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
     weaponStateOn = weaponGlowMode && isWeaponModel(item.glowModel);
+    pieceState = weaponaura::Estado{};
+    pieceStateOn = !weaponStateOn && armourGlowOn() && weaponaura::pecaDeArmadura(item.glowModel) &&
+                   meshTextureClass(item.mesh.textureName) == kTextureClassPlain;
     if (!weaponStateOn) {
         itemGlow = itemLevelGlow(item.glowModel, std::min(item.level, 15), item.excellent, frameQuality, base, ms,
                                  item.ancient);
+        if (pieceStateOn) {
+            pieceState = weaponaura::estadoDaPeca(glowTable, item.level, item.excellent, item.ancient, ms);
+            weaponaura::atenuarPeca(pieceState, glowSettings, viewer.distance);
+            if (pieceState.aneis > 0) weaponaura::corDoModelo(pieceState, item.glowModel);
+        }
         return itemGlow.colour;
     }
-    const bool exempt = draw.isHero || !heroPresent;
-    const float distance =
-        exempt ? 0.0f : std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
     weaponState = weaponaura::calcular(glowTable, item.level, item.excellent, item.ancient, ms);
-    weaponaura::atenuar(weaponState, glowSettings, exempt, distance);
+    weaponaura::atenuar(weaponState, glowSettings, viewer.exempt, viewer.distance);
     weaponaura::corDoModelo(weaponState, item.glowModel);
     if (weaponState.lampejo) weaponState.impulso = weaponaura::envelopeImpulso(draw.flashAgeMs);
     weaponaura::LuzDaArma light;
     if (weaponState.ativo && weaponaura::luzDaArma(glowTable, weaponState, light)) {
         light.x = draw.position.x;
         light.y = draw.position.y;
-        light.manter = exempt;
+        light.manter = viewer.exempt;
         auto same = std::find_if(glowLights.begin(), glowLights.end(),
                                  [&](const weaponaura::LuzDaArma& l) { return l.x == light.x && l.y == light.y; });
         if (same == glowLights.end()) {
@@ -265,135 +281,148 @@ V3 Renderer::itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 
     return itemGlow.colour;
 }
 
+bool Renderer::itemHasAura(const ModelDraw& draw, const ModelDrawItem& item, bool glowing, bool bright) const {
+    if (!auraProgram) return false;
+    if (glowing) {
+        if (weaponStateOn && weaponState.ativo) return true;
+        if (pieceStateOn && (pieceState.ativo || prismAura.ativo)) return true;
+    }
+    return item.wingGeneration >= 1 && !bright && draw.alpha >= 0.999f && wingStateReady && wingState.ativo;
+}
+
+void Renderer::drawAuraItem(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& state,
+                            bool glowing, const M4& modelM, const M4& viewProjection, const Camera& camera) {
+    // What is queued goes first: the auras lie over the mesh's own depth.
+    // Queued additive light (a wing's veins, a weapon's bright edge) still
+    // comes last, over this mesh too.
+    flushModelDraws(true);
+    gl.glUseProgram(modelProgram);
+    const StreamSlot uploaded = streamVertices(item.mesh.vertices);
+    drawUploadedMesh(state, modelM, uploaded.vertexArray, static_cast<GLsizei>(item.mesh.vertices.size()));
+    if (glowing) drawItemGlow(draw, item, state, modelM, viewProjection, camera, &uploaded);
+    if (item.wingGeneration >= 1) drawWingAura(item, state, modelM, viewProjection, camera, uploaded);
+    resetModelProgramState();
+}
+
 void Renderer::drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
-                            const M4& modelM, const M4& viewProjection, const Camera& camera) {
-    const bool exempt = draw.isHero || !heroPresent;
-    const float distance =
-        exempt ? 0.0f : std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
-    const auto vertices = [&item] { return std::make_shared<const std::vector<ModelVertex>>(item.mesh.vertices); };
-    if (weaponStateOn && weaponState.ativo) {
-        weaponaura::EixoLamina axis;
-        if (item.bladeValid) {
-            axis.origem = item.blade.origin;
-            axis.direcao = item.blade.direction;
-            axis.comprimento = item.blade.length;
-            axis.lado = item.blade.side;
-            axis.meiaLargura = item.blade.sideExtent;
-        } else {
-            const MeshBounds box = meshBounds(item.mesh.vertices);
-            axis = weaponaura::eixoDaLamina(box.min, box.max);
-        }
-        // The blade passes go over the mesh's own depth: what is queued is
-        // drawn first.
-        flushModelDraws();
+                            const M4& modelM, const M4& viewProjection, const Camera& camera,
+                            const StreamSlot* uploaded) {
+    const auto count = static_cast<GLsizei>(item.mesh.vertices.size());
+    if (uploaded) {
         AuraDraw aura;
-        aura.state = weaponState;
-        aura.axis = axis;
-        aura.gains = weaponaura::ganhoPara(0);
-        aura.vertices = vertices();
+        aura.vertexArray = uploaded->vertexArray;
+        aura.buffer = uploaded->buffer;
+        aura.vertexCount = count;
         aura.texture = drawn.texture;
         aura.viewProjection = viewProjection;
         aura.model = modelM;
         aura.eye = camera.eye();
-        aura.heat = exempt ? weaponaura::calorDoNivel(weaponState.nivel) : 0.0f;
-        drawAuraPasses(aura);
-        const float minimum = camera.pixelSize(draw.position);
-        const int32_t seed = draw.key * 31 + item.drawIndex;
-        if (weaponState.faiscasLigadas) addSparkBillboards(weaponState, axis, modelM, seed, minimum);
-        if (weaponState.brasas > 0) addEmberBillboards(weaponState, axis, modelM, seed, minimum);
-    } else if (!weaponStateOn && armourGlowOn() && weaponaura::pecaDeArmadura(item.glowModel) &&
-               meshTextureClass(item.mesh.textureName) == 0) {
-        const double ms = static_cast<double>(frameTime) * 1000.0;
-        weaponaura::Estado piece =
-            weaponaura::estadoDaPeca(glowTable, item.level, item.excellent, item.ancient, ms);
-        weaponaura::atenuarPeca(piece, glowSettings, distance);
-        if (piece.aneis > 0) weaponaura::corDoModelo(piece, item.glowModel);
-        if (piece.ativo || prismAura.ativo) {
-            AuraDraw aura;
+        if (weaponStateOn && weaponState.ativo) {
+            weaponaura::EixoLamina axis;
+            if (item.bladeValid) {
+                axis.origem = item.blade.origin;
+                axis.direcao = item.blade.direction;
+                axis.comprimento = item.blade.length;
+                axis.lado = item.blade.side;
+                axis.meiaLargura = item.blade.sideExtent;
+            } else {
+                const MeshBounds box = meshBounds(item.mesh.vertices);
+                axis = weaponaura::eixoDaLamina(box.min, box.max);
+            }
+            const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
+            aura.state = weaponState;
+            aura.axis = axis;
+            aura.gains = weaponaura::ganhoPara(0);
+            aura.heat = viewer.exempt ? weaponaura::calorDoNivel(weaponState.nivel) : 0.0f;
+            drawAuraPasses(aura);
+            const float minimum = camera.pixelSize(draw.position);
+            const int32_t seed = glintSeed(draw.key, 31u, static_cast<uint32_t>(item.drawIndex));
+            if (weaponState.faiscasLigadas) addSparkBillboards(weaponState, axis, modelM, seed, minimum);
+            if (weaponState.brasas > 0) addEmberBillboards(weaponState, axis, modelM, seed, minimum);
+        } else if (pieceStateOn && (pieceState.ativo || prismAura.ativo)) {
             if (item.restPose) {
                 const RestPoseMesh& r = *item.restPose;
                 aura.axis = uprightAxis(r.centreX, r.centreY, r.lowestZ, r.height);
-                aura.rest = std::make_shared<const std::vector<V3>>(r.positions);
+                aura.rest = item.restPose;
             } else {
                 aura.axis = uprightAxisOf(item.mesh.vertices);
             }
             aura.gains = weaponaura::ganhoDaPeca();
-            aura.vertices = vertices();
-            aura.texture = drawn.texture;
             aura.textureAlpha = drawn.alphaTest;
-            aura.viewProjection = viewProjection;
-            aura.model = modelM;
-            aura.eye = camera.eye();
-            flushModelDraws();
-            if (piece.ativo) {
-                aura.state = piece;
+            if (pieceState.ativo) {
+                aura.state = pieceState;
                 drawAuraPasses(aura);
             }
             if (prismAura.ativo) {
                 aura.state = prismAura;
                 aura.shell = true;
                 drawAura(aura);
+                gl.glDepthMask(GL_TRUE);
+                gl.glDisable(GL_BLEND);
             }
         }
     }
-    for (const GlowPass& pass : itemGlow.passes) drawGlowPass(pass, drawn.texture, modelM, item.mesh.vertices);
+    for (const GlowPass& pass : itemGlow.passes) {
+        if (!uploaded) {
+            drawGlowPass(pass, drawn.texture, modelM, item.mesh.vertices);
+            continue;
+        }
+        ModelDrawState state;
+        if (glowPassState(pass, drawn.texture, state)) drawUploadedMesh(state, modelM, uploaded->vertexArray, count);
+    }
     itemGlow.passes.clear();
 }
 
 void Renderer::preparePrism(const ModelDraw& draw) {
-    wingStateReady = false;
-    wingGlintSources.clear();
     prismAura = weaponaura::Estado{};
     if (!weaponGlowMode || !armourGlowOn() || draw.prismLevel <= 0) return;
-    const bool exempt = draw.isHero || !heroPresent;
-    const float distance =
-        exempt ? 0.0f : std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
+    const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
     weaponaura::Prisma prism =
         weaponaura::estadoDoPrisma(glowTable, draw.prismLevel, static_cast<double>(frameTime) * 1000.0);
-    weaponaura::atenuarPrisma(prism, glowSettings, exempt, distance);
+    weaponaura::atenuarPrisma(prism, glowSettings, viewer.exempt, viewer.distance);
     prismAura = weaponaura::auraDoCorpo(prism);
 }
 
-namespace {
-// The wing state of a model draw, computed by its first wing item.
-const weaponaura::EstadoDaAsa& wingStateOf(Renderer& r, const ModelDraw& draw, const ModelDrawItem& item) {
-    if (r.wingStateReady) return r.wingState;
-    r.wingStateReady = true;
-    const bool exempt = draw.isHero || !r.heroPresent;
-    const float distance =
-        exempt ? 0.0f : std::hypot(draw.position.x - r.heroPosition.x, draw.position.y - r.heroPosition.y);
-    r.wingState = weaponaura::estadoDaAsa(r.glowTable, item.wingGeneration, item.wingLevel,
-                                          static_cast<double>(r.frameTime) * 1000.0);
-    weaponaura::atenuarAsa(r.wingState, r.glowSettings, exempt, distance);
-    return r.wingState;
+void Renderer::prepareWings(const ModelDraw& draw, const std::vector<ModelDrawItem>& items) {
+    wingStateReady = false;
+    wingGlintSources.clear();
+    if (!(draw.alpha >= 0.999f)) return;
+    const auto wing = std::find_if(items.begin(), items.end(),
+                                   [](const ModelDrawItem& item) { return item.wingGeneration >= 1; });
+    if (wing == items.end()) return;
+    const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
+    wingState = weaponaura::estadoDaAsa(glowTable, wing->wingGeneration, wing->wingLevel,
+                                        static_cast<double>(frameTime) * 1000.0);
+    weaponaura::atenuarAsa(wingState, glowSettings, viewer.exempt, viewer.distance);
+    wingStateReady = true;
 }
-}  // namespace
 
-float Renderer::wingPulse(const ModelDraw& draw) {
-    (void)draw;
+float Renderer::wingPulse() const {
     if (!wingStateReady) return 1.0f;
     return weaponaura::pulsoDaLuz(wingState, static_cast<double>(frameTime) * 1000.0);
 }
 
-void Renderer::drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, const M4& modelM,
-                            const M4& viewProjection, const Camera& camera) {
-    if (!(draw.alpha >= 0.999f)) return;
-    const weaponaura::EstadoDaAsa& wing = wingStateOf(*this, draw, item);
-    if (!wing.ativo) return;
-    bool hasAlpha = false;
+void Renderer::drawWingAura(const ModelDrawItem& item, const ModelDrawState& drawn, const M4& modelM,
+                            const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded) {
+    if (!wingStateReady || !wingState.ativo) return;
     AuraDraw aura;
-    aura.state = wing;
+    aura.state = wingState;
     aura.axis = uprightAxisOf(item.mesh.vertices);
     aura.gains = weaponaura::ganhoDaAsa();
-    aura.vertices = std::make_shared<const std::vector<ModelVertex>>(item.mesh.vertices);
-    aura.texture = modelTexture(item.folder, item.mesh.textureName, &hasAlpha);
-    aura.textureAlpha = hasAlpha;
+    aura.vertexArray = uploaded.vertexArray;
+    aura.buffer = uploaded.buffer;
+    aura.vertexCount = static_cast<GLsizei>(item.mesh.vertices.size());
+    // The mesh's own texture as it was just drawn; a wing mesh is never
+    // additive here, so its alpha test is the texture's alpha.
+    aura.texture = drawn.texture;
+    aura.textureAlpha = drawn.alphaTest;
     aura.viewProjection = viewProjection;
     aura.model = modelM;
     aura.eye = camera.eye();
-    flushModelDraws();
     drawAura(aura);
-    if (wing.plumasS > 0) {
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+    if (wingState.plumasS > 0) {
         for (size_t i = 0; i < item.mesh.vertices.size(); i += 3) {
             const ModelVertex& v = item.mesh.vertices[i];
             wingGlintSources.push_back({v.x, v.y, v.z});
@@ -403,18 +432,16 @@ void Renderer::drawWingAura(const ModelDraw& draw, const ModelDrawItem& item, co
 
 void Renderer::drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera) {
     if (!wingStateReady || !wingState.ativo || !(wingState.plumasS > 0) || wingGlintSources.empty()) return;
-    std::vector<V3> edge;
-    weaponaura::pontosDaBorda(wingGlintSources, edge);
-    std::vector<weaponaura::Pluma> feathers;
-    weaponaura::plumas(wingState, edge, static_cast<double>(frameTime) * 1000.0, draw.key * 131 + 7,
-                       draw.fullWingGlints, feathers);
-    const int32_t kept = takeGlints(feathers.size());
+    weaponaura::pontosDaBorda(wingGlintSources, wingEdgePoints);
+    weaponaura::plumas(wingState, wingEdgePoints, static_cast<double>(frameTime) * 1000.0,
+                       glintSeed(draw.key, 131u, 7u), draw.fullWingGlints, wingFeathers);
+    const int32_t kept = takeGlints(wingFeathers.size());
     if (kept <= 0) return;
     const GLuint texture = glintTexture();
     const float minimum = 1.2f * camera.pixelSize(draw.position);
     const V3 colour = (wingState.nucleo * 0.4f + wingState.borda * 0.6f) * 0.5f;
     for (int32_t i = 0; i < kept; ++i) {
-        const weaponaura::Pluma& p = feathers[static_cast<size_t>(i)];
+        const weaponaura::Pluma& p = wingFeathers[static_cast<size_t>(i)];
         Billboard board;
         board.position = transformPoint(modelM, p.posicao);
         board.texture = texture;

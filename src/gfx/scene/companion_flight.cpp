@@ -91,6 +91,11 @@ void CompanionSpark::step() {
     fall -= 2.0f;
 }
 
+void stepCompanionSparks(std::vector<CompanionSpark>& sparks) {
+    for (CompanionSpark& spark : sparks) spark.step();
+    std::erase_if(sparks, [](const CompanionSpark& s) { return s.life < 1; });
+}
+
 void headTurnAngles(V3 position, float facing, V3 target, float& yaw, float& pitch) {
     const float toTarget = facingAngle(position.x, position.y, target.x, target.y);
     float off = std::fabs(addTurnIfNegative(facing) - addTurnIfNegative(toTarget));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gfx/math/math3d.h"
 
@@ -44,6 +45,9 @@ static_assert(sizeof(CompanionSpark) == 28);
 
 // Within 8 units of the point, from four draws.
 CompanionSpark newCompanionSpark(V3 point, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+// One step of every spark: the spent ones leave, the rest keep their order.
+// The login scene's companion and the game's helper shed the same sparks.
+void stepCompanionSparks(std::vector<CompanionSpark>& sparks);
 
 // The head turn of an actor at `position` facing `facing` degrees toward
 // `target`: (0, 0) when the target lies 90 degrees or more off the facing;

@@ -65,8 +65,6 @@ float previewPulse(int64_t ms, bool selected) {
     return static_cast<float>((std::sin(static_cast<double>(ms) * 0.002) * 0.2 + 0.9) * 0.5);
 }
 
-float objectHighlight(bool focused) { return focused ? 1.5f : 0.2f; }
-
 std::string itemIconKey(const ItemIconRequest& r) {
     std::string key = r.modelPath + "|" + std::to_string(r.modelId) + "|" + std::to_string(r.width) + "|" +
                       std::to_string(r.height);

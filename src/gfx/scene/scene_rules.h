@@ -34,9 +34,6 @@ int turnBoneOf(int model);
 // The grey light of model previews and of the select-scene figures: 1 when
 // selected (or under the pointer), else a slow pulse between 0.35 and 0.55.
 float previewPulse(int64_t ms, bool selected);
-// The highlight of an interactive placed object: the focused one shines
-// brightest, the others in view glow faintly.
-float objectHighlight(bool focused);
 
 // What the interface asks the renderer to draw as an item thumbnail.
 struct ItemIconRequest {
@@ -108,6 +105,8 @@ ItemDrop groundItemDrop(int model, int steps);
 // The pose's angles, tilted by the fall while the item has not landed.
 gfx::V3 groundItemAngles(int model, const ItemDrop& drop);
 gfx::V3 groundItemLight(gfx::V3 light, bool hovered);
+// What the thing under the pointer gains in light: a ground item, or the
+// focused interactive object (the others in view glow faintly).
 float hoverBoost(bool hovered);
 
 // Inside the icon's rectangle (right and bottom edges outside), unless a

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <utility>
+
+#include "data/pacote.h"
 
 namespace ovira::gfx::weaponaura {
 
@@ -88,7 +88,8 @@ std::vector<std::string> dividirCampos(std::string_view line) {
 bool lerInteiro(std::string_view field, int32_t& out) {
     bool negative = false;
     const std::string_view digits = tabelaSign(field, negative);
-    if (digits.empty()) return false;
+    // One sign at most: the conversion below would take a second one.
+    if (digits.empty() || digits.front() == '+' || digits.front() == '-') return false;
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
     if (ec != std::errc() || end != digits.data() + digits.size()) return false;
@@ -262,14 +263,14 @@ bool interpretar(std::string_view text, Tabela& out, std::string* error) {
 }
 
 bool carregar(const std::string& path, Tabela& out, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Through the content packages like every other table: a tables package
+    // holds it too.
+    qo::pacote::Arquivo file(path);
+    if (!file.good()) {
         if (error) *error = "brilho_armas.txt ausente: " + path;
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return interpretar(text.str(), out, error);
+    return interpretar(file.str(), out, error);
 }
 
 }  // namespace ovira::gfx::weaponaura

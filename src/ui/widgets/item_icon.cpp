@@ -38,7 +38,11 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     const ItemDrawSpec look = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, ancient);
     const bool nothingHeld = held.inventory < 0 && held.shop < 0 && held.trade < 0 && held.vault < 0 &&
                              held.chaos < 0 && held.trainer < 0;
-    const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+    // A box over the windows (the popup, or a modal box asking about an
+    // item) keeps the thumbnails under it still; the ones drawn on top of
+    // everything (the held item, the modal box's own item) are the callers
+    // that hover while holding.
+    const bool boxOpen = popup.isOpen || modalBoxes.currentId != 0;
     gfx::ItemIconRequest request;
     request.modelPath = path;
     request.modelId = catalog.itemModelId(item.index);
@@ -48,7 +52,9 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     request.level = look.level;
     request.excellent = look.excellent;
     request.ancient = look.ancient;
-    request.hovered = mx >= x && mx < x + w && my >= y && my < y + h && (nothingHeld || hoverWhileHolding);
+    request.hovered =
+        iconHovered(static_cast<float>(mouseX), static_cast<float>(mouseY), x, y, w, h, boxOpen, hoverWhileHolding) &&
+        (nothingHeld || hoverWhileHolding);
     request.pathModelId = catalog.itemModelIdByPath(item.index, path);
     list.quad("item:" + gfx::itemIconKey(request), x, y, w, h, colour, 0.0f, 0.0f, 1.0f, 1.0f);
 }
