@@ -71,34 +71,6 @@ struct SwingPlan {
 using TrailQuery = gfx::TrailQuery;
 using TrailDecision = gfx::TrailStyle;
 
-// One death step of a body.
-struct DeathStepResult {
-    gfx::V3 position;
-    std::vector<gfx::V3> sparks;
-    bool effectsNow = false;  // the death effects start on this step
-    bool started = false;     // the body fades by `fade`
-    float fade = 1.0f;
-    bool gone = false;        // the death has finished: the body is no longer seen
-};
-
-// What a body's death starts from: where and how it died and who killed it.
-struct DeathFacts {
-    int32_t map = 0;
-    int32_t skill = 0;
-    gfx::V3 position;
-    std::array<uint16_t, 3> attributes{};  // the tile's, the one before and the one after; 0 without the grid
-    bool killerKnown = false;
-    float angleToKiller = 0;
-};
-
-// How the death-start rule answers: whether the body turns to a new facing
-// and whether it screams.
-struct DeathStart {
-    bool turn = false;
-    float facing = 0;
-    bool scream = false;
-};
-
 using BonePointFn = std::function<gfx::V3(int32_t bone, gfx::V3 offset)>;
 // One entry of a body's hit list.
 struct HitEntry {
@@ -137,11 +109,7 @@ struct EffectSeams {
         shockCalls;
     // Drops at the body's blood bones, placed through bonePoint.
     std::function<void(Game&, int32_t body, const BonePointFn& bonePoint, gfx::V3 light)> bloodAtBones;
-    std::function<DeathStepResult(Game&, Actor&)> deathStep;
     std::function<void(Game&, Actor&)> monsterDeathFx;
-    // Starts the victim's dying record (the game's generator is the random
-    // source).
-    std::function<DeathStart(Game&, Actor& victim, const DeathFacts&)> deathStart;
     // The hit action, sounds and particles of an actor that took damage.
     std::function<void(Game&, Actor&)> hitReaction;
 
@@ -186,9 +154,7 @@ inline constexpr auto kEffectSeamMembers = std::make_tuple(
     std::pair{"trailPoint", &EffectSeams::trailPoint},
     std::pair{"shockCalls", &EffectSeams::shockCalls},
     std::pair{"bloodAtBones", &EffectSeams::bloodAtBones},
-    std::pair{"deathStep", &EffectSeams::deathStep},
     std::pair{"monsterDeathFx", &EffectSeams::monsterDeathFx},
-    std::pair{"deathStart", &EffectSeams::deathStart},
     std::pair{"hitReaction", &EffectSeams::hitReaction},
     std::pair{"skillStepRule", &EffectSeams::skillStepRule},
     std::pair{"castCalls", &EffectSeams::castCalls},
