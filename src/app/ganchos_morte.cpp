@@ -44,9 +44,6 @@ void installDeathHooks(Game& game) {
     fx.bloodAtBones = deathStains;
     fx.monsterDeathFx = [](Game& g, Actor& a) { g.monsterDeathFx(a); };
     fx.hitReaction = [](Game& g, Actor& a) { g.hitReaction(a); };
-    fx.actorEventFx = [](Game& g, Actor& a, const ViewportObject& entry, bool isNew) {
-        g.actorEventFx(a, entry, isNew);
-    };
     fx.headHeight = bodyHeadHeight;
     fx.npcSoundFile = gfx::npcSoundFile;
     game.seams.actorSound = [](Game& g, Actor& a, int kind) { g.modelSound(a, kind); };

@@ -183,6 +183,26 @@ struct Actor {
     gfx::V3 position() const { return {x, y, z}; }
 };
 
+// What the hero synchronisation tells an actor's events about its viewport
+// entry: whether the game sees it for the first time, its type (monster type
+// or class byte) and tile, whether it appears before the player's eyes (the
+// entry's new flag), how it moved there (kTeleportMove, or a class special
+// move 2..4; 0 none), its state word, whether it comes with a summoning
+// flash (a summoned creature), whether it came back to life, and its PK
+// level.
+inline constexpr uint8_t kTeleportMove = 1;
+struct ViewportRecord {
+    bool entered = false;
+    int32_t type = 0;
+    int32_t tileX = 0, tileY = 0;
+    uint8_t appear = 0;
+    uint8_t moveKind = 0;
+    uint32_t stateFlags = 0;
+    uint8_t spawnFx = 0;
+    uint8_t respawned = 0;
+    uint8_t pkLevel = 0;
+};
+
 // Still in play. A killed actor keeps its body in the list until the body
 // fades: its dead flag comes with the kill, before its state turns dead, and
 // it is gone once the body has finished.
