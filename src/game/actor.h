@@ -173,6 +173,9 @@ struct Actor {
     bool gone = false;  // the body has finished; the actor leaves the map
     bool exploded = false;  // the body burst apart at its death
     int32_t appearTicks = 0;  // effect steps of appearance smoke left
+    // A level the server may give a figure: the extra sparks of its glowing
+    // pose (no frame of the protocol carries one yet, so it stays 0).
+    int32_t glowLevel = 0;
     int32_t effectKind = 0;
     bool useCatalogModel = false;  // a player shown with a catalog model
     uint32_t relation = 0;
