@@ -369,9 +369,21 @@ void Program::stepSound() {
     if (runLog->on())
         for (const SoundEvent& sound : game->soundEvents)
             runLog->write("som", ",\"file\":\"" + jsonEscape(sound.path) + "\"");
-    const bool leftWorld = soundFrame(audio, *game, soundState,
-                                      SoundSettings{settings().get("MusicOnOff") != 0,
-                                                    settings().get("SoundOnOff") != 0, renderer.weatherActiveCount});
+    const SoundSettings sound{settings().get("MusicOnOff") != 0, settings().get("SoundOnOff") != 0,
+                              renderer.weatherActiveCount};
+    // ... and every loop it starts or ends, heard or not.
+    if (runLog->on()) {
+        const SoundLoops loops = soundLoops(*game, sound);
+        const auto logChange = [&](const char* channel, const std::string& was, const std::string& now) {
+            if (now != was)
+                runLog->write("laco", std::string(",\"canal\":\"") + channel + "\",\"file\":\"" + jsonEscape(now) + "\"");
+        };
+        logChange("musica", loggedLoops.music, loops.music);
+        logChange("ambiente", loggedLoops.ambient, loops.ambient);
+        logChange("chuva", loggedLoops.rain, loops.rain);
+        loggedLoops = loops;
+    }
+    const bool leftWorld = soundFrame(audio, *game, soundState, sound);
     if (leftWorld) ui->closeAllExcept(0);
 }
 

@@ -92,6 +92,8 @@ void writeGrove(Output& out);
 void writeCastle(Output& out);
 // The siege windows' texts, the table grown to hold them.
 void addSiegeTexts(std::vector<std::string>& texts);
+// The storm keep (map 18), the rain's pictures and the summoned wall.
+void writeStorm(Output& out);
 void writeModels(Output& out);
 void writeInterface(Output& out);
 void writeSounds(Output& out);

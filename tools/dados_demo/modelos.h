@@ -3,8 +3,12 @@
 // placed objects of the demo map and of the sea map.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "conteudo.h"
 
 namespace ovira::demo_data {
 
@@ -68,5 +72,15 @@ const std::vector<SampleObjectKind>& sampleSeaObjectKinds();
 // Placed objects of the grove map (map 11): braziers (37), whose embers,
 // smoke and drifting flares the renderer's particles make.
 const std::vector<SampleObjectKind>& sampleGroveObjectKinds();
+
+// A one-bone model of boxes (centre and half sizes in the bone's frame),
+// each box on the mesh of its texture, as the set's props are made; and a
+// cloth-like texture of a colour, for generators of other parts of the set.
+struct ModelBox {
+    std::string texture;
+    std::array<float, 3> centre, half;
+};
+std::vector<uint8_t> boxModel(const std::string& name, const std::vector<ModelBox>& boxes);
+void writeTexture(Output& out, const std::string& path, Rgba colour, uint32_t seed);
 
 }  // namespace ovira::demo_data
