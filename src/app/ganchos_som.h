@@ -48,7 +48,6 @@ struct SoundSettings {
 // before the world), the ambient sound and the rain; empty for none.
 struct SoundLoops {
     std::string music, ambient, rain;
-    friend bool operator==(const SoundLoops&, const SoundLoops&) = default;
 };
 SoundLoops soundLoops(const Game& game, const SoundSettings& settings);
 

@@ -236,7 +236,7 @@ private:
     double nextHuntTime = 0;  // the first hunt tick comes at once
     double nextHuntReport = 0;
     SoundFrameState soundState;
-    SoundLoops loggedLoops;  // the loops the run log named last
+    std::string loggedRain;  // the rain's loop the run log named last
     std::optional<ChangedSettingsEnv> changedSettings;
     std::optional<TraceWriter> runLog;
     RunLogTicks runLogTicks;

@@ -371,17 +371,11 @@ void Program::stepSound() {
             runLog->write("som", ",\"file\":\"" + jsonEscape(sound.path) + "\"");
     const SoundSettings sound{settings().get("MusicOnOff") != 0, settings().get("SoundOnOff") != 0,
                               renderer.weatherActiveCount};
-    // ... and every loop it starts or ends, heard or not.
+    // ... and when the rain's loop starts or ends, heard or not.
     if (runLog->on()) {
-        const SoundLoops loops = soundLoops(*game, sound);
-        const auto logChange = [&](const char* channel, const std::string& was, const std::string& now) {
-            if (now != was)
-                runLog->write("laco", std::string(",\"canal\":\"") + channel + "\",\"file\":\"" + jsonEscape(now) + "\"");
-        };
-        logChange("musica", loggedLoops.music, loops.music);
-        logChange("ambiente", loggedLoops.ambient, loops.ambient);
-        logChange("chuva", loggedLoops.rain, loops.rain);
-        loggedLoops = loops;
+        const std::string rain = soundLoops(*game, sound).rain;
+        if (rain != loggedRain) runLog->write("laco", ",\"canal\":\"chuva\",\"file\":\"" + jsonEscape(rain) + "\"");
+        loggedRain = rain;
     }
     const bool leftWorld = soundFrame(audio, *game, soundState, sound);
     if (leftWorld) ui->closeAllExcept(0);
