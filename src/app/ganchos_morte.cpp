@@ -15,35 +15,6 @@ gfx::RandomSource deathRandom(Game& g) {
     return [&g] { return g.random(); };
 }
 
-DeathStart startDeath(Game& g, Actor& victim, const DeathFacts& facts) {
-    gfx::DeathInfo info;
-    info.map = facts.map;
-    info.cause = facts.skill;
-    info.pos = facts.position;
-    info.cellAttr = facts.attributes[0];
-    info.cellAttrLeft = facts.attributes[1];
-    info.cellAttrRight = facts.attributes[2];
-    info.killerKnown = facts.killerKnown;
-    info.heading = facts.angleToKiller;
-    const gfx::DeathStart started = victim.dying.start(info, deathRandom(g));
-    return {started.turn, started.facing, started.fall};
-}
-
-DeathStepResult stepDeath(Game& g, Actor& a) {
-    DeathStepResult r;
-    gfx::V3 pos = a.position();
-    const gfx::DeathContext context{g.mapNumber, g.isPlayerLike(a) ? kPlayerBody : a.bodyId, a.isHero};
-    const gfx::DeathStep step = a.dying.advance(pos, context, deathRandom(g));
-    r.position = pos;
-    r.sparks = step.sparks;
-    r.effectsNow = step.finished;
-    // A body that burst stays unseen while its motion runs on.
-    r.started = a.dying.fade >= 1 && !a.exploded;
-    r.fade = a.dying.vanished ? 0.0f : a.dying.alpha;
-    r.gone = a.dying.vanished || gfx::removalCountdown(a.deathCount);
-    return r;
-}
-
 // The stains of a bleeding body, near its blood bone.
 void deathStains(Game& g, int32_t body, const BonePointFn& bonePoint, gfx::V3 light) {
     const int32_t bone = gfx::bloodBone(body);
@@ -71,13 +42,8 @@ void installDeathHooks(Game& game) {
     EffectSeams& fx = game.seams.fx;
     fx.blood = [](Game& g, gfx::V3 position, gfx::V3 angles) { g.blood.spawn(position, angles, deathRandom(g)); };
     fx.bloodAtBones = deathStains;
-    fx.deathStart = startDeath;
-    fx.deathStep = stepDeath;
     fx.monsterDeathFx = [](Game& g, Actor& a) { g.monsterDeathFx(a); };
     fx.hitReaction = [](Game& g, Actor& a) { g.hitReaction(a); };
-    fx.actorEventFx = [](Game& g, Actor& a, const ViewportObject& entry, bool isNew) {
-        g.actorEventFx(a, entry, isNew);
-    };
     fx.headHeight = bodyHeadHeight;
     fx.npcSoundFile = gfx::npcSoundFile;
     game.seams.actorSound = [](Game& g, Actor& a, int kind) { g.modelSound(a, kind); };

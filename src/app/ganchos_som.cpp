@@ -70,6 +70,19 @@ bool loadMonsterSoundTable(MonsterSounds& table, const std::string& tablesFolder
     return false;
 }
 
+SoundLoops soundLoops(const Game& game, const SoundSettings& settings) {
+    SoundLoops loops;
+    if (!game.inWorld()) {
+        if (settings.musicOn) loops.music = kTitleMusic;
+        return loops;
+    }
+    const int ground = game.heroGroundTexture();
+    if (settings.musicOn) loops.music = musicFor(game.mapNumber, game.heroInSafeZone(), ground);
+    loops.ambient = game.ambientSound(ground);
+    loops.rain = rainSound(game.mapNumber, ground, settings.weatherLevel);
+    return loops;
+}
+
 bool soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSettings& settings) {
     const bool inWorld = game.inWorld();
     const bool leftWorld = state.wasInWorld && !inWorld;
@@ -83,16 +96,10 @@ bool soundFrame(Audio& audio, Game& game, SoundFrameState& state, const SoundSet
     std::vector<SoundEvent> requests = std::move(game.soundEvents);
     game.soundEvents.clear();
     if (!audio.isOpen()) return leftWorld;
-    if (!inWorld) {
-        audio.setMusic(settings.musicOn ? kTitleMusic : "");
-        audio.setAmbient("");
-        audio.setRain("");
-    } else {
-        const int ground = game.heroGroundTexture();
-        audio.setMusic(settings.musicOn ? musicFor(game.mapNumber, game.heroInSafeZone(), ground) : "");
-        audio.setAmbient(game.ambientSound(ground));
-        audio.setRain(rainSound(game.mapNumber, ground, settings.weatherLevel));
-    }
+    const SoundLoops loops = soundLoops(game, settings);
+    audio.setMusic(loops.music);
+    audio.setAmbient(loops.ambient);
+    audio.setRain(loops.rain);
     if (settings.soundOn) {
         for (const SoundEvent& request : requests) audio.play(request.path, request.volume, 0.0f);
     }

@@ -44,6 +44,13 @@ struct SoundSettings {
     int weatherLevel = 0;  // the renderer's; positive while rain falls
 };
 
+// The three loops that follow where the hero is: the music (the title's
+// before the world), the ambient sound and the rain; empty for none.
+struct SoundLoops {
+    std::string music, ambient, rain;
+};
+SoundLoops soundLoops(const Game& game, const SoundSettings& settings);
+
 // Once a frame after the game's update: leaving the world keeps only the
 // music, leaving the maps 18..23 stops the labyrinth's loop, the three
 // loops follow the map and ground, and the game's queued sound requests are

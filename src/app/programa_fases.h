@@ -236,6 +236,7 @@ private:
     double nextHuntTime = 0;  // the first hunt tick comes at once
     double nextHuntReport = 0;
     SoundFrameState soundState;
+    std::string loggedRain;  // the rain's loop the run log named last
     std::optional<ChangedSettingsEnv> changedSettings;
     std::optional<TraceWriter> runLog;
     RunLogTicks runLogTicks;

@@ -369,9 +369,15 @@ void Program::stepSound() {
     if (runLog->on())
         for (const SoundEvent& sound : game->soundEvents)
             runLog->write("som", ",\"file\":\"" + jsonEscape(sound.path) + "\"");
-    const bool leftWorld = soundFrame(audio, *game, soundState,
-                                      SoundSettings{settings().get("MusicOnOff") != 0,
-                                                    settings().get("SoundOnOff") != 0, renderer.weatherActiveCount});
+    const SoundSettings sound{settings().get("MusicOnOff") != 0, settings().get("SoundOnOff") != 0,
+                              renderer.weatherActiveCount};
+    // ... and when the rain's loop starts or ends, heard or not.
+    if (runLog->on()) {
+        const std::string rain = soundLoops(*game, sound).rain;
+        if (rain != loggedRain) runLog->write("laco", ",\"canal\":\"chuva\",\"file\":\"" + jsonEscape(rain) + "\"");
+        loggedRain = rain;
+    }
+    const bool leftWorld = soundFrame(audio, *game, soundState, sound);
     if (leftWorld) ui->closeAllExcept(0);
 }
 

@@ -173,6 +173,9 @@ struct Actor {
     bool gone = false;  // the body has finished; the actor leaves the map
     bool exploded = false;  // the body burst apart at its death
     int32_t appearTicks = 0;  // effect steps of appearance smoke left
+    // A level the server may give a figure: the extra sparks of its glowing
+    // pose (no frame of the protocol carries one yet, so it stays 0).
+    int32_t glowLevel = 0;
     int32_t effectKind = 0;
     bool useCatalogModel = false;  // a player shown with a catalog model
     uint32_t relation = 0;
@@ -181,6 +184,26 @@ struct Actor {
     PetBookkeeping pet;
 
     gfx::V3 position() const { return {x, y, z}; }
+};
+
+// What the hero synchronisation tells an actor's events about its viewport
+// entry: whether the game sees it for the first time, its type (monster type
+// or class byte) and tile, whether it appears before the player's eyes (the
+// entry's new flag), how it moved there (kTeleportMove, or a class special
+// move 2..4; 0 none), its state word, whether it comes with a summoning
+// flash (a summoned creature), whether it came back to life, and its PK
+// level.
+inline constexpr uint8_t kTeleportMove = 1;
+struct ViewportRecord {
+    bool entered = false;
+    int32_t type = 0;
+    int32_t tileX = 0, tileY = 0;
+    uint8_t appear = 0;
+    uint8_t moveKind = 0;
+    uint32_t stateFlags = 0;
+    uint8_t spawnFx = 0;
+    uint8_t respawned = 0;
+    uint8_t pkLevel = 0;
 };
 
 // Still in play. A killed actor keeps its body in the list until the body

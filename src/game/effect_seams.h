@@ -71,34 +71,6 @@ struct SwingPlan {
 using TrailQuery = gfx::TrailQuery;
 using TrailDecision = gfx::TrailStyle;
 
-// One death step of a body.
-struct DeathStepResult {
-    gfx::V3 position;
-    std::vector<gfx::V3> sparks;
-    bool effectsNow = false;  // the death effects start on this step
-    bool started = false;     // the body fades by `fade`
-    float fade = 1.0f;
-    bool gone = false;        // the death has finished: the body is no longer seen
-};
-
-// What a body's death starts from: where and how it died and who killed it.
-struct DeathFacts {
-    int32_t map = 0;
-    int32_t skill = 0;
-    gfx::V3 position;
-    std::array<uint16_t, 3> attributes{};  // the tile's, the one before and the one after; 0 without the grid
-    bool killerKnown = false;
-    float angleToKiller = 0;
-};
-
-// How the death-start rule answers: whether the body turns to a new facing
-// and whether it screams.
-struct DeathStart {
-    bool turn = false;
-    float facing = 0;
-    bool scream = false;
-};
-
 using BonePointFn = std::function<gfx::V3(int32_t bone, gfx::V3 offset)>;
 // One entry of a body's hit list.
 struct HitEntry {
@@ -137,11 +109,7 @@ struct EffectSeams {
         shockCalls;
     // Drops at the body's blood bones, placed through bonePoint.
     std::function<void(Game&, int32_t body, const BonePointFn& bonePoint, gfx::V3 light)> bloodAtBones;
-    std::function<DeathStepResult(Game&, Actor&)> deathStep;
     std::function<void(Game&, Actor&)> monsterDeathFx;
-    // Starts the victim's dying record (the game's generator is the random
-    // source).
-    std::function<DeathStart(Game&, Actor& victim, const DeathFacts&)> deathStart;
     // The hit action, sounds and particles of an actor that took damage.
     std::function<void(Game&, Actor&)> hitReaction;
 
@@ -158,13 +126,11 @@ struct EffectSeams {
     // The head height of a body, for the hit rules.
     std::function<float(const Game&, const Actor&)> headHeight;
 
-    // ---- pets, ravens and actor events
+    // ---- pets and ravens
     // The pet kind of a pet item code, 0 for none.
     std::function<int32_t(int32_t itemCode)> petKindOf;
     // Starts a pet of that kind for the owner; the slot, or -1.
     std::function<int(Game&, int32_t kind, const Actor& owner, int32_t r1, int32_t r2, int32_t r3)> createPet;
-    // The flashes and sounds of a viewport entry's events on its actor.
-    std::function<void(Game&, Actor&, const ViewportObject& entry, bool isNew)> actorEventFx;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
@@ -186,9 +152,7 @@ inline constexpr auto kEffectSeamMembers = std::make_tuple(
     std::pair{"trailPoint", &EffectSeams::trailPoint},
     std::pair{"shockCalls", &EffectSeams::shockCalls},
     std::pair{"bloodAtBones", &EffectSeams::bloodAtBones},
-    std::pair{"deathStep", &EffectSeams::deathStep},
     std::pair{"monsterDeathFx", &EffectSeams::monsterDeathFx},
-    std::pair{"deathStart", &EffectSeams::deathStart},
     std::pair{"hitReaction", &EffectSeams::hitReaction},
     std::pair{"skillStepRule", &EffectSeams::skillStepRule},
     std::pair{"castCalls", &EffectSeams::castCalls},
@@ -197,7 +161,6 @@ inline constexpr auto kEffectSeamMembers = std::make_tuple(
     std::pair{"monsterSkillStep", &EffectSeams::monsterSkillStep},
     std::pair{"headHeight", &EffectSeams::headHeight},
     std::pair{"petKindOf", &EffectSeams::petKindOf},
-    std::pair{"createPet", &EffectSeams::createPet},
-    std::pair{"actorEventFx", &EffectSeams::actorEventFx});
+    std::pair{"createPet", &EffectSeams::createPet});
 
 }  // namespace ovira::client

@@ -83,7 +83,9 @@ void Game::removeFinishedActors() {
     const uint32_t heroId = static_cast<uint32_t>(session.world.heroId);
     std::erase_if(actors, [heroId](const auto& entry) {
         const Actor& a = entry.second;
-        return entry.first != heroId && ((a.dead && a.alpha <= 0.0f) || a.gone);
+        // A body whose removal countdown runs leaves by it, not by its
+        // opacity.
+        return entry.first != heroId && ((a.dead && a.alpha <= 0.0f && a.deathCount <= 0) || a.gone);
     });
 }
 

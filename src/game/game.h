@@ -946,11 +946,12 @@ public:
     void monsterDeathFx(Actor& actor);
     // The flinch, pain sound and gate debris of an actor that was hit.
     void hitReaction(Actor& actor);
-    // The action, sound and joints of an actor whose viewport entry changed.
-    void actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew);
+    // The action, sound, flashes and joints of an actor whose viewport entry
+    // changed; withDebris lets a summoned wall throw its debris.
+    void actorEventFx(Actor& actor, const ViewportRecord& record, bool withDebris);
     // A castle gate that comes into view stands open or closed as its state
     // word says, and its tiles block the way while it is closed.
-    void castleGateInView(Actor& gate, const ViewportObject& entry);
+    void castleGateInView(Actor& gate, const ViewportRecord& record);
     // The blood of a blow at the end of an attack on a bleeding target.
     void hitBlood(const Actor& attacker, const Actor& target);
     // The terrain light under an actor; white without a light grid.

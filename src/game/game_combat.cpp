@@ -124,23 +124,23 @@ void Game::killPacket(const std::vector<uint8_t>& f) {
     Actor* victim = findActor(death.id & kIdMask);
     if (!victim) return;
 
-    DeathFacts facts;
-    facts.map = mapNumber;
-    facts.skill = death.skill;
-    facts.position = victim->position();
+    gfx::DeathInfo info;
+    info.map = mapNumber;
+    info.cause = death.skill;
+    info.pos = victim->position();
     if (attributes.size() == kGridCells) {
         const uint32_t tile = uint32_t(((int(victim->y * 0.01f) & 255) << 8) | (int(victim->x * 0.01f) & 255));
-        facts.attributes = {attributes[tile], attributes[(tile - 1) & 0xFFFF], attributes[(tile + 1) & 0xFFFF]};
+        info.cellAttr = attributes[tile];
+        info.cellAttrLeft = attributes[(tile - 1) & 0xFFFF];
+        info.cellAttrRight = attributes[(tile + 1) & 0xFFFF];
     }
     if (const Actor* killer = findActor(death.killer & kIdMask)) {
-        facts.killerKnown = true;
-        facts.angleToKiller = facingAngle(victim->x, victim->y, killer->x, killer->y);
+        info.killerKnown = true;
+        info.heading = facingAngle(victim->x, victim->y, killer->x, killer->y);
     }
-    if (seams.fx.deathStart) {
-        const DeathStart start = seams.fx.deathStart(*this, *victim, facts);
-        if (start.turn) victim->facing = start.facing;
-        if (start.scream) playSound("Sound/pMaleScream.wav", nullptr, 1.0f);
-    }
+    const gfx::DeathStart start = victim->dying.start(info, [this] { return random(); });
+    if (start.turn) victim->facing = start.facing;
+    if (start.fall) playSound("Sound/pMaleScream.wav", nullptr, 1.0f);
     victim->walking = false;
     victim->deathAcc = 0;
     victim->dead = true;

@@ -27,6 +27,17 @@ constexpr int32_t kDebrisParticle = 1523;
 constexpr int32_t kSprayJoint = 264;
 constexpr int32_t kRevavoJoint = 1552;
 constexpr int32_t kAppearEffect = 1567;
+constexpr int32_t kTeleportEffect = 1478;
+constexpr int32_t kTeleportAction = 105;
+// The flash and the bolt of a summoned creature, and the debris its
+// summoned walls throw as they fall into place.
+constexpr int32_t kSummonFlashEffect = 236;
+constexpr int32_t kSummonBoltParticle = 1493;
+constexpr int32_t kWallDebrisJoint = 1557;
+constexpr int32_t kFirstWall = 152;
+constexpr int32_t kLastWall = 157;
+// The respawn countdown a figure that came back to life starts with.
+constexpr int32_t kRespawnTicks = 150;
 // The state word of an open castle gate; a closed one has none.
 constexpr uint32_t kGateOpenState = 0x20000;
 
@@ -148,47 +159,84 @@ void Game::hitBlood(const Actor& attacker, const Actor& target) {
     if (hit.flag) soundEvents.push_back(SoundEvent{"Sound/eHitCristal.wav"});
 }
 
-void Game::actorEventFx(Actor& actor, const ViewportObject& entry, bool isNew) {
+void Game::actorEventFx(Actor& actor, const ViewportRecord& record, bool withDebris) {
     const gfx::V3 p = actor.position();
+    const bool playerLike = isPlayerLike(actor);
+    // The record's state word against the one the actor shows: what is
+    // already running keeps running, and only the difference is applied.
+    const auto takeRecordState = [&] {
+        applyBuffFx(actor, stateStarted(actor.flags, record.stateFlags, playerLike, false));
+    };
+    if (record.respawned) {
+        actor.lastStateAction = -1;
+        actor.flags = 0;
+        takeRecordState();
+        actor.particleTimer = kRespawnTicks;
+        actor.facing = static_cast<float>(random() % 360);
+        return;
+    }
     actor.targetAlpha = 1.0f;
     actor.fadePhase = 0;
-    // The record's state word is the whole truth about the actor's states:
-    // the visuals start from none, so an aura already running restarts once
-    // instead of doubling.
-    const auto takeRecordState = [&] {
+    if (record.entered) {
         actor.flags = 0;
-        applyBuffFx(actor, stateStarted(0, static_cast<uint32_t>(entry.state), isPlayerLike(actor), actor.isHero));
-    };
-    if (isNew) {
         takeRecordState();
-        castleGateInView(actor, entry);
-        if (!entry.isNew) return;
+        castleGateInView(actor, record);
+        if (!record.appear) return;
         // It appears before the player's eyes.
-        const AppearSound appear = monsterAppearSound(entry.cls, actor.modelPath == kPlayerModelPath);
+        const AppearSound appear = monsterAppearSound(record.type, actor.modelPath == kPlayerModelPath);
         if (appear.action >= 0) setAction(actor, appear.action);
         if (!appear.sound.empty()) playSound(appear.sound, &actor, 1.0f);
         // These two rise out of a cloud of smoke.
-        if ((entry.cls == 53 || entry.cls == 54) && actor.kind != kActorPlayer) actor.appearTicks = 60;
-        if (entry.cls >= 152 && entry.cls <= 157 && actor.kind != kActorPlayer) {
+        if ((record.type == 53 || record.type == 54) && actor.kind != kActorPlayer) actor.appearTicks = 60;
+        if (!record.spawnFx) return;
+        spawnEffect(kSummonFlashEffect, 0, p, actor.id, {});
+        particle(kSummonBoltParticle, p, {0, 0, actor.facing}, actorGroundLight(actor), 2, 1.0f,
+                 static_cast<int32_t>(actor.id));
+        if (record.type >= kFirstWall && record.type <= kLastWall && actor.kind != kActorPlayer) {
+            // A summoned wall drops into place.
             actor.frame = 0;
             playSound("Sound/eWallFall.wav", &actor, 1.0f);
+            if (withDebris) {
+                for (const float width : {60.0f, 50.0f, 50.0f, 60.0f}) {
+                    createJoint(kWallDebrisJoint, 1, p, p, 0, static_cast<float>(random() % 10) + width,
+                                {0, 0, actor.facing}, 0, 0, 0);
+                }
+            }
         }
         return;
     }
-    if (entry.isNew) spawnEffect(kAppearEffect, 0, p, actor.id, {});
+    actor.lastStateAction = -1;
+    const bool teleported = record.moveKind == kTeleportMove;
+    if (teleported) {
+        setAction(actor, kTeleportAction);
+        if (actor.action == kTeleportAction) {
+            actor.frame = 5;
+            actor.lastStateAction = kTeleportAction;
+        }
+        actor.fadePhase = 3;
+        spawnEffect(kTeleportEffect, 0, p, 0, {0, 0, actor.facing});
+        playSound("Sound/sMagic.wav", &actor, 1.0f);
+    } else {
+        const int32_t special = classSpecialAction(record.moveKind, actor.appearance.cls & 7);
+        if (special >= 0) {
+            setAction(actor, special);
+            if (actor.action == special) actor.lastStateAction = special;
+        }
+    }
+    if (record.appear) spawnEffect(kAppearEffect, 0, p, actor.id, {});
     if (mapNumber >= 24 && mapNumber <= 29)
         createJoint(kRevavoJoint, 8, p, p, actor.id, 20.0f, {0, 0, actor.facing}, -1, 0, 0);
+    if (!teleported) actor.flags = 0;
     takeRecordState();
 }
 
-void Game::castleGateInView(Actor& gate, const ViewportObject& entry) {
-    if (mapNumber != siege::kCastleMap || entry.cls != siege::kGateNpc) return;
-    const uint32_t state = static_cast<uint32_t>(entry.state);
-    if (state != 0 && state != kGateOpenState) return;
-    const bool closed = state == 0;
+void Game::castleGateInView(Actor& gate, const ViewportRecord& record) {
+    if (mapNumber != siege::kCastleMap || record.type != siege::kGateNpc) return;
+    if (record.stateFlags != 0 && record.stateFlags != kGateOpenState) return;
+    const bool closed = record.stateFlags == 0;
     setAction(gate, closed ? 0 : 1);
     siege::AttributeChange block;
-    if (!siege::gateBlockRect(entry.x, entry.y, closed, block)) return;
+    if (!siege::gateBlockRect(record.tileX, record.tileY, closed, block)) return;
     loadMap();
     if (attributes.size() != kGridCells) return;
     rules::setAttributeRect(&attributes, block.x, block.y, block.width, block.height, block.bits, closed);

@@ -74,7 +74,9 @@ void Game::mapFxTick() {
     const gfx::V3 heroPosition = hero->position();
     if (objectFxMap != mapNumber || objectFx.size() != world.placed.size()) startMapObjectStates();
     gfx::mapfx::Frame frame;
-    int sparks = mapFxSparks;
+    // Last step's count of the objects that can spark picks this step's
+    // flash and spark; the walk below counts them again.
+    const int sparks = mapFxSparks;
     mapFxSparks = 0;
     const gfx::mapfx::Random draw = [this] { return random(); };
     const bool castleMap = mapNumber >= 18 && mapNumber <= 23;
@@ -90,9 +92,9 @@ void Game::mapFxTick() {
             const gfx::Placed& object = world.placed[i];
             if (visible && mapNumber == 10) {
                 gfx::mapfx::skyObjectFx(object.type, static_cast<int32_t>(i), object.position,
-                                        {0, 0, object.heading}, flash, sparks, draw, frame);
+                                        {0, 0, object.heading}, flash, mapFxSparks, draw, frame);
             } else if (visible) {
-                castle.countSparks(object.type, pending, sparks, objectFx[i]);
+                castle.countSparks(object.type, pending, mapFxSparks, objectFx[i]);
             }
             if (castleMap) {
                 castle.collapseTick(mapNumber, object.type, object.position, heroPosition.z, objectFx[i], draw,
@@ -178,7 +180,10 @@ void Game::walkObjectsInView(const gfx::GroundFrustum& area, const std::function
 }
 
 void Game::startMapObjectStates() {
+    // A castle event belongs to the map it ran on: its state and its music
+    // do not follow the hero to another map, nor back.
     castle = gfx::mapfx::CastleState{};
+    labirintoRunning = false;
     objectFx.assign(world.placed.size(), gfx::mapfx::ObjectFx{});
     if (mapNumber >= 18 && mapNumber <= 23) {
         for (size_t i = 0; i < objectFx.size(); ++i) {

@@ -376,6 +376,8 @@ void Game::castSkill(int32_t skill, int32_t slot, Actor* target) {
                 in.targetTileX = target->tileX;
                 in.targetTileY = target->tileY;
                 in.facing = rules::positiveAngle(hero->facing);
+                // A hero held by the state bit 0x20 reports no tile.
+                in.flags = static_cast<int32_t>(hero->flags);
                 in.mountMarker = handItems().pet == kRiderPetItem ? 925 : 0;
                 int32_t x = 0, y = 0;
                 const std::vector<uint16_t>* grid = attributes.size() == kGridCells ? &attributes : nullptr;

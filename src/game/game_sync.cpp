@@ -48,6 +48,25 @@ void standOnTile(const Game& game, Actor& a, int32_t x, int32_t y, int32_t direc
     a.facing = facingOfDirection(direction);
 }
 
+// What the actor's events read of its viewport entry. The list frames say
+// whether a figure just appeared and whether it was summoned; a figure the
+// game saw vanish (a teleport's fade, a boss's disappearance) whose entry
+// is written again has teleported. No frame tells a class's special move
+// or a respawn.
+ViewportRecord viewportRecord(const ViewportObject& entry, const Actor& actor, bool entered) {
+    ViewportRecord r;
+    r.entered = entered;
+    r.type = entry.cls;
+    r.tileX = entry.x;
+    r.tileY = entry.y;
+    r.appear = entry.isNew;
+    r.moveKind = !entered && (actor.fadePhase == 1 || actor.fadePhase == 2) ? kTeleportMove : 0;
+    r.stateFlags = static_cast<uint32_t>(entry.state);
+    r.spawnFx = entry.summoned;
+    r.pkLevel = entry.pkLevel;
+    return r;
+}
+
 int32_t codeIn(const std::map<int32_t, Item>& inventory, int32_t slot) {
     const auto it = inventory.find(slot);
     return it != inventory.end() && !it->second.empty() ? it->second.index : -1;
@@ -183,7 +202,7 @@ void Game::syncHero() {
             setupActorModel(a);
         }
         if (entry.summoned) a.name = summonedName(entry);
-        if (freshGeneration && seams.fx.actorEventFx) seams.fx.actorEventFx(*this, a, entry, isNew);
+        if (freshGeneration) actorEventFx(a, viewportRecord(entry, a, isNew), isNew);
         if (!a.dead) {
             a.destX = entry.isNew ? entry.x : entry.targetX;
             a.destY = entry.isNew ? entry.y : entry.targetY;

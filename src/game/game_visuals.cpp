@@ -19,6 +19,8 @@ namespace ovira::client {
 namespace {
 
 constexpr int32_t kBloodCall = 1508;
+// Death steps a vanished body waits in the list before it is removed.
+constexpr int32_t kRemovalSteps = 1;
 constexpr int32_t kAimedSwingEffect = 311;
 constexpr int32_t kBurstJoint = 1559;
 constexpr int kBurstTries = 15;
@@ -312,19 +314,28 @@ gfx::V3 Game::actorGroundLight(const Actor& actor) const {
 }
 
 void Game::deathTick(Actor& actor) {
-    const EffectSeams& fx = seams.fx;
-    if (!fx.deathStep) return;
-    const DeathStepResult r = fx.deathStep(*this, actor);
-    actor.x = r.position.x;
-    actor.y = r.position.y;
-    actor.z = r.position.z;
-    if (r.started) actor.alpha = std::clamp(r.fade, 0.0f, 1.0f);
-    if (r.gone) actor.alpha = 0;
-    for (const gfx::V3& p : r.sparks) {
-        if (fx.sparkBurst) fx.sparkBurst(*this, p, true);
+    gfx::V3 pos = actor.position();
+    const gfx::DeathContext context{mapNumber, isPlayerLike(actor) ? kPlayerBody : actor.bodyId, actor.isHero};
+    const gfx::DeathStep step = actor.dying.advance(pos, context, [this] { return random(); });
+    actor.x = pos.x;
+    actor.y = pos.y;
+    actor.z = pos.z;
+    // A body that burst stays unseen while its motion runs on.
+    if (actor.dying.fade >= 1 && !actor.exploded) actor.alpha = std::clamp(actor.dying.alpha, 0.0f, 1.0f);
+    for (const gfx::V3& p : step.sparks) {
+        if (seams.fx.sparkBurst) seams.fx.sparkBurst(*this, p, true);
     }
-    if (r.effectsNow && fx.monsterDeathFx) fx.monsterDeathFx(*this, actor);
-    if (r.gone && heroActor() != &actor) {
+    if (step.finished && seams.fx.monsterDeathFx) seams.fx.monsterDeathFx(*this, actor);
+    // The countdown ticks before it is armed, so a body that vanishes is
+    // still in the list for the frame that shows it gone and leaves on the
+    // next death step, taking its viewport entry with it: the next hero
+    // synchronisation must not bring a dead figure back.
+    const bool removed = gfx::removalCountdown(actor.deathCount);
+    if (actor.dying.vanished) {
+        actor.alpha = 0;
+        if (!removed && actor.deathCount <= 0) actor.deathCount = kRemovalSteps;
+    }
+    if (removed && heroActor() != &actor) {
         actor.gone = true;
         session.world.viewport.erase(static_cast<int32_t>(actor.id));
     }

@@ -135,11 +135,14 @@ void Game::playerParticles() {
                 }
             }
         }
-        if (a.action == 68 || a.action == 69) {
+        // The glow level the server gives a figure thickens and widens the
+        // sparks of its glowing pose; a level below 0 shows none.
+        if ((a.action == 68 || a.action == 69) && a.glowLevel >= 0) {
+            const float scale = static_cast<float>(a.glowLevel) * 0.08f + 1.3f;
             for (int32_t bone = 0; bone <= 38 && bone < bones; bone += 2) {
                 if (model->bones[size_t(bone)].dummy) continue;
                 const gfx::V3 q = actorBonePosition(a, bone, {-15, 0, 0}, p);
-                particle(1452, q, angle, {0.3f, 0.3f, 1.0f}, 6, 1.3f, -1);
+                for (int32_t i = 0; i <= a.glowLevel; ++i) particle(1452, q, angle, {0.3f, 0.3f, 1.0f}, 6, scale, -1);
             }
         }
         const bool revavo = mapNumber >= 24 && mapNumber <= 29;

@@ -40,25 +40,6 @@ fs::path weaponDemoShots(const char* name) {
     return shots;
 }
 
-// The files of the run log's sound records, in order. The log is appended
-// to: a run made again (runBinary does, when the leak checker fails at
-// exit) adds its own records after the first run's, so only the records
-// after the last start count.
-std::vector<std::string> loggedSounds(const fs::path& log) {
-    std::vector<std::string> files;
-    const std::string text = test::readFile(log);
-    const std::string key = "\"k\":\"som\"";
-    const size_t lastStart = text.rfind("\"k\":\"start\"");
-    for (size_t at = text.find(key, lastStart == std::string::npos ? 0 : lastStart); at != std::string::npos;
-         at = text.find(key, at + 1)) {
-        const size_t file = text.find("\"file\":\"", at);
-        if (file == std::string::npos) break;
-        const size_t start = file + 8;
-        files.push_back(text.substr(start, text.find('"', start) - start));
-    }
-    return files;
-}
-
 TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
     test::TempDir root;
     std::string error;
@@ -94,13 +75,13 @@ TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
     const int after = arrowPixels(afterShot);
     EXPECT_EQ(before, 0) << "no arrow before the bow is drawn";
     EXPECT_GT(after, 40) << "the arrow should fly after the shot";
-    EXPECT_EQ(loggedSounds(bow / "diario.jsonl"), std::vector<std::string>{"Sound/eBow.wav"});
+    EXPECT_EQ(test::loggedFiles(bow / "diario.jsonl", "som"), std::vector<std::string>{"Sound/eBow.wav"});
 
     const fs::path blade = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[1].name;
     const test::RunShot bladeShot = test::runShot(blade, "depois");
     ASSERT_GT(bladeShot.width, 0) << "no shot after the blade's swing";
     EXPECT_EQ(arrowPixels(bladeShot), 0) << "a blade shoots nothing";
-    const std::vector<std::string> swung = loggedSounds(blade / "diario.jsonl");
+    const std::vector<std::string> swung = test::loggedFiles(blade / "diario.jsonl", "som");
     ASSERT_EQ(swung.size(), 1u);
     EXPECT_TRUE(swung[0] == "Sound/eSwingWeapon1.wav" || swung[0] == "Sound/eSwingWeapon2.wav") << swung[0];
 }

@@ -76,6 +76,26 @@ inline int pixelsIn(const RunShot& s, int x0, int y0, int x1, int y1, const std:
     return n;
 }
 
+// The "file" of every record of a kind in a run log ("som" for the sounds
+// the game asked for, "laco" for the loops), in order. The log is appended
+// to: a run made again (runBinary does, when the leak checker fails at
+// exit) adds its own records after the first run's, so only the records
+// after the last start count.
+inline std::vector<std::string> loggedFiles(const std::filesystem::path& log, const std::string& kind) {
+    std::vector<std::string> files;
+    const std::string text = readFile(log);
+    const std::string key = "\"k\":\"" + kind + "\"";
+    const size_t lastStart = text.rfind("\"k\":\"start\"");
+    for (size_t at = text.find(key, lastStart == std::string::npos ? 0 : lastStart); at != std::string::npos;
+         at = text.find(key, at + 1)) {
+        const size_t file = text.find("\"file\":\"", at);
+        if (file == std::string::npos) break;
+        const size_t start = file + 8;
+        files.push_back(text.substr(start, text.find('"', start) - start));
+    }
+    return files;
+}
+
 // Upper-case hex of the bytes, as the "pkt" and "srv" steps take them.
 inline std::string hexOf(const std::string& bytes) {
     static const char* digits = "0123456789ABCDEF";

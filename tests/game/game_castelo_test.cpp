@@ -76,6 +76,46 @@ TEST(CastleEvent, StateFramesStartAndEndTheLabyrinthLoop) {
     }
 }
 
+// The event belongs to the map it ran on: after a trip to another map the
+// castle map starts afresh, without the event's state or its loop.
+TEST(CastleEvent, AMapChangeForgetsTheEvent) {
+    Castle c;
+    c.sends(kStart);
+    c.sends(kFirstStageTimer);
+    ASSERT_TRUE(c.g.labirintoRunning);
+    ASSERT_EQ(c.g.castle.timerKind, 7);
+    c.sends(test::teleportFrame(0, 40, 40));
+    c.sends(test::teleportFrame(kCastleMap, 40, 73));
+    ASSERT_EQ(c.g.mapNumber, kCastleMap);
+    EXPECT_FALSE(c.g.labirintoRunning);
+    EXPECT_NE(c.g.ambientSound(0), "Sound/iLabirinto.wav");
+    EXPECT_EQ(c.g.castle.stage, 255);
+    EXPECT_EQ(c.g.castle.timerKind, 0);
+    EXPECT_EQ(c.g.castle.started, 0);
+}
+
+// Each step the map effects count the spark pillars (type 3) in view, so
+// that the next step's lightning can pick one of them; the count is taken
+// afresh every step.
+TEST(CastleEvent, TheMapEffectsCountTheSparkPillarsInView) {
+    Castle c(19);
+    const Actor& hero = *c.g.heroActor();
+    for (int i = 0; i < 3; ++i) {
+        gfx::Placed pillar;
+        pillar.type = 3;
+        pillar.position = {hero.x + 100.0f * float(i - 1), hero.y + 300, hero.z};
+        c.g.world.placed.push_back(pillar);
+    }
+    gfx::Placed rock;
+    rock.type = 7;
+    rock.position = {hero.x, hero.y + 200, hero.z};
+    c.g.world.placed.push_back(rock);
+    c.g.mapFxTick();
+    EXPECT_EQ(c.g.mapFxSparks, 3);
+    c.g.mapFxTick();
+    EXPECT_EQ(c.g.mapFxSparks, 3);
+}
+
 TEST(CastleEvent, FramesOffTheCastleMapsChangeNothing) {
     Castle c(0, 40, 73);
     c.sends(kStart);

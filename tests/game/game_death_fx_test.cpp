@@ -26,8 +26,13 @@ std::vector<std::string> soundPaths(const Game& g) {
 struct Started {
     std::vector<int32_t> effects;
     std::vector<client::EffectRequest> joints;
+    std::vector<client::EffectRequest> particles;
     int bloods = 0;
     explicit Started(Game& g) {
+        g.seams.fx.particle = [this](Game&, const client::EffectRequest& r) {
+            particles.push_back(r);
+            return 0;
+        };
         g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
                                      const client::EffectValues&) {
             effects.push_back(type);
@@ -204,22 +209,123 @@ TEST(GameDeathFx, AViewportRecordsStateWordStartsItsAuraOnce) {
     GameRig rig;
     Game& g = rig.game;
     Started started(g);
-    ViewportObject entry;
-    entry.id = 9;
-    entry.cls = 7;
-    entry.state = 0x10;  // the first aura
+    client::ViewportRecord record;
+    record.entered = true;
+    record.type = 7;
+    record.stateFlags = 0x10;  // the first aura
     Actor a = test::actorOnTile(9, client::kActorMonster, 10, 10);
-    g.actorEventFx(a, entry, true);
+    g.actorEventFx(a, record, true);
     EXPECT_EQ(started.effects, std::vector<int32_t>{1452});
     EXPECT_EQ(a.flags, 0x10u);
 
-    g.actorEventFx(a, entry, false);
+    record.entered = false;
+    g.actorEventFx(a, record, false);
     EXPECT_EQ(started.effects, (std::vector<int32_t>{1452, 1452}));
     EXPECT_EQ(a.flags, 0x10u);
 
-    entry.state = 0;
-    g.actorEventFx(a, entry, false);
+    record.stateFlags = 0;
+    g.actorEventFx(a, record, false);
     EXPECT_EQ(a.flags, 0u);
+}
+
+// What a figure shows as its viewport record changes, branch by branch: a
+// figure back to life, one that comes into view (appearing, summoned, a
+// summoned wall dropping with or without its debris), one that teleported,
+// made a class's special move or appeared again, and one on the maps 24..29.
+TEST(GameDeathFx, TheViewportEventsOfAFigure) {
+    struct Case {
+        const char* what;
+        client::ViewportRecord record;
+        bool withDebris;
+        int32_t map;
+        int32_t kind;
+        int32_t cls;  // the player's class
+        std::vector<int32_t> effects;
+        std::vector<int32_t> joints;  // kind x 10 + sub
+        std::vector<int32_t> particles;  // type x 10 + sub
+        std::vector<std::string> sounds;
+        int32_t action;
+        int32_t lock;  // the action kept for standing
+        int32_t fadePhase;
+        uint32_t flags;
+        int32_t respawn;
+    };
+    const auto rec = [](bool entered, int32_t type, uint8_t appear, uint8_t moveKind, uint8_t spawnFx,
+                        uint8_t respawned) {
+        client::ViewportRecord r;
+        r.entered = entered;
+        r.type = type;
+        r.appear = appear;
+        r.moveKind = moveKind;
+        r.spawnFx = spawnFx;
+        r.respawned = respawned;
+        r.stateFlags = 0x40;  // the blood aura, which a running one keeps
+        return r;
+    };
+    const std::string blood = "Sound/eBloodAttack.wav";
+    const Case cases[] = {
+        {"back to life", rec(false, 7, 1, 1, 1, 1), true, 0, client::kActorMonster, 0, {1576}, {}, {}, {blood},
+         -1, -1, 2, 0x40, 150},
+        {"into view", rec(true, 7, 0, 0, 1, 0), true, 0, client::kActorMonster, 0, {1576}, {}, {}, {blood}, -1, 9, 0,
+         0x40, 0},
+        {"appears", rec(true, 21, 1, 0, 0, 0), true, 0, client::kActorMonster, 0, {1576}, {}, {},
+         {blood, "Sound/mAssassin1.wav"}, 1, 9, 0, 0x40, 0},
+        {"summoned", rec(true, 7, 1, 0, 1, 0), true, 0, client::kActorMonster, 0, {1576, 236}, {}, {14932}, {blood},
+         -1, 9, 0, 0x40, 0},
+        {"a summoned wall", rec(true, 152, 1, 0, 1, 0), true, 0, client::kActorMonster, 0, {1576, 236},
+         {15571, 15571, 15571, 15571}, {14932}, {blood, "Sound/eWallFall.wav"}, -1, 9, 0, 0x40, 0},
+        {"a wall with no debris", rec(true, 152, 1, 0, 1, 0), false, 0, client::kActorMonster, 0, {1576, 236}, {},
+         {14932}, {blood, "Sound/eWallFall.wav"}, -1, 9, 0, 0x40, 0},
+        {"teleported", rec(false, 7, 0, 1, 0, 0), true, 0, client::kActorMonster, 0, {1478}, {}, {},
+         {"Sound/sMagic.wav"}, 105, 105, 3, 0x40, 0},
+        {"a special move", rec(false, 2, 0, 3, 0, 0), true, 0, client::kActorPlayer, 2, {1576}, {}, {}, {blood}, 162,
+         162, 0, 0x40, 0},
+        {"appears again", rec(false, 7, 1, 0, 0, 0), true, 0, client::kActorMonster, 0, {1567, 1576}, {}, {},
+         {blood}, -1, -1, 0, 0x40, 0},
+        {"on the maps 24..29", rec(false, 7, 0, 0, 0, 0), true, 26, client::kActorMonster, 0, {1576}, {15528}, {},
+         {blood}, -1, -1, 0, 0x40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRig rig;
+        Game& g = rig.game;
+        g.mapNumber = c.map;
+        Started started(g);
+        Actor a = test::actorOnTile(9, c.kind, 10, 10);
+        a.appearance.cls = c.cls;
+        a.flags = 0x40;  // its blood aura runs
+        a.lastStateAction = 9;
+        a.fadePhase = 2;
+        a.targetAlpha = 0;
+        g.actorEventFx(a, c.record, c.withDebris);
+        EXPECT_EQ(started.effects, c.effects);
+        std::vector<int32_t> joints, particles;
+        for (const auto& j : g.jointList.slots)
+            if (j.live) joints.push_back(j.kind * 10 + j.sub);
+        for (const auto& p : started.particles) particles.push_back(p.type * 10 + p.subType);
+        EXPECT_EQ(joints, c.joints);
+        EXPECT_EQ(particles, c.particles);
+        EXPECT_EQ(soundPaths(g), c.sounds);
+        EXPECT_EQ(a.action, c.action);
+        EXPECT_EQ(a.lastStateAction, c.record.entered ? 9 : c.lock);
+        EXPECT_EQ(a.fadePhase, c.fadePhase);
+        EXPECT_EQ(a.targetAlpha, c.record.respawned ? 0.0f : 1.0f);
+        EXPECT_EQ(a.flags, c.flags);
+        EXPECT_EQ(a.particleTimer, c.respawn);
+        if (c.action == 105) EXPECT_EQ(a.frame, 5.0f);
+    }
+    // A summoned wall's debris lands in four widths: 60, 50, 50 and 60 and
+    // up to nine more each.
+    GameRig rig;
+    Started started(rig.game);
+    Actor wall = test::actorOnTile(9, client::kActorMonster, 10, 10);
+    rig.game.actorEventFx(wall, rec(true, 155, 1, 0, 1, 0), true);
+    ASSERT_EQ(rig.game.jointList.liveCount(), 4);
+    const float low[] = {60, 50, 50, 60};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(rig.game.jointList.slots[i].width, low[i]) << i;
+        EXPECT_LT(rig.game.jointList.slots[i].width, low[i] + 10) << i;
+    }
 }
 
 // A castle gate that comes into view on the castle map stands as its state
@@ -249,16 +355,15 @@ TEST(GameDeathFx, ACastleGateInViewBlocksItsTilesWhileClosed) {
         Game& g = rig.game;
         ASSERT_TRUE(rig.enterFlatWorld(93, 120, c.map));
         for (int x = 91; x <= 96; ++x) g.attributes[115 * 256 + x] = c.before;
-        ViewportObject entry;
-        entry.id = 0x120;
-        entry.kind = client::kActorNpc;
-        entry.cls = 277;
-        entry.x = c.tileX;
-        entry.y = 114;
-        entry.state = c.state;
+        client::ViewportRecord record;
+        record.entered = true;
+        record.type = 277;
+        record.tileX = c.tileX;
+        record.tileY = 114;
+        record.stateFlags = static_cast<uint32_t>(c.state);
         Actor gate = test::actorOnTile(0x120, client::kActorNpc, c.tileX, 114);
         gate.action = -1;
-        g.actorEventFx(gate, entry, true);
+        g.actorEventFx(gate, record, true);
         EXPECT_EQ(gate.action, c.action);
         // The block starts one tile left of the gate and is four tiles wide.
         const int32_t from = c.tileX == 93 ? 92 : 91;

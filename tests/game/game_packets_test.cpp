@@ -383,28 +383,27 @@ TEST(Damage, LifeBarsCountersAndAFullPool) {
 
 TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     Arena a;
-    std::vector<client::DeathFacts> facts;
-    a.g.seams.fx.deathStart = [&](Game&, Actor&, const client::DeathFacts& f) {
-        facts.push_back(f);
-        return client::DeathStart{true, 135.0f, true};
-    };
+    a.g.mapNumber = 0;
     a.g.lastAttackTarget = kMonsterId;
-    a.apply(asC1("17 03 03 00 02 02"));  // the monster kills the other player
-    EXPECT_TRUE(a.actor(kPlayerId).dead);
-    EXPECT_EQ(a.actor(kPlayerId).facing, 135.0f);
+    // The monster kills the other player with a blow that throws the body
+    // back (cause 40): the body turns to its killer, one tile towards -x.
+    a.apply(asC1("17 03 03 28 02 02"));
+    const Actor& player = a.actor(kPlayerId);
+    EXPECT_TRUE(player.dead);
+    EXPECT_EQ(player.dying.step, 1);
+    EXPECT_EQ(player.dying.cause, 40);
+    EXPECT_TRUE(player.dying.flying);
+    EXPECT_EQ(player.facing, 270.0f);
     EXPECT_EQ(a.g.statistics.kills, 0);
     EXPECT_EQ(a.g.lastAttackTarget, kMonsterId);
-    ASSERT_EQ(facts.size(), 1u);
-    EXPECT_TRUE(facts[0].killerKnown);
-    EXPECT_EQ(facts[0].angleToKiller, 270.0f);  // the monster stands one tile towards -x
-    EXPECT_EQ(a.g.soundEvents.back().path, "Sound/pMaleScream.wav");
+    EXPECT_TRUE(a.g.soundEvents.empty());
 
     a.apply(asC1("17 82 02 05 81 01"));  // the hero kills the monster with skill 5
     const Actor& monster = a.actor(kMonsterId);
     EXPECT_TRUE(monster.dead);
     EXPECT_FALSE(monster.walking);
     EXPECT_EQ(monster.lifeFraction, 0.0f);
-    EXPECT_EQ(facts.back().skill, 5);
+    EXPECT_EQ(monster.dying.cause, 5);
     EXPECT_EQ(a.g.statistics.kills, 1);
     EXPECT_EQ(a.g.lastAttackTarget, 0u);
     EXPECT_EQ(a.rig.eventCount("abatido: Lesma Rubra (514)"), 1);
@@ -415,23 +414,40 @@ TEST(Kills, KillerVictimCountersAndTheAttackTarget) {
     EXPECT_EQ(a.g.statistics.kills, 1);
 }
 
-TEST(Kills, DeathFactsReadTheAttributeGrid) {
-    Arena a;
-    a.g.attributes.assign(client::kGridCells, 0);
-    const size_t tile = (10u << 8) | 11u;  // the monster's tile: y 10, x 11
-    a.g.attributes[tile - 1] = 4;
-    a.g.attributes[tile] = 5;
-    a.g.attributes[tile + 1] = 6;
-    client::DeathFacts seen;
-    a.g.seams.fx.deathStart = [&](Game&, Actor&, const client::DeathFacts& f) {
-        seen = f;
-        return client::DeathStart{};
+TEST(Kills, TheBodyReadsItsOwnTileAndTheTwoBesideIt) {
+    // The monster dies on tile (11, 10), killed by nobody the game knows.
+    // On the event maps its own tile throws or drops the body and the tile
+    // on either side chooses where it flies.
+    struct Case {
+        const char* what;
+        int32_t map;
+        uint16_t own, left, right;
+        float facingLow, facingHigh;  // the body's facing after the kill
+        bool screams;
     };
-    a.apply(asC1("17 02 02 00 7F 7F"));  // an unknown killer
-    EXPECT_EQ(seen.attributes, (std::array<uint16_t, 3>{5, 4, 6}));
-    EXPECT_FALSE(seen.killerKnown);
-    EXPECT_EQ(a.actor(kMonsterId).facing, 0.0f);
-    EXPECT_TRUE(a.g.soundEvents.empty());
+    const Case cases[] = {
+        {"thrown towards +x", 12, 0x20, 0, 0x08, -94, -85, false},
+        {"thrown towards -x", 12, 0x20, 0x08, 0, 85, 94, false},
+        {"falls off the edge", 19, 0x08, 0, 0, 0, 0, true},
+        {"an ordinary tile", 12, 0x08, 0x08, 0x08, 0, 0, false},
+        {"no event map", 0, 0x20, 0, 0x08, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arena a;
+        a.g.mapNumber = c.map;
+        a.g.attributes.assign(client::kGridCells, 0);
+        const size_t tile = (10u << 8) | 11u;
+        a.g.attributes[tile - 1] = c.left;
+        a.g.attributes[tile] = c.own;
+        a.g.attributes[tile + 1] = c.right;
+        a.apply(asC1("17 02 02 00 7F 7F"));
+        const Actor& body = a.actor(kMonsterId);
+        EXPECT_GE(body.facing, c.facingLow);
+        EXPECT_LE(body.facing, c.facingHigh);
+        EXPECT_EQ(body.dying.flying, c.facingLow != 0 || c.screams);
+        EXPECT_EQ(!a.g.soundEvents.empty() && a.g.soundEvents.back().path == "Sound/pMaleScream.wav", c.screams);
+    }
 }
 
 TEST(Experience, LinesDeathsAndTheHerosTarget) {

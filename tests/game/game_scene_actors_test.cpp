@@ -13,7 +13,9 @@
 #include "game/game.h"
 #include "gfx/effects/pets.h"
 #include "gfx/tabelas_itens_y14.h"
+#include "support/escritor_bmd.h"
 #include "support/jogo_teste.h"
+#include "support/modelo_teste.h"
 
 namespace ovira {
 namespace {
@@ -358,6 +360,42 @@ TEST(SceneActors, BossBodiesCarryTheirExtraPasses) {
     ASSERT_EQ(d.meshLayers.size(), 2u);
     EXPECT_EQ(d.meshLayers[1].brightMesh, 3);
     EXPECT_FLOAT_EQ(d.meshLayers[1].uvShift[0], 0.25f);
+}
+
+// Two bodies animate a mesh of their own: the material step names mesh 3
+// of body 348, which scrolls down the texture, and mesh 4 of body 443,
+// which flickers; the draw shows that mesh bright. Other bodies have none.
+TEST(SceneActors, TheMaterialStepNamesTheBrightMeshOfItsBody) {
+    struct Case {
+        int32_t body;
+        int32_t brightMesh;
+        bool scrolls;
+        bool flickers;
+    };
+    const Case cases[] = {{348, 3, true, false}, {443, 4, false, true}, {346, -1, true, false}, {330, -1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        GameRig rig;
+        Game& g = rig.game;
+        rig.root.write("Monster/Corpo.bmd", test::writeBmd(test::twoBoneModel({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})));
+        Actor a = test::actorOnTile(2, client::kActorMonster, 10, 10);
+        a.modelReady = true;
+        a.modelPath = "Monster/Corpo.bmd";
+        a.bodyId = c.body;
+        a.action = 0;
+        g.actors[2] = a;
+        g.stepClock = 12.3;  // 300 ms into the scroll's second
+        g.actorTick(g.actors[2], 0.04);
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        const gfx::ModelDraw& d = frame.models.at(0);
+        EXPECT_EQ(d.brightMesh, c.brightMesh);
+        EXPECT_EQ(d.brightMeshUv[1] != 0, c.scrolls);
+        if (c.flickers) {
+            EXPECT_GE(d.brightMeshLight, 0.2f);
+            EXPECT_LE(d.brightMeshLight, 0.9f);
+        }
+    }
 }
 
 TEST(SceneActors, TheLightOfABodyByItsBodyAndItsMonsterEffectKind) {

@@ -333,6 +333,25 @@ TEST(GameSkills, APetCommandGoesToTheRavenWithItsTarget) {
     EXPECT_EQ(w.frames(0xA7), (std::vector<std::string>{"C1 07 A7 00 03 00 32", "C1 07 A7 00 01 FF FF"}));
 }
 
+// A weapon skill on a monster is followed by the report of the monster's
+// tile, unless the hero's state word holds the bit 0x20.
+TEST(GameSkills, AWeaponSkillReportsItsTileUnlessTheHerosStateHoldsIt) {
+    for (const uint32_t flags : {0u, 0x20u}) {
+        SCOPED_TRACE(flags);
+        SkillWorld w;
+        ASSERT_TRUE(w.enter());
+        w.learn(0, 19, 6);
+        Item sword = test::makeItem(3, 0, 50);
+        sword.skill = 1;  // the blade carries its skill
+        w.rig.session.world.inventory[0] = sword;
+        test::putInView(w.g, test::actorOnTile(50, client::kActorMonster, kHeroX + 1, kHeroY));
+        w.hero().flags = flags;
+        ASSERT_EQ(w.g.skillBlockReason(PickTarget{client::kPickActor, kHeroX + 1, kHeroY, 50}, 0, 0),
+                  SkillUse::Cast) << w.g.blockReason;
+        EXPECT_EQ(w.frames(0xD0), flags ? std::vector<std::string>{} : std::vector<std::string>{"C1 05 D0 65 64"});
+    }
+}
+
 TEST(GameSkills, TheAreaSubCodeRunsFromOneToFiftyAndAround) {
     SkillWorld w;
     ASSERT_TRUE(w.enter());

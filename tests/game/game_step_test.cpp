@@ -200,21 +200,20 @@ TEST(GameStep, RandomFollowsItsGenerator) {
 
 TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     GameRig rig;
-    int actorTicks = 0, effectTicks = 0;
+    int effectTicks = 0;
     auto& s = rig.game.seams;
     // The messenger's step takes its queued events; outside the world they wait.
     rig.game.messenger.pushEvent(5, 99);
     // A body with its death countdown running makes one death step per
-    // actor tick.
-    s.fx.deathStep = [&](Game&, Actor& a) {
-        ++actorTicks;
-        client::DeathStepResult r;
-        r.position = a.position();
-        return r;
+    // actor tick, and each step takes one from the countdown.
+    constexpr int32_t kCountdown = 1000;
+    const auto actorTicks = [&] {
+        const Actor* a = rig.game.findActor(7);
+        return a ? kCountdown - a->deathCount : -1;
     };
     s.effectListTick = [&](Game&) { ++effectTicks; };
     Actor counted = test::actorOnTile(7, client::kActorMonster, 10, 10);
-    counted.deathCount = 1000;
+    counted.deathCount = kCountdown;
     test::putInView(rig.game, counted);
 
     // Chat rooms are common work: a room whose window is gone (999 never
@@ -227,7 +226,7 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     ASSERT_EQ(rig.game.chatClient.roomIds(), std::vector<int>{5});
 
     rig.steps(3);
-    EXPECT_EQ(actorTicks, 0);
+    EXPECT_EQ(actorTicks(), 0);
     EXPECT_EQ(effectTicks, 0);
     EXPECT_EQ(rig.game.messenger.events.size(), 1u);
     EXPECT_EQ(rig.game.worldTicks, 0);
@@ -235,10 +234,10 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
 
     ASSERT_TRUE(rig.enterWorld());
     test::putInView(rig.game, counted);
-    const int ticks = actorTicks, effectRuns = effectTicks;
+    const int ticks = actorTicks(), effectRuns = effectTicks;
     const int32_t worldTicks = rig.game.worldTicks;
     rig.steps(2);
-    EXPECT_EQ(actorTicks, ticks + 2);
+    EXPECT_EQ(actorTicks(), ticks + 2);
     EXPECT_EQ(effectTicks, effectRuns + 2);
     EXPECT_TRUE(rig.game.messenger.events.empty());
     EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
@@ -248,7 +247,7 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     rig.serverSends(test::leaveAnswerFrame());
     rig.steps(1);
     EXPECT_NE(rig.session.state, ConnState::InWorld);
-    EXPECT_EQ(actorTicks, ticks + 2);
+    EXPECT_EQ(actorTicks(), -1) << "leaving takes the actors away before they could step";
     EXPECT_EQ(effectTicks, effectRuns + 2);
     EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
 }

@@ -128,6 +128,73 @@ TEST(GameSync, SummonedMonstersCarryTheirOwnersNameOnlyWhereTheTableAsks) {
     }
 }
 
+// What the frames tell of a figure's arrival reaches its events: a summoned
+// wall that appears drops with its flash and debris; a figure that faded out
+// by its teleport comes back by the teleport when its entry is written
+// again; a figure that did not vanish just reappears.
+TEST(GameSync, ArrivalsTakeWhatTheFramesTell) {
+    GameRig rig;
+    Game& g = rig.game;
+    WorldState& w = rig.session.world;
+    w.heroId = int32_t(kSyncHero);
+    std::vector<int32_t> effects;
+    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3, const client::EffectValues&) {
+        effects.push_back(type);
+        return 0;
+    };
+    int bolts = 0;
+    g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
+        bolts += r.type == 1493 ? 1 : 0;
+        return 0;
+    };
+    const auto sounds = [&] {
+        std::vector<std::string> out;
+        for (const client::SoundEvent& e : g.soundEvents) out.push_back(e.path);
+        g.soundEvents.clear();
+        return out;
+    };
+
+    // A summoned wall comes into view as it appears.
+    w.viewport[50] = viewEntry(50, client::kActorMonster, 153, 20, 20, 1);
+    w.viewport[50].summoned = 1;
+    w.viewport[50].isNew = 1;
+    g.syncHero();
+    EXPECT_EQ(effects, std::vector<int32_t>{236});
+    EXPECT_EQ(bolts, 1);
+    EXPECT_EQ(g.jointList.liveCount(), 4);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"Sound/eWallFall.wav"});
+
+    // Another player uses the teleport (skill 6) and fades out; its entry
+    // comes again at the far tile.
+    w.viewport[51] = viewEntry(51, client::kActorPlayer, 0, 22, 20, 2);
+    g.syncHero();
+    effects.clear();
+    sounds();
+    RxPacket skill;
+    skill.type = 0xC1;
+    skill.bytes = {0xC1, 0x07, 0x19, 0x06, 0x00, 0x33, 0x00, 0x33};
+    g.applyPacket(skill);
+    EXPECT_EQ(g.findActor(51)->fadePhase, 1);
+    EXPECT_EQ(effects, std::vector<int32_t>{1478});
+    EXPECT_EQ(sounds(), std::vector<std::string>{"Sound/sMagic.wav"});
+    w.viewport[51] = viewEntry(51, client::kActorPlayer, 0, 30, 28, 3);
+    g.syncHero();
+    const Actor& arrived = *g.findActor(51);
+    EXPECT_EQ(arrived.tileX, 30);
+    EXPECT_EQ(arrived.fadePhase, 3);
+    EXPECT_EQ(arrived.targetAlpha, 1.0f);
+    EXPECT_EQ(arrived.lastStateAction, 105);
+    EXPECT_EQ(effects, (std::vector<int32_t>{1478, 1478}));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"Sound/sMagic.wav"});
+
+    // Written again while it stands in view, it only takes its place.
+    w.viewport[51] = viewEntry(51, client::kActorPlayer, 0, 31, 28, 4);
+    g.syncHero();
+    EXPECT_EQ(g.findActor(51)->fadePhase, 0);
+    EXPECT_EQ(effects.size(), 2u);
+    EXPECT_TRUE(sounds().empty());
+}
+
 TEST(GameSync, AttackRuleOverTargetsAndRelations) {
     struct Case {
         const char* what;

@@ -359,45 +359,102 @@ TEST(GameVisuals, DeathBloodByTheBodysMode) {
     EXPECT_EQ(fx.effects.size(), 10u);
 }
 
-TEST(GameVisuals, DeathStepMovesFadesAndEndsTheBody) {
+// A kill frame (C1 17): the victim, the skill 0 and the killer.
+RxPacket killFrame(uint8_t victim, uint8_t killer) {
+    RxPacket p;
+    p.type = 0xC1;
+    p.bytes = {0xC1, 0x08, 0x17, 0x00, victim, 0x00, 0x00, killer};
+    return p;
+}
+
+// A monster killed by the hero on a map; the test runs its death steps.
+struct DyingBody {
     GameRig rig;
     Game& g = rig.game;
-    Counted fx(g);
+    Counted fx{g};
     int deathFx = 0;
-    client::DeathStepResult next;
-    g.seams.fx.deathStep = [&](Game&, Actor&) { return next; };
-    g.seams.fx.monsterDeathFx = [&](Game&, Actor&) { ++deathFx; };
-    rig.session.world.heroId = 1;
-    g.actors[1] = test::actorOnTile(1, client::kActorPlayer, 10, 10);
-    g.actors[4] = test::actorOnTile(4, client::kActorMonster, 12, 10);
-    rig.session.world.viewport[4] = {};
 
-    next.position = {1, 2, 3};
-    next.started = true;
-    next.fade = 1.7f;
-    next.sparks = {{0, 0, 0}, {1, 1, 1}};
-    next.effectsNow = true;
-    g.deathTick(g.actors[4]);
-    EXPECT_EQ(g.actors[4].position(), (gfx::V3{1, 2, 3}));
-    EXPECT_EQ(g.actors[4].alpha, 1.0f);
-    EXPECT_EQ(fx.bursts, 2);
-    EXPECT_EQ(deathFx, 1);
-    EXPECT_FALSE(g.actors[4].gone);
+    explicit DyingBody(int32_t map) {
+        g.mapNumber = map;
+        g.seams.fx.monsterDeathFx = [this](Game&, Actor&) { ++deathFx; };
+        rig.session.world.heroId = 1;
+        Actor hero = test::actorOnTile(1, client::kActorPlayer, 10, 10);
+        hero.isHero = true;
+        g.actors[1] = hero;
+        g.actors[4] = test::actorOnTile(4, client::kActorMonster, 12, 10);
+        rig.session.world.viewport[4] = {};
+        g.applyPacket(killFrame(4, 1));
+    }
+    Actor& body() { return g.actors.at(4); }
+};
 
-    next = {};
-    next.position = {1, 2, 3};
-    next.started = true;
-    next.fade = 0.4f;
-    g.deathTick(g.actors[4]);
-    EXPECT_FLOAT_EQ(g.actors[4].alpha, 0.4f);
+TEST(GameVisuals, ADeadBodySinksFadesAndLeavesByItsRemovalCountdown) {
+    DyingBody d(0);
+    ASSERT_EQ(d.body().dying.step, 1);
+    const float groundZ = d.body().z;
+    struct Stage {
+        int steps;  // death steps run so far
+        bool faded;  // its opacity has left 1
+        bool sinking;  // it is below the ground it died on
+        bool effects;  // the death effects have started
+    };
+    // Fading by 0.02 a step, the body starts to fade and sink after 50
+    // steps; the death effects come from the 14th step on, one call a step.
+    const Stage stages[] = {{13, false, false, false}, {14, false, false, true}, {49, false, false, true},
+                            {51, true, true, true},    {80, true, true, true}};
+    int done = 0;
+    for (const Stage& stage : stages) {
+        for (; done < stage.steps; ++done) d.g.deathTick(d.body());
+        SCOPED_TRACE(stage.steps);
+        EXPECT_EQ(d.body().alpha < 1.0f, stage.faded);
+        EXPECT_EQ(d.body().z < groundZ, stage.sinking);
+        EXPECT_EQ(d.deathFx, stage.effects ? stage.steps - 13 : 0);
+        EXPECT_EQ(d.body().deathCount, -128);
+    }
+    EXPECT_NEAR(d.body().alpha, 2.0f - 0.02f * 80, 1e-3);
+    EXPECT_NEAR(d.body().z, groundZ - 0.4f * (80 - 49), 0.5f);
+    EXPECT_TRUE(d.fx.effects.empty());
 
-    next.gone = true;
-    g.deathTick(g.actors[4]);
-    EXPECT_EQ(g.actors[4].alpha, 0.0f);
-    EXPECT_TRUE(g.actors[4].gone);
-    EXPECT_EQ(rig.session.world.viewport.count(4), 0u);
-    g.deathTick(g.actors[1]);
-    EXPECT_FALSE(g.actors[1].gone);  // the hero stays
+    // It vanishes when its opacity falls below 0.01, about 100 steps after
+    // the death: the removal countdown starts, and the body stays for it.
+    while (d.body().alpha > 0 && done < 200) {
+        d.g.deathTick(d.body());
+        ++done;
+    }
+    EXPECT_GE(done, 99);
+    EXPECT_LE(done, 101);
+    EXPECT_TRUE(d.body().dying.vanished);
+    EXPECT_EQ(d.body().deathCount, 1);
+    EXPECT_FALSE(d.body().gone);
+    d.g.removeFinishedActors();
+    ASSERT_EQ(d.g.actors.count(4), 1u) << "a vanished body leaves by its countdown";
+    EXPECT_EQ(d.rig.session.world.viewport.count(4), 1u);
+
+    // The next death step ends the countdown: the body and its viewport
+    // entry go, so the next synchronisation does not bring it back.
+    d.g.deathTick(d.body());
+    EXPECT_TRUE(d.body().gone);
+    EXPECT_EQ(d.body().deathCount, -128);
+    EXPECT_EQ(d.rig.session.world.viewport.count(4), 0u);
+    d.g.removeFinishedActors();
+    EXPECT_EQ(d.g.actors.count(4), 0u);
+}
+
+TEST(GameVisuals, DeathStepsOfTheCastleMapsSparkAndTheHeroNeverLeaves) {
+    // On the castle maps a body that is not thrown sparks on the odd steps
+    // from 15 to 25.
+    DyingBody d(19);
+    for (int i = 0; i < 30; ++i) d.g.deathTick(d.body());
+    EXPECT_EQ(d.fx.bursts, 6);
+
+    // The hero fades like any body but stays, whatever its opacity.
+    Actor& hero = d.g.actors.at(1);
+    d.g.applyPacket(killFrame(1, 4));
+    for (int i = 0; i < 150; ++i) d.g.deathTick(hero);
+    EXPECT_EQ(hero.alpha, 0.0f);
+    EXPECT_FALSE(hero.dying.vanished);
+    EXPECT_FALSE(hero.gone);
+    EXPECT_EQ(hero.deathCount, -128);
 }
 
 TEST(GameVisuals, ModelSetupFromACatalogRow) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "support/escritor_bmd.h"
 #include "support/jogo_teste.h"
+#include "support/modelo_teste.h"
 
 namespace ovira {
 namespace {
@@ -65,6 +67,42 @@ TEST(GamePlayerParticles, ANewMapEmptiesThePoolAndAppearingSmokeCountsDown) {
     g.playerParticles();
     g.playerParticles();
     EXPECT_EQ(g.findActor(9)->appearTicks, 0);
+}
+
+}  // namespace
+}  // namespace ovira
+
+namespace ovira {
+namespace {
+
+// A figure in its glowing pose sparks at every second bone up to bone 38:
+// one spark more at each glow level, each wider by 0.08; none below 0.
+TEST(GamePlayerParticles, TheGlowingPoseSparksByTheFiguresGlowLevel) {
+    struct Case {
+        int32_t level;
+        int perBone;
+        float scale;
+    };
+    const Case cases[] = {{-1, 0, 0}, {0, 1, 1.3f}, {7, 8, 1.86f}, {13, 14, 2.34f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        test::GameRig rig;
+        Game& g = rig.game;
+        rig.root.write("Player/Brilho.bmd", test::writeBmd(test::twoBoneModel({"a.jpg"}, 40)));
+        std::vector<float> scales;
+        g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
+            if (r.type == 1452 && r.subType == 6) scales.push_back(r.scale);
+            return 0;
+        };
+        Actor a = test::actorOnTile(5, client::kActorPlayer, 10, 10);
+        a.modelPath = "Player/Brilho.bmd";
+        a.action = 68;
+        a.glowLevel = c.level;
+        test::putInView(g, a);
+        g.playerParticles();
+        ASSERT_EQ(scales.size(), size_t(20 * c.perBone));
+        for (float scale : scales) EXPECT_FLOAT_EQ(scale, c.scale);
+    }
 }
 
 }  // namespace

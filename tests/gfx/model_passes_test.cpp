@@ -51,6 +51,12 @@ TEST(ModelPasses, BossModelsLayerTheirMeshes) {
     EXPECT_EQ(p[1].brightMesh, 3);
     EXPECT_FLOAT_EQ(p[1].brightLight, 0.7f);
 
+    // After a hundred hours the pulse still follows the clock to the
+    // millisecond: sin(360000017 x 0.0012) x 0.2 + 0.8.
+    p = bossModelPasses(403, 360000017, light, 1.0f, base, false);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(p[2].alpha, 0.7248149f, 1e-5);
+
     EXPECT_TRUE(bossModelPasses(405, 0, light, 1.0f, base, true).empty());
     EXPECT_TRUE(bossModelPasses(497, 0, light, 1.0f, base, true).empty());
 }

@@ -90,6 +90,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeSea(out);
     writeGrove(out);
     writeCastle(out);
+    writeStorm(out);
     writeModels(out);
     writeInterface(out);
     writeSounds(out);

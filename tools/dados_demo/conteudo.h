@@ -113,6 +113,8 @@ void writeGrove(Output& out);
 void writeCastle(Output& out);
 // The siege windows' texts, the table grown to hold them.
 void addSiegeTexts(std::vector<std::string>& texts);
+// The storm keep (map 18), the rain's pictures and the summoned wall.
+void writeStorm(Output& out);
 void writeModels(Output& out);
 void writeInterface(Output& out);
 // The classic bar's frames, orbs and shoulders, and the NPC shop's buttons.

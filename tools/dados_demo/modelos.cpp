@@ -557,6 +557,12 @@ const std::vector<SampleActor>& sampleActors() {
         // Follows the rules of the great horned boss body: its stomp
         // flashes once and its left hand glows while it lasts.
         {62, false, "Chifrudo de Cinzas", "Monster/Chifrudo.bmd", "1.0", 406},
+        // A great horned one drawn by the passes of boss body 403: a green
+        // sheen scrolls over its shell and its eyes burn.
+        {63, false, "Colosso Esmeraldino", "Monster/Chifrudo.bmd", "1.6", 403},
+        // The wall a player summons (head 1F names its owner): it drops into
+        // place with debris (tempestade.cpp makes its model).
+        {153, false, "Muralha de %s", "Monster/Muralha.bmd", "1.0"},
         {251, true, "Ferreira Ilda", "Npc/Ferreira.bmd", "1.0"},
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
     };
@@ -910,6 +916,12 @@ void writeSceneProps(Output& out) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> boxModel(const std::string& name, const std::vector<ModelBox>& boxes) {
+    BmdModel m = rigidModel(name);
+    for (const ModelBox& b : boxes) box(m, b.texture, 0, b.centre, b.half);
+    return bmd(m);
+}
 
 void writeModels(Output& out) {
     uint32_t seed = 1;

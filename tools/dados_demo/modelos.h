@@ -109,4 +109,12 @@ struct CreatureShape {
 data::BmdModel creatureModel(const CreatureShape& shape, const std::string& skin, const std::string& shell,
                              const std::string& eyes);
 
+// The file of a one-bone model of boxes (centre and half sizes in the
+// bone's frame), each box on the mesh of its texture.
+struct ModelBox {
+    std::string texture;
+    Half centre, half;
+};
+std::vector<uint8_t> boxModel(const std::string& name, const std::vector<ModelBox>& boxes);
+
 }  // namespace ovira::demo_data

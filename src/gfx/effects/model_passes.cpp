@@ -39,8 +39,11 @@ struct PassList {
 
 std::vector<MeshLayer> bossModelPasses(int32_t model, int64_t ms, V3 light, float alpha, const PassBase& base,
                                        bool winged) {
-    const float t = static_cast<float>(ms);
-    const float d = std::min(std::sin(t * 0.0012f) * 0.8f + 1.3f, 1.3f);
+    // The clock runs for hours: in single precision its milliseconds would
+    // step the pulses in jumps.
+    const double t = static_cast<double>(ms);
+    const float pulse = static_cast<float>(std::sin(t * 0.0012));
+    const float d = std::min(pulse * 0.8f + 1.3f, 1.3f);
     const float e = static_cast<float>(ms % 10000) * 0.0002f;
     PassList list{{}, alpha, base, light};
     switch (model) {
@@ -72,7 +75,7 @@ std::vector<MeshLayer> bossModelPasses(int32_t model, int64_t ms, V3 light, floa
             scrolled.uvMesh = 1;
             scrolled.uvShift[0] = scrolled.uvShift[1] = e;
             list.add(1, kKindAdditive, c).uvMesh = 1;
-            list.add(0, kKindPlain, light).alpha = std::sin(t * 0.0012f) * 0.2f + 0.8f;
+            list.add(0, kKindPlain, light).alpha = pulse * 0.2f + 0.8f;
             MeshLayer& bright = list.add(2, kKindPlain, light);
             bright.uvMesh = 2;
             bright.brightMesh = 2;
@@ -101,7 +104,7 @@ std::vector<MeshLayer> bossModelPasses(int32_t model, int64_t ms, V3 light, floa
             if (winged) {
                 MeshLayer& map = opaque(0, kKindPlain, {0.75f, 0.65f, 0.5f});
                 map.brightMesh = 0;
-                map.brightLight = std::sin(t * 0.0012f) * 0.3f + 0.6f;
+                map.brightLight = pulse * 0.3f + 0.6f;
                 map.texture = "Monster/bossmap1_R.jpg";
             }
             break;
