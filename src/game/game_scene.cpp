@@ -360,6 +360,8 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         if (isHero) light = timedEffectTint(session.world.timedEffects.flags);
         gfx::V3 stateColour;
         if (stateTint(a.flags, stateColour)) light = stateColour;
+        // A body an area hit flashed glows white, fading over its steps.
+        if (a.hitFlash > 0) light = light + gfx::V3{1, 1, 1} * (0.1f * static_cast<float>(a.hitFlash));
         d.light = light;
         d.attachmentLightOn = hasTint;
         if (hasTint) d.attachmentLight = tint;
