@@ -86,6 +86,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeGrove(out);
     writeCastle(out);
     writeModels(out);
+    writeEffectModels(out);
     writeInterface(out);
     writeSounds(out);
     if (!out.ok() && error) *error = out.error();

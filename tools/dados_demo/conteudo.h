@@ -93,6 +93,10 @@ void writeCastle(Output& out);
 // The siege windows' texts, the table grown to hold them.
 void addSiegeTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
+// The effect models with their pictures and the explosion's sound; the
+// skill-model table "skill_models.txt" that names each effect's model.
+void writeEffectModels(Output& out);
+std::string skillModelTable();
 void writeInterface(Output& out);
 void writeSounds(Output& out);
 

@@ -66,9 +66,13 @@ BmdMesh& meshFor(BmdModel& model, const std::string& texture) {
     return model.meshes.back();
 }
 
+}  // namespace
+
 void box(BmdModel& model, const std::string& texture, int bone, V3 c, V3 h) {
     addBox(meshFor(model, texture), bone, c, h);
 }
+
+namespace {
 
 // ---- Skeletons and actions ----
 
@@ -398,6 +402,8 @@ BmdModel ravenModel() {
 
 // ---- Single-bone models: weapons, armour on the ground, objects ----
 
+}  // namespace
+
 BmdModel rigidModel(const std::string& name) {
     BmdModel model;
     model.version = 10;
@@ -407,6 +413,8 @@ BmdModel rigidModel(const std::string& name) {
 }
 
 std::vector<uint8_t> bmd(const BmdModel& model) { return ovira::test::writeBmd(model, 10); }
+
+namespace {
 
 // ---- Textures ----
 

@@ -3,8 +3,12 @@
 // placed objects of the demo map and of the sea map.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "data/bmd.h"
 
 namespace ovira::demo_data {
 
@@ -48,6 +52,14 @@ inline constexpr int kSampleClasses = 7;
 
 // The model of the arrow the sample bow shoots (effect 219).
 inline constexpr const char* kArrowModel = "Skill/FlechaTeixo.bmd";
+
+// The building blocks of the box figures: a model of one bone, a box of
+// half sizes around a centre in a bone's frame on the mesh of a texture, and
+// the model's bytes.
+data::BmdModel rigidModel(const std::string& name);
+void box(data::BmdModel& model, const std::string& texture, int bone, std::array<float, 3> centre,
+         std::array<float, 3> half);
+std::vector<uint8_t> bmd(const data::BmdModel& model);
 
 const std::vector<SampleItem>& sampleItems();
 const std::vector<SampleActor>& sampleActors();

@@ -44,6 +44,7 @@ std::vector<uint8_t> skillTable() {
         {"19", "Corte Cruzado"}, {"20", "Investida"},     {"21", "Giro de A\xE7o"}, {"22", "Golpe Alto"},
         {"23", "Estocada"},      {"41", "Ro\xE7""ado"},  {"42", "Clamor"},          {"43", "Muralha"},
         {"3", "Raio Sorvente"},  // a beam between the hand and the target
+        {"9", "Almas Errantes"},  // spirits whose hits make their targets flash
     };
     std::vector<std::vector<uint8_t>> records(64, std::vector<uint8_t>(60, 0));
     for (const auto& [number, name] : kNames) {
@@ -291,7 +292,7 @@ void writeCatalog(Output& out) {
     for (const SampleActor& actor : sampleActors())
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
-    out.table("skill_models.txt", std::string("# effect\tmodel\n219\t") + kArrowModel + "\n");
+    out.table("skill_models.txt", skillModelTable());
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
     // One recipe of the chaos machine's later edition, for its guide: two
     // materials (one open-ended) and a result.

@@ -364,13 +364,11 @@ void randomSpiralJoints(const MonsterStep& in, const RandomSource& random, std::
     }
 }
 
-void twinBeamJoints(const MonsterStep& in, std::vector<Call>& out) {
-    const CallFrame frame = stepFrame(in);
-    const V3 from = stepHandPoint(in, in.trailBone1, {0, -130, 0});
-    const V3 angle{-60, 0, in.casterAngle.z};
-    addTargetJoint(out, frame, 1556, 0, from, angle, 50);
-    addTargetJoint(out, frame, 1556, 0, from, angle, 10);
-    out.push_back(particleCall(1482, 0, from, in.casterAngle, {1, 1, 1}));
+void twinBeamJoints(const CallFrame& frame, V3 hand, std::vector<Call>& out) {
+    const V3 angle{-60, 0, frame.casterAngle.z};
+    addTargetJoint(out, frame, 1556, 0, hand, angle, 50);
+    addTargetJoint(out, frame, 1556, 0, hand, angle, 10);
+    out.push_back(particleCall(1482, 0, hand, frame.casterAngle, {1, 1, 1}));
 }
 
 void scatterEffect(const MonsterStep& in, const RandomSource& random, std::vector<Call>& out) {
@@ -470,7 +468,8 @@ void MonsterStep::calls(const RandomSource& random, MonsterStepResult& out) cons
         return;
     }
     list.byMonster();
-    if (hasTarget && skill == 3 && boneCount >= trailBone1) twinBeamJoints(*this, out.calls);
+    if (hasTarget && skill == 3 && boneCount >= trailBone1)
+        twinBeamJoints(stepFrame(*this), stepHandPoint(*this, trailBone1, {0, -130, 0}), out.calls);
 }
 
 }  // namespace ovira::gfx::skillfx

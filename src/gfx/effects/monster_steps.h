@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/effects/skill_call_builders.h"
 #include "gfx/effects/skill_calls.h"
 #include "gfx/math/math3d.h"
 #include "gfx/scene/object_effect_rules.h"
@@ -67,9 +68,10 @@ void spiralJoints(const MonsterStep& step, std::vector<Call>& out);
 // Sound 117 at the first step; four joints 1563/0 at random headings, two
 // from each hand point, each with a spark at its hand.
 void randomSpiralJoints(const MonsterStep& step, const RandomSource& random, std::vector<Call>& out);
-// A wide and a thin bolt 1556/0 from 130 before the first hand to the
-// target, and a flash particle at the hand.
-void twinBeamJoints(const MonsterStep& step, std::vector<Call>& out);
+// A wide and a thin bolt 1556/0 from the hand point (130 before the first
+// hand) to the caster's target, pitched down from its facing, and a flash
+// particle at the hand.
+void twinBeamJoints(const CallFrame& frame, V3 hand, std::vector<Call>& out);
 // A falling fire 194 up to 512 away from the caster, then sound 66.
 void scatterEffect(const MonsterStep& step, const RandomSource& random, std::vector<Call>& out);
 // Three fires 194/2 fanned from bone 11, then sound 66.
