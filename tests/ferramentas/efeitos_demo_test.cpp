@@ -3,8 +3,8 @@
 // every skill of the hero's class changes the picture it is cast in; the
 // horned boss's stomp drops violet stones around it (and a stone whose model
 // is missing is named once and left out); the spirits of skill 9 make the
-// beetle they strike flash; a spark burst with its flash is heard as the
-// explosion.
+// beetle they strike flash; a spark burst with its flash, and the swarm of
+// the hive bow bursting on a beetle, are heard as the explosion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,22 +172,37 @@ TEST_F(EffectsDemo, TheSpiritsMakeTheBeetleTheyStrikeFlash) {
     EXPECT_GT(brightest, calm + 150) << "a struck beetle should flash";
 }
 
-// A monster's skill that ends in a spark burst with its flash (the sample
-// set's unit 8): the run log names the explosion's sound, once.
-TEST_F(EffectsDemo, TheSparkBurstsFlashIsHeardAsTheExplosion) {
-    const fs::path shots = shotsOf("efeitos-explosao");
-    const fs::path log = shots / "diario.jsonl";
-    const test::ProgramRun run =
-        start(args(shots, "--demo-ext 2000 --log '" + log.string() + "' --auto 'wait:1,mskill:3:8,wait:2'"), "0.1")
-            .get();
-    expectRunOk(run);
+// The files of the run log's sound records, in order.
+std::vector<std::string> loggedSounds(const fs::path& log) {
     const std::string text = test::readFile(log);
     std::vector<std::string> heard;
     for (size_t at = text.find("\"k\":\"som\""); at != std::string::npos; at = text.find("\"k\":\"som\"", at + 1)) {
-        const size_t file = text.find("\"file\":\"", at) + 8;
-        heard.push_back(text.substr(file, text.find('"', file) - file));
+        const size_t file = text.find("\"file\":\"", at);
+        if (file == std::string::npos) break;
+        heard.push_back(text.substr(file + 8, text.find('"', file + 8) - file - 8));
     }
-    EXPECT_EQ(heard, std::vector<std::string>{"Sound/eExplosion.wav"}) << text;
+    return heard;
+}
+
+// A monster's skill that ends in a spark burst with its flash (the sample
+// set's unit 8): the run log names the explosion's sound, once. The hero
+// with the hive bow shoots its swarm at the nearest beetle: the swarm
+// bursts where it strikes, and that burst is heard too, after the shot.
+TEST_F(EffectsDemo, BurstsWithTheirFlashAreHeardAsTheExplosion) {
+    const fs::path shots = shotsOf("efeitos-explosao"), swarm = shotsOf("efeitos-enxame");
+    auto burst = start(args(shots, "--demo-ext 2000 --log '" + (shots / "diario.jsonl").string() +
+                                       "' --auto 'wait:1,mskill:3:8,wait:2'"),
+                       "0.1");
+    auto shot = start(args(swarm, "--demo-equip 1:145:0,0:143:0 --log '" + (swarm / "diario.jsonl").string() +
+                                      "' --auto 'wait:1,kill:1,wait:0.5'"),
+                      "0.1");
+    expectRunOk(burst.get());
+    expectRunOk(shot.get());
+    EXPECT_EQ(loggedSounds(shots / "diario.jsonl"), std::vector<std::string>{"Sound/eExplosion.wav"});
+    const std::vector<std::string> heard = loggedSounds(swarm / "diario.jsonl");
+    const auto bow = std::find(heard.begin(), heard.end(), "Sound/eBow.wav");
+    ASSERT_NE(bow, heard.end()) << "the hive bow should shoot";
+    EXPECT_NE(std::find(bow, heard.end(), "Sound/eExplosion.wav"), heard.end()) << "the swarm should burst on the beetle";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The models the demo's effects are drawn with, the skill-model table that
-// names them by effect type, and the explosion's sound. Every shape is a
-// handful of boxes of our own: rocks and shards, rings and columns of fire,
-// cracks that glow in the ground, stars and the bursts of a blow.
+// names them by effect type, and the explosion's sound and picture sheet.
+// Every shape is a handful of boxes of our own: rocks and shards, rings and
+// columns of fire, cracks that glow in the ground, stars and the bursts of a
+// blow.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -73,6 +74,11 @@ const std::vector<EffectModel>& effectModels() {
         {200, "Skill/Pedra01.bmd", {{"Ardosia.tga", {0, 0, 0}, {16, 13, 11}}, {"Ardosia.tga", {8, 6, 9}, {9, 9, 8}}}},
         {201, "Skill/Pedra02.bmd", {{"Ardosia.tga", {0, 0, 0}, {11, 18, 10}}, {"Ardosia.tga", {-6, 8, 7}, {8, 7, 7}}}},
         {202, "Skill/Estilhaco.bmd", {{"Brasa.tga", {0, 0, 0}, {6, 6, 6}}}},
+        // The shade a wandering spirit leaves behind it each step: three
+        // crossed plates of a soft spot, which darken what lies behind.
+        {208, "Skill/Alma.bmd",
+         {{"Sombra.jpg", {0, 0, 0}, {14, 14, 0.5f}}, {"Sombra.jpg", {0, 0, 0}, {14, 0.5f, 14}},
+          {"Sombra.jpg", {0, 0, 0}, {0.5f, 14, 14}}}},
         // A ring of fire on the ground and a column rising from it.
         {203, "Skill/AnelFogo.bmd", boxRing("Chama.tga", 12, 120, {22, 22, 10})},
         {204, "Skill/ColunaFogo.bmd",
@@ -132,6 +138,45 @@ std::vector<int16_t> explosion() {
     return out;
 }
 
+// A soft spot: white in the middle, black at the rim.
+std::vector<uint8_t> softSpot(int side) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(side * side * 4));
+    const float c = (side - 1) * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float g = std::max(0.0f, 1.0f - std::hypot(x - c, y - c) / (side * 0.5f));
+            const auto v = static_cast<uint8_t>(255 * g * g);
+            rgba.insert(rgba.end(), {v, v, v, 255});
+        }
+    }
+    return rgba;
+}
+
+// The explosion's sheet: sixteen cells of 32 x 32 in four rows, read one
+// after another as the explosion plays, each a glow that grows and dims.
+std::vector<uint8_t> explosionSheet() {
+    constexpr int kCell = 32, kSide = 4 * kCell;
+    std::vector<uint8_t> rgba(static_cast<size_t>(kSide * kSide * 4), 0);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const int frame = (y / kCell) * 4 + x / kCell;
+            const float reach = 0.45f + 0.035f * static_cast<float>(frame);  // of the half cell
+            const float strength = 1.0f - 0.055f * static_cast<float>(frame);
+            const float cx = static_cast<float>(x % kCell) - (kCell - 1) * 0.5f;
+            const float cy = static_cast<float>(y % kCell) - (kCell - 1) * 0.5f;
+            const float r = std::hypot(cx, cy) / (kCell * 0.5f) / reach;
+            const float g = std::max(0.0f, 1.0f - r) * strength;
+            uint8_t* p = &rgba[static_cast<size_t>((y * kSide + x) * 4)];
+            p[0] = static_cast<uint8_t>(255 * std::min(1.0f, g * 1.3f));
+            p[1] = static_cast<uint8_t>(190 * g * g + 40 * g);
+            p[2] = static_cast<uint8_t>(90 * g * g);
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
 }  // namespace
 
 std::string skillModelTable() {
@@ -151,7 +196,9 @@ void writeEffectModels(Output& out) {
         const std::string path = std::string("Skill/") + t.name;
         out.data(wrappedPath(path), wrappedPicture(path, 32, 32, clothPixels(32, t.colour, seed++)));
     }
+    out.data(wrappedPath("Skill/Sombra.jpg"), wrappedPicture("Skill/Sombra.jpg", 32, 32, softSpot(32)));
     out.data("Sound/eExplosion.wav", ovira::test::wavFile16(explosion(), 1, 22050));
+    out.data(wrappedPath("Effect/Explotion01.jpg"), wrappedPicture("Effect/Explotion01.jpg", 128, 128, explosionSheet()));
 }
 
 }  // namespace ovira::demo_data
