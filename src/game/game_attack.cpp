@@ -161,7 +161,8 @@ bool Game::attackStep(Actor& a) {
                     for (const float width : {50.0f, 10.0f})
                         gfx::skillfx::addTargetJoint(calls, frame, kDrainJoint, 0, from, {-60, 0, a.facing}, width);
                 }
-                calls.push_back(gfx::skillfx::particleCall(kDrainParticle, 0, a.position(), frame.casterAngle, {1, 1, 1}));
+                calls.push_back(
+                    gfx::skillfx::particleCall(kDrainParticle, 0, a.position(), frame.casterAngle, {1, 1, 1}));
             }
             applySkillCalls(a, calls, target);
         }

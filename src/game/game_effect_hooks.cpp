@@ -242,8 +242,9 @@ bool Game::sendAreaHit(const gfx::effects::Effect& effect, gfx::V3 centre, float
         for (const uint16_t id : ids) {
             Actor* a = findActor(id);
             if (!a) continue;
-            if (a->kind == kActorPlayer || (a->kind == kActorMonster && !rules::ignoresHitMark(a->monsterIndex, mapNumber)))
-                a->hitFlash = kHitFlashSteps;
+            const bool unmarked = a->kind == kActorMonster && rules::ignoresHitMark(a->monsterIndex, mapNumber);
+            const bool marked = a->kind == kActorPlayer || (a->kind == kActorMonster && !unmarked);
+            if (marked) a->hitFlash = kHitFlashSteps;
         }
     }
     if (!rules::isStaffName(selectedCharacter)) {

@@ -405,9 +405,11 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         // A body an area hit flashed shines white over itself, fading with
         // its steps: its every mesh once more, added on top.
         if (a.hitFlash > 0) {
-            if (d.meshLayers.empty()) d.meshLayers.emplace_back(d.light, d.alpha, d.brightMesh, d.brightMeshLight, d.brightMeshUv);
+            if (d.meshLayers.empty())
+                d.meshLayers.emplace_back(d.light, d.alpha, d.brightMesh, d.brightMeshLight, d.brightMeshUv);
             const float noShift[2] = {0, 0};
-            d.meshLayers.emplace_back(d.light, d.alpha, kEveryMeshBright, 0.1f * static_cast<float>(a.hitFlash), noShift);
+            const float flash = 0.1f * static_cast<float>(a.hitFlash);
+            d.meshLayers.emplace_back(d.light, d.alpha, kEveryMeshBright, flash, noShift);
         }
         d.boneSprites.insert(d.boneSprites.end(), a.fxPoints.begin(), a.fxPoints.end());
         frame.dynamicLights.insert(frame.dynamicLights.end(), a.fxItems.begin(), a.fxItems.end());

@@ -92,7 +92,9 @@ TEST_F(EffectsDemo, EveryClassSkillShowsItsEffect) {
     const test::ProgramRun run =
         start(args(shots, "--demo-skills 19,20,21,22,23,41,42,43 --auto '" + script + "'"), "0.1").get();
     expectRunOk(run);
-    const auto region = [](const test::RunShot& a, const test::RunShot& b) { return changedPixelsIn(a, b, 200, 100, 640, 430); };
+    const auto region = [](const test::RunShot& a, const test::RunShot& b) {
+        return changedPixelsIn(a, b, 200, 100, 640, 430);
+    };
     const test::RunShot calm1 = test::runShot(shots, "calma1"), calm2 = test::runShot(shots, "calma2");
     ASSERT_EQ(calm1.width, 640);
     ASSERT_EQ(calm2.width, 640);
@@ -202,7 +204,8 @@ TEST_F(EffectsDemo, BurstsWithTheirFlashAreHeardAsTheExplosion) {
     const std::vector<std::string> heard = loggedSounds(swarm / "diario.jsonl");
     const auto bow = std::find(heard.begin(), heard.end(), "Sound/eBow.wav");
     ASSERT_NE(bow, heard.end()) << "the hive bow should shoot";
-    EXPECT_NE(std::find(bow, heard.end(), "Sound/eExplosion.wav"), heard.end()) << "the swarm should burst on the beetle";
+    EXPECT_NE(std::find(bow, heard.end(), "Sound/eExplosion.wav"), heard.end())
+        << "the swarm should burst on the beetle";
 }
 
 }  // namespace

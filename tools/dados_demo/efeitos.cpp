@@ -86,7 +86,8 @@ const std::vector<EffectModel>& effectModels() {
           {"Chama.tga", {0, 0, 250}, {10, 10, 30}}}},
         // The flash of a burst: three crossed bars.
         {244, "Skill/Explosao.bmd",
-         {{"Lume.tga", {0, 0, 40}, {70, 8, 8}}, {"Lume.tga", {0, 0, 40}, {8, 70, 8}}, {"Lume.tga", {0, 0, 40}, {8, 8, 70}}}},
+         {{"Lume.tga", {0, 0, 40}, {70, 8, 8}}, {"Lume.tga", {0, 0, 40}, {8, 70, 8}},
+          {"Lume.tga", {0, 0, 40}, {8, 8, 70}}}},
         // The ground a fury blow breaks: craters with magma under their
         // slabs, flung blocks, cracks running out, dust and pebbles.
         {248, "Skill/Cratera01.bmd",
@@ -198,7 +199,8 @@ void writeEffectModels(Output& out) {
     }
     out.data(wrappedPath("Skill/Sombra.jpg"), wrappedPicture("Skill/Sombra.jpg", 32, 32, softSpot(32)));
     out.data("Sound/eExplosion.wav", ovira::test::wavFile16(explosion(), 1, 22050));
-    out.data(wrappedPath("Effect/Explotion01.jpg"), wrappedPicture("Effect/Explotion01.jpg", 128, 128, explosionSheet()));
+    const std::string sheet = "Effect/Explotion01.jpg";
+    out.data(wrappedPath(sheet), wrappedPicture(sheet, 128, 128, explosionSheet()));
 }
 
 }  // namespace ovira::demo_data

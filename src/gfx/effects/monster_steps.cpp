@@ -79,16 +79,12 @@ struct StepList {
             for (int i = 0; i < each; ++i) points.push_back(bone(n));
         return points;
     }
-    void meteor() { scatterEffect(in, random, out.calls); }
     // Eighteen effects fanned around the caster, 20 degrees apart.
     void fan(int32_t id, int32_t sub, bool relative, int32_t owner) {
         addEffectFan(out.calls, stepFrame(in), id, 18, owner, sub, relative);
     }
     void ring() { burstRing(in.casterPos, random, out.calls); }
 
-    void boneCrackles() { randomSpiralJoints(in, random, out.calls); }
-    void spinBolts() { spiralJoints(in, out.calls); }
-    void boneTriple() { fanOfThree(in, out.calls); }
     void fireStrike() {
         const V3 at = bone(11, {-50, 100, 0});
         const V3 tilt = in.casterAngle + V3{45, 0, 0};
@@ -174,7 +170,7 @@ void StepList::byMonster() {
                 sound(66);
             }
             break;
-        case 37: boneCrackles(); break;
+        case 37: randomSpiralJoints(in, random, out.calls); break;
         case 38:
         case 67:
             if (!skill50) break;
@@ -183,15 +179,15 @@ void StepList::byMonster() {
                 casterEffect(204, 0);
                 sound(119);
             }
-            meteor();
+            scatterEffect(in, random, out.calls);
             break;
         case 49:
             if (step % 5 == 1) effect(1513, 0, bone(63), CA, L);
             [[fallthrough]];
         case 42:
             if (!skill50) break;
-            if (step == 1) boneTriple();
-            meteor();
+            if (step == 1) fanOfThree(in, out.calls);
+            scatterEffect(in, random, out.calls);
             break;
         case 45:
             for (int i = 0; i < 4; ++i) {
@@ -229,7 +225,7 @@ void StepList::byMonster() {
         case 61:
             if (step == 1) casterEffect(244, 0);
             for (const V3 p : trailPoints(3)) randomBoltPair(1556, 2, p);
-            boneCrackles();
+            randomSpiralJoints(in, random, out.calls);
             break;
         case 63:
             if (step == 1) {
@@ -245,7 +241,7 @@ void StepList::byMonster() {
             break;
         case 66:
             if (skill50 && step == 1) casterEffect(244, 1);
-            spinBolts();
+            spiralJoints(in, out.calls);
             break;
         case 69:
             if (step == 1)
@@ -314,11 +310,11 @@ void StepList::byMonster() {
             if (step == 13) effect(194, 5, bone(6, {60, 30, 0}), CA, L);
             break;
         case 89: case 95: case 112: case 118: case 124: case 130: case 143:
-            spinBolts();
+            spiralJoints(in, out.calls);
             if (step == 14) fireStrike();
             break;
         case 103:
-            if (skill50) meteor();
+            if (skill50) scatterEffect(in, random, out.calls);
             break;
         case 163: case 165: case 167: case 169: case 171: case 173:
             if (in.weaponModel == 652) {
