@@ -104,6 +104,10 @@ DemoServer::DemoServer(DemoConfig config) : config_(std::move(config)) {
                                         {4, 288, 0},  {5, 320, 0}, {6, 352, 0},  {12, 451, 0},
                                         {13, 451, 0}, {20, 33, 1}, {22, 480, 0}};
     for (const auto& s : kStart) putItem(s[0], s[1], s[2], 0, 0);
+    // The sword in the hand carries its skill: the class's weapon skills
+    // need it.
+    items_[0].skill = 1;
+    bag_[0] = encoded(items_[0]);
     // The axe in the bag comes worn down: something for the smith to mend.
     items_[kWornSlot].durability = kWornDurability;
     bag_[kWornSlot][2] = kWornDurability;

@@ -115,6 +115,7 @@ struct Actor {
     int32_t attackEndStep = 15;
     gfx::V3 aimPoint;  // where the effects of a running skill aim
     int32_t shockSteps = 0;
+    int32_t hitFlash = 0;  // steps left of the flash an area hit gave it
     int32_t fxCounter = 0;
     int32_t bossOnce = 0;  // a boss's strike and cries of this attack are out
     int32_t hitFxKind = 0;

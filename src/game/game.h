@@ -964,6 +964,9 @@ public:
     // World points of attachment points of the actor's current pose, in order;
     // a missing bone gives the actor's position raised by 100.
     std::vector<gfx::V3> attachPoints(const Actor& actor, const std::vector<const gfx::monsterfx::At*>& points);
+    // Where the bone of exactly that name of the actor's posed model stands;
+    // false without the actor, an action, its model or such a bone.
+    bool namedBonePoint(uint32_t actorId, const std::string& boneName, gfx::V3& out);
     // Fills the actor's body, parts, attachments and scale from the catalog.
     void setupActorModel(Actor& actor);
 

@@ -85,6 +85,7 @@ void Game::actorTick(Actor& a, double dt) {
         runCapped(a.animAcc, dt, [&] {
             actorAnimate(a);
             if (a.shockSteps > 0) skeletonShock(a, {});
+            if (a.hitFlash > 0) --a.hitFlash;
             if (!a.dead) {
                 if (hero && a.fadePhase == 1) {
                     a.alpha -= kFadeOutStep;

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/skill_use.h"
+#include "gfx/effects/monster_steps.h"
 #include "gfx/effects/skill_steps.h"
 
 namespace ovira::client {
@@ -146,36 +147,24 @@ bool Game::attackStep(Actor& a) {
             applySkillCalls(a, answer.calls, target);
         }
 
-        if (player && target && seams.fx.createJoint) {
-            EffectRequest joint;
-            joint.type = kDrainJoint;
-            joint.owner = static_cast<int32_t>(a.id);
-            joint.target = static_cast<int32_t>(target->id);
-            joint.endPoint = target->position();
+        // A player's drain runs a bolt pair from its hand to the target; its
+        // ring drops a bolt pair on the target from four points above it.
+        if (player && target) {
+            const gfx::skillfx::CallFrame frame{a.position(), {0, 0, a.facing}, {1, 1, 1}, target->position()};
+            std::vector<gfx::skillfx::Call> calls;
             if (a.attackCode == kDrainCode) {
-                joint.position = handPoint(a, false, {});
-                seams.fx.createJoint(*this, joint);
-                seams.fx.createJoint(*this, joint);
-                if (seams.fx.particle) {
-                    EffectRequest spark;
-                    spark.type = kDrainParticle;
-                    spark.position = joint.position;
-                    seams.fx.particle(*this, spark);
-                }
+                gfx::skillfx::twinBeamJoints(frame, handPoint(a, false, {0, -130, 0}), calls);
             } else if (a.attackCode == kRingCode && a.attackStep == 1) {
                 for (int quarter = 0; quarter < 4; ++quarter) {
                     const float angle = (a.facing + 90.0f * static_cast<float>(quarter)) * 0.017453292f;
-                    joint.position = {a.x + std::sin(angle) * 120.0f, a.y - std::cos(angle) * 120.0f, a.z + 400.0f};
-                    seams.fx.createJoint(*this, joint);
-                    seams.fx.createJoint(*this, joint);
+                    const gfx::V3 from{a.x + std::sin(angle) * 120.0f, a.y - std::cos(angle) * 120.0f, a.z + 400.0f};
+                    for (const float width : {50.0f, 10.0f})
+                        gfx::skillfx::addTargetJoint(calls, frame, kDrainJoint, 0, from, {-60, 0, a.facing}, width);
                 }
-                if (seams.fx.particle) {
-                    EffectRequest spark;
-                    spark.type = kDrainParticle;
-                    spark.position = a.position();
-                    seams.fx.particle(*this, spark);
-                }
+                calls.push_back(
+                    gfx::skillfx::particleCall(kDrainParticle, 0, a.position(), frame.casterAngle, {1, 1, 1}));
             }
+            applySkillCalls(a, calls, target);
         }
 
         if (a.kind == kActorMonster && seams.fx.monsterSkillStep) seams.fx.monsterSkillStep(*this, a, target);

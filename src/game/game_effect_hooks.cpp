@@ -19,10 +19,23 @@ constexpr int32_t kFirstFlier = 0x40000000;
 constexpr int32_t kFirstWalker = 0x40000100;
 constexpr uint16_t kBlockedGround = 0x04 | 0x08 | 0x10;
 constexpr int32_t kSiegeMap = 30;
+constexpr int kExplosionSoundCode = 64;
+constexpr const char* kExplosionSound = "Sound/eExplosion.wav";
+// Skills whose area hits make their targets flash, and for how many steps.
+constexpr int32_t kFlashSkillA = 8, kFlashSkillB = 9;
+constexpr int32_t kHitFlashSteps = 10;
 
 bool actorIdInRange(int32_t id) { return id >= 1 && id <= kLastActorId; }
 
 gfx::V3 rgbOf(const float* rgb) { return rgb ? gfx::V3{rgb[0], rgb[1], rgb[2]} : gfx::V3{1, 1, 1}; }
+
+// The tile number of a coordinate held to the map's 256 tiles, so a centre
+// off the map still names the edge tile it lies beyond.
+uint8_t tileByte(float coordinate) {
+    const float tile = coordinate * 0.01f;
+    if (!(tile > 0.0f)) return 0;
+    return tile >= 255.0f ? 255 : static_cast<uint8_t>(tile);
+}
 
 // The tile under a point, truncated toward zero; false outside the grid.
 bool tileOf(gfx::V3 p, size_t& cell) {
@@ -51,9 +64,8 @@ void Game::hookEffects() {
         s.owner = c.effectSlot;
         s.ownerIsEffect = true;
         s.timeMs = nowMs();
-        // Joints that report hits carry the cast serial, as joints the game
-        // starts itself do.
-        s.serial = castSerial;
+        // An effect's joint keeps serial 0: only the joints the game starts
+        // itself are stamped with the cast serial.
         if (c.ownerActor >= 0) {
             s.owner = c.ownerActor;
             s.ownerIsEffect = false;
@@ -87,8 +99,10 @@ void Game::hookEffects() {
         addJointSprite(id, pos, size, rotation, light);
     };
     // The particle pool asks the same of the world: an actor's hands and
-    // bones, and the sound of a burst.
-    particlePool.soundEvent = [this](int code) { playSoundId(code); };
+    // bones, and the sound of a burst. Only the explosion asks for a sound.
+    particlePool.soundEvent = [this](int code) {
+        if (code == kExplosionSoundCode) playSound(kExplosionSound, nullptr, 1.0f);
+    };
     particlePool.handPosition = [this](int owner, int hand, gfx::V3 offset, gfx::V3& out) {
         const Actor* a = actorIdInRange(owner) ? findActor(static_cast<uint32_t>(owner)) : nullptr;
         if (!a || !isPlayerLike(*a)) return false;
@@ -100,6 +114,9 @@ void Game::hookEffects() {
         if (!a || a->action < 0 || !loadModel(a->modelPath)) return false;
         out = actorBonePosition(*a, bone, {}, a->position() + gfx::V3{0, 0, 100});
         return true;
+    };
+    particlePool.namedBonePosition = [this](int owner, const char* name, gfx::V3& out) {
+        return actorIdInRange(owner) && name && namedBonePoint(static_cast<uint32_t>(owner), name, out);
     };
 }
 
@@ -221,10 +238,18 @@ bool Game::sendAreaHit(const gfx::effects::Effect& effect, gfx::V3 centre, float
     for (const SkillEntry& s : session.world.skills) {
         if (s.slot == (effect.arg1 & 0xFF)) skill = s.skill;
     }
+    if (skill == kFlashSkillA || skill == kFlashSkillB) {
+        for (const uint16_t id : ids) {
+            Actor* a = findActor(id);
+            if (!a) continue;
+            const bool unmarked = a->kind == kActorMonster && rules::ignoresHitMark(a->monsterIndex, mapNumber);
+            const bool marked = a->kind == kActorPlayer || (a->kind == kActorMonster && !unmarked);
+            if (marked) a->hitFlash = kHitFlashSteps;
+        }
+    }
     if (!rules::isStaffName(selectedCharacter)) {
-        session.send(proto::buildAreaHit(static_cast<uint8_t>(skill), static_cast<uint8_t>(centre.x * 0.01f),
-                                         static_cast<uint8_t>(centre.y * 0.01f), static_cast<uint8_t>(effect.serial),
-                                         ids, flag ? 1 : 0),
+        session.send(proto::buildAreaHit(static_cast<uint8_t>(skill), tileByte(centre.x), tileByte(centre.y),
+                                         static_cast<uint8_t>(effect.serial), ids, flag ? 1 : 0),
                      false);
     }
     return true;

@@ -27,7 +27,7 @@ int Game::startEffect(const EffectRequest& request) {
         }
     }
     if (const Actor* hero = heroActor()) s.heroPos = hero->position();
-    if (seams.fx.hookEffects) seams.fx.hookEffects(*this);
+    hookEffects();
     const int slot = effectList.spawn(s);
     if (slot >= 0) ++statistics.effectsStarted;
     return slot;

@@ -111,14 +111,12 @@ void Game::addJointSprite(int32_t textureId, gfx::V3 position, float size, float
 }
 
 int Game::spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx::V3 angle, gfx::V3 light) {
-    if (!seams.fx.spawn) return -1;
-    if (seams.fx.hookEffects) seams.fx.hookEffects(*this);
     const Actor* hero = heroActor();
     EffectRequest r = startRequest(type, subType, position, angle, light);
     r.heroPosition = hero ? hero->position() : gfx::V3{};
     r.heroId = session.world.heroId;
-    r.castSerial = worldTicks;
-    return seams.fx.spawn(*this, r);
+    r.castSerial = castSerial;
+    return startEffect(r);
 }
 
 int Game::particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
@@ -213,7 +211,13 @@ gfx::joints::JointEnv Game::jointEnv() {
         if (e) out = e->dir;
         return e != nullptr;
     };
-    env.effectHitAt = [this](int slot, gfx::V3 pos) { moveEffect(slot, pos); };
+    // A swarm that reaches something puts its effect there and lets the
+    // effect's own hit rules decide what it struck.
+    env.effectHitAt = [this, effectEnv](int slot, gfx::V3 pos) {
+        if (!liveEffect(slot)) return;
+        moveEffect(slot, pos);
+        effectList.projectileHit(slot, effectEnv);
+    };
     env.moveEffect = [this](int slot, gfx::V3 pos, bool level) { setEffect(slot, pos, level); };
     env.playSound = [this](int soundId) { playSoundId(soundId); };
     env.monsterPos = [this](int id, gfx::V3& out) { return monsterPoint(id, out); };

@@ -45,6 +45,16 @@ std::vector<gfx::V3> Game::attachPoints(const Actor& actor, const std::vector<co
     return out;
 }
 
+bool Game::namedBonePoint(uint32_t actorId, const std::string& boneName, gfx::V3& out) {
+    const Actor* a = findActor(actorId);
+    if (!a || a->action < 0) return false;
+    const data::BmdModel* model = loadModel(a->modelPath);
+    if (!model || namedBone(*model, boneName) < 0) return false;
+    const gfx::monsterfx::At at = gfx::monsterfx::At::named(boneName);
+    out = attachPoints(*a, {&at}).front();
+    return true;
+}
+
 void Game::monsterTickFx(Actor& actor, float flicker) {
     actor.fxPoints.clear();
     actor.fxItems.clear();

@@ -37,6 +37,7 @@ constexpr int32_t kSeededGlowModel = 672;  // its glow pulses from a per-actor d
 constexpr int32_t kHeadBone = 19;
 constexpr int32_t kArmourSection = 8;  // the item section of body armour
 constexpr int32_t kHelperBrightMesh = 1;  // the helper pet's glowing mesh
+constexpr int32_t kEveryMeshBright = -2;  // a layer whose every mesh is added on top
 constexpr int32_t kGuildTableEnd = 2000;
 constexpr uint32_t kFlagHidden = 0x4000;      // actor flag: carried props are hidden
 constexpr float kOutlineBase = 1.2f;
@@ -400,6 +401,15 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
                 s.texture = gfx::monsterfx::glowTexture(glow.sprite);
                 d.boneSprites.push_back(std::move(s));
             }
+        }
+        // A body an area hit flashed shines white over itself, fading with
+        // its steps: its every mesh once more, added on top.
+        if (a.hitFlash > 0) {
+            if (d.meshLayers.empty())
+                d.meshLayers.emplace_back(d.light, d.alpha, d.brightMesh, d.brightMeshLight, d.brightMeshUv);
+            const float noShift[2] = {0, 0};
+            const float flash = 0.1f * static_cast<float>(a.hitFlash);
+            d.meshLayers.emplace_back(d.light, d.alpha, kEveryMeshBright, flash, noShift);
         }
         d.boneSprites.insert(d.boneSprites.end(), a.fxPoints.begin(), a.fxPoints.end());
         frame.dynamicLights.insert(frame.dynamicLights.end(), a.fxItems.begin(), a.fxItems.end());

@@ -657,13 +657,17 @@ int reportedCount(const ShellFixture& fixture, const std::string& script, const 
     return stats.size() > 1 ? std::stoi(stats[1].str()) : -1;
 }
 
+// A level up as the server announces it (head F3 05): level 101, 5 points,
+// life 200, mana 100, AG 50, in the frame's full 18 bytes.
+constexpr const char* kLevelUpStep = "srv:C100F30565000500C8006400320000000000";
+
 // The effects the hero's arrival and a level up start reach the effect
 // list: the report's count of started effects grows with the level up the
 // server announces.
 TEST(ProgramRunTest, ALevelUpStartsAnEffect) {
     ShellFixture fixture;
     const int idle = reportedCount(fixture, "wait:0.5", "effects");
-    const int levelled = reportedCount(fixture, "srv:C100F305,wait:0.5", "effects");
+    const int levelled = reportedCount(fixture, std::string(kLevelUpStep) + ",wait:0.5", "effects");
     EXPECT_GE(idle, 1);  // the arrival
     EXPECT_GT(levelled, idle);
 }
@@ -672,7 +676,7 @@ TEST(ProgramRunTest, ALevelUpStartsAnEffect) {
 TEST(ProgramRunTest, ALevelUpStartsItsJoints) {
     ShellFixture fixture;
     const int idle = reportedCount(fixture, "wait:0.5", "joints");
-    const int levelled = reportedCount(fixture, "srv:C100F305,wait:0.5", "joints");
+    const int levelled = reportedCount(fixture, std::string(kLevelUpStep) + ",wait:0.5", "joints");
     EXPECT_GE(idle, 0);
     EXPECT_GE(levelled, idle + 15);
 }
@@ -699,8 +703,8 @@ TEST(ProgramRunTest, EffectsEndAfterTheirLife) {
         EXPECT_GE(c.live, 0) << run.out;
         return c;
     };
-    const Counts soon = countsOf("srv:C100F305,wait:0.2");
-    const Counts later = countsOf("srv:C100F305,wait:8");
+    const Counts soon = countsOf(std::string(kLevelUpStep) + ",wait:0.2");
+    const Counts later = countsOf(std::string(kLevelUpStep) + ",wait:8");
     EXPECT_GE(soon.live, 1);
     EXPECT_EQ(later.live, 0);
     EXPECT_EQ(later.started, soon.started);

@@ -1482,7 +1482,8 @@ TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
     };
     const EffectRun runs[] = {
         {"efeito-sem", "wait:1,srv:C103FE,wait:0.3,shot:efeito"},
-        {"efeito-nivel", "wait:1,srv:C100F305,wait:0.3,shot:efeito"},
+        // A level up in the frame's full 18 bytes (level 101, 5 points).
+        {"efeito-nivel", "wait:1,srv:C100F30565000500C8006400320000000000,wait:0.3,shot:efeito"},
         {"efeito-skill", "wait:1,skill:0,wait:0.2,shot:efeito"},
         {"efeito-bosque", "warp:11:64:64,wait:1,shot:efeito,wait:0.5,shot:efeito2"},
     };
@@ -1504,6 +1505,8 @@ TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
         const test::ProgramRun result = results[i].get();
         expectScriptOk(runs[i].script, result);
         EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(" malformed=0 "), std::string::npos) << "every frame of the run is well formed\n"
+                                                                       << result.out;
         pictures.push_back(readPng(checkedShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[i].name, "efeito")));
         ASSERT_EQ(pictures.back().width, 640);
     }

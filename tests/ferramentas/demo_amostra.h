@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,20 @@ inline std::vector<std::string> loggedFiles(const std::filesystem::path& log, co
         files.push_back(text.substr(start, text.find('"', start) - start));
     }
     return files;
+}
+
+// Pixels of [x0, x1) x [y0, y1) that differ clearly (by more than 90 over
+// the three channels) between two shots of one size.
+inline int changedPixelsIn(const RunShot& a, const RunShot& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, std::min(a.height, b.height)); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, std::min(a.width, b.width)); ++x) {
+            const uint8_t* p = a.at(x, y);
+            const uint8_t* q = b.at(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90 ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 // Upper-case hex of the bytes, as the "pkt" and "srv" steps take them.

@@ -3,12 +3,15 @@
 // the hit reports of the local player's effects as the server receives them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
+#include "support/modelo_teste.h"
 
 namespace ovira {
 namespace {
@@ -36,13 +39,14 @@ struct World {
     }
     // An effect of the local player, started the way the game starts them,
     // with the cast serial it is stamped with.
-    int heroEffect(int32_t type, gfx::V3 at, uint8_t serial, int32_t skillSlot) {
+    int heroEffect(int32_t type, gfx::V3 at, uint8_t serial, int32_t skillSlot, int32_t reported = 0) {
         EffectRequest r;
         r.type = type;
         r.position = at;
         r.owner = r.heroId = static_cast<int32_t>(rig.session.world.heroId);
         r.castSerial = serial;
         r.value = skillSlot;
+        r.value2 = reported;
         return g.startEffect(r);
     }
     std::vector<std::string> areaHits() {
@@ -128,19 +132,19 @@ TEST(EffectServices, AHitReportCarriesTheSerialOfItsOwnEffect) {
     EXPECT_EQ(w.areaHits(), (std::vector<std::string>{"C1 0B 1D 09 7A 82 21 01 01 23 00"}));
     w.g.effectList.slots[0].live = false;
 
-    // A sweep (1512) takes no serial of its own: reusing slot 0 it reports 0,
-    // never the burst's 0x21.
+    // A beam (1512) reporting along its length from the reused slot 0 goes
+    // out with its own cast's 0x30, never the burst's 0x21.
     const int second = w.heroEffect(1512, at, 0x30, 3);
     ASSERT_EQ(second, 0);
     const std::vector<std::string> hits = w.areaHits();
     ASSERT_GT(hits.size(), 1u);
-    for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ(hits[i].substr(18, 2), "00") << hits[i];
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ(hits[i].substr(18, 2), "30") << hits[i];
 }
 
 // The storm an effect of the local player starts sweeps around its point
-// and reports what it sweeps over with the serial of the cast, not with
-// whatever its slot held before.
-TEST(EffectServices, TheHerosStormReportsItsHitsWithTheSerialOfItsCast) {
+// and reports what it sweeps over with serial 0: an effect's joints carry
+// no cast serial, and never whatever their slot held before.
+TEST(EffectServices, TheStormAnEffectStartsReportsItsHitsWithSerialZero) {
     World w;
     ASSERT_TRUE(w.enter());
     w.g.hookEffects();
@@ -166,9 +170,196 @@ TEST(EffectServices, TheHerosStormReportsItsHitsWithTheSerialOfItsCast) {
     const std::vector<std::string> hits = w.areaHits();
     ASSERT_FALSE(hits.empty());
     const std::string first = "C1 0B 1D 09 " + test::toHex(std::vector<uint8_t>{uint8_t(tileX), uint8_t(tileY)}) +
-                              " 2B 01 01 23 00";
+                              " 00 01 01 23 00";
     EXPECT_EQ(hits[0], first);
-    for (const std::string& h : hits) EXPECT_EQ(h.substr(18, 2), "2B") << h;
+    for (const std::string& h : hits) EXPECT_EQ(h.substr(18, 2), "00") << h;
+}
+
+// Where each start takes its serial from: the game's own joints and the
+// effects it starts (a joint's effect among them) carry the cast serial, not
+// the step count; a joint an effect asks for carries none. 245 and the
+// spirit 1555/0 keep what they are given.
+TEST(EffectServices, EachStartCarriesTheSerialItsSourceGives) {
+    World w;
+    ASSERT_TRUE(w.enter());
+    w.rig.steps(7);  // the step count is not the serial
+    w.g.castSerial = 0x5C;
+    const gfx::V3 at{12050, 13050, 0};
+    struct Source {
+        const char* name;
+        std::function<int()> start;  // the slot
+        bool joint;
+        int32_t serial;
+    };
+    const Source sources[] = {
+        {"game joint", [&] { return w.g.createJoint(1555, 0, at, at, 0, 80, {}, 0, 0, 0); }, true, 0x5C},
+        {"effect's joint",
+         [&] {
+             gfx::effects::JointCall c;
+             c.kind = 1555;
+             c.pos = c.targetPos = at;
+             c.width = 80;
+             return w.g.effectList.createJoint(c);
+         },
+         true, 0},
+        {"joint's effect", [&] { return w.g.spawnJointEffect(245, 0, at, {}, {1, 1, 1}); }, false, 0x5C},
+        {"hero's effect", [&] { return w.heroEffect(245, at, 0x5C, 3); }, false, 0x5C},
+    };
+    w.g.hookEffects();
+    for (const Source& src : sources) {
+        SCOPED_TRACE(src.name);
+        w.g.jointList.slots[0].aux = 0x66;  // left by an earlier start
+        w.g.jointList.slots[0].live = false;
+        w.g.effectList.slots[0].live = false;
+        ASSERT_EQ(src.start(), 0);
+        const int32_t carried = src.joint ? w.g.jointList.slots[0].aux : w.g.effectList.slots[0].serial;
+        EXPECT_EQ(carried, src.serial);
+    }
+}
+
+// Only the explosion particle asks for a sound, and the game plays the
+// explosion for it; any other code is silent.
+TEST(EffectServices, TheExplosionParticleIsHeardAndNoOtherCode) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.hookEffects();
+    ASSERT_TRUE(g.particlePool.soundEvent);
+    struct Case {
+        int code;
+        std::vector<std::string> heard;
+    };
+    for (const Case& c : {Case{64, {"Sound/eExplosion.wav"}}, Case{63, {}}, Case{0, {}}, Case{65, {}}}) {
+        g.soundEvents.clear();
+        g.particlePool.soundEvent(c.code);
+        std::vector<std::string> heard;
+        for (const client::SoundEvent& e : g.soundEvents) heard.push_back(e.path);
+        EXPECT_EQ(heard, c.heard) << c.code;
+    }
+    // The burst's flash itself: one explosion, heard once.
+    g.soundEvents.clear();
+    gfx::RandomSource none;
+    ASSERT_GE(g.particlePool.create(1517, {}, {}, nullptr, 0, 1.0f, none, -1), 0);
+    ASSERT_EQ(g.soundEvents.size(), 1u);
+    EXPECT_EQ(g.soundEvents[0].path, "Sound/eExplosion.wav");
+    EXPECT_FALSE(g.soundEvents[0].positional);
+}
+
+// The swarm a quiver fires (246) circles with its four flares; the one that
+// reaches a monster carries the effect there, and the effect's own hit rules
+// report the monster once and end the swarm.
+TEST(EffectServices, ASwarmThatReachesAMonsterReportsItsHit) {
+    World w;
+    ASSERT_TRUE(w.enter());
+    w.rig.session.world.skills.push_back({3, 1, 1});
+    // The swarm flies north from the hero; the monster waits three tiles on.
+    w.place(0x0123, client::kActorMonster, kHeroTileX, kHeroTileY - 3);
+    const int slot = w.heroEffect(246, {12050, 13050, 0}, 0x17, 3, 1);
+    ASSERT_EQ(slot, 0);
+    ASSERT_GT(w.g.jointList.liveCount(), 0);
+    std::vector<std::string> hits;
+    for (int step = 0; step < 30 && w.g.effectList.slots[0].live; ++step) {
+        w.g.effectList.tickAll(w.g.effectTickEnv());
+        w.g.jointList.tick(w.g.jointEnv());
+        for (const std::string& h : w.areaHits()) hits.push_back(h);
+    }
+    ASSERT_EQ(hits.size(), 1u) << "the swarm should report the monster it reached, once";
+    EXPECT_EQ(hits[0].substr(0, 11), "C1 0B 1D 01");  // skill 1 of slot 3
+    EXPECT_EQ(hits[0].substr(18), "17 01 01 23 00");
+    EXPECT_FALSE(w.g.effectList.slots[0].live) << "the swarm ends where it struck";
+}
+
+// Skills 8 and 9 make what their area hits flash for ten steps: players and
+// monsters alike, except the monsters that never show a hit mark.
+TEST(EffectServices, OnlySkillsEightAndNineFlashTheirTargets) {
+    struct Case {
+        int32_t skill;
+        int32_t monster;
+        int32_t flash;
+    };
+    const Case cases[] = {{8, 3, 10}, {9, 3, 10}, {1, 3, 0}, {10, 3, 0}, {9, 73, 0}, {9, 152, 0}};
+    for (const Case& c : cases) {
+        World w;
+        ASSERT_TRUE(w.enter());
+        w.rig.session.world.skills.push_back({3, c.skill, 1});
+        Actor monster = test::actorOnTile(0x0123, client::kActorMonster, kHeroTileX + 1, kHeroTileY);
+        monster.monsterIndex = c.monster;
+        test::putInView(w.g, monster);
+        Actor player = test::actorOnTile(0x0200, client::kActorPlayer, kHeroTileX + 1, kHeroTileY + 1);
+        test::putInView(w.g, player);
+        w.rig.steps(1);
+        gfx::effects::Effect e;
+        e.arg1 = 3;
+        e.arg0 = 0x0200;  // the player is the locked target
+        ASSERT_TRUE(w.g.sendAreaHit(e, {12150, 13100, 0}, 150, false));
+        const int32_t playerFlash = c.skill == 8 || c.skill == 9 ? 10 : 0;
+        EXPECT_EQ(w.g.findActor(0x0123)->hitFlash, c.flash) << c.skill << " on " << c.monster;
+        EXPECT_EQ(w.g.findActor(0x0200)->hitFlash, playerFlash) << c.skill;
+    }
+}
+
+// A hit centred off the map names the edge tile it lies beyond: the
+// request's tile bytes are held to 0..255 before they are made bytes.
+TEST(EffectServices, AnAreaHitOffTheMapNamesTheEdgeTile) {
+    struct Case {
+        int32_t tileX;  // of the monster; the centre is on it
+        float centreX;
+        const char* bytes;
+    };
+    const Case cases[] = {{-2, -150.0f, "00 82"}, {300, 30000.0f, "FF 82"}, {1, 150.0f, "01 82"}};
+    for (const Case& c : cases) {
+        World w;
+        ASSERT_TRUE(w.enter());
+        Actor monster = test::actorOnTile(0x0123, client::kActorMonster, c.tileX, kHeroTileY);
+        test::putInView(w.g, monster);
+        w.rig.steps(1);
+        w.rig.framesWithHead(0x1D);
+        gfx::effects::Effect e;
+        ASSERT_TRUE(w.g.sendAreaHit(e, {c.centreX, 13050, 0}, 100, false)) << c.centreX;
+        const std::vector<std::string> hits = w.areaHits();
+        ASSERT_EQ(hits.size(), 1u) << c.centreX;
+        EXPECT_EQ(hits[0].substr(12, 5), c.bytes) << c.centreX;
+    }
+}
+
+// An ember a monster holds (1707/3) shrinks the faster the farther its
+// named bone has moved from it: the pool asks the game where that bone is.
+TEST(EffectServices, AnOwnedEmberFollowsItsNamedBone) {
+    GameRig rig;
+    Game& g = rig.game;
+    data::BmdModel body = test::twoBoneModel({"Corpo.tga"});
+    body.bones[1].name = "Monster82_LHand";
+    const std::string path = "Monster/Alado.bmd";
+    g.models[path] = std::make_shared<const data::BmdModel>(body);
+    Actor holder = test::actorOnTile(40, client::kActorMonster, 30, 40);
+    holder.modelPath = path;
+    holder.action = 0;
+    g.actors[40] = holder;
+    g.hookEffects();
+    ASSERT_TRUE(g.particlePool.namedBonePosition);
+
+    gfx::V3 hand;
+    ASSERT_TRUE(g.particlePool.namedBonePosition(40, "Monster82_LHand", hand));
+    EXPECT_EQ(hand, (gfx::V3{3050, 4050, 100}));  // bone 1 stands 100 above the body
+    gfx::V3 none;
+    EXPECT_FALSE(g.particlePool.namedBonePosition(40, "Monster82_RHand", none));
+    EXPECT_FALSE(g.particlePool.namedBonePosition(41, "Monster82_LHand", none));
+
+    // One step each: at the hand, then with the holder moved 500 away.
+    gfx::RandomSource none2;
+    const auto shrinkOfOneStep = [&](float moveBy) {
+        g.particlePool.clear();
+        g.actors[40].x = 3050;
+        const int p = g.particlePool.create(1707, hand, {}, nullptr, 3, 3.0f, none2, 40);
+        EXPECT_GE(p, 0);
+        g.actors[40].x = 3050 + moveBy;
+        const float before = g.particlePool.slots[size_t(p)].scale;
+        g.particlePool.tick(gfx::ParticleEnv{}, none2);
+        return before - g.particlePool.slots[size_t(p)].scale;
+    };
+    const float near = shrinkOfOneStep(0);
+    const float far = shrinkOfOneStep(500);
+    EXPECT_NEAR(near, 0.02f, 0.01f);
+    EXPECT_NEAR(far - near, 1.5f, 0.05f) << "500 units from its bone it shrinks 1.5 more";
 }
 
 TEST(EffectServices, AHitReportNeedsATargetAndGroundThatTakesIt) {

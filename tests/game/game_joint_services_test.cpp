@@ -177,26 +177,21 @@ TEST(JointServices, SoundsSpritesLightsAndStarts) {
     EXPECT_FLOAT_EQ(g.frameLights[0].range, 3.0f);
     EXPECT_FLOAT_EQ(g.frameLights[0].g, 0.25f);
 
-    // An effect with no owner aimed from the hero, a particle at the step's
-    // clock.
-    std::vector<client::EffectRequest> spawned, particles;
-    g.seams.fx.spawn = [&](Game&, const client::EffectRequest& r) {
-        spawned.push_back(r);
-        return 11;
-    };
+    // An effect with no owner, started in the effect list; a particle at
+    // the step's clock.
+    std::vector<client::EffectRequest> particles;
     g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
         particles.push_back(r);
         return 12;
     };
-    EXPECT_EQ(g.spawnJointEffect(295, 2, {10, 20, 30}, {0, 0, 90}, {1, 0.5f, 0}), 11);
-    ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0].type, 295);
-    EXPECT_EQ(spawned[0].subType, 2);
-    EXPECT_EQ(spawned[0].owner, -1);
-    EXPECT_EQ(spawned[0].angles, gfx::V3(0, 0, 90));
-    EXPECT_EQ(spawned[0].light, gfx::V3(1, 0.5f, 0));
-    EXPECT_EQ(spawned[0].heroPosition, gfx::V3(2050, 3050, 0));
-    EXPECT_EQ(spawned[0].heroId, 1);
+    ASSERT_EQ(g.spawnJointEffect(295, 2, {10, 20, 30}, {0, 0, 90}, {1, 0.5f, 0}), 0);
+    const gfx::effects::Effect& started = g.effectList.slots[0];
+    EXPECT_EQ(started.type, 295);
+    EXPECT_EQ(started.subType, 2);
+    EXPECT_EQ(started.owner, 0u);
+    EXPECT_EQ(started.angle, gfx::V3(0, 0, 90));
+    EXPECT_EQ(started.colour, gfx::V3(1, 0.5f, 0));
+    EXPECT_EQ(g.statistics.effectsStarted, 1);
     EXPECT_EQ(g.particle(1502, {1, 1, 1}, {}, {1, 1, 1}, 3, 0.5f, 4), 12);
     ASSERT_EQ(particles.size(), 1u);
     EXPECT_EQ(particles[0].type, 1502);

@@ -209,7 +209,8 @@ TEST(EffectRules, FallingRockJointsBySubType) {
     EXPECT_EQ(list.slots[0].velocity, V3(0, 0, -84));  // -50 - 6334 % 50
 }
 
-// Only the local player's own effects report hits and take the serial.
+// Only the local player's own effects report hits and take the serial;
+// the beam (1512) reports along its length with its cast's serial.
 TEST(EffectRules, OwnEffectsReportHitsAtSpawn) {
     struct Case {
         int type;
@@ -225,7 +226,7 @@ TEST(EffectRules, OwnEffectsReportHitsAtSpawn) {
         {203, 1, 5, {}, 0, 0},
         {244, 1, 5, {400}, 0xF3, 0},
         {244, 2, 5, {}, 0, 0},
-        {1512, 0, 5, {150, 150, 150, 150}, 0, 0},
+        {1512, 0, 5, {150, 150, 150, 150}, 0xF3, 0},
         {1512, 0, -1, {}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -241,6 +241,53 @@ TEST(MonsterSteps, SpinningBoltsTurnWithTheClockFromBothWeaponBones) {
     }
 }
 
+// The step patterns stand on their own as the generators call them: the
+// spiral's sound only at the first step, the extras only from step 13, an
+// effect's reference and a fan's headings.
+TEST(MonsterSteps, TheStepPatternsAppendWhatTheirNamesSay) {
+    std::vector<Call> out;
+    spiralJoints(stepOf(66, 50, 2, 2, 0), out);
+    EXPECT_EQ(shape(out), times("J1563/1 P1497/0", 4));
+    out.clear();
+    spiralJoints(stepOf(66, 50, 1, 2, 0), out);
+    EXPECT_EQ(shape(out), join({"S80", times("J1563/1 P1497/0", 4)}));
+
+    Draws draws;
+    for (const int32_t skill : {1, 55, 200, 201, 202}) {
+        MonsterStepResult early;
+        castExtras(stepOf(144, skill, 12, 3, 24), draws.source(), early);
+        EXPECT_TRUE(early.calls.empty()) << skill;
+        EXPECT_EQ(early.stepOverride, -1) << skill;
+        MonsterStepResult due;
+        castExtras(stepOf(144, skill, 13, 3, 24), draws.source(), due);
+        EXPECT_FALSE(due.calls.empty()) << skill;
+    }
+    EXPECT_EQ(draws.taken, 1);  // skill 1's heading
+
+    const CallFrame frame{kCaster, {0, 0, 90}, {0.5f, 0.6f, 0.7f}, kTarget};
+    out.clear();
+    const Call plain = addEffect(out, frame, 194, 0, kCaster, kOwnerActor, 0);
+    EXPECT_EQ(plain.skillTag, 0);
+    EXPECT_FALSE(plain.aimAtCasterTarget);
+    const Call tagged = addEffect(out, frame, 194, 0, kCaster, kOwnerActor, 57);
+    EXPECT_EQ(tagged.skillTag, 57);
+    EXPECT_TRUE(tagged.aimAtCasterTarget);
+    EXPECT_EQ(tagged.targetSlot, -1);
+
+    struct Fan {
+        int32_t count;
+        bool followActor;
+        std::vector<float> headings;
+    };
+    for (const Fan& f : {Fan{0, false, {}}, Fan{3, false, {0, 20, 40}}, Fan{3, true, {90, 110, 130}}}) {
+        out.clear();
+        addEffectFan(out, frame, 673, f.count, kOwnerNone, 0, f.followActor);
+        std::vector<float> headings;
+        for (const Call& c : out) headings.push_back(c.angle.z);
+        EXPECT_EQ(headings, f.headings) << f.count << " " << f.followActor;
+    }
+}
+
 TEST(MonsterSteps, TheLightningTailLeavesTheFirstWeaponBone) {
     MonsterStep in = stepOf(5, 3, 4, 2, 0);
     Draws draws;

@@ -92,6 +92,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeCastle(out);
     writeStorm(out);
     writeModels(out);
+    writeEffectModels(out);
     writeInterface(out);
     writeSounds(out);
     writeReaderTables(out);

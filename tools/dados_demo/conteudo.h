@@ -116,6 +116,10 @@ void addSiegeTexts(std::vector<std::string>& texts);
 // The storm keep (map 18), the rain's pictures and the summoned wall.
 void writeStorm(Output& out);
 void writeModels(Output& out);
+// The effect models with their pictures and the explosion's sound; the
+// skill-model table "skill_models.txt" that names each effect's model.
+void writeEffectModels(Output& out);
+std::string skillModelTable();
 void writeInterface(Output& out);
 // The classic bar's frames, orbs and shoulders, and the NPC shop's buttons.
 void writeBarPictures(Output& out);

@@ -230,7 +230,6 @@ const Picture kPictures[] = {
     {"Effect/Fire02.jpg", 64, 64, Look::kGlow, {255, 120, 30, 255}},
     {"Effect/Fire03.jpg", 64, 64, Look::kGlow, {255, 170, 60, 255}},
     {"Effect/Flame01.jpg", 64, 64, Look::kGlow, {255, 150, 50, 255}},
-    {"Effect/Explotion01.jpg", 128, 128, Look::kGlow, {255, 190, 90, 255}},
     {"Effect/smoke02.tga", 64, 64, Look::kGlow, {130, 125, 120, 200}},
     {"Effect/smoke05.tga", 64, 64, Look::kGlow, {100, 96, 92, 200}},
     {"Effect/ring.jpg", 64, 64, Look::kRing, {200, 230, 255, 255}},

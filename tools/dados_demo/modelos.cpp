@@ -511,6 +511,8 @@ const std::vector<SampleItem>& sampleItems() {
         // A bow for the left hand and its arrows for the right.
         {128, "Arco de Teixo", "Item/ArcoTeixo.bmd", 1, 2, 3, false, 8, 14, 0, 1, 800},
         {143, "Feixe de Flechas", "Item/FeixeFlechas.bmd", 0, 1, 2, false, 0, 0, 0, 1, 50},
+        // A bow whose shot is a swarm of sparks that strikes what it reaches.
+        {145, "Arco da Colmeia", "Item/ArcoColmeia.bmd", 1, 2, 3, false, 9, 15, 0, 1, 1200},
         {192, "Broquel de Vime", "Item/BroquelVime.bmd", 1, 2, 2, false, 0, 0, 6, 1, 600},
         {224, "Capuz de Lona", "Player/CapuzLona.bmd", 2, 2, 2, false, 0, 0, 3, 1, 300},
         {256, "Gib\xE3o de Lona", "Player/GibaoLona.bmd", 3, 2, 3, false, 0, 0, 6, 1, 500},
@@ -662,6 +664,7 @@ void writeItems(Output& out) {
             box(m, "Aco.tga", 0, {0, 7, 46}, {1.5f, 10, 10});
             break;
         case 128:  // the bow's limbs and its string
+        case 145:
             box(m, "Madeira.tga", 0, {0, 0, 0}, {2, 2, 6});
             box(m, "Madeira.tga", 0, {2, 0, 20}, {1.5f, 1.5f, 16});
             box(m, "Madeira.tga", 0, {2, 0, -20}, {1.5f, 1.5f, 16});

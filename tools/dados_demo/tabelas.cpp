@@ -288,7 +288,7 @@ void writeCatalog(Output& out) {
     for (const SampleActor& actor : sampleActors())
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
-    out.table("skill_models.txt", std::string("# effect\tmodel\n219\t") + kArrowModel + "\n");
+    out.table("skill_models.txt", skillModelTable());
     out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
     // One recipe of the chaos machine's later edition, for its guide: two
     // materials (one open-ended) and a result.
@@ -333,6 +333,7 @@ const std::vector<SampleSkill>& sampleSkills() {
         {22, "Golpe Alto", 20, 8, 3},    {23, "Estocada", 20, 8, 3},   {41, "Ro\xC3\xA7" "ado", 20, 8, 3},
         {42, "Clamor", 20, 8, 3},        {43, "Muralha", 20, 8, 3},
         {3, "Raio Sorvente", 20, 8, 3},  // a beam between the hand and the target
+        {9, "Almas Errantes", 20, 8, 3},  // spirits whose hits make their targets flash
     };
     return skills;
 }

@@ -117,7 +117,7 @@ void addSoundCall(BossResult& out, int32_t id) { skillfx::pushSound(out.calls, i
 
 void thunderCalls(BossResult& out, V3 strikeAngle, V3 strikeLight, V3 point, V3 angle, V3 light) {
     addEffectCall(out, 1590, 2, point, strikeAngle, strikeLight, skillfx::kOwnerNone);
-    skillfx::pushCastJoint(out.calls, 1564, 6, point, point, strikeAngle, skillfx::kOwnerNone, 200);
+    skillfx::addJoint(out.calls, 1564, 6, point, point, strikeAngle, skillfx::kOwnerNone, 200);
     addEffectCall(out, 1502, 3, point, angle, light, skillfx::kOwnerNone);
 }
 

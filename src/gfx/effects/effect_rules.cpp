@@ -872,6 +872,8 @@ void EffectList::spawnExtras(int slot, const Spawn& q) {
         }
         if (e.type > 1514) return;
         if (e.type >= 1512) {
+            // The beam's reports go out with the serial of its cast.
+            takeSerial();
             V3 c = e.position;
             const V3 step = turned(e, {0, -150, 0});
             for (int i = 0; i < 4; ++i) {

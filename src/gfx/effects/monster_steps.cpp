@@ -25,6 +25,15 @@ int32_t stepDraw(const RandomSource& random, int32_t modulus) {
 // The point `offset` turned about z by `degrees`, around the origin.
 V3 turnedZ(V3 offset, float degrees) { return rotate(anglesToMatrix({0, 0, degrees}), offset); }
 
+// The hand point of a bone-table entry: the bone's world point with the
+// offset, or the caster's position moved by it without a bone query.
+V3 stepHandPoint(const MonsterStep& in, int32_t bone, V3 offset = {}) {
+    return in.bonePoint ? in.bonePoint(bone, offset) : in.casterPos + offset;
+}
+
+// The frame the appenders build around: the caster and its target.
+CallFrame stepFrame(const MonsterStep& in) { return {in.casterPos, in.casterAngle, in.casterLight, in.targetPos}; }
+
 // Builds one step's list; every call starts fresh and takes only the
 // fields its row names.
 struct StepList {
@@ -34,9 +43,7 @@ struct StepList {
 
     int32_t draw(int32_t modulus) const { return stepDraw(random, modulus); }
 
-    V3 bone(int32_t n, V3 offset = {}) const {
-        return in.bonePoint ? in.bonePoint(n, offset) : in.casterPos + offset;
-    }
+    V3 bone(int32_t n, V3 offset = {}) const { return stepHandPoint(in, n, offset); }
     V3 otherBone(int32_t n) const { return in.otherBonePoint ? in.otherBonePoint(n, {}) : bone(n); }
 
     Call& effect(int32_t id, int32_t sub, V3 at, V3 angle, V3 light, int32_t owner = kOwnerNone) {
@@ -48,7 +55,7 @@ struct StepList {
     }
     void joint(int32_t id, int32_t sub, V3 from, V3 to, V3 angle, float width, int32_t owner = kOwnerNone,
                int32_t value = -1) {
-        pushCastJoint(out.calls, id, sub, from, to, angle, owner, width).value = value;
+        addJoint(out.calls, id, sub, from, to, angle, owner, width).value = value;
     }
     void sound(int32_t id) { pushSound(out.calls, id); }
     void particle(int32_t id, int32_t sub, V3 at, V3 angle, V3 light = {1, 1, 1}) {
@@ -72,50 +79,12 @@ struct StepList {
             for (int i = 0; i < each; ++i) points.push_back(bone(n));
         return points;
     }
-    void meteor() {
-        const float x = static_cast<float>(draw(1024) - 512);
-        const float y = static_cast<float>(draw(1024) - 512);
-        effect(194, 0, in.casterPos + V3{x, y, 0}, in.casterAngle, in.casterLight);
-        sound(66);
-    }
     // Eighteen effects fanned around the caster, 20 degrees apart.
-    void fan(int32_t id, int32_t sub, bool relative, V3 light, int32_t owner) {
-        for (int k = 0; k < 18; ++k) {
-            const V3 turn{0, 0, 20.0f * static_cast<float>(k)};
-            effect(id, sub, in.casterPos, relative ? in.casterAngle + turn : turn, light, owner);
-        }
+    void fan(int32_t id, int32_t sub, bool relative, int32_t owner) {
+        addEffectFan(out.calls, stepFrame(in), id, 18, owner, sub, relative);
     }
     void ring() { burstRing(in.casterPos, random, out.calls); }
 
-    // Bolts of 37 and 61: thin crackles from the weapon bones.
-    void boneCrackles() {
-        if (in.step == 1) sound(117);
-        for (const V3 p : trailPoints(2)) {
-            const float spin = static_cast<float>(draw(360));
-            joint(1563, 0, p, in.targetPos, {0, 0, spin}, 50, kOwnerTarget);
-            particle(1497, 0, p, in.casterAngle, in.casterLight);
-        }
-    }
-    // Monster 66's four joints turning with the clock.
-    void spinBolts() {
-        if (in.step == 1) sound(80);
-        const int64_t phase = (in.timeMs / 10 + 3 * static_cast<int64_t>(in.step)) % 90;
-        float angle = 225.0f - static_cast<float>(phase);
-        const int32_t order[4] = {in.trailBone1, in.trailBone2, in.trailBone1, in.trailBone2};
-        for (const int32_t n : order) {
-            const V3 p = bone(n);
-            joint(1563, 1, p, in.targetPos, {0, 0, angle}, 50, kOwnerTarget);
-            particle(1497, 0, p, in.casterAngle, in.casterLight);
-            angle += 270.0f;
-        }
-    }
-    // Monster 42's three flashes at bone 11.
-    void boneTriple() {
-        const V3 at = bone(11);
-        for (const V3 turn : {V3{-20, 0, -30}, V3{-30, 0, 0}, V3{-20, 0, 30}})
-            effect(194, 2, at, in.casterAngle + turn, in.casterLight);
-        sound(66);
-    }
     void fireStrike() {
         const V3 at = bone(11, {-50, 100, 0});
         const V3 tilt = in.casterAngle + V3{45, 0, 0};
@@ -123,45 +92,13 @@ struct StepList {
         joint(1556, 2, at, in.targetPos, tilt, 50, kOwnerTarget);
     }
 
-    void revavoRecipe();
     void revavo(int32_t slot);
     void byMonster();
-    void lightningTail();
 };
-
-void StepList::revavoRecipe() {
-    if (in.step < 13) return;
-    switch (in.skill) {
-        case 1: {
-            const float a = static_cast<float>(draw(360));
-            for (int k = 1; k <= 5; ++k)
-                effect(194, 8, in.casterPos + turnedZ({0, 300, 0}, a + 72.0f * static_cast<float>(k)), in.casterAngle,
-                       {0.8f, 0.5f, 0.1f});
-            sound(480);
-            break;
-        }
-        case 55:
-            for (const float z : {0.0f, 120.0f, 240.0f})
-                effect(280, 1, in.casterPos + V3{0, 0, 200}, {0, 0, z}, {0, 0, 0}, kOwnerActor);
-            sound(479);
-            break;
-        case 200:
-            casterEffect(203, 3, kOwnerActor);
-            casterEffect(204, 4);
-            break;
-        case 201:
-        case 202:
-            sound(481);
-            out.stepOverride = 15;
-            out.actorFlags |= in.skill == 201 ? 256u : 8u;
-            break;
-        default: break;
-    }
-}
 
 void StepList::revavo(int32_t slot) {
     const int32_t step = in.step, action = in.casterAction;
-    if (slot == 1 || slot == 7 || slot == 8) revavoRecipe();
+    if (slot == 1 || slot == 7 || slot == 8) castExtras(in, random, out);
     switch (slot) {
         case 0:
         case 2:
@@ -170,8 +107,8 @@ void StepList::revavo(int32_t slot) {
             break;
         case 1:
             if (action == 4 && step == 14) {
-                casterEffect(247, 0, kOwnerActor).extra = 1;
-                casterEffect(1557, 0, kOwnerActor).extra = 1;
+                addActorEffect(out.calls, stepFrame(in), 247, 0, 1);
+                addActorEffect(out.calls, stepFrame(in), 1557, 0, 1);
                 out.stepOverride = 15;
             }
             break;
@@ -179,7 +116,7 @@ void StepList::revavo(int32_t slot) {
             if (action == 4 && step == 14) casterEffect(279, 0);
             break;
         case 4:
-            if (in.skill == 17 && step == 14) casterEffect(247, 1, kOwnerActor).extra = 1;
+            if (in.skill == 17 && step == 14) addActorEffect(out.calls, stepFrame(in), 247, 1, 1);
             break;
         case 5:
             if (step != 14) break;
@@ -229,11 +166,11 @@ void StepList::byMonster() {
             break;
         case 35:
             if (skill50 && step == 1) {
-                fan(194, 1, false, L, kOwnerActor);
+                fan(194, 1, false, kOwnerActor);
                 sound(66);
             }
             break;
-        case 37: boneCrackles(); break;
+        case 37: randomSpiralJoints(in, random, out.calls); break;
         case 38:
         case 67:
             if (!skill50) break;
@@ -242,15 +179,15 @@ void StepList::byMonster() {
                 casterEffect(204, 0);
                 sound(119);
             }
-            meteor();
+            scatterEffect(in, random, out.calls);
             break;
         case 49:
             if (step % 5 == 1) effect(1513, 0, bone(63), CA, L);
             [[fallthrough]];
         case 42:
             if (!skill50) break;
-            if (step == 1) boneTriple();
-            meteor();
+            if (step == 1) fanOfThree(in, out.calls);
+            scatterEffect(in, random, out.calls);
             break;
         case 45:
             for (int i = 0; i < 4; ++i) {
@@ -283,12 +220,12 @@ void StepList::byMonster() {
             break;
         case 59:
             if (step == 1) ring();
-            if (skill50 && step == 14) fan(673, 0, true, L, kOwnerNone);
+            if (skill50 && step == 14) fan(673, 0, true, kOwnerNone);
             break;
         case 61:
             if (step == 1) casterEffect(244, 0);
             for (const V3 p : trailPoints(3)) randomBoltPair(1556, 2, p);
-            boneCrackles();
+            randomSpiralJoints(in, random, out.calls);
             break;
         case 63:
             if (step == 1) {
@@ -299,12 +236,12 @@ void StepList::byMonster() {
                 const float x = static_cast<float>(draw(800) - 400);
                 const float y = static_cast<float>(draw(800) - 400);
                 effect(243, 0, C + V3{x, y, 0}, CA, L);
-                if (step == 14) fan(673, 0, true, L, kOwnerNone);
+                if (step == 14) fan(673, 0, true, kOwnerNone);
             }
             break;
         case 66:
             if (skill50 && step == 1) casterEffect(244, 1);
-            spinBolts();
+            spiralJoints(in, out.calls);
             break;
         case 69:
             if (step == 1)
@@ -323,14 +260,7 @@ void StepList::byMonster() {
             }
             break;
         case 72:
-            if (skill50 && step == 14) {
-                for (int i = 0; i < 36; ++i) {
-                    const float x = static_cast<float>(draw(360));
-                    const float y = static_cast<float>(draw(360));
-                    const float z = static_cast<float>(draw(360));
-                    joint(1555, 1, C + V3{0, 0, 100}, C + V3{0, 0, 100}, {x, y, z}, 60, kOwnerNone, 0);
-                }
-            }
+            if (skill50 && step == 14) addRandomJoints(out.calls, stepFrame(in), 36, 1, 60, random);
             break;
         case 73:
         case 75: {
@@ -380,11 +310,11 @@ void StepList::byMonster() {
             if (step == 13) effect(194, 5, bone(6, {60, 30, 0}), CA, L);
             break;
         case 89: case 95: case 112: case 118: case 124: case 130: case 143:
-            spinBolts();
+            spiralJoints(in, out.calls);
             if (step == 14) fireStrike();
             break;
         case 103:
-            if (skill50) meteor();
+            if (skill50) scatterEffect(in, random, out.calls);
             break;
         case 163: case 165: case 167: case 169: case 171: case 173:
             if (in.weaponModel == 652) {
@@ -404,16 +334,83 @@ void StepList::byMonster() {
     }
 }
 
-void StepList::lightningTail() {
-    if (!in.hasTarget || in.skill != 3 || in.boneCount < in.trailBone1) return;
-    const V3 from = bone(in.trailBone1, {0, -130, 0});
-    const V3 angle{-60, 0, in.casterAngle.z};
-    joint(1556, 0, from, in.targetPos, angle, 50, kOwnerTarget);
-    joint(1556, 0, from, in.targetPos, angle, 10, kOwnerTarget);
-    particle(1482, 0, from, in.casterAngle);
+}  // namespace
+
+void spiralJoints(const MonsterStep& in, std::vector<Call>& out) {
+    if (in.step == 1) pushSound(out, 80);
+    const CallFrame frame = stepFrame(in);
+    const int64_t phase = (in.timeMs / 10 + 3 * static_cast<int64_t>(in.step)) % 90;
+    float angle = 225.0f - static_cast<float>(phase);
+    for (const int32_t n : {in.trailBone1, in.trailBone2, in.trailBone1, in.trailBone2}) {
+        const V3 p = stepHandPoint(in, n);
+        addTargetJoint(out, frame, 1563, 1, p, {0, 0, angle}, 50);
+        addSparkParticle(out, frame, p);
+        angle += 270.0f;
+    }
 }
 
-}  // namespace
+void randomSpiralJoints(const MonsterStep& in, const RandomSource& random, std::vector<Call>& out) {
+    if (in.step == 1) pushSound(out, 117);
+    const CallFrame frame = stepFrame(in);
+    for (const int32_t n : {in.trailBone1, in.trailBone1, in.trailBone2, in.trailBone2}) {
+        const V3 p = stepHandPoint(in, n);
+        const float spin = static_cast<float>(stepDraw(random, 360));
+        addTargetJoint(out, frame, 1563, 0, p, {0, 0, spin}, 50);
+        addSparkParticle(out, frame, p);
+    }
+}
+
+void twinBeamJoints(const CallFrame& frame, V3 hand, std::vector<Call>& out) {
+    const V3 angle{-60, 0, frame.casterAngle.z};
+    addTargetJoint(out, frame, 1556, 0, hand, angle, 50);
+    addTargetJoint(out, frame, 1556, 0, hand, angle, 10);
+    out.push_back(particleCall(1482, 0, hand, frame.casterAngle, {1, 1, 1}));
+}
+
+void scatterEffect(const MonsterStep& in, const RandomSource& random, std::vector<Call>& out) {
+    const float x = static_cast<float>(stepDraw(random, 1024) - 512);
+    const float y = static_cast<float>(stepDraw(random, 1024) - 512);
+    pushEffectAt(out, 194, 0, in.casterPos + V3{x, y, 0}, in.casterAngle, in.casterLight, kOwnerNone);
+    pushSound(out, 66);
+}
+
+void fanOfThree(const MonsterStep& in, std::vector<Call>& out) {
+    const V3 at = stepHandPoint(in, 11);
+    for (const V3 turn : {V3{-20, 0, -30}, V3{-30, 0, 0}, V3{-20, 0, 30}})
+        pushEffectAt(out, 194, 2, at, in.casterAngle + turn, in.casterLight, kOwnerNone);
+    pushSound(out, 66);
+}
+
+void castExtras(const MonsterStep& in, const RandomSource& random, MonsterStepResult& out) {
+    if (in.step < 13) return;
+    std::vector<Call>& calls = out.calls;
+    switch (in.skill) {
+        case 1: {
+            const float a = static_cast<float>(stepDraw(random, 360));
+            for (int k = 1; k <= 5; ++k)
+                pushEffectAt(calls, 194, 8, in.casterPos + turnedZ({0, 300, 0}, a + 72.0f * static_cast<float>(k)),
+                             in.casterAngle, {0.8f, 0.5f, 0.1f}, kOwnerNone);
+            pushSound(calls, 480);
+            break;
+        }
+        case 55:
+            for (const float z : {0.0f, 120.0f, 240.0f})
+                pushEffectAt(calls, 280, 1, in.casterPos + V3{0, 0, 200}, {0, 0, z}, {0, 0, 0}, kOwnerActor);
+            pushSound(calls, 479);
+            break;
+        case 200:
+            pushEffectAt(calls, 203, 3, in.casterPos, in.casterAngle, in.casterLight, kOwnerActor);
+            pushEffectAt(calls, 204, 4, in.casterPos, in.casterAngle, in.casterLight, kOwnerNone);
+            break;
+        case 201:
+        case 202:
+            pushSound(calls, 481);
+            out.stepOverride = 15;
+            out.actorFlags |= in.skill == 201 ? 256u : 8u;
+            break;
+        default: break;
+    }
+}
 
 Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light) {
     Call c;
@@ -447,7 +444,7 @@ std::vector<Call> shockCalls(const std::vector<Bone>& bones, V3 angle, const Ran
         if (b.flag != 0 || b.parent < 0 || static_cast<size_t>(b.parent) >= bones.size()) continue;
         const V3 from = b.position + jitter();
         const V3 to = bones[static_cast<size_t>(b.parent)].position + jitter();
-        pushCastJoint(out, 1556, 7, from, to, angle, kOwnerNone, 20);
+        addJoint(out, 1556, 7, from, to, angle, kOwnerNone, 20);
     }
     return out;
 }
@@ -467,7 +464,8 @@ void MonsterStep::calls(const RandomSource& random, MonsterStepResult& out) cons
         return;
     }
     list.byMonster();
-    list.lightningTail();
+    if (hasTarget && skill == 3 && boneCount >= trailBone1)
+        twinBeamJoints(stepFrame(*this), stepHandPoint(*this, trailBone1, {0, -130, 0}), out.calls);
 }
 
 }  // namespace ovira::gfx::skillfx

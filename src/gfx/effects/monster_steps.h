@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/effects/skill_call_builders.h"
 #include "gfx/effects/skill_calls.h"
 #include "gfx/math/math3d.h"
 #include "gfx/scene/object_effect_rules.h"
@@ -56,6 +57,28 @@ struct MonsterStep {
 // A fresh particle call (effects, joints and sounds come from the skill
 // call builders).
 Call particleCall(int32_t id, int32_t sub, V3 at, V3 angle, V3 light);
+
+// ---- the fixed patterns a step appends; the step (phase) is the step's
+// counter, a hand point the world point of a weapon bone (trailBone1 and
+// trailBone2 stand for the caster's bone-table entries 38 and 39), or the
+// caster's position without a bone query.
+// Sound 80 at the first step; four joints 1563/1 to the target from the two
+// hand points in turn, turning with the clock, each with a spark at its hand.
+void spiralJoints(const MonsterStep& step, std::vector<Call>& out);
+// Sound 117 at the first step; four joints 1563/0 at random headings, two
+// from each hand point, each with a spark at its hand.
+void randomSpiralJoints(const MonsterStep& step, const RandomSource& random, std::vector<Call>& out);
+// A wide and a thin bolt 1556/0 from the hand point (130 before the first
+// hand) to the caster's target, pitched down from its facing, and a flash
+// particle at the hand.
+void twinBeamJoints(const CallFrame& frame, V3 hand, std::vector<Call>& out);
+// A falling fire 194 up to 512 away from the caster, then sound 66.
+void scatterEffect(const MonsterStep& step, const RandomSource& random, std::vector<Call>& out);
+// Three fires 194/2 fanned from bone 11, then sound 66.
+void fanOfThree(const MonsterStep& step, std::vector<Call>& out);
+// The extras of skills 1, 55, 200, 201 and 202 from animation step 13 on,
+// with the step override and flag bits of the last two.
+void castExtras(const MonsterStep& step, const RandomSource& random, MonsterStepResult& out);
 
 // Slot of a monster in its Revavo group: 0..5 for the six ranks of a group,
 // 6..8 for the group leaders; -1 for every other monster.

@@ -17,7 +17,7 @@ int drawBelow(const Random& random, int n) {
     return n > 0 ? value % n : 0;
 }
 
-V3 casterOffset(const CallFrame& frame, V3 offset) {
+V3 offsetPosition(const CallFrame& frame, V3 offset) {
     return frame.casterPos + rotate(anglesToMatrix(frame.casterAngle), offset);
 }
 
@@ -35,8 +35,8 @@ Call& pushEffectAt(std::vector<Call>& out, int32_t id, int32_t sub, V3 point, V3
     return c;
 }
 
-Call& pushCastEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 point,
-                     int32_t ownerMode, int32_t skillTag) {
+Call& addEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 point,
+                int32_t ownerMode, int32_t skillTag) {
     Call& c = pushEffectAt(out, id, sub, point, frame.casterAngle, frame.casterLight, ownerMode);
     if (skillTag != 0) {
         c.skillTag = skillTag;
@@ -45,8 +45,8 @@ Call& pushCastEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id,
     return c;
 }
 
-Call& pushCastJoint(std::vector<Call>& out, int32_t id, int32_t sub, V3 start, V3 end, V3 angle,
-                    int32_t ownerMode, float width) {
+Call& addJoint(std::vector<Call>& out, int32_t id, int32_t sub, V3 start, V3 end, V3 angle,
+               int32_t ownerMode, float width) {
     Call& c = out.emplace_back();
     c.kind = kCallJoint;
     c.id = id;
@@ -68,29 +68,33 @@ Call& pushSound(std::vector<Call>& out, int32_t id, bool atCaster) {
     return c;
 }
 
-void pushEffectFan(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t count, int32_t sub,
-                   int32_t ownerMode, bool relative) {
+void addEffectFan(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t count, int32_t ownerMode,
+                  int32_t sub, bool followActor) {
     for (int32_t i = 0; i < count; ++i) {
         V3 angle{0, 0, 20.0f * static_cast<float>(i)};
-        if (relative) angle = frame.casterAngle + angle;
+        if (followActor) angle = frame.casterAngle + angle;
         pushEffectAt(out, id, sub, frame.casterPos, angle, frame.casterLight, ownerMode);
     }
 }
 
-void pushJointStorm(std::vector<Call>& out, const CallFrame& frame, int32_t count, int32_t sub, float width,
-                    const Random& random) {
+void addActorEffect(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, int32_t value) {
+    pushEffectAt(out, id, sub, frame.casterPos, frame.casterAngle, frame.casterLight, kOwnerActor).extra = value;
+}
+
+void addRandomJoints(std::vector<Call>& out, const CallFrame& frame, int32_t count, int32_t sub, float width,
+                     const Random& random) {
     const V3 above = frame.casterPos + V3{0, 0, 100};
     for (int32_t i = 0; i < count; ++i) {
         const float x = static_cast<float>(drawBelow(random, 360));
         const float y = static_cast<float>(drawBelow(random, 360));
         const float z = static_cast<float>(drawBelow(random, 360));
-        pushCastJoint(out, kStormJoint, sub, above, above, {x, y, z}, kOwnerNone, width).value = 0;
+        addJoint(out, kStormJoint, sub, above, above, {x, y, z}, kOwnerNone, width).value = 0;
     }
 }
 
-void pushStepJoint(std::vector<Call>& out, const CallFrame& frame, int32_t value) {
-    pushCastJoint(out, kStepJoint, kStepJointSub, frame.casterPos, frame.casterPos, frame.casterAngle, kOwnerNone,
-                  40.0f)
+void addActorJoint(std::vector<Call>& out, const CallFrame& frame, int32_t value) {
+    addJoint(out, kStepJoint, kStepJointSub, frame.casterPos, frame.casterPos, frame.casterAngle, kOwnerNone,
+             40.0f)
         .value = value;
 }
 
@@ -99,12 +103,12 @@ Call& pushMonsterEffect(std::vector<Call>& out, const CallFrame& frame, int32_t 
     return pushEffectAt(out, id, sub, point, angle, frame.casterLight, ownerMode);
 }
 
-Call& pushMonsterJoint(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 start,
-                       V3 angle, float width) {
-    return pushCastJoint(out, id, sub, start, frame.targetPos, angle, kOwnerTarget, width);
+Call& addTargetJoint(std::vector<Call>& out, const CallFrame& frame, int32_t id, int32_t sub, V3 start,
+                     V3 angle, float width) {
+    return addJoint(out, id, sub, start, frame.targetPos, angle, kOwnerTarget, width);
 }
 
-void pushBoneParticle(std::vector<Call>& out, const CallFrame& frame, V3 point) {
+void addSparkParticle(std::vector<Call>& out, const CallFrame& frame, V3 point) {
     Call& c = out.emplace_back();
     c.kind = kCallParticle;
     c.id = kBoneParticle;

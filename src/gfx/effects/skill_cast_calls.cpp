@@ -26,7 +26,7 @@ void spokeRing(std::vector<Call>& out, const CallFrame& f, int32_t sub, bool fla
     const V3 above = f.casterPos + V3{0, 0, 100};
     for (int k = 0; k < 36; ++k) {
         const V3 angle{-10, 0, 10.0f * static_cast<float>(k)};
-        pushCastJoint(out, 1555, sub, above, above, angle, kOwnerActor, 60).value = 0;
+        addJoint(out, 1555, sub, above, above, angle, kOwnerActor, 60).value = 0;
         if (flashes && (k == 0 || k == 20))
             pushEffectAt(out, 1566, 4, f.casterPos, angle, f.casterLight, kOwnerActor);
     }
@@ -42,7 +42,7 @@ void handGlows(std::vector<Call>& out, const CastInput& in) {
 
 // A joint whose two ends are one point.
 Call& pointJoint(std::vector<Call>& out, int32_t id, int32_t sub, V3 at, V3 angle, int32_t owner, float width) {
-    return pushCastJoint(out, id, sub, at, at, angle, owner, width);
+    return addJoint(out, id, sub, at, at, angle, owner, width);
 }
 
 // The case of one skill; returns the sound that closes the list, or
@@ -53,21 +53,21 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
     const V3 G{in.groundPoint.x, in.groundPoint.y, in.groundHeight};
     const V3 CA = in.casterAngle;
     switch (in.skill) {
-        case 5: pushCastEffect(out, f, 1502, 0, G, kOwnerActor, 5); return 121;
-        case 8: pushCastEffect(out, f, 207, 0, C, kOwnerActor, 8); return 116;
+        case 5: addEffect(out, f, 1502, 0, G, kOwnerActor, 5); return 121;
+        case 8: addEffect(out, f, 207, 0, C, kOwnerActor, 8); return 116;
         case 9:
             for (int i = 0; i < 4; ++i) {
                 const V3 angle{0, 0, 90.0f * static_cast<float>(i)};
-                Call& tagged = pushCastJoint(out, 1555, 0, C + V3{0, 0, 100}, C, angle, kOwnerActor, 80);
+                Call& tagged = addJoint(out, 1555, 0, C + V3{0, 0, 100}, C, angle, kOwnerActor, 80);
                 tagged.aimAtCasterTarget = true;
                 tagged.skillTag = 9;
                 tagged.useAreaSerial = true;
-                pushCastJoint(out, 1555, 0, C + V3{0, 0, 100}, C, angle, kOwnerActor, 20);
+                addJoint(out, 1555, 0, C + V3{0, 0, 100}, C, angle, kOwnerActor, 20);
             }
             return 117;
         case 10: {
-            pushCastEffect(out, f, 203, 0, C, kOwnerActor, 10);
-            pushCastEffect(out, f, 204, 0, C, kOwnerNone);
+            addEffect(out, f, 203, 0, C, kOwnerActor, 10);
+            addEffect(out, f, 204, 0, C, kOwnerNone);
             Call& mark = out.emplace_back();
             mark.kind = kCallQueued;
             mark.pos = {static_cast<float>(in.tileX), static_cast<float>(in.tileY), 0};
@@ -75,14 +75,14 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
             mark.targetSlot = -1500;
             return 119;
         }
-        case 12: pushCastEffect(out, f, 1512, 0, casterOffset(f, {-20, -90, 100}), kOwnerActor, 12); return 122;
+        case 12: addEffect(out, f, 1512, 0, offsetPosition(f, {-20, -90, 100}), kOwnerActor, 12); return 122;
         case 13:
-            pushCastEffect(out, f, 243, 0, G, kOwnerActor, 13);
-            pushCastEffect(out, f, 243, 0, G, kOwnerActor, 13);
+            addEffect(out, f, 243, 0, G, kOwnerActor, 13);
+            addEffect(out, f, 243, 0, G, kOwnerActor, 13);
             return kNoSound;
         case 14:
             burstRing(C, random, out);
-            pushCastEffect(out, f, 244, 0, C, kOwnerActor, 14);
+            addEffect(out, f, 244, 0, C, kOwnerActor, 14);
             return kNoSound;
         case 38:
             for (int i = 0; i < 2; ++i) pushEffectAt(out, 194, 6, G, CA, kEmberLight, kOwnerNone).targetSlot = 0;
@@ -90,21 +90,21 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
         case 39:
             for (int i = 1; i <= 10; ++i) {
                 const float rise = static_cast<float>(i - 1) * static_cast<float>(drawBelow(random, 50));
-                pushCastEffect(out, f, 261, 0, G + V3{0, 0, rise}, kOwnerNone).targetSlot = i;
+                addEffect(out, f, 261, 0, G + V3{0, 0, rise}, kOwnerNone).targetSlot = i;
             }
             return 144;
         case 40: {
-            pushCastEffect(out, f, 203, 1, C, kOwnerActor);
+            addEffect(out, f, 203, 1, C, kOwnerActor);
             Call& idle = out.emplace_back();
             idle.kind = kCallNone;
             idle.id = 146;
             return 147;
         }
-        case 41: pushCastEffect(out, f, 241, 0, C, kOwnerActor, 41); return 115;
-        case 42: pushCastEffect(out, f, 247, 0, C, kOwnerActor, 42); return 149;
-        case 44: pushCastEffect(out, f, 312, 0, C, kOwnerActor); return 533;
+        case 41: addEffect(out, f, 241, 0, C, kOwnerActor, 41); return 115;
+        case 42: addEffect(out, f, 247, 0, C, kOwnerActor, 42); return 149;
+        case 44: addEffect(out, f, 312, 0, C, kOwnerActor); return 533;
         case 48: spokeRing(out, f, 2, true); return 127;
-        case 49: pushCastEffect(out, f, 1695, 0, C, kOwnerActor, 49); return 114;
+        case 49: addEffect(out, f, 1695, 0, C, kOwnerActor, 49); return 114;
         case 53: {
             // Two points 80 from the caster's axis, high above it.
             const V3 first = C + V3{-78.2024f, -16.8637f, 300};
@@ -114,23 +114,23 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
             return 127;
         }
         case 63:
-            pushCastEffect(out, f, 203, 2, C, kOwnerActor);
-            pushCastEffect(out, f, 204, 3, C, kOwnerNone);
+            addEffect(out, f, 203, 2, C, kOwnerActor);
+            addEffect(out, f, 204, 3, C, kOwnerNone);
             return 459;
         case 64: handGlows(out, in); return 463;
         case 65: {
-            V3 at = casterOffset(f, {0, -90, -50});
+            V3 at = offsetPosition(f, {0, -90, -50});
             if (in.casterAction == 81) at += V3{0, 0, 80};
-            pushCastEffect(out, f, 1580, 0, at, kOwnerActor);
+            addEffect(out, f, 1580, 0, at, kOwnerActor);
             return 461;
         }
         case 67: pointJoint(out, 1586, 7, C, CA, kOwnerNone, 10); return 527;
         case 68: pointJoint(out, 1586, 0, C + V3{0, 0, 1200}, CA, kOwnerActor, 120); return 528;
         case 69:
             spokeRing(out, f, 21, false);
-            pushCastEffect(out, f, 1566, 10, C, kOwnerActor);
+            addEffect(out, f, 1566, 10, C, kOwnerActor);
             return 529;
-        case 70: pushCastEffect(out, f, 1566, 6, C, kOwnerActor); return 530;
+        case 70: addEffect(out, f, 1566, 6, C, kOwnerActor); return 530;
         case 71: pointJoint(out, 1586, 1, C + V3{0, 0, 1200}, CA, kOwnerActor, 120); return 528;
         case 72: {
             struct Blade {
@@ -145,7 +145,7 @@ int32_t castCase(const CastInput& in, const Random& random, std::vector<Call>& o
         }
         case 75:
             handGlows(out, in);
-            pushCastEffect(out, f, 309, 0, C, kOwnerNone);
+            addEffect(out, f, 309, 0, C, kOwnerNone);
             return 539;
         default: return kNoSound;
     }
@@ -205,13 +205,13 @@ void hitCase(const CastInput& in, std::vector<Call>& out) {
             break;
         case 28: pushEffectAt(out, 1566, 3, T, TA, TL, kOwnerTarget); break;
         case 45:
-            for (int32_t sub = 0; sub < 3; ++sub) pushCastEffect(out, f, 310, sub, C, kOwnerTarget);
+            for (int32_t sub = 0; sub < 3; ++sub) addEffect(out, f, 310, sub, C, kOwnerTarget);
             pushSound(out, 534);
             break;
         case 60:
-            pushCastEffect(out, f, 273, 1, C, kOwnerNone);
-            pushCastEffect(out, f, 273, 1, C, kOwnerNone);
-            pushCastEffect(out, f, 274, 0, C, kOwnerNone);
+            addEffect(out, f, 273, 1, C, kOwnerNone);
+            addEffect(out, f, 273, 1, C, kOwnerNone);
+            addEffect(out, f, 274, 0, C, kOwnerNone);
             pushSound(out, 456);
             break;
         case 61: {
@@ -230,7 +230,7 @@ void hitCase(const CastInput& in, std::vector<Call>& out) {
             pushSound(out, 536);
             break;
         case 74:
-            pushCastEffect(out, f, 275, 2, C, kOwnerActor);
+            addEffect(out, f, 275, 2, C, kOwnerActor);
             pushSound(out, 538);
             break;
         default: break;
@@ -242,7 +242,7 @@ void hitCase(const CastInput& in, std::vector<Call>& out) {
 std::vector<Call> castCalls(const CastInput& in, const Random& random) {
     std::vector<Call> out;
     if (in.skill >= 30 && in.skill <= 36) {
-        pushCastEffect(out, frameOf(in), 1566, 3, in.casterPos, kOwnerActor);
+        addEffect(out, frameOf(in), 1566, 3, in.casterPos, kOwnerActor);
         return out;
     }
     const int32_t sound = castCase(in, random, out);

@@ -74,7 +74,7 @@ void chargeSteps(const SkillStep& in, V3 F, const Random& random, SkillStepResul
         if (step == 8) pushSound(r.calls, 113);
         for (int i = 0; i < 3; ++i) {
             const V3 at = in.casterPos - F * 1400.0f + V3{0, 0, 120} + scatter(random, 601, 300);
-            pushCastJoint(r.calls, 268, 2, at, at, in.casterAngle, kOwnerActor, 40);
+            addJoint(r.calls, 268, 2, at, at, in.casterAngle, kOwnerActor, 40);
         }
     }
     if (inSpan(step, 6, 12)) {
@@ -122,7 +122,7 @@ void stepCases(const SkillStep& in, const Random& random, SkillStepResult& r) {
                                  static_cast<float>(drawBelow(random, 30) - 15), 20};
             for (int i = 0; i < 4; ++i) {
                 const V3 angle{150.0f + static_cast<float>(drawBelow(random, 60)), 0, f};
-                pushCastJoint(r.calls, 1559, 0, at, at, angle, kOwnerNone, 10);
+                addJoint(r.calls, 1559, 0, at, at, angle, kOwnerNone, 10);
             }
             break;
         }
@@ -130,17 +130,17 @@ void stepCases(const SkillStep& in, const Random& random, SkillStepResult& r) {
         case 52:
             if (!player) break;
             if (in.step == 3) {
-                pushCastEffect(r.calls, frame, 1569, 0, C, kOwnerActor);
+                addEffect(r.calls, frame, 1569, 0, C, kOwnerActor);
                 pushSound(r.calls, 129, true);
             }
             if (inSpan(in.casterAction, 34, 109) && in.frame >= 5.0f) r.frameJump = true;
             break;
         case 55:
             if (!player || in.casterAction != 61) break;
-            if (in.step == 1 || in.step == 2) pushCastEffect(r.calls, frame, 1569, 1, C, kOwnerActor);
+            if (in.step == 1 || in.step == 2) addEffect(r.calls, frame, 1569, 1, C, kOwnerActor);
             if (in.frame >= 3.0f) {
                 pushSound(r.calls, 114);
-                pushCastEffect(r.calls, frame, 1470, 0, C, kOwnerActor, 55);
+                addEffect(r.calls, frame, 1470, 0, C, kOwnerActor, 55);
                 r.retarget = true;
             }
             break;
@@ -153,10 +153,10 @@ void stepCases(const SkillStep& in, const Random& random, SkillStepResult& r) {
             break;
         case 57:
             if (in.frame > 2.3f && in.frame < 2.6f) {
-                for (int32_t value : {2, 3}) pushStepJoint(r.calls, frame, value);
+                for (int32_t value : {2, 3}) addActorJoint(r.calls, frame, value);
                 pushSound(r.calls, 537);
             } else if (in.frame > 5.0f) {
-                for (int32_t value : {0, 1, 4}) pushStepJoint(r.calls, frame, value);
+                for (int32_t value : {0, 1, 4}) addActorJoint(r.calls, frame, value);
                 pushSound(r.calls, 537);
             }
             break;
