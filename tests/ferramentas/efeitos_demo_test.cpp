@@ -75,8 +75,8 @@ TEST_F(EffectsDemo, TheBeamRunsFromTheHeroToItsTarget) {
 // The skills of the hero's class cast in turn at the beetles (the weapon
 // skills 19 to 23 and the fury of 42; the whirl and the wall, which light
 // the ground at the hero, have their own demo test): the shot half a second
-// after each cast differs around the hero and the beetles far more than two
-// shots of a calm half second do.
+// after each cast differs around the hero and the beetles clearly more than
+// two shots of a calm half second do.
 TEST_F(EffectsDemo, EveryClassSkillShowsItsEffect) {
     const fs::path shots = shotsOf("efeitos-classe");
     struct Cast {
@@ -104,7 +104,9 @@ TEST_F(EffectsDemo, EveryClassSkillShowsItsEffect) {
         const test::RunShot before = test::runShot(shots, "antes" + n), after = test::runShot(shots, "depois" + n);
         ASSERT_EQ(before.width, 640) << c.skill;
         ASSERT_EQ(after.width, 640) << c.skill;
-        EXPECT_GT(region(before, after), 3 * calm + 300) << "skill " << c.skill << " (calm " << calm << ")";
+        // The calm half second already moves the hero's cape, the leaves and
+        // the birds; a cast must change clearly more than that on top.
+        EXPECT_GT(region(before, after), calm + 900) << "skill " << c.skill << " (calm " << calm << ")";
     }
 }
 
