@@ -1490,9 +1490,10 @@ public:
     std::array<int32_t, 3> quickSlotLevels{};
     // Boxes the rules ask the interface to open, oldest first; the interface
     // takes the whole queue every frame in the world. Rules add through
-    // queueBox, which keeps at most kPopupQueueMax: past it the oldest go (a
-    // flood of invitations cannot grow it, and the interface shows only one
-    // box with one waiting anyway).
+    // queueBox, which keeps at most kPopupQueueMax: past it a new question
+    // is answered no at once (a flood of invitations cannot grow it, and no
+    // inviter waits for ever). A request of kind 0 withdraws the box whose
+    // kind its value names.
     std::vector<PopupRequest> popupQueue;
     static constexpr size_t kPopupQueueMax = 16;
     // The siege's popups; the interface takes the whole queue every frame.

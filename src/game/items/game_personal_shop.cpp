@@ -189,8 +189,9 @@ void Game::closePersonalShop() {
     if (pendingConfirmation == kConfirmShopBuy) {
         pendingConfirmation = 0;
         shopPurchaseSlot = -1;
-        // An empty request closes the open question box.
-        queueBox({0, {}, -1});
+        // The purchase question goes with the shop: its box closes, and no
+        // other box with it.
+        queueBox({0, {}, kBoxShopBuy});
     }
     w.closeViewedShop();
 }

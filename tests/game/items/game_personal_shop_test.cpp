@@ -203,11 +203,12 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     ASSERT_EQ(buys.size(), 1u);
     EXPECT_EQ(buys[0], (Frame{0xC1, 0x11, 0x3F, 0x06, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0, 5}));
     EXPECT_EQ(r.game.shopPurchaseSlot, -1);
-    // Leaving the shop drops a waiting question and closes its box.
+    // Leaving the shop drops a waiting question: a box not taken yet never
+    // opens, one shown is closed by name.
     r.game.popupQueue.clear();
     ASSERT_TRUE(r.game.shopBuyAsk(5));
     r.game.closePersonalShop();
-    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, -1}));
+    EXPECT_TRUE(r.game.popupQueue.empty());
     EXPECT_EQ(r.game.pendingConfirmation, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x3F).back(),
               (Frame{0xC1, 0x10, 0x3F, 0x07, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0}));
