@@ -29,16 +29,7 @@ protected:
     // fresh folder of that name.
     static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots,
                                 const std::string& extra = "") {
-        shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
-        std::error_code ec;
-        fs::remove_all(shots, ec);
-        fs::create_directories(shots, ec);
-        const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
-                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
-                                 shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 " + extra +
-                                 " --auto '" + script + "'";
-        return test::runBinary(OVIRA_BINARY_PATH, args);
+        return runScript(name, script, shots, "--interface classica " + extra);
     }
     // A run that must end well with every step of its script passed.
     static bool runPasses(const std::string& name, const std::string& script, fs::path& shots,

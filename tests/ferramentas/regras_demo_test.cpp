@@ -1,0 +1,97 @@
+// Game rules seen in a run on the demo's sample content, headless: the
+// guard stands under the name the sample's NPC name table gives him, and
+// three party invitations that arrive together (hand-made server frames)
+// are shown one after another and each answered for its own inviter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "demo_amostra.h"
+#include "support/execucao_programa.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoDeRegras : public test::SampleSetSuite {};
+
+// The slate box of a name over a figure (half see-through, so only its
+// tint is sure), and its light green letters.
+bool nameBox(int r, int g, int b) { return r < 75 && g - r >= 7 && g - r <= 13 && b - r >= 11 && b - r <= 19; }
+bool nameLetters(int r, int g, int b) { return g > 150 && b > 140 && r + 50 < g; }
+
+// The longest run of name-box pixels on one row of the upper left quarter,
+// where the guard stands (three tiles up and left of the hero the camera
+// follows).
+int widestNameBox(const test::RunShot& s) {
+    int widest = 0;
+    for (int y = 0; y < s.height / 2; ++y) {
+        int run = 0;
+        for (int x = 0; x < s.width / 2; ++x) {
+            run = s.is(x, y, nameBox) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    return widest;
+}
+
+// The frames the client sent, as the trace writes them, in order.
+std::vector<std::string> sentWithHead(const fs::path& trace, const std::string& head) {
+    const std::string traced = test::readFile(trace);
+    std::vector<std::string> found;
+    const std::string mark = "\"E c1";
+    for (size_t at = traced.find(mark); at != std::string::npos; at = traced.find(mark, at + 1)) {
+        const size_t end = traced.find('"', at + 1);
+        const std::string frame = traced.substr(at + 3, end - at - 3);
+        if (frame.size() >= 6 && frame.substr(4, 2) == head) found.push_back(frame);
+    }
+    return found;
+}
+
+TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableAndThreeInvitationsAreAnsweredInTurn) {
+    // Three players invite the hero at once (ids A1, A2, A3); the first box
+    // is accepted, the second refused, the third accepted, each with a
+    // press of its button (the box's OK at 234..304, Cancel at 334..404,
+    // both at 98..119).
+    const std::string script =
+        "wait:3,shot:guarda,srv:C1054001A1,srv:C1054001A2,srv:C1054001A3,wait:0.3,shot:convite,"
+        "click:269:108,wait:0.3,shot:segundo,click:369:108,wait:0.3,click:269:108,wait:0.3,shot:fim";
+    fs::path shots;
+    const test::ProgramRun result = runScript("regras", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+
+    // "Guarda Otavio" (13 letters) stands in a box about 70 pixels wide;
+    // the class number the monster table would give ("#253") fills half.
+    const test::RunShot guard = test::runShot(shots, "guarda");
+    ASSERT_GT(guard.width, 0) << result.out;
+    EXPECT_GT(widestNameBox(guard), 60) << "the guard's name from the NPC name table";
+    EXPECT_GT(test::pixelsIn(guard, 0, 0, guard.width / 2, guard.height / 2, nameLetters), 110);
+
+    // One box at a time: shown after the frames, still shown after the first
+    // answer (the second waits behind it), gone after the third.
+    const auto boxShown = [](const test::RunShot& s) {
+        int changed = 0;
+        for (int y = 62; y < 122; ++y)
+            for (int x = 216; x < 424; ++x) changed += s.is(x, y, [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; });
+        return changed > 3000;
+    };
+    const test::RunShot first = test::runShot(shots, "convite"), second = test::runShot(shots, "segundo"),
+                        last = test::runShot(shots, "fim");
+    ASSERT_GT(last.width, 0);
+    EXPECT_TRUE(boxShown(first));
+    EXPECT_TRUE(boxShown(second));
+    EXPECT_FALSE(boxShown(last));
+    EXPECT_FALSE(boxShown(guard));
+
+    // The answers left in turn, each naming its own inviter.
+    EXPECT_EQ(sentWithHead(shots / "rastro.json", "41"),
+              (std::vector<std::string>{"c106410101a1", "c106410001a2", "c106410101a3"}));
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace ovira
