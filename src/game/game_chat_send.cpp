@@ -160,7 +160,7 @@ bool Game::sendChatText(const std::string& text) {
     // The guard counts a text dropped below as sent: retyping it at once
     // stays quiet as well.
     if (text.empty() || !chatGuard.allow(text)) return false;
-    if (selectedCharacter.size() >= 6 && selectedCharacter.find("holvan") != std::string::npos &&
+    if (selectedCharacter.find(kReservedCharacterName) != std::string::npos &&
         text[0] != '/' && text[0] != '!')
         return false;
     const Actor* hero = heroActor();

@@ -352,7 +352,7 @@ void Game::syncActorMarks() {
             else if (a.relation == kRingRelation || a.relation == kMarkedRelation)
                 a.relation = 0;
         }
-        if (a.name == "holvan" || (a.flags & kMarkedFlag) || (hero && (w.statusByte == 8 || w.statusByte == 32)))
+        if (a.name == kReservedCharacterName || (a.flags & kMarkedFlag) || (hero && (w.statusByte == 8 || w.statusByte == 32)))
             a.relation = kMarkedRelation;
     }
 

@@ -541,6 +541,9 @@ public:
     // On the castle event maps the names under a pointed creature stay
     // hidden.
     bool targetNameHidden() const;
+    // On those maps, while the hero lives, no ground item shows its label
+    // (nor can be picked by it), unless the hero bears the reserved name.
+    bool groundLabelsHidden() const;
 
     // ---- the screens before the world
     // The coded message box: opens the codes of connection and login results,

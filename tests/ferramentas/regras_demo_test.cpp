@@ -1,7 +1,9 @@
 // Game rules seen in a run on the demo's sample content, headless: the
-// guard stands under the name the sample's NPC name table gives him, and
-// three party invitations that arrive together (hand-made server frames)
-// are shown one after another and each answered for its own inviter.
+// guard stands under the name the sample's NPC name table gives him; three
+// party invitations that arrive together (hand-made server frames) are
+// shown one after another and each answered for its own inviter; items on
+// the ground show their names on the first map and not in the arena, a
+// castle event map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +92,29 @@ TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableAndThreeInvitationsAreAnsweredInTu
     // The answers left in turn, each naming its own inviter.
     EXPECT_EQ(sentWithHead(shots / "rastro.json", "41"),
               (std::vector<std::string>{"c106410101a1", "c106410001a2", "c106410101a3"}));
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The orange letters of a +3 item's label.
+bool orangeLetters(int r, int g, int b) { return r > 170 && r - g > 60 && g > 70 && b < 100; }
+
+TEST_F(DemoDeRegras, ItemNamesShowOnTheFirstMapAndStayHiddenInTheArena) {
+    // Two +3 blades fall beside the hero (head 20, one tile either side),
+    // Alt shows the names; then the same in the arena (map 19).
+    const std::string dropNearFirst = "srv:C1002002800183860018140000800281860018140000";
+    const std::string dropNearArena = "srv:C1002002800381800018140000800480800018140000";
+    const std::string script = "wait:3," + dropNearFirst + ",wait:0.3,alt,wait:0.3,shot:nomes,warp:19:128:128," +
+                               dropNearArena + ",wait:0.5,shot:arena";
+    fs::path shots;
+    const test::ProgramRun result = runScript("nomes-arena", script, shots);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("ground labels on"), std::string::npos) << result.out;
+    const test::RunShot first = test::runShot(shots, "nomes"), arena = test::runShot(shots, "arena");
+    ASSERT_GT(arena.width, 0) << result.out;
+    // Around the hero, in the middle of the window.
+    EXPECT_GT(test::pixelsIn(first, 200, 100, 440, 220, orangeLetters), 60) << "the two labels on the first map";
+    EXPECT_EQ(test::pixelsIn(arena, 200, 100, 440, 220, orangeLetters), 0) << "no label in the arena";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 

@@ -85,6 +85,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeSea(out);
     writeGrove(out);
     writeCastle(out);
+    writeArena(out);
     writeModels(out);
     writeInterface(out);
     writeSounds(out);
