@@ -1,9 +1,9 @@
 // Game rules seen in a run on the demo's sample content, headless: the
 // guard stands under the name the sample's NPC name table gives him; three
 // party invitations that arrive together (hand-made server frames) are
-// shown one after another and each answered for its own inviter; items on
-// the ground show their names on the first map and not in the arena, a
-// castle event map.
+// shown one after another and each answered for its own inviter; the
+// jewel mixer's question keeps its jewel count; items on the ground show
+// their names on the first map and not in the arena, a castle event map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,14 +53,51 @@ std::vector<std::string> sentWithHead(const fs::path& trace, const std::string& 
     return found;
 }
 
-TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableAndThreeInvitationsAreAnsweredInTurn) {
+// The amber letters of an item box's lines (not its frame's paler gold).
+bool boxLetters(int r, int g, int b) { return r > 150 && g > 100 && b < 40 && r > g + 30; }
+
+// The rows of letters inside the item box (x 216..424, from y 225 to its
+// buttons at 300), grouped into lines, each with the span of its letters.
+struct TextLine {
+    int top, bottom, left, right;
+};
+std::vector<TextLine> itemBoxLines(const test::RunShot& s) {
+    std::vector<TextLine> lines;
+    for (int y = 225; y < 298; ++y) {
+        int left = s.width, right = -1;
+        for (int x = 216; x < 424; ++x) {
+            if (!s.is(x, y, boxLetters)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (right < 0) continue;
+        if (lines.empty() || y - lines.back().bottom > 2) {
+            lines.push_back({y, y, left, right});
+        } else {
+            lines.back().bottom = y;
+            lines.back().left = std::min(lines.back().left, left);
+            lines.back().right = std::max(lines.back().right, right);
+        }
+    }
+    return lines;
+}
+
+TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableInvitationsAreAnsweredInTurnAndTheJewelQuestionIsWhole) {
     // Three players invite the hero at once (ids A1, A2, A3); the first box
     // is accepted, the second refused, the third accepted, each with a
     // press of its button (the box's OK at 234..304, Cancel at 334..404,
-    // both at 98..119).
+    // both at 98..119). Then ten blessing jewels land in the bag (head 22,
+    // slots 60 to 69), the jewel mixer opens (head 30) and a press on
+    // combine, on the blessing jewel and on the bundle of ten asks the
+    // question.
+    std::string jewels;
+    for (const char* slot : {"3C", "3D", "3E", "3F", "40", "41", "42", "43", "44", "45"})
+        jewels += std::string("srv:C10922") + slot + "CD00018000,";
     const std::string script =
         "wait:3,shot:guarda,srv:C1054001A1,srv:C1054001A2,srv:C1054001A3,wait:0.3,shot:convite,"
-        "click:269:108,wait:0.3,shot:segundo,click:369:108,wait:0.3,click:269:108,wait:0.3,shot:fim";
+        "click:269:108,wait:0.3,shot:segundo,click:369:108,wait:0.3,click:269:108,wait:0.3,shot:fim," +
+        jewels + "srv:C1003009,wait:0.5,click:320:200,wait:0.3,click:250:190,wait:0.3,click:300:240,wait:0.5,"
+        "shot:pergunta";
     fs::path shots;
     const test::ProgramRun result = runScript("regras", script, shots);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -92,6 +129,14 @@ TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableAndThreeInvitationsAreAnsweredInTu
     // The answers left in turn, each naming its own inviter.
     EXPECT_EQ(sentWithHead(shots / "rastro.json", "41"),
               (std::vector<std::string>{"c106410101a1", "c106410001a2", "c106410101a3"}));
+
+    // "Tem certeza que deseja combinar Joia " over "da Bênção de 10?" and
+    // the cost: the first line the longest, the count's line short.
+    const std::vector<TextLine> lines = itemBoxLines(test::runShot(shots, "pergunta"));
+    ASSERT_EQ(lines.size(), 3u) << "two lines of question and the cost";
+    const int firstWidth = lines[0].right - lines[0].left, countWidth = lines[1].right - lines[1].left;
+    EXPECT_GT(firstWidth, 150);
+    EXPECT_LT(countWidth * 3, firstWidth * 2) << "the count's line holds what the first line leaves";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 

@@ -456,6 +456,20 @@ TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
     EXPECT_EQ(r.rig.game.jewelMixState, 165);
 }
 
+// The question keeps its count: "... Joia da Bênção de 10?" is wrapped
+// whole, at the boxes' width, above the cost line.
+TEST(JewelWindow, TheQuestionKeepsItsJewelCount) {
+    JewelUiRig r;
+    for (int32_t i = 0; i < 30; ++i) r.rig.session.world.inventory[12 + i] = makeItem(461);
+    r.click(320, 200);  // combine
+    r.click(250, 190);  // the first jewel
+    r.click(300, 240);  // a bundle of 10
+    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, 163);
+    EXPECT_EQ(r.rig.ui.modalBoxes.currentLines,
+              (std::vector<std::string>{"Tem certeza que deseja combinar Joia ", "da Bênção de 10?",
+                                        "Custo da combinação: 500000 zen"}));
+}
+
 TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {
     JewelUiRig r;
     for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
