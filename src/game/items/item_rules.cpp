@@ -183,12 +183,6 @@ bool usesAmmunition(int32_t cls, const HandItems& h) {
 
 bool holdsRangedWeapon(const HandItems& h) { return crossbowInRight(h) || bowInLeft(h); }
 
-bool hasBowOrCrossbow(const HandItems& h) { return crossbowInRight(h) || bowInLeft(h); }
-
-bool archerBow(int32_t cls, const HandItems& h) {
-    return cls == 2 && (crossbowInRight(h) || inRange(h.left, 128, 134) || h.left == 145);
-}
-
 bool leftHandWeaponOnly(const HandItems& h) {
     return h.right < 0 && (inRange(h.left, 0, 95) || inRange(h.left, 160, 191));
 }
@@ -238,11 +232,6 @@ bool skillAllowedWithWeapon(int32_t skill, const HandItems& hands, bool inParty,
         if (inRange(skill, 62, 65)) return partyAndPetRule(skill, inParty, petAlive);
         return skill == 75;
     }
-    return partyAndPetRule(skill, inParty, petAlive);
-}
-
-bool branchSkillAllowed(int32_t skill, const HandItems& hands, bool inParty, bool petAlive) {
-    if (staffHands(hands) && (skill == 41 || skill == 42 || skill == 55 || skill == 56)) return false;
     return partyAndPetRule(skill, inParty, petAlive);
 }
 
