@@ -105,13 +105,15 @@ void Program::loadGameTables() {
     const size_t texts = game->loadPtBr(options.tables + "/pt-br");
     std::printf("pt-br: %zu texts\n", texts);
     loadMonsterSoundTable(game->monsterSounds, options.tables);
+    // The loaders' errors name their file already (the parser's with its
+    // line): the line says it once.
     const std::string recipes = options.tables + "/chaos_recipes_y14.txt";
     if (qo::pacote::existe(recipes) && !game->loadChaosRecipes(recipes, &error)) {
-        std::fprintf(stderr, "chaos_recipes_y14.txt: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
     }
     const std::string rates = options.tables + "/chaos_rates_y14.txt";
     if (qo::pacote::existe(rates) && !game->loadChaosRates(rates, &error)) {
-        std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
     }
 }
 

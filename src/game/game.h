@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -1321,6 +1322,9 @@ public:
     data::SlideTable slides;
     std::map<int32_t, std::string> npcNames;  // by NPC class
     std::map<int32_t, MonsterInfo> monsters;
+    // "Customs/MapNames.ini" as mapTitle read it the first time (empty when
+    // missing); the file is not read again while the game runs.
+    mutable std::optional<std::string> mapNamesIni;
     MonsterSounds monsterSounds;
     // Portuguese texts that the lookups take before the classic tables'.
     std::map<int32_t, std::string> monsterNameOverrides;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/saturar.h"
 #include "game/items/item_info.h"
 
 namespace ovira::client {
@@ -298,9 +299,13 @@ namespace ovira::calc {
 
 int64_t experienceForLevel(int32_t level) {
     if (level <= 1) return 0;
+    // A server may send any 32-bit level: from level 209,272 on the sum no
+    // longer fits 64 bits, and it stays at the largest value instead.
+    using data::satAdd;
+    using data::satMul;
     const int64_t l = level;
-    int64_t total = (l - 1) * (l + 8) * (l - 1) * 10;
-    if (l > 256) total += (l - 256) * (l - 247) * (l - 256) * 1000;
+    int64_t total = satMul(satMul(satMul(l - 1, l + 8), l - 1), int64_t{10});
+    if (l > 256) total = satAdd(total, satMul(satMul(satMul(l - 256, l - 247), l - 256), int64_t{1000}));
     return total;
 }
 

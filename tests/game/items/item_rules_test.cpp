@@ -264,6 +264,14 @@ TEST(SharedItemRules, ExperienceAndTheBar) {
     EXPECT_EQ(calc::experienceForLevel(2), 100);
     EXPECT_EQ(calc::experienceForLevel(256), int64_t{255} * 264 * 255 * 10);
     EXPECT_EQ(calc::experienceForLevel(257), 173680400);
+    // The last level whose sum fits 64 bits, and any level a server may
+    // send beyond it: the sum stays at the largest value.
+    EXPECT_EQ(calc::experienceForLevel(209271), 9223339476344191000);
+    EXPECT_EQ(calc::experienceForLevel(209272), INT64_MAX);
+    EXPECT_EQ(calc::experienceForLevel(INT32_MAX), INT64_MAX);
+    const calc::ExperienceBar top = calc::experienceBar(INT32_MAX, INT64_MAX, INT64_MAX);
+    EXPECT_EQ(top.tenths, 0.0f);
+    EXPECT_EQ(top.wholeTenths, 0);
 
     // Exactly 30 % of the way from level 2 (100) to level 3 (2 x 11 x 2 x 10).
     const int64_t next = calc::experienceForLevel(3);
