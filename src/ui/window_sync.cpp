@@ -143,6 +143,13 @@ void Ui::syncWindows() {
                 if (vaultPopupEntry >= 0 && popup.isOpen) popup.dismiss();
                 vaultPopupEntry = -1;
                 break;
+            case kWindowShop:
+                // The shop's repairs end with it: no repair mode is left on
+                // (nor its button pressed) for the next NPC or the bag.
+                game.repairMode = 0;
+                game.repairButton = 0;
+                game.npcRepairs = false;
+                break;
             case kWindowChaos: dropHeldItem(held.chaos); break;
             case kWindowPetTrainer: dropHeldItem(held.trainer); break;
             default: break;

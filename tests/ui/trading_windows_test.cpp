@@ -120,6 +120,23 @@ TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     EXPECT_EQ(rig.bagCount(), items + 1);
 }
 
+// Closing the shop ends its repairs: the mode, its button and the flag that
+// the NPC repairs.
+TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    ASSERT_TRUE(rig.press(297, 377));
+    ASSERT_EQ(rig.game.repairMode, 1);
+    rig.ui.keyPress(ovira::client::UiKey::Escape);
+    rig.steps(3);
+    rig.frame();
+    ASSERT_NE(rig.session.world.windowKind, ovira::kWindowShop);
+    EXPECT_EQ(rig.game.repairMode, 0);
+    EXPECT_EQ(rig.game.repairButton, 0);
+    EXPECT_FALSE(rig.game.npcRepairs);
+}
+
 TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());
