@@ -227,6 +227,41 @@ TEST(GameActors, ASwingEndsWithItsFirstRoundAndTheActorStandsAgain) {
     EXPECT_NE(hero->action, heroSwing);
 }
 
+TEST(GameActors, AFlinchEndsWithItsFirstRoundAndTheActorStandsAgain) {
+    // The same looping models: a hit (head D9) makes the hero and the
+    // monster flinch once, and both stand again after one round.
+    GameRig rig;
+    rig.root.write("Player/Player.bmd", modelWithActions(163, 4));
+    rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));
+    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
+    Game& g = rig.game;
+    Actor beetle = test::actorOnTile(70, client::kActorMonster, 103, 100);
+    beetle.modelPath = "Monster/Monster01.bmd";
+    test::putInView(g, beetle);
+    rig.steps(2);
+    Actor* hero = g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    // A hit reaches the flinch as the shell wires it.
+    g.seams.fx.hitReaction = [](Game& game, Actor& a) { game.hitReaction(a); };
+    for (const uint32_t id : {hero->id, 70u}) {
+        rig.serverSends(test::c1Frame(test::Bytes().u8(0xD9).u16be(static_cast<uint16_t>(id)).u16be(12).u8(0)));
+    }
+    rig.steps(1);
+    ASSERT_EQ(hero->state, client::kStateHit);
+    ASSERT_EQ(g.actors[70].state, client::kStateHit);
+    ASSERT_TRUE((*g.modelActions(hero->modelPath))[size_t(hero->action)].loops);
+    int heroStood = -1, beetleStood = -1;
+    for (int step = 1; step <= 150; ++step) {
+        rig.steps(1);
+        if (heroStood < 0 && hero->state == client::kStateStand) heroStood = step;
+        if (beetleStood < 0 && g.actors[70].state == client::kStateStand) beetleStood = step;
+        if (heroStood > 0) EXPECT_NE(hero->state, client::kStateHit) << step;
+        if (beetleStood > 0) EXPECT_NE(g.actors[70].state, client::kStateHit) << step;
+    }
+    EXPECT_GT(heroStood, 0) << "the hero kept flinching";
+    EXPECT_GT(beetleStood, 0) << "the monster kept flinching";
+}
+
 TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
