@@ -158,11 +158,7 @@ struct EffectSeams {
     // The head height of a body, for the hit rules.
     std::function<float(const Game&, const Actor&)> headHeight;
 
-    // ---- pets, ravens and actor events
-    // The pet kind of a pet item code, 0 for none.
-    std::function<int32_t(int32_t itemCode)> petKindOf;
-    // Starts a pet of that kind for the owner; the slot, or -1.
-    std::function<int(Game&, int32_t kind, const Actor& owner, int32_t r1, int32_t r2, int32_t r3)> createPet;
+    // ---- actor events
     // The flashes and sounds of a viewport entry's events on its actor.
     std::function<void(Game&, Actor&, const ViewportObject& entry, bool isNew)> actorEventFx;
 };
@@ -196,8 +192,6 @@ inline constexpr auto kEffectSeamMembers = std::make_tuple(
     std::pair{"hitList", &EffectSeams::hitList},
     std::pair{"monsterSkillStep", &EffectSeams::monsterSkillStep},
     std::pair{"headHeight", &EffectSeams::headHeight},
-    std::pair{"petKindOf", &EffectSeams::petKindOf},
-    std::pair{"createPet", &EffectSeams::createPet},
     std::pair{"actorEventFx", &EffectSeams::actorEventFx});
 
 }  // namespace ovira::client
