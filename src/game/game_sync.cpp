@@ -357,7 +357,8 @@ void Game::syncActorMarks() {
             // flag bit of its appearance bytes); a side the map gave stays.
             a.relation = static_cast<uint32_t>(a.appearance.extraEffect);
         }
-        if (a.name == kReservedCharacterName || (a.flags & kMarkedFlag) || (hero && (w.statusByte == 8 || w.statusByte == 32)))
+        const bool staffStatus = hero && (w.statusByte == 8 || w.statusByte == 32);
+        if (a.name == kReservedCharacterName || (a.flags & kMarkedFlag) || staffStatus)
             a.relation = kMarkedRelation;
     }
 

@@ -82,7 +82,8 @@ RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& li
         if (value < 1 || currentId == value) {
             close();
         } else {
-            const auto it = std::find_if(waiting.begin(), waiting.end(), [value](const ModalBox& b) { return b.id == value; });
+            const auto it =
+                std::find_if(waiting.begin(), waiting.end(), [value](const ModalBox& b) { return b.id == value; });
             if (it != waiting.end()) waiting.erase(it);
         }
         return std::nullopt;
@@ -137,7 +138,8 @@ RefusedBox openQuestBox(ModalBoxQueue& queue, int dialogId, const std::string& n
         numbered.push_back(wrapByCharacters(full, 1, kWrapWidth).front());
     }
     if (numbered.empty()) numbered.push_back("1) " + closingLine);
-    return queue.show({kModalQuestBox, wrapByCharacters(npcText, kWrapLines, kWrapWidth), {}, std::move(numbered), dialogId});
+    return queue.show(
+        {kModalQuestBox, wrapByCharacters(npcText, kWrapLines, kWrapWidth), {}, std::move(numbered), dialogId});
 }
 
 std::vector<std::string> wrapByCharacters(const std::string& text, int maxLines, int width) {

@@ -224,10 +224,20 @@ void Ui::refuseShownBox() {
 }
 
 void Ui::answerModalBox(int boxId, bool yes) {
+    // The shown box of that id, else the first one waiting: the answer
+    // takes the box with it, so no box is answered twice.
     int value = -1;
     if (modalBoxes.currentId == boxId) {
         value = modalBoxes.currentValue;
         modalBoxes.close();
+    } else {
+        std::deque<ModalBox>& waiting = modalBoxes.waiting;
+        const auto it =
+            std::find_if(waiting.begin(), waiting.end(), [boxId](const ModalBox& b) { return b.id == boxId; });
+        if (it != waiting.end()) {
+            value = it->value;
+            waiting.erase(it);
+        }
     }
     game.modalAnswer(boxId, yes, value);
 }

@@ -115,7 +115,8 @@ TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableInvitationsAreAnsweredInTurnAndThe
     const auto boxShown = [](const test::RunShot& s) {
         int changed = 0;
         for (int y = 62; y < 122; ++y)
-            for (int x = 216; x < 424; ++x) changed += s.is(x, y, [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; });
+            for (int x = 216; x < 424; ++x)
+                changed += s.is(x, y, [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; });
         return changed > 3000;
     };
     const test::RunShot first = test::runShot(shots, "convite"), second = test::runShot(shots, "segundo"),

@@ -221,8 +221,8 @@ bool sounded(Arena& a, const std::string& path) {
 }
 bool spawned(Arena& a, int32_t type) { return std::find(a.effects.begin(), a.effects.end(), type) != a.effects.end(); }
 int jointsOf(Arena& a, uint32_t owner) {
-    return static_cast<int>(std::count_if(a.joints.begin(), a.joints.end(),
-                                          [owner](const client::EffectRequest& r) { return r.owner == int32_t(owner); }));
+    const auto owned = [owner](const client::EffectRequest& r) { return r.owner == int32_t(owner); };
+    return static_cast<int>(std::count_if(a.joints.begin(), a.joints.end(), owned));
 }
 // One member of a party list (head 42): name, number and life, 24 bytes.
 std::string partyMemberHex(const std::string& name, uint8_t number, uint8_t life) {
@@ -311,7 +311,8 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         // that is the sub code's byte again (6, another purchase refusal).
         {"shopPacket", "3F 06 07", {},
          [](Arena& a) {
-             return said(a, "Você não tem Zen suficiente") || said(a, "Não foi possível adquirir. Tente novamente.");
+             return said(a, "Você não tem Zen suficiente") ||
+                    said(a, "Não foi possível adquirir. Tente novamente.");
          }},
         {"partyInvitationFrame", "40 03 03", {},
          [](Arena& a) { return boxed(a, 119, "Outro") && a.g.popupQueue.back().value == int32_t(kPlayerId); }},
@@ -394,7 +395,8 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         // Events: an entry answer, an opening time, a ranking and a ticket
         // the world state has taken, the entry results of two events.
         {"eventPacket (90)", "90 00", {}, [](Arena& a) { return a.g.entryResultCount == 1; }},
-        {"eventPacket (91)", "91 01 00", {}, [](Arena& a) { return boxed(a, 138, "Você pode entrar no Vadar Uzarid"); }},
+        {"eventPacket (91)", "91 01 00", {},
+         [](Arena& a) { return boxed(a, 138, "Você pode entrar no Vadar Uzarid"); }},
         {"eventPacket (93)", "93 00",
          [](Arena& a) {
              a.rig.session.world.rankingCount = 1;

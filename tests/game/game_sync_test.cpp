@@ -417,7 +417,8 @@ TEST(GameSyncFrames, ANewMountRaisesDustOnceOutsideTheSafeZoneAndTheCastleMaps) 
         bool safe;
         int dust;
     };
-    for (const Case& c : {Case{"open field", 0, false, 1}, Case{"safe zone", 0, true, 0}, Case{"castle map", 19, false, 0}}) {
+    const Case cases[] = {{"open field", 0, false, 1}, {"safe zone", 0, true, 0}, {"castle map", 19, false, 0}};
+    for (const Case& c : cases) {
         SyncWorld w(c.map);
         if (c.safe) w.g.attributes[100 * 256 + 100] = 1;
         w.putInSlot(8, test::makeItem(418));

@@ -103,6 +103,22 @@ TEST(ModalBoxAnswers, TwentyInvitationsAreEachAnswered) {
     EXPECT_EQ(rig.partyAnswers(), expected);
 }
 
+// The touch and controller answer names a box kind: the shown box of that
+// kind, else the first one waiting, answers with its own inviter and goes.
+TEST(ModalBoxAnswers, AnAnswerByKindTakesItsOwnBox) {
+    BoxRig rig;
+    rig.game.noticeBox("Aviso");
+    rig.invitedBy(0x0107);
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 138);
+    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 1u);
+    rig.ui.answerModalBox(119, false);
+    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{0, 0x01, 0x07}}));
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);
+    EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+}
+
 // An NPC window opening over a question answers it no: the asker is not
 // left waiting, and the box behind it still comes.
 TEST(ModalBoxAnswers, AnNpcWindowOpeningOverAnInvitationRefusesIt) {
