@@ -1,6 +1,5 @@
-// The companions' and the maps' own effects in the running program: which
-// pet an item brings and how a pet starts beside its owner, and the effect
-// step's pet, raven and map-effect passes.
+// The companions' and the maps' own effects in the running program: the
+// effect step's pet, raven and map-effect passes.
 #pragma once
 
 namespace ovira::client {

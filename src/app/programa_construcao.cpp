@@ -112,12 +112,14 @@ void Program::loadGameTables() {
     std::printf("pt-br: %zu texts\n", texts);
     if (loadMonsterSoundTable(game->monsterSounds, options.tables))
         std::printf("monster_sounds.txt: %zu monstros\n", game->monsterSounds.rows.size());
+    // The loaders' errors name their file already (the parser's with its
+    // line): the line says it once.
     const std::string recipes = options.tables + "/chaos_recipes_y14.txt";
     if (qo::pacote::existe(recipes)) {
         if (game->loadChaosRecipes(recipes, &error)) {
             std::printf("chaos_recipes_y14.txt: %zu receitas\n", game->chaosRecipes.recipes.size());
         } else {
-            std::fprintf(stderr, "chaos_recipes_y14.txt: %s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", error.c_str());
         }
     }
     const std::string rates = options.tables + "/chaos_rates_y14.txt";
@@ -128,7 +130,7 @@ void Program::loadGameTables() {
                         r.plus12, r.plus13, r.plus14, r.plus15, r.abismo, r.cidadela, r.pegasia, r.circle, r.wingsCap,
                         r.zariReduv, r.darkSpirit);
         } else {
-            std::fprintf(stderr, "chaos_rates_y14.txt: %s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", error.c_str());
         }
     }
 }

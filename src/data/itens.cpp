@@ -201,6 +201,7 @@ ItemProfile itemProfileFromPor(const PorItemRow& row) {
     p.RequireVitality = low32(n[kPfRequireVitality]);
     p.RequireLeadership = low32(n[kPfRequireLeadership]);
     p.RequireLevel = low32(n[kPfRequireLevel]);
+    p.name = row.fourthText.empty() ? row.thirdText : row.fourthText;
     return p;
 }
 

@@ -72,6 +72,9 @@ struct ItemProfile {
     int32_t RequireVitality = 0;
     int32_t RequireLeadership = 0;
     int32_t RequireLevel = 0;
+    // The row's own name: the game names the item by it, over the classic
+    // table's and the Portuguese overrides (an item past 511 has no other).
+    std::string name;
 };
 
 // ---- Local/Por/item_por.bmd -------------------------------------------------

@@ -553,8 +553,7 @@ void AutoScript::verbMinhaloja(const Step& step, const Actor&) {
         const std::string price = step.args.size() > 1 ? step.args[1] : std::string("0");
         const int32_t refused = game_.shopSetPrice(price);
         if (refused != 0) {
-            finish(false, formatString(refused == 2 ? "pre\xC3\xA7o recusado (%d): fora do limite"
-                                                    : "pre\xC3\xA7o recusado (%d): abaixo do valor do item",
+            finish(false, formatString("pre\xC3\xA7o perguntado (%d): abaixo do valor do item ou fora do limite",
                                        refused));
             return;
         }

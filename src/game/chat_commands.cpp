@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "data/texto.h"
+#include "data/utf8_corte.h"
+#include "game/chat_macros.h"
 #include "game/game_rules.h"
 
 namespace ovira::client {
@@ -237,7 +239,9 @@ bool CommandRun::alliance(const std::string& text) {
 bool CommandRun::macro(const std::string& text) {
     const int n = macroSlotOf(text);
     if (n == -1 || equalsIgnoringCase(text, "/party") || equalsIgnoringCase(text, "/pt")) return false;
-    const std::string macroText = text.size() < 4 ? std::string() : text.substr(3, 255);
+    // Kept as the file keeps it: at most its bytes, never half a character.
+    const std::string macroText =
+        text.size() < 4 ? std::string() : std::string(utf8Prefix(std::string_view(text).substr(3), kMacroBytes));
     if (!isReservedMacroText(lookup, macroText)) {
         fx.handled = true;
         fx.macroSlot = n;

@@ -126,11 +126,6 @@ struct EffectSeams {
     // The head height of a body, for the hit rules.
     std::function<float(const Game&, const Actor&)> headHeight;
 
-    // ---- pets and ravens
-    // The pet kind of a pet item code, 0 for none.
-    std::function<int32_t(int32_t itemCode)> petKindOf;
-    // Starts a pet of that kind for the owner; the slot, or -1.
-    std::function<int(Game&, int32_t kind, const Actor& owner, int32_t r1, int32_t r2, int32_t r3)> createPet;
 };
 
 // Every seam of the record by name, one a line, for the seam census test;
@@ -159,8 +154,6 @@ inline constexpr auto kEffectSeamMembers = std::make_tuple(
     std::pair{"hitCalls", &EffectSeams::hitCalls},
     std::pair{"hitList", &EffectSeams::hitList},
     std::pair{"monsterSkillStep", &EffectSeams::monsterSkillStep},
-    std::pair{"headHeight", &EffectSeams::headHeight},
-    std::pair{"petKindOf", &EffectSeams::petKindOf},
-    std::pair{"createPet", &EffectSeams::createPet});
+    std::pair{"headHeight", &EffectSeams::headHeight});
 
 }  // namespace ovira::client

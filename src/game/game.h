@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -1326,6 +1327,9 @@ public:
     data::SlideTable slides;
     std::map<int32_t, std::string> npcNames;  // by NPC class
     std::map<int32_t, MonsterInfo> monsters;
+    // "Customs/MapNames.ini" as mapTitle read it the first time (empty when
+    // missing); the file is not read again while the game runs.
+    mutable std::optional<std::string> mapNamesIni;
     MonsterSounds monsterSounds;
     // Portuguese texts that the lookups take before the classic tables'.
     std::map<int32_t, std::string> monsterNameOverrides;
@@ -1495,9 +1499,10 @@ public:
     std::array<int32_t, 3> quickSlotLevels{};
     // Boxes the rules ask the interface to open, oldest first; the interface
     // takes the whole queue every frame in the world. Rules add through
-    // queueBox, which keeps at most kPopupQueueMax: past it the oldest go (a
-    // flood of invitations cannot grow it, and the interface shows only one
-    // box with one waiting anyway).
+    // queueBox, which keeps at most kPopupQueueMax: past it a new question
+    // is answered no at once (a flood of invitations cannot grow it, and no
+    // inviter waits for ever). A request of kind 0 withdraws the box whose
+    // kind its value names.
     std::vector<PopupRequest> popupQueue;
     static constexpr size_t kPopupQueueMax = 16;
     // The siege's popups; the interface takes the whole queue every frame.

@@ -132,7 +132,7 @@ void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
     WorldState& w = session.world;
     if (w.siegeRequestPending != 0) {
         w.siegeRequestPending = 0;
-        session.send(TxPacket({0xC1, 0x04, 0xB2, 0x00}));
+        session.send(proto::buildC1(0xB2, {0x00}, false));
     }
     if (w.windowKind == kWindowVeteran) {
         // The castle lord's lists are asked for once a connection.

@@ -129,19 +129,24 @@ void Game::guildRelationRequest(uint8_t kind, uint8_t mode, int32_t target, bool
     session.send(proto::buildGuildRelationRequest(kind, mode, static_cast<uint16_t>(target)));
 }
 
-bool Game::keywordEmote(const std::string& text) {
-    const auto emote = findKeywordEmote(text, [this](int number) { return textLookup(number); });
+void Game::heroGesture(int32_t action, int32_t announced) {
     Actor* hero = heroActor();
-    if (!emote || !hero) return false;
+    if (!hero) return;
     const int32_t direction = rules::directionOf(rules::positiveAngle(hero->facing));
     if (standingAction(hero->action)) {
-        int action = emote->action;
-        // The second body kind has its own gestures one action further,
-        // except for the shared ones of 141 to 150.
+        // The class-2 body has its own gestures one action further, except
+        // for the shared ones of 141 to 150; an evolved class keeps its
+        // body, so only the class's low bits count.
         if ((hero->appearance.cls & 7) == 2 && (action < 141 || action > 150)) ++action;
         playGesture(*this, *hero, action);
     }
-    sendAction(direction, emote->code);
+    sendAction(direction, announced);
+}
+
+bool Game::keywordEmote(const std::string& text) {
+    const auto emote = findKeywordEmote(text, [this](int number) { return textLookup(number); });
+    if (!emote || !heroActor()) return false;
+    heroGesture(emote->action, emote->code);
     return true;
 }
 
@@ -160,7 +165,7 @@ bool Game::sendChatText(const std::string& text) {
     // The guard counts a text dropped below as sent: retyping it at once
     // stays quiet as well.
     if (text.empty() || !chatGuard.allow(text)) return false;
-    if (selectedCharacter.size() >= 6 && selectedCharacter.find("holvan") != std::string::npos &&
+    if (selectedCharacter.find(kReservedCharacterName) != std::string::npos &&
         text[0] != '/' && text[0] != '!')
         return false;
     const Actor* hero = heroActor();

@@ -15,6 +15,9 @@ std::string Game::itemName(const Item& item) const {
     } else {
         name = "item " + std::to_string(item.index);
     }
+    if (const auto p = porItemProfiles.find(item.index); p != porItemProfiles.end() && !p->second.name.empty()) {
+        name = p->second.name;
+    }
     if (item.level != 0) name += " +" + std::to_string(item.level);
     return name;
 }

@@ -39,6 +39,12 @@ const Actor* Game::heroActor() const { return findActor(static_cast<uint32_t>(se
 
 std::string Game::actorName(const Actor& actor) const {
     if (actor.kind == kActorPlayer || !actor.name.empty()) return actor.name;
+    // An NPC is named by the NPC name table; the monster table is the
+    // fallback for classes it leaves out.
+    if (actor.kind == kActorNpc) {
+        const auto named = npcNames.find(actor.monsterIndex);
+        if (named != npcNames.end() && !named->second.empty()) return named->second;
+    }
     return monsterName(actor.monsterIndex);
 }
 

@@ -1,7 +1,8 @@
 // Packet application: the head code (and sub code) of each received frame
 // chooses its handler; the frames of extensions the server did not grant are
 // only counted.
-#include "data/lista_limitada.h"
+#include <algorithm>
+
 #include "game/game.h"
 #include "net/leitores.h"
 
@@ -163,6 +164,23 @@ void Game::extensionPacket(const RxPacket& packet, size_t /*h*/) {
 
 void Game::noticeBox(const std::string& line) { queueBox({kNoticeBox, {line}, -1}); }
 
-void Game::queueBox(PopupRequest box) { appendNewest(popupQueue, std::move(box), kPopupQueueMax); }
+void Game::queueBox(PopupRequest box) {
+    if (box.kind == 0) {
+        // Withdrawing a question the interface has not taken yet: its box
+        // simply never opens.
+        const auto asked = std::find_if(popupQueue.begin(), popupQueue.end(),
+                                        [&box](const PopupRequest& r) { return r.kind == box.value; });
+        if (box.value > 0 && asked != popupQueue.end()) {
+            popupQueue.erase(asked);
+            return;
+        }
+    }
+    if (popupQueue.size() >= kPopupQueueMax) {
+        // No room: the question is refused, never left without an answer.
+        modalAnswer(box.kind, false, box.value);
+        return;
+    }
+    popupQueue.push_back(std::move(box));
+}
 
 }  // namespace ovira::client

@@ -184,12 +184,12 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
         const auto pet = session.world.inventory.find(8);
         const bool petAlive = pet != session.world.inventory.end() && pet->second.index >= 0 &&
                               pet->second.durability != 0;
-        if (!rules::branchSkillAllowed(skill, hands, party.count > 0, petAlive))
+        if (!rules::skillAllowedWithWeapon(skill, hands, party.count > 0, petAlive))
             return refuse("ramo DK/MG/DL (arma, party ou montaria)");
     }
     if (skill == 56 && rules::isMountItem(hands.pet)) return refuse("montado (Power Slash)");
     if (skill == 62 && !(hands.pet == kRiderPetItem && !safe)) return refuse("sem Zari Reduv ou zona segura");
-    if (skill == 52 && !rules::hasBowOrCrossbow(hands)) return refuse("sem arco / besta");
+    if (skill == 52 && !rules::holdsRangedWeapon(hands)) return refuse("sem arco / besta");
     if (skill == 73 && !rules::isStaff(hands.right)) return refuse("sem cajado");
     if (!rules::summonAllowed(skill, map)) return refuse("invocação proibida no mapa");
 

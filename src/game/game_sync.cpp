@@ -295,7 +295,8 @@ std::string Game::summonedName(const ViewportObject& entry) const {
 }
 
 void Game::syncPets() {
-    const auto petKind = [this](int32_t code) { return seams.fx.petKindOf && code >= 0 ? seams.fx.petKindOf(code) : 0; };
+    // An item that brings no pet is kind 0 to the pet bookkeeping.
+    const auto petKind = [](int32_t code) { return code >= 0 ? std::max(gfx::petModelForItem(code), 0) : 0; };
     const bool closedMap = closedGearMap(mapNumber);
     for (gfx::PetSlot& slot : pets) {
         if (!slot.live) continue;
@@ -303,7 +304,7 @@ void Game::syncPets() {
         if (closedMap || !owner || owner->kind != kActorPlayer || petKind(owner->appearance.pet) != slot.kind)
             slot.live = false;
     }
-    if (!closedMap && seams.fx.createPet) {
+    if (!closedMap) {
         for (auto& [ownerId, a] : actors) {
             if (a.kind != kActorPlayer || !a.appearanceValid) continue;
             const int32_t kind = petKind(a.appearance.pet);
@@ -315,7 +316,7 @@ void Game::syncPets() {
             const int32_t first = random();
             const int32_t second = random();
             const int32_t third = random();
-            seams.fx.createPet(*this, kind, a, first, second, third);
+            gfx::createPetSlot(pets, kind, owner, a.position(), a.facing, mapNumber, first, second, third);
         }
     }
     const uint32_t heroId = static_cast<uint32_t>(session.world.heroId);
@@ -364,14 +365,19 @@ void Game::syncActorMarks() {
     for (auto& [id, a] : actors) {
         if (a.kind != kActorPlayer || !a.appearanceValid) continue;
         const bool hero = id == heroId;
+        const bool sided = a.relation >= 1 && a.relation <= 3;
         if (hero) {
-            const bool sided = a.relation >= 1 && a.relation <= 3;
             if (ringIn(11) || (ringIn(10) && !sided))
                 a.relation = kRingRelation;
             else if (a.relation == kRingRelation || a.relation == kMarkedRelation)
                 a.relation = 0;
+        } else if (!sided) {
+            // Another player's ring shows through its appearance (the
+            // flag bit of its appearance bytes); a side the map gave stays.
+            a.relation = static_cast<uint32_t>(a.appearance.extraEffect);
         }
-        if (a.name == "holvan" || (a.flags & kMarkedFlag) || (hero && (w.statusByte == 8 || w.statusByte == 32)))
+        const bool staffStatus = hero && (w.statusByte == 8 || w.statusByte == 32);
+        if (a.name == kReservedCharacterName || (a.flags & kMarkedFlag) || staffStatus)
             a.relation = kMarkedRelation;
     }
 

@@ -242,11 +242,14 @@ std::string Game::mapTitle(unsigned mapNumber) const {
         else if (n == 32) number = 39;
         return text(number, fallback);
     }
-    // Read again on every call: the file is small and may be edited while
-    // the game runs.
-    std::vector<uint8_t> bytes;
-    if (!assets.readFile("Customs/MapNames.ini", bytes) || bytes.size() <= 10) return fallback;
-    const std::string_view ini = asText(bytes);
+    // Read once, at the first title asked for: the heads-up display asks
+    // every frame. A file that is missing or too short reads as empty.
+    if (!mapNamesIni) {
+        std::vector<uint8_t> bytes;
+        const bool read = assets.readFile("Customs/MapNames.ini", bytes) && bytes.size() > 10;
+        mapNamesIni = read ? std::string(asText(bytes)) : std::string();
+    }
+    const std::string_view ini = *mapNamesIni;
     const size_t section = ini.find("[MapTitles]");
     if (section == std::string_view::npos) return fallback;
     // The key must start a line and meet "=" at once; the search runs on

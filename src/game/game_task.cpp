@@ -154,7 +154,7 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
                 }
             } else if (hero && !heroInSafeZone() && attackable(*actor, forced)) {
                 const bool idleTask = task.kind == kTaskNone || task.kind == kTaskWalk;
-                if (hero->walking && idleTask && rules::archerBow(heroClass(), handItems()))
+                if (hero->walking && idleTask && rules::usesAmmunition(heroClass(), handItems()))
                     session.send(proto::buildTileReport(static_cast<uint8_t>(hero->tileX),
                                                         static_cast<uint8_t>(hero->tileY)));
                 attack(actor->id);

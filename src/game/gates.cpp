@@ -43,8 +43,12 @@ void GateState::arrive(bool mapChanged, int64_t nowMs) {
 }
 
 bool GateState::tick() {
+    // The step is held when it starts above the hold line: a refusal's 50
+    // steps hold the hero for the first 20 of them, and the clicks that the
+    // same line refuses come back with the step the hero walks again.
+    const bool held = countdown > kGateHoldSteps;
     if (countdown > 0) --countdown;
-    return countdown > kGateHoldSteps;
+    return held;
 }
 
 GateDecision checkGate(const std::vector<data::GateDef>& table, const HeroGateFacts& f, GateState& state,

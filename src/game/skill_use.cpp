@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "game/items/item_info.h"
+#include "net/world_state.h"
 
 namespace ovira::client {
 
@@ -156,7 +157,7 @@ std::vector<std::pair<int32_t, int32_t>> lineOfTiles(int32_t x0, int32_t y0, int
     return tiles;
 }
 
-bool isStaffName(const std::string& name) { return name.size() >= 6 && name.find("holvan") != std::string::npos; }
+bool isStaffName(const std::string& name) { return name.find(kReservedCharacterName) != std::string::npos; }
 
 int32_t castAction(int32_t skill, int32_t map) {
     switch (skill) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/anexo.h"
@@ -22,6 +23,11 @@ struct State;  // owned by the social and events layer, carried here
 }
 
 namespace ovira {
+
+// The character name the servers reserve for their staff: its holders are
+// hidden from view lists, marked over their heads, and see what the
+// castle maps hide from players.
+inline constexpr std::string_view kReservedCharacterName = "holvan";
 
 // Guild data of one object (or of the hero).
 struct ObjectGuildState {

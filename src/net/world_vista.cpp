@@ -23,7 +23,7 @@ int32_t heroShortId(const WorldState& w) { return w.heroId & 0x7FFF; }
 
 // Names that contain this are never shown: the server uses it for hidden
 // administrator characters.
-bool hiddenName(const std::string& name) { return name.find("holvan") != std::string::npos; }
+bool hiddenName(const std::string& name) { return name.find(kReservedCharacterName) != std::string::npos; }
 
 void store(WorldState& w, ViewportObject o, int32_t generation) {
     o.generation = generation;

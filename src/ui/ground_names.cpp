@@ -11,8 +11,6 @@ namespace ovira::client {
 
 namespace {
 
-constexpr int32_t kFirstCastleMap = 18;
-constexpr int32_t kLastCastleMap = 23;
 constexpr float kFadedAlpha = 0.3f;
 
 }  // namespace
@@ -35,15 +33,19 @@ pointer::Names Ui::nomesDoChao() const {
 }
 
 bool Ui::targetNameHidden() const {
-    if (game.mapNumber < kFirstCastleMap || game.mapNumber > kLastCastleMap) return false;
+    if (!hideGroundLabels(game.mapNumber, game.selectedCharacter)) return false;
     const Actor* pointed = game.hoverActorId != 0 ? game.findActor(game.hoverActorId) : nullptr;
-    if (!pointed || pointed->isHero || (pointed->dead && pointed->alpha < kFadedAlpha)) return false;
-    return game.selectedCharacter != "holvan";
+    return pointed && !pointed->isHero && !(pointed->dead && pointed->alpha < kFadedAlpha);
+}
+
+bool Ui::groundLabelsHidden() const {
+    const Actor* hero = game.heroActor();
+    return hero && !hero->dead && hideGroundLabels(game.mapNumber, game.selectedCharacter);
 }
 
 std::vector<GroundLabel> Ui::groundItemLabels(int exceptId) const {
     std::vector<GroundLabel> labels;
-    if (!game.groundLabelsShown() && !game.groundNameLabels) return labels;
+    if ((!game.groundLabelsShown() && !game.groundNameLabels) || groundLabelsHidden()) return labels;
     const pointer::Names names = nomesDoChao();
     const float width = static_cast<float>(screenWidth), height = static_cast<float>(screenHeight);
     for (const auto& [id, ground] : game.session.world.groundItems) {

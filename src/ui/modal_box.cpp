@@ -27,55 +27,66 @@ std::vector<ModalButton> okCancel(float okX, float cancelX, float y, float width
 
 bool isInvitationBox(int id) { return (id >= 118 && id <= 120) || id == kGuildInviteBox; }
 
-void ModalBoxQueue::show(int id, std::vector<std::string> lines, std::vector<ModalButton> buttons,
-                         std::vector<std::string> answers, int value) {
+void ModalBoxQueue::takeCurrent(ModalBox box) {
+    currentId = box.id;
+    currentLines = std::move(box.lines);
+    currentButtons = std::move(box.buttons);
+    currentAnswers = std::move(box.answers);
+    currentValue = box.id == 0 ? -1 : box.value;
+}
+
+ModalBox ModalBoxQueue::releaseCurrent() {
+    ModalBox box{currentId, std::move(currentLines), std::move(currentButtons), std::move(currentAnswers),
+                 currentValue};
+    takeCurrent({});
+    return box;
+}
+
+RefusedBox ModalBoxQueue::show(ModalBox box) {
     if (currentId == 0) {
-        currentId = id;
-        currentLines = std::move(lines);
-        currentButtons = std::move(buttons);
-        currentAnswers = std::move(answers);
-        currentValue = value;
-    } else {
-        pendingId = id;
-        pendingLines = std::move(lines);
-        pendingButtons = std::move(buttons);
-        pendingAnswers = std::move(answers);
-        pendingValue = value;
+        takeCurrent(std::move(box));
+        return std::nullopt;
     }
+    if (waiting.size() >= kWaitingMax) return box;
+    waiting.push_back(std::move(box));
+    return std::nullopt;
 }
 
 void ModalBoxQueue::close() {
-    currentId = pendingId;
-    currentLines = std::move(pendingLines);
-    currentButtons = std::move(pendingButtons);
-    currentAnswers = std::move(pendingAnswers);
-    currentValue = pendingId == 0 ? -1 : pendingValue;
-    pendingId = 0;
-    pendingLines.clear();
-    pendingButtons.clear();
-    pendingAnswers.clear();
-    pendingValue = -1;
-}
-
-void ModalBoxQueue::openNotice(const std::string& text) {
-    show(kModalNoticeBox, wrapByCharacters(text, kWrapLines, kWrapWidth), {{kModalOkButton, 71, 140, 70, 21}}, {}, -1);
-}
-
-void ModalBoxQueue::openSingleOk(int id) {
-    show(id, {}, {{kModalOkButton, 71, id == 139 ? 260.0f : 130.0f, 70, 21}}, {}, -1);
-}
-
-void ModalBoxQueue::openTwoLine(int id, const std::vector<std::string>& lines) {
-    std::vector<std::string> firstTwo(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, lines.size())));
-    show(id, std::move(firstTwo), {{kModalOkButton, 71, 38, 70, 21}}, {}, -1);
-}
-
-void ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines, int value) {
-    // The duel's ticket question keeps a guild invitation away.
-    if (currentId == kDuelTicketBox && id == kGuildInviteBox) return;
-    if (id == 0) {
-        close();
+    if (waiting.empty()) {
+        takeCurrent({});
         return;
+    }
+    takeCurrent(std::move(waiting.front()));
+    waiting.pop_front();
+}
+
+RefusedBox ModalBoxQueue::openNotice(const std::string& text) {
+    return show({kModalNoticeBox, wrapByCharacters(text, kWrapLines, kWrapWidth),
+                 {{kModalOkButton, 71, 140, 70, 21}}, {}, -1});
+}
+
+RefusedBox ModalBoxQueue::openSingleOk(int id) {
+    return show({id, {}, {{kModalOkButton, 71, id == 139 ? 260.0f : 130.0f, 70, 21}}, {}, -1});
+}
+
+RefusedBox ModalBoxQueue::openTwoLine(int id, const std::vector<std::string>& lines) {
+    std::vector<std::string> firstTwo(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(2, lines.size())));
+    return show({id, std::move(firstTwo), {{kModalOkButton, 71, 38, 70, 21}}, {}, -1});
+}
+
+RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines, int value) {
+    if (id == 0) {
+        // A question withdrawn by whoever asked it: its box goes unanswered,
+        // and no other box with it.
+        if (value < 1 || currentId == value) {
+            close();
+        } else {
+            const auto it =
+                std::find_if(waiting.begin(), waiting.end(), [value](const ModalBox& b) { return b.id == value; });
+            if (it != waiting.end()) waiting.erase(it);
+        }
+        return std::nullopt;
     }
     std::vector<std::string> boxLines;
     float rowY = 90;
@@ -90,15 +101,21 @@ void ModalBoxQueue::openRequest(int id, const std::vector<std::string>& lines, i
     std::vector<ModalButton> buttons = okCancel(21, 120, rowY, 70);
     if (isInvitationBox(id)) buttons = okCancel(21, 121, 38, 70);
     if (id == kModalKickBox) buttons = okCancel(110, 160, 38, 40);
-    if (id == kShownAtOnceBox) {
-        currentId = id;
-        currentLines = std::move(boxLines);
-        currentButtons = std::move(buttons);
-        currentAnswers.clear();
-        currentValue = value;
-        return;
+    ModalBox box{id, std::move(boxLines), std::move(buttons), {}, value};
+    // The duel's ticket question keeps a guild challenge away: it is
+    // refused at once.
+    if (currentId == kDuelTicketBox && id == kGuildInviteBox) return box;
+    if (id == kShownAtOnceBox && currentId != 0) {
+        // A trade request comes first; the box it covers waits at the head
+        // of the line, its question still open.
+        waiting.push_front(releaseCurrent());
+        takeCurrent(std::move(box));
+        if (waiting.size() <= kWaitingMax) return std::nullopt;
+        ModalBox last = std::move(waiting.back());
+        waiting.pop_back();
+        return last;
     }
-    show(id, std::move(boxLines), std::move(buttons), {}, value);
+    return show(std::move(box));
 }
 
 int ModalBoxQueue::answerAt(float x, float y) const {
@@ -113,15 +130,16 @@ int ModalBoxQueue::answerAt(float x, float y) const {
     return answer < std::max(answerCount, 1) ? answer : -1;
 }
 
-void openQuestBox(ModalBoxQueue& queue, int dialogId, const std::string& npcText,
-                  const std::vector<std::string>& answers, const std::string& closingLine) {
+RefusedBox openQuestBox(ModalBoxQueue& queue, int dialogId, const std::string& npcText,
+                        const std::vector<std::string>& answers, const std::string& closingLine) {
     std::vector<std::string> numbered;
     for (size_t i = 0; i < answers.size(); ++i) {
         const std::string full = std::to_string(i + 1) + ") " + answers[i];
         numbered.push_back(wrapByCharacters(full, 1, kWrapWidth).front());
     }
     if (numbered.empty()) numbered.push_back("1) " + closingLine);
-    queue.show(kModalQuestBox, wrapByCharacters(npcText, kWrapLines, kWrapWidth), {}, std::move(numbered), dialogId);
+    return queue.show(
+        {kModalQuestBox, wrapByCharacters(npcText, kWrapLines, kWrapWidth), {}, std::move(numbered), dialogId});
 }
 
 std::vector<std::string> wrapByCharacters(const std::string& text, int maxLines, int width) {

@@ -1,9 +1,13 @@
 // The game's modal boxes as the interface shows them: one box current and
-// at most one waiting, the opener of each box id, the wrapping every box
-// text goes through, and the layout answers the modal window asks for.
+// the others waiting in the order they came (at most kWaitingMax; a box that
+// finds no room is handed back to be refused, never dropped unanswered), the
+// opener of each box id, the wrapping every box text goes through, and the
+// layout answers the modal window asks for.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,36 +40,59 @@ inline constexpr int kModalTicketBox = 154;
 // The party, guild and alliance invitation boxes (118 to 120, 127).
 bool isInvitationBox(int id);
 
+// One box: its id (0 none), text lines, buttons, the numbered answers of the
+// quest box, and the value its answer carries (-1 none).
+struct ModalBox {
+    int id = 0;
+    std::vector<std::string> lines;
+    std::vector<ModalButton> buttons;
+    std::vector<std::string> answers;
+    int value = -1;
+};
+
+// A box that could not be kept: the caller answers it as refused.
+using RefusedBox = std::optional<ModalBox>;
+
 class ModalBoxQueue {
 public:
-    int currentId = 0;
-    int pendingId = 0;
-    std::vector<std::string> currentLines, pendingLines;
-    std::vector<ModalButton> currentButtons, pendingButtons;
-    std::vector<std::string> currentAnswers, pendingAnswers;
-    int currentValue = -1;
-    int pendingValue = -1;
+    // Boxes that may wait behind the shown one; a flood of invitations past
+    // it is refused rather than left without an answer.
+    static constexpr size_t kWaitingMax = 16;
 
-    // Current when none is, else it replaces the waiting box.
-    void show(int id, std::vector<std::string> lines, std::vector<ModalButton> buttons,
-              std::vector<std::string> answers, int value);
-    // The waiting box (or none) becomes current.
+    int currentId = 0;
+    std::vector<std::string> currentLines;
+    std::vector<ModalButton> currentButtons;
+    std::vector<std::string> currentAnswers;
+    int currentValue = -1;
+    // The boxes behind the shown one, oldest first.
+    std::deque<ModalBox> waiting;
+
+    // Current when none is, else it waits behind the others; with the line
+    // full the box itself comes back.
+    RefusedBox show(ModalBox box);
+    // The oldest waiting box (or none) becomes current.
     void close();
-    void openNotice(const std::string& text);
-    void openSingleOk(int id);
+    RefusedBox openNotice(const std::string& text);
+    RefusedBox openSingleOk(int id);
     // The first two lines and one OK button: boxes 143 and 144, and the
     // coded messages of the world (the code is the box id).
-    void openTwoLine(int id, const std::vector<std::string>& lines);
+    RefusedBox openTwoLine(int id, const std::vector<std::string>& lines);
     // value: the box's own value that its answer carries (the inviter of an
-    // invitation), -1 none.
-    void openRequest(int id, const std::vector<std::string>& lines, int value = -1);
+    // invitation), -1 none. Id 0 asks to close the box whose id the value
+    // names, shown or waiting, without an answer (any value below 1: the
+    // shown box).
+    RefusedBox openRequest(int id, const std::vector<std::string>& lines, int value = -1);
     // The answer of the quest box under a 640x480 point, -1 none.
     int answerAt(float x, float y) const;
+
+private:
+    void takeCurrent(ModalBox box);
+    ModalBox releaseCurrent();
 };
 
 // Box 141: the NPC's text and its numbered answers.
-void openQuestBox(ModalBoxQueue& queue, int dialogId, const std::string& npcText,
-                  const std::vector<std::string>& answers, const std::string& closingLine);
+RefusedBox openQuestBox(ModalBoxQueue& queue, int dialogId, const std::string& npcText,
+                        const std::vector<std::string>& answers, const std::string& closingLine);
 
 // The text cut into at most maxLines lines of fewer than width characters,
 // at a space when one lies close enough before the cut.

@@ -541,6 +541,9 @@ public:
     // On the castle event maps the names under a pointed creature stay
     // hidden.
     bool targetNameHidden() const;
+    // On those maps, while the hero lives, no ground item shows its label
+    // (nor can be picked by it), unless the hero bears the reserved name.
+    bool groundLabelsHidden() const;
 
     // ---- the screens before the world
     // The coded message box: opens the codes of connection and login results,
@@ -598,8 +601,8 @@ public:
     // The windows follow the NPC window, map entries, resets and the event
     // and shop counters (in the world only).
     void syncWindows();
-    // Opens the boxes the game queued; while the game holds them back only
-    // box 120 passes and the last other request waits.
+    // Opens the boxes the game queued, in order; while the game holds them
+    // back only box 120 passes and the others wait in the game's queue.
     void deliverModalRequests();
     // The touch and controller answer of a modal box.
     void answerModalBox(int boxId, bool yes);
@@ -607,6 +610,10 @@ public:
     // the box closes and the game hears the answer with the box's own value
     // (box 125 with the private ID typed into it).
     void answerShownBox(int buttonKind);
+    // A box that leaves unanswered by the player (no room for it, or a
+    // window closed it) answers no: its question is never left open.
+    void refuseBox(const RefusedBox& box);
+    void refuseShownBox();
     // Box 141 with the NPC text of this dialogue and its numbered answers.
     void openQuestDialog(int npcTextId);
     // The game menu: back one page (true), or open its main page (false).
@@ -852,8 +859,6 @@ public:
     int32_t seenWindowResets = 0;
     int32_t seenNpcWindowCount = 0;
     SeenCounters seen;
-    // A modal request held back while the game holds its boxes (at most one).
-    std::vector<ModalRequest> deferredModal;
     // The game menu's page to go back to (0 none); the page is menuState.
     int menuReturnPage = 0;
     QuitCountdown quitCountdown;

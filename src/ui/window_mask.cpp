@@ -84,8 +84,8 @@ bool Ui::toggleWindow(uint32_t bit) {
     if (!s.open(bit)) return false;
     if (game.holdModalBoxes) {
         game.holdModalBoxes = false;
-    } else if (modalBoxes.currentId != 0 && modalBoxes.currentId != kModalNoticeBox) {
-        modalBoxes.close();
+    } else if (modalBoxes.currentId != kModalNoticeBox) {
+        refuseShownBox();
     }
     applyWindowMask(oldMask, s.openMask);
     if (bringsInventory(bit) && !(oldMask & kInventory)) playWindowSounds();

@@ -4,6 +4,7 @@
 // the quit countdown runs down.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +143,13 @@ void Ui::syncWindows() {
                 if (vaultPopupEntry >= 0 && popup.isOpen) popup.dismiss();
                 vaultPopupEntry = -1;
                 break;
+            case kWindowShop:
+                // The shop's repairs end with it: no repair mode is left on
+                // (nor its button pressed) for the next NPC or the bag.
+                game.repairMode = 0;
+                game.repairButton = 0;
+                game.npcRepairs = false;
+                break;
             case kWindowChaos: dropHeldItem(held.chaos); break;
             case kWindowPetTrainer: dropHeldItem(held.trainer); break;
             default: break;
@@ -158,8 +166,8 @@ void Ui::syncWindows() {
             if (bringsInventory(bit)) newMask |= kInventory;
             if (game.holdModalBoxes) {
                 game.holdModalBoxes = false;
-            } else if (modalBoxes.currentId != 0 && modalBoxes.currentId != kModalNoticeBox) {
-                modalBoxes.close();
+            } else if (modalBoxes.currentId != kModalNoticeBox) {
+                refuseShownBox();
             }
             applyWindowMask(oldMask, newMask);
         }
@@ -170,45 +178,66 @@ void Ui::deliverModalRequests() {
     if (game.session.state != ConnState::InWorld) return;
     std::vector<ModalRequest> requests = std::move(game.popupQueue);
     game.popupQueue.clear();
-    if (!deferredModal.empty() && !game.holdModalBoxes) {
-        requests.insert(requests.begin(), deferredModal.begin(), deferredModal.end());
-        deferredModal.clear();
-    }
+    // While the game holds its boxes, every request but box 120 stays in the
+    // game's queue, in its order, ahead of what comes later.
+    std::vector<ModalRequest> heldBack;
+    const bool holding = game.holdModalBoxes;
     for (ModalRequest& request : requests) {
         const int id = request.kind;
         if (id == kInvitationBox120) {
             game.holdModalBoxes = false;
-        } else if (game.holdModalBoxes) {
-            // Of the requests held back only the last survives.
-            deferredModal.assign(1, std::move(request));
+        } else if (holding) {
+            heldBack.push_back(std::move(request));
             continue;
         }
+        RefusedBox refused;
         if (id == kModalNoticeBox) {
-            modalBoxes.openNotice(request.lines.empty() ? std::string() : request.lines.front());
+            refused = modalBoxes.openNotice(request.lines.empty() ? std::string() : request.lines.front());
         } else if (oneOf(kTwoLineBoxes, id)) {
-            modalBoxes.openTwoLine(id, request.lines);
+            refused = modalBoxes.openTwoLine(id, request.lines);
         } else if (id == kModalQuestBox) {
             openQuestDialog(request.value);
         } else if (oneOf(kSingleOkBoxes, id)) {
-            modalBoxes.openSingleOk(id);
+            refused = modalBoxes.openSingleOk(id);
         } else {
             // The box keeps the request's value: each invitation answers its
             // own inviter, however many came in before the answer.
-            modalBoxes.openRequest(id, request.lines, request.value);
+            refused = modalBoxes.openRequest(id, request.lines, request.value);
         }
+        refuseBox(refused);
         if (id == kInvitationBox120) {
             dropHeldItem(held.inventory);
             dropHeldItem(held.trade);
         }
         if (id == kModalKickBox && modalBoxes.currentId == kModalKickBox) modalText.clear();
     }
+    game.popupQueue.insert(game.popupQueue.begin(), std::make_move_iterator(heldBack.begin()),
+                           std::make_move_iterator(heldBack.end()));
+}
+
+void Ui::refuseBox(const RefusedBox& box) {
+    if (box && box->id != 0) game.modalAnswer(box->id, false, box->value);
+}
+
+void Ui::refuseShownBox() {
+    if (modalBoxes.currentId != 0) answerShownBox(kModalCancelButton);
 }
 
 void Ui::answerModalBox(int boxId, bool yes) {
+    // The shown box of that id, else the first one waiting: the answer
+    // takes the box with it, so no box is answered twice.
     int value = -1;
     if (modalBoxes.currentId == boxId) {
         value = modalBoxes.currentValue;
         modalBoxes.close();
+    } else {
+        std::deque<ModalBox>& waiting = modalBoxes.waiting;
+        const auto it =
+            std::find_if(waiting.begin(), waiting.end(), [boxId](const ModalBox& b) { return b.id == boxId; });
+        if (it != waiting.end()) {
+            value = it->value;
+            waiting.erase(it);
+        }
     }
     game.modalAnswer(boxId, yes, value);
 }
@@ -233,7 +262,8 @@ void Ui::openQuestDialog(int npcTextId) {
     const int count = std::clamp(texts.answerCount ? texts.answerCount(npcTextId) : 0, 0, kQuestAnswersShown);
     std::vector<std::string> answers;
     for (int i = 0; i < count; ++i) answers.push_back(texts.answer ? texts.answer(npcTextId, i) : std::string());
-    openQuestBox(modalBoxes, npcTextId, texts.text ? texts.text(npcTextId) : std::string(), answers, texts.closing);
+    refuseBox(openQuestBox(modalBoxes, npcTextId, texts.text ? texts.text(npcTextId) : std::string(), answers,
+                           texts.closing));
 }
 
 bool Ui::gameMenuBack() {

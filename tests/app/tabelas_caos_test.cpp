@@ -42,9 +42,10 @@ TEST(ChaosTablesAtStart, RefusedFilesAreToldAndTheRunGoesOn) {
     const ChaosTablesRun broken("0\n5 24 50 0 0 0 \"Pedra\"\nend\n", "[TaxasY14]\nDsRate 80\n");
     const test::ProgramRun run = broken.run();
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(saysLine(run.err, "chaos_recipes_y14.txt: chaos_recipes_y14.txt:2: botao de um tipo do 42.17 / Y09"))
-        << run.err;
-    EXPECT_TRUE(saysLine(run.err, "chaos_rates_y14.txt: chaos_rates_y14.txt:2: linha sem '='")) << run.err;
+    // Each line names its file once, with the line of the fault.
+    EXPECT_TRUE(saysLine(run.err, "chaos_recipes_y14.txt:2: botao de um tipo do 42.17 / Y09")) << run.err;
+    EXPECT_TRUE(saysLine(run.err, "chaos_rates_y14.txt:2: linha sem '='")) << run.err;
+    EXPECT_EQ(run.err.find("chaos_recipes_y14.txt: chaos_recipes_y14.txt"), std::string::npos) << run.err;
 }
 
 TEST(ChaosTablesAtStart, GoodOrMissingFilesSayNothing) {

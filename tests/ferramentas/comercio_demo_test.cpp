@@ -2,7 +2,7 @@
 // merchant's shop window shows its goods, a click on one buys it and the
 // bought potion dropped back on the shop sells it; a trade that another
 // player starts (hand-made server frames) shows both offers, keeps a zen
-// entry to eight typed digits and sends the hero's acceptance; the chaos
+// entry to nine typed digits and sends the hero's acceptance; the chaos
 // machine opens on its program box and shows its window, and on a server of
 // the later edition its recipe guide; the split server's agreement window
 // takes its box and its Cancelar.
@@ -29,16 +29,7 @@ protected:
     // fresh folder of that name.
     static test::ProgramRun run(const std::string& name, const std::string& script, fs::path& shots,
                                 const std::string& extra = "") {
-        shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
-        std::error_code ec;
-        fs::remove_all(shots, ec);
-        fs::create_directories(shots, ec);
-        const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
-                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
-                                 shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' --interface classica --headless --draw-always --size 640x480 --duration 60 " + extra +
-                                 " --auto '" + script + "'";
-        return test::runBinary(OVIRA_BINARY_PATH, args);
+        return runScript(name, script, shots, "--interface classica " + extra);
     }
     // A run that must end well with every step of its script passed.
     static bool runPasses(const std::string& name, const std::string& script, fs::path& shots,
@@ -180,12 +171,13 @@ TEST_F(DemoDeComercio, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
     }
 }
 
-TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
+TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToNineDigitsAndAccepts) {
     fs::path shots;
     // Bruna (level 250, no guild) opens a trade and offers a potion and
     // 5000 zen, and accepts; the hero accepts too, then types a zen amount
-    // with a letter and too many digits: the entry keeps eight digits, and
-    // the amount (more than the hero has) is refused without a request.
+    // with a letter and too many digits: the entry keeps nine digits, and
+    // the amount (past the limit of one transfer) is refused without a
+    // request, with the notice that names the limit.
     const std::string script =
         "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,"
         "srv:C1003903C000018000,srv:C1003B0088130000,srv:C1003C01,wait:0.5,shot:troca,"
@@ -202,6 +194,10 @@ TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToEightDigitsAndAccepts) {
     EXPECT_GT(pixelsIn(trade, 401, 186, 423, 208, greenButton), 300) << "the partner has accepted";
     EXPECT_LT(pixelsIn(trade, 358, 391, 380, 413, greenButton), 50) << "the hero has not accepted yet";
     EXPECT_GT(pixelsIn(accepted, 358, 391, 380, 413, greenButton), 300) << "the hero has accepted";
+    const TradeShot refused = shotNamed(shots, "recusado");
+    // The notice's OK button, a darker green than the lit buttons.
+    const auto noticeOk = [](int r, int g, int b) { return g > r + 25 && g > b + 25 && g > 80; };
+    EXPECT_GT(pixelsIn(refused, 285, 201, 353, 220, noticeOk), 300) << "the notice of the limit and its OK";
     // No zen left the entry, and the acceptance went out once.
     EXPECT_EQ(timesTraced(shots, "E c1083a"), 0u);
     EXPECT_EQ(timesTraced(shots, "E c1043c01"), 1u) << result.out;

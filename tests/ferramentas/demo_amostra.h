@@ -31,6 +31,22 @@ protected:
         delete root;
         root = nullptr;
     }
+    // Runs the demo headless at 640 x 480 on the sample set with the extra
+    // options and the script; the shots and the protocol trace
+    // ("rastro.json") go to a fresh folder of that name.
+    static ProgramRun runScript(const std::string& name, const std::string& script, std::filesystem::path& shots,
+                                const std::string& extra = "") {
+        shots = std::filesystem::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
+        std::error_code ec;
+        std::filesystem::remove_all(shots, ec);
+        std::filesystem::create_directories(shots, ec);
+        const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
+                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                 shots.string() + "' --trace '" + (shots / "rastro.json").string() +
+                                 "' --headless --draw-always --size 640x480 --duration 60 " + extra + " --auto '" +
+                                 script + "'";
+        return runBinary(OVIRA_BINARY_PATH, args);
+    }
     static inline TempDir* root = nullptr;
 };
 

@@ -34,15 +34,6 @@ ovira::test::GameRig& rig() {
         Game& g = made->game;
         g.attributes.assign(ovira::client::kGridCells, 0);
         g.monsters[152] = {"Espectro de %s", 1, 10};
-        g.seams.fx.petKindOf = [](int32_t code) { return code & 3; };
-        g.seams.fx.createPet = [](Game& game, int32_t kind, const Actor& owner, int32_t, int32_t, int32_t) {
-            for (size_t i = 0; i < game.pets.size(); ++i) {
-                if (game.pets[i].live) continue;
-                game.pets[i] = {true, kind, owner.id, owner.position(), owner.facing, 1.0f};
-                return int(i);
-            }
-            return -1;
-        };
         return made;
     }();
     return *r;

@@ -91,6 +91,9 @@ TEST(ChatCommands, MacroSlotsAndReservedTexts) {
         {"/2 /PT", false, -1, ""},
         {"/3 /guildwar", false, -1, ""},
         {"/1 " + std::string(300, 'z'), true, 0, std::string(255, 'z')},
+        // A two-byte letter across the 255th byte goes whole.
+        {"/1 " + std::string(254, 'z') + "\xC3\xA7", true, 0, std::string(254, 'z')},
+        {"/1 " + std::string(253, 'z') + "\xC3\xA7", true, 0, std::string(253, 'z') + "\xC3\xA7"},
     };
     for (const Case& k : cases) {
         const ChatCommandEffects fx = run(k.text, c);

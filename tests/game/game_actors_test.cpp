@@ -189,42 +189,79 @@ TEST(GameActors, SetActionRefusalsAndBlending) {
     EXPECT_TRUE(g.setAction(bare, 120));
 }
 
-TEST(GameActors, ASwingEndsWithItsFirstRoundAndTheActorStandsAgain) {
-    // Every action of these models loops, as the player body's attack
-    // actions do: one round of the swing, then standing, with no swing
-    // after it however long the actor waits.
+// The hero and a beetle on models whose every action loops, as the player
+// body's attack and hit actions do.
+struct LoopingWorld {
     GameRig rig;
-    rig.root.write("Player/Player.bmd", modelWithActions(163, 4));
-    rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));
-    ASSERT_TRUE(rig.enterFlatWorld(100, 100));
     Game& g = rig.game;
-    Actor beetle = test::actorOnTile(70, client::kActorMonster, 103, 100);
-    beetle.modelPath = "Monster/Monster01.bmd";
-    test::putInView(g, beetle);
-    rig.steps(2);
-    Actor* hero = g.heroActor();
-    ASSERT_NE(hero, nullptr);
-    ASSERT_EQ(hero->modelPath, "Player/Player.bmd");
-    const std::vector<client::ActionInfo>* bodyActions = g.modelActions(hero->modelPath);
+    Actor* hero = nullptr;
+
+    LoopingWorld() {
+        rig.root.write("Player/Player.bmd", modelWithActions(163, 4));
+        rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));
+        EXPECT_TRUE(rig.enterFlatWorld(100, 100));
+        Actor beetle = test::actorOnTile(70, client::kActorMonster, 103, 100);
+        beetle.modelPath = "Monster/Monster01.bmd";
+        test::putInView(g, beetle);
+        rig.steps(2);
+        hero = g.heroActor();
+    }
+    Actor& beetle() { return g.actors[70]; }
+    // Steps until both have left the state (at most 150), checking that
+    // neither comes back to it; true when both did.
+    bool bothLeave(int32_t state) {
+        int heroLeft = -1, beetleLeft = -1;
+        for (int step = 1; step <= 150; ++step) {
+            rig.steps(1);
+            if (heroLeft < 0 && hero->state != state) heroLeft = step;
+            if (beetleLeft < 0 && beetle().state != state) beetleLeft = step;
+            if (heroLeft > 0) EXPECT_NE(hero->state, state) << step;
+            if (beetleLeft > 0) EXPECT_NE(beetle().state, state) << step;
+        }
+        EXPECT_GT(heroLeft, 0) << "the hero stayed in state " << state;
+        EXPECT_GT(beetleLeft, 0) << "the monster stayed in state " << state;
+        return heroLeft > 0 && beetleLeft > 0;
+    }
+};
+
+TEST(GameActors, ASwingEndsWithItsFirstRoundAndTheActorStandsAgain) {
+    // One round of the swing, then standing, with no swing after it however
+    // long the actor waits.
+    LoopingWorld w;
+    ASSERT_NE(w.hero, nullptr);
+    ASSERT_EQ(w.hero->modelPath, "Player/Player.bmd");
+    const std::vector<client::ActionInfo>* bodyActions = w.g.modelActions(w.hero->modelPath);
     ASSERT_NE(bodyActions, nullptr);
     ASSERT_EQ(bodyActions->size(), 163u);
 
-    g.heroAttack();
-    g.startAttack(g.actors[70], 0);
-    const int32_t heroSwing = hero->action, beetleSwing = g.actors[70].action;
-    EXPECT_EQ(hero->state, client::kStateAttack);
+    w.g.heroAttack();
+    w.g.startAttack(w.beetle(), 0);
+    const int32_t heroSwing = w.hero->action, beetleSwing = w.beetle().action;
+    EXPECT_EQ(w.hero->state, client::kStateAttack);
     ASSERT_TRUE((*bodyActions)[size_t(heroSwing)].loops);
-    int heroStood = -1, beetleStood = -1;
-    for (int step = 1; step <= 150; ++step) {
-        rig.steps(1);
-        if (heroStood < 0 && hero->state == client::kStateStand) heroStood = step;
-        if (beetleStood < 0 && g.actors[70].state == client::kStateStand) beetleStood = step;
-        if (heroStood > 0) EXPECT_NE(hero->state, client::kStateAttack) << step;
-        if (beetleStood > 0) EXPECT_NE(g.actors[70].action, beetleSwing) << step;
+    EXPECT_TRUE(w.bothLeave(client::kStateAttack));
+    EXPECT_EQ(w.hero->state, client::kStateStand);
+    EXPECT_NE(w.hero->action, heroSwing);
+    EXPECT_NE(w.beetle().action, beetleSwing);
+}
+
+TEST(GameActors, AFlinchEndsWithItsFirstRoundAndTheActorStandsAgain) {
+    // A hit (head D9) makes the hero and the monster flinch once, and both
+    // stand again after one round.
+    LoopingWorld w;
+    ASSERT_NE(w.hero, nullptr);
+    // A hit reaches the flinch as the shell wires it.
+    w.g.seams.fx.hitReaction = [](Game& game, Actor& a) { game.hitReaction(a); };
+    for (const uint32_t id : {w.hero->id, 70u}) {
+        w.rig.serverSends(test::c1Frame(test::Bytes().u8(0xD9).u16be(static_cast<uint16_t>(id)).u16be(12).u8(0)));
     }
-    EXPECT_GT(heroStood, 0) << "the hero kept its swing " << heroSwing;
-    EXPECT_GT(beetleStood, 0) << "the monster kept its swing " << beetleSwing;
-    EXPECT_NE(hero->action, heroSwing);
+    w.rig.steps(1);
+    ASSERT_EQ(w.hero->state, client::kStateHit);
+    ASSERT_EQ(w.beetle().state, client::kStateHit);
+    ASSERT_TRUE((*w.g.modelActions(w.hero->modelPath))[size_t(w.hero->action)].loops);
+    EXPECT_TRUE(w.bothLeave(client::kStateHit));
+    EXPECT_EQ(w.hero->state, client::kStateStand);
+    EXPECT_EQ(w.beetle().state, client::kStateStand);
 }
 
 TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {

@@ -204,6 +204,35 @@ TEST(ItemNames, OverridesDefinitionsAndFallback) {
     }
 }
 
+// The later edition's rows name their items over the classic table and the
+// Portuguese overrides; past 511 only they know the item.
+TEST(ItemNames, TheLaterEditionRowsNameTheirItems) {
+    AnswerRig a;
+    test::defineClassicItem(a.g, 12, [](data::ItemDef& d) { d.name = "Machado Pesado"; });
+    a.g.itemNameOverrides[13] = "Lança Longa";
+    std::vector<data::PorItemRow> rows(3);
+    rows[0].code = 13;
+    rows[0].thirdText = "Lança do Norte";
+    rows[1].code = 600;
+    rows[1].group = 1;
+    rows[1].number = 88;
+    rows[1].thirdText = "Espada Rúnica";
+    rows[2].code = 14;  // a row without a name leaves the others' name
+    a.g.itemNameOverrides[14] = "Arco Curto";
+    a.g.mergePortugueseTables(rows, nullptr);
+    struct Case {
+        int32_t index, level;
+        std::string name;
+    };
+    for (const Case& c : {Case{13, 0, "Lança do Norte"}, Case{600, 2, "Espada Rúnica +2"}, Case{14, 0, "Arco Curto"},
+                          Case{12, 0, "Machado Pesado"}, Case{601, 0, "item 601"}}) {
+        Item item;
+        item.index = c.index;
+        item.level = static_cast<int16_t>(c.level);
+        EXPECT_EQ(a.g.itemName(item), c.name) << c.index;
+    }
+}
+
 TEST(ItemNames, ClassicIndexOfTheWireForm) {
     const uint8_t wire[5] = {0x2C, 0x00, 0x00, 0x80, 0x00};
     EXPECT_EQ(client::classicItemIndex(wire), 300);

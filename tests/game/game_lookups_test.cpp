@@ -85,6 +85,31 @@ TEST(GameLookups, FallbacksTable) {
              return g.actorName(a);
          },
          "Guarda"},
+        {"unnamed NPC takes the NPC name table's name",
+         [](GameRig& r) {
+             r.game.npcNames[253] = "Guarda Otavio";
+             r.game.monsters[253] = {"Sentinela", 1, 1};
+         },
+         [](const Game& g) {
+             Actor a = actorAt(1, client::kActorNpc, 0, 0);
+             a.monsterIndex = 253;
+             return g.actorName(a);
+         },
+         "Guarda Otavio"},
+        {"NPC left out of the NPC name table", [](GameRig& r) { r.game.monsters[253] = {"Sentinela", 1, 1}; },
+         [](const Game& g) {
+             Actor a = actorAt(1, client::kActorNpc, 0, 0);
+             a.monsterIndex = 253;
+             return g.actorName(a);
+         },
+         "Sentinela"},
+        {"a monster is not named by the NPC name table", [](GameRig& r) { r.game.npcNames[7] = "Guarda"; },
+         [](const Game& g) {
+             Actor a = actorAt(1, client::kActorMonster, 0, 0);
+             a.monsterIndex = 7;
+             return g.actorName(a);
+         },
+         "#7"},
         {"player without a name stays unnamed", withMonsters,
          [](const Game& g) {
              Actor a = actorAt(1, client::kActorPlayer, 0, 0);

@@ -4,6 +4,8 @@
 // actors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -169,6 +171,9 @@ std::string observable(Arena& a) {
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
       << a.g.messenger.friends.size();
     for (const client::NoticeSlot& slot : a.g.noticeBoard.slots) s << "," << slot.text;
+    for (const client::PartyMember& m : a.g.party.members) s << "," << m.lifeLevel;
+    for (const auto& f : a.g.messenger.friends) s << "," << int(f.state);
+    s << "," << a.g.guildState.masterQuestions;
     return s.str();
 }
 
@@ -197,74 +202,224 @@ TEST(PacketApplication, ShortAndUnlistedFramesChangeNothingButTheCount) {
     EXPECT_EQ(a.g.statistics.packetsApplied, int64_t(frames.size()));
 }
 
+// What a handler shows: a line of the system log, a box of that kind (and
+// first line), a sound, an effect.
+bool said(Arena& a, const std::string& line) {
+    for (const auto& [text, kind] : a.chat())
+        if (text == line) return true;
+    return false;
+}
+bool boxed(Arena& a, int32_t kind, const std::string& firstLine) {
+    for (const client::PopupRequest& r : a.g.popupQueue)
+        if (r.kind == kind && (firstLine.empty() || (!r.lines.empty() && r.lines[0] == firstLine))) return true;
+    return false;
+}
+bool sounded(Arena& a, const std::string& path) {
+    for (const client::SoundEvent& e : a.g.soundEvents)
+        if (e.path == path) return true;
+    return false;
+}
+bool spawned(Arena& a, int32_t type) { return std::find(a.effects.begin(), a.effects.end(), type) != a.effects.end(); }
+int jointsOf(Arena& a, uint32_t owner) {
+    const auto owned = [owner](const client::EffectRequest& r) { return r.owner == int32_t(owner); };
+    return static_cast<int>(std::count_if(a.joints.begin(), a.joints.end(), owned));
+}
+// One member of a party list (head 42): name, number and life, 24 bytes.
+std::string partyMemberHex(const std::string& name, uint8_t number, uint8_t life) {
+    std::string hex;
+    char cell[4];
+    for (size_t i = 0; i < 10; ++i) {
+        std::snprintf(cell, sizeof cell, "%02X ", i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+        hex += cell;
+    }
+    std::snprintf(cell, sizeof cell, "%02X ", number);
+    hex += cell;
+    hex += "00 82 78 00 00 ";
+    std::snprintf(cell, sizeof cell, "%02X ", life);
+    hex += cell;
+    return hex + "00 00 00 64 00 00 00 ";
+}
+
 // Every head the game handles reaches its handler, in both frame forms
-// where its reader takes both: each row names the handler and gives a frame
-// it acts on; what the game shows must change. (The castle map's state
-// frames, 9B, and the extension frames, F9, have tests of their own.)
+// where its reader takes both: each row names the handler, gives a frame it
+// acts on and checks what that handler alone does with it. (The castle
+// map's state frames, 9B, the extension frames, F9, the guild and alliance
+// lists, the letters' bodies and the chat rooms have tests of their own;
+// the siege flag of B2 17 is the world state's.)
 TEST(PacketApplication, EachHeadReachesItsHandler) {
     struct Case {
         const char* handler;
         std::string body;
         std::function<void(Arena&)> before;
+        std::function<bool(Arena&)> ran;
         bool bothForms = true;  // false: the handler's reader takes the C1 form only
     };
     const auto locked = [](Arena& a) { a.g.itemUseLock = 5; };
+    const auto unlocked = [](Arena& a) { return a.g.itemUseLock == 0; };
     const std::vector<Case> cases = {
-        {"stateBitsPacket", "07 01 10 00 00 00 03 03", {}},
+        {"stateBitsPacket", "07 01 10 00 00 00 03 03", {},
+         [](Arena& a) { return a.actor(kPlayerId).flags == 0x10; }},
         {"noticePacket", "0D 0A 01 00 00 00 00 00 00 00 64 41 76 69 73 6F",
-         [](Arena& a) { a.rig.session.state = ConnState::InWorld; }, false},
-        {"killNotice (16)", "16 02 02 00 07 00 09", {}, false},
-        {"killNotice (9C)", "9C 82 02 00 00 00 07 00 09 00 00", {}, false},
-        {"killPacket", "17 02 02 00 01 01", {}, false},
-        {"actionPacket", "18 03 03 03 01", {}, false},
-        {"skillHitPacket", "19 03 01 01 02 02", {}},
-        {"multiHitPacket", "1A 01 01 05 00 00 00", {}},
-        {"stateEffectEndPacket", "1B 30 03 03", [](Arena& a) { a.actor(kPlayerId).flags |= 0x10; }},
-        {"warpPacket", "1C 0F 01 00 14 14 00", {}, false},
-        {"areaSkillPacket", "1E 09 03 03 0C 0A 40", {}},
-        {"groundItemsPacket", "20 01 80 05 0B 0A 01 00 00 00 00", {}},
+         [](Arena& a) { a.rig.session.state = ConnState::InWorld; },
+         [](Arena& a) { return a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() == 1; }, false},
+        {"killNotice (16)", "16 02 02 00 07 00 09", {},
+         [](Arena& a) {
+             return a.g.statistics.experienceGained == 7 && a.actor(kMonsterId).dead &&
+                    said(a, "Você recebeu 7 de Experiência");
+         },
+         false},
+        {"killNotice (9C)", "9C 82 02 00 00 00 07 00 09 00 00", {},
+         [](Arena& a) { return a.g.statistics.experienceGained == 7 && a.actor(kMonsterId).dead; }, false},
+        {"killPacket", "17 02 02 00 01 01", {},
+         [](Arena& a) { return a.actor(kMonsterId).dead && a.g.statistics.experienceGained == 0; }, false},
+        {"actionPacket", "18 03 03 03 01", {},
+         [](Arena& a) { return a.actor(kPlayerId).facing == 90.0f && a.actor(kPlayerId).action == 1; }, false},
+        {"skillHitPacket", "19 03 01 01 02 02", {},
+         [](Arena& a) { return a.actor(kHeroId).attackCode == 3 && sounded(a, "Sound/eThunder.wav"); }},
+        {"multiHitPacket", "1A 01 01 05 00 00 00", {},
+         [](Arena& a) { return a.actor(kHeroId).attackCode == 5 && sounded(a, "Sound/sMagic.wav"); }},
+        {"stateEffectEndPacket", "1B 30 03 03", [](Arena& a) { a.actor(kPlayerId).flags |= 0x10; },
+         [](Arena& a) { return a.actor(kPlayerId).flags == 0; }},
+        {"warpPacket", "1C 0F 01 00 14 14 00", {},
+         [](Arena& a) { return said(a, "Bem-vindo a Mapa 1") && spawned(a, 1567); }, false},
+        {"areaSkillPacket", "1E 09 03 03 0C 0A 40", {},
+         [](Arena& a) { return a.actor(kPlayerId).attackCode == 9 && a.actor(kPlayerId).hitTileX == 12; }},
+        {"groundItemsPacket", "20 01 80 05 0B 0A 01 00 00 00 00", {},
+         [](Arena& a) { return sounded(a, "Sound/pDropItem.wav"); }},
         {"groundItemsGonePacket", "21 01 00 05",
          [](Arena& a) {
              a.g.pickup.item.id = 5;
              a.g.pickup.onGround = true;
-         }},
+         },
+         [](Arena& a) { return !a.g.pickup.onGround; }},
         {"pickupAnswerPacket", "22 FE",
          [](Arena& a) {
              a.g.pickup.answerExpected = true;
              a.g.pickup.onGround = true;
+         },
+         [](Arena& a) { return said(a, "obtido(s) 0 Zen") && sounded(a, "Sound/pGetItem.wav"); }},
+        {"item use answer (26)", "26 FD", locked, unlocked},
+        {"item use answer (29)", "29", locked, unlocked},
+        {"item use answer (2A)", "2A 00 00 01", locked, unlocked},
+        {"itemRemovedPacket", "28 00 01", locked, unlocked},
+        {"fruitResultPacket", "2C 40", {}, [](Arena& a) { return boxed(a, 138, "Não há pontos para adicionar"); }},
+        {"npcWindowPacket", "30 00", {}, [](Arena& a) { return sounded(a, "Sound/iCreateWindow.wav"); }},
+        {"mixAnswerPacket", "31 03", {},
+         [](Arena& a) { return sounded(a, "Sound/eMix.wav") && sounded(a, "Sound/eBreak.wav"); }},
+        {"tradePacket", "37 02", {}, [](Arena& a) { return said(a, "Você não pode trocar agora"); }},
+        // The shop reads its result at fixed frame positions: in the C2 form
+        // that is the sub code's byte again (6, another purchase refusal).
+        {"shopPacket", "3F 06 07", {},
+         [](Arena& a) {
+             return said(a, "Você não tem Zen suficiente") ||
+                    said(a, "Não foi possível adquirir. Tente novamente.");
          }},
-        {"item use answer (26)", "26 FD", locked},
-        {"item use answer (29)", "29", locked},
-        {"item use answer (2A)", "2A 00 00 01", locked},
-        {"itemRemovedPacket", "28 00 01", locked},
-        {"fruitResultPacket", "2C 40", {}},
-        {"npcWindowPacket", "30 00", {}},
-        {"mixAnswerPacket", "31 03", {}},
-        {"tradePacket", "37 02", {}},
-        {"shopPacket", "3F 06 07", {}},
-        {"partyInvitationFrame", "40 03 03", {}},
-        {"partyPacket", "43", {}},
-        {"tileAttributesPacket", "46 00 08 00 00", [](Arena& a) { a.g.mapNumber = 12; }},
-        {"guildPacket", "51 00 01", {}},
-        {"pvpPacket", "60 04", {}},
-        {"guildChallengeFrame", "61 00 00 00 00 00 00 00 00 00", {}},
-        {"figureMarksPacket", "65 01 00 00 00 00 05 07 00 03 03 00 00 00", {}},
-        {"vaultLockAnswer", "83 0A", {}},
-        {"chaosResultPacket", "86 00", {}},
-        {"eventPacket", "9D 00", {}},
-        {"serverSplitPacket", "99 00", {}},
-        {"siegeAnswerPacket", "B2 1A 02 05", {}},
-        {"castMarkerPacket", "BA 03 03 28 07", {}},
-        {"jewelPacket", "BC 00 00", {}},
-        {"messengerPacket", "C1 01 43 69 64 00 00 00 00 00 00 00", {}, false},
-        {"slidePacket", "D0 03 03 0C 0B", {}},
-        {"damagePacket", "D9 02 02 00 0A 01", {}},
-        {"worldJoinedPacket", "F3 03 00", {}},
-        {"levelUpFx", "F3 05", {}},
-        {"pkLinePacket", "F3 08 03 03 05", {}, false},
-        {"guildPairPacket", "F3 23", {}},
-        {"applyKeyConfig", "F3 30 00 00 00 00 00 00 00 00 00 00 01 00 00 00 24", {}, false},
-        {"eventPopup", "F3 40 02 00 00", {}},
+        {"partyInvitationFrame", "40 03 03", {},
+         [](Arena& a) { return boxed(a, 119, "Outro") && a.g.popupQueue.back().value == int32_t(kPlayerId); }},
+        {"partyPacket", "43", {}, [](Arena& a) { return said(a, "Você saiu do grupo"); }},
+        {"tileAttributesPacket", "46 00 08 00 00", [](Arena& a) { a.g.mapNumber = 12; },
+         [](Arena& a) { return a.g.mapGateFx.map == 12; }},
+        {"guildPacket", "51 00 01", {},
+         [](Arena& a) { return said(a, "O Mestre da Guilda recusou sua entrada na guilda."); }},
+        {"pvpPacket", "60 04", {}, [](Arena& a) { return said(a, "Você não pode declarar guerra agora"); }},
+        {"guildChallengeFrame", "61 00 00 00 00 00 00 00 00 00", {},
+         [](Arena& a) { return boxed(a, 127, "") && a.g.invitation.kind == 127; }},
+        {"figureMarksPacket", "65 01 00 00 00 00 05 07 00 03 03 00 00 00", {},
+         [](Arena& a) { return a.actor(kPlayerId).marker == 7 && a.actor(kPlayerId).guildRank == 5; }},
+        {"vaultLockAnswer", "83 0A", {}, [](Arena& a) { return boxed(a, 138, "Senha incorreta"); }},
+        {"chaosResultPacket", "86 00", {}, [](Arena& a) { return said(a, "A lavagem falhou"); }},
+        {"eventPacket", "9D 00", {}, [](Arena& a) { return boxed(a, 138, ""); }},
+        {"serverSplitPacket", "99 00", {},
+         [](Arena& a) { return boxed(a, 143, "Você digitou um número de ID incorreto"); }},
+        {"siegeAnswerPacket", "B2 1A 02 05", {}, [](Arena& a) { return a.g.shopTaxPercent == 5; }},
+        {"castMarkerPacket", "BA 03 03 28 07", {}, [](Arena& a) { return a.actor(kPlayerId).castMark == 7; }},
+        {"jewelPacket", "BC 00 00", {},
+         [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.jewelMixState == 166; }},
+        {"messengerPacket", "C1 01 43 69 64 00 00 00 00 00 00 00", {},
+         [](Arena& a) { return a.g.messenger.friends.size() == 1; }, false},
+        {"slidePacket", "D0 03 03 0C 0B", {},
+         [](Arena& a) { return a.actor(kPlayerId).tileX == 12 && a.actor(kPlayerId).tileY == 11; }},
+        {"damagePacket", "D9 02 02 00 0A 01", {}, [](Arena& a) { return a.actor(kMonsterId).lastDamage == 10; }},
+        {"worldJoinedPacket", "F3 03 00", {}, [](Arena& a) { return a.g.statistics.worldEntries == 1; }},
+        {"levelUpFx", "F3 05", {},
+         [](Arena& a) { return sounded(a, "Sound/pLevelUp.wav") && jointsOf(a, kHeroId) > 0; }},
+        {"pkLinePacket", "F3 08 03 03 05", {}, [](Arena& a) { return said(a, "Outro: Foragido 1Bandido"); }, false},
+        {"guildPairPacket", "F3 23", {}, [](Arena& a) { return spawned(a, 1550); }},
+        {"applyKeyConfig", "F3 30 00 00 00 00 00 00 00 00 00 00 01 00 00 00 24", {},
+         [](Arena& a) { return a.g.autoAttack; }, false},
+        {"eventPopup", "F3 40 02 00 00", {}, [](Arena& a) { return sounded(a, "Sound/eMedal.wav"); }},
+        {"worldJoinedPacket (04)", "F3 04", {},
+         [](Arena& a) { return a.g.statistics.worldEntries == 1 && !a.g.heroEffectPending; }},
+        {"levelUpPacket", "48 03 03 10", {},
+         [](Arena& a) { return sounded(a, "Sound/pLevelUp.wav") && jointsOf(a, kPlayerId) > 0; }},
+        // Trade: a request, the partner's item out and in, the end.
+        {"tradePacket (36)", "36 4D 65 72 63 61 64 6F 72 00 00", {}, [](Arena& a) { return boxed(a, 120, ""); },
+         false},
+        {"tradePacket (38)", "38 00", {}, [](Arena& a) { return sounded(a, "Sound/pGetItem.wav"); }},
+        {"tradePacket (39)", "39 00 01 00 FF 00 00", {}, [](Arena& a) { return a.g.partnerOffer.size() == 1; }},
+        {"tradePacket (3D)", "3D 00", {}, [](Arena& a) { return said(a, "A troca foi cancelada"); }},
+        // The party list of two, and a member's life.
+        {"partyPacket (42)", "42 01 02 " + partyMemberHex("Heroina", 0, 80) + partyMemberHex("Outro", 1, 30), {},
+         [](Arena& a) { return a.g.party.count == 2 && a.g.party.members[1].name == "Outro"; }},
+        {"partyPacket (44)", "44 01 17", {},
+         [](Arena& a) { return a.g.party.members.size() >= 2 && a.g.party.members[1].lifeLevel == 7; }},
+        // Guild: an offer, a removed member, a name refused, an alliance
+        // answer, a failed removal.
+        {"guildPacket (50)", "50 03 03", {}, [](Arena& a) { return a.g.guildState.questions.size() == 1; }},
+        {"guildPacket (53)", "53 05", {}, [](Arena& a) { return said(a, "O membro da guilda foi removido"); }},
+        {"guildPacket (54)", "54", {}, [](Arena& a) { return a.g.guildState.masterQuestions == 1; }},
+        {"guildPacket (56)", "56 02", {},
+         [](Arena& a) { return said(a, "O nome da guilda deve ter pelo menos 4 caracteres"); }},
+        {"guildPacket (E1)", "E1 02 09", {}, [](Arena& a) { return said(a, "Nomeação de guilda inválida"); }},
+        {"guildPacket (E5)", "E5 01 01 03 03", {}, [](Arena& a) { return a.g.guildState.questions.size() == 1; }},
+        {"guildPacket (E6)", "E6 01 01 01 00 00", {},
+         [](Arena& a) { return said(a, "A aliança foi aceita com sucesso"); }},
+        {"guildPacket (EB)", "EB 01 00", {}, [](Arena& a) { return said(a, "Falhou"); }},
+        // War, soccer and duel.
+        {"pvpPacket (62)", "62 4C 6F 62 6F 73 00 00 00 00 00", {},
+         [](Arena& a) {
+             for (const client::NoticeSlot& slot : a.g.noticeBoard.slots)
+                 if (slot.text.starts_with("A guerra contra")) return true;
+             return false;
+         }},
+        {"pvpPacket (63)", "63 01", {},
+         [](Arena& a) {
+             for (const client::NoticeSlot& slot : a.g.noticeBoard.slots)
+                 if (slot.text == "Você venceu a guerra de guildas!!!!") return true;
+             return false;
+         }},
+        {"pvpPacket (AA)", "AA 00", {},
+         [](Arena& a) { return !a.chat().empty() && a.chat()[0].first.ends_with("recusou o seu desafio"); }},
+        {"pvpPacket (AB)", "AB", {}, [](Arena& a) { return said(a, "O duelo foi cancelado"); }},
+        {"pvpPacket (AC)", "AC 00 00 00", {}, [](Arena& a) { return sounded(a, "Sound/iDuelWindow.wav"); }},
+        // Events: an entry answer, an opening time, a ranking and a ticket
+        // the world state has taken, the entry results of two events.
+        {"eventPacket (90)", "90 00", {}, [](Arena& a) { return a.g.entryResultCount == 1; }},
+        {"eventPacket (91)", "91 01 00", {},
+         [](Arena& a) { return boxed(a, 138, "Você pode entrar no Vadar Uzarid"); }},
+        {"eventPacket (93)", "93 00",
+         [](Arena& a) {
+             a.rig.session.world.rankingCount = 1;
+             a.rig.session.world.rankingKind = 160;
+         },
+         [](Arena& a) { return boxed(a, 160, ""); }},
+        {"eventPacket (94)", "94 00", [](Arena& a) { a.rig.session.world.ticketCount = 1; },
+         [](Arena& a) { return a.g.windowSyncCount == 1; }},
+        {"eventPacket (9A)", "9A 00", {}, [](Arena& a) { return a.g.windowSyncCount == 1; }},
+        {"eventPacket (AF)", "AF 01 00", {}, [](Arena& a) { return a.g.windowSyncCount == 1; }},
+        // The messenger: the friend list, a friend's request, one removed,
+        // one's state, a letter sent, a letter not deleted.
+        {"messengerPacket (C0)", "C0 00 00 05 01 43 69 64 00 00 00 00 00 00 00 01", {},
+         [](Arena& a) { return a.g.messenger.friends.size() == 1 && a.g.messenger.mailboxSize == 5; }, false},
+        {"messengerPacket (C2)", "C2 43 69 64 00 00 00 00 00 00 00", {},
+         [](Arena& a) { return !a.g.soundEvents.empty(); }, false},
+        {"messengerPacket (C3)", "C3 01 43 69 64 00 00 00 00 00 00 00",
+         [](Arena& a) { a.apply(asC1("C1 01 43 69 64 00 00 00 00 00 00 00")); },
+         [](Arena& a) { return a.g.messenger.friends.empty(); }, false},
+        {"messengerPacket (C4)", "C4 43 69 64 00 00 00 00 00 00 00 07",
+         [](Arena& a) { a.apply(asC1("C1 01 43 69 64 00 00 00 00 00 00 00")); },
+         [](Arena& a) { return a.g.messenger.friends.size() == 1 && a.g.messenger.friends[0].state == 7; }, false},
+        {"messengerPacket (C5)", "C5 01 00 00 00 00", {}, [](Arena& a) { return a.chat().size() == 1; }, false},
     };
     for (const Case& c : cases) {
         for (bool c2 : {false, true}) {
@@ -274,7 +429,14 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
             const std::string before = observable(a);
             a.apply(c2 ? asC2(c.body) : asC1(c.body));
             EXPECT_NE(observable(a), before) << c.handler << (c2 ? " (C2)" : " (C1)") << ": " << c.body;
+            EXPECT_TRUE(c.ran(a)) << c.handler << (c2 ? " (C2)" : " (C1)") << ": " << c.body;
         }
+    }
+    // Each row's check fails on a fresh game: it tells its handler ran.
+    for (const Case& c : cases) {
+        Arena a;
+        if (c.before) c.before(a);
+        EXPECT_FALSE(c.ran(a)) << c.handler;
     }
 }
 

@@ -1,7 +1,9 @@
 // The hero synchronisation with the world state (actors made, moved only by
 // a new generation, removed when unseen unless dead, summoned names), the
 // attack rule over the relation facts, the attack state's steps, the pet
-// attack sounds and the party links.
+// attack sounds and the party links; from the server's frames, the revive,
+// the mount's dust, the reward effects, the pet's flag and the relation
+// marks over players.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +11,8 @@
 
 #include "game/game.h"
 #include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
+#include "support/quadros_servidor_teste.h"
 
 namespace ovira {
 namespace {
@@ -409,6 +413,161 @@ TEST(GameSync, PartyMembersLinkToThePlayersInView) {
     g.actors[kSyncHero] = hero;
     g.linkParty();
     EXPECT_EQ(g.party.members[1].viewId, -3);
+}
+
+// ---- from the server's frames
+
+using test::Bytes;
+
+// The hero on a flat map, the effects the game spawns taken as they go.
+struct SyncWorld {
+    GameRig rig;
+    Game& g = rig.game;
+    std::vector<int32_t> effects;
+
+    explicit SyncWorld(uint8_t map = 0, const std::string& name = "Heroi") {
+        g.setCharacterName(name);
+        EXPECT_TRUE(rig.enterFlatWorld(100, 100, map));
+        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
+                                     const client::EffectValues&) {
+            effects.push_back(type);
+            return 0;
+        };
+    }
+    void receive(const std::vector<uint8_t>& frame, int steps = 1) {
+        rig.serverSends(frame);
+        rig.steps(steps);
+    }
+    // An item put into an inventory slot (head 22, the pick-up answer).
+    void putInSlot(uint8_t slot, const Item& item) {
+        Bytes b = Bytes().u8(0x22).u8(slot);
+        receive(test::c1Frame(test::putItem(b, item)));
+    }
+    int count(int32_t type) const { return static_cast<int>(std::count(effects.begin(), effects.end(), type)); }
+};
+
+// A player in view (head 12) with its thirteen appearance bytes.
+std::vector<uint8_t> playerInView(uint16_t id, uint8_t x, uint8_t y, const std::string& name,
+                                  const std::vector<uint8_t>& appearance) {
+    Bytes b = Bytes().u8(0x12).u8(1).u16be(static_cast<uint16_t>(0x8000 | id)).u8(x).u8(y);
+    for (uint8_t v : appearance) b.u8(v);
+    b.zeros(3).u32(0).fixed(name, 10).u8(x).u8(y).u8(0x30);
+    return test::c2Frame(b);
+}
+
+TEST(GameSyncFrames, ARespawnRevivesTheHeroWhereTheServerSays) {
+    SyncWorld w;
+    Actor* hero = w.g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    hero->walking = true;
+    // F3 04: the new tile 110, 104, map 0, direction 5.
+    w.receive(test::c1Frame(Bytes().u8(0xF3).u8(0x04).u8(110).u8(104).u8(0).u8(5).zeros(17)));
+    hero = w.g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->tileX, 110);
+    EXPECT_EQ(hero->tileY, 104);
+    EXPECT_EQ(hero->x, 11050.0f);
+    EXPECT_EQ(hero->facing, 180.0f);
+    EXPECT_FALSE(hero->walking);
+    EXPECT_FALSE(hero->dead);
+    EXPECT_EQ(hero->state, client::kStateStand);
+    EXPECT_EQ(w.g.walk.lastSentTileX, 110);
+    EXPECT_EQ(w.count(1567), 1) << "the arrival effect";
+    w.rig.steps(3);
+    EXPECT_EQ(w.count(1567), 1) << "once";
+}
+
+TEST(GameSyncFrames, ANewMountRaisesDustOnceOutsideTheSafeZoneAndTheCastleMaps) {
+    struct Case {
+        const char* where;
+        uint8_t map;
+        bool safe;
+        int dust;
+    };
+    const Case cases[] = {{"open field", 0, false, 1}, {"safe zone", 0, true, 0}, {"castle map", 19, false, 0}};
+    for (const Case& c : cases) {
+        SyncWorld w(c.map);
+        if (c.safe) w.g.attributes[100 * 256 + 100] = 1;
+        w.putInSlot(8, test::makeItem(418));
+        EXPECT_EQ(w.g.mountCode, 418) << c.where;
+        EXPECT_EQ(w.count(1566), c.dust) << c.where;
+        w.rig.steps(3);
+        EXPECT_EQ(w.count(1566), c.dust) << c.where << ": the same mount raises none again";
+    }
+}
+
+TEST(GameSyncFrames, EachNewRewardPlaysItsEffectOnce) {
+    SyncWorld w;
+    const auto rewards = [&] {
+        int n = 0;
+        for (const client::SoundEvent& e : w.g.soundEvents) n += e.path == "Sound/nMalonSkillMaster.wav" ? 1 : 0;
+        return n;
+    };
+    const uint16_t hero = static_cast<uint16_t>(w.g.heroActor()->id);
+    // Two rewards in one step (A3: id, kind, value), then one more.
+    w.rig.serverSends(test::c1Frame(Bytes().u8(0xA3).u16be(hero).u8(200).u8(1)));
+    w.rig.serverSends(test::c1Frame(Bytes().u8(0xA3).u16be(hero).u8(200).u8(2)));
+    w.rig.steps(1);
+    EXPECT_EQ(rewards(), 2);
+    EXPECT_EQ(w.count(1566), 2);
+    w.receive(test::c1Frame(Bytes().u8(0xA3).u16be(hero).u8(200).u8(1)), 2);
+    EXPECT_EQ(rewards(), 3);
+    EXPECT_EQ(w.count(1566), 3);
+}
+
+TEST(GameSyncFrames, TheHerosDezivePetCarriesItsItemsFlag) {
+    SyncWorld w;
+    Item dezive = test::makeItem(client::kDezivePetCode);
+    dezive.excellent = 5;
+    Bytes obtained = Bytes().u16(8);
+    w.receive(test::extFrame(0x23, test::putExtendedItem(obtained, dezive)), 2);
+    ASSERT_EQ(w.g.heroActor()->appearance.pet, client::kDezivePetCode);
+    const auto live = std::find_if(w.g.pets.begin(), w.g.pets.end(), [](const gfx::PetSlot& s) { return s.live; });
+    ASSERT_NE(live, w.g.pets.end()) << "the pet follows the hero";
+    EXPECT_EQ(live->flagValue, 5);
+    dezive.excellent = 2;
+    obtained = Bytes().u16(8);
+    w.receive(test::extFrame(0x23, test::putExtendedItem(obtained, dezive)), 2);
+    EXPECT_EQ(live->flagValue, 2);
+}
+
+// The marks over players: the hero's warrior ring (436 of level 3) in the
+// right ring slot; another player whose appearance carries the flag bit;
+// the hero of the reserved name; the hero's status byte of the staff.
+TEST(GameSyncFrames, RelationMarksOverThePlayers) {
+    SyncWorld w;
+    Actor* hero = w.g.heroActor();
+    ASSERT_NE(hero, nullptr);
+    w.rig.steps(1);
+    EXPECT_EQ(hero->relation, 0u);
+    w.putInSlot(11, test::makeItem(436, 3));
+    EXPECT_EQ(hero->relation, 4u) << "the ring's flag";
+    w.putInSlot(11, test::makeItem(436, 2));
+    EXPECT_EQ(hero->relation, 0u) << "another ring: no flag";
+
+    std::vector<uint8_t> flagged(13, 0xFF), plain(13, 0xFF);
+    flagged[0] = plain[0] = 0x20;  // class 1
+    flagged[9] = plain[9] = 0;
+    flagged[12] = 0x02;           // the flag bit
+    plain[12] = 0;
+    w.receive(playerInView(0x0301, 102, 100, "Arauto", flagged));
+    w.receive(playerInView(0x0302, 103, 100, "Andarilho", plain));
+    ASSERT_NE(w.g.findActor(0x0301), nullptr);
+    ASSERT_NE(w.g.findActor(0x0302), nullptr);
+    EXPECT_EQ(w.g.findActor(0x0301)->relation, 4u) << "a flag that its appearance carries";
+    EXPECT_EQ(w.g.findActor(0x0302)->relation, 0u);
+    // The flag taken off (a new appearance) takes the mark with it.
+    w.receive(playerInView(0x0301, 102, 100, "Arauto", plain));
+    EXPECT_EQ(w.g.findActor(0x0301)->relation, 0u);
+
+    SyncWorld staff(0, "holvan");
+    staff.rig.steps(1);
+    EXPECT_EQ(staff.g.heroActor()->relation, 5u) << "the reserved name";
+    std::vector<uint8_t> joined = test::joinedFrame(0, 100, 100);
+    joined[45] = 8;  // the status byte of the staff
+    w.receive(joined, 2);
+    ASSERT_NE(w.g.heroActor(), nullptr);
+    EXPECT_EQ(w.g.heroActor()->relation, 5u) << "the staff's status byte";
 }
 
 }  // namespace

@@ -401,7 +401,7 @@ TEST(GameTables, MonsterTableSetsItsMonstersAndKeepsTheOthers) {
 
 // ---- map titles
 
-TEST(GameTables, MapTitles) {
+TEST(GameTables, MapTitlesUpToThirtyTwoComeFromTheTexts) {
     GameRig rig;
     rig.game.texts.assign(700, "");
     for (int n = 30; n <= 39; ++n) rig.game.texts[size_t(n)] = "Mapa texto " + std::to_string(n);
@@ -418,12 +418,19 @@ TEST(GameTables, MapTitles) {
     const Case withTexts[] = {
         {0, "Mapa texto 30"}, {9, "Mapa texto 39"}, {32, "Mapa texto 39"}, {10, "Ilha"},  {11, "Deserto"},
         {17, "Deserto"},      {18, "Abismo"},       {23, "Abismo"},        {24, "Cidadela"}, {29, "Cidadela"},
-        {30, "Vale"},         {31, "Farol"},        {33, "Mapa 33"},
+        {30, "Vale"},         {31, "Farol"},
     };
     for (const Case& c : withTexts) EXPECT_EQ(rig.game.mapTitle(c.map), c.title) << c.map;
     rig.game.texts[59] = "";
     EXPECT_EQ(rig.game.mapTitle(31), "Mapa 31");
+}
 
+TEST(GameTables, MapTitlesAboveThirtyTwoComeFromTheFileReadOnce) {
+    GameRig rig;
+    struct Case {
+        unsigned map;
+        std::string title;
+    };
     rig.root.write("Customs/MapNames.ini", std::string("34=Antes do titulo\n"
                                                        "[Outra]\n"
                                                        "[MapTitles]\n"
@@ -439,13 +446,26 @@ TEST(GameTables, MapTitles) {
     };
     for (const Case& c : fromFile) EXPECT_EQ(rig.game.mapTitle(c.map), c.title) << c.map;
 
-    // Read on every call: a changed file shows at once.
+    // Read once: the title asked every frame does not read the file again,
+    // so a later change waits for the next run.
     rig.root.write("Customs/MapNames.ini", std::string("[MapTitles]\n37=Outra ilha\n"));
-    EXPECT_EQ(rig.game.mapTitle(37), "Outra ilha");
-    rig.root.write("Customs/MapNames.ini", std::string("[Outra]\n37=Ilha das Brumas\n"));  // no section
-    EXPECT_EQ(rig.game.mapTitle(37), "Mapa 37");
-    rig.root.write("Customs/MapNames.ini", std::string("\n37=Ilha"));  // 10 bytes or less
-    EXPECT_EQ(rig.game.mapTitle(37), "Mapa 37");
+    EXPECT_EQ(rig.game.mapTitle(37), "Ilha das Brumas");
+
+    struct FileCase {
+        const char* what;
+        std::string text;
+    };
+    const FileCase fallbacks[] = {
+        {"no file", ""},
+        {"no section", "[Outra]\n37=Ilha das Brumas\n"},
+        {"10 bytes or less", "\n37=Ilha"},
+    };
+    for (const FileCase& f : fallbacks) {
+        GameRig fresh;
+        if (!f.text.empty()) fresh.root.write("Customs/MapNames.ini", f.text);
+        EXPECT_EQ(fresh.game.mapTitle(37), "Mapa 37") << f.what;
+        EXPECT_EQ(fresh.game.mapTitle(33), "Mapa 33") << f.what;
+    }
 }
 
 // ---- chaos-machine files

@@ -105,9 +105,10 @@ TEST(Gates, ARefusalPausesFiftyStepsAndHoldsTheHeroWhileAboveThirty) {
         if (state.tick()) ++held;
         if (state.countdown != 0) ++closed;
     }
-    // The countdown counts 49 .. 31 while it holds the hero, then runs down
-    // to 0: with the refusing step, fifty steps in which no gate is taken.
-    EXPECT_EQ(held, 19);
+    // The steps that start at 50 .. 31 hold the hero, then the countdown
+    // runs down to 0: with the refusing step, fifty steps in which no gate
+    // is taken.
+    EXPECT_EQ(held, 20);
     EXPECT_EQ(closed, 49);
     EXPECT_EQ(state.countdown, 0);
 
@@ -262,6 +263,30 @@ TEST(GameGates, RefusalsAreChatLinesWithTheRequiredLevel) {
     w.g.gateStep(*w.g.heroActor());
     EXPECT_EQ(w.rig.takeSystemLog(), "");
     EXPECT_EQ(w.g.gateState.countdown, 0);
+}
+
+// The hero walks off a gate too high for its level: the refusal stops it
+// where it stands for the twenty hero steps after it, then the walk goes on.
+TEST(GameGates, ALevelRefusalHoldsTheWalkingHeroTwentySteps) {
+    GateWorld w;
+    ASSERT_TRUE(w.enter());
+    w.gateUnderHero(10, 300);
+    w.g.walkTo(kHeroX + 4, kHeroY);
+    int steps = 0;
+    while (steps < 10 && w.g.gateState.countdown == 0) {
+        w.rig.steps(1);
+        ++steps;
+    }
+    ASSERT_EQ(w.g.gateState.countdown, 50) << "refused on the way";
+    const client::Actor& hero = *w.g.heroActor();
+    const float x = hero.x;
+    int held = 0;
+    while (held < 100 && hero.x == x) {
+        w.rig.steps(1);
+        ++held;
+    }
+    // The twenty steps after the refusal stand still, the next one walks.
+    EXPECT_EQ(held, 21) << "twenty steps held, then the next step walks";
 }
 
 TEST(GameGates, AGateToTheCastleSavesTheKeySettingsAndTheMacrosFirst) {

@@ -1,4 +1,4 @@
-// The modal box queue: what shows, what waits and what is dropped; the
+// The modal box queue: what shows, what waits and what is refused; the
 // openers' buttons; the character wrap; the quest box and its answers; the
 // layout answers of the modal window.
 #include <gtest/gtest.h>
@@ -18,47 +18,103 @@ using ovira::client::ModalTextLayout;
 using ovira::client::wrapByCharacters;
 using Lines = std::vector<std::string>;
 
-TEST(ModalQueue, ThreeRequestsShowFirstAndKeepTheLast) {
+// The ids of the boxes waiting behind the shown one, oldest first.
+std::vector<int> waitingIds(const ModalBoxQueue& q) {
+    std::vector<int> ids;
+    for (const ovira::client::ModalBox& box : q.waiting) ids.push_back(box.id);
+    return ids;
+}
+
+TEST(ModalQueue, ThreeRequestsAreAllShownInTheOrderTheyCame) {
     ModalBoxQueue q;
-    q.openRequest(148, {"um"});
-    q.openRequest(150, {"dois"});
-    q.openRequest(152, {"tres"});
+    EXPECT_FALSE(q.openRequest(148, {"um"}));
+    EXPECT_FALSE(q.openRequest(150, {"dois"}, 7));
+    EXPECT_FALSE(q.openRequest(152, {"tres"}));
     EXPECT_EQ(q.currentId, 148);
     EXPECT_EQ(q.currentLines, Lines{"um"});
-    EXPECT_EQ(q.pendingId, 152);
+    EXPECT_EQ(waitingIds(q), (std::vector<int>{150, 152}));
+    q.close();
+    EXPECT_EQ(q.currentId, 150);
+    EXPECT_EQ(q.currentLines, Lines{"dois"});
+    EXPECT_EQ(q.currentValue, 7);
     q.close();
     EXPECT_EQ(q.currentId, 152);
     EXPECT_EQ(q.currentLines, Lines{"tres"});
-    EXPECT_EQ(q.pendingId, 0);
-    EXPECT_EQ(q.pendingValue, -1);
+    EXPECT_EQ(q.currentValue, -1);
     q.close();
     EXPECT_EQ(q.currentId, 0);
     EXPECT_EQ(q.currentValue, -1);
     EXPECT_TRUE(q.currentLines.empty());
+    EXPECT_TRUE(q.waiting.empty());
 }
 
-TEST(ModalQueue, Box120ReplacesTheShownBoxAndTheWaitingOneFollows) {
+TEST(ModalQueue, Box120ComesFirstAndTheBoxItCoversFollowsIt) {
     ModalBoxQueue q;
     q.openRequest(148, {"um"});
     q.openRequest(150, {"dois"});
-    q.openRequest(120, {"convite"});
+    EXPECT_FALSE(q.openRequest(120, {"convite"}));
     EXPECT_EQ(q.currentId, 120);
     EXPECT_EQ(q.currentLines, Lines{"convite"});
     EXPECT_EQ(q.currentButtons, (std::vector<ModalButton>{{1, 21, 38, 70, 21}, {3, 121, 38, 70, 21}}));
+    EXPECT_EQ(waitingIds(q), (std::vector<int>{148, 150}));
+    q.close();
+    EXPECT_EQ(q.currentId, 148);
+    EXPECT_EQ(q.currentLines, Lines{"um"});
     q.close();
     EXPECT_EQ(q.currentId, 150);
 }
 
-TEST(ModalQueue, GuildInvitationDroppedUnderTheDuelTicketBox) {
+TEST(ModalQueue, AFullLineHandsTheBoxBackToBeRefused) {
+    ModalBoxQueue q;
+    q.openRequest(119, {"primeiro"}, 1);
+    for (int i = 0; i < static_cast<int>(ModalBoxQueue::kWaitingMax); ++i) {
+        EXPECT_FALSE(q.openRequest(119, {"convite"}, 2 + i));
+    }
+    // The line is full: the next invitation comes back whole.
+    const ovira::client::RefusedBox late = q.openRequest(119, {"tarde"}, 99);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->id, 119);
+    EXPECT_EQ(late->value, 99);
+    EXPECT_EQ(q.waiting.size(), ModalBoxQueue::kWaitingMax);
+    // Box 120 still comes first; the last waiting box then has no room.
+    const ovira::client::RefusedBox pushedOut = q.openRequest(120, {"troca"});
+    ASSERT_TRUE(pushedOut);
+    EXPECT_EQ(pushedOut->value, 1 + static_cast<int>(ModalBoxQueue::kWaitingMax));
+    EXPECT_EQ(q.currentId, 120);
+    EXPECT_EQ(q.waiting.front().value, 1);
+}
+
+TEST(ModalQueue, AGuildChallengeUnderTheDuelTicketBoxIsRefused) {
     ModalBoxQueue q;
     q.openRequest(154, {"bilhete"});
-    q.openRequest(127, {"guilda"});
+    const ovira::client::RefusedBox challenge = q.openRequest(127, {"guilda"});
+    ASSERT_TRUE(challenge);
+    EXPECT_EQ(challenge->id, 127);
     EXPECT_EQ(q.currentId, 154);
-    EXPECT_EQ(q.pendingId, 0);
+    EXPECT_TRUE(q.waiting.empty());
     EXPECT_EQ(q.currentButtons, (std::vector<ModalButton>{{1, 21, 120, 70, 21}, {3, 120, 120, 70, 21}}));
-    // Id 0 closes the current box.
+    // Id 0 without a box named closes the current box.
     q.openRequest(0, {});
     EXPECT_EQ(q.currentId, 0);
+}
+
+TEST(ModalQueue, ACloseRequestClosesOnlyTheBoxItNames) {
+    ModalBoxQueue q;
+    q.openRequest(119, {"grupo"}, 5);
+    q.openRequest(148, {"compra"});
+    q.openRequest(152, {"venda"});
+    // The purchase question waits: it leaves the line, the shown box stays.
+    q.openRequest(0, {}, 148);
+    EXPECT_EQ(q.currentId, 119);
+    EXPECT_EQ(waitingIds(q), (std::vector<int>{152}));
+    // A box that is not there: nothing closes.
+    q.openRequest(0, {}, 120);
+    EXPECT_EQ(q.currentId, 119);
+    EXPECT_EQ(waitingIds(q), (std::vector<int>{152}));
+    // The shown box named: the next one shows.
+    q.openRequest(0, {}, 119);
+    EXPECT_EQ(q.currentId, 152);
+    EXPECT_TRUE(q.waiting.empty());
 }
 
 TEST(ModalQueue, OpenersButtons) {

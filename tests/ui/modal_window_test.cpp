@@ -44,45 +44,96 @@ struct BoxRig : UiRig {
     }
 };
 
-TEST(ModalBoxAnswers, EachInvitationAnswersItsOwnInviterInOrder) {
+TEST(ModalBoxAnswers, ThreeInvitationsInOneFrameAreEachAnsweredInOrder) {
     BoxRig rig;
     rig.invitedBy(0x0101);  // Ana
     rig.invitedBy(0x0202);  // Bia, before Ana's box is answered
+    rig.invitedBy(0x0303);  // Cida, in the same frame
     rig.steps(1);
     rig.frame();
     ASSERT_EQ(rig.ui.modalBoxes.currentId, 119);
-    ASSERT_EQ(rig.ui.modalBoxes.pendingId, 119);
+    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 2u);
     // The box is drawn with its two buttons, over a region that keeps the
     // world's presses away.
     EXPECT_GE(rig.list.count(), 3u);
     EXPECT_TRUE(rig.press(213 + 5, 60 + 5));
     EXPECT_TRUE(rig.partyAnswers().empty());
 
-    // Ana's box first: yes names Ana, though Bia invited last.
+    // Ana's box first: yes names Ana, though Cida invited last; then Bia's
+    // and Cida's, each with its own inviter.
     EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
     rig.frame();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 119);
     EXPECT_TRUE(rig.press(kQuestionCancelX, kQuestionButtonY));
     rig.frame();
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 119);
+    EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
+    rig.frame();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{1, 0x01, 0x01}, {0, 0x02, 0x02}}));
+    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{1, 0x01, 0x01}, {0, 0x02, 0x02}, {1, 0x03, 0x03}}));
 }
 
-TEST(ModalBoxAnswers, AFloodOfInvitationsKeepsTheQueueBounded) {
+TEST(ModalBoxAnswers, TwentyInvitationsAreEachAnswered) {
     BoxRig rig;
-    for (uint16_t id = 1; id <= 40; ++id) rig.invitedBy(id);
+    for (uint16_t id = 1; id <= 20; ++id) rig.invitedBy(id);
     rig.steps(2);
-    EXPECT_EQ(rig.game.popupQueue.size(), Game::kPopupQueueMax);
+    // The game's queue is full at its bound: the invitations past it are
+    // refused at once, each with its own inviter.
+    const size_t kept = Game::kPopupQueueMax;
+    EXPECT_EQ(rig.game.popupQueue.size(), kept);
+    std::vector<Frame> expected;
+    for (uint16_t id = static_cast<uint16_t>(kept + 1); id <= 20; ++id) expected.push_back({0, 0x00, uint8_t(id)});
+    EXPECT_EQ(rig.partyAnswers(), expected);
     rig.frame();
     EXPECT_TRUE(rig.game.popupQueue.empty());
-    // One box shown, one waiting: the oldest that was kept and the newest.
-    EXPECT_EQ(rig.ui.modalBoxes.currentValue, 40 - static_cast<int>(Game::kPopupQueueMax) + 1);
-    EXPECT_EQ(rig.ui.modalBoxes.pendingValue, 40);
-    // Escape refuses an invitation with its own inviter.
-    rig.ui.keyPress(ovira::client::UiKey::Escape);
-    rig.ui.keyPress(ovira::client::UiKey::Escape);
+    // The kept ones show one after another, oldest first; Escape refuses
+    // each with its own inviter, a press of OK accepts.
+    for (uint16_t id = 1; id <= kept; ++id) {
+        ASSERT_EQ(rig.ui.modalBoxes.currentValue, id);
+        if (id % 2) {
+            rig.ui.keyPress(ovira::client::UiKey::Escape);
+            expected.push_back({0, 0x00, uint8_t(id)});
+        } else {
+            EXPECT_TRUE(rig.press(kQuestionOkX, kQuestionButtonY));
+            expected.push_back({1, 0x00, uint8_t(id)});
+        }
+        rig.frame();
+    }
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{0, 0x00, 25}, {0, 0x00, 40}}));
+    EXPECT_EQ(rig.partyAnswers(), expected);
+}
+
+// The touch and controller answer names a box kind: the shown box of that
+// kind, else the first one waiting, answers with its own inviter and goes.
+TEST(ModalBoxAnswers, AnAnswerByKindTakesItsOwnBox) {
+    BoxRig rig;
+    rig.game.noticeBox("Aviso");
+    rig.invitedBy(0x0107);
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentId, 138);
+    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 1u);
+    rig.ui.answerModalBox(119, false);
+    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{0, 0x01, 0x07}}));
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);
+    EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+}
+
+// An NPC window opening over a question answers it no: the asker is not
+// left waiting, and the box behind it still comes.
+TEST(ModalBoxAnswers, AnNpcWindowOpeningOverAnInvitationRefusesIt) {
+    BoxRig rig;
+    rig.invitedBy(0x0105);
+    rig.invitedBy(0x0106);
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.ui.modalBoxes.currentValue, 0x0105);
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0x30).u8(0x00)));
+    rig.steps(1);
+    rig.frame();
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowShop);
+    EXPECT_EQ(rig.partyAnswers(), (std::vector<Frame>{{0, 0x01, 0x05}}));
+    EXPECT_EQ(rig.ui.modalBoxes.currentValue, 0x0106);
 }
 
 // A partner shows a +9 sword, takes it out and puts a +7 one in: the OK

@@ -120,6 +120,23 @@ TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     EXPECT_EQ(rig.bagCount(), items + 1);
 }
 
+// Closing the shop ends its repairs: the mode, its button and the flag that
+// the NPC repairs.
+TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    ASSERT_TRUE(rig.press(297, 377));
+    ASSERT_EQ(rig.game.repairMode, 1);
+    rig.ui.keyPress(ovira::client::UiKey::Escape);
+    rig.steps(3);
+    rig.frame();
+    ASSERT_NE(rig.session.world.windowKind, ovira::kWindowShop);
+    EXPECT_EQ(rig.game.repairMode, 0);
+    EXPECT_EQ(rig.game.repairButton, 0);
+    EXPECT_FALSE(rig.game.npcRepairs);
+}
+
 TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());
@@ -190,16 +207,24 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     ASSERT_TRUE(rig.ui.hoveredItem);
     EXPECT_EQ(rig.ui.hoveredItem->item.index, 1);
 
-    // Letters never reach the entry, nor a ninth digit: the amount shown is
+    // Letters never reach the entry, nor a tenth digit: the amount shown is
     // the amount sent.
     rig.press(298, 402);
     ASSERT_TRUE(rig.ui.popup.isOpen);
     EXPECT_TRUE(rig.ui.tradePopupShown);
     rig.ui.textInput("12a345678901");
-    EXPECT_EQ(rig.ui.popup.input, "12345678");
+    EXPECT_EQ(rig.ui.popup.input, "123456789");
     rig.ui.popup.answer(ovira::client::kAnswerCancel);
     EXPECT_FALSE(rig.ui.tradePopupShown);
     EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
+
+    // Nine digits reach past the limit of one transfer: the refusal names
+    // it, and nothing goes out.
+    rig.game.popupQueue.clear();
+    rig.offerZen("100000001");
+    EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
+    ASSERT_FALSE(rig.game.popupQueue.empty());
+    EXPECT_EQ(rig.game.popupQueue.back().lines, std::vector<std::string>{"Você pode transferir até 50 kk por vez"});
 
     rig.offerZen("1a2b3");
     EXPECT_FALSE(rig.ui.popup.isOpen);
@@ -350,10 +375,11 @@ TEST(ChaosWindow, FillTextArgsFillsInOrderAndAppendsWhenUnused) {
     EXPECT_EQ(fillTextArgs("%s e %s", {"a"}, true), "a e %s");
 }
 
-TEST(ZenEntry, DigitsInOrderAndOnlyTheFirstEight) {
+TEST(ZenEntry, DigitsInOrderAndOnlyTheFirstFew) {
     using ovira::client::zenEntryAmount;
     EXPECT_EQ(zenEntryAmount("1a2b3"), 123);
     EXPECT_EQ(zenEntryAmount("12a345678901"), 12345678);
+    EXPECT_EQ(zenEntryAmount("12a345678901", ovira::client::kTradeZenEntryDigits), 123456789);
     EXPECT_EQ(zenEntryAmount("1.000.000"), 1000000);
     EXPECT_EQ(zenEntryAmount("abc"), -1);
     EXPECT_EQ(zenEntryAmount(""), -1);

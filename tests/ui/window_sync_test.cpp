@@ -1,5 +1,5 @@
 // The interface following the game: modal requests with the hold and the
-// deferred request, the windows a new NPC window leaves open, the counters
+// requests it keeps back, the windows a new NPC window leaves open, the counters
 // that close windows, the screen change and the quit countdown.
 #include <gtest/gtest.h>
 
@@ -26,31 +26,34 @@ struct SyncRig : UiRig {
     void request(int id, std::vector<std::string> lines = {}) { game.popupQueue.push_back({id, std::move(lines), 0}); }
 };
 
-TEST(WindowSyncTest, HeldRequestsWaitAndTheInvitationPassesFirst) {
+TEST(WindowSyncTest, HeldRequestsWaitInOrderAndTheInvitationPassesFirst) {
     SyncRig rig;
     rig.game.holdModalBoxes = true;
     rig.request(139);
     rig.request(143, {"primeira", "segunda"});
     rig.ui.deliverModalRequests();
-    EXPECT_TRUE(rig.game.popupQueue.empty());
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    ASSERT_EQ(rig.ui.deferredModal.size(), 1u);  // 139 dropped, 143 kept
-    EXPECT_EQ(rig.ui.deferredModal[0].kind, 143);
+    // Both wait in the game's queue, in their order.
+    ASSERT_EQ(rig.game.popupQueue.size(), 2u);
+    EXPECT_EQ(rig.game.popupQueue[0].kind, 139);
+    EXPECT_EQ(rig.game.popupQueue[1].kind, 143);
 
     rig.request(120, {"convite"});
     rig.ui.deliverModalRequests();
     EXPECT_FALSE(rig.game.holdModalBoxes);
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 120);
-    EXPECT_EQ(rig.ui.modalBoxes.pendingId, 0);
-    ASSERT_EQ(rig.ui.deferredModal.size(), 1u);
+    EXPECT_TRUE(rig.ui.modalBoxes.waiting.empty());
+    ASSERT_EQ(rig.game.popupQueue.size(), 2u);
 
-    // The next delivery puts the kept request before the newer ones.
+    // The next delivery puts the kept requests before the newer ones.
     rig.ui.modalBoxes.close();
     rig.request(138, {"aviso"});
     rig.ui.deliverModalRequests();
-    EXPECT_TRUE(rig.ui.deferredModal.empty());
-    EXPECT_EQ(rig.ui.modalBoxes.currentId, 143);
-    EXPECT_EQ(rig.ui.modalBoxes.pendingId, 138);
+    EXPECT_TRUE(rig.game.popupQueue.empty());
+    EXPECT_EQ(rig.ui.modalBoxes.currentId, 139);
+    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 2u);
+    EXPECT_EQ(rig.ui.modalBoxes.waiting[0].id, 143);
+    EXPECT_EQ(rig.ui.modalBoxes.waiting[1].id, 138);
 }
 
 TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
@@ -59,7 +62,8 @@ TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
     rig.request(138, {"dois"});
     rig.ui.deliverModalRequests();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 138);
-    EXPECT_EQ(rig.ui.modalBoxes.pendingId, 138);
+    ASSERT_EQ(rig.ui.modalBoxes.waiting.size(), 1u);
+    EXPECT_EQ(rig.ui.modalBoxes.waiting[0].lines, std::vector<std::string>{"dois"});
 }
 
 TEST(WindowSyncTest, TheInvitationDropsHeldItemsAndTheKickBoxEmptiesItsField) {

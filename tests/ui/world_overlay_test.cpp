@@ -323,6 +323,40 @@ TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 0);
 }
 
+// Two items fall beside the hero (head 20) and Alt shows the names: on a
+// castle map (19) they stay hidden while the hero lives, unless the hero
+// bears the reserved name; the pointer then cannot pick them by label.
+TEST(WorldOverlay, GroundLabelsStayHiddenOnTheCastleMaps) {
+    struct Case {
+        uint8_t map;
+        const char* hero;
+        size_t labels;
+    };
+    const Case cases[] = {{0, "Heroi", 2}, {17, "Heroi", 2}, {19, "Heroi", 0}, {23, "Heroi", 0}, {19, "holvan", 2}};
+    for (const Case& c : cases) {
+        UiRig rig;
+        rig.game.setCharacterName(c.hero);
+        ASSERT_TRUE(rig.enterFlatWorld(128, 128, c.map)) << int(c.map);
+        ovira::test::Bytes drop = ovira::test::Bytes().u8(0x20).u8(2);
+        for (const uint8_t x : {129, 127}) {
+            drop.u16be(static_cast<uint16_t>(0x8000 | x)).u8(x).u8(129);
+            ovira::test::putItem(drop, makeItem(0, 3));
+        }
+        rig.serverSends(ovira::test::c1Frame(drop));
+        rig.steps(2);
+        ASSERT_EQ(rig.session.world.groundItems.size(), 2u) << int(c.map);
+        rig.game.setAltHeld(true);
+        // The camera over the hero, as the scene filling puts it.
+        rig.game.interpolate = false;
+        rig.game.camera.freeMode = false;
+        rig.game.camera.target = {12850, 12850, 0};
+        rig.frame();
+        EXPECT_EQ(rig.ui.groundItemLabels(0).size(), c.labels) << int(c.map) << " " << c.hero;
+        float x = 0, y = 0;
+        EXPECT_EQ(rig.ui.groundLabelCentre(0, x, y), c.labels != 0) << int(c.map) << " " << c.hero;
+    }
+}
+
 // ---- the event result panel
 
 TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
@@ -420,6 +454,20 @@ TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0xBC).size(), 1u);
     EXPECT_EQ(r.rig.game.jewelMixState, 165);
+}
+
+// The question keeps its count: "... Joia da Bênção de 10?" is wrapped
+// whole, at the boxes' width, above the cost line.
+TEST(JewelWindow, TheQuestionKeepsItsJewelCount) {
+    JewelUiRig r;
+    for (int32_t i = 0; i < 30; ++i) r.rig.session.world.inventory[12 + i] = makeItem(461);
+    r.click(320, 200);  // combine
+    r.click(250, 190);  // the first jewel
+    r.click(300, 240);  // a bundle of 10
+    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, 163);
+    EXPECT_EQ(r.rig.ui.modalBoxes.currentLines,
+              (std::vector<std::string>{"Tem certeza que deseja combinar Joia ", "da Bênção de 10?",
+                                        "Custo da combinação: 500000 zen"}));
 }
 
 TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {

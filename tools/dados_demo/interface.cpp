@@ -138,6 +138,7 @@ const Picture kPictures[] = {
     {"Interface/valmora.tga", 256, 128, Look::kPanel, {60, 44, 30, 235}},
     {"Interface/cidadela.tga", 256, 128, Look::kPanel, {40, 52, 34, 235}},
     {"Interface/Revavo.tga", 256, 128, Look::kPanel, {30, 46, 66, 235}},
+    {"Interface/labirinto.tga", 256, 128, Look::kPanel, {70, 58, 36, 235}},
     // The quest window, its button and the messenger's frames (with the
     // guild windows' line and button pictures above).
     {"Interface/Quest1.jpg", 32, 32, Look::kButton, {90, 120, 70, 255}},
@@ -352,6 +353,7 @@ const Label kLabels[] = {
     {"Interface/valmora.tga", "VALMORA", 0, 0, 256, 128, 3, 3},
     {"Interface/cidadela.tga", "CIDADELA", 0, 0, 256, 128, 3, 3},
     {"Interface/Revavo.tga", "REVAVO", 0, 0, 256, 128, 3, 3},
+    {"Interface/labirinto.tga", "ARENA", 0, 0, 256, 128, 3, 3},
     // The siege map's digit strip: one digit to a 16-pixel cell of its top
     // half.
     {"Interface/FontTest.tga", "0", 0, 0, 16, 16, 1, 2},

@@ -3,6 +3,7 @@
 // window answer that opens it (with the chaos machine's program choice).
 #include <string>
 
+#include "data/utf8_corte.h"
 #include "game/game.h"
 #include "net/pedidos.h"
 
@@ -10,8 +11,9 @@ namespace ovira::client {
 
 namespace {
 
-constexpr int kQuestionLines = 2;
-constexpr int kQuestionWidth = 30;
+// The question is wrapped at the width of every other box text, on as many
+// lines as it takes: the jewel count at its end must never be cut off.
+constexpr int kQuestionWidth = 38;
 // The NPC window byte of the chaos machine.
 constexpr int kChaosWindowByte = 3;
 
@@ -75,8 +77,9 @@ void Game::jewelQuestion(int questionText, const char* questionFallback, const s
     jewelMixState = kJewelClosed;
     const std::string name = jewelRequest.kind == 0 ? text(1806, "Joia da Bênção") : text(1807, "Joia da Alma");
     const std::string question = fillPlainFormatArgs(text(questionText, questionFallback), {name, amount});
+    const int anyLines = static_cast<int>(utf8Length(question)) + 1;
     std::vector<std::string> lines =
-        wrapByCharacters ? wrapByCharacters(question, kQuestionLines, kQuestionWidth) : std::vector<std::string>{question};
+        wrapByCharacters ? wrapByCharacters(question, anyLines, kQuestionWidth) : std::vector<std::string>{question};
     lines.push_back(fillPlainFormatArgs(text(costText, costFallback), {std::to_string(jewelRequest.cost)}));
     queueBox({kBoxJewelMix, std::move(lines), -1});
 }

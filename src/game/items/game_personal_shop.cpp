@@ -1,6 +1,7 @@
 // The hero's personal shop (setting it up, pricing, opening and closing)
 // and buying from another player's shop. The world state keeps the shop's
 // authoritative state and reads the server's 0x3F answers first.
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/texto.h"
@@ -73,14 +74,13 @@ void Game::shopPickClear() {
 
 int32_t Game::shopSetPrice(const std::string& typed) {
     if (shopEntrySource < 0) return -1;
-    const int64_t price = typedNumber(typed);
-    if (price < 0 || price > kHighestPrice) {
-        shopPendingPrice = 0;
-        chatLine("Preço fora do limite: de 0 a " + formatThousands(kHighestPrice) + " zen.", 2);
-        return 2;
-    }
-    shopPendingPrice = price;
-    if (shopPendingPrice >= itemValue(shopEntryItem, itemBase(shopEntryItem.index), 2)) {
+    // The request carries 32 bits: a price past them (or below 0) is brought
+    // to the nearest one it can carry and always asked about, so the player
+    // sees the price that would go out instead of a cut one.
+    const int64_t typedPrice = typedNumber(typed);
+    shopPendingPrice = std::clamp<int64_t>(typedPrice, 0, kHighestPrice);
+    const bool broughtInRange = shopPendingPrice != typedPrice;
+    if (!broughtInRange && shopPendingPrice >= itemValue(shopEntryItem, itemBase(shopEntryItem.index), 2)) {
         shopPriceCommit();
         return 0;
     }
@@ -189,8 +189,9 @@ void Game::closePersonalShop() {
     if (pendingConfirmation == kConfirmShopBuy) {
         pendingConfirmation = 0;
         shopPurchaseSlot = -1;
-        // An empty request closes the open question box.
-        queueBox({0, {}, -1});
+        // The purchase question goes with the shop: its box closes, and no
+        // other box with it.
+        queueBox({0, {}, kBoxShopBuy});
     }
     w.closeViewedShop();
 }

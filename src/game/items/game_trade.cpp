@@ -174,7 +174,7 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
                     chatLine(text(496, "Pedido de troca cancelado"), 1);
                     // The request box still open goes away with its request.
                     invitation = {};
-                    queueBox({0, {}, -1});
+                    queueBox({0, {}, kBoxTradeInvite});
                     break;
                 default: break;
             }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "game/cores.h"
+#include "net/world_state.h"
 
 namespace ovira::client {
 
@@ -235,7 +236,7 @@ Label itemLabel(const Item& item, bool zen, int64_t amount, const Names& names) 
 
 bool hideGroundLabels(int32_t mapNumber, const std::string& characterName) {
     constexpr int32_t kFirstHiddenMap = 18, kLastHiddenMap = 23;
-    return mapNumber >= kFirstHiddenMap && mapNumber <= kLastHiddenMap && characterName != "holvan";
+    return mapNumber >= kFirstHiddenMap && mapNumber <= kLastHiddenMap && characterName != kReservedCharacterName;
 }
 
 }  // namespace ovira::client

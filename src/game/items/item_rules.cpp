@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/saturar.h"
 #include "game/items/item_info.h"
 
 namespace ovira::client {
@@ -183,12 +184,6 @@ bool usesAmmunition(int32_t cls, const HandItems& h) {
 
 bool holdsRangedWeapon(const HandItems& h) { return crossbowInRight(h) || bowInLeft(h); }
 
-bool hasBowOrCrossbow(const HandItems& h) { return crossbowInRight(h) || bowInLeft(h); }
-
-bool archerBow(int32_t cls, const HandItems& h) {
-    return cls == 2 && (crossbowInRight(h) || inRange(h.left, 128, 134) || h.left == 145);
-}
-
 bool leftHandWeaponOnly(const HandItems& h) {
     return h.right < 0 && (inRange(h.left, 0, 95) || inRange(h.left, 160, 191));
 }
@@ -238,11 +233,6 @@ bool skillAllowedWithWeapon(int32_t skill, const HandItems& hands, bool inParty,
         if (inRange(skill, 62, 65)) return partyAndPetRule(skill, inParty, petAlive);
         return skill == 75;
     }
-    return partyAndPetRule(skill, inParty, petAlive);
-}
-
-bool branchSkillAllowed(int32_t skill, const HandItems& hands, bool inParty, bool petAlive) {
-    if (staffHands(hands) && (skill == 41 || skill == 42 || skill == 55 || skill == 56)) return false;
     return partyAndPetRule(skill, inParty, petAlive);
 }
 
@@ -309,9 +299,13 @@ namespace ovira::calc {
 
 int64_t experienceForLevel(int32_t level) {
     if (level <= 1) return 0;
+    // A server may send any 32-bit level: from level 209,272 on the sum no
+    // longer fits 64 bits, and it stays at the largest value instead.
+    using data::satAdd;
+    using data::satMul;
     const int64_t l = level;
-    int64_t total = (l - 1) * (l + 8) * (l - 1) * 10;
-    if (l > 256) total += (l - 256) * (l - 247) * (l - 256) * 1000;
+    int64_t total = satMul(satMul(satMul(l - 1, l + 8), l - 1), int64_t{10});
+    if (l > 256) total = satAdd(total, satMul(satMul(satMul(l - 256, l - 247), l - 256), int64_t{1000}));
     return total;
 }
 

@@ -93,10 +93,10 @@ int32_t ammoCell(int32_t cls, const HandItems& hands, const BagCells& cells);
 int32_t ammoCellCount(int32_t cls, const HandItems& hands, const BagCells& cells);
 // The hand slot the ammunition goes into (0 or 1), -1 none.
 int32_t ammoHandSlot(int32_t cls, const HandItems& hands);
+// An archer (class 2) with a bow or crossbow in hand (the bow 148 aside).
 bool usesAmmunition(int32_t cls, const HandItems& hands);
+// A bow or crossbow in hand, whoever holds it.
 bool holdsRangedWeapon(const HandItems& hands);
-bool hasBowOrCrossbow(const HandItems& hands);
-bool archerBow(int32_t cls, const HandItems& hands);
 bool leftHandWeaponOnly(const HandItems& hands);
 // Tiles.
 float attackRange(const HandItems& hands);
@@ -105,9 +105,9 @@ float attackRange(const HandItems& hands);
 bool skillFacesTarget(int32_t skill);
 // 0..6.
 int32_t skillTargeting(int32_t skill);
+// The weapon, party and mount test of the skills: staff hands allow only a
+// few, two of them need a party or a living pet.
 bool skillAllowedWithWeapon(int32_t skill, const HandItems& hands, bool inParty, bool petAlive);
-// The weapon, party and mount test of the branch skills.
-bool branchSkillAllowed(int32_t skill, const HandItems& hands, bool inParty, bool petAlive);
 
 struct SkillIcon {
     std::string texture;

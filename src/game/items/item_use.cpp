@@ -276,6 +276,7 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             }
             // The slot was remembered for this shop: once it has closed, a
             // late yes sells nothing.
+            lastPopupAnswer = yes ? 1 : 2;
             const int32_t slot = sellSlotAsked;
             sellSlotAsked = -1;
             if (yes && slot >= 0 && session.world.windowKind == kWindowShop) session.sellItem(static_cast<uint8_t>(slot));

@@ -134,19 +134,4 @@ int32_t Game::duelBoxClick(int32_t x, int32_t y) {
     return hit;
 }
 
-void Game::heroGesture(int32_t action, int32_t announced) {
-    Actor* hero = heroActor();
-    if (!hero) return;
-    const int32_t direction = rules::directionOf(rules::positiveAngle(hero->facing));
-    if ((hero->action >= 1 && hero->action <= 12) || hero->action == 96) {
-        // That class has its own variant of each gesture but the war start.
-        if (hero->appearance.cls == 2 && (action < 141 || action > 150)) ++action;
-        if (hero->state != kStateStand) enterState(*hero, kStateStand);
-        setAction(*hero, action);
-        // Standing keeps the gesture instead of choosing its own action.
-        if (hero->action == action) hero->lastStateAction = action;
-    }
-    sendAction(direction, announced);
-}
-
 }  // namespace ovira::client

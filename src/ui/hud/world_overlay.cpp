@@ -51,7 +51,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
 
     if (!targetNameHidden()) {
         const auto ground = game.hoverItemId != 0 ? world.groundItems.find(game.hoverItemId) : world.groundItems.end();
-        if (ground != world.groundItems.end()) {
+        if (ground != world.groundItems.end() && !groundLabelsHidden()) {
             // The pointed item's label stands centred above the pointer.
             const pointer::Label label =
                 pointer::itemLabel(ground->second.item, ground->second.money != 0, ground->second.amount, nomesDoChao());

@@ -73,12 +73,12 @@ float inventoryLeftEdge(uint32_t openMask, int interactionKind) {
     return (openMask & kOpenCharacter) != 0 && !taken ? 260.0f : 450.0f;
 }
 
-int64_t zenEntryAmount(const std::string& typed) {
+int64_t zenEntryAmount(const std::string& typed, int maxDigits) {
     int64_t amount = 0;
     int digits = 0;
     for (char c : typed) {
         if (c < '0' || c > '9') continue;
-        if (digits == kZenEntryDigits) break;
+        if (digits == maxDigits) break;
         amount = amount * 10 + (c - '0');
         ++digits;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/items/pet_bars.h"
 #include "net/pedidos.h"
 #include "ui/hud/hud_pieces.h"
 #include "ui/ui.h"
@@ -30,17 +31,6 @@ constexpr uint32_t kTitle = 0xFFDCDCDCu;
 constexpr uint32_t kLine = 0xFFD7E6EBu;
 constexpr uint32_t kBox = 0xFF99E6E6u;
 constexpr float kBarWidth = 150.0f;
-
-// The tab a press at (x, y) 640 units chooses: the tab not selected is
-// tried first, where the two overlap; -1 none.
-int tabAt(float x, float y, int selected) {
-    for (const int j : {1 - selected, selected}) {
-        const float left = kTabX + kTabStep * static_cast<float>(j);
-        const float top = j == selected ? 63.0f : 67.0f;
-        if (x >= left && x <= left + 49.0f && y >= top && y <= 83.0f) return j;
-    }
-    return -1;
-}
 
 }  // namespace petwin
 
@@ -141,8 +131,9 @@ void Ui::petWindow(gfx::DrawList& list) {
     addHitRegion(
         petwin::kTabX * sx, 63.0f * sy, 94.0f * sx, 21.0f * sy,
         [this] {
-            const int tab = petwin::tabAt(static_cast<float>(lastClickX) / scaleX(),
-                                          static_cast<float>(lastClickY) / scaleY(), petTab);
+            const int tab = petWindowTab(static_cast<int32_t>(petwin::kX), petTab,
+                                         static_cast<int32_t>(static_cast<float>(lastClickX) / scaleX()),
+                                         static_cast<int32_t>(static_cast<float>(lastClickY) / scaleY()));
             if (tab >= 0) petTab = tab;
         },
         1);

@@ -217,13 +217,13 @@ void Ui::tradeZenEntry() {
                                    [this](int answer) {
                                        tradePopupShown = false;
                                        if (answer != kAnswerOk) return true;
-                                       const int64_t amount = zenEntryAmount(popup.input);
+                                       const int64_t amount = zenEntryAmount(popup.input, kTradeZenEntryDigits);
                                        if (amount >= 0) game.tradeMoney(amount);
                                        return true;
                                    },
                                    game.stepClock * 1000.0, -1);
     tradePopupShown = opened;
-    if (opened) popup.digitEntry(kZenEntryDigits);
+    if (opened) popup.digitEntry(kTradeZenEntryDigits);
 }
 
 }  // namespace ovira::client

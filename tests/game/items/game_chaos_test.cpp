@@ -326,8 +326,9 @@ TEST(GameJewel, CombiningThirtyWithTwentyNineRefusesAndStepsBack) {
 TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     JewelRig r;
     r.game.wrapByCharacters = [](const std::string& text, int maxLines, int width) {
-        EXPECT_EQ(maxLines, 2);
-        EXPECT_EQ(width, 30);
+        // Room for the whole question, at the boxes' width.
+        EXPECT_GE(maxLines, 3);
+        EXPECT_EQ(width, 38);
         return std::vector<std::string>{text.substr(0, 20), text.substr(20)};
     };
     for (int32_t i = 0; i < 25; ++i) r.world.inventory[12 + i] = makeItem(461);

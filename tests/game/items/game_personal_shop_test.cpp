@@ -104,34 +104,42 @@ TEST(GamePersonalShop, PricingAtValueCommitsAndMovesTheItem) {
     EXPECT_EQ(r.game.shopSetPrice("1"), -1);  // nothing pending any more
 }
 
-TEST(GamePersonalShop, PricesOutsideThirtyTwoBitsAreRefusedNotCut) {
-    // 2^32 + 1500 once went out as 1500 zen: the request keeps 32 bits.
+TEST(GamePersonalShop, PricesOutsideThirtyTwoBitsAreAskedAtTheNearestOneNotCut) {
+    // 2^32 + 1500 once went out as 1500 zen: the request keeps 32 bits, so
+    // such a price is brought to the nearest it can carry and asked about
+    // with the box every low price gets.
     struct Case {
         const char* typed;
         int32_t answer;
+        const char* asked;  // the price line of the question, none: committed
+        uint32_t sent;
     };
     const Case cases[] = {
-        {"4294967296", 2},
-        {"5794967296", 2},
-        {"99999999999999999999999", 2},
-        {"-1", 2},
-        {"4294967295", 0},
+        {"4294967296", 1, "Preço : 4,294,967,295 zen", 0xFFFFFFFFu},
+        {"5794967296", 1, "Preço : 4,294,967,295 zen", 0xFFFFFFFFu},
+        {"99999999999999999999999", 1, "Preço : 4,294,967,295 zen", 0xFFFFFFFFu},
+        {"-1", 1, "Preço : 0 zen", 0},
+        {"4294967295", 0, nullptr, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
         PersonalShopRig r;
         r.world.inventory[20] = makeItem(20, 0, 40);
         ASSERT_TRUE(r.game.shopPickItem(20, 77));
         EXPECT_EQ(r.game.shopSetPrice(c.typed), c.answer) << c.typed;
-        if (c.answer == 2) {
+        if (c.asked) {
             EXPECT_TRUE(r.shopAndMoves().empty()) << c.typed;
-            EXPECT_TRUE(r.game.popupQueue.empty()) << c.typed;
-            EXPECT_EQ(r.rig.takeSystemLog(), "Preço fora do limite: de 0 a 4,294,967,295 zen.") << c.typed;
-            EXPECT_EQ(r.game.shopSetPrice("4294967295"), 0) << "the entry waits for a new price";
+            EXPECT_EQ(r.game.popupQueue,
+                      (std::vector<PopupRequest>{{153, {c.asked, "Deseja vender este item por este preço?"}, -1}}))
+                << c.typed;
+            r.game.modalAnswer(153, true);
         }
         const std::vector<Frame> sent = r.shopAndMoves();
         ASSERT_FALSE(sent.empty()) << c.typed;
-        EXPECT_EQ(sent[0], (Frame{0xC1, 0x09, 0x3F, 0x01, 20, 0xFF, 0xFF, 0xFF, 0xFF})) << c.typed;
-        EXPECT_EQ(r.world.ownPrices.at(77), 4294967295ll) << c.typed;
+        const uint32_t p = c.sent;
+        EXPECT_EQ(sent[0], (Frame{0xC1, 0x09, 0x3F, 0x01, 20, uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16),
+                                  uint8_t(p >> 24)}))
+            << c.typed;
+        EXPECT_EQ(r.world.ownPrices.at(77), int64_t{p}) << c.typed;
     }
 }
 
@@ -203,11 +211,12 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     ASSERT_EQ(buys.size(), 1u);
     EXPECT_EQ(buys[0], (Frame{0xC1, 0x11, 0x3F, 0x06, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0, 5}));
     EXPECT_EQ(r.game.shopPurchaseSlot, -1);
-    // Leaving the shop drops a waiting question and closes its box.
+    // Leaving the shop drops a waiting question: a box not taken yet never
+    // opens, one shown is closed by name.
     r.game.popupQueue.clear();
     ASSERT_TRUE(r.game.shopBuyAsk(5));
     r.game.closePersonalShop();
-    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, -1}));
+    EXPECT_TRUE(r.game.popupQueue.empty());
     EXPECT_EQ(r.game.pendingConfirmation, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x3F).back(),
               (Frame{0xC1, 0x10, 0x3F, 0x07, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0}));

@@ -238,10 +238,15 @@ TEST(GameTrade, RequestsAndTheirEnds) {
     EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{120, {"Mercador", "Quer negociar com você"}, -1}}));
     EXPECT_EQ(r.game.lastTradePartner, "Mercador");
     EXPECT_EQ(r.game.invitation.kind, 120);
-    // The requester gave up: the open box closes.
+    // The requester gave up before the box was taken: it never opens.
     r.receive(Bytes().u8(0x3D).u8(3));
-    EXPECT_EQ(r.game.popupQueue.back(), (PopupRequest{0, {}, -1}));
+    EXPECT_TRUE(r.game.popupQueue.empty());
     EXPECT_EQ(r.game.invitation.kind, 0);
+    // Once shown, the request to close names that box alone.
+    r.receive(Bytes().u8(0x36).fixed("Mercador", 10));
+    r.game.popupQueue.clear();
+    r.receive(Bytes().u8(0x3D).u8(3));
+    EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{{0, {}, 120}}));
     r.game.modalAnswer(120, true);
     EXPECT_EQ(r.rig.framesWithHead(0x37).back(), (Frame{0xC1, 0x04, 0x37, 0x01}));
 

@@ -133,21 +133,21 @@ TEST(SharedItemRules, AmmunitionTable) {
         int32_t cls;
         HandItems hands;
         int32_t state, handSlot;
-        bool uses, ranged, bowOrCrossbow;
+        bool uses, ranged;
         float range;
     };
     const Case cases[] = {
-        {"crossbow with bolts", 2, hands(136, 135), 1, 1, true, true, true, 6.0f},
-        {"crossbow, bolts used up", 2, hands(140, 135, 1, 0), 2, 1, true, true, true, 6.0f},
-        {"crossbow 150, left empty", 2, hands(150, -1), 2, 1, true, true, true, 6.0f},
-        {"crossbow 150 with bolts", 2, hands(150, 135), 1, -1, true, true, true, 6.0f},
-        {"bow with arrows", 2, hands(143, 130), 1, -1, true, true, true, 6.0f},
-        {"bow, arrows of durability 0", 2, hands(143, 130, 0, 1), 2, -1, true, true, true, 6.0f},
-        {"bow, right hand empty", 2, hands(-1, 148), 2, 0, false, true, true, 6.0f},
-        {"bow 145 in the right hand", 2, hands(145, -1), 0, 1, true, true, true, 1.8f},
-        {"sword", 1, hands(5, -1), 0, -1, false, false, false, 1.8f},
-        {"spear", 1, hands(100, -1), 0, -1, false, false, false, 2.2f},
-        {"crossbow, other class", 1, hands(136, 135), 1, -1, false, true, true, 6.0f},
+        {"crossbow with bolts", 2, hands(136, 135), 1, 1, true, true, 6.0f},
+        {"crossbow, bolts used up", 2, hands(140, 135, 1, 0), 2, 1, true, true, 6.0f},
+        {"crossbow 150, left empty", 2, hands(150, -1), 2, 1, true, true, 6.0f},
+        {"crossbow 150 with bolts", 2, hands(150, 135), 1, -1, true, true, 6.0f},
+        {"bow with arrows", 2, hands(143, 130), 1, -1, true, true, 6.0f},
+        {"bow, arrows of durability 0", 2, hands(143, 130, 0, 1), 2, -1, true, true, 6.0f},
+        {"bow, right hand empty", 2, hands(-1, 148), 2, 0, false, true, 6.0f},
+        {"bow 145 in the right hand", 2, hands(145, -1), 0, 1, true, true, 1.8f},
+        {"sword", 1, hands(5, -1), 0, -1, false, false, 1.8f},
+        {"spear", 1, hands(100, -1), 0, -1, false, false, 2.2f},
+        {"crossbow, other class", 1, hands(136, 135), 1, -1, false, true, 6.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,12 +155,11 @@ TEST(SharedItemRules, AmmunitionTable) {
         EXPECT_EQ(rules::ammoHandSlot(c.cls, c.hands), c.handSlot);
         EXPECT_EQ(rules::usesAmmunition(c.cls, c.hands), c.uses);
         EXPECT_EQ(rules::holdsRangedWeapon(c.hands), c.ranged);
-        EXPECT_EQ(rules::hasBowOrCrossbow(c.hands), c.bowOrCrossbow);
         EXPECT_EQ(rules::attackRange(c.hands), c.range);
     }
-    EXPECT_TRUE(rules::archerBow(2, hands(-1, 145)));
-    EXPECT_FALSE(rules::archerBow(2, hands(-1, 148)));
-    EXPECT_FALSE(rules::archerBow(1, hands(136, -1)));
+    EXPECT_TRUE(rules::usesAmmunition(2, hands(-1, 145)));
+    EXPECT_FALSE(rules::usesAmmunition(2, hands(-1, 148)));
+    EXPECT_FALSE(rules::usesAmmunition(1, hands(136, -1)));
     EXPECT_TRUE(rules::leftHandWeaponOnly(hands(-1, 10)));
     EXPECT_TRUE(rules::leftHandWeaponOnly(hands(-1, 170)));
     EXPECT_FALSE(rules::leftHandWeaponOnly(hands(-1, 130)));
@@ -205,17 +204,14 @@ TEST(SharedItemRules, SkillsAndTheWeaponInHand) {
         EXPECT_FALSE(rules::skillAllowedWithWeapon(63, h, false, true));
         EXPECT_TRUE(rules::skillAllowedWithWeapon(63, h, true, false));
         EXPECT_FALSE(rules::skillAllowedWithWeapon(41, h, true, true));
-        EXPECT_FALSE(rules::branchSkillAllowed(41, h, true, true));
-        EXPECT_FALSE(rules::branchSkillAllowed(56, h, true, true));
-        EXPECT_TRUE(rules::branchSkillAllowed(48, h, true, true));
-        EXPECT_TRUE(rules::branchSkillAllowed(75, h, true, true));
+        EXPECT_FALSE(rules::skillAllowedWithWeapon(56, h, true, true));
+        EXPECT_TRUE(rules::skillAllowedWithWeapon(48, h, true, true));
+        EXPECT_TRUE(rules::skillAllowedWithWeapon(75, h, true, true));
     }
     EXPECT_TRUE(rules::skillAllowedWithWeapon(41, sword, false, false));
-    EXPECT_TRUE(rules::branchSkillAllowed(41, sword, false, false));
     EXPECT_FALSE(rules::skillAllowedWithWeapon(62, sword, true, false));
     EXPECT_TRUE(rules::skillAllowedWithWeapon(62, sword, false, true));
-    EXPECT_FALSE(rules::branchSkillAllowed(62, sword, true, false));
-    EXPECT_FALSE(rules::branchSkillAllowed(63, sword, false, true));
+    EXPECT_FALSE(rules::skillAllowedWithWeapon(63, sword, false, true));
 }
 
 TEST(SharedItemRules, SkillIcons) {
@@ -268,6 +264,14 @@ TEST(SharedItemRules, ExperienceAndTheBar) {
     EXPECT_EQ(calc::experienceForLevel(2), 100);
     EXPECT_EQ(calc::experienceForLevel(256), int64_t{255} * 264 * 255 * 10);
     EXPECT_EQ(calc::experienceForLevel(257), 173680400);
+    // The last level whose sum fits 64 bits, and any level a server may
+    // send beyond it: the sum stays at the largest value.
+    EXPECT_EQ(calc::experienceForLevel(209271), 9223339476344191000);
+    EXPECT_EQ(calc::experienceForLevel(209272), INT64_MAX);
+    EXPECT_EQ(calc::experienceForLevel(INT32_MAX), INT64_MAX);
+    const calc::ExperienceBar top = calc::experienceBar(INT32_MAX, INT64_MAX, INT64_MAX);
+    EXPECT_EQ(top.tenths, 0.0f);
+    EXPECT_EQ(top.wholeTenths, 0);
 
     // Exactly 30 % of the way from level 2 (100) to level 3 (2 x 11 x 2 x 10).
     const int64_t next = calc::experienceForLevel(3);

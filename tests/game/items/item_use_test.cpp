@@ -64,6 +64,25 @@ TEST(ItemUse, UseKindTable) {
     EXPECT_FALSE(client::jewelApplies(470, 5, 0));
 }
 
+// The status byte the use rule reads is the hero's, as the join frame gave
+// it (byte 45); before the hero stands in the world it reads 255.
+TEST(ItemUse, TheUseKindReadsTheHerosStatusByte) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    const ovira::Item stone = makeItem(427, 1);
+    EXPECT_EQ(rig.game.itemUseKind(stone), 6) << "no hero yet";
+    std::vector<uint8_t> joined = test::joinedFrame(0, 100, 100);
+    joined[45] = 0x80;
+    rig.serverSends(joined);
+    rig.steps(2);
+    ASSERT_NE(rig.game.heroActor(), nullptr);
+    EXPECT_EQ(rig.game.itemUseKind(stone), 0) << "the second use is spent";
+    joined[45] = 0;
+    rig.serverSends(joined);
+    rig.steps(2);
+    EXPECT_EQ(rig.game.itemUseKind(stone), 6);
+}
+
 TEST(ItemUse, TwoRightClicksWithinTheCooldownSendOneUse) {
     UseRig r;
     r.world.inventory[20] = makeItem(450, 0, 3);

@@ -8,6 +8,7 @@
 #include "net/cursor_quadro.h"
 #include "net/pacote.h"
 #include "net/sala_chat.h"
+#include "net/world_state.h"
 
 namespace ovira::client {
 
@@ -260,7 +261,7 @@ void Messenger::letterContent(const std::vector<uint8_t>& frame, const TextTable
         start = end + 1;
     }
     letterWindows[number] = id;
-    if (msgr::cutName(sender) != "holvan") win->portrait = letterPortrait(copy);
+    if (msgr::cutName(sender) != kReservedCharacterName) win->portrait = letterPortrait(copy);
 }
 
 void Messenger::roomAnswer(const std::vector<uint8_t>& f, const TextTableLookup& lookup, MessengerEffects& fx) {
