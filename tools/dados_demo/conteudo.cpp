@@ -91,7 +91,6 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeGrove(out);
     writeCastle(out);
     writeStorm(out);
-    writeArena(out);
     writeModels(out);
     writeEffectModels(out);
     writeInterface(out);

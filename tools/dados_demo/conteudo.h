@@ -111,8 +111,6 @@ void writeSea(Output& out);
 void writeGrove(Output& out);
 // The castle map (map 30) and its tactical map's overview picture.
 void writeCastle(Output& out);
-// The arena (map 19), a castle event map.
-void writeArena(Output& out);
 // The siege windows' texts, the table grown to hold them.
 void addSiegeTexts(std::vector<std::string>& texts);
 // The storm keep (map 18), the rain's pictures and the summoned wall.

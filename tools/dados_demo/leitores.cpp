@@ -272,6 +272,8 @@ constexpr const char* kMapTitles =
     "[MapTitles]\r\n"
     "0=Valmora\r\n"
     "11=Cidadela\r\n"
+    "18=Torre da Tormenta\r\n"
+    "19=Arena da Tormenta\r\n"
     "25=Revavo\r\n"
     "30=Valmar\r\n"
     "40=Ermo de Basalto\r\n";

@@ -2,8 +2,10 @@
 // the collapsing-castle event): a courtyard of wet flagstones under a dark
 // sky, where rain falls in long streaks and splashes on the stones, the
 // keep's lightning strikes around the hero and three spark pillars stand in
-// front of the hero's arrival at (64, 64). Also the rain's three pictures,
-// which every rainy map shares, and the model of the wall a player summons.
+// front of the hero's arrival at (64, 64). Maps 18 to 23 share the folder's
+// files, so the arena of map 19 (where fighters see no item names on the
+// ground) is the same courtyard. Also the rain's three pictures, which every
+// rainy map shares, and the model of the wall a player summons.
 #include <algorithm>
 #include <cmath>
 
