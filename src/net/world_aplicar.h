@@ -71,4 +71,10 @@ void recomputePet(WorldState& w, size_t which);
 // Uses up one potion of a bag slot (12..75): one off the stack, gone at 0.
 void usePotion(WorldState& w, int32_t slot);
 
+// Whether a classic frame is one whose handler may change the inventory
+// (the item frames, and the life and mana frames that use up a potion).
+// Every other frame leaves it alone, so a granted extension that owns the
+// inventory needs it kept aside only around these.
+bool mayChangeInventory(const FrameView& v);
+
 }  // namespace ovira::mundo
