@@ -57,6 +57,10 @@ Result applyEvents(WorldState& w, const FrameView& v);
 // Extension frames (C2 F9).
 Result applyExtension(WorldState& w, const std::vector<uint8_t>& frame);
 
+// Stores a ground item in view; past WorldState::kGroundItemsKept the one
+// farthest from the hero goes.
+void storeGroundItem(WorldState& w, GroundItem g);
+
 // Adds experience from a frame; the total stays at the type's maximum.
 void addExperience(WorldState& w, uint64_t gain);
 

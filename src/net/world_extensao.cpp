@@ -232,7 +232,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
                 g.item = e.item;
                 cap(w, g.item);
                 g.isNew = e.isNew;
-                w.groundItems[g.id] = g;
+                storeGroundItem(w, g);
             }
             return Result::Done;
         }

@@ -286,6 +286,8 @@ public:
     static constexpr size_t kDidavListMax = 16;
     static constexpr size_t kPetAttackMax = 32;
     static constexpr size_t kGuildsAskedWhileFullKept = 512;
+    static constexpr size_t kObjectsInViewKept = 400;
+    static constexpr size_t kGroundItemsKept = 400;
     static constexpr int32_t kDefaultItemLevelCap = 15;
 
     WorldState();
@@ -420,6 +422,11 @@ public:
     int32_t rainIntensity = 0;
 
     // ---- in view
+    // At most kObjectsInViewKept objects and kGroundItemsKept ground items:
+    // when a server puts one more in view (it may never take them away
+    // again), the one farthest from the hero goes (of two as far, the higher
+    // id), so a flood of objects can grow neither the memory nor the game's
+    // step, which animates every object in view.
     std::map<int32_t, ViewportObject> viewport;
     std::map<int32_t, GroundItem> groundItems;
     std::vector<ServerMessage> messages;

@@ -38,17 +38,9 @@ TEST_F(ChatRoomDemo, AGrantedRoomConnectsToTheChatServerTheAnswerNames) {
     const std::string answer = std::string("\xCA", 1) + test::padded("127.0.0.1", 15) + std::string("\x07\x00", 2) +
                                std::string("\x01\x00\x00\x00", 4) + std::string(1, '\0') + test::padded("Amigo", 10) +
                                "\x01";
-    const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "sala";
-    std::error_code ec;
-    fs::remove_all(shots, ec);
     const std::string trace = (root->path() / "rastro-sala.json").string();
-    const test::ProgramRun run = test::runBinary(
-        OVIRA_BINARY_PATH,
-        "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --client-data '" +
-            (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
-            shots.string() + "' --demo-monsters 0 --trace '" + trace + "' --auto 'wait:0.5," + test::srvStep(answer) +
-            ",wait:1,shot:sala'",
-        "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun run = test::runSampleDemo(
+        root->path(), "sala", "wait:0.5," + test::srvStep(answer) + ",wait:1,shot:sala", "--trace '" + trace + "'");
     done = true;
     server.join();
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -61,7 +53,7 @@ TEST_F(ChatRoomDemo, AGrantedRoomConnectsToTheChatServerTheAnswerNames) {
     ASSERT_EQ(join.size(), 16u);
     EXPECT_EQ(join[0], 0xC1);
     EXPECT_EQ(join[1], 0x10);
-    EXPECT_EQ(test::runShot(shots, "sala").width, 640) << run.out;
+    EXPECT_EQ(test::runShot(test::sampleDemoShots("sala"), "sala").width, 640) << run.out;
 }
 
 }  // namespace
