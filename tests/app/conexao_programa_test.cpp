@@ -4,12 +4,14 @@
 // not read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
 
+#include "data/imagem_stb.h"
 #include "support/chaves_teste.h"
 #include "support/execucao_programa.h"
 #include "support/servidor_roteiro.h"
@@ -122,6 +124,51 @@ TEST(ConnectionRun, ACharacterListTheClientCannotReadOffersNoCharacter) {
     for (const test::ClientFrame& f : server.last().frames())
         if (f.head() == 0xF3 && f.sub() == 0x03) ++selections;
     EXPECT_EQ(selections, 0u);
+}
+
+// A game server that ends the connection at once: the screen says the
+// connection closed and why, on one centred line ("conexão: closed: o
+// servidor encerrou a conexão") about 270 pixels wide; without the reason
+// the line would be a third of that.
+TEST(ConnectionRun, AClosedConnectionSaysWhyOnTheScreen) {
+    test::ScriptedServer server(47);
+    const RunFolders folders(server.clientKeys());
+    const uint16_t port = server.listenTcp(ServerRole::GameServer);
+    ASSERT_NE(port, 0);
+    const std::string shots = (folders.dir.path() / "fotos").string();
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = test::runBinary(OVIRA_BINARY_PATH,
+                              "--headless --sem-atualizar --size 640x480 --gs 127.0.0.1:" + std::to_string(port) +
+                                  " --shots '" + shots + "' --tela 'espera:1,foto:fechada' " + folders.args(),
+                              "OVIRA_DT_FIXO=0.04");
+        done = true;
+    });
+    while (!done) {
+        server.service(20);
+        for (const auto& connection : server.connections())
+            if (!connection->closed()) connection->close();
+    }
+    child.join();
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_TRUE(hasLine(run.out, "[shot] " + shots + "/000-fechada.png")) << run.out;
+    const std::string png = test::readFile(fs::path(shots) / "000-fechada.png");
+    data::RgbaImage shot;
+    ASSERT_TRUE(data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), shot));
+    ASSERT_EQ(shot.width, 640u);
+    // The message's row: its lit pixels, leftmost and rightmost.
+    int left = 640, right = -1;
+    for (uint32_t y = 195; y < 215; ++y) {
+        for (uint32_t x = 0; x < shot.width; ++x) {
+            const uint8_t* p = &shot.pixels[(y * shot.width + x) * 4];
+            if (p[0] > 100 && p[1] > 100 && p[2] > 100) {
+                left = std::min(left, static_cast<int>(x));
+                right = std::max(right, static_cast<int>(x));
+            }
+        }
+    }
+    EXPECT_GT(right - left, 220) << left << ".." << right;
 }
 
 }  // namespace
