@@ -107,11 +107,18 @@ TEST(ConnectionRun, ACharacterListTheClientCannotReadOffersNoCharacter) {
     const RunFolders folders(server.clientKeys());
     const uint16_t port = server.listenTcp(ServerRole::GameServer);
     ASSERT_NE(port, 0);
-    test::installStandardScript(server, test::StandardScript{});
-    // Count 3 over 40 bytes: entries of 13 bytes, shorter than any entry.
+    server.onConnect(ServerRole::GameServer, {test::plainReply(test::gameHelloFrame(0x1234, "10442"))});
+    server.answer(ServerRole::GameServer, 0xF1, 0x01, {test::plainReply(test::loginResultFrame(1))});
+    server.answer(ServerRole::GameServer, 0xF3, 0x03,
+                  {test::encipheredReply(test::characterSelectedFrame({1, 2, 3, 4}))});
+    // Both lists in one write, so that the client reads them in one go: a
+    // good one, then count 3 over 40 bytes (entries of 13 bytes, shorter than
+    // any entry).
+    std::vector<uint8_t> lists = test::characterListFrame({{0, "Arqueira", 50}, {1, "Mago", 12}});
     std::vector<uint8_t> unreadable = {0xC1, 47, 0xF3, 0x00, 0, 0, 3};
     unreadable.resize(47, 0x41);
-    server.answer(ServerRole::GameServer, 0xF3, 0x00, {test::plainReply(unreadable)});
+    lists.insert(lists.end(), unreadable.begin(), unreadable.end());
+    server.answer(ServerRole::GameServer, 0xF3, 0x00, {test::rawReply(lists)});
     const test::ProgramRun run = runAgainst(server,
                                             "--headless --sem-atualizar --duration 6 --gs 127.0.0.1:" +
                                                 std::to_string(port) + " --account heroi77 --password s3nh4x " +
