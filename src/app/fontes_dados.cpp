@@ -1,9 +1,14 @@
 #include "app/fontes_dados.h"
 
+#include <cstdlib>
+
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/ini_texto.h"
 #include "data/pacote.h"
+#include "net/rede.h"
+#include "net/soquete.h"
+#include "plataforma/processo.h"
 #include "ovira_build_config.h"
 
 #ifndef OVIRA_APP_BUILD_ID
@@ -96,13 +101,18 @@ std::vector<std::string> overlayCandidateNames(std::string_view host) {
 }
 
 bool startOverlayNetwork(const LaunchOptions& options, std::string* error) {
-    (void)error;
-    // Building the overlay network in means writing its start here first.
-    static_assert(!kOverlayNetworkBuiltIn, "the overlay network start is not part of this build");
-    // Without the overlay network there is nothing to start and nothing to
-    // complain about: the run connects directly (and a demo run never needs it).
-    (void)options;
-    return false;
+    // The demo's own server is never behind the overlay network.
+    if (options.demo || !plataforma::redeDoJogoEmbutida()) return false;
+    std::string host;
+    uint16_t port = 0;
+    if (!parseServerAddress(options.gs.empty() ? options.cs : options.gs, &host, &port)) return false;
+    rede::Opcoes start;
+    start.hostsDaRede = overlayCandidateNames(host);
+    if (!rede::ehDaRede(host, start.hostsDaRede)) return false;
+    start.log = std::getenv("OVIRA_REDE_LOG") != nullptr;
+    if (!rede::iniciar(start, error)) return false;
+    std::printf("rede: entrando na rede do jogo embutida (servidor %s)\n", host.c_str());
+    return true;
 }
 
 }  // namespace ovira::client

@@ -32,10 +32,6 @@ std::string compiledBuildId();
 // The compiled-in update base address; empty when the build has none.
 std::string compiledUpdateUrl();
 
-// Whether the overlay network is built into the program. The desktop build
-// leaves it out; the resources report says "sistema" then.
-inline constexpr bool kOverlayNetworkBuiltIn = false;
-
 // The last folder of a ";" list followed by "/Local/ovira.mpk"; empty when
 // that folder is empty.
 std::string perUserPackagePath(std::string_view clientData);
@@ -67,8 +63,11 @@ void applyCommandLineAppearance(const LaunchOptions& options, Settings& settings
 // the host itself unless it holds "." or ":" or is localhost.
 std::vector<std::string> overlayCandidateNames(std::string_view host);
 
-// True when the overlay network was started for this run's server. This
-// build carries no overlay network, so the answer is false without an error.
+// True when the overlay network was started for this run's server: never in
+// a demo run or a build without it, nor for a server outside the network.
+// False with the reason in *error when the start itself failed (the run goes
+// on without it); prints "rede: entrando na rede do jogo embutida (servidor
+// <host>)" when it started.
 bool startOverlayNetwork(const LaunchOptions& options, std::string* error = nullptr);
 
 }  // namespace ovira::client

@@ -101,7 +101,7 @@ void Program::openPreferences() {
 
 void Program::startOverlay() {
     std::string overlayError;
-    const bool overlayStarted = startOverlayNetwork(options, &overlayError);
+    overlayStarted = startOverlayNetwork(options, &overlayError);
     if (!overlayStarted && !overlayError.empty()) std::fprintf(stderr, "rede: %s\n", overlayError.c_str());
 }
 

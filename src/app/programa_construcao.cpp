@@ -196,6 +196,7 @@ void Program::applyPacingAndGameOptions() {
 // ---- connection start and run set-up
 
 Program::ExitCode Program::startConnection() {
+    if (ExitCode code = waitForOverlay()) return code;
     mode = decideRunMode(options);
     if (mode.loginBeforeServer || !options.registerEmail.empty()) session->config.serverListOnHello = false;
     if (ExitCode code = connectFirst()) return code;

@@ -116,6 +116,8 @@ private:
 
     // ---- connection start and run set-up
     ExitCode startConnection();
+    // Waits for the overlay network when this run started it.
+    ExitCode waitForOverlay();
     ExitCode connectFirst();
     ExitCode registerAccount();
     void buildConnectionFlow();
@@ -177,6 +179,7 @@ private:
     const char* const* argv_;
     ProgramSeams seams;
     LaunchOptions options;
+    bool overlayStarted = false;  // the overlay network was started for this run's server
     std::string baseFolder;
     std::optional<StartupPreferences> prefs;
     int width = 0, height = 0;  // the window; the drawable size once full screen

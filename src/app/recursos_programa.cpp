@@ -4,6 +4,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "net/soquete.h"
+#include "plataforma/processo.h"
 
 namespace ovira::client {
 
@@ -75,7 +76,7 @@ int printResourcesReport(const LaunchOptions& options, std::FILE* out) {
     for (const std::string& line : resourceReport(buildResourcesFor(options), builtInFacts())) {
         std::fprintf(out, "%s\n", line.c_str());
     }
-    std::fprintf(out, "pacote.rede=%s\n", kOverlayNetworkBuiltIn ? "tailscale" : "sistema");
+    std::fprintf(out, "pacote.rede=%s\n", plataforma::redeDoJogoEmbutida() ? "embutida" : "sistema");
     std::fflush(out);
     return 0;
 }

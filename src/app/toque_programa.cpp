@@ -343,11 +343,13 @@ void TouchShell::makeCooldownTextures(gfx::Renderer& renderer) const {
     }
 }
 
-float TouchShell::labelSize(float pixels) const {
+float labelSize(const Font& font, float pixels) {
     const float size = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
-    const float scale = env_.font.pixelScale();
+    const float scale = font.pixelScale();
     return scale > 0 ? size / scale : size;
 }
+
+float TouchShell::labelSize(float pixels) const { return client::labelSize(env_.font, pixels); }
 
 int TouchShell::boundSkill(int digit) const {
     const Game& game = env_.game;

@@ -73,6 +73,11 @@ struct TouchShellEnv {
     bool touchMode = false;
 };
 
+// The font size whose glyphs stand pixels high on the screen, in steps of
+// two pixels and never below 14: the size of every label drawn over the
+// game (the touch controls, the overlay network's wait).
+float labelSize(const Font& font, float pixels);
+
 class TouchShell {
 public:
     explicit TouchShell(const TouchShellEnv& env);

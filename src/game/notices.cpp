@@ -142,6 +142,7 @@ void Tickers::push(int32_t count, int32_t interval, const std::string& text, int
     }
     for (int32_t i = 0; i < count; ++i) {
         const int32_t start = sub == 1 ? 0 : ticker->seconds + i * interval;
+        if (ticker->queue.size() >= kTickerQueueKept) ticker->queue.erase(ticker->queue.begin());
         ticker->queue.emplace(start, TickerItem{sub, text, colour, speed});
     }
 }

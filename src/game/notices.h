@@ -60,10 +60,15 @@ struct TickerItem {
     float speed = 0;  // 0 or less: the default speed
 };
 
+// The most messages one band keeps waiting: past it the one that has waited
+// longest (the first in the queue) goes. Some kinds never expire, so a server
+// that keeps sending them would otherwise hold them all until the exit.
+inline constexpr size_t kTickerQueueKept = 64;
+
 // One scrolling band: a queue of messages by start second and the text
 // now crossing the screen.
 struct Ticker {
-    std::multimap<int32_t, TickerItem> queue;  // equal starts keep their order
+    std::multimap<int32_t, TickerItem> queue;  // equal starts keep their order; at most kTickerQueueKept
     int32_t seconds = 10;   // advances only while the band is idle
     uint32_t lastTick = 0;  // ms of the last advance of seconds
     std::string display;    // consumed from its front as it scrolls out

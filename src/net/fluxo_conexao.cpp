@@ -56,13 +56,28 @@ void ConnectionFlow::step(double now) {
         else if (request)
             characterListStep();
         break;
+    case ConnState::Idle:
+    case ConnState::CsConnected:
+    case ConnState::GsConnecting:
+        // A server that takes the connection and never speaks would hold an
+        // unattended run here for good: the connection is ended, with the
+        // reason, and the flow fails as for any ended connection.
+        if (session_.isOpen() && elapsedMs > kServerAnswerMs) {
+            session_.close("silent", "o servidor n\xC3\xA3o respondeu em 30 s");
+            giveClosed();
+        }
+        break;
     case ConnState::Closed:
     case ConnState::Failed:
-        give(std::string("connection ") + Session::stateName(state) + ": " + session_.errorText());
+        giveClosed();
         break;
     default:
         break;
     }
+}
+
+void ConnectionFlow::giveClosed() {
+    give(std::string("connection ") + Session::stateName(session_.state) + ": " + session_.errorText());
 }
 
 void ConnectionFlow::serverListStep() {

@@ -1,8 +1,9 @@
 // The unattended way in: drives a session from the server list through the
 // login and the character list into the world without a player, repeating
 // each request after a retry interval and giving up with a status text when
-// the connection ends, the login is refused or goes unanswered for 30 s, or
-// there is nothing to select.
+// the connection ends, the login is refused or goes unanswered for 30 s, a
+// server says nothing for 30 s where only it can move on, or there is
+// nothing to select.
 #pragma once
 
 #include <string>
@@ -27,6 +28,9 @@ public:
 
     // How long the flow waits for the answer to its login.
     static constexpr double kLoginAnswerMs = 30000;
+    // How long the flow waits, on an open connection, for a server to greet
+    // it or to send the server list: there is nothing it could ask again.
+    static constexpr double kServerAnswerMs = 30000;
 
     // session must outlive the flow.
     ConnectionFlow(Session& session, Options options);
@@ -49,6 +53,8 @@ private:
     void helloStep(bool request);
     void characterListStep();
     void give(std::string text);
+    // Fails with the ended connection's state and reason.
+    void giveClosed();
 
     Session& session_;
     Options options_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "data/texto.h"
 #include "net/quadros.h"
@@ -11,6 +12,21 @@ namespace ovira {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The limit as the full-trace event names it.
+std::string limitText(size_t limit) {
+    if (limit % (size_t{1} << 20) == 0) return std::to_string(limit >> 20) + "MiB";
+    if (limit % 1024 == 0) return std::to_string(limit >> 10) + "KiB";
+    return std::to_string(limit) + "B";
+}
+
+size_t eventReserve(size_t limit) { return std::min(kTraceEventReserve, limit / 4); }
+
+// What a line's text weighs: the memory its string holds, or its escaped
+// form in the document when that is longer.
+size_t textWeight(const std::string& line, bool mayNeedEscapes) {
+    return std::max(line.capacity(), mayNeedEscapes ? jsonEscape(line).size() : line.size());
+}
 
 }  // namespace
 
@@ -71,7 +87,9 @@ std::string jsonStringArray(const std::vector<std::string>& items) {
 }
 
 std::string traceSendLine(std::string_view kind, const TxPacket& packet) {
-    std::string line(kind);
+    std::string line;
+    line.reserve(kind.size() + 1 + 2 * packet.bytes.size());
+    line += kind;
     line += ' ';
     if (packet.secrets.empty()) {
         line += hexLower(packet.bytes);
@@ -91,6 +109,29 @@ std::string traceSendLine(std::string_view kind, const TxPacket& packet) {
     return line;
 }
 
+TraceRecorder::TraceRecorder(size_t limit) : limit_(limit) {}
+
+bool TraceRecorder::take(const std::string& conn, size_t textBytes, bool isEvent) {
+    const size_t cost = textBytes + kTraceLineCost;
+    if (!full_ && held_ + cost <= limit_ - eventReserve(limit_)) {
+        held_ += cost;
+        return true;
+    }
+    if (!full_) {
+        full_ = true;
+        for (const TraceStep& s : steps_) eventsAtFull_.emplace(s.conn, s.events.size());
+        std::string note = "trace-full:" + limitText(limit_);
+        const size_t noteCost = note.capacity() + kTraceLineCost;
+        if (held_ + noteCost <= limit_) {
+            held_ += noteCost;
+            stepFor(conn).events.push_back(std::move(note));
+        }
+    }
+    if (!isEvent || held_ + cost > limit_) return false;
+    held_ += cost;
+    return true;
+}
+
 TraceStep& TraceRecorder::addStep(const std::string& conn) {
     steps_.push_back(TraceStep{"-", conn, {}, {}, {}, {}});
     return steps_.back();
@@ -108,17 +149,28 @@ TraceStep& TraceRecorder::stepFor(const std::string& conn) {
     return findOrAddStep(conn);
 }
 
-void TraceRecorder::event(const std::string& conn, const std::string& text) { stepFor(conn).events.push_back(text); }
+void TraceRecorder::event(const std::string& conn, const std::string& text) {
+    if (full_) {
+        const std::vector<std::string>& told = stepFor(conn).events;
+        const auto mark = eventsAtFull_.find(conn);
+        const size_t from = mark == eventsAtFull_.end() ? 0 : std::min(mark->second, told.size());
+        if (std::find(told.begin() + static_cast<std::ptrdiff_t>(from), told.end(), text) != told.end()) return;
+    }
+    std::string line = text;
+    if (take(conn, textWeight(line, true), true)) stepFor(conn).events.push_back(std::move(line));
+}
 
 void TraceRecorder::rx(const std::string& conn, uint8_t type, const std::vector<uint8_t>& frame) {
-    if (rxFull_) return;
+    if (full_) return;
     const size_t h = frame.empty() ? 2 : frameHeadOffset(frame[0]);
     const unsigned head = h < frame.size() ? frame[h] : 0;
     char sub[3] = "--";
     if (h + 1 < frame.size()) std::snprintf(sub, sizeof sub, "%02X", frame[h + 1]);
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "C%x %02X/%s ", type & 0x0Fu, head, sub);
-    std::string line = prefix;
+    std::string line;
+    line.reserve(std::strlen(prefix) + 2 * frame.size());
+    line += prefix;
     // The four codes of a map-server move admit their holder to the next
     // server, like the password of a login.
     constexpr size_t kMoveCodesAt = 24, kMoveCodesSize = 16;
@@ -132,13 +184,7 @@ void TraceRecorder::rx(const std::string& conn, uint8_t type, const std::vector<
     } else {
         line += hexLower(frame);
     }
-    // A server that floods the connection must not fill the memory through
-    // the trace: past the limit received frames are no longer recorded.
-    if (rxBytes_ + line.size() > kTraceRxLimit) {
-        rxFull_ = true;
-        event(conn, "rx-trace-full:64MiB");
-        return;
-    }
+    if (!take(conn, textWeight(line, false), false)) return;
     rxBytes_ += line.size();
     stepFor(conn).rx.push_back(std::move(line));
 }
@@ -146,11 +192,15 @@ void TraceRecorder::rx(const std::string& conn, uint8_t type, const std::vector<
 void TraceRecorder::rx(const std::string& conn, const RxPacket& packet) { rx(conn, packet.type, packet.bytes); }
 
 void TraceRecorder::tx(const std::string& conn, const TxPacket& packet, bool enciphered) {
-    stepFor(conn).tx.push_back(traceSendLine(enciphered ? "E" : "P", packet));
+    if (full_) return;
+    std::string line = traceSendLine(enciphered ? "E" : "P", packet);
+    if (take(conn, textWeight(line, false), false)) stepFor(conn).tx.push_back(std::move(line));
 }
 
 void TraceRecorder::autoSend(const std::string& conn, const std::string& kind, const TxPacket& packet) {
-    stepFor(conn).autoSent.push_back(traceSendLine(kind, packet));
+    if (full_) return;
+    std::string line = traceSendLine(kind, packet);
+    if (take(conn, textWeight(line, false), false)) stepFor(conn).autoSent.push_back(std::move(line));
 }
 
 std::string TraceRecorder::writeJson(const std::string& scenario, const std::string& extraMeta) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,20 @@ namespace ovira {
 
 struct RxPacket;
 
-// The most bytes of received-frame lines one recorder keeps.
-inline constexpr size_t kTraceRxLimit = size_t{64} << 20;
+// The most memory one recorder's lines take, across every list it keeps
+// (sent, received, automatic answers, events): each line counts its text as
+// the document writes it plus kTraceLineCost. A server that floods the
+// connection with small frames can therefore neither grow the program nor
+// the file written at exit past it (the document is built once more in
+// memory when it is written).
+inline constexpr size_t kTraceLimit = size_t{64} << 20;
+// What holding one line costs beside its text: the string object, its heap
+// block's header, a spare slot of a list that has just doubled, and the
+// quotes and separator around it in the document.
+inline constexpr size_t kTraceLineCost = 3 * sizeof(std::string) + 16 + 4;
+// Of the limit, what stays for connection events once the lines are full, so
+// that the end of each connection is still told.
+inline constexpr size_t kTraceEventReserve = size_t{64} << 10;
 
 // Two lower-case hex digits per byte, no separators.
 std::string hexLower(const uint8_t* bytes, size_t size);
@@ -45,11 +58,18 @@ struct TraceStep {
 
 class TraceRecorder {
 public:
+    // limit: as kTraceLimit, for a smaller recorder.
+    explicit TraceRecorder(size_t limit = kTraceLimit);
+
     void event(const std::string& conn, const std::string& text);
     // A received frame: its type byte as received and its plain bytes. The
-    // codes of a map-server move are written as zero bytes and listed. Once
-    // the received lines hold kTraceRxLimit bytes, further frames are not
-    // recorded; the connection's events say so once ("rx-trace-full:64MiB").
+    // codes of a map-server move are written as zero bytes and listed.
+    //
+    // Once a line would take the recorder past its limit (less the event
+    // reserve), no further frame or packet is recorded; the connection's
+    // events say so once ("trace-full:64MiB"). Later events are kept while
+    // the reserve lasts, each text once per connection, so that a flood of
+    // one event cannot hide how the connection ended.
     void rx(const std::string& conn, uint8_t type, const std::vector<uint8_t>& frame);
     void rx(const std::string& conn, const RxPacket& packet);
     // A packet sent on the program's request, before chain and cipher.
@@ -73,11 +93,22 @@ public:
     const std::vector<TraceStep>& steps() const { return steps_; }
     // Bytes of received-frame lines held.
     size_t rxBytes() const { return rxBytes_; }
+    // What the lines held cost, as counted against the limit.
+    size_t heldBytes() const { return held_; }
+    size_t limit() const { return limit_; }
+    bool full() const { return full_; }
 
 private:
+    // Takes a line's cost; false (and the recorder full) when it does not fit.
+    bool take(const std::string& conn, size_t textBytes, bool isEvent);
+
     std::vector<TraceStep> steps_;
+    size_t limit_;
+    size_t held_ = 0;
     size_t rxBytes_ = 0;
-    bool rxFull_ = false;
+    bool full_ = false;
+    // Per connection, how many events it had told when the trace filled.
+    std::map<std::string, size_t> eventsAtFull_;
 };
 
 // The text of a sent packet in the trace: "E "/"P " and the hex of its plain

@@ -9,10 +9,15 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <vector>
 
-#include "plataforma/biblioteca.h"
-#include "plataforma/pasta_usuario.h"
+#include "ovira_rede_chave.h"
 #include "plataforma/ascii.h"
+#include "plataforma/biblioteca.h"
+#include "plataforma/lzms.h"
+#include "plataforma/pasta_usuario.h"
+#include "plataforma/processo.h"
+#include "plataforma/recurso_anexado.h"
 
 namespace ovira::rede {
 
@@ -20,18 +25,77 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The library's five entry points. All texts are zero-terminated UTF-8.
+struct Entradas {
+    int (*iniciar)(const char* chave, const char* pasta, const char* nome, const char* extra, int log) = nullptr;
+    int (*estado)(char* texto, int tamanho) = nullptr;
+    void (*ip)(char* texto, int tamanho) = nullptr;
+    int (*discar)(const char* host, uint16_t porta, int timeoutMs, char* erro, int tamanho) = nullptr;
+    void (*parar)() = nullptr;
+
+    bool completas() const { return iniciar && estado && ip && discar && parar; }
+};
+
 std::mutex& mutexRede() {
     static std::mutex m;
     return m;
 }
 bool g_iniciada = false;
 Entradas g_entradas;
-Carregador g_carregador;
 
-bool carregarComDlopen(const std::string& path, Entradas& out, std::string* erro) {
-    // Every library loaded stays loaded for the whole process; a failed start
-    // may be retried with another path, so several may be kept.
-    static std::vector<plataforma::Biblioteca> abertas;
+// The key compiled into the build, in writable memory so that it can be
+// wiped once the library has it.
+char g_chaveCompilada[] = OVIRA_BUILD_REDE_CHAVE;
+
+// This program's offset basis of the library hash (not the published one)
+// and the FNV prime.
+constexpr uint64_t kBaseHash = 0x6a09e667f3bcc909ull;
+constexpr uint64_t kPrimoFnv = 0x100000001b3ull;
+
+uint64_t fnvSeguir(uint64_t h, const uint8_t* bytes, size_t tamanho) {
+    for (size_t i = 0; i < tamanho; ++i) {
+        h ^= bytes[i];
+        h *= kPrimoFnv;
+    }
+    return h;
+}
+
+uint64_t lerU64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= uint64_t{p[i]} << (8 * i);
+    return v;
+}
+
+void porU64(std::vector<uint8_t>& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// The hash of a file read in pieces of 1 MiB; false when it cannot be read.
+bool hashDoArquivo(const fs::path& arquivo, uint64_t& hash) {
+    std::ifstream in(arquivo, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> pedaco(size_t{1} << 20);
+    uint64_t h = kBaseHash;
+    while (in) {
+        in.read(pedaco.data(), static_cast<std::streamsize>(pedaco.size()));
+        h = fnvSeguir(h, reinterpret_cast<const uint8_t*>(pedaco.data()), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return false;
+    hash = h;
+    return true;
+}
+
+// A regular file (no link) of that size and hash.
+bool arquivoConfere(const fs::path& arquivo, uint64_t tamanho, uint64_t hash) {
+    std::error_code ec;
+    if (fs::symlink_status(arquivo, ec).type() != fs::file_type::regular) return false;
+    if (fs::file_size(arquivo, ec) != tamanho || ec) return false;
+    uint64_t h = 0;
+    return hashDoArquivo(arquivo, h) && h == hash;
+}
+
+bool carregar(const std::string& path, Entradas& out, std::string* erro) {
+    // Every library loaded stays loaded for the whole process.
     plataforma::Biblioteca b;
     if (!b.abrir(path, erro)) return false;
     out.iniciar = reinterpret_cast<decltype(out.iniciar)>(b.simbolo("qotsnet_iniciar"));
@@ -39,7 +103,6 @@ bool carregarComDlopen(const std::string& path, Entradas& out, std::string* erro
     out.ip = reinterpret_cast<decltype(out.ip)>(b.simbolo("qotsnet_ip"));
     out.discar = reinterpret_cast<decltype(out.discar)>(b.simbolo("qotsnet_discar"));
     out.parar = reinterpret_cast<decltype(out.parar)>(b.simbolo("qotsnet_parar"));
-    abertas.push_back(b);
     return true;
 }
 
@@ -49,11 +112,21 @@ std::string envTexto(const char* name) {
 }
 
 // Overwrites a key's bytes in a way the optimizer may not drop.
+void apagar(char* bytes, size_t tamanho) {
+    volatile char* p = bytes;
+    for (size_t i = 0; i < tamanho; ++i) p[i] = 0;
+}
+
 void apagar(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    apagar(s.data(), s.size());
     s.clear();
 }
+
+// Wipes the program's copy of the key however the start ends.
+struct ChaveEmUso {
+    std::string texto;
+    ~ChaveEmUso() { apagar(texto); }
+};
 
 std::string textoDe(const char* buf, size_t size) {
     return std::string(buf, strnlen(buf, size));
@@ -74,15 +147,98 @@ bool nomeValido(const std::string& nome) {
 
 }  // namespace
 
-void definirCarregador(Carregador carregador) {
-    std::lock_guard<std::mutex> lock(mutexRede());
-    g_carregador = std::move(carregador);
-}
-
 std::string pastaPadrao() {
-    std::string base = plataforma::pastaLocalUsuario();
+    const std::string base = plataforma::pastaUsuario();
     if (base.empty()) return {};
     return base + "/Qo 42.17RV/rede";
+}
+
+uint64_t hashBiblioteca(const uint8_t* bytes, size_t tamanho) { return fnvSeguir(kBaseHash, bytes, tamanho); }
+
+std::string nomeDesempacotado(uint64_t hash) {
+    char nome[48];
+    std::snprintf(nome, sizeof nome, "qotsnet-%016llx.so", static_cast<unsigned long long>(hash));
+    return nome;
+}
+
+bool montarRecurso(const std::vector<uint8_t>& biblioteca, std::vector<uint8_t>& recurso, std::string* erro) {
+    if (biblioteca.empty() || biblioteca.size() > kTamanhoMaximo) {
+        if (erro) *erro = "the library must have 1 to 2147483648 bytes";
+        return false;
+    }
+    std::vector<uint8_t> comprimido;
+    if (!plataforma::comprimirLzms(biblioteca, comprimido, erro)) return false;
+    recurso = {'Q', 'O', 'T', 'S'};
+    porU64(recurso, biblioteca.size());
+    porU64(recurso, hashBiblioteca(biblioteca.data(), biblioteca.size()));
+    recurso.insert(recurso.end(), comprimido.begin(), comprimido.end());
+    return true;
+}
+
+bool desempacotar(const std::string& executavel, const std::string& pasta, std::string* caminho, std::string* erro) {
+    auto falha = [&](const std::string& texto) {
+        if (erro) *erro = texto;
+        return false;
+    };
+    std::vector<uint8_t> recurso;
+    const plataforma::Recurso lido =
+        executavel.empty() ? plataforma::Recurso::Ausente : plataforma::lerRecursoAnexado(executavel, kRecurso, recurso);
+    if (lido == plataforma::Recurso::Ausente) return falha("a rede do jogo não veio neste executável");
+    const std::string danificado = "recurso da rede do jogo danificado";
+    if (lido != plataforma::Recurso::Ok || recurso.size() < kCabecalho || std::memcmp(recurso.data(), "QOTS", 4) != 0)
+        return falha(danificado);
+    const uint64_t tamanho = lerU64(recurso.data() + 4);
+    const uint64_t hash = lerU64(recurso.data() + 12);
+    if (tamanho == 0 || tamanho > kTamanhoMaximo) return falha(danificado);
+
+    const std::string nome = nomeDesempacotado(hash);
+    const fs::path alvo = fs::u8path(pasta) / nome;
+    auto pronto = [&] {
+        if (caminho) *caminho = alvo.string();
+        return true;
+    };
+    if (arquivoConfere(alvo, tamanho, hash)) return pronto();
+
+    std::vector<uint8_t> biblioteca;
+    const plataforma::Descompressao d = plataforma::descomprimirLzms(
+        recurso.data() + kCabecalho, recurso.size() - kCabecalho, static_cast<size_t>(tamanho), biblioteca);
+    if (d == plataforma::Descompressao::SemDescompressor) return falha("descompressor do Windows indisponível");
+    if (d != plataforma::Descompressao::Ok || biblioteca.size() != tamanho ||
+        hashBiblioteca(biblioteca.data(), biblioteca.size()) != hash)
+        return falha(danificado + " (descompressão)");
+
+    // Older versions and temporary files left behind go now.
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::u8path(pasta), ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string entrada = it->path().filename().string();
+        if (entrada.size() >= 8 && entrada.compare(0, 8, "qotsnet-") == 0 && entrada != nome) {
+            std::error_code apagando;
+            fs::remove(it->path(), apagando);
+        }
+    }
+    if (ec) return falha("não foi possível ler a pasta da rede do jogo (" + pasta + ")");
+
+    const std::string naoGravou = "não foi possível gravar a rede do jogo em " + pasta;
+    fs::path temporario = alvo;
+    temporario += ".tmp";
+    {
+        std::ofstream out(temporario, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(biblioteca.data()), static_cast<std::streamsize>(biblioteca.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temporario, ec);
+            return falha(naoGravou);
+        }
+    }
+    fs::rename(temporario, alvo, ec);
+    if (ec) {
+        std::error_code apagando;
+        fs::remove(temporario, apagando);
+        // Another copy of the program may have written it meanwhile.
+        if (arquivoConfere(alvo, tamanho, hash)) return pronto();
+        return falha(naoGravou);
+    }
+    return pronto();
 }
 
 std::string nomeDoNo(const std::string& pasta) {
@@ -121,37 +277,26 @@ bool iniciar(const Opcoes& opcoes, std::string* erro) {
     if (pasta.empty() || !fs::is_directory(fs::u8path(pasta), ec))
         return falha("não foi possível criar a pasta da rede do jogo (" + pasta + ")");
 
-    // No key is built into the program: it comes from the option or the
-    // environment, so a copy of the executable gives nobody access.
-    std::string chave = opcoes.chave.empty() ? envTexto("OVIRA_REDE_CHAVE") : opcoes.chave;
-    if (chave.empty()) {
-        return falha("chave da rede do jogo não configurada (opção da chave ou OVIRA_REDE_CHAVE); "
-                     "rede do jogo indisponível");
-    }
+    // Copied straight into the one string that is wiped on the way out.
+    ChaveEmUso chave;
+    chave.texto.assign(opcoes.chave.empty() ? g_chaveCompilada : opcoes.chave.c_str());
+    if (chave.texto.empty()) return falha("este cliente foi compilado sem a chave da rede do jogo");
 
     std::string path = opcoes.biblioteca;
     if (path.empty()) path = envTexto("OVIRA_REDE_DLL");
-    if (path.empty()) {
-        // This build carries no packed library.
-        apagar(chave);
-        return falha("a rede do jogo não veio neste executável");
-    }
+    if (path.empty() && !desempacotar(plataforma::caminhoExecutavel(), pasta, &path, erro)) return false;
 
     Entradas e;
     std::string motivo;
-    bool carregou = g_carregador ? g_carregador(path, e, &motivo) : carregarComDlopen(path, e, &motivo);
-    if (!carregou) {
-        apagar(chave);
+    if (!carregar(path, e, &motivo))
         return falha("não foi possível carregar a rede do jogo (" + path + ", erro " + motivo + ")");
-    }
-    if (!e.completas()) {
-        apagar(chave);
-        return falha("a rede do jogo deste executável está incompleta");
-    }
+    if (!e.completas()) return falha("a rede do jogo deste executável está incompleta");
 
     std::string nome = opcoes.nomeNo.empty() ? nomeDoNo(pasta) : opcoes.nomeNo;
-    int r = e.iniciar(chave.c_str(), pasta.c_str(), nome.c_str(), "", opcoes.log ? 1 : 0);
-    apagar(chave);
+    const int r = e.iniciar(chave.texto.c_str(), pasta.c_str(), nome.c_str(), "", opcoes.log ? 1 : 0);
+    // The library has the key now: neither copy of it stays behind.
+    apagar(chave.texto);
+    apagar(g_chaveCompilada, sizeof g_chaveCompilada);
     if (r != 0) return falha("a rede do jogo já estava iniciada");
 
     g_entradas = e;

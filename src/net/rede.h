@@ -1,11 +1,13 @@
 // The overlay network: starts the run-time library that joins the private
 // network as a node, reports its state, and installs the connect-redirect
 // hook that turns a TCP connect to an overlay host into a connect to the
-// local port the library hands out.
+// local port the library hands out. The library comes from a path, or
+// packed into the executable, from which it is unpacked into the state
+// folder once per version.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,34 +18,15 @@ namespace ovira::rede {
 struct Opcoes {
     std::string pastaEstado;   // empty: the default folder
     std::string nomeNo;        // empty: the name kept in the folder
-    std::string chave;         // empty: OVIRA_REDE_CHAVE from the environment
+    std::string chave;         // empty: the key compiled into the build
     std::string biblioteca;    // empty: OVIRA_REDE_DLL, else the packed library
     std::vector<std::string> hostsDaRede;
     bool log = false;
 };
 
-// The library's five entry points. All texts are zero-terminated UTF-8.
-struct Entradas {
-    int (*iniciar)(const char* chave, const char* pasta, const char* nome, const char* extra,
-                   int log) = nullptr;
-    int (*estado)(char* texto, int tamanho) = nullptr;
-    void (*ip)(char* texto, int tamanho) = nullptr;
-    int (*discar)(const char* host, uint16_t porta, int timeoutMs, char* erro, int tamanho) = nullptr;
-    void (*parar)() = nullptr;
-
-    bool completas() const { return iniciar && estado && ip && discar && parar; }
-};
-
-// Loads the library at path and fills the entry points it exports (missing
-// ones stay null). False with the system's reason in *erro when the library
-// itself cannot be loaded.
-using Carregador = std::function<bool(const std::string& path, Entradas& out, std::string* erro)>;
-
-// Replaces the loader (an empty function restores the dlopen one). Tests
-// hand in fake entry points through it.
-void definirCarregador(Carregador carregador);
-
-// Starts the network; true also when it was already started.
+// Starts the network; true also when it was already started. Nothing stays
+// installed after a failure, and no copy of the key is left in memory once
+// the library has it.
 bool iniciar(const Opcoes& opcoes, std::string* erro = nullptr);
 // 0 with an empty text while not started; else the library's state (0..5,
 // anything else counts as 5) and its text.
@@ -62,11 +45,36 @@ Destino discar(const std::vector<std::string>& hostsDaRede, const std::string& h
 // The node name kept in folder/"nome.txt", made and written when missing or
 // not of the form "jogador-" + six lower-case hex digits.
 std::string nomeDoNo(const std::string& pasta);
-// The default state folder (the per-user local folder + "/Qo 42.17RV/rede"),
-// empty when no per-user folder is known.
+// The default state folder: the player's own folder (the one the settings
+// live in) + "/Qo 42.17RV/rede"; empty when no such folder is known.
 std::string pastaPadrao();
 
 // DNS suffix of the overlay network's host names.
 inline constexpr const char* kSufixoDns = ".redejog.net";
+
+// ---- the library packed into the executable
+//
+// The executable carries the resource "QOTSNET": "QOTS", the library's size
+// (u64 LE, 1 to kTamanhoMaximo), its hash (u64 LE) and the library
+// compressed with LZMS. Unpacked, it is the file "qotsnet-<hash in 16
+// lower-case hex digits>.so" in the state folder, used again while its hash
+// matches.
+
+inline constexpr const char* kRecurso = "QOTSNET";
+inline constexpr uint64_t kTamanhoMaximo = 0x80000000;
+inline constexpr size_t kCabecalho = 20;
+
+// FNV-1a over 64 bits, from this program's own offset basis.
+uint64_t hashBiblioteca(const uint8_t* bytes, size_t tamanho);
+// "qotsnet-%016llx.so".
+std::string nomeDesempacotado(uint64_t hash);
+// The resource for a library file's bytes; false with a reason when the
+// library cannot be packed.
+bool montarRecurso(const std::vector<uint8_t>& biblioteca, std::vector<uint8_t>& recurso, std::string* erro = nullptr);
+// The library packed into the file executavel, unpacked into pasta (or the
+// copy already there when its hash matches); its path in *caminho. False
+// with the player's text in *erro.
+bool desempacotar(const std::string& executavel, const std::string& pasta, std::string* caminho,
+                  std::string* erro = nullptr);
 
 }  // namespace ovira::rede

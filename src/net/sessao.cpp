@@ -49,7 +49,8 @@ bool Session::open(const std::string& host, uint16_t port) {
     decoder_->setStrict(config.strictSerial);
     received.clear();
     keepaliveArmed = false;
-    currentHost = host;
+    // The reason a previous connection ended is not this one's.
+    lastError.clear();
 
     std::string error;
     if (!socket_) {
@@ -79,10 +80,11 @@ bool Session::connectGameServer(const std::string& host, uint16_t port) {
     return open(host, port);
 }
 
-void Session::close(const std::string& reason) {
+void Session::close(const std::string& reason, const std::string& why) {
     if (socket_) socket_->close();
     if (state != ConnState::Closed && state != ConnState::Failed) {
         state = ConnState::Closed;
+        if (!why.empty()) lastError = why;
         traceEvent("closed:" + reason);
     }
 }
@@ -96,9 +98,10 @@ void Session::fail(ConnState to, const std::string& text) {
     if (socket_) socket_->close();
 }
 
-void Session::noteClosed(const char* event) {
+void Session::noteClosed(const char* event, const char* why) {
     if (state != ConnState::Closed && state != ConnState::Failed) {
         state = ConnState::Closed;
+        lastError = why;
         traceEvent(event);
     }
 }
@@ -124,6 +127,7 @@ bool Session::send(const TxPacket& packet, bool automatic) {
     if (!socket_->send(wire.data(), wire.size())) {
         if (state != ConnState::Closed) {
             state = ConnState::Closed;
+            lastError = kSendFailedText;
             traceEvent("closed:send");
         }
         return false;
@@ -145,12 +149,12 @@ int Session::poll(int timeoutMs) {
     keepaliveTick();
     if (!socket_) return 0;
     if (socket_->isClosed()) {
-        noteClosed("closed:eof");
+        noteClosed("closed:eof", kPeerClosedText);
         return 0;
     }
     const std::vector<uint8_t> bytes = socket_->recv(kPollReadSize, timeoutMs);
     if (bytes.empty()) {
-        if (socket_->isClosed()) noteClosed("closed:eof");
+        if (socket_->isClosed()) noteClosed("closed:eof", kPeerClosedText);
         return 0;
     }
 

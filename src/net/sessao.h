@@ -34,6 +34,10 @@ using WorldApply = std::function<bool(WorldState&, const std::vector<uint8_t>&)>
 // The world state's own entry for one game-server frame.
 bool applyWorldFrame(WorldState& world, const std::vector<uint8_t>& frame);
 
+// Why a connection ended, as the error text says it to the player.
+inline constexpr const char* kPeerClosedText = "o servidor encerrou a conex\xC3\xA3o";
+inline constexpr const char* kSendFailedText = "n\xC3\xA3o foi poss\xC3\xADvel enviar ao servidor";
+
 // Most polls one network pump makes (each with a zero time-out).
 inline constexpr int kMaxPollsPerPump = 16;
 // Most bytes one poll reads.
@@ -52,7 +56,9 @@ public:
     bool connect(const std::string& host, uint16_t port);
     // Straight to a game server; true when connected.
     bool connectGameServer(const std::string& host, uint16_t port);
-    void close(const std::string& reason);
+    // Ends the connection; reason goes to the trace ("closed:" + reason),
+    // why (when given) becomes the error text that says why it ended.
+    void close(const std::string& reason, const std::string& why = {});
     bool isOpen() const;
 
     // Reads once (with the time-out) and handles what arrived; the number of
@@ -112,9 +118,6 @@ public:
     std::deque<RxPacket> received;
     std::vector<proto::ServerListEntry> serverList;
     proto::ServerNames serverNames;
-    // The host of the connection opened last (the messenger's chat rooms
-    // are on the same server).
-    std::string currentHost;
     std::string gameServerHost;
     uint16_t gameServerPort = 0;
     proto::Hello hello;
@@ -156,7 +159,7 @@ private:
     bool open(const std::string& host, uint16_t port);
     void fail(ConnState to, const std::string& text);
     void keepaliveTick();
-    void noteClosed(const char* event);
+    void noteClosed(const char* event, const char* why);
     bool inGame() const;
     // True when the frame was refused (and answered).
     bool rejectPlain(const RxPacket& frame);

@@ -89,9 +89,10 @@ void Session::dispatch(const RxPacket& frame) {
         break;
     case 0xF3:
         if (sub == 0x00) {
-            proto::CharacterList list;
-            if (proto::readCharacterList(bytes, list)) {
-                characterList = std::move(list);
+            // Read into the session's own list: a list the reader refuses
+            // leaves it empty, so no character of an earlier list stays on
+            // offer after the server sent one it could not read.
+            if (proto::readCharacterList(bytes, characterList)) {
                 world.characterListEquipment.clear();
                 const int s = static_cast<int>(state);
                 if (s >= static_cast<int>(ConnState::LoggedIn) && state != ConnState::InWorld)

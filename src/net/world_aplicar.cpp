@@ -167,7 +167,10 @@ bool WorldState::apply(const std::vector<uint8_t>& frame) {
         } else if (capabilityFlags == 0) {
             handled = finish(*this, mainHandler(*this, view));
         } else {
-            const uint32_t owned = capabilityFlags;
+            // Copying the inventory costs an allocation per item: only the
+            // frames that may change it have it kept aside.
+            uint32_t owned = capabilityFlags;
+            if (!mundo::mayChangeInventory(view)) owned &= ~static_cast<uint32_t>(kOwnsInventory);
             OwnedValues kept;
             kept.take(*this, owned);
             handled = finish(*this, mainHandler(*this, view));

@@ -57,6 +57,10 @@ Result applyEvents(WorldState& w, const FrameView& v);
 // Extension frames (C2 F9).
 Result applyExtension(WorldState& w, const std::vector<uint8_t>& frame);
 
+// Stores a ground item in view; past WorldState::kGroundItemsKept the one
+// farthest from the hero goes.
+void storeGroundItem(WorldState& w, GroundItem g);
+
 // Adds experience from a frame; the total stays at the type's maximum.
 void addExperience(WorldState& w, uint64_t gain);
 
@@ -70,5 +74,11 @@ void recomputePet(WorldState& w, size_t which);
 // Shared item rules.
 // Uses up one potion of a bag slot (12..75): one off the stack, gone at 0.
 void usePotion(WorldState& w, int32_t slot);
+
+// Whether a classic frame is one whose handler may change the inventory
+// (the item frames, and the life and mana frames that use up a potion).
+// Every other frame leaves it alone, so a granted extension that owns the
+// inventory needs it kept aside only around these.
+bool mayChangeInventory(const FrameView& v);
 
 }  // namespace ovira::mundo

@@ -4,6 +4,8 @@
 // (only when granted), skill uses and experience.
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 #include "data/saturar.h"
 #include "net/cursor_quadro.h"
@@ -52,19 +54,71 @@ bool exactExt(const std::vector<uint8_t>& f, uint8_t sub, size_t size) {
     return proto::isExtFrame(f, sub) && f.size() == size;
 }
 
+// The NPC list edited slot by slot for one container frame: the last
+// position of each slot the frame names, and for a replaced slot the
+// position from which its entries stay; the list is closed up once at the
+// end. A frame of thousands of entries over a long list would otherwise
+// rescan and shift the whole list for each of them.
+class NpcListEdit {
+public:
+    NpcListEdit(std::vector<ContainerEntry>& list, const std::vector<proto::SlotItem>& items) : list_(list) {
+        for (const auto& e : items) slots_.emplace(e.slot, Slot{});
+        for (size_t i = 0; i < list_.size(); ++i) {
+            if (const auto it = slots_.find(list_[i].slot); it != slots_.end()) it->second.last = i;
+        }
+    }
+
+    // The last entry of a slot the frame names that is still in the list,
+    // or null. Valid until the next replace.
+    ContainerEntry* last(int32_t slot) {
+        const Slot& s = slots_.at(slot);
+        return s.last == kNone ? nullptr : &list_[s.last];
+    }
+
+    // Every entry of the slot leaves the list; (slot, item) is appended.
+    void replace(int32_t slot, const Item& item) {
+        Slot& s = slots_.at(slot);
+        s.last = s.keptFrom = list_.size();
+        list_.push_back({slot, item});
+        replaced_ = true;
+    }
+
+    void finish() {
+        if (!replaced_) return;
+        size_t kept = 0;
+        for (size_t i = 0; i < list_.size(); ++i) {
+            const auto it = slots_.find(list_[i].slot);
+            if (it != slots_.end() && it->second.keptFrom != kNone && i < it->second.keptFrom) continue;
+            if (kept != i) list_[kept] = std::move(list_[i]);
+            ++kept;
+        }
+        list_.resize(kept);
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Slot {
+        size_t last = kNone;
+        size_t keptFrom = kNone;
+    };
+    std::vector<ContainerEntry>& list_;
+    std::unordered_map<int32_t, Slot> slots_;
+    bool replaced_ = false;
+};
+
 void applyContainerList(WorldState& w, uint8_t k, std::vector<proto::SlotItem> items) {
     for (auto& e : items) cap(w, e.item);
     if (k == 6) {
+        NpcListEdit list(w.npcList, items);
         for (const auto& e : items) {
             if (w.windowKind == kWindowShop && !e.item.empty() && e.slot < 120) {
-                const int32_t slot = e.slot;
-                std::erase_if(w.npcList, [slot](const ContainerEntry& c) { return c.slot == slot; });
-                w.npcList.push_back({slot, e.item});
+                list.replace(e.slot, e.item);
                 data::countUp(w.extShopEntries);
             } else {
                 data::countUp(w.extItemsRefused);
             }
         }
+        list.finish();
         return;
     }
     std::map<int32_t, Item>* box = nullptr;
@@ -75,18 +129,16 @@ void applyContainerList(WorldState& w, uint8_t k, std::vector<proto::SlotItem> i
         case 4: box = w.windowKind == kWindowPetTrainer ? &w.trainerBox : &w.chaosBox; break;
         default: break;
     }
+    std::optional<NpcListEdit> list;
+    if (!box && k == 1) list.emplace(w.npcList, items);
     for (const auto& e : items) {
         const int32_t slot = e.slot;
         Item* existing = nullptr;
         if (box) {
             auto it = box->find(slot);
             if (it != box->end()) existing = &it->second;
-        } else if (k == 1) {
-            for (auto it = w.npcList.rbegin(); it != w.npcList.rend(); ++it)
-                if (it->slot == slot) {
-                    existing = &it->item;
-                    break;
-                }
+        } else if (list) {
+            if (ContainerEntry* entry = list->last(slot)) existing = &entry->item;
         }
         bool applied = false;
         if (existing && existing->index == e.item.index) {
@@ -98,13 +150,13 @@ void applyContainerList(WorldState& w, uint8_t k, std::vector<proto::SlotItem> i
         } else if (box && k == 3 && e.item.index > kClassicItemMax) {
             (*box)[slot] = e.item;
             applied = true;
-        } else if (!box && k == 1 && w.windowKind == kWindowVault && e.item.index > kClassicItemMax) {
-            std::erase_if(w.npcList, [slot](const ContainerEntry& c) { return c.slot == slot; });
-            w.npcList.push_back({slot, e.item});
+        } else if (list && w.windowKind == kWindowVault && e.item.index > kClassicItemMax) {
+            list->replace(slot, e.item);
             applied = true;
         }
         data::countUp(applied ? w.extItemsApplied : w.extItemsRefused);
     }
+    if (list) list->finish();
 }
 
 }  // namespace
@@ -180,7 +232,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
                 g.item = e.item;
                 cap(w, g.item);
                 g.isNew = e.isNew;
-                w.groundItems[g.id] = g;
+                storeGroundItem(w, g);
             }
             return Result::Done;
         }

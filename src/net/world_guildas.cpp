@@ -16,14 +16,19 @@ constexpr size_t kGuildInfoSize = 57;
 
 // Index of a guild number in the table, registering an unknown number (and
 // queueing it for a guild-information request). -1 when the table is full;
-// such a number is still asked for, but only once until the table is
-// cleared, or every frame naming it would send another request.
+// such a number is still asked for, but only once while it is among the
+// latest ones asked for, or every frame naming it would send another request.
 int32_t registerGuild(WorldState& w, int32_t number) {
     const int32_t known = w.guildIndexOf(number);
     if (known >= 0) return known;
     const int32_t next = std::max(w.registeredGuilds, 0);
     const bool full = static_cast<size_t>(next) >= w.guilds.size();
-    if (full && !w.guildsAskedWhileFull.insert(number).second) return -1;
+    if (full) {
+        auto& asked = w.guildsAskedWhileFull;
+        if (std::find(asked.begin(), asked.end(), number) != asked.end()) return -1;
+        if (asked.size() >= WorldState::kGuildsAskedWhileFullKept) asked.pop_front();
+        asked.push_back(number);
+    }
     w.guildQueries.push_back(number);
     data::countUp(w.guildQueryCount);
     if (full) return -1;

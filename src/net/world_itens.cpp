@@ -415,6 +415,22 @@ void usePotion(WorldState& w, int32_t slot) {
         --it->second.durability;
 }
 
+bool mayChangeInventory(const FrameView& v) {
+    const uint8_t next = v.has(v.pos + 1) ? v.at(v.pos) : 0;
+    switch (v.head) {
+        case 0x22: case 0x23: case 0x24: case 0x28: case 0x2A: case 0x32: case 0x33: case 0x3F:
+            return true;
+        case 0x26:  // life, max life, or a potion's slot
+            return next != 0xFF && next != 0xFE && next != 0xFD;
+        case 0x27:  // mana and AG, their maximums, or a potion's slot
+            return next != 0xFF && next != 0xFE;
+        case 0xF3:  // the inventory list and one inventory slot
+            return next == 0x10 || next == 0x14;
+        default:
+            return false;
+    }
+}
+
 Result applyItems(WorldState& w, const FrameView& v) {
     const size_t p = v.pos;
     switch (v.head) {

@@ -150,6 +150,9 @@ void WorldState::relateGuild(ObjectGuildState& g) {
 }
 
 int32_t WorldState::guildIndexNamed(const std::string& name) const {
+    // Free entries and guilds whose information has not come yet have no
+    // name: an empty name names none of them.
+    if (name.empty()) return -1;
     for (size_t i = 0; i < guilds.size(); ++i)
         if (guilds[i].name == name) return static_cast<int32_t>(i);
     return -1;

@@ -291,6 +291,9 @@ public:
     static constexpr size_t kChatRecordsKept = 64;
     static constexpr size_t kDidavListMax = 16;
     static constexpr size_t kPetAttackMax = 32;
+    static constexpr size_t kGuildsAskedWhileFullKept = 512;
+    static constexpr size_t kObjectsInViewKept = 400;
+    static constexpr size_t kGroundItemsKept = 400;
     static constexpr int32_t kDefaultItemLevelCap = 15;
 
     WorldState();
@@ -425,6 +428,11 @@ public:
     int32_t rainIntensity = 0;
 
     // ---- in view
+    // At most kObjectsInViewKept objects and kGroundItemsKept ground items:
+    // when a server puts one more in view (it may never take them away
+    // again), the one farthest from the hero goes (of two as far, the higher
+    // id), so a flood of objects can grow neither the memory nor the game's
+    // step, which animates every object in view.
     std::map<int32_t, ViewportObject> viewport;
     std::map<int32_t, GroundItem> groundItems;
     std::vector<ServerMessage> messages;
@@ -522,7 +530,11 @@ public:
     int32_t duelOpponentScore = 0;
     std::vector<int32_t> guildQueries;  // taken by the session after every frame
     int32_t guildQueryCount = 0;
-    std::set<int32_t> guildsAskedWhileFull;  // numbers queued while the table had no room
+    // The latest numbers queued while the table had no room, oldest first:
+    // each is asked for once while it is here. At most
+    // kGuildsAskedWhileFullKept; past that the oldest goes (and may be asked
+    // for again), so a server naming ever new guilds cannot grow it.
+    std::deque<int32_t> guildsAskedWhileFull;
 
     // ---- pets (0 the zari reduv, 1 the raven)
     std::array<PetState, 2> pets{};

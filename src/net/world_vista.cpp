@@ -25,10 +25,30 @@ int32_t heroShortId(const WorldState& w) { return w.heroId & 0x7FFF; }
 // administrator characters.
 bool hiddenName(const std::string& name) { return name.find(kReservedCharacterName) != std::string::npos; }
 
+// Past its limit a list of things in view loses the one farthest from the
+// hero (of two as far, the higher id).
+template <typename Entry>
+void keepNearest(std::map<int32_t, Entry>& list, const WorldState& w, size_t limit) {
+    while (list.size() > limit) {
+        auto farthest = list.begin();
+        int64_t worst = -1;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            const int64_t dx = it->second.x - w.x, dy = it->second.y - w.y;
+            const int64_t d = dx * dx + dy * dy;
+            if (d >= worst) {
+                worst = d;
+                farthest = it;
+            }
+        }
+        list.erase(farthest);
+    }
+}
+
 void store(WorldState& w, ViewportObject o, int32_t generation) {
     o.generation = generation;
     w.deadIds.erase(o.id);
     w.viewport[o.id] = std::move(o);
+    keepNearest(w.viewport, w, WorldState::kObjectsInViewKept);
 }
 
 // Entry size of a list frame whose entries share the bytes after the count
@@ -182,7 +202,7 @@ Result applyGroundItems(WorldState& w, const FrameView& v) {
         } else {
             v.item(e + 4, g.item);
         }
-        w.groundItems[g.id] = std::move(g);
+        storeGroundItem(w, std::move(g));
     }
     return Result::Done;
 }
@@ -211,6 +231,12 @@ Result applyEquipmentSeen(WorldState& w, const FrameView& v) {
 }
 
 }  // namespace
+
+void storeGroundItem(WorldState& w, GroundItem g) {
+    const int32_t id = g.id;
+    w.groundItems[id] = std::move(g);
+    keepNearest(w.groundItems, w, WorldState::kGroundItemsKept);
+}
 
 Result applyView(WorldState& w, const FrameView& v) {
     switch (v.head) {

@@ -1,28 +1,34 @@
 #include "plataforma/pasta_usuario.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace ovira::plataforma {
 
 namespace {
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
 }
-std::string semBarraFinal(std::string s) {
+
+std::string withoutTrailingSlash(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
 }
+
 }  // namespace
 
-std::string pastaLocalUsuario() {
-    std::string v = env("LOCALAPPDATA");
-    if (!v.empty()) return semBarraFinal(v);
-    v = env("XDG_STATE_HOME");
-    if (!v.empty()) return semBarraFinal(v);
-    v = env("HOME");
-    if (!v.empty()) return semBarraFinal(v) + "/.local/state";
-    return {};
+std::string pastaUsuario() {
+    // Relative values of the variable are ignored, as the convention asks.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return withoutTrailingSlash(xdg);
+    const std::string home = homeFolder();
+    if (home.empty()) return {};
+    const std::string base = withoutTrailingSlash(home);
+    return (base == "/" ? std::string() : base) + "/.config";
 }
 
 }  // namespace ovira::plataforma

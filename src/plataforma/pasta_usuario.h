@@ -1,13 +1,16 @@
-// The per-user folder where the program keeps local state that is not a
-// setting (the overlay network's node state, its unpacked library).
+// The per-user folder where the program keeps what belongs to the player
+// and not to the installation: its settings (the registry's stand-in) and
+// the overlay network's node state and unpacked library, each in a folder of
+// its own below it.
 #pragma once
 
 #include <string>
 
 namespace ovira::plataforma {
 
-// LOCALAPPDATA when set and not empty; else XDG_STATE_HOME; else
-// HOME + "/.local/state". Empty when none of them is known. No trailing "/".
-std::string pastaLocalUsuario();
+// $XDG_CONFIG_HOME when that variable holds an absolute path, else
+// $HOME/.config (the home from the password database when HOME is unset).
+// No trailing "/"; empty when no home can be found.
+std::string pastaUsuario();
 
 }  // namespace ovira::plataforma

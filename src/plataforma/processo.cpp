@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "ovira_build_config.h"
+
 extern char** environ;
 
 namespace ovira::plataforma {
@@ -125,5 +127,7 @@ void margensSeguras(int& esquerda, int& topo, int& direita, int& baixo) {
 }
 
 bool indisponivel() { return false; }
+
+bool redeDoJogoEmbutida() { return OVIRA_BUILD_REDE_JOGO != 0; }
 
 }  // namespace ovira::plataforma

@@ -29,4 +29,8 @@ void margensSeguras(int& esquerda, int& topo, int& direita, int& baixo);
 // packages among them): always false here.
 bool indisponivel();
 
+// Whether this build carries the overlay network (a build setting): the
+// shell starts it only then.
+bool redeDoJogoEmbutida();
+
 }  // namespace ovira::plataforma

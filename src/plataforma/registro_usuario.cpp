@@ -1,14 +1,12 @@
 #include "plataforma/registro_usuario.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/ascii.h"
+#include "plataforma/pasta_usuario.h"
 
 namespace ovira::plataforma {
 
@@ -194,24 +192,12 @@ Place find(const std::vector<Line>& lines, std::string_view chave, std::string_v
     return place;
 }
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
-    return {};
-}
 
 }  // namespace
 
 std::string pastaConfiguracaoUsuario() {
-    // Relative values of the variable are ignored, as the convention asks.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        std::string folder = xdg;
-        if (folder.back() != '/') folder += '/';
-        return folder + "ovira/";
-    }
-    const std::string home = homeFolder();
-    if (home.empty()) return {};
-    return home + (home.back() == '/' ? "" : "/") + ".config/ovira/";
+    const std::string folder = pastaUsuario();
+    return folder.empty() ? std::string() : folder + (folder == "/" ? "" : "/") + "ovira/";
 }
 
 std::string arquivoRegistroPadrao() {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/espera_rede.h"
 #include "app/opcoes.h"
+#include "ovira_build_config.h"
+#include "ovira_rede_chave.h"
 #include "config/configuracoes.h"
 #include "data/pacote.h"
+#include "support/env_guard.h"
 #include "support/escritor_pacote.h"
 #include "support/fluxo_capturado.h"
 #include "support/temp_dir.h"
@@ -113,15 +117,51 @@ TEST(FontesDados, OverlayCandidateNames) {
     }
 }
 
-TEST(FontesDados, OverlayNetworkIsNotStartedInThisBuild) {
-    LaunchOptions options;
-    options.cs = "servidor:44405";
-    std::string error;
-    EXPECT_FALSE(startOverlayNetwork(options, &error));
-    EXPECT_EQ(error, "");
-    options.demo = true;
-    EXPECT_FALSE(startOverlayNetwork(options, &error));
-    EXPECT_EQ(error, "");
+// The overlay network is started only for a server inside it, never for the
+// demo, and only by a build that carries it; the run's outcome with the
+// packed library is the program tests' (OverlayRun). Here the test program
+// carries no library, so a start gets as far as looking for it.
+TEST(FontesDados, OverlayNetworkStartsOnlyForAServerInsideIt) {
+    ovira::test::EnvGuard env({"XDG_CONFIG_HOME", "OVIRA_REDE_DLL"});
+    ovira::test::TempDir config;
+    ovira::test::EnvGuard::set("XDG_CONFIG_HOME", config.path().string());
+    struct Case {
+        const char* what;
+        bool demo;
+        std::string cs, gs;
+        bool attempted;  // in a build that carries the network
+    } cases[] = {
+        {"demo", true, "servidor:44405", "", false},
+        {"dotted address", false, "10.0.0.1:44405", "", false},
+        {"name with a domain", false, "jogo.exemplo:44405", "", false},
+        {"no port", false, "servidor", "", false},
+        {"bare machine name", false, "servidor:44405", "", true},
+        {"game server first", false, "10.0.0.1:44405", "100.64.0.3:55901", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaunchOptions options;
+        options.demo = c.demo;
+        options.cs = c.cs;
+        options.gs = c.gs;
+        std::string error;
+        EXPECT_FALSE(startOverlayNetwork(options, &error));
+        EXPECT_EQ(error, c.attempted && OVIRA_BUILD_REDE_JOGO ? std::string(OVIRA_BUILD_REDE_CHAVE).empty()
+                                                                    ? "este cliente foi compilado sem a chave da rede do jogo"
+                                                                    : "a rede do jogo n\xC3\xA3o veio neste execut\xC3\xA1vel"
+                                                              : "");
+    }
+}
+
+TEST(FontesDados, OverlayWaitFailureTexts) {
+    // Still trying when the time ran out: the player is told to try again.
+    const std::string again =
+        "N\xC3\xA3o foi poss\xC3\xADvel entrar na rede do jogo.\n\nVerifique a internet deste aparelho e abra o jogo de "
+        "novo.";
+    EXPECT_EQ(overlayWaitFailureText(1, "x"), again);
+    EXPECT_EQ(overlayWaitFailureText(4, "x"), again);
+    // Otherwise the state's own text.
+    for (int state : {0, 3, 5}) EXPECT_EQ(overlayWaitFailureText(state, "texto do estado"), "texto do estado");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
+#include "ovira_build_config.h"
 #include "support/escritor_pacote.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
@@ -35,6 +36,8 @@ std::string expectedReport() {
     put("@ID@", compiledBuildId());
     put("@SERVIDOR@", compiledServerAddress());
     put("@CONTEUDO@", compiledUpdateUrl().empty() ? "nenhum" : compiledUpdateUrl());
+    // A build that carries the overlay network says so.
+    put("@REDE@", OVIRA_BUILD_REDE_JOGO ? "embutida" : "sistema");
     return text;
 }
 

@@ -148,5 +148,29 @@ inline std::string padded(const std::string& text, size_t width) {
 // A "srv" step: the demo server sends the client a C1 frame of the body
 // (head first); the step puts in its length.
 inline std::string srvStep(const std::string& body) { return "srv:C100" + hexOf(body); }
+// The same with a C2 frame, for bodies of more than 252 bytes.
+inline std::string srvWideStep(const std::string& body) { return "srv:C20000" + hexOf(body); }
+
+// A headless 640x480 demo run on the sample set under root, without the
+// demo's own monsters, playing the action script and writing its shots to
+// the folder named under the test output (emptied first); extra options
+// follow.
+inline ProgramRun runSampleDemo(const std::filesystem::path& root, const std::string& shotsName,
+                                const std::string& script, const std::string& extra,
+                                const std::string& environment = "OVIRA_DT_FIXO=0.25") {
+    const std::filesystem::path shots = std::filesystem::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / shotsName;
+    std::error_code ec;
+    std::filesystem::remove_all(shots, ec);
+    return runBinary(OVIRA_BINARY_PATH,
+                     "--demo --sem-atualizar --headless --duration 60 --size 640x480 --client-data '" +
+                         (root / "Data").string() + "' --tables '" + (root / "tabelas").string() + "' --shots '" +
+                         shots.string() + "' --demo-monsters 0 --auto '" + script + "' " + extra,
+                     environment);
+}
+
+// Where runSampleDemo writes the shots of that name.
+inline std::filesystem::path sampleDemoShots(const std::string& shotsName) {
+    return std::filesystem::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / shotsName;
+}
 
 }  // namespace ovira::test

@@ -53,6 +53,24 @@ TEST(NoticeBoard, An301stQuietStepPushesAnEmptyNotice) {
     EXPECT_EQ(board.timer, 300);
 }
 
+// A server that keeps sending notices that never expire: each band keeps a
+// bounded queue; the message due first (it has waited longest) makes room.
+TEST(TickersPush, AFloodOfNoticesKeepsEachBandsQueueBounded) {
+    Tickers t;
+    for (int i = 0; i < 1000; ++i) {
+        t.push(30, 1, "cima " + std::to_string(i), 1, 0, 0);
+        t.push(30, 1, "baixo " + std::to_string(i), 4, 0, 0);
+    }
+    ASSERT_EQ(t.upper.queue.size(), client::kTickerQueueKept);
+    ASSERT_EQ(t.lower.queue.size(), client::kTickerQueueKept);
+    // The newest push's last copy is due last.
+    EXPECT_EQ(t.upper.queue.rbegin()->second.text, "cima 999");
+    EXPECT_EQ(t.upper.queue.rbegin()->first, t.upper.seconds + 29);
+    EXPECT_EQ(t.lower.queue.rbegin()->second.text, "baixo 999");
+    // Room is made at the front: nothing left is due before what was dropped.
+    EXPECT_EQ(t.upper.queue.begin()->first, t.upper.seconds + 29);
+}
+
 TEST(TickersPush, KindsPickTheBandAndTheQueueOrder) {
     Tickers t;
     t.push(31, 1, "demais", 1, 0, 0);

@@ -360,6 +360,44 @@ TEST(ConnectionFlow, EndOfTheConnectionEndsTheFlow) {
         rig.frame(flow, 0.75);
         EXPECT_TRUE(flow.failed);
         EXPECT_EQ(flow.status, "connection closed: " + rig.session.errorText());
+        // The status names why it ended.
+        EXPECT_EQ(rig.session.errorText(), "o servidor encerrou a conex\xC3\xA3o");
+    }
+}
+
+// Servers that take the connection and then say nothing where only they can
+// move the way on: the flow waits 30 s, then ends the connection with the
+// reason and fails as for any ended connection.
+TEST(ConnectionFlow, ASilentServerEndsTheFlowAfterThirtySeconds) {
+    struct Case {
+        const char* what;
+        bool connectServer;
+        bool greets;
+        ConnState waiting;
+    } cases[] = {
+        {"connect server without a greeting", true, false, ConnState::Idle},
+        {"connect server without a list", true, true, ConnState::CsConnected},
+        {"game server without a greeting", false, false, ConnState::GsConnecting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowRig rig;
+        TraceRecorder trace;
+        rig.session.setTrace(&trace);
+        if (c.greets) rig.server.onConnect(ServerRole::ConnectServer, {plainReply(test::csHelloFrame())});
+        ASSERT_TRUE(c.connectServer ? rig.session.connect("cs", kCsPort) : rig.session.connectGameServer("gs", 55901));
+        ConnectionFlow flow(rig.session, login());
+        for (double t : {0.0, 10.0, 29.9}) {
+            rig.frame(flow, t);
+            EXPECT_FALSE(flow.failed) << t;
+            EXPECT_EQ(rig.session.state, c.waiting) << t;
+        }
+        rig.frame(flow, 30.1);
+        EXPECT_TRUE(flow.failed);
+        EXPECT_EQ(flow.status, "connection closed: o servidor n\xC3\xA3o respondeu em 30 s");
+        EXPECT_EQ(rig.session.state, ConnState::Closed);
+        EXPECT_FALSE(rig.session.isOpen());
+        EXPECT_EQ(trace.stepFor("ovira").events.back(), "closed:silent");
     }
 }
 

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 #include <sys/stat.h>
 
 #include "net/pedidos.h"
 #include "net/quadros.h"
 #include "net/sala_chat.h"
+#include "net/sessao.h"
 #include "support/bytes.h"
+#include "support/memoria_heap.h"
 #include "support/quadros_servidor_teste.h"
 #include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
@@ -193,7 +199,7 @@ TEST(Trace, AFloodOfReceivedFramesStopsAtTheLimit) {
     body.u8(0x30).u8(0x01).zeros(0xFFFF - 5);
     const std::vector<uint8_t> frame = test::c2Frame(body);
     ASSERT_EQ(frame.size(), 0xFFFFu);
-    const size_t frames = kTraceRxLimit / (2 * frame.size()) + 64;
+    const size_t frames = kTraceLimit / (2 * frame.size()) + 64;
     TraceRecorder trace;
     for (size_t i = 0; i < frames; ++i) trace.rx("ovira", 0xC2, frame);
     trace.event("ovira", "closed:eof");
@@ -207,12 +213,91 @@ TEST(Trace, AFloodOfReceivedFramesStopsAtTheLimit) {
     EXPECT_LT(step.rx.size(), frames);
     EXPECT_GT(step.rx.size(), frames - 70);
     EXPECT_EQ(held, trace.rxBytes());
-    EXPECT_LE(held, kTraceRxLimit);
-    EXPECT_LE(reserved, kTraceRxLimit + kTraceRxLimit / 64);
+    EXPECT_LE(held, kTraceLimit);
+    EXPECT_LE(reserved, kTraceLimit + kTraceLimit / 64);
     // One line says so; the connection's later events are still kept.
     ASSERT_EQ(step.events.size(), 2u);
-    EXPECT_EQ(step.events[0], "rx-trace-full:64MiB");
+    EXPECT_EQ(step.events[0], "trace-full:64MiB");
     EXPECT_EQ(step.events[1], "closed:eof");
+}
+
+// A game server that floods the connection with small frames: a socket
+// that hands the session its hello and then, batch by batch, pings (which
+// the session answers by itself) and plain frames it must refuse, and
+// forgets what the session sends back.
+class FloodSocket : public ISocket {
+public:
+    explicit FloodSocket(int frames) : left_(frames) {}
+    bool connect(const std::string&, uint16_t, int, std::string*) override { return true; }
+    bool send(const uint8_t*, size_t) override { return true; }
+    std::vector<uint8_t> recv(size_t maxBytes, int) override {
+        std::vector<uint8_t> out;
+        if (!helloSent_) {
+            helloSent_ = true;
+            return test::gameHelloFrame(0x1234, "10442");
+        }
+        static const std::vector<uint8_t> ping = test::c1Frame(test::Bytes().u8(0x71));
+        static const std::vector<uint8_t> refused = test::c1Frame(test::Bytes().u8(0x1E).zeros(4));
+        for (int i = 0; i < 500 && left_ > 0; ++i, --left_) {
+            const std::vector<uint8_t>& f = left_ % 10 == 0 ? refused : ping;
+            if (out.size() + f.size() > maxBytes) break;
+            out.insert(out.end(), f.begin(), f.end());
+        }
+        return out;
+    }
+    bool isClosed() const override { return false; }
+    void close() override {}
+
+private:
+    int left_;
+    bool helloSent_ = false;
+};
+
+// The trace's lines of every list together stay within the recorder's
+// limit, in memory and in the file, and the connection's end is still told.
+TEST(Trace, AFloodOfSmallFramesStaysWithinTheLimitInEveryList) {
+    constexpr size_t kLimit = size_t{2} << 20;
+    constexpr int kFrames = 100000;
+    TraceRecorder trace(kLimit);
+    Session session("ovira", nullptr, SessionConfig{}, &trace, [=] { return std::make_unique<FloodSocket>(kFrames); });
+    ASSERT_TRUE(session.connectGameServer("gs", 55901));
+    session.poll(0);
+    ASSERT_EQ(session.state, ConnState::GsHello);
+
+    const bool counting = test::HeapCounter::available();
+    std::optional<test::HeapCounter> heap;
+    if (counting) heap.emplace();
+    while (session.poll(0) > 0) session.takeReceived();
+    session.close("exit");
+    const uint64_t peak = counting ? heap->peakBytes() : 0;
+    heap.reset();
+
+    // Every list got lines until the limit, and the limit was reached.
+    const TraceStep& step = trace.stepFor("ovira");
+    EXPECT_TRUE(trace.full());
+    EXPECT_GT(step.rx.size(), 1000u);
+    EXPECT_GT(step.autoSent.size(), 1000u);
+    EXPECT_GT(step.events.size(), 100u);
+    EXPECT_LT(step.rx.size(), static_cast<size_t>(kFrames));
+    EXPECT_NE(std::find(step.events.begin(), step.events.end(), "trace-full:2MiB"), step.events.end());
+    EXPECT_EQ(step.events.back(), "closed:exit");
+
+    // What the lines hold, reckoned from the lists themselves: each list's
+    // slots and each line's heap text.
+    size_t held = 0;
+    for (const TraceStep& s : trace.steps()) {
+        for (const auto* list : {&s.tx, &s.rx, &s.events, &s.autoSent}) {
+            held += list->capacity() * sizeof(std::string);
+            for (const std::string& line : *list) held += line.capacity() + 1;
+        }
+    }
+    EXPECT_LE(held, kLimit);
+    EXPECT_LE(trace.heldBytes(), kLimit);
+    // The document holds the lines and a few hundred bytes around them.
+    EXPECT_LE(trace.writeJson("ovira-live", "").size(), kLimit + 512);
+    // Measured by the allocator: the flood took no more than the limit and
+    // what the session holds for one batch of frames.
+    if (counting) EXPECT_LE(peak, kLimit + (size_t{1} << 20)) << "peak " << peak;
 }
 
 TEST(Trace, UnwritableFileIsReported) {

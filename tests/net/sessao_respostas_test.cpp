@@ -168,6 +168,28 @@ TEST(SessionAnswers, CharacterCreationAndDeletionKeepTheListInSlotOrder) {
     EXPECT_EQ(s.characterList.entries[1].name, "Novo");
 }
 
+// A character list whose entries the reader refuses (count 3 over 40 bytes:
+// entries of 13 bytes) leaves the session's list empty with the new header
+// bytes: none of the earlier characters stays on offer. The state and the
+// character-list equipment stay as they were.
+TEST(SessionAnswers, ARefusedCharacterListEmptiesTheList) {
+    GameRig rig;
+    Session& s = rig.session;
+    s.state = ConnState::LoggedIn;
+    rig.exchange(test::characterListFrame({{0, "Um"}, {1, "Dois"}}, 1, 2));
+    ASSERT_EQ(s.state, ConnState::CharList);
+    ASSERT_EQ(s.characterList.entries.size(), 2u);
+    s.state = ConnState::LoggedIn;
+    s.world.characterListEquipment[1] = {};
+
+    rig.exchange(c1(Bytes().u8(0xF3).u8(0x00).u8(4).u8(5).u8(3).zeros(40)));
+    EXPECT_TRUE(s.characterList.entries.empty());
+    EXPECT_EQ(s.characterList.classLimit, 4);
+    EXPECT_EQ(s.characterList.secondByte, 5);
+    EXPECT_EQ(s.state, ConnState::LoggedIn);
+    EXPECT_EQ(s.world.characterListEquipment.count(1), 1u);
+}
+
 TEST(SessionAnswers, WorldRequestsMapReadyGuildNamesAndSpeeds) {
     GameRig rig;
     rig.worldHook = [](WorldState& w, const std::vector<uint8_t>& frame) {

@@ -3,7 +3,9 @@
 // container lists by kind, stuns and equipment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <map>
 
 #include "world_apply_casos.h"
 
@@ -37,6 +39,11 @@ TEST(WorldExtension, Frames) {
     auto list = [](uint8_t kind, uint16_t slot, const Item& item) {
         Bytes b = Bytes().u8(kind).u16(1);
         slotItem(b, slot, item);
+        return extFrame(0x24, b);
+    };
+    auto listOf = [](uint8_t kind, const std::vector<std::pair<uint16_t, Item>>& entries) {
+        Bytes b = Bytes().u8(kind).u16(static_cast<uint16_t>(entries.size()));
+        for (const auto& [slot, item] : entries) slotItem(b, slot, item);
         return extFrame(0x24, b);
     };
     const std::vector<uint8_t> exp = extFrame(0x53, Bytes().u32(5).u64(1000).u32(1).u8(0));
@@ -112,6 +119,58 @@ TEST(WorldExtension, Frames) {
              ++w.extItemsApplied;
          },
          [](WorldState& w) { w.windowKind = kWindowVault; }},
+        {"vault list: a slot named twice keeps the later item, at the end",
+         listOf(1, {{4, makeItem(800)}, {9, makeItem(801)}, {4, makeItem(802)}}),
+         [](WorldState& w) {
+             w.npcList = {{9, makeItem(801)}, {4, makeItem(802)}};
+             w.extItemsApplied += 3;
+         },
+         [](WorldState& w) { w.windowKind = kWindowVault; }},
+        {"list of kind 1 replaces the same item in place, in any window", list(1, 4, makeItem(7, 3)),
+         [](WorldState& w) {
+             w.npcList = {{4, makeItem(7, 3)}};
+             ++w.extItemsApplied;
+         }},
+        {"shop goods: the slot's entries go, the new one is appended",
+         listOf(6, {{4, makeItem(700)}, {5, makeItem(701)}, {4, Item{}}}),
+         [](WorldState& w) {
+             w.npcList = {{6, makeItem(50)}, {4, makeItem(700)}, {5, makeItem(701)}};
+             w.extShopEntries += 2;
+             ++w.extItemsRefused;
+         },
+         [](WorldState& w) {
+             w.windowKind = kWindowShop;
+             w.npcList.insert(w.npcList.begin() + 1, {6, makeItem(50)});
+         }},
+        {"viewed shop: an extension item at any slot, a classic one only in place",
+         listOf(3, {{100, makeItem(650)}, {101, makeItem(100)}, {90, makeItem(11, 4)}}),
+         [](WorldState& w) {
+             w.viewedItems[100] = makeItem(650);
+             w.viewedItems[90] = makeItem(11, 4);
+             w.extItemsApplied += 2;
+             ++w.extItemsRefused;
+         }},
+        {"chaos box: extension items below slot 32", listOf(4, {{2, makeItem(600)}, {32, makeItem(601)}, {0, makeItem(13, 1)}}),
+         [](WorldState& w) {
+             w.chaosBox[2] = makeItem(600);
+             w.chaosBox[0] = makeItem(13, 1);
+             w.extItemsApplied += 2;
+             ++w.extItemsRefused;
+         }},
+        {"kind 4 fills the trainer box while its window is open", listOf(4, {{3, makeItem(610)}, {1, makeItem(14, 2)}}),
+         [](WorldState& w) {
+             w.trainerBox[3] = makeItem(610);
+             w.trainerBox[1] = makeItem(14, 2);
+             w.extItemsApplied += 2;
+         },
+         [](WorldState& w) { w.windowKind = kWindowPetTrainer; }},
+        {"own trade offer", listOf(5, {{7, makeItem(620)}, {4, makeItem(10, 5)}, {8, makeItem(300)}}),
+         [](WorldState& w) {
+             w.trade.ownItems[7] = makeItem(620);
+             w.trade.ownItems[4] = makeItem(10, 5);
+             w.extItemsApplied += 2;
+             ++w.extItemsRefused;
+         }},
         {"stun", extFrame(0x41, Bytes().u32(0x10200).u64(9)),
          [](WorldState& w) {
              ++w.stunCount;
@@ -119,6 +178,45 @@ TEST(WorldExtension, Frames) {
          }},
         {"unknown sub", extFrame(0x20, Bytes().zeros(3)), {}, {}, false, false},
     });
+}
+
+// A vault of 10,000 entries that container frames replace slot by slot, some
+// slots twice: the list ends as taking every entry out of its slot and
+// appending it, one after the other, would leave it (reckoned here by the
+// order in which each slot was last written).
+TEST(WorldExtension, ContainerListsReplaceTenThousandVaultEntries) {
+    constexpr int kEntries = 10000, kPerFrame = 2500;
+    WorldState w;
+    w.windowKind = kWindowVault;
+    std::map<int32_t, std::pair<int, Item>> lastWritten;
+    int order = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        w.npcList.push_back({i, makeItem(7)});
+        lastWritten[i] = {order++, makeItem(7)};
+    }
+    int32_t applied = 0;
+    for (int first = 0; first < kEntries; first += kPerFrame) {
+        Bytes b = Bytes().u8(1).u16(kPerFrame);
+        for (int i = first; i < first + kPerFrame; ++i) {
+            // Every seventh entry names a slot of the frame before again,
+            // with another item.
+            const int32_t slot = i % 7 == 0 && i >= kPerFrame ? i - kPerFrame : i;
+            const Item item = makeItem(600 + i % 97);
+            slotItem(b, static_cast<uint16_t>(slot), item);
+            lastWritten[slot] = {order++, item};
+            ++applied;
+        }
+        ASSERT_TRUE(w.apply(extFrame(0x24, b)));
+    }
+    std::vector<std::pair<int, ContainerEntry>> byOrder;
+    for (const auto& [slot, written] : lastWritten) byOrder.push_back({written.first, {slot, written.second}});
+    std::sort(byOrder.begin(), byOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ContainerEntry> expected;
+    for (const auto& [key, entry] : byOrder) expected.push_back(entry);
+
+    EXPECT_EQ(w.extItemsApplied, applied);
+    ASSERT_EQ(w.npcList.size(), expected.size());
+    EXPECT_TRUE(w.npcList == expected);
 }
 
 TEST(WorldExtension, MasterFramesWithTheCapability) {

@@ -52,7 +52,7 @@ TEST(WorldGuilds, Frames) {
          [](WorldState& w) {
              w.guildQueries.push_back(779);
              ++w.guildQueryCount;
-             w.guildsAskedWhileFull.insert(779);
+             w.guildsAskedWhileFull.push_back(779);
              w.viewport[0x0200].guild = {-1, 0, 2, 3, 0};
          },
          [](WorldState& w) { w.registeredGuilds = 2000; }},
@@ -113,6 +113,18 @@ TEST(WorldGuilds, Frames) {
              w.viewport[0x0200].guild.relation = 2;
          },
          [](WorldState& w) { w.viewport[0x0200].guild.guildIndex = 0; }},
+        // The unnamed entries are free ones or guilds not yet described.
+        {"war started with no name matches no guild", c1(Bytes().u8(0x62).zeros(8).u8(1).u8(0)),
+         [](WorldState& w) {
+             w.warOpponentName.clear();
+             w.warActive = 1;
+             w.warColours = 1;
+             w.warSide = 0;
+         },
+         [](WorldState& w) {
+             w.viewport[0x0200].guild.guildIndex = 1;
+             w.warOpponentName = "Velha";
+         }},
         {"war ended", c1(Bytes().u8(0x63).u8(0)),
          [](WorldState& w) {
              w.warActive = 0;
@@ -220,6 +232,32 @@ TEST(WorldGuilds, AFullTableAsksForAnUnknownGuildOnceUntilItChanges) {
     ASSERT_TRUE(w.apply(guildsInView({{99, 0, 0x0200}})));
     EXPECT_EQ(w.guildQueries, std::vector<int32_t>{99});
     EXPECT_EQ(w.guildIndexOf(99), 0);
+}
+
+// A server that names ever new guilds while the table is full: each is
+// asked for, and the numbers kept to ask only once stay a bounded few, the
+// latest ones.
+TEST(WorldGuilds, AFullTableKeepsABoundedSetOfNumbersAskedFor) {
+    WorldState w;
+    for (size_t i = 0; i < WorldState::kGuildTableSize; ++i) w.guilds[i].number = static_cast<int32_t>(1000 + i);
+    w.registeredGuilds = static_cast<int32_t>(WorldState::kGuildTableSize);
+    constexpr int kNumbers = 10000;
+    for (int first = 0; first < kNumbers; first += 200) {
+        Bytes b = Bytes().u8(0x65).u8(200);
+        for (int i = 0; i < 200; ++i) b.u32(static_cast<uint32_t>(50000 + first + i)).u8(0).u8(2).u8(3).u16be(0x0200).zeros(3);
+        ASSERT_TRUE(w.apply(c2(b)));
+    }
+    EXPECT_EQ(w.guildQueries.size(), static_cast<size_t>(kNumbers));
+    EXPECT_EQ(w.guildsAskedWhileFull.size(), WorldState::kGuildsAskedWhileFullKept);
+    EXPECT_EQ(w.guildsAskedWhileFull.back(), 50000 + kNumbers - 1);
+
+    // A number among the latest is not asked for again; the first one was
+    // dropped long ago and is.
+    w.guildQueries.clear();
+    ASSERT_TRUE(w.apply(guildsInView({{50000 + kNumbers - 1, 0, 0x0200}, {50000, 0, 0x0201}})));
+    EXPECT_EQ(w.guildQueries, std::vector<int32_t>{50000});
+    EXPECT_EQ(w.guildsAskedWhileFull.size(), WorldState::kGuildsAskedWhileFullKept);
+    EXPECT_EQ(w.guilds.size(), WorldState::kGuildTableSize);
 }
 
 TEST(WorldGuilds, WarColoursBySide) {

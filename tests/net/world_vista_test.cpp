@@ -362,6 +362,51 @@ TEST(WorldView, RemovalsMovesAndTheHero) {
     });
 }
 
+// A server that puts thousands of monsters and ground items in view and
+// never takes them away: each list keeps its limit, the nearest to the hero.
+TEST(WorldView, AFloodOfObjectsAndGroundItemsKeepsTheNearest) {
+    WorldState w;
+    w.heroId = 0x0101;
+    w.x = 100;
+    w.y = 100;
+    constexpr int kCount = 3000;
+    // Monster i stands i / 24 tiles east of the hero (the farther, the
+    // later), in frames of 250 entries.
+    auto distance = [](int i) { return i / 24; };
+    for (int first = 0; first < kCount; first += 250) {
+        Bytes b = Bytes().u8(0x13).u8(250);
+        for (int i = first; i < first + 250; ++i)
+            b.u16be(static_cast<uint16_t>(0x0200 + i)).u8(0).u8(3).u32(0).u8(static_cast<uint8_t>(100 + distance(i)))
+                .u8(100).u8(100).u8(100).u8(0x20);
+        ASSERT_TRUE(w.apply(c2(b)));
+    }
+    ASSERT_EQ(w.viewport.size(), WorldState::kObjectsInViewKept);
+    int farthest = 0;
+    for (const auto& [id, o] : w.viewport) farthest = std::max(farthest, o.x - 100);
+    EXPECT_EQ(farthest, distance(static_cast<int>(WorldState::kObjectsInViewKept) - 1));
+    EXPECT_EQ(w.viewport.count(0x0200), 1u);
+
+    // Ground items the same way, south of the hero.
+    for (int first = 0; first < kCount; first += 250) {
+        Bytes b = Bytes().u8(0x20).u8(250);
+        for (int i = first; i < first + 250; ++i)
+            b.u16be(static_cast<uint16_t>(0x0400 + i)).u8(100).u8(static_cast<uint8_t>(100 + distance(i)))
+                .u8(0x10).u8(0).u8(0).u8(0).u8(0);
+        ASSERT_TRUE(w.apply(c2(b)));
+    }
+    ASSERT_EQ(w.groundItems.size(), WorldState::kGroundItemsKept);
+    int deepest = 0;
+    for (const auto& [id, g] : w.groundItems) deepest = std::max(deepest, g.y - 100);
+    EXPECT_EQ(deepest, distance(static_cast<int>(WorldState::kGroundItemsKept) - 1));
+
+    // One more that comes nearer than all pushes out one of the farthest.
+    Bytes near = Bytes().u8(0x13).u8(1);
+    near.u16be(0x7000).u8(0).u8(3).u32(0).u8(100).u8(101).u8(100).u8(101).u8(0x20);
+    ASSERT_TRUE(w.apply(c1(near)));
+    EXPECT_EQ(w.viewport.size(), WorldState::kObjectsInViewKept);
+    EXPECT_EQ(w.viewport.count(0x7000), 1u);
+}
+
 TEST(WorldView, TeleportToAnotherMapClearsWhatIsInView) {
     WorldState w = test::busyWorld();
     w.shopTitles[w.heroId] = "Minha";

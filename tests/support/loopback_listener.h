@@ -32,10 +32,12 @@ private:
 
 class LoopbackListener {
 public:
-    // Binds 127.0.0.1 on a free port and listens. With a backlog of 0 the
-    // system queues one connection and leaves later ones unanswered, which
-    // shows a connect that runs into its time-out without any network.
-    explicit LoopbackListener(int backlog = 8);
+    // Binds 127.0.0.1 on a free port (or on the port given, for a program
+    // that connects to a fixed one) and listens; ok() is false when the
+    // port is taken. With a backlog of 0 the system queues one connection and
+    // leaves later ones unanswered, which shows a connect that runs into its
+    // time-out without any network.
+    explicit LoopbackListener(int backlog = 8, uint16_t port = 0);
     ~LoopbackListener();
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;

@@ -56,6 +56,9 @@ CommandContext Game::commandContext(uint32_t openWindows) const {
     c.inWorld = inWorld();
     c.inDuel = world.duelActive != 0;
     c.duelPartner = world.duelOpponentName;
+    // The messenger keeps no mark of having asked for the list: the friend
+    // server sends it at world entry and again when it comes back, so the
+    // list is on hand exactly while the friend server is up.
     c.friendListRequested = messenger.friendServerUp;
     return c;
 }

@@ -7,7 +7,9 @@
 
 #include "game/social/command_window.h"
 #include "net/pedidos.h"
+#include "support/bytes.h"
 #include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
 
 namespace ovira {
 namespace {
@@ -50,6 +52,26 @@ TEST(CommandWindow, WithoutAHeroActorTheContextStillNamesTheHero) {
     EXPECT_TRUE(c.inWorld);
     EXPECT_TRUE(c.inDuel);
     EXPECT_EQ(c.duelPartner, "Rival");
+}
+
+// The friend command may add a friend while the messenger has its friend
+// list from the friend server: from world entry (when the server sends the
+// list of its own), not while the friend server is gone, and again once a
+// new list arrives.
+TEST(CommandWindow, TheFriendListFlagFollowsTheFriendServer) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    EXPECT_TRUE(rig.game.commandContext(0).friendListRequested);
+
+    // Friend state 252: the friend server is gone.
+    rig.serverSends(test::c1Frame(test::Bytes().u8(0xC4).fixed("Amiga", 10).u8(252)));
+    rig.steps(1);
+    EXPECT_FALSE(rig.game.commandContext(0).friendListRequested);
+
+    // The friend list: no letters, a mailbox of 50, one friend.
+    rig.serverSends(test::c1Frame(test::Bytes().u8(0xC0).u8(0).u8(50).u8(1).fixed("Amiga", 10).u8(3)));
+    rig.steps(1);
+    EXPECT_TRUE(rig.game.commandContext(0).friendListRequested);
 }
 
 TEST(CommandWindow, TheTargetIsTheSelectedActorInView) {

@@ -195,7 +195,10 @@ TEST(MessengerInGame, AChatRoomOverLoopbackOpensReceivesAndDropsWithItsWindow) {
         c.sendPlain(roomTextFrame(1, "ola"));
     });
 
-    // The answer names another host: the room still goes to the game server's.
+    // The answer names another host: with a host override for the game
+    // servers (the connect server's host, when the run came through one) the
+    // room goes there too.
+    rig.session.config.overrideHost = "127.0.0.1";
     rig.serverSends(roomAnswerFrame("10.20.30.40", 77, 4321, "Amiga"));
     rig.steps(1);
     const auto& rooms = rig.game.messenger.chatWindows;

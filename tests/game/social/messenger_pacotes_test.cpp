@@ -3,6 +3,7 @@
 // chat-room traffic, all on hand-built frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -155,6 +156,38 @@ TEST(MessengerPackets, FriendAddedRequestedAndDeleted) {
     m.friendPacket({0xC1, 0x03, 0xC0}, packetTexts, fx);
     m.friendPacket(sealed(Bytes().hex("C5 00 C1 01").fixed("Gil", 10)), packetTexts, fx);
     EXPECT_TRUE(m.friends.empty());
+}
+
+// A server that announces one new friend after another: the list stops at
+// what a friend-list frame can carry, and a full friend-list frame fills it.
+TEST(MessengerPackets, TheFriendListStopsAtWhatAListFrameCarries) {
+    Messenger m;
+    MessengerEffects fx;
+    char name[11];
+    for (int i = 0; i < 400; ++i) {
+        std::snprintf(name, sizeof name, "Amigo%03d", i);
+        m.friendPacket(sealed(Bytes().hex("C1 00 C1 01").fixed(name, 10).u8(1)), packetTexts, fx);
+    }
+    ASSERT_EQ(m.friends.size(), client::kFriendsKept);
+    auto listed = [&m](const std::string& n) {
+        return std::any_of(m.friends.begin(), m.friends.end(), [&n](const auto& f) { return f.name == n; });
+    };
+    EXPECT_TRUE(listed("Amigo254"));
+    EXPECT_FALSE(listed("Amigo255"));
+
+    std::vector<std::pair<std::string, int>> entries;
+    for (int i = 0; i < 255; ++i) {
+        std::snprintf(name, sizeof name, "Lista%03d", i);
+        entries.push_back({name, 2});
+    }
+    Bytes b;
+    b.hex("C2 00 00 C0").u8(0).u8(50).u8(255);
+    for (const auto& [n, state] : entries) b.fixed(n, 10).u8(state);
+    std::vector<uint8_t> wide = b.data();
+    wide[1] = static_cast<uint8_t>(wide.size() >> 8);
+    wide[2] = static_cast<uint8_t>(wide.size());
+    m.friendPacket(wide, packetTexts, fx);
+    EXPECT_EQ(m.friends.size(), 255u);
 }
 
 TEST(MessengerPackets, LettersListedOnceAndSortedByHowTheyCame) {

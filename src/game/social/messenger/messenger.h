@@ -60,6 +60,10 @@ LetterPortrait letterPortrait(const std::vector<uint8_t>& frame);
 
 inline constexpr size_t kRoomLinesKept = 500;
 inline constexpr size_t kRoomMembersKept = 256;
+// The most friends the list holds: as many as one friend-list frame can
+// carry (its count is one byte). A server that keeps announcing new friends
+// one by one cannot grow it further.
+inline constexpr size_t kFriendsKept = 255;
 
 struct MessengerWindow {
     struct Member {
@@ -258,6 +262,7 @@ struct Messenger {
 
     // ---- lists and views
     static bool sameName(const std::string& a, const std::string& b);
+    // Appends a friend; nothing once the list holds kFriendsKept.
     void addFriend(const std::string& name, uint8_t state);
     void setFriendState(const std::string& name, uint8_t state);
     void sortFriends(int32_t mode);

@@ -148,8 +148,10 @@ void Game::applyMessengerEffects(const MessengerEffects& fx) {
                                             letter.subject, letter.figureByte, letter.poseByte, letter.body));
     }
     for (const MessengerEffects::RoomConnection& c : fx.roomConnections) {
-        // Rooms live on the server the hero plays on, whatever the answer names.
-        chatClient.host = session.currentHost;
+        // The game server's host override stands for every server host the
+        // servers name, the room's too; without one the room is where the
+        // answer says.
+        chatClient.host = session.config.overrideHost;
         if (!chatClient.open(c.room, c.window, c.host, static_cast<uint32_t>(c.ticket))) {
             if (MessengerWindow* room = messenger.window(c.window)) room->room = -1;
         }

@@ -30,6 +30,7 @@ bool Messenger::sameName(const std::string& a, const std::string& b) {
 }
 
 void Messenger::addFriend(const std::string& name, uint8_t state) {
+    if (friends.size() >= kFriendsKept) return;
     friends.push_back({msgr::cutName(name), state});
 }
 

@@ -1,0 +1,182 @@
+// The program against hand-made servers on 127.0.0.1: how an unattended run
+// ends when a server takes the connection and says nothing or ends it, and
+// what the character choice offers after a character list the client could
+// not read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "data/imagem_stb.h"
+#include "support/chaves_teste.h"
+#include "support/execucao_programa.h"
+#include "support/servidor_roteiro.h"
+#include "support/temp_dir.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ServerRole;
+
+// Key files that match the server's keys and the sample tables: what a run
+// needs to reach its main loop.
+struct RunFolders {
+    test::TempDir dir;
+
+    explicit RunFolders(const CipherKeys& keys) {
+        test::writeKeyFiles(dir, keys, "Data");
+        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
+                 dir.path() / "tabelas");
+    }
+    std::string args() const {
+        return "--client-data '" + (dir.path() / "Data").string() + "' --tables '" + (dir.path() / "tabelas").string() +
+               "'";
+    }
+};
+
+// Runs the program while the server answers on this thread.
+test::ProgramRun runAgainst(test::ScriptedServer& server, const std::string& args,
+                            const std::string& environment = "OVIRA_DT_FIXO=0.25") {
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = test::runBinary(OVIRA_BINARY_PATH, args, environment);
+        done = true;
+    });
+    while (!done) server.service(20);
+    child.join();
+    return run;
+}
+
+bool hasLine(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0 || text.find("\n" + start) != std::string::npos;
+}
+
+const std::string kLogin = " --account heroi77 --password s3nh4x --char Arqueira ";
+
+// A connect server that accepts and never speaks, and one that ends the
+// connection when asked for the server list: the unattended run ends as
+// failed (exit code 1) with the flow's status, which says why. The game
+// clock runs a quarter second a frame, so the thirty seconds of silence
+// pass in a moment (a run that never ended would stop at its duration, with
+// exit code 0).
+TEST(ConnectionRun, ASilentOrClosingConnectServerEndsTheUnattendedRun) {
+    struct Case {
+        const char* what;
+        bool greetsThenCloses;
+        std::string line;
+        std::string event;
+    } cases[] = {
+        {"silent", false,
+         "connection flow failed: connection closed: o servidor n\xC3\xA3o respondeu em 30 s", "closed:silent"},
+        {"closes", true, "connection flow failed: connection closed: o servidor encerrou a conex\xC3\xA3o",
+         "closed:eof"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScriptedServer server(41);
+        const RunFolders folders(server.clientKeys());
+        const uint16_t port = server.listenTcp(ServerRole::ConnectServer);
+        ASSERT_NE(port, 0);
+        if (c.greetsThenCloses) {
+            server.onConnect(ServerRole::ConnectServer, {test::plainReply(test::csHelloFrame())});
+            server.on(ServerRole::ConnectServer, 0xF4, 0x06,
+                      [](test::ServerConnection& connection, const test::ClientFrame&) { connection.close(); });
+        }
+        const std::string trace = (folders.dir.path() / "rastro.json").string();
+        const test::ProgramRun run = runAgainst(server, "--headless --sem-atualizar --duration 20 --cs 127.0.0.1:" +
+                                                            std::to_string(port) + kLogin + "--trace '" + trace +
+                                                            "' " + folders.args());
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_TRUE(hasLine(run.err, c.line)) << run.err;
+        EXPECT_NE(test::readFile(trace).find("\"" + c.event + "\""), std::string::npos);
+    }
+}
+
+// The game server sends the character list and then, in the same answer,
+// one whose entries the client cannot read: no character of the first list
+// stays on offer, so the unattended run, which takes the first character
+// listed, finds none and ends as failed, having selected nothing.
+TEST(ConnectionRun, ACharacterListTheClientCannotReadOffersNoCharacter) {
+    test::ScriptedServer server(43);
+    const RunFolders folders(server.clientKeys());
+    const uint16_t port = server.listenTcp(ServerRole::GameServer);
+    ASSERT_NE(port, 0);
+    server.onConnect(ServerRole::GameServer, {test::plainReply(test::gameHelloFrame(0x1234, "10442"))});
+    server.answer(ServerRole::GameServer, 0xF1, 0x01, {test::plainReply(test::loginResultFrame(1))});
+    server.answer(ServerRole::GameServer, 0xF3, 0x03,
+                  {test::encipheredReply(test::characterSelectedFrame({1, 2, 3, 4}))});
+    // Both lists in one write, so that the client reads them in one go: a
+    // good one, then count 3 over 40 bytes (entries of 13 bytes, shorter than
+    // any entry).
+    std::vector<uint8_t> lists = test::characterListFrame({{0, "Arqueira", 50}, {1, "Mago", 12}});
+    std::vector<uint8_t> unreadable = {0xC1, 47, 0xF3, 0x00, 0, 0, 3};
+    unreadable.resize(47, 0x41);
+    lists.insert(lists.end(), unreadable.begin(), unreadable.end());
+    server.answer(ServerRole::GameServer, 0xF3, 0x00, {test::rawReply(lists)});
+    const test::ProgramRun run = runAgainst(server,
+                                            "--headless --sem-atualizar --duration 6 --gs 127.0.0.1:" +
+                                                std::to_string(port) + " --account heroi77 --password s3nh4x " +
+                                                folders.args(),
+                                            "OVIRA_DT_FIXO=0.04");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.err, "connection flow failed: no character on the account")) << run.err;
+    EXPECT_FALSE(hasLine(run.out, "in world: ")) << run.out;
+    size_t selections = 0;
+    for (const test::ClientFrame& f : server.last().frames())
+        if (f.head() == 0xF3 && f.sub() == 0x03) ++selections;
+    EXPECT_EQ(selections, 0u);
+}
+
+// A game server that ends the connection at once: the screen says the
+// connection closed and why, on one centred line ("conexão: closed: o
+// servidor encerrou a conexão") about 270 pixels wide; without the reason
+// the line would be a third of that.
+TEST(ConnectionRun, AClosedConnectionSaysWhyOnTheScreen) {
+    test::ScriptedServer server(47);
+    const RunFolders folders(server.clientKeys());
+    const uint16_t port = server.listenTcp(ServerRole::GameServer);
+    ASSERT_NE(port, 0);
+    const std::string shots = (folders.dir.path() / "fotos").string();
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = test::runBinary(OVIRA_BINARY_PATH,
+                              "--headless --sem-atualizar --size 640x480 --gs 127.0.0.1:" + std::to_string(port) +
+                                  " --shots '" + shots + "' --tela 'espera:1,foto:fechada' " + folders.args(),
+                              "OVIRA_DT_FIXO=0.04");
+        done = true;
+    });
+    while (!done) {
+        server.service(20);
+        for (const auto& connection : server.connections())
+            if (!connection->closed()) connection->close();
+    }
+    child.join();
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_TRUE(hasLine(run.out, "[shot] " + shots + "/000-fechada.png")) << run.out;
+    const std::string png = test::readFile(fs::path(shots) / "000-fechada.png");
+    data::RgbaImage shot;
+    ASSERT_TRUE(data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), shot));
+    ASSERT_EQ(shot.width, 640u);
+    // The message's row: its lit pixels, leftmost and rightmost.
+    int left = 640, right = -1;
+    for (uint32_t y = 195; y < 215; ++y) {
+        for (uint32_t x = 0; x < shot.width; ++x) {
+            const uint8_t* p = &shot.pixels[(y * shot.width + x) * 4];
+            if (p[0] > 100 && p[1] > 100 && p[2] > 100) {
+                left = std::min(left, static_cast<int>(x));
+                right = std::max(right, static_cast<int>(x));
+            }
+        }
+    }
+    EXPECT_GT(right - left, 220) << left << ".." << right;
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,68 @@
+// Resources appended to an executable's file and the LZMS blocks they
+// carry: the trailer pinned on a hand-built byte sequence, a block replaced
+// under its name, and files that end in something else.
+#include "plataforma/recurso_anexado.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plataforma/lzms.h"
+#include "support/temp_dir.h"
+
+namespace ovira::plataforma {
+namespace {
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+TEST(AppendedResource, TheBlockAndItsTrailerFollowTheProgram) {
+    test::TempDir dir;
+    const std::string exe = dir.write("programa", "PROG").string();
+    ASSERT_TRUE(anexarRecurso(exe, "QOTSNET", bytesOf("abc")));
+    const std::string expected = std::string("PROG") + "abc" + std::string("QOTSNET\0", 8) +
+                                 std::string("\x03\0\0\0\0\0\0\0", 8) + "OVIRAREC";
+    EXPECT_EQ(test::readFile(exe), expected);
+    std::vector<uint8_t> block;
+    ASSERT_EQ(lerRecursoAnexado(exe, "QOTSNET", block), Recurso::Ok);
+    EXPECT_EQ(block, bytesOf("abc"));
+
+    // Packing again replaces the block instead of piling up another.
+    ASSERT_TRUE(anexarRecurso(exe, "QOTSNET", bytesOf("outro bloco")));
+    ASSERT_EQ(lerRecursoAnexado(exe, "QOTSNET", block), Recurso::Ok);
+    EXPECT_EQ(block, bytesOf("outro bloco"));
+    EXPECT_EQ(test::readFile(exe).size(), 4u + 11u + 24u);
+    EXPECT_EQ(lerRecursoAnexado(exe, "OUTRO", block), Recurso::Ausente);
+}
+
+TEST(AppendedResource, FilesWithoutOneOrWithABrokenOne) {
+    test::TempDir dir;
+    std::vector<uint8_t> block;
+    EXPECT_EQ(lerRecursoAnexado((dir.path() / "nada").string(), "QOTSNET", block), Recurso::Ausente);
+    EXPECT_EQ(lerRecursoAnexado(dir.write("curto", "OVIRAREC").string(), "QOTSNET", block), Recurso::Ausente);
+    EXPECT_EQ(lerRecursoAnexado(dir.write("programa", std::string(100, 'x')).string(), "QOTSNET", block),
+              Recurso::Ausente);
+    // The trailer names a block larger than what comes before it.
+    const std::string cut = std::string("ab") + std::string("QOTSNET\0", 8) + std::string("\x09\0\0\0\0\0\0\0", 8) +
+                            "OVIRAREC";
+    EXPECT_EQ(lerRecursoAnexado(dir.write("cortado", cut).string(), "QOTSNET", block), Recurso::Danificado);
+    std::string erro;
+    EXPECT_FALSE(anexarRecurso((dir.path() / "nada").string(), "QOTSNET", {1}, &erro));
+    EXPECT_FALSE(anexarRecurso(dir.write("p", "x").string(), "NOME-LONGO", {1}, &erro));
+}
+
+TEST(Lzms, BlocksGoAndComeBack) {
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 200000; ++i) data.push_back(static_cast<uint8_t>((i * 7) % 251 + (i / 1000)));
+    std::vector<uint8_t> packed, back;
+    ASSERT_TRUE(comprimirLzms(data, packed));
+    EXPECT_LT(packed.size(), data.size());
+    ASSERT_EQ(descomprimirLzms(packed.data(), packed.size(), data.size(), back), Descompressao::Ok);
+    EXPECT_EQ(back, data);
+    // A cut block, and no block of size 0.
+    EXPECT_EQ(descomprimirLzms(packed.data(), packed.size() / 3, data.size(), back), Descompressao::Danificado);
+    EXPECT_EQ(descomprimirLzms(packed.data(), packed.size(), 0, back), Descompressao::SemDescompressor);
+}
+
+}  // namespace
+}  // namespace ovira::plataforma
