@@ -517,6 +517,9 @@ public:
     void vaultKeypadKey(int32_t key);
     // Closes the keypad and overwrites the typed digits before they go.
     void closeVaultKeypad();
+    // A vault keypad outlives no vault: once the vault is gone the keypad
+    // closes and its digits are wiped. Run after every applied frame.
+    void vaultGoneCheck();
     // The vault PIN answer (head 0x83, results 10..13) after the world
     // state read it.
     void vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h);

@@ -327,6 +327,9 @@ struct SeenCounters {
     // the server opened.
     int32_t siegeStanding = 0;
     int32_t siegeWeapon = 0;
+    // The event dialogue's mode: leaving the code entry takes the code
+    // typed into the chat's field with it.
+    int32_t ticketMode = 0;
 };
 
 class Ui {
@@ -1126,6 +1129,9 @@ private:
     // Ends the event NPC's dialogue; a code typed into the shared chat field
     // goes with it, so that no later Enter can post it.
     void ticketClose();
+    // Empties the chat's field when the event dialogue has left its code
+    // entry since the last look.
+    void followTicketMode();
     // The split server's agreement window (NPC interaction 6).
     void splitWindow(gfx::DrawList& list);
     // The veteran NPC's tabbed panel.

@@ -262,7 +262,12 @@ TEST(EventEntryWindow, DidavErozuvRowsOutsideTheHerosLevelTakeNoClick) {
 // ---- the event NPC window
 
 TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
-    for (const bool byWalking : {false, true}) {
+    // Every way out of the code entry: the close button, walking away, and
+    // the server switching the dialogue to its chips (C1 06 94 00 ...)
+    // without a word from the window.
+    enum class Way { CloseButton, Walking, ServerFrame };
+    for (const Way way : {Way::CloseButton, Way::Walking, Way::ServerFrame}) {
+        const int w = static_cast<int>(way);
         EventRig rig;
         ASSERT_TRUE(rig.enterWorld());
         rig.send(c1Frame({0x94, 0x02, 0x00, 0x00}));
@@ -276,15 +281,25 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
         const auto codes = rig.framesWithHead(0x9D);
         ASSERT_EQ(codes.size(), 1u);
         EXPECT_EQ(rig.ui.chatInput.text, "QX7RTA2B");
-        if (byWalking) {
+        if (way == Way::Walking) {
             EXPECT_TRUE(rig.ui.closeNpcWindows());
-        } else {
+        } else if (way == Way::CloseButton) {
             rig.click(485, 405);
+        } else {
+            rig.send(c1Frame({0x94, 0x00, 0x00, 0x00}));
         }
         rig.steps(2);
-        EXPECT_EQ(rig.session.world.ticketState, 0) << byWalking;
-        EXPECT_TRUE(rig.ui.chatInput.text.empty()) << byWalking;
-        EXPECT_EQ(rig.framesWithHead(0x97).size(), 1u) << byWalking;
+        EXPECT_NE(rig.session.world.ticketState, 3) << w;
+        // The next Enter opens the chat, and the one after posts nothing
+        // that was typed as the code.
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        EXPECT_TRUE(rig.ui.chatInput.text.empty()) << w;
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        rig.steps(2);
+        for (const auto& f : rig.framesWithHead(0x00)) {
+            EXPECT_EQ(std::string(f.begin(), f.end()).find("QX7RTA2B"), std::string::npos) << w;
+        }
+        EXPECT_EQ(rig.framesWithHead(0x97).size(), way == Way::ServerFrame ? 0u : 1u) << w;
     }
 }
 

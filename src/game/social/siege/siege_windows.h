@@ -107,6 +107,8 @@ bool mayRegister(int32_t castleState, bool registered, uint8_t guildRank, const 
 uint32_t countMarks(const std::map<int32_t, Item>& inventory);
 int32_t markCell(const std::map<int32_t, Item>& inventory);
 bool feeShort(int64_t zen, int64_t fee);
+// Whether a guard mode is a visitor's, who pays and enters by the entry rule.
+bool feeVisitor(uint32_t feeMode);
 bool taxTabLocked(uint8_t guildRank, const std::string& allianceName, const std::string& guildName);
 int32_t stateText(int32_t castleState);
 int32_t stageText(int32_t castleState);
