@@ -1460,8 +1460,6 @@ public:
     MessengerInput messengerInput;
     ChatClient chatClient;
     PartyList party;
-    // The valid members, copied after every member list; empty out of a party.
-    std::vector<PartyMember> partyMembers;
     Invitation invitation;
     // The last party inviter's id, which a party answer without its own box
     // value sends back.
