@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "data/lista_limitada.h"
 #include "data/texto.h"
 #include "data/utf8_corte.h"
 #include "ui/ui.h"
@@ -192,6 +193,16 @@ bool Ui::wantsTextInput() const {
 
 // ---- keys
 
+void Ui::openOwnShopFromChat() {
+    // The shop is set up from the bag: a closed inventory opens with it,
+    // as the S key would need it open.
+    if ((openWindowMask() & kInventory) == 0) toggleWindow(kInventory);
+    if ((openWindowMask() & kOwnShop) != 0 || toggleWindow(kOwnShop)) return;
+    // Another window holds the screen (a trade, an NPC, a box): the player
+    // hears why nothing opened.
+    game.chatLine(game.text(1121, "A loja n\xC3\xA3o p\xC3\xB4" "de ser aberta"), kLineInfo);
+}
+
 void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     ChatInput& chat = chatInput;
@@ -324,13 +335,13 @@ void Ui::keyPress(UiKey key) {
     if (chat.open) {
         if (key == UiKey::Enter) {
             if (!chat.text.empty()) {
-                chat.sentLines.push_back(chat.text);
+                appendNewest(chat.sentLines, chat.text, ChatInput::kSentLinesKept);
                 if (!chat.whisperTarget.empty() && chat.text.front() != '/') {
                     game.sendWhisper(chat.whisperTarget, chat.text);
                 } else {
                     const Game::ChatResult result = game.submitChat(chat.text, openWindowMask(), false);
                     if (result.openTeleport) windows.teleport = true;
-                    if (result.openShop) toggleWindow(kOwnShop);
+                    if (result.openShop) openOwnShopFromChat();
                 }
             }
             chat.text.clear();

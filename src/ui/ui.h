@@ -149,7 +149,9 @@ struct ChatInput {
     // The field's whole text is selected: the next key replaces it.
     bool replaceText = false;
     bool replaceTarget = false;
+    // The lines sent, newest last; a long session keeps only the latest.
     std::vector<std::string> sentLines;
+    static constexpr size_t kSentLinesKept = 64;
     // The remembered whisper targets the Up and Down keys step through; the
     // bar lists the others around the whisper field.
     WhisperSlots whispers;
@@ -1129,6 +1131,9 @@ private:
     // Ends the event NPC's dialogue; a code typed into the shared chat field
     // goes with it, so that no later Enter can post it.
     void ticketClose();
+    // "/personalshop" asked for the own shop: it opens with the inventory
+    // it needs, or a line says it could not.
+    void openOwnShopFromChat();
     // Empties the chat's field when the event dialogue has left its code
     // entry since the last look.
     void followTicketMode();

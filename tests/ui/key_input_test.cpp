@@ -182,6 +182,48 @@ TEST(WindowKeys, ToggleOpenAndClose) {
     EXPECT_TRUE(rig.ui.masterTree);
 }
 
+// "/personalshop" typed with the inventory closed opens the shop with the
+// bag it is set up from; where another window holds the screen, a line
+// says the shop could not open instead of nothing at all.
+TEST(ChatKeys, ThePersonalShopCommandOpensTheShopOrSaysWhyNot) {
+    KeyRig rig;
+    rig.session.world.level = 60;
+    const auto say = [&](const std::string& text) {
+        rig.ui.keyPress(UiKey::Enter);
+        rig.ui.textInput(text);
+        rig.ui.keyPress(UiKey::Enter);
+    };
+    ASSERT_FALSE(rig.ui.windows.inventory);
+    say("/personalshop");
+    EXPECT_TRUE(rig.ui.windows.ownShop);
+    EXPECT_TRUE(rig.ui.windows.inventory);
+
+    rig.ui.closeWindow(ovira::client::Ui::kOwnShopBit);
+    rig.ui.closeWindow(ovira::client::Ui::kInventoryBit);
+    // An NPC shop is open: the own shop cannot open beside it.
+    rig.serverSends({0xC1, 0x04, 0x30, 0x01});  // an NPC shop
+    rig.steps(2);
+    rig.takeSystemLog();
+    say("/personalshop");
+    EXPECT_FALSE(rig.ui.windows.ownShop);
+    EXPECT_NE(rig.takeSystemLog().find("A loja n\xC3\xA3o p\xC3\xB4" "de ser aberta"), std::string::npos);
+}
+
+// The sent-lines history keeps the newest lines of a long session.
+TEST(ChatKeys, TheSentLinesHistoryIsBounded) {
+    KeyRig rig;
+    const size_t kept = ovira::client::ChatInput::kSentLinesKept;
+    for (size_t i = 0; i < kept + 10; ++i) {
+        rig.ui.keyPress(UiKey::Enter);
+        rig.ui.textInput("/" + std::to_string(i % 9 + 1) + " linha" + std::to_string(i));
+        rig.ui.keyPress(UiKey::Enter);
+    }
+    ASSERT_EQ(rig.ui.chatInput.sentLines.size(), kept);
+    EXPECT_EQ(rig.ui.chatInput.sentLines.back(), "/" + std::to_string((kept + 9) % 9 + 1) + " linha" +
+                                                     std::to_string(kept + 9));
+    EXPECT_EQ(rig.ui.chatInput.sentLines.front(), "/" + std::to_string(10 % 9 + 1) + " linha10");
+}
+
 TEST(WindowKeys, RepairAndOwnShopKeys) {
     KeyRig rig;
     rig.session.world.level = 60;
