@@ -318,8 +318,14 @@ void Ui::keyPress(UiKey key) {
         case UiKey::F2: chatAction(ChatAction::ToggleNormal); return;
         case UiKey::F3: chatAction(ChatAction::ToggleInput); return;
         case UiKey::F4: chatAction(ChatAction::CycleSize); return;
-        case UiKey::PageUp: chatAction(ChatAction::PageBack); return;
-        case UiKey::PageDown: chatAction(ChatAction::PageForward); return;
+        case UiKey::PageUp:
+            pageWindowLists(true);
+            chatAction(ChatAction::PageBack);
+            return;
+        case UiKey::PageDown:
+            pageWindowLists(false);
+            chatAction(ChatAction::PageForward);
+            return;
         case UiKey::Up: chatAction(ChatAction::WhisperBack); return;
         case UiKey::Down: chatAction(ChatAction::WhisperForward); return;
         default: break;
@@ -556,8 +562,24 @@ bool Ui::wheel(int delta) {
     // The chat window and the game menu are centred on wide screens.
     const float x640 = (static_cast<float>(mouseX) - (l.virtualWidth - 640.0f) * l.scaleX / 2.0f) / l.scaleX;
     const float y640 = static_cast<float>(mouseY) / l.scaleY;
+    if (inWorld && delta != 0 && windows.guild && game.session.world.heroGuild.status != kNoGuild) {
+        lbox::Box& box = guildWin.tab == 1   ? guildWin.memberBox
+                         : guildWin.tab == 2 ? guildWin.allianceBox
+                                             : guildWin.noticeBox;
+        // The guild window is drawn unscaled and uncentred.
+        if (box.contains(static_cast<float>(mouseX) / l.scaleX, static_cast<float>(mouseY) / l.scaleY)) {
+            box.wheel(delta);
+            return true;
+        }
+    }
+    if (inWorld && delta != 0 && windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab &&
+        siegewin::guardListRect().contains(static_cast<int32_t>(static_cast<float>(mouseX) / l.scaleX),
+                                      static_cast<int32_t>(static_cast<float>(mouseY) / l.scaleY))) {
+        pageWindowLists(delta > 0);
+        return true;
+    }
     if (inWorld && menuState == 0 && delta != 0 && game.chatView.docked) {
-        const ChatView view = game.chatView;
+        const ChatView view = drawnChatView();
         const float lift = gothicInterface ? (chatInput.open ? 36.0f : 12.0f) : 0.0f;
         if (game.chatLog.hitScroll(view, x640, y640 + lift)) {
             game.chatLog.scrollBy(view, -3 * delta);

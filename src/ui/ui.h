@@ -1131,6 +1131,14 @@ private:
     // Ends the event NPC's dialogue; a code typed into the shared chat field
     // goes with it, so that no later Enter can post it.
     void ticketClose();
+    // The chat view as the chat box is drawn this frame: over the gothic
+    // bar it shows only the rows that fit. The wheel finds the box by it.
+    ChatView drawnChatView() const;
+    // Page Up and Page Down on the lists of the open windows: the siege
+    // guard's guild list (its third tab) and the guild's member list.
+    void pageWindowLists(bool up);
+    // The guild rows the siege guard's list tab shows: name and marks.
+    std::vector<std::pair<std::string, std::string>> siegeGuardRows() const;
     // "/personalshop" asked for the own shop: it opens with the inventory
     // it needs, or a line says it could not.
     void openOwnShopFromChat();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/configuracoes.h"
+#include "game/chat_log.h"
 #include "support/interface_teste.h"
 #include "ui/key_input.h"
 #include "ui/ui.h"
@@ -408,6 +409,39 @@ TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.ui.modalBoxes.openNotice("aviso");
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
+}
+
+// Over the gothic bar the chat box gives up rows that would run off the
+// top; the wheel scrolls the chat only where the box is drawn, not over the
+// world above it where the rows it gave up would have been.
+TEST(Wheel, TheGothicChatTakesTheWheelOnlyWhereItIsDrawn) {
+    KeyRig rig;
+    rig.ui.gothicInterface = true;
+    for (int i = 0; i < 80; ++i) rig.game.chatLine("linha " + std::to_string(i), 0);
+    // F4 to the tallest docked box.
+    for (int i = 0; i < 8 && !(rig.game.chatView.docked && rig.game.chatView.lines == 30); ++i) {
+        rig.ui.keyPress(UiKey::F4);
+    }
+    ASSERT_TRUE(rig.game.chatView.docked);
+    ASSERT_EQ(rig.game.chatView.lines, 30);
+    rig.frame();
+    const ovira::client::ChatLog& log = rig.game.chatLog;
+    const int fitted = ovira::client::fitChatLines(30, log.bottom - 12);
+    ASSERT_LT(fitted, 30) << "the gothic bar cuts the tallest box";
+    // The scroll column, as hitScroll places it, 12 units lower on screen
+    // than the gothic lift draws it.
+    const int x = log.width + log.x - 20;
+    const int drawnTop = log.bottom - 6 - (ovira::client::chatWindowHeight(fitted) - 2) - 12;
+    const auto wheelAt = [&](int y) {
+        rig.frame(x, y);
+        const int before = rig.game.chatLog.scroll;
+        rig.ui.wheel(1);  // back into the older lines
+        const bool moved = rig.game.chatLog.scroll != before;
+        rig.ui.wheel(-1);
+        return moved;
+    };
+    EXPECT_TRUE(wheelAt(drawnTop + 10)) << "inside the drawn box";
+    EXPECT_FALSE(wheelAt(drawnTop - 20)) << "over the world above it";
 }
 
 TEST(Wheel, VolumeRowOfTheOptionsPage) {

@@ -76,6 +76,7 @@ Rect leverRect() { return {470, 325, 213, 64}; }
 Rect tabRect(int32_t i) { return {465 + 54 * i, 91, 54, 16}; }
 Rect registerRect(int32_t castleState) { return {520, castleState == 3 ? 199 : 115, 70, 20}; }
 Rect giveUpRect() { return {520, 367, 70, 20}; }
+Rect guardListRect() { return {465, 120, 160, 16 * kGuardListRows}; }
 Rect enterRect(uint32_t feeMode, bool zoneOpen) {
     return {520, feeMode == 3 ? 329 : feeVisitor(feeMode) && zoneOpen ? 95 : 105, 70, 20};
 }

@@ -88,6 +88,11 @@ Rect leverRect();
 Rect tabRect(int32_t i);
 Rect registerRect(int32_t castleState);
 Rect giveUpRect();
+// The registration window's third tab lists the guilds, ten rows a page,
+// in this rectangle.
+inline constexpr int32_t kGuardListTab = 2;
+inline constexpr int32_t kGuardListRows = 10;
+Rect guardListRect();
 Rect enterRect(uint32_t feeMode, bool zoneOpen);
 Rect feeSetRect();
 Rect feeUpRect();
