@@ -320,15 +320,17 @@ void Ui::drawModalItem(gfx::DrawList& list) {
 
 void Ui::drawHoverTips(gfx::DrawList& list) {
     // Each tip is drawn in the frame it was hovered in.
-    if (hoveredItem) {
-        const HoveredItem hovered = *hoveredItem;
-        DrawScope scope(*this, list, static_cast<float>(hovered.slide));
-        withGothicTransform(list, hovered.gothic, [&] { tooltip(list, hovered); });
-    }
+    // The skill's tip goes under an item's: a held or hovered item's tip
+    // is the one the player is reading.
     if (hoveredSkill.slot >= 0) {
         const SkillTip tip = hoveredSkill;
         DrawScope scope(*this, list, static_cast<float>(tip.slide));
         skillTip(list, tip.slot, tip.x, tip.y);
+    }
+    if (hoveredItem) {
+        const HoveredItem hovered = *hoveredItem;
+        DrawScope scope(*this, list, static_cast<float>(hovered.slide));
+        withGothicTransform(list, hovered.gothic, [&] { tooltip(list, hovered); });
     }
     if (setOptionsPlace) {
         const SetOptionsPlace place = *setOptionsPlace;

@@ -644,4 +644,23 @@ TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
     EXPECT_FLOAT_EQ(boxes[0].y1, 444);
 }
 
+// The knight's combo line rides on the world state's combo byte: with it
+// set, a level-220 knight's tip for skill 19 gains the red-banded line.
+TEST(UiBuild, TheSkillTipShowsTheComboLineOnlyWithTheComboByte) {
+    for (const bool combo : {false, true}) {
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.putHero(100, 100).appearance.cls = 1;  // the knight
+        rig.session.world.heroClass = 1 << 5;
+        rig.session.world.level = 220;
+        rig.session.world.comboFlag = combo ? 1 : 0;
+        rig.session.world.skills = {{0, 19, 0}};
+        rig.frame(320, 460);
+        ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+        int bands = 0;
+        for (const Quad& q : rig.list.quads()) bands += q.colour == 0xDC1414A0u ? 1 : 0;
+        EXPECT_EQ(bands, combo ? 1 : 0) << combo;
+    }
+}
+
 }  // namespace
