@@ -116,7 +116,9 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     } else {
         buildCorpo(list);
     }
+    // The touch "Usar" button floats over every window, under the pointer.
     if (seams.usarToqueDesenhar) seams.usarToqueDesenhar(*this, list);
+    drawCursor(list);
 
     focusedFieldValid = false;
     focusedField = WindowRect{};
@@ -153,7 +155,6 @@ void Ui::buildPreGame(gfx::DrawList& list) {
         gameMenuWindow(list);
     }
     configWindow(list);
-    drawCursor(list);
 }
 
 void Ui::buildWorld(gfx::DrawList& list) {
@@ -303,7 +304,6 @@ void Ui::buildWorld(gfx::DrawList& list) {
     if (huntPanelDrawHook) huntPanelDrawHook(list);
     drawHoverTips(list);
     drawHeldItem(list);
-    drawCursor(list);
 }
 
 void Ui::drawModalItem(gfx::DrawList& list) {
