@@ -155,6 +155,11 @@ struct PetUpdate {
     friend bool operator==(const PetUpdate&, const PetUpdate&) = default;
 };
 
+// The trade grids are 8 x 4 cells: a slot a frame names beyond them would
+// be kept where no grid shows it.
+inline constexpr int32_t kTradeCells = 32;
+inline bool tradeCell(int32_t slot) { return slot >= 0 && slot < kTradeCells; }
+
 struct TradeState {
     std::string partnerName;
     int32_t partnerLevel = 0;
