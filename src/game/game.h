@@ -842,6 +842,10 @@ public:
     // Binds a number key to a skill slot; the key leaves any other slot.
     void setSkillKey(int32_t slot, int32_t key);
     int32_t skillAt(int32_t slot) const;
+    // -1 while the hero runs no attack sequence; 2 while a skill attack on
+    // a monster is under way: repeating on the locked monster, or walking
+    // into reach of the monster the skill was aimed at.
+    int32_t heroAttackState() const;
     // A slot of the skill list (0..63) or a raven command (120..123)
     // becomes the selected skill; any other value leaves it as it was.
     void setCurrentSkill(int32_t slot);

@@ -68,7 +68,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
         } else if (hovered) {
             const int kindClass = hovered->kind == kActorNpc ? 0 : hovered->kind == kActorMonster ? 1 : 2;
             const bool hasShop = world.shopTitles.count(static_cast<int32_t>(hovered->id & 0x7FFF)) != 0;
-            switch (hoverLabelRule(kindClass, game.repeatMode != -1, hasShop)) {
+            switch (hoverLabelRule(kindClass, game.heroAttackState() != -1, hasShop)) {
                 case 2: {
                     const std::string name = game.actorName(*hovered);
                     const float width = font.textWidth(name, kOverlayTextSize);
