@@ -427,8 +427,9 @@ void Ui::keyPress(UiKey key) {
         default: return;
     }
 
-    // Escape: the game menu's page, held boxes, the skill tree, an
-    // invitation, held items, the lowest window, and last the game menu.
+    // Escape: the game menu's page, held boxes, the skill tree, the help
+    // box, an invitation, held items, the lowest window, and last the game
+    // menu.
     click();
     if (menuState != 0) {
         gameMenuBack();
@@ -437,6 +438,11 @@ void Ui::keyPress(UiKey key) {
     if (game.holdModalBoxes) return;
     if (masterTree) {
         masterTree = false;
+        return;
+    }
+    // The help box is a window like the others: Escape puts it away.
+    if (helpPage != 0) {
+        helpPage = 0;
         return;
     }
     if (isInvitationBox(modalBoxes.currentId)) {

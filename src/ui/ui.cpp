@@ -222,6 +222,8 @@ void Ui::buildWorld(gfx::DrawList& list) {
         petCommandBar(list);
     }
     siegeHud(list);
+    // The help box lies under the windows: one opened over it covers it.
+    helpWindow(list);
 
     size_t firstRect = windowRects.size();
     {
@@ -286,7 +288,6 @@ void Ui::buildWorld(gfx::DrawList& list) {
         });
     }
     masterWindow(list);
-    helpWindow(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
         vaultKeypadWindow(list);

@@ -138,6 +138,28 @@ TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
     EXPECT_FALSE(rig.ui.masterTree);
     EXPECT_TRUE(rig.ui.windows.party);
 
+    // The help box (F1) goes with the next Escape, before the windows.
+    rig.ui.keyPress(UiKey::F1);
+    ASSERT_EQ(rig.ui.helpPage, 1);
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(rig.ui.helpPage, 0);
+    EXPECT_TRUE(rig.ui.windows.party);
+    // Among the windows it lies below: the teleport list (M) opened over it
+    // in the same corner covers it.
+    rig.keys({UiKey::F1, UiKey::M});
+    rig.frame();
+    int helpBox = -1, teleportBox = -1;
+    const auto& quads = rig.list.quads();
+    for (size_t i = 0; i < quads.size(); ++i) {
+        if (quads[i].colour != 0xCC000000u) continue;
+        if (quads[i].x0 == 4 && helpBox < 0) helpBox = static_cast<int>(i);
+        if (quads[i].x0 == 1 && teleportBox < 0) teleportBox = static_cast<int>(i);
+    }
+    ASSERT_GE(helpBox, 0);
+    ASSERT_GE(teleportBox, 0);
+    EXPECT_LT(helpBox, teleportBox);
+    rig.keys({UiKey::M, UiKey::Escape});
+
     rig.game.holdModalBoxes = true;
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_TRUE(rig.ui.windows.party);
