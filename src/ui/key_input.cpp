@@ -572,15 +572,14 @@ bool Ui::wheel(int delta) {
         lbox::Box& box = guildWin.tab == 1   ? guildWin.memberBox
                          : guildWin.tab == 2 ? guildWin.allianceBox
                                              : guildWin.noticeBox;
-        // The guild window is drawn unscaled and uncentred.
-        if (box.contains(static_cast<float>(mouseX) / l.scaleX, static_cast<float>(mouseY) / l.scaleY)) {
+        if (box.contains(guildPointer.x, guildPointer.y)) {
             box.wheel(delta);
             return true;
         }
     }
     if (inWorld && delta != 0 && windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab &&
-        siegewin::guardListRect().contains(static_cast<int32_t>(static_cast<float>(mouseX) / l.scaleX),
-                                      static_cast<int32_t>(static_cast<float>(mouseY) / l.scaleY))) {
+        siegewin::guardListRect().contains(static_cast<int32_t>(siegeGuardPointer.x),
+                                           static_cast<int32_t>(siegeGuardPointer.y))) {
         pageWindowLists(delta > 0);
         return true;
     }

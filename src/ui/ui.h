@@ -838,6 +838,13 @@ public:
     siegewin::LeverRecord leverRecord;
     siegewin::CatapultRecord catapultRecord;  // open while its mode is not 0
     GuildWindowState guildWin;
+    // The pointer as the guild and siege-guard windows saw it in their last
+    // frame, in their own 640 units (after their slide and the gothic
+    // shrink): the wheel finds their lists by it between frames.
+    struct WindowPoint {
+        float x = -1.0e9f, y = -1.0e9f;
+    };
+    WindowPoint guildPointer, siegeGuardPointer;
     GuildCreation guildCreate;
     int commandChoice = -1;
     // The chat room whose invitation list was clicked last: its selection

@@ -87,9 +87,9 @@ TEST(SystemMessages, AServerNoticeBlinksTheOthersHold) {
     EXPECT_EQ(seen, (std::vector<uint32_t>{0x8050C8FFu, 0xFF50C8FFu}));
 }
 
-// In the gothic look the band sits above the bar's medallion, the highest
-// piece of the bar's middle, so the bar drawn after it hides none of it;
-// and the server's closing zero byte ends the text.
+// In the gothic look the band sits above the bar's wings, its highest
+// pieces, so the bar drawn after it hides none of it; and the server's
+// closing zero byte ends the text.
 TEST(Tickers, TheGothicBarLeavesTheBandWholeAndTheTextEndsAtItsZero) {
     NoticeRig rig(UiFont::Default);
     rig.ui.gothicInterface = true;
@@ -103,15 +103,15 @@ TEST(Tickers, TheGothicBarLeavesTheBandWholeAndTheTextEndsAtItsZero) {
     EXPECT_EQ(lane.display.find('\0'), std::string::npos);
     EXPECT_EQ(lane.display.find("lixo"), std::string::npos);
     EXPECT_NE(lane.display.find("aberto"), std::string::npos);
-    // The band's quads (full width, black) all end above the medallion.
-    const float medallionTop = ovira::client::gothicLayout(rig.width, rig.height).medallion.y;
+    // The band's quads (full width, black) all end above the wings.
+    const float barTop = ovira::client::gothicLayout(rig.width, rig.height).leftWing.y;
     int bandQuads = 0;
     for (const Quad& q : rig.list.quads()) {
         if (q.texture != 0 || q.x0 != 0 || q.x1 != static_cast<float>(rig.width) || (q.colour & 0x00FFFFFFu) != 0) {
             continue;
         }
         ++bandQuads;
-        EXPECT_LE(q.y1, medallionTop) << q.y0;
+        EXPECT_LE(q.y1, barTop) << q.y0;
     }
     EXPECT_EQ(bandQuads, 3) << "two edge lines and the band";
 }

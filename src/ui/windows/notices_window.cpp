@@ -37,10 +37,12 @@ Ui::TickerBand Ui::tickerBand() const {
     band.rowHeight = lineHeight > 0 ? static_cast<float>(lineHeight) / scaleY() : noticewin::kTickerSize;
     float bottom = noticewin::kTickerBandBottom;
     if (gothicInterface && screenHeight > 0) {
-        // The gothic bar rises higher than the classic one: the band and its
-        // lower edge line sit just above its medallion, in the bar's own scale.
+        // The gothic bar rises higher than the classic one, its wings highest:
+        // the band and its lower edge line sit just above them, in the bar's
+        // own scale, so that the text crosses the whole screen in sight.
         const GothicLayout bar = gothicLayout(screenWidth, screenHeight);
-        bottom = std::min(bottom, (bar.medallion.y - noticewin::kTickerEdge) * bar.s / scaleY());
+        const float barTop = std::min({bar.leftWing.y, bar.rightWing.y, bar.medallion.y});
+        bottom = std::min(bottom, (barTop - noticewin::kTickerEdge) * bar.s / scaleY());
     }
     band.top = bottom - band.rowHeight;
     return band;

@@ -1,0 +1,136 @@
+// Window faults a player could hit, played on the demo's sample content
+// headless with hand-made server frames where the demo server has no
+// answer: a visitor of guard mode 4 facing a closed entry presses the grey
+// "Entrar" and nothing is paid; the vault keypad goes away with the vault's
+// close; in the gothic look a scrolling notice reads whole above the bar;
+// the wheel scrolls the guild's member list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_amostra.h"
+#include "support/bytes.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowFaultsOnSampleSet : public test::SampleSetSuite {
+protected:
+    static fs::path shotsOf(const std::string& name) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name; }
+
+    // One headless run at 640 x 480 in the given look; its shots and trace
+    // land in the run's folder.
+    static test::ProgramRun run(const std::string& name, const std::string& look, const std::string& script) {
+        const fs::path shots = shotsOf(name);
+        std::error_code ec;
+        fs::remove_all(shots, ec);
+        fs::create_directories(shots, ec);
+        const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
+                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+                                 shots.string() + "' --trace '" + (shots / "rastro.json").string() +
+                                 "' --interface " + look + " --headless --draw-always --size 640x480 --duration 60 --auto '" +
+                                 script + "'";
+        return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    }
+};
+
+// A "srv" step of a whole frame (C1 or C2; the step writes its length).
+std::string srvOf(const test::Bytes& frame) {
+    const std::vector<uint8_t>& b = frame.data();
+    return "srv:" + test::hexOf(std::string(b.begin(), b.end()));
+}
+
+bool okGreen(int r, int g, int b) { return g > r + 30 && g > b + 20; }
+bool bright(int r, int g, int b) { return r + g + b > 560; }
+
+TEST_F(WindowFaultsOnSampleSet, TheGreyEntrarPaysNothingAndTheKeypadGoesWithTheVault) {
+    // The guard's answer for a visitor of mode 4 with entry refused: fee
+    // 5000, maximum 12000, step 5000. Its "Entrar" (520, 105) is grey.
+    const test::Bytes guard = test::Bytes().u8(0xC1).u8(0).u8(0xB9).u8(0x03).u8(4).u8(0).u8(0).u8(0).u32(5000).u32(
+        12000).u32(5000);
+    const std::string script =
+        "wait:1," + srvOf(guard) +
+        ",wait:0.5,shot:guarda,click:555:115,wait:0.5,shot:recusa,click:320:135,wait:0.3,click:487:407,wait:1,"
+        // The vault's NPC window; the lock button asks for a new PIN; two
+        // digits typed; then the server closes the vault (C1 03 82).
+        "srv:C1043002,wait:0.5,click:398:402,wait:0.3,click:239:170,wait:0.2,click:279:170,wait:0.3,shot:teclado,"
+        "srv:C10382,wait:0.5,shot:fechado,click:305:249,wait:0.3";
+    const test::ProgramRun result = run("faltas-janelas", "classica", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = shotsOf("faltas-janelas");
+    const std::string traced = test::readFile(shots / "rastro.json");
+
+    // The guard window showed, the press on its grey button paid nothing
+    // and opened the refusal.
+    const test::RunShot guardShot = test::runShot(shots, "guarda");
+    ASSERT_EQ(guardShot.width, 640) << result.out;
+    EXPECT_GT(test::pixelsIn(guardShot, 455, 40, 635, 80, bright), 60) << "the guard window's refusal line";
+    EXPECT_EQ(traced.find("c108b905"), std::string::npos) << "the grey Entrar must pay nothing";
+    const test::RunShot refusal = test::runShot(shots, "recusa");
+    EXPECT_GT(test::pixelsIn(refusal, 215, 100, 425, 125, bright), test::pixelsIn(guardShot, 215, 100, 425, 125, bright) + 40)
+        << "the refusal box's line";
+
+    // The keypad with its OK button while the vault is open; gone with the
+    // vault's close, and a press where its OK was sends no lock request.
+    const test::RunShot keypad = test::runShot(shots, "teclado");
+    const test::RunShot closed = test::runShot(shots, "fechado");
+    ASSERT_EQ(keypad.width, 640);
+    ASSERT_EQ(closed.width, 640);
+    EXPECT_GT(test::pixelsIn(keypad, 265, 240, 335, 260, okGreen), 60) << "the keypad's OK";
+    EXPECT_LT(test::pixelsIn(closed, 265, 240, 335, 260, okGreen), 10) << "the keypad outlived its vault";
+    EXPECT_EQ(traced.find("c11083"), std::string::npos) << "no lock request without a vault";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrollsTheGuild) {
+    // A scrolling notice (type 10, once, yellow) closed by its zero byte,
+    // with padding after it.
+    const test::Bytes ticker = test::Bytes().u8(0xC1).u8(0).u8(0x0D).u8(10).u8(1).u8(0).u16(0).u32(0xFF00FFFF).u8(
+        0).raw("Castelo aberto ao meio dia").u8(0).raw("XX");
+    // The hero in guild 41 as its master (0x65, the hero's id in place of
+    // "EU"), the guild's name and mark (0x66), and thirty members (0x52).
+    const std::string standing = "srv:C2000065012900000080""0000EU000000";
+    test::Bytes info = test::Bytes().u8(0xC1).u8(0).u8(0x66).u8(0).u32(41).u8(0).fixed("", 8).fixed("Corujas", 8);
+    for (int i = 0; i < 32; ++i) info.u8(i < 16 ? 0x45 : 0x00);
+    test::Bytes members = test::Bytes().u8(0xC2).u8(0).u8(0).u8(0x52).u8(1).u8(30).u8(0).u8(0).u32(1200).u8(0).fixed(
+        "", 8).zeros(3);
+    for (int i = 0; i < 30; ++i) members.fixed("Membro" + std::to_string(10 + i), 10).u8(static_cast<uint8_t>(i)).u8(0x80).u8(0);
+    const std::string script = "wait:1," + srvOf(ticker) + ",wait:3,shot:faixa," + standing + "," + srvOf(info) +
+                               ",wait:0.5,tecla:guilda,wait:0.5," + srvOf(members) +
+                               ",wait:0.5,mouse:540:250,wait:0.3,shot:lista,roda:-1,wait:0.3,shot:rolada";
+    const test::ProgramRun result = run("gotico-janelas", "gotica", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const fs::path shots = shotsOf("gotico-janelas");
+
+    // The yellow text runs in its band above the bar (whose wings rise to
+    // 380 of 480).
+    const test::RunShot band = test::runShot(shots, "faixa");
+    ASSERT_EQ(band.width, 640) << result.out;
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < 100; };
+    EXPECT_GT(test::pixelsIn(band, 0, 355, 640, 380, yellow), 40) << "the notice above the bar";
+
+    // The member list moved under the wheel.
+    const test::RunShot before = test::runShot(shots, "lista");
+    const test::RunShot after = test::runShot(shots, "rolada");
+    ASSERT_EQ(before.width, 640);
+    ASSERT_EQ(after.width, 640);
+    int changed = 0;
+    // The list's rows (the ticker's band lies lower, out of the count).
+    for (int y = 95; y < 310; ++y) {
+        for (int x = 470; x < 640; ++x) {
+            const uint8_t* a = before.at(x, y);
+            const uint8_t* b = after.at(x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 150) << "the wheel should scroll the guild's member list";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace ovira
