@@ -21,21 +21,10 @@ namespace fs = std::filesystem;
 
 class WindowFaultsOnSampleSet : public test::SampleSetSuite {
 protected:
-    static fs::path shotsOf(const std::string& name) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name; }
-
-    // One headless run at 640 x 480 in the given look; its shots and trace
-    // land in the run's folder.
+    static fs::path shotsOf(const std::string& name) { return runFolder(name); }
+    // One run at 640 x 480 in the given look.
     static test::ProgramRun run(const std::string& name, const std::string& look, const std::string& script) {
-        const fs::path shots = shotsOf(name);
-        std::error_code ec;
-        fs::remove_all(shots, ec);
-        fs::create_directories(shots, ec);
-        const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
-                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
-                                 shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' --interface " + look + " --headless --draw-always --size 640x480 --duration 60 --auto '" +
-                                 script + "'";
-        return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        return runOnSampleSet(name, "--interface " + look + " --size 640x480 --duration 60", script);
     }
 };
 
