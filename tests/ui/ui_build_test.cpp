@@ -399,18 +399,22 @@ TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
     UiRig rig;
     int x = 0, y = 0, w = 0, h = 0;
     EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
-    bool focused = true;
-    rig.ui.seams.usarToqueDesenhar = [&](Ui& u, DrawList& list) { u.inputBox(list, 200, 150, "conta", 0, focused); };
+    // The account login form, its account field (295, 258 + 48, 120 x 18)
+    // focused.
+    rig.ui.preGame.accountScreensOn = true;
+    rig.ui.preGame.loginBoxY = 258;
     rig.width = 1280;
     rig.height = 960;  // scale 2
     rig.frame();
     ASSERT_TRUE(rig.ui.focusedFieldRect(x, y, w, h));
-    EXPECT_EQ(x, 400);
-    EXPECT_EQ(y, 296);
-    EXPECT_EQ(w, 220);
+    EXPECT_EQ(x, 590);
+    EXPECT_EQ(y, 612);
+    EXPECT_EQ(w, 240);
     EXPECT_EQ(h, 36);
     EXPECT_EQ(rig.list.quads()[static_cast<size_t>(rig.ui.focusedFieldQuad)].colour, 0u);
-    focused = false;
+    // Accepted, the form gives way to the server list: no field is focused.
+    rig.ui.entry.mode = 2;
+    rig.atState(ConnState::CsList);
     rig.frame();
     EXPECT_EQ(rig.ui.focusedFieldQuad, -1);
     EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
