@@ -397,6 +397,9 @@ public:
     // whole units.
     int pressX640() const { return static_cast<int>(static_cast<float>(lastClickX) / scaleX()); }
     int pressY640() const { return static_cast<int>(static_cast<float>(lastClickY) / scaleY()); }
+    // The same, unrounded, for tests with open edges.
+    float pressX640F() const { return static_cast<float>(lastClickX) / scaleX(); }
+    float pressY640F() const { return static_cast<float>(lastClickY) / scaleY(); }
     // What the controller can move between: regions more than a pixel in
     // both directions, above the last one that covers the whole screen.
     std::vector<WindowRect> clickableRects() const;
