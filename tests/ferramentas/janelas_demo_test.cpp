@@ -3,11 +3,13 @@
 // answer: a visitor of guard mode 4 facing a closed entry presses the grey
 // "Entrar" and nothing is paid; the vault keypad goes away with the vault's
 // close; in the gothic look a scrolling notice reads whole above the bar;
-// the wheel scrolls the guild's member list.
+// the wheel scrolls the guild's member list; a whisper goes out from the
+// input bar's name field in both looks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,26 @@ TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrol
     }
     EXPECT_GT(changed, 150) << "the wheel should scroll the guild's member list";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A whisper from the input bar as a new player finds it: Enter opens the
+// bar, a click on its name field (right of the text field) takes the name,
+// a click on the text field the message, Enter sends the whisper (head 02:
+// the name in ten bytes, then the text). The gothic bar stands 19 units
+// higher; its fields are clicked where they are drawn.
+TEST_F(WindowFaultsOnSampleSet, AWhisperGoesOutFromTheBarsNameFieldInBothLooks) {
+    for (const auto& [look, y] : {std::pair{"classica", 428}, std::pair{"gotica", 405}}) {
+        const std::string row = std::to_string(y);
+        const std::string script = "wait:1,tecla:enter,wait:0.2,click:400:" + row +
+                                   ",wait:0.2,digita:Fulano,wait:0.2,click:250:" + row +
+                                   ",wait:0.2,digita:oi,wait:0.2,tecla:enter,wait:0.5";
+        const std::string name = std::string("sussurro-") + look;
+        const test::ProgramRun result = run(name, look, script);
+        ASSERT_EQ(result.exitCode, 0) << look << result.out << result.err;
+        const std::string traced = test::readFile(shotsOf(name) / "rastro.json");
+        // C1 49 02, "Fulano" in ten bytes, then "oi".
+        EXPECT_NE(traced.find("c1490246756c616e6f000000006f69"), std::string::npos) << look;
+    }
 }
 
 }  // namespace
