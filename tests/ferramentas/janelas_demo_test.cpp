@@ -4,7 +4,8 @@
 // "Entrar" and nothing is paid; the vault keypad goes away with the vault's
 // close; in the gothic look a scrolling notice reads whole above the bar;
 // the wheel scrolls the guild's member list; a whisper goes out from the
-// input bar's name field in both looks.
+// input bar's name field in both looks; the friend list shows its
+// title, tabs, buttons and the friends the server names.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -141,6 +142,30 @@ TEST_F(WindowFaultsOnSampleSet, AWhisperGoesOutFromTheBarsNameFieldInBothLooks) 
         // C1 49 02, "Fulano" in ten bytes, then "oi".
         EXPECT_NE(traced.find("c1490246756c616e6f000000006f69"), std::string::npos) << look;
     }
+}
+
+// The friend list (F, "amigos") with its title, tabs and buttons from the
+// sample text table, and the friends the server lists (C2 C0: letters,
+// mailbox, count, then name and status per friend; status FD is offline).
+TEST_F(WindowFaultsOnSampleSet, TheFriendListShowsItsTitleTabsAndFriends) {
+    test::Bytes friends = test::Bytes().u8(0xC2).u8(0).u8(0).u8(0xC0).u8(0).u8(0x32).u8(3);
+    for (const auto& [name, status] : {std::pair{"Ariadne", 0}, std::pair{"Boris", 0}, std::pair{"Celia", 0xFD}}) {
+        friends.fixed(name, 10).u8(static_cast<uint32_t>(status));
+    }
+    const test::ProgramRun result =
+        run("amigos", "classica", "wait:1,tecla:amigos,wait:0.5," + srvOf(friends) + ",wait:1,shot:amigos");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(shotsOf("amigos"), "amigos");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+    // The window stands at (390, 262): its title, its tabs' labels, three
+    // friends' rows and the four buttons' labels.
+    EXPECT_GT(test::pixelsIn(shot, 395, 266, 460, 282, light), 25) << "the title";
+    // The tabs not shown are dim, yet plain on the black body.
+    const auto shown = [](int r, int g, int b) { return r + g + b > 240; };
+    EXPECT_GT(test::pixelsIn(shot, 470, 283, 600, 296, shown), 25) << "the tabs";
+    EXPECT_GT(test::pixelsIn(shot, 396, 298, 460, 342, light), 60) << "the friends' rows";
+    EXPECT_GT(test::pixelsIn(shot, 396, 410, 600, 422, light), 60) << "the buttons";
 }
 
 }  // namespace

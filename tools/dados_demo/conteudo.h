@@ -92,6 +92,8 @@ void writeGrove(Output& out);
 void writeCastle(Output& out);
 // The siege windows' texts, the table grown to hold them.
 void addSiegeTexts(std::vector<std::string>& texts);
+// The texts of the windows and boxes the demo's runs open.
+void addWindowTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
 void writeInterface(Output& out);
 void writeSounds(Output& out);

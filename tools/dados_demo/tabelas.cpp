@@ -199,6 +199,7 @@ std::vector<std::string> gameTexts() {
     texts[1301] = "Assistente";
     texts[1302] = "Comandante";
     addSiegeTexts(texts);
+    addWindowTexts(texts);
     return texts;
 }
 
