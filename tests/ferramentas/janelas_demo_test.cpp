@@ -1,8 +1,8 @@
 // Window faults a player could hit, played on the demo's sample content
 // headless with hand-made server frames where the demo server has no
 // answer: a visitor of guard mode 4 facing a closed entry presses the grey
-// "Entrar" and nothing is paid; the vault keypad goes away with the vault's
-// close; in the gothic look a scrolling notice reads whole above the bar;
+// "Entrar" and nothing is paid; the vault, opened by talking to its keeper,
+// takes its keypad away with its close; in the gothic look a scrolling notice reads whole above the bar;
 // the wheel scrolls the guild's member list; a whisper goes out from the
 // input bar's name field in both looks; the friend list shows its
 // title, tabs, buttons and the friends the server names.
@@ -26,8 +26,9 @@ class WindowFaultsOnSampleSet : public test::SampleSetSuite {
 protected:
     static fs::path shotsOf(const std::string& name) { return runFolder(name); }
     // One run at 640 x 480 in the given look.
-    static test::ProgramRun run(const std::string& name, const std::string& look, const std::string& script) {
-        return runOnSampleSet(name, "--interface " + look + " --size 640x480 --duration 60", script);
+    static test::ProgramRun run(const std::string& name, const std::string& look, const std::string& script,
+                                const std::string& extra = "") {
+        return runOnSampleSet(name, "--interface " + look + " --size 640x480 --duration 60 " + extra, script);
     }
 };
 
@@ -48,11 +49,12 @@ TEST_F(WindowFaultsOnSampleSet, TheGreyEntrarPaysNothingAndTheKeypadGoesWithTheV
     const std::string script =
         "wait:1," + srvOf(guard) +
         ",wait:0.5,shot:guarda,click:555:115,wait:0.5,shot:recusa,click:320:135,wait:0.3,click:487:407,wait:1,"
-        // The vault's NPC window; the lock button asks for a new PIN; two
-        // digits typed; then the server closes the vault (C1 03 82).
-        "srv:C1043002,wait:0.5,click:398:402,wait:0.3,click:239:170,wait:0.2,click:279:170,wait:0.3,shot:teclado,"
+        // A talk to the vault keeper (class 253, id 72) opens the vault; the
+        // lock button asks for a new PIN; two digits typed; then the server
+        // closes the vault (C1 03 82).
+        "falar:10:253,wait:0.5,shot:bau,click:398:402,wait:0.3,click:239:170,wait:0.2,click:279:170,wait:0.3,shot:teclado,"
         "srv:C10382,wait:0.5,shot:fechado,click:305:249,wait:0.3";
-    const test::ProgramRun result = run("faltas-janelas", "classica", script);
+    const test::ProgramRun result = run("faltas-janelas", "classica", script, "--demo-bau 253");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const fs::path shots = shotsOf("faltas-janelas");
     const std::string traced = test::readFile(shots / "rastro.json");
@@ -67,6 +69,13 @@ TEST_F(WindowFaultsOnSampleSet, TheGreyEntrarPaysNothingAndTheKeypadGoesWithTheV
     EXPECT_GT(test::pixelsIn(refusal, 215, 100, 425, 125, bright), test::pixelsIn(guardShot, 215, 100, 425, 125, bright) + 40)
         << "the refusal box's line";
 
+    // The vault came by talking to its keeper: the talk request, the vault's
+    // window with its title beside the inventory.
+    EXPECT_NE(traced.find("c105300048"), std::string::npos) << "the talk to the vault keeper";
+    const test::RunShot vault = test::runShot(shots, "bau");
+    ASSERT_EQ(vault.width, 640);
+    EXPECT_GT(test::pixelsIn(vault, 320, 10, 395, 24, bright), 30) << "the vault window's title";
+    EXPECT_NE(result.out.find("\"note\":\"vault\""), std::string::npos) << result.out;
     // The keypad with its OK button while the vault is open; gone with the
     // vault's close, and a press where its OK was sends no lock request.
     const test::RunShot keypad = test::runShot(shots, "teclado");
