@@ -5,7 +5,8 @@
 // takes its keypad away with its close; in the gothic look a scrolling notice reads whole above the bar;
 // the wheel scrolls the guild's member list; a whisper goes out from the
 // input bar's name field in both looks; the friend list shows its
-// title, tabs, buttons and the friends the server names.
+// title, tabs, buttons and the friends the server names; a letter is
+// opened from its row and read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -175,6 +176,32 @@ TEST_F(WindowFaultsOnSampleSet, TheFriendListShowsItsTitleTabsAndFriends) {
     EXPECT_GT(test::pixelsIn(shot, 470, 283, 600, 296, shown), 25) << "the tabs";
     EXPECT_GT(test::pixelsIn(shot, 396, 298, 460, 342, light), 60) << "the friends' rows";
     EXPECT_GT(test::pixelsIn(shot, 396, 410, 600, 422, light), 60) << "the buttons";
+}
+
+// A letter as the player reads it: the server lists it (C2 C6: number 5,
+// sender, date, time, subject, flag 0), the friend list's "Cartas" tab
+// shows its row, a second press on the row asks for it (C1 06 C7 00 05 00),
+// and the server's answer (C2 C7: number, text length, fifteen bytes, the
+// text) opens its window with the subject in the title and the text.
+TEST_F(WindowFaultsOnSampleSet, ALetterIsOpenedFromItsRowAndRead) {
+    const test::Bytes listed = test::Bytes().u8(0xC2).u8(0).u8(0).u8(0xC6).u16(5).fixed("Ariadne", 10).fixed(
+        "2026-12-15", 11).fixed("10:30", 8).zeros(11).fixed("Encontro na praca", 32).u8(0);
+    const std::string text = "Ola! Nos vemos ao meio dia.\nTraga a lamina.";
+    const test::Bytes content = test::Bytes().u8(0xC2).u8(0).u8(0).u8(0xC7).u16(5).u16(static_cast<uint32_t>(
+        text.size())).zeros(15).raw(text).u8(0);
+    const std::string script = "wait:1,tecla:amigos,wait:0.5," + srvOf(listed) +
+                               ",wait:0.5,click:490:288,wait:0.5,click:405:307,wait:0.3,click:405:307,wait:0.5," +
+                               srvOf(content) + ",wait:0.5,shot:carta";
+    const test::ProgramRun result = run("carta", "classica", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = test::readFile(shotsOf("carta") / "rastro.json");
+    EXPECT_NE(traced.find("c106c7000500"), std::string::npos) << "the letter is asked for";
+    const test::RunShot shot = test::runShot(shotsOf("carta"), "carta");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+    // The letter's window at (100, 100): its title and its two lines.
+    EXPECT_GT(test::pixelsIn(shot, 105, 104, 300, 120, light), 60) << "the letter's title";
+    EXPECT_GT(test::pixelsIn(shot, 105, 138, 300, 168, light), 150) << "the letter's text";
 }
 
 }  // namespace

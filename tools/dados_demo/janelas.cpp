@@ -20,6 +20,9 @@ void addWindowTexts(std::vector<std::string>& texts) {
     texts[1027] = "Ler";
     texts[1010] = "Responder";
     texts[1011] = "Apagar";
+    // A letter's window title, and the news of a letter come in.
+    texts[1054] = "Carta: %s";
+    texts[1062] = "Chegou uma carta nova.";
 }
 
 }  // namespace ovira::demo_data
