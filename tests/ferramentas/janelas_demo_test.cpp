@@ -6,7 +6,8 @@
 // the wheel scrolls the guild's member list; a whisper goes out from the
 // input bar's name field in both looks; the friend list shows its
 // title, tabs, buttons and the friends the server names; a letter is
-// opened from its row and read.
+// opened from its row and read; the coded message box before the world
+// shows its line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -202,6 +203,25 @@ TEST_F(WindowFaultsOnSampleSet, ALetterIsOpenedFromItsRowAndRead) {
     // The letter's window at (100, 100): its title and its two lines.
     EXPECT_GT(test::pixelsIn(shot, 105, 104, 300, 120, light), 60) << "the letter's title";
     EXPECT_GT(test::pixelsIn(shot, 105, 138, 300, 168, light), 150) << "the letter's text";
+}
+
+// The coded message box before the world, with its line from the sample
+// text table: at the character select, "Criar" and a two-letter name end in
+// box 121, "O nome é curto demais.", with its OK.
+TEST_F(WindowFaultsOnSampleSet, TheCodedMessageBoxShowsItsLine) {
+    const std::string screens =
+        "ate:servidores,servidor:0,ate:personagens,espera:0.5,clique:320:150,espera:0.5,texto:ab,tecla:enter,"
+        "espera:0.5,foto:curto,fim";
+    const test::ProgramRun result =
+        runOnSampleSet("caixa-codigo", "--demo-cs --pick-char --size 640x480 --duration 20 --tela '" + screens + "'",
+                       "wait:0");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("tela: roteiro ok"), std::string::npos) << result.out;
+    const test::RunShot shot = test::runShot(shotsOf("caixa-codigo"), "curto");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+    EXPECT_GT(test::pixelsIn(shot, 255, 72, 385, 88, light), 60) << "the box's line";
+    EXPECT_GT(test::pixelsIn(shot, 284, 98, 354, 118, okGreen), 200) << "the box's OK";
 }
 
 }  // namespace
