@@ -7,7 +7,8 @@
 // input bar's name field in both looks; the friend list shows its
 // title, tabs, buttons and the friends the server names; a letter is
 // opened from its row and read; the coded message box before the world
-// shows its line.
+// shows its line; the jewel mix sends its request after the question's OK
+// and the server's answer changes the bag.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -222,6 +223,34 @@ TEST_F(WindowFaultsOnSampleSet, TheCodedMessageBoxShowsItsLine) {
     const auto light = [](int r, int g, int b) { return r + g + b > 450; };
     EXPECT_GT(test::pixelsIn(shot, 255, 72, 385, 88, light), 60) << "the box's line";
     EXPECT_GT(test::pixelsIn(shot, 284, 98, 354, 118, okGreen), 200) << "the box's OK";
+}
+
+// The jewel mix really mixing: ten jewels (item 461) in bag slots 44 to 53;
+// the mixer's window (C1 04 30 09), "Mix de joias", the first jewel and a
+// bundle of ten ask the question; only its OK sends the mix (C1 06 BC 00 00
+// 00). The server's answer (BC 00 result 1), the ten jewels gone (28) and
+// the bundle (item 414) placed in slot 44 (F3 14) change the bag.
+TEST_F(WindowFaultsOnSampleSet, TheJewelMixSendsItsRequestAfterTheOkAndTheBagChanges) {
+    std::string jewels, gone;
+    for (int slot = 44; slot < 54; ++slot) {
+        jewels += (slot > 44 ? "," : "") + std::to_string(slot) + ":461:0";
+        gone += ",srv:C10528" + test::hexOf(std::string(1, static_cast<char>(slot))) + "00";
+    }
+    const std::string script =
+        "wait:1,srv:C1043009,wait:0.5,click:320:200,wait:0.3,click:250:190,wait:0.3,click:300:240,wait:0.5,"
+        "shot:pergunta,click:269:310,wait:0.5,srv:C105BC0001" +
+        gone + ",srv:C10AF3142C9E00018000,wait:0.5,item:44:414,item:45:-1,item:53:-1";
+    const test::ProgramRun result = run("mix-joias", "classica", script, "--demo-equip " + jewels);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.find("\"ok\":false"), std::string::npos) << "the bag after the answer\n" << result.out;
+    const std::string traced = test::readFile(shotsOf("mix-joias") / "rastro.json");
+    const size_t mix = traced.find("c106bc000000");
+    EXPECT_NE(mix, std::string::npos) << "the mix request";
+    EXPECT_EQ(traced.find("c106bc000000", mix + 1), std::string::npos) << "sent once";
+    // The question stood with its OK before anything went out.
+    const test::RunShot asked = test::runShot(shotsOf("mix-joias"), "pergunta");
+    ASSERT_EQ(asked.width, 640) << result.out;
+    EXPECT_GT(test::pixelsIn(asked, 236, 301, 302, 319, okGreen), 200) << "the question's OK";
 }
 
 }  // namespace
