@@ -326,6 +326,23 @@ TEST(TicketWindow, ANewCodeEntryEmptiesTheFieldAndTheRegistrationNeedsAChip) {
     EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC1, 0x05, 0x95, 0x01, 13}));
 }
 
+// Every row's label keeps inside its 140-unit row (285..425), the sixth
+// ("acima do nível") too.
+TEST(EventEntryWindow, EveryRowsLabelStaysInsideItsRow) {
+    for (const uint8_t byte : {uint8_t{4}, uint8_t{6}}) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.send(npcWindow(byte));
+        rig.frame();
+        const std::vector<Quad> glyphs = quadsColoured(rig.list, byte == 4 ? 0xC41432FFu : 0xDCFFDCBEu);
+        ASSERT_FALSE(glyphs.empty()) << int(byte);
+        for (const Quad& q : glyphs) {
+            EXPECT_GE(q.x0, 285.0f) << int(byte) << " at y " << q.y0;
+            EXPECT_LE(q.x1, 425.0f) << int(byte) << " at y " << q.y0;
+        }
+    }
+}
+
 // ---- the pet window
 
 TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
@@ -368,6 +385,18 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     };
     EXPECT_TRUE(levelBoxAt(96.0f));
     EXPECT_FALSE(levelBoxAt(236.0f)) << "the second box is the raven's";
+    // The two tabs' labels keep inside their tabs (275..324 and 320..369):
+    // the first ends before the second begins.
+    float firstEnd = 0, secondStart = 1000;
+    for (const Quad& q : quadsColoured(rig.list, 0xFFFFFFFFu)) {
+        // Glyphs only: small quads on the labels' row.
+        if (q.y0 < 68.0f || q.y0 > 84.0f || q.x1 - q.x0 > 16.0f) continue;
+        if (q.x0 < 322.0f) firstEnd = std::max(firstEnd, q.x1);
+        else secondStart = std::min(secondStart, q.x0);
+    }
+    EXPECT_GT(firstEnd, 275.0f);
+    EXPECT_LE(firstEnd, secondStart) << "the tabs' labels run into each other";
+    EXPECT_LE(firstEnd, 324.0f);
 
     // The raven tab without the raven: no gauge, the message instead.
     rig.click(345, 72);

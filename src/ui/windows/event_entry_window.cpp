@@ -8,6 +8,7 @@
 #include "game/social/events.h"
 #include "ui/modal_box.h"
 #include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
 
 namespace ovira::client {
 
@@ -63,9 +64,12 @@ void Ui::eventEntryWindow(gfx::DrawList& list) {
             label = open ? fillFormatArgs(game.text(848, "Castle %d (acima do n\xC3\xADvel %d)"), {number, low})
                          : fillFormatArgs(game.text(847, "BC %d (n\xC3\xADvel %d-%d)"), {number, low, high});
         }
-        font.drawTextBold(list, 355.0f * sx - font.textWidth(label, 12.0f, true) / 2.0f,
-                          (y + (abismo ? 12.0f : 10.0f)) * sy, label,
-                          abismo ? entrywin::kAbismoLabel : entrywin::kCidadelaLabel, 12.0f, true);
+        // The label keeps inside its row: a long one takes a smaller size,
+        // then loses its last words.
+        const FittedText fitted = fitText(font, label, 136.0f * sx, true);
+        font.drawTextBold(list, 355.0f * sx - font.textWidth(fitted.text, fitted.size, true) / 2.0f,
+                          (y + (abismo ? 12.0f : 10.0f)) * sy, fitted.text,
+                          abismo ? entrywin::kAbismoLabel : entrywin::kCidadelaLabel, fitted.size, true);
         if (enabled && !holding) {
             addHitRegion(
                 entrywin::kRowX * sx, y * sy, entrywin::kRowWidth * sx, h * sy,
