@@ -8,7 +8,8 @@
 // title, tabs, buttons and the friends the server names; a letter is
 // opened from its row and read; the coded message box before the world
 // shows its line; the jewel mix sends its request after the question's OK
-// and the server's answer changes the bag.
+// and the server's answer changes the bag; the pet window shows the
+// answered pet with its life gauge.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -251,6 +252,30 @@ TEST_F(WindowFaultsOnSampleSet, TheJewelMixSendsItsRequestAfterTheOkAndTheBagCha
     const test::RunShot asked = test::runShot(shotsOf("mix-joias"), "pergunta");
     ASSERT_EQ(asked.width, 640) << result.out;
     EXPECT_GT(test::pixelsIn(asked, 236, 301, 302, 319, okGreen), 200) << "the question's OK";
+}
+
+// The pet window with the horse (item 420 in slot 8): the character
+// window's pet button opens it and it asks for both pets (C1 06 A9 00 00 01
+// and C1 06 A9 01 00 08); the server's answers (A9: kind, action, slot,
+// level 7, experience) fill its record, and the window shows the horse's
+// details with its red life gauge full (the slot's durability 255).
+TEST_F(WindowFaultsOnSampleSet, ThePetWindowShowsTheAnsweredPetWithItsLifeGauge) {
+    const std::string script =
+        "wait:1,tecla:personagem,wait:0.5,click:545:405,wait:0.5,srv:C10CA9000001000000000000,"
+        "srv:C10CA9010008070000102700,wait:0.5,shot:pet";
+    const test::ProgramRun result = run("mascote", "classica", script, "--demo-equip 8:420:0");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = test::readFile(shotsOf("mascote") / "rastro.json");
+    EXPECT_NE(traced.find("c106a9000001"), std::string::npos) << "the first pet asked for";
+    const size_t firstHorse = traced.find("c106a9010008");
+    ASSERT_NE(firstHorse, std::string::npos);
+    EXPECT_NE(traced.find("c106a9010008", firstHorse + 1), std::string::npos) << "the horse asked for again";
+    const test::RunShot shot = test::runShot(shotsOf("mascote"), "pet");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    EXPECT_GT(test::pixelsIn(shot, 280, 138, 432, 148, red), 300) << "the full life gauge";
+    const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+    EXPECT_GT(test::pixelsIn(shot, 280, 120, 400, 210, light), 300) << "the pet's details";
 }
 
 }  // namespace
