@@ -9,13 +9,15 @@
 // opened from its row and read; the coded message box before the world
 // shows its line; the jewel mix sends its request after the question's OK
 // and the server's answer changes the bag; the pet window shows the
-// answered pet with its life gauge.
+// answered pet with its life gauge; the event result panel lists the
+// ranking the server sends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "demo_amostra.h"
@@ -276,6 +278,27 @@ TEST_F(WindowFaultsOnSampleSet, ThePetWindowShowsTheAnsweredPetWithItsLifeGauge)
     EXPECT_GT(test::pixelsIn(shot, 280, 138, 432, 148, red), 300) << "the full life gauge";
     const auto light = [](int r, int g, int b) { return r + g + b > 450; };
     EXPECT_GT(test::pixelsIn(shot, 280, 120, 400, 210, light), 300) << "the pet's details";
+}
+
+// The event result panel: on a Vadar Uzarid map (9) the server's ranking
+// (head 93: the hero's rank 1, three rows of name, score and two counts)
+// opens box 139, which lists the ranking above the hero's own row and its
+// OK.
+TEST_F(WindowFaultsOnSampleSet, TheEventResultPanelListsTheRanking) {
+    test::Bytes ranking = test::Bytes().u8(0xC1).u8(0).u8(0x93).u8(1).u8(3);
+    const std::tuple<const char*, uint32_t, uint32_t, uint32_t> rows[] = {
+        {"Ariadne", 900, 3, 1}, {"Boris", 700, 2, 2}, {"DemoKnight", 500, 1, 3}};
+    for (const auto& [name, score, a, b] : rows) ranking.fixed(name, 10).zeros(2).u32(score).u32(a).u32(b);
+    const test::ProgramRun result =
+        run("resultado-evento", "classica", "wait:1,warp:9:128:128,wait:2," + srvOf(ranking) + ",wait:1,shot:resultado");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(shotsOf("resultado-evento"), "resultado");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+    const auto yellow = [](int r, int g, int b) { return r > 150 && g > 150 && b < 100; };
+    EXPECT_GT(test::pixelsIn(shot, 218, 124, 420, 156, light), 150) << "the ranking's rows";
+    EXPECT_GT(test::pixelsIn(shot, 216, 284, 420, 314, yellow), 100) << "the hero's own row";
+    EXPECT_GT(test::pixelsIn(shot, 284, 320, 354, 341, okGreen), 300) << "the panel's OK";
 }
 
 }  // namespace
