@@ -64,12 +64,18 @@ void Ui::eventEntryWindow(gfx::DrawList& list) {
             label = open ? fillFormatArgs(game.text(848, "Castle %d (acima do n\xC3\xADvel %d)"), {number, low})
                          : fillFormatArgs(game.text(847, "BC %d (n\xC3\xADvel %d-%d)"), {number, low, high});
         }
-        // The label keeps inside its row: a long one takes a smaller size,
-        // then loses its last words.
-        const FittedText fitted = fitText(font, label, 136.0f * sx, true);
-        font.drawTextBold(list, 355.0f * sx - font.textWidth(fitted.text, fitted.size, true) / 2.0f,
-                          (y + (abismo ? 12.0f : 10.0f)) * sy, fitted.text,
-                          abismo ? entrywin::kAbismoLabel : entrywin::kCidadelaLabel, fitted.size, true);
+        // The label keeps inside its row: one that is wider than the row
+        // goes on two lines, centred in the row's height, its level whole.
+        const std::vector<std::string> lines = wrapWords(font, label, 136.0f * sx, 2, true);
+        const float lineHeight =
+            font.loaded() ? static_cast<float>(font.lineHeightRounded(12.0f)) / sy : 13.0f;
+        float lineY = y + (abismo ? 12.0f : 10.0f);
+        if (lines.size() > 1) lineY = y + (h - lineHeight * static_cast<float>(lines.size())) / 2.0f;
+        for (const std::string& line : lines) {
+            font.drawTextBold(list, 355.0f * sx - font.textWidth(line, 12.0f, true) / 2.0f, lineY * sy, line,
+                              abismo ? entrywin::kAbismoLabel : entrywin::kCidadelaLabel, 12.0f, true);
+            lineY += lineHeight;
+        }
         if (enabled && !holding) {
             addHitRegion(
                 entrywin::kRowX * sx, y * sy, entrywin::kRowWidth * sx, h * sy,
