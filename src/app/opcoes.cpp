@@ -198,6 +198,7 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
         {"--glow-quality", &LaunchOptions::glowQuality},
         {"--demo-npcs", &LaunchOptions::demoNpcs},
         {"--demo-maquina", &LaunchOptions::demoMachine},
+        {"--demo-bau", &LaunchOptions::demoVault},
     };
     struct SecondsOption {
         const char* name;

@@ -70,6 +70,7 @@ struct LaunchOptions {
     double selectAfter = -1.0;
     int demoNpcs = 1;
     int demoMachine = 0;  // "--demo-maquina CLASS": the chaos machine's NPC of that class
+    int demoVault = 0;    // "--demo-bau CLASS": the vault keeper NPC of that class
     int demoQuest = 0;
     int demoQuestState = 255;
     std::vector<int> demoSkills;

@@ -37,6 +37,7 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     config.npcs = o.demoNpcs != 0;
     config.questNpcClass = o.demoQuest;
     config.machineNpcClass = o.demoMachine;
+    config.vaultNpcClass = o.demoVault;
     config.questState = static_cast<uint8_t>(o.demoQuestState);
     if (!o.demoSkills.empty()) {
         config.sendSkills = true;

@@ -15,6 +15,7 @@
 #include "data/imagem.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
+#include "game/items/item_use.h"
 #include "gfx/draw_list.h"
 #include "gfx/render/renderer.h"
 #include "input/step_input.h"
@@ -736,6 +737,14 @@ bool TouchShell::openUseButton(int x, int y) {
     Ui& ui = env_.ui;
     ui.useButton.shown = false;
     if (!inWorld() || ui.held.inventory >= 0 || !ui.rightRegionAt(x, y)) return false;
+    // Over an item the button offers only what a right press would do: an
+    // item with no use, or one used only at the vault while the vault is
+    // closed, gets no button (a shop's item is bought, not used).
+    if (ui.hoveredItem && !ui.hoveredItem->fromShop) {
+        const int32_t kind = env_.game.itemUseKind(ui.hoveredItem->item);
+        if (kind == kUseNone) return false;
+        if (kind == kUseVaultOnly && env_.session.world.windowKind != kWindowVault) return false;
+    }
     useX_ = x;
     useY_ = y;
     ui.useButton.shown = true;

@@ -295,6 +295,10 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
         if (config_.machineNpcClass > 0 && (readU16be(p.data() + 3 + h) & 0x7FFF) == kMachineNpcId) {
             // The chaos machine, with no tax and no parameters of its own.
             sendToClient(makeC1(0x30, {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+        } else if (config_.vaultNpcClass > 0 && (readU16be(p.data() + 3 + h) & 0x7FFF) == kVaultNpcId) {
+            // The vault: its window, then its (empty) list.
+            sendToClient(makeC1(0x30, {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+            sendToClient(makeC1(0x31, {0x00, 0x00}));
         } else {
             shop();
         }
@@ -521,6 +525,7 @@ void DemoServer::viewport() {
         creature(kQuestNpcId, config_.questNpcClass, heroX_ - 2, heroY_ + 2, 0x30);
     if (config_.machineNpcClass > 0)
         creature(kMachineNpcId, config_.machineNpcClass, heroX_ - 2, heroY_ - 1, 0x30);
+    if (config_.vaultNpcClass > 0) creature(kVaultNpcId, config_.vaultNpcClass, heroX_ + 2, heroY_ - 1, 0x30);
     if (frames.empty()) frames.push_back({0x00});
     for (const std::vector<uint8_t>& body : frames) sendToClient(makeC2(0x13, body));
 

@@ -55,6 +55,9 @@ struct DemoConfig {
     // With a class above 0 the world also holds the chaos machine's NPC
     // (id kMachineNpcId) of that class, and a talk to it opens the machine.
     int machineNpcClass = 0;
+    // With a class above 0 the world also holds a vault keeper (id
+    // kVaultNpcId) of that class, and a talk to it opens the vault.
+    int vaultNpcClass = 0;
     uint8_t questState = 255;
 };
 
@@ -124,6 +127,7 @@ public:
     static constexpr uint8_t kMaxViewportEntries = 255;
     static constexpr int kQuestNpcId = 70;
     static constexpr int kMachineNpcId = 71;
+    static constexpr int kVaultNpcId = 72;
     // The start bag's worn item: its slot and durability.
     static constexpr int kWornSlot = 20;
     static constexpr uint8_t kWornDurability = 12;

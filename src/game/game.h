@@ -519,6 +519,9 @@ public:
     void vaultKeypadKey(int32_t key);
     // Closes the keypad and overwrites the typed digits before they go.
     void closeVaultKeypad();
+    // A vault keypad outlives no vault: once the vault is gone the keypad
+    // closes and its digits are wiped. Run after every applied frame.
+    void vaultGoneCheck();
     // The vault PIN answer (head 0x83, results 10..13) after the world
     // state read it.
     void vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h);
@@ -841,6 +844,10 @@ public:
     // Binds a number key to a skill slot; the key leaves any other slot.
     void setSkillKey(int32_t slot, int32_t key);
     int32_t skillAt(int32_t slot) const;
+    // -1 while the hero runs no attack sequence; 2 while a skill attack on
+    // a monster is under way: repeating on the locked monster, or walking
+    // into reach of the monster the skill was aimed at.
+    int32_t heroAttackState() const;
     // A slot of the skill list (0..63) or a raven command (120..123)
     // becomes the selected skill; any other value leaves it as it was.
     void setCurrentSkill(int32_t slot);
@@ -1466,8 +1473,6 @@ public:
     MessengerInput messengerInput;
     ChatClient chatClient;
     PartyList party;
-    // The valid members, copied after every member list; empty out of a party.
-    std::vector<PartyMember> partyMembers;
     Invitation invitation;
     // The last party inviter's id, which a party answer without its own box
     // value sends back.

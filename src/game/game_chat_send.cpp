@@ -79,8 +79,8 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
         if (selectedActorId != 0 && actor.id == selectedActorId) context.targetIndex = index;
         context.players.push_back(std::move(p));
     }
-    context.partyCount = static_cast<int32_t>(party.members.size());
-    if (!party.members.empty()) context.partyFirstName = party.members.front().name;
+    context.partyCount = party.size();
+    if (party.size() > 0) context.partyFirstName = party.valid().front().name;
     context.guildStatus = session.world.heroGuild.status;
     context.inDuel = session.world.duelActive != 0;
 

@@ -105,6 +105,7 @@ void Game::applyPacket(const RxPacket& packet) {
         case 0xF9: extensionPacket(packet, h); break;
         default: break;  // no head code, or one the game does not handle
     }
+    vaultGoneCheck();
 }
 
 void Game::f3Packet(const std::vector<uint8_t>& f, size_t h) {

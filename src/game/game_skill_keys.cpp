@@ -9,6 +9,14 @@
 
 namespace ovira::client {
 
+int32_t Game::heroAttackState() const {
+    constexpr int32_t kSkillOnMonster = 2;
+    if (repeatMode == kSkillOnMonster) return kSkillOnMonster;
+    if (task.kind != kTaskSkill) return -1;
+    const Actor* target = findActor(static_cast<uint32_t>(task.targetId));
+    return target && target->kind == kActorMonster ? kSkillOnMonster : -1;
+}
+
 namespace {
 
 constexpr int32_t kLastSkillSlot = 63;

@@ -304,8 +304,8 @@ SkillUse Game::teleportAlly(Actor& hero, Actor* target) {
     // the ally's name or the whole of it.
     const std::string& name = target->name;
     bool member = false;
-    for (int32_t i = 0; i < party.count && size_t(i) < party.members.size(); ++i) {
-        const std::string& entry = party.members[size_t(i)].name;
+    for (const PartyMember& m : party.valid()) {
+        const std::string& entry = m.name;
         member = member || (name.empty() ? entry.empty() : entry.compare(0, name.size(), name) == 0);
     }
     if (!member) return SkillUse::Blocked;

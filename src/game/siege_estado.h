@@ -190,7 +190,7 @@ struct State {
     uint8_t leverPending = 0;  // a lever window should open
     uint32_t leverGate = 0;
     uint8_t zoneOpen = 0;
-    uint32_t feeMode = 0;  // 3 the owner sets the fee, 1 entry
+    uint32_t feeMode = 0;  // 3 the owner sets the fee, 2 enters free, any other a visitor
     uint32_t entryFee = 0;
     uint32_t maximumFee = 0, feeStep = 0;
     uint8_t feeInfoPending = 0;  // an entry-fee window should open

@@ -4,7 +4,9 @@
 // notices.h and the speech bubbles in bubbles.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,14 @@ struct PartyViewEntry {
 struct PartyList {
     std::vector<PartyMember> members;
     int32_t count = 0;
+
+    // The members of the party now: the first count entries. Everything
+    // that asks "is the hero in a party, and with whom" reads these.
+    std::span<const PartyMember> valid() const {
+        const auto n = static_cast<size_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(members.size())));
+        return {members.data(), n};
+    }
+    int32_t size() const { return static_cast<int32_t>(valid().size()); }
 
     // The member list packet (0x42), given the bytes after the head.
     void readList(const uint8_t* data, size_t size);

@@ -1,6 +1,8 @@
 // The small classic frame readers of the world state.
 #include "net/leitores_mundo.h"
 
+#include <algorithm>
+
 #include "data/itens_ext.h"
 #include "net/cursor_quadro.h"
 #include "net/leitores.h"
@@ -87,7 +89,10 @@ bool readExtKillExperience(const std::vector<uint8_t>& frame, KillExperience& ou
 bool readNotice(const std::vector<uint8_t>& frame, Notice& out) {
     if (!isC1WithHead(frame, 13, 0x0D)) return false;
     out.type = frame[3];
-    out.text.assign(frame.begin() + 13, frame.end());
+    // The text runs to its closing zero byte; what the frame carries after
+    // it is padding, not text.
+    const auto text = frame.begin() + 13;
+    out.text.assign(text, std::find(text, frame.end(), uint8_t{0}));
     return true;
 }
 

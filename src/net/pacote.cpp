@@ -21,6 +21,13 @@ std::vector<uint8_t> TxPacket::maskedBytes() const {
     return out;
 }
 
+void TxPacket::wipe() { wipeBytes(bytes); }
+
+void wipeBytes(void* data, size_t size) {
+    volatile auto* p = static_cast<volatile uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
 void putU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));

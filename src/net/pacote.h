@@ -43,7 +43,19 @@ struct TxPacket {
 
     // The frame with every secret byte replaced by zero.
     std::vector<uint8_t> maskedBytes() const;
+
+    // Overwrites the whole frame before emptying it: a request that carried
+    // a secret leaves no copy of it behind in freed memory.
+    void wipe();
 };
+
+// Overwrites size bytes with zero in a way the compiler keeps, for buffers
+// that held a secret and are about to be freed or reused.
+void wipeBytes(void* data, size_t size);
+inline void wipeBytes(std::vector<uint8_t>& bytes) {
+    wipeBytes(bytes.data(), bytes.size());
+    bytes.clear();
+}
 
 // Where the head code sits in a plain frame: after the type and one length
 // byte in a C1 frame, after two length bytes in a C2 frame.

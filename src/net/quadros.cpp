@@ -48,7 +48,7 @@ void unchainFrame(std::vector<uint8_t>& frame) {
         frame[i] = static_cast<uint8_t>(frame[i] ^ table[i % table.size()] ^ frame[i - 1]);
 }
 
-std::vector<uint8_t> FrameEncoder::encode(const std::vector<uint8_t>& frame, bool encrypt) {
+std::vector<uint8_t> FrameEncoder::encode(const std::vector<uint8_t>& frame, bool encrypt, bool secret) {
     if (frame.size() <= 2 || !enabled_) return frame;
     if (encrypt && keys_ == nullptr) return {};
 
@@ -69,8 +69,12 @@ std::vector<uint8_t> FrameEncoder::encode(const std::vector<uint8_t>& frame, boo
     // rather than sent with a wrapped length the peer would misread.
     if (!c3 && bodySize + 3 > 0xFFFF) return {};
 
-    const std::vector<uint8_t> body = keys_->encrypt(plain);
+    std::vector<uint8_t> body = keys_->encrypt(plain);
     ++serial_;  // wraps modulo 256
+    if (secret) {
+        wipeBytes(chained);
+        wipeBytes(plain);
+    }
 
     std::vector<uint8_t> out;
     out.reserve(body.size() + 3);
@@ -83,6 +87,7 @@ std::vector<uint8_t> FrameEncoder::encode(const std::vector<uint8_t>& frame, boo
         out.push_back(static_cast<uint8_t>((body.size() + 3) & 0xFF));
     }
     out.insert(out.end(), body.begin(), body.end());
+    if (secret) wipeBytes(body);
     return out;
 }
 

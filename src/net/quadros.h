@@ -50,8 +50,12 @@ public:
     // C3 (from C1, when it fits) or C4. Frames of 2 bytes or fewer, and every
     // frame while the encoder is disabled, go out unchanged. An enciphered
     // frame too long for a C4 length (or with no key set) gives no bytes.
-    std::vector<uint8_t> encode(const std::vector<uint8_t>& frame, bool encrypt);
-    std::vector<uint8_t> encode(const TxPacket& packet) { return encode(packet.bytes, packet.encrypt); }
+    // secret: the frame holds a secret, so the working copies are wiped
+    // before they are freed.
+    std::vector<uint8_t> encode(const std::vector<uint8_t>& frame, bool encrypt, bool secret = false);
+    std::vector<uint8_t> encode(const TxPacket& packet) {
+        return encode(packet.bytes, packet.encrypt, !packet.secrets.empty());
+    }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }

@@ -112,8 +112,9 @@ bool Session::send(const TxPacket& packet, bool automatic) {
     // Encoded first: a frame the encoder cannot wrap is not sent, so it must
     // not reach the world state's bookkeeping, the observer or the trace
     // either. The encoder spends no serial on it.
-    const std::vector<uint8_t> wire = encoder_->encode(packet);
+    std::vector<uint8_t> wire = encoder_->encode(packet);
     if (wire.empty()) return false;
+    const bool secret = !packet.secrets.empty();
 
     world.noteSent(packet.bytes);
     if (sendObserver) sendObserver(packet.bytes);
@@ -124,7 +125,10 @@ bool Session::send(const TxPacket& packet, bool automatic) {
         else
             trace_->tx(name_, packet, enciphered);
     }
-    if (!socket_->send(wire.data(), wire.size())) {
+    const bool sent = socket_->send(wire.data(), wire.size());
+    // The bytes on the wire carry the secret however they were wrapped.
+    if (secret) wipeBytes(wire);
+    if (!sent) {
         if (state != ConnState::Closed) {
             state = ConnState::Closed;
             lastError = kSendFailedText;

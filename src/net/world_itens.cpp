@@ -70,7 +70,9 @@ Result applyMoveResult(WorldState& w, const FrameView& v) {
     }
     switch (target) {
         case 0: putOrErase(w.inventory, ts, item); break;
-        case 1: putOrErase(w.trade.ownItems, ts, item); break;
+        case 1:
+            if (tradeCell(ts)) putOrErase(w.trade.ownItems, ts, item);
+            break;
         case 3: putOrErase(w.chaosBox, ts, item); break;
         case 5: putOrErase(w.trainerBox, ts, item); break;
         case 2:
@@ -228,7 +230,7 @@ Result applyTrade(WorldState& w, const FrameView& v) {
         case 0x39: {
             if (!v.has(p + 6)) return Result::Malformed;
             Item item;
-            if (v.item(p + 1, item)) t.partnerItems[v.at(p)] = item;
+            if (tradeCell(v.at(p)) && v.item(p + 1, item)) t.partnerItems[v.at(p)] = item;
             return Result::Done;
         }
         case 0x3A:

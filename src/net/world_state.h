@@ -161,6 +161,11 @@ struct PetUpdate {
     friend bool operator==(const PetUpdate&, const PetUpdate&) = default;
 };
 
+// The trade grids are 8 x 4 cells: a slot a frame names beyond them would
+// be kept where no grid shows it.
+inline constexpr int32_t kTradeCells = 32;
+inline bool tradeCell(int32_t slot) { return slot >= 0 && slot < kTradeCells; }
+
 struct TradeState {
     std::string partnerName;
     int32_t partnerLevel = 0;
@@ -398,6 +403,12 @@ public:
     int32_t statusByte = 0;
     int32_t attackSpeed = 0, magicSpeed = 0;
     uint8_t heroClass = 0;
+    // The skill tooltip reads these two bytes of the hero's statistics: bit
+    // 1 of the bonus flags adds to a weapon skill's damage, the combo flag
+    // shows a knight's combo line. No frame the client reads fills them, so
+    // they stay 0.
+    uint8_t bonusFlags = 0;
+    uint8_t comboFlag = 0;
     uint8_t joined = 0;
     uint8_t mapMoved = 0;
     int32_t f304Count = 0, f305Count = 0, f306Count = 0;  // F3 04, F3 05, F3 06 applied

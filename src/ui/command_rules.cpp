@@ -27,6 +27,17 @@ bool inParty(const CommandContext& context, const std::string& name) {
 
 int commandLabelText(int command) { return command >= 1 && command <= kCommandCount ? kLabels[command - 1] : 0; }
 
+CommandRect commandRowRect(int row, float windowX, float windowY) {
+    return {windowX + 45.0f, windowY + 53.0f + 28.0f * static_cast<float>(row), 100.0f, 25.0f};
+}
+
+CommandRect commandCloseRect(float windowX, float windowY) { return {windowX + 25.0f, windowY + 395.0f, 24.0f, 24.0f}; }
+
+bool overCommandClose(float x, float y, float windowX, float windowY) {
+    const CommandRect r = commandCloseRect(windowX, windowY);
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
 int commandRowAt(float x, float y, float windowX, float windowY) {
     if (!(x > windowX + 45.0f && x < windowX + 153.0f)) return 0;
     for (int row = 1; row <= kCommandCount; ++row) {

@@ -41,9 +41,18 @@ inline constexpr int kCommandDuel = 11;
 // Game text of a command's label (it has no fallback); 0 outside 1..11.
 int commandLabelText(int command);
 
+// A rectangle of the command window, 640 units.
+struct CommandRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+// Where row 1..11 of the window at (windowX, windowY) is drawn: 100 x 25.
+CommandRect commandRowRect(int row, float windowX, float windowY);
 // The row under a point (640 units) of the window at (windowX, windowY);
 // 0 for none. The band is 108 x 20 with open edges, unlike the drawn row.
 int commandRowAt(float x, float y, float windowX, float windowY);
+// The close button, 24 x 24, and whether a point lies on it.
+CommandRect commandCloseRect(float windowX, float windowY);
+bool overCommandClose(float x, float y, float windowX, float windowY);
 
 // Index 1..11 per command, index 12 whether the target is in reach (alive,
 // a player other than the hero, less than 3 tiles away on both axes).

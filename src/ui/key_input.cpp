@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "data/lista_limitada.h"
 #include "data/texto.h"
 #include "data/utf8_corte.h"
 #include "ui/ui.h"
@@ -192,6 +193,16 @@ bool Ui::wantsTextInput() const {
 
 // ---- keys
 
+void Ui::openOwnShopFromChat() {
+    // The shop is set up from the bag: a closed inventory opens with it,
+    // as the S key would need it open.
+    if ((openWindowMask() & kInventory) == 0) toggleWindow(kInventory);
+    if ((openWindowMask() & kOwnShop) != 0 || toggleWindow(kOwnShop)) return;
+    // Another window holds the screen (a trade, an NPC, a box): the player
+    // hears why nothing opened.
+    game.chatLine(game.text(1121, "A loja n\xC3\xA3o p\xC3\xB4" "de ser aberta"), kLineInfo);
+}
+
 void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     ChatInput& chat = chatInput;
@@ -307,8 +318,14 @@ void Ui::keyPress(UiKey key) {
         case UiKey::F2: chatAction(ChatAction::ToggleNormal); return;
         case UiKey::F3: chatAction(ChatAction::ToggleInput); return;
         case UiKey::F4: chatAction(ChatAction::CycleSize); return;
-        case UiKey::PageUp: chatAction(ChatAction::PageBack); return;
-        case UiKey::PageDown: chatAction(ChatAction::PageForward); return;
+        case UiKey::PageUp:
+            pageWindowLists(true);
+            chatAction(ChatAction::PageBack);
+            return;
+        case UiKey::PageDown:
+            pageWindowLists(false);
+            chatAction(ChatAction::PageForward);
+            return;
         case UiKey::Up: chatAction(ChatAction::WhisperBack); return;
         case UiKey::Down: chatAction(ChatAction::WhisperForward); return;
         default: break;
@@ -324,13 +341,13 @@ void Ui::keyPress(UiKey key) {
     if (chat.open) {
         if (key == UiKey::Enter) {
             if (!chat.text.empty()) {
-                chat.sentLines.push_back(chat.text);
+                appendNewest(chat.sentLines, chat.text, ChatInput::kSentLinesKept);
                 if (!chat.whisperTarget.empty() && chat.text.front() != '/') {
                     game.sendWhisper(chat.whisperTarget, chat.text);
                 } else {
                     const Game::ChatResult result = game.submitChat(chat.text, openWindowMask(), false);
                     if (result.openTeleport) windows.teleport = true;
-                    if (result.openShop) toggleWindow(kOwnShop);
+                    if (result.openShop) openOwnShopFromChat();
                 }
             }
             chat.text.clear();
@@ -410,8 +427,9 @@ void Ui::keyPress(UiKey key) {
         default: return;
     }
 
-    // Escape: the game menu's page, held boxes, the skill tree, an
-    // invitation, held items, the lowest window, and last the game menu.
+    // Escape: the game menu's page, held boxes, the skill tree, the help
+    // box, an invitation, held items, the lowest window, and last the game
+    // menu.
     click();
     if (menuState != 0) {
         gameMenuBack();
@@ -420,6 +438,11 @@ void Ui::keyPress(UiKey key) {
     if (game.holdModalBoxes) return;
     if (masterTree) {
         masterTree = false;
+        return;
+    }
+    // The help box is a window like the others: Escape puts it away.
+    if (helpPage != 0) {
+        helpPage = 0;
         return;
     }
     if (isInvitationBox(modalBoxes.currentId)) {
@@ -545,8 +568,23 @@ bool Ui::wheel(int delta) {
     // The chat window and the game menu are centred on wide screens.
     const float x640 = (static_cast<float>(mouseX) - (l.virtualWidth - 640.0f) * l.scaleX / 2.0f) / l.scaleX;
     const float y640 = static_cast<float>(mouseY) / l.scaleY;
+    if (inWorld && delta != 0 && windows.guild && game.session.world.heroGuild.status != kNoGuild) {
+        lbox::Box& box = guildWin.tab == 1   ? guildWin.memberBox
+                         : guildWin.tab == 2 ? guildWin.allianceBox
+                                             : guildWin.noticeBox;
+        if (box.contains(guildPointer.x, guildPointer.y)) {
+            box.wheel(delta);
+            return true;
+        }
+    }
+    if (inWorld && delta != 0 && windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab &&
+        siegewin::guardListRect().contains(static_cast<int32_t>(siegeGuardPointer.x),
+                                           static_cast<int32_t>(siegeGuardPointer.y))) {
+        pageWindowLists(delta > 0);
+        return true;
+    }
     if (inWorld && menuState == 0 && delta != 0 && game.chatView.docked) {
-        const ChatView view = game.chatView;
+        const ChatView view = drawnChatView();
         const float lift = gothicInterface ? (chatInput.open ? 36.0f : 12.0f) : 0.0f;
         if (game.chatLog.hitScroll(view, x640, y640 + lift)) {
             game.chatLog.scrollBy(view, -3 * delta);

@@ -18,6 +18,10 @@ namespace {
 constexpr uint32_t kPlainWhite = 0xFFFFFFFFu;
 constexpr char kBoxTexture[] = "tex:Logo/0Box.jpg";
 constexpr float kBoxV = 0.9666667f;
+// Where the login box comes to rest as it slides up: its 216 units end a
+// few units above the screen's bottom edge (the slide stops within two
+// units of this top, so a box resting at 264 would run off the screen).
+constexpr int kLoginBoxRest = 480 - 216 - 8;
 
 // Where each server group stands in the list, 0..24.
 constexpr std::array<int, 25> kServerGroupRank = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 20,
@@ -221,7 +225,8 @@ void Ui::loginBoxSlide() {
     if (preGame.loginBoxStepTime < 0) preGame.loginBoxStepTime = now;
     while (now >= preGame.loginBoxStepTime + 0.04) {
         preGame.loginBoxStepTime += 0.04;
-        preGame.loginBoxY += static_cast<float>((264 - static_cast<int>(std::trunc(preGame.loginBoxY))) / 3);
+        preGame.loginBoxY +=
+            static_cast<float>((kLoginBoxRest - static_cast<int>(std::trunc(preGame.loginBoxY))) / 3);
     }
 }
 

@@ -116,7 +116,9 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     } else {
         buildCorpo(list);
     }
+    // The touch "Usar" button floats over every window, under the pointer.
     if (seams.usarToqueDesenhar) seams.usarToqueDesenhar(*this, list);
+    drawCursor(list);
 
     focusedFieldValid = false;
     focusedField = WindowRect{};
@@ -153,7 +155,6 @@ void Ui::buildPreGame(gfx::DrawList& list) {
         gameMenuWindow(list);
     }
     configWindow(list);
-    drawCursor(list);
 }
 
 void Ui::buildWorld(gfx::DrawList& list) {
@@ -221,6 +222,8 @@ void Ui::buildWorld(gfx::DrawList& list) {
         petCommandBar(list);
     }
     siegeHud(list);
+    // The help box lies under the windows: one opened over it covers it.
+    helpWindow(list);
 
     size_t firstRect = windowRects.size();
     {
@@ -285,7 +288,6 @@ void Ui::buildWorld(gfx::DrawList& list) {
         });
     }
     masterWindow(list);
-    helpWindow(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
         vaultKeypadWindow(list);
@@ -303,7 +305,6 @@ void Ui::buildWorld(gfx::DrawList& list) {
     if (huntPanelDrawHook) huntPanelDrawHook(list);
     drawHoverTips(list);
     drawHeldItem(list);
-    drawCursor(list);
 }
 
 void Ui::drawModalItem(gfx::DrawList& list) {
@@ -320,15 +321,17 @@ void Ui::drawModalItem(gfx::DrawList& list) {
 
 void Ui::drawHoverTips(gfx::DrawList& list) {
     // Each tip is drawn in the frame it was hovered in.
-    if (hoveredItem) {
-        const HoveredItem hovered = *hoveredItem;
-        DrawScope scope(*this, list, static_cast<float>(hovered.slide));
-        withGothicTransform(list, hovered.gothic, [&] { tooltip(list, hovered); });
-    }
+    // The skill's tip goes under an item's: a held or hovered item's tip
+    // is the one the player is reading.
     if (hoveredSkill.slot >= 0) {
         const SkillTip tip = hoveredSkill;
         DrawScope scope(*this, list, static_cast<float>(tip.slide));
         skillTip(list, tip.slot, tip.x, tip.y);
+    }
+    if (hoveredItem) {
+        const HoveredItem hovered = *hoveredItem;
+        DrawScope scope(*this, list, static_cast<float>(hovered.slide));
+        withGothicTransform(list, hovered.gothic, [&] { tooltip(list, hovered); });
     }
     if (setOptionsPlace) {
         const SetOptionsPlace place = *setOptionsPlace;

@@ -149,7 +149,9 @@ struct ChatInput {
     // The field's whole text is selected: the next key replaces it.
     bool replaceText = false;
     bool replaceTarget = false;
+    // The lines sent, newest last; a long session keeps only the latest.
     std::vector<std::string> sentLines;
+    static constexpr size_t kSentLinesKept = 64;
     // The remembered whisper targets the Up and Down keys step through; the
     // bar lists the others around the whisper field.
     WhisperSlots whispers;
@@ -327,6 +329,9 @@ struct SeenCounters {
     // the server opened.
     int32_t siegeStanding = 0;
     int32_t siegeWeapon = 0;
+    // The event dialogue's mode: leaving the code entry takes the code
+    // typed into the chat's field with it.
+    int32_t ticketMode = 0;
 };
 
 class Ui {
@@ -392,6 +397,9 @@ public:
     // whole units.
     int pressX640() const { return static_cast<int>(static_cast<float>(lastClickX) / scaleX()); }
     int pressY640() const { return static_cast<int>(static_cast<float>(lastClickY) / scaleY()); }
+    // The same, unrounded, for tests with open edges.
+    float pressX640F() const { return static_cast<float>(lastClickX) / scaleX(); }
+    float pressY640F() const { return static_cast<float>(lastClickY) / scaleY(); }
     // What the controller can move between: regions more than a pixel in
     // both directions, above the last one that covers the whole screen.
     std::vector<WindowRect> clickableRects() const;
@@ -840,6 +848,13 @@ public:
     siegewin::LeverRecord leverRecord;
     siegewin::CatapultRecord catapultRecord;  // open while its mode is not 0
     GuildWindowState guildWin;
+    // The pointer as the guild and siege-guard windows saw it in their last
+    // frame, in their own 640 units (after their slide and the gothic
+    // shrink): the wheel finds their lists by it between frames.
+    struct WindowPoint {
+        float x = -1.0e9f, y = -1.0e9f;
+    };
+    WindowPoint guildPointer, siegeGuardPointer;
     GuildCreation guildCreate;
     int commandChoice = -1;
     // The chat room whose invitation list was clicked last: its selection
@@ -1131,6 +1146,20 @@ private:
     // Ends the event NPC's dialogue; a code typed into the shared chat field
     // goes with it, so that no later Enter can post it.
     void ticketClose();
+    // The chat view as the chat box is drawn this frame: over the gothic
+    // bar it shows only the rows that fit. The wheel finds the box by it.
+    ChatView drawnChatView() const;
+    // Page Up and Page Down on the lists of the open windows: the siege
+    // guard's guild list (its third tab) and the guild's member list.
+    void pageWindowLists(bool up);
+    // The guild rows the siege guard's list tab shows: name and marks.
+    std::vector<std::pair<std::string, std::string>> siegeGuardRows() const;
+    // "/personalshop" asked for the own shop: it opens with the inventory
+    // it needs, or a line says it could not.
+    void openOwnShopFromChat();
+    // Empties the chat's field when the event dialogue has left its code
+    // entry since the last look.
+    void followTicketMode();
     // The split server's agreement window (NPC interaction 6).
     void splitWindow(gfx::DrawList& list);
     // The veteran NPC's tabbed panel.

@@ -39,6 +39,8 @@ constexpr uint32_t kHeroHeldFlag = 0x20;
 // 0.4 s.
 constexpr double kTickerStep = 0.04;
 constexpr double kTickerLongPause = 0.4;
+// The event dialogue's code entry.
+constexpr int32_t kTicketCodeEntry = 3;
 // The logout request's kinds: leave, back to the character select, back to
 // the server list.
 constexpr uint8_t kLogoutLeave = 0, kLogoutSelect = 1, kLogoutServers = 2;
@@ -75,9 +77,23 @@ int gameMenuScreen(ConnState state) {
     return kMenuScreenElsewhere;
 }
 
+void Ui::followTicketMode() {
+    // However the dialogue left its code entry (its close button, walking
+    // away, the server's next frame), the typed code must not stay in the
+    // chat's field for the next Enter to post.
+    const int32_t mode = game.session.world.ticketState;
+    if (mode == seen.ticketMode) return;
+    if (seen.ticketMode == kTicketCodeEntry) {
+        chatInput.text.clear();
+        chatInput.focus = 0;
+    }
+    seen.ticketMode = mode;
+}
+
 void Ui::syncWindows() {
     WorldState& world = game.session.world;
     if (game.session.state != ConnState::InWorld) return;
+    followTicketMode();
 
     if (world.windowCount != seenNpcWindowCount) {
         seenNpcWindowCount = world.windowCount;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -1042,7 +1041,8 @@ TEST(ProgramRunTest, FlowShotsTakeOnePicturePerPhase) {
 // The way into the world in the demo: the select screen pauses for its
 // picture, the chosen character starts the loading screen, which is on
 // screen (and in its picture) before the map loads, and the hero arrives.
-// Neither picture is a single flat colour.
+// The select picture shows the character's name over its figure; the
+// loading picture its band between black bars.
 TEST(ProgramRunTest, DemoEntryShowsTheSelectAndLoadingScreens) {
     ShellFixture fixture;
     const std::string shots = (fixture.dir.path() / "entrada").string();
@@ -1066,11 +1066,30 @@ TEST(ProgramRunTest, DemoEntryShowsTheSelectAndLoadingScreens) {
         gfx::Image image;
         ASSERT_TRUE(gfx::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) << found;
         ASSERT_EQ(image.width, 640);
-        bool varied = false;
-        for (size_t i = 4; i < image.rgba.size() && !varied; i += 4) {
-            varied = std::memcmp(&image.rgba[i], &image.rgba[0], 3) != 0;
+        ASSERT_EQ(image.height, 480);
+        const auto count = [&](int x0, int y0, int x1, int y1, const auto& test) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 4];
+                    n += test(p[0], p[1], p[2]) ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        const auto black = [](int r, int g, int b) { return r + g + b < 30; };
+        const auto dark = [](int r, int g, int b) { return r + g + b < 200; };
+        if (std::string(name) == "fase-char-list") {
+            // The select screen: the character's name and class line stand
+            // in dark letters over its figure in the middle.
+            EXPECT_GT(count(230, 222, 330, 252, dark), 80) << found;
+        } else {
+            // The loading screen: its picture fills a band across the
+            // middle between black bars above and below.
+            EXPECT_EQ(count(0, 0, 640, 90, black), 640 * 90) << found;
+            EXPECT_EQ(count(0, 370, 640, 480, black), 640 * 110) << found;
+            EXPECT_LT(count(0, 120, 640, 340, black), 1000) << found;
         }
-        EXPECT_TRUE(varied) << found;
     }
 }
 

@@ -167,3 +167,57 @@ TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {
 
 }  // namespace
 }  // namespace ovira::client
+
+namespace ovira::client {
+namespace {
+
+// A long press on a bag item opens "Usar" only where a right press would
+// use the item: a potion has a use; a sword's use is the vault's (it moves
+// there), so without the vault no button shows. The button is drawn over
+// the windows and under the pointer, the frame's last quad.
+TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
+    struct Case {
+        const char* what;
+        int32_t index;
+        bool opens;
+    };
+    for (const Case c : {Case{"potion", 450, true}, Case{"sword", 0, false}}) {
+        TouchDevicesRig r(true);
+        Ui& ui = r.rig.ui;
+        ASSERT_TRUE(r.rig.enterWorld());
+        InputDevices devices(r.env());
+        ProgramSeams seams;
+        installTouchSeams(seams, r.input, ui, devices.touch);
+        devices.touch.place(640, 480);
+        r.rig.session.world.inventory[12] = potion(c.index, 0, 1);
+        ASSERT_TRUE(ui.toggleWindow(Ui::kInventoryBit));
+        ui.cursorHidden = false;
+        // Bag cell 12 is the first cell of the grid, centred at (475, 210).
+        r.rig.frame(475, 210);
+        ASSERT_TRUE(ui.hoveredItem.has_value()) << c.what;
+        EXPECT_EQ(devices.touch.openUseButton(475, 210), c.opens) << c.what;
+        r.rig.frame(475, 210);
+        EXPECT_EQ(ui.useButton.shown, c.opens) << c.what;
+        if (!c.opens) continue;
+        ASSERT_GT(ui.useButton.width, 0.0f);
+        const auto& quads = r.rig.list.quads();
+        ASSERT_FALSE(quads.empty());
+        const auto& keys = r.rig.list.textureKeys();
+        const auto keyOf = [&](const gfx::Quad& q) {
+            return q.texture >= 0 && static_cast<size_t>(q.texture) < keys.size() ? keys[static_cast<size_t>(q.texture)]
+                                                                                  : std::string();
+        };
+        EXPECT_EQ(keyOf(quads.back()).rfind("tex:Interface/Cursor", 0), 0u) << keyOf(quads.back());
+        // Some quad of the button lies before the pointer's.
+        bool buttonBeforePointer = false;
+        for (size_t i = 0; i + 1 < quads.size(); ++i) {
+            const gfx::Quad& q = quads[i];
+            buttonBeforePointer |= q.x0 >= ui.useButton.x - 0.5f && q.x1 <= ui.useButton.x + ui.useButton.width + 0.5f &&
+                                   q.y0 >= ui.useButton.y - 0.5f && q.y1 <= ui.useButton.y + ui.useButton.height + 0.5f;
+        }
+        EXPECT_TRUE(buttonBeforePointer);
+    }
+}
+
+}  // namespace
+}  // namespace ovira::client

@@ -254,6 +254,20 @@ TEST(DemoServerTest, TheMachinesNpcOpensTheChaosMachine) {
     EXPECT_EQ(plain.send(ovira::proto::buildTalk(71))[0], "C1 0A 30 00 00 00 00 00 00 00");
 }
 
+// With the vault keeper's class set, a talk to it (id 72) opens the vault
+// and sends its list (empty); without it the same id is nobody's vault.
+TEST(DemoServerTest, TheVaultKeeperOpensTheVault) {
+    DemoConfig config;
+    config.vaultNpcClass = 253;
+    config.monsterCount = 0;
+    Demo demo(config);
+    demo.send(ovira::proto::buildCharacterSelect("DemoKnight"));
+    EXPECT_EQ(demo.send(ovira::proto::buildTalk(72)),
+              (std::vector<std::string>{"C1 0A 30 02 00 00 00 00 00 00", "C1 05 31 00 00"}));
+    Demo plain;
+    EXPECT_EQ(plain.send(ovira::proto::buildTalk(72))[0], "C1 0A 30 00 00 00 00 00 00 00");
+}
+
 TEST(DemoServerTest, KillGivesExperienceAndADropThatCanBePickedUp) {
     Demo demo;
     // Seed 7: the first packets handled do 32, 53 and 34 damage.

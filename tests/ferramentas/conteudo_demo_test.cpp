@@ -718,8 +718,9 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         const char* script;
     };
     const Sale sales[] = {
-        {"venda-sim", "vender:0,shot:venda,click:269:200,venda:sim"},
-        {"venda-nao", "vender:0,shot:venda,click:360:200,venda:nao"},
+        // The sample set's "Lâmina de Brasa" (item 3) at +7.
+        {"venda-sim", "vender:3,shot:venda,click:269:200,venda:sim"},
+        {"venda-nao", "vender:3,shot:venda,click:360:200,venda:nao"},
     };
     std::vector<std::future<test::ProgramRun>> results;
     for (const Sale& sale : sales) {
@@ -727,7 +728,7 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         const std::string args = demoArgs(root->path(), shots) +
-                                 " --headless --draw-always --duration 40 --demo-equip 24:0:7 --auto '" +
+                                 " --headless --draw-always --duration 40 --demo-equip 24:3:7 --auto '" +
                                  sale.script + "'";
         results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
     }

@@ -48,6 +48,25 @@ protected:
         return runBinary(OVIRA_BINARY_PATH, args);
     }
     static inline TempDir* root = nullptr;
+
+    // The folder of a named run's shots and trace, under the suite's output.
+    static std::filesystem::path runFolder(const std::string& name) {
+        return std::filesystem::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
+    }
+    // One headless demo run on the sample set with the options and the
+    // action script, its shots and protocol trace in a fresh folder of that
+    // name; OVIRA_DT_FIXO keeps its time steps fixed.
+    static ProgramRun runOnSampleSet(const std::string& name, const std::string& options, const std::string& script) {
+        const std::filesystem::path shots = runFolder(name);
+        std::error_code ec;
+        std::filesystem::remove_all(shots, ec);
+        std::filesystem::create_directories(shots, ec);
+        const std::string args = "--demo --sem-atualizar --headless --draw-always --client-data '" +
+                                 (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
+                                 "' --shots '" + shots.string() + "' --trace '" + (shots / "rastro.json").string() +
+                                 "' " + options + " --auto '" + script + "'";
+        return runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    }
 };
 
 struct RunShot {

@@ -86,7 +86,6 @@ void resetGame(Game& g, uint8_t setup) {
     for (auto& e : g.effectList.slots) e = {};
     for (auto& j : g.jointList.slots) j = {};
     g.party = {};
-    g.partyMembers.clear();
     g.popupQueue.clear();
     g.invitation = {};
     g.noticeBoard = {};
@@ -131,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();
     // The party's valid members exist; only partner slots on offer are marked.
     if (g.party.count < 0 || static_cast<size_t>(g.party.count) > g.party.members.size()) std::abort();
-    if (g.partyMembers.size() != static_cast<size_t>(g.party.count)) std::abort();
     for (int32_t slot : g.tradeChangedSlots)
         if (!g.partnerOffer.count(slot)) std::abort();
     return 0;

@@ -279,7 +279,7 @@ TEST_F(GameChat, EndingAHostilityMakesTheGestureBeforeTheRequest) {
     hero.facing = -90;  // the same way as 270, which the packet says
     hero.state = client::kStateWalk;
     hero.walking = true;
-    g.selectedActorId = kAnaId;  // picked directly: the facing does not matter
+    ASSERT_TRUE(g.pickPlayer(kAnaId));  // picked directly: the facing does not matter
     rig.session.world.heroGuild.status = 0x80;
     const Game::ChatResult r = g.submitChat("/rivaloff", 0, false);
     EXPECT_TRUE(r.handled);

@@ -72,10 +72,13 @@ TEST(SmallLookups, ModalItemAndQuestName) {
     EXPECT_FALSE(g.modalItem(152, out));  // no slot remembered
     g.sellSlotAsked = 15;
     EXPECT_FALSE(g.modalItem(152, out));  // nothing there
+    // Another player's shop shows the sword; before the purchase question
+    // box 148 names no item, once the hero asks to buy it names the sword.
     rig.session.world.viewedItems[3] = sword;
-    g.shopPurchaseSlot = 3;
+    rig.session.world.shopMode = kShopViewing;
+    rig.session.world.windowKind = kWindowPersonalShop;
     EXPECT_FALSE(g.modalItem(148, out));  // not the purchase question
-    g.pendingConfirmation = client::kConfirmShopBuy;  // the purchase question waits
+    ASSERT_TRUE(g.shopBuyAsk(3));
     EXPECT_TRUE(g.modalItem(148, out));
     EXPECT_FALSE(g.modalItem(149, out));
 

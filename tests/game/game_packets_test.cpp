@@ -163,7 +163,7 @@ std::string observable(Arena& a) {
       << "," << st.ungrantedExtFrames.size() << "," << st.worldEntries;
     s << "|" << a.numbers().size() << "," << a.g.eventLog.size() << "," << a.g.soundEvents.size() << ","
       << a.chat().size() << "," << a.effects.size() << "," << a.joints.size() << "," << a.g.itemUseLock;
-    s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyMembers.size()
+    s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.party.size()
       << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
       << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelMixState << ","
       << a.g.chaosChoicePending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","

@@ -374,7 +374,13 @@ TEST_F(PregameScenesGl, CrewRidesTheShipBone) {
     ModelDraw lost = crew;
     lost.slot = 10;
     ModelDraw standing = figure({5, 6, 7});
-    const std::vector<ModelDraw> records{crew, lost, standing};
+    // Any negative slot is no anchor: the figure stands where it was put.
+    ModelDraw unanchored = figure({8, 9, 10});
+    unanchored.slot = -3;
+    // A negative bone rides the ship itself, not a bone: no lift.
+    ModelDraw deck = crew;
+    deck.slotTag = -2;
+    const std::vector<ModelDraw> records{crew, lost, standing, unanchored, deck};
     const std::span<const SceneModel> rows = loginSceneModels();
 
     // At 0.125 s the ship's action stands at frame 0.5: bone 0 has risen 25
@@ -388,21 +394,26 @@ TEST_F(PregameScenesGl, CrewRidesTheShipBone) {
     for (const Case& c : {Case{0.0f, {-620, 380, 260}}, {0.125f, {-620, 380, 280}}, {0.25f, {-620, 380, 300}}}) {
         renderer.drawLoginScene(c.t, {});
         const std::vector<ModelDraw> anchored = renderer.anchorSceneFigures(records, rows);
-        ASSERT_EQ(anchored.size(), 2u) << c.t;  // slot 10 is hidden
+        ASSERT_EQ(anchored.size(), 4u) << c.t;  // slot 10 is hidden
         EXPECT_TRUE(anchored[0].hasParent);
         EXPECT_EQ(anchored[0].clothFacingOffset, 180.0f);
         expectNear(transformPoint(modelMatrix(anchored[0]), {0, 0, 0}), c.crewOrigin, 1e-2f);
         // A figure without a slot stays where it was placed.
         EXPECT_FALSE(anchored[1].hasParent);
         expectNear(transformPoint(modelMatrix(anchored[1]), {0, 0, 0}), {5, 6, 7});
+        EXPECT_FALSE(anchored[2].hasParent);
+        expectNear(transformPoint(modelMatrix(anchored[2]), {0, 0, 0}), {8, 9, 10});
+        EXPECT_TRUE(anchored[3].hasParent);
+        expectNear(transformPoint(modelMatrix(anchored[3]), {0, 0, 0}), {-620, 380, 260}, 1e-2f);
     }
 
     // Without the ship's model the crew cannot stand anywhere.
     renderer.bmdModels["Object1/Ship01.bmd"].reset();
     renderer.drawLoginScene(0.5f, {});
     const std::vector<ModelDraw> adrift = renderer.anchorSceneFigures(records, rows);
-    ASSERT_EQ(adrift.size(), 1u);
+    ASSERT_EQ(adrift.size(), 2u);
     EXPECT_EQ(adrift[0].position, V3(5, 6, 7));
+    EXPECT_EQ(adrift[1].position, V3(8, 9, 10));
 }
 
 TEST_F(PregameScenesGl, LoginCompanionClockAndSparks) {

@@ -444,3 +444,36 @@ TEST(StepInputTest, TouchPointerClearsHover) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item taken from the bag rides the pointer; a left press on the ground
+// drops it there (C1 06 23 tile x, tile y, slot) and the pointer lets go,
+// while a press over a window drops nothing.
+TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
+    QueueRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    rig.session.world.inventory[20] = ovira::Item{.index = 450, .level = 0, .durability = 1};
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    rig.frame();
+    // Bag slot 20 is the ninth cell: the second row's first, at (475, 230).
+    rig.frame(475, 230);
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 475, 230, 0.0));
+    rig.step(0.0);
+    ASSERT_EQ(rig.ui.held.inventory, 20) << "the press takes the item up";
+    rig.frame(kWorldX, kWorldY);
+
+    // Over the inventory window: still carried, nothing sent.
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 15, 0.04));  // its title
+    rig.step(0.04);
+    EXPECT_EQ(rig.ui.held.inventory, 20);
+    EXPECT_TRUE(rig.framesWithHead(0x23).empty());
+
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.08));
+    rig.step(0.08);
+    rig.steps(1);
+    EXPECT_EQ(rig.framesWithHead(0x23), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x23, 40, 50, 20}}));
+    EXPECT_EQ(rig.ui.held.inventory, -1);
+}
+
+}  // namespace

@@ -224,6 +224,12 @@ TEST(WorldApply, SmallReaders) {
     EXPECT_EQ(n.colour, 0x44332211u);
     EXPECT_EQ(n.speed, 7);
     EXPECT_EQ(n.text, "AB");
+    // The server closes its text with a zero byte (and may pad after it):
+    // the text ends there.
+    ASSERT_TRUE(proto::readNotice(fromHex("C1 12 0D 00 00 00 00 00 00 00 00 00 00 4F 69 00 00 58"), n));
+    EXPECT_EQ(n.text, "Oi");
+    ASSERT_TRUE(proto::readNotice(fromHex("C1 0E 0D 00 00 00 00 00 00 00 00 00 00 00"), n));
+    EXPECT_EQ(n.text, "");
 
     proto::PkFrame pk;
     ASSERT_TRUE(proto::readPk(fromHex("C1 07 F3 08 81 01 06"), pk));

@@ -128,6 +128,8 @@ TEST(WorldItems, MoveAnswers) {
              w.inventory[101] = kSword;
          }, 4),
          pending(4, 80)},
+        {"an own trade slot beyond the 8 x 4 grid is not kept", answer(1, 32, kSword),
+         moved([](WorldState& w) { w.inventory.erase(12); }, 1), pending(0, 12)},
         {"unknown target kind changes no container", answer(7, 5, kSword),
          moved([](WorldState& w) { w.inventory.erase(12); }, 7), pending(0, 12)},
         {"short", c1(Bytes().u8(0x24).u8(0).u8(20).zeros(4)), {}, pending(0, 12), true},
@@ -380,6 +382,9 @@ TEST(WorldItems, Trade) {
         {"partner item", c1(withItem(Bytes().u8(0x39).u8(5), kSword)),
          [](WorldState& w) { w.trade.partnerItems[5] = kSword; }},
         {"partner empty item", c1(withItem(Bytes().u8(0x39).u8(5), kEmpty)), {}},
+        {"partner item beyond the grid", c1(withItem(Bytes().u8(0x39).u8(32), kSword)), {}},
+        {"partner item in the last cell", c1(withItem(Bytes().u8(0x39).u8(31), kSword)),
+         [](WorldState& w) { w.trade.partnerItems[31] = kSword; }},
         {"partner item short", c1(Bytes().u8(0x39).u8(5).zeros(4)), {}, {}, true},
         {"own money accepted", c1(Bytes().u8(0x3A).u8(1)), [](WorldState& w) { w.trade.ownMoney = 700; }},
         {"own money refused", c1(Bytes().u8(0x3A).u8(0)), [](WorldState& w) { w.trade.ownMoney = 0; },

@@ -23,6 +23,17 @@ SessionConfig demoSessionConfig() {
 
 }  // namespace
 
+std::vector<gfx::Quad> quadsKeyed(const gfx::DrawList& list, const std::string& key) {
+    std::vector<gfx::Quad> out;
+    const std::vector<std::string>& keys = list.textureKeys();
+    for (const gfx::Quad& q : list.quads()) {
+        if (q.texture >= 0 && static_cast<size_t>(q.texture) < keys.size() && keys[static_cast<size_t>(q.texture)] == key) {
+            out.push_back(q);
+        }
+    }
+    return out;
+}
+
 std::vector<Thumbnail> thumbnails(const gfx::DrawList& list) {
     std::vector<Thumbnail> found;
     for (const gfx::Quad& q : list.quads()) {

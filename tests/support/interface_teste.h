@@ -60,6 +60,8 @@ struct Thumbnail {
     gfx::Quad quad;
 };
 std::vector<Thumbnail> thumbnails(const gfx::DrawList& list);
+// The quads of a frame drawn with one texture key.
+std::vector<gfx::Quad> quadsKeyed(const gfx::DrawList& list, const std::string& key);
 
 // The default font (text drawn and measured), or none: without a font the
 // interface draws no text and measures widths with its fallback.

@@ -39,7 +39,7 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(ag); OVIRA_DIFF(maxAg); OVIRA_DIFF(experience); OVIRA_DIFF(nextExperience); OVIRA_DIFF(master);
     OVIRA_DIFF(strength); OVIRA_DIFF(agility); OVIRA_DIFF(vitality); OVIRA_DIFF(energy); OVIRA_DIFF(command);
     OVIRA_DIFF(levelUpPoints); OVIRA_DIFF(pkLevel); OVIRA_DIFF(statusByte); OVIRA_DIFF(attackSpeed);
-    OVIRA_DIFF(magicSpeed); OVIRA_DIFF(heroClass); OVIRA_DIFF(joined); OVIRA_DIFF(mapMoved);
+    OVIRA_DIFF(magicSpeed); OVIRA_DIFF(heroClass); OVIRA_DIFF(bonusFlags); OVIRA_DIFF(comboFlag); OVIRA_DIFF(joined); OVIRA_DIFF(mapMoved);
     OVIRA_DIFF(f304Count); OVIRA_DIFF(f305Count); OVIRA_DIFF(f306Count); OVIRA_DIFF(teleportByte);
     OVIRA_DIFF(questListCount); OVIRA_DIFF(timedEffects); OVIRA_DIFF(fruitTotal); OVIRA_DIFF(questBytes);
     OVIRA_DIFF(currentQuest); OVIRA_DIFF(highestQuest); OVIRA_DIFF(questListReceived);

@@ -262,7 +262,12 @@ TEST(EventEntryWindow, DidavErozuvRowsOutsideTheHerosLevelTakeNoClick) {
 // ---- the event NPC window
 
 TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
-    for (const bool byWalking : {false, true}) {
+    // Every way out of the code entry: the close button, walking away, and
+    // the server switching the dialogue to its chips (C1 06 94 00 ...)
+    // without a word from the window.
+    enum class Way { CloseButton, Walking, ServerFrame };
+    for (const Way way : {Way::CloseButton, Way::Walking, Way::ServerFrame}) {
+        const int w = static_cast<int>(way);
         EventRig rig;
         ASSERT_TRUE(rig.enterWorld());
         rig.send(c1Frame({0x94, 0x02, 0x00, 0x00}));
@@ -276,15 +281,25 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
         const auto codes = rig.framesWithHead(0x9D);
         ASSERT_EQ(codes.size(), 1u);
         EXPECT_EQ(rig.ui.chatInput.text, "QX7RTA2B");
-        if (byWalking) {
+        if (way == Way::Walking) {
             EXPECT_TRUE(rig.ui.closeNpcWindows());
-        } else {
+        } else if (way == Way::CloseButton) {
             rig.click(485, 405);
+        } else {
+            rig.send(c1Frame({0x94, 0x00, 0x00, 0x00}));
         }
         rig.steps(2);
-        EXPECT_EQ(rig.session.world.ticketState, 0) << byWalking;
-        EXPECT_TRUE(rig.ui.chatInput.text.empty()) << byWalking;
-        EXPECT_EQ(rig.framesWithHead(0x97).size(), 1u) << byWalking;
+        EXPECT_NE(rig.session.world.ticketState, 3) << w;
+        // The next Enter opens the chat, and the one after posts nothing
+        // that was typed as the code.
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        EXPECT_TRUE(rig.ui.chatInput.text.empty()) << w;
+        rig.ui.keyPress(ovira::client::UiKey::Enter);
+        rig.steps(2);
+        for (const auto& f : rig.framesWithHead(0x00)) {
+            EXPECT_EQ(std::string(f.begin(), f.end()).find("QX7RTA2B"), std::string::npos) << w;
+        }
+        EXPECT_EQ(rig.framesWithHead(0x97).size(), way == Way::ServerFrame ? 0u : 1u) << w;
     }
 }
 
@@ -309,6 +324,23 @@ TEST(TicketWindow, ANewCodeEntryEmptiesTheFieldAndTheRegistrationNeedsAChip) {
     const auto sent = rig.framesWithHead(0x95);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC1, 0x05, 0x95, 0x01, 13}));
+}
+
+// Every row's label keeps inside its 140-unit row (285..425), the sixth
+// ("acima do nível") too.
+TEST(EventEntryWindow, EveryRowsLabelStaysInsideItsRow) {
+    for (const uint8_t byte : {uint8_t{4}, uint8_t{6}}) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.send(npcWindow(byte));
+        rig.frame();
+        const std::vector<Quad> glyphs = quadsColoured(rig.list, byte == 4 ? 0xC41432FFu : 0xDCFFDCBEu);
+        ASSERT_FALSE(glyphs.empty()) << int(byte);
+        for (const Quad& q : glyphs) {
+            EXPECT_GE(q.x0, 285.0f) << int(byte) << " at y " << q.y0;
+            EXPECT_LE(q.x1, 425.0f) << int(byte) << " at y " << q.y0;
+        }
+    }
 }
 
 // ---- the pet window
@@ -353,6 +385,18 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     };
     EXPECT_TRUE(levelBoxAt(96.0f));
     EXPECT_FALSE(levelBoxAt(236.0f)) << "the second box is the raven's";
+    // The two tabs' labels keep inside their tabs (275..324 and 320..369):
+    // the first ends before the second begins.
+    float firstEnd = 0, secondStart = 1000;
+    for (const Quad& q : quadsColoured(rig.list, 0xFFFFFFFFu)) {
+        // Glyphs only: small quads on the labels' row.
+        if (q.y0 < 68.0f || q.y0 > 84.0f || q.x1 - q.x0 > 16.0f) continue;
+        if (q.x0 < 322.0f) firstEnd = std::max(firstEnd, q.x1);
+        else secondStart = std::min(secondStart, q.x0);
+    }
+    EXPECT_GT(firstEnd, 275.0f);
+    EXPECT_LE(firstEnd, secondStart) << "the tabs' labels run into each other";
+    EXPECT_LE(firstEnd, 324.0f);
 
     // The raven tab without the raven: no gauge, the message instead.
     rig.click(345, 72);

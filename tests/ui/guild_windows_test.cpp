@@ -124,6 +124,37 @@ TEST(GuildWindow, TheKickAsksTwiceAndThenRemovesTheSelectedMember) {
     EXPECT_EQ(r.rig.framesWithHead(0x53), std::vector<Frame>{expected});
 }
 
+// A list longer than the box: the wheel over it scrolls three rows a step,
+// Page Up and Page Down a page; the wheel elsewhere leaves it.
+TEST(GuildWindow, TheWheelAndThePageKeysScrollTheMemberList) {
+    GuildRig r;
+    r.heroInGuild(client::kGuildMaster);
+    r.openGuildWindow();
+    std::vector<Member> many;
+    for (int i = 0; i < 30; ++i) many.push_back({"Membro" + std::to_string(i), 0x00});
+    r.memberList(many);
+    r.rig.frame();
+    lbox::Box& box = r.rig.ui.guildWin.memberBox;
+    ASSERT_GT(box.total, box.visible);
+    const int start = box.offset;
+    const auto firstShown = [&] { return box.shownRows().back().entry; };
+    const int firstEntry = firstShown();
+    // Over the box.
+    r.rig.frame(box.x + 10, box.bottom - 5);
+    EXPECT_TRUE(r.rig.ui.wheel(-1));
+    EXPECT_EQ(box.offset, start - 3);
+    EXPECT_EQ(firstShown(), firstEntry + 3);
+    // Away from it the wheel is not the list's.
+    r.rig.frame(100, 100);
+    r.rig.ui.wheel(-1);
+    EXPECT_EQ(box.offset, start - 3);
+    r.rig.ui.keyPress(client::UiKey::PageUp);
+    EXPECT_EQ(box.offset, std::min(start - 3 + box.visible, box.total - box.visible));
+    r.rig.ui.keyPress(client::UiKey::PageDown);
+    r.rig.ui.keyPress(client::UiKey::PageDown);
+    EXPECT_EQ(box.offset, std::max(start - 3 - box.visible, 0));
+}
+
 // The appointment popup: the second option's region starts two units under
 // its box; a cancel sends nothing and keeps the choice; OK sends the rank.
 TEST(GuildWindow, TheRankPopupChangesAMembersRank) {

@@ -14,16 +14,15 @@ using ovira::test::UiFont;
 using ovira::test::UiRig;
 
 struct FeeRig : UiRig {
+    // The guard's answer opens the window: C1 14 B9 03, the mode, the entry
+    // flag, two spare bytes, then the fee, its maximum and its step (each
+    // four bytes, least significant first).
     FeeRig(uint32_t mode, bool entryAllowed, int64_t zen) : UiRig(UiFont::Default) {
         EXPECT_TRUE(enterWorld());
-        ovira::siege::State& state = ovira::siege::of(session.world);
-        state.feeMode = mode;
-        state.zoneOpen = entryAllowed ? 1 : 0;
-        state.entryFee = 5000;
-        state.maximumFee = 12000;
-        state.feeStep = 5000;
         session.world.money = zen;
-        EXPECT_TRUE(ui.toggleWindow(0x200000));
+        serverSends({0xC1, 0x14, 0xB9, 0x03, static_cast<uint8_t>(mode), static_cast<uint8_t>(entryAllowed ? 1 : 0),
+                     0, 0, 0x88, 0x13, 0, 0, 0xE0, 0x2E, 0, 0, 0x88, 0x13, 0, 0});
+        steps(1);
         frame();
     }
     // A left press at a point of the 640x480 design (the window slides by
@@ -71,6 +70,35 @@ TEST(FeeWindow, AVisitorPaysOnlyWithMoreZenThanTheFee) {
             // While the popup shows, the window takes no press.
             rig.pressDesign(550, c.entryY);
             EXPECT_TRUE(rig.sent(0xB9).empty()) << c.what;
+        }
+    }
+}
+
+TEST(FeeWindow, EveryModeButTheOwnersAndTheSecondViewersIsAVisitor) {
+    // A press on the row where the mode's "Entrar" is drawn; with 90000
+    // zen a visitor pays only where entry is allowed. (Mode 0 never comes:
+    // the guard's frame with mode 0 is its refusal to answer.)
+    struct Case {
+        uint32_t mode;
+        bool allowed;
+        int entryY;
+        bool pays;
+    };
+    const std::vector<Case> cases = {
+        {1, true, 100, true},   {1, false, 110, false},
+        {2, true, 110, true},   {2, false, 110, true},  {3, true, 335, true},   {3, false, 335, true},
+        {4, true, 100, true},   {4, false, 110, false}, {5, true, 100, true},   {5, false, 110, false},
+    };
+    for (const Case& c : cases) {
+        FeeRig rig(c.mode, c.allowed, 90000);
+        const std::string what = "mode " + std::to_string(c.mode) + (c.allowed ? " allowed" : " refused");
+        ASSERT_EQ(rig.ui.huntRecord.open, 1) << what;
+        rig.pressDesign(550, c.entryY);
+        EXPECT_EQ(rig.sent(0xB9).size(), c.pays ? 1u : 0u) << what;
+        EXPECT_EQ(rig.ui.huntRecord.open, c.pays ? 0 : 1) << what;
+        if (!c.pays) {
+            ASSERT_TRUE(rig.ui.popup.isOpen) << what;
+            EXPECT_EQ(rig.ui.popup.lines, std::vector<std::string>{"Entrada n\xC3\xA3o permitida"}) << what;
         }
     }
 }

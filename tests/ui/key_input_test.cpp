@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/configuracoes.h"
+#include "game/chat_log.h"
 #include "support/interface_teste.h"
 #include "ui/key_input.h"
 #include "ui/ui.h"
@@ -137,6 +138,28 @@ TEST(EscapeKey, BoxesTreeAndMenuPageComeFirst) {
     EXPECT_FALSE(rig.ui.masterTree);
     EXPECT_TRUE(rig.ui.windows.party);
 
+    // The help box (F1) goes with the next Escape, before the windows.
+    rig.ui.keyPress(UiKey::F1);
+    ASSERT_EQ(rig.ui.helpPage, 1);
+    rig.ui.keyPress(UiKey::Escape);
+    EXPECT_EQ(rig.ui.helpPage, 0);
+    EXPECT_TRUE(rig.ui.windows.party);
+    // Among the windows it lies below: the teleport list (M) opened over it
+    // in the same corner covers it.
+    rig.keys({UiKey::F1, UiKey::M});
+    rig.frame();
+    int helpBox = -1, teleportBox = -1;
+    const auto& quads = rig.list.quads();
+    for (size_t i = 0; i < quads.size(); ++i) {
+        if (quads[i].colour != 0xCC000000u) continue;
+        if (quads[i].x0 == 4 && helpBox < 0) helpBox = static_cast<int>(i);
+        if (quads[i].x0 == 1 && teleportBox < 0) teleportBox = static_cast<int>(i);
+    }
+    ASSERT_GE(helpBox, 0);
+    ASSERT_GE(teleportBox, 0);
+    EXPECT_LT(helpBox, teleportBox);
+    rig.keys({UiKey::M, UiKey::Escape});
+
     rig.game.holdModalBoxes = true;
     rig.ui.keyPress(UiKey::Escape);
     EXPECT_TRUE(rig.ui.windows.party);
@@ -180,6 +203,48 @@ TEST(WindowKeys, ToggleOpenAndClose) {
     EXPECT_EQ(rig.ui.helpPage, 0);
     rig.keys({UiKey::A});
     EXPECT_TRUE(rig.ui.masterTree);
+}
+
+// "/personalshop" typed with the inventory closed opens the shop with the
+// bag it is set up from; where another window holds the screen, a line
+// says the shop could not open instead of nothing at all.
+TEST(ChatKeys, ThePersonalShopCommandOpensTheShopOrSaysWhyNot) {
+    KeyRig rig;
+    rig.session.world.level = 60;
+    const auto say = [&](const std::string& text) {
+        rig.ui.keyPress(UiKey::Enter);
+        rig.ui.textInput(text);
+        rig.ui.keyPress(UiKey::Enter);
+    };
+    ASSERT_FALSE(rig.ui.windows.inventory);
+    say("/personalshop");
+    EXPECT_TRUE(rig.ui.windows.ownShop);
+    EXPECT_TRUE(rig.ui.windows.inventory);
+
+    rig.ui.closeWindow(ovira::client::Ui::kOwnShopBit);
+    rig.ui.closeWindow(ovira::client::Ui::kInventoryBit);
+    // An NPC shop is open: the own shop cannot open beside it.
+    rig.serverSends({0xC1, 0x04, 0x30, 0x01});  // an NPC shop
+    rig.steps(2);
+    rig.takeSystemLog();
+    say("/personalshop");
+    EXPECT_FALSE(rig.ui.windows.ownShop);
+    EXPECT_NE(rig.takeSystemLog().find("A loja n\xC3\xA3o p\xC3\xB4" "de ser aberta"), std::string::npos);
+}
+
+// The sent-lines history keeps the newest lines of a long session.
+TEST(ChatKeys, TheSentLinesHistoryIsBounded) {
+    KeyRig rig;
+    const size_t kept = ovira::client::ChatInput::kSentLinesKept;
+    for (size_t i = 0; i < kept + 10; ++i) {
+        rig.ui.keyPress(UiKey::Enter);
+        rig.ui.textInput("/" + std::to_string(i % 9 + 1) + " linha" + std::to_string(i));
+        rig.ui.keyPress(UiKey::Enter);
+    }
+    ASSERT_EQ(rig.ui.chatInput.sentLines.size(), kept);
+    EXPECT_EQ(rig.ui.chatInput.sentLines.back(), "/" + std::to_string((kept + 9) % 9 + 1) + " linha" +
+                                                     std::to_string(kept + 9));
+    EXPECT_EQ(rig.ui.chatInput.sentLines.front(), "/" + std::to_string(10 % 9 + 1) + " linha10");
 }
 
 TEST(WindowKeys, RepairAndOwnShopKeys) {
@@ -366,6 +431,39 @@ TEST(QuickSlots, BlockedByWindowsAndBoxesAndAssignedWhileHovering) {
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.ui.modalBoxes.openNotice("aviso");
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));
+}
+
+// Over the gothic bar the chat box gives up rows that would run off the
+// top; the wheel scrolls the chat only where the box is drawn, not over the
+// world above it where the rows it gave up would have been.
+TEST(Wheel, TheGothicChatTakesTheWheelOnlyWhereItIsDrawn) {
+    KeyRig rig;
+    rig.ui.gothicInterface = true;
+    for (int i = 0; i < 80; ++i) rig.game.chatLine("linha " + std::to_string(i), 0);
+    // F4 to the tallest docked box.
+    for (int i = 0; i < 8 && !(rig.game.chatView.docked && rig.game.chatView.lines == 30); ++i) {
+        rig.ui.keyPress(UiKey::F4);
+    }
+    ASSERT_TRUE(rig.game.chatView.docked);
+    ASSERT_EQ(rig.game.chatView.lines, 30);
+    rig.frame();
+    const ovira::client::ChatLog& log = rig.game.chatLog;
+    const int fitted = ovira::client::fitChatLines(30, log.bottom - 12);
+    ASSERT_LT(fitted, 30) << "the gothic bar cuts the tallest box";
+    // The scroll column, as hitScroll places it, 12 units lower on screen
+    // than the gothic lift draws it.
+    const int x = log.width + log.x - 20;
+    const int drawnTop = log.bottom - 6 - (ovira::client::chatWindowHeight(fitted) - 2) - 12;
+    const auto wheelAt = [&](int y) {
+        rig.frame(x, y);
+        const int before = rig.game.chatLog.scroll;
+        rig.ui.wheel(1);  // back into the older lines
+        const bool moved = rig.game.chatLog.scroll != before;
+        rig.ui.wheel(-1);
+        return moved;
+    };
+    EXPECT_TRUE(wheelAt(drawnTop + 10)) << "inside the drawn box";
+    EXPECT_FALSE(wheelAt(drawnTop - 20)) << "over the world above it";
 }
 
 TEST(Wheel, VolumeRowOfTheOptionsPage) {

@@ -184,8 +184,12 @@ TEST(ListBoxHold, TrackPagesAndThumbDrags) {
     EXPECT_FLOAT_EQ(rig.box->dragY, 145);
     rig.frame(243, 400);  // below the track: the last rows
     EXPECT_EQ(rig.box->offset, 0);
-    rig.frame(243, 235 + 5);  // the middle of the track
-    EXPECT_EQ(rig.box->offset, static_cast<int>((288 - 235 - 106.0f / 3 + 0.5f) / 106 * 30));
+    // The thumb (a third of the 106-unit track, 182..288) grabbed 5 units
+    // down and dragged so that its top stands at 235: it lies a sixth of
+    // the track's free run above the bottom, which shows the rows 5 from
+    // the end of the 30.
+    rig.frame(243, 235 + 5);
+    EXPECT_EQ(rig.box->offset, 5);
     rig.release();
     rig.frame(243, 240);
     EXPECT_FALSE(rig.box->dragging);

@@ -11,6 +11,7 @@
 
 #include "support/interface_teste.h"
 #include "support/quadros_servidor_teste.h"
+#include "ui/hud/gothic_layout.h"
 #include "ui/ui.h"
 
 namespace {
@@ -84,6 +85,35 @@ TEST(SystemMessages, AServerNoticeBlinksTheOthersHold) {
     std::sort(seen.begin(), seen.end());
     // Ten steps cover both halves of the blink: full and half strength.
     EXPECT_EQ(seen, (std::vector<uint32_t>{0x8050C8FFu, 0xFF50C8FFu}));
+}
+
+// In the gothic look the band sits above the bar's wings, its highest
+// pieces, so the bar drawn after it hides none of it; and the server's
+// closing zero byte ends the text.
+TEST(Tickers, TheGothicBarLeavesTheBandWholeAndTheTextEndsAtItsZero) {
+    NoticeRig rig(UiFont::Default);
+    rig.ui.gothicInterface = true;
+    rig.notice(10, std::string("Castelo aberto") + '\0' + "lixo", 0xFF00FFFFu);
+    for (int i = 0; i < 10; ++i) {
+        rig.steps(1);
+        rig.frame(320, 200);
+    }
+    ASSERT_EQ(rig.ui.tickerStates.upper, 2);
+    const auto& lane = rig.game.tickers.upper;
+    EXPECT_EQ(lane.display.find('\0'), std::string::npos);
+    EXPECT_EQ(lane.display.find("lixo"), std::string::npos);
+    EXPECT_NE(lane.display.find("aberto"), std::string::npos);
+    // The band's quads (full width, black) all end above the wings.
+    const float barTop = ovira::client::gothicLayout(rig.width, rig.height).leftWing.y;
+    int bandQuads = 0;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.texture != 0 || q.x0 != 0 || q.x1 != static_cast<float>(rig.width) || (q.colour & 0x00FFFFFFu) != 0) {
+            continue;
+        }
+        ++bandQuads;
+        EXPECT_LE(q.y1, barTop) << q.y0;
+    }
+    EXPECT_EQ(bandQuads, 3) << "two edge lines and the band";
 }
 
 // A ticker notice (type 10) rises its band above the HUD, its text moves

@@ -211,7 +211,9 @@ TEST(ServerList, RowsStartAboveTheScreenForLongGroups) {
 
 // ---- the classic login box
 
-TEST(ClassicLogin, SlidesUpAndRestsAt266) {
+// The box slides up and comes to rest with its 216 units inside the screen:
+// its bottom at 474, above the bottom edge of any window size.
+TEST(ClassicLogin, SlidesUpAndRestsInsideTheScreen) {
     UiRig rig;
     rig.ui.preGame.accountScreensOn = false;
     rig.atState(ConnState::GsHello);
@@ -222,8 +224,9 @@ TEST(ClassicLogin, SlidesUpAndRestsAt266) {
         rig.frame();
         seen.push_back(static_cast<int>(rig.ui.preGame.loginBoxY));
     }
-    const std::vector<int> expected = {408, 360, 328, 307, 293, 284, 278, 274,
-                                       271, 269, 268, 267, 266, 266, 266, 266};
+    const std::vector<int> expected = {406, 356, 323, 301, 286, 276, 270, 266,
+                                       263, 261, 260, 259, 258, 258, 258, 258};
+    EXPECT_LE(seen.back() + 216, 480 - 6);
     EXPECT_EQ(seen, expected);
     rig.atState(ConnState::CsList);
     rig.frame();

@@ -178,6 +178,44 @@ TEST(SiegeWindows, GivingUpAsksFirstAndSendsOnlyOnYes) {
     }
 }
 
+// Fourteen registered guilds on the list tab: ten show; Page Down shows
+// the rest, held so that the last page ends at the list's end; Page Up and
+// the wheel over the list go back.
+TEST(SiegeWindows, ThePageKeysAndTheWheelScrollTheGuardsGuildList) {
+    SiegeRig rig;
+    rig.leadGuild("Lobos");
+    rig.fromServer(standingFrame(3, "Corvos", ""));
+    rig.pressDesign(600, 98);  // the list tab
+    ASSERT_EQ(rig.ui.siegeGuardRecord.tab, 2);
+    // C2 B4, result 1, count 14, then 14 records of name (8), marks (4,
+    // high byte first) and two spare bytes.
+    Frame list{0xC2, 0x00, 0x00, 0xB4, 0x01, 0, 0, 0, 14, 0, 0, 0};
+    for (int i = 0; i < 14; ++i) {
+        const std::string name = "Guilda" + std::to_string(10 + i);
+        for (size_t k = 0; k < 8; ++k) list.push_back(k < name.size() ? static_cast<uint8_t>(name[k]) : 0);
+        for (const int b : {0, 0, 0, i}) list.push_back(static_cast<uint8_t>(b));
+        list.push_back(0);
+        list.push_back(0);
+    }
+    list[2] = static_cast<uint8_t>(list.size());
+    rig.fromServer(list);
+    ASSERT_EQ(ovira::siege::of(rig.session.world).registeredGuilds.size(), 14u);
+    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    rig.ui.keyPress(ovira::client::UiKey::PageDown);
+    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 4);
+    rig.ui.keyPress(ovira::client::UiKey::PageDown);
+    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 4);
+    rig.ui.keyPress(ovira::client::UiKey::PageUp);
+    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    rig.ui.keyPress(ovira::client::UiKey::PageDown);
+    rig.frame(530, 200);
+    EXPECT_TRUE(rig.ui.wheel(1));
+    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    rig.frame(100, 200);
+    EXPECT_FALSE(rig.ui.wheel(-1));
+    EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+}
+
 TEST(SiegeWindows, TheLeverAsksForTheOtherStateOfItsGateAndCloses) {
     for (const bool gateOpen : {false, true}) {
         SiegeRig rig;

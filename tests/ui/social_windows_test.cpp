@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/interface_teste.h"
+#include "ui/command_rules.h"
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"
 #include "ui/ui.h"
@@ -78,6 +79,39 @@ struct WorldRig : UiRig {
 };
 
 // ---- the command window
+
+// The rows are drawn where the row rectangle says and answer where the row
+// test says: on the drawn row's lowest units (below the 20-unit band) a
+// press picks nothing, just right of the drawn row (inside the 108-unit
+// band) it picks the row; the close square closes.
+TEST(CommandWindow, RowsAndCloseFollowTheirRectanglesAndTests) {
+    WorldRig rig;
+    rig.ui.keyPress(UiKey::D);
+    rig.frame(300, 200);
+    const std::vector<Quad> rows = quadsOf(rig.list, "ptex:Interface/Message_box.jpg");
+    ASSERT_EQ(rows.size(), 11u);
+    for (int row = 1; row <= 11; ++row) {
+        const ovira::client::CommandRect r = ovira::client::commandRowRect(row, 450, 0);
+        const Quad& q = rows[static_cast<size_t>(row - 1)];
+        EXPECT_FLOAT_EQ(q.x0, r.x) << row;
+        EXPECT_FLOAT_EQ(q.y0, r.y) << row;
+        EXPECT_FLOAT_EQ(q.x1 - q.x0, r.width) << row;
+        EXPECT_FLOAT_EQ(q.y1 - q.y0, r.height) << row;
+    }
+    rig.press(545, 81 + 23);  // row 1 drawn to 106, its band ends at 101
+    rig.release();
+    EXPECT_EQ(rig.ui.commandChoice, -1);
+    rig.press(600, 81 + 10);  // beyond the drawn 595, inside the band
+    rig.release();
+    EXPECT_EQ(rig.ui.commandChoice, 1);
+    const ovira::client::CommandRect close = ovira::client::commandCloseRect(450, 0);
+    EXPECT_TRUE(ovira::client::overCommandClose(close.x, close.y, 450, 0));
+    EXPECT_FALSE(ovira::client::overCommandClose(close.x + close.width, close.y, 450, 0));
+    rig.frame(300, 200);
+    rig.press(static_cast<int>(close.x) + 5, static_cast<int>(close.y) + 5);
+    rig.release();
+    EXPECT_FALSE(rig.ui.windows.command);
+}
 
 TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     WorldRig rig;

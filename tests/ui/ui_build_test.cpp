@@ -399,18 +399,22 @@ TEST(UiBuild, FocusedFieldRectComesFromTheFieldQuad) {
     UiRig rig;
     int x = 0, y = 0, w = 0, h = 0;
     EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
-    bool focused = true;
-    rig.ui.seams.usarToqueDesenhar = [&](Ui& u, DrawList& list) { u.inputBox(list, 200, 150, "conta", 0, focused); };
+    // The account login form, its account field (295, 258 + 48, 120 x 18)
+    // focused.
+    rig.ui.preGame.accountScreensOn = true;
+    rig.ui.preGame.loginBoxY = 258;
     rig.width = 1280;
     rig.height = 960;  // scale 2
     rig.frame();
     ASSERT_TRUE(rig.ui.focusedFieldRect(x, y, w, h));
-    EXPECT_EQ(x, 400);
-    EXPECT_EQ(y, 296);
-    EXPECT_EQ(w, 220);
+    EXPECT_EQ(x, 590);
+    EXPECT_EQ(y, 612);
+    EXPECT_EQ(w, 240);
     EXPECT_EQ(h, 36);
     EXPECT_EQ(rig.list.quads()[static_cast<size_t>(rig.ui.focusedFieldQuad)].colour, 0u);
-    focused = false;
+    // Accepted, the form gives way to the server list: no field is focused.
+    rig.ui.entry.mode = 2;
+    rig.atState(ConnState::CsList);
     rig.frame();
     EXPECT_EQ(rig.ui.focusedFieldQuad, -1);
     EXPECT_FALSE(rig.ui.focusedFieldRect(x, y, w, h));
@@ -642,6 +646,25 @@ TEST(UiBuild, SkillTooltipIsDrawnInItsRememberedScope) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FLOAT_EQ((boxes[0].x0 + boxes[0].x1) / 2.0f, 320 + 320);
     EXPECT_FLOAT_EQ(boxes[0].y1, 444);
+}
+
+// The knight's combo line rides on the world state's combo byte: with it
+// set, a level-220 knight's tip for skill 19 gains the red-banded line.
+TEST(UiBuild, TheSkillTipShowsTheComboLineOnlyWithTheComboByte) {
+    for (const bool combo : {false, true}) {
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.putHero(100, 100).appearance.cls = 1;  // the knight
+        rig.session.world.heroClass = 1 << 5;
+        rig.session.world.level = 220;
+        rig.session.world.comboFlag = combo ? 1 : 0;
+        rig.session.world.skills = {{0, 19, 0}};
+        rig.frame(320, 460);
+        ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+        int bands = 0;
+        for (const Quad& q : rig.list.quads()) bands += q.colour == 0xDC1414A0u ? 1 : 0;
+        EXPECT_EQ(bands, combo ? 1 : 0) << combo;
+    }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(UiPixels, LoginFormThenServerListWithTheAccountLine) {
     UiRig rig(UiFont::Default);
     ASSERT_TRUE(rig.font.loaded());
     rig.ui.preGame.accountScreensOn = true;
-    rig.ui.preGame.loginBoxY = 266;  // where the slide rests
+    rig.ui.preGame.loginBoxY = 258;  // where the slide rests
     rig.ui.preGame.loginAccount = "heroi77";
     rig.ui.preGame.loginPassword = "s3nh4";
     rig.frame(0, 0);
@@ -134,13 +134,14 @@ TEST(UiPixels, LoginFormThenServerListWithTheAccountLine) {
     };
     const ovira::data::RgbaImage login = readBack("login.png");
     ASSERT_EQ(login.width, 640u);
-    // The box covers x 195..444 from y 266 down to the bottom.
+    // The box covers x 195..444 from y 258 to 474, clear of the bottom.
     EXPECT_TRUE(near(rgbAt(login, 196, 300), kFrameColour));
     EXPECT_TRUE(near(rgbAt(login, 444, 470), kFrameColour));
     EXPECT_TRUE(near(rgbAt(login, 194, 300), kBackground));
-    EXPECT_TRUE(near(rgbAt(login, 300, 265), kBackground));
+    EXPECT_TRUE(near(rgbAt(login, 300, 257), kBackground));
+    EXPECT_TRUE(near(rgbAt(login, 300, 476), kBackground));
     // Field texts: the account in clear, the password as five stars; both
-    // light, on the rows at 314 and 336.
+    // light, on the rows at 306 and 328.
     const auto lightPixels = [](const ovira::data::RgbaImage& image, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -148,9 +149,9 @@ TEST(UiPixels, LoginFormThenServerListWithTheAccountLine) {
                 if (rgbAt(image, x, y).r > 150 && rgbAt(image, x, y).g > 150) ++n;
         return n;
     };
-    EXPECT_GT(lightPixels(login, 299, 314, 415, 330), 20);
-    EXPECT_GT(lightPixels(login, 299, 336, 415, 352), 4);  // small stars
-    EXPECT_GT(lightPixels(login, 227, 314, 290, 330), 20);  // "Usuário"
+    EXPECT_GT(lightPixels(login, 299, 306, 415, 322), 20);
+    EXPECT_GT(lightPixels(login, 299, 328, 415, 344), 4);  // small stars
+    EXPECT_GT(lightPixels(login, 227, 306, 290, 322), 20);  // "Usuário"
 
     // Accepted: the server list with the account line under it.
     rig.ui.entry.mode = 2;

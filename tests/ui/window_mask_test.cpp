@@ -4,6 +4,8 @@
 // the sounds, and the column edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -232,7 +234,16 @@ TEST(WindowMask, StatusStackFollowsThePartyList) {
     MaskRig rig;
     rig.frame();  // 640 x 480: units are pixels
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
-    rig.game.party.members.resize(3);
+    // The server's member list (0x42) of three 24-byte records.
+    std::vector<uint8_t> list = {0xC1, 0, 0x42, 0x00, 3};
+    for (const char* name : {"Ana", "Beto", "Caio"}) {
+        std::vector<uint8_t> record(24, 0);
+        std::copy(name, name + std::strlen(name), record.begin());
+        list.insert(list.end(), record.begin(), record.end());
+    }
+    list[1] = static_cast<uint8_t>(list.size());
+    rig.serverSends(list);
+    rig.steps(2);
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 65.0f);  // 3 x 19 + 8
     rig.ui.windows.party = true;
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);

@@ -23,7 +23,8 @@ namespace winbit = ovira::client::winbit;
 
 struct SyncRig : UiRig {
     SyncRig() { atState(ConnState::InWorld); }
-    void request(int id, std::vector<std::string> lines = {}) { game.popupQueue.push_back({id, std::move(lines), 0}); }
+    // A box asked for the way the game's rules ask for one.
+    void request(int id, std::vector<std::string> lines = {}) { game.queueBox({id, std::move(lines), 0}); }
 };
 
 TEST(WindowSyncTest, HeldRequestsWaitInOrderAndTheInvitationPassesFirst) {

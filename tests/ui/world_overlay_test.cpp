@@ -317,7 +317,15 @@ TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 1);
     EXPECT_GT(overlayQuadsOnLine(r.rig.list, 0xFFC8E6FFu, 10.0f), 0);
-    // Not while the hero's skill repeats on its target.
+    // Not while the hero walks into reach of the monster a skill was aimed
+    // at, nor while the skill repeats on its target.
+    r.rig.game.task.kind = client::kTaskSkill;
+    r.rig.game.task.targetId = 400;
+    r.rig.frame();
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 0);
+    r.rig.game.resetTask();
+    r.rig.frame();
+    EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 1);
     r.rig.game.repeatMode = 2;
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 0);

@@ -115,6 +115,8 @@ void writeCastle(Output& out);
 void addSiegeTexts(std::vector<std::string>& texts);
 // The storm keep (map 18), the rain's pictures and the summoned wall.
 void writeStorm(Output& out);
+// The texts of the windows and boxes the demo's runs open.
+void addWindowTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
 // The effect models with their pictures and the explosion's sound; the
 // skill-model table "skill_models.txt" that names each effect's model.

@@ -132,7 +132,7 @@ std::vector<std::string> gameTexts() {
     texts[185] = "Voc\xC3\xAA ainda n\xC3\xA3o tem guilda.";
     texts[186] = "Uma guilda re\xC3\xBAne amigos sob";
     texts[187] = "um nome e uma marca.";
-    texts[390] = "O nome da guilda \xC3\xA9 curto demais.";
+    texts[390] = "O nome \xC3\xA9 curto demais.";
     texts[391] = "O nome tem caracteres n\xC3\xA3o aceitos.";
     texts[392] = "Este nome n\xC3\xA3o pode ser usado.";
     texts[393] = "Escolha outro nome.";
@@ -196,6 +196,7 @@ std::vector<std::string> gameTexts() {
     texts[1302] = "Comandante";
     addSiegeTexts(texts);
     addMapTitles(texts);
+    addWindowTexts(texts);
     return texts;
 }
 

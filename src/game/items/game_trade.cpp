@@ -154,7 +154,8 @@ void Game::tradePacket(int head, const std::vector<uint8_t>& f, size_t h) {
             return;
         }
         case 0x39: {
-            if (!has(6)) return;
+            // A slot beyond the trade grid is refused whole.
+            if (!has(6) || !tradeCell(f[h + 1])) return;
             Item item;
             if (decodeItem(f.data() + h + 2, item)) partnerOffer[f[h + 1]] = item;
             tradeItemsChanged();

@@ -158,9 +158,20 @@ namespace {
 // Overwrites a secret's bytes before emptying it: a plain clear would leave
 // the digits in the string's buffer.
 void wipeSecret(std::string& secret) {
-    volatile char* bytes = secret.data();
-    for (size_t i = 0; i < secret.size(); ++i) bytes[i] = '\0';
+    wipeBytes(secret.data(), secret.size());
     secret.clear();
+}
+
+// Sends a request that carries a secret, then overwrites the built frame.
+void sendSecret(Session& session, TxPacket packet) {
+    session.send(packet);
+    packet.wipe();
+}
+
+// The keypad modes that act on the open vault (the private ID is asked for
+// a server move, not at the vault).
+bool vaultBound(int32_t mode) {
+    return mode == kKeypadTakeOut || mode == kKeypadUnlock || mode == kKeypadNewPin || mode == kKeypadNewPinAgain;
 }
 
 }  // namespace
@@ -169,6 +180,14 @@ void Game::closeVaultKeypad() {
     keypadMode = kKeypadClosed;
     wipeSecret(keypadEntry);
     wipeSecret(firstNewPin);
+}
+
+void Game::vaultGoneCheck() {
+    if (session.world.windowKind == kWindowVault || !vaultBound(keypadMode)) return;
+    // The vault closed under the keypad (its NPC's close, a map change):
+    // the typed digits go with it, and so does the move that waited on them.
+    closeVaultKeypad();
+    pendingVault = {};
 }
 
 void Game::vaultKeypad(int32_t mode) {
@@ -204,6 +223,8 @@ void Game::vaultKeypadKey(int32_t key) {
         return;
     }
     if (keypadEntry.size() != needed) return;
+    vaultGoneCheck();
+    if (keypadMode == kKeypadClosed) return;
     if (sameDigits(keypadEntry)) {
         wipeSecret(keypadEntry);
         queueBox({kNoticeBox, {text(442, "Não é permitido usar os mesmos 4 números")}, -1});
@@ -219,10 +240,10 @@ void Game::vaultKeypadKey(int32_t key) {
     switch (mode) {
         case kKeypadTakeOut: {
             const std::string& account = session.loginAccount.empty() ? session.config.account : session.loginAccount;
-            session.send(proto::buildVaultLock(kLockCheckPin, typedPin, account));
+            sendSecret(session, proto::buildVaultLock(kLockCheckPin, typedPin, account));
             break;
         }
-        case kKeypadUnlock: session.send(proto::buildVaultLock(kLockUnlock, typedPin, "")); break;
+        case kKeypadUnlock: sendSecret(session, proto::buildVaultLock(kLockUnlock, typedPin, "")); break;
         case kKeypadNewPin:
             firstNewPin = entry;
             vaultKeypad(kKeypadNewPinAgain);
@@ -231,14 +252,14 @@ void Game::vaultKeypadKey(int32_t key) {
             if (entry != firstNewPin) {
                 queueBox({kNoticeBox, {text(445, "A senha está incorreta")}, -1});
             } else {
-                session.send(proto::buildVaultLock(kLockSetPin, typedPin, ""));
+                sendSecret(session, proto::buildVaultLock(kLockSetPin, typedPin, ""));
             }
             wipeSecret(firstNewPin);
             break;
         case kKeypadPrivateId:
             session.send(proto::buildWindowClose());
             ++windowSyncCount;
-            session.send(proto::buildSplitTransfer(entry));
+            sendSecret(session, proto::buildSplitTransfer(entry));
             break;
         default: break;
     }

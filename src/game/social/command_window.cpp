@@ -45,8 +45,7 @@ CommandContext Game::commandContext(uint32_t openWindows) const {
             c.target = commandPlayerOf(*this, *target);
         }
     }
-    const size_t members = std::min(party.members.size(), static_cast<size_t>(std::max(party.count, 0)));
-    c.party.assign(party.members.begin(), party.members.begin() + static_cast<std::ptrdiff_t>(members));
+    c.party.assign(party.valid().begin(), party.valid().end());
     const int32_t guild = world.heroGuild.guildIndex;
     if (guild >= 0 && guild < static_cast<int32_t>(WorldState::kGuildTableSize) &&
         static_cast<size_t>(guild) < world.guilds.size() && !world.guilds[static_cast<size_t>(guild)].allianceName.empty())

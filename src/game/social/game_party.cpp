@@ -15,11 +15,9 @@ void Game::partyPacket(int head, const std::vector<uint8_t>& frame, size_t h) {
     switch (head) {
         case 0x42:
             party.readList(data, size);
-            partyMembers.assign(party.members.begin(), party.members.begin() + party.count);
             return;
         case 0x43:
             party.count = 0;
-            partyMembers.clear();
             chatLine(text(502, "Você saiu do grupo"), 1);
             return;
         case 0x44: party.readLife(data, size); return;

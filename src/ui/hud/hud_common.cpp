@@ -62,7 +62,7 @@ void Ui::petStatus(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const WorldState& world = game.session.world;
     const int edge = windowsLeftEdge();
-    const bool partyShown = !game.party.members.empty() && (openWindowMask() & kOpenParty) == 0;
+    const bool partyShown = game.party.size() > 0 && (openWindowMask() & kOpenParty) == 0;
     // A caption ending at x and the framed gauge below it.
     const auto gauge = [&](const std::string& caption, const PetBarLayout& bar) {
         font.drawText(list, bar.right * sx - font.textWidth(caption, 12.0f), bar.top * sy, caption, kCommonWhite,
@@ -105,7 +105,7 @@ void Ui::equipmentStatus(gfx::DrawList& list) {
     int top = 15;
     if (pet && pet->index >= kFirstPet && pet->index <= kLastPet) top = ammoCounterShown() ? 47 : 27;
     int rightEdge = hudRightEdge();
-    if (!game.party.members.empty()) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
+    if (game.party.size() > 0) rightEdge -= (openWindowMask() & kOpenParty) ? 10 : 60;
     const float lineHeight = static_cast<float>(font.lineHeightRounded(12.0f));
 
     int line = 0;

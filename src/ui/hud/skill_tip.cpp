@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kLordClass = 4;
 constexpr int32_t kForceWaveSkill = 60;
 constexpr uint8_t kForceWaveOption = 66;
+// The bonus-flags bit that adds to a weapon skill's damage.
+constexpr uint8_t kWeaponBonusBit = 0x02;
 
 const std::map<int32_t, std::string>& skillTipFallbacks() {
     static const std::map<int32_t, std::string> kFallbacks = {
@@ -95,7 +97,7 @@ void Ui::skillTip(gfx::DrawList& list, int slot, float anchorX, float anchorY) {
     in.magicMax = derived.magicMax;
     const rules::DamageRange weapon = rules::weaponSkillDamage(
         cls, stats.worn[0].index, stats.worn[1].index, {derived.damageMin, derived.damageMax},
-        {derived.damageMin2, derived.damageMax2}, false);
+        {derived.damageMin2, derived.damageMax2}, (world.bonusFlags & kWeaponBonusBit) != 0);
     in.weaponMin = weapon.min;
     in.weaponMax = weapon.max;
     in.setBonus = game.skillDamageBonus(info.fourth);
@@ -103,6 +105,7 @@ void Ui::skillTip(gfx::DrawList& list, int slot, float anchorX, float anchorY) {
     in.energy = stats.energy;
     in.maxMana = world.maxMana;
     in.level = game.charLevel();
+    in.combo = world.comboFlag != 0;
 
     struct Line {
         std::string text;

@@ -68,7 +68,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
         } else if (hovered) {
             const int kindClass = hovered->kind == kActorNpc ? 0 : hovered->kind == kActorMonster ? 1 : 2;
             const bool hasShop = world.shopTitles.count(static_cast<int32_t>(hovered->id & 0x7FFF)) != 0;
-            switch (hoverLabelRule(kindClass, game.repeatMode != -1, hasShop)) {
+            switch (hoverLabelRule(kindClass, game.heroAttackState() != -1, hasShop)) {
                 case 2: {
                     const std::string name = game.actorName(*hovered);
                     const float width = font.textWidth(name, kOverlayTextSize);
@@ -104,10 +104,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
     }
 
     // The party members in view carry their life over their heads.
-    const int32_t members = std::min<int32_t>(std::max(game.party.count, 0),
-                                              static_cast<int32_t>(game.party.members.size()));
-    for (int32_t i = 0; i < members; ++i) {
-        const PartyMember& member = game.party.members[static_cast<size_t>(i)];
+    for (const PartyMember& member : game.party.valid()) {
         if (member.viewId < 0) continue;
         const Actor* actor = game.findActor(static_cast<uint32_t>(member.viewId));
         if (!actor) continue;

@@ -101,13 +101,20 @@ void Ui::chatWindow(gfx::DrawList& list) {
     }
 }
 
+ChatView Ui::drawnChatView() const {
+    ChatView view = game.chatView;
+    // Over the gothic bar the box gives up rows rather than run off the top.
+    if (gothicInterface && view.docked) {
+        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (chatInput.open ? 36 : 12));
+    }
+    return view;
+}
+
 void Ui::chatObject(gfx::DrawList& list) {
     ChatLog& log = game.chatLog;
-    ChatView view = game.chatView;
+    ChatView view = drawnChatView();
     const bool shown = view.docked;
     const bool open = chatInput.open;
-    // Over the gothic bar the box gives up rows rather than run off the top.
-    if (gothicInterface && shown) view.lines = fitChatLines(view.lines, log.bottom - (open ? 36 : 12));
     const int32_t fittedLines = view.lines;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;

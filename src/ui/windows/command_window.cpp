@@ -16,19 +16,13 @@ namespace ovira::client {
 namespace commandwin {
 
 constexpr float kCommandWindowX = 450.0f;
-constexpr float kRowLeft = 495.0f, kRowWidth = 100.0f, kRowHeight = 25.0f;
-constexpr float kRowHitWidth = 108.0f, kRowHitHeight = 20.0f;
-constexpr float kRowPitch = 28.0f, kFirstRowTop = 53.0f;
 constexpr float kLabelCentre = 545.0f;
-constexpr float kCloseX = 475.0f, kCloseY = 395.0f, kCloseSize = 24.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kChosenRow = 0xFF808080u;
 constexpr uint32_t kLitLabel = 0xFF33CCFFu;
 constexpr uint32_t kTargetTitle = 0xFF67BFDFu;
 constexpr uint32_t kTargetOutOfReach = 0xFF3333FFu;
 constexpr uint32_t kHintColour = 0xFF000000u;
-
-float rowTop(int row) { return kFirstRowTop + kRowPitch * static_cast<float>(row); }
 
 }  // namespace commandwin
 
@@ -43,33 +37,44 @@ void Ui::commandWindow(gfx::DrawList& list) {
     const auto centred = [&](float centreX, float y, const std::string& text, uint32_t colour, bool shadow) {
         font.drawText(list, centreX - font.textWidth(text, 12.0f) / 2.0f, y, text, colour, 12.0f, shadow);
     };
-    const int hovered = commandRowAt(mx, my, commandwin::kCommandWindowX, 0.0f);
+    const float wx = commandwin::kCommandWindowX, wy = 0.0f;
+    const int hovered = commandRowAt(mx, my, wx, wy);
     for (int row = 1; row <= kCommandCount; ++row) {
         const bool chosen = row == commandChoice;
-        const float top = commandwin::rowTop(row);
-        list.quad("ptex:Interface/Message_box.jpg", commandwin::kRowLeft * sx, top * sy, commandwin::kRowWidth * sx,
-                  commandwin::kRowHeight * sy, chosen ? commandwin::kChosenRow : commandwin::kWhite, 0.0f, 0.0f, 1.0f,
-                  1.0f);
+        const CommandRect r = commandRowRect(row, wx, wy);
+        const float top = r.y;
+        list.quad("ptex:Interface/Message_box.jpg", r.x * sx, r.y * sy, r.width * sx, r.height * sy,
+                  chosen ? commandwin::kChosenRow : commandwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
         const uint32_t labelColour = (chosen || row == hovered)
                                          ? (leftButtonHeld ? commandwin::kChosenRow : commandwin::kLitLabel)
                                          : commandwin::kWhite;
         centred(commandwin::kLabelCentre * sx, (top + 8.0f) * sy - 2.0f,
                 game.text(commandLabelText(row), std::string()), labelColour, true);
         checkBox(list, 475.0f, top + 8.0f, chosen);
-        addHitRegion(
-            commandwin::kRowLeft * sx, top * sy, commandwin::kRowHitWidth * sx, commandwin::kRowHitHeight * sy,
-            [this, row] { commandChoice = row; }, 1);
     }
-
-    const bool overClose = mx >= commandwin::kCloseX && mx < commandwin::kCloseX + commandwin::kCloseSize &&
-                           my >= commandwin::kCloseY && my < commandwin::kCloseY + commandwin::kCloseSize;
-    list.quad(overClose && leftButtonHeld ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg",
-              commandwin::kCloseX * sx, commandwin::kCloseY * sy, commandwin::kCloseSize * sx,
-              commandwin::kCloseSize * sy, commandwin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
+    // One region over the rows: the press picks the row the row test finds
+    // (its band is not the drawn row's shape).
+    const CommandRect first = commandRowRect(1, wx, wy);
     addHitRegion(
-        commandwin::kCloseX * sx, commandwin::kCloseY * sy, commandwin::kCloseSize * sx, commandwin::kCloseSize * sy,
-        [this] { closeWindow(kOpenCommand); }, 1);
-    if (overClose) textTip(list, commandwin::kCloseX, 382.0f, substituteStrings(game.text(927, "Fechar (%s)"), {"D"}));
+        first.x * sx, first.y * sy, (first.width + 8.0f) * sx, 28.0f * static_cast<float>(kCommandCount) * sy,
+        [this, wx, wy] {
+            const int row = commandRowAt(pressX640F(), pressY640F(), wx, wy);
+            if (row != 0) commandChoice = row;
+        },
+        1);
+
+    const CommandRect close = commandCloseRect(wx, wy);
+    const bool overClose = overCommandClose(mx, my, wx, wy);
+    list.quad(overClose && leftButtonHeld ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg",
+              close.x * sx, close.y * sy, close.width * sx, close.height * sy, commandwin::kWhite, 0.0f, 0.0f, 0.75f,
+              0.75f);
+    addHitRegion(
+        close.x * sx, close.y * sy, close.width * sx, close.height * sy,
+        [this, wx, wy] {
+            if (overCommandClose(pressX640F(), pressY640F(), wx, wy)) closeWindow(kOpenCommand);
+        },
+        1);
+    if (overClose) textTip(list, close.x, 382.0f, substituteStrings(game.text(927, "Fechar (%s)"), {"D"}));
 
     const CommandContext context = game.commandContext(openWindowMask());
     if (context.hasLiveTarget()) {

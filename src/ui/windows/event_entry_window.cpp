@@ -8,6 +8,7 @@
 #include "game/social/events.h"
 #include "ui/modal_box.h"
 #include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
 
 namespace ovira::client {
 
@@ -63,9 +64,18 @@ void Ui::eventEntryWindow(gfx::DrawList& list) {
             label = open ? fillFormatArgs(game.text(848, "Castle %d (acima do n\xC3\xADvel %d)"), {number, low})
                          : fillFormatArgs(game.text(847, "BC %d (n\xC3\xADvel %d-%d)"), {number, low, high});
         }
-        font.drawTextBold(list, 355.0f * sx - font.textWidth(label, 12.0f, true) / 2.0f,
-                          (y + (abismo ? 12.0f : 10.0f)) * sy, label,
-                          abismo ? entrywin::kAbismoLabel : entrywin::kCidadelaLabel, 12.0f, true);
+        // The label keeps inside its row: one that is wider than the row
+        // goes on two lines, centred in the row's height, its level whole.
+        const std::vector<std::string> lines = wrapWords(font, label, 136.0f * sx, 2, true);
+        const float lineHeight =
+            font.loaded() ? static_cast<float>(font.lineHeightRounded(12.0f)) / sy : 13.0f;
+        float lineY = y + (abismo ? 12.0f : 10.0f);
+        if (lines.size() > 1) lineY = y + (h - lineHeight * static_cast<float>(lines.size())) / 2.0f;
+        for (const std::string& line : lines) {
+            font.drawTextBold(list, 355.0f * sx - font.textWidth(line, 12.0f, true) / 2.0f, lineY * sy, line,
+                              abismo ? entrywin::kAbismoLabel : entrywin::kCidadelaLabel, 12.0f, true);
+            lineY += lineHeight;
+        }
         if (enabled && !holding) {
             addHitRegion(
                 entrywin::kRowX * sx, y * sy, entrywin::kRowWidth * sx, h * sy,

@@ -42,10 +42,9 @@ uint32_t colourOf(const ModalLineStyle& style) {
     return 0xFF000000u | channel(style.blue) << 16 | channel(style.green) << 8 | channel(style.red);
 }
 
-// The invitations, the private-ID entry, the coded messages of the world
-// (every id below the notice box) and the two-line boxes share the small
-// box.
-bool smallQuestionBox(int id) { return id < kModalNoticeBox || id == 143 || id == 144; }
+// The invitations and the two-line boxes share the small box; a question
+// of any other kind is a plain box with its "Sim" and "Não" buttons.
+bool smallQuestionBox(int id) { return isInvitationBox(id) || id == 143 || id == 144; }
 
 // The picture of a button by its kind and whether the pointer is over it.
 std::string buttonPicture(int kind, bool hovered) {

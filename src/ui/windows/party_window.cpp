@@ -89,7 +89,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
     frame640(list, partywin::kWindowX, game.text(190, "Party"), partywin::kTitle, 0xFF141414u, 12.0f);
 
     const PartyList& party = game.party;
-    const int32_t count = std::min(party.count, static_cast<int32_t>(party.members.size()));
+    const int32_t count = party.size();
     if (count <= 0) {
         for (const partywin::HelpLine& line : partywin::kHelp) {
             const std::string text = game.text(line.text, line.fallback);
@@ -148,7 +148,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
 
 void Ui::partyColumn(gfx::DrawList& list) {
     const PartyList& party = game.party;
-    const int32_t count = std::min(party.count, static_cast<int32_t>(party.members.size()));
+    const int32_t count = party.size();
     if (count <= 0) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;

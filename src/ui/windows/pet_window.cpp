@@ -76,8 +76,14 @@ void Ui::petWindow(gfx::DrawList& list) {
                   (selected ? 20.0f : 16.0f) * sy, selected ? petwin::kWhite : 0xFF999999u, 0.0f, 0.0f, 0.766f, 1.0f);
     }
     const ScaledText centred{font, list, sx, sy};
-    centred.centered(300.0f, 70.0f, game.text(1187, "Zari Reduv"), petwin::kWhite);
-    centred.centered(345.0f, 70.0f, petName, petwin::kWhite);
+    // Each tab's label keeps inside its 49-unit tab.
+    const auto tabLabel = [&](float centreX, const std::string& text) {
+        const FittedText fitted = fitText(font, text, 45.0f * sx);
+        font.drawText(list, centreX * sx - font.textWidth(fitted.text, fitted.size) / 2.0f, 70.0f * sy, fitted.text,
+                      petwin::kWhite, fitted.size, false);
+    };
+    tabLabel(300.0f, game.text(1187, "Zari Reduv"));
+    tabLabel(345.0f, petName);
     for (const float y : {80.0f, 380.0f}) {
         list.quad("ptex:Interface/Trading_line.jpg", petwin::kX * sx, y * sy, 190.0f * sx, 10.0f * sy, petwin::kWhite,
                   0.0f, 0.0f, 0.742f, 0.625f);

@@ -24,7 +24,6 @@ constexpr uint32_t kDim = 0xFF999999u;
 constexpr uint32_t kUnderline = 0xFF8D9092u;
 constexpr uint32_t kListColour = 0xFFD7E6EBu;
 constexpr int kTabs = 3;
-constexpr size_t kListRows = 10;
 constexpr uint8_t kGuildMaster = 0x80;
 
 // The hero's guild name from the guild table, empty without a guild.
@@ -41,6 +40,31 @@ bool mayRegisterNow(const WorldState& world, const siege::State& state) {
 
 }  // namespace guardwin
 
+std::vector<std::pair<std::string, std::string>> Ui::siegeGuardRows() const {
+    const siege::State& state = siege::of(game.session.world);
+    const int32_t phase = state.castleState;
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (phase == 1 || phase == 3) {
+        for (const siege::RegisteredGuild& g : state.registeredGuilds) {
+            rows.emplace_back(fromWireText(g.name), std::to_string(g.marks));
+        }
+    } else if (phase == 5 || phase == 6) {
+        for (const siege::FinalGuild& g : state.finalGuilds) rows.emplace_back(fromWireText(g.name), "");
+    }
+    return rows;
+}
+
+void Ui::pageWindowLists(bool up) {
+    if (windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab) {
+        siegewin::scrollList(siegeGuardRecord, siege::of(game.session.world).castleState,
+                             static_cast<int32_t>(siegeGuardRows().size()), siegewin::kGuardListRows, up);
+    }
+    if (windows.guild && guildWin.tab == 1) {
+        lbox::Box& box = guildWin.memberBox;
+        box.scrollBy(up ? -box.visible : box.visible);
+    }
+}
+
 void Ui::siegeGuardWindow(gfx::DrawList& list) {
     if (!siegeGuardRecord.open) return;
     const WorldState& world = game.session.world;
@@ -48,6 +72,7 @@ void Ui::siegeGuardWindow(gfx::DrawList& list) {
     const int32_t phase = state.castleState;
     const bool registered = state.registered != 0;
     const float sx = scaleX(), sy = scaleY();
+    siegeGuardPointer = {static_cast<float>(mouseX) / sx, static_cast<float>(mouseY) / sy};
     const ScaledText scaled{font, list, sx, sy};
     const auto centred = [&](float y, const std::string& line, uint32_t colour = guardwin::kWhite) {
         scaled.centered(guardwin::kMiddle, y, line, colour);
@@ -112,19 +137,17 @@ void Ui::siegeGuardWindow(gfx::DrawList& list) {
     } else if (phase == 8) {
         centred(125, text(1442));
     } else {
-        std::vector<std::pair<std::string, std::string>> rows;
-        if (phase == 1 || phase == 3) {
-            for (const siege::RegisteredGuild& g : state.registeredGuilds) {
-                rows.emplace_back(fromWireText(g.name), std::to_string(g.marks));
-            }
-        } else if (phase == 5 || phase == 6) {
-            for (const siege::FinalGuild& g : state.finalGuilds) rows.emplace_back(fromWireText(g.name), "");
-        }
-        for (size_t j = 0; j < rows.size() && j < guardwin::kListRows; ++j) {
+        const std::vector<std::pair<std::string, std::string>> rows = siegeGuardRows();
+        // The page shown starts at the list's scroll (Page Up and Down, the
+        // wheel), which the guard's record keeps per list.
+        const int32_t first = phase >= 5 ? siegeGuardRecord.finalScroll : siegeGuardRecord.registrationScroll;
+        for (int32_t j = 0; j < siegewin::kGuardListRows; ++j) {
+            const auto row = static_cast<size_t>(first + j);
+            if (first + j < 0 || row >= rows.size()) break;
             const float y = (125.0f + 16.0f * static_cast<float>(j)) * sy;
-            font.drawText(list, 470.0f * sx, y, rows[j].first, guardwin::kListColour, 12.0f, false);
-            const float width = font.textWidth(rows[j].second, 12.0f);
-            font.drawText(list, 620.0f * sx - width, y, rows[j].second, guardwin::kListColour, 12.0f, false);
+            font.drawText(list, 470.0f * sx, y, rows[row].first, guardwin::kListColour, 12.0f, false);
+            const float width = font.textWidth(rows[row].second, 12.0f);
+            font.drawText(list, 620.0f * sx - width, y, rows[row].second, guardwin::kListColour, 12.0f, false);
         }
         button(367, text(1549, "Renunciar"), siegewin::modeActive(phase, registered));
     }

@@ -42,12 +42,8 @@ void Ui::ticketButton(gfx::DrawList& list, float x, float y, float w, float h, c
 }
 
 void Ui::ticketClose() {
-    const bool codeEntry = game.session.world.ticketState == ticketwin::kCodeEntry;
     game.eventChipClose();
-    if (codeEntry) {
-        chatInput.text.clear();
-        chatInput.focus = 0;
-    }
+    followTicketMode();
 }
 
 void Ui::ticketWindow(gfx::DrawList& list) {

@@ -250,7 +250,17 @@ TEST(GamePersonalShop, ShopAnswers) {
     const std::vector<Frame> f3 = r.rig.framesWithHead(0xF3);
     ASSERT_EQ(f3.size(), asked + 1);
     EXPECT_EQ(f3.back(), (Frame{0xC1, 0x04, 0xF3, 0x10}));
-    r.game.shopPacket({0xC1, 0x03}, 2);  // ends before the sub-code
+    // A frame that ends before its sub-code says nothing, asks nothing and
+    // leaves the shop as it was.
+    const std::map<int32_t, int64_t> prices = r.rig.session.world.ownPrices;
+    const int32_t mode = r.rig.session.world.shopMode;
+    r.rig.serverSends({0xC1, 0x03, 0x3F});
+    r.rig.steps(1);
+    EXPECT_EQ(r.rig.takeSystemLog(), "");
+    EXPECT_EQ(r.rig.framesWithHead(0xF3).size(), asked + 1);
+    EXPECT_TRUE(r.game.popupQueue.empty());
+    EXPECT_EQ(r.rig.session.world.ownPrices, prices);
+    EXPECT_EQ(r.rig.session.world.shopMode, mode);
 }
 
 }  // namespace

@@ -187,6 +187,10 @@ TEST(GameTrade, APartnerSwappingForAWorseItemIsCaught) {
     ASSERT_EQ(r.world.windowKind, kWindowTrade);
     EXPECT_EQ(r.game.lastTradePartner, "Rival");
 
+    // A slot beyond the 8 x 4 grid would lie where nothing shows it.
+    r.receive(partnerItem(32, makeItem(0, 9)));
+    EXPECT_TRUE(r.game.partnerOffer.empty());
+    EXPECT_TRUE(r.world.trade.partnerItems.empty());
     r.receive(partnerItem(0, makeItem(0, 9)));
     EXPECT_EQ(r.game.partnerOffer.at(0), makeItem(0, 9));
     r.receive(Bytes().u8(0x38).u8(0));

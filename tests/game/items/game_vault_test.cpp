@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "net/pedidos.h"
 #include "support/jogo_teste.h"
 #include "support/mundo_teste.h"
 
@@ -153,6 +154,52 @@ TEST(GameVault, TypedDigitsAreOverwrittenWhenTheKeypadCloses) {
     r.type("9753");
     EXPECT_TRUE(r.game.firstNewPin.empty());
     expectWiped(first, 4);
+}
+
+// The keypad lives only as long as its vault: the NPC's close (C1 03 82)
+// takes it down with the digits typed so far and the move that waited on
+// them, and a confirm that comes after the vault went sends no lock request.
+TEST(GameVault, TheServersCloseTakesTheKeypadAndItsDigits) {
+    GameRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    client::Game& game = rig.game;
+    rig.serverSends({0xC1, 0x04, 0x30, 0x02});  // the vault NPC's window
+    rig.steps(1);
+    ASSERT_EQ(rig.session.world.windowKind, kWindowVault);
+    rig.session.world.vaultLocked = 1;
+    ASSERT_TRUE(game.vaultTake(9, makeItem(5, 3), 30));
+    ASSERT_EQ(game.keypadMode, 1);
+    for (int32_t key : {0, 1, 2}) game.vaultKeypadKey(key);
+    const char* typed = game.keypadEntry.data();
+    ASSERT_EQ(game.keypadEntry.size(), 3u);
+
+    rig.serverSends({0xC1, 0x03, 0x82});
+    rig.steps(1);
+    EXPECT_EQ(game.keypadMode, 0);
+    EXPECT_TRUE(game.keypadEntry.empty());
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(typed[i], '\0') << "byte " << i;
+    EXPECT_EQ(game.pendingVault.kind, 0);
+    for (int32_t key : {3, 4, 5, 6, 11}) game.vaultKeypadKey(key);
+    EXPECT_TRUE(rig.framesWithHead(0x83).empty());
+
+    // A keypad opened while no vault is open (the lock button pressed as
+    // the close came in) sends nothing either.
+    game.vaultKeypad(3);
+    for (int32_t key : {0, 1, 2, 3, 11}) game.vaultKeypadKey(key);
+    EXPECT_EQ(game.keypadMode, 0);
+    EXPECT_TRUE(rig.framesWithHead(0x83).empty());
+}
+
+// The sent lock request leaves no copy of the PIN in the packet that was
+// built for it: the session is handed the frame, then its bytes go.
+TEST(GameVault, TheSentLockRequestIsWiped) {
+    TxPacket packet = proto::buildVaultLock(2, 0x1E6B, "");
+    const uint8_t* bytes = packet.bytes.data();
+    const size_t size = packet.bytes.size();
+    ASSERT_GT(size, 5u);
+    packet.wipe();
+    EXPECT_TRUE(packet.bytes.empty());
+    for (size_t i = 0; i < size; ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
 }
 
 TEST(GameVault, NewPinMustBeTypedTwiceAlike) {

@@ -34,6 +34,15 @@ struct AnswerRow {
     std::function<bool(const Game&)> after;  // the state the answer leaves
 };
 
+// The split server's window asks its question as a player does it: the
+// agreement box ticked, then the move button.
+void askSplitMove(Game& g) {
+    g.session.world.windowKind = kWindowSplit;
+    g.splitWindowClick(480, 245);
+    g.splitWindowClick(500, 330);
+    EXPECT_EQ(g.pendingConfirmation, client::kConfirmSplitMove);
+}
+
 TEST(ModalAnswer, EveryBoxKindFrom118To163) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
@@ -77,17 +86,12 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
              g.sellSlotAsked = 13;
          },
          {}, [](const Game& g) { return g.sellSlotAsked == -1; }},
-        {152, false, -1,
-         [](Game& g) {
-             g.keypadMode = 0;
-             g.pendingConfirmation = client::kConfirmSplitMove;
-             g.splitAgreed = true;
-         },
+        {152, false, -1, askSplitMove,
          {},
          [](const Game& g) {
              return !g.splitAgreed && g.pendingConfirmation == 0 && g.lastPopupAnswer == 255 && g.keypadMode == 0;
          }},
-        {152, true, -1, [](Game& g) { g.pendingConfirmation = client::kConfirmSplitMove; }, {},
+        {152, true, -1, askSplitMove, {},
          [](const Game& g) { return g.keypadMode == 6 && g.pendingConfirmation == 0; }},
         {153, true, -1, none, {}, [](const Game& g) { return g.lastPopupAnswer == 1; }},
         {154, true, -1,

@@ -34,7 +34,7 @@ TEST(CommandWindow, WithoutAHeroActorTheContextStillNamesTheHero) {
     rig.game.party.members.resize(2);
     rig.game.party.members[0].name = "Primeiro";
     rig.game.party.count = 1;
-    rig.game.selectedActorId = 4321;  // gone from view
+    EXPECT_FALSE(rig.game.pickPlayer(4321));  // not in view: no target to pick
 
     const CommandContext c = rig.game.commandContext(0x24);
     EXPECT_TRUE(c.hero.isHero);
@@ -81,7 +81,7 @@ TEST(CommandWindow, TheTargetIsTheSelectedActorInView) {
     other.name = "Vizinho";
     test::putInView(rig.game, other);
     rig.session.world.shopTitles[55] = "Loja";
-    rig.game.selectedActorId = 55;
+    ASSERT_TRUE(rig.game.pickPlayer(55));
     const CommandContext c = rig.game.commandContext(0);
     ASSERT_TRUE(c.hasTarget);
     EXPECT_EQ(c.target.name, "Vizinho");

@@ -45,8 +45,8 @@ TEST(GameParty, MemberListLeavingAndKick) {
     r.game.selectedCharacter = hero;
     const Frame list = PartyRig::memberList({"Lider", hero, "Outro"});
     r.game.partyPacket(0x42, list, 2);
-    ASSERT_EQ(r.game.partyMembers.size(), 3u);
-    EXPECT_EQ(r.game.partyMembers[2].name, "Outro");
+    ASSERT_EQ(r.game.party.size(), 3);
+    EXPECT_EQ(r.game.party.valid()[2].name, "Outro");
 
     // Not the leader: only the hero's own row kicks (and sends his number).
     EXPECT_FALSE(r.game.partyKick(2));
@@ -57,7 +57,7 @@ TEST(GameParty, MemberListLeavingAndKick) {
     r.rig.takeSystemLog();
     r.game.partyPacket(0x43, {0xC1, 0x03, 0x43}, 2);
     EXPECT_EQ(r.game.party.count, 0);
-    EXPECT_TRUE(r.game.partyMembers.empty());
+    EXPECT_TRUE(r.game.party.valid().empty());
     EXPECT_NE(r.rig.takeSystemLog().find("Você saiu do grupo"), std::string::npos);
     EXPECT_FALSE(r.game.partyKick(1));
 }
@@ -118,8 +118,8 @@ TEST(GameParty, PartyAndChallengeFramesFromTheServer) {
     list[4] = 5;
     receive(list);
     EXPECT_EQ(r.game.party.count, 3);
-    ASSERT_EQ(r.game.partyMembers.size(), 3u);
-    EXPECT_EQ(r.game.partyMembers[2].name, "Caio");
+    ASSERT_EQ(r.game.party.size(), 3);
+    EXPECT_EQ(r.game.party.valid()[2].name, "Caio");
     receive(test::c1Frame(test::Bytes().u8(0x44).u8(1).u8(0x1F)));
     EXPECT_EQ(r.game.party.members[1].lifeLevel, 10);
 
@@ -140,8 +140,26 @@ TEST(GameParty, PartyAndChallengeFramesFromTheServer) {
     r.rig.takeSystemLog();
     receive(test::c1Frame(test::Bytes().u8(0x43)));
     EXPECT_EQ(r.game.party.count, 0);
-    EXPECT_TRUE(r.game.partyMembers.empty());
+    EXPECT_TRUE(r.game.party.valid().empty());
     EXPECT_EQ(r.rig.takeSystemLog(), "Você saiu do grupo");
+}
+
+// After the server's "you left" (0x43) the hero is in no party for every
+// rule that asks: "/party" no longer answers that he is in one.
+TEST(GameParty, AfterLeavingThePartyCommandInvitesAgain) {
+    PartyRig r;
+    auto receive = [&](const Frame& frame) {
+        r.rig.serverSends(frame);
+        r.rig.steps(2);
+    };
+    receive(PartyRig::memberList({"Ana", "Beto"}));
+    r.rig.takeSystemLog();
+    r.game.submitChat("/party", 0, false);
+    EXPECT_EQ(r.rig.takeSystemLog(), "Você já está em uma party");
+    receive(test::c1Frame(test::Bytes().u8(0x43)));
+    r.rig.takeSystemLog();
+    r.game.submitChat("/party", 0, false);
+    EXPECT_EQ(r.rig.takeSystemLog().find("Você já está em uma party"), std::string::npos);
 }
 
 }  // namespace

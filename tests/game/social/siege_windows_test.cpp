@@ -70,6 +70,29 @@ TEST(SiegeWindows, FeeClickWithZenEqualToTheFeeIsRefusedWithTwoTexts) {
     EXPECT_TRUE(c.close);
 }
 
+TEST(SiegeWindows, OnlyModesTwoAndThreePassTheEntryRule) {
+    // Zen to spare everywhere: what decides is the mode and the entry flag.
+    for (uint32_t mode = 0; mode <= 5; ++mode) {
+        for (const bool allowed : {true, false}) {
+            siege::State s;
+            s.feeMode = mode;
+            s.zoneOpen = allowed ? 1 : 0;
+            s.entryFee = 100;
+            FeeRecord r;
+            client::openWindowRecord(r, s);
+            const Rect enter = enterRect(mode, allowed);
+            const bool visitor = mode != 2 && mode != 3;
+            EXPECT_EQ(feeVisitor(mode), visitor) << mode;
+            EXPECT_EQ(enter.y, mode == 3 ? 329 : visitor && allowed ? 95 : 105) << mode;
+            const ClickResult c = feeClick(r, s, 90000, enter.x + 5, enter.y + 5);
+            const bool pays = !visitor || allowed;
+            EXPECT_EQ(c.frames.size(), pays ? 2u : 0u) << mode << " " << allowed;
+            EXPECT_EQ(c.close, pays) << mode << " " << allowed;
+            EXPECT_EQ(c.texts, pays ? std::vector<int>{} : std::vector<int>{1627}) << mode << " " << allowed;
+        }
+    }
+}
+
 TEST(SiegeWindows, TheOwnerSetsTheFeeWithinItsLimits) {
     siege::State s;
     s.feeMode = 3;

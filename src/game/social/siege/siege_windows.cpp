@@ -76,8 +76,9 @@ Rect leverRect() { return {470, 325, 213, 64}; }
 Rect tabRect(int32_t i) { return {465 + 54 * i, 91, 54, 16}; }
 Rect registerRect(int32_t castleState) { return {520, castleState == 3 ? 199 : 115, 70, 20}; }
 Rect giveUpRect() { return {520, 367, 70, 20}; }
+Rect guardListRect() { return {465, 120, 160, 16 * kGuardListRows}; }
 Rect enterRect(uint32_t feeMode, bool zoneOpen) {
-    return {520, feeMode == 3 ? 329 : feeMode == 1 && zoneOpen ? 95 : 105, 70, 20};
+    return {520, feeMode == 3 ? 329 : feeVisitor(feeMode) && zoneOpen ? 95 : 105, 70, 20};
 }
 Rect feeSetRect() { return {520, 228, 70, 20}; }
 Rect feeUpRect() { return {570, 183, 16, 16}; }
@@ -122,6 +123,10 @@ int32_t markCell(const std::map<int32_t, Item>& inventory) {
 }
 
 bool feeShort(int64_t zen, int64_t fee) { return zen < fee; }
+
+// Only the owning guild (3) and the second kind of viewer (2) pass free of
+// the entry rule; a mode the server adds later must not let a visitor in.
+bool feeVisitor(uint32_t feeMode) { return feeMode != 2 && feeMode != 3; }
 
 bool taxTabLocked(uint8_t guildRank, const std::string& allianceName, const std::string& guildName) {
     if (guildRank != kMasterRank) return true;
@@ -251,10 +256,10 @@ ClickResult feeClick(FeeRecord& record, const siege::State& state, int64_t zen, 
         }
         row = 329;
     } else {
-        row = mode == 1 && zoneOpen ? 95 : 105;
+        row = feeVisitor(mode) && zoneOpen ? 95 : 105;
     }
     if (520 <= px && px < 590 && row <= py && py < row + 20) {
-        if (mode != 1 || (zoneOpen && zen > static_cast<int64_t>(state.entryFee))) {
+        if (!feeVisitor(mode) || (zoneOpen && zen > static_cast<int64_t>(state.entryFee))) {
             const uint32_t fee = state.entryFee;
             r.frames.push_back({0xC1, 0x08, 0xB9, 0x05, static_cast<uint8_t>(fee), static_cast<uint8_t>(fee >> 8),
                                 static_cast<uint8_t>(fee >> 16), static_cast<uint8_t>(fee >> 24)});

@@ -88,6 +88,11 @@ Rect leverRect();
 Rect tabRect(int32_t i);
 Rect registerRect(int32_t castleState);
 Rect giveUpRect();
+// The registration window's third tab lists the guilds, ten rows a page,
+// in this rectangle.
+inline constexpr int32_t kGuardListTab = 2;
+inline constexpr int32_t kGuardListRows = 10;
+Rect guardListRect();
 Rect enterRect(uint32_t feeMode, bool zoneOpen);
 Rect feeSetRect();
 Rect feeUpRect();
@@ -107,6 +112,8 @@ bool mayRegister(int32_t castleState, bool registered, uint8_t guildRank, const 
 uint32_t countMarks(const std::map<int32_t, Item>& inventory);
 int32_t markCell(const std::map<int32_t, Item>& inventory);
 bool feeShort(int64_t zen, int64_t fee);
+// Whether a guard mode is a visitor's, who pays and enters by the entry rule.
+bool feeVisitor(uint32_t feeMode);
 bool taxTabLocked(uint8_t guildRank, const std::string& allianceName, const std::string& guildName);
 int32_t stateText(int32_t castleState);
 int32_t stageText(int32_t castleState);
