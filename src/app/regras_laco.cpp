@@ -19,12 +19,19 @@ double frameDt(double measured, double fixedDt) {
     return std::clamp(measured, 0.0, kMaxFrameDt);
 }
 
-double fixedFrameTime(const char* text, bool& refused) {
-    refused = false;
-    if (!text) return 0.0;
+FixedFrameTime fixedFrameTime(const char* text) {
+    FixedFrameTime fixed;
+    if (!text) return fixed;
     const double value = std::strtod(text, nullptr);
-    refused = !std::isfinite(value);
-    return refused ? 0.0 : value;
+    if (!std::isfinite(value)) {
+        fixed.refused = true;
+    } else if (value > kMaxFrameDt) {
+        fixed.held = true;
+        fixed.seconds = kMaxFrameDt;
+    } else {
+        fixed.seconds = value;
+    }
+    return fixed;
 }
 
 bool unseenDisplay(const char* driver, const char* requestedDriver, bool headless) {

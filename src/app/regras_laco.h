@@ -20,9 +20,16 @@ double frameDt(double measured, double fixedDt);
 
 // The fixed frame time of OVIRA_DT_FIXO read with the C library's decimal
 // conversion: 0 when unset. A value that is not finite would stop the game
-// clock (nan) or throw every step at once (inf): it is refused, refused
-// is set, and the measured time is used.
-double fixedFrameTime(const char* text, bool& refused);
+// clock (nan) or throw every step at once (inf): it is refused and the
+// measured time is used. One above kMaxFrameDt is held to it, the longest
+// frame a stall may give: a larger one would only run the frame's step
+// bound each frame, no longer the time asked for.
+struct FixedFrameTime {
+    double seconds = 0;
+    bool refused = false;
+    bool held = false;
+};
+FixedFrameTime fixedFrameTime(const char* text);
 
 // Whether the video driver SDL chose shows nothing a player can see: SDL
 // falls back to its offscreen or dummy driver when no display answers, and a
