@@ -20,6 +20,7 @@
 #include "gfx/pasta_hd.h"
 #include "gfx/tabelas_itens_y14.h"
 #include "plataforma/biblioteca.h"
+#include "plataforma/parada.h"
 #include "plataforma/pasta_base.h"
 #include "plataforma/processo.h"
 #include "updater/atualizador.h"
@@ -62,6 +63,10 @@ void Program::showErrorBox(const char* title, const std::string& text) const {
 
 Program::ExitCode Program::startUp() {
     if (ExitCode code = readCommandLine()) return code;
+    // The program's own handlers, not the window system's: a stop signal
+    // must reach the loop however the window system is set up.
+    plataforma::pararPorSinal();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     openPreferences();
     startOverlay();
     SDL_SetMainReady();
@@ -340,26 +345,22 @@ int Program::shutDown() {
 int Program::printRunReports() {
     double seconds = monotonicSeconds() - runStart;
     if (seconds <= 0.000001) seconds = 0.000001;
-    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d volume=%d\n",
+    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d\n",
                 static_cast<unsigned long long>(frames), seconds, frames / seconds,
                 static_cast<unsigned long long>(game->stepCount), ui->frameRate,
-                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0, ui->volumeLevel);
+                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
     if (actionScript) std::printf("RESULT %s\n", actionScript->resultJson().c_str());
     const int exitCode = loopExitCode(loop.failed, actionScript != nullptr, actionScript && actionScript->allOk());
     const GameStatistics& stats = game->statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
-                "dmgTaken=%u rx=%u malformed=%u effectsLive=%u effects=%u joints=%u phase=%s time=%.1f\n",
+                "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
                 static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks),
-                static_cast<unsigned>(stats.skillRequests),
-                static_cast<unsigned>(game->walk.moves), static_cast<unsigned>(game->walk.snaps),
-                static_cast<unsigned>(stats.pickups), static_cast<unsigned>(game->purchases),
-                static_cast<unsigned>(game->chatSentCount),
-                static_cast<unsigned>(stats.damageDealt),
-                static_cast<unsigned>(stats.damageTaken), static_cast<unsigned>(session->receivedCount),
-                static_cast<unsigned>(session->world.malformedFrames),
-                static_cast<unsigned>(game->effectList.liveCount()), static_cast<unsigned>(stats.effectsStarted),
-                static_cast<unsigned>(stats.jointsStarted), Session::stateName(session->state),
-                game->frameClock);
+                static_cast<unsigned>(stats.skillRequests), static_cast<unsigned>(game->walk.moves),
+                static_cast<unsigned>(game->walk.snaps), static_cast<unsigned>(stats.pickups),
+                static_cast<unsigned>(game->purchases), static_cast<unsigned>(game->chatSentCount),
+                static_cast<unsigned>(stats.damageDealt), static_cast<unsigned>(stats.damageTaken),
+                static_cast<unsigned>(session->receivedCount), static_cast<unsigned>(session->world.malformedFrames),
+                Session::stateName(session->state), game->frameClock);
     std::fputs(renderer.reportLines().c_str(), stdout);
     std::printf("%s\n", startTimes.linhaRelatorio().c_str());
     std::fflush(stdout);

@@ -271,13 +271,16 @@ void Program::setUpRun() {
     graphics->applyWeaponTrail();
     buildChangedSettings();
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
-    bool fixedRefused = false;
-    fixedDt = fixedFrameTime(fixedEnv, fixedRefused);
-    if (fixedRefused) {
+    const FixedFrameTime fixed = fixedFrameTime(fixedEnv);
+    fixedDt = fixed.seconds;
+    if (fixed.refused) {
         std::fprintf(stderr, "aviso: OVIRA_DT_FIXO %s inv\xC3\xA1lido; usando o tempo medido\n", fixedEnv);
+    } else if (fixed.held) {
+        std::fprintf(stderr, "aviso: OVIRA_DT_FIXO %s acima de %.2f s; usando %.2f s\n", fixedEnv, kMaxFrameDt,
+                     kMaxFrameDt);
     }
     nextShot = options.shotEvery;
-    runLog.emplace(options.logFile, *game, *session);
+    runLog.emplace(options.logFile, *game, *session, std::getenv("OVIRA_LOG_SONS") != nullptr);
     runLog->write("start");
     warnUnwritableReports();
 }

@@ -138,6 +138,7 @@ private:
     // A player's own input holds the hunt back for its pause.
     void pauseHuntByHand();
     void pollEvents(const FrameTime& time);
+    void stopOnSignal();
     void handleWindowEvent(const SDL_Event& event, EventRoute& route);
     void followScriptedActor(const FrameTime& time);
     void stepControllersTouchAndHunt(const FrameTime& time);

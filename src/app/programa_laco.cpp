@@ -10,6 +10,7 @@
 
 #include "app/programa_fases.h"
 #include "config/tabela_opcoes.h"
+#include "plataforma/parada.h"
 #include "net/rastro.h"
 
 namespace ovira::client {
@@ -70,6 +71,13 @@ void Program::runFrame() {
     stepGame(time);
     stepScreenScript(time);
     applySettingsAndReload();
+    // A renderer that failed to start again is touched by nothing more: the
+    // frame goes straight to its stop.
+    if (loop.rendererLost) {
+        checkStopConditions(time, false);
+        paceFrame(time);
+        return;
+    }
     stepSound();
     const bool inWorld = session->state == ConnState::InWorld;
     followWorld(inWorld);
@@ -169,6 +177,7 @@ EventRoute Program::eventRoute() {
 }
 
 void Program::pollEvents(const FrameTime& time) {
+    stopOnSignal();
     const Uint32 ticks = SDL_GetTicks();
     EventRoute route = eventRoute();
     SDL_Event event;
@@ -177,6 +186,16 @@ void Program::pollEvents(const FrameTime& time) {
         if (routeInputEvent(event, route, loop.pointerX, loop.pointerY)) continue;
         handleWindowEvent(event, route);
     }
+}
+
+// SIGTERM or SIGINT end the run like a closed window; a script they cut
+// short did not do its work, so that run fails.
+void Program::stopOnSignal() {
+    if (!plataforma::paradaPedida() || !loop.running) return;
+    loop.running = false;
+    const bool scriptCut = (actionScript && !actionScript->finished()) || (screenScript && !screenScriptDone);
+    std::fprintf(stderr, "ovira: parada pedida por sinal%s\n", scriptCut ? "; o roteiro n\xC3\xA3o terminou" : "");
+    if (scriptCut) loop.failed = true;
 }
 
 // What the input router leaves to the loop: quitting, the window's size,
@@ -365,10 +384,7 @@ void Program::applySettingsAndReload() {
 // Leaving the world closes every window the player had open and keeps only
 // the music; the loops follow the map, the ground and the rain falling.
 void Program::stepSound() {
-    // The run log names every sound the game asked for, played or not.
-    if (runLog->on())
-        for (const SoundEvent& sound : game->soundEvents)
-            runLog->write("som", ",\"file\":\"" + jsonEscape(sound.path) + "\"");
+    runLog->writeSounds();
     const bool leftWorld = soundFrame(audio, *game, soundState,
                                       SoundSettings{settings().get("MusicOnOff") != 0,
                                                     settings().get("SoundOnOff") != 0, renderer.weatherActiveCount});
@@ -455,12 +471,16 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     if (loop.quitRequested) loop.running = false;
     if (actionScript && actionScript->finished()) loop.running = false;
     if (options.duration > 0 && time.start - runStart >= options.duration) loop.running = false;
-    if (mode.connectionFlowOn && flow->failed && loop.running) {
+    // A flow that fails in the frame another stop came in is still told.
+    if (mode.connectionFlowOn && flow->failed) {
         std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
         loop.failed = true;
         loop.running = false;
     }
-    if (!inWorld && reachedWorld && (session->state == ConnState::Closed || session->state == ConnState::Failed)) {
+    // A connection that closes as the player quits (the server's answer to
+    // leaving the game) ends the run as the player asked.
+    const bool sessionGone = session->state == ConnState::Closed || session->state == ConnState::Failed;
+    if (!inWorld && reachedWorld && sessionGone && !loop.quitRequested) {
         std::fprintf(stderr, "session ended: %s %s\n", Session::stateName(session->state),
                      session->errorText().c_str());
         loop.failed = true;

@@ -857,6 +857,9 @@ public:
     // The game menu's page to go back to (0 none); the page is menuState.
     int menuReturnPage = 0;
     QuitCountdown quitCountdown;
+    // The player left the game from the world: the server answers the leave
+    // by closing the connection, and then the program ends.
+    bool quitWhenDisconnected = false;
     // The trade's popup is open (set by the trade window), the vault popup's
     // entry (-1 none): a closing NPC window dismisses them.
     bool tradePopupShown = false;
