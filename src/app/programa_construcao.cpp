@@ -38,10 +38,10 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     config.questNpcClass = o.demoQuest;
     config.machineNpcClass = o.demoMachine;
     config.questState = static_cast<uint8_t>(o.demoQuestState);
-    if (!o.demoSkills.empty()) {
-        config.sendSkills = true;
-        config.skills = o.demoSkills;
-    }
+    // The hero always gets a skill list at world entry: the class's own
+    // when no list is given.
+    config.sendSkills = true;
+    config.skills = o.demoSkills;
     config.extFlags = o.demoExt;
     config.weather = o.demoWeather;
     config.connectServer = o.demoConnectServer;
