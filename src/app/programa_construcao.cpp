@@ -199,7 +199,9 @@ Program::ExitCode Program::connectFirst() {
             std::fprintf(stderr, "%s\n", parseError.c_str());
             return 2;
         }
-        session->gameServerHost = connectServer.host;
+        // The game servers the connect server names are reached on its own
+        // host: an address it gives for its own network is no way in.
+        session->config.overrideHost = connectServer.host;
         if (!session->connect(connectServer.host, connectServer.port)) {
             std::fprintf(stderr, "cannot connect to %s: %s\n", options.cs.c_str(), session->errorText().c_str());
             showErrorBox("ovira", connectFailureText(options.cs, session->errorText()));

@@ -189,6 +189,12 @@ void FrameDrawer::drawWorldScene() {
     const LoopState& loop = env_.loop;
     setViewWidth(ui, loop.drawableWidth, loop.drawableHeight, game);
     game.fillScene(sceneFrame_);
+    // The gothic HUD's bar is a strip along the bottom: the view spans the
+    // window's width above it.
+    sceneFrame_.fullWidthView = ui.gothicInterface;
+    if (sceneFrame_.fullWidthView) {
+        sceneFrame_.viewWidth = static_cast<int32_t>(gfx::UiLayout(loop.drawableWidth, loop.drawableHeight).virtualWidth);
+    }
     sceneFrame_.quality = ui.glowQuality;
     const gfx::Camera camera = game.drawCamera();
     const bool dark = loop.worldMapLoaded == 30 && gfx::inDarkZone(camera.target.x, camera.target.y);
@@ -232,7 +238,7 @@ void FrameDrawer::drawPreWorldScene() {
     }
     sceneFrame_ = gfx::SceneFrame{};
     sceneFrame_.time = static_cast<float>(clock);
-    renderer.renderScene(gfx::Camera{}, sceneFrame_);
+    renderer.renderScene(preWorldCamera(), sceneFrame_);
 }
 
 void FrameDrawer::uploadFontAtlas() {

@@ -130,6 +130,13 @@ int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk) {
     return hasActionScript && !actionScriptAllOk ? 1 : 0;
 }
 
+gfx::Camera preWorldCamera() {
+    gfx::Camera camera;
+    camera.pitch = -45;
+    camera.yaw = 41;
+    return camera;
+}
+
 PreWorldScene preWorldScene(int connectionState) {
     constexpr int kLoggedIn = 6, kCharacterList = 7, kInWorld = 8;
     if (connectionState == kLoggedIn || connectionState == kCharacterList) return PreWorldScene::CharacterSelect;

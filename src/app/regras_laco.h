@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "gfx/math/camera.h"
+
 namespace ovira::client {
 
 struct LaunchOptions;
@@ -86,6 +88,11 @@ RunMode decideRunMode(const LaunchOptions& options);
 // world).
 enum class PreWorldScene { Login, CharacterSelect, Empty };
 PreWorldScene preWorldScene(int connectionState);
+
+// The camera of the empty scene drawn between the screens and the world:
+// the camera's own target, distance and planes, looking down at pitch -45
+// from yaw 41.
+gfx::Camera preWorldCamera();
 
 // How far the interface rises so that a text field at top with this height
 // stays above an on-screen keyboard of that height: just above the keyboard

@@ -549,6 +549,34 @@ TEST(ProgramRunTest, LeavingTheWorldWritesTheTraceThenSavesAndLogsOut) {
     }
 }
 
+// The connect server names its game server by a host the client cannot
+// reach; the client goes to the connect server's own host, on the port
+// given, and plays.
+TEST(ProgramRunTest, TheGameServerIsReachedOnTheConnectServersHost) {
+    test::ScriptedServer server(31);
+    const ShellFixture fixture(server.clientKeys());
+    const uint16_t csPort = server.listenTcp(test::ServerRole::ConnectServer);
+    const uint16_t gsPort = server.listenTcp(test::ServerRole::GameServer);
+    ASSERT_NE(csPort, 0);
+    ASSERT_NE(gsPort, 0);
+    test::StandardScript script;
+    script.gameHost = "jogo.interno.invalid";
+    script.gamePort = gsPort;
+    test::installStandardScript(server, script);
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = runShell("--headless --sem-atualizar --duration 3 --cs 127.0.0.1:" + std::to_string(csPort) +
+                           " --account conta --password segredo --char Arqueira " + fixture.dataArgs(),
+                       "OVIRA_DT_FIXO=0.04");
+        done = true;
+    });
+    while (!done) server.service(20);
+    child.join();
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "in world: ")) << run.out << run.err;
+}
+
 // The unattended registration against a loopback connect server that
 // refuses the account or never answers.
 TEST(ProgramRunTest, RegistrationRefusedOrUnanswered) {
@@ -1296,6 +1324,15 @@ TEST(FrameRules, SceneBeforeTheWorld) {
                  {6, PreWorldScene::CharacterSelect},  {7, PreWorldScene::CharacterSelect}, {8, PreWorldScene::Empty},
                  {9, PreWorldScene::Login}, {10, PreWorldScene::Login}};
     for (const Case& c : cases) EXPECT_EQ(preWorldScene(c.state), c.scene) << c.state;
+    // The empty scene's camera: pitch -45 and yaw 41, the rest the camera's own.
+    const gfx::Camera camera = preWorldCamera();
+    EXPECT_EQ(camera.pitch, -45.0f);
+    EXPECT_EQ(camera.yaw, 41.0f);
+    EXPECT_EQ(camera.target, (gfx::V3{13000, 13400, 165}));
+    EXPECT_EQ(camera.distance, 1720.0f);
+    EXPECT_EQ(camera.fov, 30.0f);
+    EXPECT_EQ(camera.nearPlane, 100.0f);
+    EXPECT_EQ(camera.farPlane, 20000.0f);
 }
 
 }  // namespace
