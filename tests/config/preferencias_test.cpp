@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/processos_filhos.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -195,23 +196,12 @@ TEST(IniStore, WritersInTwoProcessesLoseNothing) {
     TempDir dir;
     const std::string path = (dir.path() / "comum.ini").string();
     constexpr int kWrites = 60;
-    std::vector<pid_t> children;
-    for (const char* prefix : {"A", "B"}) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            prefs::IniStore store(path);
-            bool ok = true;
-            for (int i = 0; i < kWrites; ++i) ok = store.setInt(prefix + std::to_string(i), i) && ok;
-            ::_exit(ok ? 0 : 1);
-        }
-        children.push_back(pid);
-    }
-    for (const pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    EXPECT_TRUE(ovira::test::runInChildren({"A", "B"}, [&](const std::string& prefix) {
+        prefs::IniStore store(path);
+        bool ok = true;
+        for (int i = 0; i < kWrites; ++i) ok = store.setInt(prefix + std::to_string(i), i) && ok;
+        return ok;
+    }));
     prefs::IniStore store(path);
     for (const char* prefix : {"A", "B"}) {
         for (int i = 0; i < kWrites; ++i) EXPECT_EQ(store.getInt(prefix + std::to_string(i)), i) << prefix << i;
