@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/atualizacao_inicio.h"
 #include "app/fontes_dados.h"
 #include "app/ganchos_brilho.h"
 #include "app/programa_fases.h"
@@ -22,9 +22,6 @@
 #include "plataforma/biblioteca.h"
 #include "plataforma/parada.h"
 #include "plataforma/pasta_base.h"
-#include "plataforma/processo.h"
-#include "updater/atualizador.h"
-#include "updater/tela_atualizacao.h"
 
 namespace ovira::client {
 
@@ -111,62 +108,7 @@ void Program::startOverlay() {
 }
 
 // The update gate and screen.
-Program::ExitCode Program::runUpdater() {
-    const std::string url = options.skipUpdate ? std::string()
-                            : !options.contentUrl.empty() ? options.contentUrl
-                                                          : compiledUpdateUrl();
-    // Every manifest is checked against the key the build was given.
-    const std::string key = atualizador::chavePublicaCompilada();
-    const UpdaterGate gate = decideUpdaterGate(options.clientData, url, !key.empty());
-    if (gate.skipWithLine) {
-        std::fprintf(stderr, "atualizador: a pasta de dados precisa ser uma pasta Data s\xC3\xB3 (%s); sem atualiza\xC3\xA7\xC3\xA3o\n",
-                     options.clientData.c_str());
-        return std::nullopt;
-    }
-    if (gate.noCompiledKey) {
-        std::fprintf(stderr, "atualizador: nenhuma chave p\xC3\xBA""blica compilada (OVIRA_CONTEUDO_CHAVE); sem "
-                             "atualiza\xC3\xA7\xC3\xA3o\n");
-        return std::nullopt;
-    }
-    if (!gate.run) return std::nullopt;
-    atualizador::Config config;
-    config.urlBase = url;
-    while (!config.urlBase.empty() && config.urlBase.back() == '/') config.urlBase.pop_back();
-    config.pastaInstalacao = gate.installFolder;
-    config.pastaDados = gate.dataName;
-    config.chavePublica = key;
-    if (settings().get("Texturas") == 2) config.grupos.insert("hd");
-    const std::string exe = plataforma::caminhoExecutavel();
-    if (!exe.empty()) {
-        atualizador::apagarExecutavelVelho(exe);
-        const size_t cut = exe.find_last_of("/\\");
-        const std::string exeFolder = cut == std::string::npos ? std::string() : exe.substr(0, cut + 1);
-        std::error_code ec;
-        if (!exeFolder.empty() && std::filesystem::equivalent(exeFolder, gate.installFolder, ec) && !ec) {
-            config.executavel = exe;
-            config.plataforma = plataforma::nomePlataforma();
-        }
-    }
-    UpdaterScreenOptions screen;
-    screen.width = width;
-    screen.height = height;
-    screen.fullscreen = settings().get("WindowMode") == 0;
-    screen.headless = options.headless;
-    screen.fontPath = options.fontFile;
-    screen.shotsDir = options.updateShotsDir;
-    const UpdaterOutcome outcome = UpdaterScreen(config, gate.dataFolder, screen);
-    if (outcome.relaunch) {
-        std::printf("atualizador: execut\xC3\xA1vel novo instalado; abrindo de novo\n");
-        std::fflush(stdout);
-        if (plataforma::relaunchSelf()) return 0;
-        return std::nullopt;
-    }
-    if (!outcome.proceed) {
-        std::fprintf(stderr, "atualizador: %s\n", outcome.message.c_str());
-        return 4;
-    }
-    return std::nullopt;
-}
+Program::ExitCode Program::runUpdater() { return runUpdateStep(options, settings(), width, height, programUpdateStep()); }
 
 Program::ExitCode Program::loadKeysAndCatalog() {
     // The update may have brought the tables' package.
