@@ -155,10 +155,6 @@ void wireProgram(const ShellWiring& w) {
     if (w.devices) {
         TouchShell& touch = w.devices->touch;
         wireTouch(touch, w.hunt, w.seams, w.input, w.ui, w.frame.renderer());
-        GameControllers& controllers = w.devices->controllers;
-        controllers.touchPanelOpen = [&touch] { return touch.panelOpen(); };
-        controllers.closeTouchPanels = [&touch] { touch.closePanels(); };
-        controllers.openTeleportList = [&touch] { touch.openTeleportList(); };
     }
 }
 

@@ -147,6 +147,9 @@ Program::ExitCode Program::openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "aviso: sem controle (%s)\n", SDL_GetError());
     }
+    // The touch controls take the fingers themselves: the window system's
+    // mouse made of a finger would act on the same tap a second time.
+    if (options.touch) SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The touch controls buzz through a haptic device when there is one;
     // without it they stay silent, so a failure here says nothing.
     if (options.touch) SDL_InitSubSystem(SDL_INIT_HAPTIC);

@@ -106,6 +106,7 @@ FrameTime Program::beginFrame() {
     previousFrameStart = time.start;
     time.gameClock = game->frameClock;
     time.end = time.gameClock + time.dt;
+    loop.touchClock = fixedDt > 0 ? time.end : time.start;
     return time;
 }
 
@@ -159,6 +160,7 @@ EventRoute Program::eventRoute() {
     route.huntKeySetting = settings().get("TeclaCaca");
     route.inWorld = session->state == ConnState::InWorld;
     route.capturesKeys = ui->capturesKeys();
+    route.touchControls = options.touch;
     route.overInterface = [this](int x, int y) { return ui->insideWindowRect(x, y) || ui->modalBoxes.currentId != 0; };
     route.push = [this](StepEvent step) { input->push(std::move(step)); };
     route.toggleHunt = [this] {
@@ -223,7 +225,7 @@ void Program::handleWindowEvent(const SDL_Event& event, EventRoute& route) {
         case SDL_FINGERMOTION:
             if (options.touch && seams.routeTouch) {
                 seams.routeTouch(
-                    touchPointOf(event, loop.drawableWidth, loop.drawableHeight, monotonicSeconds()), route.time);
+                    touchPointOf(event, loop.drawableWidth, loop.drawableHeight, loop.touchClock), route.time);
             }
             break;
         default: break;
@@ -264,7 +266,7 @@ void Program::stepControllersTouchAndHunt(const FrameTime& time) {
 // The touch controls' frame; what they give back goes into the input queue.
 void Program::stepTouch(const FrameTime& time, bool inWorld) {
     TouchFrame touchFrame;
-    touchFrame.now = time.gameClock;
+    touchFrame.now = loop.touchClock;
     touchFrame.inWorld = inWorld;
     if (const Actor* hero = inWorld ? game->heroActor() : nullptr) {
         touchFrame.heroOnScreen = game->toScreen(gfx::V3{hero->x, hero->y, hero->z}, loop.drawableWidth,

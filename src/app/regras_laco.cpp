@@ -10,6 +10,7 @@
 
 #include "app/opcoes.h"
 #include "plataforma/ascii.h"
+#include "plataforma/soquete.h"
 #include "game/chat_commands.h"
 
 namespace ovira::client {
@@ -92,6 +93,11 @@ RunMode decideRunMode(const LaunchOptions& o) {
     mode.loginBeforeServer = !mode.connectionFlowOn && o.gs.empty() && !(o.demo && !o.demoConnectServer) &&
                              o.registerEmail.empty();
     return mode;
+}
+
+std::string directServerName(const LaunchOptions& o) {
+    if (o.demo) return o.demoConnectServer ? std::string() : std::string(plataforma::kDemoHost);
+    return o.gs;
 }
 
 UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl, bool compiledKey) {

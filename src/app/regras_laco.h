@@ -81,6 +81,11 @@ struct RunMode {
 
 RunMode decideRunMode(const LaunchOptions& options);
 
+// The name of the server a run that goes straight to a game server plays on:
+// the demo's word, or the address given with "--gs"; empty when the run
+// starts at a connect server, whose list names the server chosen.
+std::string directServerName(const LaunchOptions& options);
+
 // What is drawn behind the interface before the world: the login scene on
 // the screens before a login, the character-select scene once the login is
 // accepted (the list fills it when it comes), nothing in the world. Connection

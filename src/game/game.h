@@ -1193,6 +1193,9 @@ public:
     std::map<uint32_t, Actor> actors;
     std::vector<Actor*> actorList;  // id order
     std::string selectedCharacter;
+    // The server the player plays on: the name chosen in the server list, or
+    // the address or word the run connected by; photos and deletions name it.
+    std::string serverName;
     std::vector<EventLine> eventLog;
 
     // ---- clocks and counters of the fixed step

@@ -259,8 +259,6 @@ struct PreGameText {
     // The server list's group (-1 none) and the status line under the screens.
     int selectedGroup = -1;
     std::string preGameStatus;
-    // The display name of the server the player picked.
-    std::string currentServerName;
     // The login box's slide: its top (virtual) and the clock of its last step.
     float loginBoxY = 480.0f;
     double loginBoxStepTime = -1.0;

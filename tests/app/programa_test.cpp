@@ -1316,6 +1316,28 @@ TEST(FrameRules, WorldSyncFollowsMapAndRevision) {
     }
 }
 
+// The photo's chat line names the server: a run straight at a game server
+// names it by how it reached it; a connect server's list names it later.
+TEST(FrameRules, TheServerNameOfADirectRun) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{"--demo"}, "demo"},
+        {{"--demo", "--demo-cs"}, ""},
+        {{"--gs", "10.1.2.3:55901"}, "10.1.2.3:55901"},
+        {{"--cs", "h:44405"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"ovira", "--client-data", "/d"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        LaunchOptions options;
+        parseCommandLineWithBase(static_cast<int>(argv.size()), argv.data(), options, "");
+        EXPECT_EQ(directServerName(options), c.name) << c.args[0];
+    }
+}
+
 TEST(FrameRules, SceneBeforeTheWorld) {
     struct Case {
         int state;

@@ -76,6 +76,13 @@ inline int pixelsIn(const RunShot& s, int x0, int y0, int x1, int y1, const std:
     return n;
 }
 
+// How often a text occurs in a run's output.
+inline size_t countOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++count;
+    return count;
+}
+
 // Upper-case hex of the bytes, as the "pkt" and "srv" steps take them.
 inline std::string hexOf(const std::string& bytes) {
     static const char* digits = "0123456789ABCDEF";

@@ -49,11 +49,7 @@ protected:
     }
 };
 
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++count;
-    return count;
-}
+using test::countOf;
 
 int statsField(const std::string& out, const std::string& field) {
     std::smatch m;

@@ -87,6 +87,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeCastle(out);
     writeModels(out);
     writeInterface(out);
+    writeTouchPictures(out);
     writeSounds(out);
     if (!out.ok() && error) *error = out.error();
     return out.ok();

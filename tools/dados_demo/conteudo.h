@@ -94,6 +94,8 @@ void writeCastle(Output& out);
 void addSiegeTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
 void writeInterface(Output& out);
+// The touch controls' knob and button icons (tabelas/hud/toque/).
+void writeTouchPictures(Output& out);
 void writeSounds(Output& out);
 
 // The whole set.
