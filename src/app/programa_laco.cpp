@@ -434,6 +434,9 @@ void Program::renderFrame(bool inWorld) {
     } else if (headlessDraws(inWorld)) {
         frame->drawFrame(false);
         renderer.drawToScreen = false;
+    } else if (options.touch && inWorld) {
+        // A finger on a button asks whether a window covers it.
+        frame->layoutInterface();
     }
 }
 

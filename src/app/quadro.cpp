@@ -248,9 +248,9 @@ void FrameDrawer::uploadFontAtlas() {
     env_.renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
 }
 
-void FrameDrawer::drawInterface() {
+PointerPoint FrameDrawer::buildInterface() {
     Ui& ui = env_.ui;
-    LoopState& loop = env_.loop;
+    const LoopState& loop = env_.loop;
     const LaunchOptions& options = env_.options;
     // A menu page other than the settings panel, or a message box, is laid
     // out like the interface's windows: the scripted point follows it.
@@ -260,6 +260,20 @@ void FrameDrawer::drawInterface() {
                                                 loop.drawableHeight, modalWindow, options.mouseX, options.mouseY);
     drawList_.clear();
     ui.build(drawList_, loop.drawableWidth, loop.drawableHeight, uiPointer.x, uiPointer.y);
+    return uiPointer;
+}
+
+void FrameDrawer::layoutInterface() {
+    if (env_.loop.loading.active()) return;
+    buildInterface();
+    if (!env_.options.noUi) drawOverlays(env_.session.state == ConnState::InWorld);
+}
+
+void FrameDrawer::drawInterface() {
+    Ui& ui = env_.ui;
+    LoopState& loop = env_.loop;
+    const LaunchOptions& options = env_.options;
+    const PointerPoint uiPointer = buildInterface();
     uploadFontAtlas();
     if (loop.scriptedPointer.clickDue()) ui.click(uiPointer.x, uiPointer.y, 1);
     const bool inWorld = env_.session.state == ConnState::InWorld;

@@ -4,8 +4,9 @@
 // program's virtual controller closes each touch panel and popup list with
 // B and taps its cells with A after the d-pad has walked the cursor over
 // them; a tap on "Usar" with nothing usable hovered does nothing. The shots
-// show the potion picker open and closed and the hunt panel before and
-// after the controller's tap.
+// show the potion picker open and closed, the hunt panel before and after
+// the controller's tap, and a skill button's recharge after a texture
+// reload.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,12 +49,8 @@ TEST_F(ControllerOnTouchSampleSet, FingersActOnceAndTheControllerWorksEveryPanel
     const std::string b = "pad:botao:b:1,pad:botao:b:0,wait:0.2,";
     const std::string script =
         // Two taps on "Auto" as the screen delivers them: on, then off.
-        "wait:1,sdl:dedo:desce:20:@auto:0,wait:0.2,sdl:dedo:sobe:20:@auto:0,wait:0.3,"
-        "sdl:dedo:desce:21:@auto:0,wait:0.2,sdl:dedo:sobe:21:@auto:0,wait:0.3,pad:conectar,wait:0.3," +
-        // The teleport list: B closes it; opened again, the d-pad climbs to
-        // its first row and A chooses it.
-        menu + "dedo:desce:5:@teleporteMenu:0,dedo:sobe:5:@teleporteMenu:0,wait:0.2," + b + menu +
-        "dedo:desce:6:@teleporteMenu:0,dedo:sobe:6:@teleporteMenu:0,wait:0.2," + up + up + up + up + a +
+        std::string("wait:1,sdl:dedo:desce:20:@auto:0,wait:0.2,sdl:dedo:sobe:20:@auto:0,wait:0.3,"
+                    "sdl:dedo:desce:21:@auto:0,wait:0.2,sdl:dedo:sobe:21:@auto:0,wait:0.3,pad:conectar,wait:0.3,") +
         // The potion picker: B closes it; opened again, A takes its cell.
         "dedo:desce:3:@pocaoQ:0,wait:1,dedo:sobe:3:@pocaoQ:0,wait:0.2,shot:pocoes," + b + "shot:fechado," +
         "dedo:desce:4:@pocaoQ:0,wait:1,dedo:sobe:4:@pocaoQ:0,wait:0.2,pad:botao:esquerda:1,pad:botao:esquerda:0,"
@@ -65,7 +62,18 @@ TEST_F(ControllerOnTouchSampleSet, FingersActOnceAndTheControllerWorksEveryPanel
         menu + "dedo:desce:7:@ajustes:0,dedo:sobe:7:@ajustes:0,wait:0.2,pad:botao:baixo:1,pad:botao:baixo:0,"
         "wait:0.2,shot:cacaantes," + a + "shot:cacadepois," + b +
         // Nothing usable under the finger: no "Usar" to tap.
-        "dedo:desce:8:@usar:0,dedo:sobe:8:@usar:0,wait:0.2";
+        "dedo:desce:8:@usar:0,dedo:sobe:8:@usar:0,wait:0.2,"
+        // After a texture reload the war cry, cast from skill button "1",
+        // shows its recharge over the button. The last frame drawn before
+        // this tap was the hunt panel's shot: the button is found under the
+        // windows open now, not under that panel.
+        "pref:Texturas:media,wait:0.5,atalho:6:1,wait:0.2,dedo:desce:10:@usar1:0,dedo:sobe:10:@usar1:0,wait:0.1,"
+        "shot:recarga," +
+        // The teleport list: B closes it; opened again, the d-pad climbs to
+        // its first row and A chooses it (the last, as it takes the hero
+        // away).
+        menu + "dedo:desce:5:@teleporteMenu:0,dedo:sobe:5:@teleporteMenu:0,wait:0.2," + b + menu +
+        "dedo:desce:6:@teleporteMenu:0,dedo:sobe:6:@teleporteMenu:0,wait:0.2," + up + up + up + up + a;
     const std::string args = "--demo --sem-atualizar --headless --toque --demo-monsters 0 --duration 300 "
                              "--size 720x1600 --client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + shots.string() + "' --auto '" +
@@ -89,9 +97,9 @@ TEST_F(ControllerOnTouchSampleSet, FingersActOnceAndTheControllerWorksEveryPanel
     EXPECT_EQ(countOf(out, "(5 destinos)"), 4u) << out;
     EXPECT_EQ(countOf(out, "(2 destinos)"), 1u) << out;
     EXPECT_EQ(countOf(out, "(20 destinos)"), 1u) << out;
-    EXPECT_NE(out.find("(dedo 1000001)\nteleporte: Vale\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("(dedo 1000002)\npocao: espaco Q = item "), std::string::npos) << out;
-    EXPECT_EQ(countOf(out, "(dedo 1000003)"), 1u) << out;
+    EXPECT_NE(out.find("(dedo 1000001)\npocao: espaco Q = item "), std::string::npos) << out;
+    EXPECT_EQ(countOf(out, "(dedo 1000002)"), 1u) << out;
+    EXPECT_NE(out.find("(dedo 1000003)\nteleporte: Vale\n"), std::string::npos) << out;
     EXPECT_EQ(countOf(out, "[auto] dedo: @usar fora da tela"), 2u) << out;
 
     const test::RunShot open = test::runShot(shots, "pocoes");
@@ -107,6 +115,15 @@ TEST_F(ControllerOnTouchSampleSet, FingersActOnceAndTheControllerWorksEveryPanel
     ASSERT_EQ(before.width, 720) << shots;
     ASSERT_EQ(after.width, 720) << shots;
     EXPECT_GT(changedPixels(before, after, 0, 590, 720, 1010), 30);
+
+    // The recharge sector darkens the whole button "1" (at 398, 1229) just
+    // after the cast: the reload made the sectors again.
+    EXPECT_EQ(countOf(out, "configuracoes: texturas recarregadas"), 1u) << out;
+    EXPECT_EQ(countOf(out, "skill: tecla 1 uso 1 recarga 1.00"), 1u) << out;
+    const test::RunShot recharge = test::runShot(shots, "recarga");
+    ASSERT_EQ(recharge.width, 720) << shots;
+    const auto light = [](int r, int g, int b) { return r + g + b > 3 * 150; };
+    EXPECT_LT(test::pixelsIn(recharge, 370, 1200, 426, 1258, light), 40);
 }
 
 }  // namespace
