@@ -1,6 +1,7 @@
 // A stop asked by the system: SIGTERM or SIGINT set a flag that the main loop
 // reads every frame, so a run ends its frame, prints its report and leaves
-// as after any other stop. A second signal ends the process at once.
+// as after any other stop. A second signal, a second or more after the
+// first, ends the process at once.
 #pragma once
 
 namespace ovira::plataforma {

@@ -40,12 +40,15 @@ fs::path weaponDemoShots(const char* name) {
     return shots;
 }
 
-// The files of the run log's sound records, in order.
+// The files of the run log's sound records, in order, of the log's last
+// run (a run made again after a failed leak check adds to the same log).
 std::vector<std::string> loggedSounds(const fs::path& log) {
     std::vector<std::string> files;
     const std::string text = test::readFile(log);
+    const size_t lastStart = text.rfind("\"k\":\"start\"");
     const std::string key = "\"k\":\"som\"";
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    for (size_t at = text.find(key, lastStart == std::string::npos ? 0 : lastStart); at != std::string::npos;
+         at = text.find(key, at + 1)) {
         const size_t file = text.find("\"file\":\"", at);
         if (file == std::string::npos) break;
         const size_t start = file + 8;
