@@ -7,7 +7,9 @@
 
 #include "app/ajustes_mudados.h"
 #include "app/estado_laco.h"
+#include "app/fontes_dados.h"
 #include "app/programa_costuras.h"
+#include "app/toque_programa.h"
 #include "config/configuracoes.h"
 #include "game/game.h"
 #include "game/picking.h"
@@ -24,10 +26,10 @@ namespace {
 constexpr int32_t kNearCells = 2;
 constexpr uint32_t kTitleColour = 0xFF78D2F0u;
 constexpr uint32_t kSubtitleColour = 0xFFCDDCE6u;
-constexpr uint32_t kPanelBack = 0xE6201A16u;
-constexpr uint32_t kRowBack = 0x50FFFFFFu;
-constexpr uint32_t kButtonBack = 0xC0403630u;
-constexpr uint32_t kDisabledText = 0xFF808080u;
+constexpr uint32_t kPageColour = 0xFFDCF0FAu;   // the page button's and an off value's text
+constexpr uint32_t kOnColour = 0xFF001828u;     // a toggle that is on: dark on the lit box
+constexpr uint32_t kSignColour = 0xFFE1F5FFu;   // "-" and "+"
+constexpr uint32_t kNumberColour = 0xFFBEECFFu; // a number between its two boxes
 
 bool isDying(const Actor& actor) {
     return actor.dead || actor.state == kStateDying || actor.state == kStateDead;
@@ -46,8 +48,6 @@ HuntViewItem viewItem(const Game& game, const GroundItem& ground) {
     if (!item.isZen) item.name = game.itemName(ground.item);
     return item;
 }
-
-void fillRect(gfx::DrawList& list, const PanelRect& r, uint32_t colour) { list.rect(r.x, r.y, r.w, r.h, colour); }
 
 }  // namespace
 
@@ -192,11 +192,39 @@ void HuntShell::drawBanner(gfx::DrawList& list) const {
     }
 }
 
+float huntPanelScale(int width, int height, float uiScale) {
+    // A value box is 3.2 x 0.8 row heights wide, a row height 48 x scale,
+    // and a column 0.44 of the width once the panel is that wide.
+    const float roomy = 0.4f * 0.44f * static_cast<float>(std::max(width, 1)) / (3.2f * 0.8f * 48.0f);
+    return std::min(touchScaleFor(width, height, uiScale), roomy);
+}
+
+std::vector<HuntPanelLabel> huntPanelLabels(const TouchHuntPanel& panel, const Font& font) {
+    std::vector<HuntPanelLabel> labels;
+    const float size = touchLabelSize(font, panel.rowHeight * 0.36f);
+    const std::vector<HuntPanelRow>& table = huntPanelRows();
+    constexpr float kGap = 8;
+    for (size_t i = 0; i < panel.rows.size() && i < table.size(); ++i) {
+        const PanelRect& row = panel.rowRects[i];
+        if (row.w <= 0) continue;
+        HuntPanelLabel label;
+        label.row = i;
+        label.x = row.x + 18;
+        label.size = size;
+        label.boxLeft = table[i].kind == HuntPanelRow::Number ? panel.minusRects[i].x : panel.valueRects[i].x;
+        label.text = font.truncated(panel.rows[i].label, size, label.boxLeft - kGap - label.x);
+        label.width = font.textWidth(label.text, size);
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
 void HuntShell::openPanel() {
     panel.values = huntPanelValuesFromConfig(state.config, state.config.joystick, state.config.toqueOpacidade);
-    const float scale = std::max(0.5f, static_cast<float>(loop_.drawableHeight) / 720.0f);
+    const float uiScale = static_cast<float>(uiScaleOf(settings_.get("EscalaUi")));
     panel.page = 0;
-    panel.layout(loop_.drawableWidth, loop_.drawableHeight, scale);
+    panel.layout(loop_.drawableWidth, loop_.drawableHeight,
+                 huntPanelScale(loop_.drawableWidth, loop_.drawableHeight, uiScale));
     panel.open = true;
     std::printf("caca: painel aberto\n");
 }
@@ -213,51 +241,62 @@ bool HuntShell::panelTap(float x, float y) {
     return used;
 }
 
-
 // The open panel over the screen; while it shows, presses go to it (one
 // outside it closes it) and never reach the world.
 void HuntShell::drawPanel(gfx::DrawList& list) {
     if (!panel.open || !font_.loaded()) return;
-    const float width = static_cast<float>(loop_.drawableWidth);
-    const float height = static_cast<float>(loop_.drawableHeight);
-    list.rect(0, 0, width, height, 0x60000000u);
-    fillRect(list, panel.panelRect, kPanelBack);
-    const float rh = panel.rowHeight;
-    const float text = font_.sizeForPixels(rh * 0.42f);
-    font_.drawText(list, panel.panelRect.x + 12, panel.panelRect.y + rh * 0.2f, "Ca\xC3\xA7" "a autom\xC3\xA1tica",
-                   kTitleColour, font_.sizeForPixels(rh * 0.5f), true, true);
-    fillRect(list, panel.pageRect, kButtonBack);
-    font_.drawOutlinedCentered(list, panel.pageRect.x + panel.pageRect.w / 2, panel.pageRect.y + panel.pageRect.h / 2,
-                               panel.page == 0 ? "P\xC3\xA1gina 1/2 >" : "P\xC3\xA1gina 2/2 >",
-                               text, kSubtitleColour);
-    drawCloseButton(list, panel.closeRect.x, panel.closeRect.y, panel.closeRect.w, false);
+    const int width = loop_.drawableWidth, height = loop_.drawableHeight;
+    const float u = panel.rowHeight;
+    const float z = touchLabelSize(font_, u * 0.36f);
+    const PanelRect& p = panel.panelRect;
+    drawPanelBackdrop(list, p, width, height);
+    const float titleSize = z * 1.1f;
+    drawPanelTitle(font_, list, p.x + 28, p.y + 6 + (u - font_.lineHeight(titleSize)) / 2,
+                   "Ajustes  \xC2\xB7  ovira " + compiledBuildId(), kTitleColour, titleSize,
+                   panel.pageRect.x - 8 - (p.x + 28));
+    const PanelRect& close = panel.closeRect;
+    const float side = std::min(close.w, close.h);
+    drawCloseButton(list, close.x + (close.w - side) / 2, close.y + (close.h - side) / 2, side, false);
+    const PanelRect& page = panel.pageRect;
+    drawPanel9(list, page.x, page.y, page.w, page.h, 0, 0xFFFFFFFFu);
+    const std::string pageText = "P\xC3\xA1gina " + std::to_string(panel.page + 1) + " / 2  >";
+    font_.drawOutlinedCentered(list, page.x + page.w / 2, page.y + page.h / 2,
+                               font_.truncated(pageText, z, page.w - 8), z, kPageColour);
     const std::vector<HuntPanelRow>& table = huntPanelRows();
-    for (size_t i = 0; i < panel.rows.size(); ++i) {
+    for (const HuntPanelLabel& label : huntPanelLabels(panel, font_)) {
+        const size_t i = label.row;
         const PanelRect& row = panel.rowRects[i];
-        if (row.w <= 0) continue;
-        fillRect(list, {row.x, row.y + 1, row.w, row.h - 2}, kRowBack & 0x20FFFFFFu);
-        const HuntPanelRow* parent = findHuntPanelRow(table[i].parent);
-        const bool enabled = !parent || panel.values[static_cast<size_t>(parent->slot)] != 0;
-        font_.drawText(list, row.x + 6, row.y + (row.h - font_.lineHeight(text)) / 2, panel.rows[i].label,
-                       enabled ? kSubtitleColour : kDisabledText, text);
+        if (i % 2 == 1) list.rect(row.x, row.y, row.w, row.h, 0x0AFFFFFFu);
+        font_.drawText(list, label.x, row.y + (row.h - font_.lineHeight(z)) / 2, label.text, kSubtitleColour, z);
         const PanelRect& value = panel.valueRects[i];
-        fillRect(list, value, kButtonBack);
         if (table[i].kind == HuntPanelRow::Number) {
             const PanelRect& minus = panel.minusRects[i];
-            fillRect(list, minus, kButtonBack);
-            font_.drawOutlinedCentered(list, minus.x + minus.w / 2, minus.y + minus.h / 2, "-", text, kTitleColour);
-            font_.drawOutlinedCentered(list, value.x + value.w / 2, value.y + value.h / 2, "+", text, kTitleColour);
-            const float middle = (minus.x + minus.w + value.x) / 2;
-            font_.drawOutlinedCentered(list, middle, value.y + value.h / 2, panel.valueText(i), text, 0xFFFFFFFFu);
+            drawPanel9(list, minus.x, minus.y, minus.w, minus.h, 0, 0xFFFFFFFFu);
+            drawPanel9(list, value.x, value.y, value.w, value.h, 0, 0xFFFFFFFFu);
+            font_.drawOutlinedCentered(list, minus.x + minus.w / 2, minus.y + minus.h / 2, "-", z, kSignColour, true);
+            font_.drawOutlinedCentered(list, value.x + value.w / 2, value.y + value.h / 2, "+", z, kSignColour, true);
+            // The number between its boxes: smaller where the gap is
+            // narrow, cut only below the least size.
+            const float gapLeft = minus.x + minus.w, gapRight = value.x, room = gapRight - gapLeft - 4;
+            const std::string number = panel.valueText(i);
+            const float least = touchLabelSize(font_, 14);
+            const float step = 2.0f / std::max(font_.pixelScale(), 0.01f);
+            float size = z;
+            while (font_.textWidth(number, size) > room && size > least) size -= step;
+            font_.drawOutlinedCentered(list, (gapLeft + gapRight) / 2, value.y + value.h / 2,
+                                       font_.truncated(number, size, room), size, kNumberColour);
         } else {
-            font_.drawOutlinedCentered(list, value.x + value.w / 2, value.y + value.h / 2, panel.valueText(i), text,
-                                       0xFFFFFFFFu);
+            const bool on = table[i].kind == HuntPanelRow::Toggle && panel.rows[i].value != 0;
+            drawPanel9(list, value.x, value.y, value.w, value.h, on ? 3 : 0, 0xFFFFFFFFu);
+            font_.drawOutlinedCentered(list, value.x + value.w / 2, value.y + value.h / 2,
+                                       font_.truncated(panel.valueText(i), z, value.w - 8), z,
+                                       on ? kOnColour : kPageColour);
         }
     }
     // Regions after the interface's: the whole screen closes, the panel takes
     // its own presses.
-    ui_.windowRects.push_back({0, 0, width, height});
-    ui_.addHitRegion(0, 0, width, height, [this] {
+    ui_.windowRects.push_back({0, 0, static_cast<float>(width), static_cast<float>(height)});
+    ui_.addHitRegion(0, 0, static_cast<float>(width), static_cast<float>(height), [this] {
         panelTap(static_cast<float>(ui_.mouseX), static_cast<float>(ui_.mouseY));
     }, 1);
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "input/caca_decisao.h"
 #include "input/caca_painel.h"
@@ -79,6 +81,23 @@ private:
     LoopState& loop_;
     bool touchMode_;
 };
+
+// The scale the hunt settings panel is laid out with: the touch density
+// (pixels per dp), held down so that a row's value boxes take at most 40%
+// of a column; a narrow screen's columns then keep room for the labels.
+float huntPanelScale(int width, int height, float uiScale);
+
+// A row's label as the panel draws it: the text (cut with ".." where it
+// would reach the row's first box), its left edge, size and drawn width,
+// and the left edge of that box.
+struct HuntPanelLabel {
+    size_t row = 0;
+    std::string text;
+    float x = 0, size = 0, width = 0;
+    float boxLeft = 0;
+};
+// The labels of the rows of the panel's current page, in table order.
+std::vector<HuntPanelLabel> huntPanelLabels(const TouchHuntPanel& panel, const Font& font);
 
 // The hunt's doors of the seam record, each bound to the shell's hunt
 // unless a caller put its own there first, and the interface's hunt hooks

@@ -21,6 +21,19 @@ namespace {
 
 constexpr int kFirstBagSlot = 12;
 
+// One press or release of a mouse button at a window point, one click.
+SDL_Event mouseButtonEvent(Uint32 type, Uint32 windowId, int button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = windowId;
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
 }  // namespace
 
 void drawableToWindowPoint(int x, int y, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
@@ -93,7 +106,7 @@ void ScriptInputCommands::finger(const std::vector<std::string>& args) {
     TouchPoint point;
     point.phase = args[0] == "desce" ? 0 : args[0] == "sobe" ? 2 : 1;
     point.finger = std::strtoll(args[1].c_str(), nullptr, 10);
-    point.time = monotonicSeconds();
+    point.time = env_.loop.touchClock;
     const std::string& where = args[2];
     const double gameTime = env_.game.frameClock;
     if (where == "@bag" || where == "@usar") {
@@ -170,17 +183,12 @@ void ScriptInputCommands::windowEvents(const std::vector<std::string>& args) {
         motion.motion.y = wy;
         SDL_PushEvent(&motion);
         for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event press{};
-            press.type = type;
-            press.button.windowID = windowId;
-            press.button.button = static_cast<Uint8>(button);
-            press.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            press.button.clicks = 1;
-            press.button.x = wx;
-            press.button.y = wy;
+            SDL_Event press = mouseButtonEvent(type, windowId, button, wx, wy);
             SDL_PushEvent(&press);
         }
         std::printf("[auto] sdl: clique %d em %d,%d da janela\n", button, wx, wy);
+    } else if (args[0] == "dedo" && args.size() >= 5) {
+        screenFinger(args, windowId, windowWidth, windowHeight, drawableWidth, drawableHeight);
     } else if (args[0] == "tecla") {
         const SDL_Keycode key = SDL_GetKeyFromName(args[1].c_str());
         if (key == SDLK_UNKNOWN) return;
@@ -194,6 +202,53 @@ void ScriptInputCommands::windowEvents(const std::vector<std::string>& args) {
             SDL_PushEvent(&event);
         }
     }
+}
+
+// A finger on the touch screen as the window system delivers it: the
+// finger event in the event queue, with the mouse event the system's touch
+// emulation makes of it (marked as coming from touch) right behind, so that
+// a run sees both and must act on the finger once. The point is in drawable
+// pixels, or "@" and a touch button's id with a shift in radii.
+void ScriptInputCommands::screenFinger(const std::vector<std::string>& args, uint32_t windowId, int windowWidth,
+                                       int windowHeight, int drawableWidth, int drawableHeight) {
+    const std::string& phase = args[1];
+    const Uint32 type = phase == "desce" ? SDL_FINGERDOWN : phase == "sobe" ? SDL_FINGERUP : SDL_FINGERMOTION;
+    float x = static_cast<float>(argReal(args, 3, 0)), y = static_cast<float>(argReal(args, 4, 0));
+    const std::string& where = args[3];
+    if (where.size() > 1 && where[0] == '@') {
+        if (!env_.touchButtonPoints) return;
+        const auto points = env_.touchButtonPoints(where.substr(1), static_cast<float>(argReal(args, 4, 0)));
+        if (points.empty()) return;
+        x = points.front().first;
+        y = points.front().second;
+    }
+    SDL_Event finger{};
+    finger.type = type;
+    finger.tfinger.touchId = 1;
+    finger.tfinger.fingerId = std::strtoll(args[2].c_str(), nullptr, 10);
+    finger.tfinger.x = x / static_cast<float>(std::max(drawableWidth, 1));
+    finger.tfinger.y = y / static_cast<float>(std::max(drawableHeight, 1));
+    finger.tfinger.pressure = 1;
+    finger.tfinger.windowID = windowId;
+    SDL_PushEvent(&finger);
+    int wx = 0, wy = 0;
+    drawableToWindowPoint(static_cast<int>(x), static_cast<int>(y), windowWidth, windowHeight, drawableWidth,
+                          drawableHeight, wx, wy);
+    SDL_Event mouse{};
+    if (type == SDL_FINGERMOTION) {
+        mouse.type = SDL_MOUSEMOTION;
+        mouse.motion.windowID = windowId;
+        mouse.motion.which = SDL_TOUCH_MOUSEID;
+        mouse.motion.x = wx;
+        mouse.motion.y = wy;
+    } else {
+        mouse = mouseButtonEvent(type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, windowId,
+                                 SDL_BUTTON_LEFT, wx, wy);
+        mouse.button.which = SDL_TOUCH_MOUSEID;
+    }
+    SDL_PushEvent(&mouse);
+    std::printf("[auto] sdl: dedo %s %s em %.0f,%.0f\n", phase.c_str(), args[2].c_str(), static_cast<double>(x),
+                static_cast<double>(y));
 }
 
 void ScriptInputCommands::pad(const std::vector<std::string>& args) {

@@ -56,6 +56,8 @@ private:
     void finger(const std::vector<std::string>& args);
     void shortcut(const std::vector<std::string>& args);
     void windowEvents(const std::vector<std::string>& args);
+    void screenFinger(const std::vector<std::string>& args, uint32_t windowId, int windowWidth, int windowHeight,
+                      int drawableWidth, int drawableHeight);
     void pad(const std::vector<std::string>& args);
 
     ScriptInputEnv env_;

@@ -10,6 +10,7 @@
 #include "app/opcoes.h"
 #include "app/roteador_entrada.h"
 #include "app/teclas_skill.h"
+#include "app/toque_programa.h"
 #include "config/configuracoes.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
@@ -122,8 +123,11 @@ bool GameControllers::interfaceMode() const {
     const Ui& ui = env_.ui;
     const Game& game = env_.game;
     return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.interactionMode != 0 ||
-           ui.menuState != 0 || ui.wantsTextInput() || game.session.world.windowKind != 0 || game.dialog.kind != 0;
+           ui.menuState != 0 || ui.skillPickerOpen || ui.wantsTextInput() || game.session.world.windowKind != 0 ||
+           game.dialog.kind != 0 || touchPanelShown();
 }
+
+bool GameControllers::touchPanelShown() const { return touch && touch->panelOpen(); }
 
 void GameControllers::reloadBindings() {
     state_.reset();
@@ -280,11 +284,16 @@ void GameControllers::releaseWalk(double time) {
 }
 
 std::vector<PadRect> GameControllers::cursorDestinations() {
+    std::vector<PadRect> out;
+    // An open touch panel takes every press: its own cells are the places.
+    if (touchPanelShown()) {
+        for (const PanelRect& r : touch->panelTargets()) out.push_back(PadRect{r.x, r.y, r.w, r.h});
+        return out;
+    }
     // The regions of the current state, as a press would find them.
     gfx::DrawList scratch;
     env_.ui.build(scratch, env_.loop.drawableWidth, env_.loop.drawableHeight, static_cast<int>(cursorX_),
                   static_cast<int>(cursorY_));
-    std::vector<PadRect> out;
     for (const WindowRect& r : env_.ui.clickableRects()) out.push_back(PadRect{r.x, r.y, r.width, r.height});
     return out;
 }
@@ -313,14 +322,17 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             return;
         }
         case PadEvent::Choose:
-            if (touchPanelOpen && touchPanelOpen()) {
+            if (touchPanelShown()) {
                 // A press taps the open panel where the cursor is.
                 if (!down || !env_.routeTouch) return;
                 TouchPoint point;
-                point.finger = panelFinger_++;
+                point.finger = ++panelFinger_;
                 point.x = cursorX_;
                 point.y = cursorY_;
-                point.time = monotonicSeconds();
+                point.time = env_.loop.touchClock;
+                std::printf("controle: toque no painel em %.0f,%.0f (dedo %lld)\n", static_cast<double>(cursorX_),
+                            static_cast<double>(cursorY_), static_cast<long long>(point.finger));
+                std::fflush(stdout);
                 env_.routeTouch(point, env_.game.frameClock);
                 point.phase = 2;
                 env_.routeTouch(point, env_.game.frameClock);
@@ -338,13 +350,15 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             aHeld_ = down;
             return;
         case PadEvent::Use:
-            if (touchPanelOpen && touchPanelOpen()) return;
+            if (touchPanelShown()) return;
             injectPointer(down ? StepEvent::Press : StepEvent::Release, 3, cursorX_, cursorY_, time);
             return;
         case PadEvent::Close:
             if (!down) return;
-            if (touchPanelOpen && touchPanelOpen()) {
-                if (closeTouchPanels) closeTouchPanels();
+            if (touchPanelShown()) {
+                touch->closePanels();
+                std::printf("controle: pain\xC3\xA9is fechados\n");
+                std::fflush(stdout);
                 return;
             }
             injectKey(kKeyEscape, time);
@@ -442,8 +456,8 @@ void GameControllers::dispatchAction(const PadEvent& event, double time, bool fr
             if (env_.toggleHunt) env_.toggleHunt();
             return;
         case kPadActionTeleport:
-            if (env_.options.touch && openTeleportList) {
-                openTeleportList();
+            if (env_.options.touch && touch) {
+                touch->openTeleportList();
                 return;
             }
             injectKey('m', time);

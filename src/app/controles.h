@@ -28,6 +28,8 @@ class DrawList;
 
 namespace ovira::client {
 
+class TouchShell;
+
 class Font;
 class Game;
 class Settings;
@@ -131,15 +133,14 @@ public:
     float cursorY() const { return cursorY_; }
     bool walking() const { return walkHeld_; }
 
-    // The touch panels, which the controller taps and closes while one is
-    // open, and the teleport list its travel action opens in touch mode;
-    // each may be empty.
-    std::function<bool()> touchPanelOpen;
-    std::function<void()> closeTouchPanels;
-    std::function<void()> openTeleportList;
+    // The touch panels and popup lists, which the controller taps, walks
+    // and closes while one is open, and whose teleport list its travel
+    // action opens in touch mode; none before the program sets it.
+    TouchShell* touch = nullptr;
 
 private:
     std::vector<PadRect> cursorDestinations();
+    bool touchPanelShown() const;
     void takePointerIfUnset();
     void injectPointer(uint8_t type, int button, float x, float y, double time);
     void injectKey(int key, double time);
@@ -163,7 +164,9 @@ private:
     bool walkHeld_ = false;
     bool stickMoved_ = false;  // the left stick moved the cursor last frame
     bool aHeld_ = false;
-    int64_t panelFinger_ = int64_t{1} << 40;  // synthetic fingers of panel taps
+    // The last synthetic finger of a panel tap: each tap takes the next one,
+    // far above the system's finger numbers.
+    int64_t panelFinger_ = 1000000;
     int64_t lastLife_ = -1;
     double previousFrame_ = -1;
 };

@@ -16,10 +16,10 @@ std::string formatRunLogLine(const RunLogRecord& r, const std::string& extra) {
                   "{\"t\":%.1f,\"k\":\"%s\",\"phase\":\"%s\",\"map\":%d,\"x\":%d,\"y\":%d,\"cx\":%d,\"cy\":%d,"
                   "\"life\":%lld,\"zen\":%lld,\"inv\":%zu,\"objs\":%zu,\"ground\":%zu,\"rx\":%u,\"kills\":%u,"
                   "\"attacks\":%u,\"moves\":%u,\"snaps\":%u,\"pickups\":%u,\"buys\":%u,\"chats\":%u,\"dmg\":%u,"
-                  "\"taken\":%u,\"mal\":%u",
+                  "\"taken\":%u,\"mal\":%u,\"effectsLive\":%u,\"effects\":%u,\"jointsLive\":%u,\"joints\":%u",
                   r.t, kind.c_str(), phase.c_str(), r.map, r.x, r.y, r.cx, r.cy, r.life, r.zen, r.inv, r.objs,
                   r.ground, r.rx, r.kills, r.attacks, r.moves, r.snaps, r.pickups, r.buys, r.chats, r.dmg, r.taken,
-                  r.mal);
+                  r.mal, r.effectsLive, r.effects, r.jointsLive, r.joints);
     return std::string(line) + extra + "}\n";
 }
 
@@ -53,11 +53,15 @@ RunLogRecord takeRunLogRecord(const Game& game, const Session& session, const st
     r.dmg = static_cast<unsigned>(stats.damageDealt);
     r.taken = static_cast<unsigned>(stats.damageTaken);
     r.mal = static_cast<unsigned>(world.malformedFrames);
+    r.effectsLive = static_cast<unsigned>(game.effectList.liveCount());
+    r.effects = static_cast<unsigned>(stats.effectsStarted);
+    r.jointsLive = static_cast<unsigned>(game.jointList.liveCount());
+    r.joints = static_cast<unsigned>(stats.jointsStarted);
     return r;
 }
 
-TraceWriter::TraceWriter(const std::string& path, const Game& game, const Session& session)
-    : game_(game), session_(session) {
+TraceWriter::TraceWriter(const std::string& path, const Game& game, const Session& session, bool sounds)
+    : sounds_(sounds), game_(game), session_(session) {
     if (!path.empty()) out_.open(path, std::ios::binary | std::ios::app);
 }
 
@@ -65,6 +69,13 @@ void TraceWriter::write(const std::string& kind, const std::string& extra) {
     if (!on()) return;
     out_ << formatRunLogLine(takeRunLogRecord(game_, session_, kind), extra);
     out_.flush();
+}
+
+void TraceWriter::writeSounds(const std::string& rainLoop) {
+    if (!sounds_) return;
+    for (const SoundEvent& sound : game_.soundEvents) write("som", ",\"file\":\"" + jsonEscape(sound.path) + "\"");
+    if (rainLoop != rainLoop_) write("laco", ",\"canal\":\"chuva\",\"file\":\"" + jsonEscape(rainLoop) + "\"");
+    rainLoop_ = rainLoop;
 }
 
 }  // namespace ovira::client

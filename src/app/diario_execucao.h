@@ -27,6 +27,9 @@ struct RunLogRecord {
     size_t inv = 0, objs = 0, ground = 0;
     unsigned rx = 0, kills = 0, attacks = 0, moves = 0, snaps = 0, pickups = 0, buys = 0, chats = 0, dmg = 0,
              taken = 0, mal = 0;
+    // The effects engine's counts, after the report's own fields: effects
+    // and joints running now, and those started over the run.
+    unsigned effectsLive = 0, effects = 0, jointsLive = 0, joints = 0;
 };
 
 // The line with its newline. Texts are escaped, so a line is always one valid
@@ -39,15 +42,23 @@ RunLogRecord takeRunLogRecord(const Game& game, const Session& session, const st
 class TraceWriter {
 public:
     // Opens the file for appending when path is not empty; a file that cannot
-    // be opened leaves the log off without a word.
-    TraceWriter(const std::string& path, const Game& game, const Session& session);
+    // be opened leaves the log off without a word. With sounds set (the
+    // diagnostic OVIRA_LOG_SONS) every sound the game asks for gets a "som"
+    // record of its own, and the rain's loop a "laco" record when it starts
+    // or ends, heard or not.
+    TraceWriter(const std::string& path, const Game& game, const Session& session, bool sounds = false);
 
     // Appends one record and flushes; nothing once the stream failed.
     void write(const std::string& kind, const std::string& extra = "");
     bool on() const { return out_.is_open() && out_.good(); }
+    // The "som" records of the frame's sound requests and the "laco" record
+    // of a change of the rain's loop (its file, "" for none), when asked for.
+    void writeSounds(const std::string& rainLoop);
 
 private:
     std::ofstream out_;
+    bool sounds_ = false;
+    std::string rainLoop_;  // the rain's loop named last
     const Game& game_;
     const Session& session_;
 };

@@ -22,6 +22,7 @@ InputDevices::InputDevices(const InputDeviceEnv& env)
     // The touch buttons buzz through the controllers' one haptic device.
     if (env.options.touch) controllers.openHaptic();
     touch.world.vibrate = [this](int ms) { controllers.touchVibrate(ms); };
+    controllers.touch = &touch;
     if (!touchLayout.warning.empty()) {
         std::fprintf(stderr, "aviso: %s; usando o layout padr\xC3\xA3o\n", touchLayout.warning.c_str());
     } else if (touchLayout.fixed) {

@@ -90,7 +90,12 @@ void wireInterfaceHooks(Ui& ui, Session& session, LoopState& loop, SDL_Window* w
         ui.warpPointerHook = [window](int x, int y) { SDL_WarpMouseInWindow(window, x, y); };
     }
     ui.exitMenuHook = [&session] { session.close("exit menu"); };
-    ui.quitHook = [&loop] { loop.running = false; };
+    // The interface's own quit, asked for by the player: a connection that
+    // closes with it (the server's answer to a leave) is no failure.
+    ui.quitHook = [&loop] {
+        loop.quitRequested = true;
+        loop.running = false;
+    };
     ui.entryQuitHook = [&loop] { loop.quitRequested = true; };
     ui.huntToggleHook = [&seams] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
@@ -150,10 +155,6 @@ void wireProgram(const ShellWiring& w) {
     if (w.devices) {
         TouchShell& touch = w.devices->touch;
         wireTouch(touch, w.hunt, w.seams, w.input, w.ui, w.frame.renderer());
-        GameControllers& controllers = w.devices->controllers;
-        controllers.touchPanelOpen = [&touch] { return touch.panelOpen(); };
-        controllers.closeTouchPanels = [&touch] { touch.closePanels(); };
-        controllers.openTeleportList = [&touch] { touch.openTeleportList(); };
     }
 }
 

@@ -1,9 +1,13 @@
 #include "app/ganchos_roteiro.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "config/configuracoes.h"
+#include "data/inteiros.h"
 #include "data/texto.h"
 #include "demo/auto_script.h"
 #include "demo/servidor_demo.h"
@@ -139,6 +143,45 @@ void closeScriptWindows(Ui& ui) {
     ui.windows.inventory = false;
     ui.windows.teleport = false;
     ui.windows.party = false;
+    ui.skillPickerOpen = false;
+}
+
+// One item a demo chaos machine holds: box slot, item code and level.
+struct DemoChaosItem {
+    int slot, code, level;
+};
+
+// The chaos machine open with a box the script shows, as if the server had
+// opened it with that success rate and sent the box; the money is raised
+// so that the mix can be paid.
+void showDemoChaosMachine(WorldState& world, int rate, std::initializer_list<DemoChaosItem> items) {
+    constexpr int64_t kDemoChaosMoney = 50000000;
+    world.windowKind = kWindowChaos;
+    world.chaosState = 0;
+    world.chaosParams.fill(rate);
+    world.money = std::max(world.money, kDemoChaosMoney);
+    world.chaosBox.clear();
+    for (const DemoChaosItem& entry : items) {
+        Item item;
+        item.index = entry.code;
+        item.level = static_cast<int16_t>(entry.level);
+        item.durability = 255;
+        world.chaosBox[entry.slot] = item;
+    }
+}
+
+// A recipe's parts: a +9 weapon, two jewels and a rune.
+void showDemoChaosRecipe(WorldState& world) {
+    showDemoChaosMachine(world, 100, {{0, 446, 9}, {3, 3681, 0}, {4, 470, 0}, {5, 399, 0}});
+}
+
+// The jewel mix: a weapon, a jewel, two extension items and fourteen
+// jewels of two kinds.
+void showDemoChaosJewels(WorldState& world) {
+    showDemoChaosMachine(world, 20,
+                         {{0, 0, 0},    {1, 399, 0},  {18, 4790, 0}, {19, 4791, 0}, {2, 461, 0},  {3, 461, 0},
+                          {4, 461, 0},  {5, 461, 0},  {6, 461, 0},   {7, 461, 0},   {9, 461, 0},  {10, 462, 0},
+                          {11, 462, 0}, {12, 462, 0}, {13, 462, 0},  {14, 462, 0},  {15, 462, 0}, {17, 462, 0}});
 }
 
 }  // namespace
@@ -186,10 +229,20 @@ void screenStateCommand(const std::string& word, const ScriptHookEnv& env) {
         ui.windows.teleport = true;
     } else if (word == "party") {
         ui.windows.party = true;
+    } else if (word == "skills") {
+        ui.skillPickerOpen = true;
     } else if (word == "vault") {
         world.windowKind = kWindowVault;
     } else if (word == "chaos") {
         world.windowKind = kWindowChaos;
+    } else if (word == "chaos-receita" || word == "chaos-receitas") {
+        if (!demo) return;
+        showDemoChaosRecipe(world);
+        ui.chaosRecipesOpen = word == "chaos-receitas";
+    } else if (word == "chaos-joias" || word == "chaos-joias-lista") {
+        if (!demo) return;
+        showDemoChaosJewels(world);
+        ui.chaosRecipesOpen = word == "chaos-joias-lista";
     } else if (word == "quest") {
         ui.keyPress(UiKey::T);
     } else if (word == "guild") {
@@ -200,18 +253,27 @@ void screenStateCommand(const std::string& word, const ScriptHookEnv& env) {
         ui.toggleWindow(kPetWindowBit);
     } else if (word == "menu") {
         ui.keyPress(UiKey::Escape);
+    } else if (word == "configuracoes") {
+        ui.openSettingsPanel();
+    } else if (word.starts_with("aba-")) {
+        // A tab of the settings panel, by its label without accents.
+        const int tab = settingsTabIndexNamed(ui.panelEnv(), word.substr(4));
+        if (tab >= 0) {
+            ui.settingsPanel.tab = tab;
+            ui.settingsPanel.page = 0;
+        }
+    } else if (word.starts_with("pagina-")) {
+        // The panel's layout keeps the page within the tab's pages.
+        size_t at = 7;
+        int64_t page = 0;
+        if (scanInt(word, at, 0, INT32_MAX, IntOverflow::Saturate, page)) {
+            ui.settingsPanel.page = static_cast<int>(page);
+        }
     } else if (word == "help") {
         ui.keyPress(UiKey::F1);
     } else if (word == "friends") {
         ui.keyPress(UiKey::F);
-    } else if (word == "configuracoes" || word.starts_with("configuracoes-")) {
-        // The settings panel, on the tab named after the dash.
-        ui.openSettingsPanel();
-        const int tab = word.size() > 14 ? settingsTabIndexNamed(ui.panelEnv(), word.substr(14)) : -1;
-        if (tab >= 0) ui.settingsPanel.tab = tab;
     } else {
-        // The skills window and the demo chaos-machine contents have no
-        // interface to open yet.
         closeScriptWindows(ui);
     }
 }
@@ -244,7 +306,7 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
         return true;
     };
     // Answered through the interface, so that its box closes with the answer.
-    script.answerHook = [&ui = env.ui](int boxKind, bool accept) { ui.answerModalBox(boxKind, accept); };
+    script.onUseItem = [&ui = env.ui](int boxKind, bool accept) { ui.answerModalBox(boxKind, accept); };
     if (StepInput* input = env.input) installInputHooks(script, *input, env.ui, env.game);
     script.logHook = [](const std::string& line) {
         std::printf("[auto] %s\n", line.c_str());

@@ -13,7 +13,6 @@
 #include "app/fontes_dados.h"
 #include "config/ini_texto.h"
 #include "config/perfil.h"
-#include "config/tabela_opcoes.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/pasta_base.h"
 
@@ -44,8 +43,9 @@ int readInteger(const std::string& text, int base = 10) {
     return static_cast<int>(value);
 }
 
-// A real number read as a prefix like the others; false for "nan", "inf" and
-// anything too large to be finite, which no option can use.
+// A real number read as a prefix like the others ("abc" reads as 0; a
+// negative time is an option's "off"); false for "nan", "inf" and anything
+// too large to be finite, which no option can use.
 bool readReal(const std::string& text, double& out) {
     const double value = std::strtod(text.c_str(), nullptr);
     if (!std::isfinite(value)) return false;
@@ -61,15 +61,12 @@ bool readReal(const std::string& text, float& out) {
     return true;
 }
 
-// A time in seconds: a number must begin the text (read as a prefix like the
-// others), finite and not negative. An empty or missing value, "abc" or a
-// negative time would otherwise leave the run without its end.
-bool readSeconds(const std::string& text, double& out) {
+// The run's length must be a number: a mistyped one would read as 0, the
+// run without an end, and an unattended run would then never stop.
+bool readDuration(const std::string& text, double& out) {
     char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value) || value < 0) return false;
-    out = value;
-    return true;
+    std::strtod(text.c_str(), &end);
+    return end != text.c_str() && readReal(text, out);
 }
 
 enum class Scan { kNone, kRead, kTooLarge };
@@ -207,7 +204,6 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
     static const SecondsOption kSecondsOptions[] = {
         {"--abrir-criacao", &LaunchOptions::openCreationAfter},
         {"--selecionar", &LaunchOptions::selectAfter},
-        {"--duration", &LaunchOptions::duration},
         {"--shot-every", &LaunchOptions::shotEvery},
         {"--flow-shots", &LaunchOptions::flowShots},
     };
@@ -244,8 +240,9 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
         }
     }
     for (const auto& opt : kSecondsOptions) {
-        if (name == opt.name) return readSeconds(args.take(), o.*opt.field);
+        if (name == opt.name) return readReal(args.take(), o.*opt.field);
     }
+    if (name == "--duration") return readDuration(args.take(), o.duration);
     for (const auto& opt : kFlagOptions) {
         if (name == opt.name) {
             o.*opt.field = true;
@@ -265,11 +262,9 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         o.hdDir = args.take();
         o.hdDirGiven = true;
     } else if (name == "--size") {
+        // Two numbers are a size; the settings judge it when it is applied
+        // and keep their own for a size they refuse.
         if (scanIntPair(args.take(), 'x', o.width, o.height) != 2) return false;
-        // A size the settings would refuse is refused here, not dropped later.
-        const SettingOption* w = findSettingOption("Largura");
-        const SettingOption* h = findSettingOption("Altura");
-        if (!w || !h || !w->isValid(o.width) || !h->isValid(o.height)) return false;
         o.sizeGiven = true;
     } else if (name == "--mouse") {
         // Numbers that cannot be read leave the fields; numbers too large
@@ -331,10 +326,8 @@ bool applyOption(const std::string& name, Arguments& args, LaunchOptions& o) {
         o.noShadow = true;
         o.shadowGiven = true;
     } else if (name == "--gl") {
-        // The two context versions the program asks for; any other is refused.
-        const std::string version = args.take();
-        if (version != "3.3" && version != "4.3") return false;
-        o.gl33 = version == "3.3";
+        // Only "3.3" asks for that context; any other version leaves the usual one.
+        o.gl33 = args.take() == "3.3";
     } else if (name == "--profile") {
         const std::string word = args.take();
         if (word == "extended" || word == "estendido") {

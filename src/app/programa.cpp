@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/atualizacao_inicio.h"
 #include "app/fontes_dados.h"
 #include "app/ganchos_brilho.h"
 #include "app/programa_fases.h"
@@ -20,10 +20,8 @@
 #include "gfx/pasta_hd.h"
 #include "gfx/tabelas_itens_y14.h"
 #include "plataforma/biblioteca.h"
+#include "plataforma/parada.h"
 #include "plataforma/pasta_base.h"
-#include "plataforma/processo.h"
-#include "updater/atualizador.h"
-#include "updater/tela_atualizacao.h"
 
 namespace ovira::client {
 
@@ -62,6 +60,10 @@ void Program::showErrorBox(const char* title, const std::string& text) const {
 
 Program::ExitCode Program::startUp() {
     if (ExitCode code = readCommandLine()) return code;
+    // The program's own handlers, not the window system's: a stop signal
+    // must reach the loop however the window system is set up.
+    plataforma::pararPorSinal();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     openPreferences();
     startOverlay();
     SDL_SetMainReady();
@@ -106,62 +108,7 @@ void Program::startOverlay() {
 }
 
 // The update gate and screen.
-Program::ExitCode Program::runUpdater() {
-    const std::string url = options.skipUpdate ? std::string()
-                            : !options.contentUrl.empty() ? options.contentUrl
-                                                          : compiledUpdateUrl();
-    // Every manifest is checked against the key the build was given.
-    const std::string key = atualizador::chavePublicaCompilada();
-    const UpdaterGate gate = decideUpdaterGate(options.clientData, url, !key.empty());
-    if (gate.skipWithLine) {
-        std::fprintf(stderr, "atualizador: a pasta de dados precisa ser uma pasta Data s\xC3\xB3 (%s); sem atualiza\xC3\xA7\xC3\xA3o\n",
-                     options.clientData.c_str());
-        return std::nullopt;
-    }
-    if (gate.noCompiledKey) {
-        std::fprintf(stderr, "atualizador: nenhuma chave p\xC3\xBA""blica compilada (OVIRA_CONTEUDO_CHAVE); sem "
-                             "atualiza\xC3\xA7\xC3\xA3o\n");
-        return std::nullopt;
-    }
-    if (!gate.run) return std::nullopt;
-    atualizador::Config config;
-    config.urlBase = url;
-    while (!config.urlBase.empty() && config.urlBase.back() == '/') config.urlBase.pop_back();
-    config.pastaInstalacao = gate.installFolder;
-    config.pastaDados = gate.dataName;
-    config.chavePublica = key;
-    if (settings().get("Texturas") == 2) config.grupos.insert("hd");
-    const std::string exe = plataforma::caminhoExecutavel();
-    if (!exe.empty()) {
-        atualizador::apagarExecutavelVelho(exe);
-        const size_t cut = exe.find_last_of("/\\");
-        const std::string exeFolder = cut == std::string::npos ? std::string() : exe.substr(0, cut + 1);
-        std::error_code ec;
-        if (!exeFolder.empty() && std::filesystem::equivalent(exeFolder, gate.installFolder, ec) && !ec) {
-            config.executavel = exe;
-            config.plataforma = plataforma::nomePlataforma();
-        }
-    }
-    UpdaterScreenOptions screen;
-    screen.width = width;
-    screen.height = height;
-    screen.fullscreen = settings().get("WindowMode") == 0;
-    screen.headless = options.headless;
-    screen.fontPath = options.fontFile;
-    screen.shotsDir = options.updateShotsDir;
-    const UpdaterOutcome outcome = UpdaterScreen(config, gate.dataFolder, screen);
-    if (outcome.relaunch) {
-        std::printf("atualizador: execut\xC3\xA1vel novo instalado; abrindo de novo\n");
-        std::fflush(stdout);
-        if (plataforma::relaunchSelf()) return 0;
-        return std::nullopt;
-    }
-    if (!outcome.proceed) {
-        std::fprintf(stderr, "atualizador: %s\n", outcome.message.c_str());
-        return 4;
-    }
-    return std::nullopt;
-}
+Program::ExitCode Program::runUpdater() { return runUpdateStep(options, settings(), width, height, programUpdateStep()); }
 
 Program::ExitCode Program::loadKeysAndCatalog() {
     // The update may have brought the tables' package.
@@ -201,6 +148,9 @@ Program::ExitCode Program::openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "aviso: sem controle (%s)\n", SDL_GetError());
     }
+    // The touch controls take the fingers themselves: the window system's
+    // mouse made of a finger would act on the same tap a second time.
+    if (options.touch) SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The touch controls buzz through a haptic device when there is one;
     // without it they stay silent, so a failure here says nothing.
     if (options.touch) SDL_InitSubSystem(SDL_INIT_HAPTIC);
@@ -341,26 +291,22 @@ int Program::shutDown() {
 int Program::printRunReports() {
     double seconds = monotonicSeconds() - runStart;
     if (seconds <= 0.000001) seconds = 0.000001;
-    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d volume=%d\n",
+    std::printf("FRAMES frames=%llu seconds=%.2f fps=%.1f steps=%llu cap=%d vsync=%d interp=%d\n",
                 static_cast<unsigned long long>(frames), seconds, frames / seconds,
                 static_cast<unsigned long long>(game->stepCount), ui->frameRate,
-                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0, ui->volumeLevel);
+                options.headless ? 0 : (ui->vsyncOn ? 1 : 0), options.interpolate ? 1 : 0);
     if (actionScript) std::printf("RESULT %s\n", actionScript->resultJson().c_str());
     const int exitCode = loopExitCode(loop.failed, actionScript != nullptr, actionScript && actionScript->allOk());
     const GameStatistics& stats = game->statistics;
     std::printf("STATS kills=%u attacks=%u skills=%u moves=%u snaps=%u pickups=%u buys=%u chats=%u dmgDealt=%u "
-                "dmgTaken=%u rx=%u malformed=%u effectsLive=%u effects=%u joints=%u phase=%s time=%.1f\n",
+                "dmgTaken=%u rx=%u malformed=%u phase=%s time=%.1f\n",
                 static_cast<unsigned>(stats.kills), static_cast<unsigned>(stats.attacks),
-                static_cast<unsigned>(stats.skillRequests),
-                static_cast<unsigned>(game->walk.moves), static_cast<unsigned>(game->walk.snaps),
-                static_cast<unsigned>(stats.pickups), static_cast<unsigned>(game->purchases),
-                static_cast<unsigned>(game->chatSentCount),
-                static_cast<unsigned>(stats.damageDealt),
-                static_cast<unsigned>(stats.damageTaken), static_cast<unsigned>(session->receivedCount),
-                static_cast<unsigned>(session->world.malformedFrames),
-                static_cast<unsigned>(game->effectList.liveCount()), static_cast<unsigned>(stats.effectsStarted),
-                static_cast<unsigned>(stats.jointsStarted), Session::stateName(session->state),
-                game->frameClock);
+                static_cast<unsigned>(stats.skillRequests), static_cast<unsigned>(game->walk.moves),
+                static_cast<unsigned>(game->walk.snaps), static_cast<unsigned>(stats.pickups),
+                static_cast<unsigned>(game->purchases), static_cast<unsigned>(game->chatSentCount),
+                static_cast<unsigned>(stats.damageDealt), static_cast<unsigned>(stats.damageTaken),
+                static_cast<unsigned>(session->receivedCount), static_cast<unsigned>(session->world.malformedFrames),
+                Session::stateName(session->state), game->frameClock);
     std::fputs(renderer.reportLines().c_str(), stdout);
     std::printf("%s\n", startTimes.linhaRelatorio().c_str());
     std::fflush(stdout);

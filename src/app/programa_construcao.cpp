@@ -39,10 +39,10 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     config.machineNpcClass = o.demoMachine;
     config.vaultNpcClass = o.demoVault;
     config.questState = static_cast<uint8_t>(o.demoQuestState);
-    if (!o.demoSkills.empty()) {
-        config.sendSkills = true;
-        config.skills = o.demoSkills;
-    }
+    // The hero always gets a skill list at world entry: the class's own
+    // when no list is given.
+    config.sendSkills = true;
+    config.skills = o.demoSkills;
     config.extFlags = o.demoExt;
     config.weather = o.demoWeather;
     config.connectServer = o.demoConnectServer;
@@ -208,6 +208,7 @@ Program::ExitCode Program::startConnection() {
 
 // A game server given, the connect server, or the demo.
 Program::ExitCode Program::connectFirst() {
+    game->serverName = directServerName(options);
     if (!options.demo && !options.gs.empty()) {
         std::string host;
         uint16_t port = 0;
@@ -221,7 +222,9 @@ Program::ExitCode Program::connectFirst() {
             std::fprintf(stderr, "%s\n", parseError.c_str());
             return 2;
         }
-        session->gameServerHost = connectServer.host;
+        // The game servers the connect server names are reached on its own
+        // host: an address it gives for its own network is no way in.
+        session->config.overrideHost = connectServer.host;
         if (!session->connect(connectServer.host, connectServer.port)) {
             std::fprintf(stderr, "cannot connect to %s: %s\n", options.cs.c_str(), session->errorText().c_str());
             showErrorBox("ovira", connectFailureText(options.cs, session->errorText()));
@@ -293,13 +296,16 @@ void Program::setUpRun() {
     graphics->applyWeaponTrail();
     buildChangedSettings();
     const char* fixedEnv = std::getenv("OVIRA_DT_FIXO");
-    bool fixedRefused = false;
-    fixedDt = fixedFrameTime(fixedEnv, fixedRefused);
-    if (fixedRefused) {
+    const FixedFrameTime fixed = fixedFrameTime(fixedEnv);
+    fixedDt = fixed.seconds;
+    if (fixed.refused) {
         std::fprintf(stderr, "aviso: OVIRA_DT_FIXO %s inv\xC3\xA1lido; usando o tempo medido\n", fixedEnv);
+    } else if (fixed.held) {
+        std::fprintf(stderr, "aviso: OVIRA_DT_FIXO %s acima de %.2f s; usando %.2f s\n", fixedEnv, kMaxFrameDt,
+                     kMaxFrameDt);
     }
     nextShot = options.shotEvery;
-    runLog.emplace(options.logFile, *game, *session);
+    runLog.emplace(options.logFile, *game, *session, std::getenv("OVIRA_LOG_SONS") != nullptr);
     runLog->write("start");
     warnUnwritableReports();
 }

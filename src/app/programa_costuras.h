@@ -41,7 +41,7 @@ struct ControllerDeviceEvent {
 
 // What the touch controls learn once per frame.
 struct TouchFrame {
-    double now = 0;  // the game clock, as the finger events' game time
+    double now = 0;  // the loop's touch clock, the one the finger events carry
     bool inWorld = false;
     bool heroOnScreen = false;
     float heroX = 0, heroY = 0;

@@ -140,6 +140,7 @@ private:
     // A player's own input holds the hunt back for its pause.
     void pauseHuntByHand();
     void pollEvents(const FrameTime& time);
+    void stopOnSignal();
     void handleWindowEvent(const SDL_Event& event, EventRoute& route);
     void followScriptedActor(const FrameTime& time);
     void stepControllersTouchAndHunt(const FrameTime& time);
@@ -239,7 +240,6 @@ private:
     double nextHuntTime = 0;  // the first hunt tick comes at once
     double nextHuntReport = 0;
     SoundFrameState soundState;
-    std::string loggedRain;  // the rain's loop the run log named last
     std::optional<ChangedSettingsEnv> changedSettings;
     std::optional<TraceWriter> runLog;
     RunLogTicks runLogTicks;

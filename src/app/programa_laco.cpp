@@ -10,6 +10,7 @@
 
 #include "app/programa_fases.h"
 #include "config/tabela_opcoes.h"
+#include "plataforma/parada.h"
 #include "net/rastro.h"
 
 namespace ovira::client {
@@ -70,6 +71,13 @@ void Program::runFrame() {
     stepGame(time);
     stepScreenScript(time);
     applySettingsAndReload();
+    // A renderer that failed to start again is touched by nothing more: the
+    // frame goes straight to its stop.
+    if (loop.rendererLost) {
+        checkStopConditions(time, false);
+        paceFrame(time);
+        return;
+    }
     stepSound();
     const bool inWorld = session->state == ConnState::InWorld;
     followWorld(inWorld);
@@ -98,6 +106,7 @@ FrameTime Program::beginFrame() {
     previousFrameStart = time.start;
     time.gameClock = game->frameClock;
     time.end = time.gameClock + time.dt;
+    loop.touchClock = fixedDt > 0 ? time.end : time.start;
     return time;
 }
 
@@ -151,6 +160,7 @@ EventRoute Program::eventRoute() {
     route.huntKeySetting = settings().get("TeclaCaca");
     route.inWorld = session->state == ConnState::InWorld;
     route.capturesKeys = ui->capturesKeys();
+    route.touchControls = options.touch;
     route.overInterface = [this](int x, int y) { return ui->insideWindowRect(x, y) || ui->modalBoxes.currentId != 0; };
     route.push = [this](StepEvent step) { input->push(std::move(step)); };
     route.toggleHunt = [this] {
@@ -169,6 +179,7 @@ EventRoute Program::eventRoute() {
 }
 
 void Program::pollEvents(const FrameTime& time) {
+    stopOnSignal();
     const Uint32 ticks = SDL_GetTicks();
     EventRoute route = eventRoute();
     SDL_Event event;
@@ -177,6 +188,16 @@ void Program::pollEvents(const FrameTime& time) {
         if (routeInputEvent(event, route, loop.pointerX, loop.pointerY)) continue;
         handleWindowEvent(event, route);
     }
+}
+
+// SIGTERM or SIGINT end the run like a closed window; a script they cut
+// short did not do its work, so that run fails.
+void Program::stopOnSignal() {
+    if (!plataforma::paradaPedida() || !loop.running) return;
+    loop.running = false;
+    const bool scriptCut = (actionScript && !actionScript->finished()) || (screenScript && !screenScriptDone);
+    std::fprintf(stderr, "ovira: parada pedida por sinal%s\n", scriptCut ? "; o roteiro n\xC3\xA3o terminou" : "");
+    if (scriptCut) loop.failed = true;
 }
 
 // What the input router leaves to the loop: quitting, the window's size,
@@ -204,7 +225,7 @@ void Program::handleWindowEvent(const SDL_Event& event, EventRoute& route) {
         case SDL_FINGERMOTION:
             if (options.touch && seams.routeTouch) {
                 seams.routeTouch(
-                    touchPointOf(event, loop.drawableWidth, loop.drawableHeight, monotonicSeconds()), route.time);
+                    touchPointOf(event, loop.drawableWidth, loop.drawableHeight, loop.touchClock), route.time);
             }
             break;
         default: break;
@@ -245,7 +266,7 @@ void Program::stepControllersTouchAndHunt(const FrameTime& time) {
 // The touch controls' frame; what they give back goes into the input queue.
 void Program::stepTouch(const FrameTime& time, bool inWorld) {
     TouchFrame touchFrame;
-    touchFrame.now = time.gameClock;
+    touchFrame.now = loop.touchClock;
     touchFrame.inWorld = inWorld;
     if (const Actor* hero = inWorld ? game->heroActor() : nullptr) {
         touchFrame.heroOnScreen = game->toScreen(gfx::V3{hero->x, hero->y, hero->z}, loop.drawableWidth,
@@ -365,18 +386,9 @@ void Program::applySettingsAndReload() {
 // Leaving the world closes every window the player had open and keeps only
 // the music; the loops follow the map, the ground and the rain falling.
 void Program::stepSound() {
-    // The run log names every sound the game asked for, played or not.
-    if (runLog->on())
-        for (const SoundEvent& sound : game->soundEvents)
-            runLog->write("som", ",\"file\":\"" + jsonEscape(sound.path) + "\"");
     const SoundSettings sound{settings().get("MusicOnOff") != 0, settings().get("SoundOnOff") != 0,
                               renderer.weatherActiveCount};
-    // ... and when the rain's loop starts or ends, heard or not.
-    if (runLog->on()) {
-        const std::string rain = soundLoops(*game, sound).rain;
-        if (rain != loggedRain) runLog->write("laco", ",\"canal\":\"chuva\",\"file\":\"" + jsonEscape(rain) + "\"");
-        loggedRain = rain;
-    }
+    runLog->writeSounds(soundLoops(*game, sound).rain);
     const bool leftWorld = soundFrame(audio, *game, soundState, sound);
     if (leftWorld) ui->closeAllExcept(0);
 }
@@ -422,6 +434,9 @@ void Program::renderFrame(bool inWorld) {
     } else if (headlessDraws(inWorld)) {
         frame->drawFrame(false);
         renderer.drawToScreen = false;
+    } else if (options.touch && inWorld) {
+        // A finger on a button asks whether a window covers it.
+        frame->layoutInterface();
     }
 }
 
@@ -461,12 +476,16 @@ void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     if (loop.quitRequested) loop.running = false;
     if (actionScript && actionScript->finished()) loop.running = false;
     if (options.duration > 0 && time.start - runStart >= options.duration) loop.running = false;
-    if (mode.connectionFlowOn && flow->failed && loop.running) {
+    // A flow that fails in the frame another stop came in is still told.
+    if (mode.connectionFlowOn && flow->failed) {
         std::fprintf(stderr, "connection flow failed: %s\n", flow->status.c_str());
         loop.failed = true;
         loop.running = false;
     }
-    if (!inWorld && reachedWorld && (session->state == ConnState::Closed || session->state == ConnState::Failed)) {
+    // A connection that closes as the player quits (the server's answer to
+    // leaving the game) ends the run as the player asked.
+    const bool sessionGone = session->state == ConnState::Closed || session->state == ConnState::Failed;
+    if (!inWorld && reachedWorld && sessionGone && !loop.quitRequested) {
         std::fprintf(stderr, "session ended: %s %s\n", Session::stateName(session->state),
                      session->errorText().c_str());
         loop.failed = true;

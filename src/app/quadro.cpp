@@ -189,6 +189,12 @@ void FrameDrawer::drawWorldScene() {
     const LoopState& loop = env_.loop;
     setViewWidth(ui, loop.drawableWidth, loop.drawableHeight, game);
     game.fillScene(sceneFrame_);
+    // The gothic HUD's bar is a strip along the bottom: the view spans the
+    // window's width above it.
+    sceneFrame_.fullWidthView = ui.gothicInterface;
+    if (sceneFrame_.fullWidthView) {
+        sceneFrame_.viewWidth = static_cast<int32_t>(gfx::UiLayout(loop.drawableWidth, loop.drawableHeight).virtualWidth);
+    }
     sceneFrame_.quality = ui.glowQuality;
     const gfx::Camera camera = game.drawCamera();
     const bool dark = loop.worldMapLoaded == 30 && gfx::inDarkZone(camera.target.x, camera.target.y);
@@ -232,7 +238,7 @@ void FrameDrawer::drawPreWorldScene() {
     }
     sceneFrame_ = gfx::SceneFrame{};
     sceneFrame_.time = static_cast<float>(clock);
-    renderer.renderScene(gfx::Camera{}, sceneFrame_);
+    renderer.renderScene(preWorldCamera(), sceneFrame_);
 }
 
 void FrameDrawer::uploadFontAtlas() {
@@ -242,9 +248,9 @@ void FrameDrawer::uploadFontAtlas() {
     env_.renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
 }
 
-void FrameDrawer::drawInterface() {
+PointerPoint FrameDrawer::buildInterface() {
     Ui& ui = env_.ui;
-    LoopState& loop = env_.loop;
+    const LoopState& loop = env_.loop;
     const LaunchOptions& options = env_.options;
     // A menu page other than the settings panel, or a message box, is laid
     // out like the interface's windows: the scripted point follows it.
@@ -254,6 +260,20 @@ void FrameDrawer::drawInterface() {
                                                 loop.drawableHeight, modalWindow, options.mouseX, options.mouseY);
     drawList_.clear();
     ui.build(drawList_, loop.drawableWidth, loop.drawableHeight, uiPointer.x, uiPointer.y);
+    return uiPointer;
+}
+
+void FrameDrawer::layoutInterface() {
+    if (env_.loop.loading.active()) return;
+    buildInterface();
+    if (!env_.options.noUi) drawOverlays(env_.session.state == ConnState::InWorld);
+}
+
+void FrameDrawer::drawInterface() {
+    Ui& ui = env_.ui;
+    LoopState& loop = env_.loop;
+    const LaunchOptions& options = env_.options;
+    const PointerPoint uiPointer = buildInterface();
     uploadFontAtlas();
     if (loop.scriptedPointer.clickDue()) ui.click(uiPointer.x, uiPointer.y, 1);
     const bool inWorld = env_.session.state == ConnState::InWorld;
@@ -303,7 +323,7 @@ void FrameDrawer::takePhoto(bool clean) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    photo_.take(env_.game, env_.ui.preGame.currentServerName, clean, local, [&](const std::string& name) {
+    photo_.take(env_.game, env_.game.serverName, clean, local, [&](const std::string& name) {
         drawFrame(false);
         std::vector<uint8_t> rgba;
         return renderer.readFrame(rgba) &&

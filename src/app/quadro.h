@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/cliques_roteiro.h"
 #include "app/foto.h"
 #include "gfx/draw_list.h"
 #include "gfx/scene/scene_frame.h"
@@ -71,6 +72,10 @@ public:
     void drawFrame(bool windowMode);
     // Draws a frame on the window and shows it.
     void present();
+    // Lays the interface out as a drawn frame would, without drawing it: the
+    // touch controls of a headless run then find the windows that are open
+    // now, not those of the last frame that was drawn.
+    void layoutInterface();
     // One numbered screenshot of a frame drawn off-screen; nothing without
     // "--shots".
     void takeScreenshot(const std::string& name);
@@ -89,6 +94,7 @@ private:
     void drawWorldScene();
     void drawPreWorldScene();
     void drawInterface();
+    PointerPoint buildInterface();
     void drawOverlays(bool inWorld);
     void uploadFontAtlas();
 

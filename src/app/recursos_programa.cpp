@@ -3,27 +3,25 @@
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
+#include "game/items/item_rules.h"
 #include "net/soquete.h"
 #include "plataforma/processo.h"
+#include "ui/settings/settings_panel_model.h"
 
 namespace ovira::client {
 
 namespace {
 
 // The settings panel's tabs for a desktop context with ray tracing and touch
-// controls, which is every tab. The panel that owns these labels is not part
-// of the build yet; this list follows its tab order and labels.
-const std::vector<std::string>& allSettingsTabLabels() {
-    static const std::vector<std::string> kLabels = {
-        "Jogo",      "V\xC3\xAD" "deo", "Gr\xC3\xA1" "ficos", "Efeitos",  "Ray tracing",       "Interface",
-        "Som",       "Ca\xC3\xA7" "a",  "Toque",           "Controle", "Bot\xC3\xB5" "es",
-    };
-    return kLabels;
+// controls: every tab the build carries.
+std::vector<std::string> allSettingsTabLabels() {
+    SettingsPanelEnv env;
+    env.rtAvailable = true;
+    env.touchControls = true;
+    std::vector<std::string> labels;
+    for (const int tab : settingsTabs(env)) labels.push_back(settingsTabName(tab));
+    return labels;
 }
-
-// The jewels that are applied onto another item. The item rules that own
-// this are not part of the build yet.
-bool isApplicableJewelNumber(int item) { return (item >= 409 && item <= 413) || item == 475 || item == 478; }
 
 // The compiled address parses as "host:port" and its host is a name rather
 // than a dotted IPv4 address.
@@ -66,7 +64,8 @@ BuiltInFacts builtInFacts() {
     facts.capabilities = extendedIdentity().capabilities;
     facts.settingsTabLabels = allSettingsTabLabels();
     facts.serverAddressByName = compiledAddressIsAName();
-    facts.applicableJewels = isApplicableJewelNumber(409) && isApplicableJewelNumber(475) && isApplicableJewelNumber(478);
+    facts.applicableJewels =
+        rules::isApplicableJewel(409) && rules::isApplicableJewel(475) && rules::isApplicableJewel(478);
     return facts;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/opcoes.h"
 #include "plataforma/ascii.h"
+#include "plataforma/soquete.h"
 #include "game/chat_commands.h"
 
 namespace ovira::client {
@@ -19,12 +20,19 @@ double frameDt(double measured, double fixedDt) {
     return std::clamp(measured, 0.0, kMaxFrameDt);
 }
 
-double fixedFrameTime(const char* text, bool& refused) {
-    refused = false;
-    if (!text) return 0.0;
+FixedFrameTime fixedFrameTime(const char* text) {
+    FixedFrameTime fixed;
+    if (!text) return fixed;
     const double value = std::strtod(text, nullptr);
-    refused = !std::isfinite(value);
-    return refused ? 0.0 : value;
+    if (!std::isfinite(value)) {
+        fixed.refused = true;
+    } else if (value > kMaxFrameDt) {
+        fixed.held = true;
+        fixed.seconds = kMaxFrameDt;
+    } else {
+        fixed.seconds = value;
+    }
+    return fixed;
 }
 
 bool unseenDisplay(const char* driver, const char* requestedDriver, bool headless) {
@@ -87,6 +95,11 @@ RunMode decideRunMode(const LaunchOptions& o) {
     return mode;
 }
 
+std::string directServerName(const LaunchOptions& o) {
+    if (o.demo) return o.demoConnectServer ? std::string() : std::string(plataforma::kDemoHost);
+    return o.gs;
+}
+
 UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& updateUrl, bool compiledKey) {
     UpdaterGate gate;
     std::string folder = clientData;
@@ -121,6 +134,13 @@ TextureReload stepTextureReload(int& countdown, const std::function<bool()>& reb
 int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk) {
     if (failed) return 1;
     return hasActionScript && !actionScriptAllOk ? 1 : 0;
+}
+
+gfx::Camera preWorldCamera() {
+    gfx::Camera camera;
+    camera.pitch = -45;
+    camera.yaw = 41;
+    return camera;
 }
 
 PreWorldScene preWorldScene(int connectionState) {

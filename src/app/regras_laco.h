@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "gfx/math/camera.h"
+
 namespace ovira::client {
 
 struct LaunchOptions;
@@ -20,9 +22,16 @@ double frameDt(double measured, double fixedDt);
 
 // The fixed frame time of OVIRA_DT_FIXO read with the C library's decimal
 // conversion: 0 when unset. A value that is not finite would stop the game
-// clock (nan) or throw every step at once (inf): it is refused, refused
-// is set, and the measured time is used.
-double fixedFrameTime(const char* text, bool& refused);
+// clock (nan) or throw every step at once (inf): it is refused and the
+// measured time is used. One above kMaxFrameDt is held to it, the longest
+// frame a stall may give: a larger one would only run the frame's step
+// bound each frame, no longer the time asked for.
+struct FixedFrameTime {
+    double seconds = 0;
+    bool refused = false;
+    bool held = false;
+};
+FixedFrameTime fixedFrameTime(const char* text);
 
 // Whether the video driver SDL chose shows nothing a player can see: SDL
 // falls back to its offscreen or dummy driver when no display answers, and a
@@ -72,6 +81,11 @@ struct RunMode {
 
 RunMode decideRunMode(const LaunchOptions& options);
 
+// The name of the server a run that goes straight to a game server plays on:
+// the demo's word, or the address given with "--gs"; empty when the run
+// starts at a connect server, whose list names the server chosen.
+std::string directServerName(const LaunchOptions& options);
+
 // What is drawn behind the interface before the world: the login scene on
 // the screens before a login, the character-select scene once the login is
 // accepted (the list fills it when it comes), nothing in the world. Connection
@@ -79,6 +93,11 @@ RunMode decideRunMode(const LaunchOptions& options);
 // world).
 enum class PreWorldScene { Login, CharacterSelect, Empty };
 PreWorldScene preWorldScene(int connectionState);
+
+// The camera of the empty scene drawn between the screens and the world:
+// the camera's own target, distance and planes, looking down at pitch -45
+// from yaw 41.
+gfx::Camera preWorldCamera();
 
 // How far the interface rises so that a text field at top with this height
 // stays above an on-screen keyboard of that height: just above the keyboard

@@ -134,6 +134,7 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
             return true;
         }
         case SDL_MOUSEMOTION: {
+            if (route.touchControls && event.motion.which == SDL_TOUCH_MOUSEID) return true;
             pointerX = toDrawable(event.motion.x, route.drawableWidth, route.windowWidth);
             pointerY = toDrawable(event.motion.y, route.drawableHeight, route.windowHeight);
             StepEvent step = stepOf(route, StepEvent::Motion, pointerX, pointerY);
@@ -144,6 +145,7 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (route.touchControls && event.button.which == SDL_TOUCH_MOUSEID) return true;
             pointerX = toDrawable(event.button.x, route.drawableWidth, route.windowWidth);
             pointerY = toDrawable(event.button.y, route.drawableHeight, route.windowHeight);
             const int button = event.button.button;

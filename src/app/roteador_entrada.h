@@ -53,6 +53,9 @@ struct EventRoute {
     int huntKeySetting = kHuntKeyNone;
     bool inWorld = false;
     bool capturesKeys = false;
+    // The touch controls take the fingers: the mouse events the window
+    // system makes of a finger are dropped, so that a finger acts once.
+    bool touchControls = false;
     std::function<bool(int x, int y)> overInterface;
     std::function<void(StepEvent)> push;
     std::function<void()> toggleHunt;

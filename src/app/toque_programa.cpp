@@ -34,6 +34,9 @@ constexpr int kBagStart = 12;
 constexpr size_t kMaxPotionEntries = 8;
 constexpr uint32_t kLabelColour = 0x78D2F0;
 constexpr uint32_t kTouchTitle = 0xFF78D2F0u;
+// The recharge sectors, "toque-recarga-1" to "-24"; the last is made last.
+const std::string kCooldownTexture = "toque-recarga-";
+const std::string kLastCooldownTexture = kCooldownTexture + "24";
 
 bool quickSlotPotion(int32_t code) { return (code >= 448 && code <= 454) || code == 456; }
 
@@ -83,29 +86,40 @@ bool labelUnderIcon(const TouchButton& b) {
            b.kind == kTouchTeleport || b.kind == kTouchGroundNames;
 }
 
-// A panel's bold text: the regular face struck twice a pixel apart. The
-// bold face is baked into the glyph atlas apart from the regular one, and at
-// a tall phone's sizes the atlas fills up before it, which left the titles
-// out.
-void panelTitle(const Font& font, gfx::DrawList& list, float x, float y, std::string_view text, uint32_t colour,
-                float size, bool bold) {
-    font.drawText(list, x, y, text, colour, size);
-    if (bold) font.drawText(list, x + 1.0f / std::max(font.drawScale(), 0.01f), y, text, colour, size);
-}
-
 // A whole texture stretched over a rectangle.
 void touchQuad(gfx::DrawList& list, std::string_view key, float x, float y, float w, float h, uint32_t colour) {
     list.quad(key, x, y, w, h, colour, 0, 0, 1, 1);
 }
 
-// The controls time their long presses on the game clock, the clock of the
-// frame's update too: a scripted run on a fixed step then presses exactly
-// as long as its script says, however slowly its frames are drawn.
-TouchEvent touchEventOf(const TouchPoint& point, double gameTime) {
-    return TouchEvent{point.phase, point.finger, point.x, point.y, gameTime};
+// The controls time their presses on the finger's own clock, the loop's
+// touch clock that their frame update takes too.
+TouchEvent touchEventOf(const TouchPoint& point) {
+    return TouchEvent{point.phase, point.finger, point.x, point.y, point.time};
 }
 
 }  // namespace
+
+float touchLabelSize(const Font& font, float pixels) {
+    const float size = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
+    const float scale = font.pixelScale();
+    return scale > 0 ? size / scale : size;
+}
+
+void drawPanelBackdrop(gfx::DrawList& list, const PanelRect& r, int width, int height) {
+    list.rect(0, 0, static_cast<float>(width), static_cast<float>(height), 0x6E000000u);
+    const float m = static_cast<float>(height) * 0.014f;
+    drawMessagePanel(list, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, 0.6f * uiScaleForHeight(height), 0xFFFFFFFFu);
+}
+
+// Bold as the regular face struck twice a pixel apart: the bold face is
+// baked into the glyph atlas apart from the regular one, and at a tall
+// phone's sizes the atlas fills up before it, which left the titles out.
+void drawPanelTitle(const Font& font, gfx::DrawList& list, float x, float y, std::string_view text, uint32_t colour,
+                    float size, float maxWidth) {
+    const std::string shown = font.truncated(text, size, maxWidth);
+    font.drawText(list, x, y, shown, colour, size);
+    font.drawText(list, x + 1.0f / std::max(font.drawScale(), 0.01f), y, shown, colour, size);
+}
 
 PanelRect PotionPicker::cellRect(size_t i) const {
     return {panel.x + cell * 0.5f + static_cast<float>(i % 4) * cell * 1.15f,
@@ -223,7 +237,7 @@ void TouchShell::place(int width, int height) {
     p.width = width;
     p.height = height;
     uiScale = static_cast<float>(uiScaleOf(env_.settings.get("EscalaUi")));
-    p.scale = touchScaleFor(height < 2 ? 1 : height, uiScale);
+    p.scale = touchScaleFor(width, height, uiScale);
     int left = 0, top = 0, right = 0, bottom = 0;
     plataforma::margensSeguras(left, top, right, bottom);
     p.marginLeft = static_cast<float>(left);
@@ -274,6 +288,16 @@ void TouchShell::pushAll(std::vector<StepEvent> events, double gameTime) {
 
 void TouchShell::route(const TouchPoint& point, double gameTime) {
     Game& game = env_.game;
+    TouchControls& controls = inWorld() ? world : outside;
+    // A panel owns the fingers that touch the screen while it is open; a
+    // finger already on the controls when it opened (the long press that
+    // opened the potion picker) stays theirs until it lifts, so that no
+    // button is left held by a finger that is gone.
+    if (controlFingers_.count(point.finger) != 0 && panelOpen()) {
+        if (point.phase == 2) controlFingers_.erase(point.finger);
+        pushAll(controls.touch(touchEventOf(point)), gameTime);
+        return;
+    }
     if (potions.open) {
         if (point.phase == 0) potionFingers_.insert(point.finger);
         if (point.phase == 2 && potionFingers_.erase(point.finger) > 0) {
@@ -325,8 +349,9 @@ void TouchShell::route(const TouchPoint& point, double gameTime) {
         }
         return;
     }
-    TouchControls& controls = inWorld() ? world : outside;
-    pushAll(controls.touch(touchEventOf(point, gameTime)), gameTime);
+    if (point.phase == 0) controlFingers_.insert(point.finger);
+    if (point.phase == 2) controlFingers_.erase(point.finger);
+    pushAll(controls.touch(touchEventOf(point)), gameTime);
 }
 
 std::vector<StepEvent> TouchShell::frame(const TouchFrame& f) {
@@ -340,17 +365,9 @@ void TouchShell::makeCooldownTextures(gfx::Renderer& renderer) const {
         image.width = image.height = 128;
         image.rgba = cooldownPieMask(128, static_cast<float>(i) / 24.0f);
         image.translucent = true;
-        renderer.setTexture("toque-recarga-" + std::to_string(i), image);
+        renderer.setTexture(kCooldownTexture + std::to_string(i), image);
     }
 }
-
-float labelSize(const Font& font, float pixels) {
-    const float size = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
-    const float scale = font.pixelScale();
-    return scale > 0 ? size / scale : size;
-}
-
-float TouchShell::labelSize(float pixels) const { return client::labelSize(env_.font, pixels); }
 
 int TouchShell::boundSkill(int digit) const {
     const Game& game = env_.game;
@@ -367,10 +384,8 @@ int TouchShell::boundSkill(int digit) const {
 
 void TouchShell::drawHud(gfx::DrawList& list) {
     if (!inWorld() || env_.ui.menuState == Ui::kSettingsPanelMenu) return;
-    if (!cooldownTextures_ && renderer) {
-        makeCooldownTextures(*renderer);
-        cooldownTextures_ = true;
-    }
+    // A renderer built anew (a texture reload) holds none of them yet.
+    if (renderer && !renderer->hasTexture(kLastCooldownTexture)) makeCooldownTextures(*renderer);
     const float alpha = placement.opacity;
     // The joystick.
     const TouchCircle j = world.joystickPlacement();
@@ -429,7 +444,7 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
             const float recharge = game.keyCooldown(key - '0');
             if (recharge > 0) {
                 const int k = std::clamp(static_cast<int>(std::floor(recharge * 24)), 1, 24);
-                touchQuad(list, "toque-recarga-" + std::to_string(k), c.x - f, c.y - f, 2 * f, 2 * f, withAlpha(0xFFFFFF, 190));
+                touchQuad(list, kCooldownTexture + std::to_string(k), c.x - f, c.y - f, 2 * f, 2 * f, withAlpha(0xFFFFFF, 190));
             }
             const float coin = 0.34f * r;
             touchQuad(list, "tex:hud/toque/moeda.png", c.x + 0.66f * r - coin, c.y + 0.66f * r - coin, 2 * coin, 2 * coin,
@@ -470,12 +485,15 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
                 if (labelUnderIcon(b) && font.loaded() && !label.empty()) {
                     float size = labelSize(std::min(30.0f, 0.36f * r));
                     while (font.textWidth(label, size) > 2.2f * r && size > least) size -= step;
-                    font.drawOutlinedCentered(list, c.x, c.y + 1.22f * r, label, size, withAlpha(kLabelColour, 255));
+                    // Still too wide at the least size: cut, so that it keeps
+                    // off its neighbours' labels.
+                    font.drawOutlinedCentered(list, c.x, c.y + 1.22f * r, font.truncated(label, size, 2.2f * r), size,
+                                              withAlpha(kLabelColour, 255));
                 }
             } else if (font.loaded() && !label.empty()) {
                 float size = labelSize(std::min(36.0f, label.size() < 3 ? r * 0.8f : r * 0.52f));
                 while (font.textWidth(label, size) > 1.55f * r && size > least) size -= step;
-                font.drawOutlinedCentered(list, c.x, c.y, label, size, 0xFFBEE4F5u);
+                font.drawOutlinedCentered(list, c.x, c.y, font.truncated(label, size, 1.55f * r), size, 0xFFBEE4F5u);
             }
         }
         if (b.kind == kTouchAttack) {
@@ -535,6 +553,36 @@ bool TouchShell::panelOpen() const {
     return potions.open || teleports.open || skillPicker.open || (hunt_ && hunt_->panel.open);
 }
 
+std::vector<PanelRect> TouchShell::panelTargets() const {
+    std::vector<PanelRect> targets;
+    if (potions.open) {
+        for (size_t i = 0; i < potions.entries.size(); ++i) targets.push_back(potions.cellRect(i));
+        targets.push_back(potions.close);
+    } else if (teleports.open) {
+        const PanelRect& list = teleports.listRect;
+        for (size_t i = 0; i < teleports.rows.size(); ++i) {
+            const PanelRect row = teleports.rowRect(i);
+            if (row.y >= list.y && row.y + row.h <= list.y + list.h) targets.push_back(row);
+        }
+        targets.push_back(teleports.closeRect);
+    } else if (skillPicker.open) {
+        targets.insert(targets.end(), skillPicker.slotRects.begin(), skillPicker.slotRects.end());
+        targets.insert(targets.end(), skillPicker.skillRects.begin(), skillPicker.skillRects.end());
+        targets.push_back(skillPicker.closeRect);
+    } else if (hunt_ && hunt_->panel.open) {
+        const TouchHuntPanel& panel = hunt_->panel;
+        const std::vector<HuntPanelRow>& table = huntPanelRows();
+        for (size_t i = 0; i < panel.rows.size(); ++i) {
+            if (panel.rowRects[i].w <= 0) continue;
+            if (table[i].kind == HuntPanelRow::Number) targets.push_back(panel.minusRects[i]);
+            targets.push_back(panel.valueRects[i]);
+        }
+        targets.push_back(panel.pageRect);
+        targets.push_back(panel.closeRect);
+    }
+    return targets;
+}
+
 void TouchShell::closePanels() {
     potions.open = teleports.open = skillPicker.open = false;
     if (hunt_) hunt_->panel.open = false;
@@ -590,13 +638,6 @@ void TouchShell::openSkillPicker() {
     std::fflush(stdout);
 }
 
-void TouchShell::drawBackdrop(gfx::DrawList& list, const PanelRect& r) {
-    list.rect(0, 0, static_cast<float>(placement.width), static_cast<float>(placement.height), 0x6E000000u);
-    const float m = static_cast<float>(placement.height) * 0.014f;
-    drawMessagePanel(list, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, 0.6f * uiScaleForHeight(placement.height),
-                     0xFFFFFFFFu);
-}
-
 void TouchShell::drawPanels(gfx::DrawList& list) {
     if (!env_.font.loaded()) return;
     if (teleports.open) drawTeleportList(list);
@@ -610,16 +651,20 @@ void TouchShell::drawTeleportList(gfx::DrawList& list) {
     const float v = labelSize(h * 0.36f);
     const PanelRect& p = teleports.panelRect;
     const PanelRect& l = teleports.listRect;
-    drawBackdrop(list, p);
+    drawPanelBackdrop(list, p, placement.width, placement.height);
     const float s = uiScaleForHeight(placement.height);
-    panelTitle(font, list, p.x + 14.4f * s, p.y + 8 + (h - font.lineHeight(v)) / 2, "Teleporte  (arraste para rolar)",
-                      kTouchTitle, v, true);
     const PanelRect& c = teleports.closeRect;
+    const float titleX = p.x + 14.4f * s;
+    drawPanelTitle(font, list, titleX, p.y + 8 + (h - font.lineHeight(v)) / 2, "Teleporte  (arraste para rolar)",
+                   kTouchTitle, v, c.x - 8 - titleX);
     drawCloseButton(list, c.x + (c.w - std::min(c.w, c.h)) / 2, c.y, std::min(c.w, c.h), false);
+    // Each column's text is cut where the next one begins: on a narrow
+    // list a header or a number never runs into its neighbour.
     const float headY = l.y - h * 0.55f;
-    font.drawText(list, l.x + 12, headY, "Mapa", 0xFF7FB2FFu, v * 0.85f);
-    font.drawText(list, l.x + 0.58f * l.w, headY, "N\xC3\xADvel", 0xFF7FB2FFu, v * 0.85f);
-    font.drawText(list, l.x + 0.76f * l.w, headY, "Custo", 0xFF7FB2FFu, v * 0.85f);
+    const float gap = 8;
+    font.drawTruncated(list, l.x + 12, headY, "Mapa", 0xFF7FB2FFu, v * 0.85f, 0.58f * l.w - 12 - gap);
+    font.drawTruncated(list, l.x + 0.58f * l.w, headY, "N\xC3\xADvel", 0xFF7FB2FFu, v * 0.85f, 0.18f * l.w - gap);
+    font.drawTruncated(list, l.x + 0.76f * l.w, headY, "Custo", 0xFF7FB2FFu, v * 0.85f, 0.24f * l.w - gap);
     for (size_t i = 0; i < teleports.rows.size(); ++i) {
         const PanelRect row = teleports.rowRect(i);
         if (row.y < l.y || row.y + row.h > l.y + l.h) continue;
@@ -628,8 +673,10 @@ void TouchShell::drawTeleportList(gfx::DrawList& list) {
         const uint32_t colour = entry.available ? 0xFFE0F2FAu : 0xFF6E7882u;
         const float ty = row.y + (row.h - font.lineHeight(v)) / 2;
         font.drawTruncated(list, row.x + 16, ty, entry.text, colour, v, 0.55f * row.w);
-        font.drawText(list, row.x + 0.58f * row.w, ty, std::to_string(entry.status), colour, v);
-        font.drawText(list, row.x + 0.76f * row.w, ty, std::to_string(entry.requirement), colour, v);
+        font.drawTruncated(list, row.x + 0.58f * row.w, ty, std::to_string(entry.status), colour, v,
+                           0.18f * row.w - gap);
+        font.drawTruncated(list, row.x + 0.76f * row.w, ty, std::to_string(entry.requirement), colour, v,
+                           0.24f * row.w - gap);
     }
     const float max = teleports.maxScroll();
     if (max > 0) {
@@ -645,17 +692,17 @@ void TouchShell::drawSkillPicker(gfx::DrawList& list) {
     const float c = skillPicker.rowHeight;
     const float w = labelSize(c * 0.34f);
     const PanelRect& p = skillPicker.panelRect;
-    drawBackdrop(list, p);
-    panelTitle(font, list, p.x + 28, p.y + 8 + (c - font.lineHeight(w)) / 2,
-                      "Skills do arco: toque no espa\xC3\xA7o e depois na skill", kTouchTitle, w, true);
+    drawPanelBackdrop(list, p, placement.width, placement.height);
     const PanelRect& close = skillPicker.closeRect;
+    drawPanelTitle(font, list, p.x + 28, p.y + 8 + (c - font.lineHeight(w)) / 2,
+                   "Skills do arco: toque no espa\xC3\xA7o e depois na skill", kTouchTitle, w, close.x - 8 - p.x - 28);
     drawCloseButton(list, close.x, close.y, std::min(close.w, close.h), false);
     for (size_t i = 0; i < skillPicker.slotRects.size(); ++i) {
         const PanelRect& r = skillPicker.slotRects[i];
         const bool selected = i == skillPicker.selected;
         drawPanel9(list, r.x, r.y, r.w, r.h, selected ? 3 : 0, 0xFFFFFFFFu);
         const std::string key(1, static_cast<char>(skillPicker.slotKeys[i]));
-        panelTitle(font, list, r.x + r.w * 0.1f + 6, r.y + r.h * 0.16f, key, selected ? 0xFF001828u : 0xFFDCF0FAu, w, true);
+        drawPanelTitle(font, list, r.x + r.w * 0.1f + 6, r.y + r.h * 0.16f, key, selected ? 0xFF001828u : 0xFFDCF0FAu, w);
         if (i < skillPicker.slotLabels.size() && !skillPicker.slotLabels[i].empty()) {
             font.drawTruncated(list, r.x + r.w * 0.1f + 6, r.y + r.h / 2, skillPicker.slotLabels[i],
                                selected ? 0xFF001828u : 0xFFC8DCE6u, w * 0.8f, r.w - 14);
@@ -685,9 +732,9 @@ void TouchShell::drawPotionPicker(gfx::DrawList& list) {
     drawMessagePanel(list, p.x, p.y, p.w, p.h, 0.7f * uiScaleForHeight(placement.height), 0xFFFFFFFFu);
     const float size = labelSize(e * 0.3f);
     const std::string title = std::string("Po\xC3\xA7\xC3\xA3o do espa\xC3\xA7o ") + "QWE"[potions.slot];
-    panelTitle(font, list, p.x + e / 2, p.y + 0.15f * e + (0.6f * e - font.lineHeight(size)) / 2, title, kTouchTitle,
-                      size, true);
     const PanelRect& close = potions.close;
+    drawPanelTitle(font, list, p.x + e / 2, p.y + 0.15f * e + (0.6f * e - font.lineHeight(size)) / 2, title,
+                   kTouchTitle, size, close.x - 8 - p.x - e / 2);
     drawCloseButton(list, close.x, close.y, std::min(close.w, close.h), false);
     for (size_t i = 0; i < potions.entries.size(); ++i) {
         const PanelRect cell = potions.cellRect(i);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,18 @@ struct PotionPicker {
     PanelRect cellRect(size_t i) const;
 };
 
+// The size of a label drawn over the game (the touch controls, the overlay
+// network's wait) for a pixel height: an even pixel size of at least 14, in
+// the font's own units.
+float touchLabelSize(const Font& font, float pixels);
+
+// What every touch panel draws first: the screen dimmed, and the message
+// panel over the panel's rectangle grown by 1.4% of the screen height.
+void drawPanelBackdrop(gfx::DrawList& list, const PanelRect& r, int width, int height);
+// A panel's title, bold, cut with ".." where it would pass maxWidth.
+void drawPanelTitle(const Font& font, gfx::DrawList& list, float x, float y, std::string_view text, uint32_t colour,
+                    float size, float maxWidth = 1e9f);
+
 // The bag's potions of the quick slots (codes 448..454 and 456), one entry
 // per code and level with the stacks summed, at most eight, in bag order.
 std::vector<PotionPicker::Entry> bagPotions(const std::vector<std::pair<int, Item>>& bag);
@@ -72,11 +85,6 @@ struct TouchShellEnv {
     const TouchLayoutChoice& fileLayout;
     bool touchMode = false;
 };
-
-// The font size whose glyphs stand pixels high on the screen, in steps of
-// two pixels and never below 14: the size of every label drawn over the
-// game (the touch controls, the overlay network's wait).
-float labelSize(const Font& font, float pixels);
 
 class TouchShell {
 public:
@@ -112,6 +120,11 @@ public:
     // Any of the four panels is open; closing shuts them all.
     bool panelOpen() const;
     void closePanels();
+    // Where a controller's cursor may stop on the first open panel: the
+    // potion picker's cells, the teleport list's whole rows, the skill-key
+    // panel's keys and skills, or the hunt panel's boxes and page button;
+    // each with its close box last.
+    std::vector<PanelRect> panelTargets() const;
     void openSkillPicker();
 
     TouchControls world;
@@ -128,13 +141,12 @@ public:
 private:
     void bindWorldCallbacks();
     void pushAll(std::vector<StepEvent> events, double gameTime);
-    float labelSize(float pixels) const;
+    float labelSize(float pixels) const { return touchLabelSize(env_.font, pixels); }
     void drawButtons(gfx::DrawList& list, float alpha);
     void drawAim(gfx::DrawList& list);
     void drawTeleportList(gfx::DrawList& list);
     void drawSkillPicker(gfx::DrawList& list);
     void drawPotionPicker(gfx::DrawList& list);
-    void drawBackdrop(gfx::DrawList& list, const PanelRect& r);
     bool inWorld() const;
     int boundSkill(int digit) const;
 
@@ -142,8 +154,8 @@ private:
     HuntShell* hunt_ = nullptr;
     std::set<int64_t> potionFingers_;
     std::set<int64_t> panelFingers_;
+    std::set<int64_t> controlFingers_;  // fingers down on the touch controls
     int useX_ = 0, useY_ = 0;
-    bool cooldownTextures_ = false;
 };
 
 // The shell's touch doors of the seam record and the input queue's touch

@@ -139,6 +139,7 @@ private:
     // Lock order: cacheMutex before mixerMutex, never the other way.
     std::mutex cacheMutex;
     std::condition_variable loaderWake;
+    // Signalled as each name is decoded: an idle loader, or a name a load waits for.
     std::condition_variable loaderIdle;
     std::deque<std::string> loadQueue;  // names waiting for the loader
     std::set<std::string> loading;      // queued or being decoded

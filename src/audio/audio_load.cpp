@@ -128,11 +128,12 @@ std::shared_ptr<const Audio::Pcm> Audio::decode(const std::string& name) const {
 
 std::shared_ptr<const Audio::Pcm> Audio::load(const std::string& name) {
     {
-        std::lock_guard<std::mutex> lock(cacheMutex);
+        std::unique_lock<std::mutex> lock(cacheMutex);
+        // The loader has it in hand (queued or decoding): its result comes no
+        // later than one of our own would, and the sound is decoded once.
+        loaderIdle.wait(lock, [&] { return !loading.count(name) || loaderStop; });
         auto it = cache.find(name);
         if (it != cache.end()) return it->second;
-        // The loader is on it; decoding it here as well would do it twice.
-        if (loading.count(name)) return nullptr;
     }
     std::shared_ptr<const Pcm> sound = decode(name);
     std::lock_guard<std::mutex> lock(cacheMutex);
@@ -166,7 +167,8 @@ void Audio::loaderMain() {
                 if (sound) appendLoopVoice(channel, sound, wish.volume);
             }
         }
-        if (loading.empty()) loaderIdle.notify_all();
+        // Wakes a load waiting for this name, and the wait for an idle loader.
+        loaderIdle.notify_all();
     }
     loaderIdle.notify_all();
 }

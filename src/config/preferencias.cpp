@@ -48,6 +48,10 @@ std::optional<int32_t> leadingInt(std::string_view text) {
 
 bool IniStore::rewrite(const std::string& key, const std::string& value, std::string_view lineEnd) {
     if (!usableKey(key)) return false;
+    // Read, change and replace under the file's lock: another program on
+    // the same file waits instead of writing back a text without this line.
+    const plataforma::TravaArquivo lock(path_);
+    if (!lock.travada()) return false;
     std::string text;
     // A file that exists but cannot be read is not overwritten: its other
     // lines would be lost.
@@ -193,10 +197,18 @@ int prefsStoreKind(bool notPersisting, const std::string& configPath, bool regis
 }
 
 std::unique_ptr<prefs::Store> makePrefsStore(int kind, const std::string& configPath, const std::string& baseFolder) {
+    // A write cut short by a crash or a kill leaves its temporary file
+    // beside the store: the next start clears them away.
     if (kind == 1) {
-        return std::make_unique<prefs::IniStore>(configPath.empty() ? baseFolder + "ovira-config.ini" : configPath);
+        auto store = std::make_unique<prefs::IniStore>(configPath.empty() ? baseFolder + "ovira-config.ini" : configPath);
+        plataforma::removerTemporariosAbandonados(store->path());
+        return store;
     }
-    if (kind == 2) return std::make_unique<prefs::RegistryStore>();
+    if (kind == 2) {
+        auto store = std::make_unique<prefs::RegistryStore>();
+        plataforma::removerTemporariosAbandonados(store->registryFile());
+        return store;
+    }
     return std::make_unique<prefs::MemoryStore>();
 }
 

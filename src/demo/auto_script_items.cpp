@@ -595,8 +595,8 @@ void AutoScript::verbAnswer(const Step& step, const Actor&) {
     const auto kind = static_cast<int>(argHex(step.args, 0, kPartyBox));
     const double seconds = argReal(step.args, 1, 30.0);
     if (game_.invitation.kind == kind) {
-        if (answerHook) {
-            answerHook(kind, accept);
+        if (onUseItem) {
+            onUseItem(kind, accept);
         } else {
             game_.modalAnswer(kind, accept);
         }

@@ -17,6 +17,7 @@ namespace ovira::client {
 
 bool DemoSocket::connect(const std::string&, uint16_t, int, std::string*) {
     closed_ = false;
+    hangingUp_ = false;
     queue_.clear();
     if (connectHook_) connectHook_();
     return true;
@@ -25,7 +26,10 @@ bool DemoSocket::connect(const std::string&, uint16_t, int, std::string*) {
 bool DemoSocket::send(const uint8_t*, size_t) { return !closed_; }
 
 std::vector<uint8_t> DemoSocket::recv(size_t maxBytes, int) {
-    if (queue_.empty()) return {};
+    if (queue_.empty()) {
+        if (hangingUp_) closed_ = true;
+        return {};
+    }
     std::vector<uint8_t> frame = std::move(queue_.front());
     queue_.pop_front();
     if (frame.size() > maxBytes) frame.resize(maxBytes);
@@ -272,7 +276,7 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
     }
     if (head == 0xF1) {
         if (sub == 0x01) login(p);
-        else if (sub == 0x02 && n >= 5 + h) sendToClient(makeC1(0xF1, {0x02, p[4 + h]}));
+        else if (sub == 0x02 && n >= 5 + h) logout(p[4 + h]);
         return;
     }
     if (config_.questNpcClass > 0) {
@@ -418,6 +422,12 @@ void DemoServer::login(const std::vector<uint8_t>& p) {
     }
     sendToClient(makeC1(0xF1, {0x01, static_cast<uint8_t>(ok ? 1 : 0)}));
     if (!ok) connectServerPending_ = config_.connectServer;
+}
+
+void DemoServer::logout(uint8_t kind) {
+    sendToClient(makeC1(0xF1, {0x02, kind}));
+    constexpr uint8_t kLeaveTheGame = 0;
+    if (kind == kLeaveTheGame && socket_) socket_->hangUp();
 }
 
 void DemoServer::characterList() {

@@ -104,10 +104,15 @@ public:
     // Appends one complete frame; the server's only way in.
     void push(std::vector<uint8_t> frame) { queue_.push_back(std::move(frame)); }
     size_t pending() const { return queue_.size(); }
+    // The server hangs up: the frames already queued are still read, then
+    // the connection reads as closed, as a server's last answer and its
+    // close arrive over a real socket.
+    void hangUp() { hangingUp_ = true; }
 
 private:
     std::deque<std::vector<uint8_t>> queue_;
     bool closed_ = true;
+    bool hangingUp_ = false;
     std::function<void()> connectHook_;
 };
 
@@ -192,6 +197,8 @@ private:
     void connectServerRequest(const std::vector<uint8_t>& p, uint8_t sub);
     void accountRequest(const std::vector<uint8_t>& p);
     void login(const std::vector<uint8_t>& p);
+    // The logout answer; a leave of the game (kind 0) then hangs up.
+    void logout(uint8_t kind);
     void characterList();
     void enterWorld();
 

@@ -81,6 +81,10 @@ namespace ovira::client {
 
 // Seconds of one game step.
 inline constexpr double kStepSeconds = 0.04;
+// The most steps one frame runs, a second of game time: the shell's frames
+// stay far below it, and a longer frame is cut to it, so no frame time
+// however large keeps the frame from ending.
+inline constexpr int kMaxStepsPerUpdate = 25;
 // The event log keeps at most this many lines; past it the oldest are
 // dropped in one block.
 inline constexpr size_t kEventLogMax = 4000;
@@ -169,7 +173,8 @@ public:
 
     // ---- frame update and fixed step
     // Frame entry: runs the whole 40 ms steps that dt completes, or only
-    // pumps the network when none is due.
+    // pumps the network when none is due; dt counts up to kMaxStepsPerUpdate
+    // steps.
     void update(double dt);
     // Fraction of the next step already accumulated (1 with interpolation off).
     float stepAlpha() const;
@@ -1201,6 +1206,9 @@ public:
     std::map<uint32_t, Actor> actors;
     std::vector<Actor*> actorList;  // id order
     std::string selectedCharacter;
+    // The server the player plays on: the name chosen in the server list, or
+    // the address or word the run connected by; photos and deletions name it.
+    std::string serverName;
     std::vector<EventLine> eventLog;
 
     // ---- clocks and counters of the fixed step
@@ -1247,8 +1255,9 @@ public:
     bool pumpWasInWorld = false;
     bool heroEffectPending = false;
     int32_t worldResets = 0;
-    // The leave-the-game request went out: typed texts skip the commands
-    // until the session leaves the world.
+    // The player asked to leave the world and the logout request went out:
+    // typed texts skip the commands, no window opens, and the shell sends no
+    // second logout at exit, until the world or the screen is left.
     bool leaveRequested = false;
     // The castle-siege flag the server sets (head B2 17), kept once, in the
     // siege state: map 30's light map and attributes, the siege-ground
@@ -1388,8 +1397,6 @@ public:
     // While set the interface keeps new boxes back (box 120 excepted);
     // opening a window clears it.
     bool holdModalBoxes = false;
-    // A logout was sent: no window opens until the screen changes.
-    bool loggingOut = false;
     GameStatistics statistics;
 
     // ---- pools of the effects engine

@@ -52,6 +52,8 @@ void callIf(const Run& run, Game& game) {
 
 void Game::update(double dt) {
     queuedRecords.clear();
+    // Half a step over the bound, so that rounding never costs the last step.
+    dt = std::min(dt, (kMaxStepsPerUpdate + 0.5) * kStepSeconds - stepAccumulator);
     stepAccumulator += dt;
     frameClock += dt;
     if (stepAccumulator < kStepSeconds) {

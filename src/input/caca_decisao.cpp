@@ -137,6 +137,11 @@ bool isJewelCode(int32_t itemCode) {
 HuntAction decideHunt(HuntState& state, const HuntView& view) {
     HuntAction action;
     if (!view.inWorld || view.maxHp <= 0) return action;
+    // Switched on before the world: home is where the hero first stands in it.
+    if (state.config.enabled && state.startX < 0) {
+        state.startX = view.heroX;
+        state.startY = view.heroY;
+    }
     if (drinkPotion(state, view, action)) return action;
     const HuntConfig& config = state.config;
     if (state.pausedUntil > view.now || view.safeZone || view.uiBusy || !config.enabled) return action;
@@ -163,8 +168,9 @@ void setHuntEnabled(HuntState& state, bool on, const HuntView& view) {
     state.returnTimer = -1;
     state.target = 0;
     if (!on) return;
-    state.startX = view.heroX;
-    state.startY = view.heroY;
+    // Outside the world there is no place to come back to yet.
+    state.startX = view.inWorld ? view.heroX : -1;
+    state.startY = view.inWorld ? view.heroY : -1;
 }
 
 std::vector<const HuntViewActor*> nearestHuntTargets(const HuntView& view, int32_t range) {

@@ -17,8 +17,8 @@ float touchDistance(float ax, float ay, float bx, float by) { return std::hypot(
 
 }  // namespace
 
-float touchScaleFor(int height, float uiScale) {
-    return static_cast<float>(std::max(height, 1)) / 411.0f * uiScale;
+float touchScaleFor(int width, int height, float uiScale) {
+    return static_cast<float>(std::max(std::min(width, height), 1)) / 411.0f * uiScale;
 }
 
 StepEvent makeTouchEvent(uint8_t type, int button, float x, float y) {

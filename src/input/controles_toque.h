@@ -43,8 +43,11 @@ struct TouchPlacement {
     float usableHeight() const { return static_cast<float>(height) - marginTop - marginBottom; }
 };
 
-// Pixels per dp for a window height and the interface scale.
-float touchScaleFor(int height, float uiScale);
+// Pixels per dp for a window and the interface scale: the window's short
+// side is 411 dp, so the controls keep one size whichever way a phone is
+// held (its long side would make a portrait phone's controls twice as
+// large, too large for its width).
+float touchScaleFor(int width, int height, float uiScale);
 
 // One finger event in window pixels: kind 0 down, 1 move, 2 up.
 struct TouchEvent {

@@ -214,29 +214,44 @@ TouchLayout defaultTouchLayout() {
 }
 
 TouchLayout attackTouchLayout(float aspect) {
-    if (!(aspect > 0.5f)) aspect = 20.0f / 9.0f;
-    const float a = 1 - 0.215f / aspect;
+    // Offsets are lengths of the screen's short side, so that the arc stays
+    // round and the buttons keep apart whichever way the screen stands. A
+    // wide screen's short side is its height: an offset is that length in
+    // width fractions (1 / aspect), the rows sit at fixed heights and the
+    // menu row runs along the top. A tall screen's short side is its width:
+    // the cluster keeps its size at the right, its rows sit lower between
+    // the menu rows and the joystick, and the menu rows wrap at five.
+    const bool tall = aspect > 0 && aspect < 1;
+    if (!(aspect > 0)) aspect = 20.0f / 9.0f;
+    const float across = tall ? 1.0f : 1.0f / aspect;  // a short-side length as a width fraction
+    const float down = tall ? aspect : 1.0f;           // ... and as a height fraction
+    const float a = 1 - 0.215f * across;
+    const float topRow = tall ? 0.35f : 0.24f, potionRow = tall ? 0.47f : 0.4f;
+    const float contextX = a - (tall ? 0.40f : 0.45f) * across, contextY = tall ? 0.56f : 0.6f;
+    // The left edge's buttons stand where a 20:9 screen would show them.
+    const float left = tall ? 20.0f / 9.0f : 1.0f;
     TouchLayout layout;
     layout.joystickX = 0.11f;
     layout.joystickY = 0.66f;
     layout.joystickRadius = 70;
-    addTouchButton(layout, "menu", kTouchMenu, 0, 0.04f, 0.10f, 25, "Menu", false, false, false);
+    addTouchButton(layout, "menu", kTouchMenu, 0, 0.04f * left, 0.10f, 25, "Menu", false, false, false);
     addTouchButton(layout, "ataque", kTouchAttack, 0, a, 0.74f, 44, "Atacar", true, false, false);
     for (int i = 0; i < 5; ++i) {
         const double t = (195.0 - 33.75 * i) * std::numbers::pi / 180.0;
         const std::string digit(1, static_cast<char>('1' + i));
-        const float x = a + 0.24f * static_cast<float>(std::cos(t)) / aspect;
-        const float y = 0.74f - 0.24f * static_cast<float>(std::sin(t));
+        const float x = a + 0.24f * static_cast<float>(std::cos(t)) * across;
+        const float y = 0.74f - 0.24f * static_cast<float>(std::sin(t)) * down;
         addTouchButton(layout, "usar" + digit, kTouchSkill, '1' + i, x, y, 27, digit, true, false, false);
     }
-    addTouchButton(layout, "auto", kTouchHunt, 0, a - 0.2f / aspect, 0.24f, 25, "Auto", true, false, false);
-    addTouchButton(layout, "alvo", kTouchTarget, 0, a - 0.36f / aspect, 0.24f, 25, "Alvo", true, false, false);
-    addTouchButton(layout, "teleporte", kTouchTeleport, 0, a - 0.2f / aspect, 0.24f, 25, "Teleporte", false, true,
+    addTouchButton(layout, "auto", kTouchHunt, 0, a - 0.2f * across, topRow, 25, "Auto", true, false, false);
+    addTouchButton(layout, "alvo", kTouchTarget, 0, a - 0.36f * across, topRow, 25, "Alvo", true, false, false);
+    addTouchButton(layout, "teleporte", kTouchTeleport, 0, a - 0.2f * across, topRow, 25, "Teleporte", false, true,
                    false);
-    addTouchButton(layout, "pocaoQ", kTouchKey, 'q', a - 0.56f / aspect, 0.4f, 25, "Q", false, false, false);
-    addTouchButton(layout, "pocaoW", kTouchKey, 'w', a - 0.4f / aspect, 0.4f, 25, "W", false, false, false);
-    addTouchButton(layout, "nomes", kTouchGroundNames, 0, a - 0.2f / aspect, 0.4f, 25, "Nomes", false, false, false);
-    addTouchButton(layout, "contexto", kTouchContext, 0, a - 0.45f / aspect, 0.6f, 34, "", false, false, false);
+    addTouchButton(layout, "pocaoQ", kTouchKey, 'q', a - 0.56f * across, potionRow, 25, "Q", false, false, false);
+    addTouchButton(layout, "pocaoW", kTouchKey, 'w', a - 0.4f * across, potionRow, 25, "W", false, false, false);
+    addTouchButton(layout, "nomes", kTouchGroundNames, 0, a - 0.2f * across, potionRow, 25, "Nomes", false, false,
+                   false);
+    addTouchButton(layout, "contexto", kTouchContext, 0, contextX, contextY, 34, "", false, false, false);
     struct MenuRow {
         const char* id;
         uint8_t kind;
@@ -261,10 +276,11 @@ TouchLayout attackTouchLayout(float aspect) {
         {"recolher", kTouchCollapse, 0, "Ocultar"},
         {"mestre", kTouchKey, 97, "Master"},
     };
+    const int perRow = tall ? 5 : 9;
     int j = 0;
     for (const MenuRow& r : kMenu) {
-        addTouchButton(layout, r.id, r.kind, r.key, 0.11f + 0.07f * static_cast<float>(j % 9),
-                       0.10f + 0.15f * static_cast<float>(j / 9), 24, r.label, false, false, true);
+        addTouchButton(layout, r.id, r.kind, r.key, (0.11f + 0.07f * static_cast<float>(j % perRow)) * left,
+                       0.10f + 0.15f * static_cast<float>(j / perRow) * down, 24, r.label, false, false, true);
         ++j;
     }
     return layout;
@@ -275,10 +291,10 @@ TouchLayoutChoice loadTouchLayoutFile(const std::string& path) {
     if (!qo::pacote::existe(path)) return choice;
     std::vector<uint8_t> bytes;
     std::string error;
+    // A file that cannot be read or parsed decides nothing: the layout is
+    // then rebuilt from the built-in ones at every placement.
     if (!qo::pacote::lerArquivo(path, bytes, &error)) {
         choice.warning = error.empty() ? std::string(kFileName) + ": n\xC3\xA3o p\xC3\xB4" "de ser lido" : error;
-        choice.layout = defaultTouchLayout();
-        choice.fixed = true;
         return choice;
     }
     const std::string text(bytes.begin(), bytes.end());
@@ -287,8 +303,6 @@ TouchLayoutChoice loadTouchLayoutFile(const std::string& path) {
         return choice;
     }
     choice.warning = error;
-    choice.layout = defaultTouchLayout();
-    choice.fixed = true;
     return choice;
 }
 

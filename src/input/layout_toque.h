@@ -72,13 +72,16 @@ int touchKeyCode(const std::string& text);
 bool parseTouchLayout(const std::string& text, TouchLayout& layout, std::string* error);
 
 TouchLayout defaultTouchLayout();
-// aspect: usable width / height; 0.5 or less stands for 20/9.
+// aspect: usable width / height. Offsets are lengths of the short side; a
+// tall screen (aspect below 1) keeps the cluster's size at its right and
+// wraps the menu rows at five.
 TouchLayout attackTouchLayout(float aspect);
 
-// The layout of the run as "toque.txt" decides it: when the file exists,
-// its layout (fixed set) replaces the built-in choice for the whole run; a
-// file that does not read gives the column layout, with the reason in
-// warning. Without the file the built-in choice stays, without a word.
+// The layout of the run as "toque.txt" decides it: when the file exists and
+// reads, its layout (fixed set) replaces the built-in choice for the whole
+// run; a file that does not read leaves fixed clear, with the reason in
+// warning, and the built-in choice stays. Without the file the built-in
+// choice stays, without a word.
 struct TouchLayoutChoice {
     TouchLayout layout;
     bool fixed = false;

@@ -1,6 +1,7 @@
 #include "plataforma/arquivo_atomico.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace ovira::plataforma {
 
@@ -161,6 +163,51 @@ TravaArquivo::~TravaArquivo() {
     // and would otherwise keep the lock held after we close our descriptor.
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
+}
+
+namespace {
+
+// The temporary files of atomic writes of target whose process is gone.
+std::vector<std::filesystem::path> abandonedTemporaries(const std::filesystem::path& target) {
+    std::vector<std::filesystem::path> found;
+    const std::string prefix = target.filename().string() + ".tmp.";
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(target.has_parent_path() ? target.parent_path() : ".", ec);
+    if (ec) return found;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // "<pid>.<n>", both decimal, and nothing else.
+        const std::string rest = name.substr(prefix.size());
+        const size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || dot > 9 || dot + 1 == rest.size() ||
+            rest.find_first_not_of("0123456789.") != std::string::npos || rest.find('.', dot + 1) != std::string::npos) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+        // A living process may still be writing it.
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code typeError;
+        if (entry.is_regular_file(typeError)) found.push_back(entry.path());
+    }
+    return found;
+}
+
+}  // namespace
+
+int removerTemporariosAbandonados(const std::string& caminho) {
+    if (caminho.empty()) return 0;
+    const std::filesystem::path target(resolveTarget(caminho));
+    // Nothing to clear is the usual case: no lock file is made for it.
+    if (abandonedTemporaries(target).empty()) return 0;
+    const TravaArquivo trava(caminho);
+    if (!trava.travada()) return 0;
+    int removed = 0;
+    for (const std::filesystem::path& file : abandonedTemporaries(target)) {
+        std::error_code ec;
+        if (std::filesystem::remove(file, ec)) ++removed;
+    }
+    return removed;
 }
 
 bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro) {

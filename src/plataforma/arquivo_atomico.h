@@ -50,6 +50,12 @@ private:
     std::string erro_;
 };
 
+// Removes the temporary files an atomic write of this file left behind when
+// its process died between creating and renaming them: the names
+// "<file>.tmp.<pid>.<n>" whose process is gone. Done under the file's lock,
+// so a write in progress elsewhere is never touched. Answers how many went.
+int removerTemporariosAbandonados(const std::string& caminho);
+
 // Writes `bytes` over the file (created or cut to nothing first) and leaves
 // it readable and writable by its owner only, also when it existed before.
 // For files that may hold what others must not read, such as a protocol

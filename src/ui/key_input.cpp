@@ -413,7 +413,7 @@ void Ui::keyPress(UiKey key) {
             return;
         }
         case UiKey::F: {
-            if (game.loggingOut) return;
+            if (game.leaveRequested) return;
             WindowSnapshot s;
             windowSnapshot(s);
             if (s.mayOpen(kFriendList)) {

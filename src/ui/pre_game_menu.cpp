@@ -201,7 +201,7 @@ void Ui::serverList(gfx::DrawList& list) {
         const int code = e.serverId;
         addHitRegion(365 * sx, top * sy, 134 * sx, 20 * sy,
                      [this, code, name] {
-                         preGame.currentServerName = name;
+                         game.serverName = name;
                          if (serverChosenHook) serverChosenHook(code);
                      },
                      1);

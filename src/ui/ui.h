@@ -261,8 +261,6 @@ struct PreGameText {
     // The server list's group (-1 none) and the status line under the screens.
     int selectedGroup = -1;
     std::string preGameStatus;
-    // The display name of the server the player picked.
-    std::string currentServerName;
     // The login box's slide: its top (virtual) and the clock of its last step.
     float loginBoxY = 480.0f;
     double loginBoxStepTime = -1.0;
@@ -877,6 +875,9 @@ public:
     // The game menu's page to go back to (0 none); the page is menuState.
     int menuReturnPage = 0;
     QuitCountdown quitCountdown;
+    // The player left the game from the world: the server answers the leave
+    // by closing the connection, and then the program ends.
+    bool quitWhenDisconnected = false;
     // The trade's popup is open (set by the trade window), the vault popup's
     // entry (-1 none): a closing NPC window dismisses them.
     bool tradePopupShown = false;

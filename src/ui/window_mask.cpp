@@ -77,7 +77,7 @@ void Ui::sendPackets(const RequestFrames& packets) {
 }
 
 bool Ui::toggleWindow(uint32_t bit) {
-    if (game.loggingOut) return false;
+    if (game.leaveRequested) return false;
     WindowSnapshot s;
     windowSnapshot(s);
     const uint32_t oldMask = s.openMask;

@@ -420,11 +420,12 @@ void Ui::gameMenuChoice(int entry) {
     if (openWindowMask() & kChaos) {
         game.chatLine(game.text(592, "Para sair do jogo, feche a janela da lavadora"), kLineInfo);
     } else {
-        game.loggingOut = true;
+        game.leaveRequested = true;
         const uint8_t kind = action == kMenuOtherServer        ? kLogoutServers
                              : action == kMenuOtherCharacter ? kLogoutSelect
                                                               : kLogoutLeave;
         game.session.send(proto::buildLogout(kind));
+        quitWhenDisconnected = kind == kLogoutLeave;
     }
     backToReturnPage();
 }
@@ -437,7 +438,7 @@ void Ui::tick() {
         if (seen.screenKind >= 0) {
             menuState = 0;
             menuReturnPage = 0;
-            game.loggingOut = false;
+            game.leaveRequested = false;
         }
         seen.screenKind = screen;
     }
@@ -456,6 +457,12 @@ void Ui::tick() {
             if (ended && quitHook) quitHook();
             quitCountdown.nextStepTime += kQuitStepSeconds;
         }
+    }
+
+    const ConnState state = game.session.state;
+    if (quitWhenDisconnected && (state == ConnState::Closed || state == ConnState::Failed)) {
+        quitWhenDisconnected = false;
+        if (quitHook) quitHook();
     }
 
     popup.tick(game.stepClock * 1000.0);

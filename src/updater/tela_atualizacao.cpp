@@ -17,6 +17,7 @@
 #include "gfx/image/image.h"
 #include "gfx/pasta_hd.h"
 #include "gfx/render/renderer.h"
+#include "plataforma/biblioteca.h"
 #include "plataforma/processo.h"
 #include "plataforma/rede_curl.h"
 #include "ui/widgets/font.h"
@@ -165,7 +166,9 @@ void drawUpdaterScreen(gfx::DrawList& list, const Font& font, int width, int hei
 UpdaterOutcome UpdaterScreen(const atualizador::Config& config, const std::string& dataFolder,
                              const UpdaterScreenOptions& options) {
     std::string erro;
-    std::unique_ptr<atualizador::Transporte> transporte = plataforma::criarRedeCurl(&erro);
+    plataforma::OpcoesRede rede;
+    rede.arquivoCertificados = options.trustedCertificates;
+    std::unique_ptr<atualizador::Transporte> transporte = plataforma::criarRedeCurl(&erro, rede);
     if (!transporte) {
         UpdaterOutcome r;
         r.message = erro;
@@ -200,6 +203,9 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
     int w = options.width;
     int h = options.height;
     janela.contexto = SDL_GL_CreateContext(janela.janela);
+    // As for the game's own context: the driver stays mapped after video
+    // ends, so what it keeps is still its own.
+    if (janela.contexto) plataforma::manterBibliotecasCarregadas();
     std::string erroDesenho;
     if (janela.contexto) {
         SDL_GL_MakeCurrent(janela.janela, janela.contexto);

@@ -25,6 +25,9 @@ struct UpdaterScreenOptions {
     bool headless = false;    // hidden window, nothing presented
     std::string fontPath;     // empty: the font's own default file
     std::string shotsDir;     // PNG screenshots of the screen; empty: none
+    // PEM file of the certificates the HTTPS transport trusts instead of the
+    // system's list; empty: the system's. Certificates are always checked.
+    std::string trustedCertificates;
 };
 
 struct UpdaterOutcome {

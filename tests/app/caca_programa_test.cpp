@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/estado_laco.h"
 #include "app/fiacao.h"
@@ -46,6 +47,39 @@ struct HuntRig {
                                    rig.ui.gothicInterface);
     }
 };
+
+// The panel laid out for a desktop window and for a portrait phone: on
+// both pages every label ends before its row's first box, and the boxes
+// leave most of a column to the label.
+TEST(HuntShellTest, ThePanelsLabelsNeverRunUnderItsBoxes) {
+    const test::UiRig rig{test::UiFont::Default};
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1280, 720}, Case{1080, 2400}}) {
+        for (const int page : {0, 1}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " page " + std::to_string(page));
+            TouchHuntPanel panel;
+            panel.page = page;
+            panel.layout(c.width, c.height, huntPanelScale(c.width, c.height, 1.0f));
+            const std::vector<HuntPanelLabel> labels = huntPanelLabels(panel, rig.font);
+            ASSERT_EQ(labels.size(), page == 0 ? 14u : 12u);
+            int whole = 0;
+            for (const HuntPanelLabel& label : labels) {
+                const PanelRect& row = panel.rowRects[label.row];
+                EXPECT_LE(label.x + label.width, label.boxLeft) << label.text;
+                EXPECT_GE(label.boxLeft - row.x, 0.6f * row.w - 1) << label.text;
+                EXPECT_GE(label.width, 0.0f);
+                whole += label.text == panel.rows[label.row].label ? 1 : 0;
+            }
+            // Most labels are read whole; a long one is cut with "..".
+            EXPECT_GE(whole, static_cast<int>(labels.size()) * 2 / 3);
+        }
+    }
+    // The density of a desktop window stays; a phone's is held for its width.
+    EXPECT_NEAR(huntPanelScale(1280, 720, 1.0f), 720.0f / 411.0f, 1e-4f);
+    EXPECT_LT(huntPanelScale(1080, 2400, 1.0f), 1080.0f / 411.0f);
+}
 
 TEST(HuntShellTest, TheSnapshotSeesMonstersNpcsAndDropsAroundTheHero) {
     HuntRig h;

@@ -41,10 +41,15 @@ TEST(RunLogTest, LineHasEveryFieldInOrder) {
     r.dmg = 8;
     r.taken = 9;
     r.mal = 10;
+    r.effectsLive = 11;
+    r.effects = 12;
+    r.jointsLive = 13;
+    r.joints = 14;
     EXPECT_EQ(formatRunLogLine(r),
               "{\"t\":12.3,\"k\":\"tick\",\"phase\":\"in-world\",\"map\":3,\"x\":130,\"y\":121,\"cx\":131,\"cy\":122,"
               "\"life\":5000000000,\"zen\":42,\"inv\":7,\"objs\":9,\"ground\":2,\"rx\":88,\"kills\":1,\"attacks\":2,"
-              "\"moves\":3,\"snaps\":4,\"pickups\":5,\"buys\":6,\"chats\":7,\"dmg\":8,\"taken\":9,\"mal\":10}\n");
+              "\"moves\":3,\"snaps\":4,\"pickups\":5,\"buys\":6,\"chats\":7,\"dmg\":8,\"taken\":9,\"mal\":10,"
+              "\"effectsLive\":11,\"effects\":12,\"jointsLive\":13,\"joints\":14}\n");
 }
 
 // A text with quotes and control bytes still gives one line of valid JSON.
@@ -77,21 +82,32 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The key files and the example tables a demo run needs.
+struct DemoFolder {
+    test::TempDir dir;
+    std::string tables = (dir.path() / "tabelas").string();
+    DemoFolder() {
+        test::writeKeyFiles(dir, test::makeKeyRing(11).client, "Data");
+        std::filesystem::copy(
+            std::filesystem::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
+    }
+};
+
 // A scripted demo run stopped by SIGINT in the middle of a step: it still
 // prints its report, and the RESULT line names the step it stopped in as not
 // finished after the steps that ended.
 TEST(RunLogTest, AnInterruptedScriptListsItsUnfinishedStep) {
-    test::TempDir dir;
-    test::writeKeyFiles(dir, test::makeKeyRing(11).client, "Data");
-    const std::string tables = (dir.path() / "tabelas").string();
-    std::filesystem::copy(std::filesystem::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
-                          tables);
+    const DemoFolder folder;
+    const test::TempDir& dir = folder.dir;
+    const std::string& tables = folder.tables;
     // Twenty seconds leave a loaded machine the time to reach the world and
     // begin the long wait before the interrupt comes.
     const std::string args = "-s INT --preserve-status 20 '" + std::string(OVIRA_BINARY_PATH) +
                              "' --headless --demo --sem-atualizar --duration 120 --client-data '" +
                              (dir.path() / "Data").string() + "' --tables '" + tables + "' --auto 'wait:0,wait:600'";
     const test::ProgramRun run = test::runBinary("/usr/bin/timeout", args);
+    // The script did not do its work: the run failed.
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     const size_t at = run.out.find("\nRESULT ");
     ASSERT_NE(at, std::string::npos) << run.out << run.err;
     const std::string line = run.out.substr(at + 8, run.out.find('\n', at + 8) - at - 8);
@@ -103,11 +119,9 @@ TEST(RunLogTest, AnInterruptedScriptListsItsUnfinishedStep) {
 // Two demo runs with one "--log" file: start, world, ticks and end of the
 // first, then those of the second after them; without "--log" no file.
 TEST(RunLogTest, DemoRunsAppendTheirRecords) {
-    test::TempDir dir;
-    test::writeKeyFiles(dir, test::makeKeyRing(11).client, "Data");
-    const std::string tables = (dir.path() / "tabelas").string();
-    std::filesystem::copy(std::filesystem::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
-                          tables);
+    const DemoFolder folder;
+    const test::TempDir& dir = folder.dir;
+    const std::string& tables = folder.tables;
     const std::string log = (dir.path() / "run.jsonl").string();
     const std::string args = "--headless --demo --sem-atualizar --client-data '" +
                              (dir.path() / "Data").string() + "' --tables '" + tables + "'";
@@ -116,7 +130,8 @@ TEST(RunLogTest, DemoRunsAppendTheirRecords) {
         "\"x\":-?[0-9]+,\"y\":-?[0-9]+,\"cx\":-?[0-9]+,\"cy\":-?[0-9]+,\"life\":-?[0-9]+,\"zen\":-?[0-9]+,"
         "\"inv\":[0-9]+,\"objs\":[0-9]+,\"ground\":[0-9]+,\"rx\":[0-9]+,\"kills\":[0-9]+,\"attacks\":[0-9]+,"
         "\"moves\":[0-9]+,\"snaps\":[0-9]+,\"pickups\":[0-9]+,\"buys\":[0-9]+,\"chats\":[0-9]+,\"dmg\":[0-9]+,"
-        "\"taken\":[0-9]+,\"mal\":[0-9]+\\}");
+        "\"taken\":[0-9]+,\"mal\":[0-9]+,\"effectsLive\":[0-9]+,\"effects\":[0-9]+,\"jointsLive\":[0-9]+,"
+        "\"joints\":[0-9]+\\}");
     test::ProgramRun plain = test::runBinary(OVIRA_BINARY_PATH, args + " --duration 0.3", "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_FALSE(std::filesystem::exists(log));
@@ -137,6 +152,30 @@ TEST(RunLogTest, DemoRunsAppendTheirRecords) {
     std::vector<std::string> both = one;
     both.insert(both.end(), one.begin(), one.end());
     EXPECT_EQ(kinds, both);
+}
+
+// The sounds a fight asks for fill the log only when the diagnostic switch
+// asks for them: a plain log keeps the four kinds of record.
+TEST(RunLogTest, SoundRecordsOnlyWithTheDiagnosticSwitch) {
+    const DemoFolder folder;
+    const test::TempDir& dir = folder.dir;
+    const std::string& tables = folder.tables;
+    const auto soundRecords = [&](const std::string& name, const std::string& environment) {
+        const std::string log = (dir.path() / name).string();
+        const test::ProgramRun run = test::runBinary(
+            OVIRA_BINARY_PATH,
+            "--headless --demo --sem-atualizar --duration 60 --auto 'kill:1' --log '" + log +
+                "' --client-data '" + (dir.path() / "Data").string() + "' --tables '" + tables + "'",
+            environment);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        int count = 0;
+        for (const std::string& line : linesOf(test::readFile(log))) {
+            count += line.find("\"k\":\"som\"") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(soundRecords("plain.jsonl", "OVIRA_DT_FIXO=0.1"), 0);
+    EXPECT_GT(soundRecords("sons.jsonl", "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,9 +91,43 @@ TEST(ScriptHooks, ScreenStateWords) {
     h.rig.session.world.life = 200;
     screenStateCommand("recursos-metade", env);
     EXPECT_EQ(h.rig.session.world.life, 200);
+    screenStateCommand("skills", env);
+    EXPECT_TRUE(h.rig.ui.skillPickerOpen);
+    EXPECT_TRUE(h.rig.ui.windows.character) << "the skills window opens beside the others";
     screenStateCommand("anything", env);
     EXPECT_FALSE(h.rig.ui.windows.inventory);
     EXPECT_FALSE(h.rig.ui.windows.character);
+    EXPECT_FALSE(h.rig.ui.skillPickerOpen);
+    // Chaos words fill the machine only with the demo server.
+    screenStateCommand("chaos-receitas", env);
+    EXPECT_TRUE(h.rig.session.world.chaosBox.empty());
+    EXPECT_FALSE(h.rig.ui.chaosRecipesOpen);
+}
+
+// The settings panel's tab by its label without the five accents, and its
+// page; a tab word that names no tab leaves the panel as it is.
+TEST(ScriptHooks, SettingsTabAndPageWords) {
+    HookRig h(false);
+    const ScriptHookEnv env = h.env();
+    SettingsPanelState& panel = h.rig.ui.settingsPanel;
+    h.rig.ui.settings = &h.settings;
+    screenStateCommand("configuracoes", env);
+    EXPECT_TRUE(panel.open);
+    struct Case {
+        const char* word;
+        int tab, page;
+    };
+    const Case cases[] = {
+        {"pagina-3", 0, 3},   {"aba-graficos", 2, 0}, {"pagina-2", 2, 2},   {"aba-video", 1, 0},
+        {"aba-caca", 7, 0},   {"aba-botoes", 9, 0},   {"aba-nada", 9, 0},   {"pagina-x", 9, 0},
+        {"pagina--4", 9, 0},  {"pagina-99999999999", 9, INT32_MAX},      {"aba-ray tracing", 4, 0},
+    };
+    for (const Case& c : cases) {
+        screenStateCommand(c.word, env);
+        EXPECT_EQ(panel.tab, c.tab) << c.word;
+        EXPECT_EQ(panel.page, c.page) << c.word;
+    }
+    EXPECT_TRUE(panel.open);
 }
 
 TEST(ScriptHooks, DemoScreenStateWords) {
@@ -122,6 +157,50 @@ TEST(ScriptHooks, DemoScreenStateWords) {
     EXPECT_EQ(world.master.skills[10].effectValue2, 32u);
     EXPECT_EQ(world.master.skills[17].currentLevel, 10u);
     EXPECT_EQ(env.ui.masterSelectedNode, 318u);
+
+    // The chaos machine with a recipe's parts, then with the jewels: the
+    // box, the rate of its opening, the money raised for the mix and the
+    // recipe list's switch.
+    world.money = 70000000;
+    screenStateCommand("chaos-receitas", env);
+    EXPECT_EQ(world.windowKind, kWindowChaos);
+    EXPECT_EQ(world.chaosParams[0], 100);
+    EXPECT_EQ(world.money, 70000000);
+    ASSERT_EQ(world.chaosBox.size(), 4u);
+    EXPECT_EQ(world.chaosBox.at(0).index, 446);
+    EXPECT_EQ(world.chaosBox.at(0).level, 9);
+    EXPECT_EQ(world.chaosBox.at(3).index, 3681);
+    EXPECT_EQ(world.chaosBox.at(5).index, 399);
+    EXPECT_TRUE(env.ui.chaosRecipesOpen);
+    screenStateCommand("chaos-receita", env);
+    EXPECT_FALSE(env.ui.chaosRecipesOpen);
+    world.money = 10;
+    screenStateCommand("chaos-joias-lista", env);
+    EXPECT_EQ(world.chaosParams[5], 20);
+    EXPECT_EQ(world.money, 50000000);
+    ASSERT_EQ(world.chaosBox.size(), 18u);
+    EXPECT_EQ(world.chaosBox.at(0).index, 0);
+    EXPECT_EQ(world.chaosBox.at(19).index, 4791);
+    EXPECT_EQ(world.chaosBox.count(8), 0u);
+    EXPECT_EQ(world.chaosBox.at(9).index, 461);
+    EXPECT_EQ(world.chaosBox.at(17).index, 462);
+    EXPECT_TRUE(env.ui.chaosRecipesOpen);
+    screenStateCommand("chaos-joias", env);
+    EXPECT_FALSE(env.ui.chaosRecipesOpen);
+}
+
+// The script's answer to a question box goes through the interface: the box
+// shown closes, and the game takes the answer.
+TEST(ScriptHooks, UseItemAnswersTheBoxShown) {
+    HookRig h(false);
+    AutoScript script(h.rig.game, "");
+    installActionScriptHooks(script, h.env());
+    ASSERT_TRUE(script.onUseItem);
+    h.rig.ui.modalBoxes.currentId = 139;
+    script.onUseItem(120, true);
+    EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 139) << "another box stays";
+    script.onUseItem(139, false);
+    EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 0);
 }
 
 }  // namespace

@@ -165,6 +165,28 @@ TEST(Opcoes, AcceptedValuesTable) {
              EXPECT_EQ(o.gs, "h:1");
              EXPECT_TRUE(o.cs.empty());
          }},
+        // Times are real numbers; a negative one is an option's "off".
+        {{"--abrir-criacao", "-1"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.openCreationAfter, -1.0); }},
+        {{"--selecionar", "2.5e0"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.selectAfter, 2.5); }},
+        {{"--duration", "-5"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.duration, -5.0); }},
+        {{"--shot-every", "-1"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.shotEvery, -1.0); }},
+        {{"--flow-shots", "x"}, [](auto& o) { EXPECT_DOUBLE_EQ(o.flowShots, 0.0); }},
+        // Only "3.3" asks for that context.
+        {{"--gl", "3.30"}, [](auto& o) { EXPECT_FALSE(o.gl33); }},
+        {{"--gl", "2.1"}, [](auto& o) { EXPECT_FALSE(o.gl33); }},
+        {{"--gl"}, [](auto& o) { EXPECT_FALSE(o.gl33); }},
+        // Two numbers are a size; the settings judge it when applied.
+        {{"--size", "0x0"}, [](auto& o) {
+             EXPECT_EQ(o.width, 0);
+             EXPECT_EQ(o.height, 0);
+             EXPECT_TRUE(o.sizeGiven);
+         }},
+        {{"--size", "-800x600"}, [](auto& o) { EXPECT_EQ(o.width, -800); }},
+        {{"--size", "800x100000"}, [](auto& o) { EXPECT_EQ(o.height, 100000); }},
+        {{"--size", "2147483647x-2147483648px"}, [](auto& o) {
+             EXPECT_EQ(o.width, INT_MAX);
+             EXPECT_EQ(o.height, INT_MIN);
+         }},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--client-data", "/d"};
@@ -178,18 +200,9 @@ TEST(Opcoes, AcceptedValuesTable) {
 TEST(Opcoes, RefusedCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
         {"--client-data", "/d", "--bogus"},
-        // Values that would leave the run without its end, or be dropped.
+        // A run length that is no number would leave the run without its end.
         {"--client-data", "/d", "--duration"},
         {"--client-data", "/d", "--duration", "abc"},
-        {"--client-data", "/d", "--duration", "-5"},
-        {"--client-data", "/d", "--shot-every", "-1"},
-        {"--client-data", "/d", "--size", "0x0"},
-        {"--client-data", "/d", "--size", "-800x600"},
-        {"--client-data", "/d", "--size", "800x100000"},
-        {"--client-data", "/d", "--size", "2147483647x-2147483648px"},
-        {"--client-data", "/d", "--gl", "2.1"},
-        {"--client-data", "/d", "--gl", "3.30"},
-        {"--client-data", "/d", "--gl"},
         {"--client-data", "/d", "solto"},
         {"--client-data", "/d", "--size", "800"},
         {"--client-data", "/d", "--size"},
@@ -232,7 +245,7 @@ TEST(Opcoes, TheRefusalNamesTheOption) {
     };
     const Case cases[] = {
         {{"--client-data", "/d", "--duration", "abc"}, "op\xC3\xA7\xC3\xA3o recusada: --duration"},
-        {{"--demo", "--client-data", "/d", "--gl", "5"}, "op\xC3\xA7\xC3\xA3o recusada: --gl"},
+        {{"--demo", "--client-data", "/d", "--size", "5"}, "op\xC3\xA7\xC3\xA3o recusada: --size"},
         {{"--client-data", "/d", "--talvez"}, "op\xC3\xA7\xC3\xA3o recusada: --talvez"},
         {{"--demo"}, "falta --client-data"},
     };
@@ -340,6 +353,9 @@ TEST(Opcoes, ProgramExitCodes) {
     EXPECT_EQ(runBinary("--recursos --bogus", err), 0);
     // Past the command line the start-up needs the key files of the data folder.
     EXPECT_EQ(runBinary("--client-data /d --demo --sem-atualizar --headless", err), 3);
+    EXPECT_NE(err.find("keys: cannot read /d/Enc1.dat\n"), std::string::npos) << err;
+    // Values the parser takes as they are go on to the start-up as well.
+    EXPECT_EQ(runBinary("--client-data /d --demo --sem-atualizar --headless --gl 3.30 --abrir-criacao -1", err), 3);
     EXPECT_NE(err.find("keys: cannot read /d/Enc1.dat\n"), std::string::npos) << err;
 }
 

@@ -43,19 +43,22 @@ TEST(FrameRules, FrameDtCapsStallsAndHonoursTheFixedTime) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(frameDt(c.measured, c.fixed), c.expected) << c.measured;
 }
 
-TEST(FrameRules, TheFixedFrameTimeRefusesWhatIsNotFinite) {
+TEST(FrameRules, TheFixedFrameTimeRefusesWhatIsNotFiniteAndHoldsWhatIsTooLong) {
     struct Case {
         const char* text;
         double expected;
-        bool refused;
+        bool refused, held;
     } cases[] = {
-        {nullptr, 0.0, false}, {"0.04", 0.04, false}, {"-1", -1.0, false}, {"abc", 0.0, false},
-        {"inf", 0.0, true},    {"nan", 0.0, true},    {"-INF", 0.0, true}, {"1e999", 0.0, true},
+        {nullptr, 0.0, false, false}, {"0.04", 0.04, false, false}, {"-1", -1.0, false, false},
+        {"abc", 0.0, false, false},   {"inf", 0.0, true, false},    {"nan", 0.0, true, false},
+        {"-INF", 0.0, true, false},   {"1e999", 0.0, true, false},  {"0.25", 0.25, false, false},
+        {"0.3", 0.25, false, true},   {"1e9", 0.25, false, true},
     };
     for (const Case& c : cases) {
-        bool refused = !c.refused;
-        EXPECT_DOUBLE_EQ(fixedFrameTime(c.text, refused), c.expected) << (c.text ? c.text : "unset");
-        EXPECT_EQ(refused, c.refused) << (c.text ? c.text : "unset");
+        const FixedFrameTime fixed = fixedFrameTime(c.text);
+        EXPECT_DOUBLE_EQ(fixed.seconds, c.expected) << (c.text ? c.text : "unset");
+        EXPECT_EQ(fixed.refused, c.refused) << (c.text ? c.text : "unset");
+        EXPECT_EQ(fixed.held, c.held) << (c.text ? c.text : "unset");
     }
 }
 
@@ -246,16 +249,76 @@ TEST(ProgramRunTest, HeadlessDemoRunsToItsDurationAndReports) {
     EXPECT_TRUE(hasLine(run.out, "gl: contexto ")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "pt-br: ")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "RENDER texturesMissing=")) << run.out;
+    // The report lines hold exactly their fields, in their order: scripts
+    // read them by position.
     std::smatch frames;
-    ASSERT_TRUE(std::regex_search(run.out, frames, std::regex("FRAMES frames=(\\d+) seconds=([0-9.]+) .*vsync=0")))
+    ASSERT_TRUE(std::regex_search(
+        run.out, frames,
+        std::regex("\nFRAMES frames=(\\d+) seconds=([0-9]+\\.[0-9]{2}) fps=[0-9]+\\.[0-9] steps=\\d+ cap=-?\\d+ "
+                   "vsync=0 interp=1\n")))
         << run.out;
     std::smatch stats;
-    ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("STATS kills=.* phase=(\\S+) time=([0-9.]+)")))
+    ASSERT_TRUE(std::regex_search(
+        run.out, stats,
+        std::regex("\nSTATS kills=\\d+ attacks=\\d+ skills=\\d+ moves=\\d+ snaps=\\d+ pickups=\\d+ buys=\\d+ "
+                   "chats=\\d+ dmgDealt=\\d+ dmgTaken=\\d+ rx=\\d+ malformed=\\d+ phase=(in-world) "
+                   "time=([0-9]+\\.[0-9])\n")))
         << run.out;
     const long count = std::stol(frames[1].str());
     EXPECT_GT(count, 10);
     EXPECT_NEAR(std::stod(stats[2].str()), count * 0.04, 0.051);
     EXPECT_GE(std::stod(frames[2].str()), 2.0);
+}
+
+// A fixed frame time of a billion seconds is held to a quarter second:
+// a one-second run still ends, with its report, and says why its time is
+// not the one asked for.
+TEST(ProgramRunTest, AHugeFixedFrameTimeStillEndsTheRun) {
+    ShellFixture fixture;
+    const test::ProgramRun run = test::runBinary(
+        "/usr/bin/timeout",
+        "-k 5 120 '" + std::string(OVIRA_BINARY_PATH) + "' --headless --demo --duration 1 --sem-atualizar " +
+            fixture.dataArgs(),
+        "OVIRA_DT_FIXO=1e9");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("aviso: OVIRA_DT_FIXO 1e9 acima de 0.25 s; usando 0.25 s\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(hasLine(run.out, "STATS ")) << run.out;
+}
+
+// SIGTERM ends a run that has no end of its own within seconds, with its
+// report and a normal exit; a second signal is not needed.
+TEST(ProgramRunTest, SigtermEndsARunningProgram) {
+    ShellFixture fixture;
+    const test::ProgramRun run = test::runBinary(
+        "/usr/bin/timeout",
+        "--preserve-status -s TERM -k 20 4 '" + std::string(OVIRA_BINARY_PATH) + "' --headless --demo --sem-atualizar " +
+            fixture.dataArgs(),
+        "OVIRA_DT_FIXO=1e9");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "FRAMES ")) << run.out;
+    EXPECT_NE(run.err.find("ovira: parada pedida por sinal\n"), std::string::npos) << run.err;
+}
+
+// Leaving the game as a player does: Esc opens the game menu and its first
+// row, "Sair do jogo", sends the leave request; the server answers and
+// closes the connection, and the run ends at once with a normal exit, long
+// before the script's last wait.
+TEST(ProgramRunTest, LeavingTheGameFromTheWorldEndsTheRun) {
+    ShellFixture fixture;
+    const std::string trace = (fixture.dir.path() / "saida.json").string();
+    const test::ProgramRun run =
+        runShell("--headless --demo --sem-atualizar --duration 60 --trace '" + trace +
+                     "' --auto 'wait:0.5,tecla:esc,wait:0.2,click:320:71,wait:20' " + fixture.dataArgs(),
+                 "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("session ended"), std::string::npos) << run.err;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("\nSTATS .* phase=(\\S+) time=([0-9.]+)\n"))) << run.out;
+    EXPECT_EQ(stats[1].str(), "closed");
+    EXPECT_LT(std::stod(stats[2].str()), 5.0) << run.out;
+    const std::string sent = test::readFile(trace);
+    EXPECT_NE(sent.find("\"E c105f10200\""), std::string::npos) << "the leave request (kind 0) goes out: " << sent;
+    EXPECT_NE(sent.find("\"closed:eof\""), std::string::npos) << sent;
 }
 
 TEST(ProgramRunTest, HeadlessDrawAlwaysWritesShots) {
@@ -485,6 +548,34 @@ TEST(ProgramRunTest, LeavingTheWorldWritesTheTraceThenSavesAndLogsOut) {
     }
 }
 
+// The connect server names its game server by a host the client cannot
+// reach; the client goes to the connect server's own host, on the port
+// given, and plays.
+TEST(ProgramRunTest, TheGameServerIsReachedOnTheConnectServersHost) {
+    test::ScriptedServer server(31);
+    const ShellFixture fixture(server.clientKeys());
+    const uint16_t csPort = server.listenTcp(test::ServerRole::ConnectServer);
+    const uint16_t gsPort = server.listenTcp(test::ServerRole::GameServer);
+    ASSERT_NE(csPort, 0);
+    ASSERT_NE(gsPort, 0);
+    test::StandardScript script;
+    script.gameHost = "jogo.interno.invalid";
+    script.gamePort = gsPort;
+    test::installStandardScript(server, script);
+    std::atomic<bool> done{false};
+    test::ProgramRun run;
+    std::thread child([&] {
+        run = runShell("--headless --sem-atualizar --duration 3 --cs 127.0.0.1:" + std::to_string(csPort) +
+                           " --account conta --password segredo --char Arqueira " + fixture.dataArgs(),
+                       "OVIRA_DT_FIXO=0.04");
+        done = true;
+    });
+    while (!done) server.service(20);
+    child.join();
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(hasLine(run.out, "in world: ")) << run.out << run.err;
+}
+
 // The unattended registration against a loopback connect server that
 // refuses the account or never answers.
 TEST(ProgramRunTest, RegistrationRefusedOrUnanswered) {
@@ -604,6 +695,9 @@ TEST(ProgramRunTest, ActionScriptPlaysTheDemoWorld) {
             << step << "\n" << result[1].str();
     }
     EXPECT_TRUE(hasLine(run.out, "[auto] begin wait:1")) << run.out;
+    // The walk's note gives the tile it started from as two numbers.
+    EXPECT_TRUE(std::regex_search(result[1].str(), std::regex("\"note\":\"from 13[0-9],13[0-9] to 13[0-9],13[0-9] \\(wanted")))
+        << result[1].str();
     bool inventoryShot = false;
     for (const auto& entry : fs::directory_iterator(shots)) {
         const std::string name = entry.path().filename().string();
@@ -644,16 +738,22 @@ TEST(ProgramRunTest, ACastSkillShowsInTheReport) {
     EXPECT_GE(std::stoi(stats[2].str()), 1) << run.out;
 }
 
-// A count of the run report's STATS line after a demo run of a script; -1
-// when the line or the count is missing.
-int reportedCount(const ShellFixture& fixture, const std::string& script, const std::string& field) {
-    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --auto '" + script + "' " +
-                                              fixture.dataArgs(),
+// The run log of a demo run of a script.
+std::string loggedRun(const ShellFixture& fixture, const std::string& script) {
+    const std::string log = (fixture.dir.path() / "contagens.jsonl").string();
+    std::error_code ec;
+    fs::remove(log, ec);
+    const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --log '" + log +
+                                              "' --auto '" + script + "' " + fixture.dataArgs(),
                                           "OVIRA_DT_FIXO=0.1");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    std::smatch stats;
-    EXPECT_TRUE(std::regex_search(run.out, stats, std::regex("STATS .* " + field + "=(\\d+) "))) << run.out;
-    return stats.size() > 1 ? std::stoi(stats[1].str()) : -1;
+    return test::readFile(log);
+}
+
+// A count of the effects engine in the run log's last record after a demo
+// run of a script; -1 when the record or the count is missing.
+int reportedCount(const ShellFixture& fixture, const std::string& script, const std::string& field) {
+    return test::lastLoggedCount(loggedRun(fixture, script), field);
 }
 
 // A level up as the server announces it (head F3 05): level 101, 5 points,
@@ -689,17 +789,11 @@ TEST(ProgramRunTest, EffectsEndAfterTheirLife) {
         int live = -1, started = -1;
     };
     auto countsOf = [&](const std::string& script) {
-        const test::ProgramRun run = runShell("--headless --demo --sem-atualizar --duration 60 --auto '" + script +
-                                                  "' " + fixture.dataArgs(),
-                                              "OVIRA_DT_FIXO=0.1");
-        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        std::smatch stats;
+        const std::string log = loggedRun(fixture, script);
         Counts c;
-        if (std::regex_search(run.out, stats, std::regex("STATS .* effectsLive=(\\d+) effects=(\\d+) "))) {
-            c.live = std::stoi(stats[1].str());
-            c.started = std::stoi(stats[2].str());
-        }
-        EXPECT_GE(c.live, 0) << run.out;
+        c.live = test::lastLoggedCount(log, "effectsLive");
+        c.started = test::lastLoggedCount(log, "effects");
+        EXPECT_GE(c.live, 0) << log;
         return c;
     };
     const Counts soon = countsOf(std::string(kLevelUpStep) + ",wait:0.2");
@@ -1245,6 +1339,28 @@ TEST(FrameRules, WorldSyncFollowsMapAndRevision) {
     }
 }
 
+// The photo's chat line names the server: a run straight at a game server
+// names it by how it reached it; a connect server's list names it later.
+TEST(FrameRules, TheServerNameOfADirectRun) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{"--demo"}, "demo"},
+        {{"--demo", "--demo-cs"}, ""},
+        {{"--gs", "10.1.2.3:55901"}, "10.1.2.3:55901"},
+        {{"--cs", "h:44405"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"ovira", "--client-data", "/d"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        LaunchOptions options;
+        parseCommandLineWithBase(static_cast<int>(argv.size()), argv.data(), options, "");
+        EXPECT_EQ(directServerName(options), c.name) << c.args[0];
+    }
+}
+
 TEST(FrameRules, SceneBeforeTheWorld) {
     struct Case {
         int state;
@@ -1253,6 +1369,15 @@ TEST(FrameRules, SceneBeforeTheWorld) {
                  {6, PreWorldScene::CharacterSelect},  {7, PreWorldScene::CharacterSelect}, {8, PreWorldScene::Empty},
                  {9, PreWorldScene::Login}, {10, PreWorldScene::Login}};
     for (const Case& c : cases) EXPECT_EQ(preWorldScene(c.state), c.scene) << c.state;
+    // The empty scene's camera: pitch -45 and yaw 41, the rest the camera's own.
+    const gfx::Camera camera = preWorldCamera();
+    EXPECT_EQ(camera.pitch, -45.0f);
+    EXPECT_EQ(camera.yaw, 41.0f);
+    EXPECT_EQ(camera.target, (gfx::V3{13000, 13400, 165}));
+    EXPECT_EQ(camera.distance, 1720.0f);
+    EXPECT_EQ(camera.fov, 30.0f);
+    EXPECT_EQ(camera.nearPlane, 100.0f);
+    EXPECT_EQ(camera.farPlane, 20000.0f);
 }
 
 }  // namespace

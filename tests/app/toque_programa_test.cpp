@@ -96,17 +96,18 @@ struct TouchDevicesRig {
 
 // Placing the controls on a 1080x2400 screen: mirrored for left hands the
 // button at 0.85 lands at 0.15 and the left edge is no longer kept for the
-// joystick; without touch the interface gets no touch sizing at all.
+// joystick; the density comes from the short side (1080 / 411 dp); without
+// touch the interface gets no touch sizing at all.
 TEST(TouchShellPlacement, LeftHandsMirrorTheButtonsAndFreeTheLeftEdge) {
     struct Case {
         bool touch, leftHanded;
         float buttonX, leftReserve, density;
         const char* printed;
     };
-    const char* line = "toque: 1080x2400, 5.84 px/dp (EscalaUi 1.00), margens 0 0 0 0\n";
+    const char* line = "toque: 1080x2400, 2.63 px/dp (EscalaUi 1.00), margens 0 0 0 0\n";
     const Case cases[] = {
-        {true, false, 918, 408, 2400.0f / 411, line},
-        {true, true, 162, 0, 2400.0f / 411, line},
+        {true, false, 918, 408, 1080.0f / 411, line},
+        {true, true, 162, 0, 1080.0f / 411, line},
         {false, false, 918, 0, 0, ""},
     };
     for (const Case& c : cases) {

@@ -276,6 +276,23 @@ TEST(AudioDevice, TheDeviceStaysOpenUntilTheLoaderHasStopped) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+// An effect asked for while the loader has the same name in hand (queued
+// the moment the loop asked for it, or decoding) waits for that decode
+// and plays: it is not dropped, and the sound is decoded once.
+TEST(AudioPlay, AnEffectTheLoaderHasInHandStillPlays) {
+    AudioRig rig;
+    ASSERT_TRUE(rig.opened);
+    rig.write("Music/tema.mp3", ovira::test::silentMpeg2Frames(40));
+    rig.audio.setMusic("Music/tema.mp3");
+    rig.audio.play("Music/tema.mp3", 1.0f, 0.0f);
+    rig.audio.finishLoads();
+    ASSERT_EQ(rig.audio.voices.size(), 2u);
+    int effects = 0;
+    for (const Audio::Voice& voice : rig.audio.voices) effects += voice.channel == Audio::kEffect ? 1 : 0;
+    EXPECT_EQ(effects, 1);
+    EXPECT_EQ(rig.audio.voices[0].sound, rig.audio.voices[1].sound) << "decoded once";
+}
+
 TEST(AudioStop, NamesAndVoices) {
     AudioRig rig;
     ASSERT_TRUE(rig.opened);

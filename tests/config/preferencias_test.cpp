@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/processos_filhos.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,7 +20,8 @@ using ovira::test::readFile;
 using ovira::test::TempDir;
 namespace fs = std::filesystem;
 
-// Every file in the folder, to see that no temporary file is left behind.
+// Every file in the folder, to see that no temporary file is left behind
+// (the lock file of the read-modify-replace stays, as the registry's does).
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -80,7 +84,7 @@ TEST(IniStore, ExactBytesAfterSeveralWrites) {
     EXPECT_EQ(readFile(path), "FrameRate=-60\r\nLargura=1600\r\nCacaAlcance=6\r\nAltura=768\r\n");
     EXPECT_EQ(store.getInt("Altura"), 768);
     EXPECT_EQ(store.getString("CacaAlcance"), std::string("6"));
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"ovira-config.ini"});
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"ovira-config.ini", "ovira-config.ini.lock"}));
 }
 
 TEST(IniStore, OtherLinesSurviveInOrder) {
@@ -142,7 +146,7 @@ TEST(IniStore, FailedWritesLeaveTheOldFile) {
     EXPECT_FALSE(fs::exists(dir.path() / "falta"));
 
     EXPECT_EQ(readFile(file), original);
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"c.ini", "pasta.ini"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"c.ini", "pasta.ini", "pasta.ini.lock"}));
 }
 
 TEST(IniStore, FullDiskLeavesTheOldFile) {
@@ -168,7 +172,7 @@ TEST(IniStore, FullDiskLeavesTheOldFile) {
     EXPECT_FALSE(setInt);
     EXPECT_FALSE(setString);
     EXPECT_EQ(readFile(file), original);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"c.ini"});
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"c.ini", "c.ini.lock"}));
     EXPECT_TRUE(store.setInt("Largura", 1280));
 }
 
@@ -184,6 +188,55 @@ TEST(IniStore, KeepsPermissionsAndFollowsLinks) {
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Two programs on one settings file, each writing its own keys one at a
+// time: every key of both is there at the end.
+TEST(IniStore, WritersInTwoProcessesLoseNothing) {
+    TempDir dir;
+    const std::string path = (dir.path() / "comum.ini").string();
+    constexpr int kWrites = 60;
+    EXPECT_TRUE(ovira::test::runInChildren({"A", "B"}, [&](const std::string& prefix) {
+        prefs::IniStore store(path);
+        bool ok = true;
+        for (int i = 0; i < kWrites; ++i) ok = store.setInt(prefix + std::to_string(i), i) && ok;
+        return ok;
+    }));
+    prefs::IniStore store(path);
+    for (const char* prefix : {"A", "B"}) {
+        for (int i = 0; i < kWrites; ++i) EXPECT_EQ(store.getInt(prefix + std::to_string(i)), i) << prefix << i;
+    }
+}
+
+// The temporary files a killed writer left beside the store go when the
+// store opens at the next start; those of a living process, and files that
+// only look alike, stay.
+TEST(IniStore, TheNextStartClearsAbandonedTemporaryFiles) {
+    TempDir dir;
+    const fs::path file = dir.write("c.ini", "A=1\n");
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string deadPid = std::to_string(dead);
+    const std::string ownPid = std::to_string(::getpid());
+    for (const std::string& name : {"c.ini.tmp." + deadPid + ".0", "c.ini.tmp." + deadPid + ".17",
+                                    "c.ini.tmp." + ownPid + ".3", std::string("c.ini.tmp.1.0"), std::string("c.ini.tmp.x.0"),
+                                    "c.ini.tmp." + deadPid, "outro.ini.tmp." + deadPid + ".0"}) {
+        dir.write(name, "meio escrito");
+    }
+    const auto store = makePrefsStore(1, file.string(), "");
+    std::vector<std::string> kept = {"c.ini",         "c.ini.lock",    "c.ini.tmp." + deadPid,
+                                     "c.ini.tmp." + ownPid + ".3", "c.ini.tmp.1.0", "c.ini.tmp.x.0",
+                                     "outro.ini.tmp." + deadPid + ".0"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(filesIn(dir.path()), kept);
+    EXPECT_EQ(readFile(file), "A=1\n");
+    // Nothing left to clear: no lock file is made for it.
+    TempDir clean;
+    const fs::path other = clean.write("d.ini", "");
+    makePrefsStore(1, other.string(), "");
+    EXPECT_EQ(filesIn(clean.path()), std::vector<std::string>{"d.ini"});
 }
 
 TEST(MemoryStore, IntegersAndTextsAreApart) {

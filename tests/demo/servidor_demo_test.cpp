@@ -117,6 +117,29 @@ TEST(DemoServerTest, AnswerOfEachRequestKind) {
     }
 }
 
+// A leave of the game is answered and then the server hangs up, as a game
+// server does; going back to the character or server list keeps the line.
+TEST(DemoServerTest, ALeaveIsAnsweredAndTheConnectionCloses) {
+    struct Case {
+        uint8_t kind;
+        const char* answer;
+        bool closed;
+    };
+    const Case cases[] = {{0, "C1 05 F1 02 00", true}, {1, "C1 05 F1 02 01", false}, {2, "C1 05 F1 02 02", false}};
+    for (const Case& c : cases) {
+        Demo demo;
+        demo.server.handle(ovira::proto::buildLogout(c.kind).bytes);
+        EXPECT_FALSE(demo.socket->isClosed()) << "the answer is read first";
+        EXPECT_EQ(demo.drain(), std::vector<std::string>{c.answer}) << int(c.kind);
+        EXPECT_EQ(demo.socket->isClosed(), c.closed) << int(c.kind);
+        // A new connection is open again.
+        demo.socket->connect("h", 1, 0);
+        EXPECT_FALSE(demo.socket->isClosed());
+        demo.drain();
+        EXPECT_FALSE(demo.socket->isClosed()) << int(c.kind);
+    }
+}
+
 TEST(DemoServerTest, TheMapCommandWarpsTheHeroAndOtherLinesAreEchoed) {
     struct Case {
         const char* line;

@@ -58,7 +58,7 @@ TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
                      "--log '" + (shots / "diario.jsonl").string() + "' --demo-monsters 0 --demo-equip " +
                          run.equipment + " --auto 'wait:1,shot:antes,golpe,wait:0.7,shot:depois'");
         results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
         }));
     }
     for (size_t i = 0; i < results.size(); ++i) {

@@ -49,17 +49,19 @@ long reported(const std::string& out, const std::string& name) {
 }
 
 // Runs the demo with one monster of the class, two tiles from the hero, and
-// the script; the shots go to a folder of the run's name.
+// the script; the shots and the run log ("diario.jsonl") go to a folder of
+// the run's name.
 test::ProgramRun runWithMonster(const test::TempDir& root, int monsterClass, const std::string& name,
                                 const std::string& script, fs::path& shots) {
     shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
     std::error_code ec;
     fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
     const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --no-ui "
                              "--demo-class " + std::to_string(monsterClass) +
                              " --demo-monsters 1 --demo-npcs 0 --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
-                             "' --auto '" + script + "'";
+                             "' --log '" + (shots / "diario.jsonl").string() + "' --auto '" + script + "'";
     return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
 }
 
@@ -91,7 +93,7 @@ TEST(MonsterAttackDemo, TheMonsterThrowsFireAtTheHeroAndTheHeroFlinches) {
     EXPECT_EQ(pixelsWhere(before, attackFire), 0);
     EXPECT_GT(pixelsWhere(attack, attackFire), 500);
     // The bolts of every step went into the joint list.
-    EXPECT_GT(reported(run.out, "joints"), 20) << run.out;
+    EXPECT_GT(test::lastLoggedCount(test::readFile(shots / "diario.jsonl"), "joints"), 20) << run.out;
 
     // The hero (in the upper middle of the picture) flinches at the blow:
     // far more of it changes than in the calm tenth of a second before.

@@ -68,13 +68,13 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
         return test::runBinary(OVIRA_BINARY_PATH,
                                common + "--demo-monsters 0 --shots '" + shots.string() + "' --log '" +
                                    (shots / "diario.jsonl").string() + "' --auto '" + arrivals + "'",
-                               "OVIRA_DT_FIXO=0.1");
+                               "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     });
     const test::ProgramRun deathRun = test::runBinary(
         OVIRA_BINARY_PATH,
         common + "--demo-monsters 1 --demo-class 37 --shots '" + deathShots.string() + "' --log '" +
             (deathShots / "diario.jsonl").string() + "' --auto '" + death + "'",
-        "OVIRA_DT_FIXO=0.1");
+        "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     const test::ProgramRun run = arrivalRun.get();
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_EQ(deathRun.exitCode, 0) << deathRun.out << deathRun.err;

@@ -1137,7 +1137,7 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     const test::ProgramRun first = test::runBinary(
         OVIRA_BINARY_PATH, common + " --duration 300 --trace '" + trace.string() + "' --auto '" + script + "'");
     expectScriptOk(script, first);
-    EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("missing:"), std::string::npos) << first.out;
     // The hunt tab's second row switches the hunt's potion on, and only that
@@ -1191,7 +1191,9 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     EXPECT_NE(kept.find("FrameRate=120"), std::string::npos) << kept;
     EXPECT_NE(kept.find("VolumeLevel=6"), std::string::npos) << kept;
     const test::ProgramRun second = test::runBinary(OVIRA_BINARY_PATH, common + " --duration 2");
-    EXPECT_NE(second.out.find("cap=120 vsync=1 interp=1 volume=6"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("cap=120 vsync=1 interp=1\n"), std::string::npos) << second.out;
+    // The second run took the volume the first kept, and keeps it again.
+    EXPECT_NE(test::readFile(ini).find("VolumeLevel=6"), std::string::npos) << test::readFile(ini);
     EXPECT_NE(second.out.find("pocao 1"), std::string::npos) << second.out;
 }
 
@@ -1290,15 +1292,16 @@ TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "raio";
     std::error_code ec;
     fs::remove_all(shots, ec);
+    fs::create_directories(shots, ec);
     const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
                              "--demo-skills 3 --client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
+                             "' --log '" + (shots / "diario.jsonl").string() +
                              "' --auto 'skill:0,wait:0.2,shot:raio'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    std::smatch stats;
-    ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* joints=(\\d+) "))) << result.out;
-    EXPECT_GE(std::stoi(stats[1].str()), 2) << "the beam should start its two joints; the report:\n" << result.out;
+    const std::string log = test::readFile(shots / "diario.jsonl");
+    EXPECT_GE(test::lastLoggedCount(log, "joints"), 2) << "the beam should start its two joints; the log:\n" << log;
     EXPECT_FALSE(checkedShot(shots, "raio").empty()) << result.out;
 }
 
@@ -1316,7 +1319,8 @@ TEST_F(DemoNoConteudo, TheHerosClassSkillsEachShowTheirEffect) {
         "skill:6,wait:2,shot:antes43,skill:7,wait:0.3,shot:s43a,wait:0.2,shot:s43b,wait:0.2,shot:s43c,wait:1";
     const std::string args = demoArgs(root->path(), shots) +
                              " --headless --draw-always --size 640x480 --duration 60 "
-                             "--demo-skills 19,20,21,22,23,41,42,43 --auto '" + script + "'";
+                             "--demo-skills 19,20,21,22,23,41,42,43 --log '" + (shots / "diario.jsonl").string() +
+                             "' --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
     expectScriptOk(script, result);
     // The hero stands at (320, 165).
@@ -1334,10 +1338,9 @@ TEST_F(DemoNoConteudo, TheHerosClassSkillsEachShowTheirEffect) {
         }
         EXPECT_GT(lit, 0.01) << "skill " << skill << " should light the ground at the hero";
     }
-    std::smatch stats;
-    ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* effects=(\\d+) "))) << result.out;
     // One each for the first two, two a step for the charge's steps 6 to 12.
-    EXPECT_GE(std::stoi(stats[1].str()), 16) << result.out;
+    const std::string log = test::readFile(shots / "diario.jsonl");
+    EXPECT_GE(test::lastLoggedCount(log, "effects"), 16) << log;
 }
 
 // A monster's skill shown by joints (the sample set's unit 7): a storm of
@@ -1349,8 +1352,8 @@ TEST_F(DemoNoConteudo, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
     const fs::path shots = freshShots("juntas");
     const char* script = "wait:1,shot:antes,mskill:3:7,wait:0.4,shot:tempestade,wait:0.8,shot:raio";
     const std::string args = demoArgs(root->path(), shots) +
-                             " --headless --draw-always --size 640x480 --demo-ext 2000 --duration 60 --auto '" +
-                             script + "'";
+                             " --headless --draw-always --size 640x480 --demo-ext 2000 --duration 60 --log '" +
+                             (shots / "diario.jsonl").string() + "' --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
     expectScriptOk(script, result);
     const fs::path before = checkedShot(shots, "antes");
@@ -1377,9 +1380,8 @@ TEST_F(DemoNoConteudo, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
     // frame's lights are the step's own), too short for a shot to catch
     // reliably: the bolt's burst is held by the joint rules' own tests.
     EXPECT_LT(shareOf(raio, aroundHero, fire), 0.1) << bolt << ": the storm is over";
-    std::smatch stats;
-    ASSERT_TRUE(std::regex_search(result.out, stats, std::regex("STATS .* joints=(\\d+) "))) << result.out;
-    EXPECT_EQ(std::stoi(stats[1].str()), 2) << "the storm and the bolt; the report:\n" << result.out;
+    const std::string log = test::readFile(shots / "diario.jsonl");
+    EXPECT_EQ(test::lastLoggedCount(log, "joints"), 2) << "the storm and the bolt; the log:\n" << log;
 }
 
 // ---- The hero's item windows, played on the set ----

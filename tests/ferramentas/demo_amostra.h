@@ -146,6 +146,13 @@ inline int changedPixelsIn(const RunShot& a, const RunShot& b, int x0, int y0, i
     return n;
 }
 
+// How often a text occurs in a run's output.
+inline size_t countOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++count;
+    return count;
+}
+
 // Upper-case hex of the bytes, as the "pkt" and "srv" steps take them.
 inline std::string hexOf(const std::string& bytes) {
     static const char* digits = "0123456789ABCDEF";

@@ -43,7 +43,7 @@ std::future<test::ProgramRun> startRun(const fs::path& root, const std::string& 
                              (root / "Data").string() + "' --tables '" + tables + "' --shots '" + folder.string() +
                              "' --log '" + (folder / "diario.jsonl").string() + "' " + args;
     return std::async(std::launch::async, [line] {
-        return test::runBinary(OVIRA_BINARY_PATH, line, "OVIRA_DT_FIXO=0.1");
+        return test::runBinary(OVIRA_BINARY_PATH, line, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     });
 }
 

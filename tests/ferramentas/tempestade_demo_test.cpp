@@ -56,7 +56,7 @@ TEST_F(StormDemo, RainSparksLightningAndTheColossusPassesOnTheKeep) {
                                  "--no-ui --demo-npcs 0 " + data + r.options + " --shots '" + shots.string() +
                                  "' --log '" + (shots / "diario.jsonl").string() + "' --auto '" + r.script + "'";
         results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
         }));
     }
     std::vector<test::ProgramRun> done;

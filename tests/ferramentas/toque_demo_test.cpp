@@ -28,10 +28,10 @@ class TouchOnSampleSet : public test::SampleSetSuite {
 protected:
     static void SetUpTestSuite() {
         SampleSetSuite::SetUpTestSuite();
-        // Fourteen destinations that a new hero may all take: more than the
-        // list shows at once, so that it scrolls.
+        // Thirty destinations that a new hero may all take: more than twice
+        // what the list shows at once, so that it scrolls far.
         std::ofstream moves(root->path() / "tabelas" / "movereq-y14.txt");
-        for (int i = 1; i <= 14; ++i) moves << i << " \"Destino" << i << "\" \"Destino " << i << "\" 0 1 0\n";
+        for (int i = 1; i <= 30; ++i) moves << i << " \"Destino" << i << "\" \"Destino " << i << "\" 0 1 0\n";
     }
 
     static fs::path shotsOf(const std::string& name) { return fs::path(OVIRA_TEST_OUTPUT_DIR) / "toque" / name; }
@@ -49,11 +49,7 @@ protected:
     }
 };
 
-size_t countOf(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++count;
-    return count;
-}
+using test::countOf;
 
 int statsField(const std::string& out, const std::string& field) {
     std::smatch m;
@@ -100,24 +96,25 @@ double meanBrightness(const test::RunShot& image, int cx, int cy, int half) {
 bool knob(const uint8_t* c) { return c[0] > 120 && c[2] > 120 && c[1] < c[0] - 60 && c[1] < c[2] - 60; }
 bool coin(const uint8_t* c) { return c[2] > 100 && c[2] > c[0] + 50 && c[1] > c[0]; }
 
-// At 1080x2400 a dp is 2400 / 411 = 5.84 pixels. The fixed joystick (70 dp,
-// 409 px) sits one radius in from the left edge at 66% down, (409, 1584);
-// its knob (0.4 of the radius) goes 245 px to the right when held there.
-// The potion panel of Q opens under its button, pinned 8 px from the left
-// edge: its first cell (56 dp) is centred at (335, 1777).
+// At 1080x2400 a dp is 1080 / 411 = 2.63 pixels (the short side). The
+// fixed joystick (70 dp, 184 px) sits one radius in from the left edge at
+// 66% down, (184, 1584); its knob (0.4 of the radius) goes 110 px to the
+// right when held there. The potion panel of Q (button centre y 1128) opens
+// a cell (56 dp, 147 px) under it, pinned 8 px from the left edge: its first
+// cell is centred at (155, 1496).
 TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     std::future<test::ProgramRun> started = start(
         "combate",
         "wait:1,shot:hud,"
-        "dedo:desce:1:409:1584,dedo:move:1:809:1584,wait:1.2,shot:joystick,dedo:sobe:1:809:1584,wait:0.3,"
+        "dedo:desce:1:184:1584,dedo:move:1:584:1584,wait:1.2,shot:joystick,dedo:sobe:1:584:1584,wait:0.3,"
         "dedo:desce:2:@ataque:0,wait:1.5,dedo:sobe:2:@ataque:0,wait:0.5,"
         "dedo:desce:3:@pocaoQ:0,wait:1,dedo:sobe:3:@pocaoQ:0,wait:0.2,shot:pocoes,"
-        "dedo:desce:4:335:1777,dedo:sobe:4:335:1777,wait:0.3,"
+        "dedo:desce:4:155:1496,dedo:sobe:4:155:1496,wait:0.3,"
         "dedo:desce:5:@pocaoQ:0,dedo:sobe:5:@pocaoQ:0,valor:vida:2150:3");
     const test::ProgramRun run = started.get();
     EXPECT_EQ(failedSteps(run.out), "") << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(countOf(run.out, "toque: 1080x2400, 5.84 px/dp (EscalaUi 1.00), margens 0 0 0 0"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "toque: 1080x2400, 2.63 px/dp (EscalaUi 1.00), margens 0 0 0 0"), 1u) << run.out;
     EXPECT_GT(statsField(run.out, "moves"), 0) << run.out;
     EXPECT_GT(statsField(run.out, "attacks"), 0) << run.out;
     EXPECT_EQ(countOf(run.out, "repetir: segura ataque (toque)"), 1u) << run.out;
@@ -132,17 +129,18 @@ TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     ASSERT_EQ(hud.width, 1080) << shots;
     ASSERT_EQ(hud.height, 2400) << shots;
     // The knob rests in the joystick's centre, then follows the finger right.
-    EXPECT_GT(pixelsNear(hud, 409, 1584, 60, knob), 2000);
-    EXPECT_LT(pixelsNear(hud, 409 + 245, 1584, 60, knob), 200);
-    EXPECT_GT(pixelsNear(walking, 409 + 245, 1584, 60, knob), 2000);
-    EXPECT_LT(pixelsNear(walking, 409, 1584, 60, knob), 200);
-    // The coin of the skill key "1" (arc button at 195 degrees: 863, 1925;
-    // radius 27 dp) sits at its lower right.
-    EXPECT_GT(pixelsNear(hud, 863 + 104, 1925 + 104, 30, coin), 300);
-    // The potion panel's first cell covers the joystick's lower half.
+    EXPECT_GT(pixelsNear(hud, 184, 1584, 30, knob), 1000);
+    EXPECT_LT(pixelsNear(hud, 184 + 110, 1584, 30, knob), 100);
+    EXPECT_GT(pixelsNear(walking, 184 + 110, 1584, 30, knob), 1000);
+    EXPECT_LT(pixelsNear(walking, 184, 1584, 30, knob), 100);
+    // The coin of the skill key "1" (its button centred at 597, 1844, radius
+    // 27 dp = 71 px) sits at its lower right.
+    EXPECT_GT(pixelsNear(hud, 597 + 47, 1844 + 47, 20, coin), 300);
+    // The potion panel, dimming the screen around it, covers the picture
+    // between its cell and the joystick.
     ASSERT_EQ(panel.width, 1080);
     int changed = 0;
-    for (int y = 1650; y < 1900; y += 5) {
+    for (int y = 1300; y < 1650; y += 5) {
         for (int x = 200; x < 460; x += 5) {
             const size_t i = static_cast<size_t>((y * 1080 + x) * 4);
             if (std::abs(panel.rgba[i] - walking.rgba[i]) + std::abs(panel.rgba[i + 1] - walking.rgba[i + 1]) > 40) {
@@ -168,28 +166,28 @@ TEST_F(TouchOnSampleSet, ATapOnAGroundItemsNamePicksItUp) {
 }
 
 // The menu row opens the teleport list and the skill picker. The list
-// (56 dp rows, 327 px) starts at y 643: dragged up by 1000 px it chooses
-// nothing, and a tap at y 700 then picks row (700 - 643 + 1000) / 327 = 3,
-// the fourth destination. In the picker (48 dp units) the key "3" is the
-// third choice at (544, 1144) and the hero's one skill at (259, 1494).
+// (56 dp rows, 147 px) starts at y 355: dragged up by 1050 px it chooses
+// nothing, and a tap at y 700 then picks row (700 - 355 + 1050) / 147 = 9,
+// the tenth destination. In the picker (48 dp units) the key "3" is the
+// third choice at (544, 1175) and the hero's one skill at (259, 1332).
 TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     std::future<test::ProgramRun> started = start(
         "listas",
         "wait:1,dedo:desce:1:@menu:0,dedo:sobe:1:@menu:0,wait:0.2,"
         "dedo:desce:2:@teleporteMenu:0,dedo:sobe:2:@teleporteMenu:0,wait:0.2,"
-        "dedo:desce:3:540:1800,dedo:move:3:540:1300,dedo:move:3:540:800,dedo:sobe:3:540:800,wait:0.2,shot:lista,"
+        "dedo:desce:3:540:1800,dedo:move:3:540:1300,dedo:move:3:540:750,dedo:sobe:3:540:750,wait:0.2,shot:lista,"
         "dedo:desce:4:540:700,dedo:sobe:4:540:700,wait:0.5,"
         "dedo:desce:5:@menu:0,dedo:sobe:5:@menu:0,wait:0.2,"
         "dedo:desce:6:@seletor:0,dedo:sobe:6:@seletor:0,wait:0.2,"
-        "dedo:desce:7:544:1144,dedo:sobe:7:544:1144,dedo:desce:8:259:1494,dedo:sobe:8:259:1494,wait:0.2,"
+        "dedo:desce:7:544:1175,dedo:sobe:7:544:1175,dedo:desce:8:259:1332,dedo:sobe:8:259:1332,wait:0.2,"
         "shot:skills,dedo:desce:9:100:100,dedo:sobe:9:100:100,wait:0.3,"
         "dedo:desce:10:@usar3:0,dedo:sobe:10:@usar3:0,wait:0.5",
         "--demo-skills 41");
     const test::ProgramRun run = started.get();
     EXPECT_EQ(failedSteps(run.out), "") << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(countOf(run.out, "teleporte: lista com 14 destinos"), 1u) << run.out;
-    EXPECT_EQ(countOf(run.out, "teleporte: Destino4\n"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: lista com 30 destinos"), 1u) << run.out;
+    EXPECT_EQ(countOf(run.out, "teleporte: Destino10\n"), 1u) << run.out;
     EXPECT_EQ(countOf(run.out, "teleporte: Destino"), 1u) << run.out;
     EXPECT_EQ(countOf(run.out, "toque: escolha de skills com 1 skills"), 1u) << run.out;
     EXPECT_EQ(countOf(run.out, "toque: skill 0 na tecla 3"), 1u) << run.out;
@@ -201,12 +199,12 @@ TEST_F(TouchOnSampleSet, TheTeleportListScrollsAndTheSkillPickerBindsAKey) {
     const test::RunShot picker = test::runShot(shots, "skills");
     ASSERT_EQ(list.width, 1080) << shots;
     ASSERT_EQ(picker.width, 1080) << shots;
-    // Scrolled by 1000 px the fifth row is the first whole one, at y 951;
+    // Scrolled by 1050 px the ninth row is the first whole one, at y 483;
     // the rows above it are not drawn, so the list's top shows the dimmed
     // backdrop, darker than a row's face.
-    EXPECT_GT(meanBrightness(list, 300, 951 + 160, 40), meanBrightness(list, 300, 800, 40) + 15);
+    EXPECT_GT(meanBrightness(list, 300, 483 + 71, 40), meanBrightness(list, 300, 419, 40) + 15);
     // After "3" took the skill the fourth key is selected: its cell is lit.
-    EXPECT_GT(meanBrightness(picker, 714, 1144, 40), meanBrightness(picker, 205, 1144, 40) + 30);
+    EXPECT_GT(meanBrightness(picker, 714, 1175, 40), meanBrightness(picker, 205, 1175, 40) + 30);
 }
 
 }  // namespace

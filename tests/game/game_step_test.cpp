@@ -155,6 +155,26 @@ TEST(GameStep, FrameTimeTable) {
     }
 }
 
+// However long a frame is, it runs at most 25 steps and its clock goes on
+// by no more than their time: a frame time of 1e9 s still ends.
+TEST(GameStep, AFrameRunsAtMostAStepBound) {
+    struct Case {
+        double dt;
+        uint64_t steps;
+    };
+    const Case cases[] = {{0.3, 7}, {0.98, 24}, {1.5, 25}, {1e9, 25}, {1e300, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        GameRig rig;
+        const uint64_t steps = rig.game.stepCount;
+        const double frameClock = rig.game.frameClock;
+        rig.game.update(c.dt);
+        EXPECT_EQ(rig.game.stepCount - steps, c.steps);
+        EXPECT_LT(rig.game.stepAccumulator, 0.04);
+        EXPECT_LE(rig.game.frameClock - frameClock, 1.02 + 1e-9);
+    }
+}
+
 TEST(GameStep, StepTimeAndInputHookSeeTheMomentEachStepStandsFor) {
     GameRig rig;
     std::vector<double> seen;

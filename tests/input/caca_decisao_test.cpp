@@ -381,6 +381,32 @@ TEST(HuntDecision, AnIdleHeroWalksBackAfterTheWaitAndAgainEveryWait) {
     EXPECT_EQ(decideHunt(state, view), HuntAction{});
 }
 
+// Switched on before the world (the account screens know no hero), the
+// hunt takes its home from the first look at the world: it never walks the
+// hero back to tile 0, 0.
+TEST(HuntDecision, SwitchedOnBeforeTheWorldItsHomeIsWhereTheHeroFirstStands) {
+    HuntState state;
+    HuntView outside;
+    outside.now = 1;
+    setHuntEnabled(state, true, outside);
+    EXPECT_EQ(state.startX, -1);
+    EXPECT_EQ(state.startY, -1);
+    HuntView view = world(0);
+    view.heroX = 140;
+    view.heroY = 150;
+    EXPECT_EQ(decideHunt(state, view), HuntAction{});
+    EXPECT_EQ(state.startX, 140);
+    EXPECT_EQ(state.startY, 150);
+    view.heroX = 146;
+    view.now = 30;
+    HuntAction back = act(HuntAction::WalkBack);
+    back.x = 140;
+    back.y = 150;
+    EXPECT_EQ(decideHunt(state, view), HuntAction{});
+    view.now = 40;
+    EXPECT_EQ(decideHunt(state, view), back);
+}
+
 TEST(HuntDecision, TheContextButtonPrefersANearItemToANpc) {
     HuntView view = world();
     HuntViewActor npc;

@@ -53,10 +53,12 @@ void PrintTo(const Seen& s, std::ostream* os) {
         << " delta " << s.delta << "}";
 }
 
-TEST(TouchPlacementTest, ScaleComesFromTheHeightAndTheInterfaceScale) {
-    EXPECT_NEAR(touchScaleFor(2400, 1.0f), 5.84f, 0.005f);
-    EXPECT_NEAR(touchScaleFor(1080, 1.0f), 2.63f, 0.005f);
-    EXPECT_NEAR(touchScaleFor(0, 2.0f), 2.0f / 411.0f, 1e-6f);
+// The short side is 411 dp: a phone's controls have one size held either way.
+TEST(TouchPlacementTest, ScaleComesFromTheShortSideAndTheInterfaceScale) {
+    EXPECT_NEAR(touchScaleFor(2400, 1080, 1.0f), 2.63f, 0.005f);
+    EXPECT_NEAR(touchScaleFor(1080, 2400, 1.0f), 2.63f, 0.005f);
+    EXPECT_NEAR(touchScaleFor(1280, 720, 1.5f), 2.63f, 0.005f);
+    EXPECT_NEAR(touchScaleFor(0, 0, 2.0f), 2.0f / 411.0f, 1e-6f);
 }
 
 TEST(TouchPlacementTest, PlacesButtonsInTheUsableAreaWithFloors) {

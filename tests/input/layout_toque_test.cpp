@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "input/controles_toque.h"
 #include "support/temp_dir.h"
 
 namespace ovira::client {
@@ -148,8 +151,64 @@ TEST(TouchLayoutBuiltIn, ArcLayoutAroundTheAttackButton) {
     EXPECT_EQ(master.label, "Master");
     EXPECT_NEAR(master.x, 0.11f + 0.07f * 6, 1e-6);
     EXPECT_NEAR(master.y, 0.25f, 1e-6);
-    // An aspect of 0.4 stands for 20/9.
-    EXPECT_EQ(attackTouchLayout(0.4f), attackTouchLayout(20.0f / 9.0f));
+}
+
+// Placed on phones held either way, and on a tall phone of another shape,
+// no two buttons touch and none touches the joystick or leaves the screen,
+// also with the menu row open; "auto" and "teleporte" are never shown
+// together.
+TEST(TouchLayoutBuiltIn, TheArcLayoutsButtonsKeepApartOnWideAndTallScreens) {
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{2400, 1080}, {1280, 720}, {1920, 1080}, {1080, 2400}, {720, 1280}, {1440, 3200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        TouchPlacement placement;
+        placement.width = c.width;
+        placement.height = c.height;
+        placement.scale = touchScaleFor(c.width, c.height, 1.0f);
+        TouchControls controls;
+        const TouchLayout layout =
+            attackTouchLayout(static_cast<float>(c.width) / static_cast<float>(c.height));
+        controls.setLayout(layout, placement);
+        std::vector<std::pair<std::string, TouchCircle>> circles{{"joystick", controls.joystickPlacement()}};
+        for (size_t i = 0; i < layout.buttons.size(); ++i) {
+            if (layout.buttons[i].id == "teleporte") continue;  // shares the place of "auto"
+            circles.emplace_back(layout.buttons[i].id, controls.buttonRect(static_cast<int>(i)));
+        }
+        for (size_t i = 0; i < circles.size(); ++i) {
+            const TouchCircle& a = circles[i].second;
+            EXPECT_GE(a.x - a.radius, -0.5f) << circles[i].first;
+            EXPECT_LE(a.x + a.radius, c.width + 0.5f) << circles[i].first;
+            EXPECT_GE(a.y - a.radius, -0.5f) << circles[i].first;
+            EXPECT_LE(a.y + a.radius, c.height + 0.5f) << circles[i].first;
+            for (size_t k = i + 1; k < circles.size(); ++k) {
+                const TouchCircle& b = circles[k].second;
+                EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), a.radius + b.radius)
+                    << circles[i].first << " and " << circles[k].first;
+            }
+        }
+    }
+}
+
+// On a tall screen the cluster keeps its size: the attack button stands
+// 0.215 of the width from the right edge and the arc is round in pixels.
+TEST(TouchLayoutBuiltIn, ATallScreensArcIsRound) {
+    const float aspect = 1080.0f / 2400.0f;
+    const TouchLayout layout = attackTouchLayout(aspect);
+    const float a = 1 - 0.215f;
+    EXPECT_NEAR(layout.buttons[1].x, a, 1e-6);
+    EXPECT_NEAR(layout.buttons[1].y, 0.74f, 1e-6);
+    for (int i = 0; i < 5; ++i) {
+        const TouchButton& slot = layout.buttons[static_cast<size_t>(2 + i)];
+        const double dx = (slot.x - a) * 1080, dy = (slot.y - 0.74f) * 2400;
+        EXPECT_NEAR(std::hypot(dx, dy), 0.24 * 1080, 0.5) << i;
+    }
+    // The menu rows hold five buttons each, 0.07 x 20/9 of the width apart.
+    EXPECT_NEAR(layout.buttons[15].x - layout.buttons[14].x, 0.07f * 20 / 9, 1e-5);
+    EXPECT_NEAR(layout.buttons[19].x, layout.buttons[14].x, 1e-6);
+    EXPECT_GT(layout.buttons[19].y, layout.buttons[18].y);
 }
 
 TEST(TouchLayoutBuiltIn, MirrorTwiceGivesTheLayoutBack) {
@@ -181,12 +240,14 @@ TEST(TouchLayoutFile, TheFileDecidesWhenItExists) {
     TouchLayout placed = chooseTouchLayout(choice, 1, 2.0f, true);
     ASSERT_EQ(placed.buttons.size(), 1u);
     EXPECT_NEAR(placed.buttons[0].x, 0.2f, 1e-6);  // mirrored for left hands
-    // A bad one gives the column layout for the run, and says why.
+    // A bad one decides nothing: the built-in choice stays, and the
+    // warning says why.
     dir.write("toque.txt", "joystick 0.2 0.6 60\nbotao q zz 0.8 0.5 30\n");
     choice = loadTouchLayoutFile(path);
-    EXPECT_TRUE(choice.fixed);
+    EXPECT_FALSE(choice.fixed);
     EXPECT_EQ(choice.warning, "toque.txt linha 2: tecla desconhecida zz");
-    EXPECT_EQ(chooseTouchLayout(choice, 1, 2.0f, false), defaultTouchLayout());
+    EXPECT_EQ(chooseTouchLayout(choice, 1, 2.0f, false), attackTouchLayout(2.0f));
+    EXPECT_EQ(chooseTouchLayout(choice, 0, 2.0f, false), defaultTouchLayout());
 }
 
 }  // namespace

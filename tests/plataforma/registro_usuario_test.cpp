@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plataforma/arquivo_atomico.h"
+#include "support/processos_filhos.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -159,24 +160,13 @@ TEST(RegistroUsuario, WritersInTwoProcessesLoseNothing) {
     TempDir dir;
     const std::string file = (dir.path() / "cfg" / "registro.ini").string();
     constexpr int kWrites = 60;
-    std::vector<pid_t> children;
-    for (const char* prefix : {"A", "B"}) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (int i = 0; i < kWrites; ++i) {
-                ok = RegistroUsuario(file).gravar(kKey, prefix + std::to_string(i), word(static_cast<uint32_t>(i))) && ok;
-            }
-            ::_exit(ok ? 0 : 1);
+    EXPECT_TRUE(ovira::test::runInChildren({"A", "B"}, [&](const std::string& prefix) {
+        bool ok = true;
+        for (int i = 0; i < kWrites; ++i) {
+            ok = RegistroUsuario(file).gravar(kKey, prefix + std::to_string(i), word(static_cast<uint32_t>(i))) && ok;
         }
-        children.push_back(pid);
-    }
-    for (const pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return ok;
+    }));
     const RegistroUsuario registro(file);
     for (const char* prefix : {"A", "B"}) {
         for (int i = 0; i < kWrites; ++i) {

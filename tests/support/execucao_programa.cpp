@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "support/temp_dir.h"
 
@@ -42,6 +43,15 @@ ProgramRun runBinary(const std::string& binary, const std::string& args, const s
         run = runOnce(binary, args, environment.empty() ? withoutCheck : withoutCheck + " " + environment);
     }
     return run;
+}
+
+int lastLoggedCount(const std::string& log, const std::string& field) {
+    int value = -1;
+    const std::regex count("\"" + field + "\":(\\d+)[,}]");
+    for (std::sregex_iterator it(log.begin(), log.end(), count), end; it != end; ++it) {
+        value = std::stoi((*it)[1].str());
+    }
+    return value;
 }
 
 }  // namespace ovira::test

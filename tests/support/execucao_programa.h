@@ -16,4 +16,8 @@ struct ProgramRun {
 // environment ("NAME=value ...") is put before the program.
 ProgramRun runBinary(const std::string& binary, const std::string& args, const std::string& environment = "");
 
+// The number after "field": in the last record of a run log ("--log") that
+// has it; -1 when none has.
+int lastLoggedCount(const std::string& log, const std::string& field);
+
 }  // namespace ovira::test

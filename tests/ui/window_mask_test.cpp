@@ -211,7 +211,7 @@ TEST(WindowMask, OpeningClosesTheBoxOrClearsTheHold) {
     EXPECT_TRUE(rig.ui.toggleWindow(0x10));
     EXPECT_FALSE(rig.game.holdModalBoxes);
 
-    rig.game.loggingOut = true;
+    rig.game.leaveRequested = true;
     EXPECT_FALSE(rig.ui.toggleWindow(0x2000000));
 }
 

@@ -168,26 +168,26 @@ TEST(WindowSyncTest, AScreenChangeClosesTheGameMenu) {
     rig.ui.tick();
     rig.ui.menuState = 110;
     rig.ui.menuReturnPage = 147;
-    rig.game.loggingOut = true;
+    rig.game.leaveRequested = true;
     rig.ui.tick();  // same screen: nothing changes
     EXPECT_EQ(rig.ui.menuState, 110);
     rig.atState(ConnState::LoggedIn);
     rig.ui.tick();
     EXPECT_EQ(rig.ui.menuState, 0);
     EXPECT_EQ(rig.ui.menuReturnPage, 0);
-    EXPECT_FALSE(rig.game.loggingOut);
+    EXPECT_FALSE(rig.game.leaveRequested);
 }
 
 TEST(WindowSyncTest, LeavingTheChaosMachineFirst) {
     SyncRig rig;
     rig.session.world.windowKind = ovira::kWindowChaos;
     rig.ui.gameMenuChoice(1);  // the server list
-    EXPECT_FALSE(rig.game.loggingOut);
+    EXPECT_FALSE(rig.game.leaveRequested);
     EXPECT_NE(rig.takeSystemLog().find("feche a janela da lavadora"), std::string::npos);
 
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.ui.gameMenuChoice(2);  // the character select
-    EXPECT_TRUE(rig.game.loggingOut);
+    EXPECT_TRUE(rig.game.leaveRequested);
 }
 
 TEST(QuitCountdownTest, StepsAnnounceWholeSeconds) {

@@ -94,6 +94,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeModels(out);
     writeEffectModels(out);
     writeInterface(out);
+    writeTouchPictures(out);
     writeSounds(out);
     writeReaderTables(out);
     // Last: it holds every table written before it.

@@ -125,6 +125,8 @@ std::string skillModelTable();
 void writeInterface(Output& out);
 // The classic bar's frames, orbs and shoulders, and the NPC shop's buttons.
 void writeBarPictures(Output& out);
+// The touch controls' knob and button icons (tabelas/hud/toque/).
+void writeTouchPictures(Output& out);
 void writeSounds(Output& out);
 // What the program reads besides the rest of the set: the later edition's
 // tables, the extension and item model tables, the capes, the pets, the map

@@ -305,25 +305,12 @@ const Picture kHudPictures[] = {
     {"hud/toque/anel.png", 64, 64, Look::kRing, {240, 230, 210, 255}},
     {"hud/toque/fundo_botao.png", 64, 64, Look::kOrb, {60, 50, 44, 255}},
     {"hud/toque/marca_alvo.png", 32, 32, Look::kRing, {255, 80, 60, 255}},
-    {"hud/toque/icone_auto.png", 32, 32, Look::kCheck, {240, 230, 210, 255}},
-    {"hud/toque/icone_nomes.png", 32, 32, Look::kCheck, {240, 230, 210, 255}},
     {"hud/toque/moeda.png", 64, 64, Look::kOrb, {40, 90, 150, 255}},
-    // The joystick's knob in a colour of its own, and the icons of the
-    // touch buttons and panels.
-    {"hud/toque/manopla.png", 64, 64, Look::kOrb, {200, 60, 200, 255}},
-    {"hud/toque/icone_batalha.png", 32, 32, Look::kCheck, {250, 120, 90, 255}},
+    // The potion, target and teleport icons of the touch buttons; the
+    // joystick's knob and the other icons are drawn in toque.cpp.
     {"hud/toque/icone_pocao.png", 32, 32, Look::kOrb, {210, 40, 50, 255}},
-    {"hud/toque/icone_menu.png", 32, 32, Look::kCheck, {240, 230, 210, 255}},
     {"hud/toque/icone_alvo.png", 32, 32, Look::kRing, {255, 80, 60, 255}},
     {"hud/toque/icone_teleporte.png", 32, 32, Look::kRing, {120, 200, 255, 255}},
-    {"hud/toque/icone_pegar.png", 32, 32, Look::kCheck, {240, 210, 120, 255}},
-    {"hud/toque/icone_falar.png", 32, 32, Look::kCheck, {150, 230, 150, 255}},
-    {"hud/toque/icone_opcoes.png", 32, 32, Look::kCheck, {200, 200, 220, 255}},
-    {"hud/toque/icone_lista.png", 32, 32, Look::kCheck, {200, 220, 240, 255}},
-    {"hud/toque/icone_personagem.png", 32, 32, Look::kCheck, {230, 200, 160, 255}},
-    {"hud/toque/icone_bolsa.png", 32, 32, Look::kCheck, {200, 160, 110, 255}},
-    {"hud/toque/icone_mapa.png", 32, 32, Look::kCheck, {170, 210, 160, 255}},
-    {"hud/toque/icone_party.png", 32, 32, Look::kCheck, {160, 190, 240, 255}},
 };
 
 uint8_t channel(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }

@@ -50,6 +50,10 @@ std::vector<uint8_t> skillTable() {
         r[34] = static_cast<uint8_t>(skill.mana);
         r[38] = static_cast<uint8_t>(skill.range);
     }
+    // The war cry recharges for four seconds, so that a skill button shows
+    // its recharge.
+    records[42][40] = 4000 & 0xFF;
+    records[42][41] = 4000 >> 8;
     return ovira::test::writeRecordTable(records, chaves::kSkillChecksum);
 }
 

@@ -62,6 +62,8 @@ bool isMountItem(int32_t index) { return inRange(index, 418, 420); }
 
 bool isStaff(int32_t index) { return inRange(index, 160, 191); }
 
+bool isApplicableJewel(int32_t index) { return inRange(index, 409, 413) || index == 475 || index == 478; }
+
 int32_t countBagItems(const ItemMap& bag, int32_t index, int32_t level) {
     int32_t count = 0;
     for (int32_t slot = client::kBagFirstSlot; slot < client::kBagFirstSlot + client::kBagCells; ++slot) {

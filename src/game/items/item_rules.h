@@ -67,6 +67,8 @@ using ItemMap = std::map<int32_t, Item>;
 bool isBoundItem(int32_t index, int32_t level);
 bool isMountItem(int32_t index);
 bool isStaff(int32_t index);
+// The jewels that are applied onto another item (409 to 413, 475, 478).
+bool isApplicableJewel(int32_t index);
 // Index -1 counts the empty bag slots; level -1 matches every level.
 int32_t countBagItems(const ItemMap& bag, int32_t index, int32_t level);
 // The cell x + 8y of the first match, rightmost column first, bottom row

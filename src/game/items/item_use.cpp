@@ -179,8 +179,7 @@ bool Game::applyItemOn(int32_t sourceSlot, int32_t targetSlot) {
     const Item& onto = target->second;
     if (from.index < 0 || onto.index < 0) return false;
 
-    const bool upgrade =
-        (inRange(from.index, 409, 413) || from.index == 475 || from.index == 478) && !porExtItems.count(from.index);
+    const bool upgrade = rules::isApplicableJewel(from.index) && !porExtItems.count(from.index);
     bool applies = false;
     if (from.index == 461 || from.index == 462 || from.index == 464) {
         applies = jewelApplies(from.index, onto.index, onto.level);

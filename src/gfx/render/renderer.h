@@ -223,6 +223,8 @@ public:
     // Resolves a texture key; never 0 (the white texture stands in).
     GLuint uiTexture(const std::string& key, bool& mask);
     void setTexture(const std::string& key, const Image& image);
+    // Whether a texture was set under the key since the renderer was built.
+    bool hasTexture(const std::string& key) const { return uiTextures.count(key) != 0; }
     void setFontAtlas(int width, int height, const uint8_t* pixels);
     GLuint pathTexture(const std::string& path, bool* hasTransparency = nullptr, bool linear = false);
     // Mesh textures of the model passes, by folder and file name.

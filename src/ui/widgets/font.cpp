@@ -349,17 +349,18 @@ float Font::drawTextBold(gfx::DrawList& list, float x, float y, std::string_view
     return textWidth(text, size, true);
 }
 
-float Font::drawTruncated(gfx::DrawList& list, float x, float y, std::string_view text,
-                          uint32_t colour, float size, float maxWidth, bool shadow) const {
-    if (maxWidth >= textWidth(text, size, false)) {
-        return drawText(list, x, y, text, colour, size, shadow, false);
-    }
+std::string Font::truncated(std::string_view text, float size, float maxWidth) const {
+    if (maxWidth >= textWidth(text, size, false)) return std::string(text);
     std::string s(text);
     while (!s.empty() && textWidth(s + "..", size, false) > maxWidth) {
         dropLastCharacter(s);
     }
-    s += "..";
-    return drawText(list, x, y, s, colour, size, shadow, false);
+    return s + "..";
+}
+
+float Font::drawTruncated(gfx::DrawList& list, float x, float y, std::string_view text,
+                          uint32_t colour, float size, float maxWidth, bool shadow) const {
+    return drawText(list, x, y, truncated(text, size, maxWidth), colour, size, shadow, false);
 }
 
 void Font::drawOutlinedCentered(gfx::DrawList& list, float cx, float cy, std::string_view text,

@@ -78,6 +78,8 @@ public:
                    float size, bool shadow = false, bool bold = false) const;
     float drawTextBold(gfx::DrawList& list, float x, float y, std::string_view text,
                        uint32_t colour, float size, bool bold) const;
+    // The text, or as much of it as fits maxWidth with ".." appended.
+    std::string truncated(std::string_view text, float size, float maxWidth) const;
     // Draws the text, or as much of it as fits with ".." appended.
     float drawTruncated(gfx::DrawList& list, float x, float y, std::string_view text,
                         uint32_t colour, float size, float maxWidth, bool shadow = false) const;

@@ -52,6 +52,8 @@ TEST(SharedItemRules, BoundItems) {
     EXPECT_FALSE(rules::isMountItem(417) || rules::isMountItem(421));
     EXPECT_TRUE(rules::isStaff(160) && rules::isStaff(191));
     EXPECT_FALSE(rules::isStaff(159) || rules::isStaff(192));
+    for (const int jewel : {409, 410, 413, 475, 478}) EXPECT_TRUE(rules::isApplicableJewel(jewel)) << jewel;
+    for (const int other : {408, 414, 461, 474, 476, 477, 479}) EXPECT_FALSE(rules::isApplicableJewel(other)) << other;
 }
 
 TEST(SharedItemRules, CountingAndFindingBagItems) {
