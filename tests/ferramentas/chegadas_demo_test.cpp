@@ -99,7 +99,8 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     EXPECT_LT(count(s[4], deepRed), 100);
     EXPECT_GT(count(s[5], glow), 400) << "the summoning's light";
     EXPECT_GT(count(s[6], deepRed), 3000) << "the wall";
-    EXPECT_NE(run.out.find("joints=4 "), std::string::npos) << "the wall's four pieces of debris\n" << run.out;
+    EXPECT_EQ(test::lastLoggedCount(test::readFile(shots / "diario.jsonl"), "joints"), 4)
+        << "the wall's four pieces of debris\n" << run.out;
 
     std::vector<test::RunShot> d;
     for (const char* name : {"vivo", "morto", "afundando", "removido"}) {

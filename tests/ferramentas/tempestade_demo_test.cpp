@@ -87,7 +87,7 @@ TEST_F(StormDemo, RainSparksLightningAndTheColossusPassesOnTheKeep) {
     // and joints.
     const std::vector<std::string> sounds = test::loggedFiles(storm / "diario.jsonl", "som");
     EXPECT_TRUE(has(sounds, "Sound/eElec1.wav") || has(sounds, "Sound/eElec2.wav")) << done[0].out;
-    EXPECT_EQ(done[0].out.find("joints=0 "), std::string::npos) << done[0].out;
+    EXPECT_GT(test::lastLoggedCount(test::readFile(storm / "diario.jsonl"), "joints"), 0) << done[0].out;
 
     // The colossus is green where the ash horn of the same model is not.
     const test::RunShot horn = test::runShot(fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / runs[1].name, "chuva1");

@@ -92,6 +92,7 @@ struct SampleSkill {
     int number;
     const char* name;
     int damage, mana, range;
+    int delay = 0;  // recharge in milliseconds
 };
 const std::vector<SampleSkill>& sampleSkills();
 

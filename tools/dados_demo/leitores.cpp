@@ -85,10 +85,11 @@ std::vector<uint8_t> porItems() {
 
 // The skills of the classic table once more, as the later edition's text.
 std::string porSkills() {
-    std::string text = "Index\tName\tDamage\tMana\tRange\tRequireLevel\tOrigem\n";
+    std::string text = "Index\tName\tDamage\tMana\tRange\tDelay\tRequireLevel\tOrigem\n";
     for (const SampleSkill& skill : sampleSkills()) {
         text += std::to_string(skill.number) + "\t" + skill.name + "\t" + std::to_string(skill.damage) + "\t" +
-                std::to_string(skill.mana) + "\t" + std::to_string(skill.range) + "\t0\tamostra\n";
+                std::to_string(skill.mana) + "\t" + std::to_string(skill.range) + "\t" +
+                std::to_string(skill.delay) + "\t0\tamostra\n";
     }
     return text;
 }

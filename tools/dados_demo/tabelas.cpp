@@ -49,11 +49,9 @@ std::vector<uint8_t> skillTable() {
         r[33] = static_cast<uint8_t>(skill.damage);
         r[34] = static_cast<uint8_t>(skill.mana);
         r[38] = static_cast<uint8_t>(skill.range);
+        r[40] = static_cast<uint8_t>(skill.delay & 0xFF);
+        r[41] = static_cast<uint8_t>(skill.delay >> 8);
     }
-    // The war cry recharges for four seconds, so that a skill button shows
-    // its recharge.
-    records[42][40] = 4000 & 0xFF;
-    records[42][41] = 4000 >> 8;
     return ovira::test::writeRecordTable(records, chaves::kSkillChecksum);
 }
 
@@ -336,7 +334,8 @@ const std::vector<SampleSkill>& sampleSkills() {
     static const std::vector<SampleSkill> skills = {
         {19, "Corte Cruzado", 20, 8, 3}, {20, "Investida", 20, 8, 3},  {21, "Giro de A\xC3\xA7o", 20, 8, 3},
         {22, "Golpe Alto", 20, 8, 3},    {23, "Estocada", 20, 8, 3},   {41, "Ro\xC3\xA7" "ado", 20, 8, 3},
-        {42, "Clamor", 20, 8, 3},        {43, "Muralha", 20, 8, 3},
+        {43, "Muralha", 20, 8, 3},
+        {42, "Clamor", 20, 8, 3, 4000},  // recharges for four seconds: a skill button shows it
         {3, "Raio Sorvente", 20, 8, 3},  // a beam between the hand and the target
         {9, "Almas Errantes", 20, 8, 3},  // spirits whose hits make their targets flash
     };
