@@ -7,16 +7,11 @@
 #include "app/caca_programa.h"
 #include "app/cliques_roteiro.h"
 #include "app/dispositivos_entrada.h"
-#include "app/ganchos_armas.h"
 #include "app/estado_laco.h"
 #include "app/ganchos_brilho.h"
-#include "app/ganchos_companheiros.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
-#include "app/ganchos_habilidades.h"
-#include "app/ganchos_morte.h"
 #include "app/ganchos_rastros.h"
-#include "app/ganchos_passos_monstro.h"
 #include "app/ganchos_reparo.h"
 #include "app/ganchos_roteiro.h"
 #include "app/ganchos_som.h"
@@ -43,12 +38,7 @@ constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 void wireGameHooks(Game& game) {
     installCameraRig(game);
     installEffectList(game);
-    installCompanions(game);
-    installDeathHooks(game);
-    installSkillEffects(game);
-    installWeaponShots(game);
     installWeaponTrails(game);
-    installMonsterStepHooks(game);
 }
 
 void wireSoundHooks(Game& game) { installSoundHooks(game); }

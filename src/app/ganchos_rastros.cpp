@@ -21,14 +21,6 @@ struct TrailTable {
 }  // namespace
 
 void installWeaponTrails(Game& game) {
-    game.seams.fx.trailRule = [](const TrailQuery& q) { return gfx::trailStyle(q); };
-    game.seams.fx.trailPoint = [](Game& g, Actor& a, gfx::V3 base, gfx::V3 tip, const TrailDecision& d) {
-        g.trails.add(static_cast<int32_t>(a.id), base, tip, d.colour, d.kind, d.sampled, 0);
-    };
-    game.seams.trailsTick = [](Game& g) { g.trails.tick(); };
-    game.seams.actorSetGlow = [](Game& g, Actor& a) { g.setSparkle(a); };
-    game.seams.weaponTickFx = [](Game& g) { g.weaponTickFx(); };
-    game.seams.playerParticles = [](Game& g) { g.playerParticles(); };
 
     SceneListSeams& lists = game.seams.sceneLists;
     lists.jointDraws = [](gfx::effects::JointList& joints, int64_t ms, const ActorZFn& actorZ,

@@ -65,7 +65,18 @@ void Game::playSound(const std::string& path, const Actor* actor, float volume) 
 
 int Game::spawnEffect(int32_t type, int32_t subType, gfx::V3 position, uint32_t owner, gfx::V3 angle,
                       const EffectValues& values) {
-    return seams.spawnEffect ? seams.spawnEffect(*this, type, subType, position, owner, angle, values) : -1;
+    EffectRequest r;
+    r.type = type;
+    r.subType = subType;
+    r.position = position;
+    r.angles = angle;
+    r.owner = owner == 0 ? -1 : static_cast<int32_t>(owner);
+    r.target = values[0];
+    r.value = values[1];
+    r.value2 = values[2];
+    r.castSerial = castSerial;
+    r.heroId = -1;  // the game's own starts report no hits of their own
+    return startEffect(r);
 }
 
 float Game::measureText(const std::string& s) const {

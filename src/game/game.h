@@ -182,6 +182,8 @@ public:
     double renderClock() const;
     // The game's random generator: 0..32767.
     int random();
+    // The same generator for the effects engine's rules.
+    gfx::RandomSource randomSource() { return [this] { return random(); }; }
     // Game time in milliseconds.
     int64_t nowMs() const { return static_cast<int64_t>(stepClock * 1000.0); }
     // The same on the 32-bit millisecond clock of the notices and tickers.
@@ -903,8 +905,17 @@ public:
     void heroAttack();
     // One animation step of a running attack; true when it ended in it.
     bool attackStep(Actor& actor);
-    // The hit at the end of an attack.
+    // A running skill's step as the skill-effect rules see it, and their
+    // answer taken over: the counter and its limit, the caster's frame, the
+    // target's shock, the aim point and the calls.
+    gfx::skillfx::SkillStep skillStepInput(Actor& actor, const Actor* target);
+    void applySkillStep(Actor& actor, Actor* target, const gfx::skillfx::SkillStepResult& answer);
+    // The hit at the end of an attack: the caster's calls, then the hit list.
     void attackEnd(Actor& actor);
+    // The swings of the hit list with the blow's blood between its plain and
+    // its deferred entries, then the target's calls.
+    void hitListEffects(Actor& actor, Actor* target, const gfx::skillfx::CastInput& cast,
+                        const std::vector<HitEntry>& entries);
 
     // ---- hero synchronisation
     // Brings the hero and the actors in view in line with the world state.
@@ -939,13 +950,21 @@ public:
     // counter, the flag bits and the calls, run with the target.
     gfx::skillfx::MonsterStep monsterStepInput(Actor& actor, const Actor* target);
     void applyMonsterStep(Actor& actor, const gfx::skillfx::MonsterStepResult& result, const Actor* target);
+    // One step of a running monster attack: the step rules' calls (bolts,
+    // meteors, rings of sparks) carried out with the monster's target.
+    void monsterSkillStep(Actor& actor, Actor* target);
     // The choreography of the great boss bodies, once per step: their calls
     // run without a target, their once flag stays on the actor.
     void bossSkillStep(Actor& actor);
     // Bone matrices of the actor's body at a frame.
     using BoneSource = std::function<std::vector<gfx::M4>(float frame)>;
-    // One step of the weapon trail.
+    // One step of the weapon trail: the trail rule asked about the pose,
+    // and its samples added when it draws one.
     void weaponBlur(Actor& actor, const BoneSource& bones = {});
+    TrailQuery trailQuery(const Actor& actor) const;
+    // The samples of a step of the trail the rule decided on: the two hand
+    // bones, ten times over the last step when sampled.
+    void addTrailSamples(Actor& actor, const TrailDecision& decision, const BoneSource& bones = {});
     // The idle sound of the bone-burst bodies.
     void actorSound(Actor& actor, bool reseed);
     // The idle sound of the first creature of the monster sound table, which
@@ -967,6 +986,14 @@ public:
     void castleGateInView(Actor& gate, const ViewportRecord& record);
     // The blood of a blow at the end of an attack on a bleeding target.
     void hitBlood(const Actor& attacker, const Actor& target);
+    // The stains of a bleeding body on the ground, near its blood bone,
+    // placed through bonePoint.
+    void bloodAtBones(int32_t body, const BonePointFn& bonePoint, gfx::V3 light);
+    // Twenty sparks thrown up from 80 above the point; with the flash an
+    // explosion glow at their centre.
+    void sparkBurst(gfx::V3 point, bool withFlash);
+    // The head height of a body, for the hit rules.
+    float bodyHeadHeight(const Actor& actor) const;
     // The terrain light under an actor; white without a light grid.
     gfx::V3 actorGroundLight(const Actor& actor) const;
     // The per-tick effects of a monster body: its glows and bone sprites of
@@ -1131,6 +1158,9 @@ public:
     // cast serial. The slot, or -1 when the list refused it.
     int createJoint(int32_t kind, int32_t sub, gfx::V3 pos, gfx::V3 targetPos, uint32_t owner, float width,
                     gfx::V3 angle, int32_t param1, int32_t param2, int32_t param3);
+    // A joint of a call list: from its position to its end point, with its
+    // width; the target, value and flag are the start's three further values.
+    int createJoint(const EffectRequest& request);
     // The one way a joint starts, whoever asks; counts it for the run report.
     int startJoint(const gfx::effects::JointSpec& spec);
     // What the joints may ask of the world this step.
@@ -1172,6 +1202,12 @@ public:
                         const float* colour = nullptr);
     // An effect start with no owner, aimed from the hero's position; the slot.
     int spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx::V3 angle, gfx::V3 light);
+    // What the game's particles ask of the world while they step; the pixel
+    // heights of the particle textures are read once each.
+    gfx::ParticleEnv particleEnv();
+    // The ground stains take the ground's light where they lie, the frame's
+    // lamps included.
+    void tickGroundMarks();
     // A particle of the game's pool at the step's clock; the slot.
     int particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
                  int32_t owner);
@@ -1402,6 +1438,7 @@ public:
     // ---- pools of the effects engine
     gfx::effects::EffectList effectList;
     gfx::ParticlePool particlePool;
+    std::map<int, float> particleSpriteHeights;  // by particle type, read once each
     gfx::BloodList blood;
     gfx::GroundMarks groundMarks;
     gfx::effects::JointList jointList;

@@ -233,20 +233,9 @@ void Game::multiHitPacket(const std::vector<uint8_t>& f, size_t h) {
     const size_t count = f[h + 6];
     if (Actor* caster = findActor(idAt(f, h + 1))) {
         const gfx::V3 hand = handPoint(*caster, false, {});
-        particlePool.clockMs = nowMs();
-        if (seams.fx.particle) {
-            EffectRequest r;
-            r.type = kMultiHitParticle;
-            r.position = hand;
-            r.angles = {0, 0, caster->facing};
-            r.light = {1.0f, 0.5f, 0.2f};
-            r.scale = 0;
-            r.owner = static_cast<int32_t>(caster->id);
-            for (int32_t sub : {0, 2}) {
-                r.subType = sub;
-                seams.fx.particle(*this, r);
-            }
-        }
+        for (int32_t sub : {0, 2})
+            particle(kMultiHitParticle, hand, {0, 0, caster->facing}, {1.0f, 0.5f, 0.2f}, sub, 0,
+                     static_cast<int32_t>(caster->id));
         playSound("Sound/sMagic.wav", caster, 1.0f);
         setAction(*caster, kMultiHitAction);
         caster->attackCode = f[h + 3];
@@ -258,7 +247,7 @@ void Game::multiHitPacket(const std::vector<uint8_t>& f, size_t h) {
         Actor* target = findActor(idAt(f, at));
         if (!target) continue;
         const uint32_t s = advanceSeed();
-        if ((s & 0x10000u) == 0 && target->lastDamage > 0 && seams.fx.hitReaction) seams.fx.hitReaction(*this, *target);
+        if ((s & 0x10000u) == 0 && target->lastDamage > 0) hitReaction(*target);
         if (target->lastDamage == 0) continue;
         addDamageNumber(*target, target->lastDamage, 1.0f, 0.6f, 0.0f, 15.0f, 0);
         if (target->isHero || isHeroId(*target))
@@ -295,7 +284,7 @@ void Game::slidePacket(const std::vector<uint8_t>& f, size_t h) {
         a.bounceVz = 20.0f;
         a.tiltRate = {static_cast<float>(a.tileY - y) * 400.0f, static_cast<float>(x - a.tileX) * 400.0f};
         playSound("Sound/iButtonMove.wav", nullptr, 1.0f);
-        if (seams.fx.sparkBurst) seams.fx.sparkBurst(*this, a.position(), false);
+        sparkBurst(a.position(), false);
     }
     a.slideX = a.destX = a.tileX = x;
     a.slideY = a.destY = a.tileY = y;

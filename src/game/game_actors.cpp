@@ -102,7 +102,7 @@ void Game::actorTick(Actor& a, double dt) {
                 const int32_t r = flickers ? random() : 0;
                 const float intensity = static_cast<float>((r & 7) + 2) * 0.1f;
                 gfx::monsterMaterialStep(a.bodyId, a.action, nowMs(), r, intensity, a.idleFx);
-                if (seams.monsterTickFx) seams.monsterTickFx(*this, a, intensity);
+                monsterTickFx(a, intensity);
             }
         });
     } else {
@@ -334,7 +334,7 @@ void Game::stateAction(Actor& a) {
                 if (boneBurstKind(a.effectKind) && (random() & 15) == 0) actorSound(a, false);
             } else {
                 setAction(a, 0);
-                if (a.kind == kActorMonster && (random() & 15) == 0 && seams.actorSound) seams.actorSound(*this, a, 0);
+                if (a.kind == kActorMonster && (random() & 15) == 0) modelSound(a, 0);
             }
             break;
         case kStateWalk:

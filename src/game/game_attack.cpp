@@ -9,7 +9,9 @@
 #include "game/game_rules.h"
 #include "game/skill_use.h"
 #include "gfx/effects/monster_steps.h"
+#include "gfx/effects/skill_cast_calls.h"
 #include "gfx/effects/skill_steps.h"
+#include "gfx/effects/weapon_rules.h"
 
 namespace ovira::client {
 
@@ -28,6 +30,23 @@ constexpr int32_t kDrainParticle = 1482;
 bool boneBurstBody(int32_t effectKind) { return effectKind >= 209 && effectKind <= 211; }
 
 int32_t weaponModel(int32_t item) { return item >= 0 ? item + kWeaponModelBase : -1; }
+
+// The swings at the end of an attack; the requests the game passes over
+// never reach the list.
+std::vector<HitEntry> hitEntries(const gfx::skillfx::CastInput& f) {
+    std::vector<HitEntry> entries;
+    for (const gfx::SwingRequest& r : gfx::swingRequests(f.model, f.casterAction, f.playerLike, f.skill, f.hasTarget)) {
+        if (r.skip) continue;
+        HitEntry e;
+        e.kind = r.skillCode;
+        e.skill = r.skillValue;
+        e.value = r.multi;
+        e.withTarget = r.atTarget;
+        e.sound = r.sound;
+        entries.push_back(e);
+    }
+    return entries;
+}
 
 }  // namespace
 
@@ -99,13 +118,13 @@ void Game::startAttack(Actor& a, int32_t code) {
                a.kind == kActorMonster && monster != kTwinSwingMonster && group != 0) {
         const int32_t action = monsterAttackAction(group, code, group == kRandomGroup ? random() : 0, a.action);
         if (action != a.action) setAction(a, action);
-        if (a.frame == 0 && seams.actorSound) seams.actorSound(*this, a, 1);
+        if (a.frame == 0) modelSound(a, 1);
         a.attackCount += 1;
     } else {
         const int32_t first = random();
         const int32_t second = random();
         setAction(a, defaultMonsterAttackAction(monster, a.attackCount, first, second));
-        if (a.kind == kActorMonster && a.frame == 0 && seams.actorSound) seams.actorSound(*this, a, 1);
+        if (a.kind == kActorMonster && a.frame == 0) modelSound(a, 1);
         a.attackCount += 2;
     }
     a.attackCode = code;
@@ -115,37 +134,41 @@ void Game::heroAttack() {
     if (Actor* hero = heroActor()) startAttack(*hero, 0);
 }
 
+gfx::skillfx::SkillStep Game::skillStepInput(Actor& a, const Actor* target) {
+    const bool player = isPlayerLike(a);
+    gfx::skillfx::SkillStep q;
+    q.skill = a.attackCode;
+    q.step = a.attackStep;
+    q.model = player ? kPlayerBody : bodyModelNumber(a.modelPath);
+    q.casterAction = a.action;
+    q.frame = a.frame;
+    q.casterPos = a.position();
+    q.casterAngle = {0, 0, a.facing};
+    const bool leftSwing = player && (a.action == 37 || a.action == 38);
+    if (a.attackCode == 43 || a.attackCode == 47) q.handPoint = handPoint(a, leftSwing, {});
+    if (player) q.weaponModel = weaponModel(leftSwing ? a.appearance.leftHand : a.appearance.rightHand);
+    q.targetAlive = target && !target->dead;
+    return q;
+}
+
+void Game::applySkillStep(Actor& a, Actor* target, const gfx::skillfx::SkillStepResult& answer) {
+    a.attackStep = answer.step;
+    a.attackEndStep = answer.limit;
+    if (answer.frameJump) {
+        a.frame = 5;
+        a.prevFrame = 4;
+    }
+    if (answer.shockTarget && target) target->shockSteps = kShockSteps;
+    if (answer.aimSet) a.aimPoint = answer.aimPoint;
+    if (answer.retarget && hoverActorId != 0) a.targetId = static_cast<int32_t>(hoverActorId);
+    applySkillCalls(a, answer.calls, target);
+}
+
 bool Game::attackStep(Actor& a) {
     if (a.attackStep > 0) {
         Actor* target = a.targetId >= 0 ? findActor(static_cast<uint32_t>(a.targetId)) : nullptr;
         const bool player = isPlayerLike(a);
-
-        gfx::skillfx::SkillStep q;
-        q.skill = a.attackCode;
-        q.step = a.attackStep;
-        q.model = player ? kPlayerBody : bodyModelNumber(a.modelPath);
-        q.casterAction = a.action;
-        q.frame = a.frame;
-        q.casterPos = a.position();
-        q.casterAngle = {0, 0, a.facing};
-        const bool leftSwing = player && (a.action == 37 || a.action == 38);
-        if (a.attackCode == 43 || a.attackCode == 47) q.handPoint = handPoint(a, leftSwing, {});
-        if (player) q.weaponModel = weaponModel(leftSwing ? a.appearance.leftHand : a.appearance.rightHand);
-        q.targetAlive = target && !target->dead;
-
-        if (seams.fx.skillStepRule) {
-            const gfx::skillfx::SkillStepResult answer = seams.fx.skillStepRule(*this, q);
-            a.attackStep = answer.step;
-            a.attackEndStep = answer.limit;
-            if (answer.frameJump) {
-                a.frame = 5;
-                a.prevFrame = 4;
-            }
-            if (answer.shockTarget && target) target->shockSteps = kShockSteps;
-            if (answer.aimSet) a.aimPoint = answer.aimPoint;
-            if (answer.retarget && hoverActorId != 0) a.targetId = static_cast<int32_t>(hoverActorId);
-            applySkillCalls(a, answer.calls, target);
-        }
+        applySkillStep(a, target, gfx::skillfx::stepCalls(skillStepInput(a, target), randomSource()));
 
         // A player's drain runs a bolt pair from its hand to the target; its
         // ring drops a bolt pair on the target from four points above it.
@@ -167,7 +190,7 @@ bool Game::attackStep(Actor& a) {
             applySkillCalls(a, calls, target);
         }
 
-        if (a.kind == kActorMonster && seams.fx.monsterSkillStep) seams.fx.monsterSkillStep(*this, a, target);
+        if (a.kind == kActorMonster) monsterSkillStep(a, target);
     }
 
     if (a.attackStep > 0 && gfx::skillfx::advanceStep(a.attackStep, a.attackEndStep)) {
@@ -218,21 +241,26 @@ void Game::attackEnd(Actor& a) {
         f.targetPos = target->position();
         f.targetAngle = {0, 0, target->facing};
         f.toTarget = rules::facingToPoint(a.x, a.y, target->x, target->y);
-        f.targetHeadHeight = seams.fx.headHeight ? seams.fx.headHeight(*this, *target) : 0.0f;
+        f.targetHeadHeight = bodyHeadHeight(*target);
     }
     const HandItems hands = handItems();
     f.heroHandFlag = heroActor() && hands.right >= 128 && hands.right <= 159 && hands.left >= 128 && hands.left <= 159;
 
-    if (seams.fx.castCalls) applySkillCalls(a, seams.fx.castCalls(*this, f), nullptr);
+    applySkillCalls(a, gfx::skillfx::castCalls(f, randomSource()), nullptr);
+    hitListEffects(a, target, f, hitEntries(f));
+    a.attackCode = 0;
+    a.hitFxKind = 0;
+}
 
-    const std::vector<HitEntry> entries = seams.fx.hitList ? seams.fx.hitList(*this, f) : std::vector<HitEntry>{};
+void Game::hitListEffects(Actor& a, Actor* target, const gfx::skillfx::CastInput& f,
+                          const std::vector<HitEntry>& entries) {
     const auto walk = [&](bool deferred) {
         for (const HitEntry& e : entries) {
             if (e.deferred != deferred) continue;
             const Actor& other = e.withTarget && target ? *target : a;
             swingEffects(a, e.kind, slotOfSkill(e.skill), e.value, other);
-            if (e.sound && seams.fx.swingSoundFile) {
-                const std::string file = seams.fx.swingSoundFile(kSwingSound, mapNumber);
+            if (e.sound) {
+                const std::string file = gfx::swingSoundFile(kSwingSound);
                 if (!file.empty()) playSound(file, nullptr, 1.0f);
             }
         }
@@ -242,10 +270,7 @@ void Game::attackEnd(Actor& a) {
     // that has them.
     if (target) hitBlood(a, *target);
     walk(true);
-    if (target && seams.fx.hitCalls) applySkillCalls(a, seams.fx.hitCalls(*this, f), target);
-
-    a.attackCode = 0;
-    a.hitFxKind = 0;
+    if (target) applySkillCalls(a, gfx::skillfx::hitCalls(f, randomSource()), target);
 }
 
 }  // namespace ovira::client

@@ -72,7 +72,6 @@ void Game::applyBuffFx(Actor& actor, const BuffState& change) {
                 jointList.kill(cmd.id, static_cast<int32_t>(actor.id), cmd.sub);
                 break;
             case kBuffCreateJoints: {
-                if (!seams.fx.createJoint) break;
                 EffectRequest r;
                 r.type = cmd.id;
                 r.subType = cmd.sub;
@@ -82,7 +81,7 @@ void Game::applyBuffFx(Actor& actor, const BuffState& change) {
                 r.target = 0;
                 r.value = 0;
                 r.width = cmd.param;
-                for (int32_t i = 0; i < cmd.count; ++i) seams.fx.createJoint(*this, r);
+                for (int32_t i = 0; i < cmd.count; ++i) createJoint(r);
                 break;
             }
             case kBuffSound:

@@ -115,7 +115,7 @@ void Game::damagePacket(const std::vector<uint8_t>& f, size_t h) {
                                      : std::max(damage * kFullLifePerHit, kLeastFullLife);
         a->lifeFraction = std::max(a->lifeFraction - float(damage) / float(fullLife), kLeastLife);
     }
-    if (damage >= 1 && seams.fx.hitReaction) seams.fx.hitReaction(*this, *a);
+    if (damage >= 1) hitReaction(*a);
 }
 
 void Game::killPacket(const std::vector<uint8_t>& f) {
@@ -162,7 +162,7 @@ void Game::killNotice(const proto::KillExperience& record) {
     statistics.experienceGained += record.experience;
     const uint32_t id = static_cast<uint32_t>(record.id);
     if (Actor* victim = findActor(id & kIdMask)) {
-        if ((id & kIdFlag) && seams.fx.monsterDeathFx) seams.fx.monsterDeathFx(*this, *victim);
+        if (id & kIdFlag) monsterDeathFx(*victim);
         victim->dying.step = 1;
         victim->walking = false;
         victim->dead = true;
@@ -184,18 +184,16 @@ void Game::killNotice(const proto::KillExperience& record) {
 
 void Game::levelUpFx(Actor& actor) {
     const gfx::V3 angle{0, 0, actor.facing};
-    if (seams.fx.createJoint) {
-        EffectRequest r;
-        r.type = kLevelUpJoint;
-        r.subType = 0;
-        r.position = r.endPoint = actor.position();
-        r.angles = angle;
-        r.owner = int32_t(actor.id);
-        r.width = 40.0f;
-        r.target = 2;
-        r.value = 0;
-        for (int i = 0; i < kLevelUpJoints; ++i) seams.fx.createJoint(*this, r);
-    }
+    EffectRequest r;
+    r.type = kLevelUpJoint;
+    r.subType = 0;
+    r.position = r.endPoint = actor.position();
+    r.angles = angle;
+    r.owner = int32_t(actor.id);
+    r.width = 40.0f;
+    r.target = 2;
+    r.value = 0;
+    for (int i = 0; i < kLevelUpJoints; ++i) createJoint(r);
     spawnEffect(kLevelUpEffect, 0, actor.position(), actor.id, angle);
     playSound("Sound/pLevelUp.wav", nullptr, 1.0f);
     ++statistics.levelUps;

@@ -145,15 +145,38 @@ void Game::hitReaction(Actor& actor) {
     playSound("Sound/eHitGate.wav", &actor, 1.0f);
 }
 
+void Game::bloodAtBones(int32_t body, const BonePointFn& bonePoint, gfx::V3 light) {
+    const int32_t bone = gfx::bloodBone(body);
+    const float colour[3] = {light.x, light.y, light.z};
+    groundMarks.addDeathBlood([&](gfx::V3 offset) { return bonePoint(bone, offset); }, colour, randomSource());
+}
+
+void Game::sparkBurst(gfx::V3 point, bool withFlash) {
+    constexpr int32_t kSpark = 1477;
+    constexpr int32_t kExplosion = 1517;
+    const gfx::V3 base{point.x, point.y, point.z + 80};
+    gfx::V3 angle;
+    for (int k = 0; k < 20; ++k) {
+        const int climb = random() % 60 + 150;
+        const int heading = random() % 30;
+        angle = {static_cast<float>(climb), 0, static_cast<float>(heading)};
+        particle(kSpark, base, angle, {1, 1, 1}, 2, 1.0f, -1);
+    }
+    if (withFlash) particle(kExplosion, base, angle, {0.7f, 0.7f, 0.7f}, 0, 1.0f, -1);
+}
+
+float Game::bodyHeadHeight(const Actor& a) const {
+    const bool player = a.kind == kActorPlayer;
+    return bubble::headHeight(player ? kPlayerBody : bodyModelNumber(a.modelPath), player ? -1 : a.monsterIndex);
+}
+
 void Game::hitBlood(const Actor& attacker, const Actor& target) {
     const int32_t body = isPlayerLike(target) ? kPlayerBody : target.bodyId;
     const bool bleeds = gfx::bleedKind(body) != 0;
     const gfx::V3 angle{0, 0, attacker.facing};
     const gfx::HitPoints hit = gfx::hitBloodPoints(
         body, bleeds, target.position(), [this] { return random(); },
-        [&](gfx::V3 point) {
-            if (seams.fx.blood) seams.fx.blood(*this, point, angle);
-        });
+        [&](gfx::V3 point) { blood.spawn(point, angle, randomSource()); });
     for (const gfx::V3& point : hit.points) createJoint(kSprayJoint, 0, point, point, 0, 0, angle, 0, 0, 0);
     // A spraying body rings as crystal under the blow.
     if (hit.flag) soundEvents.push_back(SoundEvent{"Sound/eHitCristal.wav"});

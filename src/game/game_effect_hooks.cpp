@@ -189,9 +189,7 @@ gfx::effects::TickEnv Game::effectTickEnv() {
         return sendAreaHit(e, e.position, radius, false);
     };
     env.playSoundAt = [this](int soundId, gfx::V3) { playSoundId(soundId); };
-    env.sparkBurst = [this](gfx::V3 p) {
-        if (seams.fx.sparkBurst) seams.fx.sparkBurst(*this, p, true);
-    };
+    env.sparkBurst = [this](gfx::V3 p) { sparkBurst(p, true); };
     env.heightAt = [this](float x, float y) { return heightAt(x, y); };
     env.sendRequest = [this](int a, int b) {
         session.send(proto::buildEffectEvent(static_cast<uint8_t>(a), static_cast<uint8_t>(b)), false);

@@ -6,7 +6,12 @@
 // for an id, slot or model that is not there.
 #include "game/game.h"
 #include "gfx/effects/effect_textures.h"
+#include "gfx/effects/skill_cast_calls.h"
+#include "gfx/effects/weapon_rules.h"
+#include "gfx/image/image.h"
+#include "gfx/image/image_file.h"
 #include "gfx/math/skeleton.h"
+#include "gfx/world/terrain_queries.h"
 
 namespace ovira::client {
 
@@ -77,8 +82,8 @@ void Game::setEffect(int32_t slot, gfx::V3 point, bool reset) {
 }
 
 void Game::playSoundId(int32_t soundId) {
-    std::string file = seams.fx.skillSoundFile ? seams.fx.skillSoundFile(soundId) : std::string();
-    if (file.empty() && seams.fx.swingSoundFile) file = seams.fx.swingSoundFile(soundId, mapNumber);
+    std::string file = gfx::skillfx::soundFile(soundId);
+    if (file.empty()) file = gfx::swingSoundFile(soundId);
     if (!file.empty()) playSound(file, nullptr, 1.0f);
 }
 
@@ -121,12 +126,41 @@ int Game::spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx:
 
 int Game::particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
                    int32_t owner) {
-    if (!seams.fx.particle) return -1;
     particlePool.clockMs = nowMs();
-    EffectRequest r = startRequest(type, subType, position, angle, light);
-    r.scale = scale;
-    r.owner = owner;
-    return seams.fx.particle(*this, r);
+    const float rgb[3] = {light.x, light.y, light.z};
+    return particlePool.create(type, position, angle, rgb, subType, scale, randomSource(), owner);
+}
+
+gfx::ParticleEnv Game::particleEnv() {
+    gfx::ParticleEnv env;
+    env.groundHeight = [this](float x, float y) { return heightAt(x, y); };
+    env.spriteHeight = [this](int type) {
+        const auto found = particleSpriteHeights.find(type);
+        if (found != particleSpriteHeights.end()) return found->second;
+        gfx::Image image;
+        const std::string path = gfx::ParticlePool::textureName(type);
+        const float height =
+            !path.empty() && gfx::loadImage(assets, path, image) ? static_cast<float>(image.height) : 0.0f;
+        particleSpriteHeights.emplace(type, height);
+        return height;
+    };
+    env.actorPosition = [this](int id, gfx::V3& out) {
+        const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+        if (!a) return false;
+        out = a->position();
+        return true;
+    };
+    env.addLight = [this](gfx::V3 pos, const float* rgb, int range) {
+        addJointLight({rgb[0], rgb[1], rgb[2]}, static_cast<float>(range), pos);
+    };
+    return env;
+}
+
+void Game::tickGroundMarks() {
+    gfx::GroundLightFn lightAt;
+    if (world.terrain.lightUsable())
+        lightAt = [this](float x, float y) { return gfx::terrainLightWithLamps(world.terrain, x, y, frameLights); };
+    groundMarks.tick(lightAt);
 }
 
 bool Game::siegeBlockedPoint(gfx::V3 point) const {
@@ -156,8 +190,7 @@ int Game::startJoint(const gfx::effects::JointSpec& request) {
     // The start rules' own sounds are the swing sounds of their ids.
     if (!jointList.playSound) {
         jointList.playSound = [this](int soundId) {
-            if (!seams.fx.swingSoundFile) return;
-            const std::string file = seams.fx.swingSoundFile(soundId, mapNumber);
+            const std::string file = gfx::swingSoundFile(soundId);
             if (!file.empty()) playSound(file, nullptr, 1.0f);
         };
     }
@@ -193,6 +226,11 @@ int Game::createJoint(int32_t kind, int32_t sub, gfx::V3 pos, gfx::V3 targetPos,
         }
     }
     return startJoint(s);
+}
+
+int Game::createJoint(const EffectRequest& r) {
+    const uint32_t owner = r.owner > 0 ? static_cast<uint32_t>(r.owner) : 0;
+    return createJoint(r.type, r.subType, r.position, r.endPoint, owner, r.width, r.angles, r.target, r.value, r.flag);
 }
 
 gfx::joints::JointEnv Game::jointEnv() {

@@ -20,29 +20,25 @@ void Game::applyMapFx(const gfx::mapfx::Frame& frame) {
     }
     const Actor* hero = heroActor();
     const gfx::V3 heroPosition = hero ? hero->position() : gfx::V3{};
-    if (seams.fx.spawn) {
-        for (const auto& e : frame.effects) {
-            EffectRequest r;
-            r.type = e.type;
-            r.subType = e.subType;
-            r.position = e.pos;
-            r.light = {e.light[0], e.light[1], e.light[2]};
-            r.heroPosition = heroPosition;
-            r.heroId = -1;
-            seams.fx.spawn(*this, r);
-        }
+    for (const auto& e : frame.effects) {
+        EffectRequest r;
+        r.type = e.type;
+        r.subType = e.subType;
+        r.position = e.pos;
+        r.light = {e.light[0], e.light[1], e.light[2]};
+        r.heroPosition = heroPosition;
+        r.heroId = -1;
+        startEffect(r);
     }
-    if (seams.fx.createJoint) {
-        for (const auto& j : frame.joints) {
-            EffectRequest r;
-            r.type = j.kind;
-            r.subType = j.sub;
-            r.position = j.pos;
-            r.endPoint = j.targetPos;
-            r.angles = j.angle;
-            r.width = j.width;
-            seams.fx.createJoint(*this, r);
-        }
+    for (const auto& j : frame.joints) {
+        EffectRequest r;
+        r.type = j.kind;
+        r.subType = j.sub;
+        r.position = j.pos;
+        r.endPoint = j.targetPos;
+        r.angles = j.angle;
+        r.width = j.width;
+        createJoint(r);
     }
     for (const auto& s : frame.sprites) {
         gfx::SpriteDraw d;
@@ -54,18 +50,8 @@ void Game::applyMapFx(const gfx::mapfx::Frame& frame) {
     }
     for (int32_t id : frame.sounds) playSound(gfx::mapfx::soundFile(id), nullptr, 1.0f);
     if (frame.setQuake) cameraRig.cameraKick = frame.quake;
-    if (seams.fx.particle) {
-        for (const auto& p : frame.particles) {
-            EffectRequest r;
-            r.type = p.type;
-            r.subType = p.subType;
-            r.position = p.pos;
-            r.angles = p.angle;
-            r.light = {p.light[0], p.light[1], p.light[2]};
-            r.scale = p.scale;
-            seams.fx.particle(*this, r);
-        }
-    }
+    for (const auto& p : frame.particles)
+        particle(p.type, p.pos, p.angle, {p.light[0], p.light[1], p.light[2]}, p.subType, p.scale, -1);
 }
 
 void Game::mapFxTick() {

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "data/regras_monstro.h"
 #include "gfx/effects/boss_skill_calls.h"
+#include "gfx/effects/weapon_rules.h"
 #include "gfx/math/skeleton.h"
 #include "gfx/scene/scene_rules.h"
 #include "gfx/tabelas_itens_y14.h"
@@ -49,7 +50,7 @@ gfx::skillfx::MonsterStep Game::monsterStepInput(Actor& actor, const Actor* targ
     in.trailBone2 = bones[1];
     const int32_t monster = monsterNumberFromPath(actor.modelPath);
     int32_t right = -1, left = -1;
-    if (monster >= 0 && seams.fx.monsterWeaponModels && seams.fx.monsterWeaponModels(monster + 319, right, left))
+    if (monster >= 0 && gfx::monsterWeaponModels(monster + 319, right, left))
         in.weaponModel = right;
     in.timeMs = nowMs();
     if (const Actor* hero = heroActor()) in.heroPos = hero->position();
@@ -85,6 +86,12 @@ void Game::applyMonsterStep(Actor& actor, const gfx::skillfx::MonsterStepResult&
     if (result.stepOverride >= 0) actor.attackStep = result.stepOverride;
     actor.flags |= result.actorFlags;
     applySkillCalls(actor, result.calls, target);
+}
+
+void Game::monsterSkillStep(Actor& actor, Actor* target) {
+    gfx::skillfx::MonsterStepResult result;
+    monsterStepInput(actor, target).calls(randomSource(), result);
+    applyMonsterStep(actor, result, target);
 }
 
 void Game::bossSkillStep(Actor& actor) {

@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "gfx/effects/skill_cast_calls.h"
 
 namespace ovira::client {
 
@@ -76,14 +77,14 @@ void Game::mskillFire(const MskillPending& step) {
 
     switch (step.kind) {
         case kFxEfeito:
-            if (seams.fx.hookEffects) seams.fx.hookEffects(*this);
+            hookEffects();
             for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count))
                 spawnEffect(step.type, step.subType, ground(p, 0), owner, angle);
             break;
         case kFxJunta: {
             const std::vector<gfx::V3> from = geo.anchorPoints(step.anchor, 1);
             const std::vector<gfx::V3> to = geo.anchorPoints(step.secondAnchor, 1);
-            if (from.empty() || to.empty() || !seams.fx.createJoint) break;
+            if (from.empty() || to.empty()) break;
             EffectRequest r;
             r.type = step.type;
             r.subType = step.subType;
@@ -93,7 +94,7 @@ void Game::mskillFire(const MskillPending& step) {
             r.width = step.value;
             r.angles = angle;
             r.target = 0;
-            seams.fx.createJoint(*this, r);
+            createJoint(r);
             break;
         }
         case kFxSkill42: {
@@ -115,8 +116,8 @@ void Game::mskillFire(const MskillPending& step) {
                     f.targetAngle = {0, 0, target->facing};
                     f.toTarget = rules::facingToPoint(at.x, at.y, target->x, target->y);
                 }
-                if (seams.fx.castCalls) applySkillCalls(*caster, seams.fx.castCalls(*this, f), nullptr);
-                if (liveTarget && seams.fx.hitCalls) applySkillCalls(*caster, seams.fx.hitCalls(*this, f), target);
+                applySkillCalls(*caster, gfx::skillfx::castCalls(f, randomSource()), nullptr);
+                if (liveTarget) applySkillCalls(*caster, gfx::skillfx::hitCalls(f, randomSource()), target);
             }
             break;
         }
@@ -129,8 +130,7 @@ void Game::mskillFire(const MskillPending& step) {
             break;
         case kFxSom: playSound(step.text, caster, 1.05f); break;
         case kFxFaisca:
-            if (!seams.fx.sparkBurst) break;
-            for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) seams.fx.sparkBurst(*this, ground(p, 80.0f), true);
+            for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) sparkBurst(ground(p, 80.0f), true);
             break;
         default: break;
     }

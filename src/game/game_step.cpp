@@ -43,11 +43,6 @@ TrackedSnapshot trackedAt(gfx::V3 position, int32_t kind, uint32_t owner, bool l
     return {position, kind, owner, live && sameMap};
 }
 
-template <class Run>
-void callIf(const Run& run, Game& game) {
-    if (run) run(game);
-}
-
 }  // namespace
 
 void Game::update(double dt) {
@@ -242,30 +237,30 @@ void Game::effectsBlock() {
     const int runs = takeSteps(timers.effect, true);
     for (int n = 0; n < runs; ++n) {
         cameraRig.cameraKick *= 0.2f;
-        callIf(seams.petsTick, *this);
-        callIf(seams.ravensTick, *this);
-        callIf(seams.ambientTick, *this);
-        callIf(seams.mapFxTick, *this);
+        petsTick();
+        ravensTick();
+        ambientTick();
+        mapFxTick();
         // The full-set glow of player bodies; the fixed-gear maps have none.
-        if (!mapWithin(mapNumber, 18, 23) && seams.actorSetGlow) {
+        if (!mapWithin(mapNumber, 18, 23)) {
             for (auto& [id, a] : actors) {
-                if (!a.dead && isPlayerLike(a)) seams.actorSetGlow(*this, a);
+                if (!a.dead && isPlayerLike(a)) setSparkle(a);
             }
         }
-        callIf(seams.weaponTickFx, *this);
-        callIf(seams.playerParticles, *this);
-        callIf(seams.trailsTick, *this);
+        weaponTickFx();
+        playerParticles();
+        trails.tick();
         tickDamageNumbers();
-        callIf(seams.effectListTick, *this);
+        effectList.tickAll(effectTickEnv());
         mskillStep();
-        callIf(seams.jointListTick, *this);
-        callIf(seams.particleDrift, *this);
-        callIf(seams.decalTick, *this);
+        jointList.tick(jointEnv());
+        particlePool.driftWind(randomSource());
+        blood.tick();
         if (particlePool.liveCount() > 0) {
             particlePool.clockMs = nowMs();
-            callIf(seams.particleTick, *this);
+            particlePool.tick(particleEnv(), randomSource());
         }
-        if (groundMarks.liveCount() > 0) callIf(seams.ringTick, *this);
+        if (groundMarks.liveCount() > 0) tickGroundMarks();
     }
 }
 

@@ -1,7 +1,7 @@
 // What is seen of an actor's skills, hits and death: the effect call lists,
 // weapon swings and sparks, blood, the death steps, hit shocks and weapon
-// trails, all through the effect services of the game's seams; and the
-// build of an actor's model description from the content catalog.
+// trails, each started in the game's own effect lists; and the build of an
+// actor's model description from the content catalog.
 #include <algorithm>
 #include <array>
 
@@ -9,6 +9,9 @@
 #include "data/regras_monstro.h"
 #include "game/game.h"
 #include "game/game_rules.h"
+#include "gfx/effects/monster_fx.h"
+#include "gfx/effects/skill_cast_calls.h"
+#include "gfx/effects/skill_steps.h"
 #include "gfx/effects/weapon_rules.h"
 #include "gfx/math/skeleton.h"
 #include "gfx/tabelas_itens_y14.h"
@@ -49,6 +52,20 @@ int32_t handModel(int32_t itemIndex) { return itemIndex >= 0 ? itemIndex + 505 :
 // Weapon models that glow on one side of the hand or the other.
 int32_t sparkSide(int32_t model, int32_t otherwise) { return model >= 633 && model <= 664 ? 1 : otherwise; }
 
+// The strokes of a swing: each arrow of a bow's fan is one stroke, with the
+// kind and sound of its own arrow flag.
+SwingPlan swingPlan(int32_t rightWeapon, int32_t extra, int32_t kind) {
+    const gfx::ShotFan fan = gfx::shotFan(rightWeapon, static_cast<uint8_t>(extra), kind);
+    SwingPlan plan;
+    for (size_t i = 0; i < fan.offsets.size(); ++i) {
+        const gfx::ShotKind shot = gfx::shotKind(kind, fan.arrowFlags[i]);
+        plan.strokes.push_back({fan.offsets[i], shot.kind, shot.soundId, shot.missile});
+    }
+    plan.facingChange = fan.turn;
+    plan.burst = fan.extra;
+    return plan;
+}
+
 }  // namespace
 
 gfx::M4 Game::modelTransform(const Actor& a) const { return gfx::headingMatrix(a.position(), a.facing, a.scale); }
@@ -61,8 +78,7 @@ std::vector<gfx::M4> Game::poseBones(const Actor& a) {
 }
 
 void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& calls, const Actor* target) {
-    const EffectSeams& fx = seams.fx;
-    if (fx.hookEffects) fx.hookEffects(*this);
+    hookEffects();
     const Actor* hero = heroActor();
     for (const gfx::skillfx::Call& call : calls) {
         const Actor* owner = call.ownerMode == gfx::skillfx::kOwnerActor ? &actor
@@ -91,32 +107,30 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
                 r.heroPosition = hero ? hero->position() : gfx::V3{};
                 r.castSerial = castSerial;
                 r.heroId = session.world.heroId;
-                if (fx.spawn) fx.spawn(*this, r);
+                startEffect(r);
                 break;
             case gfx::skillfx::kCallJoint:
                 r.endPoint = call.pos2;
                 r.width = call.width;
                 r.value = call.skillTag != 0 ? skillSlot : call.extra;
                 r.flag = call.useAreaSerial ? actor.skillSub : 0;
-                if (fx.createJoint) fx.createJoint(*this, r);
+                createJoint(r);
                 break;
             case gfx::skillfx::kCallSound: {
-                std::string file = fx.skillSoundFile ? fx.skillSoundFile(call.id) : std::string();
-                if (file.empty() && fx.npcSoundFile) file = fx.npcSoundFile(call.id, mapNumber);
-                if (file.empty() && fx.swingSoundFile) file = fx.swingSoundFile(call.id, mapNumber);
+                std::string file = gfx::skillfx::soundFile(call.id);
+                if (file.empty()) file = gfx::npcSoundFile(call.id, mapNumber);
+                if (file.empty()) file = gfx::swingSoundFile(call.id);
                 if (!file.empty()) playSound(file, call.soundAtCaster ? &actor : nullptr, 1.0f);
                 break;
             }
             case gfx::skillfx::kCallSparks:
-                if (fx.sparkBurst) fx.sparkBurst(*this, call.pos, true);
+                sparkBurst(call.pos, true);
                 break;
             case gfx::skillfx::kCallParticle:
                 if (call.id == kBloodCall) {
-                    if (fx.blood) fx.blood(*this, call.pos, call.angle);
-                } else if (fx.particle) {
-                    r.target = -1;
-                    r.scale = call.scale;
-                    fx.particle(*this, r);
+                    blood.spawn(call.pos, call.angle, randomSource());
+                } else {
+                    particle(call.id, call.pos, call.angle, call.light, call.sub, call.scale, ownerId);
                 }
                 break;
             case gfx::skillfx::kCallSwing:
@@ -138,22 +152,21 @@ void Game::applySkillCalls(Actor& actor, const std::vector<gfx::skillfx::Call>& 
 }
 
 void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra, const Actor& other) {
-    const EffectSeams& fx = seams.fx;
     int32_t right = -1, left = -1;
     if (isPlayerLike(actor)) {
         right = handModel(actor.appearance.rightHand);
         left = handModel(actor.appearance.leftHand);
     } else {
         const int32_t monster = monsterNumberFromPath(actor.modelPath);
-        if (monster < 0 || !fx.monsterWeaponModels || !fx.monsterWeaponModels(monster + 319, right, left)) return;
+        if (monster < 0 || !gfx::monsterWeaponModels(monster + 319, right, left)) return;
     }
-    const SwingPlan plan = fx.swingPlan ? fx.swingPlan(right, extra, kind) : SwingPlan{};
+    const SwingPlan plan = swingPlan(right, extra, kind);
     if (kind == '.' || kind == '3' || kind == '4' || plan.strokes.size() >= 2) ++castSerial;
 
     const Actor* hero = heroActor();
     for (const SwingStroke& stroke : plan.strokes) {
-        if (stroke.soundId >= 0 && fx.swingSoundFile) {
-            const std::string file = fx.swingSoundFile(stroke.soundId, mapNumber);
+        if (stroke.soundId >= 0) {
+            const std::string file = gfx::swingSoundFile(stroke.soundId);
             if (!file.empty()) playSound(file, &actor, 1.0f);
         }
         EffectRequest r;
@@ -173,13 +186,13 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
             // its facing and no sparks ring it.
             r.type = kAimedSwingEffect;
             r.target = static_cast<int32_t>(other.id);
-            if (fx.spawn) fx.spawn(*this, r);
+            startEffect(r);
             return;
         }
         for (const int32_t effect : {gfx::bowShotEffect(right), gfx::quiverShotEffect(left)}) {
-            if (effect < 0 || !fx.spawn) continue;
+            if (effect < 0) continue;
             r.type = effect;
-            fx.spawn(*this, r);
+            startEffect(r);
         }
     }
     actor.facing += plan.facingChange;
@@ -190,7 +203,6 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
         const uint32_t old = burstSeed;
         burstSeed = 505908858u - burstSeed * 1443076087u;
         if (((old * 26633u - 29062u) >> 16) & 1u) continue;
-        if (!fx.createJoint) continue;
         EffectRequest j;
         j.type = kBurstJoint;
         j.subType = 3;
@@ -198,7 +210,7 @@ void Game::swingEffects(Actor& actor, int32_t kind, int32_t value, int32_t extra
         j.angles = {0, 0, static_cast<float>(((old >> 16) & 0x7FFF) % 360)};
         j.owner = static_cast<int32_t>(actor.id);
         j.width = 10.0f;
-        fx.createJoint(*this, j);
+        createJoint(j);
     }
     flares.push_back({static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), static_cast<int32_t>(at.z), stepClock,
                       kBurstFlareSeconds});
@@ -232,19 +244,17 @@ void Game::meshSparks(Actor& actor, int32_t row, int32_t effectId) {
             gfx::V3 p(v.position[0], v.position[1], v.position[2]);
             if (v.node >= 0 && size_t(v.node) < bones.size()) p = gfx::transformPoint(bones[size_t(v.node)], p);
             ++made;
-            if (!seams.fx.spawn) continue;
             EffectRequest r;
             r.type = effectId;
             r.position = gfx::transformPoint(place, p);
             r.owner = static_cast<int32_t>(actor.id);
-            seams.fx.spawn(*this, r);
+            startEffect(r);
         }
     }
 }
 
 void Game::weaponSparkTick() {
     if (++sparkSteps % kWeaponSparkPeriod != 0) return;
-    const EffectSeams& fx = seams.fx;
     for (Actor* a : actorList) {
         if (!isPlayerLike(*a) || a->alpha <= 0) continue;
         if ((a->flags & kGlowingWeapons) == 0 || (a->flags & kGlowSuppressed) != 0) continue;
@@ -256,7 +266,7 @@ void Game::weaponSparkTick() {
         const std::array<bool, 2> takesPart{right != 648, left != 640 && !(left >= 697 && left <= 728)};
         const std::array<int32_t, 2> side{rightSide, sparkSide(left, rightSide)};
         for (int hand = 0; hand < 2; ++hand) {
-            if (!takesPart[size_t(hand)] || !fx.spawn) continue;
+            if (!takesPart[size_t(hand)]) continue;
             EffectRequest r;
             r.type = kWeaponSparkEffect;
             r.subType = 1;
@@ -265,7 +275,7 @@ void Game::weaponSparkTick() {
             r.angles = {0, 0, a->facing};
             r.value = side[size_t(hand)];
             r.value2 = hand == 1 ? kLeftHandBone : kRightHandBone;
-            fx.spawn(*this, r);
+            startEffect(r);
             if (bonus) {
                 EffectRequest glow;
                 glow.type = kWeaponSparkBonus;
@@ -273,13 +283,11 @@ void Game::weaponSparkTick() {
                 glow.position = r.position;
                 glow.light = {1.0f, 0.6f, 0.3f};
                 glow.owner = r.owner;
-                fx.spawn(*this, glow);
+                startEffect(glow);
             }
         }
-        if (fx.skillSoundFile) {
-            const std::string file = fx.skillSoundFile(kWeaponSparkSound);
-            if (!file.empty()) playSound(file, a, 1.0f);
-        }
+        const std::string file = gfx::skillfx::soundFile(kWeaponSparkSound);
+        if (!file.empty()) playSound(file, a, 1.0f);
     }
 }
 
@@ -287,26 +295,23 @@ void Game::deathBlood(Actor& actor) {
     const int32_t body = isPlayerLike(actor) ? kPlayerBody : actor.bodyId;
     const int32_t mode = gfx::bleedKind(body);
     if (mode == 0) return;
-    const EffectSeams& fx = seams.fx;
     if (mode == 2) {
         if (heroActor() != &actor) actor.alpha = 0;
-        if (!fx.spawn) return;
         EffectRequest r;
         r.type = kGoreEffect;
         r.position = actor.position();
         r.angles = {0, 0, actor.facing};
         r.owner = static_cast<int32_t>(actor.id);
-        for (int i = 0; i < kGoreCount; ++i) fx.spawn(*this, r);
+        for (int i = 0; i < kGoreCount; ++i) startEffect(r);
         return;
     }
-    if (!fx.bloodAtBones) return;
     const std::vector<gfx::M4> bones = poseBones(actor);
     const gfx::M4 place = modelTransform(actor);
     const BonePointFn bonePoint = [&](int32_t bone, gfx::V3 offset) {
         if (bone < 0 || size_t(bone) >= bones.size()) return gfx::transformPoint(place, offset);
         return gfx::transformPoint(gfx::multiply(place, bones[size_t(bone)]), offset);
     };
-    fx.bloodAtBones(*this, body, bonePoint, actorGroundLight(actor));
+    bloodAtBones(body, bonePoint, actorGroundLight(actor));
 }
 
 gfx::V3 Game::actorGroundLight(const Actor& actor) const {
@@ -322,10 +327,8 @@ void Game::deathTick(Actor& actor) {
     actor.z = pos.z;
     // A body that burst stays unseen while its motion runs on.
     if (actor.dying.fade >= 1 && !actor.exploded) actor.alpha = std::clamp(actor.dying.alpha, 0.0f, 1.0f);
-    for (const gfx::V3& p : step.sparks) {
-        if (seams.fx.sparkBurst) seams.fx.sparkBurst(*this, p, true);
-    }
-    if (step.finished && seams.fx.monsterDeathFx) seams.fx.monsterDeathFx(*this, actor);
+    for (const gfx::V3& p : step.sparks) sparkBurst(p, true);
+    if (step.finished) monsterDeathFx(actor);
     // The countdown ticks before it is armed, so a body that vanishes is
     // still in the list for the frame that shows it gone and leaves on the
     // next death step, taking its viewport entry with it: the next hero
@@ -357,12 +360,11 @@ void Game::skeletonShock(Actor& actor, const std::vector<gfx::skillfx::Bone>& bo
             }
         }
     }
-    if (seams.fx.shockCalls) applySkillCalls(actor, seams.fx.shockCalls(*this, list, {0, 0, actor.facing}), nullptr);
+    applySkillCalls(actor, gfx::skillfx::shockCalls(list, {0, 0, actor.facing}, randomSource()), nullptr);
     --actor.shockSteps;
 }
 
-void Game::weaponBlur(Actor& actor, const BoneSource& source) {
-    if (actor.action < 0 || !seams.fx.trailRule) return;
+TrailQuery Game::trailQuery(const Actor& actor) const {
     TrailQuery q;
     q.model = bodyModelNumber(actor.modelPath);
     q.monsterIndex = actor.kind == kActorPlayer ? -1 : actor.monsterIndex;
@@ -372,11 +374,19 @@ void Game::weaponBlur(Actor& actor, const BoneSource& source) {
         q.weaponModels = {handModel(actor.appearance.rightHand), handModel(actor.appearance.leftHand)};
         q.weaponValues = {actor.appearance.rightLevel, actor.appearance.leftLevel};
     }
-    const TrailDecision d = seams.fx.trailRule(q);
-    if (!d.draw) return;
+    return q;
+}
 
+void Game::weaponBlur(Actor& actor, const BoneSource& source) {
+    if (actor.action < 0) return;
+    const TrailDecision d = gfx::trailStyle(trailQuery(actor));
+    if (d.draw) addTrailSamples(actor, d, source);
+}
+
+void Game::addTrailSamples(Actor& actor, const TrailDecision& d, const BoneSource& source) {
+    const int32_t body = bodyModelNumber(actor.modelPath);
     int hands[2] = {kRightHandBone, kLeftHandBone};
-    if (q.model != kPlayerBody) gfx::trailBones(q.model, hands);
+    if (body != kPlayerBody) gfx::trailBones(body, hands);
     const data::BmdModel* model = loadModel(actor.modelPath);
     auto bonesAt = [&](float frame) -> std::vector<gfx::M4> {
         if (source) return source(frame);
@@ -394,9 +404,8 @@ void Game::weaponBlur(Actor& actor, const BoneSource& source) {
         const size_t base = size_t(hands[std::clamp(d.ends[0], 0, 1)]);
         const size_t tip = size_t(hands[std::clamp(d.ends[1], 0, 1)]);
         if (base >= bones.size() || tip >= bones.size()) return;
-        if (seams.fx.trailPoint)
-            seams.fx.trailPoint(*this, actor, gfx::transformPoint(gfx::multiply(place, bones[base]), d.baseOffset),
-                                gfx::transformPoint(gfx::multiply(place, bones[tip]), d.tipOffset), d);
+        trails.add(static_cast<int32_t>(actor.id), gfx::transformPoint(gfx::multiply(place, bones[base]), d.baseOffset),
+                   gfx::transformPoint(gfx::multiply(place, bones[tip]), d.tipOffset), d.colour, d.kind, d.sampled, 0);
     };
     if (d.sampled) {
         for (float frame : gfx::subFrames(actor.frame, actor.animSpeed)) addAt(frame);

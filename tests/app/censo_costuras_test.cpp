@@ -30,7 +30,6 @@
 #include "data/catalogo.h"
 #include "data/raizes_dados.h"
 #include "demo/servidor_demo.h"
-#include "game/effect_seams.h"
 #include "game/game.h"
 #include "game/game_seams.h"
 #include "game/scene_list_seams.h"
@@ -85,7 +84,6 @@ constexpr size_t listedBytes() {
                   recordName ": a member is missing from its list of "   \
                              "members (or is listed twice)")
 OVIRA_SEAM_RECORD(GameSeams, "GameSeams", kGameSeamMembers);
-OVIRA_SEAM_RECORD(EffectSeams, "EffectSeams", kEffectSeamMembers);
 OVIRA_SEAM_RECORD(SceneListSeams, "SceneListSeams", kSceneListSeamMembers);
 OVIRA_SEAM_RECORD(UiSeams, "UiSeams", kUiSeamMembers);
 OVIRA_SEAM_RECORD(ProgramSeams, "ProgramSeams", kProgramSeamMembers);
@@ -201,11 +199,10 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     Census census = program.census();
     EXPECT_TRUE(census.at("GameSeams::cameraRig"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
-    EXPECT_TRUE(census.at("EffectSeams::spawn"));
-    EXPECT_TRUE(census.at("EffectSeams::sparkBurst"));
-    program.game.seams.fx.sparkBurst = nullptr;
+    EXPECT_TRUE(census.at("SceneListSeams::effectDraws"));
+    program.game.seams.sceneLists.effectDraws = nullptr;
     census = program.census();
-    EXPECT_FALSE(census.at("EffectSeams::sparkBurst"));
+    EXPECT_FALSE(census.at("SceneListSeams::effectDraws"));
 }
 
 }  // namespace

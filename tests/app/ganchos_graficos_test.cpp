@@ -246,19 +246,18 @@ TEST(GraphicsHooksTest, TheRendererSpawnsThroughTheGame) {
     GraphicsRig r;
     ASSERT_TRUE(r.screen.ok());
     GraphicsHooks hooks = r.hooks();
-    std::vector<std::pair<int32_t, gfx::V3>> spawned;
-    r.rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3 at, uint32_t, gfx::V3,
-                                       const EffectValues&) {
-        spawned.push_back({type, at});
-        return 0;
-    };
     EXPECT_FALSE(r.screen.renderer().effectCallback);
     hooks.installEffectSpawner(r.rig.game);
     ASSERT_TRUE(r.screen.renderer().effectCallback);
+    r.rig.game.effectList.clear();
     r.screen.renderer().effectCallback(230, {1, 2, 3}, {0, 0, 90});
+    const std::vector<gfx::effects::Effect> spawned = test::liveEffects(r.rig.game);
     ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0].first, 230);
-    EXPECT_FLOAT_EQ(spawned[0].second.z, 3.0f);
+    EXPECT_EQ(spawned[0].type, 230);
+    // The burst starts at the point, up to 180 above it and 64 aside.
+    EXPECT_GE(spawned[0].position.z, 3.0f);
+    EXPECT_LT(spawned[0].position.z, 183.0f);
+    EXPECT_NEAR(spawned[0].position.x, 1.0f, 64.0f);
 }
 
 TEST(GraphicsHooksTest, PostProcessingFromTheSettings) {

@@ -22,17 +22,11 @@ constexpr uint32_t kStageHero = 0x0111;
 constexpr uint32_t kStageBeast = 0x0222;
 constexpr uint32_t kStageRider = 0x0333;
 
-// The hero, a monster and another player, each on its own tile, with the
-// effect starts, particles, sparks and skill calls counted.
+// The hero, a monster and another player, each on its own tile; what the
+// frames start is read from the game's own effect lists.
 struct Stage {
     test::GameRig rig;
     Game& g = rig.game;
-    std::vector<int32_t> effects;
-    std::vector<client::EffectRequest> particles;
-    std::vector<client::EffectRequest> joints;
-    std::vector<gfx::V3> sparks;
-    int castCalls = 0;
-    int hitCalls = 0;
 
     Stage() {
         rig.session.world.heroId = kStageHero;
@@ -43,28 +37,20 @@ struct Stage {
         beast.monsterIndex = 9;
         g.actors[kStageBeast] = beast;
         g.actors[kStageRider] = test::actorOnTile(kStageRider, client::kActorPlayer, 12, 12);
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
-                                     const client::EffectValues&) {
-            effects.push_back(type);
-            return 0;
-        };
-        g.seams.fx.particle = [this](Game&, const client::EffectRequest& r) {
-            particles.push_back(r);
-            return 0;
-        };
-        g.seams.fx.createJoint = [this](Game&, const client::EffectRequest& r) {
-            joints.push_back(r);
-            return 0;
-        };
-        g.seams.fx.sparkBurst = [this](Game&, gfx::V3 p, bool) { sparks.push_back(p); };
-        g.seams.fx.castCalls = [this](Game&, const gfx::skillfx::CastInput&) {
-            ++castCalls;
-            return std::vector<gfx::skillfx::Call>{};
-        };
-        g.seams.fx.hitCalls = [this](Game&, const gfx::skillfx::CastInput&) {
-            ++hitCalls;
-            return std::vector<gfx::skillfx::Call>{};
-        };
+    }
+    std::vector<int32_t> effects() const { return test::liveEffectTypes(g); }
+    std::vector<gfx::PoolParticle> particles() const { return test::liveParticles(g); }
+    std::vector<gfx::effects::Joint> joints() const { return test::liveJoints(g); }
+    // A burst throws twenty sparks of particle 1477.
+    size_t sparkBursts() const {
+        size_t sparks = 0;
+        for (const gfx::PoolParticle& p : particles()) sparks += p.type == 1477 ? 1 : 0;
+        return sparks / 20;
+    }
+    int soundsOf(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& e : g.soundEvents) n += e.path.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
     }
     void apply(const Bytes& body) {
         RxPacket p;
@@ -154,7 +140,7 @@ TEST(SkillHitFrame, ComboStartsAtTheCasterWithoutTurning) {
     s.apply(Bytes().u8(0x19).u8(59).u16be(kStageRider).u16be(kStageBeast));
     EXPECT_EQ(rider.facing, 12);
     EXPECT_EQ(rider.targetId, 77);
-    EXPECT_EQ(s.effects, std::vector<int32_t>{271});
+    EXPECT_EQ(s.effects(), std::vector<int32_t>{271});
     EXPECT_EQ(s.sounds(), std::vector<std::string>{"Sound/eCombo.wav"});
 
     // A plain skill turns the caster towards the target (+x is 90 degrees)
@@ -178,9 +164,9 @@ TEST(MultiHitFrame, NumbersReactionsAndTheHerosLife) {
     int numbers = 0;
     for (const auto& d : s.g.damageNumbers) numbers += d.alive ? 1 : 0;
     EXPECT_EQ(numbers, 1);
-    ASSERT_EQ(s.particles.size(), 2u);
-    EXPECT_EQ(s.particles[0].type, 1533);
-    EXPECT_EQ(s.particles[1].subType, 2);
+    ASSERT_EQ(s.particles().size(), 2u);
+    EXPECT_EQ(s.particles()[0].type, 1533);
+    EXPECT_EQ(s.particles()[1].subType, 2);
     EXPECT_EQ(s.actor(kStageBeast).action, 108);
     EXPECT_EQ(s.actor(kStageBeast).attackCode, 9);
 
@@ -199,7 +185,7 @@ TEST(SlideFrame, TheBouncingBodyTiltsTowardsItsSlide) {
     EXPECT_EQ(beast.tiltRate[0], 0.0f);
     EXPECT_EQ(beast.tiltRate[1], 400.0f);
     EXPECT_EQ(beast.bounceVz, 20.0f);
-    EXPECT_EQ(s.sparks.size(), 1u);
+    EXPECT_EQ(s.sparkBursts(), 1u);
     EXPECT_EQ(beast.tileX, 15);
     EXPECT_EQ(beast.destX, 15);
     EXPECT_EQ(beast.slideX, 15);
@@ -312,19 +298,20 @@ TEST(MonsterSkill, ADeadTargetGetsCastCallsOnly) {
     calls.count = 2;
     calls.casterId = kStageBeast;
     calls.targetId = kStageHero;
+    // Skill 12 casts its flash (effect 1512); its hit is a blow's sound.
     s.g.mskillFire(calls);
-    EXPECT_EQ(s.castCalls, 2);
-    EXPECT_EQ(s.hitCalls, 2);
+    EXPECT_EQ(s.effects(), (std::vector<int32_t>{1512, 1512}));
+    EXPECT_EQ(s.soundsOf("Sound/eShortBlow") + s.soundsOf("Sound/eBlow"), 2);
 
     s.actor(kStageHero).dead = true;
     s.g.mskillFire(calls);
-    EXPECT_EQ(s.castCalls, 4);
-    EXPECT_EQ(s.hitCalls, 2);
+    EXPECT_EQ(s.effects().size(), 4u);
+    EXPECT_EQ(s.soundsOf("Sound/eShortBlow") + s.soundsOf("Sound/eBlow"), 2);
 
     // Without its caster the step does nothing but count.
     calls.casterId = 0x7777;
     s.g.mskillFire(calls);
-    EXPECT_EQ(s.castCalls, 4);
+    EXPECT_EQ(s.effects().size(), 4u);
     EXPECT_EQ(s.g.mskillSteps, 3u);
 }
 
@@ -338,28 +325,29 @@ TEST(MonsterSkill, EffectsJointsSparksAndOtherKinds) {
     step.anchor = client::kFxMonster;
     step.count = 3;
     s.g.mskillFire(step);
-    EXPECT_EQ(s.effects, (std::vector<int32_t>{321, 321, 321}));
+    EXPECT_EQ(s.effects(), (std::vector<int32_t>{321, 321, 321}));
 
     step.kind = client::kFxJunta;
+    step.type = 1556;  // a bolt the joint list takes
     step.anchor = client::kFxMonster;
     step.secondAnchor = client::kFxTarget;
     step.value = 12.5f;
     s.g.mskillFire(step);
-    ASSERT_EQ(s.joints.size(), 1u);
-    EXPECT_EQ(s.joints[0].position.x, 1450);
-    EXPECT_EQ(s.joints[0].endPoint.x, 1050);
-    EXPECT_EQ(s.joints[0].width, 12.5f);
-    EXPECT_EQ(s.joints[0].owner, int32_t(kStageBeast));
+    ASSERT_EQ(s.joints().size(), 1u);
+    EXPECT_EQ(s.joints()[0].kind, 1556);
+    EXPECT_EQ(s.joints()[0].head.x, 1450);
+    EXPECT_EQ(s.joints()[0].width, 12.5f);
+    EXPECT_EQ(s.joints()[0].target, int32_t(kStageBeast));
 
     step.kind = client::kFxFaisca;
     step.count = 2;
     s.g.mskillFire(step);
-    EXPECT_EQ(s.sparks.size(), 2u);
+    EXPECT_EQ(s.sparkBursts(), 2u);
 
     step.kind = 9;
     s.g.mskillFire(step);
     EXPECT_EQ(s.g.mskillSteps, 4u);
-    EXPECT_EQ(s.effects.size(), 3u);
+    EXPECT_EQ(s.effects().size(), 3u);
 }
 
 TEST(MonsterSkill, TheExtensionFrameNeedsItsCapability) {

@@ -106,12 +106,14 @@ TEST(GameActors, MissingModelIsReadOncePerRun) {
     EXPECT_EQ(g.models.count(path), 1u);
     EXPECT_EQ(g.loadModel(path), nullptr);
 
-    // The file appears later in the run: it is not read again.
+    // The file appears later in the run: it is not read again. (The hero's
+    // companion has its own model in the list too.)
+    const size_t modelsBefore = g.models.size();
     rig.root.write(path, modelWithActions(8, 5));
     rig.steps(3);
     EXPECT_EQ(g.loadModel(path), nullptr);
     EXPECT_EQ(g.modelActions(path), nullptr);
-    EXPECT_EQ(g.models.size(), 1u);
+    EXPECT_EQ(g.models.size(), modelsBefore);
 
     // A fresh run reads it, so the file itself is fine.
     GameRig other;
@@ -250,8 +252,6 @@ TEST(GameActors, AFlinchEndsWithItsFirstRoundAndTheActorStandsAgain) {
     // stand again after one round.
     LoopingWorld w;
     ASSERT_NE(w.hero, nullptr);
-    // A hit reaches the flinch as the shell wires it.
-    w.g.seams.fx.hitReaction = [](Game& game, Actor& a) { game.hitReaction(a); };
     for (const uint32_t id : {w.hero->id, 70u}) {
         w.rig.serverSends(test::c1Frame(test::Bytes().u8(0xD9).u16be(static_cast<uint16_t>(id)).u16be(12).u8(0)));
     }
@@ -269,12 +269,8 @@ TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     ASSERT_TRUE(rig.enterWorld());
     Game& g = rig.game;
     rig.root.write("Monster/Monster01.bmd", modelWithActions(8, 4));  // monster 0, body 319
-    int bleeds = 0;
-    g.seams.fx.bloodAtBones = [&](Game& game, int32_t body, const client::BonePointFn&, gfx::V3) {
-        ++bleeds;
-        EXPECT_EQ(body, 320);
-        EXPECT_EQ(game.actors[70].action, 6);
-    };
+    // The bleeding leaves its stains on the ground.
+    const auto bleeds = [&g] { return g.groundMarks.liveCount(); };
     Actor a = test::actorOnTile(70, client::kActorMonster, 20, 20);
     a.modelPath = "Monster/Monster01.bmd";
     a.bodyId = 320;  // a body that bleeds at its bones
@@ -302,73 +298,55 @@ TEST(GameActors, MonsterAnimatesAndItsDeathBleedsOnce) {
     rig.steps(1);
     EXPECT_EQ(dying.action, 6);
     rig.steps(7);  // 0.55 a step over 4 keys: the eighth step ends it
-    EXPECT_EQ(bleeds, 0);
+    EXPECT_EQ(bleeds(), 0);
     EXPECT_NEAR(dying.frame, 3.85f, 1e-4);
     rig.steps(1);
-    EXPECT_EQ(bleeds, 1);
+    const int stains = bleeds();
+    EXPECT_GT(stains, 0);
     EXPECT_TRUE(dying.bloodDone);
     EXPECT_NEAR(dying.frame, 3.99f, 1e-4);  // held on its last key
     rig.steps(10);
-    EXPECT_EQ(bleeds, 1);
+    EXPECT_EQ(bleeds(), stains);
     EXPECT_EQ(dying.action, 6);
 }
 
-TEST(GameActors, AnimationStepCallsTheBodysServicesInOrder) {
+TEST(GameActors, AnimationStepRunsTheBodysServices) {
     GameRig rig;
     ASSERT_TRUE(rig.enterWorld());
     Game& g = rig.game;
     rig.root.write("Monster/Monster12.bmd", modelWithActions(8, 4));  // body 330
-    std::vector<std::string> calls;
-    g.seams.fx.shockCalls = [&](Game&, const std::vector<gfx::skillfx::Bone>&, gfx::V3) {
-        calls.push_back("shock");
-        return std::vector<gfx::skillfx::Call>{};
-    };
-    g.seams.fx.skillStepRule = [&](Game&, const gfx::skillfx::SkillStep& q) {
-        calls.push_back("attack");
-        gfx::skillfx::SkillStepResult keepGoing;
-        keepGoing.step = q.step;
-        keepGoing.limit = 100;
-        return keepGoing;
-    };
-    g.seams.fx.trailRule = [&](const client::TrailQuery&) {
-        calls.push_back("blur");
-        return client::TrailDecision{};
-    };
-    std::vector<float> intensities;
-    g.seams.monsterTickFx = [&](Game&, Actor&, float intensity) {
-        calls.push_back("fx");
-        intensities.push_back(intensity);
-    };
     Actor a = test::actorOnTile(75, client::kActorMonster, 20, 20);
     a.modelPath = "Monster/Monster12.bmd";
     a.bodyId = 330;
+    a.effectKind = 2;  // its effects light it with the flicker of the step
     a.action = 0;
     a.shockSteps = 2;
     a.attackStep = 1;
     test::putInView(g, a);
+    // The body's effects of a step: the light of its flicker, 0.2 to 0.9.
+    const auto flicker = [&g] {
+        const std::vector<gfx::DynamicLight>& items = g.actors[75].fxItems;
+        EXPECT_EQ(items.size(), 1u);
+        return items.empty() ? -1.0f : items[0].r;
+    };
     rig.steps(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"shock", "attack", "blur", "fx"}));
-    calls.clear();
+    EXPECT_EQ(g.actors[75].shockSteps, 1);  // the shock shook it
+    EXPECT_EQ(g.actors[75].attackStep, 2);  // the attack stepped on
+    float f = flicker();
+    EXPECT_GE(f, 0.2f - 1e-6f);
+    EXPECT_LE(f, 0.9f + 1e-6f);
     g.actors[75].shockSteps = 0;
     g.actors[75].dead = true;  // the dead make no attack steps
     rig.steps(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"blur", "fx"}));
-    for (float f : intensities) {
-        EXPECT_GE(f, 0.2f - 1e-6f);
-        EXPECT_LE(f, 0.9f + 1e-6f);
-    }
+    EXPECT_EQ(g.actors[75].attackStep, 2);
+    f = flicker();
+    EXPECT_GE(f, 0.2f - 1e-6f);
+    EXPECT_LE(f, 0.9f + 1e-6f);
 
     // Body 330's material takes a tenth of its draw.
     const float value = g.actors[75].idleFx.value * 10.0f;
     EXPECT_NEAR(value, std::round(value), 1e-4);
     EXPECT_LT(value, 9.5f);
-
-    // A body without flicker is ticked at 0.2.
-    g.actors[75].bodyId = 335;
-    intensities.clear();
-    rig.steps(1);
-    ASSERT_EQ(intensities.size(), 1u);
-    EXPECT_FLOAT_EQ(intensities[0], 0.2f);
 }
 
 TEST(GameActors, HeadTurnLooksAtTheTargetInFront) {

@@ -3,8 +3,6 @@
 // the end of the attack in the step that ends the skill.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "game/game.h"
 #include "support/jogo_teste.h"
 
@@ -18,19 +16,6 @@ using test::GameRig;
 TEST(GameAttackSteps, TheStepAnswerReachesCasterAndTarget) {
     GameRig rig;
     Game& g = rig.game;
-    gfx::skillfx::SkillStepResult answer;
-    std::vector<gfx::skillfx::SkillStep> asked;
-    g.seams.fx.skillStepRule = [&](Game&, const gfx::skillfx::SkillStep& in) {
-        asked.push_back(in);
-        gfx::skillfx::SkillStepResult r = answer;
-        if (r.step == 0) r.step = in.step;
-        return r;
-    };
-    int ends = 0;
-    g.seams.fx.castCalls = [&](Game&, const gfx::skillfx::CastInput&) {
-        ++ends;
-        return std::vector<gfx::skillfx::Call>{};
-    };
     Actor& a = g.actors[12] = test::actorOnTile(12, client::kActorMonster, 5, 5);
     Actor& t = g.actors[14] = test::actorOnTile(14, client::kActorMonster, 5, 8);
     a.targetId = 14;
@@ -39,29 +24,34 @@ TEST(GameAttackSteps, TheStepAnswerReachesCasterAndTarget) {
     a.attackStep = 3;
     a.frame = 2;
 
+    const gfx::skillfx::SkillStep asked = g.skillStepInput(a, &t);
+    EXPECT_EQ(asked.skill, 43);
+    EXPECT_EQ(asked.step, 3);
+    EXPECT_EQ(asked.casterAngle, (gfx::V3{0, 0, 90}));
+    EXPECT_TRUE(asked.targetAlive);
+
+    gfx::skillfx::SkillStepResult answer;
+    answer.step = 4;
+    answer.limit = 15;
     answer.frameJump = true;
     answer.shockTarget = true;
     answer.aimSet = true;
     answer.aimPoint = {7, 8, 9};
-    EXPECT_FALSE(g.attackStep(a));
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].skill, 43);
-    EXPECT_EQ(asked[0].step, 3);
-    EXPECT_EQ(asked[0].casterAngle, (gfx::V3{0, 0, 90}));
-    EXPECT_TRUE(asked[0].targetAlive);
+    g.applySkillStep(a, &t, answer);
     EXPECT_EQ(a.attackStep, 4);
+    EXPECT_EQ(a.attackEndStep, 15);
     EXPECT_EQ(a.frame, 5.0f);
     EXPECT_EQ(a.prevFrame, 4.0f);
     EXPECT_EQ(t.shockSteps, 35);
     EXPECT_EQ(a.aimPoint, (gfx::V3{7, 8, 9}));
-    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(a.attackCode, 43);
 
-    // A step that ends the skill ends the attack in the same step.
-    answer = {};
-    answer.step = 15;
+    // The step that reaches the skill's limit ends the attack in that same
+    // step: its end clears the attack code.
+    a.attackStep = 14;
     EXPECT_TRUE(g.attackStep(a));
     EXPECT_EQ(a.attackStep, 0);
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(a.attackCode, 0);
 }
 
 }  // namespace

@@ -19,13 +19,11 @@ TEST(GameBossCalls, TheOnceFlagStaysOnTheActorBetweenSteps) {
     GameRig rig;
     Game& g = rig.game;
     ASSERT_TRUE(rig.enterFlatWorld(10, 10));
-    std::vector<int32_t> started;
-    g.seams.fx.spawn = [&](Game&, const client::EffectRequest& r) {
-        started.push_back(r.type);
-        return 0;
-    };
-    int particles = 0;
-    g.seams.fx.particle = [&](Game&, const client::EffectRequest&) { return ++particles; };
+    // Only what the boss starts counts.
+    g.effectList.clear();
+    g.particlePool.clear();
+    const auto started = [&g] { return test::liveEffectTypes(g); };
+    const auto particles = [&g] { return g.particlePool.liveCount(); };
 
     Actor boss = test::actorOnTile(90, client::kActorMonster, 12, 10);
     boss.bodyId = 406;
@@ -34,19 +32,19 @@ TEST(GameBossCalls, TheOnceFlagStaysOnTheActorBetweenSteps) {
     // The first step of its stomp: the once-only flash, then the hand's
     // glow; later steps only the glow.
     g.bossSkillStep(b);
-    EXPECT_EQ(started, std::vector<int32_t>{316});
-    EXPECT_EQ(particles, 2);
+    EXPECT_EQ(started(), std::vector<int32_t>{316});
+    EXPECT_EQ(particles(), 2);
     EXPECT_EQ(b.bossOnce, 1);
     g.bossSkillStep(b);
-    EXPECT_EQ(started.size(), 1u);
-    EXPECT_EQ(particles, 4);
+    EXPECT_EQ(started().size(), 1u);
+    EXPECT_EQ(particles(), 4);
     // Standing clears it; the next stomp flashes again.
     b.action = 0;
     g.bossSkillStep(b);
     EXPECT_EQ(b.bossOnce, 0);
     b.action = 4;
     g.bossSkillStep(b);
-    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(started().size(), 2u);
 
     // The winged boss fades away whole on action 6, its flag untouched.
     b.bodyId = 401;
@@ -61,7 +59,7 @@ TEST(GameBossCalls, TheOnceFlagStaysOnTheActorBetweenSteps) {
     b.action = 4;
     b.bossOnce = 0;
     g.bossSkillStep(b);
-    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(started().size(), 2u);
     EXPECT_EQ(b.bossOnce, 0);
 }
 

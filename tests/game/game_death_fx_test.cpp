@@ -23,27 +23,15 @@ std::vector<std::string> soundPaths(const Game& g) {
     return out;
 }
 
+// What the game's own lists hold: the live effects, joints and particles,
+// and the blood drops in flight.
 struct Started {
-    std::vector<int32_t> effects;
-    std::vector<client::EffectRequest> joints;
-    std::vector<client::EffectRequest> particles;
-    int bloods = 0;
-    explicit Started(Game& g) {
-        g.seams.fx.particle = [this](Game&, const client::EffectRequest& r) {
-            particles.push_back(r);
-            return 0;
-        };
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
-                                     const client::EffectValues&) {
-            effects.push_back(type);
-            return 0;
-        };
-        g.seams.fx.createJoint = [this](Game&, const client::EffectRequest& r) {
-            joints.push_back(r);
-            return 0;
-        };
-        g.seams.fx.blood = [this](Game&, gfx::V3, gfx::V3) { ++bloods; };
-    }
+    const Game& g;
+    explicit Started(const Game& game) : g(game) {}
+    std::vector<int32_t> effects() const { return test::liveEffectTypes(g); }
+    std::vector<gfx::effects::Joint> joints() const { return test::liveJoints(g); }
+    std::vector<gfx::PoolParticle> particles() const { return test::liveParticles(g); }
+    int bloods() const { return g.blood.liveCount(); }
 };
 
 TEST(GameDeathFx, ASplittingBodyBurstsEveryTimeButSoundsItsDeathOnce) {
@@ -53,15 +41,16 @@ TEST(GameDeathFx, ASplittingBodyBurstsEveryTimeButSoundsItsDeathOnce) {
     Actor a = test::actorOnTile(7, client::kActorMonster, 10, 10);
     a.bodyId = 344;
     g.monsterDeathFx(a);
-    ASSERT_EQ(started.effects.size(), 16u);
-    for (size_t i = 0; i < started.effects.size(); ++i) EXPECT_EQ(started.effects[i], i % 2 ? 230 : 229) << i;
+    const std::vector<int32_t> bursts = started.effects();
+    ASSERT_EQ(bursts.size(), 16u);
+    for (size_t i = 0; i < bursts.size(); ++i) EXPECT_EQ(bursts[i], i % 2 ? 230 : 229) << i;
     EXPECT_TRUE(a.exploded);
     EXPECT_EQ(a.alpha, 0);
     EXPECT_EQ(a.state, client::kStateDying);
     EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/mBone2.wav"}));
 
     g.monsterDeathFx(a);
-    EXPECT_EQ(started.effects.size(), 32u);
+    EXPECT_EQ(started.effects().size(), 32u);
     EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/mBone2.wav", "Sound/mBone2.wav"}));
 }
 
@@ -73,7 +62,7 @@ TEST(GameDeathFx, AMonsterDiesWithItsDeathSoundAndAVoicedOneWithItsVoice) {
     Actor plain = test::actorOnTile(7, client::kActorMonster, 10, 10);
     plain.modelPath = "Monster/Monster68.bmd";
     g.monsterDeathFx(plain);
-    EXPECT_TRUE(started.effects.empty());
+    EXPECT_TRUE(started.effects().empty());
     EXPECT_FALSE(plain.exploded);
     EXPECT_EQ(soundPaths(g), (std::vector<std::string>{"Sound/morte.wav"}));
 
@@ -130,10 +119,10 @@ TEST(GameDeathFx, ABlowOnABleedingBodyThrowsTenDrops) {
     Actor target = test::actorOnTile(7, client::kActorMonster, 11, 10);
     target.bodyId = 323;
     g.hitBlood(attacker, target);
-    EXPECT_EQ(started.bloods, 10);
+    EXPECT_EQ(started.bloods(), 10);
     target.bodyId = 319;  // does not bleed
     g.hitBlood(attacker, target);
-    EXPECT_EQ(started.bloods, 10);
+    EXPECT_EQ(started.bloods(), 10);
 }
 
 // A blow on the spraying body rings as crystal; on a bleeding one it does
@@ -150,7 +139,7 @@ TEST(GameDeathFx, ABlowOnTheSprayingBodyRingsAsCrystal) {
         g.hitBlood(attacker, target);
         const std::vector<std::string> sounds = soundPaths(g);
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Sound/eHitCristal.wav"), body == 379 ? 1 : 0);
-        for (const client::EffectRequest& j : started.joints) EXPECT_EQ(j.type, 264);
+        for (const gfx::effects::Joint& j : started.joints()) EXPECT_EQ(j.kind, 264);
     }
 }
 
@@ -215,12 +204,12 @@ TEST(GameDeathFx, AViewportRecordsStateWordStartsItsAuraOnce) {
     record.stateFlags = 0x10;  // the first aura
     Actor a = test::actorOnTile(9, client::kActorMonster, 10, 10);
     g.actorEventFx(a, record, true);
-    EXPECT_EQ(started.effects, std::vector<int32_t>{1452});
+    EXPECT_EQ(started.effects(), std::vector<int32_t>{1452});
     EXPECT_EQ(a.flags, 0x10u);
 
     record.entered = false;
     g.actorEventFx(a, record, false);
-    EXPECT_EQ(started.effects, (std::vector<int32_t>{1452, 1452}));
+    EXPECT_EQ(started.effects(), std::vector<int32_t>{1452});  // restarted in place, still one
     EXPECT_EQ(a.flags, 0x10u);
 
     record.stateFlags = 0;
@@ -298,11 +287,10 @@ TEST(GameDeathFx, TheViewportEventsOfAFigure) {
         a.fadePhase = 2;
         a.targetAlpha = 0;
         g.actorEventFx(a, c.record, c.withDebris);
-        EXPECT_EQ(started.effects, c.effects);
+        EXPECT_EQ(started.effects(), c.effects);
         std::vector<int32_t> joints, particles;
-        for (const auto& j : g.jointList.slots)
-            if (j.live) joints.push_back(j.kind * 10 + j.sub);
-        for (const auto& p : started.particles) particles.push_back(p.type * 10 + p.subType);
+        for (const auto& j : started.joints()) joints.push_back(j.kind * 10 + j.sub);
+        for (const auto& p : started.particles()) particles.push_back(p.type * 10 + p.subType);
         EXPECT_EQ(joints, c.joints);
         EXPECT_EQ(particles, c.particles);
         EXPECT_EQ(soundPaths(g), c.sounds);

@@ -30,6 +30,9 @@ struct World {
     bool enter() {
         if (!rig.enterFlatWorld(kHeroTileX, kHeroTileY)) return false;
         rig.blankSkills();
+        // The hero's arrival ring ends: the effects here start from an
+        // empty list.
+        for (gfx::effects::Effect& e : g.effectList.slots) e.live = false;
         return true;
     }
     // An actor placed by hand, in the actor list once a step has run.

@@ -144,17 +144,13 @@ TEST(JointServices, SoundsSpritesLightsAndStarts) {
     g.worldTicks = 62;
 
     // A skill sound first, the swing sound of the id when there is none.
-    g.seams.fx.skillSoundFile = [](int32_t id) { return id == 8 ? std::string("Sound/eSkill.wav") : std::string(); };
-    g.seams.fx.swingSoundFile = [](int32_t id, int32_t) {
-        return id == 7 ? std::string("Sound/eSwing.wav") : std::string();
-    };
     g.soundEvents.clear();
-    g.playSoundId(8);
-    g.playSoundId(7);
+    g.playSoundId(122);
+    g.playSoundId(62);
     g.playSoundId(6);
     ASSERT_EQ(g.soundEvents.size(), 2u);
-    EXPECT_EQ(g.soundEvents[0].path, "Sound/eSkill.wav");
-    EXPECT_EQ(g.soundEvents[1].path, "Sound/eSwing.wav");
+    EXPECT_EQ(g.soundEvents[0].path, "Sound/sAquaFlash.wav");
+    EXPECT_EQ(g.soundEvents[1].path, "Sound/eSwingLightSword.wav");
     EXPECT_FALSE(g.soundEvents[1].positional);
 
     // A sprite textured by the joint table; an id without a texture adds
@@ -179,11 +175,6 @@ TEST(JointServices, SoundsSpritesLightsAndStarts) {
 
     // An effect with no owner, started in the effect list; a particle at
     // the step's clock.
-    std::vector<client::EffectRequest> particles;
-    g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
-        particles.push_back(r);
-        return 12;
-    };
     ASSERT_EQ(g.spawnJointEffect(295, 2, {10, 20, 30}, {0, 0, 90}, {1, 0.5f, 0}), 0);
     const gfx::effects::Effect& started = g.effectList.slots[0];
     EXPECT_EQ(started.type, 295);
@@ -192,12 +183,12 @@ TEST(JointServices, SoundsSpritesLightsAndStarts) {
     EXPECT_EQ(started.angle, gfx::V3(0, 0, 90));
     EXPECT_EQ(started.colour, gfx::V3(1, 0.5f, 0));
     EXPECT_EQ(g.statistics.effectsStarted, 1);
-    EXPECT_EQ(g.particle(1502, {1, 1, 1}, {}, {1, 1, 1}, 3, 0.5f, 4), 12);
-    ASSERT_EQ(particles.size(), 1u);
-    EXPECT_EQ(particles[0].type, 1502);
-    EXPECT_EQ(particles[0].subType, 3);
-    EXPECT_FLOAT_EQ(particles[0].scale, 0.5f);
-    EXPECT_EQ(particles[0].owner, 4);
+    const int slot = g.particle(1502, {1, 1, 1}, {}, {1, 1, 1}, 3, 0.5f, 4);
+    ASSERT_GE(slot, 0);
+    const gfx::PoolParticle& particle = g.particlePool.slots[size_t(slot)];
+    EXPECT_EQ(particle.type, 1502);
+    EXPECT_EQ(particle.subType, 3);
+    EXPECT_EQ(particle.owner, 4);
     EXPECT_EQ(g.particlePool.clockMs, 2500);
 
     const client::JointValues values = g.jointValues();

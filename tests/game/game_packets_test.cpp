@@ -40,9 +40,6 @@ RxPacket rx(const std::vector<uint8_t>& bytes) {
 struct Arena {
     GameRig rig;
     Game& g = rig.game;
-    std::vector<client::EffectRequest> joints;
-    std::vector<int32_t> effects;
-    int hitReactions = 0;
 
     Arena() {
         rig.session.world.heroId = kHeroId;
@@ -60,16 +57,15 @@ struct Arena {
         g.selectedCharacter = "Heroina";
         // No line is long enough to be split in the system log.
         g.textWidth = [](const std::string&) { return 0.0f; };
-        g.seams.fx.createJoint = [this](Game&, const client::EffectRequest& r) {
-            joints.push_back(r);
-            return 0;
-        };
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
-                                     const client::EffectValues&) {
-            effects.push_back(type);
-            return 0;
-        };
-        g.seams.fx.hitReaction = [this](Game&, Actor&) { ++hitReactions; };
+    }
+    // What the frames started, read from the game's own lists.
+    std::vector<int32_t> effects() const { return test::liveEffectTypes(g); }
+    std::vector<gfx::effects::Joint> joints() const { return test::liveJoints(g); }
+    // The actors a hit made flinch.
+    int hitReactions() const {
+        int n = 0;
+        for (const auto& [id, actor] : g.actors) n += actor.state == client::kStateHit ? 1 : 0;
+        return n;
     }
     void apply(const std::vector<uint8_t>& bytes) { g.applyPacket(rx(bytes)); }
     Actor& actor(uint32_t id) { return g.actors.at(id); }
@@ -102,8 +98,8 @@ TEST(PacketApplication, C1AndC2FormsGiveTheSameEffect) {
             EXPECT_EQ(c1.actor(id).flags, c2.actor(id).flags) << body;
         }
         EXPECT_EQ(c1.numbers().size(), c2.numbers().size()) << body;
-        EXPECT_EQ(c1.effects, c2.effects) << body;
-        EXPECT_TRUE(c1.numbers().size() + c1.effects.size() > 0) << body;
+        EXPECT_EQ(c1.effects(), c2.effects()) << body;
+        EXPECT_TRUE(c1.numbers().size() + c1.effects().size() > 0) << body;
     }
 }
 
@@ -162,7 +158,7 @@ std::string observable(Arena& a) {
     s << st.kills << "," << st.deaths << "," << st.damageDealt << "," << st.experienceGained << "," << st.levelUps
       << "," << st.ungrantedExtFrames.size() << "," << st.worldEntries;
     s << "|" << a.numbers().size() << "," << a.g.eventLog.size() << "," << a.g.soundEvents.size() << ","
-      << a.chat().size() << "," << a.effects.size() << "," << a.joints.size() << "," << a.g.itemUseLock;
+      << a.chat().size() << "," << a.effects().size() << "," << a.joints().size() << "," << a.g.itemUseLock;
     s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.party.size()
       << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
       << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelMixState << ","
@@ -219,10 +215,14 @@ bool sounded(Arena& a, const std::string& path) {
         if (e.path == path) return true;
     return false;
 }
-bool spawned(Arena& a, int32_t type) { return std::find(a.effects.begin(), a.effects.end(), type) != a.effects.end(); }
+bool spawned(Arena& a, int32_t type) {
+    const std::vector<int32_t> effects = a.effects();
+    return std::find(effects.begin(), effects.end(), type) != effects.end();
+}
 int jointsOf(Arena& a, uint32_t owner) {
-    const auto owned = [owner](const client::EffectRequest& r) { return r.owner == int32_t(owner); };
-    return static_cast<int>(std::count_if(a.joints.begin(), a.joints.end(), owned));
+    const auto owned = [owner](const gfx::effects::Joint& j) { return j.target == int32_t(owner); };
+    const std::vector<gfx::effects::Joint> joints = a.joints();
+    return static_cast<int>(std::count_if(joints.begin(), joints.end(), owned));
 }
 // One member of a party list (head 42): name, number and life, 24 bytes.
 std::string partyMemberHex(const std::string& name, uint8_t number, uint8_t life) {
@@ -517,7 +517,7 @@ TEST(Damage, NumbersByKindAndFlag) {
             EXPECT_EQ(shown[i].z, e.height) << c.what << " #" << i;
             EXPECT_EQ(shown[i].prevZ, e.height) << c.what << " #" << i;
         }
-        EXPECT_EQ(a.hitReactions, c.hitReactions) << c.what;
+        EXPECT_EQ(a.hitReactions(), c.hitReactions) << c.what;
     }
 }
 
@@ -614,14 +614,14 @@ TEST(Kills, TheBodyReadsItsOwnTileAndTheTwoBesideIt) {
 
 TEST(Experience, LinesDeathsAndTheHerosTarget) {
     Arena a;
-    int deathFx = 0;
-    a.g.seams.fx.monsterDeathFx = [&](Game&, Actor&) { ++deathFx; };
+    // The monster's death effects start its dying state.
+    const auto deathFx = [&a] { return a.actor(kMonsterId).state == client::kStateDying ? 1 : 0; };
     // 9C: experience 1 x 65536 + 2, the flag on the id, damage 300.
     a.apply(asC1("9C 82 02 00 01 00 02 00 01 2C"));
     ASSERT_EQ(a.chat().size(), 1u);
     EXPECT_EQ(a.chat()[0], (std::pair<std::string, int>{"Você recebeu 65538 de Experiência", 1}));
     EXPECT_EQ(a.g.statistics.experienceGained, 65538u);
-    EXPECT_EQ(deathFx, 1);
+    EXPECT_EQ(deathFx(), 1);
     EXPECT_TRUE(a.actor(kMonsterId).dead);
     EXPECT_EQ(a.actor(kMonsterId).dying.step, 1);
     ASSERT_EQ(a.numbers().size(), 1u);
@@ -637,7 +637,7 @@ TEST(Experience, LinesDeathsAndTheHerosTarget) {
     EXPECT_EQ(a.chat().back().first, "+7 pontos");
     EXPECT_EQ(a.actor(kHeroId).hitFxKind, 2);
     EXPECT_EQ(a.actor(kHeroId).targetId, int32_t(kPlayerId));
-    EXPECT_EQ(deathFx, 1);
+    EXPECT_EQ(deathFx(), 1);
 
     // An unknown victim still counts and tells; no experience, no line.
     a.apply(asC1("16 7F 7F 00 03 00 00"));
@@ -662,18 +662,16 @@ TEST(Levels, LevelUpLooksOfPlayersAndTheHero) {
     EXPECT_EQ(a.g.statistics.levelUps, 0);
     a.actor(kPlayerId).facing = 90.0f;
     a.apply(asC1("48 03 03 10"));
-    ASSERT_EQ(a.joints.size(), 15u);
-    EXPECT_EQ(a.joints[0].type, 1551);
-    EXPECT_EQ(a.joints[0].width, 40.0f);
-    EXPECT_EQ(a.joints[0].target, 2);
-    EXPECT_EQ(a.joints[0].owner, int32_t(kPlayerId));
-    EXPECT_EQ(a.joints[0].angles.z, 90.0f);
-    EXPECT_EQ(a.effects, std::vector<int32_t>{1566});
+    ASSERT_EQ(a.joints().size(), 15u);
+    EXPECT_EQ(a.joints()[0].kind, 1551);
+    EXPECT_EQ(a.joints()[0].target, int32_t(kPlayerId));
+    EXPECT_EQ(a.joints()[0].angle.z, 90.0f);
+    EXPECT_EQ(a.effects(), std::vector<int32_t>{1566});
     EXPECT_EQ(a.g.soundEvents.back().path, "Sound/pLevelUp.wav");
     EXPECT_FALSE(a.g.soundEvents.back().positional);
     a.apply(asC1("F3 05 00 00"));
     EXPECT_EQ(a.g.statistics.levelUps, 2);
-    EXPECT_EQ(a.joints.back().owner, int32_t(kHeroId));
+    EXPECT_EQ(a.joints().back().target, int32_t(kHeroId));
 }
 
 TEST(Levels, PkStatusLines) {
@@ -716,8 +714,8 @@ TEST(Buffs, FramesRunTheRulesAndTheCommands) {
     a.apply(asC1("07 01 00 01 00 00 03 03"));
     EXPECT_EQ(a.actor(kPlayerId).flags, 0x100u);
     EXPECT_FALSE(a.g.jointList.slots[9].live);
-    ASSERT_EQ(a.joints.size(), 5u);
-    EXPECT_EQ(a.joints[0].width, 50.0f);
+    ASSERT_EQ(a.joints().size(), 5u);
+    EXPECT_EQ(a.joints()[0].width, 50.0f);
     EXPECT_EQ(a.g.soundEvents.back().path, "Sound/eSoulBarrier.wav");
     a.apply(asC1("07 01 10 00 00 00 82 02"));
     EXPECT_EQ(a.actor(kMonsterId).flags, 0u);

@@ -29,16 +29,13 @@ Actor& heroOn(Game& g, int map, uint32_t id = 7) {
 TEST(GameMapFx, TheEventMapsDriftFlaresAroundTheLocalPlayer) {
     GameRig rig;
     Game& g = rig.game;
-    std::vector<client::EffectRequest> particles;
-    g.seams.fx.particle = [&particles](Game&, const client::EffectRequest& r) {
-        particles.push_back(r);
-        return 0;
-    };
+    // The flares stay in the pool: the map effects' pass does not age it.
+    const auto particles = [&g] { return test::liveParticles(g); };
     // Without a local player nothing, and the spark count waits.
     g.mapNumber = 11;
     g.mapFxSparks = 3;
     for (int i = 0; i < 40; ++i) g.mapFxTick();
-    EXPECT_TRUE(particles.empty());
+    EXPECT_TRUE(particles().empty());
     EXPECT_EQ(g.mapFxSparks, 3);
 
     const Actor& hero = heroOn(g, 11);
@@ -46,19 +43,19 @@ TEST(GameMapFx, TheEventMapsDriftFlaresAroundTheLocalPlayer) {
     for (int i = 0; i < 40; ++i) g.mapFxTick();
     EXPECT_EQ(g.objectFxMap, 11) << "the per-object states are rebuilt first";
     EXPECT_EQ(g.mapFxSparks, 0);
-    ASSERT_FALSE(particles.empty());
-    for (const client::EffectRequest& p : particles) {
+    ASSERT_FALSE(particles().empty());
+    for (const gfx::PoolParticle& p : particles()) {
         EXPECT_EQ(p.type, 1551);
         EXPECT_EQ(p.subType, 3);
-        EXPECT_LE(std::abs(p.position.x - hero.x), 600);
-        EXPECT_GE(p.position.z, hero.z + 250);
+        EXPECT_LE(std::abs(p.origin.x - hero.x), 600);
+        EXPECT_GE(p.origin.z, hero.z + 250);
     }
 
     // Other plain maps show nothing of their own.
-    particles.clear();
+    g.particlePool.clear();
     heroOn(g, 0);
     for (int i = 0; i < 40; ++i) g.mapFxTick();
-    EXPECT_TRUE(particles.empty());
+    EXPECT_TRUE(particles().empty());
 }
 
 TEST(GameMapFx, AFramesQuakeMovesTheCameraKickOnlyWhenSet) {

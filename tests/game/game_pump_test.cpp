@@ -106,11 +106,11 @@ TEST(GamePump, MapsLoadOncePerMapAndLeavingIsHandledOnce) {
 TEST(GamePump, ArrivalEffectWaitsForTheHero) {
     GameRig rig;
     writeWorld(rig, 0, flatMap(0));
-    std::vector<std::pair<int32_t, uint32_t>> spawned;
-    rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t owner, gfx::V3,
-                                     const client::EffectValues&) {
-        spawned.push_back({type, owner});
-        return 1;
+    // What the game started, from its own effect list.
+    const auto spawned = [&] {
+        std::vector<std::pair<int32_t, uint32_t>> out;
+        for (const gfx::effects::Effect& e : test::liveEffects(rig.game)) out.push_back({e.type, e.owner});
+        return out;
     };
     ASSERT_TRUE(rig.enterWorld());
     rig.game.heroEffectPending = true;
@@ -118,13 +118,13 @@ TEST(GamePump, ArrivalEffectWaitsForTheHero) {
     rig.session.world.map = 0;
     rig.steps(3);
     EXPECT_TRUE(rig.game.heroEffectPending);  // no hero yet: it waits
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_TRUE(spawned().empty());
     EXPECT_EQ(rig.game.heroActor(), nullptr);
 
     rig.serverSends(test::joinedFrame(0, 10, 12));
     rig.steps(3);
     EXPECT_FALSE(rig.game.heroEffectPending);
-    EXPECT_EQ(spawned, (std::vector<std::pair<int32_t, uint32_t>>{{1567, kPumpHero}}));
+    EXPECT_EQ(spawned(), (std::vector<std::pair<int32_t, uint32_t>>{{1567, kPumpHero}}));
 }
 
 TEST(GamePump, MapChangeSnapsTheCameraAndDropsInterpolation) {

@@ -219,35 +219,41 @@ TEST(GameSkills, AnAreaSkillHitsTheTileItWasAimedAt) {
     SkillWorld w;
     ASSERT_TRUE(w.enter());
     w.learn(0, 9, 6);
+    // Where each attack's end struck, seen on the two ground flames that
+    // skill 13 starts there: each rises 200 to 300 east and within 50 north
+    // or south of the point.
     std::vector<gfx::V3> hits;
-    w.g.seams.fx.castCalls = [&](Game&, const gfx::skillfx::CastInput& f) {
-        hits.push_back(f.groundPoint);
-        return std::vector<gfx::skillfx::Call>{};
+    const auto near = [](gfx::V3 flame, float x, float y) {
+        return flame.x >= x + 200 && flame.x < x + 300 && flame.y >= y - 50 && flame.y < y + 50;
+    };
+    const auto struck = [&](Actor& a) {
+        w.g.effectList.clear();
+        a.attackCode = 13;
+        w.g.attackEnd(a);
+        const std::vector<gfx::effects::Effect> flames = test::liveEffects(w.g);
+        ASSERT_FALSE(flames.empty());
+        EXPECT_EQ(flames[0].type, 243);
+        hits.push_back(flames[0].position);
     };
     ASSERT_EQ(w.g.skillBlockReason(tile(kHeroX + 4, kHeroY - 1), 0, 0), SkillUse::Cast);
     // The hero's body has no actions here to run the attack's steps: its
     // end is played as the last step would.
-    w.hero().attackCode = 9;
-    w.g.attackEnd(w.hero());
+    struck(w.hero());
     ASSERT_EQ(hits.size(), 1u);
     // The centre of tile (104, 99), not of the hero's own (100, 100).
-    EXPECT_EQ(hits[0].x, 10450.0f);
-    EXPECT_EQ(hits[0].y, 9950.0f);
+    EXPECT_TRUE(near(hits[0], 10450.0f, 9950.0f)) << hits[0].x << " " << hits[0].y;
 
-    // A plain attack of the hero afterwards lands at its own feet, and
+    // Without an aimed point the hero's attack lands at its own feet, and
     // another actor's skill where the server said it hit.
-    w.hero().attackCode = 0;
-    w.g.attackEnd(w.hero());
+    w.g.skillPoint.set = false;
+    struck(w.hero());
     Actor& other = w.g.actors[77] = test::actorOnTile(77, client::kActorMonster, 90, 90);
-    other.attackCode = 9;
     other.hitTileX = 91;
     other.hitTileY = 92;
-    w.g.attackEnd(other);
+    struck(other);
     ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits[1].x, 10050.0f);
-    EXPECT_EQ(hits[1].y, 10050.0f);
-    EXPECT_EQ(hits[2].x, 9150.0f);
-    EXPECT_EQ(hits[2].y, 9250.0f);
+    EXPECT_TRUE(near(hits[1], 10050.0f, 10050.0f)) << hits[1].x << " " << hits[1].y;
+    EXPECT_TRUE(near(hits[2], 9150.0f, 9250.0f)) << hits[2].x << " " << hits[2].y;
 }
 
 TEST(GameSkills, TheTeleportWantsATileOnTheMapAndThreeSecondsAfterAWarp) {

@@ -220,8 +220,15 @@ TEST(GameStep, RandomFollowsItsGenerator) {
 
 TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     GameRig rig;
-    int effectTicks = 0;
-    auto& s = rig.game.seams;
+    // The effect step's runs over some steps, seen on a plain glow that only
+    // counts its life of 200 down; a list the leave emptied ran none.
+    const auto effectRunsOver = [&](int steps) {
+        const int slot = rig.game.spawnEffect(292, 0, {50, 60, 0}, 0, {});
+        EXPECT_GE(slot, 0);
+        rig.steps(steps);
+        const gfx::effects::Effect& glow = rig.game.effectList.slots[size_t(slot)];
+        return glow.live && glow.type == 292 ? 200 - glow.life : 0;
+    };
     // The messenger's step takes its queued events; outside the world they wait.
     rig.game.messenger.pushEvent(5, 99);
     // A body with its death countdown running makes one death step per
@@ -231,7 +238,6 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
         const Actor* a = rig.game.findActor(7);
         return a ? kCountdown - a->deathCount : -1;
     };
-    s.effectListTick = [&](Game&) { ++effectTicks; };
     Actor counted = test::actorOnTile(7, client::kActorMonster, 10, 10);
     counted.deathCount = kCountdown;
     test::putInView(rig.game, counted);
@@ -245,30 +251,27 @@ TEST(GameStep, OutsideTheWorldOnlyTheCommonWorkRuns) {
     rig.game.chatClient.awaitConnects();
     ASSERT_EQ(rig.game.chatClient.roomIds(), std::vector<int>{5});
 
-    rig.steps(3);
+    EXPECT_EQ(effectRunsOver(3), 0);
     EXPECT_EQ(actorTicks(), 0);
-    EXPECT_EQ(effectTicks, 0);
     EXPECT_EQ(rig.game.messenger.events.size(), 1u);
     EXPECT_EQ(rig.game.worldTicks, 0);
     EXPECT_TRUE(rig.game.chatClient.roomIds().empty());
 
     ASSERT_TRUE(rig.enterWorld());
     test::putInView(rig.game, counted);
-    const int ticks = actorTicks(), effectRuns = effectTicks;
+    const int ticks = actorTicks();
     const int32_t worldTicks = rig.game.worldTicks;
-    rig.steps(2);
+    EXPECT_EQ(effectRunsOver(2), 2);
     EXPECT_EQ(actorTicks(), ticks + 2);
-    EXPECT_EQ(effectTicks, effectRuns + 2);
     EXPECT_TRUE(rig.game.messenger.events.empty());
     EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
 
     // The leave answer arrives in the next step's pump: that very step no
     // longer runs actors or effects.
     rig.serverSends(test::leaveAnswerFrame());
-    rig.steps(1);
+    EXPECT_EQ(effectRunsOver(1), 0);
     EXPECT_NE(rig.session.state, ConnState::InWorld);
     EXPECT_EQ(actorTicks(), -1) << "leaving takes the actors away before they could step";
-    EXPECT_EQ(effectTicks, effectRuns + 2);
     EXPECT_EQ(rig.game.worldTicks, worldTicks + 2);
 }
 
@@ -379,14 +382,9 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
         SCOPED_TRACE(c.map);
         GameRig rig;
         ASSERT_TRUE(rig.enterWorld());
-        std::vector<std::pair<int32_t, uint32_t>> spawned;
-        rig.game.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3, uint32_t owner, gfx::V3 angle,
-                                         const client::EffectValues&) {
-            EXPECT_EQ(sub, 0);
-            EXPECT_EQ(angle, (gfx::V3{0, 0, 90}));
-            spawned.push_back({type, owner});
-            return 0;
-        };
+        // The auras the steps start, counted by the game's run statistics.
+        const int64_t before = rig.game.statistics.effectsStarted;
+        const auto started = [&] { return rig.game.statistics.effectsStarted - before; };
         rig.game.mapNumber = c.map;
         // The orbit camera looks at the tile the actors stand on.
         rig.game.camera.freeMode = false;
@@ -404,20 +402,25 @@ TEST(GameStep, MarkerAuraByMapAndPeriod) {
         rig.steps(1);
         if (!c.aura) {
             rig.steps(200);
-            EXPECT_TRUE(spawned.empty());
+            EXPECT_EQ(started(), 0);
             continue;
         }
-        ASSERT_EQ(spawned.size(), 1u);
-        EXPECT_EQ(spawned[0], (std::pair<int32_t, uint32_t>{317, 5}));
+        ASSERT_EQ(started(), 1);
+        const std::vector<gfx::effects::Effect> auras = test::liveEffects(rig.game);
+        ASSERT_EQ(auras.size(), 1u);
+        EXPECT_EQ(auras[0].type, 317);
+        EXPECT_EQ(auras[0].owner, 5u);
+        EXPECT_EQ(auras[0].subType, 0);
+        EXPECT_EQ(auras[0].angle, (gfx::V3{0, 0, 90}));
         rig.steps(124);  // 4960 ms later
-        EXPECT_EQ(spawned.size(), 1u);
+        EXPECT_EQ(started(), 1);
         rig.steps(4);  // past 5000 ms
-        EXPECT_EQ(spawned.size(), 2u);
+        EXPECT_EQ(started(), 2);
 
         // An actor the camera cannot see gets none.
         rig.game.camera.target = {20000, 20000, 0};
         rig.steps(200);
-        EXPECT_EQ(spawned.size(), 2u);
+        EXPECT_EQ(started(), 2);
     }
 }
 

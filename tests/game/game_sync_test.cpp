@@ -141,15 +141,11 @@ TEST(GameSync, ArrivalsTakeWhatTheFramesTell) {
     Game& g = rig.game;
     WorldState& w = rig.session.world;
     w.heroId = int32_t(kSyncHero);
-    std::vector<int32_t> effects;
-    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3, const client::EffectValues&) {
-        effects.push_back(type);
-        return 0;
-    };
-    int bolts = 0;
-    g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
-        bolts += r.type == 1493 ? 1 : 0;
-        return 0;
+    const auto effects = [&] { return test::liveEffectTypes(g); };
+    const auto bolts = [&] {
+        int n = 0;
+        for (const gfx::PoolParticle& p : test::liveParticles(g)) n += p.type == 1493 ? 1 : 0;
+        return n;
     };
     const auto sounds = [&] {
         std::vector<std::string> out;
@@ -163,8 +159,8 @@ TEST(GameSync, ArrivalsTakeWhatTheFramesTell) {
     w.viewport[50].summoned = 1;
     w.viewport[50].isNew = 1;
     g.syncHero();
-    EXPECT_EQ(effects, std::vector<int32_t>{236});
-    EXPECT_EQ(bolts, 1);
+    EXPECT_EQ(effects(), std::vector<int32_t>{236});
+    EXPECT_EQ(bolts(), 1);
     EXPECT_EQ(g.jointList.liveCount(), 4);
     EXPECT_EQ(sounds(), std::vector<std::string>{"Sound/eWallFall.wav"});
 
@@ -172,14 +168,14 @@ TEST(GameSync, ArrivalsTakeWhatTheFramesTell) {
     // comes again at the far tile.
     w.viewport[51] = viewEntry(51, client::kActorPlayer, 0, 22, 20, 2);
     g.syncHero();
-    effects.clear();
+    g.effectList.clear();
     sounds();
     RxPacket skill;
     skill.type = 0xC1;
     skill.bytes = {0xC1, 0x07, 0x19, 0x06, 0x00, 0x33, 0x00, 0x33};
     g.applyPacket(skill);
     EXPECT_EQ(g.findActor(51)->fadePhase, 1);
-    EXPECT_EQ(effects, std::vector<int32_t>{1478});
+    EXPECT_EQ(effects(), std::vector<int32_t>{1478});
     EXPECT_EQ(sounds(), std::vector<std::string>{"Sound/sMagic.wav"});
     w.viewport[51] = viewEntry(51, client::kActorPlayer, 0, 30, 28, 3);
     g.syncHero();
@@ -188,14 +184,14 @@ TEST(GameSync, ArrivalsTakeWhatTheFramesTell) {
     EXPECT_EQ(arrived.fadePhase, 3);
     EXPECT_EQ(arrived.targetAlpha, 1.0f);
     EXPECT_EQ(arrived.lastStateAction, 105);
-    EXPECT_EQ(effects, (std::vector<int32_t>{1478, 1478}));
+    EXPECT_EQ(effects(), (std::vector<int32_t>{1478, 1478}));
     EXPECT_EQ(sounds(), std::vector<std::string>{"Sound/sMagic.wav"});
 
     // Written again while it stands in view, it only takes its place.
     w.viewport[51] = viewEntry(51, client::kActorPlayer, 0, 31, 28, 4);
     g.syncHero();
     EXPECT_EQ(g.findActor(51)->fadePhase, 0);
-    EXPECT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects().size(), 2u);
     EXPECT_TRUE(sounds().empty());
 }
 
@@ -254,21 +250,16 @@ TEST(GameSync, AttackRuleOverTargetsAndRelations) {
 TEST(GameSync, APlainAttackRunsFourteenStepsThenPlaysItsHitList) {
     GameRig rig;
     Game& g = rig.game;
-    int hitLists = 0;
-    g.seams.fx.hitList = [&](Game&, const gfx::skillfx::CastInput& f) {
-        ++hitLists;
-        EXPECT_EQ(f.skill, 0);
-        EXPECT_FALSE(f.hasTarget);
-        return std::vector<client::HitEntry>{};
-    };
     Actor& a = g.actors[12] = test::actorOnTile(12, client::kActorMonster, 5, 5);
     g.startAttack(a, 0);
     EXPECT_EQ(a.state, client::kStateAttack);
     EXPECT_EQ(a.attackStep, 1);
+    // The attack's end clears the kill mark the hit list read.
+    a.hitFxKind = 2;
     for (int i = 1; i < 14; ++i) EXPECT_FALSE(g.attackStep(a)) << i;
-    EXPECT_EQ(hitLists, 0);
+    EXPECT_EQ(a.hitFxKind, 2);
     EXPECT_TRUE(g.attackStep(a));
-    EXPECT_EQ(hitLists, 1);
+    EXPECT_EQ(a.hitFxKind, 0);
     EXPECT_EQ(a.attackStep, 0);
     EXPECT_FALSE(g.attackStep(a));  // nothing runs any more
 
@@ -284,37 +275,14 @@ TEST(GameSync, APlainAttackRunsFourteenStepsThenPlaysItsHitList) {
 TEST(GameSync, AttackEndPlaysCasterHitListBloodAndTargetInOrder) {
     GameRig rig;
     Game& g = rig.game;
-    std::vector<std::string> order;
-    client::EffectSeams& fx = g.seams.fx;
-    fx.castCalls = [&](Game&, const gfx::skillfx::CastInput& f) {
-        order.push_back("cast");
-        EXPECT_TRUE(f.hasTarget);
-        EXPECT_EQ(f.toTarget, 180.0f);  // the target stands towards +y, which faces 180
-        return std::vector<gfx::skillfx::Call>{};
+    const auto sounds = [&] {
+        std::vector<std::string> out;
+        for (const client::SoundEvent& e : g.soundEvents) out.push_back(e.path);
+        g.soundEvents.clear();
+        return out;
     };
-    fx.hitCalls = [&](Game&, const gfx::skillfx::CastInput&) {
-        order.push_back("target");
-        return std::vector<gfx::skillfx::Call>{};
-    };
-    fx.hitList = [&](Game&, const gfx::skillfx::CastInput&) {
-        client::HitEntry late, early;
-        late.deferred = true;
-        late.sound = true;
-        late.value = 2;
-        early.sound = true;
-        early.value = 1;
-        return std::vector<client::HitEntry>{late, early};
-    };
-    int entry = 0;
-    fx.swingSoundFile = [&](int32_t id, int32_t) {
-        EXPECT_EQ(id, 535);
-        order.push_back("entry " + std::to_string(++entry));
-        return std::string("Sound/swing.wav");
-    };
-    // The blow's blood comes between the two walks.
-    fx.blood = [&](Game&, gfx::V3, gfx::V3 angle) {
-        order.push_back("blood");
-        EXPECT_EQ(angle.z, 45.0f);  // the drops fly the way of the blow
+    const auto isBlow = [](const std::string& path) {
+        return path.rfind("Sound/eShortBlow", 0) == 0 || path.rfind("Sound/eBlow", 0) == 0;
     };
     Actor& a = g.actors[12] = test::actorOnTile(12, client::kActorMonster, 5, 5);
     a.facing = 45.0f;
@@ -323,25 +291,46 @@ TEST(GameSync, AttackEndPlaysCasterHitListBloodAndTargetInOrder) {
     a.targetId = 14;
     a.attackCode = 7;
     a.hitFxKind = 2;
+    // Skill 7 strikes its target with ice (effects 193 and 202, its sound)
+    // and a blow; the blow bleeds ten drops.
     g.attackEnd(a);
-    std::vector<std::string> expected = {"cast", "entry 1"};
-    expected.insert(expected.end(), 10, "blood");
-    expected.insert(expected.end(), {"entry 2", "target"});
-    EXPECT_EQ(order, expected);
+    EXPECT_EQ(test::liveEffectTypes(g), (std::vector<int32_t>{193, 202}));
+    std::vector<std::string> heard = sounds();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "Sound/sIce.wav");
+    EXPECT_TRUE(isBlow(heard[1])) << heard[1];
+    EXPECT_EQ(g.blood.liveCount(), 10);
+    for (const auto& drop : g.blood.slots) {
+        if (drop.live) EXPECT_EQ(drop.angle.z, 45.0f);  // the drops fly the way of the blow
+    }
     EXPECT_EQ(a.attackCode, 0);
     EXPECT_EQ(a.hitFxKind, 0);
 
     // Without its target only the caster's part plays.
-    order.clear();
-    entry = 0;
+    g.effectList.clear();
     g.actors.erase(14);
-    fx.castCalls = [&](Game&, const gfx::skillfx::CastInput& f) {
-        order.push_back("cast");
-        EXPECT_FALSE(f.hasTarget);
-        return std::vector<gfx::skillfx::Call>{};
-    };
+    a.attackCode = 7;
     g.attackEnd(a);
-    EXPECT_EQ(order, (std::vector<std::string>{"cast", "entry 1", "entry 2"}));
+    EXPECT_TRUE(test::liveEffectTypes(g).empty());
+    EXPECT_TRUE(sounds().empty());
+
+    // The hit list: its plain entries, the blow's blood, its deferred ones,
+    // then the target's calls.
+    g.actors[14] = test::actorOnTile(14, client::kActorMonster, 5, 8);
+    gfx::skillfx::CastInput cast;
+    cast.skill = 7;
+    cast.hasTarget = true;
+    client::HitEntry late, early;
+    late.deferred = true;
+    late.sound = true;
+    early.sound = true;
+    g.hitListEffects(a, &g.actors[14], cast, {late, early});
+    heard = sounds();
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[0], "Sound/BattleCastle/sCFireArrow.wav");
+    EXPECT_EQ(heard[1], "Sound/BattleCastle/sCFireArrow.wav");
+    EXPECT_EQ(heard[2], "Sound/sIce.wav");
+    EXPECT_TRUE(isBlow(heard[3])) << heard[3];
 }
 
 TEST(GameSync, PetAttacksSoundAtTheirOwnerEvenWithoutARaven) {
@@ -423,16 +412,12 @@ using test::Bytes;
 struct SyncWorld {
     GameRig rig;
     Game& g = rig.game;
-    std::vector<int32_t> effects;
 
     explicit SyncWorld(uint8_t map = 0, const std::string& name = "Heroi") {
         g.setCharacterName(name);
         EXPECT_TRUE(rig.enterFlatWorld(100, 100, map));
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
-                                     const client::EffectValues&) {
-            effects.push_back(type);
-            return 0;
-        };
+        // Only what the test's frames start counts.
+        g.effectList.clear();
     }
     void receive(const std::vector<uint8_t>& frame, int steps = 1) {
         rig.serverSends(frame);
@@ -443,7 +428,11 @@ struct SyncWorld {
         Bytes b = Bytes().u8(0x22).u8(slot);
         receive(test::c1Frame(test::putItem(b, item)));
     }
-    int count(int32_t type) const { return static_cast<int>(std::count(effects.begin(), effects.end(), type)); }
+    // The live effects of a type in the game's list.
+    int count(int32_t type) const {
+        const std::vector<int32_t> effects = test::liveEffectTypes(g);
+        return static_cast<int>(std::count(effects.begin(), effects.end(), type));
+    }
 };
 
 // A player in view (head 12) with its thirteen appearance bytes.

@@ -1,8 +1,9 @@
-// The skill, hit and death visuals of actors, counted at the game's effect
-// seam: call lists, weapon swings, mesh and weapon sparks, death blood and
-// death steps, hit shocks; and the model setup from catalog rows.
+// The skill, hit and death visuals of actors, read from the game's own
+// effect lists: call lists, weapon swings, mesh and weapon sparks, death
+// blood and death steps, hit shocks; and the model setup from catalog rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -16,39 +17,28 @@ namespace ovira {
 namespace {
 
 using client::Actor;
-using client::EffectRequest;
 using client::Game;
 using gfx::skillfx::Call;
 using test::GameRig;
 
-// Every start the visuals ask of the effects, by service.
+// What the visuals started, read from the game's lists: live effects,
+// joints and particles, blood drops in flight and spark bursts (twenty
+// sparks of particle 1477 each).
 struct Counted {
-    std::vector<EffectRequest> effects, joints, particles;
-    int bloods = 0, bursts = 0, shockLists = 0;
-
-    explicit Counted(Game& g) {
-        client::EffectSeams& fx = g.seams.fx;
-        fx.spawn = [this](Game&, const EffectRequest& r) {
-            effects.push_back(r);
-            return 0;
-        };
-        fx.createJoint = [this](Game&, const EffectRequest& r) {
-            joints.push_back(r);
-            return 0;
-        };
-        fx.particle = [this](Game&, const EffectRequest& r) {
-            particles.push_back(r);
-            return 0;
-        };
-        fx.blood = [this](Game&, gfx::V3, gfx::V3) { ++bloods; };
-        fx.sparkBurst = [this](Game&, gfx::V3, bool second) {
-            EXPECT_TRUE(second);
-            ++bursts;
-        };
+    const Game& g;
+    explicit Counted(const Game& game) : g(game) {}
+    std::vector<gfx::effects::Effect> effects() const { return test::liveEffects(g); }
+    std::vector<gfx::effects::Joint> joints() const { return test::liveJoints(g); }
+    std::vector<gfx::PoolParticle> particles() const { return test::liveParticles(g); }
+    int bloods() const { return g.blood.liveCount(); }
+    int bursts() const {
+        int sparks = 0;
+        for (const gfx::PoolParticle& p : particles()) sparks += p.type == 1477 ? 1 : 0;
+        return sparks / 20;
     }
     int effectsOfType(int32_t type) const {
         int n = 0;
-        for (const EffectRequest& r : effects) n += r.type == type ? 1 : 0;
+        for (const gfx::effects::Effect& e : effects()) n += e.type == type ? 1 : 0;
         return n;
     }
 };
@@ -57,7 +47,6 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
     GameRig rig;
     Game& g = rig.game;
     Counted fx(g);
-    g.seams.fx.npcSoundFile = [](int32_t id, int32_t) { return id == 12 ? std::string("Sound/npc12.wav") : std::string(); };
     rig.session.world.skills = {{6, 27, 1}};
     Actor actor = test::actorOnTile(3, client::kActorPlayer, 10, 10);
     actor.targetId = 44;
@@ -76,7 +65,7 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
     unknownSkill.skillTag = 28;
     Call sound;
     sound.kind = gfx::skillfx::kCallSound;
-    sound.id = 12;
+    sound.id = 161;  // an NPC's sound
     Call queued;
     queued.kind = gfx::skillfx::kCallQueued;
     queued.pos = {1234, 567, 0};
@@ -86,38 +75,37 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
     blood.kind = gfx::skillfx::kCallParticle;
     blood.id = 1508;
     Call particle = blood;
-    particle.id = 32;
+    particle.id = 1533;
     const std::vector<Call> calls{onTarget, onActor, unknownSkill, sound, queued, blood, particle};
 
     g.mapNumber = 25;
     g.applySkillCalls(actor, calls, nullptr);
-    ASSERT_EQ(fx.effects.size(), 3u);
-    EXPECT_EQ(fx.effects[0].owner, -1);  // the target is named but there is none
-    EXPECT_EQ(fx.effects[0].target, 5);
-    EXPECT_EQ(fx.effects[0].scale, 1.0f);
-    EXPECT_EQ(fx.effects[1].owner, 3);
-    EXPECT_EQ(fx.effects[1].target, 44);  // the actor's own target
-    EXPECT_EQ(fx.effects[1].value, 6);    // the slot of skill 27
-    EXPECT_EQ(fx.effects[1].scale, 1.25f);
-    EXPECT_EQ(fx.effects[2].value, -1);  // a skill the hero does not have
+    const std::vector<gfx::effects::Effect> effects = fx.effects();
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(effects[0].owner, 0u);  // the target is named but there is none
+    EXPECT_EQ(effects[0].arg0, 5);
+    EXPECT_EQ(effects[1].owner, 3u);
+    EXPECT_EQ(effects[1].arg0, 44);  // the actor's own target
+    EXPECT_EQ(effects[1].arg1, 6);   // the slot of skill 27
+    EXPECT_EQ(effects[2].arg1, -1);  // a skill the hero does not have
     ASSERT_EQ(g.soundEvents.size(), 1u);
-    EXPECT_EQ(g.soundEvents[0].path, "Sound/npc12.wav");
+    EXPECT_EQ(g.soundEvents[0].path, "Sound/nMix.wav");
     EXPECT_EQ(g.queuedRecords, (std::vector<client::QueuedRecord>{{1234, 567, 3, 2}}));
-    EXPECT_EQ(fx.bloods, 1);
-    ASSERT_EQ(fx.particles.size(), 1u);
-    EXPECT_EQ(fx.particles[0].type, 32);
+    EXPECT_EQ(fx.bloods(), 1);
+    ASSERT_EQ(fx.particles().size(), 1u);
+    EXPECT_EQ(fx.particles()[0].type, 1533);
 
     g.applySkillCalls(actor, {onTarget}, &target);
-    EXPECT_EQ(fx.effects.back().owner, 9);
+    EXPECT_EQ(fx.effects().back().owner, 9u);
     g.mapNumber = 1;  // records are queued on the maps 24 to 29 only
     g.applySkillCalls(actor, {queued}, &target);
     EXPECT_EQ(g.queuedRecords.size(), 1u);
 }
 
-// A player holding model 641 in the right hand and 633 in the left.
+// A player holding bow 652 in the right hand and quiver 633 in the left.
 Actor swordsman() {
     Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
-    a.appearance.rightHand = 641 - 505;
+    a.appearance.rightHand = 652 - 505;
     a.appearance.leftHand = 633 - 505;
     a.facing = 90;
     return a;
@@ -127,28 +115,22 @@ TEST(GameVisuals, SwingSpawnsTheTrailsOfBothHandsAndTurnsTheSwinger) {
     GameRig rig;
     Game& g = rig.game;
     Counted fx(g);
-    std::vector<int32_t> planFor;
-    g.seams.fx.swingPlan = [&](int32_t right, int32_t, int32_t) {
-        planFor.push_back(right);
-        client::SwingPlan plan;
-        plan.strokes = {{15, 4, -1, false}};
-        plan.facingChange = 20;
-        plan.burst = true;
-        return plan;
-    };
+    // Bow 652 shoots a fan of four arrows with the arrow flag, turns its
+    // holder 15 degrees and rings it with sparks.
     Actor a = swordsman();
     Actor other = test::actorOnTile(8, client::kActorMonster, 12, 10);
-    g.swingEffects(a, '4', 0, 0, other);
-    EXPECT_EQ(planFor, std::vector<int32_t>{641});
-    EXPECT_EQ(g.castSerial, 1);  // style '4' counts
-    ASSERT_EQ(fx.effects.size(), 2u);
-    EXPECT_EQ(fx.effects[0].type, 220);
-    EXPECT_EQ(fx.effects[1].type, 219);
-    EXPECT_EQ(fx.effects[0].angles, (gfx::V3{0, 0, 105}));
-    EXPECT_EQ(a.facing, 110.0f);
+    g.swingEffects(a, 0, 0, 1, other);
+    EXPECT_EQ(g.castSerial, 1);  // four strokes count
+    const std::vector<gfx::effects::Effect> effects = fx.effects();
+    ASSERT_EQ(effects.size(), 8u);
+    EXPECT_EQ(effects[0].type, 270);
+    EXPECT_EQ(effects[1].type, 219);
+    EXPECT_EQ(effects[0].angle, (gfx::V3{0, 0, 95}));
+    EXPECT_EQ(effects[2].angle, (gfx::V3{0, 0, 105}));
+    EXPECT_EQ(a.facing, 105.0f);
     // The spark ring: some of 15 joints, and one flare 130 above the feet.
-    EXPECT_LE(fx.joints.size(), 15u);
-    for (const EffectRequest& j : fx.joints) EXPECT_EQ(j.type, 1559);
+    EXPECT_LE(fx.joints().size(), 15u);
+    for (const gfx::effects::Joint& j : fx.joints()) EXPECT_EQ(j.kind, 1559);
     ASSERT_EQ(g.flares.size(), 1u);
     EXPECT_EQ(g.flares[0].z, 130);
     EXPECT_EQ(g.flares[0].duration, 0.35);
@@ -158,48 +140,33 @@ TEST(GameVisuals, AnAimedStrokeSpawnsOnly311AndEndsTheSwing) {
     GameRig rig;
     Game& g = rig.game;
     Counted fx(g);
-    g.seams.fx.swingPlan = [&](int32_t, int32_t, int32_t) {
-        client::SwingPlan plan;
-        plan.strokes = {{0, 0, -1, true}, {15, 4, -1, false}};
-        plan.facingChange = 20;
-        plan.burst = true;
-        return plan;
-    };
+    // Skill 46 shoots one missile at the other actor, even with the fan's
+    // arrow flag.
     Actor a = swordsman();
     Actor other = test::actorOnTile(8, client::kActorMonster, 12, 10);
-    g.swingEffects(a, 0, 0, 0, other);
-    ASSERT_EQ(fx.effects.size(), 1u);
-    EXPECT_EQ(fx.effects[0].type, 311);
-    EXPECT_EQ(fx.effects[0].target, 8);
+    g.swingEffects(a, 46, 0, 1, other);
+    ASSERT_EQ(fx.effects().size(), 1u);
+    EXPECT_EQ(fx.effects()[0].type, 311);
+    EXPECT_EQ(fx.effects()[0].arg0, 8);
     EXPECT_EQ(a.facing, 90.0f);
-    EXPECT_TRUE(fx.joints.empty());
-    EXPECT_TRUE(g.flares.empty());
-    EXPECT_EQ(g.castSerial, 1);  // two strokes count
+    // The swing itself starts no joint: the only one is the missile's own trail.
+    for (const gfx::effects::Joint& j : fx.joints()) EXPECT_TRUE(j.ownerIsEffect) << j.kind;
+    EXPECT_TRUE(g.flares.empty());  // and no ring of sparks
+    EXPECT_EQ(g.castSerial, 1);  // skill 46 is '.', a cast that always counts
 }
 
 TEST(GameVisuals, AMonsterWithoutWeaponsShowsNoSwing) {
     GameRig rig;
     Game& g = rig.game;
     Counted fx(g);
-    int plans = 0;
-    g.seams.fx.monsterWeaponModels = [](int32_t model, int32_t& right, int32_t& left) {
-        right = left = -1;
-        return model == 341;
-    };
-    g.seams.fx.swingPlan = [&](int32_t, int32_t, int32_t) {
-        ++plans;
-        client::SwingPlan plan;
-        plan.strokes = {{0, 0, -1, false}};
-        return plan;
-    };
     Actor monster = test::actorOnTile(8, client::kActorMonster, 12, 10);
     monster.modelPath = "Monster/Monster06.bmd";  // model 324: no weapons
     g.swingEffects(monster, '.', 0, 0, monster);
-    EXPECT_EQ(plans, 0);
     EXPECT_EQ(g.castSerial, 0);
-    monster.modelPath = "Monster/Monster23.bmd";  // model 341
+    EXPECT_TRUE(fx.effects().empty());
+    monster.modelPath = "Monster/Monster23.bmd";  // model 341 holds bow 643
     g.swingEffects(monster, 0, 0, 0, monster);
-    EXPECT_EQ(plans, 1);
+    EXPECT_EQ(test::liveEffectTypes(g), std::vector<int32_t>{224});
 }
 
 TEST(GameVisuals, MeshSparksStayWithinTwentyAndTheFacesCorners) {
@@ -227,13 +194,13 @@ TEST(GameVisuals, MeshSparksStayWithinTwentyAndTheFacesCorners) {
     a.x = a.y = 0;
     a.action = 0;
     g.meshSparks(a, 0, 77);
-    EXPECT_EQ(fx.effects.size(), 20u);
-    for (const EffectRequest& r : fx.effects) {
-        EXPECT_EQ(r.type, 77);
-        EXPECT_LT(r.position.z, 900.0f);
+    EXPECT_EQ(fx.effects().size(), 20u);
+    for (const gfx::effects::Effect& e : fx.effects()) {
+        EXPECT_EQ(e.type, 77);
+        EXPECT_LT(e.position.z, 900.0f);
     }
     g.meshSparks(a, 1, 77);  // no such mesh
-    EXPECT_EQ(fx.effects.size(), 20u);
+    EXPECT_EQ(fx.effects().size(), 20u);
 }
 
 TEST(GameVisuals, WeaponSparksEveryThirtiethStepAndNotForBowHands) {
@@ -288,11 +255,11 @@ TEST(GameVisuals, WeaponSparkSideValues) {
     g.rebuildActorList();
     for (int i = 0; i < 30; ++i) g.weaponSparkTick();
     std::vector<std::pair<int32_t, int32_t>> sideAndBone;
-    for (const EffectRequest& r : fx.effects) {
-        if (r.type != 1580) continue;
-        sideAndBone.emplace_back(r.value, r.value2);
-        EXPECT_EQ(r.angles, (gfx::V3{0, 0, 45}));
-        EXPECT_EQ(r.position, (gfx::V3{1050, 1050, 100}));  // no posed body: 100 above the feet
+    for (const gfx::effects::Effect& e : fx.effects()) {
+        if (e.type != 1580) continue;
+        sideAndBone.emplace_back(e.arg1, e.arg2);
+        EXPECT_EQ(e.angle, (gfx::V3{0, 0, 45}));
+        EXPECT_EQ(e.position, (gfx::V3{1050, 1050, 100}));  // no posed body: 100 above the feet
     }
     EXPECT_EQ(sideAndBone, (std::vector<std::pair<int32_t, int32_t>>{{-1, 33}, {1, 42}}));
 }
@@ -301,50 +268,45 @@ TEST(GameVisuals, ShockOnTheSiegeMapDoesNothing) {
     GameRig rig;
     Game& g = rig.game;
     Counted fx(g);
-    std::vector<size_t> boneCounts;
-    g.seams.fx.shockCalls = [&](Game&, const std::vector<gfx::skillfx::Bone>& bones, gfx::V3 angles) {
-        boneCounts.push_back(bones.size());
-        EXPECT_EQ(angles, (gfx::V3{0, 0, 30}));
-        Call c;
-        c.id = 1556;
-        c.ownerMode = gfx::skillfx::kOwnerTarget;
-        return std::vector<Call>{c};
-    };
     Actor a = test::actorOnTile(3, client::kActorMonster, 10, 10);
     a.facing = 30;
     a.shockSteps = 3;
-    const std::vector<gfx::skillfx::Bone> bones(2);
+    // One bone hangs from the other: one crackle between them.
+    std::vector<gfx::skillfx::Bone> bones(2);
+    bones[1].parent = 0;
     g.mapNumber = 30;
     g.skeletonShock(a, bones);
     EXPECT_EQ(a.shockSteps, 3);
-    EXPECT_TRUE(boneCounts.empty());
-    EXPECT_TRUE(fx.effects.empty());
+    EXPECT_TRUE(fx.joints().empty());
 
     g.mapNumber = 1;
     g.skeletonShock(a, bones);
     EXPECT_EQ(a.shockSteps, 2);
-    EXPECT_EQ(boneCounts, std::vector<size_t>{2});
-    ASSERT_EQ(fx.effects.size(), 1u);
-    EXPECT_EQ(fx.effects[0].owner, -1);  // run without a target
+    ASSERT_EQ(fx.joints().size(), 1u);
+    EXPECT_EQ(fx.joints()[0].kind, 1556);
+    EXPECT_EQ(fx.joints()[0].sub, 7);
+    EXPECT_EQ(fx.joints()[0].width, 20.0f);
+    EXPECT_EQ(fx.joints()[0].target, -1);  // run without a target
     a.shockSteps = 0;
     g.skeletonShock(a, bones);
-    EXPECT_EQ(boneCounts.size(), 1u);
+    EXPECT_EQ(fx.joints().size(), 1u);
 }
 
 TEST(GameVisuals, DeathBloodByTheBodysMode) {
     GameRig rig;
     Game& g = rig.game;
     Counted fx(g);
-    int atBones = 0;
-    g.seams.fx.bloodAtBones = [&](Game&, int32_t body, const client::BonePointFn& point, gfx::V3 light) {
-        ++atBones;
-        EXPECT_EQ(body, 497);  // a player bleeds as the player body
-        EXPECT_EQ(light, (gfx::V3{1, 1, 1}));
-        EXPECT_EQ(point(5, {1, 2, 3}), (gfx::V3{1051, 1052, 3}));  // no pose: the model transform only
-    };
+    // A player bleeds as the player body, stains on the ground near its
+    // blood bone; without a pose only the model transform places them.
     Actor player = test::actorOnTile(3, client::kActorPlayer, 10, 10);
     g.deathBlood(player);
-    EXPECT_EQ(atBones, 1);
+    const int stains = g.groundMarks.liveCount();
+    EXPECT_GT(stains, 0);
+    for (const auto& mark : g.groundMarks.slots) {
+        if (!mark.live) continue;
+        EXPECT_NEAR(mark.pos.x, 1050, 100);
+        EXPECT_NEAR(mark.pos.y, 1050, 100);
+    }
 
     Actor burst = test::actorOnTile(4, client::kActorMonster, 10, 10);
     burst.bodyId = 334;
@@ -355,8 +317,8 @@ TEST(GameVisuals, DeathBloodByTheBodysMode) {
     Actor dry = test::actorOnTile(5, client::kActorMonster, 10, 10);
     dry.bodyId = 319;
     g.deathBlood(dry);
-    EXPECT_EQ(atBones, 1);
-    EXPECT_EQ(fx.effects.size(), 10u);
+    EXPECT_EQ(g.groundMarks.liveCount(), stains);
+    EXPECT_EQ(fx.effects().size(), 10u);
 }
 
 // A kill frame (C1 17): the victim, the skill 0 and the killer.
@@ -372,16 +334,17 @@ struct DyingBody {
     GameRig rig;
     Game& g = rig.game;
     Counted fx{g};
-    int deathFx = 0;
 
     explicit DyingBody(int32_t map) {
         g.mapNumber = map;
-        g.seams.fx.monsterDeathFx = [this](Game&, Actor&) { ++deathFx; };
         rig.session.world.heroId = 1;
         Actor hero = test::actorOnTile(1, client::kActorPlayer, 10, 10);
         hero.isHero = true;
         g.actors[1] = hero;
         g.actors[4] = test::actorOnTile(4, client::kActorMonster, 12, 10);
+        // Its model's death sound marks the start of its death effects.
+        g.actors[4].modelPath = "Monster/Monster68.bmd";
+        g.monsterSounds.rows[67] = {"-", "-", "-", "-", "Sound/morte.wav"};
         rig.session.world.viewport[4] = {};
         g.applyPacket(killFrame(4, 1));
     }
@@ -399,7 +362,7 @@ TEST(GameVisuals, ADeadBodySinksFadesAndLeavesByItsRemovalCountdown) {
         bool effects;  // the death effects have started
     };
     // Fading by 0.02 a step, the body starts to fade and sink after 50
-    // steps; the death effects come from the 14th step on, one call a step.
+    // steps; the death effects come from the 14th step on, sounding once.
     const Stage stages[] = {{13, false, false, false}, {14, false, false, true}, {49, false, false, true},
                             {51, true, true, true},    {80, true, true, true}};
     int done = 0;
@@ -408,12 +371,12 @@ TEST(GameVisuals, ADeadBodySinksFadesAndLeavesByItsRemovalCountdown) {
         SCOPED_TRACE(stage.steps);
         EXPECT_EQ(d.body().alpha < 1.0f, stage.faded);
         EXPECT_EQ(d.body().z < groundZ, stage.sinking);
-        EXPECT_EQ(d.deathFx, stage.effects ? stage.steps - 13 : 0);
+        EXPECT_EQ(d.g.soundEvents.size(), stage.effects ? 1u : 0u);
         EXPECT_EQ(d.body().deathCount, -128);
     }
     EXPECT_NEAR(d.body().alpha, 2.0f - 0.02f * 80, 1e-3);
     EXPECT_NEAR(d.body().z, groundZ - 0.4f * (80 - 49), 0.5f);
-    EXPECT_TRUE(d.fx.effects.empty());
+    EXPECT_TRUE(d.fx.effects().empty());
 
     // It vanishes when its opacity falls below 0.01, about 100 steps after
     // the death: the removal countdown starts, and the body stays for it.
@@ -445,7 +408,7 @@ TEST(GameVisuals, DeathStepsOfTheCastleMapsSparkAndTheHeroNeverLeaves) {
     // from 15 to 25.
     DyingBody d(19);
     for (int i = 0; i < 30; ++i) d.g.deathTick(d.body());
-    EXPECT_EQ(d.fx.bursts, 6);
+    EXPECT_EQ(d.fx.bursts(), 6);
 
     // The hero fades like any body but stays, whatever its opacity.
     Actor& hero = d.g.actors.at(1);
@@ -509,19 +472,10 @@ TEST(GameVisuals, ModelSetupFromACatalogRow) {
 TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
     GameRig rig;
     Game& g = rig.game;
-    std::vector<client::TrailQuery> queries;
     client::TrailDecision decision;
     decision.draw = true;
     decision.ends = {1, 0};
     decision.sampled = true;
-    g.seams.fx.trailRule = [&](const client::TrailQuery& q) {
-        queries.push_back(q);
-        return decision;
-    };
-    std::vector<std::pair<gfx::V3, gfx::V3>> points;
-    g.seams.fx.trailPoint = [&](Game&, Actor&, gfx::V3 first, gfx::V3 second, const client::TrailDecision&) {
-        points.emplace_back(first, second);
-    };
     std::vector<float> framesAsked;
     // Bone i sits i units along x.
     const Game::BoneSource bones = [&](float frame) {
@@ -538,21 +492,24 @@ TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
     a.frame = 2;
     a.animSpeed = 0.5f;
     g.stepClock = 12.5;
-    g.weaponBlur(a, bones);
-    ASSERT_EQ(queries.size(), 1u);
-    EXPECT_EQ(queries[0].model, 497);
-    EXPECT_EQ(queries[0].monsterIndex, -1);
-    EXPECT_EQ(queries[0].action, 40);
-    EXPECT_EQ(queries[0].weaponModels, (std::array<int32_t, 2>{641, -1}));
-    EXPECT_EQ(queries[0].weaponValues, (std::array<int32_t, 2>{7, 0}));
+    const client::TrailQuery query = g.trailQuery(a);
+    EXPECT_EQ(query.model, 497);
+    EXPECT_EQ(query.monsterIndex, -1);
+    EXPECT_EQ(query.action, 40);
+    EXPECT_EQ(query.weaponModels, (std::array<int32_t, 2>{641, -1}));
+    EXPECT_EQ(query.weaponValues, (std::array<int32_t, 2>{7, 0}));
+    g.addTrailSamples(a, decision, bones);
     EXPECT_EQ(a.blurTime, 12.5);
     ASSERT_EQ(framesAsked.size(), 10u);
     EXPECT_FLOAT_EQ(framesAsked[0], 1.5f);
     EXPECT_FLOAT_EQ(framesAsked[9], 1.95f);
-    ASSERT_EQ(points.size(), 10u);
+    const auto trail = std::find_if(g.trails.slots.begin(), g.trails.slots.end(),
+                                    [](const gfx::WeaponTrail& t) { return t.live && t.owner == 3; });
+    ASSERT_NE(trail, g.trails.slots.end());
+    EXPECT_EQ(trail->count, 10);
     // The first end follows the second hand bone (42), the other the first (33).
-    EXPECT_EQ(points[0].first, (gfx::V3{1092, 1050, 0}));
-    EXPECT_EQ(points[0].second, (gfx::V3{1083, 1050, 0}));
+    EXPECT_EQ(trail->base[0], (gfx::V3{1092, 1050, 0}));
+    EXPECT_EQ(trail->tip[0], (gfx::V3{1083, 1050, 0}));
 
     // With a live trail the start time stays; unsampled, one point a step.
     gfx::WeaponTrail live;
@@ -562,14 +519,15 @@ TEST(GameVisuals, WeaponTrailAsksTheRuleAndAddsHandPoints) {
     g.stepClock = 13;
     decision.sampled = false;
     framesAsked.clear();
-    g.weaponBlur(a, bones);
+    g.addTrailSamples(a, decision, bones);
     EXPECT_EQ(a.blurTime, 12.5);
     EXPECT_EQ(framesAsked, std::vector<float>{2.0f});
 
     // No action, no trail.
     a.action = -1;
+    framesAsked.clear();
     g.weaponBlur(a, bones);
-    EXPECT_EQ(queries.size(), 2u);
+    EXPECT_TRUE(framesAsked.empty());
 }
 
 TEST(GameVisuals, HandPointFollowsTheHandBoneOfThePosedBody) {

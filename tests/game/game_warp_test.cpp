@@ -35,15 +35,11 @@ std::vector<uint8_t> warpFrame(uint8_t flag, uint8_t map, uint8_t x, uint8_t y, 
 struct WarpWorld {
     GameRig rig;
     Game& g = rig.game;
-    std::vector<int32_t> effects;
 
     WarpWorld() {
         EXPECT_TRUE(rig.enterFlatWorld(10, 10));
-        g.seams.spawnEffect = [this](Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
-                                     const client::EffectValues&) {
-            effects.push_back(type);
-            return 0;
-        };
+        // Only what the warps start counts.
+        g.effectList.clear();
         g.textWidth = [](const std::string&) { return 0.0f; };
         g.mapBanner = client::MapBanner{};
         rig.takeSystemLog();
@@ -54,7 +50,10 @@ struct WarpWorld {
         g.applyPacket(warpRx(warpFrame(flag, map, x, y, dir)));
     }
     void apply(const std::vector<uint8_t>& bytes) { g.applyPacket(warpRx(bytes)); }
-    bool hasEffect(int32_t type) const { return std::count(effects.begin(), effects.end(), type) > 0; }
+    bool hasEffect(int32_t type) const {
+        const std::vector<int32_t> effects = test::liveEffectTypes(g);
+        return std::count(effects.begin(), effects.end(), type) > 0;
+    }
 };
 
 TEST(GameWarp, FlaggedWarpOntoTheLoadedMapShowsTheBannerOnlyAndCounts) {

@@ -89,19 +89,22 @@ TEST(GamePlayerParticles, TheGlowingPoseSparksByTheFiguresGlowLevel) {
         test::GameRig rig;
         Game& g = rig.game;
         rig.root.write("Player/Brilho.bmd", test::writeBmd(test::twoBoneModel({"a.jpg"}, 40)));
-        std::vector<float> scales;
-        g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
-            if (r.type == 1452 && r.subType == 6) scales.push_back(r.scale);
-            return 0;
-        };
         Actor a = test::actorOnTile(5, client::kActorPlayer, 10, 10);
         a.modelPath = "Player/Brilho.bmd";
         a.action = 68;
         a.glowLevel = c.level;
         test::putInView(g, a);
         g.playerParticles();
+        std::vector<float> scales;
+        for (const gfx::PoolParticle& p : test::liveParticles(g)) {
+            if (p.type == 1452 && p.subType == 6) scales.push_back(p.scale);
+        }
         ASSERT_EQ(scales.size(), size_t(20 * c.perBone));
-        for (float scale : scales) EXPECT_FLOAT_EQ(scale, c.scale);
+        // The flare draws its size between half and the whole of the level's.
+        for (float scale : scales) {
+            EXPECT_GE(scale, 0.5f * c.scale - 1e-4f);
+            EXPECT_LT(scale, c.scale);
+        }
     }
 }
 

@@ -42,6 +42,31 @@ gfx::effects::Effect liveEffect(int32_t type, int32_t subType, uint32_t owner, g
     return e;
 }
 
+namespace {
+
+template <class Slot>
+std::vector<Slot> liveSlots(const std::vector<Slot>& slots) {
+    std::vector<Slot> live;
+    for (const Slot& slot : slots) {
+        if (slot.live) live.push_back(slot);
+    }
+    return live;
+}
+
+}  // namespace
+
+std::vector<gfx::effects::Effect> liveEffects(const client::Game& game) { return liveSlots(game.effectList.slots); }
+
+std::vector<int32_t> liveEffectTypes(const client::Game& game) {
+    std::vector<int32_t> types;
+    for (const gfx::effects::Effect& e : liveEffects(game)) types.push_back(e.type);
+    return types;
+}
+
+std::vector<gfx::effects::Joint> liveJoints(const client::Game& game) { return liveSlots(game.jointList.slots); }
+
+std::vector<gfx::PoolParticle> liveParticles(const client::Game& game) { return liveSlots(game.particlePool.slots); }
+
 client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY) {
     client::Actor a;
     a.id = id;

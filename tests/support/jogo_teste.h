@@ -32,6 +32,13 @@ std::vector<uint8_t> siegeFlagFrame(bool on);
 // the rest as a fresh slot has it.
 gfx::effects::Effect liveEffect(int32_t type, int32_t subType, uint32_t owner, gfx::V3 position = {});
 
+// What the game's own effect lists hold now, live, in slot order: in a list
+// nothing was taken from, the order they started in.
+std::vector<gfx::effects::Effect> liveEffects(const client::Game& game);
+std::vector<int32_t> liveEffectTypes(const client::Game& game);
+std::vector<gfx::effects::Joint> liveJoints(const client::Game& game);
+std::vector<gfx::PoolParticle> liveParticles(const client::Game& game);
+
 // An actor standing on the centre of a tile that is also its destination,
 // so that it stays there.
 client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tileY);

@@ -111,21 +111,19 @@ void Game::skillMasterFx(const QuestReward& record) {
     Actor* actor = findActor(static_cast<uint32_t>(record.id));
     if (!actor || record.kind < 200 || record.kind > 203) return;
     const bool upperRing = record.kind != 200;
-    if (seams.fx.createJoint) {
-        EffectRequest ring;
-        ring.type = kSkillMasterJoint;
-        ring.position = ring.endPoint = actor->position();
-        ring.angles = {0, 0, actor->facing};
-        ring.owner = static_cast<int32_t>(actor->id);
-        ring.width = kJointWidth;
-        EffectRequest upper = ring;
-        upper.subType = 10;
-        upper.position.z += kUpperRingHeight;
-        upper.endPoint = upper.position;
-        for (int32_t i = 0; i < kSkillMasterJoints; ++i) {
-            seams.fx.createJoint(*this, ring);
-            if (upperRing) seams.fx.createJoint(*this, upper);
-        }
+    EffectRequest ring;
+    ring.type = kSkillMasterJoint;
+    ring.position = ring.endPoint = actor->position();
+    ring.angles = {0, 0, actor->facing};
+    ring.owner = static_cast<int32_t>(actor->id);
+    ring.width = kJointWidth;
+    EffectRequest upper = ring;
+    upper.subType = 10;
+    upper.position.z += kUpperRingHeight;
+    upper.endPoint = upper.position;
+    for (int32_t i = 0; i < kSkillMasterJoints; ++i) {
+        createJoint(ring);
+        if (upperRing) createJoint(upper);
     }
     spawnEffect(kSkillMasterEffect, 0, actor->position(), actor->id, {0, 0, actor->facing});
     if (!upperRing) return;

@@ -156,15 +156,11 @@ TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
     test::GameRig rig;
     ASSERT_TRUE(rig.enterFlatWorld(34, 90));
     Game& g = rig.game;
-    std::vector<client::EffectRequest> joints, particles;
-    g.seams.fx.createJoint = [&](Game&, const client::EffectRequest& r) {
-        joints.push_back(r);
-        return 0;
-    };
-    g.seams.fx.particle = [&](Game&, const client::EffectRequest& r) {
-        particles.push_back(r);
-        return 0;
-    };
+    // What the frame started, from the game's own lists.
+    g.jointList = {};
+    g.particlePool.clear();
+    const auto joints = [&g] { return test::liveJoints(g); };
+    const auto particles = [&g] { return test::liveParticles(g); };
     // A sparking object beside the hero and one far out of view.
     gfx::Placed near, far;
     near.type = far.type = 3;
@@ -181,23 +177,23 @@ TEST(GameEvents, TheCastleFrameRunsOnlyOnTheMapItsObjectsWereBuiltFor) {
     g.mapNumber = 18;
     g.objectFxMap = 19;
     g.chaosFrame();
-    EXPECT_TRUE(joints.empty());
-    EXPECT_TRUE(particles.empty());
+    EXPECT_TRUE(joints().empty());
+    EXPECT_TRUE(particles().empty());
     EXPECT_EQ(g.objectFx[0].counter, 10);
 
     g.objectFxMap = 18;
     g.chaosFrame();
-    ASSERT_EQ(joints.size(), 1u);
-    EXPECT_EQ(joints[0].type, 1557);
-    EXPECT_FLOAT_EQ(joints[0].position.x, near.position.x);
+    ASSERT_EQ(joints().size(), 1u);
+    EXPECT_EQ(joints()[0].kind, 1557);
+    EXPECT_NEAR(joints()[0].head.x, near.position.x, 5.0f);  // the bolt strikes within five of it
     EXPECT_EQ(g.objectFx[0].counter, 9);
     EXPECT_EQ(g.objectFx[1].counter, 10);
     // The outer ring in view smokes; nothing else does.
-    ASSERT_FALSE(particles.empty());
-    for (const client::EffectRequest& p : particles) {
+    ASSERT_FALSE(particles().empty());
+    for (const gfx::PoolParticle& p : particles()) {
         EXPECT_EQ(p.type, 1526);
-        EXPECT_GE(p.position.x, 2300 - 15);
-        EXPECT_LE(p.position.x, 4500 + 15);
+        EXPECT_GE(p.origin.x, 2300 - 15);
+        EXPECT_LE(p.origin.x, 4500 + 15);
     }
 }
 

@@ -130,19 +130,6 @@ TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
     GameRig rig;
     Game& g = rig.game;
     rig.session.world.heroId = 0x0011;
-    struct Spawn {
-        int32_t type, subType;
-        gfx::V3 position;
-        uint32_t owner;
-        gfx::V3 angle;
-        client::EffectValues values;
-    };
-    std::vector<Spawn> spawns;
-    g.seams.spawnEffect = [&](Game&, int32_t type, int32_t sub, gfx::V3 at, uint32_t owner, gfx::V3 angle,
-                              const client::EffectValues& values) {
-        spawns.push_back({type, sub, at, owner, angle, values});
-        return 7;
-    };
     g.actors[0x0042] = test::actorOnTile(0x0042, kActorNpc, 10, 20);
     siege::State& s = siege::of(rig.session.world);
     siege::Shot own;
@@ -170,6 +157,8 @@ TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
     s.shots = {own, missing, incoming};
     g.siegeDrain();
 
+    // What the shots started, from the game's own effect list.
+    const std::vector<gfx::effects::Effect> spawns = test::liveEffects(g);
     ASSERT_EQ(spawns.size(), 3u);
     const Actor& weapon = g.actors.at(0x0042);
     EXPECT_EQ(weapon.action, 1);
@@ -178,17 +167,20 @@ TEST(SiegeDrain, ShotsAnimateTheirWeaponAndAnOutOfViewWeaponIsOnlyHeard) {
     EXPECT_EQ(spawns[0].position.x, weapon.x);
     EXPECT_EQ(spawns[0].position.z, 500.0f);
     EXPECT_EQ(spawns[0].owner, 0x0011u);
-    EXPECT_EQ(spawns[0].angle.x, 3000.0f);
-    EXPECT_EQ(spawns[0].values, (client::EffectValues{1, 4, -2}));
+    EXPECT_EQ(spawns[0].dest.x, 3000.0f);  // it falls at its target
+    EXPECT_EQ(spawns[0].arg0, 1);
+    EXPECT_EQ(spawns[0].arg1, 4);
+    EXPECT_EQ(spawns[0].arg2, -2);
     EXPECT_EQ(spawns[1].type, 297);
     EXPECT_EQ(spawns[1].position.x, 9400.0f);
-    EXPECT_EQ(spawns[1].values, (client::EffectValues{1, 0, 0}));
+    EXPECT_EQ(spawns[1].arg0, 1);
+    EXPECT_EQ(spawns[1].arg1, 0);
     EXPECT_EQ(spawns[2].type, 1706);
     EXPECT_EQ(spawns[2].subType, 6);
-    EXPECT_EQ(spawns[2].values, (client::EffectValues{-1, 0, 0}));
+    EXPECT_EQ(spawns[2].arg0, -1);
     EXPECT_EQ(spawns[2].position.y, 800.0f);
     EXPECT_EQ(spawns[2].owner, 0u);
-    EXPECT_EQ(g.effectList.slots[7].colour.y, 0.3f);
+    EXPECT_EQ(spawns[2].colour.y, 0.3f);
     EXPECT_EQ(soundCount(g, "Sound/BattleCastle/oSWFire.wav"), 3);
     EXPECT_TRUE(s.shots.empty());
 }

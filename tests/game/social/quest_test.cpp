@@ -423,35 +423,27 @@ TEST(GameQuests, SkillMasterEffects) {
     const Case cases[] = {{200, 15, 0, 1}, {201, 15, 15, 2}, {203, 15, 15, 2}, {199, 0, 0, 1}};
     for (const Case& c : cases) {
         QuestRig r;
-        std::vector<client::EffectRequest> joints;
-        std::vector<int32_t> effects;
-        r.game.seams.fx.createJoint = [&](client::Game&, const client::EffectRequest& q) {
-            joints.push_back(q);
-            return 0;
-        };
-        r.game.seams.spawnEffect = [&](client::Game&, int32_t type, int32_t, gfx::V3, uint32_t, gfx::V3,
-                                       const client::EffectValues&) {
-            effects.push_back(type);
-            return 0;
-        };
+        // Only what the reward starts counts.
+        r.game.effectList.clear();
+        r.game.jointList = {};
         client::Actor* hero = r.game.heroActor();
         ASSERT_NE(hero, nullptr);
         r.game.soundEvents.clear();
         r.game.skillMasterFx({static_cast<int32_t>(hero->id), c.kind, 0x70});
         int lower = 0, upper = 0;
-        for (const auto& j : joints) {
-            EXPECT_EQ(j.type, 1551);
-            EXPECT_FLOAT_EQ(j.width, 40.0f);
-            if (j.subType == 0) ++lower;
-            if (j.subType == 10) {
+        for (const gfx::effects::Joint& j : test::liveJoints(r.game)) {
+            EXPECT_EQ(j.kind, 1551);
+            if (j.sub == 0) ++lower;
+            if (j.sub == 10) {
                 ++upper;
-                EXPECT_FLOAT_EQ(j.position.z, hero->z + 200.0f);
+                EXPECT_FLOAT_EQ(j.head.z, hero->z + 200.0f);
             }
         }
         EXPECT_EQ(lower, c.lowerJoints) << c.kind;
         EXPECT_EQ(upper, c.upperJoints) << c.kind;
         EXPECT_EQ(r.sounds("Sound/nMalonSkillMaster.wav"), c.sounds) << c.kind;
-        EXPECT_EQ(effects, c.lowerJoints ? std::vector<int32_t>{1566} : std::vector<int32_t>{}) << c.kind;
+        EXPECT_EQ(test::liveEffectTypes(r.game), c.lowerJoints ? std::vector<int32_t>{1566} : std::vector<int32_t>{})
+            << c.kind;
         if (c.kind == 201) {
             EXPECT_EQ(hero->appearance.cls, 3);
             EXPECT_EQ(hero->appearance.evolved, 1);

@@ -1,11 +1,8 @@
-// A monster's attack steps and a shocked body as the program wires them:
-// the step rules' bolts reach the joint list aimed at the monster's target,
+// A monster's attack steps and a shocked body: the step rules' bolts reach the joint list aimed at the monster's target,
 // their step override ends the attack, their flag bits stay on the monster,
 // and a shock crackles along the bones that have parents.
 #include <gtest/gtest.h>
 
-#include "app/ganchos_efeitos.h"
-#include "app/ganchos_passos_monstro.h"
 #include "data/bmd.h"
 #include "game/game.h"
 #include "support/escritor_bmd.h"
@@ -38,22 +35,14 @@ Actor& attacker(GameRig& rig, int32_t monster, int32_t skill, int32_t step) {
     return test::putInView(g, a);
 }
 
-// A game wired as the program wires effects and monster steps.
-struct StepRig : GameRig {
-    StepRig() {
-        installEffectList(game);
-        installMonsterStepHooks(game);
-    }
-};
-
 int liveJoints(const Game& g, int32_t kind, int32_t sub, int32_t target) {
     int n = 0;
     for (const auto& j : g.jointList.slots) n += j.live && j.kind == kind && j.sub == sub && j.target == target ? 1 : 0;
     return n;
 }
 
-TEST(MonsterStepHooks, BoltsFlyAtTheTargetOnEveryStep) {
-    StepRig rig;
+TEST(MonsterStepCalls, BoltsFlyAtTheTargetOnEveryStep) {
+    GameRig rig;
     Game& g = rig.game;
     ASSERT_TRUE(rig.enterFlatWorld(10, 10));
     ASSERT_NE(g.heroActor(), nullptr);
@@ -67,8 +56,8 @@ TEST(MonsterStepHooks, BoltsFlyAtTheTargetOnEveryStep) {
     EXPECT_EQ(g.actors[75].attackStep, 2);
 }
 
-TEST(MonsterStepHooks, AStepOverrideEndsTheAttackAndFlagsStay) {
-    StepRig rig;
+TEST(MonsterStepCalls, AStepOverrideEndsTheAttackAndFlagsStay) {
+    GameRig rig;
     Game& g = rig.game;
     ASSERT_TRUE(rig.enterFlatWorld(10, 10, 24));
     ASSERT_NE(g.heroActor(), nullptr);
@@ -80,8 +69,8 @@ TEST(MonsterStepHooks, AStepOverrideEndsTheAttackAndFlagsStay) {
     EXPECT_EQ(g.actors[75].flags, 1u | 8u);
 }
 
-TEST(MonsterStepHooks, AShockCracklesFromEveryBoneToItsParent) {
-    StepRig rig;
+TEST(MonsterStepCalls, AShockCracklesFromEveryBoneToItsParent) {
+    GameRig rig;
     Game& g = rig.game;
     ASSERT_TRUE(rig.enterFlatWorld(10, 10));
     Actor& a = attacker(rig, 12, 0, 0);

@@ -1,9 +1,8 @@
-// The effect list as the program wires it: the game's own starts and the
-// effect services' requests reach the list through one start, completed
-// from the world, and the game's effect step ticks it.
+// The effect list: the game's own starts and the call lists' requests reach
+// the list through one start, completed from the world, and the game's
+// effect step ticks it.
 #include <gtest/gtest.h>
 
-#include "app/ganchos_efeitos.h"
 #include "game/game.h"
 #include "support/jogo_teste.h"
 
@@ -12,10 +11,9 @@ namespace {
 
 using test::GameRig;
 
-TEST(EffectListHooks, StartsFromTheWorldAndTicksInTheStep) {
+TEST(EffectStart, StartsFromTheWorldAndTicksInTheStep) {
     GameRig rig;
     Game& g = rig.game;
-    installEffectList(g);
     ASSERT_TRUE(rig.enterFlatWorld(10, 10));
     const Actor* hero = g.heroActor();
     ASSERT_NE(hero, nullptr);
@@ -31,13 +29,13 @@ TEST(EffectListHooks, StartsFromTheWorldAndTicksInTheStep) {
     EXPECT_EQ(r.point, hero->position());
     EXPECT_EQ(r.life, 100);
 
-    // A request of the effect services: its target value is the size.
+    // A request of a call list: its target value is the size.
     EffectRequest q;
     q.type = 244;
     q.subType = 2;
     q.target = 150;
     q.value = 0x1C3;
-    const int sized = g.seams.fx.spawn(g, q);
+    const int sized = g.startEffect(q);
     ASSERT_GE(sized, 0);
     EXPECT_NEAR(g.effectList.slots[size_t(sized)].scale, 1.5f, 1e-6f);
     EXPECT_EQ(g.effectList.slots[size_t(sized)].variant, 0xC3);
@@ -60,7 +58,7 @@ TEST(EffectListHooks, StartsFromTheWorldAndTicksInTheStep) {
 // The spark burst the game's code asks for: twenty sparks thrown up from 80
 // above the point, each on a climb of 150..209 degrees from the game's own
 // random sequence, and with the flash an explosion glow among them.
-TEST(EffectListHooks, ASparkBurstThrowsTwentySparksAndTheFlashAddsAGlow) {
+TEST(EffectStart, ASparkBurstThrowsTwentySparksAndTheFlashAddsAGlow) {
     struct Case {
         bool flash;
         int explosions;
@@ -68,14 +66,12 @@ TEST(EffectListHooks, ASparkBurstThrowsTwentySparksAndTheFlashAddsAGlow) {
     for (const Case c : {Case{false, 0}, Case{true, 1}}) {
         GameRig rig;
         Game& g = rig.game;
-        installEffectList(g);
-        ASSERT_TRUE(rig.enterFlatWorld(10, 10));
-        ASSERT_TRUE(g.seams.fx.sparkBurst);
+            ASSERT_TRUE(rig.enterFlatWorld(10, 10));
         g.particlePool.clear();
         // The burst's first draw comes next in the game's one sequence.
         const uint32_t next = g.seed * 214013u + 2531011u;
         const float firstClimb = static_cast<float>(((next >> 16) & 0x7FFF) % 60 + 150);
-        g.seams.fx.sparkBurst(g, {1000, 2000, 10}, c.flash);
+        g.sparkBurst({1000, 2000, 10}, c.flash);
         std::vector<const gfx::PoolParticle*> sparks, explosions;
         for (const gfx::PoolParticle& p : g.particlePool.slots) {
             if (!p.live) continue;
