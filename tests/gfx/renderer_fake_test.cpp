@@ -86,6 +86,27 @@ TEST_F(Fixture, MissingEntryPointFailsInit) {
     EXPECT_EQ(error, "OpenGL 3.3 core functions missing");
 }
 
+TEST_F(Fixture, SoftwareRasterizersFilterWithoutAnisotropy) {
+    struct Case {
+        const char* rendererName;
+        float anisotropy;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0.0f},
+        {"softpipe", 0.0f},
+        {"SwiftShader Device (Subzero)", 0.0f},
+        {"Mesa X11 Software Rasterizer", 0.0f},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 8.0f},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", 8.0f},
+    };
+    for (const Case& c : cases) {
+        fake.rendererName = c.rendererName;
+        Renderer fresh;
+        ASSERT_TRUE(fresh.init(&FakeGl::getProc, RendererOptions{}));
+        EXPECT_EQ(fresh.maxAnisotropy, c.anisotropy) << c.rendererName;
+    }
+}
+
 TEST_F(Fixture, AnisotropyOfOneIsOff) {
     fake.maxAnisotropy = 1.0f;
     ASSERT_TRUE(init());

@@ -65,7 +65,9 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
     auto getFloatv = reinterpret_cast<PFNGLGETFLOATVPROC>(proc("glGetFloatv"));
     auto getError = reinterpret_cast<PFNGLGETERRORPROC>(proc("glGetError"));
     maxAnisotropy = 0.0f;
-    if (getFloatv && getError && caps.anisotropic) {
+    // A software rasteriser draws faster with no anisotropy at all than with
+    // any: there the HD pictures would cost far more than their pixels.
+    if (getFloatv && getError && caps.anisotropic && !isSoftwareRasterizer(rendererName)) {
         for (int i = 0; i < 8 && getError() != GL_NO_ERROR; ++i) {
         }
         GLfloat value = 0.0f;
