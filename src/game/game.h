@@ -1217,6 +1217,11 @@ public:
     double stepTime = 0;
     uint64_t stepCount = 0;
     double stepClock = 0;
+    // The hero's attack and magic speed, which every player body animates
+    // at: worked out from the hero's statistics once a step, before the
+    // actors, instead of once for each body in view (the statistics read
+    // every worn piece, the set table and the options).
+    std::array<int32_t, 2> stepHeroSpeeds{};
     int32_t worldTicks = 0;
     bool interpolate = true;
     // Run aids of the command line for pictures of the hero: the action it

@@ -155,6 +155,7 @@ void Game::step() {
 
     heroWalk(kStepSeconds);
     updateTask();
+    heroSpeedsForAnimation(stepHeroSpeeds[0], stepHeroSpeeds[1]);
     for (auto& [id, actor] : actors) actorTick(actor, kStepSeconds);
     markerAura();
 
