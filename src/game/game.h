@@ -1288,6 +1288,9 @@ public:
     bool autoAttack = false;  // an option of the key configuration
     // The help bar option of the key configuration.
     bool helpBarShown = true;
+    // Set when the server's key configuration arrives; the touch shell clears
+    // it on every frame in the world.
+    bool keyConfigReceived = false;
     uint8_t areaCounter = 0;     // sub-code of the skills 8 and 9
     int64_t lastSkillSendMs = 0; // gate time of the last skill request the throttle passed
     // ---- the skill button
