@@ -5,7 +5,7 @@
 // monsters on their own), animating, and walking paths that cross each
 // other's rows, turned round whenever they arrive. The step's budget is 2 %
 // of its 40 ms, 0.8 ms; the time per iteration is one step, or one filled
-// frame.
+// frame. A second step has 100 players in view around a hero in a full set.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "support/escritor_bmd.h"
 #include "support/escritor_terreno.h"
 #include "support/jogo_teste.h"
+#include "support/mundo_teste.h"
 
 namespace {
 
@@ -148,5 +149,88 @@ void BM_FillSceneWith500Actors(benchmark::State& state) {
     state.counters["models"] = static_cast<double>(frame.models.size());
 }
 BENCHMARK(BM_FillSceneWith500Actors)->Unit(benchmark::kMicrosecond);
+
+// ---- 100 players in view while the hero wears a full set of excellent
+// pieces of one set (the statistics then read every slot, the set table and
+// the options): every player body animates at the hero's attack and magic
+// speed. BM_HeroStatistics is one full computation of the hero's
+// statistics, for scale.
+
+constexpr uint32_t kPlayersInView = 100;
+constexpr uint32_t kFirstPlayerId = 1000;
+// The worn pieces' item numbers, one a slot, all of set 1.
+constexpr int32_t kFirstPiece = 300;
+
+// Set 1 holds every piece; each count of pieces adds strength and minimum
+// damage lines, and the whole set more.
+ovira::calc::SetTable setOfAllPieces() {
+    std::vector<ovira::data::SetOptionRecord> records(2);
+    for (auto& r : records) {
+        r.bytes.fill(255);
+        for (size_t i = 44; i <= 55; ++i) r.bytes[i] = 10;
+        for (size_t i = 71; i <= 75; ++i) r.bytes[i] = 1;
+        for (size_t i = 32; i <= 43; ++i) r.bytes[i] = static_cast<uint8_t>(i % 6);
+    }
+    records[1].name = "Conjunto";
+    std::vector<uint8_t> types(512 * 4, 0);
+    for (int32_t slot = 0; slot < ovira::calc::kEquipmentSlots; ++slot) types[(kFirstPiece + slot) * 4] = 1;
+    ovira::calc::SetTable table;
+    table.fill(types, records);
+    return table;
+}
+
+bool enterWithPlayers(ovira::test::GameRig& rig, benchmark::State& state) {
+    rig.root.write("Player/Player.bmd", modelWithActions(163));
+    if (!rig.enterFlatWorld(128, 128)) {
+        state.SkipWithError("the session did not reach the world");
+        return false;
+    }
+    ovira::client::Game& game = rig.game;
+    ovira::WorldState& world = rig.session.world;
+    world.strength = world.agility = world.vitality = world.energy = 400;
+    game.setTable = setOfAllPieces();
+    for (int32_t slot = 0; slot < ovira::calc::kEquipmentSlots; ++slot) {
+        ovira::test::defineClassicItem(game, kFirstPiece + slot, [](ovira::data::ItemDef& d) {
+            d.DamageMin = 20;
+            d.DamageMax = 30;
+            d.Defense = 15;
+            d.AttackSpeed = 10;
+            d.Durability = 40;
+            d.SetOptionStatType = 1;
+        });
+        world.inventory[slot] = ovira::test::makeItem(kFirstPiece + slot, 9, 40, 0x3F, 1 | 4);
+    }
+    for (uint32_t i = 0; i < kPlayersInView; ++i) {
+        ovira::client::Actor a = ovira::test::actorOnTile(kFirstPlayerId + i, 0, static_cast<int32_t>(110 + i % 20),
+                                                          static_cast<int32_t>(110 + i / 20));
+        a.modelPath = "Player/Player.bmd";
+        a.modelReady = true;
+        a.action = -1;  // the step picks the action of the state
+        ovira::test::putInView(game, a);
+    }
+    game.rebuildActorList();
+    return true;
+}
+
+void BM_StepWith100Players(benchmark::State& state) {
+    ovira::test::GameRig rig;
+    if (!enterWithPlayers(rig, state)) return;
+    ovira::client::Game& game = rig.game;
+    for (auto _ : state) {
+        game.update(ovira::client::kStepSeconds);
+        benchmark::DoNotOptimize(game.actorList.data());
+    }
+    if (game.actors.size() < kPlayersInView) state.SkipWithError("players were dropped");
+    state.counters["actors"] = static_cast<double>(game.actors.size());
+}
+BENCHMARK(BM_StepWith100Players)->Unit(benchmark::kMicrosecond);
+
+void BM_HeroStatistics(benchmark::State& state) {
+    ovira::test::GameRig rig;
+    if (!enterWithPlayers(rig, state)) return;
+    const ovira::client::Game& game = rig.game;
+    for (auto _ : state) benchmark::DoNotOptimize(game.heroAttributes().attackSpeed);
+}
+BENCHMARK(BM_HeroStatistics)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

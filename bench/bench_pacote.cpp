@@ -3,6 +3,7 @@
 // and many small ones, like a client's texture and table packages.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -120,6 +121,43 @@ void BM_ExtractAll(benchmark::State& state) {
     state.counters["entry_bytes"] = static_cast<double>(extracted) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ExtractAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a mounted package costs against the plain read of the same bytes,
+// timed in turns within each iteration so that both see the same machine:
+// the package opened once, as a mount keeps it (with its mapping), every
+// entry extracted into the caller's vector; and a pread() of each entry,
+// one call per large block, into a caller's buffer of the largest entry's
+// size, from a descriptor kept open. "pread_over_extract" is the read's
+// time over the extraction's: the goal is 0.5 or more.
+void BM_ExtractAgainstPread(benchmark::State& state) {
+    const Fixture& f = fixture();
+    qo::pacote::Leitor leitor;
+    if (!leitor.abrir(f.path)) state.SkipWithError("abrir");
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> buf(kLargeSize);
+    const int fd = ::open(f.path.c_str(), O_RDONLY);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration read{}, extract{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (const auto& e : leitor.entradas)
+            benchmark::DoNotOptimize(::pread(fd, buf.data(), e.tamanho, static_cast<off_t>(e.offset)));
+        const Clock::time_point middle = Clock::now();
+        for (size_t i = 0; i < leitor.entradas.size(); ++i) {
+            if (!leitor.ler(static_cast<int>(i), out)) state.SkipWithError("ler");
+            benchmark::DoNotOptimize(out.data());
+        }
+        read += middle - start;
+        extract += Clock::now() - middle;
+    }
+    ::close(fd);
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["pread_ms"] = std::chrono::duration<double, std::milli>(read).count() / iterations;
+    state.counters["extract_ms"] = std::chrono::duration<double, std::milli>(extract).count() / iterations;
+    state.counters["pread_over_extract"] =
+        std::chrono::duration<double>(read).count() / std::chrono::duration<double>(extract).count();
+}
+BENCHMARK(BM_ExtractAgainstPread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening and checking the package alone (header, index, sorted names).
 void BM_Open(benchmark::State& state) {

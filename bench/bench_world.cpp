@@ -7,6 +7,7 @@
 // where page faults are dear the second is the fair baseline.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,36 @@ void BM_LoadWorld(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes));
 }
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
+
+// The load against the read of its files, timed in turns within each
+// iteration so that both see the same machine: "load_over_read" is the
+// load's time over the read's (the goal: 3 or less). The read hands each
+// file to a fresh buffer, as a loader receives its bytes.
+void BM_LoadAgainstRead(benchmark::State& state) {
+    const WorldFixture& f = worldFixture();
+    ovira::data::World world;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration read{}, load{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (const char* file : kFiles) {
+            std::vector<uint8_t> content;
+            f.assets.readFile(file, content);
+            benchmark::DoNotOptimize(content.data());
+        }
+        const Clock::time_point middle = Clock::now();
+        if (!ovira::data::loadWorld(f.assets, 0, world)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(world.placed.data());
+        read += middle - start;
+        load += Clock::now() - middle;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = std::chrono::duration<double, std::milli>(read).count() / iterations;
+    state.counters["load_ms"] = std::chrono::duration<double, std::milli>(load).count() / iterations;
+    state.counters["load_over_read"] =
+        std::chrono::duration<double>(load).count() / std::chrono::duration<double>(read).count();
+}
+BENCHMARK(BM_LoadAgainstRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The stages of a load one by one, each from bytes already read, to show
 // where LoadWorld spends what it spends beyond the reads.

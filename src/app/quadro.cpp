@@ -165,16 +165,17 @@ void FrameDrawer::drawFrame(bool windowMode) {
         renderer.drawToScreen = windowMode;
         drawLoadingScreen(loadingList_, loop.drawableWidth, loop.drawableHeight, loop.loading.targetMap);
         renderer.drawUi(loadingList_);
-        return;
-    }
-    syncWorld();
-    renderer.drawToScreen = windowMode;
-    if (env_.session.state == ConnState::InWorld && loop.worldMapLoaded >= 0) {
-        drawWorldScene();
     } else {
-        drawPreWorldScene();
+        syncWorld();
+        renderer.drawToScreen = windowMode;
+        if (env_.session.state == ConnState::InWorld && loop.worldMapLoaded >= 0) {
+            drawWorldScene();
+        } else {
+            drawPreWorldScene();
+        }
+        drawInterface();
     }
-    drawInterface();
+    renderer.endFrame();
 }
 
 void FrameDrawer::present() {

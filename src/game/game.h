@@ -1253,6 +1253,11 @@ public:
     double stepTime = 0;
     uint64_t stepCount = 0;
     double stepClock = 0;
+    // The hero's attack and magic speed, which every player body animates
+    // at: worked out from the hero's statistics once a step, before the
+    // actors, instead of once for each body in view (the statistics read
+    // every worn piece, the set table and the options).
+    std::array<int32_t, 2> stepHeroSpeeds{};
     int32_t worldTicks = 0;
     bool interpolate = true;
     // Run aids of the command line for pictures of the hero: the action it
@@ -1319,6 +1324,9 @@ public:
     bool autoAttack = false;  // an option of the key configuration
     // The help bar option of the key configuration.
     bool helpBarShown = true;
+    // Set when the server's key configuration arrives; the touch shell clears
+    // it on every frame in the world.
+    bool keyConfigReceived = false;
     uint8_t areaCounter = 0;     // sub-code of the skills 8 and 9
     int64_t lastSkillSendMs = 0; // gate time of the last skill request the throttle passed
     // ---- the skill button

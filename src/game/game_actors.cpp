@@ -126,9 +126,9 @@ void Game::actorAnimate(Actor& a) {
         stateAction(a);
 
     // The hero's speeds drive every player body's animation: worked out
-    // once per step of the actor, not once per use.
-    int32_t attackSpeed = 0, magicSpeed = 0;
-    if (playerBody) heroSpeedsForAnimation(attackSpeed, magicSpeed);
+    // once a step for all of them (stepHeroSpeeds).
+    const int32_t attackSpeed = playerBody ? stepHeroSpeeds[0] : 0;
+    const int32_t magicSpeed = playerBody ? stepHeroSpeeds[1] : 0;
     animateParts(a, playerBody, attackSpeed, magicSpeed);
 
     if (a.kind == kActorNpc && a.monsterIndex == kNpcWithFixedFacing) {

@@ -150,6 +150,7 @@ void Game::step() {
 
     heroWalk(kStepSeconds);
     updateTask();
+    heroSpeedsForAnimation(stepHeroSpeeds[0], stepHeroSpeeds[1]);
     for (auto& [id, actor] : actors) actorTick(actor, kStepSeconds);
     markerAura();
 

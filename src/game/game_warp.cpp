@@ -186,6 +186,7 @@ void Game::applyKeyConfig(const proto::KeyConfig& config) {
     if (config.chatShown) chatView.lines = config.chatLines;
     chatTransparency = config.chatAlpha > 0.0f ? config.chatAlpha : kChatTransparencyDefault;
     chatLog.place(chatView, openWindows ? openWindows() : 0u);
+    keyConfigReceived = true;
 }
 
 void Game::eventPopup(int32_t type, int32_t a, int32_t b) {

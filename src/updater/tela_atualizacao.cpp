@@ -352,6 +352,7 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
                     std::this_thread::sleep_for(std::chrono::milliseconds(16));
                 } else {
                     renderer->drawUi(list);
+                    renderer->endFrame();
                     SDL_GL_SwapWindow(janela.janela);
                 }
             } else {

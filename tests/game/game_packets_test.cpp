@@ -346,7 +346,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"pkLinePacket", "F3 08 03 03 05", {}, [](Arena& a) { return said(a, "Outro: Foragido 1Bandido"); }, false},
         {"guildPairPacket", "F3 23", {}, [](Arena& a) { return spawned(a, 1550); }},
         {"applyKeyConfig", "F3 30 00 00 00 00 00 00 00 00 00 00 01 00 00 00 24", {},
-         [](Arena& a) { return a.g.autoAttack; }, false},
+         [](Arena& a) { return a.g.autoAttack && a.g.keyConfigReceived; }, false},
         {"eventPopup", "F3 40 02 00 00", {}, [](Arena& a) { return sounded(a, "Sound/eMedal.wav"); }},
         {"worldJoinedPacket (04)", "F3 04", {},
          [](Arena& a) { return a.g.statistics.worldEntries == 1 && !a.g.heroEffectPending; }},

@@ -74,7 +74,7 @@ TEST_F(Fixture, InitBuildsEveryProgramAndTheSceneTarget) {
     for (GLint location : renderer.auraUniforms) EXPECT_GE(location, 0);
     EXPECT_NE(renderer.sceneFramebuffer, 0u);
     EXPECT_NE(renderer.whiteTexture, 0u);
-    EXPECT_NE(renderer.uiVertexArray, 0u);
+    EXPECT_NE(renderer.uiStream.vertexArray, 0u);
     EXPECT_NE(renderer.quadVertexArray, 0u);
     EXPECT_EQ(renderer.maxAnisotropy, 8.0f);
     EXPECT_FALSE(renderer.caps.isEs);
@@ -86,6 +86,27 @@ TEST_F(Fixture, MissingEntryPointFailsInit) {
     std::string error;
     EXPECT_FALSE(init(&error));
     EXPECT_EQ(error, "OpenGL 3.3 core functions missing");
+}
+
+TEST_F(Fixture, SoftwareRasterizersFilterWithoutAnisotropy) {
+    struct Case {
+        const char* rendererName;
+        float anisotropy;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0.0f},
+        {"softpipe", 0.0f},
+        {"SwiftShader Device (Subzero)", 0.0f},
+        {"Mesa X11 Software Rasterizer", 0.0f},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 8.0f},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", 8.0f},
+    };
+    for (const Case& c : cases) {
+        fake.rendererName = c.rendererName;
+        Renderer fresh;
+        ASSERT_TRUE(fresh.init(&FakeGl::getProc, RendererOptions{}));
+        EXPECT_EQ(fresh.maxAnisotropy, c.anisotropy) << c.rendererName;
+    }
 }
 
 TEST_F(Fixture, AnisotropyOfOneIsOff) {

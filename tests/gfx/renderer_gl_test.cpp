@@ -40,7 +40,12 @@ void checkInit(GlContext& context) {
     EXPECT_EQ(renderer.glInfo, context.version() + " | " + rendererName);
     EXPECT_GE(renderer.auraUniforms[0], 0);  // uVP is used
     EXPECT_GE(renderer.caps.major * 10 + renderer.caps.minor, 33);
-    EXPECT_GT(renderer.maxAnisotropy, 1.0f);
+    // The offscreen driver rasterises in software, which gets no anisotropy.
+    if (isSoftwareRasterizer(rendererName.c_str())) {
+        EXPECT_EQ(renderer.maxAnisotropy, 0.0f) << rendererName;
+    } else {
+        EXPECT_GT(renderer.maxAnisotropy, 1.0f) << rendererName;
+    }
 }
 
 TEST(RendererGl, InitOnA4xCoreContext) {

@@ -37,9 +37,9 @@ DrawList listWithKeys(std::initializer_list<const char*> keys) {
     return list;
 }
 
-std::vector<float> floatsOf(const GlCall& call) {
-    std::vector<float> v(call.data.size() / sizeof(float));
-    std::memcpy(v.data(), call.data.data(), v.size() * sizeof(float));
+std::vector<float> floatsOf(const std::vector<uint8_t>& bytes) {
+    std::vector<float> v(bytes.size() / sizeof(float));
+    std::memcpy(v.data(), bytes.data(), v.size() * sizeof(float));
     return v;
 }
 
@@ -74,10 +74,17 @@ TEST_F(UiFake, BatchesByTextureIndex) {
     EXPECT_EQ(draws[0].args[2], 12);
     EXPECT_EQ(draws[1].args[2], 6);
     EXPECT_EQ(renderer.uiQuadCount, 3u);
-    auto uploads = fake.named("glBufferData");
-    ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(uploads[0].args[1], 12 * 32);
-    EXPECT_EQ(uploads[0].args[3], GL_STREAM_DRAW);
+    // Both batches go through the interface's stream: one storage, filled
+    // one batch after the other.
+    auto drawn = fake.drawnVertexBytes(32);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].size(), 12u * 32);
+    EXPECT_EQ(drawn[1].size(), 6u * 32);
+    EXPECT_EQ(draws[1].args[1], 12);
+    auto storage = fake.named("glBufferData");
+    ASSERT_EQ(storage.size(), 1u);
+    EXPECT_EQ(storage[0].args[3], GL_STREAM_DRAW);
+    EXPECT_EQ(fake.count("glBufferSubData"), 2);
     // Left as the pass promises: blending off, depth test on, no vertex array.
     auto seq = fake.sequence();
     ASSERT_GE(seq.size(), 3u);
@@ -106,7 +113,7 @@ TEST_F(UiFake, VerticesColoursAndFontSnapping) {
     list.append(makeQuad(10.5f, 3.25f, 7, 9, 0x80FF0000, 0));
     list.append(makeQuad(1, 2, 3, 4, 0xFFFFFFFF, 99));  // outside the keys: white
     renderer.drawUi(list);
-    auto uploads = fake.named("glBufferData");
+    auto uploads = fake.drawnVertexBytes(32);
     ASSERT_EQ(uploads.size(), 3u);
     std::vector<float> v = floatsOf(uploads[0]);
     ASSERT_EQ(v.size(), 6u * 8);

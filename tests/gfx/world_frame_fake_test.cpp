@@ -56,11 +56,17 @@ struct WorldFrameFake : ::testing::Test {
         return false;
     }
 
+    static std::vector<uint8_t> casterBytes(const PosedMesh& mesh) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(mesh.vertices.data());
+        return {bytes, bytes + mesh.vertices.size() * sizeof(ModelVertex)};
+    }
+
     static Renderer::ShadowCaster oneTriangleCaster() {
         Renderer::ShadowCaster caster;
         caster.model = translation({100, 200, 300});
         PosedMesh mesh;
         mesh.vertices.resize(3);
+        for (size_t i = 0; i < 3; ++i) mesh.vertices[i].x = static_cast<float>(i + 1);
         caster.meshes = {mesh, PosedMesh{}};
         return caster;
     }
@@ -158,10 +164,13 @@ TEST_F(WorldFrameFake, PlanarShadowOpacityByMap) {
     // One streamed draw of the triangle; the empty mesh draws nothing.
     ASSERT_EQ(fake.count("glDrawArrays"), 1);
     EXPECT_EQ(fake.named("glDrawArrays")[0].args, (std::vector<double>{GL_TRIANGLES, 0, 3}));
+    auto drawn = fake.drawnVertexBytes(sizeof(ModelVertex));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].size(), 96u);
+    EXPECT_EQ(drawn[0], casterBytes(casters[0].meshes[0]));
     auto uploads = fake.named("glBufferData");
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].args[1], 96);
-    EXPECT_EQ(uploads[0].args[3], GL_DYNAMIC_DRAW);
+    EXPECT_EQ(uploads[0].args[3], GL_STREAM_DRAW);
     const auto sequence = fake.sequence();
     EXPECT_EQ(fake.named("glDepthMask").front().args[0], GL_FALSE);
     EXPECT_EQ(fake.named("glDepthMask").back().args[0], GL_TRUE);
@@ -184,14 +193,21 @@ TEST_F(WorldFrameFake, StreamingSlotsAreReusedEveryFrame) {
     renderer.streamSlotCounter = 5;
     renderer.renderScene(Camera{}, SceneFrame{});
     EXPECT_EQ(renderer.streamSlotCounter, 0u);
-    const std::vector<Renderer::ShadowCaster> casters = {oneTriangleCaster(), oneTriangleCaster()};
-    renderer.drawPlanarShadows(M4{}, 0, casters);
+    const Renderer::ShadowCaster caster = oneTriangleCaster();
+    const std::vector<Renderer::ShadowCaster> casters = {caster, caster};
+    auto drawFrame = [&] {
+        for (int i = 0; i < 2; ++i) renderer.drawStreamedTriangles(caster.meshes[0].vertices);
+        renderer.drawPlanarShadows(M4{}, 0, casters);
+    };
+    drawFrame();
     EXPECT_EQ(renderer.streamSlots.size(), 2u);
     const size_t vertexArrays = renderer.glObjects.vertexArrays.size();
+    const size_t buffers = renderer.glObjects.buffers.size();
     renderer.renderScene(Camera{}, SceneFrame{});
-    renderer.drawPlanarShadows(M4{}, 0, casters);
+    drawFrame();
     EXPECT_EQ(renderer.streamSlots.size(), 2u);
     EXPECT_EQ(renderer.glObjects.vertexArrays.size(), vertexArrays);
+    EXPECT_EQ(renderer.glObjects.buffers.size(), buffers);
 }
 
 TEST_F(WorldFrameFake, FlaresBlendAdditiveOnlyWhenAsked) {
@@ -349,11 +365,11 @@ TEST_F(WorldFrameFake, SandOverlayDrawsTwoScaledLayers) {
     frame.sandOverlay = true;
     frame.time = 12.345f;
     renderer.renderScene(Camera{}, frame);
-    const auto uploads = fake.named("glBufferData");
+    const auto uploads = fake.drawnVertexBytes(32);
     ASSERT_EQ(uploads.size(), 2u);  // one batch per layer texture
     float v[48];
-    ASSERT_EQ(uploads[0].data.size(), sizeof v);
-    std::memcpy(v, uploads[0].data.data(), sizeof v);
+    ASSERT_EQ(uploads[0].size(), sizeof v);
+    std::memcpy(v, uploads[0].data(), sizeof v);
     // Vertex 0: (x, y, u, v, r, g, b, a); vertex 2: the far corner.
     EXPECT_FLOAT_EQ(v[0], 0);
     EXPECT_FLOAT_EQ(v[1], 0);

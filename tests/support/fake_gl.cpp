@@ -187,6 +187,37 @@ void APIENTRY fakeBufferData(GLenum target, GLsizeiptr size, const void* data, G
     gCurrent->record(std::move(call));
 }
 
+void APIENTRY fakeBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    GlCall call{"glBufferSubData", {static_cast<double>(target), static_cast<double>(offset),
+                                    static_cast<double>(size), data ? 1.0 : 0.0},
+                {}, {}, {}};
+    if (data && size > 0) {
+        auto* bytes = static_cast<const uint8_t*>(data);
+        call.data.assign(bytes, bytes + size);
+    }
+    if (gCurrent) gCurrent->record(std::move(call));
+}
+
+// Fences are handed out as the counter's names, so calls can name them.
+GLsync APIENTRY fakeFenceSync(GLenum condition, GLbitfield flags) {
+    const GLuint name = gCurrent ? gCurrent->nextName() : 0;
+    GlCall call{"glFenceSync", {static_cast<double>(condition), static_cast<double>(flags)}, {}, {name}, {}};
+    if (gCurrent) gCurrent->record(std::move(call));
+    return reinterpret_cast<GLsync>(static_cast<uintptr_t>(name));
+}
+
+GLenum APIENTRY fakeClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout) {
+    const auto name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(sync));
+    GlCall call{"glClientWaitSync", {static_cast<double>(flags), static_cast<double>(timeout)}, {}, {name}, {}};
+    if (gCurrent) gCurrent->record(std::move(call));
+    return gCurrent ? gCurrent->waitResult : GL_ALREADY_SIGNALED;
+}
+
+void APIENTRY fakeDeleteSync(GLsync sync) {
+    const auto name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(sync));
+    if (gCurrent) gCurrent->record(GlCall{"glDeleteSync", {}, {}, {name}, {}});
+}
+
 GLenum APIENTRY fakeGetError() {
     const bool failed = gCurrent && !gCurrent->failingCall.empty() && !gCurrent->calls.empty() &&
                         gCurrent->calls.back().name == gCurrent->failingCall;
@@ -269,6 +300,10 @@ const std::vector<Entry>& entries() {
             {"glGetUniformLocation", asVoid(&fakeGetUniformLocation)},
             {"glCheckFramebufferStatus", asVoid(&fakeCheckFramebufferStatus)},
             {"glBufferData", asVoid(&fakeBufferData)},
+            {"glBufferSubData", asVoid(&fakeBufferSubData)},
+            {"glFenceSync", asVoid(&fakeFenceSync)},
+            {"glClientWaitSync", asVoid(&fakeClientWaitSync)},
+            {"glDeleteSync", asVoid(&fakeDeleteSync)},
             {"glGetError", asVoid(&fakeGetError)},
             {"glGetFloatv", asVoid(&fakeGetFloatv)},
             {"glGetIntegerv", asVoid(&fakeGetIntegerv)},
@@ -345,6 +380,34 @@ std::vector<GlCall> FakeGl::named(const std::string& name) const {
 std::vector<std::string> FakeGl::sequence() const {
     std::vector<std::string> out;
     for (const GlCall& c : calls) out.push_back(c.name);
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> FakeGl::drawnVertexBytes(size_t stride) const {
+    std::map<double, std::vector<uint8_t>> contents;  // by buffer name
+    double bound = 0;
+    std::vector<std::vector<uint8_t>> out;
+    for (const GlCall& c : calls) {
+        if (c.name == "glBindBuffer" && c.args[0] == GL_ARRAY_BUFFER) bound = c.args[1];
+        if (c.name == "glBufferData" && c.args[0] == GL_ARRAY_BUFFER) {
+            std::vector<uint8_t>& bytes = contents[bound];
+            bytes.assign(static_cast<size_t>(c.args[1]), 0);
+            std::copy(c.data.begin(), c.data.end(), bytes.begin());
+        }
+        if (c.name == "glBufferSubData" && c.args[0] == GL_ARRAY_BUFFER) {
+            std::vector<uint8_t>& bytes = contents[bound];
+            const size_t offset = static_cast<size_t>(c.args[1]);
+            if (bytes.size() < offset + c.data.size()) bytes.resize(offset + c.data.size());
+            std::copy(c.data.begin(), c.data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+        if (c.name == "glDrawArrays") {
+            const std::vector<uint8_t>& bytes = contents[bound];
+            const size_t first = static_cast<size_t>(c.args[1]) * stride;
+            const size_t end = first + static_cast<size_t>(c.args[2]) * stride;
+            out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(first, bytes.size())),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(end, bytes.size())));
+        }
+    }
     return out;
 }
 

@@ -20,7 +20,7 @@ struct GlCall {
     std::vector<double> args;  // numbers as given; pointers as 1 (set) or 0
     std::string text;          // the name argument of glGetUniformLocation
     std::vector<uint32_t> names;  // the names of glGen*/glDelete* calls
-    std::vector<uint8_t> data;    // the bytes of glBufferData
+    std::vector<uint8_t> data;    // the bytes of glBufferData and glBufferSubData
 };
 
 class FakeGl {
@@ -62,6 +62,10 @@ public:
     // Calls are answered but not recorded: for benchmarks that count what
     // the program itself allocates.
     bool quiet = false;
+    // What glClientWaitSync answers; fences are named like other objects
+    // (GlCall::names holds the fence of glFenceSync, glClientWaitSync and
+    // glDeleteSync).
+    GLenum waitResult = GL_ALREADY_SIGNALED;
 
     std::vector<GlCall> calls;
     std::map<GLuint, std::string> shaderSources;
@@ -71,6 +75,10 @@ public:
     std::vector<GlCall> named(const std::string& name) const;
     // Names of the calls, in order, for sequence checks.
     std::vector<std::string> sequence() const;
+    // The vertex bytes each glDrawArrays read, `stride` bytes a vertex: the
+    // array buffer bound at the draw as the calls before it filled it,
+    // whether whole (glBufferData) or in parts (glBufferSubData).
+    std::vector<std::vector<uint8_t>> drawnVertexBytes(size_t stride) const;
 
     // Used by the recording functions.
     void record(GlCall call);

@@ -19,6 +19,15 @@ bool hasGlExtension(const char* extensions, const char* name) {
     return false;
 }
 
+bool isSoftwareRasterizer(const char* rendererName) {
+    if (!rendererName) return false;
+    const std::string_view name(rendererName);
+    for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+        if (name.find(software) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 GlCaps probeGlCaps(const char* version, const char* extensions) {
     GlCaps caps;
     std::string_view v(version ? version : "");

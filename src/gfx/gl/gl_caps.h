@@ -23,4 +23,10 @@ GlCaps probeGlCaps(const char* version, const char* extensions);
 // True when the space-separated list holds `name` as a whole token.
 bool hasGlExtension(const char* extensions, const char* name);
 
+// Whether the renderer string names a rasteriser that runs on the processor
+// (llvmpipe, softpipe, SwiftShader, the classic software rasteriser). Such a
+// driver filters every texture sample in its own code: anisotropic filtering,
+// even at 2x, made it draw a world of HD pictures a hundred times slower.
+bool isSoftwareRasterizer(const char* rendererName);
+
 }  // namespace ovira::gfx

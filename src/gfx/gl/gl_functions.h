@@ -106,7 +106,10 @@ inline constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
     X(glColorMask, PFNGLCOLORMASKPROC, false)                              \
     X(glBlendEquationSeparate, PFNGLBLENDEQUATIONSEPARATEPROC, false)      \
     X(glGetIntegerv, PFNGLGETINTEGERVPROC, false)                          \
-    X(glGetError, PFNGLGETERRORPROC, false)
+    X(glGetError, PFNGLGETERRORPROC, false)                                \
+    X(glFenceSync, PFNGLFENCESYNCPROC, false)                              \
+    X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC, false)                    \
+    X(glDeleteSync, PFNGLDELETESYNCPROC, false)
 
 // One pointer per entry point, called with the standard OpenGL signature.
 struct GlFunctions {
@@ -115,7 +118,7 @@ struct GlFunctions {
 #undef OVIRA_GL_SLOT
 };
 
-inline constexpr int kGlFunctionCount = 81;
+inline constexpr int kGlFunctionCount = 84;
 inline constexpr int kGlRequiredFunctionCount = 70;
 
 // Names of every GL object created through a table, so that teardown can

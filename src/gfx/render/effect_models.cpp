@@ -140,7 +140,7 @@ void Renderer::drawEffectShadow(const EffectModelDraw& draw, const PosedModel& p
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glDepthMask(GL_FALSE);
-    for (const PosedMesh& mesh : posed.meshes) drawStreamedTriangles(mesh.vertices);
+    for (const PosedMesh& mesh : posed.meshes) drawShadowTriangles(mesh.vertices);
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
     gl.glUseProgram(modelProgram);

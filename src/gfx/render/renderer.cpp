@@ -29,6 +29,12 @@ Renderer::~Renderer() {
         abandonRayTracer(std::move(rayTracer));
     }
     rayTracer.reset();
+    if (deleteGlOnDestroy && gl.glDeleteSync) {
+        for (GLsync& fence : frameFences) {
+            if (fence) gl.glDeleteSync(fence);
+            fence = nullptr;
+        }
+    }
     if (deleteGlOnDestroy && gl.glDeleteTextures) {
         deleteTrackedGlObjects(gl, getProc, glObjects);
     } else if (currentGlObjectTracker() == &glObjects) {
@@ -59,7 +65,9 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
     auto getFloatv = reinterpret_cast<PFNGLGETFLOATVPROC>(proc("glGetFloatv"));
     auto getError = reinterpret_cast<PFNGLGETERRORPROC>(proc("glGetError"));
     maxAnisotropy = 0.0f;
-    if (getFloatv && getError && caps.anisotropic) {
+    // A software rasteriser draws faster with no anisotropy at all than with
+    // any: there the HD pictures would cost far more than their pixels.
+    if (getFloatv && getError && caps.anisotropic && !isSoftwareRasterizer(rendererName)) {
         for (int i = 0; i < 8 && getError() != GL_NO_ERROR; ++i) {
         }
         GLfloat value = 0.0f;
@@ -131,8 +139,7 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
 
     gl.glGenVertexArrays(1, &quadVertexArray);
     gl.glGenBuffers(1, &quadBuffer);
-    gl.glGenVertexArrays(1, &uiVertexArray);
-    gl.glGenBuffers(1, &uiBuffer);
+    makeVertexStream(uiStream, kUiVertexStride, {{0, 2, 0}, {1, 2, 8}, {2, 4, 16}});
     return true;
 }
 
@@ -198,6 +205,26 @@ void Renderer::setFrameSize(int width, int height) {
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthStencil);
     gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+}
+
+void Renderer::endFrame() {
+    if (!gl.glFenceSync || !gl.glClientWaitSync || !gl.glDeleteSync) return;
+    if (GLsync oldest = frameFences.front()) {
+        // A driver that never signals must not hang the program: after a few
+        // seconds the frame is let go unwaited.
+        constexpr GLuint64 kWaitStepNs = 250'000'000;
+        constexpr int kWaitSteps = 20;
+        GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+        for (int step = 0; step < kWaitSteps; ++step) {
+            const GLenum result = gl.glClientWaitSync(oldest, flags, kWaitStepNs);
+            if (result != GL_TIMEOUT_EXPIRED) break;
+            flags = 0;
+        }
+        gl.glDeleteSync(oldest);
+    }
+    std::rotate(frameFences.begin(), frameFences.begin() + 1, frameFences.end());
+    frameFences.back() = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    ++frameNumber;
 }
 
 void Renderer::setTextureLevel(int level) { textureLevel = std::clamp(level, 0, 2); }

@@ -144,6 +144,24 @@ public:
         GLuint buffer = 0;
     };
 
+    // A vertex array over one buffer that draws fill at rising offsets. When
+    // the next vertices do not fit, the storage goes back to the driver and a
+    // new one of the same size is filled from the start: no draw waits for
+    // the ones before it still reading the old storage, and the driver can
+    // recycle that storage once they are done. A frame that renews it twice
+    // doubles it, so it settles at about one renewal a frame or fewer.
+    struct VertexStream {
+        GLuint vertexArray = 0;
+        GLuint buffer = 0;
+        size_t capacity = 0;                // bytes of the current storage
+        size_t used = 0;                    // bytes filled since its renewal
+        uint64_t renewedInFrame = ~0ull;    // frameNumber at the last renewal
+    };
+    // Its first size, and the size past which it only grows to fit one draw
+    // (a frame that never ends must not double it without bound).
+    static constexpr size_t kVertexStreamStartBytes = 256 * 1024;
+    static constexpr size_t kVertexStreamMostBytes = 32 * 1024 * 1024;
+
     // What the frame and the shared lookups read of the loaded map. The
     // world upload fills it when it sets a map; `set` false means no world.
     struct LoadedMap {
@@ -287,6 +305,21 @@ public:
 
     // ---- the interface pass
     void drawUi(const DrawList& list);
+    // An interface vertex: position, texture coordinates, colour.
+    static constexpr GLsizei kUiVertexStride = 8 * sizeof(float);
+
+    // ---- the end of a frame
+    // Fences what the frame gave the driver and waits for the frame before
+    // the previous one, so a program that draws faster than the driver
+    // finishes (offscreen, or with no frame cap) never leaves more than two
+    // frames queued, each holding the driver's memory for its draws.
+    void endFrame();
+    // How many frames may be queued in the driver at once.
+    static constexpr size_t kFramesInFlight = 2;
+    // Frames ended so far.
+    uint64_t frameNumber = 0;
+    // The fences of the frames not yet waited for, oldest first (null: none).
+    std::array<GLsync, kFramesInFlight> frameFences{};
 
     // ---- the world frame
     // Draws one world frame: target, clear, viewport and matrices, then every
@@ -306,6 +339,13 @@ public:
     // The same, then draws the vertices as triangles; the slot is returned
     // for passes that go over the same upload (the aura).
     StreamSlot drawStreamedTriangles(std::span<const ModelVertex> vertices);
+    // Makes the stream's vertex array and buffer for `stride`-byte vertices.
+    void makeVertexStream(VertexStream& stream, GLsizei stride, std::initializer_list<FloatAttribute> attributes);
+    // Copies `bytes` of vertices `stride` bytes apart into the stream, which
+    // is left bound; the index of the first of them for glDrawArrays.
+    GLint streamVertices(VertexStream& stream, const void* vertices, size_t bytes, size_t stride);
+    // The planar-shadow triangles of a posed mesh, through the shadow stream.
+    void drawShadowTriangles(std::span<const ModelVertex> vertices);
     // Binds the shared quad vertex array and buffer with the billboard layout.
     void bindBillboardBuffer();
 
@@ -651,7 +691,10 @@ public:
     // Set by post-processing when the interface must draw into its target.
     GLuint postUiTarget = 0;
     GLuint quadVertexArray = 0, quadBuffer = 0;
-    GLuint uiVertexArray = 0, uiBuffer = 0;
+    // The interface's quads and the planar shadows' triangles, both
+    // rebuilt every frame.
+    VertexStream uiStream;
+    VertexStream shadowStream;
     std::map<std::string, PathTextureEntry> pathTextures;
     ShaderProgram vertexColourProgram;
     float frameTime = 0.0f;

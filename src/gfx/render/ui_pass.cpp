@@ -10,17 +10,6 @@ namespace ovira::gfx {
 
 namespace {
 
-constexpr GLsizei kUiVertexStride = 8 * sizeof(float);
-
-void pointUiAttributes(GlFunctions& gl) {
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kUiVertexStride, reinterpret_cast<const void*>(0));
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kUiVertexStride, reinterpret_cast<const void*>(8));
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kUiVertexStride, reinterpret_cast<const void*>(16));
-}
-
 void appendQuad(std::vector<float>& out, const Quad& q, float dx, float dy) {
     const float r = static_cast<float>(q.colour & 0xFF) / 255.0f;
     const float g = static_cast<float>((q.colour >> 8) & 0xFF) / 255.0f;
@@ -57,9 +46,6 @@ void Renderer::drawUi(const DrawList& list) {
     gl.glUseProgram(uiProgram);
     gl.glUniform2f(screenLoc, screenW, screenH);
     gl.glUniform1i(texLoc, 0);
-    gl.glBindVertexArray(uiVertexArray);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    pointUiAttributes(gl);
     uiQuadCount = static_cast<uint32_t>(quads.size());
 
     size_t i = 0;
@@ -91,8 +77,6 @@ void Renderer::drawUi(const DrawList& list) {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, target);
         gl.glViewport(0, 0, options.width, options.height);
         gl.glUseProgram(uiProgram);
-        gl.glBindVertexArray(uiVertexArray);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
         gl.glDisable(GL_DEPTH_TEST);
         gl.glEnable(GL_BLEND);
         if (additive) {
@@ -106,10 +90,9 @@ void Renderer::drawUi(const DrawList& list) {
         gl.glUniform1f(premulLoc, premultiplied ? 1.0f : 0.0f);
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(GL_TEXTURE_2D, texture);
-        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch_.size() * sizeof(float)),
-                        uiScratch_.data(), GL_STREAM_DRAW);
-        pointUiAttributes(gl);
-        gl.glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / 8));
+        const GLint first =
+            streamVertices(uiStream, uiScratch_.data(), uiScratch_.size() * sizeof(float), kUiVertexStride);
+        gl.glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(uiScratch_.size() / 8));
         i = end;
     }
 

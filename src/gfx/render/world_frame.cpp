@@ -279,7 +279,7 @@ void Renderer::drawPlanarShadows(const M4& viewProjection, int map, const std::v
     for (const ShadowCaster& caster : casters) {
         gl.glUniformMatrix4fv(flatProgram.uniform(gl, "uModel"), 1, GL_FALSE, caster.model.data());
         gl.glUniform3f(flatProgram.uniform(gl, "uOrigin"), caster.model[12], caster.model[13], caster.model[14]);
-        for (const PosedMesh& mesh : caster.meshes) drawStreamedTriangles(mesh.vertices);
+        for (const PosedMesh& mesh : caster.meshes) drawShadowTriangles(mesh.vertices);
     }
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);

@@ -42,11 +42,56 @@ Caixa boxOf(const No& node) { return Caixa{node.min, node.max}; }
 
 // The bin of a centroid along one axis. A NaN position lands in bin 0 like
 // one below the range: converting it to an integer has no defined result.
+// Written without branches, so that binning the three axes at once
+// (binsOf) becomes one set of vector operations.
 int binOf(float centroid, float centroidMin, float scale) {
-    const float x = (centroid - centroidMin) * scale;
-    if (!(x >= 0.0f)) return 0;
-    if (x >= static_cast<float>(kBins)) return kBins - 1;
-    return std::min(static_cast<int>(x), kBins - 1);
+    float x = (centroid - centroidMin) * scale;
+    x = x >= 0.0f ? x : 0.0f;
+    x = x < static_cast<float>(kBins - 1) ? x : static_cast<float>(kBins - 1);
+    return static_cast<int>(x);
+}
+
+// A box as rows of four lanes (the fourth unused), grown lane by lane with
+// growBox's own comparisons: the compiler makes each row one vector
+// minimum or maximum, where the three-float box took a compare and a blend
+// per number. The builder bins a million boxes a dozen times each.
+struct alignas(16) Caixa4 {
+    float min[4] = {1e30f, 1e30f, 1e30f, 1e30f};
+    float max[4] = {-1e30f, -1e30f, -1e30f, -1e30f};
+};
+
+void grow4(Caixa4& box, const Caixa4& other) {
+    for (int i = 0; i < 4; ++i) {
+        box.min[i] = std::min(box.min[i], other.min[i]);
+        box.max[i] = std::max(box.max[i], other.max[i]);
+    }
+}
+
+Caixa4 toCaixa4(const Caixa& box) {
+    Caixa4 out;
+    out.min[0] = box.min.x, out.min[1] = box.min.y, out.min[2] = box.min.z, out.min[3] = 0;
+    out.max[0] = box.max.x, out.max[1] = box.max.y, out.max[2] = box.max.z, out.max[3] = 0;
+    return out;
+}
+
+Caixa fromCaixa4(const Caixa4& box) {
+    return Caixa{{box.min[0], box.min[1], box.min[2]}, {box.max[0], box.max[1], box.max[2]}};
+}
+
+// A primitive as the builder moves it: its box, its centroid and its input
+// number side by side, so that binning and partitioning walk memory in
+// order instead of jumping through an index into arrays of a million.
+struct BuildPrim {
+    Caixa4 box;
+    V3 centroid;
+    uint32_t index;
+};
+
+// binOf on the three axes; an axis with scale 0 lands in bin 0 (its bins
+// are never read).
+void binsOf(const V3& centroid, const std::array<float, 3>& lo, const std::array<float, 3>& scale, int bins[3]) {
+    const float c[3] = {centroid.x, centroid.y, centroid.z};
+    for (int a = 0; a < 3; ++a) bins[a] = binOf(c[a], lo[a], scale[a]);
 }
 
 struct WorkItem {
@@ -54,6 +99,8 @@ struct WorkItem {
     uint32_t first;
     uint32_t end;
     uint32_t depth;
+    Caixa bounds;          // of the primitives' boxes
+    Caixa centroidBounds;  // of their centroids
 };
 
 struct Split {
@@ -61,13 +108,15 @@ struct Split {
     int bin = 0;  // bins below it go left
     float centroidMin = 0;
     float scale = 0;
+    Caixa leftBounds, rightBounds;  // the boxes of each side's primitives
 };
 
-// The cheapest binned split of order[first .. end - 1]; axis -1 when no
+// The cheapest binned split of prims[first .. end - 1]; axis -1 when no
 // axis has a candidate. Ties keep the earlier axis, and within an axis the
-// larger split bin. The three axes are binned in one pass over the range.
-Split bestSplit(const std::vector<Caixa>& boxes, const std::vector<V3>& centroids, const std::vector<uint32_t>& order,
-                uint32_t first, uint32_t end, const Caixa& centroidBounds) {
+// larger split bin. The three axes are binned in one pass over the range;
+// each side's bounds are the union of its bins, the same numbers a pass
+// over its primitives would give.
+Split bestSplit(const std::vector<BuildPrim>& prims, uint32_t first, uint32_t end, const Caixa& centroidBounds) {
     std::array<bool, 3> usable{};
     std::array<float, 3> lo{}, scale{};
     for (int a = 0; a < 3; ++a) {
@@ -80,22 +129,35 @@ Split bestSplit(const std::vector<Caixa>& boxes, const std::vector<V3>& centroid
     Split best;
     if (!usable[0] && !usable[1] && !usable[2]) return best;
 
+    // Two sets of bins, for even and odd entries, so that neighbours that
+    // land in the same bin do not wait on each other's update; joined after
+    // (minimum, maximum and counts do not depend on the order).
+    std::array<std::array<std::array<Caixa4, kBins>, 3>, 2> binBox4;
+    std::array<std::array<std::array<uint32_t, kBins>, 3>, 2> binCount4{};
+    for (uint32_t k = first; k < end; ++k) {
+        const BuildPrim& prim = prims[k];
+        const size_t set = k & 1;
+        int bins[3];
+        binsOf(prim.centroid, lo, scale, bins);
+        for (int a = 0; a < 3; ++a) {
+            grow4(binBox4[set][a][bins[a]], prim.box);
+            ++binCount4[set][a][bins[a]];
+        }
+    }
     std::array<std::array<Caixa, kBins>, 3> binBox;
     std::array<std::array<uint32_t, kBins>, 3> binCount{};
-    for (uint32_t k = first; k < end; ++k) {
-        const uint32_t p = order[k];
-        const Caixa& box = boxes[p];
-        for (int a = 0; a < 3; ++a) {
-            if (!usable[a]) continue;
-            const int b = binOf(axisValue(centroids[p], a), lo[a], scale[a]);
-            growBox(binBox[a][b], box);
-            ++binCount[a][b];
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < kBins; ++b) {
+            grow4(binBox4[0][a][b], binBox4[1][a][b]);
+            binBox[a][b] = fromCaixa4(binBox4[0][a][b]);
+            binCount[a][b] = binCount4[0][a][b] + binCount4[1][a][b];
         }
     }
 
     float bestCost = 1e30f;
     for (int a = 0; a < 3; ++a) {
         if (!usable[a]) continue;
+        std::array<Caixa, kBins - 1> leftBox;
         std::array<float, kBins - 1> leftArea{};
         std::array<uint32_t, kBins - 1> leftCount{};
         Caixa left;
@@ -103,6 +165,7 @@ Split bestSplit(const std::vector<Caixa>& boxes, const std::vector<V3>& centroid
         for (int s = 0; s < kBins - 1; ++s) {
             growBox(left, binBox[a][s]);
             leftTotal += binCount[a][s];
+            leftBox[s] = left;
             leftArea[s] = areaCaixa(left);
             leftCount[s] = leftTotal;
         }
@@ -117,7 +180,7 @@ Split bestSplit(const std::vector<Caixa>& boxes, const std::vector<V3>& centroid
                                static_cast<float>(rightTotal) * areaCaixa(right);
             if (cost < bestCost) {
                 bestCost = cost;
-                best = Split{a, s, lo[a], scale[a]};
+                best = Split{a, s, lo[a], scale[a], leftBox[s - 1], right};
             }
         }
     }
@@ -125,25 +188,41 @@ Split bestSplit(const std::vector<Caixa>& boxes, const std::vector<V3>& centroid
 }
 
 // Two cursors from both ends: an entry that belongs right is swapped with
-// the rightmost unchecked entry that belongs left. Answers the left count.
-uint32_t partition(const std::vector<V3>& centroids, std::vector<uint32_t>& order, uint32_t first, uint32_t end,
-                   const Split& split) {
-    auto goesLeft = [&](uint32_t p) {
-        return binOf(axisValue(centroids[p], split.axis), split.centroidMin, split.scale) < split.bin;
+// the rightmost unchecked entry that belongs left. Each entry is looked at
+// once, and its centroid grows its side's bounds. Answers the left count.
+uint32_t partition(std::vector<BuildPrim>& prims, uint32_t first, uint32_t end, const Split& split,
+                   Caixa& leftCentroids, Caixa& rightCentroids) {
+    auto goesLeft = [&](const BuildPrim& prim) {
+        const bool left = binOf(axisValue(prim.centroid, split.axis), split.centroidMin, split.scale) < split.bin;
+        growPoint(left ? leftCentroids : rightCentroids, prim.centroid);
+        return left;
     };
-    uint32_t i = first, j = end;  // order[i .. j - 1] is unchecked
+    uint32_t i = first, j = end;  // prims[i .. j - 1] is unchecked
     while (i < j) {
-        if (goesLeft(order[i])) {
+        if (goesLeft(prims[i])) {
             ++i;
             continue;
         }
         --j;
-        while (i < j && !goesLeft(order[j])) --j;
+        while (i < j && !goesLeft(prims[j])) --j;
         if (i >= j) break;
-        std::swap(order[i], order[j]);
+        std::swap(prims[i], prims[j]);
         ++i;
     }
     return i - first;
+}
+
+// The bounds of prims[first .. end - 1] and of their centroids.
+void boundsOf(const std::vector<BuildPrim>& prims, uint32_t first, uint32_t end, Caixa& bounds,
+              Caixa& centroidBounds) {
+    bounds = Caixa{};
+    centroidBounds = Caixa{};
+    Caixa4 boxes;
+    for (uint32_t k = first; k < end; ++k) {
+        grow4(boxes, prims[k].box);
+        growPoint(centroidBounds, prims[k].centroid);
+    }
+    bounds = fromCaixa4(boxes);
 }
 
 }  // namespace
@@ -205,51 +284,56 @@ Caixa caixaDoModelo(const Modelo& model, const M4& m) {
 Bvh construirBvh(const std::vector<Caixa>& input, int maxLeaf) {
     maxLeaf = std::clamp(maxLeaf, 1, kFolhaMaxima);
     Bvh out;
-    std::vector<Caixa> boxes(input.size());
-    for (size_t i = 0; i < input.size(); ++i) boxes[i] = caixaValida(input[i]) ? input[i] : kCaixaVazia;
-    const uint32_t n = static_cast<uint32_t>(boxes.size());
-    out.order.resize(n);
-    for (uint32_t i = 0; i < n; ++i) out.order[i] = i;
+    const uint32_t n = static_cast<uint32_t>(input.size());
     if (n == 0) return out;
-
-    std::vector<V3> centroids(n);
-    for (uint32_t i = 0; i < n; ++i) centroids[i] = (boxes[i].min + boxes[i].max) * 0.5f;
+    std::vector<BuildPrim> prims(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const Caixa box = caixaValida(input[i]) ? input[i] : kCaixaVazia;
+        prims[i] = BuildPrim{toCaixa4(box), (box.min + box.max) * 0.5f, i};
+    }
 
     out.nodes.reserve(size_t{2} * n / static_cast<size_t>(std::max(maxLeaf - 1, 1)) + 2);
     out.nodes.push_back(No{});
     std::vector<WorkItem> stack;
     stack.reserve(64);
-    stack.push_back({0, 0, n, 0});
+    WorkItem root{0, 0, n, 0, {}, {}};
+    boundsOf(prims, 0, n, root.bounds, root.centroidBounds);
+    stack.push_back(root);
     while (!stack.empty()) {
         const WorkItem item = stack.back();
         stack.pop_back();
-        Caixa bounds, centroidBounds;
-        for (uint32_t k = item.first; k < item.end; ++k) {
-            const uint32_t p = out.order[k];
-            growBox(bounds, boxes[p]);
-            growPoint(centroidBounds, centroids[p]);
-        }
         const uint32_t count = item.end - item.first;
         if (count <= static_cast<uint32_t>(maxLeaf) ||
             (item.depth >= kDeepLevel && count <= static_cast<uint32_t>(kFolhaMaxima))) {
-            out.nodes[item.node] = nodeOf(alargarCaixa(bounds), item.first, count);
+            out.nodes[item.node] = nodeOf(alargarCaixa(item.bounds), item.first, count);
             continue;
         }
 
-        const Split split = bestSplit(boxes, centroids, out.order, item.first, item.end, centroidBounds);
-        uint32_t mid = item.first + count / 2;
-        if (split.axis >= 0) {
-            const uint32_t left = partition(centroids, out.order, item.first, item.end, split);
-            if (left > 0 && left < count) mid = item.first + left;
+        const Split split = bestSplit(prims, item.first, item.end, item.centroidBounds);
+        const uint32_t j = static_cast<uint32_t>(out.nodes.size());
+        WorkItem left{j, item.first, item.first + count / 2, item.depth + 1, {}, {}};
+        WorkItem right{j + 1, left.end, item.end, item.depth + 1, {}, {}};
+        uint32_t leftCount = 0;
+        if (split.axis >= 0) leftCount = partition(prims, item.first, item.end, split, left.centroidBounds,
+                                                   right.centroidBounds);
+        if (leftCount > 0 && leftCount < count) {
+            left.end = right.first = item.first + leftCount;
+            left.bounds = split.leftBounds;
+            right.bounds = split.rightBounds;
+        } else {
+            // No split by area: the middle of the range, whatever lies there.
+            boundsOf(prims, left.first, left.end, left.bounds, left.centroidBounds);
+            boundsOf(prims, right.first, right.end, right.bounds, right.centroidBounds);
         }
 
-        const uint32_t j = static_cast<uint32_t>(out.nodes.size());
         out.nodes.push_back(No{});
         out.nodes.push_back(No{});
-        out.nodes[item.node] = nodeOf(alargarCaixa(bounds), j, 0);
-        stack.push_back({j + 1, mid, item.end, item.depth + 1});
-        stack.push_back({j, item.first, mid, item.depth + 1});
+        out.nodes[item.node] = nodeOf(alargarCaixa(item.bounds), j, 0);
+        stack.push_back(right);
+        stack.push_back(left);
     }
+    out.order.resize(n);
+    for (uint32_t k = 0; k < n; ++k) out.order[k] = prims[k].index;
     return out;
 }
 
