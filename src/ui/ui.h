@@ -1075,7 +1075,28 @@ private:
     void siegeHud(gfx::DrawList& list);
     // The siege windows' close box at x (640 units) with its tip.
     void siegeCloseBox(gfx::DrawList& list, float x);
+    // The classic bottom bar and its pieces, in 640 units of the group being
+    // drawn (the scope's offset moves them on a wide screen).
     void hudClassicBar(gfx::DrawList& list);
+    // A picture of the interface folder over a rectangle; a negative du
+    // mirrors it.
+    void hudQuad(gfx::DrawList& list, std::string_view name, float x, float y, float w, float h, float u, float v,
+                 float du, float dv);
+    // A number centred on x with its top 2 pixels above the row y.
+    void hudNumber(gfx::DrawList& list, float x, float y, int64_t value, uint32_t colour);
+    // The strips that fill a gap of the bar on a wide screen.
+    void hudFiller(gfx::DrawList& list, float x, float width);
+    // The filled part of an orb, from the bottom up.
+    void hudOrbFill(gfx::DrawList& list, std::string_view name, float x, int64_t current, int64_t maximum);
+    bool hudMouseOver(float x, float y, float w, float h) const;
+    // A click region that acts as the key would.
+    void hudKeyRegion(float x, float y, float w, float h, UiKey key);
+    void hudMenuButtons(gfx::DrawList& list);
+    void hudLifeTip(gfx::DrawList& list);
+    // The tips of the mana orb, the AG gauge and the guild button.
+    void hudRightTips(gfx::DrawList& list);
+    void hudCommandButton(gfx::DrawList& list);
+    void hudCoordinates(gfx::DrawList& list);
     // The gothic bottom bar, in place of the classic one.
     void hudGotico(gfx::DrawList& list);
     void hudExperienceBar(gfx::DrawList& list);
