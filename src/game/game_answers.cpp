@@ -10,6 +10,7 @@
 #include "game/siege_estado.h"
 #include "net/leitores.h"
 #include "net/pacote.h"
+#include "net/pedidos.h"
 
 namespace ovira::client {
 
@@ -132,7 +133,7 @@ void Game::npcWindowPacket(const std::vector<uint8_t>& f, size_t h) {
     WorldState& w = session.world;
     if (w.siegeRequestPending != 0) {
         w.siegeRequestPending = 0;
-        session.send(proto::buildC1(0xB2, {0x00}, false));
+        session.send(proto::buildSiegeStateRequest());
     }
     if (w.windowKind == kWindowVeteran) {
         // The castle lord's lists are asked for once a connection.

@@ -235,4 +235,34 @@ TxPacket buildAccountCheck(std::string_view account, std::string_view password,
 TxPacket buildAccountRegister(std::string_view account, std::string_view password, std::string_view email,
                               const AccountMask& mask = defaultAccountMask());
 
+
+// ---- Castle siege ----
+
+// The siege state (B2 00), the registration (01), its give-up (02), the
+// registration information (03), the registration mark's bag cell (04) and
+// the tax rates with the castle's money (08).
+TxPacket buildSiegeStateRequest();
+TxPacket buildSiegeRegister();
+TxPacket buildSiegeGiveUp();
+TxPacket buildSiegeRegistrationRequest();
+TxPacket buildSiegeMark(uint8_t cell);
+TxPacket buildSiegeTaxesRequest();
+// The lord's hunting-zone fee (B2 09 03), high byte first.
+TxPacket buildSiegeHuntFee(uint32_t fee);
+// Opens or closes a castle gate (B2 12).
+TxPacket buildSiegeGateLever(bool open, uint16_t gateIndex);
+// A squad's order on the siege map (B2 1D).
+TxPacket buildSiegeSquadOrder(uint8_t squad, uint8_t x, uint8_t y, uint8_t order);
+// Opens the hunting zone to visitors, or closes it (B2 1F).
+TxPacket buildSiegeHuntZoneOpen(bool open);
+// One of the castle lord's lists (B3 01, B3 02).
+TxPacket buildSiegeLordList(uint8_t which);
+// The registered guilds (B4) and the final guild list (B5).
+TxPacket buildSiegeRegisteredGuilds();
+TxPacket buildSiegeFinalGuilds();
+// A siege weapon's shot at one of its targets (B7 01).
+TxPacket buildSiegeWeaponFire(uint16_t weaponId, uint8_t target);
+// Pays the hunting zone's entry fee (B9 05), low byte first.
+TxPacket buildSiegeHuntEntry(uint32_t fee);
+
 }  // namespace ovira::proto

@@ -223,6 +223,21 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"master reset", [] { return buildMasterReset(); }, "C2 00 05 F9 3C", false, {}},
         {"high-gate teleport", [] { return buildTeleportExt(300); },
          "C2 00 09 F9 80 2C 01 00 00", false, {}},
+        {"siege state", [] { return buildSiegeStateRequest(); }, "C1 04 B2 00", false, {}},
+        {"siege register", [] { return buildSiegeRegister(); }, "C1 04 B2 01", false, {}},
+        {"siege give up", [] { return buildSiegeGiveUp(); }, "C1 04 B2 02", false, {}},
+        {"siege registration", [] { return buildSiegeRegistrationRequest(); }, "C1 04 B2 03", false, {}},
+        {"siege mark", [] { return buildSiegeMark(0x2A); }, "C1 05 B2 04 2A", false, {}},
+        {"siege taxes", [] { return buildSiegeTaxesRequest(); }, "C1 04 B2 08", false, {}},
+        {"hunt fee", [] { return buildSiegeHuntFee(0x01020304); }, "C1 09 B2 09 03 01 02 03 04", false, {}},
+        {"gate lever", [] { return buildSiegeGateLever(true, 0x0506); }, "C1 07 B2 12 01 05 06", false, {}},
+        {"squad order", [] { return buildSiegeSquadOrder(2, 0x40, 0x50, 3); }, "C1 08 B2 1D 02 40 50 03", false, {}},
+        {"hunt zone", [] { return buildSiegeHuntZoneOpen(false); }, "C1 05 B2 1F 00", false, {}},
+        {"lord list", [] { return buildSiegeLordList(2); }, "C1 04 B3 02", false, {}},
+        {"registered guilds", [] { return buildSiegeRegisteredGuilds(); }, "C1 03 B4", false, {}},
+        {"final guilds", [] { return buildSiegeFinalGuilds(); }, "C1 03 B5", false, {}},
+        {"weapon fire", [] { return buildSiegeWeaponFire(0x0708, 2); }, "C1 07 B7 01 07 08 02", false, {}},
+        {"hunt entry", [] { return buildSiegeHuntEntry(0x01020304); }, "C1 08 B9 05 04 03 02 01", false, {}},
     };
     for (const BuilderRow& r : rows) {
         SCOPED_TRACE(r.name);

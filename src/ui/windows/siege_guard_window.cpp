@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/texto.h"
+#include "net/pedidos.h"
 #include "game/siege_estado.h"
 #include "game/social/siege/siege_windows.h"
 #include "ui/ui.h"
@@ -191,7 +192,7 @@ void Ui::siegeGuardPress() {
         siegewin::modeActive(phase, state.registered != 0)) {
         popup.open({game.text(1498, "Deseja renunciar ao Cerco ao Castelo?")}, kPopupYesNo,
                    [this](int answer) {
-                       if (answer == kAnswerYes) sendPackets({siegewin::giveUpRequest()});
+                       if (answer == kAnswerYes) sendPackets({proto::buildSiegeGiveUp().bytes});
                        return true;
                    },
                    now);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "net/pedidos.h"
+
 namespace ovira::siegewin {
 
 namespace {
@@ -68,7 +70,7 @@ int32_t orderButtonsTop(int32_t squad, int32_t rowTop) {
 }
 
 std::vector<uint8_t> orderRequest(uint8_t squad, uint8_t x, uint8_t y, uint8_t order) {
-    return {0xC1, 0x08, 0xB2, 0x1D, squad, x, y, order};
+    return proto::buildSiegeSquadOrder(squad, x, y, order).bytes;
 }
 
 void addOrderIcon(SiegeMapSprites& list, int32_t order, float x, float y, float w, float h,

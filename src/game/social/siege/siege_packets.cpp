@@ -6,6 +6,7 @@
 #include "data/cursor_bytes.h"
 #include "game/siege_estado.h"
 #include "net/pacote.h"
+#include "net/pedidos.h"
 
 namespace ovira::siege {
 
@@ -110,7 +111,8 @@ void State::addMarker(const MapMarker& marker) {
 std::vector<std::vector<uint8_t>> State::requestLordLists() {
     if (lordListsRequested) return {};
     lordListsRequested = 1;
-    return {{0xC1, 0x04, 0xB3, 0x01}, {0xC1, 0x04, 0xB3, 0x02}, {0xC1, 0x04, 0xB2, 0x08}};
+    return {proto::buildSiegeLordList(0x01).bytes, proto::buildSiegeLordList(0x02).bytes,
+            proto::buildSiegeTaxesRequest().bytes};
 }
 
 void State::setOwnGuild(int32_t map, const std::string& allianceName, const std::string& guildName) {
@@ -164,8 +166,8 @@ void State::applyCastleCommand(const uint8_t* f, size_t n, int sub, Objects& obj
             break;
         case 0x02:
             if (ok) {
-                requests.push_back({0xC1, 0x04, 0xB2, 0x03});
-                requests.push_back({0xC1, 0x03, 0xB4});
+                requests.push_back(proto::buildSiegeRegistrationRequest().bytes);
+                requests.push_back(proto::buildSiegeRegisteredGuilds().bytes);
                 registered = 0;
                 pushText(1513);
             }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "net/pedidos.h"
+
 namespace ovira::siegewin {
 
 namespace {
@@ -18,8 +20,6 @@ bool within(int32_t v, int32_t low, int32_t high) { return low <= v && v <= high
 
 }  // namespace
 
-std::vector<uint8_t> npcCloseRequest() { return {0xC1, 0x03, 0x31}; }
-std::vector<uint8_t> giveUpRequest() { return {0xC1, 0x04, 0xB2, 0x02}; }
 
 // ---- opening and closing
 
@@ -39,7 +39,7 @@ void leverOpen(LeverRecord& record, const siege::State& state, uint32_t gateInde
 Frames leverClose(LeverRecord& record) {
     if (!record.open) return {};
     record.open = 0;
-    return {npcCloseRequest()};
+    return {proto::buildWindowClose().bytes};
 }
 
 Frames guardOpen(RegistrationRecord& record) {
@@ -47,7 +47,7 @@ Frames guardOpen(RegistrationRecord& record) {
     record.tab = 0;
     if (record.requested) return {};
     record.requested = 1;
-    return {{0xC1, 0x04, 0xB2, 0x03}};
+    return {proto::buildSiegeRegistrationRequest().bytes};
 }
 
 Frames guardClose(RegistrationRecord& record) {
@@ -55,13 +55,13 @@ Frames guardClose(RegistrationRecord& record) {
     record.open = 0;
     record.requested = 0;
     record.tab = 0;
-    return {npcCloseRequest()};
+    return {proto::buildWindowClose().bytes};
 }
 
 Frames feeClose(FeeRecord& record) {
     if (!record.open) return {};
     record.open = 0;
-    return {npcCloseRequest()};
+    return {proto::buildWindowClose().bytes};
 }
 
 // ---- rectangles
@@ -174,15 +174,14 @@ Frames catapultClick(CatapultRecord& record, int32_t px, int32_t py) {
     if (px < 470) return {};
     if (record.selected != 0 && px < 620 && within(py, 330, 377)) {
         const auto id = static_cast<uint32_t>(record.weaponId);
-        Frames out{{0xC1, 0x07, 0xB7, 0x01, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id),
-                    static_cast<uint8_t>(record.selected)},
-                   npcCloseRequest()};
+        Frames out{proto::buildSiegeWeaponFire(static_cast<uint16_t>(id), static_cast<uint8_t>(record.selected)).bytes,
+                   proto::buildWindowClose().bytes};
         record = CatapultRecord{};
         return out;
     }
     if (px < 494 && within(py, 395, 418)) {
         record = CatapultRecord{};
-        return {npcCloseRequest()};
+        return {proto::buildWindowClose().bytes};
     }
     return {};
 }
@@ -190,9 +189,7 @@ Frames catapultClick(CatapultRecord& record, int32_t px, int32_t py) {
 Frames leverClick(LeverRecord& record, int32_t px, int32_t py) {
     if (!record.open) return {};
     if (within(px, 470, 682) && within(py, 325, 388)) {
-        const uint8_t op = record.gateOpen ? 0 : 1;
-        Frames out{{0xC1, 0x07, 0xB2, 0x12, op, static_cast<uint8_t>(record.gateIndex >> 8),
-                    static_cast<uint8_t>(record.gateIndex)}};
+        Frames out{proto::buildSiegeGateLever(!record.gateOpen, static_cast<uint16_t>(record.gateIndex)).bytes};
         for (std::vector<uint8_t>& f : leverClose(record)) out.push_back(std::move(f));
         return out;
     }
@@ -204,8 +201,8 @@ Frames selectTab(RegistrationRecord& record, int32_t i, int32_t castleState) {
     if (i < 0 || i > 2 || i == record.tab) return {};
     record.tab = i;
     if (i != 2) return {};
-    if (castleState == 1 || castleState == 3) return {{0xC1, 0x03, 0xB4}};
-    if (castleState == 5 || castleState == 6) return {{0xC1, 0x03, 0xB5}};
+    if (castleState == 1 || castleState == 3) return {proto::buildSiegeRegisteredGuilds().bytes};
+    if (castleState == 5 || castleState == 6) return {proto::buildSiegeFinalGuilds().bytes};
     return {};
 }
 
@@ -215,9 +212,9 @@ ClickResult registerClick(int32_t castleState, uint8_t guildRank, bool registere
     if (castleState == 1) {
         if (guildRank != kMasterRank || registered) return r;
         if (heroLevel < kAttackLevel) r.texts = {1429, 1430};
-        else r.frames.push_back({0xC1, 0x04, 0xB2, 0x01});
+        else r.frames.push_back(proto::buildSiegeRegister().bytes);
     } else if (castleState == 3 && cell >= 0) {
-        r.frames.push_back({0xC1, 0x05, 0xB2, 0x04, static_cast<uint8_t>(cell)});
+        r.frames.push_back(proto::buildSiegeMark(static_cast<uint8_t>(cell)).bytes);
     }
     return r;
 }
@@ -236,14 +233,11 @@ ClickResult feeClick(FeeRecord& record, const siege::State& state, int64_t zen, 
     int32_t row = 0;
     if (mode == 3) {
         if (470 <= px && px < 620 && within(py, 115, 138)) {
-            r.frames.push_back({0xC1, 0x05, 0xB2, 0x1F, static_cast<uint8_t>(zoneOpen ? 0 : 1)});
+            r.frames.push_back(proto::buildSiegeHuntZoneOpen(!zoneOpen).bytes);
             return r;
         }
         if (520 <= px && px < 590 && within(py, 228, 247)) {
-            const auto fee = static_cast<uint32_t>(record.fee);
-            r.frames.push_back({0xC1, 0x09, 0xB2, 0x09, 0x03, static_cast<uint8_t>(fee >> 24),
-                                static_cast<uint8_t>(fee >> 16), static_cast<uint8_t>(fee >> 8),
-                                static_cast<uint8_t>(fee)});
+            r.frames.push_back(proto::buildSiegeHuntFee(static_cast<uint32_t>(record.fee)).bytes);
             return r;
         }
         if (within(px, 570, 585) && within(py, 183, 198)) {
@@ -260,10 +254,8 @@ ClickResult feeClick(FeeRecord& record, const siege::State& state, int64_t zen, 
     }
     if (520 <= px && px < 590 && row <= py && py < row + 20) {
         if (!feeVisitor(mode) || (zoneOpen && zen > static_cast<int64_t>(state.entryFee))) {
-            const uint32_t fee = state.entryFee;
-            r.frames.push_back({0xC1, 0x08, 0xB9, 0x05, static_cast<uint8_t>(fee), static_cast<uint8_t>(fee >> 8),
-                                static_cast<uint8_t>(fee >> 16), static_cast<uint8_t>(fee >> 24)});
-            r.frames.push_back(npcCloseRequest());
+            r.frames.push_back(proto::buildSiegeHuntEntry(state.entryFee).bytes);
+            r.frames.push_back(proto::buildWindowClose().bytes);
             record.open = 0;
             r.close = true;
         } else if (zoneOpen) {

@@ -66,11 +66,6 @@ struct LordClick {
     bool close = false;
 };
 
-// The NPC-window close request.
-std::vector<uint8_t> npcCloseRequest();
-// The registered guild gives up the siege.
-std::vector<uint8_t> giveUpRequest();
-
 // ---- opening and closing
 void catapultOpen(CatapultRecord& record, int32_t weaponId, int32_t weaponKind);
 void leverOpen(LeverRecord& record, const siege::State& state, uint32_t gateIndex);
