@@ -698,7 +698,7 @@ void AutoScript::verbPkt(const Step& step, const Actor&) {
     }
     frame[1] = static_cast<uint8_t>(frame.size());
     const auto size = static_cast<unsigned>(frame.size());
-    const bool encipher = proto::encryptedHead(frame[2]);
+    const bool encipher = proto::isEncipheredHead(frame[2]);
     // A frame the session would not take is no frame sent.
     if (!game_.session.send(TxPacket(std::move(frame), encipher))) {
         finish(false, formatString("n\xC3\xA3o enviado %s (%u bytes)", text.c_str(), size));

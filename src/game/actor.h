@@ -32,8 +32,7 @@ inline constexpr int32_t kStateHit = 3;
 inline constexpr int32_t kStateDying = 4;
 inline constexpr int32_t kStateDead = 5;
 
-// The model id of the player body.
-inline constexpr int32_t kPlayerBody = 497;
+using gfx::kPlayerBody;
 // The back bone a carried weapon hangs on; the first item model id; and the
 // model id whose light colour, plus the boots' index, is an armour set's.
 inline constexpr int32_t kBackBone = 47;

@@ -26,7 +26,6 @@ constexpr int32_t kGateMonster = 61;
 constexpr int32_t kDebrisParticle = 1523;
 constexpr int32_t kSprayJoint = 264;
 constexpr int32_t kRevavoJoint = 1552;
-constexpr int32_t kAppearEffect = 1567;
 constexpr int32_t kTeleportEffect = 1478;
 constexpr int32_t kTeleportAction = 105;
 // The flash and the bolt of a summoned creature, and the debris its
@@ -246,7 +245,7 @@ void Game::actorEventFx(Actor& actor, const ViewportRecord& record, bool withDeb
             if (actor.action == special) actor.lastStateAction = special;
         }
     }
-    if (record.appear) spawnEffect(kAppearEffect, 0, p, actor.id, {});
+    if (record.appear) spawnEffect(kArrivalEffect, 0, p, actor.id, {});
     if (mapNumber >= 24 && mapNumber <= 29)
         createJoint(kRevavoJoint, 8, p, p, actor.id, 20.0f, {0, 0, actor.facing}, -1, 0, 0);
     if (!teleported) actor.flags = 0;

@@ -13,7 +13,6 @@ namespace ovira::client {
 
 namespace {
 
-constexpr int32_t kArrivalEffect = 1567;
 constexpr int kOverviewSize = 256;
 constexpr uint8_t kOverviewAlpha = 235;
 // Tiles with either of these attribute bits are drawn darker on the overview.

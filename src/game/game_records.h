@@ -303,6 +303,8 @@ struct GameStatistics {
 
 // The plain notice box: one line, value -1.
 inline constexpr int32_t kNoticeBox = 138;
+// The ring of light on the ground where an actor arrives or appears.
+inline constexpr int32_t kArrivalEffect = 1567;
 
 // Where an item lies, as the item-move request names it.
 inline constexpr int32_t kMoveInventory = 0;

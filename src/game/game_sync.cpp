@@ -18,7 +18,6 @@ namespace ovira::client {
 namespace {
 
 constexpr int32_t kMountEffect = 1566;
-constexpr int32_t kArrivalFx = 1567;
 constexpr int32_t kRavenItem = 421;
 constexpr int32_t kRelationRing = 436;
 constexpr int32_t kPetOptionsKind = 68668;
@@ -286,7 +285,7 @@ void Game::reviveHero() {
     walk.lastSentTileY = w.y;
     enterState(*hero, kStateStand);
     stateAction(*hero);
-    spawnEffect(kArrivalFx, 0, hero->position(), hero->id, {});
+    spawnEffect(kArrivalEffect, 0, hero->position(), hero->id, {});
 }
 
 std::string Game::summonedName(const ViewportObject& entry) const {

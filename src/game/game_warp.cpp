@@ -15,7 +15,6 @@ namespace ovira::client {
 namespace {
 
 constexpr int32_t kWarpFadeEffect = 1478;
-constexpr int32_t kWarpArrivalEffect = 1567;
 constexpr int32_t kGuildPairEffect = 1550;
 constexpr int32_t kWarpFadeAction = 105;
 constexpr int32_t kEventBox = 141;
@@ -102,7 +101,7 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     walk.stepsSinceWalk = 0;
     walk.waitSteps = 6;
     ravens.erase(hero->id);
-    spawnEffect(kWarpArrivalEffect, 0, hero->position(), hero->id, {0, 0, 0});
+    spawnEffect(kArrivalEffect, 0, hero->position(), hero->id, {0, 0, 0});
 }
 
 void Game::tileAttributesPacket(const std::vector<uint8_t>& frame, size_t h) {

@@ -115,8 +115,6 @@ std::vector<uint8_t> finishC2Frame(std::vector<uint8_t>&& frame);
 
 // True for the heads whose raw scripted frames go out enciphered.
 bool isEncipheredHead(int head);
-// Older name of the same table, kept for the script runner.
-inline bool encryptedHead(int head) { return isEncipheredHead(head); }
 
 }  // namespace proto
 }  // namespace ovira

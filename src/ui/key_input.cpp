@@ -175,7 +175,7 @@ MessengerWindow* letterWindow(Messenger& messenger) {
 bool Ui::capturesKeys() const {
     if (game.session.state != ConnState::InWorld) return true;
     return chatInput.open || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
-           modalBoxes.currentId == kModalKickBox || guildNameEntry();
+           modalBoxes.currentId == kBoxGuildPrivateId || guildNameEntry();
 }
 
 bool Ui::wantsTextInput() const {
@@ -288,7 +288,7 @@ void Ui::keyPress(UiKey key) {
         dropLastCharacter(guildCreate.name);
         return;
     }
-    if (modalBoxes.currentId == kModalKickBox) {
+    if (modalBoxes.currentId == kBoxGuildPrivateId) {
         if (key == UiKey::Backspace) {
             dropLastByte(modalText);
         } else if (key == UiKey::Escape || key == UiKey::Enter) {
@@ -528,7 +528,7 @@ void Ui::textInput(const std::string& text) {
         appendWhole(guildCreate.name, text, GuildCreation::kNameBytes);
         return;
     }
-    if (modalBoxes.currentId == kModalKickBox) {
+    if (modalBoxes.currentId == kBoxGuildPrivateId) {
         forEachCharacter(text, [&](std::string_view c) {
             if (asciiIn(c, 33, 126) && modalText.size() < kModalTextLimit) modalText += c;
         });

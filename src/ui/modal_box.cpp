@@ -62,7 +62,7 @@ void ModalBoxQueue::close() {
 }
 
 RefusedBox ModalBoxQueue::openNotice(const std::string& text) {
-    return show({kModalNoticeBox, wrapByCharacters(text, kWrapLines, kWrapWidth),
+    return show({kNoticeBox, wrapByCharacters(text, kWrapLines, kWrapWidth),
                  {{kModalOkButton, 71, 140, 70, 21}}, {}, -1});
 }
 
@@ -100,7 +100,7 @@ RefusedBox ModalBoxQueue::openRequest(int id, const std::vector<std::string>& li
     }
     std::vector<ModalButton> buttons = okCancel(21, 120, rowY, 70);
     if (isInvitationBox(id)) buttons = okCancel(21, 121, 38, 70);
-    if (id == kModalKickBox) buttons = okCancel(110, 160, 38, 40);
+    if (id == kBoxGuildPrivateId) buttons = okCancel(110, 160, 38, 40);
     ModalBox box{id, std::move(boxLines), std::move(buttons), {}, value};
     // The duel's ticket question keeps a guild challenge away: it is
     // refused at once.

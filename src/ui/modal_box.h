@@ -32,8 +32,6 @@ inline constexpr int kModalOkButton = 1;
 inline constexpr int kModalCancelButton = 3;
 
 inline constexpr int kModalQuestBox = 141;
-inline constexpr int kModalKickBox = 125;
-inline constexpr int kModalNoticeBox = 138;
 // The ticket question; while it is shown the session refuses duel challenges.
 inline constexpr int kModalTicketBox = 154;
 

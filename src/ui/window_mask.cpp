@@ -84,7 +84,7 @@ bool Ui::toggleWindow(uint32_t bit) {
     if (!s.open(bit)) return false;
     if (game.holdModalBoxes) {
         game.holdModalBoxes = false;
-    } else if (modalBoxes.currentId != kModalNoticeBox) {
+    } else if (modalBoxes.currentId != kNoticeBox) {
         refuseShownBox();
     }
     applyWindowMask(oldMask, s.openMask);

@@ -15,7 +15,6 @@ constexpr uint32_t kExclusiveWindows = kTrade | kVault | kChaos | kOwnShop | kSp
 constexpr uint32_t kClosesInventory = kTrade | kVault | kUnused80 | kChaos | kAbismo | kPetTrainer | kShop;
 // What closing the inventory takes along (the inventory included).
 constexpr uint32_t kInventoryCompanions = 0x411D9E0;
-constexpr int kNoticeModalBox = 138;  // a plain notice lets windows open
 // The event maps where the friend list and the command window stay shut.
 constexpr int kEventMapFirst = 18;
 constexpr int kEventMapLast = 23;
@@ -61,7 +60,8 @@ bool bringsInventory(uint32_t bit) {
 
 bool WindowSnapshot::mayOpen(uint32_t bit) const {
     if (isOpen(openMask, kExclusiveWindows)) return false;
-    if (modalBoxId != 0 && modalBoxId != kNoticeModalBox) return false;
+    // A plain notice lets windows open.
+    if (modalBoxId != 0 && modalBoxId != kNoticeBox) return false;
     if (eventDialog) return false;
     if (isOpen(openMask, kQuest) && questStep != 2) return false;
     if (isOpen(openMask, kVeteran) && exchangeBusy) return false;

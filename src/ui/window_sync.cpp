@@ -182,7 +182,7 @@ void Ui::syncWindows() {
             if (bringsInventory(bit)) newMask |= kInventory;
             if (game.holdModalBoxes) {
                 game.holdModalBoxes = false;
-            } else if (modalBoxes.currentId != kModalNoticeBox) {
+            } else if (modalBoxes.currentId != kNoticeBox) {
                 refuseShownBox();
             }
             applyWindowMask(oldMask, newMask);
@@ -207,7 +207,7 @@ void Ui::deliverModalRequests() {
             continue;
         }
         RefusedBox refused;
-        if (id == kModalNoticeBox) {
+        if (id == kNoticeBox) {
             refused = modalBoxes.openNotice(request.lines.empty() ? std::string() : request.lines.front());
         } else if (oneOf(kTwoLineBoxes, id)) {
             refused = modalBoxes.openTwoLine(id, request.lines);
@@ -225,7 +225,7 @@ void Ui::deliverModalRequests() {
             dropHeldItem(held.inventory);
             dropHeldItem(held.trade);
         }
-        if (id == kModalKickBox && modalBoxes.currentId == kModalKickBox) modalText.clear();
+        if (id == kBoxGuildPrivateId && modalBoxes.currentId == kBoxGuildPrivateId) modalText.clear();
     }
     game.popupQueue.insert(game.popupQueue.begin(), std::make_move_iterator(heldBack.begin()),
                            std::make_move_iterator(heldBack.end()));
@@ -262,7 +262,7 @@ void Ui::answerShownBox(int buttonKind) {
     const int id = modalBoxes.currentId;
     if (id == 0) return;
     const bool confirmed = buttonKind == kModalOkButton;
-    if (id == kModalKickBox) {
+    if (id == kBoxGuildPrivateId) {
         modalBoxes.close();
         game.guildKickAnswer(confirmed, modalText);
         modalText.clear();

@@ -12,7 +12,7 @@ namespace {
 
 TrailQuery playerPose(int32_t action, int32_t right, int32_t level, float frame = 4.0f) {
     TrailQuery q;
-    q.model = kPlayerTrailBody;
+    q.model = kPlayerBody;
     q.action = action;
     q.frame = frame;
     q.weaponModels = {right, -1};

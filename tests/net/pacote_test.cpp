@@ -113,7 +113,7 @@ TEST(Packet, EncipheredHeadTable) {
     EXPECT_EQ(count, 33);
     for (int head : {0x0E, 0x3F, 0xC5, 0xF1}) EXPECT_TRUE(proto::isEncipheredHead(head)) << head;
     for (int head : {0x02, 0xF3, 0xF4, 0x00, 0x10E, -0xF2}) EXPECT_FALSE(proto::isEncipheredHead(head)) << head;
-    EXPECT_TRUE(proto::encryptedHead(0x26));
+    EXPECT_TRUE(proto::isEncipheredHead(0x26));
 }
 
 TEST(Packet, SecretRangesAreMaskedInACopyOnly) {

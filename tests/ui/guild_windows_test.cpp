@@ -113,7 +113,7 @@ TEST(GuildWindow, TheKickAsksTwiceAndThenRemovesTheSelectedMember) {
     EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
     ASSERT_TRUE(r.rig.ui.popup.answer(client::kAnswerYes));
     r.rig.frame();
-    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, client::kModalKickBox);
+    ASSERT_EQ(r.rig.ui.modalBoxes.currentId, client::kBoxGuildPrivateId);
     EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
     r.rig.ui.textInput("7654321");
     r.rig.ui.keyPress(client::UiKey::Enter);

@@ -22,7 +22,6 @@ constexpr int32_t kFruit = 431;
 constexpr int32_t kFruitMinLevel = 10;
 constexpr int32_t kTicketWithBox = 445;
 constexpr int32_t kQuestScroll = 498;
-constexpr int32_t kBoxMessage = 138;
 constexpr int32_t kBoxFruit = 150;
 constexpr int32_t kBoxTicket = 154;
 // The keypad mode that takes the private ID of the split-server move.
@@ -139,7 +138,7 @@ bool Game::useInventoryItem(int32_t slot) {
     }
     if (kind == kUseFruit) {
         if (charLevel() < kFruitMinLevel) {
-            queueBox({kBoxMessage, {text(749, "Você precisa ser nível 10 para beber o suco.")}, -1});
+            queueBox({kNoticeBox, {text(749, "Você precisa ser nível 10 para beber o suco.")}, -1});
             return true;
         }
         useSlotAsked = slot;

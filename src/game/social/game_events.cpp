@@ -18,7 +18,6 @@
 namespace ovira::client {
 namespace {
 
-constexpr int32_t kEventMessageBox = 138;
 constexpr int32_t kDedezNoticeBox = 154;
 constexpr int32_t kCidadelaTicket = 434;
 constexpr int32_t kAbismoInvitation = 467;
@@ -49,7 +48,7 @@ int32_t Game::enterCidadela(int32_t castle) {
     int32_t cell = rules::findBagItem(bag, kCidadelaTicket, castle + 1);
     if (cell < 0 && castle == 6) cell = rules::findBagItem(bag, kCidadelaTicket, 6);
     if (cell < 0) {
-        queueBox({kEventMessageBox, {text(854, "Ingresso inválido")}, -1});
+        queueBox({kNoticeBox, {text(854, "Ingresso inválido")}, -1});
         return 1;
     }
     session.send(proto::buildCidadelaEnter(static_cast<uint8_t>(castle + 1), static_cast<uint8_t>(cell + kBagFirstSlot)));
@@ -67,7 +66,7 @@ int32_t Game::enterAbismo(int32_t square) {
         if (cell < 0) cell = rules::findBagItem(bag, kAbismoInvitation, square + 1);
         if (cell < 0) {
             const auto [id, fallback] = abismoResult(1);
-            queueBox({kEventMessageBox, {text(id, fallback)}, -1});
+            queueBox({kNoticeBox, {text(id, fallback)}, -1});
             return 1;
         }
         // Sent as the inventory position like every other request (12..75).
@@ -77,7 +76,7 @@ int32_t Game::enterAbismo(int32_t square) {
     }
     ++abismoRefusalCount;
     const auto [id, fallback] = abismoResult(level > range.maximum ? 3 : 4);
-    queueBox({kEventMessageBox, {text(id, fallback)}, -1});
+    queueBox({kNoticeBox, {text(id, fallback)}, -1});
     return 3;
 }
 
@@ -109,7 +108,7 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
     // Byte n after the head code.
     const auto has = [&](size_t n) { return f.size() > h + n; };
     const auto at = [&](size_t n) { return f[h + n]; };
-    const auto box = [&](const std::string& line) { queueBox({kEventMessageBox, {line}, -1}); };
+    const auto box = [&](const std::string& line) { queueBox({kNoticeBox, {line}, -1}); };
     switch (head) {
         case 0x90: {
             if (!has(1)) return;
@@ -196,7 +195,7 @@ bool Game::eventChipRegister() {
 bool Game::ticketExchange(const std::string& code) {
     if (session.world.ticketState != 3) return false;
     if (rules::countBagItems(session.world.inventory, -1, -1) < 1) {
-        queueBox({kEventMessageBox, {text(896, "Deixe pelo menos um espaço vazio no seu inventário.")}, -1});
+        queueBox({kNoticeBox, {text(896, "Deixe pelo menos um espaço vazio no seu inventário.")}, -1});
         return false;
     }
     return session.send(proto::buildTicketCode(code));

@@ -13,6 +13,9 @@
 
 namespace ovira::gfx {
 
+// The body model every player-like actor wears.
+inline constexpr int32_t kPlayerBody = 497;
+
 namespace effects {
 
 // What the game reports of one action of a model.

@@ -1,5 +1,7 @@
 #include "gfx/effects/weapon_rules.h"
 
+#include "gfx/effects/body_rules.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -44,7 +46,6 @@ bool specialShot(int32_t skillCode) { return skillCode == 46 || skillCode == 51 
 
 std::vector<SwingRequest> swingRequests(int32_t modelType, int32_t action, bool isPlayer, int32_t skillCode,
                                         bool hasTarget) {
-    constexpr int32_t kPlayerBody = 497;
     std::vector<SwingRequest> out;
     if (hasTarget) {
         if (modelType == kPlayerBody && swingAction(action)) out.push_back({true, skillCode, 0, skillCode, false, false});

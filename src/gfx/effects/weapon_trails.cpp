@@ -136,7 +136,7 @@ TrailStyle trailStyle(const TrailQuery& q) {
     TrailStyle s;
     const int32_t action = q.action & 0xFF;
     if (q.frame < 3.0f && action != 99) return s;
-    const bool player = q.model == kPlayerTrailBody;
+    const bool player = q.model == kPlayerBody;
     const size_t hand = player && (action == 37 || action == 38) ? 1 : 0;
     const int32_t item = q.weaponModels[hand];
     const int32_t level = q.weaponValues[hand] & 0xFF;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/effects/body_rules.h"
 #include "gfx/math/math3d.h"
 #include "gfx/scene/scene_frame.h"
 
@@ -19,7 +20,6 @@ namespace ovira::gfx {
 
 inline constexpr size_t kTrailSlots = 100;
 inline constexpr int32_t kTrailPoints = 30;
-inline constexpr int32_t kPlayerTrailBody = 497;
 
 // What the style is asked about an actor's pose.
 struct TrailQuery {

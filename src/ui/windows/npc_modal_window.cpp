@@ -89,7 +89,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
         }
     };
 
-    if (id == kModalKickBox || smallQuestionBox(id)) {
+    if (id == kBoxGuildPrivateId || smallQuestionBox(id)) {
         list.quad("ptex:Interface/Message_box.jpg", kBoxLeft * sx, kSmallBoxTop * sy, kBoxWidth * sx,
                   kSmallBoxHeight * sy, kWhite, 0.0f, 0.0f, 0.83203125f, 1.0f);
         cover(kSmallBoxTop, kSmallBoxHeight);
@@ -103,7 +103,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
                 centred(kTextCentre, y, box.currentLines[i], kTextColour, kTextSize, true);
             }
         }
-        if (id == kModalKickBox) inputBox(list, 243.0f, 98.0f, modalText, 1, true);
+        if (id == kBoxGuildPrivateId) inputBox(list, 243.0f, 98.0f, modalText, 1, true);
         pictureButtons(kSmallBoxTop, false);
         return;
     }
