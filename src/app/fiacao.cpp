@@ -36,7 +36,6 @@ constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 }  // namespace
 
 void wireGameHooks(Game& game) {
-    installCameraRig(game);
     installEffectList(game);
     installWeaponTrails(game);
 }

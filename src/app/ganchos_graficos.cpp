@@ -117,16 +117,4 @@ void GraphicsHooks::installEffectSpawner(Game& game) {
     };
 }
 
-void installCameraRig(Game& game) {
-    // The rig's raise lives between steps; distance and pitch come from the
-    // game's rig record, which map effects and scripts change.
-    auto state = std::make_shared<FollowCameraState>();
-    game.seams.cameraRig = [state](Game& g, gfx::V3 hero, int32_t attribute, int64_t nowMs) {
-        state->distance = g.cameraRig.distance;
-        state->pitchOffset = g.cameraRig.cameraKick;
-        followCamera(*state, g.mapNumber, hero, attribute, static_cast<double>(nowMs), g.camera);
-        g.cameraRig.distance = state->distance;
-    };
-}
-
 }  // namespace ovira::client

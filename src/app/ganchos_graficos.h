@@ -98,6 +98,5 @@ private:
 
 // The fixed-mode world camera: every game step it follows the hero from
 // behind and above.
-void installCameraRig(Game& game);
 
 }  // namespace ovira::client

@@ -32,9 +32,8 @@ void heroFootsteps(Game& game, Actor& hero) {
     for (int i = 0; i < marks; ++i) game.playSound(sound, nullptr, 1.0f);
 }
 
-// The particle that marks where a stone may fall needs the effects
-// engine's particle service; until the game has one no hook is passed,
-// which leaves the draws of the rule unchanged.
+// The rule can also report where it drew a stone's offsets; nothing here
+// marks that spot, and passing no hook leaves the rule's draws unchanged.
 void revavoAmbience(Game& game, Actor& hero) {
     const RevavoAmbience ambience = revavoAmbientSounds(
         static_cast<unsigned>(game.mapNumber), game.worldTicks, hero.appearance.cls,

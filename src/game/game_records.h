@@ -231,6 +231,7 @@ struct CameraRig {
     float distance = 1000.0f;
     float heightOffset = -88.0f;
     float cameraKick = 0;  // a pitch offset that map effects raise
+    int32_t raise = 0;     // the fixed-mode rig's lift over high ground, 0..210, kept between steps
 };
 
 // What the input queue folds into the game at every step for the picking.

@@ -1,7 +1,6 @@
-// The calls the game's step and network pump make into parts of the game
-// that live elsewhere or come later (actors, effects, sounds, the camera).
-// Each is a function object the owning code installs; an empty one is
-// skipped, so the step runs with whatever is installed.
+// The calls the game's step makes into layers it may not include: the sound
+// rules live with the audio, the effects' draw collectors with the renderer.
+// Each is a function object the shell installs; an empty one is skipped.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +26,7 @@ class Game;
 struct Actor;
 
 struct GameSeams {
-    // ---- the actor step: visuals, sounds and attacks of each actor
+    // ---- sounds: the sound rules are the audio layer's, above the game's reach
     // The footsteps of the hero's walk cycle in this animation step: the
     // sound rules say whether its action is a walk, which of its step marks
     // the frame passed (kept in stepMarks) and what each sounds like.
@@ -35,14 +34,10 @@ struct GameSeams {
     // The general ambient loop of a map on a ground texture.
     std::function<std::string(unsigned map, int32_t groundTexture)> ambientLoop;
 
-    // ---- camera
-    // Places the fixed-mode camera behind the hero.
-    std::function<void(Game&, gfx::V3 heroPosition, int32_t tileAttribute, int64_t nowMs)> cameraRig;
-
     // ---- the effects' draw collectors of the scene filling
     SceneListSeams sceneLists;
 
-    // ---- per-map work after the effects
+    // ---- per-map work after the effects (the audio layer's rules again)
     // The ambient sounds of the maps 24..29 around the hero.
     std::function<void(Game&, Actor& hero)> revavoSounds;
 };
@@ -53,7 +48,6 @@ struct GameSeams {
 inline constexpr auto kGameSeamMembers = std::make_tuple(
     std::pair{"footsteps", &GameSeams::footsteps},
     std::pair{"ambientLoop", &GameSeams::ambientLoop},
-    std::pair{"cameraRig", &GameSeams::cameraRig},
     std::pair{"sceneLists", &GameSeams::sceneLists},
     std::pair{"revavoSounds", &GameSeams::revavoSounds});
 

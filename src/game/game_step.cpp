@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "gfx/scene/scene_rules.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {
@@ -306,7 +307,12 @@ void Game::followCamera(double t) {
             const size_t cell = size_t(hero->tileY) * 256 + size_t(hero->tileX);
             if (cell < attributes.size()) attribute = attributes[cell];
         }
-        if (seams.cameraRig) seams.cameraRig(*this, hero->position(), attribute, nowMs());
+        // The fixed-mode rig behind the hero; its distance and pitch come
+        // from the rig record, which map effects and scripts change.
+        FollowCameraState state{cameraRig.distance, cameraRig.raise, cameraRig.cameraKick};
+        client::followCamera(state, mapNumber, hero->position(), attribute, static_cast<double>(nowMs()), camera);
+        cameraRig.distance = state.distance;
+        cameraRig.raise = state.raise;
         return;
     }
     const float k = std::min(static_cast<float>(t) * kCameraFollowRate, 1.0f);

@@ -197,7 +197,7 @@ TEST(SeamCensus, EveryEmptySeamIsListedWithTheIssueThatFillsIt) {
 TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     WiredProgram program;
     Census census = program.census();
-    EXPECT_TRUE(census.at("GameSeams::cameraRig"));
+    EXPECT_TRUE(census.at("GameSeams::footsteps"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
     EXPECT_TRUE(census.at("SceneListSeams::effectDraws"));
     program.game.seams.sceneLists.effectDraws = nullptr;

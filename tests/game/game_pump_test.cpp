@@ -130,14 +130,15 @@ TEST(GamePump, ArrivalEffectWaitsForTheHero) {
 TEST(GamePump, MapChangeSnapsTheCameraAndDropsInterpolation) {
     GameRig rig;
     writeWorld(rig, 0, flatMap(0));
-    std::vector<double> rigCalls;
-    rig.game.seams.cameraRig = [&](Game& g, gfx::V3, int32_t, int64_t) { rigCalls.push_back(g.stepClock); };
     ASSERT_TRUE(rig.enterWorld());
+    ASSERT_TRUE(rig.game.camera.freeMode);
     rig.serverSends(test::joinedFrame(0, 10, 12));
     rig.game.update(0.039);  // a frame too short for a step: only the pump runs
     EXPECT_EQ(rig.game.mapNumber, 0);
     EXPECT_FALSE(rig.game.prevValid);
-    EXPECT_EQ(rigCalls.size(), 1u);
+    // The rig has snapped onto the hero at (10, 12).
+    ASSERT_NE(rig.game.heroActor(), nullptr);
+    EXPECT_EQ(rig.game.camera.target, rig.game.heroActor()->position());
 }
 
 TEST(GamePump, FailedLoadLeavesAnEmptyWorldOfThatNumberAndIsNotRetried) {

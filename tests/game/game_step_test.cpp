@@ -586,14 +586,12 @@ TEST(GameStep, CameraFollowsTheHero) {
     hero.z = 50;
     test::putInView(g, hero);
     g.attributes.assign(client::kGridCells, 0);
-    int rigCalls = 0;
-    g.seams.cameraRig = [&](Game&, gfx::V3 at, int32_t attribute, int64_t) {
-        ++rigCalls;
-        EXPECT_EQ(at, (gfx::V3{1000, 2000, 50}));
-        EXPECT_EQ(attribute, 0);
-    };
+    // The fixed-mode rig looks at the hero from 1000 away, 850 above its
+    // feet (no attribute bits outside the map).
     g.followCamera(0.04);
-    EXPECT_EQ(rigCalls, 1);
+    EXPECT_EQ(g.camera.target, (gfx::V3{1000, 2000, 50}));
+    EXPECT_FLOAT_EQ(g.camera.freeEye.z, 900.0f);
+    const gfx::V3 rigEye = g.camera.freeEye;
 
     g.camera.freeMode = false;
     g.camera.target = {0, 0, 0};
@@ -605,7 +603,7 @@ TEST(GameStep, CameraFollowsTheHero) {
     EXPECT_FLOAT_EQ(g.camera.target.x, 1000.0f);
     EXPECT_FLOAT_EQ(g.camera.target.y, 2000.0f);
     EXPECT_FLOAT_EQ(g.camera.target.z, -38.0f);
-    EXPECT_EQ(rigCalls, 1);
+    EXPECT_EQ(g.camera.freeEye, rigEye);  // the rig is left alone out of its mode
 }
 
 }  // namespace
