@@ -270,7 +270,11 @@ TEST(PartyWindow, MembersLifeBarsAndTheirButtons) {
         ASSERT_EQ(leader.size(), 1u);
         EXPECT_FLOAT_EQ(leader[0].x0, 469);
         EXPECT_FLOAT_EQ(leader[0].y0, 51);
-        EXPECT_EQ(rectsOf(rig.list, 0xFF000033u).size(), 3u);
+        // The window's three bar frames (a member in view has one over its
+        // head in the world too, left of the window).
+        int frames = 0;
+        for (const Quad& q : rectsOf(rig.list, 0xFF000033u)) frames += q.x0 >= 469 ? 1 : 0;
+        EXPECT_EQ(frames, 3);
         const std::vector<Quad> fills = rectsOf(rig.list, 0xFF000FE0u);
         ASSERT_EQ(fills.size(), 2u);
         EXPECT_FLOAT_EQ(fills[0].x1 - fills[0].x0, 45);
