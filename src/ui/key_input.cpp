@@ -203,6 +203,18 @@ void Ui::openOwnShopFromChat() {
     game.chatLine(game.text(1121, "A loja n\xC3\xA3o p\xC3\xB4" "de ser aberta"), kLineInfo);
 }
 
+void Ui::personalShopKey() {
+    const uint32_t mask = openWindowMask();
+    WindowSnapshot s;
+    windowSnapshot(s);
+    if (!(mask & kInventory) || s.tradeLevel() != 0 || game.charLevel() < kOwnShopLevel) return;
+    if (mask & kOwnShop) {
+        closeWindow(kOwnShop);
+    } else {
+        toggleWindow(kOwnShop);
+    }
+}
+
 void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     ChatInput& chat = chatInput;
@@ -406,12 +418,7 @@ void Ui::keyPress(UiKey key) {
                 game.repairMode = game.repairMode != 0 ? 0 : 1;
             }
             return;
-        case UiKey::S: {
-            WindowSnapshot s;
-            windowSnapshot(s);
-            if ((mask & kInventory) && s.tradeLevel() == 0 && game.charLevel() >= kOwnShopLevel) windowKey(kOwnShop);
-            return;
-        }
+        case UiKey::S: personalShopKey(); return;
         case UiKey::F: {
             if (game.leaveRequested) return;
             WindowSnapshot s;

@@ -437,6 +437,9 @@ public:
 
     // ---- keyboard, wheel and text
     void keyPress(UiKey key);
+    // The key S with the inventory open: the hero's own shop opens or closes
+    // from level 6, never during a trade.
+    void personalShopKey();
     void textInput(const std::string& text);
     bool wheel(int delta);
     // Q, W, E (slot 0..2); assign while a Ctrl key is held.
@@ -1043,7 +1046,7 @@ private:
     // The pointer's label, ground item names, sea gate labels, party life
     // bars, shop balloons, speech bubbles and damage numbers.
     void worldOverlay(gfx::DrawList& list);
-    void overlayGroundLabel(gfx::DrawList& list, const GroundLabel& label);
+    void overlayLabelBox(gfx::DrawList& list, const GroundLabel& label);
     void shopTitleBalloons(gfx::DrawList& list);
     void speechBubbles(gfx::DrawList& list);
     // An actor's head point in window pixels; false when it does not project.
@@ -1097,6 +1100,10 @@ private:
     void hudRightTips(gfx::DrawList& list);
     void hudCommandButton(gfx::DrawList& list);
     void hudCoordinates(gfx::DrawList& list);
+    // A HUD line of size 14 centred on x (640 units), over a black copy one
+    // unit right and down when asked.
+    void hudInfoText(gfx::DrawList& list, float x, float y, const std::string& text, uint32_t colour, bool shadow,
+                     bool blackCopy);
     // The gothic bottom bar, in place of the classic one.
     void hudGotico(gfx::DrawList& list);
     void hudExperienceBar(gfx::DrawList& list);

@@ -114,18 +114,20 @@ void Ui::warScoreboard(gfx::DrawList& list) {
     list.rect((c - 150.0f) * sx, 60.0f * sy, 300.0f * sx, sy, kFrame);
     list.rect((c - 150.0f) * sx, 20.0f * sy, sx, 40.0f * sy, kFrame);
     list.rect((c + 150.0f) * sx, 20.0f * sy, sx, 40.0f * sy, kFrame);
-    // A line of the panel centred on x, with a black copy below right.
-    const auto line = [&](float x, float y, const std::string& text, uint32_t colour, bool shadow, bool blackCopy) {
-        const float left = x * sx - font.textWidth(text, 14.0f) / 2.0f;
-        if (blackCopy) font.drawText(list, left + sx, (y + 1.0f) * sy, text, 0xFF000000u, 14.0f, shadow);
-        font.drawText(list, left, y * sy, text, colour, 14.0f, shadow);
-    };
     const Actor* hero = game.heroActor();
-    line(c - 80.0f, 30.0f, hero ? hero->name : std::string(), kOrange, true, true);
-    line(c, 30.0f, "vs", 0xFF0096FFu, true, false);
-    line(c + 80.0f, 30.0f, world.duelOpponentName, 0xFF1919FFu, true, true);
-    line(c - 80.0f, 48.0f, std::to_string(world.duelOwnScore), kOrange, false, false);
-    line(c + 80.0f, 48.0f, std::to_string(world.duelOpponentScore), 0xFF1919FFu, false, false);
+    hudInfoText(list, c - 80.0f, 30.0f, hero ? hero->name : std::string(), kOrange, true, true);
+    hudInfoText(list, c, 30.0f, "vs", 0xFF0096FFu, true, false);
+    hudInfoText(list, c + 80.0f, 30.0f, world.duelOpponentName, 0xFF1919FFu, true, true);
+    hudInfoText(list, c - 80.0f, 48.0f, std::to_string(world.duelOwnScore), kOrange, false, false);
+    hudInfoText(list, c + 80.0f, 48.0f, std::to_string(world.duelOpponentScore), 0xFF1919FFu, false, false);
+}
+
+void Ui::hudInfoText(gfx::DrawList& list, float x, float y, const std::string& text, uint32_t colour, bool shadow,
+                     bool blackCopy) {
+    const float sx = scaleX(), sy = scaleY();
+    const float left = x * sx - font.textWidth(text, 14.0f) / 2.0f;
+    if (blackCopy) font.drawText(list, left + sx, (y + 1.0f) * sy, text, 0xFF000000u, 14.0f, shadow);
+    font.drawText(list, left, y * sy, text, colour, 14.0f, shadow);
 }
 
 }  // namespace ovira::client

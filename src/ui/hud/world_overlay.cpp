@@ -33,7 +33,7 @@ uint32_t overlayChannel(float value) {
 
 }  // namespace
 
-void Ui::overlayGroundLabel(gfx::DrawList& list, const GroundLabel& label) {
+void Ui::overlayLabelBox(gfx::DrawList& list, const GroundLabel& label) {
     if (label.text.empty()) return;
     list.rect(label.x, label.y, label.width, label.height, label.backgroundColour);
     font.drawTextBold(list, label.x + 1.0f, label.y, label.text, label.textColour, kOverlayTextSize,
@@ -64,7 +64,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
             placed.height = lineHeight;
             placed.x = static_cast<float>(mouseX) - placed.width / 2.0f;
             placed.y = static_cast<float>(mouseY) - lineHeight - 2.0f;
-            overlayGroundLabel(list, placed);
+            overlayLabelBox(list, placed);
         } else if (hovered) {
             const int kindClass = hovered->kind == kActorNpc ? 0 : hovered->kind == kActorMonster ? 1 : 2;
             const bool hasShop = world.shopTitles.count(static_cast<int32_t>(hovered->id & 0x7FFF)) != 0;
@@ -82,7 +82,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
                 default: break;
             }
         }
-        for (const GroundLabel& label : groundItemLabels(game.hoverItemId)) overlayGroundLabel(list, label);
+        for (const GroundLabel& label : groundItemLabels(game.hoverItemId)) overlayLabelBox(list, label);
     }
 
     // The sea gates tell how many keys they still want.
