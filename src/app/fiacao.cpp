@@ -35,11 +35,6 @@ constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 
 }  // namespace
 
-void wireGameHooks(Game& game) {
-    installEffectList(game);
-    installWeaponTrails(game);
-}
-
 void wireSoundHooks(Game& game) { installSoundHooks(game); }
 
 void wireInputHooks(StepInput& input, Audio& audio, const Settings& settings) {
@@ -120,7 +115,6 @@ void wireTouch(TouchShell& touch, HuntShell* hunt, ProgramSeams& seams, StepInpu
 }
 
 void wireProgram(const ShellWiring& w) {
-    wireGameHooks(w.game);
     installRendererParticles(w.frame.renderer());
     wireGlowTableHooks(w.seams.graphics, w.frame.renderer());
     wireWeaponTrailHooks(w.seams.graphics, w.game, w.frame.renderer());

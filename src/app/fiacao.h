@@ -39,10 +39,6 @@ namespace prefs {
 class Store;
 }
 
-// The game's own seams: the fixed-mode camera, the effect list's start
-// and tick.
-void wireGameHooks(Game& game);
-
 // The game's sounds, chosen by the audio layer's rules.
 void wireSoundHooks(Game& game);
 

@@ -11,19 +11,6 @@
 
 namespace ovira::client {
 
-void installEffectList(Game& game) {
-    game.seams.sceneLists.effectDraws = [](const std::vector<gfx::effects::Effect>& effects,
-                                           const gfx::M4& viewProjection, int64_t ms, const ModelPathFn& modelPath,
-                                           gfx::SceneFrame& frame, const gfx::effects::DrawEnv& env) {
-        const gfx::effects::EffectModelFn modelOf = [&modelPath](int32_t type, std::string& model, std::string&) {
-            if (!modelPath) return false;
-            model = modelPath(type);
-            return !model.empty();
-        };
-        gfx::effects::collectDraws(effects, viewProjection, ms, modelOf, frame, env);
-    };
-}
-
 void installRendererParticles(gfx::Renderer& renderer) {
     gfx::Renderer::EffectEngineHooks& hooks = renderer.effectEngine;
     hooks.driftWind = [](gfx::ParticlePool& pool, const gfx::RandomSource& random) { pool.driftWind(random); };

@@ -20,19 +20,6 @@ struct TrailTable {
 
 }  // namespace
 
-void installWeaponTrails(Game& game) {
-
-    SceneListSeams& lists = game.seams.sceneLists;
-    lists.jointDraws = [](gfx::effects::JointList& joints, int64_t ms, const ActorZFn& actorZ,
-                          gfx::SceneFrame& frame) { joints.collectDraws(ms, actorZ, frame); };
-    lists.trailDraws = [](const gfx::WeaponTrailList& trails, const MonsterKindFn& monsterKind,
-                          gfx::SceneFrame& frame) { trails.collectDraws(monsterKind, frame.trails); };
-    lists.glowingTrailDraws = [](const gfx::WeaponTrailList& trails, const TrailColoursFn& colours,
-                                 const MonsterKindFn& monsterKind, gfx::SceneFrame& frame) {
-        trails.collectSmoothDraws(monsterKind, colours, frame.trails);
-    };
-}
-
 void wireWeaponTrailHooks(GraphicsSeams& seams, Game& game, gfx::Renderer& renderer) {
     auto kept = std::make_shared<TrailTable>();
     seams.setWeaponTrail = [kept, &game, &renderer](bool on) {

@@ -202,6 +202,21 @@ public:
     // pets and carried flags. Writes only into the frame, apart from the
     // drop records of ground items seen for the first time.
     void fillScene(gfx::SceneFrame& frame) const;
+    // What the effects' draws ask of the game: the siege ground, the map,
+    // the owner's weapon and the terrain light.
+    gfx::effects::DrawEnv effectDrawEnv() const;
+    // The effect table at the drawn moment: live slots blended t of the way
+    // from the last step, the slot order kept.
+    std::vector<gfx::effects::Effect> effectsAt(float t) const;
+    // The model of an effect type; false for a type without one.
+    bool effectModelOf(int32_t type, std::string& model) const;
+    // An actor's height; false for an id of 0 or less or without an actor.
+    bool actorHeight(int32_t id, float& z) const;
+    // An actor's monster effect kind for its weapon trail, 0 for none.
+    int32_t actorMonsterKind(int32_t id) const;
+    // The two colours of a player's weapon trail of that base colour, from
+    // the weapon-glow table; false leaves the trail its own colour.
+    bool trailColours(int32_t id, int64_t ms, gfx::V3 base, gfx::V3& first, gfx::V3& second) const;
     // What seats a rider on its mount; zero when not riding.
     gfx::V3 mountOffset(const Actor& actor) const;
     // Height of a ground item hopping back after the hero was refused it for

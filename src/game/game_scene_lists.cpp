@@ -15,6 +15,7 @@
 #include "game/scene_fill.h"
 #include "game/siege_estado.h"
 #include "gfx/effects/ambient_draw.h"
+#include "gfx/effects/effect_draws.h"
 #include "gfx/world/map_rules.h"
 #include "gfx/world/terrain_queries.h"
 
@@ -42,6 +43,75 @@ gfx::SpriteDraw glowSprite(gfx::V3 position, float size, gfx::V3 colour) {
 }
 
 }  // namespace
+
+gfx::effects::DrawEnv Game::effectDrawEnv() const {
+    const bool lit = world.terrain.lightUsable();
+    gfx::effects::DrawEnv env;
+    env.attrBit8At = [this](gfx::V3 p) {
+        if (!siegeMode() || attributes.size() != kGridCells || p.x < 0 || p.y < 0) return false;
+        const auto tileX = static_cast<size_t>(p.x / 100.0f);
+        const auto tileY = static_cast<size_t>(p.y / 100.0f);
+        if (tileX > 255 || tileY > 255) return false;
+        return (attributes[tileY * 256 + tileX] & kSiegeGroundBit) != 0;
+    };
+    env.revavoMap = gfx::isRevavoMap(mapNumber);
+    env.mapNumber = mapNumber;
+    env.ownerModel = [this](int32_t id, std::string& model, std::string& folder, int32_t& level) {
+        const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+        if (!a || a->appearance.rightHand < 0) return false;
+        model = catalog.itemModelPath(a->appearance.rightHand);
+        folder = gfx::pathFolder(model);
+        level = a->appearance.rightLevel;
+        return true;
+    };
+    env.ownerItemKind = [this](int32_t id) {
+        const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+        return a && a->appearance.rightHand >= 0 ? catalog.itemModelId(a->appearance.rightHand) : -1;
+    };
+    env.terrainLight = [this, lit](gfx::V3 p) {
+        return lit ? gfx::terrainLightAt(world.terrain, p.x, p.y) : gfx::V3{};
+    };
+    return env;
+}
+
+std::vector<gfx::effects::Effect> Game::effectsAt(float t) const {
+    // The whole table keeps its slot order; only live slots move.
+    std::vector<gfx::effects::Effect> copy = effectList.slots;
+    for (size_t i = 0; i < copy.size() && i < prevEffects.size(); ++i) {
+        gfx::effects::Effect& e = copy[i];
+        if (e.live) e.position = blendTrackedPosition(prevEffects[i], true, e.position, e.type, e.owner, t);
+    }
+    return copy;
+}
+
+bool Game::effectModelOf(int32_t type, std::string& model) const {
+    std::string texture;
+    if (!catalog.skillModel(type, model, texture)) model.clear();
+    return !model.empty();
+}
+
+bool Game::actorHeight(int32_t id, float& z) const {
+    const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+    if (a) z = a->z;
+    return a != nullptr;
+}
+
+int32_t Game::actorMonsterKind(int32_t id) const {
+    const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+    return a ? monsterFxKind(a->monsterIndex, a->kind == kActorPlayer, mapNumber) : 0;
+}
+
+bool Game::trailColours(int32_t id, int64_t ms, gfx::V3 base, gfx::V3& first, gfx::V3& second) const {
+    const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
+    if (!a || a->kind != kActorPlayer || !seams.sceneLists.weaponTrailColours) return false;
+    const Appearance& look = a->appearance;
+    const bool right = look.rightHand >= 0;
+    const int32_t code = right ? look.rightHand : look.leftHand;
+    if (code < 0) return false;
+    return seams.sceneLists.weaponTrailColours(code, right ? look.rightLevel : look.leftLevel,
+                                               (right ? look.rightExcellent : look.leftExcellent) != 0, ms, base,
+                                               first, second);
+}
 
 void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     const double clock = renderClock();
@@ -79,44 +149,10 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
         ++sceneEffectCameras;
         const gfx::Camera cam = drawCamera();
         const gfx::M4 viewProjection = gfx::multiply(cam.projection(viewAspect), cam.viewMatrix());
-        gfx::effects::DrawEnv env;
-        env.attrBit8At = [this](gfx::V3 p) {
-            if (!siegeMode() || attributes.size() != kGridCells || p.x < 0 || p.y < 0) return false;
-            const auto tileX = static_cast<size_t>(p.x / 100.0f);
-            const auto tileY = static_cast<size_t>(p.y / 100.0f);
-            if (tileX > 255 || tileY > 255) return false;
-            return (attributes[tileY * 256 + tileX] & kSiegeGroundBit) != 0;
+        const gfx::effects::EffectModelFn modelOf = [this](int32_t type, std::string& model, std::string&) {
+            return effectModelOf(type, model);
         };
-        env.revavoMap = gfx::isRevavoMap(mapNumber);
-        env.mapNumber = mapNumber;
-        env.ownerModel = [this](int32_t id, std::string& model, std::string& folder, int32_t& level) {
-            const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
-            if (!a || a->appearance.rightHand < 0) return false;
-            model = catalog.itemModelPath(a->appearance.rightHand);
-            folder = gfx::pathFolder(model);
-            level = a->appearance.rightLevel;
-            return true;
-        };
-        env.ownerItemKind = [this](int32_t id) {
-            const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
-            return a && a->appearance.rightHand >= 0 ? catalog.itemModelId(a->appearance.rightHand) : -1;
-        };
-        env.terrainLight = [this, lit](gfx::V3 p) {
-            return lit ? gfx::terrainLightAt(world.terrain, p.x, p.y) : gfx::V3{};
-        };
-        // The whole table keeps its slot order; only live slots move.
-        std::vector<gfx::effects::Effect> copy = effectList.slots;
-        for (size_t i = 0; i < copy.size() && i < prevEffects.size(); ++i) {
-            gfx::effects::Effect& e = copy[i];
-            if (e.live) e.position = blendTrackedPosition(prevEffects[i], true, e.position, e.type, e.owner, t);
-        }
-        if (seams.sceneLists.effectDraws) {
-            const ModelPathFn modelPath = [this](int32_t type) {
-                std::string model, texture;
-                return catalog.skillModel(type, model, texture) ? model : std::string();
-            };
-            seams.sceneLists.effectDraws(copy, viewProjection, ms, modelPath, frame, env);
-        }
+        gfx::effects::collectDraws(effectsAt(t), viewProjection, ms, modelOf, frame, effectDrawEnv());
     }
 
     // Timed skill models, fading over their last five steps.
@@ -133,40 +169,24 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
         frame.effectModels.push_back(std::move(d));
     }
 
-    // Joints.
-    if (jointList.liveCount() > 0 && seams.sceneLists.jointDraws) {
-        const ActorZFn actorZ = [this](int32_t id, float& z) {
-            const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
-            if (a) z = a->z;
-            return a != nullptr;
-        };
-        // The drawing's one write into the game: the fade of the sparkle
-        // joints that follow an actor.
-        seams.sceneLists.jointDraws(const_cast<gfx::effects::JointList&>(jointList), ms, actorZ, frame);
+    // Joints. The drawing's one write into the game: the fade of the
+    // sparkle joints that follow an actor.
+    if (jointList.liveCount() > 0) {
+        const ActorZFn actorZ = [this](int32_t id, float& z) { return actorHeight(id, z); };
+        const_cast<gfx::effects::JointList&>(jointList).collectDraws(ms, actorZ, frame);
     }
 
     // Weapon trails: smooth and in the colours of a glowing weapon while the
     // glow trail is on.
     if (trails.liveCount() > 0) {
-        const MonsterKindFn monsterKind = [this](int32_t id) {
-            const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
-            return a ? monsterFxKind(a->monsterIndex, a->kind == kActorPlayer, mapNumber) : 0;
-        };
-        if (smoothTrails && seams.sceneLists.glowingTrailDraws) {
+        const MonsterKindFn monsterKind = [this](int32_t id) { return actorMonsterKind(id); };
+        if (smoothTrails) {
             const TrailColoursFn colours = [this, ms](int32_t id, gfx::V3 base, gfx::V3& first, gfx::V3& second) {
-                const Actor* a = id > 0 ? findActor(static_cast<uint32_t>(id)) : nullptr;
-                if (!a || a->kind != kActorPlayer || !seams.sceneLists.weaponTrailColours) return false;
-                const Appearance& look = a->appearance;
-                const bool right = look.rightHand >= 0;
-                const int32_t code = right ? look.rightHand : look.leftHand;
-                if (code < 0) return false;
-                return seams.sceneLists.weaponTrailColours(code, right ? look.rightLevel : look.leftLevel,
-                                                           (right ? look.rightExcellent : look.leftExcellent) != 0, ms,
-                                                           base, first, second);
+                return trailColours(id, ms, base, first, second);
             };
-            seams.sceneLists.glowingTrailDraws(trails, colours, monsterKind, frame);
-        } else if (seams.sceneLists.trailDraws) {
-            seams.sceneLists.trailDraws(trails, monsterKind, frame);
+            trails.collectSmoothDraws(monsterKind, colours, frame.trails);
+        } else {
+            trails.collectDraws(monsterKind, frame.trails);
         }
     }
 

@@ -199,10 +199,10 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     Census census = program.census();
     EXPECT_TRUE(census.at("GameSeams::footsteps"));
     EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
-    EXPECT_TRUE(census.at("SceneListSeams::effectDraws"));
-    program.game.seams.sceneLists.effectDraws = nullptr;
+    EXPECT_TRUE(census.at("SceneListSeams::weaponTrailColours"));
+    program.game.seams.sceneLists.weaponTrailColours = nullptr;
     census = program.census();
-    EXPECT_FALSE(census.at("SceneListSeams::effectDraws"));
+    EXPECT_FALSE(census.at("SceneListSeams::weaponTrailColours"));
 }
 
 }  // namespace

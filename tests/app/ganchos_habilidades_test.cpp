@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/fiacao.h"
 #include "game/game.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
@@ -41,7 +40,6 @@ TEST(SkillEffectHooks, AreaSkillsReportTheirHitsToTheServer) {
     for (const Case& c : cases) {
         GameRig rig;
         Game& g = rig.game;
-        wireGameHooks(g);
         ASSERT_TRUE(rig.enterFlatWorld(100, 100)) << c.skill;
         rig.blankSkills();
         rig.session.world.skills = {{3, c.skill, 1}};

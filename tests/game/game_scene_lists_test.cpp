@@ -142,26 +142,18 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     g.effectList.slots[5].live = false;
     g.prevEffects[5] = snapshotAt({0, 0, 0}, 7, 9);
 
-    std::vector<gfx::effects::Effect> handed;
-    gfx::effects::DrawEnv env;
-    int64_t handedMs = -1;
-    std::string modelOf900, modelOf901 = "?";
-    g.seams.sceneLists.effectDraws = [&](const std::vector<gfx::effects::Effect>& effects, const gfx::M4&,
-                                         int64_t ms, const client::ModelPathFn& modelPath, gfx::SceneFrame&,
-                                         const gfx::effects::DrawEnv& e) {
-        handed = effects;
-        env = e;
-        handedMs = ms;
-        modelOf900 = modelPath(900);
-        modelOf901 = modelPath(901);
-    };
     gfx::SceneFrame frame;
     g.fillScene(frame);
+    EXPECT_EQ(g.sceneEffectCameras, 1u);
+    const std::vector<gfx::effects::Effect> handed = g.effectsAt(g.stepAlpha());
+    const gfx::effects::DrawEnv env = g.effectDrawEnv();
+    std::string modelOf900, modelOf901 = "?";
+    EXPECT_TRUE(g.effectModelOf(900, modelOf900));
+    EXPECT_FALSE(g.effectModelOf(901, modelOf901));
     ASSERT_EQ(handed.size(), g.effectList.slots.size());  // every slot, in slot order
     EXPECT_EQ(handed[3].position, (gfx::V3{900, 0, 0}));
     EXPECT_EQ(handed[4].position, (gfx::V3{500, 0, 0}));
     EXPECT_EQ(handed[5].position, (gfx::V3{50, 0, 0}));  // a free slot is not moved
-    EXPECT_NEAR(handedMs, 10000, 1);
     EXPECT_EQ(modelOf900, "Effect/Ball.bmd");
     EXPECT_EQ(modelOf901, "");
     EXPECT_TRUE(env.revavoMap);
@@ -189,11 +181,10 @@ TEST(SceneLists, EffectsAreHandedABlendedCopyAndTheGamesAnswers) {
     EXPECT_EQ(env.ownerItemKind(-3), -1);
     EXPECT_EQ(env.terrainLight({100, 100, 0}), (gfx::V3{0, 0, 0}));  // no light grid
 
-    // Without a live effect the collector is not asked.
-    handed.clear();
+    // Without a live effect the draws are not worked out.
     for (auto& e : g.effectList.slots) e.live = false;
     g.fillScene(frame);
-    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(g.sceneEffectCameras, 1u);
 }
 
 TEST(SceneLists, TimedSkillModelsFadeOverTheirLastFiveSteps) {
@@ -216,30 +207,17 @@ TEST(SceneLists, TimedSkillModelsFadeOverTheirLastFiveSteps) {
     EXPECT_EQ(frame.effectModels[1].light, (gfx::V3{1, 1, 1}));  // far from its end
 }
 
-TEST(SceneLists, JointsGetActorHeightsAndOnlyWhileOneIsLive) {
+TEST(SceneLists, JointsGetActorHeights) {
     GameRig rig;
     Game& g = rig.game;
     Actor a = test::actorOnTile(9, client::kActorMonster, 10, 10);
     a.z = 77;
     g.actors[9] = a;
-    int calls = 0;
-    client::ActorZFn actorZ;
-    g.seams.sceneLists.jointDraws = [&](const gfx::effects::JointList&, int64_t, const client::ActorZFn& z,
-                                        gfx::SceneFrame&) {
-        ++calls;
-        actorZ = z;
-    };
-    gfx::SceneFrame frame;
-    g.fillScene(frame);
-    EXPECT_EQ(calls, 0);
-    g.jointList.slots[12].live = true;
-    g.fillScene(frame);
-    ASSERT_EQ(calls, 1);
     float z = 0;
-    ASSERT_TRUE(actorZ(9, z));
+    ASSERT_TRUE(g.actorHeight(9, z));
     EXPECT_FLOAT_EQ(z, 77);
-    EXPECT_FALSE(actorZ(0, z));
-    EXPECT_FALSE(actorZ(10, z));
+    EXPECT_FALSE(g.actorHeight(0, z));
+    EXPECT_FALSE(g.actorHeight(10, z));
 }
 
 TEST(SceneLists, TrailsTakeWeaponGlowColoursOnlyWithALoadedTable) {
@@ -257,29 +235,15 @@ TEST(SceneLists, TrailsTakeWeaponGlowColoursOnlyWithALoadedTable) {
     Actor monster = test::actorOnTile(11, client::kActorMonster, 12, 10);
     monster.monsterIndex = 25;
     g.actors[11] = monster;
-    g.trails.slots[0].live = true;
 
-    int plain = 0, glowing = 0;
-    client::MonsterKindFn kind;
-    client::TrailColoursFn colours;
-    g.seams.sceneLists.trailDraws = [&](const gfx::WeaponTrailList&, const client::MonsterKindFn& k, gfx::SceneFrame&) {
-        ++plain;
-        kind = k;
-    };
-    g.seams.sceneLists.glowingTrailDraws = [&](const gfx::WeaponTrailList&, const client::TrailColoursFn& c,
-                                               const client::MonsterKindFn& k, gfx::SceneFrame&) {
-        ++glowing;
-        colours = c;
-        kind = k;
-    };
-    gfx::SceneFrame frame;
-    g.fillScene(frame);  // no glow table: the trails keep their colours
-    EXPECT_EQ(plain, 1);
-    EXPECT_EQ(glowing, 0);
-    EXPECT_EQ(kind(11), 3);
-    EXPECT_EQ(kind(9), 0);  // players have no monster kind
-    EXPECT_EQ(kind(0), 0);
-    EXPECT_EQ(kind(99), 0);
+    EXPECT_EQ(g.actorMonsterKind(11), 3);
+    EXPECT_EQ(g.actorMonsterKind(9), 0);  // players have no monster kind
+    EXPECT_EQ(g.actorMonsterKind(0), 0);
+    EXPECT_EQ(g.actorMonsterKind(99), 0);
+
+    // No glow table: the trails keep their colours.
+    gfx::V3 first, second;
+    EXPECT_FALSE(g.trailColours(9, 0, {0.1f, 0.2f, 0.3f}, first, second));
 
     struct Asked {
         int32_t code, level;
@@ -293,19 +257,11 @@ TEST(SceneLists, TrailsTakeWeaponGlowColoursOnlyWithALoadedTable) {
         second = base * 3.0f;
         return true;
     };
-    g.fillScene(frame);  // the colours alone leave the trails plain
-    EXPECT_EQ(plain, 2);
-    EXPECT_EQ(glowing, 0);
-    g.smoothTrails = true;
-    g.fillScene(frame);
-    EXPECT_EQ(plain, 2);
-    ASSERT_EQ(glowing, 1);
-    gfx::V3 first, second;
-    ASSERT_TRUE(colours(9, {0.1f, 0.2f, 0.3f}, first, second));
+    ASSERT_TRUE(g.trailColours(9, 0, {0.1f, 0.2f, 0.3f}, first, second));
     EXPECT_FLOAT_EQ(second.z, 0.9f);
-    ASSERT_TRUE(colours(12, {1, 1, 1}, first, second));  // the left hand when the right is empty
-    EXPECT_FALSE(colours(11, {1, 1, 1}, first, second));  // not a player
-    EXPECT_FALSE(colours(0, {1, 1, 1}, first, second));
+    ASSERT_TRUE(g.trailColours(12, 0, {1, 1, 1}, first, second));  // the left hand when the right is empty
+    EXPECT_FALSE(g.trailColours(11, 0, {1, 1, 1}, first, second));  // not a player
+    EXPECT_FALSE(g.trailColours(0, 0, {1, 1, 1}, first, second));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].code, 20);
     EXPECT_EQ(asked[0].level, 7);
@@ -313,10 +269,6 @@ TEST(SceneLists, TrailsTakeWeaponGlowColoursOnlyWithALoadedTable) {
     EXPECT_EQ(asked[1].code, 30);
     EXPECT_EQ(asked[1].level, 2);
     EXPECT_FALSE(asked[1].excellent);
-
-    g.trails.slots[0].live = false;  // nothing live: neither collector is asked
-    g.fillScene(frame);
-    EXPECT_EQ(glowing, 1);
 }
 
 gfx::ambient::Creature liveCreature(int32_t type, gfx::V3 position) {
