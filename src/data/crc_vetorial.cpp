@@ -67,6 +67,14 @@ OVIRA_ALVO_AVX512 inline __m512i constante512(ParDobra par) {
                             static_cast<long long>(par.alto), static_cast<long long>(par.baixo));
 }
 
+// The 128-bit lane N of a 512-bit register. The zero-masked extract that
+// keeps every element is the same instruction as the plain one, whose GCC 12
+// form reads a register it leaves undefined on purpose and warns about it.
+template <int kFaixa>
+OVIRA_ALVO_AVX512 inline __m128i faixa128(__m512i x) {
+    return _mm512_maskz_extracti32x4_epi32(0xF, x, kFaixa);
+}
+
 // acumulado moved along by the constant's distance, XORed with dados.
 OVIRA_ALVO_AVX512 inline __m512i dobrar512(__m512i acumulado, __m512i constante, __m512i dados) {
     const __m512i baixo = _mm512_clmulepi64_epi128(acumulado, constante, 0x00);
@@ -119,10 +127,10 @@ OVIRA_ALVO_AVX512 uint32_t crcDobrado(uint8_t* destino, const uint8_t* origem, c
     __m512i x = dobrar512(dobrar512(dobrar512(x0, k512, x1), k512, x2), k512, x3);
     for (; tamanho - i >= 64; i += 64) x = dobrar512(x, k512, bloco<kDecifra>(destino, origem, fluxo, i));
 
-    __m128i y = _mm512_extracti32x4_epi32(x, 3);
-    y = dobrar128(_mm512_extracti32x4_epi32(x, 2), kDobra128, y);
-    y = _mm_xor_si128(y, dobrar128(_mm512_extracti32x4_epi32(x, 1), kDobra256, _mm_setzero_si128()));
-    y = _mm_xor_si128(y, dobrar128(_mm512_castsi512_si128(x), kDobra384, _mm_setzero_si128()));
+    __m128i y = faixa128<3>(x);
+    y = dobrar128(faixa128<2>(x), kDobra128, y);
+    y = _mm_xor_si128(y, dobrar128(faixa128<1>(x), kDobra256, _mm_setzero_si128()));
+    y = _mm_xor_si128(y, dobrar128(faixa128<0>(x), kDobra384, _mm_setzero_si128()));
 
     uint8_t resto[16 + 64];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(resto), y);
