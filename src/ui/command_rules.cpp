@@ -38,6 +38,8 @@ bool overCommandClose(float x, float y, float windowX, float windowY) {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 
+bool overCommandButton(float x, float y) { return x >= 6.0f && x < 59.0f && y >= 435.0f && y < 454.0f; }
+
 int commandRowAt(float x, float y, float windowX, float windowY) {
     if (!(x > windowX + 45.0f && x < windowX + 153.0f)) return 0;
     for (int row = 1; row <= kCommandCount; ++row) {

@@ -53,6 +53,8 @@ int commandRowAt(float x, float y, float windowX, float windowY);
 // The close button, 24 x 24, and whether a point lies on it.
 CommandRect commandCloseRect(float windowX, float windowY);
 bool overCommandClose(float x, float y, float windowX, float windowY);
+// Whether a point (640 units) lies on the HUD's command button.
+bool overCommandButton(float x, float y);
 
 // Index 1..11 per command, index 12 whether the target is in reach (alive,
 // a player other than the hero, less than 3 tiles away on both axes).

@@ -107,6 +107,11 @@ TEST(CommandWindow, RowsAndCloseFollowTheirRectanglesAndTests) {
     const ovira::client::CommandRect close = ovira::client::commandCloseRect(450, 0);
     EXPECT_TRUE(ovira::client::overCommandClose(close.x, close.y, 450, 0));
     EXPECT_FALSE(ovira::client::overCommandClose(close.x + close.width, close.y, 450, 0));
+    // The HUD's button: its left and top edges in, its right and bottom out.
+    EXPECT_TRUE(ovira::client::overCommandButton(6, 435));
+    EXPECT_TRUE(ovira::client::overCommandButton(58.5f, 453.5f));
+    EXPECT_FALSE(ovira::client::overCommandButton(59, 440));
+    EXPECT_FALSE(ovira::client::overCommandButton(30, 454));
     rig.frame(300, 200);
     rig.press(static_cast<int>(close.x) + 5, static_cast<int>(close.y) + 5);
     rig.release();

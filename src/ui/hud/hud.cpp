@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "game/items/item_rules.h"
+#include "ui/command_rules.h"
 #include "ui/ui.h"
 
 namespace ovira::client {
@@ -130,7 +131,8 @@ void Ui::hudCommandButton(gfx::DrawList& list) {
         list.quad("ptex:Interface/menu01_new2.jpg", 6.0f * sx, 435.0f * sy, 53.0f * sx, 19.0f * sy, kHudWhite, 0.0f,
                   0.0f, 0.828125f, 0.59375f);
     }
-    if (hudMouseOver(6.0f, 435.0f, 53.0f, 19.0f)) textTip(list, 6.0f, 420.0f, game.text(939, "Comandos(D)"));
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    if (overCommandButton(mx, my)) textTip(list, 6.0f, 420.0f, game.text(939, "Comandos(D)"));
 }
 
 void Ui::hudCoordinates(gfx::DrawList& list) {
