@@ -914,6 +914,10 @@ private:
     // and level-up points) and the inventory (equipment, bag, zen, footer
     // buttons, set options bar), with the tip of the set options.
     void characterWindow(gfx::DrawList& list);
+    // A statistic's label centred over its box of width w, and an
+    // information row on its dark band, in the character window.
+    void charStatLabel(gfx::DrawList& list, float y, float w, const std::string& text, uint32_t colour);
+    void charInfoRow(gfx::DrawList& list, float y, const std::string& text, uint32_t colour);
     void inventoryWindow(gfx::DrawList& list);
     void setOptionsTip(gfx::DrawList& list);
     // The trading windows of the right-hand group: the NPC shop and vault

@@ -33,6 +33,18 @@ const char* className(int cls) {
 
 }  // namespace charwin
 
+void Ui::charStatLabel(gfx::DrawList& list, float y, float w, const std::string& text, uint32_t colour) {
+    const float sx = scaleX(), sy = scaleY();
+    font.drawText(list, (charwin::kWindowX + 14.0f + w / 2.0f) * sx - font.textWidth(text, 12.0f) / 2.0f, y * sy,
+                  text, colour, 12.0f, true);
+}
+
+void Ui::charInfoRow(gfx::DrawList& list, float y, const std::string& text, uint32_t colour) {
+    const float sx = scaleX(), sy = scaleY();
+    list.rect(charwin::kBandX * sx, y * sy, charwin::kBandWidth * sx, charwin::kBandHeight * sy, charwin::kBand);
+    font.drawText(list, charwin::kBandX * sx, y * sy, text, colour, 12.0f, false);
+}
+
 void Ui::characterWindow(gfx::DrawList& list) {
     const uint32_t mask = openWindowMask();
     const WorldState& world = game.session.world;
@@ -42,14 +54,6 @@ void Ui::characterWindow(gfx::DrawList& list) {
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     const auto pointerIn = [&](float x, float y, float w, float h) {
         return mx >= x * sx && mx < (x + w) * sx && my >= y * sy && my < (y + h) * sy;
-    };
-    const auto boxed = [&](float y, float w, const std::string& text, uint32_t colour) {
-        font.drawText(list, (464.0f + w / 2.0f) * sx - font.textWidth(text, 12.0f) / 2.0f, y * sy, text, colour,
-                      12.0f, true);
-    };
-    const auto banded = [&](float y, const std::string& text, uint32_t colour) {
-        list.rect(charwin::kBandX * sx, y * sy, charwin::kBandWidth * sx, charwin::kBandHeight * sy, charwin::kBand);
-        font.drawText(list, charwin::kBandX * sx, y * sy, text, colour, 12.0f, false);
     };
 
     const Actor* hero = game.heroActor();
@@ -71,13 +75,13 @@ void Ui::characterWindow(gfx::DrawList& list) {
     const bool masterLayout = master.received && master.flags[0];
     const int64_t level = game.charLevel();
     if (masterLayout) {
-        boxed(60.0f, 82.0f, "N\xC3\xADvel: " + std::to_string(level + master.level), 0xFFFFC878u);
+        charStatLabel(list, 60.0f, 82.0f, "N\xC3\xADvel: " + std::to_string(level + master.level), 0xFFFFC878u);
         char line[64];
         std::snprintf(line, sizeof line, "Exp master: %.1f%%",
                       calc::masterPercent(static_cast<uint64_t>(master.values[0]),
                                           static_cast<uint64_t>(master.values[1]),
                                           static_cast<uint64_t>(master.values[2])));
-        banded(80.0f, line, charwin::kPlain);
+        charInfoRow(list, 80.0f, line, charwin::kPlain);
         list.rect(474.0f * sx, 96.0f * sy, 130.0f * sx, 17.0f * sy, 0xDC46281Eu);
         const std::string text =
             "Master " + std::to_string(master.level) + " (" + std::to_string(master.points) + " pts)";
@@ -85,8 +89,8 @@ void Ui::characterWindow(gfx::DrawList& list) {
                       false);
         addHitRegion(474.0f * sx, 96.0f * sy, 130.0f * sx, 17.0f * sy, [this] { masterTree = !masterTree; }, 1);
     } else {
-        boxed(60.0f, 82.0f, tableText(200, "N\xC3\xADvel: %d", {level}), 0xFFE6E6E6u);
-        banded(80.0f, tableText(201, "Exp: %u/%u", {world.experience, world.nextExperience}), charwin::kPlain);
+        charStatLabel(list, 60.0f, 82.0f, tableText(200, "N\xC3\xADvel: %d", {level}), 0xFFE6E6E6u);
+        charInfoRow(list, 80.0f, tableText(201, "Exp: %u/%u", {world.experience, world.nextExperience}), charwin::kPlain);
     }
 
     // ---- statistics
@@ -94,16 +98,16 @@ void Ui::characterWindow(gfx::DrawList& list) {
     const calc::Stats stats = calc::characterStats(input);
     const calc::SetStatTotals bonus = game.setBonus();
     const auto statColour = [&](int i) { return bonus[static_cast<size_t>(i)] != 0 ? charwin::kBonus : charwin::kStat; };
-    boxed(120.0f, 70.0f, tableText(202, "For\xC3\xA7" "a: %d", {int64_t{world.strength} + bonus[0]}), statColour(0));
+    charStatLabel(list, 120.0f, 70.0f, tableText(202, "For\xC3\xA7" "a: %d", {int64_t{world.strength} + bonus[0]}), statColour(0));
     const calc::ShownDamage damage = calc::shownDamage(input, stats);
     const uint32_t damageColour = damage.flagged ? charwin::kBonus : charwin::kPlain;
     if (stats.attackRate >= 1) {
-        banded(140.0f, tableText(203, "Dano(taxa): %d~%d (%d)", {damage.min, damage.max, stats.attackRate}),
+        charInfoRow(list, 140.0f, tableText(203, "Dano(taxa): %d~%d (%d)", {damage.min, damage.max, stats.attackRate}),
                damageColour);
     } else {
-        banded(140.0f, tableText(204, "Dano: %d~%d", {damage.min, damage.max}), damageColour);
+        charInfoRow(list, 140.0f, tableText(204, "Dano: %d~%d", {damage.min, damage.max}), damageColour);
     }
-    boxed(180.0f, 70.0f, tableText(205, "Agilidade: %d", {int64_t{world.agility} + bonus[1]}), statColour(1));
+    charStatLabel(list, 180.0f, 70.0f, tableText(205, "Agilidade: %d", {int64_t{world.agility} + bonus[1]}), statColour(1));
     const bool fullSet = calc::fullSetWorn(input, cls);
     const int64_t defence = stats.defence, rate = stats.defenceRate;
     std::string defenceLine;
@@ -116,13 +120,13 @@ void Ui::characterWindow(gfx::DrawList& list) {
     } else {
         defenceLine = tableText(209, "Defesa : %d", {defence});
     }
-    banded(200.0f, defenceLine, charwin::kPlain);
-    banded(215.0f, tableText(64, "Velocidade de ataque: %d", {cls == 0 ? stats.magicSpeed : stats.attackSpeed}),
+    charInfoRow(list, 200.0f, defenceLine, charwin::kPlain);
+    charInfoRow(list, 215.0f, tableText(64, "Velocidade de ataque: %d", {cls == 0 ? stats.magicSpeed : stats.attackSpeed}),
            charwin::kPlain);
-    boxed(240.0f, 70.0f, tableText(210, "Vitalidade: %d", {int64_t{world.vitality} + bonus[2]}), statColour(2));
-    banded(260.0f, tableText(211, "Vida: %d / %d", {world.life, world.maxLife}), charwin::kPlain);
-    boxed(300.0f, 70.0f, tableText(212, "Energia: %d", {int64_t{world.energy} + bonus[3]}), statColour(3));
-    banded(320.0f, tableText(213, "Mana: %d / %d", {world.mana, world.maxMana}), charwin::kPlain);
+    charStatLabel(list, 240.0f, 70.0f, tableText(210, "Vitalidade: %d", {int64_t{world.vitality} + bonus[2]}), statColour(2));
+    charInfoRow(list, 260.0f, tableText(211, "Vida: %d / %d", {world.life, world.maxLife}), charwin::kPlain);
+    charStatLabel(list, 300.0f, 70.0f, tableText(212, "Energia: %d", {int64_t{world.energy} + bonus[3]}), statColour(3));
+    charInfoRow(list, 320.0f, tableText(213, "Mana: %d / %d", {world.mana, world.maxMana}), charwin::kPlain);
     if (cls == 0 || cls == 3) {
         const SkillInfo skill = game.skillInfo(game.skillAt(game.combat.selectedSkillSlot));
         const calc::MagicRange magic = calc::skillMagicDamage(stats, static_cast<int32_t>(skill.damage),
@@ -145,18 +149,18 @@ void Ui::characterWindow(gfx::DrawList& list) {
                 staff = calc::staffBonus(info.magicPower, wear, plainMax);
             }
         }
-        banded(335.0f,
+        charInfoRow(list, 335.0f,
                staff >= 0 ? tableText(215, "Dano m\xC3\xA1gico: %d~%d (+%d)", {shown.min, shown.max, staff})
                           : tableText(216, "Dano m\xC3\xA1gico: %d~%d", {shown.min, shown.max}),
                charwin::kPlain);
     }
     if (cls == 1 || cls == charwin::kLordClass) {
         const int64_t skillDamage = 200 + world.energy / (cls == 1 ? 10 : 20);
-        banded(335.0f, tableText(582, "Dano com habilidade: %d%%", {skillDamage}), charwin::kPlain);
+        charInfoRow(list, 335.0f, tableText(582, "Dano com habilidade: %d%%", {skillDamage}), charwin::kPlain);
     }
-    if (cls == 3) banded(350.0f, tableText(582, "Dano com habilidade: %d%%", {200}), charwin::kPlain);
+    if (cls == 3) charInfoRow(list, 350.0f, tableText(582, "Dano com habilidade: %d%%", {200}), charwin::kPlain);
     if (cls == charwin::kLordClass) {
-        boxed(360.0f, 70.0f, tableText(1170, "Comando: %d", {int64_t{world.command} + bonus[4]}), statColour(4));
+        charStatLabel(list, 360.0f, 70.0f, tableText(1170, "Comando: %d", {int64_t{world.command} + bonus[4]}), statColour(4));
     }
 
     // ---- points
