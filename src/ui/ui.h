@@ -990,6 +990,11 @@ private:
     void gameMenuWindow(gfx::DrawList& list);
     void exitMenuPage(gfx::DrawList& list);
     void optionsPage(gfx::DrawList& list);
+    // An option's row text: its name followed by "  Sim" or "  Não".
+    std::string optionLabel(int number, const char* fallback, bool on) const;
+    static std::string yesNoSuffix(bool on);
+    // A text of the menus centred on x 320 (640 units).
+    void menuText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour);
     void configWindow(gfx::DrawList& list);
     void settingsPanelClick();
     // The destinations of the warp list in columns, top left.

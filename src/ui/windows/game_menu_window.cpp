@@ -26,7 +26,6 @@ constexpr uint32_t kSliderBack = 0xFF000000u;
 constexpr uint32_t kEffectLit = 0xFF4C99CCu;
 constexpr int kVolumeSliderWidth = 50;
 
-std::string menuYesNo(bool on) { return on ? "  Sim" : "  N\xC3\xA3o"; }
 
 }  // namespace
 
@@ -58,6 +57,16 @@ void Ui::exitMenuPage(gfx::DrawList& list) {
     }
 }
 
+std::string Ui::yesNoSuffix(bool on) { return on ? "  Sim" : "  N\xC3\xA3o"; }
+
+std::string Ui::optionLabel(int number, const char* fallback, bool on) const {
+    return game.text(number, fallback) + yesNoSuffix(on);
+}
+
+void Ui::menuText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour) {
+    font.drawText(list, 320.0f * scaleX() - font.textWidth(text, 12) / 2.0f, y * scaleY(), text, colour, 12);
+}
+
 void Ui::optionsPage(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const auto panel = [&](const MenuRect& r) {
@@ -65,9 +74,6 @@ void Ui::optionsPage(gfx::DrawList& list) {
                            static_cast<float>(r.h) * sy};
         list.quad(kMenuPanel, w.x, w.y, w.width, w.height, kMenuWhite, 0, 0, kMenuPanelU1, 1);
         windowRects.push_back(w);
-    };
-    const auto centred = [&](float y, const std::string& text, uint32_t colour) {
-        font.drawText(list, 320.0f * sx - font.textWidth(text, 12) / 2.0f, y * sy, text, colour, 12);
     };
     const auto rect = [&](float x, float y, float w, float h, uint32_t colour) {
         list.rect(x * sx, y * sy, w * sx, h * sy, colour);
@@ -77,9 +83,9 @@ void Ui::optionsPage(gfx::DrawList& list) {
     };
 
     for (int i = 0; i <= 6; ++i) panel(optionsRowRect(i));
-    centred(35, game.text(385, "Op\xC3\xA7\xC3\xB5" "es"), kMenuWhite);
-    centred(65, game.text(386, "Ataque autom\xC3\xA1tico") + menuYesNo(game.autoAttack), kMenuWhite);
-    centred(95, game.text(387, "Som de sussurro") + menuYesNo(game.whisperSound), kMenuWhite);
+    menuText(list, 35, game.text(385, "Op\xC3\xA7\xC3\xB5" "es"), kMenuWhite);
+    menuText(list, 65, optionLabel(386, "Ataque autom\xC3\xA1tico", game.autoAttack), kMenuWhite);
+    menuText(list, 95, optionLabel(387, "Som de sussurro", game.whisperSound), kMenuWhite);
 
     // The volume: label, a 4-unit gap and the 50-unit slider centred on 320.
     const std::string volume = game.text(389, "Volume");
@@ -100,8 +106,8 @@ void Ui::optionsPage(gfx::DrawList& list) {
         }
     }
 
-    centred(155, game.text(919, "Barra de Ajuda") + menuYesNo(game.helpBarShown), kMenuWhite);
-    centred(185, game.text(1840, "+Limita\xC3\xA7\xC3\xA3o de efeito"), kMenuWhite);
+    menuText(list, 155, optionLabel(919, "Barra de Ajuda", game.helpBarShown), kMenuWhite);
+    menuText(list, 185, game.text(1840, "+Limita\xC3\xA7\xC3\xA3o de efeito"), kMenuWhite);
     rect(268, 198, 102, 22, kSliderFrame);
     rect(269, 199, 100, 20, kSliderBack);
     for (int i = 0; i < 5; ++i) {
@@ -114,11 +120,11 @@ void Ui::optionsPage(gfx::DrawList& list) {
                       lit ? 0xFF000000u : kMenuWhite, 12);
         region(x, 200, 19, 19, [this, i] { effectLimit = i; });
     }
-    centred(237, game.text(388, "Fechar"), kMenuWhite);
+    menuText(list, 237, game.text(388, "Fechar"), kMenuWhite);
     panel({260, 262, 120, 22});
     panel({260, 292, 120, 22});
-    centred(267, frameRateLabel(frameRate), kMenuWhite);
-    centred(297, std::string("Sinc. vertical") + menuYesNo(vsyncOn), kMenuWhite);
+    menuText(list, 267, frameRateLabel(frameRate), kMenuWhite);
+    menuText(list, 297, std::string("Sinc. vertical") + yesNoSuffix(vsyncOn), kMenuWhite);
 
     // With settings attached the frame cap and vertical sync are settings
     // too: they are saved and applied like the panel's.
