@@ -1155,6 +1155,8 @@ private:
     // The quest window (the talk of a quest, or the quest's state opened by
     // the player) and its button under the character window.
     void questWindow(gfx::DrawList& list);
+    // The quest window's close button at window x, with its tip.
+    void questCloseButton(gfx::DrawList& list, float x, const std::string& tip);
     void questButton(gfx::DrawList& list);
     // Every shown messenger window, back to front: the friend book, boxes,
     // letters and chat rooms.

@@ -104,6 +104,21 @@ void Ui::questButton(gfx::DrawList& list) {
     }, 1);
 }
 
+void Ui::questCloseButton(gfx::DrawList& list, float x, const std::string& tip) {
+    // It ends the talk (the game sends the close request).
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    list.quad("ptex:Interface/exit_01.jpg", (x + kCloseDx) * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy,
+              kQuestWhite, 0.0f, 0.0f, 0.75f, 0.75f);
+    if (mx >= x + kCloseDx && mx < x + kCloseDx + kButtonSize && my >= kButtonY && my < kButtonY + kButtonSize) {
+        textTip(list, x + kCloseDx, kButtonY - 13.0f, tip);
+    }
+    addHitRegion((x + kCloseDx) * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy, [this] {
+        game.playSound(uisound::kClick, nullptr, 1.0f);
+        closeWindow(kOpenQuest);
+    }, 1);
+}
+
 void Ui::questWindow(gfx::DrawList& list) {
     const quest::Dialog& dialog = game.dialog;
     if (dialog.kind == 0) return;
@@ -237,16 +252,7 @@ void Ui::questWindow(gfx::DrawList& list) {
         }
     }
 
-    // The close button ends the talk (the game sends the close request).
-    list.quad("ptex:Interface/exit_01.jpg", (x + kCloseDx) * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy,
-              kQuestWhite, 0.0f, 0.0f, 0.75f, 0.75f);
-    if (mx >= x + kCloseDx && mx < x + kCloseDx + kButtonSize && my >= kButtonY && my < kButtonY + kButtonSize) {
-        textTip(list, x + kCloseDx, kButtonY - 13.0f, talk ? text(1002, "Fechar") : text(927, "Fechar (D)"));
-    }
-    addHitRegion((x + kCloseDx) * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy, [this] {
-        game.playSound(uisound::kClick, nullptr, 1.0f);
-        closeWindow(kOpenQuest);
-    }, 1);
+    questCloseButton(list, x, talk ? text(1002, "Fechar") : text(927, "Fechar (D)"));
 
     if (!talk) return;
     dialogueLines();
