@@ -1,10 +1,9 @@
-// The calls the input queue makes into interface and game operations that
-// live elsewhere or come later (the interface's key, wheel and text
-// routing and picking). Each is a
-// function object that the owning code installs; an empty one is skipped
-// and a query answers its neutral value, so the queue runs whole with
-// whatever is installed. An operation that lands as a method of Ui or Game
-// replaces its seam in step_input.cpp.
+// The calls the input queue makes into the interface, the game and the
+// touch shell. The touch buttons belong to the program's shell, above the
+// queue; the interface's and the game's operations are installed by the
+// queue itself (useUiHandlers and its constructor), and the queue's tests
+// put recorders in their place. An empty one is skipped and a query answers
+// its neutral value.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,6 @@
-// Where the frame build calls windows, screens and game operations that live
-// elsewhere or come later. Each is a function object that the owning code
-// installs; an empty one is skipped (a query answers its neutral value), so
-// the interface builds whole frames with whatever is installed. A window
-// that lands as a method of the interface replaces its seam in the build.
+// Where the frame build calls drawing that lives above the interface: the
+// touch controls belong to the program's shell. Each is a function object
+// the shell installs; an empty one is skipped.
 #pragma once
 
 #include <cstdint>
