@@ -552,6 +552,8 @@ const std::vector<SampleActor>& sampleActors() {
         {153, false, "Muralha de %s", "Monster/Muralha.bmd", "1.0"},
         {251, true, "Ferreira Ilda", "Npc/Ferreira.bmd", "1.0"},
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
+        // The pet trainer of the demo's runs ("--demo-treinador 252").
+        {252, true, "Domadora Brisa", "Npc/Ferreira.bmd", "1.0"},
     };
     return actors;
 }
