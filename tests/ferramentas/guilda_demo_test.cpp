@@ -2,7 +2,8 @@
 // opens the creation window, whose first button answers the guild master;
 // the name is typed, a colour taken from the palette and the mark painted by
 // dragging the held left button over its cells; the last look shows the
-// mark, and its "Avançar" sends the name and the painted cells.
+// mark, and its "Avançar" sends the name and the painted cells; once the
+// server has made the guild, the guild window shows its name and mark.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,8 +33,14 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
         "click:555:270,wait:0.2,mouse:508:108,wait:0.1,mouse:613:108,wait:0.1,mouse:508:137,wait:0.1,segura:1";
     for (int x = 523; x <= 613; x += 15) script += ",wait:0.1,mouse:" + std::to_string(x) + ":137";
     for (int y = 152; y <= 212; y += 15) script += ",wait:0.1,mouse:613:" + std::to_string(y);
+    // The server's side, hand-made: the guild is made (C1 04 56 01), the hero
+    // stands in guild 41 as its master, and the guild's record carries the
+    // mark it was sent; the guild window's first tab then shows it.
+    const std::string mark = "0000000000000000" "44444444" "00000004" "00000004" "00000004" "00000004" "00000004";
     script += ",wait:0.1,solta:1,wait:0.1,mouse:300:300,wait:0.2,shot:pintado,click:571:368,wait:0.3,shot:confirmar,"
-              "click:571:368,wait:0.5";
+              "click:571:368,wait:0.5,srv:C1045601,srv:C2000065012900000080""0000EU000000,"
+              "srv:C100660029000000000000000000000000436f72756a617300" + mark +
+              ",wait:0.3,tecla:guilda,wait:0.5,click:492:84,wait:0.3,shot:fundada";
     const test::ProgramRun run = runOnSampleSet(
         "guilda", "--interface classica --size 640x480 --duration 40 --demo-monsters 0", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -43,7 +50,6 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     // The creation's request: C1 2C 55, a zero, "Corujas" padded to 8, then
     // the mark two cells a byte: two empty rows, the third all red (4), and
     // the last cell of each row below it.
-    const std::string mark = "0000000000000000" "44444444" "00000004" "00000004" "00000004" "00000004" "00000004";
     EXPECT_EQ(countOf(traced, "c12c5500436f72756a617300" + mark), 1u) << "the guild and its painted mark";
     EXPECT_NE(traced.find("P c1045401"), std::string::npos) << "the guild master heard yes";
 
@@ -60,6 +66,12 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
     EXPECT_GT(test::pixelsIn(confirm, 521, 106, 571, 114, red), 200) << "the mark's row";
     EXPECT_GT(test::pixelsIn(confirm, 563, 114, 571, 143, red), 150) << "the mark's column";
     EXPECT_LT(test::pixelsIn(confirm, 521, 94, 571, 106, red), 10);
+    const test::RunShot founded = test::runShot(shots, "fundada");
+    ASSERT_EQ(founded.width, 640) << run.out;
+    // The founded guild's window: its name, and the mark the server keeps.
+    EXPECT_GT(test::pixelsIn(founded, 521, 118, 571, 126, red), 200) << "the founded guild's mark";
+    EXPECT_GT(test::pixelsIn(founded, 563, 126, 571, 155, red), 150);
+    EXPECT_LT(test::pixelsIn(founded, 521, 106, 571, 118, red), 10);
     EXPECT_EQ(run.out.find("missing:"), std::string::npos) << run.out;
 }
 
