@@ -351,6 +351,11 @@ public:
     // ---- the frame
     // Rebuilds the whole interface of this frame at this window size.
     void build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
+    // The frame's start (size, pointer, last frame's regions, hovers and
+    // quads dropped) and its end (the pointer, the focused field, a list box
+    // whose button is up let go) that build puts around the interface.
+    void beginFrame(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
+    void endFrame(gfx::DrawList& list);
     // What follows the clock and the session (the screen change, the quit
     // countdown, the popup's time, the windows, modal boxes and ticker bands
     // in the world, the select screen's slides, the account screens' poll
