@@ -39,7 +39,7 @@ int lastViewportCount(const fs::path& log) {
 
 TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "chegadas";
-    const fs::path deathShots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "morte";
+    const fs::path deathShots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "chegadas-morte";
     for (const fs::path& folder : {shots, deathShots}) {
         std::error_code ec;
         fs::remove_all(folder, ec);

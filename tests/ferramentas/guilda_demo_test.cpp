@@ -42,9 +42,9 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
               "srv:C100660029000000000000000000000000436f72756a617300" + mark +
               ",wait:0.3,tecla:guilda,wait:0.5,click:492:84,wait:0.3,shot:fundada";
     const test::ProgramRun run = runOnSampleSet(
-        "guilda", "--interface classica --size 640x480 --duration 40 --demo-monsters 0", script);
+        "guilda-fundada", "--interface classica --size 640x480 --duration 40 --demo-monsters 0", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const fs::path shots = runFolder("guilda");
+    const fs::path shots = runFolder("guilda-fundada");
     const std::string traced = test::readFile(shots / "rastro.json");
 
     // The creation's request: C1 2C 55, a zero, "Corujas" padded to 8, then
