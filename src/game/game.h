@@ -1568,7 +1568,7 @@ public:
     // The confirmation a shared question box (148, 152, 153) waits for: 0
     // none, 3 the trade OK after changed items; and the last answer of such
     // a box (1 yes, 2 no, 255 none).
-    int32_t pendingConfirmation = 0;
+    int32_t itemConfirmStep = 0;
     int32_t lastPopupAnswer = 255;
     // Raised when a rule wants the interface to bring its windows in line
     // with the NPC interaction again.

@@ -290,11 +290,11 @@ void Ui::keyPress(UiKey key) {
     }
     if (modalBoxes.currentId == kModalKickBox) {
         if (key == UiKey::Backspace) {
-            dropLastByte(modalText);
+            dropLastByte(modalInput);
         } else if (key == UiKey::Escape || key == UiKey::Enter) {
             modalBoxes.close();
-            game.guildKickAnswer(key == UiKey::Enter, modalText);
-            modalText.clear();
+            game.guildKickAnswer(key == UiKey::Enter, modalInput);
+            modalInput.clear();
         }
         return;
     }
@@ -530,7 +530,7 @@ void Ui::textInput(const std::string& text) {
     }
     if (modalBoxes.currentId == kModalKickBox) {
         forEachCharacter(text, [&](std::string_view c) {
-            if (asciiIn(c, 33, 126) && modalText.size() < kModalTextLimit) modalText += c;
+            if (asciiIn(c, 33, 126) && modalInput.size() < kModalTextLimit) modalInput += c;
         });
         return;
     }

@@ -38,6 +38,10 @@
 #include "ui/widgets/itemtip_layout.h"
 #include "ui/widgets/list_box.h"
 
+namespace ovira::rules {
+struct SkillTipInput;
+}  // namespace ovira::rules
+
 namespace ovira::client {
 
 // A window's screen rectangle, in pixels.
@@ -538,6 +542,9 @@ public:
     // The labels of the ground items in view (all but one id, 0 none), while
     // their names are shown; pixel rectangles.
     std::vector<GroundLabel> groundItemLabels(int exceptId) const;
+    // One ground item's label centred over its screen point (pixels); an
+    // empty text when the item has no name to show.
+    GroundLabel groundItemLabel(const GroundItem& ground, const pointer::Names& names, float px, float py) const;
     // The centre of the label of the index-th ground item shown (pixels)
     // and that item's id; false when it has none or names are hidden.
     bool groundLabelCentre(int index, float& x, float& y, int* itemId = nullptr) const;
@@ -822,7 +829,7 @@ public:
     UiPopup popup;
     GuildPopupMarks guildPopup;
     ModalBoxQueue modalBoxes;
-    std::string modalText;  // the private ID typed into box 125
+    std::string modalInput;  // the private ID typed into box 125
     int helpPage = 0;       // 0 closed
     bool masterTree = false;
     // The minimap in the top right corner (key Tab).
@@ -1053,6 +1060,8 @@ private:
     void jewelWindow(gfx::DrawList& list);
     // The event results inside the framed box of kinds 139, 151 and 155.
     void eventResultPanel(gfx::DrawList& list, int kind);
+    // One line of the result panel centred on x 320 (virtual), size 12.
+    void drawCentredText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour, bool shadow);
     void drawModalItem(gfx::DrawList& list);
     void drawHoverTips(gfx::DrawList& list);
     void drawHeldItem(gfx::DrawList& list);
@@ -1088,6 +1097,9 @@ private:
     void skillBar(gfx::DrawList& list);
     // The tooltip of a hovered skill cell, anchored at its top centre.
     void skillTip(gfx::DrawList& list, int slot, float x, float y);
+    // What the tip of a skill says, gathered afresh from the hero's
+    // equipment and statistics.
+    rules::SkillTipInput skillTipContent(int32_t skill, int32_t cls, const calc::StatInput& stats) const;
     // The lines of a laid-out tip box, each centred in the box (spacers
     // skipped), size 12, bold as each line says.
     // With bars, a line whose kind has one sits on its coloured band.
@@ -1142,6 +1154,8 @@ private:
     void eventEntryWindow(gfx::DrawList& list);
     // The event NPC: item registration, code entry or stone exchange.
     void ticketWindow(gfx::DrawList& list);
+    // The window's text lines by game text number, centred one under another.
+    void ticketLines(gfx::DrawList& list, std::initializer_list<int> ids);
     void ticketButton(gfx::DrawList& list, float x, float y, float w, float h, const std::string& label, bool enabled,
                       std::function<void()> action);
     // Ends the event NPC's dialogue; a code typed into the shared chat field

@@ -300,7 +300,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
                                           '1',  '2',  '3',  '4', '5', '6', '7', '8', '9', 0};
     EXPECT_EQ(rig.framesWithHead(0x53), std::vector<std::vector<uint8_t>>{removal});
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_TRUE(rig.ui.modalText.empty());
+    EXPECT_TRUE(rig.ui.modalInput.empty());
 }
 
 TEST(FieldKeys, TicketCodeTakesTheChatText) {

@@ -107,7 +107,7 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
     for (const Case& c : {Case{true, true, 12}, Case{false, false, -1}}) {
         MaskRig rig;
         rig.session.world.windowKind = ovira::kWindowVault;
-        rig.session.world.pendingMoveSourceSlot = c.movePending ? 5 : -1;
+        rig.session.world.pendingMoveSlot = c.movePending ? 5 : -1;
         rig.ui.windows.inventory = true;
         rig.ui.held.inventory = 12;
         rig.ui.held.vault = 3;
@@ -259,8 +259,8 @@ TEST(WindowMask, StatusStackMakesRoomForTheSummonedCreaturesBar) {
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 23.0f);
     world.summonLife = 0;
     world.inventory[1].index = 421;
-    world.pets[0].life = 200;
-    world.pets[1].life = 200;
+    world.petInfo[0].life = 200;
+    world.petInfo[1].life = 200;
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
 }
 

@@ -396,11 +396,11 @@ TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
         UiRig rig(UiFont::Default);
         ASSERT_TRUE(rig.enterWorld());
         ovira::WorldState& world = rig.session.world;
-        world.rankings.clear();
+        world.eventResults.clear();
         for (int i = 0; i < c.entries; ++i)
-            world.rankings.push_back(RankingEntry{"Jogador" + std::to_string(i), 100u + static_cast<uint32_t>(i), 7, 9});
-        world.rankingValue1 = c.flag;
-        world.rankingValue2 = 4;
+            world.eventResults.push_back(RankingEntry{"Jogador" + std::to_string(i), 100u + static_cast<uint32_t>(i), 7, 9});
+        world.eventResultFlag = c.flag;
+        world.eventOwnRank = 4;
         rig.game.queueBox({c.kind, {}, -1});
         rig.frame();
         ASSERT_EQ(rig.ui.modalBoxes.currentId, c.kind);

@@ -113,7 +113,7 @@ void Ui::petWindow(gfx::DrawList& list) {
             levelBox(96.0f);
             levelBox(236.0f);
             centred.centered(355.0f, 20.0f, game.text(1214, "Rera Dediv"), petwin::kTitle);
-            petPanel(list, world.pets[petwin::kRavenPet], true);
+            petPanel(list, world.petInfo[petwin::kRavenPet], true);
             const int selectedSlot = game.combat.selectedSkillSlot;
             for (int slot = petwin::kFirstCommandSlot; slot < petwin::kFirstCommandSlot + 4; ++slot) {
                 const float y = 262.0f + 26.0f * static_cast<float>(slot - petwin::kFirstCommandSlot);
@@ -128,7 +128,7 @@ void Ui::petWindow(gfx::DrawList& list) {
         if (horse != world.inventory.end() && horse->second.index == petwin::kHorseItem) {
             levelBox(96.0f);
             centred.centered(345.0f, 20.0f, game.text(1187, "Zari Reduv"), petwin::kTitle);
-            petPanel(list, world.pets[petwin::kHorsePet], false);
+            petPanel(list, world.petInfo[petwin::kHorsePet], false);
         } else {
             message(substituteStrings(game.text(1233, "N\xC3\xA3o %s."), {game.text(1187, "Zari Reduv")}));
         }

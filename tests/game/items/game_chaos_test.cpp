@@ -84,7 +84,7 @@ TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
     EXPECT_TRUE(mixes[0].enciphered);
     EXPECT_EQ(r.world.chaosState, 1);
     EXPECT_EQ(r.game.pendingMixKind, -1);
-    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.game.itemConfirmStep, 0);
     EXPECT_EQ(r.game.lastPopupAnswer, 1);
     // While the mix runs nothing more starts.
     EXPECT_EQ(r.game.chaosCombine(true), 0);
@@ -187,7 +187,7 @@ TEST(GameChaos, DropsAndTakes) {
     // A move waits for its answer.
     EXPECT_FALSE(r.game.chaosDrop(0, 21, makeItem(462), 4, 1));
     EXPECT_FALSE(r.game.chaosTake(10, makeItem(461), 30));
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     // A running mix or a closed machine takes nothing in; taking out still works.
     r.world.chaosState = 1;
     EXPECT_FALSE(r.game.chaosDrop(0, 21, makeItem(462), 4, 1));
@@ -199,7 +199,7 @@ TEST(GameChaos, DropsAndTakes) {
     EXPECT_EQ(moves[1][4], 10);
     EXPECT_EQ(moves[1][10], 0);
     EXPECT_EQ(moves[1][11], 30);
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     r.world.chaosState = 0;
     r.world.windowKind = kWindowVault;
     EXPECT_FALSE(r.game.chaosDrop(0, 21, makeItem(462), 4, 1));
@@ -247,7 +247,7 @@ TEST(GameChaos, ClosingOtherServiceWindows) {
     EXPECT_EQ(r.rig.framesWithHead(0x31).size(), 1u);
     // A vault move still waiting keeps the vault open.
     r.world.windowKind = kWindowVault;
-    r.world.pendingMoveSourceSlot = 3;
+    r.world.pendingMoveSlot = 3;
     EXPECT_FALSE(r.game.closeChaos(false));
     EXPECT_EQ(r.world.windowKind, kWindowVault);
 }
