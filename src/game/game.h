@@ -739,7 +739,7 @@ public:
     void mapFxTick();
     // The timed object event of the map effects' step (and the reset of the
     // visibility bytes as a map starts).
-    void stepTimedObjects();
+    void refreshObjects();
     // Once per effect step: the pets and mounts with their owners (the
     // helper's sparkles, the Zari Reduv's strike), then the ravens and the
     // flags some actors carry.
@@ -1612,7 +1612,7 @@ public:
 
     // ---- jewel mixer: 0 closed or asking, 161 choose the operation, 162
     // combine, 164 dissolve, 165 request sent, 166 answer shown
-    int32_t jewelMixState = 0;
+    int32_t jewelState = 0;
     JewelMixRequest jewelRequest;
     JewelMixList jewelList;
 

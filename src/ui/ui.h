@@ -397,11 +397,11 @@ public:
     bool insideWindowRect(int x, int y) const;
     // The press a click region's action runs for, in 640x480 units cut to
     // whole units.
-    int pressX640() const { return static_cast<int>(static_cast<float>(lastClickX) / scaleX()); }
-    int pressY640() const { return static_cast<int>(static_cast<float>(lastClickY) / scaleY()); }
+    int pressX640() const { return static_cast<int>(static_cast<float>(clickX) / scaleX()); }
+    int pressY640() const { return static_cast<int>(static_cast<float>(clickY) / scaleY()); }
     // The same, unrounded, for tests with open edges.
-    float pressX640F() const { return static_cast<float>(lastClickX) / scaleX(); }
-    float pressY640F() const { return static_cast<float>(lastClickY) / scaleY(); }
+    float pressX640F() const { return static_cast<float>(clickX) / scaleX(); }
+    float pressY640F() const { return static_cast<float>(clickY) / scaleY(); }
     // What the controller can move between: regions more than a pixel in
     // both directions, above the last one that covers the whole screen.
     std::vector<WindowRect> clickableRects() const;
@@ -810,8 +810,8 @@ public:
 
     // ---- lasting state
     HeldSlots held;
-    int lastClickX = 0;
-    int lastClickY = 0;
+    int clickX = 0;
+    int clickY = 0;
     int caretCounter = 0;
     // The list box the left button went down on, until the release.
     lbox::BoxRef activeListBox;

@@ -138,8 +138,8 @@ void Ui::petWindow(gfx::DrawList& list) {
         petwin::kTabX * sx, 63.0f * sy, 94.0f * sx, 21.0f * sy,
         [this] {
             const int tab = petWindowTab(static_cast<int32_t>(petwin::kX), petTab,
-                                         static_cast<int32_t>(static_cast<float>(lastClickX) / scaleX()),
-                                         static_cast<int32_t>(static_cast<float>(lastClickY) / scaleY()));
+                                         static_cast<int32_t>(static_cast<float>(clickX) / scaleX()),
+                                         static_cast<int32_t>(static_cast<float>(clickY) / scaleY()));
             if (tab >= 0) petTab = tab;
         },
         1);
