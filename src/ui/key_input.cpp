@@ -285,7 +285,7 @@ void Ui::keyPress(UiKey key) {
     }
     if (guildNameEntry() && key == UiKey::Backspace) {
         // A name may hold two-byte characters: one goes whole.
-        dropLastCharacter(guildCreate.name);
+        dropLastCharacter(guildCreateName);
         return;
     }
     if (modalBoxes.currentId == kModalKickBox) {
@@ -525,7 +525,7 @@ void Ui::textInput(const std::string& text) {
         return;
     }
     if (guildNameEntry()) {
-        appendWhole(guildCreate.name, text, GuildCreation::kNameBytes);
+        appendWhole(guildCreateName, text, kGuildNameBytes);
         return;
     }
     if (modalBoxes.currentId == kModalKickBox) {

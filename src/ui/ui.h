@@ -860,7 +860,16 @@ public:
         float x = -1.0e9f, y = -1.0e9f;
     };
     WindowPoint guildPointer, siegeGuardPointer;
-    GuildCreation guildCreate;
+    // The guild creation window: its pages, the typed name (at most
+    // kGuildNameBytes), the painted mark (palette index per cell, 8 rows of
+    // 8, 0 clear), the colour the painter paints with, and whether the
+    // window was opened through the window mask (its close then answers
+    // the guild master).
+    GuildCreateStep guildCreateStep;
+    std::string guildCreateName;
+    std::array<uint8_t, 64> guildCreateMark{};
+    int guildCreateColour = 0;
+    bool guildCreateShown = false;
     int commandChoice = -1;
     // The chat room whose invitation list was clicked last: its selection
     // shows bright.
@@ -1024,7 +1033,7 @@ private:
     void createGuildRegion(float x, float y, float w, float h);
     // Typed text and the erase key go to the guild name: the creation
     // window is open on its name page.
-    bool guildNameEntry() const { return windows.createGuild && guildCreate.step.page == 1; }
+    bool guildNameEntry() const { return windows.createGuild && guildCreateStep.page == 1; }
     void buildPreGame(gfx::DrawList& list);
     void buildWorld(gfx::DrawList& list);
     // The chat: the box with its frame, scroll bar and option buttons, the

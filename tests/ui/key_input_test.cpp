@@ -357,12 +357,12 @@ TEST(FieldKeys, QuestionsBeforeAndInTheWorld) {
     rig.ui.textInput("Guardioes");  // 9 > 8
     rig.ui.textInput("Guarda");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.guildCreate.name, "Guard");
+    EXPECT_EQ(rig.ui.guildCreateName, "Guard");
     // A two-byte character goes in and out whole.
     rig.ui.textInput("\xC3\xA7");
-    EXPECT_EQ(rig.ui.guildCreate.name, "Guard\xC3\xA7");
+    EXPECT_EQ(rig.ui.guildCreateName, "Guard\xC3\xA7");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.guildCreate.name, "Guard");
+    EXPECT_EQ(rig.ui.guildCreateName, "Guard");
 }
 
 TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {

@@ -165,10 +165,10 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
 
     const int answers = rig.sent(0x54);
     EXPECT_TRUE(rig.ui.toggleWindow(0x40000));
-    EXPECT_TRUE(rig.ui.guildCreate.shown);
+    EXPECT_TRUE(rig.ui.guildCreateShown);
     rig.ui.closeWindow(0x40000);
     EXPECT_EQ(rig.sent(0x54), answers + 1);
-    EXPECT_FALSE(rig.ui.guildCreate.shown);
+    EXPECT_FALSE(rig.ui.guildCreateShown);
 
     // The siege windows' records: the lever opens on the state's lever gate
     // and closes with the NPC-window close; the guard asks for the castle's
