@@ -327,7 +327,7 @@ TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
         EXPECT_FLOAT_EQ(rig.ui.hitRegions.back().y, c.y);
         // The callback sees the press in the frame it was laid out in.
         EXPECT_TRUE(rig.press(265, static_cast<int>(std::ceil(c.y)) + 5));
-        EXPECT_EQ(rig.ui.lastClickY, 125);
+        EXPECT_EQ(rig.ui.clickY, 125);
         EXPECT_EQ(rig.ui.menuState, 0);
     }
 }

@@ -237,7 +237,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
                 if (held.inventory < 0) {
                     quickSlotKey(i, false);
                 } else {
-                    gothicDrop(lastClickX, lastClickY);
+                    gothicDrop(clickX, clickY);
                 }
             }, 1);
         }
@@ -269,7 +269,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             caption(slot, std::to_string(digit));
             if (bound >= 0 && hovered) hoverSkill(slot, bound, false);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, digit] {
-                if (held.inventory >= 0 || gothicDrop(lastClickX, lastClickY) || capturesKeys()) return;
+                if (held.inventory >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
                 if (!game.selectSkillKey(digit)) skillPickerOpen = true;
             }, 1);
         }
