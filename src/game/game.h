@@ -1324,7 +1324,6 @@ public:
     // ---- models and images
     std::map<std::string, std::shared_ptr<const data::BmdModel>> models;  // null: unreadable
     std::map<std::string, std::vector<ActionInfo>> actionLists;
-    std::map<int32_t, float> imageWidths;
 
     // ---- camera, picking and the input folded into the step
     gfx::Camera camera;
