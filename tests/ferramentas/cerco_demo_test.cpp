@@ -42,7 +42,7 @@ TEST(DemoDoCerco, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiege
     const std::string args = "--demo --sem-atualizar --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --trace '" + (shots / "rastro.json").string() +
-                             "' --interface classica --headless --draw-always --size 640x480 --duration 60 --auto '" +
+                             "' --interface classica --headless --size 640x480 --duration 60 --auto '" +
                              script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;

@@ -28,7 +28,7 @@ protected:
     static std::string args(const fs::path& shots, const std::string& size, const std::string& script) {
         return "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() + "' --tables '" +
                (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
-               "' --headless --draw-always --size " + size + " --duration 60 --auto '" + script + "'";
+               "' --headless --size " + size + " --duration 60 --auto '" + script + "'";
     }
     static fs::path freshFolder(const std::string& name) {
         const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
