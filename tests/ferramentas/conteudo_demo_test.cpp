@@ -732,7 +732,9 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         const std::string args = demoArgs(root->path(), shots) +
                                  " --headless --duration 40 --demo-equip 24:3:7 --auto '" +
                                  sale.script + "'";
-        results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const Sale& sale = sales[i];
@@ -787,7 +789,7 @@ TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
         "wait:0.3,click:505:74,wait:0.5,shot:guilda";
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 90 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
 
     const auto shotNamed = [&](const char* name) {
@@ -1052,7 +1054,7 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --config '" +
                              (settings.path() / "ovira.ini").string() +
                              "' --duration 120 --demo-skills 19,20,21 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     const fs::path arrival = checkedShot(shots, "chegada");
     const fs::path hurt = checkedShot(shots, "ferido");
@@ -1215,7 +1217,7 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     const std::string args = demoArgs(root->path(), shots) +
                              " --headless --duration 60 --demo-quest 236 --size 800x600 --trace '" +
                              trace.string() + "' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     for (const char* name : {"oferta", "entregue"}) {
         const fs::path shot = checkedShot(shots, name);
@@ -1252,7 +1254,7 @@ TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
                                "srv:C1:00:CA:" + host + ":0100:04000000:00:" + ana + ":01,wait:1,shot:conversa";
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     const fs::path chosen = checkedShot(shots, "escolhido");
     const fs::path chat = checkedShot(shots, "conversa");
@@ -1277,7 +1279,7 @@ TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
     const char* script = "wait:1,open:mestre-demo,tecla:mestre,wait:0.5,shot:arvore,click:470:399,wait:0.5";
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     const fs::path tree = checkedShot(shots, "arvore");
     ASSERT_FALSE(tree.empty()) << result.out;
@@ -1420,7 +1422,7 @@ TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
                              trace.string() +
                              "' --duration 60 --demo-equip '0:-1,2:224:0:0:1,3:256:0:0:1,4:288:0:0:1' "
                              "--demo-chao 0:35 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     EXPECT_NE(result.out.find("nomes: pegar item "), std::string::npos) << "the label press should pick the item";
 
@@ -1688,7 +1690,7 @@ TEST_F(DemoNoConteudo, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
     // the frames it builds.
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --demo-equip '20:33:13:63:0' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     // Unlock (kind 2): the PIN and the text are secret, zeros in the trace.
     EXPECT_TRUE(traceSent(trace, "8302" + std::string(24, '0'))) << "the keypad's OK should send the unlock";
