@@ -47,6 +47,8 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     }
     const std::string data = "--client-data '" + (fs::path(root->path()) / "Data").string() + "' --tables '" +
                              (fs::path(root->path()) / "tabelas").string() + "' ";
+    // Every frame is drawn: the light and the wall the shots look for grow as
+    // they are drawn.
     const std::string common =
         "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --no-ui --demo-npcs 0 " + data;
 
