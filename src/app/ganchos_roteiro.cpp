@@ -129,12 +129,10 @@ void installInputHooks(AutoScript& script, StepInput& input, Ui& ui, Game& game)
         e.delta = delta;
         input.push(std::move(e));
     };
-    script.pressHook = [&input, event](int button) {
-        for (const uint8_t type : {StepEvent::Press, StepEvent::Release}) {
-            StepEvent e = event(type);
-            e.button = button;
-            input.push(std::move(e));
-        }
+    script.buttonHook = [&input, event](int button, bool down) {
+        StepEvent e = event(down ? StepEvent::Press : StepEvent::Release);
+        e.button = button;
+        input.push(std::move(e));
     };
 }
 

@@ -196,6 +196,7 @@ std::optional<bool> applyFieldOption(const std::string& name, Arguments& args, L
         {"--demo-npcs", &LaunchOptions::demoNpcs},
         {"--demo-maquina", &LaunchOptions::demoMachine},
         {"--demo-bau", &LaunchOptions::demoVault},
+        {"--demo-treinador", &LaunchOptions::demoTrainer},
     };
     struct SecondsOption {
         const char* name;

@@ -71,6 +71,7 @@ struct LaunchOptions {
     int demoNpcs = 1;
     int demoMachine = 0;  // "--demo-maquina CLASS": the chaos machine's NPC of that class
     int demoVault = 0;    // "--demo-bau CLASS": the vault keeper NPC of that class
+    int demoTrainer = 0;  // "--demo-treinador CLASS": the pet trainer NPC of that class
     int demoQuest = 0;
     int demoQuestState = 255;
     std::vector<int> demoSkills;

@@ -38,6 +38,7 @@ DemoConfig demoConfigFor(const LaunchOptions& o) {
     config.questNpcClass = o.demoQuest;
     config.machineNpcClass = o.demoMachine;
     config.vaultNpcClass = o.demoVault;
+    config.trainerNpcClass = o.demoTrainer;
     config.questState = static_cast<uint8_t>(o.demoQuestState);
     // The hero always gets a skill list at world entry: the class's own
     // when no list is given.

@@ -190,6 +190,16 @@ void reportRead(ContentCatalog& c, const char* file, size_t count, const char* w
     c.report.push_back(std::string(file) + ": " + std::to_string(count) + " " + what);
 }
 
+// The extension statistics are optional: a text that does not parse is
+// neither reported nor a reason to stop the load.
+void readExtItemStats(ContentCatalog& c, std::string_view text) {
+    c.itemStatsExt.parse(text, nullptr);
+    const ovira::data::ItemStatsExt& ext = c.itemStatsExt;
+    c.report.push_back("item_stats_ext.txt: " + std::to_string(ext.items.size()) + " itens, " +
+                       std::to_string(ext.sets.size()) + " conjuntos, " + std::to_string(ext.setTypes.size()) +
+                       " tipos de conjunto");
+}
+
 }  // namespace
 
 bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::string* error) {
@@ -245,13 +255,7 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
         reportRead(c, "item_meshes_y14.txt", services.itemMeshRows(), "modelos");
     }
 
-    if (readText(file("item_stats_ext.txt"), text)) {
-        c.itemStatsExt.parse(text, nullptr);
-        const ovira::data::ItemStatsExt& ext = c.itemStatsExt;
-        c.report.push_back("item_stats_ext.txt: " + std::to_string(ext.items.size()) + " itens, " +
-                           std::to_string(ext.sets.size()) + " conjuntos, " + std::to_string(ext.setTypes.size()) +
-                           " tipos de conjunto");
-    }
+    if (readText(file("item_stats_ext.txt"), text)) readExtItemStats(c, text);
 
     if (!loadPetTable(file("pets_y14.txt"), error)) return false;
     if (qo::pacote::existe(file("pets_y14.txt"))) reportRead(c, "pets_y14.txt", petTable().size(), "itens");

@@ -93,6 +93,7 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"waitstate", &AutoScript::verbWaitstate},
         {"digita", &AutoScript::verbDigita},     {"aperta", &AutoScript::verbAperta},
         {"roda", &AutoScript::verbRoda},         {"botao", &AutoScript::verbBotao},
+        {"segura", &AutoScript::verbSegura},     {"solta", &AutoScript::verbSegura},
         {"alvo", &AutoScript::verbAlvo},         {"eco", &AutoScript::verbEco},
         {"chatlinha", &AutoScript::verbChatlinha},
         {"nome", &AutoScript::verbNome},         {"item", &AutoScript::verbItem},

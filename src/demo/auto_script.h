@@ -72,11 +72,11 @@ public:
     std::function<bool(int index)> groundLabelHook;
     // ---- the input queue, which these reach as the window system's events
     // do: typed text, a key (by the queue's key number), the wheel, and a
-    // press and release of a button where the pointer is.
+    // button going down or up where the pointer is.
     std::function<void(const std::string& text)> typeHook;
     std::function<void(int key)> queueKeyHook;
     std::function<void(int delta)> wheelHook;
-    std::function<void(int button)> pressHook;
+    std::function<void(int button, bool down)> buttonHook;
 
     AutoScript(Game& game, const std::string& script);
 
@@ -176,6 +176,7 @@ private:
     void verbAperta(const Step& step, const Actor& hero);
     void verbRoda(const Step& step, const Actor& hero);
     void verbBotao(const Step& step, const Actor& hero);
+    void verbSegura(const Step& step, const Actor& hero);
     void verbAlvo(const Step& step, const Actor& hero);
     void verbEco(const Step& step, const Actor& hero);
     void verbChatlinha(const Step& step, const Actor& hero);

@@ -60,11 +60,24 @@ void AutoScript::verbRoda(const Step& step, const Actor&) {
 
 void AutoScript::verbBotao(const Step& step, const Actor&) {
     const int button = argInt(step.args, 0, 1);
-    if (!pressHook || button < 1 || button > 3) {
+    if (!buttonHook || button < 1 || button > 3) {
         finish(false, "botao precisa da fila de entrada (host) e de 1, 2 ou 3");
         return;
     }
-    pressHook(button);
+    buttonHook(button, true);
+    buttonHook(button, false);
+    finish(true, formatString("%d", button));
+}
+
+// "segura" puts a button down and leaves it held, "solta" lets it go: what
+// the pointer does between them (a "mouse" step) is a drag.
+void AutoScript::verbSegura(const Step& step, const Actor&) {
+    const int button = argInt(step.args, 0, 1);
+    if (!buttonHook || button < 1 || button > 3) {
+        finish(false, step.verb + " precisa da fila de entrada (host) e de 1, 2 ou 3");
+        return;
+    }
+    buttonHook(button, step.verb == "segura");
     finish(true, formatString("%d", button));
 }
 

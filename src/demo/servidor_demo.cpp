@@ -303,6 +303,9 @@ void DemoServer::handle(const std::vector<uint8_t>& p) {
             // The vault: its window, then its (empty) list.
             sendToClient(makeC1(0x30, {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
             sendToClient(makeC1(0x31, {0x00, 0x00}));
+        } else if (config_.trainerNpcClass > 0 && (readU16be(p.data() + 3 + h) & 0x7FFF) == kTrainerNpcId) {
+            // The pet trainer, with no tax.
+            sendToClient(makeC1(0x30, {0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
         } else {
             shop();
         }
@@ -536,6 +539,7 @@ void DemoServer::viewport() {
     if (config_.machineNpcClass > 0)
         creature(kMachineNpcId, config_.machineNpcClass, heroX_ - 2, heroY_ - 1, 0x30);
     if (config_.vaultNpcClass > 0) creature(kVaultNpcId, config_.vaultNpcClass, heroX_ + 2, heroY_ - 1, 0x30);
+    if (config_.trainerNpcClass > 0) creature(kTrainerNpcId, config_.trainerNpcClass, heroX_ + 2, heroY_ + 1, 0x30);
     if (frames.empty()) frames.push_back({0x00});
     for (const std::vector<uint8_t>& body : frames) sendToClient(makeC2(0x13, body));
 

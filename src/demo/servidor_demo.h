@@ -58,6 +58,9 @@ struct DemoConfig {
     // With a class above 0 the world also holds a vault keeper (id
     // kVaultNpcId) of that class, and a talk to it opens the vault.
     int vaultNpcClass = 0;
+    // With a class above 0 the world also holds a pet trainer (id
+    // kTrainerNpcId) of that class, and a talk to it opens the trainer.
+    int trainerNpcClass = 0;
     uint8_t questState = 255;
 };
 
@@ -133,6 +136,7 @@ public:
     static constexpr int kQuestNpcId = 70;
     static constexpr int kMachineNpcId = 71;
     static constexpr int kVaultNpcId = 72;
+    static constexpr int kTrainerNpcId = 73;
     // The start bag's worn item: its slot and durability.
     static constexpr int kWornSlot = 20;
     static constexpr uint8_t kWornDurability = 12;

@@ -41,7 +41,7 @@ int buffEffect(uint32_t bit) {
 
 constexpr int kDemoRepairAll = 255;
 // The container kinds of an item move.
-constexpr int kDemoKindBag = 0, kDemoKindTrade = 1, kDemoKindChaos = 3, kDemoKindOwnShop = 4;
+constexpr int kDemoKindBag = 0, kDemoKindTrade = 1, kDemoKindChaos = 3, kDemoKindOwnShop = 4, kDemoKindTrainer = 5;
 // Equipment 0..11 and the bag 12..75; the hero's own shop lies beyond.
 constexpr int kLastCarriedSlot = 75;
 
@@ -168,7 +168,7 @@ void DemoServer::dropItem(int x, int y, int slot) {
 std::map<int, std::vector<uint8_t>>* DemoServer::container(int kind) {
     // The hero's own shop lies in the inventory's slots 76 on.
     if (kind == kDemoKindBag || kind == kDemoKindOwnShop) return &bag_;
-    if (kind == kDemoKindTrade || kind == kDemoKindChaos) return &boxes_[kind];
+    if (kind == kDemoKindTrade || kind == kDemoKindChaos || kind == kDemoKindTrainer) return &boxes_[kind];
     return nullptr;
 }
 

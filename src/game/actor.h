@@ -61,13 +61,6 @@ struct ActorPrevState {
     std::array<float, 2> handFrame{};
 };
 
-// A flag an actor carries, drawn at a bone of its body.
-struct CarriedFlag {
-    gfx::V3 position;
-    uint8_t shown = 0;
-    float frame = 0;
-};
-
 // The per-actor raven and pet bookkeeping of the effects.
 struct PetBookkeeping {
     int32_t petSlot = -1;
@@ -179,7 +172,10 @@ struct Actor {
     int32_t effectKind = 0;
     bool useCatalogModel = false;  // a player shown with a catalog model
     uint32_t relation = 0;
-    CarriedFlag flag;
+    // A flag or sign the actor carries, drawn at a bone of its body.
+    gfx::V3 flagPos;
+    uint8_t flagShown = 0;
+    float flagFrame = 0;
     ActorPrevState prevState;
     PetBookkeeping pet;
 

@@ -756,7 +756,7 @@ public:
     void mapFxTick();
     // The timed object event of the map effects' step (and the reset of the
     // visibility bytes as a map starts).
-    void stepTimedObjects();
+    void refreshObjects();
     // Once per effect step: the pets and mounts with their owners (the
     // helper's sparkles, the Zari Reduv's strike), then the ravens and the
     // flags some actors carry.
@@ -1375,7 +1375,6 @@ public:
     // ---- models and images
     std::map<std::string, std::shared_ptr<const data::BmdModel>> models;  // null: unreadable
     std::map<std::string, std::vector<ActionInfo>> actionLists;
-    std::map<int32_t, float> imageWidths;
 
     // ---- camera, picking and the input folded into the step
     gfx::Camera camera;
@@ -1623,7 +1622,7 @@ public:
     // The confirmation a shared question box (148, 152, 153) waits for: 0
     // none, 3 the trade OK after changed items; and the last answer of such
     // a box (1 yes, 2 no, 255 none).
-    int32_t pendingConfirmation = 0;
+    int32_t itemConfirmStep = 0;
     int32_t lastPopupAnswer = 255;
     // Raised when a rule wants the interface to bring its windows in line
     // with the NPC interaction again.
@@ -1667,7 +1666,7 @@ public:
 
     // ---- jewel mixer: 0 closed or asking, 161 choose the operation, 162
     // combine, 164 dissolve, 165 request sent, 166 answer shown
-    int32_t jewelMixState = 0;
+    int32_t jewelState = 0;
     JewelMixRequest jewelRequest;
     JewelMixList jewelList;
 

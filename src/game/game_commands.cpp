@@ -47,7 +47,7 @@ int32_t Game::splitWindowClick(int32_t x, int32_t y) {
     bool cancel = false;
     if (splitAgreed && x >= 485) {
         if (within(x, 485, 604) && within(y, 320, 343)) {
-            pendingConfirmation = kConfirmSplitMove;
+            itemConfirmStep = kConfirmSplitMove;
             lastPopupAnswer = 255;
             queueBox(
                 {kSplitMoveBox, {text(448, "Deseja mover sua conta para o servidor dividido?")}, -1});
@@ -75,7 +75,7 @@ bool Game::modalItem(int32_t kind, Item& out) const {
     const WorldState& w = session.world;
     const Item* found = nullptr;
     if (kind == 148) {
-        if (pendingConfirmation != kConfirmShopBuy) return false;
+        if (itemConfirmStep != kConfirmShopBuy) return false;
         if (const auto it = w.viewedItems.find(shopPurchaseSlot); it != w.viewedItems.end()) found = &it->second;
     } else if (kind == 150 || kind == 152) {
         const int32_t slot = kind == 150 ? useSlotAsked : sellSlotAsked;

@@ -98,8 +98,8 @@ bool Game::monsterPoint(int32_t actorId, gfx::V3& point) const {
 bool Game::markedPoint(int32_t actorId, gfx::V3& point) const {
     if (actorId <= 0) return false;
     const Actor* a = findActor(static_cast<uint32_t>(actorId));
-    if (!a || !a->flag.shown) return false;
-    point = a->flag.position;
+    if (!a || !a->flagShown) return false;
+    point = a->flagPos;
     return true;
 }
 

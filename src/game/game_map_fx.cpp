@@ -88,12 +88,12 @@ void Game::mapFxTick() {
             }
         });
     }
-    stepTimedObjects();
+    refreshObjects();
     if (castleMap && castle.countdown >= 0) --castle.countdown;
     applyMapFx(frame);
 }
 
-void Game::stepTimedObjects() {
+void Game::refreshObjects() {
     if (objectBytesMap != mapNumber) {
         objectBytes.assign(world.placed.size(), 255);
         objectBytesMap = mapNumber;

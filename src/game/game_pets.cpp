@@ -173,17 +173,17 @@ void Game::ravensTick() {
 
     // Flags and signs carried on a bone.
     for (auto& [id, a] : actors) {
-        a.flag.shown = false;
+        a.flagShown = false;
         if (a.relation != 4 && a.relation != 5) continue;
         if (!a.modelReady) continue;
         const bool flag = a.relation == 4;
         const gfx::V3 fallback = a.position() + gfx::V3{0, 0, 120};
-        a.flag.position = flag ? actorBonePosition(a, 2, {}, fallback) : actorBonePosition(a, 20, {70, -5, 0}, fallback);
-        a.flag.shown = true;
+        a.flagPos = flag ? actorBonePosition(a, 2, {}, fallback) : actorBonePosition(a, 20, {70, -5, 0}, fallback);
+        a.flagShown = true;
         const char* model = flag ? "Skill/ManyFlag.bmd" : "Skill/QoSign.bmd";
         float ignoredFrame = 0;
         int32_t ignoredAction = 0;
-        stepCompanionFrame(modelActions(model), 0, a.flag.frame, 0.5f, ignoredAction, ignoredFrame);
+        stepCompanionFrame(modelActions(model), 0, a.flagFrame, 0.5f, ignoredAction, ignoredFrame);
     }
 }
 

@@ -109,12 +109,12 @@ struct TrackedSnapshot {
 // Step timers, in seconds: each gains 0.04 per step and runs its work once
 // per whole 0.04 s it holds.
 struct StepTimers {
-    double actorFx = 0;  // timed effects and weapon sparks
-    double macro = 0;    // chat-macro cooldown and the chat repeat guard
-    double hud = 0;      // silent-period chat lines (capped)
-    double notice = 0;   // notices, tickers and the map banner (capped)
-    double bubble = 0;   // speech bubbles (capped)
-    double effect = 0;   // effects, particles, pets, creatures, damage numbers (capped)
+    double actorFxTimer = 0;  // timed effects and weapon sparks
+    double macroTimer = 0;    // chat-macro cooldown and the chat repeat guard
+    double hudTimer = 0;      // silent-period chat lines (capped)
+    double noticeTimer = 0;   // notices, tickers and the map banner (capped)
+    double bubbleTimer = 0;   // speech bubbles (capped)
+    double effectTimer = 0;   // effects, particles, pets, creatures, damage numbers (capped)
 };
 
 // What the hero is doing.
@@ -351,15 +351,15 @@ struct SiegePopup {
 inline constexpr int32_t kBoxSellValuable = 152;
 // The warning before accepting a trade whose partner items changed.
 inline constexpr int32_t kBoxTradeWarning = 148;
-// Game::pendingConfirmation: the trade OK waits for box 148.
+// Game::itemConfirmStep: the trade OK waits for box 148.
 inline constexpr int32_t kConfirmTradeOk = 3;
-// Game::pendingConfirmation: the chaos mix waits for box 152.
+// Game::itemConfirmStep: the chaos mix waits for box 152.
 inline constexpr int32_t kConfirmChaosCombine = 2;
 
 // The personal shop's questions: purchase (box 148) and price (box 153).
 inline constexpr int32_t kConfirmShopBuy = 5;
 inline constexpr int32_t kConfirmShopPrice = 6;
-// Game::pendingConfirmation: the split-server move waits for box 152 (the
+// Game::itemConfirmStep: the split-server move waits for box 152 (the
 // split window's move button asks it).
 inline constexpr int32_t kConfirmSplitMove = 4;
 inline constexpr int32_t kBoxShopPrice = 153;

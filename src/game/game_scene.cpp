@@ -735,14 +735,14 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
 
     // 12. Flags and signs some actors carry.
     for (const auto& [id, a] : actors) {
-        if ((a.relation != 4 && a.relation != 5) || !a.flag.shown || (a.flags & kFlagHidden) || a.alpha <= 0) continue;
+        if ((a.relation != 4 && a.relation != 5) || !a.flagShown || (a.flags & kFlagHidden) || a.alpha <= 0) continue;
         gfx::EffectModelDraw flag;
         flag.modelPath = a.relation == 4 ? "Skill/ManyFlag.bmd" : "Skill/QoSign.bmd";
         flag.textureDir = "Skill";
-        flag.position = a.flag.position;
+        flag.position = a.flagPos;
         flag.angles = {0, 0, a.relation == 4 ? a.facing : 45.0f};
-        flag.frame = a.flag.frame;
-        flag.light = lit ? gfx::terrainLightAt(world.terrain, a.flag.position.x, a.flag.position.y) + gfx::V3{1, 1, 1}
+        flag.frame = a.flagFrame;
+        flag.light = lit ? gfx::terrainLightAt(world.terrain, a.flagPos.x, a.flagPos.y) + gfx::V3{1, 1, 1}
                          : gfx::V3{1, 1, 1};
         frame.effectModels.push_back(std::move(flag));
     }

@@ -90,7 +90,7 @@ void Game::step() {
         pickupCount = pickups;
     }
 
-    for (int n = takeSteps(timers.macro, false); n > 0; --n) {
+    for (int n = takeSteps(timers.macroTimer, false); n > 0; --n) {
         countDown(chatMacroLock);
         chatGuard.step();
     }
@@ -107,7 +107,7 @@ void Game::step() {
     if (nowInWorld) messengerStep();
     messengerInput = MessengerInput{};
 
-    for (int n = takeSteps(timers.actorFx, false); n > 0; --n) {
+    for (int n = takeSteps(timers.actorFxTimer, false); n > 0; --n) {
         if (!nowInWorld) continue;
         timedEffectsTick(session.world.timedEffects);
         weaponSparkTick();
@@ -128,13 +128,13 @@ void Game::step() {
     }
 
     // A quiet spell of the system log ages the chat log as well.
-    for (int n = takeSteps(timers.hud, true); n > 0; --n) {
+    for (int n = takeSteps(timers.hudTimer, true); n > 0; --n) {
         if (nowInWorld && systemLog.tick()) chatLog.add(chatView, std::string(), std::string(), 0, TextMeasure());
     }
 
     if (!nowInWorld) return;
 
-    for (int n = takeSteps(timers.notice, true); n > 0; --n) {
+    for (int n = takeSteps(timers.noticeTimer, true); n > 0; --n) {
         noticeBoard.tick(chatMeasure());
         const float blank = measureText(" ");
         tickers.upper.feed(clockMs(), blank, 1.0f);
@@ -160,7 +160,7 @@ void Game::step() {
         session.send(proto::buildUnionListRequest());
     }
 
-    for (int n = takeSteps(timers.bubble, true); n > 0; --n) {
+    for (int n = takeSteps(timers.bubbleTimer, true); n > 0; --n) {
         bubble::tick(bubbles, [this](uint32_t id) {
             const Actor* a = findActor(id);
             return a && actorVisible(*a);
@@ -236,7 +236,7 @@ void Game::markerAura() {
 }
 
 void Game::effectsBlock() {
-    const int runs = takeSteps(timers.effect, true);
+    const int runs = takeSteps(timers.effectTimer, true);
     for (int n = 0; n < runs; ++n) {
         cameraRig.cameraKick *= 0.2f;
         petsTick();

@@ -9,13 +9,17 @@
 
 namespace ovira {
 
+// A guild member's rank byte as the server sends it: 0x80 master, 0x40
+// assistant master, 0x20 battle commander, 0x00 member, 0xFF no guild.
+using GuildStatus = uint8_t;
+
 // A member of the hero's guild: server is the low 7 bits of the wire byte
 // when its top bit is set, else 255 (offline); status is the rank byte.
 struct GuildMember {
     std::string name;  // at most 10 bytes
     uint8_t number = 0;
     uint8_t server = 255;
-    uint8_t status = 0;
+    GuildStatus status = 0;
 
     friend bool operator==(const GuildMember&, const GuildMember&) = default;
 };

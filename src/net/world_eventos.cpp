@@ -54,18 +54,18 @@ Result applyRanking(WorldState& w, const FrameView& v) {
     };
     if (ev == 1 && n < 200) {
         w.rankingKind = 139;
-        w.rankingValue1 = 0;
-        w.rankingValue2 = r;
-        w.rankings.clear();
+        w.eventResultFlag = 0;
+        w.eventOwnRank = r;
+        w.eventResults.clear();
         for (size_t i = 0; i < n && v.has(p + 2 + (i + 1) * kRankingEntry); ++i)
-            w.rankings.push_back(entryAt(p + 2 + i * kRankingEntry));
+            w.eventResults.push_back(entryAt(p + 2 + i * kRankingEntry));
         data::countUp(w.rankingCount);
     } else if ((ev == 2 && n == 255) || (ev == 3 && n == 254)) {
         if (!v.has(p + 26)) return Result::Malformed;
         w.rankingKind = ev == 2 ? 151 : 155;
-        w.rankingValue1 = r;
-        w.rankingValue2 = 0;
-        w.rankings = {entryAt(p + 2)};
+        w.eventResultFlag = r;
+        w.eventOwnRank = 0;
+        w.eventResults = {entryAt(p + 2)};
         data::countUp(w.rankingCount);
     }
     return Result::Done;
@@ -109,11 +109,11 @@ Result applyPetInfo(WorldState& w, const FrameView& v) {
     };
     if (w.petLifeFromSlot) {
         result.firstPetBesideRaven = w.hasRaven() && k == 0;
-        take(w.pets[k], slot8Durability(w));
+        take(w.petInfo[k], slot8Durability(w));
         recomputePet(w, k);
         return finish();
     }
-    if (w.petLifeFromHud && (c >= 12 || w.petHudBagOnly == 0)) take(w.pets[k], w.petHudLife);
+    if (w.petLifeFromHud && (c >= 12 || w.petHudBagOnly == 0)) take(w.petInfo[k], w.petHudLife);
     recomputePet(w, k);
     if (a != 0 && a != 254 && a != 255) return finish();
     if (k == 0 && c == 1 && w.hasRaven()) {
@@ -121,7 +121,7 @@ Result applyPetInfo(WorldState& w, const FrameView& v) {
         result.firstPetAction = a == 254 ? 1 : a == 255 ? 2 : 0;
     }
     if (k == 1 && c == 8) {
-        take(w.pets[1], slot8Durability(w));
+        take(w.petInfo[1], slot8Durability(w));
         if (a >= 254) result.ravenAction = a - 253;
         recomputePet(w, 1);
         result.ravenRefreshed = 1;
@@ -132,7 +132,7 @@ Result applyPetInfo(WorldState& w, const FrameView& v) {
 }  // namespace
 
 void recomputePet(WorldState& w, size_t which) {
-    PetState& pet = w.pets[which];
+    PetState& pet = w.petInfo[which];
     const int64_t l = pet.level;
     const int32_t c = w.command, s = w.strength;
     pet.nextExperience = static_cast<uint32_t>(100 * (l + 1) * (l + 1) * (l + 1) * (l + 11));

@@ -29,7 +29,7 @@ void cap(WorldState& w, Item& item) {
 
 // Twelve 8-byte equipment entries from offset; levels above the cap are held
 // at it (counted) whatever the index.
-std::vector<EquipmentSlot> equipmentSlots(WorldState& w, const std::vector<uint8_t>& f, size_t offset) {
+std::vector<EquipmentSlot> readEquipmentSlots(WorldState& w, const std::vector<uint8_t>& f, size_t offset) {
     FrameCursor c(f, offset);
     std::vector<EquipmentSlot> slots(kEquipmentEntries);
     for (EquipmentSlot& s : slots) {
@@ -52,6 +52,24 @@ std::vector<EquipmentSlot> equipmentSlots(WorldState& w, const std::vector<uint8
 
 bool exactExt(const std::vector<uint8_t>& f, uint8_t sub, size_t size) {
     return proto::isExtFrame(f, sub) && f.size() == size;
+}
+
+// F9 14: the equipment of one character of the list, by its slot.
+Result readCharacterEquipment(WorldState& w, const std::vector<uint8_t>& f) {
+    if (!exactExt(f, 0x14, 102)) return Result::Malformed;
+    w.characterListEquipment[f[5]] = readEquipmentSlots(w, f, 6);
+    data::countUp(w.characterListEquipmentCount);
+    return Result::Done;
+}
+
+// F9 43: the extended equipment of an object in view.
+Result readObjectEquipment(WorldState& w, const std::vector<uint8_t>& f) {
+    if (!exactExt(f, 0x43, 105)) return Result::Malformed;
+    FrameCursor c(f, 5);
+    const uint32_t id = c.u32();
+    w.extendedEquipment[static_cast<int32_t>(id & 0x7FFF)] = readEquipmentSlots(w, f, 9);
+    data::countUp(w.extendedEquipmentCount);
+    return Result::Done;
 }
 
 // The NPC list edited slot by slot for one container frame: the last
@@ -215,10 +233,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             return Result::Done;
         }
         case 0x14:
-            if (!exactExt(f, 0x14, 102)) return Result::Malformed;
-            w.characterListEquipment[f[5]] = equipmentSlots(w, f, 6);
-            data::countUp(w.characterListEquipmentCount);
-            return Result::Done;
+            return readCharacterEquipment(w, f);
         case 0x21:
             return Result::Done;
         case 0x22: {
@@ -313,14 +328,8 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             data::countUp(w.equipmentLevelsCount);
             return Result::Done;
         }
-        case 0x43: {
-            if (!exactExt(f, 0x43, 105)) return Result::Malformed;
-            FrameCursor c(f, 5);
-            const uint32_t id = c.u32();
-            w.extendedEquipment[static_cast<int32_t>(id & 0x7FFF)] = equipmentSlots(w, f, 9);
-            data::countUp(w.extendedEquipmentCount);
-            return Result::Done;
-        }
+        case 0x43:
+            return readObjectEquipment(w, f);
         case 0x52: {
             proto::SkillUse s;
             if (!proto::readSkillUse(f, s)) return Result::Malformed;

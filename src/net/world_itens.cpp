@@ -44,7 +44,7 @@ Result applyMoveResult(WorldState& w, const FrameView& v) {
     const int32_t ts = v.at(v.pos + 1);
     w.lastMoveResult = tk;
     if (tk == 0xFF) {
-        w.pendingMoveSourceSlot = -1;
+        w.pendingMoveSlot = -1;
         return Result::Done;
     }
     Item item;
@@ -52,7 +52,7 @@ Result applyMoveResult(WorldState& w, const FrameView& v) {
     // Kind 4 names the personal-shop slots of the inventory, on either side
     // of a move: the item lives in the inventory all the same.
     const int32_t target = tk == 4 ? 0 : tk;
-    const int32_t ps = w.pendingMoveSourceSlot;
+    const int32_t ps = w.pendingMoveSlot;
     if (ps >= 0) {
         if (w.shopMode == kShopOwn) priceFollows(w.ownPrices, ps, ts);
         if (w.shopMode == kShopViewing) priceFollows(w.viewedPrices, ps, ts);
@@ -82,7 +82,7 @@ Result applyMoveResult(WorldState& w, const FrameView& v) {
         default: break;
     }
     data::countUp(w.appliedMoveCount);
-    w.pendingMoveSourceSlot = -1;
+    w.pendingMoveSlot = -1;
     return Result::Done;
 }
 

@@ -49,7 +49,7 @@ void WorldState::noteSent(const std::vector<uint8_t>& frame) {
         case 0x24:  // item move
             if (size >= h + 10) {
                 pendingMoveSourceKind = frame[h + 1];
-                pendingMoveSourceSlot = frame[h + 2];
+                pendingMoveSlot = frame[h + 2];
                 pendingMoveTargetKind = frame[h + 8];
             }
             break;

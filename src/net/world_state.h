@@ -487,8 +487,9 @@ public:
     std::vector<DidavEntry> didavList;  // at most kDidavListMax
     int32_t didavCount = 0;
     int32_t rankingKind = 0;
-    int32_t rankingValue1 = 0, rankingValue2 = 0;
-    std::vector<RankingEntry> rankings;
+    int32_t eventResultFlag = 0;  // picks one of the two sets of result texts
+    int32_t eventOwnRank = 0;     // the hero's place in a ranking
+    std::vector<RankingEntry> eventResults;  // entry 0 the hero's own, then the ranking
     int32_t rankingCount = 0;
     int32_t ticketState = 0;
     int32_t ticketValue = 0;
@@ -548,7 +549,7 @@ public:
     std::deque<int32_t> guildsAskedWhileFull;
 
     // ---- pets (0 the zari reduv, 1 the raven)
-    std::array<PetState, 2> pets{};
+    std::array<PetState, 2> petInfo{};
     // Written each frame by the HUD; they choose where a pet frame takes the
     // pet's life from: the slot-8 item's durability, or the HUD's own value
     // (with petHudBagOnly, only for a pet in the bag, slot 12 and up).
@@ -565,7 +566,7 @@ public:
     int32_t summonLife = 0;  // F3 20: the summoned creature's life; 0 after a respawn
     AttachedState<siege::State> siege;  // filled by the siege layer on first use
     int32_t buyResultSlot = -1;
-    int32_t pendingMoveSourceSlot = -1;
+    int32_t pendingMoveSlot = -1;
     int32_t pendingMoveSourceKind = 0;
     int32_t pendingMoveTargetKind = 0;
     int32_t pendingSellSlot = -1;

@@ -55,22 +55,28 @@ std::vector<GroundLabel> Ui::groundItemLabels(int exceptId) const {
         float px = 0, py = 0;
         if (!game.toScreen(gfx::V3{wx, wy, game.heightAt(wx, wy) + 20.0f}, screenWidth, screenHeight, px, py)) continue;
         if (px < 0.0f || py < 0.0f || px > width || py > height) continue;
-        const pointer::Label label = pointer::itemLabel(ground.item, ground.money != 0, ground.amount, names);
-        if (label.text.empty()) continue;
-        GroundLabel out;
+        GroundLabel out = groundItemLabel(ground, names, px, py);
+        if (out.text.empty()) continue;
         out.itemId = id;
-        out.text = label.text;
-        out.textColour = label.color;
-        out.backgroundColour = label.outline;
-        out.highlighted = label.emphasis != 0;
-        const float w = font.textWidth(label.text, 12.0f);
-        out.x = px - w / 2.0f - 1.0f;
-        out.y = py - scaleY() * 15.0f;
-        out.width = w + 2.0f;
-        out.height = static_cast<float>(font.lineHeightRounded(12.0f));
         labels.push_back(std::move(out));
     }
     return labels;
+}
+
+GroundLabel Ui::groundItemLabel(const GroundItem& ground, const pointer::Names& names, float px, float py) const {
+    const pointer::Label label = pointer::itemLabel(ground.item, ground.money != 0, ground.amount, names);
+    GroundLabel out;
+    if (label.text.empty()) return out;
+    out.text = label.text;
+    out.textColour = label.color;
+    out.backgroundColour = label.outline;
+    out.highlighted = label.emphasis != 0;
+    const float w = font.textWidth(label.text, 12.0f);
+    out.x = px - w / 2.0f - 1.0f;
+    out.y = py - scaleY() * 15.0f;
+    out.width = w + 2.0f;
+    out.height = static_cast<float>(font.lineHeightRounded(12.0f));
+    return out;
 }
 
 bool Ui::groundLabelCentre(int index, float& x, float& y, int* itemId) const {

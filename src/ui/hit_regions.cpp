@@ -48,8 +48,8 @@ bool Ui::click(int x, int y, int button) {
                             py >= useButton.y + useButton.height)) {
         useButton.shown = false;
     }
-    lastClickX = x;
-    lastClickY = y;
+    clickX = x;
+    clickY = y;
 
     // What was drawn last lies on top.
     bool refused = false;
@@ -70,8 +70,8 @@ bool Ui::click(int x, int y, int button) {
     const HitRegion region = *taker;
     const float scale = region.scale > 0.0f ? region.scale : 1.0f;
     const int outerX = mouseX, outerY = mouseY;
-    lastClickX = mapBack(px - std::trunc(region.slide), region.originX, scale);
-    lastClickY = mapBack(py, region.originY, scale);
+    clickX = mapBack(px - std::trunc(region.slide), region.originX, scale);
+    clickY = mapBack(py, region.originY, scale);
     mouseX = mapBack(static_cast<float>(outerX), region.originX, scale);
     mouseY = mapBack(static_cast<float>(outerY), region.originY, scale);
     if (region.callback) region.callback();

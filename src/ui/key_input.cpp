@@ -297,16 +297,16 @@ void Ui::keyPress(UiKey key) {
     }
     if (guildNameEntry() && key == UiKey::Backspace) {
         // A name may hold two-byte characters: one goes whole.
-        dropLastCharacter(guildCreate.name);
+        dropLastCharacter(guildCreateName);
         return;
     }
     if (modalBoxes.currentId == kBoxGuildPrivateId) {
         if (key == UiKey::Backspace) {
-            dropLastByte(modalText);
+            dropLastByte(modalInput);
         } else if (key == UiKey::Escape || key == UiKey::Enter) {
             modalBoxes.close();
-            game.guildKickAnswer(key == UiKey::Enter, modalText);
-            modalText.clear();
+            game.guildKickAnswer(key == UiKey::Enter, modalInput);
+            modalInput.clear();
         }
         return;
     }
@@ -532,12 +532,12 @@ void Ui::textInput(const std::string& text) {
         return;
     }
     if (guildNameEntry()) {
-        appendWhole(guildCreate.name, text, GuildCreation::kNameBytes);
+        appendWhole(guildCreateName, text, kGuildNameBytes);
         return;
     }
     if (modalBoxes.currentId == kBoxGuildPrivateId) {
         forEachCharacter(text, [&](std::string_view c) {
-            if (asciiIn(c, 33, 126) && modalText.size() < kModalTextLimit) modalText += c;
+            if (asciiIn(c, 33, 126) && modalInput.size() < kModalTextLimit) modalInput += c;
         });
         return;
     }

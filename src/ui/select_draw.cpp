@@ -86,8 +86,8 @@ void Ui::selectScreenDraw(gfx::DrawList& list) {
         const int slot = p.slot;
         addHitRegion(p.x, p.y, p.w, p.h,
                      [this, slot, sx, sy] {
-                         const int x = static_cast<int>(static_cast<float>(lastClickX) / sx);
-                         const int y = static_cast<int>(static_cast<float>(lastClickY) / sy);
+                         const int x = static_cast<int>(static_cast<float>(clickX) / sx);
+                         const int y = static_cast<int>(static_cast<float>(clickY) / sy);
                          if (!selectScreenClick(x, y)) selectCharacterSlot(slot);
                      },
                      1);
@@ -117,8 +117,8 @@ void Ui::selectBarDraw(gfx::DrawList& list) {
     const auto pressRegion = [&](float rx, float ry, float rw, float rh, float moved) {
         addHitRegion(rx * sx + moved, ry * sy, rw * sx, rh * sy,
                      [this, sx, sy, moved] {
-                         selectScreenClick(static_cast<int>((static_cast<float>(lastClickX) - moved) / sx),
-                                           static_cast<int>(static_cast<float>(lastClickY) / sy));
+                         selectScreenClick(static_cast<int>((static_cast<float>(clickX) - moved) / sx),
+                                           static_cast<int>(static_cast<float>(clickY) / sy));
                      },
                      1);
     };

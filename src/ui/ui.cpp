@@ -90,6 +90,18 @@ bool Ui::coversScreen(float x, float y, float width, float height) const {
 // ---- the frame
 
 void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY) {
+    beginFrame(list, width, height, pointerX, pointerY);
+    if (keyboardLift > 0.5f) {
+        withTransform(list, 1.0f, 0.0f, -keyboardLift, [&] { buildCorpo(list); });
+    } else {
+        buildCorpo(list);
+    }
+    // The touch "Usar" button floats over every window, under the pointer.
+    if (seams.usarToqueDesenhar) seams.usarToqueDesenhar(*this, list);
+    endFrame(list);
+}
+
+void Ui::beginFrame(gfx::DrawList& list, int width, int height, int pointerX, int pointerY) {
     screenWidth = width;
     screenHeight = height;
     mouseX = pointerX;
@@ -110,14 +122,9 @@ void Ui::build(gfx::DrawList& list, int width, int height, int pointerX, int poi
     focusedFieldQuad = -1;
     slideOffset = 0;
     inGothicTransform = false;
+}
 
-    if (keyboardLift > 0.5f) {
-        withTransform(list, 1.0f, 0.0f, -keyboardLift, [&] { buildCorpo(list); });
-    } else {
-        buildCorpo(list);
-    }
-    // The touch "Usar" button floats over every window, under the pointer.
-    if (seams.usarToqueDesenhar) seams.usarToqueDesenhar(*this, list);
+void Ui::endFrame(gfx::DrawList& list) {
     drawCursor(list);
 
     focusedFieldValid = false;

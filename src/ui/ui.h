@@ -38,6 +38,10 @@
 #include "ui/widgets/itemtip_layout.h"
 #include "ui/widgets/list_box.h"
 
+namespace ovira::rules {
+struct SkillTipInput;
+}  // namespace ovira::rules
+
 namespace ovira::client {
 
 // A window's screen rectangle, in pixels.
@@ -351,6 +355,11 @@ public:
     // ---- the frame
     // Rebuilds the whole interface of this frame at this window size.
     void build(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
+    // The frame's start (size, pointer, last frame's regions, hovers and
+    // quads dropped) and its end (the pointer, the focused field, a list box
+    // whose button is up let go) that build puts around the interface.
+    void beginFrame(gfx::DrawList& list, int width, int height, int pointerX, int pointerY);
+    void endFrame(gfx::DrawList& list);
     // What follows the clock and the session (the screen change, the quit
     // countdown, the popup's time, the windows, modal boxes and ticker bands
     // in the world, the select screen's slides, the account screens' poll
@@ -393,11 +402,11 @@ public:
     bool insideWindowRect(int x, int y) const;
     // The press a click region's action runs for, in 640x480 units cut to
     // whole units.
-    int pressX640() const { return static_cast<int>(static_cast<float>(lastClickX) / scaleX()); }
-    int pressY640() const { return static_cast<int>(static_cast<float>(lastClickY) / scaleY()); }
+    int pressX640() const { return static_cast<int>(static_cast<float>(clickX) / scaleX()); }
+    int pressY640() const { return static_cast<int>(static_cast<float>(clickY) / scaleY()); }
     // The same, unrounded, for tests with open edges.
-    float pressX640F() const { return static_cast<float>(lastClickX) / scaleX(); }
-    float pressY640F() const { return static_cast<float>(lastClickY) / scaleY(); }
+    float pressX640F() const { return static_cast<float>(clickX) / scaleX(); }
+    float pressY640F() const { return static_cast<float>(clickY) / scaleY(); }
     // What the controller can move between: regions more than a pixel in
     // both directions, above the last one that covers the whole screen.
     std::vector<WindowRect> clickableRects() const;
@@ -541,6 +550,9 @@ public:
     // The labels of the ground items in view (all but one id, 0 none), while
     // their names are shown; pixel rectangles.
     std::vector<GroundLabel> groundItemLabels(int exceptId) const;
+    // One ground item's label centred over its screen point (pixels); an
+    // empty text when the item has no name to show.
+    GroundLabel groundItemLabel(const GroundItem& ground, const pointer::Names& names, float px, float py) const;
     // The centre of the label of the index-th ground item shown (pixels)
     // and that item's id; false when it has none or names are hidden.
     bool groundLabelCentre(int index, float& x, float& y, int* itemId = nullptr) const;
@@ -806,8 +818,8 @@ public:
 
     // ---- lasting state
     HeldSlots held;
-    int lastClickX = 0;
-    int lastClickY = 0;
+    int clickX = 0;
+    int clickY = 0;
     int caretCounter = 0;
     // The list box the left button went down on, until the release.
     lbox::BoxRef activeListBox;
@@ -825,7 +837,7 @@ public:
     UiPopup popup;
     GuildPopupMarks guildPopup;
     ModalBoxQueue modalBoxes;
-    std::string modalText;  // the private ID typed into box 125
+    std::string modalInput;  // the private ID typed into box 125
     int helpPage = 0;       // 0 closed
     bool masterTree = false;
     // The minimap in the top right corner (key Tab).
@@ -856,7 +868,16 @@ public:
         float x = -1.0e9f, y = -1.0e9f;
     };
     WindowPoint guildPointer, siegeGuardPointer;
-    GuildCreation guildCreate;
+    // The guild creation window: its pages, the typed name (at most
+    // kGuildNameBytes), the painted mark (palette index per cell, 8 rows of
+    // 8, 0 clear), the colour the painter paints with, and whether the
+    // window was opened through the window mask (its close then answers
+    // the guild master).
+    GuildCreateStep guildCreateStep;
+    std::string guildCreateName;
+    std::array<uint8_t, 64> guildCreateMark{};
+    int guildCreateColour = 0;
+    bool guildCreateShown = false;
     int commandChoice = -1;
     // The chat room whose invitation list was clicked last: its selection
     // shows bright.
@@ -1029,7 +1050,7 @@ private:
     void createGuildRegion(float x, float y, float w, float h);
     // Typed text and the erase key go to the guild name: the creation
     // window is open on its name page.
-    bool guildNameEntry() const { return windows.createGuild && guildCreate.step.page == 1; }
+    bool guildNameEntry() const { return windows.createGuild && guildCreateStep.page == 1; }
     void buildPreGame(gfx::DrawList& list);
     void buildWorld(gfx::DrawList& list);
     // The chat: the box with its frame, scroll bar and option buttons, the
@@ -1065,6 +1086,8 @@ private:
     void jewelWindow(gfx::DrawList& list);
     // The event results inside the framed box of kinds 139, 151 and 155.
     void eventResultPanel(gfx::DrawList& list, int kind);
+    // One line of the result panel centred on x 320 (virtual), size 12.
+    void drawCentredText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour, bool shadow);
     void drawModalItem(gfx::DrawList& list);
     void drawHoverTips(gfx::DrawList& list);
     void drawHeldItem(gfx::DrawList& list);
@@ -1125,6 +1148,9 @@ private:
     void skillBar(gfx::DrawList& list);
     // The tooltip of a hovered skill cell, anchored at its top centre.
     void skillTip(gfx::DrawList& list, int slot, float x, float y);
+    // What the tip of a skill says, gathered afresh from the hero's
+    // equipment and statistics.
+    rules::SkillTipInput skillTipContent(int32_t skill, int32_t cls, const calc::StatInput& stats) const;
     // The lines of a laid-out tip box, each centred in the box (spacers
     // skipped), size 12, bold as each line says.
     // With bars, a line whose kind has one sits on its coloured band.
@@ -1181,6 +1207,8 @@ private:
     void eventEntryWindow(gfx::DrawList& list);
     // The event NPC: item registration, code entry or stone exchange.
     void ticketWindow(gfx::DrawList& list);
+    // The window's text lines by game text number, centred one under another.
+    void ticketLines(gfx::DrawList& list, std::initializer_list<int> ids);
     void ticketButton(gfx::DrawList& list, float x, float y, float w, float h, const std::string& label, bool enabled,
                       std::function<void()> action);
     // Ends the event NPC's dialogue; a code typed into the shared chat field

@@ -136,10 +136,10 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     // The creation window keeps its mark, colour and name over a close; the
     // guild master hears that nothing is being created.
     if (has(kCreateGuild) && !windows.createGuild) {
-        guildCreate.shown = true;
-    } else if (!has(kCreateGuild) && guildCreate.shown) {
-        guildCreate.shown = false;
-        guildCreate.step = GuildCreateStep{};
+        guildCreateShown = true;
+    } else if (!has(kCreateGuild) && guildCreateShown) {
+        guildCreateShown = false;
+        guildCreateStep = GuildCreateStep{};
         game.playSound(uisound::kWindow, nullptr, 1.0f);
         popup.dismiss();
         game.session.send(proto::buildGuildMasterAnswer(0));

@@ -225,7 +225,7 @@ void Ui::deliverModalRequests() {
             dropHeldItem(held.inventory);
             dropHeldItem(held.trade);
         }
-        if (id == kBoxGuildPrivateId && modalBoxes.currentId == kBoxGuildPrivateId) modalText.clear();
+        if (id == kBoxGuildPrivateId && modalBoxes.currentId == kBoxGuildPrivateId) modalInput.clear();
     }
     game.popupQueue.insert(game.popupQueue.begin(), std::make_move_iterator(heldBack.begin()),
                            std::make_move_iterator(heldBack.end()));
@@ -264,8 +264,8 @@ void Ui::answerShownBox(int buttonKind) {
     const bool confirmed = buttonKind == kModalOkButton;
     if (id == kBoxGuildPrivateId) {
         modalBoxes.close();
-        game.guildKickAnswer(confirmed, modalText);
-        modalText.clear();
+        game.guildKickAnswer(confirmed, modalInput);
+        modalInput.clear();
         return;
     }
     const int value = modalBoxes.currentValue;

@@ -22,6 +22,7 @@
 #include "data/imagem.h"
 #include "game/game.h"
 #include "support/chaves_teste.h"
+#include "support/env_guard.h"
 #include "support/execucao_programa.h"
 #include "support/loopback_listener.h"
 #include "support/servidor_roteiro.h"
@@ -851,8 +852,10 @@ TEST(ProgramRunTest, LoopCallsTouchControllerHuntAndHoldRepeatInOrder) {
             switched.push_back(on);
             calls.push_back("switch");
         };
-        seams.huntTick = [&](double) {
+        std::vector<double> huntTimes;
+        seams.huntTick = [&](double now) {
             calls.push_back("hunt");
+            huntTimes.push_back(now);
             HuntTickReport report;
             report.monsters = 3;
             report.attackable = 2;
@@ -861,10 +864,16 @@ TEST(ProgramRunTest, LoopCallsTouchControllerHuntAndHoldRepeatInOrder) {
             return report;
         };
         seams.driveHoldRepeat = [&](double) { calls.push_back("hold"); };
-        std::vector<std::string> args{"--headless", "--demo", "--duration", "1.2", "--size", "640x480",
+        // A scripted wait of 30 fixed steps in the world ends the run: as many
+        // frames however loaded the machine, and at the default cap of 30
+        // frames a second at least a second of the steady clock the hunt
+        // paces itself by.
+        std::vector<std::string> args{"--headless", "--demo", "--duration", "120", "--size", "640x480",
                                       "--sem-atualizar", "--client-data", fixture.clientData, "--tables",
-                                      fixture.tables};
+                                      fixture.tables, "--auto", "wait:3"};
         if (touch) args.push_back("--toque");
+        test::EnvGuard step({"OVIRA_DT_FIXO"});
+        test::EnvGuard::set("OVIRA_DT_FIXO", "0.1");
         const InProcessRun run = runInProcess(args, seams);
         ASSERT_EQ(run.code, 0) << run.out;
 
@@ -903,9 +912,11 @@ TEST(ProgramRunTest, LoopCallsTouchControllerHuntAndHoldRepeatInOrder) {
         }
         EXPECT_GT(frames.size(), 10u);
         EXPECT_EQ(sawWorldTouch, touch);
-        // 1.2 s of wall time with a tick every 0.25 s: the first at once.
+        // A second or more in the world with a tick every 0.25 s of the
+        // steady clock: the first at once, never two closer together.
         EXPECT_GE(huntTicks, 2);
-        EXPECT_LE(huntTicks, 6);
+        ASSERT_EQ(huntTimes.size(), static_cast<size_t>(huntTicks));
+        for (size_t i = 1; i < huntTimes.size(); ++i) EXPECT_GE(huntTimes[i] - huntTimes[i - 1], 0.25 - 1e-9) << i;
         ASSERT_EQ(switched, std::vector<bool>{true});
         // The hunt report line comes with the hunt on, at most every 5 s.
         EXPECT_TRUE(hasLine(run.out, "caca: monstros 3 atacaveis 2 zona 0 modal 0 ocupado 0 alvo 77 acao 4")) << run.out;

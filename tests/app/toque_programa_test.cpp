@@ -175,29 +175,35 @@ namespace {
 // A long press on a bag item opens "Usar" only where a right press would
 // use the item: a potion has a use; a sword's use is the vault's (it moves
 // there), so without the vault no button shows. The button is drawn over
-// the windows and under the pointer, the frame's last quad.
+// the windows and under the pointer, the frame's last quad; on a wide
+// screen too it stands beside the pressed point in the window's own pixels,
+// not slid with the right-hand windows.
 TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
     struct Case {
         const char* what;
         int32_t index;
         bool opens;
+        int width;
     };
-    for (const Case c : {Case{"potion", 450, true}, Case{"sword", 0, false}}) {
+    for (const Case c : {Case{"potion", 450, true, 640}, Case{"sword", 0, false, 640}, Case{"potion, wide", 450, true, 1280}}) {
         TouchDevicesRig r(true);
         Ui& ui = r.rig.ui;
         ASSERT_TRUE(r.rig.enterWorld());
         InputDevices devices(r.env());
         ProgramSeams seams;
         installTouchSeams(seams, r.input, ui, devices.touch);
-        devices.touch.place(640, 480);
+        r.rig.width = c.width;
+        devices.touch.place(c.width, 480);
         r.rig.session.world.inventory[12] = potion(c.index, 0, 1);
         ASSERT_TRUE(ui.toggleWindow(Ui::kInventoryBit));
         ui.cursorHidden = false;
-        // Bag cell 12 is the first cell of the grid, centred at (475, 210).
-        r.rig.frame(475, 210);
+        // Bag cell 12 is the first cell of the grid, centred at (475, 210)
+        // plus the right-hand windows' slide on a wide screen.
+        const int cellX = 475 + (c.width - 640);
+        r.rig.frame(cellX, 210);
         ASSERT_TRUE(ui.hoveredItem.has_value()) << c.what;
-        EXPECT_EQ(devices.touch.openUseButton(475, 210), c.opens) << c.what;
-        r.rig.frame(475, 210);
+        EXPECT_EQ(devices.touch.openUseButton(cellX, 210), c.opens) << c.what;
+        r.rig.frame(cellX, 210);
         EXPECT_EQ(ui.useButton.shown, c.opens) << c.what;
         if (!c.opens) continue;
         ASSERT_GT(ui.useButton.width, 0.0f);
@@ -216,7 +222,10 @@ TEST(TouchUseButton, OnlyAnItemWithAUseHereGetsTheButtonDrawnUnderThePointer) {
             buttonBeforePointer |= q.x0 >= ui.useButton.x - 0.5f && q.x1 <= ui.useButton.x + ui.useButton.width + 0.5f &&
                                    q.y0 >= ui.useButton.y - 0.5f && q.y1 <= ui.useButton.y + ui.useButton.height + 0.5f;
         }
-        EXPECT_TRUE(buttonBeforePointer);
+        EXPECT_TRUE(buttonBeforePointer) << c.what;
+        // Left of the pressed cell, within a few of its own widths.
+        EXPECT_LT(ui.useButton.x + ui.useButton.width, static_cast<float>(cellX)) << c.what;
+        EXPECT_GT(ui.useButton.x, static_cast<float>(cellX) - 2.0f * ui.useButton.width) << c.what;
     }
 }
 

@@ -27,7 +27,7 @@ int arrowPixels(const test::RunShot& shot) {
 }
 
 std::string weaponDemoArgs(const test::TempDir& root, const fs::path& shots, const std::string& rest) {
-    return "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 --client-data '" +
+    return "--demo --sem-atualizar --headless --duration 120 --size 640x480 --client-data '" +
            (root.path() / "Data").string() + "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" +
            shots.string() + "' --no-ui " + rest;
 }

@@ -38,7 +38,7 @@ protected:
             const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / run.name;
             std::error_code ec;
             fs::remove_all(shots, ec);
-            const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+            const std::string args = "--demo --sem-atualizar --headless --duration 120 --size 640x480 "
                                      "--client-data '" + (root->path() / "Data").string() + "' --tables '" + source +
                                      "' --shots '" + shots.string() +
                                      "' --no-ui --demo-monsters 0 --auto 'camera:450:-45:20:30:110,wait:1,shot:brilho' " +

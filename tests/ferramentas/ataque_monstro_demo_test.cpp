@@ -57,7 +57,7 @@ test::ProgramRun runWithMonster(const test::TempDir& root, int monsterClass, con
     std::error_code ec;
     fs::remove_all(shots, ec);
     fs::create_directories(shots, ec);
-    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --no-ui "
+    const std::string args = "--demo --sem-atualizar --headless --duration 60 --size 640x480 --no-ui "
                              "--demo-class " + std::to_string(monsterClass) +
                              " --demo-monsters 1 --demo-npcs 0 --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +

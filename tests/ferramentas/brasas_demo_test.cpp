@@ -50,7 +50,7 @@ TEST(EmberDemo, EmbersFlyPastTheHeroAndSparksBurstOnIt) {
     std::error_code ec;
     fs::remove_all(shots, ec);
     const std::string script = "wait:1,shot:antes,mskill:3:8,wait:0.2,shot:um,wait:0.2,shot:dois,wait:0.4,shot:tres";
-    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+    const std::string args = "--demo --sem-atualizar --headless --duration 120 --size 640x480 "
                              "--client-data '" + (root.path() / "Data").string() + "' --tables '" +
                              (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --demo-ext 2000 --auto '" + script + "'";

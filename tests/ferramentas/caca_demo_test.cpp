@@ -50,6 +50,8 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
     const std::string script =
         "wait:1,cursor:583:348,botao:1,wait:1,srv:C10026FF02580000,wait:1,shot:caca,wait:12,botao:1,wait:3,"
         "shot:parada";
+    // Every frame is drawn: the interface follows the scripted pointer only in
+    // the frames it builds.
     const std::string args = "--demo --sem-atualizar --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --config '" + ini.string() +

@@ -42,9 +42,9 @@ TEST(DemoDoCerco, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiege
     const std::string args = "--demo --sem-atualizar --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --trace '" + (shots / "rastro.json").string() +
-                             "' --interface classica --headless --draw-always --size 640x480 --duration 60 --auto '" +
+                             "' --interface classica --headless --size 640x480 --duration 60 --auto '" +
                              script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
 
     // The tactical map in the bottom right corner: the castle's stone in

@@ -39,7 +39,7 @@ int lastViewportCount(const fs::path& log) {
 
 TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "chegadas";
-    const fs::path deathShots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "morte";
+    const fs::path deathShots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "chegadas-morte";
     for (const fs::path& folder : {shots, deathShots}) {
         std::error_code ec;
         fs::remove_all(folder, ec);
@@ -47,6 +47,8 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     }
     const std::string data = "--client-data '" + (fs::path(root->path()) / "Data").string() + "' --tables '" +
                              (fs::path(root->path()) / "tabelas").string() + "' ";
+    // Every frame is drawn: the light and the wall the shots look for grow as
+    // they are drawn.
     const std::string common =
         "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 --no-ui --demo-npcs 0 " + data;
 

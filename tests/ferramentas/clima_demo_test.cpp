@@ -38,7 +38,7 @@ TEST_F(WeatherDemo, LeavesDriftAndBirdsFlyOverTheFirstMap) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "clima";
     std::error_code ec;
     fs::remove_all(shots, ec);
-    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 "
+    const std::string args = "--demo --sem-atualizar --headless --duration 60 --size 640x480 "
                              "--no-ui --demo-monsters 0 --client-data '" + (fs::path(root->path()) / "Data").string() +
                              "' --tables '" + (fs::path(root->path()) / "tabelas").string() + "' --shots '" +
                              shots.string() + "' --auto 'wait:4,shot:antes,wait:0.5,shot:depois'";

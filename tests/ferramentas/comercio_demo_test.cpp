@@ -41,6 +41,11 @@ protected:
     }
 };
 
+// A script that carries items with the pointer draws every frame: the
+// interface follows the pointer, and what it holds, only in the frames it
+// builds, which a headless run otherwise does only for a shot or a click.
+const std::string kEveryFrame = "--draw-always";
+
 using test::pixelsIn;
 using TradeShot = test::RunShot;
 const auto shotNamed = test::runShot;
@@ -66,7 +71,7 @@ TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
     const std::string script =
         "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:loja,click:285:60,wait:1,shot:comprado,"
         "mousebag:448,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,wait:1,shot:vendido";
-    const test::ProgramRun result = run("loja", script, shots);
+    const test::ProgramRun result = run("loja", script, shots, kEveryFrame);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const TradeShot shop = shotNamed(shots, "loja");
     ASSERT_GT(shop.width, 0) << result.out;
@@ -100,7 +105,7 @@ TEST_F(DemoDeComercio, BuyingAndSellingChangeTheBagAndZenAndADearItemAsksFirst) 
         "valor:zen:0,srv:C10922280338140000,item:40:3,mousebag:3,botao:1,wait:0.3,cursor:330:220,wait:0.2,botao:1,"
         "wait:0.5,shot:pergunta,click:268:200,wait:1,item:40:-1,valor:zen:0,cursor:100:100,wait:0.3,shot:vendida";
     test::ProgramRun result;
-    ASSERT_TRUE(runPasses("compra-venda", script, shots, result));
+    ASSERT_TRUE(runPasses("compra-venda", script, shots, result, kEveryFrame));
     const std::vector<long long> zen = zenSeen(result.out);
     ASSERT_EQ(zen.size(), 4u) << result.out;
     EXPECT_EQ(zen[0] - zen[1], 1200) << "the purchase";
@@ -214,7 +219,7 @@ TEST_F(DemoDeComercio, TheTradeWindowShowsTheOffersOfBothSides) {
         "wait:1,srv:C10037014272756E610000000000FA00FFFFFFFF,srv:C1003903C300018000,srv:C1003B0088130000,wait:0.5,"
         "mousebag:451,botao:1,wait:0.2,cursor:285:280,wait:0.2,botao:1,wait:0.5,cursor:100:100,wait:0.3,shot:ofertas";
     test::ProgramRun result;
-    ASSERT_TRUE(runPasses("ofertas", script, shots, result));
+    ASSERT_TRUE(runPasses("ofertas", script, shots, result, kEveryFrame));
     // Bag slot 12 (0C), the flask C3 00 28 80 00 (a stack of 40, the most
     // the sample table's flask holds), to the offer (kind 01) slot 0.
     EXPECT_EQ(timesTraced(shots, "E c10c24000cc3002880000100"), 1u) << result.out;
@@ -260,7 +265,8 @@ TEST_F(DemoDeComercio, TheChaosMachineMixesTheJewelsItWasGivenAfterItsQuestion) 
         script += ",mousebag:461,botao:1,wait:0.2,cursor:" + std::to_string(x) + ":120,wait:0.2,botao:1,wait:0.5";
     script += ",click:357:316,wait:0.5,shot:pergunta,click:268:200,wait:0.5,cursor:100:100,wait:0.3,shot:misturando";
     test::ProgramRun result;
-    ASSERT_TRUE(runPasses("mistura", script, shots, result, "--demo-maquina 238 --demo-equip 44:461,45:461,46:461"));
+    ASSERT_TRUE(runPasses("mistura", script, shots, result,
+                          kEveryFrame + " --demo-maquina 238 --demo-equip 44:461,45:461,46:461"));
     EXPECT_NE(result.out.find("\"step\":\"falar:10:238\",\"ok\":true"), std::string::npos) << result.out;
     EXPECT_EQ(timesTraced(shots, "E c105300047"), 1u) << "the talk to the machine's NPC";
     // Bag slots 2C..2E (item CD 00 FF 80 00) to the box (kind 03), slots 0..2.
@@ -347,7 +353,7 @@ TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
         "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:300:75,wait:0.3,"
         "digita:Banca da Bruna,aperta:enter,wait:0.3,click:318:408,wait:0.3,shot:pergunta,click:281:162,"
         "wait:0.5,srv:C1003F0201,cursor:600:300,wait:0.5,shot:aberta,tecla:inventario,wait:0.5,shot:balao";
-    const test::ProgramRun result = run("loja-propria", script, shots);
+    const test::ProgramRun result = run("loja-propria", script, shots, kEveryFrame);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const TradeShot asked = shotNamed(shots, "pergunta");
     const TradeShot open = shotNamed(shots, "aberta");

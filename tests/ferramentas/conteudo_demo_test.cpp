@@ -461,7 +461,7 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
         }
         std::error_code ec;
         fs::remove_all(shotsOf(run), ec);
-        std::string args = "--demo --sem-atualizar --headless --draw-always --duration " +
+        std::string args = "--demo --sem-atualizar --headless --duration " +
                            std::to_string(run.seconds) + " --client-data '" + (root->path() / "Data").string() +
                            "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                            shotsOf(run).string() + "' " + run.args;
@@ -533,7 +533,7 @@ TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
         fs::remove_all(shots, ec);
         // The script ends the run; the duration only stops one that hangs.
         // The world alone: no bar at the bottom hides the lowered hero.
-        const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+        const std::string args = "--demo --sem-atualizar --headless --duration 120 --size 640x480 "
                                  "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                                  (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                                  "' --no-ui --auto 'wait:1,shot:pose' " + run.args;
@@ -663,6 +663,7 @@ TEST_F(DemoNoConteudo, TheHerosCapeHangsAndSwingsWhileWalking) {
     std::ofstream(tables.path() / "item_cloths_y14.txt")
         << "8/0\tCapa de Lona\t46\t0\t0\t0\t6\t8\t56\t100\tPlayer/CapaLona.tga\tPlayer/CapaLona.tga\t0x401\t"
            "1,1\t0,0\t0,0\t-\t0,-10,0,18,3\tlinear\n";
+    // Every frame is drawn: the cloth moves as it is drawn.
     const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
                              "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              tables.path().string() + "' --shots '" + shots.string() +
@@ -693,6 +694,7 @@ TEST_F(DemoNoConteudo, TheTracedWorldAgreesWithTheProcessorTrace) {
     const fs::path shots = fs::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / "rt-dump";
     std::error_code ec;
     fs::remove_all(shots, ec);
+    // Every frame is drawn: the dump is of the first traced one.
     const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 1 --size 640x480 "
                              "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
@@ -728,9 +730,11 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         const std::string args = demoArgs(root->path(), shots) +
-                                 " --headless --draw-always --duration 40 --demo-equip 24:3:7 --auto '" +
+                                 " --headless --duration 40 --demo-equip 24:3:7 --auto '" +
                                  sale.script + "'";
-        results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
+        results.push_back(std::async(std::launch::async, [args] {
+            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const Sale& sale = sales[i];
@@ -783,9 +787,9 @@ TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
         "click:532:128,wait:0.3,click:601:323,wait:0.5,shot:pergunta,click:285:143,wait:0.5,shot:segredo,tecla:enter,"
         "wait:0.3,click:508:323,wait:0.5,shot:posicao,click:300:115,wait:0.3,click:294:181,"
         "wait:0.3,click:505:74,wait:0.5,shot:guilda";
-    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+    const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 90 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
 
     const auto shotNamed = [&](const char* name) {
@@ -944,7 +948,7 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         fs::create_directories(shots, ec);
-        const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480" +
+        const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480" +
                                  " --duration " + std::to_string(run.seconds) + " --trace '" +
                                  (shots / "rastro.json").string() + "' --auto '" + run.script + "'";
         const std::string environment = run.environment;
@@ -1047,10 +1051,10 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     fs::remove_all(shots, ec);
     // Settings of its own, switched to the classic look.
     test::TempDir settings;
-    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --config '" +
+    const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --config '" +
                              (settings.path() / "ovira.ini").string() +
                              "' --duration 120 --demo-skills 19,20,21 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     const fs::path arrival = checkedShot(shots, "chegada");
     const fs::path hurt = checkedShot(shots, "ferido");
@@ -1133,7 +1137,7 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     const fs::path ini = folder.write("ovira.ini", "FrameRate=60\n");
     // Not headless: only then does a run keep what the player changed.
     const std::string common =
-        demoArgs(root->path(), shots) + " --draw-always --size 640x480 --config '" + ini.string() + "'";
+        demoArgs(root->path(), shots) + " --size 640x480 --config '" + ini.string() + "'";
     const test::ProgramRun first = test::runBinary(
         OVIRA_BINARY_PATH, common + " --duration 300 --trace '" + trace.string() + "' --auto '" + script + "'");
     expectScriptOk(script, first);
@@ -1211,9 +1215,9 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     const char* script =
         "wait:1,falar:5,wait:1,shot:oferta,click:600:233,wait:1,shot:aceita,click:550:330,wait:1,shot:entregue";
     const std::string args = demoArgs(root->path(), shots) +
-                             " --headless --draw-always --duration 60 --demo-quest 236 --size 800x600 --trace '" +
+                             " --headless --duration 60 --demo-quest 236 --size 800x600 --trace '" +
                              trace.string() + "' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     for (const char* name : {"oferta", "entregue"}) {
         const fs::path shot = checkedShot(shots, name);
@@ -1248,9 +1252,9 @@ TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
     const std::string script = "wait:1,srv:C1:00:C0:00:00:14:02:" + ana + ":00:" + bruno + ":00,tecla:amigos,"
                                "wait:0.5,click:450:308,wait:0.5,shot:escolhido,click:450:308,wait:0.5,"
                                "srv:C1:00:CA:" + host + ":0100:04000000:00:" + ana + ":01,wait:1,shot:conversa";
-    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+    const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     const fs::path chosen = checkedShot(shots, "escolhido");
     const fs::path chat = checkedShot(shots, "conversa");
@@ -1273,9 +1277,9 @@ TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
     const fs::path shots = freshShots("mestre");
     const fs::path trace = shots / "rastro.json";
     const char* script = "wait:1,open:mestre-demo,tecla:mestre,wait:0.5,shot:arvore,click:470:399,wait:0.5";
-    const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
+    const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     const fs::path tree = checkedShot(shots, "arvore");
     ASSERT_FALSE(tree.empty()) << result.out;
@@ -1293,7 +1297,7 @@ TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
     std::error_code ec;
     fs::remove_all(shots, ec);
     fs::create_directories(shots, ec);
-    const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 "
+    const std::string args = "--demo --sem-atualizar --headless --duration 120 --size 640x480 "
                              "--demo-skills 3 --client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --log '" + (shots / "diario.jsonl").string() +
@@ -1318,7 +1322,7 @@ TEST_F(DemoNoConteudo, TheHerosClassSkillsEachShowTheirEffect) {
         "wait:1,shot:antes41,skill:5,wait:0.3,shot:s41a,wait:0.2,shot:s41b,wait:0.2,shot:s41c,wait:2,"
         "skill:6,wait:2,shot:antes43,skill:7,wait:0.3,shot:s43a,wait:0.2,shot:s43b,wait:0.2,shot:s43c,wait:1";
     const std::string args = demoArgs(root->path(), shots) +
-                             " --headless --draw-always --size 640x480 --duration 60 "
+                             " --headless --size 640x480 --duration 60 "
                              "--demo-skills 19,20,21,22,23,41,42,43 --log '" + (shots / "diario.jsonl").string() +
                              "' --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
@@ -1352,7 +1356,7 @@ TEST_F(DemoNoConteudo, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
     const fs::path shots = freshShots("juntas");
     const char* script = "wait:1,shot:antes,mskill:3:7,wait:0.4,shot:tempestade,wait:0.8,shot:raio";
     const std::string args = demoArgs(root->path(), shots) +
-                             " --headless --draw-always --size 640x480 --demo-ext 2000 --duration 60 --log '" +
+                             " --headless --size 640x480 --demo-ext 2000 --duration 60 --log '" +
                              (shots / "diario.jsonl").string() + "' --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
     expectScriptOk(script, result);
@@ -1412,11 +1416,13 @@ TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
         "mouse:528:207,wait:0.2,botao:1,wait:0.2,mouse:200:250,wait:0.2,botao:1,item:22:-1,wait:0.5,shot:equipado,"
         "mouse:554:29,wait:0.5,shot:conjunto,"
         "aperta:c,wait:0.5,mouse:592:114,wait:0.2,botao:1,valor:forca:281,valor:pontos:11,wait:0.5,shot:personagem";
+    // Every frame is drawn: the interface follows the scripted pointer only in
+    // the frames it builds.
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
                              trace.string() +
                              "' --duration 60 --demo-equip '0:-1,2:224:0:0:1,3:256:0:0:1,4:288:0:0:1' "
                              "--demo-chao 0:35 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     EXPECT_NE(result.out.find("nomes: pegar item "), std::string::npos) << "the label press should pick the item";
 
@@ -1496,7 +1502,7 @@ TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         const std::string args = demoArgs(root->path(), shots) +
-                                 " --headless --draw-always --duration 60 --size 640x480 --demo-skills 43 --auto '" +
+                                 " --headless --duration 60 --size 640x480 --demo-skills 43 --auto '" +
                                  run.script + "'";
         results.push_back(std::async(std::launch::async, [args] {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
@@ -1546,7 +1552,7 @@ TEST_F(DemoNoConteudo, AnEventFrameShowsTheCountdownAndTheEntryWindowItsRows) {
     const char* script =
         "wait:1,shot:antes,srv:C100F32201009302,wait:0.3,shot:contagem,janela:4,wait:0.3,shot:entrada";
     const test::ProgramRun result = test::runBinary(
-        OVIRA_BINARY_PATH, demoArgs(root->path(), shots) + " --headless --draw-always --duration 60 --size 640x480 "
+        OVIRA_BINARY_PATH, demoArgs(root->path(), shots) + " --headless --duration 60 --size 640x480 "
                                                            "--demo-monsters 0 --auto '" + script + "'",
         "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
@@ -1606,7 +1612,7 @@ TEST_F(DemoNoConteudo, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         const std::string args = demoArgs(root->path(), shots) +
-                                 " --headless --draw-always --duration 60 --size 640x480" + run.equipment +
+                                 " --headless --duration 60 --size 640x480" + run.equipment +
                                  " --auto '" + run.script + "'";
         results.push_back(std::async(std::launch::async, [args] {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
@@ -1680,9 +1686,11 @@ TEST_F(DemoNoConteudo, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
         "mouse:422:362,wait:0.2,botao:1,wait:0.5,shot:teclado,"
         "mouse:239:166,wait:0.2,botao:1,mouse:279:166,wait:0.2,botao:1,mouse:319:166,wait:0.2,botao:1,"
         "mouse:359:166,wait:0.2,botao:1,wait:0.3,shot:senha,mouse:300:245,wait:0.2,botao:1,wait:0.5,shot:enviada";
+    // Every frame is drawn: the interface follows the scripted pointer only in
+    // the frames it builds.
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --demo-equip '20:33:13:63:0' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     // Unlock (kind 2): the PIN and the text are secret, zeros in the trace.
     EXPECT_TRUE(traceSent(trace, "8302" + std::string(24, '0'))) << "the keypad's OK should send the unlock";
@@ -1761,7 +1769,7 @@ TEST_F(DemoNoConteudo, AKilledMonsterBleedsFallsFadesAndIsGone) {
     std::error_code ec;
     fs::remove_all(shots, ec);
     const std::string args = demoArgs(root->path(), shots) +
-                             " --headless --draw-always --duration 90 --size 640x480 --no-ui --demo-class 0 "
+                             " --headless --duration 90 --size 640x480 --no-ui --demo-class 0 "
                              "--demo-monsters 1 --auto '" + script + "'";
     const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);

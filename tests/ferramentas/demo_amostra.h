@@ -31,21 +31,13 @@ protected:
         delete root;
         root = nullptr;
     }
-    // Runs the demo headless at 640 x 480 on the sample set with the extra
-    // options and the script; the shots and the protocol trace
-    // ("rastro.json") go to a fresh folder of that name.
+    // Runs the demo headless at 640 x 480 for at most a minute on the sample
+    // set with the extra options and the script, as runOnSampleSet does;
+    // shots is its folder.
     static ProgramRun runScript(const std::string& name, const std::string& script, std::filesystem::path& shots,
                                 const std::string& extra = "") {
-        shots = std::filesystem::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / name;
-        std::error_code ec;
-        std::filesystem::remove_all(shots, ec);
-        std::filesystem::create_directories(shots, ec);
-        const std::string args = "--demo --sem-atualizar --client-data '" + (root->path() / "Data").string() +
-                                 "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
-                                 shots.string() + "' --trace '" + (shots / "rastro.json").string() +
-                                 "' --headless --draw-always --size 640x480 --duration 60 " + extra + " --auto '" +
-                                 script + "'";
-        return runBinary(OVIRA_BINARY_PATH, args);
+        shots = runFolder(name);
+        return runOnSampleSet(name, "--size 640x480 --duration 60 " + extra, script);
     }
     static inline TempDir* root = nullptr;
 
@@ -55,13 +47,14 @@ protected:
     }
     // One headless demo run on the sample set with the options and the
     // action script, its shots and protocol trace in a fresh folder of that
-    // name; OVIRA_DT_FIXO keeps its time steps fixed.
+    // name; OVIRA_DT_FIXO keeps its time steps fixed, and only the frames of
+    // its shots and clicks are drawn unless the options hold "--draw-always".
     static ProgramRun runOnSampleSet(const std::string& name, const std::string& options, const std::string& script) {
         const std::filesystem::path shots = runFolder(name);
         std::error_code ec;
         std::filesystem::remove_all(shots, ec);
         std::filesystem::create_directories(shots, ec);
-        const std::string args = "--demo --sem-atualizar --headless --draw-always --client-data '" +
+        const std::string args = "--demo --sem-atualizar --headless --client-data '" +
                                  (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
                                  "' --shots '" + shots.string() + "' --trace '" + (shots / "rastro.json").string() +
                                  "' " + options + " --auto '" + script + "'";

@@ -32,7 +32,7 @@ protected:
         return shots;
     }
     static std::string args(const fs::path& shots, const std::string& rest, const fs::path& tables = {}) {
-        return "--demo --sem-atualizar --headless --draw-always --size 640x480 --no-ui --duration 60 --client-data '" +
+        return "--demo --sem-atualizar --headless --size 640x480 --no-ui --duration 60 --client-data '" +
                (root->path() / "Data").string() + "' --tables '" +
                (tables.empty() ? root->path() / "tabelas" : tables).string() + "' --shots '" + shots.string() + "' " +
                rest;

@@ -168,9 +168,9 @@ TEST_F(WindowFaultsOnSampleSet, TheFriendListShowsItsTitleTabsAndFriends) {
         friends.fixed(name, 10).u8(static_cast<uint32_t>(status));
     }
     const test::ProgramRun result =
-        run("amigos", "classica", "wait:1,tecla:amigos,wait:0.5," + srvOf(friends) + ",wait:1,shot:amigos");
+        run("lista-amigos", "classica", "wait:1,tecla:amigos,wait:0.5," + srvOf(friends) + ",wait:1,shot:amigos");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    const test::RunShot shot = test::runShot(shotsOf("amigos"), "amigos");
+    const test::RunShot shot = test::runShot(shotsOf("lista-amigos"), "amigos");
     ASSERT_EQ(shot.width, 640) << result.out;
     const auto light = [](int r, int g, int b) { return r + g + b > 450; };
     // The window stands at (390, 262): its title, its tabs' labels, three

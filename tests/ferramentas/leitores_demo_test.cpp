@@ -39,7 +39,7 @@ std::future<test::ProgramRun> startRun(const fs::path& root, const std::string& 
     fs::remove_all(folder, ec);
     fs::create_directories(folder, ec);
     const std::string tables = (root / (package ? "tabelas.mpk" : "tabelas")).string();
-    const std::string line = "--demo --sem-atualizar --headless --draw-always --size 640x480 --client-data '" +
+    const std::string line = "--demo --sem-atualizar --headless --size 640x480 --client-data '" +
                              (root / "Data").string() + "' --tables '" + tables + "' --shots '" + folder.string() +
                              "' --log '" + (folder / "diario.jsonl").string() + "' " + args;
     return std::async(std::launch::async, [line] {
@@ -115,7 +115,7 @@ const ReportLine kReport[] = {
     {"movereq\\.bmd: (\\d+) destinations", 4},
     {"Gate\\.bmd: (\\d+) gates", 2},
     {"Skill\\.bmd: (\\d+) skills, checksum ok\\n", -1},
-    {"perfil y14: (\\d+) itens \\(item_por\\.bmd\\), 10 skills \\(skill_por\\.txt\\)", 4},
+    {"perfil y14: (\\d+) itens \\(item_por\\.bmd\\), 10 skills \\(skill_por\\.txt\\)", 5},
     {"Filter\\.bmd: (\\d+) words", -1},
     {"FilterName\\.bmd: (\\d+) words", -1},
     {"Quest\\.bmd: (\\d+) quests", -1},
@@ -316,18 +316,20 @@ std::vector<std::pair<int, fs::path>> timedShots(const fs::path& folder) {
 // 43 of 43, the flasks a stack of 40, no more than the sample flask holds.
 TEST_F(LeitoresNaAmostra, TheDefaultHerosCapeSwingsAsItWalks) {
     const std::string script = "wait:4.2,walkto:130:146,durabilidade:0:43,durabilidade:12:40";
+    // Every frame is drawn: the cloth moves as it is drawn.
     std::future<test::ProgramRun> started =
-        startRun(root->path(), "capa", "--duration 120 --no-ui --shot-every 0.2 --auto '" + script + "'");
+        startRun(root->path(), "capa-padrao",
+                 "--draw-always --duration 120 --no-ui --shot-every 0.2 --auto '" + script + "'");
     const test::ProgramRun run = started.get();
     expectStepsOk(script, run);
-    expectNothingMissing(root->path(), "capa", run);
+    expectNothingMissing(root->path(), "capa-padrao", run);
     const auto [walkBegin, walkEnd] = stepTimes(run.out, "walkto:130:146");
     ASSERT_GT(walkEnd, walkBegin + 2) << run.out;
 
     // Standing after the cape has settled (seconds 2 and 3), and walking
     // (the whole seconds inside the walk).
     std::vector<CapeInShot> standing, walking;
-    for (const auto& [second, path] : timedShots(outputOf("capa"))) {
+    for (const auto& [second, path] : timedShots(outputOf("capa-padrao"))) {
         const bool stands = second >= 2 && second <= 3;
         const bool walks = second > walkBegin && second + 1 < walkEnd;
         if (!stands && !walks) continue;
@@ -400,11 +402,12 @@ TEST_F(LeitoresNaAmostra, TheSteedTheExtensionBladeAndTheGolemShow) {
 TEST_F(LeitoresNaAmostra, TheClassicBarsOrbsAreRoundAndTheShopsButtonsShowWhatTheyDo) {
     const std::string script =
         "wait:1,open:iface-classica,open:recursos-metade,janela:1,wait:0.5,mouse:600:40,wait:0.3,shot:barra";
-    std::future<test::ProgramRun> started = startRun(root->path(), "barra", "--duration 60 --auto '" + script + "'");
+    std::future<test::ProgramRun> started =
+        startRun(root->path(), "barra-orbes", "--duration 60 --auto '" + script + "'");
     const test::ProgramRun run = started.get();
     expectStepsOk(script, run);
-    expectNothingMissing(root->path(), "barra", run);
-    const test::RunShot bar = test::runShot(outputOf("barra"), "barra");
+    expectNothingMissing(root->path(), "barra-orbes", run);
+    const test::RunShot bar = test::runShot(outputOf("barra-orbes"), "barra");
     ASSERT_EQ(bar.width, 640) << run.out;
 
     // The life orb fills 97..150 x 432..480; half of it is 456..480.

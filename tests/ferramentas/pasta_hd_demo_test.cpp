@@ -97,7 +97,7 @@ TEST_F(PastaHdNaAmostra, TheWorldIsDrawnWithTheHdPictures) {
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder, ec);
-    const std::string line = "--demo --sem-atualizar --headless --draw-always --size 640x480 --client-data '" +
+    const std::string line = "--demo --sem-atualizar --headless --size 640x480 --client-data '" +
                              (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + folder.string() +
                              "' --auto wait:1,shot:mundo";

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string demoArgs(const fs::path& root, const fs::path& shots, const std::string& script, const std::string& extra) {
-    return "--demo --sem-atualizar --headless --draw-always --duration 120 --size 640x480 --client-data '" +
+    return "--demo --sem-atualizar --headless --duration 120 --size 640x480 --client-data '" +
            (root / "Data").string() + "' --tables '" + (root / "tabelas").string() + "' --shots '" + shots.string() +
            "' --no-ui --demo-monsters 0 --auto '" + script + "' " + extra;
 }
@@ -64,8 +64,11 @@ TEST(TrailDemo, ADroppedSevenBladeTakesTheShineOfItsLevel) {
         std::error_code ec;
         fs::remove_all(shots, ec);
         folders.push_back(shots);
+        // Every frame is drawn: the shot alone does not show the blade on the
+        // ground.
         const std::string args =
-            demoArgs(root.path(), shots, "camera:600:-90:35:30:0,wait:1,shot:chao", std::string("--demo-chao 0:3:") + level);
+            demoArgs(root.path(), shots, "camera:600:-90:35:30:0,wait:1,shot:chao",
+                     std::string("--draw-always --demo-chao 0:3:") + level);
         results.push_back(std::async(std::launch::async, [args] {
             return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
         }));

@@ -40,7 +40,7 @@ protected:
                                                const std::string& extra = "") {
         std::error_code ec;
         fs::remove_all(shotsOf(name), ec);
-        const std::string args = "--demo --sem-atualizar --headless --draw-always --toque --duration 300 "
+        const std::string args = "--demo --sem-atualizar --headless --toque --duration 300 "
                                  "--size 1080x2400 --client-data '" + (root->path() / "Data").string() +
                                  "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                                  shotsOf(name).string() + "' --auto '" + script + "' " + extra;

@@ -74,7 +74,7 @@ WorldState startWorld(uint8_t setup) {
     w.trainerBox[1] = item(9, 1);
     w.trade.ownItems[2] = item(10, 1);
     w.trade.partnerItems[3] = item(11, 1);
-    w.pendingMoveSourceSlot = 12;
+    w.pendingMoveSlot = 12;
     w.pendingSellSlot = 12;
     w.pendingBuySlot = 90;
     ovira::GroundItem g;

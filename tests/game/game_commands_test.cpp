@@ -44,7 +44,7 @@ TEST(SplitWindow, ClicksByAreaAndAgreement) {
         if (c.click.result == 2) {
             ASSERT_EQ(rig.game.popupQueue.size(), 1u);
             EXPECT_EQ(rig.game.popupQueue[0].kind, 152);
-            EXPECT_EQ(rig.game.pendingConfirmation, ovira::client::kConfirmSplitMove);
+            EXPECT_EQ(rig.game.itemConfirmStep, ovira::client::kConfirmSplitMove);
             EXPECT_EQ(rig.game.lastPopupAnswer, 255);
         }
     }

@@ -119,7 +119,7 @@ TEST(JointServices, MonstersThatLiveAndFlagsThatShow) {
     falling.state = client::kStateDead;
     g.actors[4] = test::actorOnTile(4, client::kActorPlayer, 13, 10);
     Actor& bearer = g.actors[5] = test::actorOnTile(5, client::kActorPlayer, 14, 10);
-    bearer.flag.position = {1, 2, 3};
+    bearer.flagPos = {1, 2, 3};
 
     gfx::V3 at;
     ASSERT_TRUE(g.monsterPoint(1, at));
@@ -127,7 +127,7 @@ TEST(JointServices, MonstersThatLiveAndFlagsThatShow) {
     for (const int32_t id : {2, 3, 4, 0, 9}) EXPECT_FALSE(g.monsterPoint(id, at)) << id;
 
     EXPECT_FALSE(g.markedPoint(5, at));  // the flag is not shown
-    bearer.flag.shown = 1;
+    bearer.flagShown = 1;
     ASSERT_TRUE(g.markedPoint(5, at));
     EXPECT_EQ(at, gfx::V3(1, 2, 3));
     EXPECT_FALSE(g.markedPoint(4, at));

@@ -161,7 +161,7 @@ std::string observable(Arena& a) {
       << a.chat().size() << "," << a.effects().size() << "," << a.joints().size() << "," << a.g.itemUseLock;
     s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.party.size()
       << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
-      << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelMixState << ","
+      << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelState << ","
       << a.g.chaosChoicePending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
       << a.g.mapBanner.map << "," << a.g.invitation.kind << "," << a.g.partnerOffer.size() << ","
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
@@ -334,7 +334,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"siegeAnswerPacket", "B2 1A 02 05", {}, [](Arena& a) { return a.g.shopTaxPercent == 5; }},
         {"castMarkerPacket", "BA 03 03 28 07", {}, [](Arena& a) { return a.actor(kPlayerId).castMark == 7; }},
         {"jewelPacket", "BC 00 00", {},
-         [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.jewelMixState == 166; }},
+         [](Arena& a) { return said(a, "Mix de joiasPara ") && a.g.jewelState == 166; }},
         {"messengerPacket", "C1 01 43 69 64 00 00 00 00 00 00 00", {},
          [](Arena& a) { return a.g.messenger.friends.size() == 1; }, false},
         {"slidePacket", "D0 03 03 0C 0B", {},

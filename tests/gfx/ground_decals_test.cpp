@@ -171,10 +171,10 @@ TEST(GroundDecals, RingPictures) {
 }
 
 TEST(GroundDecals, EffectPassTextures) {
-    EXPECT_EQ(effectPassTexture(1472), "Effect/Chrome01.jpg");
-    EXPECT_EQ(effectPassTexture(1718), "Skill/dkthreebody_r.jpg");
-    EXPECT_EQ(effectPassTexture(0), "");
-    EXPECT_EQ(effectPassTexture(1474), "");
+    EXPECT_EQ(meshPassTexture(1472), "Effect/Chrome01.jpg");
+    EXPECT_EQ(meshPassTexture(1718), "Skill/dkthreebody_r.jpg");
+    EXPECT_EQ(meshPassTexture(0), "");
+    EXPECT_EQ(meshPassTexture(1474), "");
 }
 
 }  // namespace

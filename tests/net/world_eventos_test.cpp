@@ -33,16 +33,16 @@ TEST(WorldEvents, Frames) {
         {"Vadar Uzarid ranking", c1(ranking),
          [=](WorldState& w) {
              w.rankingKind = 139;
-             w.rankingValue2 = 4;
-             w.rankings = {first, second};
+             w.eventOwnRank = 4;
+             w.eventResults = {first, second};
              ++w.rankingCount;
          },
          onMap(32)},
         {"Didav Erozuv ranking", c1(Bytes().u8(0x93).u8(4).u8(255).fixed("Primeiro", 10).zeros(2).u32(100).u32(5).u32(6)),
          [=](WorldState& w) {
              w.rankingKind = 151;
-             w.rankingValue1 = 4;
-             w.rankings = {first};
+             w.eventResultFlag = 4;
+             w.eventResults = {first};
              ++w.rankingCount;
          },
          onMap(12)},
@@ -151,8 +151,8 @@ TEST(WorldEvents, PetValuesAtLevel10) {
     w.inventory[8] = makeItem(5, 0, 77);
     ASSERT_TRUE(w.apply(c1(Bytes().u8(0xA9).u8(0).u8(0).u8(0).u8(10).u8(0).u32(1234))));
     ASSERT_TRUE(w.apply(c1(Bytes().u8(0xA9).u8(1).u8(0).u8(0).u8(10).u8(0).u32(1234))));
-    const PetState& zari = w.pets[0];
-    const PetState& raven = w.pets[1];
+    const PetState& zari = w.petInfo[0];
+    const PetState& raven = w.petInfo[1];
     EXPECT_EQ(zari.level, 10);
     EXPECT_EQ(zari.life, 77);
     EXPECT_EQ(zari.experience, 1234u);
@@ -167,8 +167,8 @@ TEST(WorldEvents, RavenUpdateWithoutPetContext) {
     w.inventory[1] = makeItem(kItemRaven);
     w.inventory[8] = makeItem(5, 0, 40);
     ASSERT_TRUE(w.apply(c1(Bytes().u8(0xA9).u8(1).u8(255).u8(8).u8(3).u8(0).u32(50))));
-    EXPECT_EQ(w.pets[1].level, 3);
-    EXPECT_EQ(w.pets[1].life, 40);
+    EXPECT_EQ(w.petInfo[1].level, 3);
+    EXPECT_EQ(w.petInfo[1].life, 40);
     EXPECT_EQ(w.lastPetUpdate, (PetUpdate{0, 0, 2, 1}));
     ASSERT_TRUE(w.apply(c1(Bytes().u8(0xA9).u8(0).u8(254).u8(1).u8(3).u8(0).u32(50))));
     EXPECT_EQ(w.lastPetUpdate, (PetUpdate{1, 1, 0, 0}));

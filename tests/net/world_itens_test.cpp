@@ -25,7 +25,7 @@ const Item kEmpty;
 std::function<void(WorldState&)> pending(int32_t kind, int32_t slot) {
     return [=](WorldState& w) {
         w.pendingMoveSourceKind = kind;
-        w.pendingMoveSourceSlot = slot;
+        w.pendingMoveSlot = slot;
     };
 }
 
@@ -34,7 +34,7 @@ std::function<void(WorldState&)> moved(std::function<void(WorldState&)> change, 
         change(w);
         w.lastMoveResult = result;
         ++w.appliedMoveCount;
-        w.pendingMoveSourceSlot = -1;
+        w.pendingMoveSlot = -1;
     };
 }
 
@@ -52,7 +52,7 @@ TEST(WorldItems, MoveAnswers) {
         {"refused: nothing moves, pending cleared", answer(0xFF, 20, kSword),
          [](WorldState& w) {
              w.lastMoveResult = 0xFF;
-             w.pendingMoveSourceSlot = -1;
+             w.pendingMoveSlot = -1;
          },
          pending(0, 12)},
         {"inventory 12 to 20", answer(0, 20, kSword), moved([](WorldState& w) {

@@ -97,11 +97,11 @@ TEST(WorldState, NoteSentRecordsWhatAnswersNeed) {
     WorldState w;
     w.noteSent(fromHex("C1 0D 24 00 14 01 02 03 04 05 00 1E 00"));  // move inventory 20 -> kind 0
     EXPECT_EQ(w.pendingMoveSourceKind, 0);
-    EXPECT_EQ(w.pendingMoveSourceSlot, 20);
+    EXPECT_EQ(w.pendingMoveSlot, 20);
     EXPECT_EQ(w.pendingMoveTargetKind, 0);
     w.noteSent(fromHex("C2 00 0D 24 02 0A 01 02 03 04 05 03 05"));  // C2: fields one byte later
     EXPECT_EQ(w.pendingMoveSourceKind, 2);
-    EXPECT_EQ(w.pendingMoveSourceSlot, 10);
+    EXPECT_EQ(w.pendingMoveSlot, 10);
     EXPECT_EQ(w.pendingMoveTargetKind, 3);
     w.noteSent(fromHex("C1 04 33 2A"));
     EXPECT_EQ(w.pendingSellSlot, 42);
@@ -120,7 +120,7 @@ TEST(WorldState, NoteSentRecordsWhatAnswersNeed) {
                             "C1 11 3F 05 00 00 00 00 00 00 00 00 00 00 00 00 01", "C3 04 33 01", "C2 00", ""}) {
         w.noteSent(fromHex(hex));
     }
-    EXPECT_EQ(w.pendingMoveSourceSlot, before.pendingMoveSourceSlot);
+    EXPECT_EQ(w.pendingMoveSlot, before.pendingMoveSlot);
     EXPECT_EQ(w.pendingSellSlot, before.pendingSellSlot);
     EXPECT_EQ(w.pendingBuySlot, before.pendingBuySlot);
 }

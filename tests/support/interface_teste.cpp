@@ -21,6 +21,16 @@ SessionConfig demoSessionConfig() {
     return config;
 }
 
+void buildWith(client::Ui& ui, gfx::DrawList& list, int width, int height, int x, int y, const TestWindow& window) {
+    if (!window) {
+        ui.build(list, width, height, x, y);
+        return;
+    }
+    ui.beginFrame(list, width, height, x, y);
+    window(ui, list);
+    ui.endFrame(list);
+}
+
 }  // namespace
 
 std::vector<gfx::Quad> quadsKeyed(const gfx::DrawList& list, const std::string& key) {
@@ -61,14 +71,15 @@ std::vector<Thumbnail> thumbnails(const gfx::DrawList& list) {
     return found;
 }
 
-void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY) {
+void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY,
+                const TestWindow& window) {
     ui.tick();
-    ui.build(list, width, height, mouseX, mouseY);
+    buildWith(ui, list, width, height, mouseX, mouseY, window);
 }
 
-bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button) {
+bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button, const TestWindow& window) {
     gfx::DrawList scratch;
-    ui.build(scratch, width, height, x, y);
+    buildWith(ui, scratch, width, height, x, y, window);
     const bool taken = ui.click(x, y, button);
     if (button == 1) ui.leftButtonHeld = true;
     if (button == 3) ui.rightButtonHeld = true;
@@ -78,18 +89,6 @@ bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button) {
 UiRig::UiRig(UiFont withFont) : ui(game, font) {
     loadFontIfAsked(font, withFont);
     ui.cursorHidden = true;
-}
-
-void UiRig::testWindow(client::UiSeams::Draw draw) {
-    atState(ConnState::InWorld);
-    // The heads-up display and what else the world frame drew before the
-    // window are dropped, so that the test sees its window alone.
-    ui.seams.usarToqueDesenhar = [draw = std::move(draw)](client::Ui& u, gfx::DrawList& list) {
-        list.clear();
-        u.hitRegions.clear();
-        u.windowRects.clear();
-        draw(u, list);
-    };
 }
 
 client::Actor& UiRig::putHero(int tileX, int tileY) {

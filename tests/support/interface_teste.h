@@ -12,9 +12,10 @@
 //     (actors, map, attributes, tables, fields) and Ui (fields). The scenario
 //     helpers below make the common writes, so that tests say what they mean
 //     (atState, putHero, addPlayer, markSafeZone).
-//  3. Windows and game operations that are not built yet hang from
-//     Ui::seams: a test installs a seam to watch the build call it, or to
-//     stand in for a window it needs on screen.
+//  3. A widget tested alone (a field, a button, a list box, a region)
+//     comes through testWindow: each frame and press of the rig is the
+//     interface's own frame start and end around it. No test installs a
+//     seam of the interface: those are the shell's to fill.
 //  4. End to end, DemoUiRig puts the in-process demo server behind the real
 //     session: the session, the game and the interface run as the shell runs
 //     them with "--demo".
@@ -26,7 +27,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/servidor_demo.h"
@@ -40,13 +43,20 @@
 
 namespace ovira::test {
 
+// A window of a test: drawn (with its click regions) into the frame's list.
+using TestWindow = std::function<void(client::Ui&, gfx::DrawList&)>;
+
 // One frame as the shell makes it: the interface's tick of the loop
-// iteration, then the build.
-void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY);
+// iteration, then the build. With a test window, the interface's own frame
+// start and end stand around that window alone, in place of the HUD and
+// the game's windows.
+void buildFrame(client::Ui& ui, gfx::DrawList& list, int width, int height, int mouseX, int mouseY,
+                const TestWindow& window = {});
 // A mouse press as the input queue delivers it: the interface is built at
-// the press point into a scratch list, then the press is dispatched; a left
-// or right press leaves its button held. The click result.
-bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button);
+// the press point into a scratch list (around the test window, when there
+// is one), then the press is dispatched; a left or right press leaves its
+// button held. The click result.
+bool pressAt(client::Ui& ui, int width, int height, int x, int y, int button, const TestWindow& window = {});
 
 // One item thumbnail of a frame: a quad whose texture key begins "item:",
 // with the model path, the size (virtual units) and the hover flag its key
@@ -76,18 +86,19 @@ struct UiRig : GameRig {
 
     explicit UiRig(UiFont withFont = UiFont::None);
 
-    void frame(int mouseX = 0, int mouseY = 0) { buildFrame(ui, list, width, height, mouseX, mouseY); }
-    bool press(int x, int y, int button = 1) { return pressAt(ui, width, height, x, y, button); }
+    // The test's own window (testWindow), empty for the whole interface.
+    TestWindow window;
+
+    void frame(int mouseX = 0, int mouseY = 0) { buildFrame(ui, list, width, height, mouseX, mouseY, window); }
+    bool press(int x, int y, int button = 1) { return pressAt(ui, width, height, x, y, button, window); }
     void release() { ui.leftButtonHeld = ui.rightButtonHeld = false; }
 
     // ---- scenario writes
     // The session as if it had walked to that state (no dialogue).
     void atState(ConnState state) { session.state = state; }
-    // A window of the test, drawn in every frame on an otherwise empty
-    // screen: the session counts as in the world, what the frame drew before
-    // the window (the heads-up display) is dropped, and the test's window
-    // takes the place of one not built yet.
-    void testWindow(client::UiSeams::Draw draw);
+    // A widget under test drawn alone in every frame and press of the rig,
+    // between the interface's own frame start and end.
+    void testWindow(TestWindow draw) { window = std::move(draw); }
     // The hero's actor (and the world state's hero id) on that tile.
     client::Actor& putHero(int tileX, int tileY);
     // Another player, a monster or an NPC in view.

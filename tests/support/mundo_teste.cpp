@@ -55,7 +55,7 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(eventTimerKind); OVIRA_DIFF(eventTimerValue); OVIRA_DIFF(eventName1); OVIRA_DIFF(eventName2);
     OVIRA_DIFF(eventNameValue1); OVIRA_DIFF(eventNameValue2); OVIRA_DIFF(eventEntryState);
     OVIRA_DIFF(eventEntryCount); OVIRA_DIFF(didavList); OVIRA_DIFF(didavCount); OVIRA_DIFF(rankingKind);
-    OVIRA_DIFF(rankingValue1); OVIRA_DIFF(rankingValue2); OVIRA_DIFF(rankings); OVIRA_DIFF(rankingCount);
+    OVIRA_DIFF(eventResultFlag); OVIRA_DIFF(eventOwnRank); OVIRA_DIFF(eventResults); OVIRA_DIFF(rankingCount);
     OVIRA_DIFF(ticketState); OVIRA_DIFF(ticketValue); OVIRA_DIFF(ticketCode); OVIRA_DIFF(ticketCount);
     OVIRA_DIFF(eventText); OVIRA_DIFF(eventTextByte); OVIRA_DIFF(eventTextCount); OVIRA_DIFF(eventBytes);
     OVIRA_DIFF(shopTitles); OVIRA_DIFF(ownShopOpen); OVIRA_DIFF(shopTitle); OVIRA_DIFF(shopMode);
@@ -69,11 +69,11 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(guildPairValues[0]); OVIRA_DIFF(guildPairValues[1]); OVIRA_DIFF(duelActive);
     OVIRA_DIFF(duelOpponentId); OVIRA_DIFF(duelOpponentName); OVIRA_DIFF(duelRequestPending);
     OVIRA_DIFF(duelRequestsBlocked); OVIRA_DIFF(duelOwnScore); OVIRA_DIFF(duelOpponentScore);
-    OVIRA_DIFF(guildQueries); OVIRA_DIFF(guildQueryCount); OVIRA_DIFF(guildsAskedWhileFull); OVIRA_DIFF(pets); OVIRA_DIFF(petLifeFromSlot);
+    OVIRA_DIFF(guildQueries); OVIRA_DIFF(guildQueryCount); OVIRA_DIFF(guildsAskedWhileFull); OVIRA_DIFF(petInfo); OVIRA_DIFF(petLifeFromSlot);
     OVIRA_DIFF(petLifeFromHud); OVIRA_DIFF(petHudBagOnly); OVIRA_DIFF(petHudLife); OVIRA_DIFF(lastPetUpdate); OVIRA_DIFF(petInfoCount);
     OVIRA_DIFF(petCommandState); OVIRA_DIFF(petCommandTarget); OVIRA_DIFF(petCommandCount);
     OVIRA_DIFF(petAttacks); OVIRA_DIFF(summonLife); OVIRA_DIFF(siege); OVIRA_DIFF(buyResultSlot);
-    OVIRA_DIFF(pendingMoveSourceSlot); OVIRA_DIFF(pendingMoveSourceKind); OVIRA_DIFF(pendingMoveTargetKind);
+    OVIRA_DIFF(pendingMoveSlot); OVIRA_DIFF(pendingMoveSourceKind); OVIRA_DIFF(pendingMoveTargetKind);
     OVIRA_DIFF(pendingSellSlot); OVIRA_DIFF(appliedMoveCount); OVIRA_DIFF(lastMoveResult);
     OVIRA_DIFF(dropResultCount); OVIRA_DIFF(extItemCount); OVIRA_DIFF(itemPickups); OVIRA_DIFF(deadIds); OVIRA_DIFF(skillUseCount);
     OVIRA_DIFF(experienceFrameCount); OVIRA_DIFF(stuns); OVIRA_DIFF(stunCount); OVIRA_DIFF(viewportGeneration);
@@ -124,7 +124,7 @@ WorldState busyWorld() {
     w.viewedPrices[90] = 1000;
     w.ownPrices[80] = 500;
     w.shopTitles[0x0200] = "Loja";
-    w.pendingMoveSourceSlot = 12;
+    w.pendingMoveSlot = 12;
     w.pendingSellSlot = 13;
     w.deadIds.insert(0x0500);
     w.windowKind = kWindowShop;

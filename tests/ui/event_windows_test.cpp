@@ -372,8 +372,8 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
         float width;
     };
     for (const Case c : {Case{51, 30.0f}, Case{255, 150.0f}, Case{300, 150.0f}}) {
-        rig.session.world.pets[1].life = c.life;
-        rig.session.world.pets[1].level = 7;
+        rig.session.world.petInfo[1].life = c.life;
+        rig.session.world.petInfo[1].level = 7;
         rig.frame();
         EXPECT_FLOAT_EQ(gauge(), c.width) << c.life;
     }

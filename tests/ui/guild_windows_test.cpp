@@ -275,7 +275,7 @@ struct CreationRig : GuildRig {
         click(597, 359);
         ASSERT_TRUE(rig.ui.windows.createGuild);
         click(545, 100);  // "Criar guilda"
-        ASSERT_EQ(rig.ui.guildCreate.step.page, 1);
+        ASSERT_EQ(rig.ui.guildCreateStep.page, 1);
     }
     // Paints the canvas cell (row, column) with the chosen colour, holding
     // the button (1 paints, 3 erases) while the pointer is on the cell.
@@ -297,7 +297,7 @@ TEST(GuildCreation, ANameAndAPaintedMarkMakeTheCreationRequest) {
     EXPECT_EQ(r.rig.framesWithHead(0x54), (std::vector<Frame>{{0xC1, 0x04, 0x54, 0x01}}));
     r.rig.ui.textInput("Lobos");
     r.click(465 + 4 * 20 + 10, 265);  // palette entry 4
-    EXPECT_EQ(r.rig.ui.guildCreate.colour, 4);
+    EXPECT_EQ(r.rig.ui.guildCreateColour, 4);
     r.paint(0, 0);
     r.paint(1, 1);
     r.paint(7, 6);
@@ -305,7 +305,7 @@ TEST(GuildCreation, ANameAndAPaintedMarkMakeTheCreationRequest) {
     r.paint(0, 1);
     r.paint(7, 6, 3);  // the right button erases
     r.click(572, 369);  // next: the check page
-    ASSERT_EQ(r.rig.ui.guildCreate.step.page, 3);
+    ASSERT_EQ(r.rig.ui.guildCreateStep.page, 3);
     r.click(572, 369);  // next: sent
 
     Frame expected = {0xC1, 0x2C, 0x55, 0x00, 'L', 'o', 'b', 'o', 's', 0, 0, 0};
@@ -315,7 +315,7 @@ TEST(GuildCreation, ANameAndAPaintedMarkMakeTheCreationRequest) {
     expected.insert(expected.end(), packed.begin(), packed.end());
     EXPECT_EQ(r.rig.framesWithHead(0x55), std::vector<Frame>{expected});
     EXPECT_FALSE(r.rig.ui.windows.createGuild);
-    EXPECT_EQ(r.rig.ui.guildCreate.step.page, 0);
+    EXPECT_EQ(r.rig.ui.guildCreateStep.page, 0);
     // The answer 0 goes once from the page and once from the close.
     EXPECT_EQ(r.rig.framesWithHead(0x54).back(), (Frame{0xC1, 0x04, 0x54, 0x00}));
 }
@@ -343,7 +343,7 @@ TEST(GuildCreation, RefusedNamesAndMarksShowTheirMessage) {
         }
         r.click(572, 369);
         EXPECT_EQ(r.rig.ui.modalBoxes.currentId, c.code);
-        EXPECT_EQ(r.rig.ui.guildCreate.step.page, 1);
+        EXPECT_EQ(r.rig.ui.guildCreateStep.page, 1);
         EXPECT_TRUE(r.rig.framesWithHead(0x55).empty());
     }
 }
@@ -357,12 +357,12 @@ TEST(GuildCreation, BackAndCloseKeepTheMarkButNotTheName) {
     r.click(465 + 3 * 20 + 10, 265);
     r.paint(2, 2);
     r.click(519, 369);  // back
-    EXPECT_EQ(r.rig.ui.guildCreate.step.page, 0);
-    EXPECT_TRUE(r.rig.ui.guildCreate.name.empty());
+    EXPECT_EQ(r.rig.ui.guildCreateStep.page, 0);
+    EXPECT_TRUE(r.rig.ui.guildCreateName.empty());
     r.click(486, 406);  // the close square
     EXPECT_FALSE(r.rig.ui.windows.createGuild);
-    EXPECT_EQ(r.rig.ui.guildCreate.mark[18], 3);
-    EXPECT_EQ(r.rig.ui.guildCreate.colour, 3);
+    EXPECT_EQ(r.rig.ui.guildCreateMark[18], 3);
+    EXPECT_EQ(r.rig.ui.guildCreateColour, 3);
 }
 
 // ---- the rules the guild windows draw and click by

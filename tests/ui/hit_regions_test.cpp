@@ -66,7 +66,7 @@ TEST(HitRegionClick, ScopedRegionSeesThePressInItsOwnFrame) {
     rig.testWindow([&](Ui& u, DrawList& list) {
         DrawScope right(u, list, 100);
         u.addHitRegion(50, 10, 40, 40, [&] {
-            seenX = u.lastClickX;
+            seenX = u.clickX;
             seenMouse = u.mouseX;
         }, 0);
     });
@@ -75,7 +75,7 @@ TEST(HitRegionClick, ScopedRegionSeesThePressInItsOwnFrame) {
     // The pointer keeps the slide: only the transform is taken off it.
     EXPECT_EQ(seenMouse, 150);
     EXPECT_EQ(rig.ui.mouseX, 150);
-    EXPECT_EQ(rig.ui.lastClickX, 50);
+    EXPECT_EQ(rig.ui.clickX, 50);
 }
 
 TEST(HitRegionClick, TransformedRegionSeesThePressMappedBack) {
@@ -84,7 +84,7 @@ TEST(HitRegionClick, TransformedRegionSeesThePressMappedBack) {
     rig.testWindow([&](Ui& u, DrawList& list) {
         u.withTransform(list, 0.9f, 64.0f, 0.0f, [&] {
             u.addHitRegion(100, 100, 100, 100, [&] {
-                seenX = u.lastClickX;
+                seenX = u.clickX;
                 seenMouseX = u.mouseX;
             }, 1);
         });

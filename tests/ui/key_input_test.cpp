@@ -300,7 +300,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
                                           '1',  '2',  '3',  '4', '5', '6', '7', '8', '9', 0};
     EXPECT_EQ(rig.framesWithHead(0x53), std::vector<std::vector<uint8_t>>{removal});
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_TRUE(rig.ui.modalText.empty());
+    EXPECT_TRUE(rig.ui.modalInput.empty());
 }
 
 TEST(FieldKeys, TicketCodeTakesTheChatText) {
@@ -357,12 +357,12 @@ TEST(FieldKeys, QuestionsBeforeAndInTheWorld) {
     rig.ui.textInput("Guardioes");  // 9 > 8
     rig.ui.textInput("Guarda");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.guildCreate.name, "Guard");
+    EXPECT_EQ(rig.ui.guildCreateName, "Guard");
     // A two-byte character goes in and out whole.
     rig.ui.textInput("\xC3\xA7");
-    EXPECT_EQ(rig.ui.guildCreate.name, "Guard\xC3\xA7");
+    EXPECT_EQ(rig.ui.guildCreateName, "Guard\xC3\xA7");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.guildCreate.name, "Guard");
+    EXPECT_EQ(rig.ui.guildCreateName, "Guard");
 }
 
 TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {

@@ -272,4 +272,53 @@ TEST(GothicBar, TheLogoOpensThePickerWhoseEntryIsPickedAndDropped) {
     EXPECT_EQ(rig.game.combat.skillHotkeys[1], 3);
 }
 
+// The map title in its box (14, 453, 74 x 14 at 640 x 480) at the smallest
+// size: a title that fits is drawn whole; one too wide gives up the end of
+// its name to "..", and the hero's tile stays whole inside the box, never
+// under the orb. The glyphs are compared with the same text drawn straight
+// by the font.
+TEST(GothicBar, AMapTitleTooWideForItsBoxCutsTheNameAndKeepsTheTile) {
+    struct Case {
+        const char* title;
+        const char* tail;  // the text whose glyphs end the title
+        bool whole;
+    };
+    for (const Case& c : {Case{"Vau", "Vau (62, 62)", true},
+                          Case{"Planalto das Cinzas Longas", ".. (62, 62)", false}}) {
+        SCOPED_TRACE(c.title);
+        UiRig rig(ovira::test::UiFont::Default);
+        ASSERT_TRUE(rig.font.loaded());
+        ASSERT_TRUE(rig.enterWorld());
+        rig.ui.gothicInterface = true;
+        rig.game.mapNumber = 0;
+        rig.game.texts.resize(40);
+        rig.game.texts[30] = c.title;
+        rig.putHero(62, 62);
+        rig.frame();
+        // The title's own glyphs: the bar's text colour on its line.
+        std::vector<Quad> glyphs;
+        for (const Quad& q : quadsWithKey(rig.list, "font")) {
+            if (q.colour == 0xFFE9E4DAu && q.y0 >= 450 && q.y1 <= 470 && q.x0 < 100) glyphs.push_back(q);
+        }
+        ASSERT_FALSE(glyphs.empty());
+        for (const Quad& q : glyphs) {
+            EXPECT_GE(q.x0, 14.0f);
+            EXPECT_LE(q.x1, 88.0f);
+        }
+        const float size = 9.0f / rig.font.pixelScale();
+        DrawList straight;
+        straight.clear();
+        rig.font.drawText(straight, 0, 0, c.tail, 0xFFFFFFFFu, size);
+        const std::vector<Quad> tail = quadsWithKey(straight, "font");
+        ASSERT_LE(tail.size(), glyphs.size());
+        if (c.whole) EXPECT_EQ(tail.size(), glyphs.size());
+        else EXPECT_GT(glyphs.size(), tail.size() + 2);  // some of the name is left
+        for (size_t i = 0; i < tail.size(); ++i) {
+            const Quad& mine = glyphs[glyphs.size() - tail.size() + i];
+            EXPECT_FLOAT_EQ(mine.u0, tail[i].u0) << i;
+            EXPECT_FLOAT_EQ(mine.v0, tail[i].v0) << i;
+        }
+    }
+}
+
 }  // namespace

@@ -164,7 +164,7 @@ TEST(ModalBoxAnswers, AfterASwappedItemTheWarningLetsTheHeroAcceptAgain) {
     EXPECT_EQ(rig.ui.modalBoxes.currentLines.size(), 4u);
     EXPECT_TRUE(rig.press(kItemBoxOkX, kItemBoxButtonY));
     EXPECT_EQ(rig.framesWithHead(0x3C), (std::vector<Frame>{{0xC1, 0x04, 0x3C, 0x01}}));
-    EXPECT_EQ(rig.game.pendingConfirmation, 0);
+    EXPECT_EQ(rig.game.itemConfirmStep, 0);
     EXPECT_EQ(rig.session.world.trade.ownReady, 1);
 }
 

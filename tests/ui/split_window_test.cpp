@@ -94,7 +94,7 @@ TEST(SplitWindow, PressesTickTheBoxAskOnlyOnceAgreedAndCloseTheTalk) {
         EXPECT_TRUE(rig.press(c.x, c.y));
         rig.release();
         EXPECT_EQ(rig.game.splitAgreed, c.agreedAfter);
-        EXPECT_EQ(rig.game.pendingConfirmation == ovira::client::kConfirmSplitMove, c.asks);
+        EXPECT_EQ(rig.game.itemConfirmStep == ovira::client::kConfirmSplitMove, c.asks);
         rig.steps(1);
         using Frames = std::vector<std::vector<uint8_t>>;
         const Frames expected = c.closes ? Frames{{0xC1, 0x03, 0x31}} : Frames{};

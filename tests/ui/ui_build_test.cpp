@@ -21,7 +21,6 @@ using ovira::client::DrawRange;
 using ovira::client::DrawScope;
 using ovira::client::HitRegion;
 using ovira::client::Ui;
-using ovira::client::UiSeams;
 using ovira::client::WindowRect;
 using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
@@ -224,73 +223,11 @@ TEST(UiScopes, ClipWorldAreaCutsTexturesAtTheEdge) {
 
 // ---- the frame build
 
-// Every window seam records its name and draws a 50-pixel window at x 100,
-// with a quad, a region and its rectangle.
-struct BuildRecorder {
-    std::vector<std::string> calls;
-
-    void install(Ui& ui) {
-        const std::pair<const char*, UiSeams::Draw UiSeams::*> draws[] = {
-            {"usarToqueDesenhar", &UiSeams::usarToqueDesenhar},
-        };
-        for (const auto& [name, member] : draws) {
-            ui.seams.*member = [this, name = std::string(name)](Ui& u, DrawList& list) {
-                calls.push_back(name);
-                list.rect(100, 10, 50, 20, 0xFFFFFFFF);
-                u.addHitRegion(100, 10, 50, 20, [] {}, 1);
-                u.windowRects.push_back(WindowRect{100, 10, 50, 20});
-            };
-        }
-    }
-
-    // The quads the recorded windows drew (50 x 20 at y 10), in order.
-    static std::vector<Quad> recorded(const DrawList& list) {
-        std::vector<Quad> quads;
-        for (const Quad& q : list.quads()) {
-            if (q.y0 == 10 && q.y1 == 30 && q.x1 - q.x0 == 50) quads.push_back(q);
-        }
-        return quads;
-    }
-};
-
-TEST(UiBuild, BeforeTheWorldThePreGameScreens) {
-    UiRig rig;
-    BuildRecorder recorder;
-    recorder.install(rig.ui);
-    rig.width = 1280;  // 640 extra pixels: the centre scope slides by 320
-    rig.frame();
-    // The pre-game screens themselves come first, then the windows.
-    const std::vector<std::string> expected = {"usarToqueDesenhar"};
-    EXPECT_EQ(recorder.calls, expected);
-    const std::vector<Quad> quads = BuildRecorder::recorded(rig.list);
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_FLOAT_EQ(quads[0].x0, 100);
-}
-
-TEST(UiBuild, InTheWorldTheFixedOrderWithScopes) {
+TEST(UiBuild, InTheWorldARightWindowLandsInItsScope) {
     UiRig rig;
     ASSERT_TRUE(rig.enterWorld());
-    BuildRecorder recorder;
-    recorder.install(rig.ui);
     rig.session.world.windowKind = ovira::kWindowChaos;  // the chaos program box shows
     rig.width = 1280;
-    rig.frame();
-    const std::vector<std::string> expected = {"usarToqueDesenhar"};
-    EXPECT_EQ(recorder.calls, expected);
-
-    // The recorded windows' quads in drawing order, one per drawing window:
-    // where each landed.
-    const std::vector<std::string>& drawing = recorder.calls;
-    // The HUD and the built windows draw between them; the recorded windows'
-    // quads are told apart by their size.
-    const std::vector<Quad> recorded = BuildRecorder::recorded(rig.list);
-    ASSERT_EQ(recorded.size(), drawing.size());
-    auto xOf = [&](const std::string& name) {
-        for (size_t i = 0; i < drawing.size(); ++i)
-            if (drawing[i] == name) return recorded[i].x0;
-        return -1.0f;
-    };
-    EXPECT_FLOAT_EQ(xOf("usarToqueDesenhar"), 100);
 
     // A right-hand window lands in the right scope: the inventory (190 wide
     // at 450 in the layout) at the window's right edge, and the chat box's
@@ -390,7 +327,7 @@ TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
         EXPECT_FLOAT_EQ(rig.ui.hitRegions.back().y, c.y);
         // The callback sees the press in the frame it was laid out in.
         EXPECT_TRUE(rig.press(265, static_cast<int>(std::ceil(c.y)) + 5));
-        EXPECT_EQ(rig.ui.lastClickY, 125);
+        EXPECT_EQ(rig.ui.clickY, 125);
         EXPECT_EQ(rig.ui.menuState, 0);
     }
 }

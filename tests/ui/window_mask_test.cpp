@@ -107,7 +107,7 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
     for (const Case& c : {Case{true, true, 12}, Case{false, false, -1}}) {
         MaskRig rig;
         rig.session.world.windowKind = ovira::kWindowVault;
-        rig.session.world.pendingMoveSourceSlot = c.movePending ? 5 : -1;
+        rig.session.world.pendingMoveSlot = c.movePending ? 5 : -1;
         rig.ui.windows.inventory = true;
         rig.ui.held.inventory = 12;
         rig.ui.held.vault = 3;
@@ -165,10 +165,10 @@ TEST(WindowMask, OpeningAndClosingSendWhatTheWindowsNeed) {
 
     const int answers = rig.sent(0x54);
     EXPECT_TRUE(rig.ui.toggleWindow(0x40000));
-    EXPECT_TRUE(rig.ui.guildCreate.shown);
+    EXPECT_TRUE(rig.ui.guildCreateShown);
     rig.ui.closeWindow(0x40000);
     EXPECT_EQ(rig.sent(0x54), answers + 1);
-    EXPECT_FALSE(rig.ui.guildCreate.shown);
+    EXPECT_FALSE(rig.ui.guildCreateShown);
 
     // The siege windows' records: the lever opens on the state's lever gate
     // and closes with the NPC-window close; the guard asks for the castle's
@@ -259,8 +259,8 @@ TEST(WindowMask, StatusStackMakesRoomForTheSummonedCreaturesBar) {
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 23.0f);
     world.summonLife = 0;
     world.inventory[1].index = 421;
-    world.pets[0].life = 200;
-    world.pets[1].life = 200;
+    world.petInfo[0].life = 200;
+    world.petInfo[1].life = 200;
     EXPECT_FLOAT_EQ(rig.ui.statusStackHeight(), 0.0f);
 }
 

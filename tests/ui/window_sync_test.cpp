@@ -79,11 +79,11 @@ TEST(WindowSyncTest, TheInvitationDropsHeldItemsAndTheKickBoxEmptiesItsField) {
     EXPECT_EQ(rig.ui.held.vault, 7);
 
     rig.ui.modalBoxes.close();
-    rig.ui.modalText = "segredo";
+    rig.ui.modalInput = "segredo";
     rig.request(125);
     rig.ui.deliverModalRequests();
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 125);
-    EXPECT_TRUE(rig.ui.modalText.empty());
+    EXPECT_TRUE(rig.ui.modalInput.empty());
 }
 
 TEST(WindowSyncTest, NothingIsDeliveredBeforeTheWorld) {

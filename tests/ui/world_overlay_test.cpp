@@ -396,11 +396,11 @@ TEST(EventResultPanel, EachKindDrawsItsLinesAndTheRankingStopsAboveTheOwnRow) {
         UiRig rig(UiFont::Default);
         ASSERT_TRUE(rig.enterWorld());
         ovira::WorldState& world = rig.session.world;
-        world.rankings.clear();
+        world.eventResults.clear();
         for (int i = 0; i < c.entries; ++i)
-            world.rankings.push_back(RankingEntry{"Jogador" + std::to_string(i), 100u + static_cast<uint32_t>(i), 7, 9});
-        world.rankingValue1 = c.flag;
-        world.rankingValue2 = 4;
+            world.eventResults.push_back(RankingEntry{"Jogador" + std::to_string(i), 100u + static_cast<uint32_t>(i), 7, 9});
+        world.eventResultFlag = c.flag;
+        world.eventOwnRank = 4;
         rig.game.queueBox({c.kind, {}, -1});
         rig.frame();
         ASSERT_EQ(rig.ui.modalBoxes.currentId, c.kind);
@@ -435,14 +435,14 @@ struct JewelUiRig {
 
 TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
     JewelUiRig r;
-    ASSERT_EQ(r.rig.game.jewelMixState, 161);
+    ASSERT_EQ(r.rig.game.jewelState, 161);
     r.rig.frame();
     EXPECT_EQ(overlayQuadsKeyed(r.rig.list, "ptex:Interface/Message_box2.jpg", 213.0f, 120.0f), 1);
 
     r.click(320, 200);  // combine
-    EXPECT_EQ(r.rig.game.jewelMixState, 162);
+    EXPECT_EQ(r.rig.game.jewelState, 162);
     r.click(300, 240);  // a bundle of 10 while no jewel is chosen: nothing
-    EXPECT_EQ(r.rig.game.jewelMixState, 162);
+    EXPECT_EQ(r.rig.game.jewelState, 162);
     EXPECT_TRUE(r.rig.game.popupQueue.empty());
 
     r.click(250, 190);  // the first jewel
@@ -461,7 +461,7 @@ TEST(JewelWindow, OpensOnItsNpcAndSendsTheMixOnlyAfterTheCheckPassed) {
     r.rig.game.modalAnswer(163, true);
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0xBC).size(), 1u);
-    EXPECT_EQ(r.rig.game.jewelMixState, 165);
+    EXPECT_EQ(r.rig.game.jewelState, 165);
 }
 
 // The question keeps its count: "... Joia da Bênção de 10?" is wrapped
@@ -482,7 +482,7 @@ TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {
     JewelUiRig r;
     for (int32_t i = 0; i < 10; ++i) r.rig.session.world.inventory[12 + i] = makeItem(414, static_cast<int16_t>(i % 3));
     r.click(320, 270);  // dissolve
-    ASSERT_EQ(r.rig.game.jewelMixState, 164);
+    ASSERT_EQ(r.rig.game.jewelState, 164);
     // The dissolve button is grey while nothing is chosen, but still asks
     // the game (which refuses).
     r.click(250, 165);  // the first jewel's bundles
@@ -499,7 +499,7 @@ TEST(JewelWindow, DissolveListsEightRowsFromTheTopAndPicksByRow) {
     EXPECT_EQ(r.rig.game.jewelList.selection, 6);
 
     r.click(360, 365);  // close
-    EXPECT_EQ(r.rig.game.jewelMixState, 0);
+    EXPECT_EQ(r.rig.game.jewelState, 0);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ bool writeContent(const std::filesystem::path& root, std::string* error) {
     writeCastle(out);
     writeStorm(out);
     writeModels(out);
+    writeBasaltTyrant(out);
     writeEffectModels(out);
     writeInterface(out);
     writeTouchPictures(out);

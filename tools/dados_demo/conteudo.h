@@ -119,6 +119,8 @@ void writeStorm(Output& out);
 // The texts of the windows and boxes the demo's runs open.
 void addWindowTexts(std::vector<std::string>& texts);
 void writeModels(Output& out);
+// The ember-handed boss's model and pictures.
+void writeBasaltTyrant(Output& out);
 // The effect models with their pictures and the explosion's sound; the
 // skill-model table "skill_models.txt" that names each effect's model.
 void writeEffectModels(Output& out);

@@ -49,8 +49,9 @@ constexpr const char* kTravelTable =
 
 // ---- Later-edition item rows ----
 
-// The two companions the hero can wear, the zen pile and the gems the
-// chaos machine takes: rows for items the classic table leaves empty, so
+// The two companions the hero can wear, the spirit a fallen companion
+// leaves for the pet trainer, the zen pile and the gems the chaos machine
+// takes: rows for items the classic table leaves empty, so
 // their names and sizes come from here.
 struct PorItem {
     int code;
@@ -62,6 +63,7 @@ struct PorItem {
 constexpr PorItem kPorItems[] = {
     {420, "Corcel de Cinza", 8, 1, 2, 255},
     {421, "Corvo de Fuligem", 1, 1, 1, 255},
+    {447, "Alma do Corcel", 255, 1, 1, 0},
     {461, "Gema Clara", 255, 1, 1, 0},
     {463, "Zen", 255, 1, 1, 0},
 };

@@ -72,27 +72,8 @@ void box(BmdModel& model, const std::string& texture, int bone, V3 c, V3 h) {
     addBox(meshFor(model, texture), bone, c, h);
 }
 
-namespace {
-
 // ---- Skeletons and actions ----
 
-// One bone's pose in one key frame: rotation (radians) and an added offset.
-struct Pose {
-    V3 rotation{};
-    V3 offset{};
-};
-// The pose of bone b at key k of action a.
-using Animator = std::function<Pose(int action, int key, int bone)>;
-
-struct BoneSpec {
-    int index;
-    const char* name;
-    int parent;
-    V3 rest;
-};
-
-// Bones at fixed numbers; the numbers between them become plain bones on
-// the root so that every number the game addresses exists.
 void buildSkeleton(BmdModel& model, const std::vector<BoneSpec>& specs, int count,
                    const std::vector<int>& keyCounts, const Animator& animate) {
     model.actions.clear();
@@ -128,6 +109,8 @@ void buildSkeleton(BmdModel& model, const std::vector<BoneSpec>& specs, int coun
         }
     }
 }
+
+namespace {
 
 // A wave of n keys: sin of the key's phase.
 float wave(int key, int keys, float shift = 0) { return std::sin(2 * kPi * (static_cast<float>(key) / keys + shift)); }
@@ -562,11 +545,15 @@ const std::vector<SampleActor>& sampleActors() {
         // A great horned one drawn by the passes of boss body 403: a green
         // sheen scrolls over its shell and its eyes burn.
         {63, false, "Colosso Esmeraldino", "Monster/Chifrudo.bmd", "1.6", 403},
+        // The ember-handed boss (chefe.cpp makes its model).
+        basaltTyrant(),
         // The wall a player summons (head 1F names its owner): it drops into
         // place with debris (tempestade.cpp makes its model).
         {153, false, "Muralha de %s", "Monster/Muralha.bmd", "1.0"},
         {251, true, "Ferreira Ilda", "Npc/Ferreira.bmd", "1.0"},
         {253, true, "Guarda Otavio", "Npc/Guarda.bmd", "1.0"},
+        // The pet trainer of the demo's runs ("--demo-treinador 252").
+        {252, true, "Domadora Brisa", "Npc/Ferreira.bmd", "1.0"},
     };
     return actors;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ const std::vector<SampleItem>& sampleWings();
 void writeWings(Output& out);
 
 const std::vector<SampleActor>& sampleActors();
+// The boss whose fists and eye burn with embers that keep to them, and its
+// model and pictures (chefe.cpp).
+const SampleActor& basaltTyrant();
 const std::vector<SampleVariant>& sampleVariants();
 std::vector<BarePart> bareParts();
 
@@ -108,6 +112,27 @@ struct CreatureShape {
 };
 data::BmdModel creatureModel(const CreatureShape& shape, const std::string& skin, const std::string& shell,
                              const std::string& eyes);
+
+// One bone's pose in one key frame: rotation (radians) and an added offset.
+struct Pose {
+    Half rotation{};
+    Half offset{};
+};
+// The pose of bone b at key k of action a.
+using Animator = std::function<Pose(int action, int key, int bone)>;
+
+struct BoneSpec {
+    int index;
+    const char* name;
+    int parent;
+    Half rest;
+};
+
+// The model's bones and actions (keyCounts keys each), posed by animate.
+// Bones at fixed numbers; the numbers between them become plain bones on
+// the root so that every number the game addresses exists.
+void buildSkeleton(data::BmdModel& model, const std::vector<BoneSpec>& specs, int count,
+                   const std::vector<int>& keyCounts, const Animator& animate);
 
 // The file of a one-bone model of boxes (centre and half sizes in the
 // bone's frame), each box on the mesh of its texture.

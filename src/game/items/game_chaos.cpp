@@ -144,7 +144,7 @@ int32_t Game::chaosCombine(bool confirm) {
             return 1;
         }
         if (!confirm) return 0;
-        pendingConfirmation = kConfirmChaosCombine;
+        itemConfirmStep = kConfirmChaosCombine;
         lastPopupAnswer = 255;
         pendingMixKind = view.kind;
         queueBox({kBoxSellValuable, {chaosTitle(view), text(539, "Deseja lavar o item?")}, -1});
@@ -168,7 +168,7 @@ int32_t Game::chaosCombine(bool confirm) {
 }
 
 void Game::chaosConfirmAnswer(bool yes) {
-    pendingConfirmation = 0;
+    itemConfirmStep = 0;
     lastPopupAnswer = yes ? 1 : 2;
     const int32_t kind = pendingMixKind;
     pendingMixKind = -1;

@@ -26,7 +26,7 @@ constexpr int32_t kFirstExtensionIndex = 512;
 
 void Game::bagCells(BagCells& out) const { out = bagCellsOf(session.world.inventory); }
 
-bool Game::itemMovePending() const { return session.world.pendingMoveSourceSlot >= 0; }
+bool Game::itemMovePending() const { return session.world.pendingMoveSlot >= 0; }
 
 bool Game::moveItem(int32_t fromSlot, int32_t toSlot) {
     if (itemMovePending()) return false;

@@ -70,8 +70,8 @@ int64_t Game::itemValue(const Item& item, const calc::ItemBase& base, int32_t mo
     }
     const WorldState& w = session.world;
     int64_t petValue = -1;
-    if (item.index == kHorseItem) petValue = calc::petValue(calc::kPetHorse, w.pets[kHorseRecord].level);
-    else if (item.index == kRavenItem) petValue = calc::petValue(calc::kPetRaven, w.pets[kRavenRecord].level);
+    if (item.index == kHorseItem) petValue = calc::petValue(calc::kPetHorse, w.petInfo[kHorseRecord].level);
+    else if (item.index == kRavenItem) petValue = calc::petValue(calc::kPetRaven, w.petInfo[kRavenRecord].level);
     return calc::itemValue(item, base, info, mode, petValue, w.itemLevelCap);
 }
 
@@ -84,7 +84,7 @@ calc::ItemInfo Game::computeItemInfo(const Item& item, const calc::ItemBase& bas
         // The horse's defence option grows with the rider's agility and its
         // own level.
         const WorldState& w = session.world;
-        const int64_t value = (int64_t{w.agility} / 20 + 2 * int64_t{w.pets[kHorseRecord].level} + 5) & 0xFF;
+        const int64_t value = (int64_t{w.agility} / 20 + 2 * int64_t{w.petInfo[kHorseRecord].level} + 5) & 0xFF;
         auto option = std::find_if(info.options.begin(), info.options.end(),
                                    [](const calc::ItemOption& o) { return o.code == 150; });
         if (option != info.options.end()) option->value = static_cast<uint16_t>(value);

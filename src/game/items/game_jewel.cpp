@@ -36,27 +36,27 @@ const char* Game::jewelResultText(int textId) {
 int32_t Game::jewelFreeCells() const { return rules::freeBagCells(session.world.inventory); }
 
 void Game::jewelStep() {
-    jewelMixState = jewelRequest.stepBack();
-    if (jewelMixState == kJewelClosed) session.send(proto::buildWindowClose());
+    jewelState = jewelRequest.stepBack();
+    if (jewelState == kJewelClosed) session.send(proto::buildWindowClose());
 }
 
 void Game::jewelClose() {
     jewelRequest.reset();
     jewelList.clear();
-    jewelMixState = kJewelClosed;
+    jewelState = kJewelClosed;
     session.send(proto::buildWindowClose());
 }
 
 void Game::jewelPickMode(int32_t mode) {
-    if (jewelMixState != kJewelChooseMode) return;
+    if (jewelState != kJewelChooseMode) return;
     jewelRequest.mode = mode != 0 ? 1 : 0;
-    jewelMixState = mode != 0 ? kJewelDissolve : kJewelCombine;
+    jewelState = mode != 0 ? kJewelDissolve : kJewelCombine;
 }
 
 void Game::jewelPickItem(int32_t kind) {
-    if (jewelMixState == kJewelCombine) {
+    if (jewelState == kJewelCombine) {
         jewelRequest.kind = kind != 0 ? 1 : 0;
-    } else if (jewelMixState == kJewelDissolve) {
+    } else if (jewelState == kJewelDissolve) {
         jewelRequest.kind = kind != 0 ? 1 : 0;
         jewelList.fill(session.world.inventory, jewelRequest.kind);
         if (jewelList.pairs.empty()) {
@@ -74,7 +74,7 @@ void Game::jewelRefused(int32_t textId) {
 
 void Game::jewelQuestion(int questionText, const char* questionFallback, const std::string& amount,
                          int costText, const char* costFallback) {
-    jewelMixState = kJewelClosed;
+    jewelState = kJewelClosed;
     const std::string name = jewelRequest.kind == 0 ? text(1806, "Joia da Bênção") : text(1807, "Joia da Alma");
     const std::string question = fillPlainFormatArgs(text(questionText, questionFallback), {name, amount});
     const int anyLines = static_cast<int>(utf8Length(question)) + 1;
@@ -85,7 +85,7 @@ void Game::jewelQuestion(int questionText, const char* questionFallback, const s
 }
 
 void Game::jewelPack(int32_t step) {
-    if (jewelMixState != kJewelCombine || jewelRequest.kind < 0 || step < 1 || step > 3) return;
+    if (jewelState != kJewelCombine || jewelRequest.kind < 0 || step < 1 || step > 3) return;
     jewelRequest.count = step * 10;
     const int32_t failure = jewelRequest.errorText(session.world.inventory);
     if (failure != 0) {
@@ -97,13 +97,13 @@ void Game::jewelPack(int32_t step) {
 }
 
 void Game::jewelSelect(int32_t row) {
-    if (jewelMixState != kJewelDissolve || jewelRequest.kind < 0 || row < 0 || row >= JewelMixList::kRows) return;
+    if (jewelState != kJewelDissolve || jewelRequest.kind < 0 || row < 0 || row >= JewelMixList::kRows) return;
     if (static_cast<size_t>(jewelList.scroll + row) >= jewelList.pairs.size()) return;
     jewelList.selection = jewelList.scroll + row + 1;
 }
 
 void Game::jewelDissolve() {
-    if (jewelMixState != kJewelDissolve || jewelRequest.kind < 0) return;
+    if (jewelState != kJewelDissolve || jewelRequest.kind < 0) return;
     if (jewelList.selection < 1 || static_cast<size_t>(jewelList.selection) > jewelList.pairs.size()) return;
     const JewelBundle& chosen = jewelList.pairs[static_cast<size_t>(jewelList.selection - 1)];
     jewelRequest.cell = chosen.cell;
@@ -118,7 +118,7 @@ void Game::jewelDissolve() {
 }
 
 void Game::jewelConfirm() {
-    if (jewelMixState == kJewelAnswerShown) jewelStep();
+    if (jewelState == kJewelAnswerShown) jewelStep();
 }
 
 void Game::jewelBoxAnswer(bool yes) {
@@ -130,7 +130,7 @@ void Game::jewelBoxAnswer(bool yes) {
     // nothing: the request would go out with no jewel in it.
     TxPacket request;
     if (!jewelRequest.build(request)) return;
-    jewelMixState = kJewelSent;
+    jewelState = kJewelSent;
     session.send(request);
 }
 
@@ -143,7 +143,7 @@ void Game::jewelPacket(const std::vector<uint8_t>& frame, size_t h) {
     } else if (answer.textIds.size() == 3) {
         chatLine(piece(answer.textIds[0]) + piece(answer.textIds[1]) + " " + piece(answer.textIds[2]), answer.chatKind);
     }
-    if (answer.showResult) jewelMixState = kJewelAnswerShown;
+    if (answer.showResult) jewelState = kJewelAnswerShown;
     if (answer.step) jewelStep();
 }
 
@@ -153,7 +153,7 @@ void Game::npcWindowMixes(const std::vector<uint8_t>& frame, size_t h) {
         chaosChoicePending = true;
     if (w.jewelMixerPending != 0) {
         w.jewelMixerPending = 0;
-        if (!jewelRequest.sent) jewelMixState = kJewelChooseMode;
+        if (!jewelRequest.sent) jewelState = kJewelChooseMode;
     }
 }
 

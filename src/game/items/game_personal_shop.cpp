@@ -85,7 +85,7 @@ int32_t Game::shopSetPrice(const std::string& typed) {
         return 0;
     }
     const std::string line = fillName(text(1132, "Preço : %s zen"), formatThousands(shopPendingPrice));
-    pendingConfirmation = kConfirmShopPrice;
+    itemConfirmStep = kConfirmShopPrice;
     lastPopupAnswer = kNoAnswer;
     queueBox(
         {kBoxShopPrice, {line, text(1133, "Deseja vender este item por este preço?")}, -1});
@@ -176,7 +176,7 @@ bool Game::shopBuyAsk(int32_t viewedSlot) {
     const auto it = w.viewedItems.find(viewedSlot);
     if (it == w.viewedItems.end() || it->second.index < 0) return false;
     shopPurchaseSlot = viewedSlot;
-    pendingConfirmation = kConfirmShopBuy;
+    itemConfirmStep = kConfirmShopBuy;
     lastPopupAnswer = kNoAnswer;
     queueBox({kBoxShopBuy, {text(1100, "Deseja comprar algum item?")}, -1});
     return true;
@@ -186,8 +186,8 @@ void Game::closePersonalShop() {
     WorldState& w = session.world;
     if (w.shopMode != kShopViewing) return;
     if (w.sellerId != 0) session.send(proto::buildShopViewClose(static_cast<uint16_t>(w.sellerId), w.sellerName));
-    if (pendingConfirmation == kConfirmShopBuy) {
-        pendingConfirmation = 0;
+    if (itemConfirmStep == kConfirmShopBuy) {
+        itemConfirmStep = 0;
         shopPurchaseSlot = -1;
         // The purchase question goes with the shop: its box closes, and no
         // other box with it.

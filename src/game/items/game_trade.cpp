@@ -74,7 +74,7 @@ bool Game::tradeOk(bool freeHand) {
         session.send(proto::buildTradeOk(ok));
         return true;
     }
-    pendingConfirmation = kConfirmTradeOk;
+    itemConfirmStep = kConfirmTradeOk;
     lastPopupAnswer = 255;
     queueBox({kBoxTradeWarning,
                           {text(371, "nível e opções"), text(372, "foram alterados durante a negociação"),
@@ -104,7 +104,7 @@ bool Game::closeTrade() {
 }
 
 void Game::tradeWarningAnswer(bool yes) {
-    pendingConfirmation = 0;
+    itemConfirmStep = 0;
     lastPopupAnswer = 255;
     if (!yes) return;
     uint8_t ok = session.world.trade.ownReady;

@@ -245,10 +245,10 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
         }
         case kBoxGuildPrivateId: guildKickAnswer(yes, std::string()); return;
         case kBoxTradeWarning:
-            if (pendingConfirmation == kConfirmTradeOk) {
+            if (itemConfirmStep == kConfirmTradeOk) {
                 tradeWarningAnswer(yes);
-            } else if (pendingConfirmation == kConfirmShopBuy) {
-                pendingConfirmation = 0;
+            } else if (itemConfirmStep == kConfirmShopBuy) {
+                itemConfirmStep = 0;
                 lastPopupAnswer = 255;
                 const int32_t slot = shopPurchaseSlot;
                 shopPurchaseSlot = -1;
@@ -261,12 +261,12 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             }
             return;
         case kBoxSellValuable: {
-            if (pendingConfirmation == kConfirmChaosCombine) {
+            if (itemConfirmStep == kConfirmChaosCombine) {
                 chaosConfirmAnswer(yes);
                 return;
             }
-            if (pendingConfirmation == kConfirmSplitMove) {
-                pendingConfirmation = 0;
+            if (itemConfirmStep == kConfirmSplitMove) {
+                itemConfirmStep = 0;
                 lastPopupAnswer = 255;
                 if (yes) vaultKeypad(kKeypadPrivateIdMode);
                 else splitAgreed = false;
@@ -284,11 +284,11 @@ void Game::modalAnswer(int32_t kind, bool yes, int32_t value) {
             if (yes) vaultKeypad(kKeypadPrivateIdMode);
             return;
         case kBoxShopPrice:
-            if (pendingConfirmation != kConfirmShopPrice) {
+            if (itemConfirmStep != kConfirmShopPrice) {
                 lastPopupAnswer = yes ? 1 : 2;
                 return;
             }
-            pendingConfirmation = 0;
+            itemConfirmStep = 0;
             lastPopupAnswer = 255;
             if (yes) shopPriceCommit();
             else if (shopEntrySource >= 0) ++priceBoxCount;

@@ -15,11 +15,11 @@
 namespace ovira::client {
 
 // Guild ranks as the server sends them.
-inline constexpr uint8_t kGuildMaster = 0x80;
-inline constexpr uint8_t kGuildAssistant = 0x40;
-inline constexpr uint8_t kGuildCommander = 0x20;
-inline constexpr uint8_t kGuildMember = 0x00;
-inline constexpr uint8_t kNoGuild = 0xFF;
+inline constexpr GuildStatus kGuildMaster = 0x80;
+inline constexpr GuildStatus kGuildAssistant = 0x40;
+inline constexpr GuildStatus kGuildCommander = 0x20;
+inline constexpr GuildStatus kGuildMember = 0x00;
+inline constexpr GuildStatus kNoGuild = 0xFF;
 
 // A question or message for the guild popups: popup kind 4 asks yes or no,
 // 1 only tells. Kinds: 1 guild offer, 2 alliance or hostility request, 3

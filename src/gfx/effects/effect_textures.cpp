@@ -2,7 +2,7 @@
 
 namespace ovira::gfx {
 
-std::string effectPassTexture(int32_t id) {
+std::string meshPassTexture(int32_t id) {
     switch (id) {
         case 1472: return "Effect/Chrome01.jpg";
         case 1473: return "Effect/bab2.jpg";

@@ -9,7 +9,7 @@ namespace ovira::gfx {
 
 // The image of an effect pass texture id; empty for an unknown id, which
 // leaves the mesh its own texture.
-std::string effectPassTexture(int32_t id);
+std::string meshPassTexture(int32_t id);
 
 namespace effects {
 // The texture of a joint, or of a sprite a joint or an effect asks for, by

@@ -152,7 +152,7 @@ void Renderer::drawEffectMeshPasses(const EffectModelDraw& draw, const PosedMode
         // Texture coordinates from the normals; 0x400 only together with 0x4000.
         const uint32_t uvBits = pass.flags & ((pass.flags & 0x4000) ? 0x5E0Cu : 0x5A0Cu);
         const std::string passTexture =
-            pass.textureId >= 0 ? effectPassTexture(pass.textureId) : std::string(chromeTextureFor(pass.flags));
+            pass.textureId >= 0 ? meshPassTexture(pass.textureId) : std::string(chromeTextureFor(pass.flags));
         const float alpha = opacity(pass.alpha);
         for (size_t index = 0; index < posed.meshes.size(); ++index) {
             const PosedMesh& mesh = posed.meshes[index];

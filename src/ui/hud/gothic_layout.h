@@ -46,11 +46,12 @@ std::vector<SlicePiece> nineSlice(const GothicRect& r, float cw, float ch, const
 // The pixel size of a fitted text for a nominal size at factor s: from
 // max(9, round(z s 0.62)) down by one while above 9 and the text does not
 // fit (the fits test decides).
+inline constexpr int kGothicSmallestText = 9;
 template <typename Fits>
 int fittedTextSize(float nominal, float s, Fits fits) {
     int size = static_cast<int>(nominal * s * 0.62f + 0.5f);
-    if (size < 9) size = 9;
-    while (size > 9 && !fits(size)) --size;
+    if (size < kGothicSmallestText) size = kGothicSmallestText;
+    while (size > kGothicSmallestText && !fits(size)) --size;
     return size;
 }
 

@@ -198,11 +198,22 @@ void Ui::hudGotico(gfx::DrawList& list) {
     }
 
     {  // map title and tile
-        std::string title = game.mapTitle(static_cast<unsigned>(std::max(game.mapNumber, 0)));
+        const std::string name = game.mapTitle(static_cast<unsigned>(std::max(game.mapNumber, 0)));
+        std::string tile;
         if (const Actor* hero = game.heroActor()) {
-            title += " (" + std::to_string(hero->tileX) + ", " + std::to_string(hero->tileY) + ")";
+            tile = " (" + std::to_string(hero->tileX) + ", " + std::to_string(hero->tileY) + ")";
         }
-        fitted(px(g.mapTitle), title, 12, kGothicText);
+        // A title too wide for its box even at the smallest size would run
+        // under the orb and lose its tile: the name gives way, cut with "..",
+        // and the tile stays whole.
+        const GothicRect box = px(g.mapTitle);
+        const float smallest = static_cast<float>(kGothicSmallestText) / fontScale;
+        const float room = box.w - 4 * s;
+        std::string title = name + tile;
+        if (font.textWidth(title, smallest) > room) {
+            title = font.truncated(name, smallest, room - font.textWidth(tile, smallest)) + tile;
+        }
+        fitted(box, title, 12, kGothicText);
     }
 
     if (!touchMode) {
@@ -226,7 +237,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
                 if (held.inventory < 0) {
                     quickSlotKey(i, false);
                 } else {
-                    gothicDrop(lastClickX, lastClickY);
+                    gothicDrop(clickX, clickY);
                 }
             }, 1);
         }
@@ -258,7 +269,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             caption(slot, std::to_string(digit));
             if (bound >= 0 && hovered) hoverSkill(slot, bound, false);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, digit] {
-                if (held.inventory >= 0 || gothicDrop(lastClickX, lastClickY) || capturesKeys()) return;
+                if (held.inventory >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
                 if (!game.selectSkillKey(digit)) skillPickerOpen = true;
             }, 1);
         }

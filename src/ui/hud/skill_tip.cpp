@@ -54,33 +54,10 @@ const std::map<int32_t, std::string>& skillTipFallbacks() {
 
 }  // namespace
 
-void Ui::skillTip(gfx::DrawList& list, int slot, float anchorX, float anchorY) {
-    const int32_t skill = game.skillAt(slot);
-    if (skill == 0) return;
-    const Actor* hero = game.heroActor();
-    const int32_t cls = hero ? (hero->appearance.cls & 7) : 0;
-    if (hero && skill >= 120 && skill <= 123 && cls == kLordClass) {
-        petCommandTip(list, skill, anchorX, anchorY);
-        return;
-    }
-    const auto tableName = [this](int32_t number) {
-        const auto& skills = game.skillTable.skills;
-        return number >= 0 && static_cast<size_t>(number) < skills.size() ? skills[static_cast<size_t>(number)].name
-                                                                            : std::string();
-    };
+rules::SkillTipInput Ui::skillTipContent(int32_t skill, int32_t cls, const calc::StatInput& stats) const {
     const WorldState& world = game.session.world;
-    const calc::StatInput stats = game.statInput();
     const calc::Stats derived = calc::characterStats(stats);
     const SkillInfo info = game.skillInfo(skill);
-
-    std::string title = game.skillName(skill, tableName(skill));
-    const auto& rightOptions = stats.worn[0].options;
-    if (skill == kForceWaveSkill && stats.worn[0].index >= 0 &&
-        std::any_of(rightOptions.begin(), rightOptions.end(),
-                    [](const calc::ItemOption& o) { return o.code == kForceWaveOption; })) {
-        title = game.text(1200, "Force Wave");
-    }
-
     rules::SkillTipInput in;
     in.skill = skill;
     in.cls = cls;
@@ -106,6 +83,33 @@ void Ui::skillTip(gfx::DrawList& list, int slot, float anchorX, float anchorY) {
     in.maxMana = world.maxMana;
     in.level = game.charLevel();
     in.combo = world.comboFlag != 0;
+    return in;
+}
+
+void Ui::skillTip(gfx::DrawList& list, int slot, float anchorX, float anchorY) {
+    const int32_t skill = game.skillAt(slot);
+    if (skill == 0) return;
+    const Actor* hero = game.heroActor();
+    const int32_t cls = hero ? (hero->appearance.cls & 7) : 0;
+    if (hero && skill >= 120 && skill <= 123 && cls == kLordClass) {
+        petCommandTip(list, skill, anchorX, anchorY);
+        return;
+    }
+    const auto tableName = [this](int32_t number) {
+        const auto& skills = game.skillTable.skills;
+        return number >= 0 && static_cast<size_t>(number) < skills.size() ? skills[static_cast<size_t>(number)].name
+                                                                            : std::string();
+    };
+    const calc::StatInput stats = game.statInput();
+    std::string title = game.skillName(skill, tableName(skill));
+    const auto& rightOptions = stats.worn[0].options;
+    if (skill == kForceWaveSkill && stats.worn[0].index >= 0 &&
+        std::any_of(rightOptions.begin(), rightOptions.end(),
+                    [](const calc::ItemOption& o) { return o.code == kForceWaveOption; })) {
+        title = game.text(1200, "Force Wave");
+    }
+
+    const rules::SkillTipInput in = skillTipContent(skill, cls, stats);
 
     struct Line {
         std::string text;

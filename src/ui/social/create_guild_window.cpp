@@ -52,7 +52,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const WorldState& world = game.session.world;
     const bool inGuild = world.heroGuild.status != kNoGuild;
-    const int page = guildCreate.step.page;
+    const int page = guildCreateStep.page;
     const auto text = [&](float x, float y, const std::string& line, bool shadow) {
         font.drawText(list, x * sx, y * sy, line, kCreateTextColour, 12.0f, shadow);
     };
@@ -86,10 +86,10 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         list.quad("ptex:Interface/Item_Money.jpg", 508.0f * sx, 56.0f * sy, 110.0f * sx, 18.0f * sy, 0xFFFFFFFFu, 0.0f,
                   0.0f, 0.859f, 0.5625f);
         text(475.0f, 60.0f, game.text(182, "Nome"), false);
-        inputBox(list, 513.0f, 60.0f, guildCreate.name, 0, true);
+        inputBox(list, 513.0f, 60.0f, guildCreateName, 0, true);
         for (int i = 0; i < 64; ++i) {
             markCell(list, 501.0f + 15.0f * static_cast<float>(i % 8), 101.0f + 15.0f * static_cast<float>(i / 8),
-                     13.0f, guildCreate.mark[static_cast<size_t>(i)]);
+                     13.0f, guildCreateMark[static_cast<size_t>(i)]);
         }
         for (int j = 0; j < 16; ++j) {
             const float x = 465.0f + 20.0f * static_cast<float>(j % 8), y = 260.0f + 20.0f * static_cast<float>(j / 8);
@@ -99,7 +99,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
                 list.rect((x + 1.0f) * sx, (y + 1.0f) * sy, 18.0f * sx, 18.0f * sy, colour);
             }
         }
-        markCell(list, 466.0f, 231.0f, 23.0f, guildCreate.colour);
+        markCell(list, 466.0f, 231.0f, 23.0f, guildCreateColour);
         text(500.0f, 230.0f, game.text(183, "Depois de escolher a cor,"), true);
         text(500.0f, 245.0f, game.text(184, "desenhe o logo com o mouse."), true);
         createGuildRegion(465.0f, 260.0f, 160.0f, 40.0f);
@@ -109,16 +109,16 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         const int cell = guildMarkCellAt(kCreateWindowX, 0, static_cast<int>(static_cast<float>(mouseX) / sx),
                                           static_cast<int>(static_cast<float>(mouseY) / sy));
         if (cell >= 0) {
-            uint8_t& painted = guildCreate.mark[static_cast<size_t>(cell)];
-            if (leftButtonHeld) painted = static_cast<uint8_t>(guildCreate.colour);
+            uint8_t& painted = guildCreateMark[static_cast<size_t>(cell)];
+            if (leftButtonHeld) painted = static_cast<uint8_t>(guildCreateColour);
             if (rightButtonHeld) painted = 0;
         }
         addHitRegion(500.0f * sx, 100.0f * sy, 120.0f * sx, 120.0f * sy, [] {}, 0);
     } else if (page == kConfirmPage) {
         guildBox(list, 475.0f, 65.0f, 140.0f, 20.0f, false);
-        text(480.0f, 71.0f, game.text(182, "Nome") + " : " + guildCreate.name, true);
+        text(480.0f, 71.0f, game.text(182, "Nome") + " : " + guildCreateName, true);
         guildBox(list, 519.0f, 92.0f, 53.0f, 53.0f, false);
-        guildMark(list, guildCreate.mark, 522.0f, 95.0f, 6.0f);
+        guildMark(list, guildCreateMark, 522.0f, 95.0f, 6.0f);
     }
     createGuildButton(list, 495.0f, 360.0f, 50.0f, 18.0f, game.text(1306, "Voltar"), true);
     createGuildButton(list, 547.0f, 360.0f, 50.0f, 18.0f, game.text(1305, "Avan\xC3\xA7" "ar"), true);
@@ -127,7 +127,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
 void Ui::createGuildClick(int x, int y) {
     const auto click = [this] { game.playSound(uisound::kClick, nullptr, 1.0f); };
     const bool inGuild = game.session.world.heroGuild.status != kNoGuild;
-    GuildCreateStep& step = guildCreate.step;
+    GuildCreateStep& step = guildCreateStep;
     const bool onNext = withinBox(x, y, 547, 360, 596, 377);
     const bool onBack = withinBox(x, y, 495, 360, 544, 377);
 
@@ -158,15 +158,15 @@ void Ui::createGuildClick(int x, int y) {
     if (step.page == kNamePage) {
         if (const int entry = guildPaletteCellAt(kCreateWindowX, 0, x, y); entry >= 0) {
             click();
-            guildCreate.colour = entry;
+            guildCreateColour = entry;
             return;
         }
         if (onNext) {
             click();
-            const std::string& name = guildCreate.name;
+            const std::string& name = guildCreateName;
             const int code = guildCreateRefusal(
                 nameRejected(name, game.filterNameWords, game.filterWords, game.text(457, ""), game.text(458, "")),
-                nameHasInvalidCharacters(name), name, guildCreate.mark);
+                nameHasInvalidCharacters(name), name, guildCreateMark);
             if (code != 0) {
                 showMessageCode(code);
             } else {
@@ -174,7 +174,7 @@ void Ui::createGuildClick(int x, int y) {
             }
         } else if (onBack) {
             click();
-            guildCreate.name.clear();
+            guildCreateName.clear();
             guildWizardBack(step);
         }
         return;
@@ -183,7 +183,7 @@ void Ui::createGuildClick(int x, int y) {
     if (step.page == kConfirmPage) {
         if (onNext) {
             click();
-            if (step.flow == 1) game.session.send(proto::buildGuildCreate(guildCreate.name, guildCreate.mark));
+            if (step.flow == 1) game.session.send(proto::buildGuildCreate(guildCreateName, guildCreateMark));
             game.session.send(proto::buildGuildMasterAnswer(0));
             closeWindow(kOpenCreateGuild);
         } else if (onBack) {

@@ -42,18 +42,8 @@ struct GuildCreateStep {
     friend bool operator==(const GuildCreateStep&, const GuildCreateStep&) = default;
 };
 
-// What the creation window keeps: its step, the typed name (at most 8
-// bytes), the painted mark (palette index per cell, 8 rows of 8, 0 clear),
-// the colour the painter paints with, and whether the window was opened
-// through the window mask (its close then answers the guild master).
-struct GuildCreation {
-    static constexpr size_t kNameBytes = 8;
-    GuildCreateStep step;
-    std::string name;
-    std::array<uint8_t, 64> mark{};
-    int colour = 0;
-    bool shown = false;
-};
+// The longest guild name the creation window takes, in bytes.
+inline constexpr size_t kGuildNameBytes = 8;
 
 // The rank name's text number of a guild status byte; 0 for an ordinary
 // member.

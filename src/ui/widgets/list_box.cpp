@@ -268,8 +268,8 @@ void Ui::listBox(gfx::DrawList& list, lbox::Box& box, int header) {
                      if (!pressed) return;
                      activeListBox = ref;
                      const float sxNow = scaleX(), syNow = scaleY();
-                     const float px = static_cast<float>(lastClickX) / sxNow;
-                     const float py = static_cast<float>(lastClickY) / syNow;
+                     const float px = static_cast<float>(clickX) / sxNow;
+                     const float py = static_cast<float>(clickY) / syNow;
                      pressed->selectAt(px, py);
                      if (pressed->handleMouse(px, py, true)) game.playSound(kClickSound, nullptr, 1.0f);
                  },

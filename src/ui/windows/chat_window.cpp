@@ -170,7 +170,7 @@ void Ui::chatObject(gfx::DrawList& list) {
                 trackX * sx, below * sy, 13.0f * sx, (bar.bottom - below) * sy, [page] { page(1); }, 1);
             addHitRegion(
                 trackX * sx, bar.thumbTop * sy, 13.0f * sx, bar.thumbLength * sy,
-                [this, view] { game.chatLog.grabThumb(view, static_cast<float>(lastClickY) / scaleY()); }, 1);
+                [this, view] { game.chatLog.grabThumb(view, static_cast<float>(clickY) / scaleY()); }, 1);
         }
         if (overBox && log.drag == 0) {
             addHitRegion((left + width - 30.0f) * sx, (bottom - height) * sy, 30.0f * sx, 8.0f * sy,

@@ -106,8 +106,8 @@ PanelMeasure Ui::panelMeasure() const {
 void Ui::settingsPanelClick() {
     if (!settings) return;
     PanelValues values = panelValues();
-    const PanelClick result = clickSettingsPanel(settingsPanel, static_cast<float>(lastClickX),
-                                                 static_cast<float>(lastClickY), panelScreen(), panelEnv(), *settings,
+    const PanelClick result = clickSettingsPanel(settingsPanel, static_cast<float>(clickX),
+                                                 static_cast<float>(clickY), panelScreen(), panelEnv(), *settings,
                                                  values, panelMeasure());
     switch (result.kind) {
         case PanelClickKind::ValuesChanged: applyPanelValues(values, result.changed); break;

@@ -37,36 +37,38 @@ std::string formatted(const char* format, long long value) {
 
 }  // namespace resultpanel
 
+void Ui::drawCentredText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour, bool shadow) {
+    font.drawText(list, 320.0f * scaleX() - font.textWidth(text, 12.0f) / 2.0f, y * scaleY(), text, colour, 12.0f,
+                  shadow);
+}
+
 void Ui::eventResultPanel(gfx::DrawList& list, int kind) {
     using namespace resultpanel;
     const WorldState& world = game.session.world;
-    const std::vector<RankingEntry>& results = world.rankings;
+    const std::vector<RankingEntry>& results = world.eventResults;
     if (results.empty()) return;
     const float sx = scaleX(), sy = scaleY();
-    const bool flag = world.rankingValue1 != 0;
+    const bool flag = world.eventResultFlag != 0;
     const RankingEntry& own = results.front();
-    const auto centred = [&](float y, const std::string& text, uint32_t colour, bool shadow) {
-        font.drawText(list, 320.0f * sx - font.textWidth(text, 12.0f) / 2.0f, y * sy, text, colour, 12.0f, shadow);
-    };
     const auto filled = [&](int id, const char* fallback, int64_t value) {
         return fillFormatArgs(game.text(id, fallback), {std::to_string(value)});
     };
 
     if (kind == kRewards) {
-        centred(70.0f, game.text(flag ? 857 : 859, ""), kHeading, false);
-        centred(86.0f, game.text(flag ? 858 : 860, ""), kHeading, false);
-        centred(106.0f, filled(861, "Exp recebida: %d", own.reward1), 0xFFD2FFD2u, true);
-        if (flag) centred(130.0f, filled(862, "Zen recebido: %d", own.reward2), 0xFFD2D2FFu, true);
-        centred(flag ? 154.0f : 130.0f, filled(863, "Pontos: %d", own.score), 0xFFFFD2D2u, true);
+        drawCentredText(list, 70.0f, game.text(flag ? 857 : 859, ""), kHeading, false);
+        drawCentredText(list, 86.0f, game.text(flag ? 858 : 860, ""), kHeading, false);
+        drawCentredText(list, 106.0f, filled(861, "Exp recebida: %d", own.reward1), 0xFFD2FFD2u, true);
+        if (flag) drawCentredText(list, 130.0f, filled(862, "Zen recebido: %d", own.reward2), 0xFFD2D2FFu, true);
+        drawCentredText(list, flag ? 154.0f : 130.0f, filled(863, "Pontos: %d", own.score), 0xFFFFD2D2u, true);
         return;
     }
     if (kind == kKills) {
         const std::string title = game.text(1152, "Quest");
-        centred(80.0f, flag ? game.text(1151, "") : title + " " + game.text(860, ""), kHeading, false);
-        centred(96.0f, flag ? title + " " + game.text(858, "") : game.text(1153, ""), kHeading, false);
-        centred(126.0f, filled(861, "Exp recebida: %d", own.reward1), 0xFFD2FFD2u, true);
-        centred(146.0f, filled(1162, "Monstros abatidos: %d", own.score), 0xFFD2FFD2u, true);
-        centred(166.0f, filled(1163, "Jogadores abatidos: %d", own.reward2), 0xFFD2FFD2u, true);
+        drawCentredText(list, 80.0f, flag ? game.text(1151, "") : title + " " + game.text(860, ""), kHeading, false);
+        drawCentredText(list, 96.0f, flag ? title + " " + game.text(858, "") : game.text(1153, ""), kHeading, false);
+        drawCentredText(list, 126.0f, filled(861, "Exp recebida: %d", own.reward1), 0xFFD2FFD2u, true);
+        drawCentredText(list, 146.0f, filled(1162, "Monstros abatidos: %d", own.score), 0xFFD2FFD2u, true);
+        drawCentredText(list, 166.0f, filled(1163, "Jogadores abatidos: %d", own.reward2), 0xFFD2FFD2u, true);
         return;
     }
     if (kind != kRanking) return;
@@ -105,7 +107,7 @@ void Ui::eventResultPanel(gfx::DrawList& list, int kind) {
         row(y, static_cast<long long>(h + 1), results[h + 1], false);
     }
     text(kColumns[0], kOwnLabelY, game.text(685, "Minhas infos"), 0xFF00E5E5u);
-    row(kOwnRowY, world.rankingValue2, own, true);
+    row(kOwnRowY, world.eventOwnRank, own, true);
 }
 
 }  // namespace ovira::client

@@ -146,7 +146,7 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         return false;
     }
     const WorldState& world = game.session.world;
-    const PetState& pet = world.pets[static_cast<size_t>(kind)];
+    const PetState& pet = world.petInfo[static_cast<size_t>(kind)];
     itemtip::PetInput in;
     in.index = item.index;
     in.experience = pet.experience;

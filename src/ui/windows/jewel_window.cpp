@@ -44,7 +44,7 @@ int bodyRows(int page, bool typeChosen) {
 
 void Ui::jewelWindow(gfx::DrawList& list) {
     using namespace jewelwin;
-    const int page = game.jewelMixState;
+    const int page = game.jewelState;
     if (page == kJewelClosed) return;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;

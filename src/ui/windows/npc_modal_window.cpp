@@ -103,7 +103,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
                 centred(kTextCentre, y, box.currentLines[i], kTextColour, kTextSize, true);
             }
         }
-        if (id == kBoxGuildPrivateId) inputBox(list, 243.0f, 98.0f, modalText, 1, true);
+        if (id == kBoxGuildPrivateId) inputBox(list, 243.0f, 98.0f, modalInput, 1, true);
         pictureButtons(kSmallBoxTop, false);
         return;
     }
@@ -150,7 +150,7 @@ void Ui::npcModalWindow(gfx::DrawList& list) {
     cover(top, 2.0f * kEdgeHeight + kRowHeight * rows);
 
     if (g.itemLayout) {
-        const int step = game.pendingConfirmation;
+        const int step = game.itemConfirmStep;
         const ModalTextLayout place = modalTextLayout(id, step, top);
         if (place.hasTitle) {
             // The chaos machine's mix names the box.

@@ -273,8 +273,8 @@ void Ui::shopMsgBox(gfx::DrawList& list) {
     // (The press arrives in the box's own frame, the slide taken off.)
     addHitRegion(0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
                  [this, lineHeight] {
-                     const float bx = static_cast<float>(lastClickX) / scaleX();
-                     const float by = static_cast<float>(lastClickY) / scaleY();
+                     const float bx = static_cast<float>(clickX) / scaleX();
+                     const float by = static_cast<float>(clickY) / scaleY();
                      const int chosen =
                          shopMsgBoxButton(shopMessage, lineHeight, static_cast<int>(bx), static_cast<int>(by));
                      if (chosen == 0) return;

@@ -113,7 +113,7 @@ void Ui::petWindow(gfx::DrawList& list) {
             levelBox(96.0f);
             levelBox(236.0f);
             centred.centered(355.0f, 20.0f, game.text(1214, "Rera Dediv"), petwin::kTitle);
-            petPanel(list, world.pets[petwin::kRavenPet], true);
+            petPanel(list, world.petInfo[petwin::kRavenPet], true);
             const int selectedSlot = game.combat.selectedSkillSlot;
             for (int slot = petwin::kFirstCommandSlot; slot < petwin::kFirstCommandSlot + 4; ++slot) {
                 const float y = 262.0f + 26.0f * static_cast<float>(slot - petwin::kFirstCommandSlot);
@@ -128,7 +128,7 @@ void Ui::petWindow(gfx::DrawList& list) {
         if (horse != world.inventory.end() && horse->second.index == petwin::kHorseItem) {
             levelBox(96.0f);
             centred.centered(345.0f, 20.0f, game.text(1187, "Zari Reduv"), petwin::kTitle);
-            petPanel(list, world.pets[petwin::kHorsePet], false);
+            petPanel(list, world.petInfo[petwin::kHorsePet], false);
         } else {
             message(substituteStrings(game.text(1233, "N\xC3\xA3o %s."), {game.text(1187, "Zari Reduv")}));
         }
@@ -138,8 +138,8 @@ void Ui::petWindow(gfx::DrawList& list) {
         petwin::kTabX * sx, 63.0f * sy, 94.0f * sx, 21.0f * sy,
         [this] {
             const int tab = petWindowTab(static_cast<int32_t>(petwin::kX), petTab,
-                                         static_cast<int32_t>(static_cast<float>(lastClickX) / scaleX()),
-                                         static_cast<int32_t>(static_cast<float>(lastClickY) / scaleY()));
+                                         static_cast<int32_t>(static_cast<float>(clickX) / scaleX()),
+                                         static_cast<int32_t>(static_cast<float>(clickY) / scaleY()));
             if (tab >= 0) petTab = tab;
         },
         1);

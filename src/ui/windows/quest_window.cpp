@@ -266,8 +266,8 @@ void Ui::questWindow(gfx::DrawList& list) {
     if (!dialog.answers.empty()) {
         addHitRegion(kAnswerLeft * sx, firstAnswer * sy, kAnswerWidth * sx,
                      kQuestRow * static_cast<float>(dialog.answers.size()) * sy, [this] {
-                         game.dialogClick(static_cast<int32_t>(static_cast<float>(lastClickX) / scaleX()),
-                                          static_cast<int32_t>(static_cast<float>(lastClickY) / scaleY()));
+                         game.dialogClick(static_cast<int32_t>(static_cast<float>(clickX) / scaleX()),
+                                          static_cast<int32_t>(static_cast<float>(clickY) / scaleY()));
                      }, 1);
     }
 }

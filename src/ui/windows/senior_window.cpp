@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/social/guild.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 #include "ui/window_rules.h"
@@ -20,7 +21,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kOther = 0xFF999999u;
 constexpr uint32_t kBlocked = 0xFF0000FFu;
 constexpr uint32_t kUnderline = 0xFF8D9092u;
-constexpr uint8_t kGuildMaster = 0x80;
 
 struct TabText {
     int id;
@@ -112,7 +112,7 @@ void Ui::seniorPanelPress() {
     press.tab = seniorTab;
     press.popupOpen = popup.isOpen;
     press.busy = snapshot.exchangeBusy;
-    press.guildMaster = world.heroGuild.guildIndex >= 0 && world.heroGuild.status == seniorwin::kGuildMaster;
+    press.guildMaster = world.heroGuild.guildIndex >= 0 && world.heroGuild.status == kGuildMaster;
     press.taxBlocked = seniorTabBlocked(guildValid, world.heroGuild.status, named);
     const SeniorClick result = seniorClick(press);
     if (result.tab >= 0) seniorTab = result.tab;

@@ -10,6 +10,7 @@
 #include "net/pedidos.h"
 #include "game/siege_estado.h"
 #include "game/social/siege/siege_windows.h"
+#include "game/social/guild.h"
 #include "ui/ui.h"
 #include "ui/widgets/scaled_text.h"
 #include "ui/widgets/text_layout.h"
@@ -25,7 +26,6 @@ constexpr uint32_t kDim = 0xFF999999u;
 constexpr uint32_t kUnderline = 0xFF8D9092u;
 constexpr uint32_t kListColour = 0xFFD7E6EBu;
 constexpr int kTabs = 3;
-constexpr uint8_t kGuildMaster = 0x80;
 
 // The hero's guild name from the guild table, empty without a guild.
 std::string heroGuildName(const WorldState& world) {
@@ -114,7 +114,7 @@ void Ui::siegeGuardWindow(gfx::DrawList& list) {
             centred(237, tableText(1421, "%u:%u:%u", {s / 3600, s % 3600 / 60, s % 60}));
         }
     } else if (current == 1) {
-        const bool master = world.heroGuild.status == guardwin::kGuildMaster;
+        const bool master = world.heroGuild.status == kGuildMaster;
         if (phase == 1 && master) {
             if (registered) {
                 centred(125, text(1547, "Anunciado"));

@@ -41,6 +41,15 @@ void Ui::ticketButton(gfx::DrawList& list, float x, float y, float w, float h, c
     addHitRegion(x * sx, y * sy, w * sx, h * sy, std::move(action), 1);
 }
 
+void Ui::ticketLines(gfx::DrawList& list, std::initializer_list<int> ids) {
+    const ScaledText text{font, list, scaleX(), scaleY()};
+    float y = 100.0f;
+    for (const int id : ids) {
+        text.centered(ticketwin::kCentre, y, game.text(id, ""), ticketwin::kLine);
+        y += 15.0f;
+    }
+}
+
 void Ui::ticketClose() {
     game.eventChipClose();
     followTicketMode();
@@ -52,13 +61,6 @@ void Ui::ticketWindow(gfx::DrawList& list) {
     if (mode < ticketwin::kChipsLow || mode > ticketwin::kStoneExchange) return;
     const float sx = scaleX(), sy = scaleY();
     const ScaledText text{font, list, sx, sy};
-    const auto lines = [&](std::initializer_list<int> ids) {
-        float y = 100.0f;
-        for (const int id : ids) {
-            text.centered(ticketwin::kCentre, y, game.text(id, ""), ticketwin::kLine);
-            y += 15.0f;
-        }
-    };
     const auto chipIcons = [&](int level, bool both) {
         const Item chip{.index = ticketwin::kEventChip, .level = static_cast<int16_t>(level)};
         int32_t w = 1, h = 1;
@@ -78,9 +80,9 @@ void Ui::ticketWindow(gfx::DrawList& list) {
         const int level = low ? 0 : 1;
         const int carried = rules::countBagItems(world.inventory, ticketwin::kEventChip, level);
         if (low) {
-            lines({700, 701, 702, 703});
+            ticketLines(list, {700, 701, 702, 703});
         } else {
-            lines({882, 883, 884, 885});
+            ticketLines(list, {882, 883, 884, 885});
         }
         ticketButton(list, 485.0f, 231.0f, 120.0f, 22.0f, game.text(low ? 243 : 818, ""), carried > 0,
                      [this] { game.eventChipRegister(); });
@@ -91,7 +93,7 @@ void Ui::ticketWindow(gfx::DrawList& list) {
                       12.0f, false);
         chipIcons(level, true);
     } else if (mode == ticketwin::kCodeEntry) {
-        lines({891, 892, 897, 898});
+        ticketLines(list, {891, 892, 897, 898});
         text.centered(ticketwin::kCentre, 175.0f, game.text(893, ""), 0xFF5AD7FFu);
         text.centered(ticketwin::kCentre, 190.0f, game.text(916, ""), ticketwin::kLine);
         text.centered(ticketwin::kCentre, 205.0f, game.text(917, ""), ticketwin::kLine);
@@ -116,7 +118,7 @@ void Ui::ticketWindow(gfx::DrawList& list) {
                           true);
         }
     } else {
-        lines({900, 706, 901, 902});
+        ticketLines(list, {900, 706, 901, 902});
         ticketButton(list, 485.0f, 220.0f, 120.0f, 24.0f, game.text(903, "Troca de Pedras"), true,
                      [this] { game.luckyNumberSubmit(); });
         chipIcons(1, false);

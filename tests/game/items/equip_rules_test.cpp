@@ -238,7 +238,7 @@ TEST(EquipRules, EquippingFromTheVaultAndTheTradeOffer) {
     EXPECT_EQ(g.keypadMode, 1);
 
     // From the own trade offer while OK is not pressed: the OK lock.
-    w.pendingMoveSourceSlot = -1;
+    w.pendingMoveSlot = -1;
     EXPECT_TRUE(g.equipItem(1, 4, makeItem(5), 0));
     EXPECT_EQ(g.tradeLock, 150);
 }

@@ -84,7 +84,7 @@ TEST(GameChaos, YesToTheQuestionSendsTheMixOnce) {
     EXPECT_TRUE(mixes[0].enciphered);
     EXPECT_EQ(r.world.chaosState, 1);
     EXPECT_EQ(r.game.pendingMixKind, -1);
-    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.game.itemConfirmStep, 0);
     EXPECT_EQ(r.game.lastPopupAnswer, 1);
     // While the mix runs nothing more starts.
     EXPECT_EQ(r.game.chaosCombine(true), 0);
@@ -187,7 +187,7 @@ TEST(GameChaos, DropsAndTakes) {
     // A move waits for its answer.
     EXPECT_FALSE(r.game.chaosDrop(0, 21, makeItem(462), 4, 1));
     EXPECT_FALSE(r.game.chaosTake(10, makeItem(461), 30));
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     // A running mix or a closed machine takes nothing in; taking out still works.
     r.world.chaosState = 1;
     EXPECT_FALSE(r.game.chaosDrop(0, 21, makeItem(462), 4, 1));
@@ -199,7 +199,7 @@ TEST(GameChaos, DropsAndTakes) {
     EXPECT_EQ(moves[1][4], 10);
     EXPECT_EQ(moves[1][10], 0);
     EXPECT_EQ(moves[1][11], 30);
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     r.world.chaosState = 0;
     r.world.windowKind = kWindowVault;
     EXPECT_FALSE(r.game.chaosDrop(0, 21, makeItem(462), 4, 1));
@@ -247,7 +247,7 @@ TEST(GameChaos, ClosingOtherServiceWindows) {
     EXPECT_EQ(r.rig.framesWithHead(0x31).size(), 1u);
     // A vault move still waiting keeps the vault open.
     r.world.windowKind = kWindowVault;
-    r.world.pendingMoveSourceSlot = 3;
+    r.world.pendingMoveSlot = 3;
     EXPECT_FALSE(r.game.closeChaos(false));
     EXPECT_EQ(r.world.windowKind, kWindowVault);
 }
@@ -303,7 +303,7 @@ struct JewelRig : ChaosRig {
 
 TEST(GameJewel, TheMixerOpensOnItsNpcWindow) {
     JewelRig r;
-    EXPECT_EQ(r.game.jewelMixState, 161);
+    EXPECT_EQ(r.game.jewelState, 161);
     EXPECT_EQ(r.world.jewelMixerPending, 0);
     EXPECT_EQ(r.game.jewelFreeCells(), 64);
 }
@@ -312,13 +312,13 @@ TEST(GameJewel, CombiningThirtyWithTwentyNineRefusesAndStepsBack) {
     JewelRig r;
     for (int32_t i = 0; i < 29; ++i) r.world.inventory[12 + i] = makeItem(462);
     r.game.jewelPickMode(0);
-    EXPECT_EQ(r.game.jewelMixState, 162);
+    EXPECT_EQ(r.game.jewelState, 162);
     r.game.jewelPack(3);  // no kind yet
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
     r.game.jewelPickItem(1);
     r.game.jewelPack(3);
     EXPECT_EQ(r.rig.takeSystemLog(), "Faltam itens para o sistema de mix.");
-    EXPECT_EQ(r.game.jewelMixState, 162);
+    EXPECT_EQ(r.game.jewelState, 162);
     EXPECT_EQ(r.game.jewelRequest.kind, -1);
     EXPECT_TRUE(r.game.popupQueue.empty());
 }
@@ -335,7 +335,7 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     r.game.jewelPickMode(0);
     r.game.jewelPickItem(0);
     r.game.jewelPack(2);
-    EXPECT_EQ(r.game.jewelMixState, 0);
+    EXPECT_EQ(r.game.jewelState, 0);
     ASSERT_EQ(r.game.popupQueue.size(), 1u);
     const client::PopupRequest& box = r.game.popupQueue[0];
     EXPECT_EQ(box.kind, 163);
@@ -345,7 +345,7 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     EXPECT_EQ(box.lines[2], "Custo da combinação: 1000000 zen");
 
     r.game.modalAnswer(163, true);
-    EXPECT_EQ(r.game.jewelMixState, 165);
+    EXPECT_EQ(r.game.jewelState, 165);
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0xBC), std::vector<Frame>{(Frame{0xC1, 0x06, 0xBC, 0x00, 0x00, 0x01})});
     r.game.modalAnswer(163, true);  // built once only
@@ -355,40 +355,40 @@ TEST(GameJewel, CombineAsksThenSendsAndTheAnswerStepsBack) {
     // Success: back to the combine step at once, without a line.
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x00, 0x01});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.jewelMixState, 162);
+    EXPECT_EQ(r.game.jewelState, 162);
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
 }
 
 TEST(GameJewel, AnswersShowTheirLineUntilAcknowledged) {
     JewelRig r;
-    r.game.jewelMixState = 165;
+    r.game.jewelState = 165;
     r.game.jewelRequest.mode = 1;
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x01, 0x08});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.jewelMixState, 166);
+    EXPECT_EQ(r.game.jewelState, 166);
     EXPECT_EQ(r.rig.takeSystemLog(), "Zen insuficiente.");
     r.game.jewelConfirm();
-    EXPECT_EQ(r.game.jewelMixState, 164);
+    EXPECT_EQ(r.game.jewelState, 164);
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x00, 0x02});
     r.rig.steps(3);
     EXPECT_EQ(r.rig.takeSystemLog(), "Mix de joiasPara ");
     // Too short, or an unknown mode: nothing.
-    r.game.jewelMixState = 164;
+    r.game.jewelState = 164;
     r.rig.serverSends({0xC1, 0x04, 0xBC, 0x00});
     r.rig.serverSends({0xC1, 0x05, 0xBC, 0x04, 0x00});
     r.rig.steps(3);
-    EXPECT_EQ(r.game.jewelMixState, 164);
+    EXPECT_EQ(r.game.jewelState, 164);
     EXPECT_TRUE(r.rig.takeSystemLog().empty());
 }
 
 TEST(GameJewel, DissolveListsBundlesAndAsks) {
     JewelRig r;
     r.game.jewelPickMode(1);
-    EXPECT_EQ(r.game.jewelMixState, 164);
+    EXPECT_EQ(r.game.jewelState, 164);
     // No Soul bundle in the bag.
     r.game.jewelPickItem(1);
     EXPECT_EQ(r.rig.takeSystemLog(), "Não pode ser dissolvido.");
-    EXPECT_EQ(r.game.jewelMixState, 164);
+    EXPECT_EQ(r.game.jewelState, 164);
     r.world.inventory[12 + 5] = makeItem(415, 2);
     r.world.inventory[12 + 1] = makeItem(415, 1);
     r.game.jewelPickItem(1);
@@ -405,7 +405,7 @@ TEST(GameJewel, DissolveListsBundlesAndAsks) {
               (std::vector<std::string>{"Tem certeza que deseja dissolver Joia da Alma 2?", "Custo da dissolução: 1000000 zen"}));
     // No: back to choosing, the kind forgotten.
     r.game.modalAnswer(163, false);
-    EXPECT_EQ(r.game.jewelMixState, 164);
+    EXPECT_EQ(r.game.jewelState, 164);
     EXPECT_EQ(r.game.jewelRequest.kind, -1);
     r.rig.steps(1);
     EXPECT_TRUE(r.rig.framesWithHead(0xBC).empty());
@@ -415,11 +415,11 @@ TEST(GameJewel, ClosingAndSteppingOutSendTheWindowClose) {
     JewelRig r;
     r.game.jewelRequest.mode = 4;
     r.game.jewelStep();
-    EXPECT_EQ(r.game.jewelMixState, 0);
-    r.game.jewelMixState = 162;
+    EXPECT_EQ(r.game.jewelState, 0);
+    r.game.jewelState = 162;
     r.game.jewelList.add(3, 1);
     r.game.jewelClose();
-    EXPECT_EQ(r.game.jewelMixState, 0);
+    EXPECT_EQ(r.game.jewelState, 0);
     EXPECT_TRUE(r.game.jewelList.pairs.empty());
     r.rig.steps(2);
     EXPECT_EQ(r.rig.framesWithHead(0x31).size(), 2u);

@@ -101,8 +101,8 @@ TEST(GameItems, RidingPetsArePricedByTheirLevels) {
     Game& g = rig.game;
     test::defineClassicItem(g, 420);
     test::defineClassicItem(g, 421);
-    rig.session.world.pets[0].level = 2;  // the raven
-    rig.session.world.pets[1].level = 3;  // the horse
+    rig.session.world.petInfo[0].level = 2;  // the raven
+    rig.session.world.petInfo[1].level = 3;  // the horse
     EXPECT_EQ(g.itemValue(test::makeItem(420), g.itemBase(420), calc::kBuyPrice), 6000000);
     EXPECT_EQ(g.itemValue(test::makeItem(420), g.itemBase(420), calc::kRepairBase), 6000000);
     EXPECT_EQ(g.itemValue(test::makeItem(421), g.itemBase(421), calc::kBuyPrice), 2000000);
@@ -114,7 +114,7 @@ TEST(GameItems, DescriptionUsesTheHeroLevelTheHorseRuleAndLaterRequirements) {
     WorldState& w = rig.session.world;
     w.level = 119;
     w.agility = 100;
-    w.pets[1].level = 3;
+    w.petInfo[1].level = 3;
     test::defineClassicItem(g, 0, [](data::ItemDef& d) {
         d.DamageMin = 20;
         d.Level = 30;

@@ -154,13 +154,13 @@ TEST(GamePersonalShop, LowPricesAreQuestioned) {
     // No reopens the price box for the same entry.
     r.game.modalAnswer(153, false);
     EXPECT_EQ(r.game.priceBoxCount, 1);
-    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.game.itemConfirmStep, 0);
     EXPECT_EQ(r.game.shopSetPrice("1500"), 1);
     r.game.modalAnswer(153, true);
     ASSERT_EQ(r.shopAndMoves().size(), 2u);
     EXPECT_EQ(r.world.ownPrices.at(77), 1500);
     // Only an item of the equipment or the bag starts an entry.
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     r.world.inventory[76] = makeItem(20, 0, 40);
     EXPECT_FALSE(r.game.shopPickItem(76, 78));
     EXPECT_FALSE(r.game.shopPickItem(22, 78));
@@ -178,7 +178,7 @@ TEST(GamePersonalShop, ChangesCloseAnOpenShopFirst) {
     EXPECT_EQ(sent[1][10], 4);
     EXPECT_EQ(sent[1][11], 79);
     EXPECT_FALSE(r.game.shopMoveItem(76, 80));  // a move is pending
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     EXPECT_FALSE(r.game.shopMoveItem(76, 76));
     ASSERT_TRUE(r.game.shopTakeItem(76, 30));
     sent = r.shopAndMoves();
@@ -187,7 +187,7 @@ TEST(GamePersonalShop, ChangesCloseAnOpenShopFirst) {
     EXPECT_EQ(sent[3][10], 0);
     EXPECT_EQ(sent[3][11], 30);
     // Re-pricing an item of the open shop closes it too.
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     ASSERT_TRUE(r.game.shopEditPrice(76));
     EXPECT_EQ(r.game.shopSetPrice("99999999"), 0);
     sent = r.shopAndMoves();
@@ -217,7 +217,7 @@ TEST(GamePersonalShop, BuyingFromAnotherShop) {
     ASSERT_TRUE(r.game.shopBuyAsk(5));
     r.game.closePersonalShop();
     EXPECT_TRUE(r.game.popupQueue.empty());
-    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.game.itemConfirmStep, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x3F).back(),
               (Frame{0xC1, 0x10, 0x3F, 0x07, 0x12, 0x34, 'V', 'e', 'n', 'd', 'e', 'd', 'o', 'r', 0, 0}));
     EXPECT_EQ(r.world.shopMode, kShopNone);

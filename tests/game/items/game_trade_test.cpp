@@ -80,7 +80,7 @@ TEST(GameTrade, OfferingItems) {
     // The move waits for the server: nothing more goes out.
     EXPECT_FALSE(r.game.tradeDrop(0, 13, sword, 4, 1));
 
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     r.world.trade.ownItems[10] = sword;
     const Item bound = makeItem(471, 0);
     at = r.mark();
@@ -96,7 +96,7 @@ TEST(GameTrade, OfferingItems) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(moveOf(sent[0]), (std::vector<int>{1, 10, 1, 11}));
 
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     r.world.windowKind = kWindowNone;
     EXPECT_FALSE(r.game.tradeDrop(0, 14, sword, 5, 2));
 }
@@ -147,9 +147,9 @@ TEST(GameTrade, OkWarningAndLock) {
                                    "Por favor, verifique se o item", "é o que você queria comprar/trocar."},
                                   -1};
     EXPECT_EQ(r.game.popupQueue, (std::vector<PopupRequest>{warning}));
-    EXPECT_EQ(r.game.pendingConfirmation, 3);
+    EXPECT_EQ(r.game.itemConfirmStep, 3);
     r.game.modalAnswer(148, false);
-    EXPECT_EQ(r.game.pendingConfirmation, 0);
+    EXPECT_EQ(r.game.itemConfirmStep, 0);
     EXPECT_EQ(r.rig.framesWithHead(0x3C).size(), 2u);
     // Without a pending warning a yes sends nothing.
     r.game.modalAnswer(148, true);

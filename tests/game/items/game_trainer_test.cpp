@@ -29,8 +29,8 @@ struct TrainerRig {
         // A Zari Reduv of level 3 in the pet slot, good for 255 points.
         test::defineClassicItem(game, 420, [](data::ItemDef& def) { def.Durability = 255; });
         test::defineClassicItem(game, 421, [](data::ItemDef& def) { def.Durability = 255; });
-        world.pets[1].level = 3;
-        world.pets[0].level = 2;
+        world.petInfo[1].level = 3;
+        world.petInfo[0].level = 2;
     }
 };
 
@@ -107,7 +107,7 @@ TEST(GameTrainer, DropsOntoTheBox) {
     EXPECT_EQ(moves[0][10], 5);
     EXPECT_EQ(moves[0][11], 10);
     // Onto its own place inside the box: nothing to send.
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     r.world.trainerBox[10] = makeItem(464);
     EXPECT_FALSE(r.game.trainerDrop(5, 10, makeItem(464), 2, 1));
     EXPECT_EQ(r.rig.framesWithHead(0x24).size(), 1u);

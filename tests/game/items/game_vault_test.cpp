@@ -246,7 +246,7 @@ TEST(GameVault, LockedTakeOutWaitsForTheAcceptedPin) {
     EXPECT_EQ(moves[0][11], 30);
     EXPECT_EQ(r.game.pendingVault.kind, 0);
     // Unlocked for this visit: the next take-out goes out at once.
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     EXPECT_TRUE(r.game.vaultTake(10, makeItem(5, 3), 31));
     EXPECT_EQ(r.rig.framesWithHead(0x24).size(), 2u);
 }
@@ -287,7 +287,7 @@ TEST(GameVault, DropsOntoTheVault) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0][10], 2);
     EXPECT_EQ(moves[0][11], 1 + 8 * 14);
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
     // Onto its own place: nothing is sent.
     EXPECT_FALSE(r.game.vaultDrop(2, 0, makeItem(5), 0, 0));
     EXPECT_FALSE(r.game.vaultDrop(0, 20, makeItem(5), 0, 15));  // below the grid

@@ -112,9 +112,9 @@ TEST(ItemUse, RightClickRefusals) {
     EXPECT_FALSE(r.game.useInventoryItem(3));   // not a bag slot
     EXPECT_FALSE(r.game.useInventoryItem(21));  // no item
     EXPECT_FALSE(r.game.useInventoryItem(22));  // no entry
-    r.world.pendingMoveSourceSlot = 5;
+    r.world.pendingMoveSlot = 5;
     EXPECT_FALSE(r.game.useInventoryItem(20));
-    r.world.pendingMoveSourceSlot = -1;
+    r.world.pendingMoveSlot = -1;
 
     // With the vault or a trade open: the refusal line, nothing sent.
     for (int32_t window : {kWindowVault, kWindowTrade}) {

@@ -40,7 +40,7 @@ void askSplitMove(Game& g) {
     g.session.world.windowKind = kWindowSplit;
     g.splitWindowClick(480, 245);
     g.splitWindowClick(500, 330);
-    EXPECT_EQ(g.pendingConfirmation, client::kConfirmSplitMove);
+    EXPECT_EQ(g.itemConfirmStep, client::kConfirmSplitMove);
 }
 
 TEST(ModalAnswer, EveryBoxKindFrom118To163) {
@@ -89,10 +89,10 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
         {152, false, -1, askSplitMove,
          {},
          [](const Game& g) {
-             return !g.splitAgreed && g.pendingConfirmation == 0 && g.lastPopupAnswer == 255 && g.keypadMode == 0;
+             return !g.splitAgreed && g.itemConfirmStep == 0 && g.lastPopupAnswer == 255 && g.keypadMode == 0;
          }},
         {152, true, -1, askSplitMove, {},
-         [](const Game& g) { return g.keypadMode == 6 && g.pendingConfirmation == 0; }},
+         [](const Game& g) { return g.keypadMode == 6 && g.itemConfirmStep == 0; }},
         {153, true, -1, none, {}, [](const Game& g) { return g.lastPopupAnswer == 1; }},
         {154, true, -1,
          [](Game& g) {
@@ -102,7 +102,7 @@ TEST(ModalAnswer, EveryBoxKindFrom118To163) {
          {{0xC1, 0x06, 0xAF, 0x01, 3, 26}}, [](const Game& g) { return g.ticketLevelAsked == -1; }},
         // Nothing chosen and checked in the jewel mixer: the request would
         // ask for no item (FF FF), so nothing goes out.
-        {163, true, -1, none, {}, [](const Game& g) { return g.jewelMixState != client::kJewelSent; }},
+        {163, true, -1, none, {}, [](const Game& g) { return g.jewelState != client::kJewelSent; }},
     };
     // Every other kind of the range does nothing at all.
     std::set<int32_t> handled;
