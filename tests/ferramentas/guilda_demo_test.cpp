@@ -41,8 +41,10 @@ TEST_F(GuildOnSampleSet, TheMarkPaintedWithTheHeldButtonIsShownAndSent) {
               "click:571:368,wait:0.5,srv:C1045601,srv:C2000065012900000080""0000EU000000,"
               "srv:C100660029000000000000000000000000436f72756a617300" + mark +
               ",wait:0.3,tecla:guilda,wait:0.5,click:492:84,wait:0.3,shot:fundada";
+    // Every frame is drawn: the interface follows the scripted pointer, and
+    // the held button paints, only in the frames it builds.
     const test::ProgramRun run = runOnSampleSet(
-        "guilda-fundada", "--interface classica --size 640x480 --duration 40 --demo-monsters 0", script);
+        "guilda-fundada", "--draw-always --interface classica --size 640x480 --duration 40 --demo-monsters 0", script);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const fs::path shots = runFolder("guilda-fundada");
     const std::string traced = test::readFile(shots / "rastro.json");
