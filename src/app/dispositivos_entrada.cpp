@@ -38,8 +38,7 @@ std::string touchLayoutPath(const std::string& clientData) {
     return folder + "toque.txt";
 }
 
-void wireInputDevices(InputDevices& devices, ProgramSeams& seams, StepInput& input, Game& game,
-                      AutoScript* actionScript) {
+void wireInputDevices(InputDevices& devices, ProgramSeams& seams, AutoScript* actionScript) {
     GameControllers& controllers = devices.controllers;
     if (!seams.controllerActive) seams.controllerActive = [&controllers] { return controllers.active(); };
     if (!seams.controllerEvent) {
@@ -57,8 +56,6 @@ void wireInputDevices(InputDevices& devices, ProgramSeams& seams, StepInput& inp
     if (!seams.driveHoldRepeat) {
         seams.driveHoldRepeat = [&skills = devices.skills](double now) { skills.driveHoldRepeat(now); };
     }
-    // A held skill button aims at what lies under the pointer.
-    input.seams.aiming = [&game] { return game.buttonHeld; };
     if (actionScript) {
         actionScript->stepHook = [&commands = devices.commands](const std::string& verb,
                                                                 const std::vector<std::string>& args) {

@@ -16,8 +16,6 @@
 namespace ovira::client {
 
 class AutoScript;
-class Game;
-class StepInput;
 struct ProgramSeams;
 
 class InputDevices {
@@ -38,8 +36,7 @@ public:
 std::string touchLayoutPath(const std::string& clientData);
 
 // The loop's controller and hold-to-repeat seams (a stand-in a test put
-// there stays), the queue's skill aim and the script runner's input commands.
-void wireInputDevices(InputDevices& devices, ProgramSeams& seams, StepInput& input, Game& game,
-                      AutoScript* actionScript);
+// there stays) and the script runner's input commands.
+void wireInputDevices(InputDevices& devices, ProgramSeams& seams, AutoScript* actionScript);
 
 }  // namespace ovira::client

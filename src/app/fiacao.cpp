@@ -38,7 +38,6 @@ constexpr const char* kClickSoundName = "Sound/iButtonClick.wav";
 void wireSoundHooks(Game& game) { installSoundHooks(game); }
 
 void wireInputHooks(StepInput& input, Audio& audio, const Settings& settings) {
-    input.useUiHandlers();
     input.uiClickHook = [&audio, &settings] {
         if (settings.get("SoundOnOff") != 0) audio.play(kClickSoundName, 0.8f, 0.0f);
     };
@@ -126,15 +125,13 @@ void wireProgram(const ShellWiring& w) {
         installHuntInterfaceHooks(w.ui, *w.hunt);
     }
     wireInterfaceHooks(w.ui, w.session, w.loop, w.window, w.options.headless, w.options.touch, w.seams);
-    const auto messengerEnter = [&input = w.input] {
-        return input.seams.messengerEnter && input.seams.messengerEnter();
-    };
+    const auto messengerEnter = [&game = w.game] { return game.messengerEscape(); };
     wireScriptHooks(w.actionScript, w.screenScript,
                     ScriptHookEnv{w.ui, w.game, w.settings, w.loop.requestedShots, w.loop.scriptedPointer, w.demo,
                                   messengerEnter, &w.input},
                     w.loop, w.frame);
     if (w.demo) installDemoRepairRules(*w.demo, w.game);
-    if (w.devices) wireInputDevices(*w.devices, w.seams, w.input, w.game, w.actionScript);
+    if (w.devices) wireInputDevices(*w.devices, w.seams, w.actionScript);
     if (w.devices) {
         TouchShell& touch = w.devices->touch;
         wireTouch(touch, w.hunt, w.seams, w.input, w.ui, w.frame.renderer());

@@ -42,8 +42,7 @@ class Store;
 // The game's sounds, chosen by the audio layer's rules.
 void wireSoundHooks(Game& game);
 
-// The input queue: the interface's handlers, the click sound and the
-// window system's text input.
+// The input queue: the click sound and the window system's text input.
 void wireInputHooks(StepInput& input, Audio& audio, const Settings& settings);
 
 // The session and the login flow: the entry screens' buttons, and the

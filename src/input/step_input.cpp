@@ -27,7 +27,6 @@ constexpr int kWalkRepeatSteps = 3;  // 0.12 s between walk orders while held
 constexpr float kDragYawPerPixel = 0.4f;
 constexpr float kWheelZoom = 0.08f;
 constexpr int kLastEquipSlot = 11;
-constexpr float kNoWindowsEdge = 640.0f;
 
 bool isDigitKey(int key) { return key >= kKeyDigit0 && key <= kKeyDigit0 + 9; }
 
@@ -68,23 +67,13 @@ bool anyHeld(const std::set<int>& keys, int left, int right) { return keys.count
 
 StepInput::StepInput(Game& g, Ui& u) : game(g), ui(u), lastTime(g.frameClock) {
     game.setStepInputHook([this](double stepTime) { deliver(stepTime); });
-    // The game's own picking and camera controls; the rest of the seams are
-    // installed by the code that owns them.
+    // The game's own picking; the queue's tests put a chosen target here.
     seams.pickAt = [&g](const gfx::Camera& c, int x, int y, int w, int h) {
         return g.pickAt(c, float(x), float(y), w, h);
     };
     seams.pickGround = [&g](const gfx::Camera& c, int x, int y, int w, int h) {
         return g.pickGround(c, float(x), float(y), w, h);
     };
-    seams.hoverTarget = [&g](const gfx::Camera& c, int x, int y, int w, int h) {
-        return g.hoverTarget(c, float(x), float(y), w, h);
-    };
-    seams.objectAtScreen = [&g](const gfx::Camera& c, int x, int y, int w, int h) {
-        return g.objectAtScreen(c, float(x), float(y), w, h);
-    };
-    seams.focusNearestObject = [&g](int index) { g.focusNearestObject(index); };
-    seams.rotateCamera = [&g](float degrees) { g.rotateCamera(degrees); };
-    seams.zoomCamera = [&g](float delta) { g.zoomCamera(delta); };
 }
 
 StepInput::~StepInput() { game.setStepInputHook({}); }
@@ -103,26 +92,11 @@ float StepInput::pointerLayoutY() const {
 
 bool StepInput::inWorld() const { return game.inWorld(); }
 
-void StepInput::useUiHandlers() {
-    seams.keyPress = [this](int key) { ui.keyPress(static_cast<UiKey>(key)); };
-    seams.textInput = [this](const std::string& text) { ui.textInput(text); };
-    seams.wheel = [this](int delta) { return ui.wheel(delta); };
-    seams.capturesKeys = [this] { return ui.capturesKeys(); };
-    seams.quickSlotKey = [this](int slot, bool ctrl) { return ui.quickSlotKey(slot, ctrl); };
-    seams.windowsLeftEdge = [this] { return static_cast<float>(ui.windowsLeftEdge()); };
-    seams.hudRightEdge = [this] { return static_cast<float>(ui.hudRightEdge()); };
-    seams.messengerEnter = [this] { return game.messengerEscape(); };
-}
+bool StepInput::keysCaptured() const { return ui.capturesKeys(); }
 
-bool StepInput::keysCaptured() const { return seams.capturesKeys && seams.capturesKeys(); }
+void StepInput::uiKey(int key) { ui.keyPress(static_cast<UiKey>(key)); }
 
-void StepInput::uiKey(int key) {
-    if (seams.keyPress) seams.keyPress(key);
-}
-
-float StepInput::windowsLeftEdge() const {
-    return seams.windowsLeftEdge ? seams.windowsLeftEdge() : kNoWindowsEdge;
-}
+float StepInput::windowsLeftEdge() const { return static_cast<float>(ui.windowsLeftEdge()); }
 
 PickTarget StepInput::pick(const std::function<PickTarget(const gfx::Camera&, int, int, int, int)>& picker, int x,
                            int y, int width, int height) const {
@@ -157,7 +131,7 @@ void StepInput::push(StepEvent event) {
         if (event.button == 3) ui.rightButtonHeld = false;
         break;
     case StepEvent::Wheel:
-        if (seams.wheel && seams.wheel(event.delta)) return;
+        if (ui.wheel(event.delta)) return;
         break;
     case StepEvent::KeyDown:
         pushKeys.insert(event.key);
@@ -168,7 +142,7 @@ void StepInput::push(StepEvent event) {
         pushKeys.erase(event.key);
         break;
     case StepEvent::Text:
-        if (seams.textInput) seams.textInput(event.text);
+        ui.textInput(event.text);
         return;
     default:
         break;
@@ -211,7 +185,7 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
-        if (!event.repeat && !ui.chatInput.open && seams.messengerEnter && seams.messengerEnter()) return true;
+        if (!event.repeat && !ui.chatInput.open && game.messengerEscape()) return true;
         uiKey(kUiKeyEscape);
         return true;
     case kKeyBackspace:
@@ -243,9 +217,9 @@ bool StepInput::offerKey(const StepEvent& event) {
     case 'q':
     case 'w':
     case 'e':
-        if (!event.repeat && seams.quickSlotKey) {
+        if (!event.repeat) {
             const int slot = key == 'q' ? 0 : key == 'w' ? 1 : 2;
-            seams.quickSlotKey(slot, anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight));
+            ui.quickSlotKey(slot, anyHeld(pushKeys, kKeyCtrlLeft, kKeyCtrlRight));
         }
         return true;
     default:
@@ -286,12 +260,11 @@ void StepInput::applyEvent(StepEvent& event) {
         break;
     case StepEvent::Motion:
         takePointer(event);
-        if (middleDrag && event.delta != 0 && seams.rotateCamera)
-            seams.rotateCamera(static_cast<float>(event.delta) * kDragYawPerPixel);
+        if (middleDrag && event.delta != 0) game.rotateCamera(static_cast<float>(event.delta) * kDragYawPerPixel);
         break;
     case StepEvent::Wheel:
         // Any delta that is not up, 0 included, zooms out.
-        if (seams.zoomCamera) seams.zoomCamera(event.delta > 0 ? -kWheelZoom : kWheelZoom);
+        game.zoomCamera(event.delta > 0 ? -kWheelZoom : kWheelZoom);
         break;
     case StepEvent::KeyDown:
         stepKeys.insert(event.key);
@@ -397,8 +370,7 @@ void StepInput::foldHeld() {
 
     foldCarried();
     const float layoutX = pointerLayoutX(), layoutY = pointerLayoutY();
-    const float hudEdge = seams.hudRightEdge ? seams.hudRightEdge() : kNoWindowsEdge;
-    game.pointerLayout = PointerLayout{layoutX, layoutY, static_cast<int32_t>(hudEdge), ui.popup.coolDown > 0, true};
+    game.pointerLayout = PointerLayout{layoutX, layoutY, ui.hudRightEdge(), ui.popup.coolDown > 0, true};
     foldHover(layoutX, layoutY);
 
     if (walkHeld && game.stepCount - lastWalkStep >= kWalkRepeatSteps) {
@@ -407,7 +379,8 @@ void StepInput::foldHeld() {
         if (target.kind == 1) game.goTo(target.tileX, target.tileY, shiftHeld());
     }
 
-    if ((seams.aiming && seams.aiming()) && !repeatHoldActive) {
+    // A skill waits for its target under the pointer while the button is held.
+    if (game.buttonHeld && !repeatHoldActive) {
         game.aimCtrl = ctrl;
         game.aimTarget = aimAt(pointerX, pointerY, screenWidth, screenHeight, layoutX, layoutY);
     }
@@ -444,14 +417,13 @@ void StepInput::foldHover(float layoutX, float layoutY) {
         game.hoverItemId = 0;
         return;
     }
-    const PickTarget target = pick(seams.hoverTarget, pointerX, pointerY, screenWidth, screenHeight);
+    const gfx::Camera camera = game.camera;
+    const float x = static_cast<float>(pointerX), y = static_cast<float>(pointerY);
+    const PickTarget target = game.hoverTarget(camera, x, y, screenWidth, screenHeight);
     game.hoverActorId = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
     game.hoverItemId = target.kind == 3 ? target.id : 0;
     if (target.kind != 2 && target.kind != 3 && ui.popup.coolDown <= 0) {
-        const int index = seams.objectAtScreen
-                              ? seams.objectAtScreen(game.camera, pointerX, pointerY, screenWidth, screenHeight)
-                              : -1;
-        if (seams.focusNearestObject) seams.focusNearestObject(index);
+        game.focusNearestObject(game.objectAtScreen(game.camera, x, y, screenWidth, screenHeight));
     }
 }
 

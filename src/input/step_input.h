@@ -70,10 +70,6 @@ public:
     StepInput(const StepInput&) = delete;
     StepInput& operator=(const StepInput&) = delete;
 
-    // Routes keys, typed text, the wheel, the potion keys and the window
-    // edges to the interface's own handlers (the shell calls it once).
-    void useUiHandlers();
-
     // The one entry for events.
     void push(StepEvent event);
     // Applies every queued event whose time the step time reached, then the

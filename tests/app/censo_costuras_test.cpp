@@ -198,7 +198,7 @@ TEST(SeamCensus, ReadsWhatTheWiringLeaves) {
     WiredProgram program;
     Census census = program.census();
     EXPECT_TRUE(census.at("GameSeams::footsteps"));
-    EXPECT_TRUE(census.at("StepInputSeams::keyPress"));
+    EXPECT_TRUE(census.at("StepInputSeams::touchRelease"));
     EXPECT_TRUE(census.at("SceneListSeams::weaponTrailColours"));
     program.game.seams.sceneLists.weaponTrailColours = nullptr;
     census = program.census();

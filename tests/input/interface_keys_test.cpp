@@ -29,7 +29,6 @@ struct KeysRig : UiRig {
     StepInput input{game, ui};
 
     KeysRig() {
-        input.useUiHandlers();
         EXPECT_TRUE(enterFlatWorld(120, 120));
         // The camera over the hero, without blending between steps.
         game.interpolate = false;

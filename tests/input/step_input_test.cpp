@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,30 +27,59 @@ constexpr int kWidth = 640, kHeight = 480;
 // The middle of the world view, clear of the HUD.
 constexpr int kWorldX = 320, kWorldY = 200;
 
-// The game and interface in the world with the queue on them; every seam
-// the queue calls writes one line to calls. Clicks and walk orders go to
-// the game itself and show in the hero's task.
+// What the interface's and the game's handlers leave behind that the
+// queue's keys can change; a case names the change it expects, and
+// everything else must stay as it was.
+struct KeyEffects {
+    uint32_t windows = 0;
+    bool chatOpen = false;
+    std::string chatText;
+    bool minimap = false;
+    int helpPage = 0;
+    bool showNormal = false;
+    int32_t chatLines = 0;
+    int32_t chatScroll = 0;
+    int32_t whisperIndex = 0;
+    int32_t repairMode = 0;
+    std::array<int32_t, 3> quickSlots{};
+    bool itemUseLocked = false;  // an item use went out
+
+    bool operator==(const KeyEffects&) const = default;
+};
+
+void PrintTo(const KeyEffects& e, std::ostream* out) {
+    *out << "windows " << e.windows << " chat " << e.chatOpen << " '" << e.chatText << "' minimap " << e.minimap
+         << " help " << e.helpPage << " normal " << e.showNormal << " lines " << e.chatLines << " scroll "
+         << e.chatScroll << " whisper " << e.whisperIndex << " repair " << e.repairMode << " quick "
+         << e.quickSlots[0] << "," << e.quickSlots[1] << "," << e.quickSlots[2] << " used " << e.itemUseLocked;
+}
+
+// The game and interface in the world with the queue on them. Keys, text
+// and the wheel reach the interface's own handlers, the camera and the
+// messenger the game's; what the platform's text input is asked writes one
+// line to calls. Clicks and walk orders go to the game itself and show in
+// the hero's task.
 struct QueueRig : ovira::test::UiRig {
     StepInput input{game, ui};
     std::vector<std::string> calls;
     PickTarget picked{1, 40, 50, 0};  // what pickAt finds: a ground tile
-    bool captures = false;
 
     QueueRig() {
         atState(ConnState::InWorld);
         auto& s = input.seams;
-        s.keyPress = [this](int key) { log("key " + std::to_string(key)); };
-        s.capturesKeys = [this] { return captures; };
         s.pickAt = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
         s.pickGround = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
-        s.zoomCamera = [this](float d) { log("zoom " + std::to_string(d)); };
-        s.rotateCamera = [this](float a) { log("rotate " + std::to_string(a)); };
-        s.textInput = [this](const std::string& text) { log("text " + text); };
-        s.quickSlotKey = [this](int slot, bool ctrl) {
-            log("quick " + std::to_string(slot) + (ctrl ? " ctrl" : ""));
-            return true;
-        };
         input.textInputHook = [this](bool on) { log(on ? "textInput on" : "textInput off"); };
+    }
+
+    // The open chat line takes the keys away from the world.
+    void captureKeys() { ui.chatInput.open = true; }
+
+    KeyEffects effects() const {
+        return KeyEffects{ui.openWindowMask(),     ui.chatInput.open,      ui.chatInput.text,
+                          ui.minimapShown,         ui.helpPage,            game.chatView.showNormal,
+                          game.chatView.lines,     game.chatLog.scroll,    ui.chatInput.whispers.index,
+                          game.repairMode,         game.quickSlots,        game.itemUseLock > 0};
     }
 
     void log(const std::string& line) { calls.push_back(line); }
@@ -113,11 +146,12 @@ TEST(StepInputQueue, TimesNeverRunBackwardsAndWaitForTheirStep) {
 
 TEST(StepInputQueue, TextGoesToTheInterfaceAndIsNeverQueued) {
     QueueRig rig;
+    rig.ui.chatInput.open = true;
     StepEvent text;
     text.type = StepEvent::Text;
     text.text = "olá";
     rig.input.push(text);
-    EXPECT_EQ(rig.take(), (Calls{"text olá"}));
+    EXPECT_EQ(rig.ui.chatInput.text, "olá");
     EXPECT_TRUE(rig.input.events.empty());
 }
 
@@ -125,27 +159,23 @@ TEST(StepInputKeys, OneWindowLetterPerStep) {
     QueueRig rig;
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 'i', 0.0));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.0));
-    EXPECT_EQ(rig.take(), (Calls{"key 2"}));  // c is consumed without effect
+    EXPECT_EQ(rig.ui.openWindowMask(), ovira::client::Ui::kInventoryBit);  // c is consumed without effect
+    EXPECT_FALSE(rig.ui.windows.character);
     rig.step(0.04);
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.05));
-    EXPECT_EQ(rig.take(), (Calls{"key 1"}));
+    EXPECT_TRUE(rig.ui.windows.inventory);
+    EXPECT_TRUE(rig.ui.windows.character);
 }
 
 TEST(StepInputKeys, TheInterfaceHandlersTakeKeysTextAndEdges) {
     QueueRig rig;
-    rig.input.useUiHandlers();
-    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'i', 0.0));
-    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.0));
-    EXPECT_TRUE(rig.ui.windows.inventory);
-    EXPECT_FALSE(rig.ui.windows.character);  // one letter per step
-    rig.step(0.04);
-    rig.input.push(QueueRig::key(StepEvent::KeyDown, 'c', 0.05));
-    EXPECT_TRUE(rig.ui.windows.character);
-    EXPECT_FLOAT_EQ(rig.input.seams.windowsLeftEdge(), 260.0f);
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::kOpenCharacter));
+    EXPECT_EQ(rig.ui.windowsLeftEdge(), 260);
 
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.06));  // Enter opens the chat input
     EXPECT_TRUE(rig.ui.chatInput.open);
-    EXPECT_TRUE(rig.input.seams.capturesKeys());
+    EXPECT_TRUE(rig.ui.capturesKeys());
     StepEvent text;
     text.type = StepEvent::Text;
     text.text = "olÃ¡";
@@ -161,7 +191,7 @@ TEST(StepInputKeys, WindowLettersRefused) {
     };
     const Case cases[] = {
         {"repeat", [](QueueRig&) {}, true},
-        {"keys captured", [](QueueRig& r) { r.captures = true; }, false},
+        {"keys captured", [](QueueRig& r) { r.captureKeys(); }, false},
         {"interaction", [](QueueRig& r) { r.ui.interactionMode = 1; }, false},
         {"menu page", [](QueueRig& r) { r.ui.menuState = 2; }, false},
         {"pending request",
@@ -177,10 +207,17 @@ TEST(StepInputKeys, WindowLettersRefused) {
          false},
         {"outside the world", [](QueueRig& r) { r.atState(ConnState::CharList); }, false},
     };
+    {
+        QueueRig rig;  // refused by none of them, the letter opens its window
+        rig.input.push(QueueRig::key(StepEvent::KeyDown, 'm', 0.0));
+        EXPECT_TRUE(rig.ui.windows.teleport);
+    }
     for (const Case& c : cases) {
         QueueRig rig;
         c.set(rig);
+        const KeyEffects before = rig.effects();
         rig.input.push(QueueRig::key(StepEvent::KeyDown, 'm', 0.0, c.repeat));
+        EXPECT_EQ(rig.effects(), before) << c.what;
         EXPECT_EQ(rig.take(), Calls{}) << c.what;
         ASSERT_EQ(rig.input.events.size(), 1u) << c.what;  // queued all the same, for the held keys
         EXPECT_TRUE(rig.input.events[0].uiTook) << c.what;
@@ -188,37 +225,80 @@ TEST(StepInputKeys, WindowLettersRefused) {
 }
 
 TEST(StepInputKeys, PushTimeKeyTable) {
+    using Rig = QueueRig;
+    using Effects = KeyEffects;
     struct Case {
         int key;
         bool repeat;
         bool ctrlDown;
+        void (*set)(Rig&);        // what the key needs to show its effect
+        void (*expect)(Effects&);  // the one change it makes
         Calls calls;
         bool took;
     };
+    const auto none = [](Rig&) {};
+    const auto same = [](Effects&) {};
+    const auto chatWithText = [](Rig& r) {
+        r.ui.chatInput.open = true;
+        r.ui.chatInput.text = "ab";
+    };
+    const auto longChat = [](Rig& r) {
+        for (int i = 0; i < 40; ++i) r.game.chatLine("linha " + std::to_string(i), 0);
+    };
+    const auto repairingShop = [](Rig& r) {
+        r.session.world.windowKind = ovira::kWindowShop;
+        r.game.npcRepairs = true;
+    };
+    const auto bagAtLevel50 = [](Rig& r) {
+        r.putHero(100, 100);
+        r.session.world.level = 50;
+        ASSERT_TRUE(r.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
+    };
+    const auto potionUnderThePointer = [](Rig& r) {
+        r.putHero(100, 100);
+        r.session.world.inventory[20] = ovira::Item{.index = 460, .level = 0, .durability = 1};
+        r.ui.hoveredGridSlot = 20;
+        r.ui.hoveredGridKind = 0;
+    };
+    const auto potionForE = [](Rig& r) {
+        r.putHero(100, 100);
+        r.session.world.inventory[20] = ovira::Item{.index = r.game.quickSlots[2], .level = 0, .durability = 1};
+    };
     const Case cases[] = {
-        {256, false, false, {"key 9", "textInput off"}, true},  // Enter asks for text input as keys stand
-        {258, false, false, {"key 8"}, true},
-        {259, false, false, {"key 5"}, true},
-        {260, true, false, {"key 10"}, true},
-        {261, false, false, {"key 16"}, true},
-        {263, false, false, {"key 18"}, true},
-        {266, false, false, {"key 19"}, true},
-        {269, false, false, {"key 22"}, true},
-        {269, true, false, {}, true},  // navigation keys do not repeat
-        {'b', false, false, {"key 11"}, true},
-        {'r', false, false, {"key 12"}, true},
-        {'s', false, false, {"key 14"}, true},
-        {'q', false, true, {"quick 0 ctrl"}, true},
-        {'e', false, false, {"quick 2"}, true},
-        {'q', true, true, {}, true},  // a repeated q does nothing
-        {'5', false, false, {}, false},
-        {32, false, false, {}, false},
-        {'z', false, false, {}, false},
+        // Enter opens the chat line and asks for text input as keys stand.
+        {256, false, false, none, [](Effects& e) { e.chatOpen = true; }, {"textInput on"}, true},
+        {258, false, false, chatWithText, [](Effects& e) { e.chatText = "a"; }, {}, true},
+        {259, false, false, none, [](Effects& e) { e.minimap = !e.minimap; }, {}, true},
+        {260, true, false, none, [](Effects& e) { e.helpPage = 1; }, {}, true},
+        {261, false, false, none, [](Effects& e) { e.showNormal = !e.showNormal; }, {}, true},
+        {263, false, false, none, [](Effects& e) { e.chatLines = 30; }, {}, true},  // 6 rows jump to 30
+        {266, false, false, longChat, [](Effects& e) { e.chatScroll = e.chatLines; }, {}, true},
+        {269, false, false, none, [](Effects& e) { e.whisperIndex = 1; }, {}, true},
+        {269, true, false, none, same, {}, true},  // navigation keys do not repeat
+        {'b', false, false, repairingShop,
+         [](Effects& e) {
+             e.repairMode = 1;
+             // The interface brings the bag up beside the shop on its first key.
+             e.windows |= ovira::client::kOpenInventory;
+         },
+         {}, true},
+        {'r', false, false, bagAtLevel50, [](Effects& e) { e.repairMode = 1; }, {}, true},
+        {'s', false, false, bagAtLevel50, [](Effects& e) { e.windows |= ovira::client::kOpenOwnShop; }, {}, true},
+        {'q', false, true, potionUnderThePointer, [](Effects& e) { e.quickSlots[0] = 460; }, {}, true},
+        {'e', false, false, potionForE, [](Effects& e) { e.itemUseLocked = true; }, {}, true},
+        {'q', true, true, potionUnderThePointer, same, {}, true},  // a repeated q does nothing
+        {'5', false, false, none, same, {}, false},
+        {32, false, false, none, same, {}, false},
+        {'z', false, false, none, same, {}, false},
     };
     for (const Case& c : cases) {
-        QueueRig rig;
-        if (c.ctrlDown) rig.input.push(QueueRig::key(StepEvent::KeyDown, 272, 0.0));
-        rig.input.push(QueueRig::key(StepEvent::KeyDown, c.key, 0.0, c.repeat));
+        Rig rig;
+        c.set(rig);
+        if (c.ctrlDown) rig.input.push(Rig::key(StepEvent::KeyDown, 272, 0.0));
+        Effects expected = rig.effects();
+        c.expect(expected);
+        rig.input.push(Rig::key(StepEvent::KeyDown, c.key, 0.0, c.repeat));
+        EXPECT_EQ(rig.effects(), expected) << c.key;
         EXPECT_EQ(rig.take(), c.calls) << c.key;
         EXPECT_EQ(rig.input.events.back().uiTook, c.took) << c.key;
     }
@@ -233,23 +313,29 @@ TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
     EXPECT_TRUE(rig.game.messengerInput.cycleRooms);
     EXPECT_TRUE(rig.game.messengerInput.minimiseAll);
 
-    bool messengerTakes = true;
-    rig.input.seams.messengerEnter = [&] { return messengerTakes; };
+    // A shown messenger room on top takes Escape; the bag stays open.
+    ovira::client::MessengerEffects fx;
+    const int room = rig.game.messenger.openWindow(1, 100, 100, "sala", fx);
+    ASSERT_TRUE(rig.ui.toggleWindow(ovira::client::Ui::kInventoryBit));
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
-    EXPECT_EQ(rig.take(), Calls{});
-    messengerTakes = false;
+    EXPECT_TRUE(rig.game.messengerInput.escape);
+    EXPECT_TRUE(rig.ui.windows.inventory);
+    // Minimised it does not: the interface's Escape closes the bag.
+    rig.game.messengerInput.escape = false;
+    rig.game.messenger.window(room)->state = 3;
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
-    EXPECT_EQ(rig.take(), (Calls{"key 7"}));
-    // With the chat line open the messenger is not asked.
-    messengerTakes = true;
+    EXPECT_FALSE(rig.game.messengerInput.escape);
+    EXPECT_FALSE(rig.ui.windows.inventory);
+    // With the chat line open the messenger is not asked: Escape closes the line.
+    rig.game.messenger.window(room)->state = 0;
     rig.ui.chatInput.open = true;
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
-    EXPECT_EQ(rig.take(), (Calls{"key 7"}));
+    EXPECT_FALSE(rig.game.messengerInput.escape);
+    EXPECT_FALSE(rig.ui.chatInput.open);
 }
 
 TEST(StepInputPush, EnterOnTheOpenChatBarSendsTheBarThroughTheInterface) {
     QueueRig rig;
-    rig.input.useUiHandlers();
     rig.ui.chatInput.open = true;
     rig.ui.chatInput.text = "/2 bom dia";
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.0));
@@ -262,30 +348,35 @@ TEST(StepInputPush, EnterOnTheOpenChatBarSendsTheBarThroughTheInterface) {
 TEST(StepInputStep, WheelZoomsAndADeltaOfZeroZoomsOut) {
     struct Case {
         int delta;
-        const char* call;
+        float factor;  // of the camera's distance
     };
-    const Case cases[] = {{1, "zoom -0.080000"}, {0, "zoom 0.080000"}, {-3, "zoom 0.080000"}};
+    const Case cases[] = {{1, 0.92f}, {0, 1.08f}, {-3, 1.08f}};
     for (const Case& c : cases) {
         QueueRig rig;
+        rig.game.camera.freeMode = false;
+        rig.game.camera.distance = 1000.0f;
         rig.input.push(QueueRig::pointer(StepEvent::Wheel, 0, 5, 5, 0.0, c.delta));
         rig.step(0.0);
-        EXPECT_EQ(rig.take(), (Calls{c.call})) << c.delta;
+        EXPECT_FLOAT_EQ(rig.game.camera.distance, 1000.0f * c.factor) << c.delta;
         EXPECT_EQ(rig.input.pointerX, 0) << "a wheel does not move the pointer";
     }
+    // The open settings panel takes the wheel: nothing is queued.
     QueueRig taken;
-    taken.input.seams.wheel = [](int) { return true; };
+    taken.ui.menuState = ovira::client::Ui::kSettingsPanelMenu;
     taken.input.push(QueueRig::pointer(StepEvent::Wheel, 0, 5, 5, 0.0, 1));
     EXPECT_TRUE(taken.input.events.empty());
 }
 
 TEST(StepInputStep, MiddleDragRotatesTheCamera) {
     QueueRig rig;
+    rig.game.camera.freeMode = false;
+    rig.game.camera.yaw = 10.0f;
     rig.input.push(QueueRig::pointer(StepEvent::Press, 2, 100, 100, 0.0));
     rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 110, 100, 0.0, 10));
     rig.input.push(QueueRig::pointer(StepEvent::Release, 2, 110, 100, 0.0));
     rig.input.push(QueueRig::pointer(StepEvent::Motion, 0, 120, 100, 0.0, 10));
     rig.step(0.0);
-    EXPECT_EQ(rig.take(), (Calls{"rotate 4.000000"}));
+    EXPECT_FLOAT_EQ(rig.game.camera.yaw, 14.0f);  // only the move while held
     EXPECT_FALSE(rig.input.middleDrag);
     EXPECT_EQ(rig.input.pointerX, 120);
 }
@@ -413,10 +504,14 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
 
 TEST(StepInputStep, DigitsWaitWhileTheInterfaceCapturesKeys) {
     QueueRig rig;
-    rig.captures = true;
+    rig.session.world.skills = {{4, 12, 1}};
+    rig.game.setSkillKey(4, 2);
+    rig.captureKeys();
+    const KeyEffects before = rig.effects();
     rig.input.push(QueueRig::key(StepEvent::KeyDown, '2', 0.0));
     rig.step(0.0);
-    EXPECT_EQ(rig.take(), Calls{});
+    EXPECT_EQ(rig.game.combat.selectedSkillSlot, 0);  // key 2's skill is not chosen
+    EXPECT_EQ(rig.effects(), before);
     EXPECT_EQ(rig.input.stepKeys.count('2'), 1u);  // held all the same
 }
 
