@@ -1187,6 +1187,8 @@ private:
     // Every shown messenger window, back to front: the friend book, boxes,
     // letters and chat rooms.
     void messengerWindows(gfx::DrawList& list);
+    // Its drawing pieces and one step per kind of window.
+    struct MessengerPen;
     // The master tree, while masterTree is set.
     void masterWindow(gfx::DrawList& list);
     // The timed events over the world: the notice line, the countdown and
