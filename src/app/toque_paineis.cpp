@@ -152,7 +152,7 @@ void TouchShell::openTeleportList() {
     std::fflush(stdout);
 }
 
-void TouchShell::openSkillPicker() {
+void TouchShell::openSkillKeyPanel() {
     Game& game = env_.game;
     skillPicker.skills.clear();
     for (const SkillEntry& entry : env_.session.world.skills) {

@@ -109,7 +109,7 @@ void TouchShell::bindWorldCallbacks() {
         if (target != 0) game.attack(target);
     };
     world.useSkillKey = [this](int key) { env_.skills.useSkillKey(key); };
-    world.openSkillPicker = [this] { openSkillPicker(); };
+    world.openSkillPicker = [this] { openSkillKeyPanel(); };
     world.openTeleportList = [this] { openTeleportList(); };
     world.combatPossible = [this, &game] {
         const Actor* hero = game.heroActor();
@@ -180,7 +180,7 @@ void TouchShell::pushAll(std::vector<StepEvent> events, double gameTime) {
     }
 }
 
-void TouchShell::route(const TouchPoint& point, double gameTime) {
+void TouchShell::routeTouchEvent(const TouchPoint& point, double gameTime) {
     TouchControls& controls = inWorld() ? world : outside;
     // A panel owns the fingers that touch the screen while it is open; a
     // finger already on the controls when it opened (the long press that
@@ -286,7 +286,9 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
 void installTouchSeams(ProgramSeams& seams, StepInput& input, Ui& ui, TouchShell& touch) {
     if (!seams.placeTouchLayout) seams.placeTouchLayout = [&touch](int w, int h) { touch.place(w, h); };
     if (!seams.routeTouch) {
-        seams.routeTouch = [&touch](const TouchPoint& point, double gameTime) { touch.route(point, gameTime); };
+        seams.routeTouch = [&touch](const TouchPoint& point, double gameTime) {
+            touch.routeTouchEvent(point, gameTime);
+        };
     }
     if (!seams.touchFrame) seams.touchFrame = [&touch](const TouchFrame& frame) { return touch.frame(frame); };
     if (!seams.drawTouchHud) seams.drawTouchHud = [&touch](gfx::DrawList& list) { touch.drawHud(list); };

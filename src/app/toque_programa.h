@@ -99,7 +99,7 @@ public:
     void attachHunt(HuntShell& hunt);
 
     void place(int width, int height);
-    void route(const TouchPoint& point, double gameTime);
+    void routeTouchEvent(const TouchPoint& point, double gameTime);
     std::vector<StepEvent> frame(const TouchFrame& frame);
     void drawHud(gfx::DrawList& list);
     void drawPanels(gfx::DrawList& list);
@@ -127,7 +127,7 @@ public:
     // panel's keys and skills, or the hunt panel's boxes and page button;
     // each with its close box last.
     std::vector<PanelRect> panelTargets() const;
-    void openSkillPicker();
+    void openSkillKeyPanel();
 
     TouchControls world;
     TouchControls outside;
