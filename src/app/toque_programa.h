@@ -58,6 +58,8 @@ struct PotionPicker {
 // network's wait) for a pixel height: an even pixel size of at least 14, in
 // the font's own units.
 float touchLabelSize(const Font& font, float pixels);
+// A whole texture stretched over a rectangle.
+void touchQuad(gfx::DrawList& list, std::string_view key, float x, float y, float w, float h, uint32_t colour);
 
 // What every touch panel draws first: the screen dimmed, and the message
 // panel over the panel's rectangle grown by 1.4% of the screen height.
@@ -97,7 +99,7 @@ public:
     void attachHunt(HuntShell& hunt);
 
     void place(int width, int height);
-    void route(const TouchPoint& point, double gameTime);
+    void routeTouchEvent(const TouchPoint& point, double gameTime);
     std::vector<StepEvent> frame(const TouchFrame& frame);
     void drawHud(gfx::DrawList& list);
     void drawPanels(gfx::DrawList& list);
@@ -125,7 +127,7 @@ public:
     // panel's keys and skills, or the hunt panel's boxes and page button;
     // each with its close box last.
     std::vector<PanelRect> panelTargets() const;
-    void openSkillPicker();
+    void openSkillKeyPanel();
 
     TouchControls world;
     TouchControls outside;
@@ -141,8 +143,14 @@ public:
 private:
     void bindWorldCallbacks();
     void pushAll(std::vector<StepEvent> events, double gameTime);
+    bool panelTouch(const TouchPoint& point);
     float labelSize(float pixels) const { return touchLabelSize(env_.font, pixels); }
+    void drawJoystick(gfx::DrawList& list, float alpha);
     void drawButtons(gfx::DrawList& list, float alpha);
+    void drawSkillKey(gfx::DrawList& list, const TouchCircle& c, int digit, const std::string& label);
+    void drawPotionKey(gfx::DrawList& list, const TouchCircle& c, int slot, const std::string& label);
+    void drawIconButton(gfx::DrawList& list, const TouchButton& b, const TouchCircle& c, const std::string& label);
+    void drawRowMarker(gfx::DrawList& list, const TouchCircle& c);
     void drawAim(gfx::DrawList& list);
     void drawTeleportList(gfx::DrawList& list);
     void drawSkillPicker(gfx::DrawList& list);

@@ -166,23 +166,43 @@ void Ui::buildPreGame(gfx::DrawList& list) {
 
 void Ui::buildWorld(gfx::DrawList& list) {
     const float extra = extraWidth();
-    // The chat and messenger windows sit 12 units higher over the gothic HUD.
-    const auto gothicLift = [&](const std::function<void()>& group) {
-        if (gothicInterface) {
-            withTransform(list, 1.0f, 0.0f, -12.0f * scaleY(), group);
-        } else {
-            group();
-        }
-    };
-    const auto gothicShrink = [&](const std::function<void()>& group) {
-        withGothicTransform(list, gothicInterface, group);
-    };
-    // The leftmost edge of the window rectangles added since `first`.
-    const auto leftEdge = [&](size_t first, float edge) {
-        for (size_t i = first; i < windowRects.size(); ++i) edge = std::min(edge, windowRects[i].x);
-        return edge;
-    };
+    worldSync();
+    worldOverlay(list);
+    miniMap(list);
 
+    // The chat group is what the right-hand windows may cut.
+    DrawRange chatQuads{list.count(), 0}, chatRegions{hitRegions.size(), 0}, chatRects{windowRects.size(), 0};
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
+        withGothicLift(list, [&] { chatWindow(list); });
+    }
+    chatQuads.end = list.count();
+    chatRegions.end = hitRegions.size();
+    chatRects.end = windowRects.size();
+
+    worldHud(list);
+    const float rightEdge = rightHandWindows(list);
+    if (rightEdge < static_cast<float>(screenWidth)) {
+        clipWorldArea(list, chatQuads, chatRegions, chatRects, rightEdge);
+    }
+
+    withGothicLift(list, [&] { messengerWindows(list); });
+    {
+        DrawScope right(*this, list, extra);
+        withGothicTransform(list, gothicInterface, [&] {
+            questWindow(list);
+            questButton(list);
+        });
+    }
+    masterWindow(list);
+    centreBoxes(list);
+    configWindow(list);
+    if (huntPanelDrawHook) huntPanelDrawHook(list);
+    drawHoverTips(list);
+    drawHeldItem(list);
+}
+
+void Ui::worldSync() {
     syncWindows();
     const bool inventoryOpen = (openWindowMask() & kInventoryBit) != 0;
     if (inventoryWasOpen && !inventoryOpen) {
@@ -195,20 +215,18 @@ void Ui::buildWorld(gfx::DrawList& list) {
     deliverModalRequests();
     guildSync();
     serverTriggers();
-    worldOverlay(list);
-    miniMap(list);
+}
 
-    // The chat group is what the right-hand windows may cut.
-    DrawRange chatQuads{list.count(), 0}, chatRegions{hitRegions.size(), 0}, chatRects{windowRects.size(), 0};
-    {
-        DrawScope centre(*this, list, extra / 2.0f);
-        gothicLift([&] { chatWindow(list); });
+void Ui::withGothicLift(gfx::DrawList& list, const std::function<void()>& group) {
+    if (gothicInterface) {
+        withTransform(list, 1.0f, 0.0f, -12.0f * scaleY(), group);
+    } else {
+        group();
     }
-    chatQuads.end = list.count();
-    chatRegions.end = hitRegions.size();
-    chatRects.end = windowRects.size();
-    float rightEdge = static_cast<float>(screenWidth);
+}
 
+void Ui::worldHud(gfx::DrawList& list) {
+    const float extra = extraWidth();
     timedNotice(list);
     {
         DrawScope centre(*this, list, extra / 2.0f);
@@ -231,6 +249,19 @@ void Ui::buildWorld(gfx::DrawList& list) {
     siegeHud(list);
     // The help box lies under the windows: one opened over it covers it.
     helpWindow(list);
+}
+
+float Ui::rightHandWindows(gfx::DrawList& list) {
+    const float extra = extraWidth();
+    const auto gothicShrink = [&](const std::function<void()>& group) {
+        withGothicTransform(list, gothicInterface, group);
+    };
+    // The leftmost edge of the window rectangles added since `first`.
+    const auto leftEdge = [&](size_t first, float edge) {
+        for (size_t i = first; i < windowRects.size(); ++i) edge = std::min(edge, windowRects[i].x);
+        return edge;
+    };
+    float rightEdge = static_cast<float>(screenWidth);
 
     size_t firstRect = windowRects.size();
     {
@@ -280,38 +311,21 @@ void Ui::buildWorld(gfx::DrawList& list) {
             commandWindow(list);
         });
     }
-    rightEdge = leftEdge(firstRect, rightEdge);
+    return leftEdge(firstRect, rightEdge);
+}
 
-    if (rightEdge < static_cast<float>(screenWidth)) {
-        clipWorldArea(list, chatQuads, chatRegions, chatRects, rightEdge);
-    }
-
-    gothicLift([&] { messengerWindows(list); });
-    {
-        DrawScope right(*this, list, extra);
-        gothicShrink([&] {
-            questWindow(list);
-            questButton(list);
-        });
-    }
-    masterWindow(list);
-    {
-        DrawScope centre(*this, list, extra / 2.0f);
-        vaultKeypadWindow(list);
-        game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
-        duelAskBox(list);
-        jewelWindow(list);
-        if (game.session.world.windowKind == kWindowChaos) chaosProgramBox(list);
-        npcModalWindow(list);
-        drawModalItem(list);
-        popupWindow(list);
-        shopMsgBox(list);
-        gameMenuWindow(list);
-    }
-    configWindow(list);
-    if (huntPanelDrawHook) huntPanelDrawHook(list);
-    drawHoverTips(list);
-    drawHeldItem(list);
+void Ui::centreBoxes(gfx::DrawList& list) {
+    DrawScope centre(*this, list, extraWidth() / 2.0f);
+    vaultKeypadWindow(list);
+    game.session.world.duelRequestsBlocked = modalBoxes.currentId == kModalTicketBox ? 1 : 0;
+    duelAskBox(list);
+    jewelWindow(list);
+    if (game.session.world.windowKind == kWindowChaos) chaosProgramBox(list);
+    npcModalWindow(list);
+    drawModalItem(list);
+    popupWindow(list);
+    shopMsgBox(list);
+    gameMenuWindow(list);
 }
 
 void Ui::drawModalItem(gfx::DrawList& list) {

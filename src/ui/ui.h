@@ -1053,6 +1053,17 @@ private:
     bool guildNameEntry() const { return windows.createGuild && guildCreateStep.page == 1; }
     void buildPreGame(gfx::DrawList& list);
     void buildWorld(gfx::DrawList& list);
+    // The game's state the in-world windows follow, read before any draws.
+    void worldSync();
+    // The chat and messenger windows sit 12 units higher over the gothic HUD.
+    void withGothicLift(gfx::DrawList& list, const std::function<void()>& group);
+    // The notices, bars and HUD between the chat and the windows.
+    void worldHud(gfx::DrawList& list);
+    // The windows that slide in from the right; returns the leftmost edge
+    // they cover, the screen's width when none shows.
+    float rightHandWindows(gfx::DrawList& list);
+    // The boxes and small windows centred over everything else.
+    void centreBoxes(gfx::DrawList& list);
     // The chat: the box with its frame, scroll bar and option buttons, the
     // overlay log of the lines without a speaker, the compact feed of the
     // touch layout and the input bar.
@@ -1187,6 +1198,8 @@ private:
     // Every shown messenger window, back to front: the friend book, boxes,
     // letters and chat rooms.
     void messengerWindows(gfx::DrawList& list);
+    // Its drawing pieces and one step per kind of window.
+    struct MessengerPen;
     // The master tree, while masterTree is set.
     void masterWindow(gfx::DrawList& list);
     // The timed events over the world: the notice line, the countdown and
