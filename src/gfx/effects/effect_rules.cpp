@@ -55,8 +55,11 @@ struct StartRow {
     int sub = kAnySub;
     std::optional<int32_t> life;
     std::optional<float> scale;
+    bool scaleFromArg0 = false;  // the request's arg0 in percent
     std::optional<float> animSpeed;
     std::optional<V3> velocity;
+    std::optional<int32_t> brightMesh;
+    std::optional<uint32_t> flags;
 };
 
 const StartRow kStartRows[] = {
@@ -89,6 +92,19 @@ const StartRow kStartRows[] = {
     {.type = 240, .life = 50, .scale = 0.8f},
     {.type = 241, .life = 5},
     {.type = 242, .life = 25},
+    {.type = 248, .sub = 0, .life = 35, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 248, .sub = 1, .life = 60, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 249, .sub = 0, .life = 20, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 249, .sub = 1, .life = 20, .scaleFromArg0 = true, .brightMesh = 0, .flags = 128},
+    {.type = 249, .sub = 2, .life = 50, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 250, .life = 35, .scaleFromArg0 = true},
+    {.type = 251, .life = 35, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 252, .sub = 1, .life = 40, .scaleFromArg0 = true, .brightMesh = 0, .flags = 128},
+    {.type = 252, .life = 40, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 253, .life = 35, .scaleFromArg0 = true},
+    {.type = 254, .life = 40, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 255, .sub = 1, .life = 40, .scaleFromArg0 = true, .brightMesh = 0, .flags = 128},
+    {.type = 255, .life = 40, .scaleFromArg0 = true, .brightMesh = 0},
     {.type = 256, .life = 15, .scale = 0.5f},
     {.type = 257, .life = 6, .scale = 1},
     {.type = 260, .life = 30, .scale = 0.8f},
@@ -130,8 +146,11 @@ bool plainStart(Effect& e) {
         if (row.sub != kAnySub && row.sub != e.subType) continue;
         if (row.life) e.life = *row.life;
         if (row.scale) e.scale = *row.scale;
+        if (row.scaleFromArg0) e.scale = static_cast<float>(e.arg0) * 0.01f;
         if (row.animSpeed) e.animSpeed = *row.animSpeed;
         if (row.velocity) e.velocity = *row.velocity;
+        if (row.brightMesh) e.brightMesh = *row.brightMesh;
+        if (row.flags) e.flags = *row.flags;
         return true;
     }
     return listed;
@@ -385,36 +404,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.dir.z += 180;
             e.fallSpeed = 50;
             e.serial = lowByte(q.serial);
-            break;
-        case 248:
-            if (sub == 0 || sub == 1) {
-                e.life = sub == 0 ? 35 : 60;
-                e.scale = q0;
-                e.brightMesh = 0;
-            }
-            break;
-        case 249:
-            if (sub >= 0 && sub <= 2) {
-                e.life = sub == 2 ? 50 : 20;
-                e.scale = q0;
-                e.brightMesh = 0;
-                if (sub == 1) e.flags = 128;
-            }
-            break;
-        case 250: case 253:
-            e.life = 35;
-            e.scale = q0;
-            break;
-        case 251:
-            e.life = 35;
-            e.scale = q0;
-            e.brightMesh = 0;
-            break;
-        case 252: case 254: case 255:
-            e.life = 40;
-            e.scale = q0;
-            e.brightMesh = 0;
-            if (sub == 1 && e.type != 254) e.flags = 128;
             break;
         case 258:
             e.life = 100;
