@@ -201,7 +201,7 @@ LoadResult loadBmdFile(const std::string& path, BmdModel& model) {
     model = BmdModel{};
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readClassicFile(path, bytes, &error)) return LoadResult::failure("bmd: " + error);
+    if (!readWholeFile(path, bytes, &error)) return LoadResult::failure("bmd: " + error);
     return loadBmd(bytes, model);
 }
 

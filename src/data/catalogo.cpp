@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/leitura.h"
 #include "data/pacote.h"
 #include "data/pets.h"
 #include "plataforma/ascii.h"
@@ -23,13 +24,6 @@ int32_t readLong(const std::string& text) {
 }
 
 float readFloat(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }
-
-bool readText(const std::string& path, std::string& text) {
-    qo::pacote::Arquivo file(path);
-    if (!file.good()) return false;
-    text = file.str();
-    return true;
-}
 
 bool missing(std::string* error, const std::string& folder, const char* name) {
     if (error) *error = "missing " + folder + "/" + name;
@@ -216,7 +210,7 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
     const auto file = [&folder](const char* name) { return folder + "/" + name; };
     std::string text;
 
-    if (!readText(file("actor_models.txt"), text)) return missing(error, folder, "actor_models.txt");
+    if (!data::readText(file("actor_models.txt"), text)) return missing(error, folder, "actor_models.txt");
     readActorModels(c, text);
     if (c.actorModels.empty()) {
         // No monster or NPC could be shown: the file is damaged, not short.
@@ -225,12 +219,12 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
     }
     reportRead(c, "actor_models.txt", c.actorModels.size(), "modelos");
 
-    if (!readText(file("slot_models.txt"), text)) return missing(error, folder, "slot_models.txt");
+    if (!data::readText(file("slot_models.txt"), text)) return missing(error, folder, "slot_models.txt");
     for (const auto& f : readTextLines(text))
         if (f.size() >= 2) c.modelTable[readLong(f[0])] = f[1];
     reportRead(c, "slot_models.txt", c.modelTable.size(), "modelos");
 
-    if (readText(file("skill_models.txt"), text)) {
+    if (data::readText(file("skill_models.txt"), text)) {
         for (const auto& f : readTextLines(text))
             if (f.size() >= 2) c.skillModels[readLong(f[0])] = {f[1], f.size() >= 3 ? f[2] : std::string()};
         reportRead(c, "skill_models.txt", c.skillModels.size(), "modelos");
@@ -240,9 +234,9 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
     if (qo::pacote::existe(file("npc_classes_ext.txt")))
         reportRead(c, "npc_classes_ext.txt", npcClassTable().size(), "classes");
 
-    if (readText(file("actor_models_ext.txt"), text))
+    if (data::readText(file("actor_models_ext.txt"), text))
         reportRead(c, "actor_models_ext.txt", readActorModelsExt(c, text), "modelos");
-    if (readText(file("item_ids_ext.txt"), text)) reportRead(c, "item_ids_ext.txt", readItemIds(c, text), "itens");
+    if (data::readText(file("item_ids_ext.txt"), text)) reportRead(c, "item_ids_ext.txt", readItemIds(c, text), "itens");
 
     services.clearItemMeshTable();
     services.clearItemClothTable();
@@ -255,7 +249,7 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
         reportRead(c, "item_meshes_y14.txt", services.itemMeshRows(), "modelos");
     }
 
-    if (readText(file("item_stats_ext.txt"), text)) readExtItemStats(c, text);
+    if (data::readText(file("item_stats_ext.txt"), text)) readExtItemStats(c, text);
 
     if (!loadPetTable(file("pets_y14.txt"), error)) return false;
     if (qo::pacote::existe(file("pets_y14.txt"))) reportRead(c, "pets_y14.txt", petTable().size(), "itens");
@@ -269,7 +263,7 @@ bool loadContentCatalog(ContentCatalog& c, const std::string& folder, std::strin
         reportRead(c, "monster_skill_fx.txt", c.monsterSkillFx.units.size(), "unidades");
     }
 
-    if (readText(file("item_models_rv.txt"), text)) {
+    if (data::readText(file("item_models_rv.txt"), text)) {
         size_t rows = 0;
         for (const auto& f : readTextLines(text)) {
             if (f.size() < 2) continue;

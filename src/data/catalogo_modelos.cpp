@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "data/catalogo.h"
-#include "data/pacote.h"
+#include "data/leitura.h"
 #include "data/tabelas_tsv.h"
 
 namespace ovira::client {
@@ -142,12 +142,12 @@ bool parseItemGlowTable(std::string_view text, std::map<int32_t, GlowRule>& rule
 }
 
 bool readItemGlowTable(ContentCatalog& catalog, const std::string& path, std::string* error) {
-    qo::pacote::Arquivo file(path);
-    if (!file.good()) {
+    std::string text;
+    if (!data::readText(path, text)) {
         if (error) *error = path + ": nao encontrado";
         return false;
     }
-    return parseItemGlowTable(file.str(), catalog.glowRules, error);
+    return parseItemGlowTable(text, catalog.glowRules, error);
 }
 
 void ContentCatalog::attachHandItem(ModelSet& set, int32_t code, int32_t level, bool excellent, bool ancient,

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/pacote.h"
+#include "data/leitura.h"
 #include "data/raizes_dados.h"
 #include "data/tabelas_tsv.h"
 
@@ -232,12 +232,12 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
 }
 
 bool readMonsterSkillFx(MonsterSkillFxScript& script, const std::string& path, std::string* error) {
-    qo::pacote::Arquivo file(path);
-    if (!file.good()) {
+    std::string text;
+    if (!data::readText(path, text)) {
         if (error) *error = path + ": nao encontrado";
         return false;
     }
-    return script.parse(file.str(), error);
+    return script.parse(text, error);
 }
 
 std::vector<FxPoint> fxTargetPoints(int32_t code, int32_t count, const FxContext& x) {

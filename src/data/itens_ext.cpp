@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "data/pacote.h"
+#include "data/leitura.h"
 #include "data/tabelas_tsv.h"
 
 namespace ovira::data {
@@ -203,9 +203,8 @@ bool parseNpcClasses(std::string_view text, std::string_view path, std::set<uint
 }
 
 bool readNpcClasses(const std::string& path, std::string* error) {
-    qo::pacote::Arquivo file(path);
-    if (!file) return true;
-    const std::string text = file.str();
+    std::string text;
+    if (!data::readText(path, text)) return true;
     return parseNpcClasses(text, path, npcClassTable(), error);
 }
 

@@ -9,6 +9,9 @@
 namespace ovira::data {
 
 // False with "cannot open " + path (or the package layer's text) on failure.
-bool readClassicFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// A whole text file the same way; false, with the text untouched, when it
+// cannot be read.
+bool readText(const std::string& path, std::string& text);
 
 }  // namespace ovira::data

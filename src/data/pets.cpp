@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "data/pacote.h"
+#include "data/leitura.h"
 #include "plataforma/ascii.h"
 #include "data/inteiros.h"
 
@@ -56,12 +56,12 @@ bool isPetOptionKind(int32_t kind) {
 }
 
 bool loadPetTable(const std::string& path, std::string* error) {
-    qo::pacote::Arquivo file(path);
-    if (!file.good()) {
+    std::string text;
+    if (!data::readText(path, text)) {
         petTable().clear();
         return true;
     }
-    return parsePetTable(file.str(), error);
+    return parsePetTable(text, error);
 }
 
 bool parsePetTable(std::string_view text, std::string* error) {

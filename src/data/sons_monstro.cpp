@@ -46,7 +46,7 @@ void MonsterSounds::loadText(std::string_view text) {
 
 bool MonsterSounds::load(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!data::readClassicFile(path, bytes, nullptr)) return false;
+    if (!data::readWholeFile(path, bytes, nullptr)) return false;
     loadText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return !rows.empty();
 }

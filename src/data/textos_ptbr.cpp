@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "data/pacote.h"
+#include "data/leitura.h"
 #include "data/tabelas_tsv.h"
 #include "data/texto.h"
 
@@ -63,9 +63,9 @@ size_t forEachIdText(std::string_view text, std::string_view fileName, int32_t m
 }
 
 size_t readIdTextTsv(const std::string& path, const IdTextSink& take, int32_t maxKey, std::string* refusals) {
-    qo::pacote::Arquivo file(path);
-    if (!file.good()) return 0;
-    return forEachIdText(file.str(), std::filesystem::path(path).filename().string(), maxKey, take, refusals);
+    std::string text;
+    if (!data::readText(path, text)) return 0;
+    return forEachIdText(text, std::filesystem::path(path).filename().string(), maxKey, take, refusals);
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> keyTextLines(std::string_view text) {

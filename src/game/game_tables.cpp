@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "data/leitura.h"
 #include "data/pacote.h"
 #include "data/portoes_y14.h"
 #include "data/tabelas_bmd_itens.h"
@@ -33,13 +34,9 @@ void copyNames(const data::MoveTable& table, std::vector<std::string>& names) {
 }
 
 bool openText(const std::string& path, std::string& text, std::string* error) {
-    qo::pacote::Arquivo file(path);
-    if (!file.good()) {
-        if (error) *error = path + ": nao encontrado";
-        return false;
-    }
-    text = file.str();
-    return true;
+    if (data::readText(path, text)) return true;
+    if (error) *error = path + ": nao encontrado";
+    return false;
 }
 
 }  // namespace

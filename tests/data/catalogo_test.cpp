@@ -108,7 +108,7 @@ void expectSample(const ContentCatalog& c) {
     EXPECT_EQ(ext.setTypes, (std::map<int32_t, std::pair<int32_t, int32_t>>{{20, {12, 0}}, {21, {0, 90}}}));
 
     // item_cloths_y14.txt: two pieces of item 8/40 in file order, one of 7/41.
-    const auto& cloths = ovira::gfx::itemClothTable();
+    const auto& cloths = ovira::gfx::clothTable();
     ASSERT_EQ(cloths.size(), 2u);
     const auto& robe = cloths.at({8, 40});
     ASSERT_EQ(robe.size(), 2u);
@@ -179,14 +179,14 @@ TEST(ContentCatalog, OptionalFilesMayBeMissing) {
 }
 
 TEST(ContentCatalog, TablesOfAnEarlierLoadDoNotSurviveAMissingFile) {
-    ovira::gfx::itemClothTable()[{1, 1}].emplace_back();
+    ovira::gfx::clothTable()[{1, 1}].emplace_back();
     ovira::gfx::itemMeshTable()["velho.bmd"] = "aa";
     test::TempDir dir;
     const std::string folder = sampleWith(dir, "item_cloths_y14.txt", nullptr);
     std::filesystem::remove(std::filesystem::path(folder) / "item_meshes_y14.txt");
     std::filesystem::remove(std::filesystem::path(folder) / "item_stats_ext.txt");
     const ContentCatalog c = loaded(folder);
-    EXPECT_TRUE(ovira::gfx::itemClothTable().empty());
+    EXPECT_TRUE(ovira::gfx::clothTable().empty());
     EXPECT_TRUE(ovira::gfx::itemMeshTable().empty());
     EXPECT_TRUE(c.itemStatsExt.items.empty());
 }

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    ovira::gfx::ItemClothRow row;
+    ovira::gfx::ClothTableEntry row;
     size_t cell = 0;
     size_t pos = 0;
     while (cell < row.cells.size()) {

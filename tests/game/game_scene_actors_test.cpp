@@ -311,11 +311,11 @@ TEST(SceneActors, CapesRobesAndDrapedMonsters) {
     EXPECT_TRUE(frame.models[2].clothSkeletonPath.empty());
 
     // Armour with pieces in the cloth table adds them after its own.
-    gfx::ItemClothRow row;
+    gfx::ClothTableEntry row;
     row.piece.texture = "ItemY14/capa.tga";
     row.glowMinLevel = 7;
     row.piece.glowTexture = "ItemY14/brilho.tga";
-    gfx::itemClothTable()[{8, 2}] = {row};
+    gfx::clothTable()[{8, 2}] = {row};
     g.actors[3].appearance.wings = -1;
     g.actors[3].appearance.armour = 2;
     g.actors[3].appearance.armourLevel = 7;
@@ -327,7 +327,7 @@ TEST(SceneActors, CapesRobesAndDrapedMonsters) {
     g.actors[3].appearance.armourLevel = 6;
     g.fillScene(frame);
     EXPECT_TRUE(frame.models[0].clothPieces[3].glowTexture.empty());
-    gfx::clearItemClothTable();
+    gfx::clearClothTable();
 }
 
 TEST(SceneActors, BossBodiesCarryTheirExtraPasses) {

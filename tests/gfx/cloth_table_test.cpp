@@ -9,8 +9,8 @@ namespace ovira::gfx {
 namespace {
 
 // A good row of item 8/15 whose cells a case then changes.
-ItemClothRow clothRow() {
-    ItemClothRow row;
+ClothTableEntry clothRow() {
+    ClothTableEntry row;
     row.section = 8;
     row.index = 15;
     row.cells = {"8/15", "Manto", "19", "0", "10", "-2.5", "8", "10", "60", "120", "a.tga", "b.tga", "0x405",
@@ -19,7 +19,7 @@ ItemClothRow clothRow() {
 }
 
 TEST(ClothTable, ARowDescribesItsPiece) {
-    ItemClothRow row = clothRow();
+    ClothTableEntry row = clothRow();
     ASSERT_EQ(readClothPiece(row), nullptr);
     const ClothInstance& p = row.piece;
     EXPECT_EQ(p.bone, 19);
@@ -72,7 +72,7 @@ TEST(ClothTable, ABadFieldNamesItself) {
         {17, "0,0,10,20,3e10", "esfera"},   {17, "0,0,10,nan,5", "esfera"},
     };
     for (const Case& c : cases) {
-        ItemClothRow row = clothRow();
+        ClothTableEntry row = clothRow();
         row.cells[c.cell] = c.text;
         const char* message = readClothPiece(row);
         if (!c.message) {
@@ -82,7 +82,7 @@ TEST(ClothTable, ABadFieldNamesItself) {
         ASSERT_NE(message, nullptr) << c.cell << " " << c.text;
         EXPECT_STREQ(message, c.message);
     }
-    ItemClothRow plain = clothRow();
+    ClothTableEntry plain = clothRow();
     plain.cells[16] = "-";
     plain.cells[17] = "-";
     plain.cells[18] = "nearest";
@@ -93,13 +93,13 @@ TEST(ClothTable, ABadFieldNamesItself) {
 }
 
 TEST(ClothTable, PiecesOfAnItemInFileOrderWithTheGlowFromItsLevel) {
-    clearItemClothTable();
-    ItemClothRow first = clothRow();
-    ItemClothRow second = clothRow();
+    clearClothTable();
+    ClothTableEntry first = clothRow();
+    ClothTableEntry second = clothRow();
     second.cells[10] = "second.tga";
     ASSERT_EQ(readClothPiece(first), nullptr);
     ASSERT_EQ(readClothPiece(second), nullptr);
-    itemClothTable()[{8, 15}] = {first, second};
+    clothTable()[{8, 15}] = {first, second};
 
     std::vector<ClothInstance> pieces = tablePiecesFor(8, 15, 9);
     ASSERT_EQ(pieces.size(), 2u);
@@ -108,17 +108,17 @@ TEST(ClothTable, PiecesOfAnItemInFileOrderWithTheGlowFromItsLevel) {
     pieces = tablePiecesFor(8, 15, 8);
     EXPECT_TRUE(pieces[0].glowTexture.empty());
     EXPECT_TRUE(tablePiecesFor(8, 16, 15).empty());
-    clearItemClothTable();
+    clearClothTable();
 }
 
 TEST(ClothTable, AFileThatWillNotOpenIsNamed) {
-    itemClothTable()[{1, 2}] = {clothRow()};
+    clothTable()[{1, 2}] = {clothRow()};
     std::string error;
-    EXPECT_FALSE(readItemClothTable("/nao/existe/item_cloths_y14.txt", &error));
+    EXPECT_FALSE(loadClothTable("/nao/existe/item_cloths_y14.txt", &error));
     EXPECT_EQ(error, "nao abriu /nao/existe/item_cloths_y14.txt");
     // The table stays as it was.
-    EXPECT_EQ(itemClothTable().size(), 1u);
-    clearItemClothTable();
+    EXPECT_EQ(clothTable().size(), 1u);
+    clearClothTable();
 }
 
 }  // namespace

@@ -185,6 +185,45 @@ TEST(EffectRules, StartStateByType) {
     }
 }
 
+TEST(EffectRules, PlainStartsBySubType) {
+    struct Case {
+        int type;
+        int sub;
+        int life;
+        float scale;
+        float animSpeed;
+        V3 velocity;
+    };
+    const Case cases[] = {
+        {206, 0, 20, 0.9f, 0.3f, {0, -60, 0}},
+        {272, 0, 15, 0.6f, 0.3f, {}},
+        {272, 3, 20, 1.2f, 0.3f, {}},
+        {315, 0, 120, 0.8f, 0.3f, {}},
+        {383, 2, 500, 2, 0.3f, {}},
+        {383, 4, 170, 2, 0.3f, {}},
+        {383, 1, 0, 0.9f, 0.3f, {}},  // no row of its sub-type: the slot's defaults
+        {1452, 1, 1000, 0.9f, 0, {}},
+        {1452, 0, 0, 0.9f, 0.3f, {}},
+        {1565, 7, 20, 0.5f, 0.3f, {}},
+        {1576, 1, 940, 0.9f, 0.3f, {}},
+        {1576, 9, 20, 0.9f, 0.3f, {}},
+        {1695, 0, 10, 0.9f, 1, {}},
+    };
+    for (const Case& c : cases) {
+        EffectList list;
+        ASSERT_EQ(list.spawn(request(c.type, c.sub)), 0);
+        const Effect& e = list.slots[0];
+        const std::string at = std::to_string(c.type) + "/" + std::to_string(c.sub);
+        EXPECT_EQ(e.life, c.life) << at;
+        EXPECT_NEAR(e.scale, c.scale, 1e-5f) << at;
+        EXPECT_NEAR(e.animSpeed, c.animSpeed, 1e-5f) << at;
+        EXPECT_NEAR(e.velocity.x, c.velocity.x, 1e-5f) << at;
+        EXPECT_NEAR(e.velocity.y, c.velocity.y, 1e-5f) << at;
+        EXPECT_NEAR(e.velocity.z, c.velocity.z, 1e-5f) << at;
+        EXPECT_EQ(list.nextRandom(), 41) << at;  // the plain starts draw nothing
+    }
+}
+
 TEST(EffectRules, FallingRockJointsBySubType) {
     struct Case {
         int sub;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "gfx/effects/effect_list.h"
@@ -41,6 +42,118 @@ void brightMeshByType(Effect& e) {
     } else if (among(e.type, {236, 245, 246, 257, 260, 261, 267, 270, 274, 279, 292})) {
         e.brightMesh = -2;
     }
+}
+
+
+// The types whose start is plain numbers. The first row of the type whose
+// sub-type matches gives it (kAnySub matches every one); a type with rows
+// but none that matches keeps the slot's defaults.
+constexpr int kAnySub = -1;
+
+struct StartRow {
+    int32_t type;
+    int sub = kAnySub;
+    std::optional<int32_t> life;
+    std::optional<float> scale;
+    bool scaleFromArg0 = false;  // the request's arg0 in percent
+    std::optional<float> animSpeed;
+    std::optional<V3> velocity;
+    std::optional<int32_t> brightMesh;
+    std::optional<uint32_t> flags;
+};
+
+const StartRow kStartRows[] = {
+    {.type = 61, .life = 2},
+    {.type = 62, .life = 2},
+    {.type = 63, .life = 2},
+    {.type = 64, .life = 2},
+    {.type = 189, .sub = 0, .life = 50},
+    {.type = 193, .sub = 0, .life = 50, .scale = 0.8f},
+    {.type = 193, .life = 20},
+    {.type = 195, .life = 40, .scale = 1},
+    {.type = 197, .life = 50},
+    {.type = 199, .life = 10},
+    {.type = 203, .sub = 0, .life = 45},
+    {.type = 203, .sub = 3, .life = 250},
+    {.type = 203, .life = 30},
+    {.type = 204, .sub = 0, .life = 40},
+    {.type = 204, .sub = 3, .life = 250},
+    {.type = 204, .life = 20},
+    {.type = 205, .life = 20},
+    {.type = 206, .life = 20, .velocity = V3{0, -60, 0}},
+    {.type = 207, .sub = 1, .life = 30},
+    {.type = 207, .life = 59},
+    {.type = 212, .life = 10},
+    {.type = 215, .life = 20, .scale = 1.2f},
+    {.type = 228, .life = 10000},
+    {.type = 236, .sub = 0, .life = 30},
+    {.type = 236, .sub = 2, .life = 15},
+    {.type = 236, .life = 20},
+    {.type = 240, .life = 50, .scale = 0.8f},
+    {.type = 241, .life = 5},
+    {.type = 242, .life = 25},
+    {.type = 248, .sub = 0, .life = 35, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 248, .sub = 1, .life = 60, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 249, .sub = 0, .life = 20, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 249, .sub = 1, .life = 20, .scaleFromArg0 = true, .brightMesh = 0, .flags = 128},
+    {.type = 249, .sub = 2, .life = 50, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 250, .life = 35, .scaleFromArg0 = true},
+    {.type = 251, .life = 35, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 252, .sub = 1, .life = 40, .scaleFromArg0 = true, .brightMesh = 0, .flags = 128},
+    {.type = 252, .life = 40, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 253, .life = 35, .scaleFromArg0 = true},
+    {.type = 254, .life = 40, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 255, .sub = 1, .life = 40, .scaleFromArg0 = true, .brightMesh = 0, .flags = 128},
+    {.type = 255, .life = 40, .scaleFromArg0 = true, .brightMesh = 0},
+    {.type = 256, .life = 15, .scale = 0.5f},
+    {.type = 257, .life = 6, .scale = 1},
+    {.type = 260, .life = 30, .scale = 0.8f},
+    {.type = 261, .life = 12},
+    {.type = 268, .life = 20, .scale = 1.5f},
+    {.type = 272, .sub = 0, .life = 15, .scale = 0.6f},
+    {.type = 272, .life = 20, .scale = 1.2f},
+    {.type = 292, .life = 200, .scale = 1.8f},
+    {.type = 314, .life = 120, .scale = 0.8f},
+    {.type = 315, .life = 120, .scale = 0.8f},
+    {.type = 316, .life = 20},
+    {.type = 317, .life = 130, .scale = 3.2f},
+    {.type = 383, .sub = 0, .life = 100},
+    {.type = 383, .sub = 2, .life = 500, .scale = 2},
+    {.type = 383, .sub = 4, .life = 170, .scale = 2},
+    {.type = 601, .life = 10},
+    {.type = 1452, .sub = 1, .life = 1000, .animSpeed = 0},
+    {.type = 1452, .sub = 2, .life = 1000, .animSpeed = 0},
+    {.type = 1478, .life = 10},
+    {.type = 1493, .life = 10, .scale = 1.5f},
+    {.type = 1497, .life = 1000},
+    {.type = 1550, .life = 75},
+    {.type = 1551, .life = 30},
+    {.type = 1564, .life = 20},
+    {.type = 1565, .sub = 0, .life = 15, .scale = 0.5f},
+    {.type = 1565, .life = 20, .scale = 0.5f},
+    {.type = 1576, .sub = 0, .life = 1000},
+    {.type = 1576, .sub = 1, .life = 940},
+    {.type = 1576, .life = 20},
+    {.type = 1695, .life = 10, .animSpeed = 1},
+};
+
+// Whether the table holds the type: its start is then the table's alone.
+bool plainStart(Effect& e) {
+    bool listed = false;
+    for (const StartRow& row : kStartRows) {
+        if (row.type != e.type) continue;
+        listed = true;
+        if (row.sub != kAnySub && row.sub != e.subType) continue;
+        if (row.life) e.life = *row.life;
+        if (row.scale) e.scale = *row.scale;
+        if (row.scaleFromArg0) e.scale = static_cast<float>(e.arg0) * 0.01f;
+        if (row.animSpeed) e.animSpeed = *row.animSpeed;
+        if (row.velocity) e.velocity = *row.velocity;
+        if (row.brightMesh) e.brightMesh = *row.brightMesh;
+        if (row.flags) e.flags = *row.flags;
+        return true;
+    }
+    return listed;
 }
 
 }  // namespace
@@ -90,15 +203,13 @@ void EffectList::createRules(int slot, const Spawn& q) {
     auto gray = [&](float v) { e.colour = {v, v, v}; };
 
     brightMeshByType(e);
+    if (plainStart(e)) return;
     switch (e.type) {
         case 9:
             e.life = 30;
             e.scale = f(r() % 3) * 0.1f + 0.6f;
             e.animSpeed = 10;
             e.velocity = {-0.1f, -0.1f, -0.5f};
-            break;
-        case 61: case 62: case 63: case 64:
-            e.life = 2;
             break;
         case 174:
             e.life = 250;
@@ -111,17 +222,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.scale = 10;
             e.position.y += 200;
             e.position.z -= 190;
-            break;
-        case 189:
-            if (sub == 0) e.life = 50;
-            break;
-        case 193:
-            if (sub == 0) {
-                e.scale = 0.8f;
-                e.life = 50;
-            } else {
-                e.life = 20;
-            }
             break;
         case 194:
             if (sub == 3) {
@@ -160,16 +260,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
                 }
             }
             break;
-        case 195:
-            e.life = 40;
-            e.scale = 1;
-            break;
-        case 197:
-            e.life = 50;
-            break;
-        case 199:
-            e.life = 10;
-            break;
         case 213: case 214: case 229: case 230: case 200: case 201:
             if (e.type == 213) e.position.z += 150;
             if (e.type == 214) e.position.z += 100;
@@ -191,21 +281,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             shardSpray(*this, e, f((r1 & 255) + 64) * 0.1f);
             break;
         }
-        case 203: case 204:
-            if (sub == 0) e.life = e.type == 203 ? 45 : 40;
-            else if (sub == 3) e.life = 250;
-            else e.life = e.type == 203 ? 30 : 20;
-            break;
-        case 205:
-            e.life = 20;
-            break;
-        case 206:
-            e.life = 20;
-            e.velocity = {0, -60, 0};
-            break;
-        case 207:
-            e.life = sub == 1 ? 30 : 59;
-            break;
         case 208:
             e.scale = 1.3f;
             e.brightMesh = 0;
@@ -223,13 +298,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
                 e.angle = {30, 0, q.angle.z};
                 jointHere(1564, 1, e.angle, slot, 180, -1, 0, -1);
             }
-            break;
-        case 212:
-            e.life = 10;
-            break;
-        case 215:
-            e.life = 20;
-            e.scale = 1.2f;
             break;
         case 219: case 220: case 221: case 222: case 223: case 224: case 225: case 226: case 227: case 281:
             if (e.type == 219 || e.type == 281) e.brightMesh = 1;
@@ -264,25 +332,9 @@ void EffectList::createRules(int slot, const Spawn& q) {
                 }
             }
             break;
-        case 228:
-            e.life = 10000;
-            break;
         case 231: case 232: case 233:
             e.life = 100;
             e.scale = f(r() % 10 + 4) * 0.1f;
-            break;
-        case 236:
-            e.life = sub == 0 ? 30 : sub == 2 ? 15 : 20;
-            break;
-        case 240:
-            e.life = 50;
-            e.scale = 0.8f;
-            break;
-        case 241:
-            e.life = 5;
-            break;
-        case 242:
-            e.life = 25;
             break;
         case 243:
             e.life = 30;
@@ -353,44 +405,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.fallSpeed = 50;
             e.serial = lowByte(q.serial);
             break;
-        case 248:
-            if (sub == 0 || sub == 1) {
-                e.life = sub == 0 ? 35 : 60;
-                e.scale = q0;
-                e.brightMesh = 0;
-            }
-            break;
-        case 249:
-            if (sub >= 0 && sub <= 2) {
-                e.life = sub == 2 ? 50 : 20;
-                e.scale = q0;
-                e.brightMesh = 0;
-                if (sub == 1) e.flags = 128;
-            }
-            break;
-        case 250: case 253:
-            e.life = 35;
-            e.scale = q0;
-            break;
-        case 251:
-            e.life = 35;
-            e.scale = q0;
-            e.brightMesh = 0;
-            break;
-        case 252: case 254: case 255:
-            e.life = 40;
-            e.scale = q0;
-            e.brightMesh = 0;
-            if (sub == 1 && e.type != 254) e.flags = 128;
-            break;
-        case 256:
-            e.life = 15;
-            e.scale = 0.5f;
-            break;
-        case 257:
-            e.life = 6;
-            e.scale = 1;
-            break;
         case 258:
             e.life = 100;
             e.brightMesh = 0;
@@ -407,13 +421,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
                 e.scale = 12;
                 e.life = 10;
             }
-            break;
-        case 260:
-            e.life = 30;
-            e.scale = 0.8f;
-            break;
-        case 261:
-            e.life = 12;
             break;
         case 263: case 264: {
             const int r1 = r();
@@ -436,10 +443,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.life = (r() & 31) + 32;
             e.scale = f(q.arg2) * 0.1f;
             break;
-        case 268:
-            e.life = 20;
-            e.scale = 1.5f;
-            break;
         case 271:
             e.life = 20;
             e.brightMesh = -2;
@@ -447,10 +450,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.angle = {};
             e.point = e.position;
             e.position.z += 50;
-            break;
-        case 272:
-            e.life = sub == 0 ? 15 : 20;
-            e.scale = sub == 0 ? 0.6f : 1.2f;
             break;
         case 273: {
             const float z0 = q.angle.z;
@@ -565,10 +564,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             gray(0.5f);
             e.alpha = 0;
             break;
-        case 292:
-            e.life = 200;
-            e.scale = 1.8f;
-            break;
         case 296: case 297:
             if (sub <= 1) {
                 // A falling star.
@@ -643,25 +638,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.position.z += 50;
             break;
         }
-        case 314: case 315:
-            e.life = 120;
-            e.scale = 0.8f;
-            break;
-        case 316:
-            e.life = 20;
-            break;
-        case 317:
-            e.life = 130;
-            e.scale = 3.2f;
-            break;
-        case 383:
-            if (sub == 0) {
-                e.life = 100;
-            } else if (sub == 2 || sub == 4) {
-                e.life = sub == 2 ? 500 : 170;
-                e.scale = 2;
-            }
-            break;
         case 396:
             if (sub == 0) {
                 e.life = 20;
@@ -671,18 +647,9 @@ void EffectList::createRules(int slot, const Spawn& q) {
                 e.angle = {};
             }
             break;
-        case 601:
-            e.life = 10;
-            break;
         case 602:
             e.angle = {};
             e.life = 5;
-            break;
-        case 1452:
-            if (sub == 1 || sub == 2) {
-                e.life = 1000;
-                e.animSpeed = 0;
-            }
             break;
         case 1470:
             e.life = 30;
@@ -690,21 +657,11 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.dir = {0, 0, q.angle.z + 45};
             e.point = e.position;
             break;
-        case 1478:
-            e.life = 10;
-            break;
         case 1482:
             e.life = 20;
             e.velocity = {0, -60, 0};
             e.position.z += 100;
             if (sub == 1) e.scale = 1.5f;
-            break;
-        case 1493:
-            e.scale = 1.5f;
-            e.life = 10;
-            break;
-        case 1497:
-            e.life = 1000;
             break;
         case 1502:
             if (sub == 0) {
@@ -729,22 +686,9 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.velocity.y = f(r() % 9 - 4);
             e.velocity.z = 26;
             break;
-        case 1550:
-            e.life = 75;
-            break;
-        case 1551:
-            e.life = 30;
-            break;
         case 1557:
             e.life = 10;
             if (q.owner >= 0 && sub == 0) e.position += transformPoint(anglesToMatrix(q.ownerAngle), {-25, -80, 0});
-            break;
-        case 1564:
-            e.life = 20;
-            break;
-        case 1565:
-            e.scale = 0.5f;
-            e.life = sub == 0 ? 15 : 20;
             break;
         case 1566: case 1567:
             e.life = 20;
@@ -791,9 +735,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             if (playSound) playSound(66);
             break;
         }
-        case 1576:
-            e.life = sub == 0 ? 1000 : sub == 1 ? 940 : 20;
-            break;
         case 1580:
             // Only starts its joints; it ends at its first tick.
             e.life = 0;
@@ -816,10 +757,6 @@ void EffectList::createRules(int slot, const Spawn& q) {
             e.colour = {1, 1, 1};
             break;
         }
-        case 1695:
-            e.animSpeed = 1;
-            e.life = 10;
-            break;
         case 1706:
             switch (sub) {
                 case 0: e.life = 30; e.scale = 20; break;

@@ -18,6 +18,9 @@ constexpr int kShinyBig = 1534;
 // R(n): the next draw of the caller's source modulo n; no source draws 0.
 int drawMod(const RandomSource& random, int n) { return random ? random() % n : 0; }
 
+// An offset drawn across `span` units centred on 0 (span 20: -10 to 9).
+float centredDraw(const RandomSource& random, int span) { return float(drawMod(random, span) - span / 2); }
+
 // Appends points to one list; `item` chooses whose bones they hang on.
 struct GlowWriter {
     std::vector<ItemGlowPoint>& out;
@@ -330,9 +333,9 @@ void weaponParticleRequests(int modelCode, const RandomSource& random, std::vect
         WeaponParticleRequest r;
         r.type = kSpark;
         r.subType = 1;
-        r.offset.x = float(drawMod(random, 20) - 10);
-        r.offset.y = float(drawMod(random, 20) - 10 - 90);
-        r.offset.z = float(drawMod(random, 20) - 10);
+        r.offset.x = centredDraw(random, 20);
+        r.offset.y = centredDraw(random, 20) - 90;
+        r.offset.z = centredDraw(random, 20);
         r.useYaw = 1;
         out.push_back(r);
     }
@@ -343,8 +346,8 @@ WeaponSparks weaponSparks(int modelCode, int action, int mapNumber, const Random
     if ((modelCode != 526 && modelCode != 536) || action != 98 || mapNumber == 10) return out;
     if (drawMod(random, 2) != 0) return out;
     out.on = 1;
-    out.offset.x = float(drawMod(random, 30) - 15);
-    out.offset.y = float(drawMod(random, 30) - 15);
+    out.offset.x = centredDraw(random, 30);
+    out.offset.y = centredDraw(random, 30);
     out.offset.z = 20;
     for (float& a : out.angles) a = float(drawMod(random, 60) + 150);
     return out;

@@ -108,11 +108,9 @@ void Renderer::updateSetRings(const SceneFrame& frame) {
     const double ms = static_cast<double>(frameTime) * 1000.0;
     for (const ModelDraw& draw : frame.models) {
         if (draw.prismLevel <= 0 || !(draw.alpha >= kOpaqueModel)) continue;
-        const bool full = draw.isHero || !heroPresent;
-        const float distance =
-            full ? 0.0f : std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
+        const GlowViewer viewer = glowViewer(draw);
         RingRequest request;
-        if (!setRingState(draw.prismLevel, ms, full, distance, request)) continue;
+        if (!setRingState(draw.prismLevel, ms, viewer.exempt, viewer.distance, request)) continue;
         request.centre = draw.position;
         request.radius *= std::max(draw.scale, 0.5f);
         ringRequestToDecals(request, setRings);

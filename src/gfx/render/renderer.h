@@ -830,6 +830,13 @@ private:
     // order.
     void prepareWings(const ModelDraw& draw, const std::vector<ModelDrawItem>& items);
     float wingPulse() const;
+    // Draws next to the hero (or in a frame without one) keep the whole glow;
+    // the others are reduced by their distance to the hero.
+    struct GlowViewer {
+        bool exempt = true;
+        float distance = 0;
+    };
+    GlowViewer glowViewer(const ModelDraw& draw) const;
     V3 itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base);
     // Whether the item just lit by itemGlowLight (or a wing item) gets aura
     // passes: it is then drawn at once from one upload that they share.

@@ -218,21 +218,14 @@ void Renderer::addSparkBillboards(const weaponaura::Estado& e, const weaponaura:
     }
 }
 
-namespace {
-
-// Draws next to the hero (or in a frame without one) keep the whole glow;
-// the others are reduced by their distance to the hero.
-struct Viewer {
-    bool exempt = true;
-    float distance = 0;
-};
-
-Viewer viewerOf(const ModelDraw& draw, bool heroPresent, V3 heroPosition) {
-    Viewer v;
+Renderer::GlowViewer Renderer::glowViewer(const ModelDraw& draw) const {
+    GlowViewer v;
     v.exempt = draw.isHero || !heroPresent;
     if (!v.exempt) v.distance = std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
     return v;
 }
+
+namespace {
 
 // The glint seeds mix the draw's key in unsigned arithmetic: a key may be
 // any 32-bit value, and the mix must wrap, not overflow.
@@ -244,7 +237,7 @@ int32_t glintSeed(int32_t key, uint32_t factor, uint32_t add) {
 
 V3 Renderer::itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base) {
     const double ms = static_cast<double>(frameTime) * 1000.0;
-    const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
+    const GlowViewer viewer = glowViewer(draw);
     weaponStateOn = weaponGlowMode && isWeaponModel(item.glowModel);
     pieceState = weaponaura::Estado{};
     pieceStateOn = !weaponStateOn && armourGlowOn() && weaponaura::pecaDeArmadura(item.glowModel) &&
@@ -329,7 +322,7 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, co
                 const MeshBounds box = meshBounds(item.mesh.vertices);
                 axis = weaponaura::eixoDaLamina(box.min, box.max);
             }
-            const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
+            const GlowViewer viewer = glowViewer(draw);
             aura.state = weaponState;
             aura.axis = axis;
             aura.gains = weaponaura::ganhoPara(0);
@@ -376,7 +369,7 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, co
 void Renderer::preparePrism(const ModelDraw& draw) {
     prismAura = weaponaura::Estado{};
     if (!weaponGlowMode || !armourGlowOn() || draw.prismLevel <= 0) return;
-    const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
+    const GlowViewer viewer = glowViewer(draw);
     weaponaura::Prisma prism =
         weaponaura::estadoDoPrisma(glowTable, draw.prismLevel, static_cast<double>(frameTime) * 1000.0);
     weaponaura::atenuarPrisma(prism, glowSettings, viewer.exempt, viewer.distance);
@@ -390,7 +383,7 @@ void Renderer::prepareWings(const ModelDraw& draw, const std::vector<ModelDrawIt
     const auto wing = std::find_if(items.begin(), items.end(),
                                    [](const ModelDrawItem& item) { return item.wingGeneration >= 1; });
     if (wing == items.end()) return;
-    const Viewer viewer = viewerOf(draw, heroPresent, heroPosition);
+    const GlowViewer viewer = glowViewer(draw);
     wingState = weaponaura::estadoDaAsa(glowTable, wing->wingGeneration, wing->wingLevel,
                                         static_cast<double>(frameTime) * 1000.0);
     weaponaura::atenuarAsa(wingState, glowSettings, viewer.exempt, viewer.distance);

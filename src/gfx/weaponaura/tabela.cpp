@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "data/pacote.h"
+#include "data/leitura.h"
 
 namespace ovira::gfx::weaponaura {
 
@@ -265,12 +265,12 @@ bool interpretar(std::string_view text, Tabela& out, std::string* error) {
 bool carregar(const std::string& path, Tabela& out, std::string* error) {
     // Through the content packages like every other table: a tables package
     // holds it too.
-    qo::pacote::Arquivo file(path);
-    if (!file.good()) {
+    std::string text;
+    if (!data::readText(path, text)) {
         if (error) *error = "brilho_armas.txt ausente: " + path;
         return false;
     }
-    return interpretar(file.str(), out, error);
+    return interpretar(text, out, error);
 }
 
 }  // namespace ovira::gfx::weaponaura
