@@ -21,7 +21,7 @@ constexpr uint32_t kOrange = 0xFFFF9600u;
 constexpr uint32_t kBlue = 0xFF003CFFu;
 
 int32_t guildIndexOrFirst(const WorldState& world, const std::string& name) {
-    return std::max(0, world.guildIndexNamed(name));
+    return std::max(0, world.guildIndexByName(name));
 }
 
 }  // namespace
