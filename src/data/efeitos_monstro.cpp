@@ -145,7 +145,7 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
             base = 6;
             usage = "efeito: U TIPO SUB ONDE ATRASO [xN]";
         } else if (head == "skill42") {
-            step.kind = kFxSkill42;
+            step.kind = kFxSkillCall;
             base = 5;
             usage = "skill42: U SKILL ONDE ATRASO [xN]";
         } else if (head == "modelo") {
@@ -187,7 +187,7 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
                      targetWord(w[5], step.to) && finiteNumber(w[6], step.width);
                 if (ok) delayWord = w[7];
                 break;
-            case kFxSkill42:
+            case kFxSkillCall:
                 ok = intIn(w[2], 1, 255, step.type) && targetWord(w[3], step.where);
                 delayWord = w[4];
                 break;

@@ -116,8 +116,9 @@ public:
 
     // ---- hooks: installed by the user interface, the shell and the input
     // queue; each is called only when set.
-    // May the hero start walking the path it found? False keeps it standing.
-    std::function<bool()> canStartWalk;
+    // Leave every NPC window before the hero walks the path it found; false
+    // (a window that holds the hero) keeps it standing.
+    std::function<bool()> closeNpcWindows;
     // Bit mask of the open windows.
     std::function<uint32_t()> openWindows;
     // A different map is about to load (old number, new number).

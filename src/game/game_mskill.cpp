@@ -97,7 +97,7 @@ void Game::mskillFire(const MskillPending& step) {
             createJoint(r);
             break;
         }
-        case kFxSkill42: {
+        case kFxSkillCall: {
             if (!caster) break;
             for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) {
                 const gfx::V3 at = ground(p, 0);

@@ -208,7 +208,7 @@ bool Game::walkRequest(int32_t goalX, int32_t goalY, float range) {
     walk.lastGoalX = goalX;
     walk.lastGoalY = goalY;
     if (!found.found) return false;
-    if (canStartWalk && !canStartWalk()) return false;
+    if (closeNpcWindows && !closeNpcWindows()) return false;
     if (found.points.size() >= 2) {
         hero->path = ActorPath{found.points, 0, 0};
         hero->walking = true;

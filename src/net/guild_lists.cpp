@@ -48,7 +48,7 @@ bool readUnionList(const std::vector<uint8_t>& frame, std::vector<UnionEntry>& o
         const size_t at = kUnionFirst + i * kUnionSize;
         if (at + kUnionSize > frame.size()) break;
         UnionEntry e;
-        e.lead = frame[at];
+        e.memberCount = frame[at];
         for (size_t b = 0; b < 32; ++b) {
             e.mark[b * 2] = frame[at + 1 + b] >> 4;
             e.mark[b * 2 + 1] = frame[at + 1 + b] & 0x0F;

@@ -26,7 +26,7 @@ struct GuildMember {
 
 // One guild of the hero's alliance: its mark as 8 rows of 8 colour indexes.
 struct UnionEntry {
-    uint8_t lead = 0;
+    uint8_t memberCount = 0;  // the first byte of the entry, shown by the guild window as a count
     std::array<uint8_t, 64> mark{};
     std::string name;  // at most 8 bytes
 

@@ -165,16 +165,16 @@ Result applyEvents(WorldState& w, const FrameView& v) {
             return applyRanking(w, v);
         case 0x94: {
             if (!v.has(p + 3)) return Result::Malformed;
-            w.ticketValue = static_cast<int16_t>(v.le16(p + 1));
-            w.ticketState = v.at(p) + 1;
-            if (w.ticketState == 1 && v.has(p + 9) && noneIsFFFF(v, p + 3)) setTicketCode(w, v, p + 3);
-            if (w.ticketState == 3) w.eventText.clear();
-            data::countUp(w.ticketCount);
+            w.eventRegisteredCount = static_cast<int16_t>(v.le16(p + 1));
+            w.dialogMode = v.at(p) + 1;
+            if (w.dialogMode == 1 && v.has(p + 9) && noneIsFFFF(v, p + 3)) setTicketCode(w, v, p + 3);
+            if (w.dialogMode == 3) w.codeResultText.clear();
+            data::countUp(w.codeEntrySerial);
             return Result::Done;
         }
         case 0x95:
             if (!v.has(p + 3)) return Result::Malformed;
-            if (v.le16(p + 1) != 0xFFFF) w.ticketValue = v.le16(p + 1);
+            if (v.le16(p + 1) != 0xFFFF) w.eventRegisteredCount = v.le16(p + 1);
             return Result::Done;
         case 0x96:
             if (!v.has(p + 7)) return Result::Malformed;
@@ -195,7 +195,8 @@ Result applyEvents(WorldState& w, const FrameView& v) {
         case 0x9D:
             if (!v.has(p + 1)) return Result::Malformed;
             w.eventTextByte = v.at(p);
-            w.eventText = v.has(p + 2) ? readFixedString(v.f, p + 1, std::min(kEventTextMax, v.size() - p - 1)) : "";
+            w.codeResultText =
+                v.has(p + 2) ? readFixedString(v.f, p + 1, std::min(kEventTextMax, v.size() - p - 1)) : "";
             data::countUp(w.eventTextCount);
             return Result::Done;
         case 0x9F:

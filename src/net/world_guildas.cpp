@@ -123,7 +123,7 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
             w.warActive = 1;
             w.warColours = v.at(p + 8) != 0 ? 1 : 0;
             w.warSide = v.at(p + 9);
-            const int32_t index = w.guildIndexNamed(w.warOpponentName);
+            const int32_t index = w.guildIndexByName(w.warOpponentName);
             if (index >= 0) w.warOpponentIndex = index;
             w.refreshRelations();
             return Result::Done;

@@ -145,11 +145,11 @@ void WorldState::closeViewedShop() {
 void WorldState::relateGuild(ObjectGuildState& g) {
     g.relation = heroGuild.guildIndex != -1 && heroGuild.guildIndex == g.guildIndex ? 1 : 0;
     if (!warActive) return;
-    if (warOpponentIndex == -1 && !warOpponentName.empty()) warOpponentIndex = guildIndexNamed(warOpponentName);
+    if (warOpponentIndex == -1 && !warOpponentName.empty()) warOpponentIndex = guildIndexByName(warOpponentName);
     if (warOpponentIndex >= 0 && warOpponentIndex == g.guildIndex) g.relation = 2;
 }
 
-int32_t WorldState::guildIndexNamed(const std::string& name) const {
+int32_t WorldState::guildIndexByName(const std::string& name) const {
     // Free entries and guilds whose information has not come yet have no
     // name: an empty name names none of them.
     if (name.empty()) return -1;

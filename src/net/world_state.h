@@ -350,7 +350,7 @@ public:
     void relateGuild(ObjectGuildState& g);
 
     // Index of the first guild of that name in the guild table, or -1.
-    int32_t guildIndexNamed(const std::string& name) const;
+    int32_t guildIndexByName(const std::string& name) const;
 
     // Forgets the objects in view when the hero changes map: viewport,
     // ground items, stun values, equipment of players and every shop title
@@ -491,11 +491,11 @@ public:
     int32_t eventOwnRank = 0;     // the hero's place in a ranking
     std::vector<RankingEntry> eventResults;  // entry 0 the hero's own, then the ranking
     int32_t rankingCount = 0;
-    int32_t ticketState = 0;
-    int32_t ticketValue = 0;
+    int32_t dialogMode = 0;            // the event NPC's window: 1 to 4, 0 closed
+    int32_t eventRegisteredCount = 0;  // items the hero has registered with that NPC
     std::array<uint16_t, 3> ticketCode{};
-    int32_t ticketCount = 0;
-    std::string eventText;
+    int32_t codeEntrySerial = 0;  // moves on with every new code entry
+    std::string codeResultText;   // the answer to a sent code, empty when none
     int32_t eventTextByte = -1;
     int32_t eventTextCount = 0;
     std::array<uint8_t, 4> eventBytes{};

@@ -157,7 +157,7 @@ int volumeSliderLeft(int labelWidth) { return labelWidth - (labelWidth + 54) / 2
 // ---- the questions
 
 bool Ui::ticketCodeEntryOpen() const {
-    return game.session.state == ConnState::InWorld && game.session.world.ticketState == kTicketCodeEntry;
+    return game.session.state == ConnState::InWorld && game.session.world.dialogMode == kTicketCodeEntry;
 }
 
 namespace {
@@ -614,7 +614,7 @@ bool Ui::quickSlotKey(int slot, bool assign) {
             game.setQuickSlot(slot, item->index, item->level);
         return true;
     }
-    if ((openWindowMask() & kQuickSlotBlockers) || modalBoxes.currentId != 0 || game.session.world.ticketState != 0) {
+    if ((openWindowMask() & kQuickSlotBlockers) || modalBoxes.currentId != 0 || game.session.world.dialogMode != 0) {
         return false;
     }
     const Actor* hero = game.heroActor();

@@ -44,6 +44,8 @@ struct SkillTipInput;
 
 namespace ovira::client {
 
+struct PetBarLayout;
+
 // A window's screen rectangle, in pixels.
 struct WindowRect {
     float x = 0, y = 0, width = 0, height = 0;
@@ -948,6 +950,7 @@ private:
     // box and its name and price entries.
     void shopWindow(gfx::DrawList& list);
     void shopFooter(gfx::DrawList& list, float x);
+    bool footerCellHover(float windowX, float x, float y) const;
     void vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check);
     void openVaultZenPopup(int mode);
     void tradeWindow(gfx::DrawList& list);
@@ -1151,6 +1154,7 @@ private:
     void hudGotico(gfx::DrawList& list);
     void hudExperienceBar(gfx::DrawList& list);
     void petStatus(gfx::DrawList& list);
+    void petGaugeEntry(gfx::DrawList& list, const PetBarLayout& bar);
     void equipmentStatus(gfx::DrawList& list);
     void targetPanel(gfx::DrawList& list);
     void ammoCounter(gfx::DrawList& list);
@@ -1189,11 +1193,15 @@ private:
     // The minimap, the war and duel scores.
     void miniMap(gfx::DrawList& list);
     void warScoreboard(gfx::DrawList& list);
+    void duelPanelLayout(gfx::DrawList& list, int edge);
     // The quest window (the talk of a quest, or the quest's state opened by
     // the player) and its button under the character window.
     void questWindow(gfx::DrawList& list);
     // The quest window's close button at window x, with its tip.
     void questCloseButton(gfx::DrawList& list, float x, const std::string& tip);
+    void questTextButton(gfx::DrawList& list, float x, float y, float width, const std::string& text, uint32_t colour,
+                         uint32_t background);
+    void questDialogText(gfx::DrawList& list, float x, bool answersShown);
     void questButton(gfx::DrawList& list);
     // Every shown messenger window, back to front: the friend book, boxes,
     // letters and chat rooms.
@@ -1207,7 +1215,8 @@ private:
     void eventOverlay(gfx::DrawList& list);
     // The pet button of the character window and the pet window beside it.
     void petWindow(gfx::DrawList& list);
-    void petPanel(gfx::DrawList& list, const PetState& pet, bool raven);
+    void petWindowName(gfx::DrawList& list, const std::string& text);
+    void petDetails(gfx::DrawList& list, const PetState& pet, bool raven);
     // The pet trainer: its greeting and recovery boxes, and the resurrection
     // panel with the trainer box.
     void trainerWindow(gfx::DrawList& list);

@@ -48,7 +48,7 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     out = WindowSnapshot{};
     out.openMask = openWindowMask();
     out.modalBoxId = modalBoxes.currentId;
-    out.eventDialog = world.ticketState != 0;
+    out.eventDialog = world.dialogMode != 0;
     // The veteran exchange holds items while the pointer carries one or its
     // exchange list (the NPC list of that window) has one in a slot.
     bool exchangeHolds = false;

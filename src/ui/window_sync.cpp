@@ -81,7 +81,7 @@ void Ui::followTicketMode() {
     // However the dialogue left its code entry (its close button, walking
     // away, the server's next frame), the typed code must not stay in the
     // chat's field for the next Enter to post.
-    const int32_t mode = game.session.world.ticketState;
+    const int32_t mode = game.session.world.dialogMode;
     if (mode == seen.ticketMode) return;
     if (seen.ticketMode == kTicketCodeEntry) {
         chatInput.text.clear();

@@ -292,7 +292,7 @@ TEST(MonsterSkill, TimedModelsAreCappedAndAgedInTheirOwnStep) {
 TEST(MonsterSkill, ADeadTargetGetsCastCallsOnly) {
     Stage s;
     MskillPending calls;
-    calls.kind = client::kFxSkill42;
+    calls.kind = client::kFxSkillCall;
     calls.type = 12;
     calls.anchor = client::kFxTarget;
     calls.count = 2;

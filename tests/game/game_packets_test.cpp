@@ -403,7 +403,7 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
              a.rig.session.world.rankingKind = 160;
          },
          [](Arena& a) { return boxed(a, 160, ""); }},
-        {"eventPacket (94)", "94 00", [](Arena& a) { a.rig.session.world.ticketCount = 1; },
+        {"eventPacket (94)", "94 00", [](Arena& a) { a.rig.session.world.codeEntrySerial = 1; },
          [](Arena& a) { return a.g.windowSyncCount == 1; }},
         {"eventPacket (9A)", "9A 00", {}, [](Arena& a) { return a.g.windowSyncCount == 1; }},
         {"eventPacket (AF)", "AF 01 00", {}, [](Arena& a) { return a.g.windowSyncCount == 1; }},

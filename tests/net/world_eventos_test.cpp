@@ -50,21 +50,21 @@ TEST(WorldEvents, Frames) {
         {"Dedez Avovuv ranking short", c1(Bytes().u8(0x93).u8(4).u8(254).zeros(23)), {}, onMap(20), true},
         {"ticket state with code", c1(Bytes().u8(0x94).u8(0).u16(0xFFFE).u16(1).u16(2).u16(3)),
          [](WorldState& w) {
-             w.ticketValue = -2;
-             w.ticketState = 1;
+             w.eventRegisteredCount = -2;
+             w.dialogMode = 1;
              w.ticketCode = {1, 2, 3};
-             ++w.ticketCount;
+             ++w.codeEntrySerial;
          }},
         {"ticket state 3 empties the event text", c1(Bytes().u8(0x94).u8(2).u16(5)),
          [](WorldState& w) {
-             w.ticketValue = 5;
-             w.ticketState = 3;
-             w.eventText.clear();
-             ++w.ticketCount;
+             w.eventRegisteredCount = 5;
+             w.dialogMode = 3;
+             w.codeResultText.clear();
+             ++w.codeEntrySerial;
          },
-         [](WorldState& w) { w.eventText = "x"; }},
+         [](WorldState& w) { w.codeResultText = "x"; }},
         {"ticket value FFFF ignored", c1(Bytes().u8(0x95).u8(0).u16(0xFFFF)), {}},
-        {"ticket value", c1(Bytes().u8(0x95).u8(0).u16(7)), [](WorldState& w) { w.ticketValue = 7; }},
+        {"ticket value", c1(Bytes().u8(0x95).u8(0).u16(7)), [](WorldState& w) { w.eventRegisteredCount = 7; }},
         {"ticket code with FFFF ignored", c1(Bytes().u8(0x96).u8(0).u16(1).u16(0xFFFF).u16(3)), {}},
         {"Didav Erozuv entry", c1(Bytes().u8(0x9B).u8(1).zeros(6).u16(0x8123).u8(9)),
          [](WorldState& w) {
@@ -77,7 +77,7 @@ TEST(WorldEvents, Frames) {
         {"event text", c1(Bytes().u8(0x9D).u8(4).raw("Texto")),
          [](WorldState& w) {
              w.eventTextByte = 4;
-             w.eventText = "Texto";
+             w.codeResultText = "Texto";
              ++w.eventTextCount;
          }},
         {"event byte", c1(Bytes().u8(0x9F).u8(2).u8(9)), [](WorldState& w) { w.eventBytes[2] = 9; }},

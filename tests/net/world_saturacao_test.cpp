@@ -131,10 +131,10 @@ TEST(WorldSaturation, FramesHoldTheirSumsAtTheLimits) {
          }},
         {"a counter at its limit", c1(Bytes().u8(0x94).u8(0).u16(3)),
          [](WorldState& w) {
-             w.ticketValue = 3;
-             w.ticketState = 1;
+             w.eventRegisteredCount = 3;
+             w.dialogMode = 1;
          },
-         [](WorldState& w) { w.ticketCount = kI32Max; }},
+         [](WorldState& w) { w.codeEntrySerial = kI32Max; }},
     });
 }
 

@@ -56,8 +56,8 @@ std::string worldDiff(const WorldState& a, const WorldState& b) {
     OVIRA_DIFF(eventNameValue1); OVIRA_DIFF(eventNameValue2); OVIRA_DIFF(eventEntryState);
     OVIRA_DIFF(eventEntryCount); OVIRA_DIFF(didavList); OVIRA_DIFF(didavCount); OVIRA_DIFF(rankingKind);
     OVIRA_DIFF(eventResultFlag); OVIRA_DIFF(eventOwnRank); OVIRA_DIFF(eventResults); OVIRA_DIFF(rankingCount);
-    OVIRA_DIFF(ticketState); OVIRA_DIFF(ticketValue); OVIRA_DIFF(ticketCode); OVIRA_DIFF(ticketCount);
-    OVIRA_DIFF(eventText); OVIRA_DIFF(eventTextByte); OVIRA_DIFF(eventTextCount); OVIRA_DIFF(eventBytes);
+    OVIRA_DIFF(dialogMode); OVIRA_DIFF(eventRegisteredCount); OVIRA_DIFF(ticketCode); OVIRA_DIFF(codeEntrySerial);
+    OVIRA_DIFF(codeResultText); OVIRA_DIFF(eventTextByte); OVIRA_DIFF(eventTextCount); OVIRA_DIFF(eventBytes);
     OVIRA_DIFF(shopTitles); OVIRA_DIFF(ownShopOpen); OVIRA_DIFF(shopTitle); OVIRA_DIFF(shopMode);
     OVIRA_DIFF(sellerId); OVIRA_DIFF(sellerName); OVIRA_DIFF(viewedItems); OVIRA_DIFF(viewedPrices);
     OVIRA_DIFF(ownPrices); OVIRA_DIFF(pendingBuySlot); OVIRA_DIFF(priceResult); OVIRA_DIFF(priceRemovedCount);

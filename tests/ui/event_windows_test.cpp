@@ -271,7 +271,7 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
         EventRig rig;
         ASSERT_TRUE(rig.enterWorld());
         rig.send(c1Frame({0x94, 0x02, 0x00, 0x00}));
-        ASSERT_EQ(rig.session.world.ticketState, 3);
+        ASSERT_EQ(rig.session.world.dialogMode, 3);
         rig.frame();
         rig.ui.textInput("QX7RTA2B");
         rig.frame();
@@ -289,7 +289,7 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
             rig.send(c1Frame({0x94, 0x00, 0x00, 0x00}));
         }
         rig.steps(2);
-        EXPECT_NE(rig.session.world.ticketState, 3) << w;
+        EXPECT_NE(rig.session.world.dialogMode, 3) << w;
         // The next Enter opens the chat, and the one after posts nothing
         // that was typed as the code.
         rig.ui.keyPress(ovira::client::UiKey::Enter);
@@ -313,7 +313,7 @@ TEST(TicketWindow, ANewCodeEntryEmptiesTheFieldAndTheRegistrationNeedsAChip) {
 
     // Mode 1 without a chip: a grey button that sends nothing.
     rig.send(c1Frame({0x94, 0x00, 0x05, 0x00}));
-    ASSERT_EQ(rig.session.world.ticketState, 1);
+    ASSERT_EQ(rig.session.world.dialogMode, 1);
     rig.frame();
     ASSERT_EQ(quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg").size(), 1u);
     EXPECT_EQ(quadsKeyed(rig.list, "ptex:Interface/Message_box.jpg")[0].colour, 0xFF666666u);

@@ -305,7 +305,7 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
 
 TEST(FieldKeys, TicketCodeTakesTheChatText) {
     KeyRig rig;
-    rig.session.world.ticketState = 3;
+    rig.session.world.dialogMode = 3;
     rig.ui.chatInput.focus = 1;
     rig.ui.textInput("ABCD-EFGH-IJKL-MN");
     EXPECT_EQ(rig.ui.chatInput.text, "ABCD-EFGH-IJ");

@@ -154,8 +154,8 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
             if (w.rankingKind != 0) queueBox({w.rankingKind, {}, -1});
             return;
         case 0x94:
-            if (w.ticketCount == lastTicketCount) return;
-            lastTicketCount = w.ticketCount;
+            if (w.codeEntrySerial == lastTicketCount) return;
+            lastTicketCount = w.codeEntrySerial;
             ++windowSyncCount;
             return;
         case 0x9A: {
@@ -185,7 +185,7 @@ void Game::eventPacket(int head, const std::vector<uint8_t>& f, size_t h) {
 }
 
 bool Game::eventChipRegister() {
-    const int32_t kind = session.world.ticketState;
+    const int32_t kind = session.world.dialogMode;
     if (kind != 1 && kind != 2) return false;
     const int32_t cell = rules::findBagItem(session.world.inventory, kEventChip, kind - 1);
     if (cell < 0) return false;
@@ -193,7 +193,7 @@ bool Game::eventChipRegister() {
 }
 
 bool Game::ticketExchange(const std::string& code) {
-    if (session.world.ticketState != 3) return false;
+    if (session.world.dialogMode != 3) return false;
     if (rules::countBagItems(session.world.inventory, -1, -1) < 1) {
         queueBox({kNoticeBox, {text(896, "Deixe pelo menos um espaço vazio no seu inventário.")}, -1});
         return false;
@@ -202,13 +202,13 @@ bool Game::ticketExchange(const std::string& code) {
 }
 
 bool Game::luckyNumberSubmit() {
-    if (session.world.ticketState != 4) return false;
+    if (session.world.dialogMode != 4) return false;
     return session.send(proto::buildLuckyNumberRequest());
 }
 
 void Game::eventChipClose() {
-    if (session.world.ticketState == 0) return;
-    session.world.ticketState = 0;
+    if (session.world.dialogMode == 0) return;
+    session.world.dialogMode = 0;
     session.send(proto::buildEventChipClose());
 }
 

@@ -58,42 +58,44 @@ bool Ui::ammoCounterShown() const {
     return arrows || bolts;
 }
 
-void Ui::petStatus(gfx::DrawList& list) {
+// One pet's gauge: its name ending at the bar's right edge (the riding pets'
+// own texts, any other an item's name) and the framed life bar below it.
+void Ui::petGaugeEntry(gfx::DrawList& list, const PetBarLayout& bar) {
+    if (!bar.shown) return;
     const float sx = scaleX(), sy = scaleY();
+    std::string caption;
+    switch (bar.caption) {
+        case 355: caption = game.text(355, "Cavalinho"); break;
+        case 354: caption = game.text(354, "Diabinho"); break;
+        case 1187: caption = game.text(1187, "Zari Reduv"); break;
+        default:
+            if (bar.caption < 0) {
+                Item bare;
+                bare.index = bar.itemIndex;
+                caption = game.itemName(bare);
+            } else {
+                caption = game.text(bar.caption, "Vida da criatura invocada");
+            }
+    }
+    font.drawText(list, bar.right * sx - font.textWidth(caption, 12.0f), bar.top * sy, caption, kCommonWhite, 12.0f,
+                  false);
+    const FramedBar frame = tooltipFrame(bar.left, bar.top + 12.0f, 50.0f, 2.0f, bar.fillWidth, false, true);
+    for (const BarRect& r : frame.rects) {
+        list.rect(r.x * sx, r.y * sy, r.w * sx, r.h * sy, r.colour);
+        list.last().additive = r.additive ? 1 : 0;
+    }
+}
+
+void Ui::petStatus(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     const int edge = windowsLeftEdge();
     const bool partyShown = game.party.size() > 0 && (openWindowMask() & kOpenParty) == 0;
-    // A caption ending at x and the framed gauge below it.
-    const auto gauge = [&](const std::string& caption, const PetBarLayout& bar) {
-        font.drawText(list, bar.right * sx - font.textWidth(caption, 12.0f), bar.top * sy, caption, kCommonWhite,
-                      12.0f, false);
-        const FramedBar frame = tooltipFrame(bar.left, bar.top + 12.0f, 50.0f, 2.0f, bar.fillWidth, false, true);
-        for (const BarRect& r : frame.rects) {
-            list.rect(r.x * sx, r.y * sy, r.w * sx, r.h * sy, r.colour);
-            list.last().additive = r.additive ? 1 : 0;
-        }
-    };
-
     const Item* pet = itemIn(world, kPetSlot);
     PetBarLayout riding;
     petLifeBar(pet ? pet->index : -1, pet ? static_cast<uint8_t>(pet->durability & 0xFF) : 0, edge, partyShown,
                ammoCounterShown(), riding);
-    if (riding.shown) {
-        std::string caption;
-        switch (riding.caption) {
-            case 355: caption = game.text(355, "Cavalinho"); break;
-            case 354: caption = game.text(354, "Diabinho"); break;
-            case 1187: caption = game.text(1187, "Zari Reduv"); break;
-            default: {
-                Item bare;
-                bare.index = riding.itemIndex;
-                caption = game.itemName(bare);
-            }
-        }
-        gauge(caption, riding);
-    }
-    const PetBarLayout summoned = ravenLifeBar(world.summonLife, edge);
-    if (summoned.shown) gauge(game.text(356, "Vida da criatura invocada"), summoned);
+    petGaugeEntry(list, riding);
+    petGaugeEntry(list, ravenLifeBar(world.summonLife, edge));
 }
 
 void Ui::equipmentStatus(gfx::DrawList& list) {

@@ -21,7 +21,7 @@ constexpr uint32_t kOrange = 0xFFFF9600u;
 constexpr uint32_t kBlue = 0xFF003CFFu;
 
 int32_t guildIndexOrFirst(const WorldState& world, const std::string& name) {
-    return std::max(0, world.guildIndexNamed(name));
+    return std::max(0, world.guildIndexByName(name));
 }
 
 }  // namespace
@@ -106,7 +106,14 @@ void Ui::warScoreboard(gfx::DrawList& list) {
         boxed(d + 30.0f, row.y, row.name, row.colour);
     }
 
-    if (!world.duelActive) return;
+    if (world.duelActive) duelPanelLayout(list, edge);
+}
+
+// The duel's panel over the middle of the HUD's width: the two names with
+// "vs" between them and each side's score below.
+void Ui::duelPanelLayout(gfx::DrawList& list, int edge) {
+    const float sx = scaleX(), sy = scaleY();
+    const WorldState& world = game.session.world;
     const auto c = static_cast<float>(edge / 2);
     list.rect((c - 150.0f) * sx, 20.0f * sy, 300.0f * sx, 40.0f * sy, 0x80000000u);
     constexpr uint32_t kFrame = 0xFF5787A6u;

@@ -290,7 +290,7 @@ void Ui::guildAllianceTab(gfx::DrawList& list) {
         guildMark(list, entry.mark, static_cast<float>(box.x + 4), static_cast<float>(row.textY), 1.0f);
         const float y = static_cast<float>(row.textY) * sy;
         font.drawText(list, static_cast<float>(box.x + 16) * sx, y, entry.name, colour, 12.0f, false);
-        const std::string count = std::to_string(entry.lead);
+        const std::string count = std::to_string(entry.memberCount);
         font.drawText(list, static_cast<float>(box.x + 142) * sx - font.textWidth(count, 12.0f), y, count, colour, 12.0f,
                       false);
     }

@@ -100,10 +100,6 @@ void Ui::petWindow(gfx::DrawList& list) {
         textTip(list, petwin::kCloseX, 382.0f, game.text(1002, "Fechar"));
     }
 
-    const auto message = [&](const std::string& text) {
-        centred.centered(355.0f, 220.0f, text, 0xFF000000u);
-        centred.centered(354.0f, 219.0f, text, 0xFF3C3CDCu);
-    };
     const auto levelBox = [&](float y) {
         list.quad("tex:Interface/Level_box.jpg", 273.0f * sx, y * sy, 75.0f * sx, 21.0f * sy, petwin::kWhite, 0.0f,
                   0.0f, 1.0f, 1.0f);
@@ -113,7 +109,7 @@ void Ui::petWindow(gfx::DrawList& list) {
             levelBox(96.0f);
             levelBox(236.0f);
             centred.centered(355.0f, 20.0f, game.text(1214, "Rera Dediv"), petwin::kTitle);
-            petPanel(list, world.petInfo[petwin::kRavenPet], true);
+            petDetails(list, world.petInfo[petwin::kRavenPet], true);
             const int selectedSlot = game.combat.selectedSkillSlot;
             for (int slot = petwin::kFirstCommandSlot; slot < petwin::kFirstCommandSlot + 4; ++slot) {
                 const float y = 262.0f + 26.0f * static_cast<float>(slot - petwin::kFirstCommandSlot);
@@ -121,16 +117,16 @@ void Ui::petWindow(gfx::DrawList& list) {
                 font.drawText(list, 316.0f * sx, y * sy, game.text(slot + 1099, ""), petwin::kLine, 12.0f, false);
             }
         } else {
-            message(game.text(1169, "Sem mascote"));
+            petWindowName(list, game.text(1169, "Sem mascote"));
         }
     } else {
         const auto horse = world.inventory.find(petwin::kHorseSlot);
         if (horse != world.inventory.end() && horse->second.index == petwin::kHorseItem) {
             levelBox(96.0f);
             centred.centered(345.0f, 20.0f, game.text(1187, "Zari Reduv"), petwin::kTitle);
-            petPanel(list, world.petInfo[petwin::kHorsePet], false);
+            petDetails(list, world.petInfo[petwin::kHorsePet], false);
         } else {
-            message(substituteStrings(game.text(1233, "N\xC3\xA3o %s."), {game.text(1187, "Zari Reduv")}));
+            petWindowName(list, substituteStrings(game.text(1233, "N\xC3\xA3o %s."), {game.text(1187, "Zari Reduv")}));
         }
     }
 
@@ -148,7 +144,14 @@ void Ui::petWindow(gfx::DrawList& list) {
         [this] { closeWindow(winbit::kPet); }, 1);
 }
 
-void Ui::petPanel(gfx::DrawList& list, const PetState& pet, bool raven) {
+// The line that stands for a missing pet, dark copy first under the blue one.
+void Ui::petWindowName(gfx::DrawList& list, const std::string& text) {
+    const ScaledText centred{font, list, scaleX(), scaleY()};
+    centred.centered(355.0f, 220.0f, text, 0xFF000000u);
+    centred.centered(354.0f, 219.0f, text, 0xFF3C3CDCu);
+}
+
+void Ui::petDetails(gfx::DrawList& list, const PetState& pet, bool raven) {
     const float sx = scaleX(), sy = scaleY();
     const auto line = [&](float y, const std::string& text, uint32_t colour = petwin::kLine) {
         font.drawText(list, 280.0f * sx, y * sy, text, colour, 12.0f, false);

@@ -119,6 +119,51 @@ void Ui::questCloseButton(gfx::DrawList& list, float x, const std::string& tip) 
     }, 1);
 }
 
+// A label centred in a band, on its own background when it has one.
+void Ui::questTextButton(gfx::DrawList& list, float x0, float y, float w, const std::string& text, uint32_t colour,
+                         uint32_t background) {
+    const float sx = scaleX(), sy = scaleY();
+    const float width = font.textWidth(text, kQuestText);
+    const float left = (x0 + w / 2.0f) * sx - width / 2.0f;
+    if (background != 0) {
+        list.rect(left - 2.0f * sx, y * sy - sy, width + 4.0f * sx,
+                  (static_cast<float>(font.lineHeightRounded(kQuestText)) + 2.0f) * sy, background);
+    }
+    font.drawText(list, left, y * sy, text, colour, kQuestText, background == 0);
+}
+
+// The dialogue, each line at the largest size that fits the column; with the
+// answers, those below it and the region that picks one.
+void Ui::questDialogText(gfx::DrawList& list, float x, bool answersShown) {
+    const quest::Dialog& dialog = game.dialog;
+    const float sx = scaleX(), sy = scaleY();
+    const auto centred = [&](float py, const std::string& s, uint32_t colour, float size) {
+        font.drawText(list, (x + kDialogueCentre) * sx - font.textWidth(s, size) / 2.0f, py * sy, s, colour, size,
+                      false);
+    };
+    float y = static_cast<float>(dialog.textTop());
+    for (const std::string& line : dialog.lines) {
+        centred(y, line, kLineColour, fitTextSize(font, line, kDialogueWidth * sx));
+        y += kQuestRow;
+    }
+    if (!answersShown) return;
+    // The answers keep the column of the window at 450, wherever it is.
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    const int hovered = dialog.answerAt(static_cast<int32_t>(mx), static_cast<int32_t>(my));
+    const float firstAnswer = static_cast<float>(dialog.answersTop());
+    for (size_t j = 0; j < dialog.answers.size(); ++j) {
+        centred(firstAnswer + kQuestRow * static_cast<float>(j), dialog.answers[j],
+                static_cast<int>(j) == hovered ? kAnswerHover : kQuestHighlight, kQuestText);
+    }
+    if (!dialog.answers.empty()) {
+        addHitRegion(kAnswerLeft * sx, firstAnswer * sy, kAnswerWidth * sx,
+                     kQuestRow * static_cast<float>(dialog.answers.size()) * sy, [this] {
+                         game.dialogClick(static_cast<int32_t>(static_cast<float>(clickX) / scaleX()),
+                                          static_cast<int32_t>(static_cast<float>(clickY) / scaleY()));
+                     }, 1);
+    }
+}
+
 void Ui::questWindow(gfx::DrawList& list) {
     const quest::Dialog& dialog = game.dialog;
     if (dialog.kind == 0) return;
@@ -132,30 +177,10 @@ void Ui::questWindow(gfx::DrawList& list) {
     const auto centred = [&](float cx, float py, const std::string& s, uint32_t colour, float size, bool shadow) {
         font.drawText(list, cx * sx - font.textWidth(s, size) / 2.0f, py * sy, s, colour, size, shadow);
     };
-    // A label centred in a band, on its own background when it has one.
-    const auto boxedLabel = [&](float x0, float py, float w, const std::string& s, uint32_t colour,
-                                uint32_t background) {
-        const float width = font.textWidth(s, kQuestText);
-        const float left = (x0 + w / 2.0f) * sx - width / 2.0f;
-        if (background != 0) {
-            list.rect(left - 2.0f * sx, py * sy - sy, width + 4.0f * sx,
-                      (static_cast<float>(font.lineHeightRounded(kQuestText)) + 2.0f) * sy, background);
-        }
-        font.drawText(list, left, py * sy, s, colour, kQuestText, background == 0);
-    };
     const auto nameLine = [&](int32_t questIndex) {
         font.drawTruncated(list, (x + 22.0f) * sx, 22.0f * sy, game.questName(questIndex), kNameColour, kQuestText,
                            150.0f * sx, true);
     };
-    // The dialogue: each line at the largest size that fits the column.
-    const auto dialogueLines = [&] {
-        float y = static_cast<float>(dialog.textTop());
-        for (const std::string& line : dialog.lines) {
-            centred(x + kDialogueCentre, y, line, kLineColour, fitTextSize(font, line, kDialogueWidth * sx), false);
-            y += kQuestRow;
-        }
-    };
-
     frame640(list, x, "", kQuestWhite, 0, 12.0f);
     const bool talk = dialog.kind == 1;
     const WorldState& world = game.session.world;
@@ -164,7 +189,7 @@ void Ui::questWindow(gfx::DrawList& list) {
         bool third = false;
         const data::QuestDef* record = context.shownRecord(game.questThirdRecord != 0, third);
         if (record) {
-            boxedLabel(x + 35.0f, 12.0f, 120.0f, game.dialogText(record->third), kHeaderColour, 0);
+            questTextButton(list, x + 35.0f, 12.0f, 120.0f, game.dialogText(record->third), kHeaderColour, 0);
             if (!third) nameLine(world.currentQuest);
         }
         if (dialog.mode == 1) {
@@ -190,7 +215,7 @@ void Ui::questWindow(gfx::DrawList& list) {
             list.quad("ptex:Interface/Message_box.jpg", (x + kAcceptDx) * sx, kAcceptY * sy, kAcceptW * sx,
                       kAcceptH * sy, anyMissing ? 0xFF4D4D4Du : (pressed ? 0xFF666666u : kQuestWhite), 0.0f, 0.0f, 0.832f,
                       1.0f);
-            boxedLabel(x + kAcceptDx, kAcceptY + 5.0f, kAcceptW, text(699, "Aceitar a miss\xC3\xA3o"),
+            questTextButton(list, x + kAcceptDx, kAcceptY + 5.0f, kAcceptW, text(699, "Aceitar a miss\xC3\xA3o"),
                        acceptable ? kQuestWhite : 0xFF808080u, 0);
             if (acceptable) {
                 addHitRegion((x + kAcceptDx) * sx, kAcceptY * sy, kAcceptW * sx, kAcceptH * sy,
@@ -227,19 +252,19 @@ void Ui::questWindow(gfx::DrawList& list) {
             if (i == 0) addHitRegion(tabX * sx, tabY * sy, 49.0f * sx, tabH * sy, [this] { game.dialog.tab = 0; }, 1);
         }
         if (tab == 0) {
-            boxedLabel(x + 35.0f, 12.0f, 120.0f, "Quest", kLabelText, kLabelBackground);
+            questTextButton(list, x + 35.0f, 12.0f, 120.0f, "Quest", kLabelText, kLabelBackground);
             nameLine(world.highestQuest);
-            dialogueLines();
+            questDialogText(list, x, false);
             const int32_t stateId = dialog.mode == 1 ? 931 : (dialog.mode == 2 ? 932 : 930);
             const char* fallback = dialog.mode == 1   ? "Quest: Em andamento"
                                    : dialog.mode == 2 ? "Quest: Conclu\xC3\xAD" "da"
                                                       : "Quest: N\xC3\xA3o conclu\xC3\xAD" "da";
             centred(x + 95.0f, 305.0f, text(stateId, fallback), kQuestHighlight, kQuestText, false);
         } else if (tab == 1) {
-            boxedLabel(x + 35.0f, 12.0f, 120.0f, text(1145, "Vadar Uzarid"), kLabelText, kLabelBackground);
+            questTextButton(list, x + 35.0f, 12.0f, 120.0f, text(1145, "Vadar Uzarid"), kLabelText, kLabelBackground);
         } else {
             const std::string header = text(1146, "Didav Erozuv");
-            boxedLabel(x + 35.0f, 12.0f, 120.0f, header, kLabelText, kLabelBackground);
+            questTextButton(list, x + 35.0f, 12.0f, 120.0f, header, kLabelText, kLabelBackground);
             centred(x + 95.0f, 80.0f,
                     replacePlaceholders(text(869, "%d %s %s Plano"), {"3", header, text(1140, "Quest")}), kQuestHighlight,
                     kQuestText, false);
@@ -254,22 +279,7 @@ void Ui::questWindow(gfx::DrawList& list) {
 
     questCloseButton(list, x, talk ? text(1002, "Fechar") : text(927, "Fechar (D)"));
 
-    if (!talk) return;
-    dialogueLines();
-    // The answers keep the column of the window at 450, wherever it is.
-    const int hovered = dialog.answerAt(static_cast<int32_t>(mx), static_cast<int32_t>(my));
-    const float firstAnswer = static_cast<float>(dialog.answersTop());
-    for (size_t j = 0; j < dialog.answers.size(); ++j) {
-        centred(x + kDialogueCentre, firstAnswer + kQuestRow * static_cast<float>(j), dialog.answers[j],
-                static_cast<int>(j) == hovered ? kAnswerHover : kQuestHighlight, kQuestText, false);
-    }
-    if (!dialog.answers.empty()) {
-        addHitRegion(kAnswerLeft * sx, firstAnswer * sy, kAnswerWidth * sx,
-                     kQuestRow * static_cast<float>(dialog.answers.size()) * sy, [this] {
-                         game.dialogClick(static_cast<int32_t>(static_cast<float>(clickX) / scaleX()),
-                                          static_cast<int32_t>(static_cast<float>(clickY) / scaleY()));
-                     }, 1);
-    }
+    if (talk) questDialogText(list, x, true);
 }
 
 }  // namespace ovira::client

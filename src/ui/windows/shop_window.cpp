@@ -168,25 +168,30 @@ void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
     }
 }
 
-void Ui::shopFooter(gfx::DrawList& list, float x) {
+// Whether the pointer lies on the footer's 24-unit cell at (windowX + x, y).
+bool Ui::footerCellHover(float windowX, float x, float y) const {
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+    return mx >= (windowX + x) * sx && mx < (windowX + x + shopwin::kButton) * sx && my >= y * sy &&
+           my < (y + shopwin::kButton) * sy;
+}
+
+void Ui::shopFooter(gfx::DrawList& list, float x) {
+    const float sx = scaleX(), sy = scaleY();
     font.drawText(list, (x + 35.0f) * sx, 20.0f * sy,
                   tableText(1623, "Imposto: %d%% (alterar)", {game.shopTaxPercent}), shopwin::kTax, 12.0f);
-    const auto over = [&](float bx) {
-        return mx >= (x + bx) * sx && mx < (x + bx + shopwin::kButton) * sx && my >= shopwin::kFooterY * sy &&
-               my < (shopwin::kFooterY + shopwin::kButton) * sy;
-    };
     const auto button = [&](float bx, const std::string& name, uint32_t colour, int tip, const char* fallback) {
         list.quad("ptex:Interface/" + name + ".jpg", (x + bx) * sx, shopwin::kFooterY * sy, shopwin::kButton * sx,
                   shopwin::kButton * sy, colour, 0.0f, 0.0f, 0.75f, 0.75f);
-        if (over(bx)) textTip(list, x + bx, shopwin::kFooterY - 13.0f, game.text(tip, fallback));
+        if (footerCellHover(x, bx, shopwin::kFooterY)) {
+            textTip(list, x + bx, shopwin::kFooterY - 13.0f, game.text(tip, fallback));
+        }
     };
     button(25.0f, game.repairButton == 0 ? "buy_02" : "buy_01", shopwin::kWhite, 231, "Comprar(B)");
     button(55.0f, "sell_01", shopwin::kWhite, 232, "Vender(S)");
     if (!game.npcRepairs) return;
     button(85.0f, game.repairMode != 0 ? "repair_02" : "repair_01", shopwin::kWhite, 233, "Reparar(R)");
-    const bool pressed = over(115.0f) && leftButtonHeld;
+    const bool pressed = footerCellHover(x, 115.0f, shopwin::kFooterY) && leftButtonHeld;
     button(115.0f, pressed ? "repair_02" : "repair_01", pressed ? shopwin::kWhite : shopwin::kRepairAllIdle, 237,
            "Reparar tudo(A)");
     const auto region = [&](float bx, std::function<void()> action) {

@@ -57,7 +57,7 @@ void Ui::ticketClose() {
 
 void Ui::ticketWindow(gfx::DrawList& list) {
     WorldState& world = game.session.world;
-    const int mode = world.ticketState;
+    const int mode = world.dialogMode;
     if (mode < ticketwin::kChipsLow || mode > ticketwin::kStoneExchange) return;
     const float sx = scaleX(), sy = scaleY();
     const ScaledText text{font, list, sx, sy};
@@ -89,8 +89,8 @@ void Ui::ticketWindow(gfx::DrawList& list) {
         font.drawText(list, 485.0f * sx, 290.0f * sy, game.text(low ? 245 : 819, ""), ticketwin::kLine, 12.0f, false);
         font.drawText(list, 485.0f * sx, 325.0f * sy, game.text(low ? 246 : 820, ""), ticketwin::kLine, 12.0f, false);
         font.drawText(list, 560.0f * sx, 290.0f * sy, "x" + std::to_string(carried), ticketwin::kCount, 12.0f, false);
-        font.drawText(list, 560.0f * sx, 325.0f * sy, "x" + std::to_string(world.ticketValue), ticketwin::kCount,
-                      12.0f, false);
+        font.drawText(list, 560.0f * sx, 325.0f * sy, "x" + std::to_string(world.eventRegisteredCount),
+                      ticketwin::kCount, 12.0f, false);
         chipIcons(level, true);
     } else if (mode == ticketwin::kCodeEntry) {
         ticketLines(list, {891, 892, 897, 898});
@@ -101,16 +101,16 @@ void Ui::ticketWindow(gfx::DrawList& list) {
         list.quad("tex:Interface/Item_Money.jpg", 488.0f * sx, 260.0f * sy, 113.0f * sx, 18.0f * sy,
                   ticketwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
         // A new code entry starts with an empty field.
-        if (world.ticketCount != codeEntrySerial) {
-            codeEntrySerial = world.ticketCount;
+        if (world.codeEntrySerial != codeEntrySerial) {
+            codeEntrySerial = world.codeEntrySerial;
             chatInput.text.clear();
             chatInput.focus = 0;
         }
         inputBox(list, 495.0f, 265.0f, chatInput.text, 0, true);
         ticketButton(list, 485.0f, 290.0f, 120.0f, 22.0f, game.text(895, ""), true,
                      [this] { game.ticketExchange(chatInput.text); });
-        if (!world.eventText.empty()) {
-            const std::string& result = world.eventText;
+        if (!world.codeResultText.empty()) {
+            const std::string& result = world.codeResultText;
             const float half = font.textWidth(result, 12.0f) / 2.0f;
             font.drawText(list, 546.0f * sx - half, 361.0f * sy, result, 0xFF000000u, 12.0f, true);
             const bool bright = std::sin(10.0 * game.stepClock) < 0.0;

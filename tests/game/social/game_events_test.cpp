@@ -132,11 +132,11 @@ TEST(GameEvents, EntryResults) {
 
 TEST(GameEvents, CodeRequestAndChips) {
     EventRig r;
-    r.world.ticketState = 3;
+    r.world.dialogMode = 3;
     ASSERT_TRUE(r.game.ticketExchange("AB12C"));
     EXPECT_EQ(r.rig.framesWithHead(0x9D),
               (std::vector<Frame>{{0xC1, 0x12, 0x9D, 'A', 'B', '1', '2', 0, 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
-    r.world.ticketState = 2;
+    r.world.dialogMode = 2;
     r.world.inventory[12] = makeItem(469, 0, 1);
     r.world.inventory[40] = makeItem(469, 1, 1);
     r.world.inventory[75] = makeItem(469, 0, 1);
@@ -144,7 +144,7 @@ TEST(GameEvents, CodeRequestAndChips) {
     EXPECT_EQ(r.rig.framesWithHead(0x95), (std::vector<Frame>{{0xC1, 0x05, 0x95, 2, 28}}));
     // The stone exchange belongs to the kind-4 window only.
     EXPECT_FALSE(r.game.luckyNumberSubmit());
-    r.world.ticketState = 4;
+    r.world.dialogMode = 4;
     ASSERT_TRUE(r.game.luckyNumberSubmit());
     EXPECT_EQ(r.rig.framesWithHead(0x98), (std::vector<Frame>{{0xC1, 0x04, 0x98, 0x01}}));
     r.game.eventChipClose();

@@ -127,7 +127,7 @@ TEST(GameGuild, AllianceListsAppendAfterTheMemberList) {
     EXPECT_EQ(g.alliance[2].name, "Gatos");
     EXPECT_EQ(g.alliance[0].mark[0], 1);
     EXPECT_EQ(g.alliance[0].mark[1], 0x0F);
-    EXPECT_EQ(g.alliance[0].lead, 1);
+    EXPECT_EQ(g.alliance[0].memberCount, 1);
 
     // A server that answers again and again without a member list between:
     // the list keeps the last 255 entries, the newest answer whole.
