@@ -51,29 +51,6 @@ size_t fittingPrefix(const Font& font, const std::string& text, float maxWidth) 
     return end;
 }
 
-// A line cut at blanks into lines no wider than maxWidth; a word wider than
-// that stays whole on its own line.
-std::vector<std::string> wrapWords(const Font& font, const std::string& line, float maxWidth) {
-    std::vector<std::string> out;
-    std::string current;
-    size_t at = 0;
-    while (at <= line.size()) {
-        const size_t blank = std::min(line.find(' ', at), line.size());
-        const std::string word = line.substr(at, blank - at);
-        at = blank + 1;
-        if (word.empty()) continue;
-        const std::string joined = current.empty() ? word : current + " " + word;
-        if (current.empty() || font.textWidth(joined, kMsgText) <= maxWidth) {
-            current = joined;
-        } else {
-            out.push_back(current);
-            current = word;
-        }
-    }
-    out.push_back(current);
-    return out;
-}
-
 }  // namespace
 
 std::string letterFigureKey(const ContentCatalog& catalog, const Appearance& appearance, int panelWidth,
@@ -287,7 +264,7 @@ void Ui::messengerWindows(gfx::DrawList& list) {
                 const float wrapWidth = static_cast<float>(t.w - 12) * sx;
                 for (const std::string& line : w.textLines) {
                     if (penY > last) break;
-                    for (const std::string& piece : wrapWords(font, line, wrapWidth)) {
+                    for (const std::string& piece : wrapAtBlanks(font, line, wrapWidth, kMsgText)) {
                         if (penY > last) break;
                         textAt(static_cast<float>(t.x + 8), penY, piece, kLabel);
                         penY += kMsgRow;
