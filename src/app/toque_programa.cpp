@@ -99,11 +99,7 @@ TouchEvent touchEventOf(const TouchPoint& point) {
 
 }  // namespace
 
-float touchLabelSize(const Font& font, float pixels) {
-    const float size = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
-    const float scale = font.pixelScale();
-    return scale > 0 ? size / scale : size;
-}
+float TouchShell::labelSize(float pixels) const { return env_.font.sizeForPixels(pixels); }
 
 void drawPanelBackdrop(gfx::DrawList& list, const PanelRect& r, int width, int height) {
     list.rect(0, 0, static_cast<float>(width), static_cast<float>(height), 0x6E000000u);

@@ -54,11 +54,6 @@ struct PotionPicker {
     PanelRect cellRect(size_t i) const;
 };
 
-// The size of a label drawn over the game (the touch controls, the overlay
-// network's wait) for a pixel height: an even pixel size of at least 14, in
-// the font's own units.
-float touchLabelSize(const Font& font, float pixels);
-
 // What every touch panel draws first: the screen dimmed, and the message
 // panel over the panel's rectangle grown by 1.4% of the screen height.
 void drawPanelBackdrop(gfx::DrawList& list, const PanelRect& r, int width, int height);
@@ -141,7 +136,7 @@ public:
 private:
     void bindWorldCallbacks();
     void pushAll(std::vector<StepEvent> events, double gameTime);
-    float labelSize(float pixels) const { return touchLabelSize(env_.font, pixels); }
+    float labelSize(float pixels) const;
     void drawButtons(gfx::DrawList& list, float alpha);
     void drawAim(gfx::DrawList& list);
     void drawTeleportList(gfx::DrawList& list);
