@@ -201,7 +201,7 @@ float huntPanelScale(int width, int height, float uiScale) {
 
 std::vector<HuntPanelLabel> huntPanelLabels(const TouchHuntPanel& panel, const Font& font) {
     std::vector<HuntPanelLabel> labels;
-    const float size = touchLabelSize(font, panel.rowHeight * 0.36f);
+    const float size = font.sizeForPixels(panel.rowHeight * 0.36f);
     const std::vector<HuntPanelRow>& table = huntPanelRows();
     constexpr float kGap = 8;
     for (size_t i = 0; i < panel.rows.size() && i < table.size(); ++i) {
@@ -247,7 +247,7 @@ void HuntShell::drawPanel(gfx::DrawList& list) {
     if (!panel.open || !font_.loaded()) return;
     const int width = loop_.drawableWidth, height = loop_.drawableHeight;
     const float u = panel.rowHeight;
-    const float z = touchLabelSize(font_, u * 0.36f);
+    const float z = font_.sizeForPixels(u * 0.36f);
     const PanelRect& p = panel.panelRect;
     drawPanelBackdrop(list, p, width, height);
     const float titleSize = z * 1.1f;
@@ -279,7 +279,7 @@ void HuntShell::drawPanel(gfx::DrawList& list) {
             // narrow, cut only below the least size.
             const float gapLeft = minus.x + minus.w, gapRight = value.x, room = gapRight - gapLeft - 4;
             const std::string number = panel.valueText(i);
-            const float least = touchLabelSize(font_, 14);
+            const float least = font_.sizeForPixels(14);
             const float step = 2.0f / std::max(font_.pixelScale(), 0.01f);
             float size = z;
             while (font_.textWidth(number, size) > room && size > least) size -= step;

@@ -46,8 +46,8 @@ void drawState(const OverlayWaitScreen& screen, gfx::DrawList& list, const std::
     const size_t lineEnd = text.find('\n');
     const std::string title = text.substr(0, lineEnd);
     const std::string detail = lineEnd == std::string::npos ? std::string() : text.substr(lineEnd + 1);
-    const float titleSize = touchLabelSize(font, 0.03f * height);
-    const float detailSize = touchLabelSize(font, 0.02f * height);
+    const float titleSize = font.sizeForPixels(0.03f * height);
+    const float detailSize = font.sizeForPixels(0.02f * height);
     const float l = font.lineHeight(titleSize);
     const float d = detail.empty() ? 0.0f : font.lineHeight(detailSize);
     const float t = std::max({font.textWidth(title, titleSize, true), font.textWidth(detail, detailSize), 0.3f * width});

@@ -8,7 +8,6 @@
 #include "app/cliques_roteiro.h"
 #include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
-#include "app/ganchos_brilho.h"
 #include "app/ganchos_efeitos.h"
 #include "app/ganchos_graficos.h"
 #include "app/ganchos_rastros.h"
@@ -115,7 +114,6 @@ void wireTouch(TouchShell& touch, HuntShell* hunt, ProgramSeams& seams, StepInpu
 
 void wireProgram(const ShellWiring& w) {
     installRendererParticles(w.frame.renderer());
-    wireGlowTableHooks(w.seams.graphics, w.frame.renderer());
     wireWeaponTrailHooks(w.seams.graphics, w.game, w.frame.renderer());
     wireSoundHooks(w.game);
     wireInputHooks(w.input, w.audio, w.settings);

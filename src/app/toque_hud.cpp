@@ -68,11 +68,7 @@ void touchQuad(gfx::DrawList& list, std::string_view key, float x, float y, floa
     list.quad(key, x, y, w, h, colour, 0, 0, 1, 1);
 }
 
-float touchLabelSize(const Font& font, float pixels) {
-    const float size = std::max(2.0f * std::floor(pixels / 2.0f), 14.0f);
-    const float scale = font.pixelScale();
-    return scale > 0 ? size / scale : size;
-}
+float TouchShell::labelSize(float pixels) const { return env_.font.sizeForPixels(pixels); }
 
 void TouchShell::makeCooldownTextures(gfx::Renderer& renderer) const {
     for (int i = 1; i <= 24; ++i) {

@@ -54,10 +54,6 @@ struct PotionPicker {
     PanelRect cellRect(size_t i) const;
 };
 
-// The size of a label drawn over the game (the touch controls, the overlay
-// network's wait) for a pixel height: an even pixel size of at least 14, in
-// the font's own units.
-float touchLabelSize(const Font& font, float pixels);
 // A whole texture stretched over a rectangle.
 void touchQuad(gfx::DrawList& list, std::string_view key, float x, float y, float w, float h, uint32_t colour);
 
@@ -144,7 +140,7 @@ private:
     void bindWorldCallbacks();
     void pushAll(std::vector<StepEvent> events, double gameTime);
     bool panelTouch(const TouchPoint& point);
-    float labelSize(float pixels) const { return touchLabelSize(env_.font, pixels); }
+    float labelSize(float pixels) const;
     void drawJoystick(gfx::DrawList& list, float alpha);
     void drawButtons(gfx::DrawList& list, float alpha);
     void drawSkillKey(gfx::DrawList& list, const TouchCircle& c, int digit, const std::string& label);

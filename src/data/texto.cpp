@@ -168,7 +168,7 @@ std::string formatString(const char* format, ...) {
 }
 
 std::string fillPlaceholders(std::string_view format, const std::vector<std::string>& values,
-                             const Placeholders& rule) {
+                             const Placeholders& rule, size_t* used) {
     std::string out;
     out.reserve(format.size());
     size_t next = 0;
@@ -194,6 +194,7 @@ std::string fillPlaceholders(std::string_view format, const std::vector<std::str
         out += '%';
         ++i;
     }
+    if (used) *used = next;
     return out;
 }
 

@@ -59,9 +59,10 @@ inline constexpr Placeholders kNumberPlaceholder{"d", "", false};
 // through a printf-style routine, so such a text may hold any conversion
 // without harm. Each placeholder takes the next value, in order, while
 // values remain; an inserted value is never read again. A "%" that starts no
-// placeholder, or comes after the last value, is copied as it is.
+// placeholder, or comes after the last value, is copied as it is. With
+// `used`, it learns how many of the values went in.
 std::string fillPlaceholders(std::string_view format, const std::vector<std::string>& values,
-                             const Placeholders& rule = {});
+                             const Placeholders& rule = {}, size_t* used = nullptr);
 
 // Windows-1252 code point of a byte 0x80..0x9F, or 0 where the code page has none.
 uint32_t cp1252HighCodePoint(uint8_t byte);

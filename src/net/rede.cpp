@@ -132,6 +132,13 @@ std::string textoDe(const char* buf, size_t size) {
     return std::string(buf, strnlen(buf, size));
 }
 
+// An IPv6 address may come in brackets ("[fd7a::1]"); the node and the
+// names list know it bare.
+std::string semColchetes(std::string host) {
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    return host;
+}
+
 bool terminaCom(const std::string& s, const std::string& fim) {
     return s.size() >= fim.size() && s.compare(s.size() - fim.size(), fim.size(), fim) == 0;
 }
@@ -364,8 +371,7 @@ bool ehDaRede(const std::string& host, const std::vector<std::string>& hostsDaRe
         int b = std::atoi(host.c_str() + ponto + 1);
         return a == 100 && b >= 64;
     }
-    std::string h = lowerAscii(host);
-    if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    const std::string h = semColchetes(lowerAscii(host));
     if (h.size() >= 15 && h.compare(0, 15, "fd7a:115c:a1e0:") == 0) return true;
     std::string sufixo = kSufixoDns;
     if (terminaCom(h, sufixo) || terminaCom(h, sufixo + ".")) return true;
@@ -383,8 +389,7 @@ Destino discar(const std::vector<std::string>& hostsDaRede, const std::string& h
         if (erro) *erro = descricao(s, texto);
         return Destino::Falhar;
     }
-    std::string h = host;
-    if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+    const std::string h = semColchetes(host);
     // While the node is still joining, the first connection waits for it.
     int piso = s == 2 ? 8000 : 45000;
     int t = std::max(timeoutMs, piso);

@@ -34,6 +34,12 @@ struct SessionConfig {
     bool autoConnectGameServer = true;
     std::string overrideHost;
     int overridePort = 0;
+    // Where to connect for a server the servers name: the override, when
+    // one is set, stands for every host and port they give.
+    std::string hostFor(const std::string& named) const { return overrideHost.empty() ? named : overrideHost; }
+    uint16_t portFor(uint16_t named) const {
+        return overridePort != 0 ? static_cast<uint16_t>(overridePort) : named;
+    }
     bool keepaliveEnabled = true;
     int keepalivePeriodMs = 20000;
     bool questsAfterSelect = true;

@@ -139,12 +139,9 @@ void Session::dispatch(const RxPacket& frame) {
                 gameServerHost = address.host;
                 gameServerPort = address.port;
                 if (config.autoConnectGameServer) {
-                    const std::string host = config.overrideHost.empty() ? address.host : config.overrideHost;
-                    const uint16_t port =
-                        config.overridePort != 0 ? static_cast<uint16_t>(config.overridePort) : address.port;
                     state = ConnState::GsConnecting;
                     peer_ = Peer::GameServer;
-                    open(host, port);
+                    open(config.hostFor(address.host), config.portFor(address.port));
                 }
             }
         } else if (sub == 0x05) {
@@ -242,10 +239,8 @@ void Session::onMapServerMove(const proto::MapServerMove& move) {
     traceEvent("map-server-move:" + move.host + text);
     if (!isOpen()) return;
     socket_->close();
-    const std::string host = config.overrideHost.empty() ? move.host : config.overrideHost;
-    const uint16_t port = config.overridePort != 0 ? static_cast<uint16_t>(config.overridePort) : move.port;
     state = ConnState::GsConnecting;
-    open(host, port);
+    open(config.hostFor(move.host), config.portFor(move.port));
 }
 
 const char* Session::mapMoveRefusal(const RxPacket& frame) const {

@@ -12,13 +12,13 @@
 #include "net/conta_textos.h"
 #include "ui/pre_game.h"
 #include "ui/ui.h"
+#include "ui/widgets/fields.h"
 
 namespace ovira::client {
 
 namespace {
 
 constexpr uint32_t kTitleColour = 0xFF5AD7FFu;
-constexpr uint32_t kEntryFieldColour = 0xFFD2E6FFu;
 constexpr uint32_t kErrorColour = 0xFF5060FFu;
 constexpr double kAnswerTimeout = 12.0;
 constexpr char kNoConnection[] = "Sem conex\xC3\xA3o com o servidor. Tente de novo.";
@@ -190,12 +190,12 @@ void Ui::entradaCampo(gfx::DrawList& list, float x, float y, float width, const 
     std::string shown = masked ? std::string(value.size(), '*') : value;
     // The end of the text stays in view: the front goes first.
     while (!shown.empty() && font.textWidth(shown + "_", 12, true) > (width - 8) * sx) shown.erase(0, 1);
-    font.drawText(list, (x + 4) * sx, (y + 2) * sy, shown, kEntryFieldColour, 12, true);
+    font.drawText(list, (x + 4) * sx, (y + 2) * sy, shown, kFieldTextColour, 12, true);
     if (focused) {
         const int c = caretCounter;
         caretCounter = (caretCounter + 1) & 0x7FFFFFFF;
         if ((c & 8) == 0) {
-            font.drawText(list, (x + 4) * sx + font.textWidth(shown, 12, true), (y + 2) * sy, "_", kEntryFieldColour,
+            font.drawText(list, (x + 4) * sx + font.textWidth(shown, 12, true), (y + 2) * sy, "_", kFieldTextColour,
                           12, true);
         }
         fieldBackground(list, x * sx, y * sy, width * sx, 18 * sy);

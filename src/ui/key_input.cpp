@@ -13,6 +13,7 @@
 #include "data/utf8_corte.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
+#include "ui/widgets/fields.h"
 
 namespace ovira::client {
 
@@ -55,29 +56,9 @@ bool shownBoxOnlyConfirms(const ModalBoxQueue& boxes) {
     return true;
 }
 
-// The characters of a UTF-8 text, each whole (a sequence cut short by the
-// end takes what is left).
-template <typename Take>
-void forEachCharacter(const std::string& text, Take take) {
-    for (size_t i = 0; i < text.size();) {
-        const size_t next = nextCharacter(text, i);
-        take(std::string_view(text).substr(i, next - i));
-        i = next;
-    }
-}
-
-bool asciiIn(std::string_view character, char low, char high) {
-    return character.size() == 1 && character[0] >= low && character[0] <= high;
-}
-
-// Appended as a whole, or not at all.
-void appendWhole(std::string& field, const std::string& text, size_t limit) {
-    if (field.size() + text.size() <= limit) field += text;
-}
-
-void dropLastByte(std::string& field) {
-    if (!field.empty()) field.pop_back();
-}
+// A character the room, subject and letter fields take: anything but a
+// control byte (multi-byte characters pass).
+bool notControl(std::string_view character) { return static_cast<unsigned char>(character.front()) >= 32; }
 
 }  // namespace
 
@@ -499,36 +480,30 @@ void Ui::textInput(const std::string& text) {
     }
     if (const int entry = messengerNameEntry(); entry != 0) {
         if (MessengerWindow* window = game.messenger.window(entry)) {
-            forEachCharacter(text, [&](std::string_view c) {
-                if (asciiIn(c, 32, 126) && window->input.size() < kMessengerNameLimit) window->input += c;
-            });
+            appendEach(window->input, text, singleByteIn(32, 126), withinBytes(kMessengerNameLimit));
         }
         return;
     }
     if (const int room = messengerRoomEntry(); room != 0 && !chatInput.open) {
         if (MessengerWindow* window = game.messenger.window(room)) {
-            forEachCharacter(text, [&](std::string_view c) {
-                if (static_cast<unsigned char>(c.front()) < 32) return;
-                if (toWireText(window->input + std::string(c)).size() <= kRoomLineLimit) window->input += c;
-            });
+            appendEach(window->input, text, notControl,
+                       [](const std::string& line) { return toWireText(line).size() <= kRoomLineLimit; });
         }
         return;
     }
     if (MessengerWindow* letter = letterWindow(game.messenger); letter && !chatInput.open) {
         const int field = std::clamp(letter->cursorField, 0, 2);
-        forEachCharacter(text, [&](std::string_view c) {
-            if (field == 0) {
-                // Names go out single-byte.
-                if (asciiIn(c, 33, 126) && letter->receiver.size() < kLetterRecipientLimit) letter->receiver += c;
-                return;
-            }
-            if (static_cast<unsigned char>(c.front()) < 32) return;
-            if (field == 1) {
-                if (toWireText(letter->subject + std::string(c)).size() <= kLetterSubjectLimit) letter->subject += c;
-            } else if (messengerwin::letterTextSize(letter->body + std::string(c)) <= kLetterBodyLimit) {
-                letter->body += c;
-            }
-        });
+        if (field == 0) {
+            // Names go out single-byte.
+            appendEach(letter->receiver, text, singleByteIn(33, 126), withinBytes(kLetterRecipientLimit));
+        } else if (field == 1) {
+            appendEach(letter->subject, text, notControl,
+                       [](const std::string& subject) { return toWireText(subject).size() <= kLetterSubjectLimit; });
+        } else {
+            appendEach(letter->body, text, notControl, [](const std::string& body) {
+                return messengerwin::letterTextSize(body) <= kLetterBodyLimit;
+            });
+        }
         return;
     }
     if (guildNameEntry()) {
@@ -536,16 +511,12 @@ void Ui::textInput(const std::string& text) {
         return;
     }
     if (modalBoxes.currentId == kBoxGuildPrivateId) {
-        forEachCharacter(text, [&](std::string_view c) {
-            if (asciiIn(c, 33, 126) && modalInput.size() < kModalTextLimit) modalInput += c;
-        });
+        appendEach(modalInput, text, singleByteIn(33, 126), withinBytes(kModalTextLimit));
         return;
     }
     if (ticketCodeEntryOpen()) {
         chatInput.focus = 0;
-        forEachCharacter(text, [&](std::string_view c) {
-            if (asciiIn(c, 32, 126) && chatInput.text.size() < kTicketCodeLimit) chatInput.text += c;
-        });
+        appendEach(chatInput.text, text, singleByteIn(32, 126), withinBytes(kTicketCodeLimit));
         return;
     }
     if (chatInput.open) {

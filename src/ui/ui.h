@@ -427,6 +427,11 @@ public:
     void messageBoxFrame(gfx::DrawList& list, float y, int height);
     // A framed one-line tip (virtual).
     void textTip(gfx::DrawList& list, float x, float y, std::string_view text);
+    // A window's close square at (x, y), 640 units, 24 on a side: the exit
+    // picture (the pressed one while the pointer holds it, where the window
+    // shows presses) and, while the pointer is on it, the tip just above.
+    // True while the pointer is on it; the window takes the press itself.
+    bool closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, bool showsPress = false);
     // A button with a centred label (pixels); a disabled one takes no clicks.
     void textButton(gfx::DrawList& list, float x, float y, float width, float height, std::string_view label,
                     std::function<void()> callback, bool enabled);

@@ -19,6 +19,7 @@
 #include "app/caca_programa.h"
 #include "app/estado_laco.h"
 #include "app/fiacao.h"
+#include "app/ganchos_brilho.h"
 #include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
 #include "app/programa_costuras.h"
@@ -150,6 +151,9 @@ struct WiredProgram {
         options.headless = true;
         options.demo = true;
         demo.attach(session);
+        // As the program does: the glow table's hooks go in when the
+        // renderer starts, before the rest of the wiring.
+        wireGlowTableHooks(seams.graphics, renderer);
         wireProgram(ShellWiring{options, settings, store, false, session, game, audio, ui, input, frame, loop, seams,
                                 nullptr, ConnectServerAddress{}, &demo, nullptr, nullptr, &devices, &hunt});
     }

@@ -11,6 +11,7 @@
 
 #include "support/interface_teste.h"
 #include "ui/ui.h"
+#include "ui/widgets/text_layout.h"
 #include "ui/windows/chaos_recipe_panel.h"
 
 namespace {
@@ -164,7 +165,7 @@ TEST(ChaosGuide, LongLinesWrapAtBlanksAndAWideWordStandsAlone) {
     std::string words;
     for (int i = 0; i < 20; ++i) words += "joia ";
     words += "fim";
-    const std::vector<std::string> lines = ovira::client::chaosWrapLine(font, "a " + wide + " b " + words, limit);
+    const std::vector<std::string> lines = ovira::client::wrapAtBlanks(font, "a " + wide + " b " + words, limit);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "a");
     EXPECT_EQ(lines[1], wide);
@@ -174,7 +175,7 @@ TEST(ChaosGuide, LongLinesWrapAtBlanksAndAWideWordStandsAlone) {
         joined += (i > 2 ? " " : "") + lines[i];
     }
     EXPECT_EQ(joined, "b " + words);
-    EXPECT_EQ(ovira::client::chaosWrapLine(font, "curta", limit), (std::vector<std::string>{"curta"}));
+    EXPECT_EQ(ovira::client::wrapAtBlanks(font, "curta", limit), (std::vector<std::string>{"curta"}));
 }
 
 // ---- the panel in the frame

@@ -72,12 +72,7 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         }
         createGuildButton(list, 495.0f, 90.0f, 100.0f, 20.0f, game.text(1303, "Criar guilda"), !inGuild);
         createGuildButton(list, 495.0f, 114.0f, 100.0f, 20.0f, game.text(1304, "Mudar logo da guilda"), inGuild);
-        list.quad("ptex:Interface/exit_01.jpg", 475.0f * sx, 395.0f * sy, 24.0f * sx, 24.0f * sy, 0xFFFFFFFFu, 0.0f,
-                  0.0f, 0.75f, 0.75f);
-        const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
-        if (mx >= 475.0f * sx && mx < 499.0f * sx && my >= 395.0f * sy && my < 419.0f * sy) {
-            textTip(list, 475.0f, 382.0f, game.text(1002, "Fechar"));
-        }
+        closeSquare(list, 475.0f, 395.0f, game.text(1002, "Fechar"));
         createGuildRegion(475.0f, 395.0f, 24.0f, 24.0f);
         return;
     }

@@ -97,12 +97,7 @@ void Ui::guildWindow(gfx::DrawList& list) {
 
     frame640(list, kGuildWindowX, game.text(180, "Guilda"), 0xFFDCDCDCu, 0, 12.0f);
 
-    list.quad("ptex:Interface/exit_01.jpg", 475.0f * sx, 395.0f * sy, 24.0f * sx, 24.0f * sy, 0xFFFFFFFFu, 0.0f, 0.0f,
-              0.75f, 0.75f);
-    const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
-    if (mx >= 475.0f * sx && mx < 499.0f * sx && my >= 395.0f * sy && my < 419.0f * sy) {
-        textTip(list, 475.0f, 382.0f, game.text(220, "Fechar"));
-    }
+    closeSquare(list, 475.0f, 395.0f, game.text(220, "Fechar"));
     addHitRegion(475.0f * sx, 395.0f * sy, 24.0f * sx, 24.0f * sy, [this] { guildWindowPress(); }, 1);
 
     if (!inAGuild(world)) {

@@ -37,7 +37,6 @@ constexpr std::array<std::array<uint8_t, 3>, 19> kPalette = {{
 
 // The caret never goes past this width of a field, in 640-unit terms.
 constexpr float kFieldWidth = 110.0f;
-constexpr uint32_t kFieldTextColour = 0xFFD2E6FFu;
 
 }  // namespace
 

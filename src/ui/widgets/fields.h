@@ -12,6 +12,9 @@
 
 namespace ovira::client {
 
+// The colour of typed text, and of its caret, in every text field.
+inline constexpr uint32_t kFieldTextColour = 0xFFD2E6FFu;
+
 // An opaque colour word of the widgets' palette; any index outside it is
 // white.
 uint32_t uiPalette(int index);

@@ -220,6 +220,17 @@ void Ui::textTip(gfx::DrawList& list, float x, float y, std::string_view text) {
     font.drawText(list, f.textX * sx, f.textY * sy, text, kOpaqueWhite, 12.0f, false);
 }
 
+bool Ui::closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, bool showsPress) {
+    constexpr float kSide = 24.0f;
+    const float sx = scaleX(), sy = scaleY();
+    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
+    const bool over = mx >= x && mx < x + kSide && my >= y && my < y + kSide;
+    list.quad(over && showsPress && leftButtonHeld ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg",
+              x * sx, y * sy, kSide * sx, kSide * sy, kOpaqueWhite, 0.0f, 0.0f, 0.75f, 0.75f);
+    if (over) textTip(list, x, y - 13.0f, tip);
+    return over;
+}
+
 void Ui::textButton(gfx::DrawList& list, float x, float y, float width, float height, std::string_view label,
                     std::function<void()> callback, bool enabled) {
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);

@@ -84,6 +84,27 @@ std::vector<std::string> wrapWords(const Font& font, std::string_view text, floa
     return lines;
 }
 
+std::vector<std::string> wrapAtBlanks(const Font& font, std::string_view line, float maxWidth, float size) {
+    std::vector<std::string> out;
+    std::string current;
+    size_t at = 0;
+    while (at <= line.size()) {
+        const size_t blank = std::min(line.find(' ', at), line.size());
+        const std::string word(line.substr(at, blank - at));
+        at = blank + 1;
+        if (word.empty()) continue;
+        std::string joined = current.empty() ? word : current + " " + word;
+        if (current.empty() || font.textWidth(joined, size) <= maxWidth) {
+            current = std::move(joined);
+        } else {
+            out.push_back(std::move(current));
+            current = word;
+        }
+    }
+    out.push_back(std::move(current));
+    return out;
+}
+
 FittedText fitText(const Font& font, std::string_view text, float maxWidth, bool bold) {
     std::string s(text);
     for (;;) {
@@ -134,25 +155,9 @@ std::string substituteStrings(std::string text, const std::vector<std::string>& 
 }
 
 std::string fillTextArgs(const std::string& text, const std::vector<std::string>& strings, bool appendIfUnused) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size()) {
-            const char c = text[i + 1];
-            if ((c == 's' || c == 'd') && next < strings.size()) {
-                out += strings[next++];
-                ++i;
-                continue;
-            }
-            if (c == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    if (appendIfUnused && next == 0 && !strings.empty()) out += ": " + strings.front();
+    size_t used = 0;
+    std::string out = fillPlaceholders(text, strings, {"sd", "", true}, &used);
+    if (appendIfUnused && used == 0 && !strings.empty()) out += ": " + strings.front();
     return out;
 }
 

@@ -25,6 +25,11 @@ using TextLookup = std::function<std::string(int number, const std::string& fall
 std::vector<std::string> wrapWords(const Font& font, std::string_view text, float maxWidth,
                                    int maxLines, bool bold = false);
 
+// A line cut at blanks into lines no wider than maxWidth at that size, as
+// many as it takes; a word wider than that stands alone on its line, and a
+// run of blanks counts as one. Always at least one line.
+std::vector<std::string> wrapAtBlanks(const Font& font, std::string_view line, float maxWidth, float size = 12.0f);
+
 // words[first], then " " and each following word up to end - 1.
 std::string joinWords(const std::vector<std::string>& words, size_t first, size_t end);
 

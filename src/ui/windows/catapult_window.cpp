@@ -20,15 +20,7 @@ constexpr uint32_t kGrey = 0xFF808080u;
 
 }  // namespace catapultwin
 
-void Ui::siegeCloseBox(gfx::DrawList& list, float x) {
-    const float sx = scaleX(), sy = scaleY();
-    constexpr float kY = 395.0f, kSize = 24.0f;
-    list.quad("ptex:Interface/exit_01.jpg", x * sx, kY * sy, kSize * sx, kSize * sy, catapultwin::kWhite, 0.0f, 0.0f,
-              0.75f, 0.75f);
-    const int mx = static_cast<int>(static_cast<float>(mouseX) / sx);
-    const int my = static_cast<int>(static_cast<float>(mouseY) / sy);
-    if (mx >= x && mx < x + kSize && my >= kY && my < kY + kSize) textTip(list, x, 382.0f, game.text(1002, "Fechar"));
-}
+void Ui::siegeCloseBox(gfx::DrawList& list, float x) { closeSquare(list, x, 395.0f, game.text(1002, "Fechar")); }
 
 void Ui::catapultWindow(gfx::DrawList& list) {
     const int32_t mode = catapultRecord.mode;

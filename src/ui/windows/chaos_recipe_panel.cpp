@@ -12,6 +12,7 @@
 #include "game/items/item_info.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
+#include "ui/widgets/text_layout.h"
 
 namespace ovira::client {
 
@@ -102,28 +103,6 @@ std::vector<ChaosGuideEntry> chaosGuideEntries(const Game& game, const Game::Cha
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-std::vector<std::string> chaosWrapLine(const Font& font, std::string_view line, float maxWidth) {
-    std::vector<std::string> out;
-    std::string current;
-    size_t pos = 0;
-    while (true) {
-        const size_t blank = line.find(' ', pos);
-        const std::string word(line.substr(pos, blank == std::string_view::npos ? std::string_view::npos : blank - pos));
-        const std::string candidate = current.empty() ? word : current + " " + word;
-        if (!current.empty() && font.textWidth(candidate, 12.0f) > maxWidth) {
-            out.push_back(std::move(current));
-            current = word;
-        } else {
-            current = candidate;
-        }
-        if (blank == std::string_view::npos) break;
-        pos = blank + 1;
-        if (pos > line.size()) break;
-    }
-    if (!current.empty()) out.push_back(std::move(current));
-    return out;
 }
 
 void chaosLabel(const Font& font, gfx::DrawList& list, float sx, float sy, float lx, float ly, std::string_view text,
@@ -218,7 +197,7 @@ void Ui::chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view) {
         return;
     }
     for (const std::string& line : entries[static_cast<size_t>(chosen)].lines) {
-        for (const std::string& piece : chaosWrapLine(font, line, kWrapWidth * sx)) {
+        for (const std::string& piece : wrapAtBlanks(font, line, kWrapWidth * sx)) {
             if (y >= kTextBottom) return;
             font.drawText(list, (gx + 6.0f) * sx, y * sy, piece, 0xFFDCDCDCu, 12.0f);
             y += 13.0f;

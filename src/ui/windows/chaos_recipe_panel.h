@@ -33,10 +33,6 @@ std::vector<ChaosGuideEntry> chaosGuideEntries(const Game& game, const Game::Cha
 // a maximum of 255 or more reads "+".
 std::string chaosMaterialText(const chaos::Material& material);
 
-// A line of the guide cut at blanks to maxWidth pixels (size 12); a word
-// wider than that stands alone.
-std::vector<std::string> chaosWrapLine(const Font& font, std::string_view line, float maxWidth);
-
 // A size-12 label at (lx, ly) (640 units) in colour, on a box of background
 // unless that is 0.
 void chaosLabel(const Font& font, gfx::DrawList& list, float sx, float sy, float lx, float ly, std::string_view text,

@@ -7,6 +7,7 @@
 
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
+#include "ui/widgets/fields.h"
 #include "ui/widgets/text_layout.h"
 
 namespace ovira::client {
@@ -19,7 +20,6 @@ constexpr float kHalfWidth = 134.0f;
 constexpr float kTextFieldX = 191.0f, kWhisperFieldX = 376.0f;
 constexpr float kFieldTop = 420.0f, kFieldHeight = 16.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kFieldText = 0xFFD2E6FFu;
 constexpr uint32_t kSelection = 0xFF969696u;
 constexpr uint32_t kHistoryBack = 0x64000000u;
 constexpr uint32_t kHistoryText = 0xFFC8C8C8u;
@@ -45,10 +45,10 @@ void Ui::chatInputBar(gfx::DrawList& list) {
         const float w = font.textWidth(shown, chatbar::kTextSize);
         if (selected && !shown.empty())
             list.rect(x * sx, textY, w, font.lineHeight(chatbar::kTextSize), chatbar::kSelection);
-        font.drawText(list, x * sx, textY, shown, chatbar::kFieldText, chatbar::kTextSize, true);
+        font.drawText(list, x * sx, textY, shown, kFieldTextColour, chatbar::kTextSize, true);
         if (!focused) return;
         if (caretCounter++ % 2 == 0)
-            font.drawText(list, x * sx + w, textY, "_", chatbar::kFieldText, chatbar::kTextSize, true);
+            font.drawText(list, x * sx + w, textY, "_", kFieldTextColour, chatbar::kTextSize, true);
         fieldBackground(list, x * sx, chatbar::kBarTop * sy, limit, 28.0f * sy);
     };
     field(chatbar::kTextFieldX, std::min(180.0f * sx, 238.0f), input.text, input.focus == 0, input.replaceText);

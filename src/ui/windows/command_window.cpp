@@ -64,17 +64,13 @@ void Ui::commandWindow(gfx::DrawList& list) {
         1);
 
     const CommandRect close = commandCloseRect(wx, wy);
-    const bool overClose = overCommandClose(mx, my, wx, wy);
-    list.quad(overClose && leftButtonHeld ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg",
-              close.x * sx, close.y * sy, close.width * sx, close.height * sy, commandwin::kWhite, 0.0f, 0.0f, 0.75f,
-              0.75f);
+    closeSquare(list, close.x, close.y, substituteStrings(game.text(927, "Fechar (%s)"), {"D"}), true);
     addHitRegion(
         close.x * sx, close.y * sy, close.width * sx, close.height * sy,
         [this, wx, wy] {
             if (overCommandClose(pressX640F(), pressY640F(), wx, wy)) closeWindow(kOpenCommand);
         },
         1);
-    if (overClose) textTip(list, close.x, 382.0f, substituteStrings(game.text(927, "Fechar (%s)"), {"D"}));
 
     const CommandContext context = game.commandContext(openWindowMask());
     if (context.hasLiveTarget()) {

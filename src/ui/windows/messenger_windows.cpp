@@ -52,29 +52,6 @@ size_t fittingPrefix(const Font& font, const std::string& text, float maxWidth) 
     return end;
 }
 
-// A line cut at blanks into lines no wider than maxWidth; a word wider than
-// that stays whole on its own line.
-std::vector<std::string> wrapWords(const Font& font, const std::string& line, float maxWidth) {
-    std::vector<std::string> out;
-    std::string current;
-    size_t at = 0;
-    while (at <= line.size()) {
-        const size_t blank = std::min(line.find(' ', at), line.size());
-        const std::string word = line.substr(at, blank - at);
-        at = blank + 1;
-        if (word.empty()) continue;
-        const std::string joined = current.empty() ? word : current + " " + word;
-        if (current.empty() || font.textWidth(joined, kMsgText) <= maxWidth) {
-            current = joined;
-        } else {
-            out.push_back(current);
-            current = word;
-        }
-    }
-    out.push_back(current);
-    return out;
-}
-
 }  // namespace
 
 std::string letterFigureKey(const ContentCatalog& catalog, const Appearance& appearance, int panelWidth,
@@ -323,7 +300,7 @@ void Ui::MessengerPen::readLetter(const MessengerWindow& w, int32_t id) const {
     const float wrapWidth = static_cast<float>(t.w - 12) * sx;
     for (const std::string& line : w.textLines) {
         bool fits = true;
-        for (const std::string& piece : wrapWords(ui.font, line, wrapWidth)) {
+        for (const std::string& piece : wrapAtBlanks(ui.font, line, wrapWidth, kMsgText)) {
             if (!(fits = textRow(t, penY, piece))) break;
         }
         if (!fits) break;

@@ -107,12 +107,7 @@ void Ui::questButton(gfx::DrawList& list) {
 void Ui::questCloseButton(gfx::DrawList& list, float x, const std::string& tip) {
     // It ends the talk (the game sends the close request).
     const float sx = scaleX(), sy = scaleY();
-    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    list.quad("ptex:Interface/exit_01.jpg", (x + kCloseDx) * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy,
-              kQuestWhite, 0.0f, 0.0f, 0.75f, 0.75f);
-    if (mx >= x + kCloseDx && mx < x + kCloseDx + kButtonSize && my >= kButtonY && my < kButtonY + kButtonSize) {
-        textTip(list, x + kCloseDx, kButtonY - 13.0f, tip);
-    }
+    closeSquare(list, x + kCloseDx, kButtonY, tip);
     addHitRegion((x + kCloseDx) * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy, [this] {
         game.playSound(uisound::kClick, nullptr, 1.0f);
         closeWindow(kOpenQuest);

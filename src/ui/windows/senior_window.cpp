@@ -89,14 +89,7 @@ void Ui::seniorWindow(gfx::DrawList& list) {
         if (!selected) list.rect(x * sx, 65.0f * sy, 40.0f * sx, 1.0f * sy, seniorwin::kUnderline);
     }
 
-    const float closeX = panelX + 25.0f;
-    list.quad("ptex:Interface/exit_01.jpg", closeX * sx, 395.0f * sy, 24.0f * sx, 24.0f * sy, seniorwin::kWhite, 0.0f,
-              0.0f, 0.75f, 0.75f);
-    const int mx = static_cast<int>(static_cast<float>(mouseX) / sx);
-    const int my = static_cast<int>(static_cast<float>(mouseY) / sy);
-    if (mx >= closeX && mx < closeX + 24.0f && my >= 395 && my <= 418) {
-        textTip(list, closeX, 382.0f, game.text(1002, "Fechar"));
-    }
+    closeSquare(list, panelX + 25.0f, 395.0f, game.text(1002, "Fechar"));
     addHitRegion(panelX * sx, 0.0f, 190.0f * sx, 433.0f * sy, [this] { seniorPanelPress(); }, 1);
 }
 
