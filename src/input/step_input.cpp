@@ -67,13 +67,6 @@ bool anyHeld(const std::set<int>& keys, int left, int right) { return keys.count
 
 StepInput::StepInput(Game& g, Ui& u) : game(g), ui(u), lastTime(g.frameClock) {
     game.setStepInputHook([this](double stepTime) { deliver(stepTime); });
-    // The game's own picking; the queue's tests put a chosen target here.
-    seams.pickAt = [&g](const gfx::Camera& c, int x, int y, int w, int h) {
-        return g.pickAt(c, float(x), float(y), w, h);
-    };
-    seams.pickGround = [&g](const gfx::Camera& c, int x, int y, int w, int h) {
-        return g.pickGround(c, float(x), float(y), w, h);
-    };
 }
 
 StepInput::~StepInput() { game.setStepInputHook({}); }
@@ -98,11 +91,12 @@ void StepInput::uiKey(int key) { ui.keyPress(static_cast<UiKey>(key)); }
 
 float StepInput::windowsLeftEdge() const { return static_cast<float>(ui.windowsLeftEdge()); }
 
-PickTarget StepInput::pick(const std::function<PickTarget(const gfx::Camera&, int, int, int, int)>& picker, int x,
-                           int y, int width, int height) const {
-    if (!picker) return {};
-    const gfx::Camera camera = game.camera;
-    return picker(camera, x, y, width, height);
+PickTarget StepInput::pickAt(int x, int y, int width, int height) const {
+    return game.pickAt(game.camera, static_cast<float>(x), static_cast<float>(y), width, height);
+}
+
+PickTarget StepInput::pickGround(int x, int y, int width, int height) const {
+    return game.pickGround(game.camera, static_cast<float>(x), static_cast<float>(y), width, height);
 }
 
 void StepInput::push(StepEvent event) {
@@ -294,7 +288,7 @@ void StepInput::applyDigit(int digit) {
 }
 
 PickTarget StepInput::aimAt(int x, int y, int width, int height, float layoutX, float layoutY) {
-    PickTarget target = pick(seams.pickAt, x, y, width, height);
+    PickTarget target = pickAt(x, y, width, height);
     const uint32_t member =
         game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff);
     if (member != 0) {
@@ -302,7 +296,7 @@ PickTarget StepInput::aimAt(int x, int y, int width, int height, float layoutX, 
         target.kind = 2;
         target.id = static_cast<int32_t>(member);
     } else if (target.kind != 2) {
-        target = pick(seams.pickGround, x, y, width, height);
+        target = pickGround(x, y, width, height);
     }
     return target;
 }
@@ -327,12 +321,12 @@ void StepInput::applyPress(const StepEvent& event) {
         if (slot >= 0) {
             if (ui.insideWindowRect(x, y)) return;
             // The carried item goes to the ground under the pointer.
-            const PickTarget ground = pick(seams.pickGround, x, y, w, h);
+            const PickTarget ground = pickGround(x, y, w, h);
             if (ground.kind == 1 && game.dropItemAt(slot, ground.tileX, ground.tileY)) ui.held.inventory = -1;
             return;
         }
         if (ui.popup.coolDown > 0) return;
-        const PickTarget target = pick(seams.pickAt, x, y, w, h);
+        const PickTarget target = pickAt(x, y, w, h);
         game.carrying = false;
         game.carriedItemCode = -1;
         game.click(target, shiftHeld(), ctrlHeld());
@@ -375,7 +369,7 @@ void StepInput::foldHeld() {
 
     if (walkHeld && game.stepCount - lastWalkStep >= kWalkRepeatSteps) {
         lastWalkStep = game.stepCount;
-        const PickTarget target = pick(seams.pickAt, pointerX, pointerY, screenWidth, screenHeight);
+        const PickTarget target = pickAt(pointerX, pointerY, screenWidth, screenHeight);
         if (target.kind == 1) game.goTo(target.tileX, target.tileY, shiftHeld());
     }
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "game/picking.h"
 #include "input/step_input_seams.h"
 
 namespace ovira::client {
@@ -126,8 +127,9 @@ private:
     bool keysCaptured() const;
     void uiKey(int key);
     float windowsLeftEdge() const;
-    PickTarget pick(const std::function<PickTarget(const gfx::Camera&, int, int, int, int)>& picker, int x,
-                    int y, int width, int height) const;
+    // The game's picking under a window point, seen by the game's camera.
+    PickTarget pickAt(int x, int y, int width, int height) const;
+    PickTarget pickGround(int x, int y, int width, int height) const;
 };
 
 }  // namespace ovira::client

@@ -30,10 +30,7 @@ struct KeysRig : UiRig {
 
     KeysRig() {
         EXPECT_TRUE(enterFlatWorld(120, 120));
-        // The camera over the hero, without blending between steps.
-        game.interpolate = false;
-        game.camera.freeMode = false;
-        game.camera.target = {12050, 12050, 0};
+        ovira::test::cameraOverTile(game, 120, 120);
         frame();
     }
     void key(int code) {
@@ -107,7 +104,7 @@ TEST(InterfaceKeys, APickedPlayerIsTheOneTradeAsksUntilHeLeaves) {
         const ovira::client::Actor* shown = rig.game.findActor(kBia);
         ASSERT_NE(shown, nullptr);
         float x = 0, y = 0;
-        ASSERT_TRUE(rig.game.toScreen(shown->position() + ovira::gfx::V3{0, 0, 80}, rig.width, rig.height, x, y));
+        ASSERT_TRUE(ovira::test::pointOverActor(rig.game, *shown, rig.width, rig.height, x, y));
         rig.press(c.button, static_cast<int>(x), static_cast<int>(y));
         EXPECT_EQ(rig.game.selectedActorId, kBia);
 

@@ -54,22 +54,41 @@ void PrintTo(const KeyEffects& e, std::ostream* out) {
          << e.quickSlots[0] << "," << e.quickSlots[1] << "," << e.quickSlots[2] << " used " << e.itemUseLocked;
 }
 
+// A window point.
+struct Point {
+    int x = 0, y = 0;
+};
+
 // The game and interface in the world with the queue on them. Keys, text
 // and the wheel reach the interface's own handlers, the camera and the
 // messenger the game's; what the platform's text input is asked writes one
 // line to calls. Clicks and walk orders go to the game itself and show in
-// the hero's task.
+// the hero's task. Presses pick through the game's own picking: no map is
+// loaded, so the ground is flat at height 0, and a test puts the camera
+// over the tile it aims at.
 struct QueueRig : ovira::test::UiRig {
     StepInput input{game, ui};
     std::vector<std::string> calls;
-    PickTarget picked{1, 40, 50, 0};  // what pickAt finds: a ground tile
 
     QueueRig() {
         atState(ConnState::InWorld);
-        auto& s = input.seams;
-        s.pickAt = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
-        s.pickGround = [this](const ovira::gfx::Camera&, int, int, int, int) { return picked; };
         input.textInputHook = [this](bool on) { log(on ? "textInput on" : "textInput off"); };
+    }
+
+    void lookAt(int tileX, int tileY) { ovira::test::cameraOverTile(game, tileX, tileY); }
+    // The window point over the middle of a tile of the ground.
+    Point pointOverTile(int tileX, int tileY) const {
+        const ovira::gfx::V3 middle(static_cast<float>(tileX) * 100.0f + 50.0f,
+                                    static_cast<float>(tileY) * 100.0f + 50.0f, 0);
+        float x = 0, y = 0;
+        EXPECT_TRUE(game.toScreen(middle, kWidth, kHeight, x, y)) << "drawn behind the eye";
+        return Point{static_cast<int>(x), static_cast<int>(y)};
+    }
+    // The window point a player aims at to pick the actor.
+    Point pointOverActor(const ovira::client::Actor& actor) const {
+        float x = 0, y = 0;
+        EXPECT_TRUE(ovira::test::pointOverActor(game, actor, kWidth, kHeight, x, y)) << "drawn behind the eye";
+        return Point{static_cast<int>(x), static_cast<int>(y)};
     }
 
     // The open chat line takes the keys away from the world.
@@ -416,21 +435,27 @@ TEST(StepInputStep, AltDigitsAreChatMacrosNeverSkills) {
 
 TEST(StepInputStep, TheRightButtonIsTheSkillButton) {
     QueueRig rig;
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, kWorldX, kWorldY, 0.0));
+    rig.lookAt(40, 50);
+    const Point ground = rig.pointOverTile(40, 50);
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, ground.x, ground.y, 0.0));
     rig.step(0.0);
     EXPECT_TRUE(rig.game.buttonPressed);
     EXPECT_TRUE(rig.game.buttonHeld);
-    EXPECT_EQ(rig.game.storedTarget, rig.picked);
+    EXPECT_EQ(rig.game.storedTarget, (PickTarget{1, 40, 50, 0}));
     EXPECT_EQ(rig.game.storedValue, 0);
-    rig.input.push(QueueRig::pointer(StepEvent::Release, 3, kWorldX, kWorldY, 0.04));
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 3, ground.x, ground.y, 0.04));
     rig.step(0.04);
     EXPECT_FALSE(rig.game.buttonHeld);
     EXPECT_TRUE(rig.game.buttonReleased);
 }
 
+// The pointer stays while the camera follows the walking hero, so the tile
+// under it moves on one a step.
 TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {
     QueueRig rig;
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.0));
+    rig.lookAt(40, 50);
+    const Point ground = rig.pointOverTile(40, 50);
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, ground.x, ground.y, 0.0));
     EXPECT_TRUE(rig.ui.leftButtonHeld);
     ASSERT_EQ(rig.input.events.size(), 1u) << "the interface took the world press";
     rig.step(0.0);
@@ -439,13 +464,13 @@ TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {
     EXPECT_EQ(rig.game.task.tileY, 50);
     EXPECT_TRUE(rig.input.walkHeld);
     for (int i = 1; i <= 6; ++i) {
-        rig.picked.tileX = 40 + i;
+        rig.lookAt(40 + i, 50);
         rig.step(0.04 * i);
         EXPECT_EQ(rig.game.task.tileX, 40 + i / 3 * 3) << i;  // a walk order every third step
     }
-    rig.input.push(QueueRig::pointer(StepEvent::Release, 1, kWorldX, kWorldY, 0.25));
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 1, ground.x, ground.y, 0.25));
     EXPECT_FALSE(rig.ui.leftButtonHeld);
-    rig.picked.tileX = 60;
+    rig.lookAt(60, 50);
     for (int i = 7; i <= 12; ++i) rig.step(0.04 * i);
     EXPECT_EQ(rig.game.task.tileX, 46);
     EXPECT_FALSE(rig.input.walkHeld);
@@ -453,23 +478,20 @@ TEST(StepInputStep, HeldWalkRepeatsEveryThirdStepUntilRelease) {
 
 TEST(StepInputStep, AClickOnAnActorDoesNotHoldTheWalk) {
     QueueRig rig;
-    rig.picked = PickTarget{2, 0, 0, 77};
-    ovira::client::Actor other;
-    other.id = 77;
-    other.kind = ovira::client::kActorPlayer;
-    other.tileX = 3;
-    other.tileY = 4;
-    rig.game.actors[77] = other;
+    const ovira::client::Actor& other = rig.game.actors[77] =
+        ovira::test::actorOnTile(77, ovira::client::kActorPlayer, 3, 4);
+    rig.lookAt(3, 4);
+    const Point at = rig.pointOverActor(other);
     // With Shift the hero stays where it is.
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 270, 0.0));
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.0));
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, at.x, at.y, 0.0));
     for (int i = 0; i < 4; ++i) rig.step(0.04 * i);
     EXPECT_EQ(rig.game.task.kind, 0);
     EXPECT_FALSE(rig.input.walkHeld);
     // Without it a peaceful player is walked to.
     rig.input.push(QueueRig::key(StepEvent::KeyUp, 270, 0.2));
-    rig.input.push(QueueRig::pointer(StepEvent::Release, 1, kWorldX, kWorldY, 0.2));
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.2));
+    rig.input.push(QueueRig::pointer(StepEvent::Release, 1, at.x, at.y, 0.2));
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, at.x, at.y, 0.2));
     for (int i = 5; i < 9; ++i) rig.step(0.04 * i);
     EXPECT_EQ(rig.game.task.kind, 1);
     EXPECT_EQ(rig.game.task.tileX, 3);
@@ -486,14 +508,17 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     ovira::client::Actor& friendly = rig.addActor(77, ovira::client::kActorPlayer, "Amiga");
     friendly.tileX = 102;
     friendly.tileY = 98;
-    rig.picked = PickTarget{2, 0, 0, 77};
+    friendly.x = 102 * 100 + 50;
+    friendly.y = 98 * 100 + 50;
+    rig.lookAt(100, 100);
+    const Point at = rig.pointOverActor(friendly);
     rig.ui.keyPress(ovira::client::UiKey::D);
     ASSERT_TRUE(rig.ui.windows.command);
     // The whisper row, the fourth: 495..603 x 165..185.
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 175, 0.0));
     rig.input.push(QueueRig::pointer(StepEvent::Release, 1, 545, 175, 0.0));
     ASSERT_EQ(rig.ui.commandChoice, 4);
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, kWorldX, kWorldY, 0.01));
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 3, at.x, at.y, 0.01));
     rig.step(0.04);
     EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
     EXPECT_EQ(rig.game.selectedActorId, 77u);
@@ -556,7 +581,9 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 475, 230, 0.0));
     rig.step(0.0);
     ASSERT_EQ(rig.ui.held.inventory, 20) << "the press takes the item up";
-    rig.frame(kWorldX, kWorldY);
+    rig.lookAt(40, 50);
+    const Point ground = rig.pointOverTile(40, 50);
+    rig.frame(ground.x, ground.y);
 
     // Over the inventory window: still carried, nothing sent.
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 15, 0.04));  // its title
@@ -564,7 +591,7 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     EXPECT_EQ(rig.ui.held.inventory, 20);
     EXPECT_TRUE(rig.framesWithHead(0x23).empty());
 
-    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, kWorldX, kWorldY, 0.08));
+    rig.input.push(QueueRig::pointer(StepEvent::Press, 1, ground.x, ground.y, 0.08));
     rig.step(0.08);
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x23), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x23, 40, 50, 20}}));

@@ -78,6 +78,16 @@ client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tile
     return a;
 }
 
+void cameraOverTile(client::Game& game, int32_t tileX, int32_t tileY) {
+    game.interpolate = false;
+    game.camera.freeMode = false;
+    game.camera.target = {static_cast<float>(tileX) * 100.0f + 50.0f, static_cast<float>(tileY) * 100.0f + 50.0f, 0};
+}
+
+bool pointOverActor(const client::Game& game, const client::Actor& actor, int width, int height, float& x, float& y) {
+    return game.toScreen(actor.position() + gfx::V3{0, 0, 80}, width, height, x, y);
+}
+
 client::Actor& putInView(client::Game& game, client::Actor actor) {
     ViewportObject entry;
     entry.id = static_cast<int32_t>(actor.id);

@@ -49,6 +49,16 @@ client::Actor actorOnTile(uint32_t id, int32_t kind, int32_t tileX, int32_t tile
 // it. The actor's appearance counts as valid.
 client::Actor& putInView(client::Game& game, client::Actor actor);
 
+// The game's orbit camera over the centre of a tile, as the scene filling
+// puts it over the hero, drawn where it stands (no blending between steps),
+// so that what is drawn at a window point is what is picked there.
+void cameraOverTile(client::Game& game, int32_t tileX, int32_t tileY);
+
+// The window point a player aims at to pick an actor: the middle of its
+// body, 80 units over its feet, where the game draws it; false when that is
+// behind the eye.
+bool pointOverActor(const client::Game& game, const client::Actor& actor, int width, int height, float& x, float& y);
+
 // A classic definition in the game's item table, which is marked loaded;
 // fill sets the fields a test needs.
 data::ItemDef& defineClassicItem(client::Game& game, int32_t index,
