@@ -22,9 +22,7 @@ struct LockRig {
     LockRig() {
         rig.putHero(100, 100);
         // The camera over the hero, without blending between steps.
-        rig.game.interpolate = false;
-        rig.game.camera.freeMode = false;
-        rig.game.camera.target = {10050, 10050, 0};
+        test::cameraOverTile(rig.game, 100, 100);
     }
 
     Actor& monster(uint32_t id, int tileX, int tileY) {

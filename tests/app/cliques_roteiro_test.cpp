@@ -82,9 +82,7 @@ TEST(ScriptedPointerTest, FramePointerRules) {
 TEST(ScriptedPointerTest, FollowsOnlyALivingActorInTheWorldOnScreen) {
     test::UiRig rig;
     rig.putHero(100, 100);
-    rig.game.interpolate = false;
-    rig.game.camera.freeMode = false;
-    rig.game.camera.target = {10050, 10050, 0};
+    test::cameraOverTile(rig.game, 100, 100);
     Actor& monster = rig.addActor(20, kActorMonster, "m");
     monster.tileX = monster.tileY = 101;
     monster.x = monster.y = 10150;

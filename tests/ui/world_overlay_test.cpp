@@ -219,9 +219,7 @@ struct OverlayRig {
     OverlayRig() {
         EXPECT_TRUE(rig.enterWorld());
         rig.putHero(100, 100);
-        rig.game.interpolate = false;
-        rig.game.camera.freeMode = false;
-        rig.game.camera.target = {10050, 10050, 0};
+        ovira::test::cameraOverTile(rig.game, 100, 100);
     }
 
     client::Actor& player(uint32_t id, const std::string& name, int tileX, int tileY) {
@@ -355,9 +353,7 @@ TEST(WorldOverlay, GroundLabelsStayHiddenOnTheCastleMaps) {
         ASSERT_EQ(rig.session.world.groundItems.size(), 2u) << int(c.map);
         rig.game.setAltHeld(true);
         // The camera over the hero, as the scene filling puts it.
-        rig.game.interpolate = false;
-        rig.game.camera.freeMode = false;
-        rig.game.camera.target = {12850, 12850, 0};
+        ovira::test::cameraOverTile(rig.game, 128, 128);
         rig.frame();
         EXPECT_EQ(rig.ui.groundItemLabels(0).size(), c.labels) << int(c.map) << " " << c.hero;
         float x = 0, y = 0;
