@@ -442,9 +442,11 @@ public:
     void textTip(gfx::DrawList& list, float x, float y, std::string_view text);
     // A window's close square at (x, y), 640 units, 24 on a side: the exit
     // picture (pressed as the look says) and, while the pointer is on it, the
-    // tip (13 above it unless the look moves or drops it). True while the
-    // pointer is on it; the window takes the press itself.
-    bool closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, const CloseSquareLook& look = {});
+    // tip (13 above it unless the look moves or drops it). With a press
+    // action, its left-button region too; else the window takes the press
+    // itself. True while the pointer is on it.
+    bool closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, const CloseSquareLook& look = {},
+                     std::function<void()> press = {});
     // A button with a centred label (pixels); a disabled one takes no clicks.
     void textButton(gfx::DrawList& list, float x, float y, float width, float height, std::string_view label,
                     std::function<void()> callback, bool enabled);

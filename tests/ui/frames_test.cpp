@@ -311,6 +311,42 @@ TEST(WidgetFrames, CloseSquareLooks) {
     }
 }
 
+TEST(WidgetFrames, CloseSquareTakesItsPressOnlyWithAnAction) {
+    for (const bool withAction : {false, true}) {
+        SCOPED_TRACE(withAction);
+        UiRig rig;
+        rig.width = 1280;
+        rig.height = 960;  // scale 2
+        int presses = 0;
+        rig.testWindow([&](Ui& u, DrawList& list) {
+            if (withAction) {
+                u.closeSquare(list, 100, 100, "", {}, [&] { ++presses; });
+            } else {
+                u.closeSquare(list, 100, 100, "");
+            }
+        });
+        rig.frame();
+        ASSERT_EQ(rig.ui.hitRegions.size(), withAction ? 1u : 0u);
+        if (!withAction) {
+            EXPECT_FALSE(rig.press(210, 210));
+            continue;
+        }
+        const auto& region = rig.ui.hitRegions[0];
+        EXPECT_FLOAT_EQ(region.x, 200);
+        EXPECT_FLOAT_EQ(region.y, 200);
+        EXPECT_FLOAT_EQ(region.width, 48);
+        EXPECT_FLOAT_EQ(region.height, 48);
+        EXPECT_EQ(region.button, 1);
+        rig.press(210, 210, 3);  // the right button does not close
+        rig.release();
+        EXPECT_EQ(presses, 0);
+        EXPECT_TRUE(rig.press(247, 247));
+        EXPECT_EQ(presses, 1);
+        EXPECT_FALSE(rig.press(248, 210));  // right edge is out
+        EXPECT_EQ(presses, 1);
+    }
+}
+
 TEST(WidgetFrames, AgGaugeFillsFromTheBottom) {
     struct Case {
         int64_t current, maximum;

@@ -220,7 +220,8 @@ void Ui::textTip(gfx::DrawList& list, float x, float y, std::string_view text) {
     font.drawText(list, f.textX * sx, f.textY * sy, text, kOpaqueWhite, 12.0f, false);
 }
 
-bool Ui::closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, const CloseSquareLook& look) {
+bool Ui::closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, const CloseSquareLook& look,
+                     std::function<void()> press) {
     constexpr float kSide = 24.0f;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
@@ -232,6 +233,7 @@ bool Ui::closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip
     const float span = look.padded ? 0.75f : 1.0f;
     list.quad(picture, x * sx, y * sy, kSide * sx, kSide * sy, kOpaqueWhite, 0.0f, 0.0f, span, span);
     if (over && look.tip) textTip(list, x + look.tipDx, y + look.tipDy, tip);
+    if (press) addHitRegion(x * sx, y * sy, kSide * sx, kSide * sy, std::move(press), 1);
     return over;
 }
 

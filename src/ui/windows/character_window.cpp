@@ -185,9 +185,8 @@ void Ui::characterWindow(gfx::DrawList& list) {
     }
 
     closeSquare(list, charwin::kCloseX, charwin::kCloseY, {},
-                {.padded = false, .press = ClosePress::WhileOver, .tip = false});
-    addHitRegion(charwin::kCloseX * sx, charwin::kCloseY * sy, charwin::kButton * sx, charwin::kButton * sy,
-                 [this] { closeWindow(kOpenCharacter); }, 1);
+                {.padded = false, .press = ClosePress::WhileOver, .tip = false},
+                [this] { closeWindow(kOpenCharacter); });
 }
 
 }  // namespace ovira::client

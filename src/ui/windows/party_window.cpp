@@ -138,10 +138,7 @@ void Ui::partyWindow(gfx::DrawList& list) {
                 game.text(189, "Sair"));
     }
     closeSquare(list, partywin::kCloseX, partywin::kCloseY, game.text(221, "Fechar janela da party(P)"),
-                {.press = ClosePress::WhileHeld});
-    addHitRegion(
-        partywin::kCloseX * sx, partywin::kCloseY * sy, partywin::kButtonSize * sx, partywin::kButtonSize * sy,
-        [this] { partyClosePress(); }, 1);
+                {.press = ClosePress::WhileHeld}, [this] { partyClosePress(); });
 }
 
 void Ui::partyColumn(gfx::DrawList& list) {

@@ -109,9 +109,8 @@ void Ui::shopWindow(gfx::DrawList& list) {
         }
         shopFooter(list, shopwin::kLeft);
         closeSquare(list, shopwin::kCloseX, shopwin::kCloseY, {},
-                    {.padded = false, .press = ClosePress::WhileOver, .tip = false});
-        addHitRegion(shopwin::kCloseX * sx, shopwin::kCloseY * sy, shopwin::kButton * sx, shopwin::kButton * sy,
-                     [this] { closeWindow(kOpenNpcShop); }, 1);
+                    {.padded = false, .press = ClosePress::WhileOver, .tip = false},
+                    [this] { closeWindow(kOpenNpcShop); });
         return;
     }
 

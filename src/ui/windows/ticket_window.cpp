@@ -17,7 +17,7 @@ namespace ticketwin {
 constexpr int kChipsLow = 1, kChipsHigh = 2, kCodeEntry = 3, kStoneExchange = 4;
 constexpr int kEventChip = 469;
 constexpr float kCentre = 545.0f;
-constexpr float kCloseX = 475.0f, kCloseY = 395.0f, kCloseSize = 24.0f;
+constexpr float kCloseX = 475.0f, kCloseY = 395.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kLine = 0xFFD7E6EBu;
 constexpr uint32_t kEnabled = 0xFFE6E6E6u;
@@ -126,9 +126,7 @@ void Ui::ticketWindow(gfx::DrawList& list) {
 
     // This window's tip sits a little right of and higher than the others'.
     closeSquare(list, ticketwin::kCloseX, ticketwin::kCloseY, game.text(1002, "Fechar"),
-                {.press = ClosePress::WhileOver, .tipDx = 12.0f, .tipDy = -15.0f});
-    addHitRegion(ticketwin::kCloseX * sx, ticketwin::kCloseY * sy, ticketwin::kCloseSize * sx,
-                 ticketwin::kCloseSize * sy, [this] { ticketClose(); }, 1);
+                {.press = ClosePress::WhileOver, .tipDx = 12.0f, .tipDy = -15.0f}, [this] { ticketClose(); });
 }
 
 }  // namespace ovira::client
