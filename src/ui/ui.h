@@ -66,6 +66,19 @@ struct HitRegion {
     float originX = 0, originY = 0;
 };
 
+// How a window's close square looks. Its exit picture comes padded ("ptex:",
+// the square filling the texture's top-left 0.75) or whole ("tex:"); the
+// pressed picture shows never, while the pointer is on the square, or only
+// while the left button is also held; the tip sits at an offset from the
+// square's corner, or the window draws none (or its own).
+enum class ClosePress { Never, WhileOver, WhileHeld };
+struct CloseSquareLook {
+    bool padded = true;
+    ClosePress press = ClosePress::Never;
+    bool tip = true;
+    float tipDx = 0.0f, tipDy = -13.0f;
+};
+
 // Where the vectors of quads, regions and rectangles stood: [begin, end).
 struct DrawRange {
     size_t begin = 0, end = 0;
@@ -428,10 +441,12 @@ public:
     // A framed one-line tip (virtual).
     void textTip(gfx::DrawList& list, float x, float y, std::string_view text);
     // A window's close square at (x, y), 640 units, 24 on a side: the exit
-    // picture (the pressed one while the pointer holds it, where the window
-    // shows presses) and, while the pointer is on it, the tip just above.
-    // True while the pointer is on it; the window takes the press itself.
-    bool closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, bool showsPress = false);
+    // picture (pressed as the look says) and, while the pointer is on it, the
+    // tip (13 above it unless the look moves or drops it). With a press
+    // action, its left-button region too; else the window takes the press
+    // itself. True while the pointer is on it.
+    bool closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, const CloseSquareLook& look = {},
+                     std::function<void()> press = {});
     // A button with a centred label (pixels); a disabled one takes no clicks.
     void textButton(gfx::DrawList& list, float x, float y, float width, float height, std::string_view label,
                     std::function<void()> callback, bool enabled);

@@ -253,6 +253,100 @@ TEST(WidgetFrames, TextTipBordersItsLine) {
     EXPECT_FLOAT_EQ(list.quads()[4].y1, 63);
 }
 
+TEST(WidgetFrames, CloseSquareLooks) {
+    using ovira::client::ClosePress;
+    using ovira::client::CloseSquareLook;
+    struct Case {
+        const char* name;
+        CloseSquareLook look;
+        int mouseX, mouseY;
+        bool held;
+        const char* picture;
+        float span;
+        bool tip;
+        float tipX, tipY;  // the tip's corner (virtual), when it shows
+    };
+    const Case cases[] = {
+        {"off", {}, 50, 50, true, "ptex:Interface/exit_01.jpg", 0.75f, false, 0, 0},
+        {"right edge is out", {}, 124, 110, false, "ptex:Interface/exit_01.jpg", 0.75f, false, 0, 0},
+        {"on, presses never show", {}, 100, 100, true, "ptex:Interface/exit_01.jpg", 0.75f, true, 100, 87},
+        {"held look, not held", {.press = ClosePress::WhileHeld}, 110, 110, false, "ptex:Interface/exit_01.jpg",
+         0.75f, true, 100, 87},
+        {"held look, held", {.press = ClosePress::WhileHeld}, 110, 110, true, "ptex:Interface/exit_02.jpg", 0.75f,
+         true, 100, 87},
+        {"hover look, whole picture, no tip", {.padded = false, .press = ClosePress::WhileOver, .tip = false}, 123,
+         123, false, "tex:Interface/exit_02.jpg", 1.0f, false, 0, 0},
+        {"hover look, off", {.padded = false, .press = ClosePress::WhileOver}, 99, 110, false,
+         "tex:Interface/exit_01.jpg", 1.0f, false, 0, 0},
+        {"moved tip", {.tipDx = 12, .tipDy = -15}, 110, 110, false, "ptex:Interface/exit_01.jpg", 0.75f, true, 112,
+         85},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRig rig;
+        rig.width = 1280;
+        rig.height = 960;  // scale 2
+        bool over = false;
+        size_t first = 0, end = 0;
+        rig.testWindow([&](Ui& u, DrawList& list) {
+            first = list.count();
+            over = u.closeSquare(list, 100, 100, "", c.look);
+            end = list.count();
+        });
+        rig.ui.leftButtonHeld = c.held;
+        rig.frame(c.mouseX * 2, c.mouseY * 2);
+        EXPECT_EQ(over, c.mouseX >= 100 && c.mouseX < 124 && c.mouseY >= 100 && c.mouseY < 124);
+        ASSERT_EQ(end - first, c.tip ? 6u : 1u);  // the square, then the tip's four borders and box
+        const Quad& square = rig.list.quads()[first];
+        EXPECT_EQ(keyOf(rig.list, square), c.picture);
+        EXPECT_FLOAT_EQ(square.x0, 200);
+        EXPECT_FLOAT_EQ(square.y1, 248);
+        EXPECT_FLOAT_EQ(square.u1, c.span);
+        EXPECT_FLOAT_EQ(square.v1, c.span);
+        if (c.tip) {
+            const Quad& border = rig.list.quads()[first + 1];
+            EXPECT_FLOAT_EQ(border.x0, (c.tipX - 2) * 2);
+            EXPECT_FLOAT_EQ(border.y0, (c.tipY - 3) * 2);
+        }
+    }
+}
+
+TEST(WidgetFrames, CloseSquareTakesItsPressOnlyWithAnAction) {
+    for (const bool withAction : {false, true}) {
+        SCOPED_TRACE(withAction);
+        UiRig rig;
+        rig.width = 1280;
+        rig.height = 960;  // scale 2
+        int presses = 0;
+        rig.testWindow([&](Ui& u, DrawList& list) {
+            if (withAction) {
+                u.closeSquare(list, 100, 100, "", {}, [&] { ++presses; });
+            } else {
+                u.closeSquare(list, 100, 100, "");
+            }
+        });
+        rig.frame();
+        ASSERT_EQ(rig.ui.hitRegions.size(), withAction ? 1u : 0u);
+        if (!withAction) {
+            EXPECT_FALSE(rig.press(210, 210));
+            continue;
+        }
+        const auto& region = rig.ui.hitRegions[0];
+        EXPECT_FLOAT_EQ(region.x, 200);
+        EXPECT_FLOAT_EQ(region.y, 200);
+        EXPECT_FLOAT_EQ(region.width, 48);
+        EXPECT_FLOAT_EQ(region.height, 48);
+        EXPECT_EQ(region.button, 1);
+        rig.press(210, 210, 3);  // the right button does not close
+        rig.release();
+        EXPECT_EQ(presses, 0);
+        EXPECT_TRUE(rig.press(247, 247));
+        EXPECT_EQ(presses, 1);
+        EXPECT_FALSE(rig.press(248, 210));  // right edge is out
+        EXPECT_EQ(presses, 1);
+    }
+}
+
 TEST(WidgetFrames, AgGaugeFillsFromTheBottom) {
     struct Case {
         int64_t current, maximum;

@@ -220,14 +220,20 @@ void Ui::textTip(gfx::DrawList& list, float x, float y, std::string_view text) {
     font.drawText(list, f.textX * sx, f.textY * sy, text, kOpaqueWhite, 12.0f, false);
 }
 
-bool Ui::closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, bool showsPress) {
+bool Ui::closeSquare(gfx::DrawList& list, float x, float y, std::string_view tip, const CloseSquareLook& look,
+                     std::function<void()> press) {
     constexpr float kSide = 24.0f;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
     const bool over = mx >= x && mx < x + kSide && my >= y && my < y + kSide;
-    list.quad(over && showsPress && leftButtonHeld ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg",
-              x * sx, y * sy, kSide * sx, kSide * sy, kOpaqueWhite, 0.0f, 0.0f, 0.75f, 0.75f);
-    if (over) textTip(list, x, y - 13.0f, tip);
+    const bool pressed = over && (look.press == ClosePress::WhileOver ||
+                                  (look.press == ClosePress::WhileHeld && leftButtonHeld));
+    const std::string picture =
+        std::string(look.padded ? "ptex:" : "tex:") + (pressed ? "Interface/exit_02.jpg" : "Interface/exit_01.jpg");
+    const float span = look.padded ? 0.75f : 1.0f;
+    list.quad(picture, x * sx, y * sy, kSide * sx, kSide * sy, kOpaqueWhite, 0.0f, 0.0f, span, span);
+    if (over && look.tip) textTip(list, x + look.tipDx, y + look.tipDy, tip);
+    if (press) addHitRegion(x * sx, y * sy, kSide * sx, kSide * sy, std::move(press), 1);
     return over;
 }
 

@@ -184,13 +184,9 @@ void Ui::characterWindow(gfx::DrawList& list) {
         }
     }
 
-    list.quad(pointerIn(charwin::kCloseX, charwin::kCloseY, charwin::kButton, charwin::kButton)
-                  ? "tex:Interface/exit_02.jpg"
-                  : "tex:Interface/exit_01.jpg",
-              charwin::kCloseX * sx, charwin::kCloseY * sy, charwin::kButton * sx, charwin::kButton * sy, 0xFFFFFFFFu,
-              0.0f, 0.0f, 1.0f, 1.0f);
-    addHitRegion(charwin::kCloseX * sx, charwin::kCloseY * sy, charwin::kButton * sx, charwin::kButton * sy,
-                 [this] { closeWindow(kOpenCharacter); }, 1);
+    closeSquare(list, charwin::kCloseX, charwin::kCloseY, {},
+                {.padded = false, .press = ClosePress::WhileOver, .tip = false},
+                [this] { closeWindow(kOpenCharacter); });
 }
 
 }  // namespace ovira::client

@@ -64,7 +64,8 @@ void Ui::commandWindow(gfx::DrawList& list) {
         1);
 
     const CommandRect close = commandCloseRect(wx, wy);
-    closeSquare(list, close.x, close.y, substituteStrings(game.text(927, "Fechar (%s)"), {"D"}), true);
+    closeSquare(list, close.x, close.y, substituteStrings(game.text(927, "Fechar (%s)"), {"D"}),
+                {.press = ClosePress::WhileHeld});
     addHitRegion(
         close.x * sx, close.y * sy, close.width * sx, close.height * sy,
         [this, wx, wy] {

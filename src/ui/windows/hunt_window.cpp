@@ -89,14 +89,7 @@ void Ui::huntWindow(gfx::DrawList& list) {
         button(105, enter, false);
     }
 
-    list.quad("ptex:Interface/exit_01.jpg", feewin::kCloseX * sx, feewin::kCloseY * sy, feewin::kCloseSize * sx,
-              feewin::kCloseSize * sy, feewin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
-    const int mx = static_cast<int>(static_cast<float>(mouseX) / sx);
-    const int my = static_cast<int>(static_cast<float>(mouseY) / sy);
-    if (mx >= feewin::kCloseX && mx < feewin::kCloseX + feewin::kCloseSize && my >= feewin::kCloseY &&
-        my < feewin::kCloseY + feewin::kCloseSize) {
-        textTip(list, feewin::kCloseX, 382.0f, text(1002, "Fechar"));
-    }
+    closeSquare(list, feewin::kCloseX, feewin::kCloseY, text(1002, "Fechar"));
 
     addHitRegion(
         feewin::kWindowX * sx, 0.0f, feewin::kWindowWidth * sx, feewin::kWindowHeight * sy,

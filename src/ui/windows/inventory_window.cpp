@@ -125,10 +125,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     // ---- footer
     const InventoryFooter footer = inventoryFooter(mask, game.dialog.kind);
     const float closeX = left + 20.0f;
-    list.quad(pointerIn(closeX, invwin::kButtonY, invwin::kButton, invwin::kButton) ? "tex:Interface/exit_02.jpg"
-                                                                                    : "tex:Interface/exit_01.jpg",
-              closeX * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy, 0xFFFFFFFFu, 0.0f, 0.0f,
-              1.0f, 1.0f);
+    closeSquare(list, closeX, invwin::kButtonY, {}, {.padded = false, .press = ClosePress::WhileOver, .tip = false});
     const auto button = [&](float x, std::function<void()> action) {
         addHitRegion(x * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy, std::move(action), 1);
     };

@@ -137,13 +137,8 @@ void Ui::partyWindow(gfx::DrawList& list) {
         textTip(list, partywin::kButtonX, partywin::kMemberPitch * static_cast<float>(hoveredButton) + 42.0f,
                 game.text(189, "Sair"));
     }
-    const bool onClose = over(partywin::kCloseX, partywin::kCloseY);
-    list.quad(closeLook(onClose), partywin::kCloseX * sx, partywin::kCloseY * sy, partywin::kButtonSize * sx,
-              partywin::kButtonSize * sy, partywin::kWhite, 0.0f, 0.0f, 0.75f, 0.75f);
-    addHitRegion(
-        partywin::kCloseX * sx, partywin::kCloseY * sy, partywin::kButtonSize * sx, partywin::kButtonSize * sy,
-        [this] { partyClosePress(); }, 1);
-    if (onClose) textTip(list, partywin::kCloseX, 382.0f, game.text(221, "Fechar janela da party(P)"));
+    closeSquare(list, partywin::kCloseX, partywin::kCloseY, game.text(221, "Fechar janela da party(P)"),
+                {.press = ClosePress::WhileHeld}, [this] { partyClosePress(); });
 }
 
 void Ui::partyColumn(gfx::DrawList& list) {

@@ -93,12 +93,7 @@ void Ui::petWindow(gfx::DrawList& list) {
     list.rect(272.0f * sx, 90.0f * sy, 1.0f * sx, 290.0f * sy, petwin::kBox);
     list.rect(438.0f * sx, 90.0f * sy, 1.0f * sx, 291.0f * sy, petwin::kBox);
 
-    list.quad("tex:Interface/exit_01.jpg", petwin::kCloseX * sx, petwin::kCloseY * sy, petwin::kButtonSize * sx,
-              petwin::kButtonSize * sy, petwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
-    if (mx >= petwin::kCloseX && mx < petwin::kCloseX + 24.0f && my >= petwin::kCloseY &&
-        my < petwin::kCloseY + 24.0f) {
-        textTip(list, petwin::kCloseX, 382.0f, game.text(1002, "Fechar"));
-    }
+    closeSquare(list, petwin::kCloseX, petwin::kCloseY, game.text(1002, "Fechar"), {.padded = false});
 
     const auto levelBox = [&](float y) {
         list.quad("tex:Interface/Level_box.jpg", 273.0f * sx, y * sy, 75.0f * sx, 21.0f * sy, petwin::kWhite, 0.0f,

@@ -106,12 +106,10 @@ void Ui::questButton(gfx::DrawList& list) {
 
 void Ui::questCloseButton(gfx::DrawList& list, float x, const std::string& tip) {
     // It ends the talk (the game sends the close request).
-    const float sx = scaleX(), sy = scaleY();
-    closeSquare(list, x + kCloseDx, kButtonY, tip);
-    addHitRegion((x + kCloseDx) * sx, kButtonY * sy, kButtonSize * sx, kButtonSize * sy, [this] {
+    closeSquare(list, x + kCloseDx, kButtonY, tip, {}, [this] {
         game.playSound(uisound::kClick, nullptr, 1.0f);
         closeWindow(kOpenQuest);
-    }, 1);
+    });
 }
 
 // A label centred in a band, on its own background when it has one.

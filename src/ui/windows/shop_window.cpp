@@ -51,7 +51,6 @@ void Ui::shopWindow(gfx::DrawList& list) {
     if (kind != kWindowShop && kind != kWindowVault) return;
     const bool shop = kind == kWindowShop;
     const float sx = scaleX(), sy = scaleY();
-    const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
 
     if (shop) {
         frame640(list, shopwin::kLeft, game.text(230, "Shop"), shopwin::kWhite, 0, 8.0f);
@@ -109,13 +108,9 @@ void Ui::shopWindow(gfx::DrawList& list) {
                          1);
         }
         shopFooter(list, shopwin::kLeft);
-        const bool hovered = mx >= shopwin::kCloseX * sx && mx < (shopwin::kCloseX + shopwin::kButton) * sx &&
-                             my >= shopwin::kCloseY * sy && my < (shopwin::kCloseY + shopwin::kButton) * sy;
-        list.quad(hovered ? "tex:Interface/exit_02.jpg" : "tex:Interface/exit_01.jpg", shopwin::kCloseX * sx,
-                  shopwin::kCloseY * sy, shopwin::kButton * sx, shopwin::kButton * sy, shopwin::kWhite, 0.0f, 0.0f,
-                  1.0f, 1.0f);
-        addHitRegion(shopwin::kCloseX * sx, shopwin::kCloseY * sy, shopwin::kButton * sx, shopwin::kButton * sy,
-                     [this] { closeWindow(kOpenNpcShop); }, 1);
+        closeSquare(list, shopwin::kCloseX, shopwin::kCloseY, {},
+                    {.padded = false, .press = ClosePress::WhileOver, .tip = false},
+                    [this] { closeWindow(kOpenNpcShop); });
         return;
     }
 

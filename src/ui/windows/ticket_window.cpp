@@ -17,7 +17,7 @@ namespace ticketwin {
 constexpr int kChipsLow = 1, kChipsHigh = 2, kCodeEntry = 3, kStoneExchange = 4;
 constexpr int kEventChip = 469;
 constexpr float kCentre = 545.0f;
-constexpr float kCloseX = 475.0f, kCloseY = 395.0f, kCloseSize = 24.0f;
+constexpr float kCloseX = 475.0f, kCloseY = 395.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kLine = 0xFFD7E6EBu;
 constexpr uint32_t kEnabled = 0xFFE6E6E6u;
@@ -124,15 +124,9 @@ void Ui::ticketWindow(gfx::DrawList& list) {
         chipIcons(1, false);
     }
 
-    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const bool overClose = mx >= ticketwin::kCloseX && mx < ticketwin::kCloseX + ticketwin::kCloseSize &&
-                           my >= ticketwin::kCloseY && my < ticketwin::kCloseY + ticketwin::kCloseSize;
-    list.quad(overClose ? "ptex:Interface/exit_02.jpg" : "ptex:Interface/exit_01.jpg", ticketwin::kCloseX * sx,
-              ticketwin::kCloseY * sy, ticketwin::kCloseSize * sx, ticketwin::kCloseSize * sy, ticketwin::kWhite, 0.0f,
-              0.0f, 0.75f, 0.75f);
-    if (overClose) textTip(list, 487.0f, 380.0f, game.text(1002, "Fechar"));
-    addHitRegion(ticketwin::kCloseX * sx, ticketwin::kCloseY * sy, ticketwin::kCloseSize * sx,
-                 ticketwin::kCloseSize * sy, [this] { ticketClose(); }, 1);
+    // This window's tip sits a little right of and higher than the others'.
+    closeSquare(list, ticketwin::kCloseX, ticketwin::kCloseY, game.text(1002, "Fechar"),
+                {.press = ClosePress::WhileOver, .tipDx = 12.0f, .tipDy = -15.0f}, [this] { ticketClose(); });
 }
 
 }  // namespace ovira::client

@@ -169,13 +169,11 @@ void Ui::tradeWindow(gfx::DrawList& list) {
            tradewin::kWhite);
     button(tradewin::kOkButtonX, trade.ownReady ? "ptex:Interface/accept_box02.jpg" : "ptex:Interface/accept_box01.jpg",
            game.tradeLock >= 1 ? tradewin::kRefusedOk : tradewin::kWhite);
-    button(tradewin::kCloseButtonX, "ptex:Interface/exit_01.jpg", tradewin::kWhite);
+    closeSquare(list, tradewin::kCloseButtonX, tradewin::kButtonY, game.text(229, "Cancelar"));
     if (over(tradewin::kZenButtonX)) {
         textTip(list, tradewin::kZenButtonX, 377.0f, game.text(227, "Troca de Zen"));
     } else if (over(tradewin::kOkButtonX)) {
         textTip(list, tradewin::kOkButtonX, 377.0f, game.text(228, "OK"));
-    } else if (over(tradewin::kCloseButtonX)) {
-        textTip(list, tradewin::kCloseButtonX, 377.0f, game.text(229, "Cancelar"));
     }
     const auto region = [&](float x, std::function<void()> action) {
         addHitRegion(x * sx, tradewin::kButtonY * sy, tradewin::kButton * sx, tradewin::kButton * sy,

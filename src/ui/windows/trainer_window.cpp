@@ -74,14 +74,10 @@ void Ui::trainerButtonLabel(gfx::DrawList& list, float y, const std::string& tex
 }
 
 void Ui::trainerCloseButton(gfx::DrawList& list, float x, float y, std::function<void()> action) {
-    const float sx = scaleX(), sy = scaleY();
-    list.quad("tex:Interface/exit_01.jpg", x * sx, y * sy, 24.0f * sx, 24.0f * sy, trainwin::kWhite, 0.0f, 0.0f, 1.0f,
-              1.0f);
-    const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    if (mx >= x && mx < x + 24.0f && my >= y && my < y + 24.0f) {
+    // The trainer's tip is its own label on a black bar, not the framed tip.
+    if (closeSquare(list, x, y, {}, {.padded = false, .tip = false}, std::move(action))) {
         trainerText(list, x, y - 13.0f, game.text(1002, "Fechar"), trainwin::kWhite, false, false, 0xFF000000u);
     }
-    addHitRegion(x * sx, y * sy, 24.0f * sx, 24.0f * sy, std::move(action), 1);
 }
 
 void Ui::trainerWindow(gfx::DrawList& list) {
