@@ -72,8 +72,8 @@ void Ui::createGuildWindow(gfx::DrawList& list) {
         }
         createGuildButton(list, 495.0f, 90.0f, 100.0f, 20.0f, game.text(1303, "Criar guilda"), !inGuild);
         createGuildButton(list, 495.0f, 114.0f, 100.0f, 20.0f, game.text(1304, "Mudar logo da guilda"), inGuild);
-        closeSquare(list, 475.0f, 395.0f, game.text(1002, "Fechar"));
-        createGuildRegion(475.0f, 395.0f, 24.0f, 24.0f);
+        closeSquare(list, 475.0f, 395.0f, game.text(1002, "Fechar"), {},
+                    [this] { createGuildClick(pressX640(), pressY640()); });
         return;
     }
 

@@ -97,8 +97,7 @@ void Ui::guildWindow(gfx::DrawList& list) {
 
     frame640(list, kGuildWindowX, game.text(180, "Guilda"), 0xFFDCDCDCu, 0, 12.0f);
 
-    closeSquare(list, 475.0f, 395.0f, game.text(220, "Fechar"));
-    addHitRegion(475.0f * sx, 395.0f * sy, 24.0f * sx, 24.0f * sy, [this] { guildWindowPress(); }, 1);
+    closeSquare(list, 475.0f, 395.0f, game.text(220, "Fechar"), {}, [this] { guildWindowPress(); });
 
     if (!inAGuild(world)) {
         for (int i = 0; i < 3; ++i) {
