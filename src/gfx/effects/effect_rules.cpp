@@ -40,6 +40,9 @@ int32_t requestArg0(const Spawn& q) { return static_cast<int16_t>(q.arg0); }
 
 void gray(Effect& e, float v) { e.colour = {v, v, v}; }
 
+// The cast serial of the types that record it.
+void takeSerial(Effect& e, const Spawn& q) { e.serial = lowByte(q.serial); }
+
 // The bright mesh by type, before the per-type rules (which may set it again).
 void brightMeshByType(Effect& e) {
     if (among(e.type, {187, 193, 199, 202, 203, 204, 205, 206, 207, 226, 228, 240, 248, 249, 251, 254, 255, 256, 262,
@@ -165,14 +168,6 @@ bool plainStart(Effect& e) {
     }
     return listed;
 }
-
-}  // namespace
-
-void EffectList::joint(const JointCall& call) {
-    if (createJoint) createJoint(call);
-}
-
-namespace {
 
 // A spinning shard thrown at speed s.
 void shardSpray(EffectList& list, Effect& e, float s) {
@@ -932,69 +927,71 @@ void EffectList::startWeaponSparks(int slot, const Spawn& q) {
     }
 }
 
+// The local player's own effects report their hits at spawn; false when
+// the general extras do not follow.
+bool EffectList::reportOwnHits(int slot, const Spawn& q) {
+    Effect& e = slots[static_cast<size_t>(slot)];
+    if (q.owner < 0 || q.owner != q.heroId || !areaHit) return true;
+    if (e.type == 203) {
+        if (e.subType == 0) {
+            takeSerial(e, q);
+            if (nextSerial) nextSerial();
+            areaHit(e, e.position, 300);
+        }
+        return false;
+    }
+    if (e.type == 244) {
+        if (e.subType == 0 || e.subType == 1) {
+            takeSerial(e, q);
+            areaHit(e, e.position, 400);
+        }
+        return false;
+    }
+    if (e.type > 1514) return false;
+    if (e.type >= 1512) {
+        // The beam's reports go out with the serial of its cast.
+        takeSerial(e, q);
+        V3 c = e.position;
+        const V3 step = turned(e, {0, -150, 0});
+        for (int i = 0; i < 4; ++i) {
+            c += step;
+            areaHit(e, c, 150);
+        }
+    }
+    return true;
+}
+
 void EffectList::spawnExtras(int slot, const Spawn& q) {
     Effect& e = slots[static_cast<size_t>(slot)];
-    auto r = [this] { return nextRandom(); };
     const int owner = e.owner == 0 ? -1 : static_cast<int>(e.owner);
     auto follow = [&](int kind, int jsub, V3 at, V3 angle, float width, int p1, int p2) {
-        joint(JointCall{kind, jsub, at, at, angle, slot, width, p1, p2, -1});
+        jointAt(*this, kind, jsub, at, angle, slot, width, p1, p2, -1);
     };
     auto loose = [&](int kind, int count) {
         for (int i = 0; i < count; ++i) {
-            const float width = static_cast<float>(r() % 40 + 70);
-            joint(JointCall{kind, 0, e.position, e.position, e.angle, -1, width, -1, 0, -1});
+            const float width = fl(nextRandom() % 40 + 70);
+            jointAt(*this, kind, 0, e.position, e.angle, -1, width, -1, 0, -1);
         }
     };
-    auto takeSerial = [&] { e.serial = lowByte(q.serial); };
 
-    // The local player's own effects report their hits.
-    if (q.owner >= 0 && q.owner == q.heroId && areaHit) {
-        if (e.type == 203) {
-            if (e.subType == 0) {
-                takeSerial();
-                if (nextSerial) nextSerial();
-                areaHit(e, e.position, 300);
-            }
-            return;
-        }
-        if (e.type == 244) {
-            if (e.subType == 0 || e.subType == 1) {
-                takeSerial();
-                areaHit(e, e.position, 400);
-            }
-            return;
-        }
-        if (e.type > 1514) return;
-        if (e.type >= 1512) {
-            // The beam's reports go out with the serial of its cast.
-            takeSerial();
-            V3 c = e.position;
-            const V3 step = turned(e, {0, -150, 0});
-            for (int i = 0; i < 4; ++i) {
-                c += step;
-                areaHit(e, c, 150);
-            }
-        }
-    }
-
+    if (!reportOwnHits(slot, q)) return;
     switch (e.type) {
         case 189:
             if (e.subType != 0) break;
             for (int o = -60; o <= 48; o += 12) {
-                const V3 at{e.position.x + static_cast<float>(o - 30), e.position.y + static_cast<float>(o + 30),
-                            e.position.z - 300};
-                joint(JointCall{1551, 16, at, at, e.angle, -1, 120, -1, 0, owner});
+                const V3 at{e.position.x + fl(o - 30), e.position.y + fl(o + 30), e.position.z - 300};
+                jointAt(*this, 1551, 16, at, e.angle, -1, 120, -1, 0, owner);
             }
             break;
         case 243:
             follow(1560, 5, e.position, e.angle, 100, -1, 0);
             break;
         case 245: case 270:
-            takeSerial();
+            takeSerial(e, q);
             break;
         case 246:
             for (int j = 0; j < 4; ++j) follow(1551, 11, e.point, {0, 0, e.angle.z}, 50, -1, j == 1 ? 1 : 0);
-            takeSerial();
+            takeSerial(e, q);
             break;
         case 258:
             for (int j = 0; j < 4; ++j) follow(1552, j, e.position, e.angle, e.scale, 30, q.subType);
@@ -1009,25 +1006,25 @@ void EffectList::spawnExtras(int slot, const Spawn& q) {
                 loose(1452, 60);
             } else if (e.subType == 1) {
                 loose(1703, 2);
-                e.position.x += static_cast<float>(r() % 100 - 50);
-                e.position.y += static_cast<float>(r() % 100 - 50);
+                e.position.x += fl(nextRandom() % 100 - 50);
+                e.position.y += fl(nextRandom() % 100 - 50);
             }
             break;
         case 290: {
-            const float a = static_cast<float>(r() % 360) * 0.017453292f;
-            const float d = static_cast<float>(r() % 600 + 200);
+            const float a = fl(nextRandom() % 360) * 0.017453292f;
+            const float d = fl(nextRandom() % 600 + 200);
             const V3 goal{e.position.x + std::sin(a) * d, e.position.y + std::cos(a) * d, 0};
-            joint(JointCall{1709, 18, goal, goal, e.angle, slot, 100, 0, 0, -1});
-            e.angle = {-30, 0, static_cast<float>(r() % 360)};
+            jointAt(*this, 1709, 18, goal, e.angle, slot, 100, 0, 0, -1);
+            e.angle = {-30, 0, fl(nextRandom() % 360)};
             break;
         }
         case 291:
             follow(1555, 15, e.position, {0, 0, e.angle.z * 0.017453292f}, 100, 0, 0);
-            e.frame = static_cast<float>(r() % 5);
+            e.frame = fl(nextRandom() % 5);
             break;
         case 311:
             follow(1586, 4, e.position, e.angle, 40, 50, 0);
-            takeSerial();
+            takeSerial(e, q);
             break;
         default:
             break;
