@@ -33,6 +33,7 @@ int32_t lowByte(int32_t v) { return v & 0xFF; }
 
 using tick::fl;
 using tick::jointAt;
+using tick::ownerId;
 using tick::particle;
 
 // The request's arg0 as the signed 16-bit value it carries.
@@ -188,7 +189,7 @@ void EffectList::startFollowUp(int slot, const V3& light) {
     s.angle = e.angle;
     s.light = light;
     s.subType = 0;
-    s.owner = e.owner == 0 ? -1 : static_cast<int32_t>(e.owner);
+    s.owner = ownerId(e);
     s.arg0 = -1;
     s.ownerPos = e.position;
     s.parent = slot;
@@ -963,7 +964,6 @@ bool EffectList::reportOwnHits(int slot, const Spawn& q) {
 
 void EffectList::spawnExtras(int slot, const Spawn& q) {
     Effect& e = slots[static_cast<size_t>(slot)];
-    const int owner = e.owner == 0 ? -1 : static_cast<int>(e.owner);
     auto follow = [&](int kind, int jsub, V3 at, V3 angle, float width, int p1, int p2) {
         jointAt(*this, kind, jsub, at, angle, slot, width, p1, p2, -1);
     };
@@ -980,7 +980,7 @@ void EffectList::spawnExtras(int slot, const Spawn& q) {
             if (e.subType != 0) break;
             for (int o = -60; o <= 48; o += 12) {
                 const V3 at{e.position.x + fl(o - 30), e.position.y + fl(o + 30), e.position.z - 300};
-                jointAt(*this, 1551, 16, at, e.angle, -1, 120, -1, 0, owner);
+                jointAt(*this, 1551, 16, at, e.angle, -1, 120, -1, 0, ownerId(e));
             }
             break;
         case 243:
