@@ -179,8 +179,23 @@ public:
 private:
     void createRules(int slot, const Spawn& request);
     void spawnExtras(int slot, const Spawn& request);
+    bool reportOwnHits(int slot, const Spawn& request);
     void startFollowUp(int slot, const V3& light);
-    void joint(const JointCall& call);
+    // The start rules of the types the start table does not hold, one
+    // family of types each (effect_rules.cpp).
+    void startRandomPiece(int slot, const Spawn& request);
+    void startPlaced(int slot);
+    void startFallingRock(int slot, const Spawn& request);
+    void startThrownShard(int slot);
+    void startHandShot(int slot, const Spawn& request);
+    void startFollowUpPair(int slot, const Spawn& request);
+    void startSeekingStrike(int slot, const Spawn& request);
+    void startGlowRing(int slot, const Spawn& request);
+    void startFallingStar(int slot, const Spawn& request);
+    void startBlastWave(int slot, const Spawn& request);
+    void startSkillFlash(int slot, const Spawn& request);
+    void startFallingStone(int slot);
+    void startWeaponSparks(int slot, const Spawn& request);
     // The rule of the effect's type; false when the pass ends at once,
     // without the shared tail.
     bool typeStep(int slot, const TickEnv& env);
