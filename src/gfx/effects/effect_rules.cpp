@@ -64,16 +64,18 @@ void brightMeshByType(Effect& e) {
 // but none that matches keeps the slot's defaults.
 constexpr int kAnySub = -1;
 
+// Every member has an initialiser, so a row names only what it sets (GCC 12
+// warns about the members a designated row leaves out unless they have one).
 struct StartRow {
-    int32_t type;
+    int32_t type = 0;
     int sub = kAnySub;
-    std::optional<int32_t> life;
-    std::optional<float> scale;
+    std::optional<int32_t> life{};
+    std::optional<float> scale{};
     bool scaleFromArg0 = false;  // the request's arg0 in percent
-    std::optional<float> animSpeed;
-    std::optional<V3> velocity;
-    std::optional<int32_t> brightMesh;
-    std::optional<uint32_t> flags;
+    std::optional<float> animSpeed{};
+    std::optional<V3> velocity{};
+    std::optional<int32_t> brightMesh{};
+    std::optional<uint32_t> flags{};
 };
 
 const StartRow kStartRows[] = {
