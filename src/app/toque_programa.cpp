@@ -87,13 +87,13 @@ void TouchShell::bindWorldCallbacks() {
     };
     world.contextAction = [this, &game] {
         if (!hunt_) return;
-        const HuntAction action = ovira::client::contextAction(hunt_->snapshot(monotonicSeconds()));
+        const HuntAction action = ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds()));
         if (action.kind == HuntAction::PickUp) game.pickUp(action.id);
         if (action.kind == HuntAction::Talk) game.talk(static_cast<uint32_t>(action.id));
     };
     world.contextLabel = [this]() -> std::string {
         if (!hunt_ || !inWorld()) return {};
-        const HuntAction action = ovira::client::contextAction(hunt_->snapshot(monotonicSeconds()));
+        const HuntAction action = ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds()));
         if (action.kind == HuntAction::PickUp) return "Pegar";
         if (action.kind == HuntAction::Talk) return "Falar";
         return {};
