@@ -126,11 +126,13 @@ void TouchShell::bindWorldCallbacks() {
     };
 }
 
+void TouchShell::readUiScale() { uiScale = static_cast<float>(uiScaleOf(env_.settings.get("EscalaUi"))); }
+
 void TouchShell::place(int width, int height) {
     TouchPlacement p;
     p.width = width;
     p.height = height;
-    uiScale = static_cast<float>(uiScaleOf(env_.settings.get("EscalaUi")));
+    readUiScale();
     p.scale = touchScaleFor(width, height, uiScale);
     int left = 0, top = 0, right = 0, bottom = 0;
     plataforma::margensSeguras(left, top, right, bottom);
