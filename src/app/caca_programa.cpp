@@ -64,7 +64,7 @@ HuntShell::HuntShell(Game& game, Session& session, Ui& ui, const Font& font, Set
       loop_(loop),
       touchMode_(touchMode) {}
 
-HuntView HuntShell::snapshot(double now) const {
+HuntView HuntShell::buildHuntSnapshot(double now) const {
     HuntView view;
     view.now = now;
     view.inWorld = session_.state == ConnState::InWorld;
@@ -101,7 +101,7 @@ HuntView HuntShell::snapshot(double now) const {
     return view;
 }
 
-void HuntShell::run(const HuntAction& action, const HuntView& view) {
+void HuntShell::runHuntAction(const HuntAction& action, const HuntView& view) {
     switch (action.kind) {
         case HuntAction::Potion:
             if (game_.quickSlotUse(action.potionSlot)) {
@@ -138,9 +138,9 @@ void HuntShell::run(const HuntAction& action, const HuntView& view) {
 }
 
 HuntTickReport HuntShell::tick(double now) {
-    const HuntView view = snapshot(now);
+    const HuntView view = buildHuntSnapshot(now);
     const HuntAction action = decideHunt(state, view);
-    run(action, view);
+    runHuntAction(action, view);
     HuntTickReport report;
     for (const HuntViewActor& actor : view.actors) {
         if (actor.isMonster) ++report.monsters;
@@ -155,7 +155,7 @@ HuntTickReport HuntShell::tick(double now) {
 }
 
 void HuntShell::switchTo(bool on, double now) {
-    setHuntEnabled(state, on, snapshot(now));
+    setHuntEnabled(state, on, buildHuntSnapshot(now));
     if (on) {
         std::printf("caca: ligada em %d,%d\n", state.startX, state.startY);
     } else {

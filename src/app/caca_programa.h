@@ -41,9 +41,9 @@ public:
 
     // What the hero sees now; outside the world (or without a hero) only
     // now and inWorld.
-    HuntView snapshot(double now) const;
+    HuntView buildHuntSnapshot(double now) const;
     // Carries one action out as the player's key or click would.
-    void run(const HuntAction& action, const HuntView& view);
+    void runHuntAction(const HuntAction& action, const HuntView& view);
     // Snapshot, decision and action.
     HuntTickReport tick(double now);
     // Hunting on or off, from a fresh snapshot (the start point is where the

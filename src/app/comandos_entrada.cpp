@@ -42,7 +42,7 @@ void drawableToWindowPoint(int x, int y, int windowWidth, int windowHeight, int 
     outY = static_cast<int>(static_cast<long long>(y) * windowHeight / std::max(drawableHeight, 1));
 }
 
-bool ScriptInputCommands::resolveTarget(const std::string& word, float& x, float& y) const {
+bool ScriptInputCommands::resolveScriptTarget(const std::string& word, float& x, float& y) const {
     if (word == "@bag") {
         if (bagX < 0) return false;
         x = bagX;
@@ -59,7 +59,7 @@ bool ScriptInputCommands::resolveTarget(const std::string& word, float& x, float
     return false;
 }
 
-bool ScriptInputCommands::run(const std::string& name, const std::vector<std::string>& args) {
+bool ScriptInputCommands::scriptInputCommand(const std::string& name, const std::vector<std::string>& args) {
     if (name == "bagpx" && !args.empty()) {
         bagPixel(args);
     } else if (name == "dedo" && args.size() >= 4) {
@@ -110,7 +110,7 @@ void ScriptInputCommands::finger(const std::vector<std::string>& args) {
     const std::string& where = args[2];
     const double gameTime = env_.game.frameClock;
     if (where == "@bag" || where == "@usar") {
-        if (!resolveTarget(where, point.x, point.y)) {
+        if (!resolveScriptTarget(where, point.x, point.y)) {
             std::printf("[auto] dedo: %s fora da tela\n", where.c_str());
             return;
         }
@@ -169,7 +169,7 @@ void ScriptInputCommands::windowEvents(const std::vector<std::string>& args) {
     if (args[0] == "clique" && args.size() >= 3) {
         float fx = 0, fy = 0;
         int x = argInt(args, 1, 0), y = argInt(args, 2, 0);
-        if (resolveTarget(args[1], fx, fy)) {
+        if (resolveScriptTarget(args[1], fx, fy)) {
             x = static_cast<int>(fx);
             y = static_cast<int>(fy);
         }
@@ -255,7 +255,7 @@ void ScriptInputCommands::pad(const std::vector<std::string>& args) {
     GameControllers& controllers = env_.controllers;
     const std::string& what = args[0];
     if (what == "conectar") {
-        controllers.attachVirtual();
+        controllers.attachVirtualController();
     } else if (what == "desconectar") {
         controllers.detachVirtual();
     } else if (what == "botao" && args.size() >= 3) {

@@ -45,9 +45,9 @@ public:
 
     // True when the command is one of these (with enough arguments) and was
     // carried out; false leaves it to the script runner.
-    bool run(const std::string& name, const std::vector<std::string>& args);
+    bool scriptInputCommand(const std::string& name, const std::vector<std::string>& args);
     // "@bag" (the point "bagpx" found) or "@usar" (the touch use button).
-    bool resolveTarget(const std::string& word, float& x, float& y) const;
+    bool resolveScriptTarget(const std::string& word, float& x, float& y) const;
 
     float bagX = -1, bagY = -1;
 

@@ -119,7 +119,7 @@ GameControllers::~GameControllers() {
 
 bool GameControllers::active() const { return controller_ && env_.settings.get("Controle") != 0; }
 
-bool GameControllers::interfaceMode() const {
+bool GameControllers::controllerInterfaceMode() const {
     const Ui& ui = env_.ui;
     const Game& game = env_.game;
     return env_.session.state != ConnState::InWorld || ui.openWindowMask() != 0 || ui.interactionMode != 0 ||
@@ -165,7 +165,7 @@ void GameControllers::closeController() {
     if (env_.session.state == ConnState::InWorld) env_.game.chatLine("Controle desconectado.", 1);
 }
 
-bool GameControllers::attachVirtual() {
+bool GameControllers::attachVirtualController() {
     if (virtualJoystick_) return true;
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -226,16 +226,17 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
                                  event.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
             if (!trigger || !active()) return;
             for (const PadEvent& e : controllerTriggerEvent(state_, event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT,
-                                                            value, interfaceMode())) {
-                dispatch(e, event.time, false);
+                                                            value, controllerInterfaceMode())) {
+                dispatchControllerEvent(e, event.time, false);
             }
             return;
         }
         case ControllerDeviceEvent::Button: {
             const int button = controllerButtonIndex(event.code);
             if (event.device != instance_ || button < 0 || !active()) return;
-            for (const PadEvent& e : controllerButtonEvent(state_, button, event.value != 0, interfaceMode())) {
-                dispatch(e, event.time, false);
+            const bool mode = controllerInterfaceMode();
+            for (const PadEvent& e : controllerButtonEvent(state_, button, event.value != 0, mode)) {
+                dispatchControllerEvent(e, event.time, false);
             }
             return;
         }
@@ -255,9 +256,9 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
 }
 
 void GameControllers::takePointerIfUnset() {
-    if (cursorX_ >= 0 && cursorY_ >= 0) return;
-    cursorX_ = static_cast<float>(env_.loop.pointerX);
-    cursorY_ = static_cast<float>(env_.loop.pointerY);
+    if (virtualCursorX_ >= 0 && virtualCursorY_ >= 0) return;
+    virtualCursorX_ = static_cast<float>(env_.loop.pointerX);
+    virtualCursorY_ = static_cast<float>(env_.loop.pointerY);
 }
 
 void GameControllers::injectPointer(uint8_t type, int button, float x, float y, double time) {
@@ -277,9 +278,10 @@ void GameControllers::injectKey(int key, double time) {
 
 void GameControllers::releaseWalk(double time) {
     if (!walkHeld_) return;
-    injectPointer(StepEvent::Release, 1, walkX_, walkY_, time);
+    injectPointer(StepEvent::Release, 1, walkPointX_, walkPointY_, time);
     walkHeld_ = false;
-    std::printf("controle: passo solto em %.0f,%.0f\n", static_cast<double>(walkX_), static_cast<double>(walkY_));
+    std::printf("controle: passo solto em %.0f,%.0f\n", static_cast<double>(walkPointX_),
+                static_cast<double>(walkPointY_));
     std::fflush(stdout);
 }
 
@@ -292,33 +294,36 @@ std::vector<PadRect> GameControllers::cursorDestinations() {
     }
     // The regions of the current state, as a press would find them.
     gfx::DrawList scratch;
-    env_.ui.build(scratch, env_.loop.drawableWidth, env_.loop.drawableHeight, static_cast<int>(cursorX_),
-                  static_cast<int>(cursorY_));
+    env_.ui.build(scratch, env_.loop.drawableWidth, env_.loop.drawableHeight, static_cast<int>(virtualCursorX_),
+                  static_cast<int>(virtualCursorY_));
     for (const WindowRect& r : env_.ui.clickableRects()) out.push_back(PadRect{r.x, r.y, r.width, r.height});
     return out;
 }
 
-void GameControllers::dispatch(const PadEvent& event, double time, bool fromStick) {
+void GameControllers::dispatchControllerEvent(const PadEvent& event, double time, bool fromStick) {
     takePointerIfUnset();
     const bool down = event.down != 0;
     switch (event.kind) {
         case PadEvent::Move: {
             const std::vector<PadRect> destinations = cursorDestinations();
-            int index = nextRegionInDirection(destinations, cursorX_, cursorY_, event.param);
+            int index = nextRegionInDirection(destinations, virtualCursorX_, virtualCursorY_, event.param);
             if (index < 0) {
-                const int nearest = nearestRegion(destinations, cursorX_, cursorY_);
+                const int nearest = nearestRegion(destinations, virtualCursorX_, virtualCursorY_);
                 if (nearest < 0) return;
                 const PadRect& r = destinations[static_cast<size_t>(nearest)];
-                if (cursorX_ >= r.x && cursorX_ < r.x + r.width && cursorY_ >= r.y && cursorY_ < r.y + r.height) return;
+                if (virtualCursorX_ >= r.x && virtualCursorX_ < r.x + r.width && virtualCursorY_ >= r.y &&
+                    virtualCursorY_ < r.y + r.height) {
+                    return;
+                }
                 index = nearest;
             }
             const PadRect& chosen = destinations[static_cast<size_t>(index)];
-            cursorX_ = chosen.x + chosen.width / 2;
-            cursorY_ = chosen.y + chosen.height / 2;
-            std::printf("controle: cursor em %.0f,%.0f (%zu destinos)\n", static_cast<double>(cursorX_),
-                        static_cast<double>(cursorY_), destinations.size());
+            virtualCursorX_ = chosen.x + chosen.width / 2;
+            virtualCursorY_ = chosen.y + chosen.height / 2;
+            std::printf("controle: cursor em %.0f,%.0f (%zu destinos)\n", static_cast<double>(virtualCursorX_),
+                        static_cast<double>(virtualCursorY_), destinations.size());
             std::fflush(stdout);
-            injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, time);
+            injectPointer(StepEvent::Motion, 0, virtualCursorX_, virtualCursorY_, time);
             return;
         }
         case PadEvent::Choose:
@@ -327,11 +332,12 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
                 if (!down || !env_.routeTouch) return;
                 TouchPoint point;
                 point.finger = ++panelFinger_;
-                point.x = cursorX_;
-                point.y = cursorY_;
+                point.x = virtualCursorX_;
+                point.y = virtualCursorY_;
                 point.time = env_.loop.touchClock;
-                std::printf("controle: toque no painel em %.0f,%.0f (dedo %lld)\n", static_cast<double>(cursorX_),
-                            static_cast<double>(cursorY_), static_cast<long long>(point.finger));
+                std::printf("controle: toque no painel em %.0f,%.0f (dedo %lld)\n",
+                            static_cast<double>(virtualCursorX_), static_cast<double>(virtualCursorY_),
+                            static_cast<long long>(point.finger));
                 std::fflush(stdout);
                 env_.routeTouch(point, env_.game.frameClock);
                 point.phase = 2;
@@ -339,19 +345,19 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
                 return;
             }
             if (down) {
-                injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, time);
-                std::printf("controle: clique em %.0f,%.0f\n", static_cast<double>(cursorX_),
-                            static_cast<double>(cursorY_));
+                injectPointer(StepEvent::Motion, 0, virtualCursorX_, virtualCursorY_, time);
+                std::printf("controle: clique em %.0f,%.0f\n", static_cast<double>(virtualCursorX_),
+                            static_cast<double>(virtualCursorY_));
                 std::fflush(stdout);
             }
             if (down || aHeld_) {
-                injectPointer(down ? StepEvent::Press : StepEvent::Release, 1, cursorX_, cursorY_, time);
+                injectPointer(down ? StepEvent::Press : StepEvent::Release, 1, virtualCursorX_, virtualCursorY_, time);
             }
             aHeld_ = down;
             return;
         case PadEvent::Use:
             if (touchPanelShown()) return;
-            injectPointer(down ? StepEvent::Press : StepEvent::Release, 3, cursorX_, cursorY_, time);
+            injectPointer(down ? StepEvent::Press : StepEvent::Release, 3, virtualCursorX_, virtualCursorY_, time);
             return;
         case PadEvent::Close:
             if (!down) return;
@@ -369,8 +375,8 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             StepEvent wheel;
             wheel.type = StepEvent::Wheel;
             wheel.time = time;
-            wheel.x = static_cast<int>(std::lround(cursorX_));
-            wheel.y = static_cast<int>(std::lround(cursorY_));
+            wheel.x = static_cast<int>(std::lround(virtualCursorX_));
+            wheel.y = static_cast<int>(std::lround(virtualCursorY_));
             wheel.width = env_.loop.drawableWidth;
             wheel.height = env_.loop.drawableHeight;
             wheel.delta = event.param;
@@ -471,13 +477,13 @@ void GameControllers::frame(double frameEnd) {
     const double dt = previousFrame_ < 0 ? 0 : std::clamp(frameEnd - previousFrame_, 0.0, kLongestFrame);
     previousFrame_ = frameEnd;
     const bool on = active();
-    const bool mode = on && interfaceMode();
+    const bool mode = on && controllerInterfaceMode();
     env_.ui.touchMode = env_.options.touch && !mode;
     if (!on) return;
     const float zone = static_cast<float>(env_.settings.get("ControleZonaMorta")) / 100.0f;
     float rx = 0, ry = 0;
     radialDeadZone(axes_[SDL_CONTROLLER_AXIS_RIGHTX], axes_[SDL_CONTROLLER_AXIS_RIGHTY], zone, rx, ry);
-    for (const PadEvent& e : state_.stickFlick(rx, ry, mode)) dispatch(e, frameEnd, true);
+    for (const PadEvent& e : state_.stickFlick(rx, ry, mode)) dispatchControllerEvent(e, frameEnd, true);
     float lx = 0, ly = 0;
     radialDeadZone(axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_LEFTY], zone, lx, ly);
     const bool moving = lx != 0 || ly != 0;
@@ -489,12 +495,14 @@ void GameControllers::frame(double frameEnd) {
         if (moving) {
             takePointerIfUnset();
             const float speed = kCursorSpeed * static_cast<float>(height) * static_cast<float>(dt);
-            cursorX_ = std::clamp(cursorX_ + lx * speed, 0.0f, static_cast<float>(std::max(width - 1, 0)));
-            cursorY_ = std::clamp(cursorY_ + ly * speed, 0.0f, static_cast<float>(std::max(height - 1, 0)));
-            injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, frameEnd);
+            const float right = static_cast<float>(std::max(width - 1, 0));
+            const float bottom = static_cast<float>(std::max(height - 1, 0));
+            virtualCursorX_ = std::clamp(virtualCursorX_ + lx * speed, 0.0f, right);
+            virtualCursorY_ = std::clamp(virtualCursorY_ + ly * speed, 0.0f, bottom);
+            injectPointer(StepEvent::Motion, 0, virtualCursorX_, virtualCursorY_, frameEnd);
         } else if (stickMoved_) {
-            std::printf("controle: cursor parado em %.1f,%.1f\n", static_cast<double>(cursorX_),
-                        static_cast<double>(cursorY_));
+            std::printf("controle: cursor parado em %.1f,%.1f\n", static_cast<double>(virtualCursorX_),
+                        static_cast<double>(virtualCursorY_));
             std::fflush(stdout);
         }
         stickMoved_ = moving;
@@ -502,14 +510,14 @@ void GameControllers::frame(double frameEnd) {
         const Actor* hero = game.heroActor();
         float heroX = 0, heroY = 0;
         if (moving && hero && game.toScreen(hero->position(), width, height, heroX, heroY)) {
-            stickCursor(heroX, heroY, lx, ly, width, height, walkX_, walkY_);
-            injectPointer(StepEvent::Motion, 0, walkX_, walkY_, frameEnd);
+            stickCursor(heroX, heroY, lx, ly, width, height, walkPointX_, walkPointY_);
+            injectPointer(StepEvent::Motion, 0, walkPointX_, walkPointY_, frameEnd);
             if (!walkHeld_) {
-                injectPointer(StepEvent::Press, 1, walkX_, walkY_, frameEnd);
+                injectPointer(StepEvent::Press, 1, walkPointX_, walkPointY_, frameEnd);
                 walkHeld_ = true;
             }
             if (env_.pauseHunt) env_.pauseHunt();
-            cursorX_ = cursorY_ = -1;
+            virtualCursorX_ = virtualCursorY_ = -1;
         } else {
             releaseWalk(frameEnd);
         }
@@ -584,7 +592,7 @@ std::string GameControllers::hintLabel(uint8_t action) const {
 }
 
 HintEntries GameControllers::hintEntries() const {
-    if (interfaceMode()) return {{"A", "Escolher"}, {"X", "Usar"}, {"B", "Fechar"}, {"+", "Mover"}};
+    if (controllerInterfaceMode()) return {{"A", "Escolher"}, {"X", "Usar"}, {"B", "Fechar"}, {"+", "Mover"}};
     HintEntries entries;
     for (const int button : {kPadA, kPadX, kPadY, kPadB, kPadRB, kPadRT, kPadLB, kPadLT}) {
         const uint8_t action = effectiveControllerAction(state_.bindings, button, state_.modifier);

@@ -92,7 +92,7 @@ public:
     // A controller is open and the "Controle" setting is on.
     bool active() const;
     // The controller moves a cursor over the interface instead of the hero.
-    bool interfaceMode() const;
+    bool controllerInterfaceMode() const;
 
     // One device event of the window system, in poll order.
     void handleEvent(const ControllerDeviceEvent& event);
@@ -106,7 +106,7 @@ public:
     void closeController();
     // The program's own controller for unattended runs, seen by the loop as
     // an ordinary device arriving; false when the window system refuses it.
-    bool attachVirtual();
+    bool attachVirtualController();
     void detachVirtual();
     bool virtualAttached() const { return virtualJoystick_ != nullptr; }
     // Named buttons and axes of the virtual controller ("a", "lx" ...);
@@ -114,7 +114,7 @@ public:
     bool setVirtualButton(const std::string& name, bool pressed);
     bool setVirtualAxis(const std::string& name, double value);
 
-    void dispatch(const PadEvent& event, double time, bool fromStick);
+    void dispatchControllerEvent(const PadEvent& event, double time, bool fromStick);
 
     // The touch controls' buzz: with "ToqueVibrar" on, the open haptic
     // device rumbles at strength 0.45 for ms milliseconds; without one,
@@ -129,8 +129,8 @@ public:
     void openHaptic();
 
     const ControllerState& state() const { return state_; }
-    float cursorX() const { return cursorX_; }
-    float cursorY() const { return cursorY_; }
+    float virtualCursorX() const { return virtualCursorX_; }
+    float virtualCursorY() const { return virtualCursorY_; }
     bool walking() const { return walkHeld_; }
 
     // The touch panels and popup lists, which the controller taps, walks
@@ -159,8 +159,8 @@ private:
     int virtualDevice_ = -1;
     std::array<float, 6> axes_{};
     ControllerState state_;
-    float cursorX_ = -1, cursorY_ = -1;
-    float walkX_ = 0, walkY_ = 0;
+    float virtualCursorX_ = -1, virtualCursorY_ = -1;
+    float walkPointX_ = 0, walkPointY_ = 0;
     bool walkHeld_ = false;
     bool stickMoved_ = false;  // the left stick moved the cursor last frame
     bool aHeld_ = false;

@@ -18,7 +18,7 @@ InputDevices::InputDevices(const InputDeviceEnv& env)
                           skills, touchLayout, env.options.touch}),
       commands(ScriptInputEnv{env.game, env.ui, controllers, env.loop, env.window, env.options.touch, env.routeTouch,
                               [this](const std::string& id, float offset) { return touch.buttonPoints(id, offset); }}) {
-    if (env.options.virtualController) controllers.attachVirtual();
+    if (env.options.virtualController) controllers.attachVirtualController();
     // The touch buttons buzz through the controllers' one haptic device.
     if (env.options.touch) controllers.openHaptic();
     touch.world.vibrate = [this](int ms) { controllers.touchVibrate(ms); };
@@ -59,7 +59,7 @@ void wireInputDevices(InputDevices& devices, ProgramSeams& seams, AutoScript* ac
     if (actionScript) {
         actionScript->stepHook = [&commands = devices.commands](const std::string& verb,
                                                                 const std::vector<std::string>& args) {
-            return commands.run(verb, args);
+            return commands.scriptInputCommand(verb, args);
         };
     }
 }

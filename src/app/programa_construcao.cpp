@@ -345,7 +345,7 @@ void Program::buildFrameOperations() {
     InputDeviceEnv deviceEnv{*game, *session, *ui, font, *input, settings(), *targetLock, loop, options,
                              windowSystem.window, {}, {}, {}, {}};
     deviceEnv.pauseHunt = [this] { pauseHuntByHand(); };
-    deviceEnv.contextAction = [this] { return contextAction(huntShell->snapshot(monotonicSeconds())); };
+    deviceEnv.contextAction = [this] { return contextAction(huntShell->buildHuntSnapshot(monotonicSeconds())); };
     deviceEnv.toggleHunt = [this] {
         if (seams.toggleHuntFlag) seams.toggleHuntFlag();
     };

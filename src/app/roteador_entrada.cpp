@@ -82,7 +82,7 @@ StepEvent stepOf(const EventRoute& route, uint8_t type, int x, int y) {
     return step;
 }
 
-void judgeHuntPause(const EventRoute& route, HuntInputEvent& input) {
+void pauseHuntOnInput(const EventRoute& route, HuntInputEvent& input) {
     input.inWorld = route.inWorld;
     // Outside the world the interface has every key anyway.
     input.interfaceBusy = route.capturesKeys || !route.inWorld;
@@ -106,7 +106,7 @@ void routeKeyDown(const SDL_KeyboardEvent& key, EventRoute& route, int pointerX,
         HuntInputEvent input;
         input.kind = 1;
         input.key = uiKey;
-        judgeHuntPause(route, input);
+        pauseHuntOnInput(route, input);
     }
     StepEvent step = stepOf(route, StepEvent::KeyDown, pointerX, pointerY);
     step.key = uiKey;
@@ -155,7 +155,7 @@ bool routeInputEvent(const SDL_Event& event, EventRoute& route, int& pointerX, i
                 input.button = button;
                 input.overInterface = route.overInterface && route.overInterface(pointerX, pointerY);
                 input.touchSynthesised = event.button.which == SDL_TOUCH_MOUSEID;
-                judgeHuntPause(route, input);
+                pauseHuntOnInput(route, input);
             }
             if (button < 1 || button > 3) return true;
             StepEvent step = stepOf(route, event.type == SDL_MOUSEBUTTONDOWN ? StepEvent::Press : StepEvent::Release,

@@ -118,11 +118,11 @@ bool SkillKeys::holdPress(uint8_t source, int key, bool pressed) {
     const bool skill = isSkillKey(key);
     if (skill && !game.selectSkillKey(digitOf(key))) return false;
     if (!repeat_.hold(source, skill ? HoldRepeat::Skill : HoldRepeat::Attack, skill ? key : 0)) return false;
-    launches_ = 0;
-    targetChanges_ = 0;
-    skillUsesAtStart_ = game.statistics.skillRequests;
-    attacksAtStart_ = game.statistics.attacks;
-    startTime_ = lastLaunch_ = game.frameClock;
+    stats_.launches = 0;
+    stats_.targetChanges = 0;
+    stats_.skillUsesAtStart = game.statistics.skillRequests;
+    stats_.attacksAtStart = game.statistics.attacks;
+    stats_.startTime = stats_.lastLaunch = game.frameClock;
     const std::string what = skill ? std::string("skill ") + static_cast<char>(key) : std::string("ataque");
     std::printf("repetir: segura %s (%s)\n", what.c_str(), source == kRepeatController ? "controle" : "toque");
     std::fflush(stdout);
@@ -166,7 +166,7 @@ void SkillKeys::driveHoldRepeat(double now) {
     }
     if (orders.attackTarget != 0) game.attack(orders.attackTarget);
     if (orders.switched) {
-        ++targetChanges_;
+        ++stats_.targetChanges;
         std::printf("repetir: o alvo morreu ou saiu; proximo %u\n", static_cast<unsigned>(orders.target));
     }
     env_.input.repeatHoldActive = repeat_.mode == HoldRepeat::Skill;
@@ -175,23 +175,23 @@ void SkillKeys::driveHoldRepeat(double now) {
 
     const int64_t skillUses = game.statistics.skillRequests;
     const int64_t attacks = game.statistics.attacks;
-    if (previousMode_ != HoldRepeat::None) {
-        const bool skillMode = previousMode_ == HoldRepeat::Skill;
+    if (stats_.previousMode != HoldRepeat::None) {
+        const bool skillMode = stats_.previousMode == HoldRepeat::Skill;
         const int64_t counter = skillMode ? skillUses : attacks;
-        const int64_t startValue = skillMode ? skillUsesAtStart_ : attacksAtStart_;
+        const int64_t startValue = skillMode ? stats_.skillUsesAtStart : stats_.attacksAtStart;
         if (counter > startValue) {
-            launches_ += static_cast<uint32_t>(counter - startValue);
-            std::printf("repetir: lancamento %u (+%.2f s)\n", launches_, game.frameClock - lastLaunch_);
-            lastLaunch_ = game.frameClock;
+            stats_.launches += static_cast<uint32_t>(counter - startValue);
+            std::printf("repetir: lancamento %u (+%.2f s)\n", stats_.launches, game.frameClock - stats_.lastLaunch);
+            stats_.lastLaunch = game.frameClock;
         }
     }
-    skillUsesAtStart_ = skillUses;
-    attacksAtStart_ = attacks;
-    if (previousMode_ != HoldRepeat::None && !active) {
-        std::printf("repetir: solta (%u lancamentos em %.2f s, %u trocas de alvo)\n", launches_,
-                    game.frameClock - startTime_, targetChanges_);
+    stats_.skillUsesAtStart = skillUses;
+    stats_.attacksAtStart = attacks;
+    if (stats_.previousMode != HoldRepeat::None && !active) {
+        std::printf("repetir: solta (%u lancamentos em %.2f s, %u trocas de alvo)\n", stats_.launches,
+                    game.frameClock - stats_.startTime, stats_.targetChanges);
     }
-    previousMode_ = repeat_.mode;
+    stats_.previousMode = repeat_.mode;
     std::fflush(stdout);
 }
 

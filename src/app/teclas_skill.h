@@ -33,6 +33,19 @@ struct SkillKeyEnv {
     std::function<void()> pauseHunt;
 };
 
+// The log's statistics of the current hold: launches and target changes,
+// the game's skill-use and attack counters as last seen, the game clock at
+// the start and at the last launch, and the hold's mode of the previous frame.
+struct RepeatStats {
+    uint32_t launches = 0;
+    uint32_t targetChanges = 0;
+    int64_t skillUsesAtStart = 0;
+    int64_t attacksAtStart = 0;
+    double startTime = 0;
+    double lastLaunch = 0;
+    uint8_t previousMode = HoldRepeat::None;
+};
+
 class SkillKeys {
 public:
     explicit SkillKeys(const SkillKeyEnv& env) : env_(env) {}
@@ -63,14 +76,7 @@ private:
 
     SkillKeyEnv env_;
     HoldRepeat repeat_;
-    // The log's statistics of the current hold.
-    uint32_t launches_ = 0;
-    uint32_t targetChanges_ = 0;
-    int64_t skillUsesAtStart_ = 0;
-    int64_t attacksAtStart_ = 0;
-    double startTime_ = 0;
-    double lastLaunch_ = 0;
-    uint8_t previousMode_ = HoldRepeat::None;
+    RepeatStats stats_;
 };
 
 }  // namespace ovira::client

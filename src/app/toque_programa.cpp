@@ -87,13 +87,13 @@ void TouchShell::bindWorldCallbacks() {
     };
     world.contextAction = [this, &game] {
         if (!hunt_) return;
-        const HuntAction action = ovira::client::contextAction(hunt_->snapshot(monotonicSeconds()));
+        const HuntAction action = ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds()));
         if (action.kind == HuntAction::PickUp) game.pickUp(action.id);
         if (action.kind == HuntAction::Talk) game.talk(static_cast<uint32_t>(action.id));
     };
     world.contextLabel = [this]() -> std::string {
         if (!hunt_ || !inWorld()) return {};
-        const HuntAction action = ovira::client::contextAction(hunt_->snapshot(monotonicSeconds()));
+        const HuntAction action = ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds()));
         if (action.kind == HuntAction::PickUp) return "Pegar";
         if (action.kind == HuntAction::Talk) return "Falar";
         return {};
@@ -126,11 +126,13 @@ void TouchShell::bindWorldCallbacks() {
     };
 }
 
+void TouchShell::readUiScale() { uiScale = static_cast<float>(uiScaleOf(env_.settings.get("EscalaUi"))); }
+
 void TouchShell::place(int width, int height) {
     TouchPlacement p;
     p.width = width;
     p.height = height;
-    uiScale = static_cast<float>(uiScaleOf(env_.settings.get("EscalaUi")));
+    readUiScale();
     p.scale = touchScaleFor(width, height, uiScale);
     int left = 0, top = 0, right = 0, bottom = 0;
     plataforma::margensSeguras(left, top, right, bottom);

@@ -94,6 +94,9 @@ public:
     // (joystick mode, opacity, skills arrangement) place the layout.
     void attachHunt(HuntShell& hunt);
 
+    // The interface scale from "EscalaUi" as it stands now; each placement
+    // reads it first, so a changed setting applies at the next one.
+    void readUiScale();
     void place(int width, int height);
     void routeTouchEvent(const TouchPoint& point, double gameTime);
     std::vector<StepEvent> frame(const TouchFrame& frame);

@@ -14,7 +14,7 @@ struct PresetRow {
     int32_t values[3];  // baixa, media, alta
 };
 
-constexpr PresetRow kQualityPresets[] = {
+constexpr PresetRow qualityPresets[] = {
     {"BrilhoQualidade", {0, 1, 2}},
     {"BrilhoOutros", {0, 0, 1}},
     {"Grama", {0, 1, 1}},
@@ -124,7 +124,7 @@ bool saveSetting(prefs::Store& store, const Settings& settings, std::string_view
 const std::vector<std::string>& qualityPresetKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> out;
-        for (const PresetRow& row : kQualityPresets) out.emplace_back(row.key);
+        for (const PresetRow& row : qualityPresets) out.emplace_back(row.key);
         return out;
     }();
     return keys;
@@ -132,12 +132,12 @@ const std::vector<std::string>& qualityPresetKeys() {
 
 void applyQualityPreset(Settings& settings, int32_t preset) {
     if (preset < 0 || preset > 2) return;
-    for (const PresetRow& row : kQualityPresets) settings.set(row.key, row.values[preset]);
+    for (const PresetRow& row : qualityPresets) settings.set(row.key, row.values[preset]);
 }
 
 bool updateQualityPreset(Settings& settings, std::string_view changedKey) {
     bool presetKey = false;
-    for (const PresetRow& row : kQualityPresets) presetKey = presetKey || changedKey == row.key;
+    for (const PresetRow& row : qualityPresets) presetKey = presetKey || changedKey == row.key;
     if (!presetKey) return false;
     const int32_t quality = settings.get("Qualidade");
     if (quality == 3) return false;

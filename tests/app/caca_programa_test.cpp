@@ -84,7 +84,7 @@ TEST(HuntShellTest, ThePanelsLabelsNeverRunUnderItsBoxes) {
 TEST(HuntShellTest, TheSnapshotSeesMonstersNpcsAndDropsAroundTheHero) {
     HuntRig h;
     // Outside the world only the time and the world flag.
-    HuntView view = h.hunt.snapshot(12.5);
+    HuntView view = h.hunt.buildHuntSnapshot(12.5);
     EXPECT_EQ(view.now, 12.5);
     EXPECT_FALSE(view.inWorld);
     EXPECT_EQ(view.maxHp, 0);
@@ -119,7 +119,7 @@ TEST(HuntShellTest, TheSnapshotSeesMonstersNpcsAndDropsAroundTheHero) {
     jewel.item.excellent = 4;
     h.rig.session.world.groundItems = {{40, money}, {41, jewel}};
 
-    view = h.hunt.snapshot(20);
+    view = h.hunt.buildHuntSnapshot(20);
     EXPECT_TRUE(view.inWorld);
     EXPECT_EQ(view.hp, 40);
     EXPECT_EQ(view.maxHp, 200);
@@ -151,7 +151,7 @@ TEST(HuntShellTest, TheSwitchStartsTheHuntWhereTheHeroStandsAndItAttacks) {
     Actor& monster = h.rig.addActor(300, kActorMonster, "Besouro");
     monster.tileX = 102;
     monster.tileY = 100;
-    ASSERT_TRUE(h.hunt.snapshot(1).actors[0].attackable);
+    ASSERT_TRUE(h.hunt.buildHuntSnapshot(1).actors[0].attackable);
 
     // The "Auto" button flips the switch the loop follows.
     h.rig.frame();
