@@ -85,11 +85,12 @@ void TouchShell::bindWorldCallbacks() {
         std::fflush(stdout);
         return true;
     };
-    world.contextAction = [this, &game] {
+    // The button carries out what the hunt's context rule chose (a pick-up
+    // or a talk), the way the hunt itself does it.
+    world.contextAction = [this] {
         if (!hunt_) return;
-        const HuntAction action = ovira::client::contextAction(hunt_->buildHuntSnapshot(monotonicSeconds()));
-        if (action.kind == HuntAction::PickUp) game.pickUp(action.id);
-        if (action.kind == HuntAction::Talk) game.talk(static_cast<uint32_t>(action.id));
+        const HuntView view = hunt_->buildHuntSnapshot(monotonicSeconds());
+        hunt_->runHuntAction(ovira::client::contextAction(view), view);
     };
     world.contextLabel = [this]() -> std::string {
         if (!hunt_ || !inWorld()) return {};
