@@ -900,7 +900,7 @@ public:
     std::array<uint8_t, 64> guildCreateMark{};
     int guildCreateColour = 0;
     bool guildCreateShown = false;
-    int commandChoice = -1;
+    int selectedCommand = -1;
     // The chat room whose invitation list was clicked last: its selection
     // shows bright.
     int selectedRoomWindow = 0;
