@@ -128,8 +128,8 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (has(kGuild) && !windows.guild) {
         game.guildListRequest();
     } else if (!has(kGuild) && windows.guild) {
-        guildWin.tab = 1;
-        guildWin.unionRequested = false;
+        guildTab = 1;
+        guildUnionRequested = false;
     }
     windows.guild = has(kGuild);
 
