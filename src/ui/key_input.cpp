@@ -547,9 +547,9 @@ bool Ui::wheel(int delta) {
     const float x640 = (static_cast<float>(mouseX) - (l.virtualWidth - 640.0f) * l.scaleX / 2.0f) / l.scaleX;
     const float y640 = static_cast<float>(mouseY) / l.scaleY;
     if (inWorld && delta != 0 && windows.guild && game.session.world.heroGuild.status != kNoGuild) {
-        lbox::Box& box = guildWin.tab == 1   ? guildWin.memberBox
-                         : guildWin.tab == 2 ? guildWin.allianceBox
-                                             : guildWin.noticeBox;
+        lbox::Box& box = guildTab == 1   ? guildMemberBox
+                         : guildTab == 2 ? guildAllianceBox
+                                         : guildNoticeBox;
         if (box.contains(guildPointer.x, guildPointer.y)) {
             box.wheel(delta);
             return true;

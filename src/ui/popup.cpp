@@ -166,10 +166,11 @@ void UiPopup::digitEntry(int maxDigits) {
 
 void Ui::popupWindow(gfx::DrawList& list) {
     if (!popup.isOpen) {
-        guildPopup = GuildPopupMarks{};
+        guildRankPopup = false;
+        popupFromGuild = false;
         return;
     }
-    if (guildPopup.rankPopup) {
+    if (guildRankPopup) {
         rankPopupWindow(list);
         return;
     }

@@ -248,15 +248,6 @@ struct OpenWindows {
     bool inventory = false;
 };
 
-// What the guild windows mark on the open popup: it is the rank
-// appointment (drawn instead of the popup's own lines) or it belongs to the
-// guild window (a change of its tab closes it). The popup window clears
-// both while no popup is open.
-struct GuildPopupMarks {
-    bool rankPopup = false;
-    bool fromGuild = false;
-};
-
 // The text fields and states of the screens before the world that keys and
 // typed text reach.
 struct PreGameText {
@@ -857,7 +848,12 @@ public:
     // ---- windows, popup, modal boxes and the fields keys reach
     OpenWindows windows;
     UiPopup popup;
-    GuildPopupMarks guildPopup;
+    // What the guild windows mark on the open popup: it is the rank
+    // appointment (drawn instead of the popup's own lines) or it belongs to
+    // the guild window (a change of its tab closes it). The popup window
+    // clears both while no popup is open.
+    bool guildRankPopup = false;
+    bool popupFromGuild = false;
     ModalBoxQueue modalBoxes;
     std::string modalInput;  // the private ID typed into box 125
     int helpPage = 0;       // 0 closed
@@ -882,7 +878,20 @@ public:
     siegewin::FeeRecord huntRecord;
     siegewin::LeverRecord leverRecord;
     siegewin::CatapultRecord catapultRecord;  // open while its mode is not 0
-    GuildWindowState guildWin;
+    // The guild window between frames: the tab shown (0 guild info, 1
+    // members, 2 alliance), its three lists with the list versions of the
+    // game they last showed, whether the alliance list was asked for since
+    // the window opened, and the rank the appointment popup offers (0x40 the
+    // master's assistant, 0x20 a battle master; kept between popups).
+    int guildTab = 1;
+    lbox::Box guildMemberBox = guildListBox(466, 345, 157, 235, 18);
+    lbox::Box guildAllianceBox = guildListBox(465, 190, 160, 80, 6);
+    lbox::Box guildNoticeBox = guildListBox(478, 340, 136, 80, 6);
+    int guildMembersSeen = 0;
+    int guildAllianceSeen = 0;
+    int guildNoticesSeen = 0;
+    bool guildUnionRequested = false;
+    uint8_t guildRankChoice = 0x40;
     // The pointer as the guild and siege-guard windows saw it in their last
     // frame, in their own 640 units (after their slide and the gothic
     // shrink): the wheel finds their lists by it between frames.
@@ -900,7 +909,7 @@ public:
     std::array<uint8_t, 64> guildCreateMark{};
     int guildCreateColour = 0;
     bool guildCreateShown = false;
-    int commandChoice = -1;
+    int selectedCommand = -1;
     // The chat room whose invitation list was clicked last: its selection
     // shows bright.
     int selectedRoomWindow = 0;

@@ -128,8 +128,8 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (has(kGuild) && !windows.guild) {
         game.guildListRequest();
     } else if (!has(kGuild) && windows.guild) {
-        guildWin.tab = 1;
-        guildWin.unionRequested = false;
+        guildTab = 1;
+        guildUnionRequested = false;
     }
     windows.guild = has(kGuild);
 
@@ -147,7 +147,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     windows.createGuild = has(kCreateGuild);
 
     windows.command = has(kCommand);
-    if (!windows.command) commandChoice = -1;
+    if (!windows.command) selectedCommand = -1;
 
     if (has(kOwnShop) && !windows.ownShop) {
         game.shopEditMode();

@@ -517,14 +517,14 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     // The whisper row, the fourth: 495..603 x 165..185.
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 175, 0.0));
     rig.input.push(QueueRig::pointer(StepEvent::Release, 1, 545, 175, 0.0));
-    ASSERT_EQ(rig.ui.commandChoice, 4);
+    ASSERT_EQ(rig.ui.selectedCommand, 4);
     rig.input.push(QueueRig::pointer(StepEvent::Press, 3, at.x, at.y, 0.01));
     rig.step(0.04);
     EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
     EXPECT_EQ(rig.game.selectedActorId, 77u);
     EXPECT_TRUE(rig.ui.chatInput.open);
     EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Amiga");
-    EXPECT_EQ(rig.ui.commandChoice, 4);  // a whisper keeps the choice
+    EXPECT_EQ(rig.ui.selectedCommand, 4);  // a whisper keeps the choice
 }
 
 TEST(StepInputStep, DigitsWaitWhileTheInterfaceCapturesKeys) {

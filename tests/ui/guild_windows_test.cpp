@@ -83,7 +83,7 @@ struct GuildRig {
     }
     // Selects the member of this list entry by a press on its row.
     void selectMember(int entry) {
-        for (const lbox::ShownRow& row : rig.ui.guildWin.memberBox.shownRows()) {
+        for (const lbox::ShownRow& row : rig.ui.guildMemberBox.shownRows()) {
             if (row.entry != entry) continue;
             click(row.rect.x + row.rect.width / 2, row.rect.top + row.rect.height / 2);
             return;
@@ -103,13 +103,13 @@ TEST(GuildWindow, TheKickAsksTwiceAndThenRemovesTheSelectedMember) {
     EXPECT_EQ(r.rig.framesWithHead(0x52), (std::vector<Frame>{{0xC1, 0x03, 0x52}}));
     r.memberList(kMembers);
     r.rig.frame();
-    EXPECT_EQ(r.rig.ui.guildWin.memberBox.selectedIndex(), 0);  // a new list selects its first member
+    EXPECT_EQ(r.rig.ui.guildMemberBox.selectedIndex(), 0);  // a new list selects its first member
     r.selectMember(2);
-    ASSERT_EQ(r.rig.ui.guildWin.memberBox.selectedIndex(), 2);
+    ASSERT_EQ(r.rig.ui.guildMemberBox.selectedIndex(), 2);
 
     r.click(597, 359);  // the kick button
     ASSERT_TRUE(r.rig.ui.popup.isOpen);
-    EXPECT_TRUE(r.rig.ui.guildPopup.fromGuild);
+    EXPECT_TRUE(r.rig.ui.popupFromGuild);
     EXPECT_TRUE(r.rig.framesWithHead(0x53).empty());
     ASSERT_TRUE(r.rig.ui.popup.answer(client::kAnswerYes));
     r.rig.frame();
@@ -134,7 +134,7 @@ TEST(GuildWindow, TheWheelAndThePageKeysScrollTheMemberList) {
     for (int i = 0; i < 30; ++i) many.push_back({"Membro" + std::to_string(i), 0x00});
     r.memberList(many);
     r.rig.frame();
-    lbox::Box& box = r.rig.ui.guildWin.memberBox;
+    lbox::Box& box = r.rig.ui.guildMemberBox;
     ASSERT_GT(box.total, box.visible);
     const int start = box.offset;
     const auto firstShown = [&] { return box.shownRows().back().entry; };
@@ -167,20 +167,20 @@ TEST(GuildWindow, TheRankPopupChangesAMembersRank) {
 
     r.click(493, 359);  // the rank button
     ASSERT_TRUE(r.rig.ui.popup.isOpen);
-    ASSERT_TRUE(r.rig.ui.guildPopup.rankPopup);
-    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildAssistant);
+    ASSERT_TRUE(r.rig.ui.guildRankPopup);
+    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildAssistant);
     r.click(300, 95);  // between the first box and the second option's region
-    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildAssistant);
+    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildAssistant);
     r.click(300, 115);  // under the second box, still its region
-    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildCommander);
+    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildCommander);
     r.click(349, 181);  // Cancelar
     EXPECT_FALSE(r.rig.ui.popup.isOpen);
-    EXPECT_FALSE(r.rig.ui.guildPopup.rankPopup);
+    EXPECT_FALSE(r.rig.ui.guildRankPopup);
     EXPECT_TRUE(r.rig.framesWithHead(0xE1).empty());
 
     r.click(493, 359);
-    ASSERT_TRUE(r.rig.ui.guildPopup.rankPopup);
-    EXPECT_EQ(r.rig.ui.guildWin.rankChoice, client::kGuildCommander);
+    ASSERT_TRUE(r.rig.ui.guildRankPopup);
+    EXPECT_EQ(r.rig.ui.guildRankChoice, client::kGuildCommander);
     const size_t listRequests = r.rig.framesWithHead(0x52).size();
     r.click(294, 181);  // OK
     EXPECT_FALSE(r.rig.ui.popup.isOpen);
@@ -238,13 +238,13 @@ TEST(GuildWindow, TabsAskForTheAllianceOnceAndTheSquareCloses) {
         EXPECT_TRUE(r.rig.ui.popup.isOpen);
         r.click(600, 82);  // tab 2
         EXPECT_FALSE(r.rig.ui.popup.isOpen);
-        EXPECT_EQ(r.rig.ui.guildWin.tab, 2);
+        EXPECT_EQ(r.rig.ui.guildTab, 2);
         r.click(470, 82);
         r.click(600, 82);
         EXPECT_EQ(r.rig.framesWithHead(0xE9).size(), c.requests);
         r.click(486, 406);
         EXPECT_FALSE(r.rig.ui.windows.guild);
-        EXPECT_EQ(r.rig.ui.guildWin.tab, 1);  // back to the members for the next opening
+        EXPECT_EQ(r.rig.ui.guildTab, 1);  // back to the members for the next opening
     }
 }
 

@@ -100,10 +100,10 @@ TEST(CommandWindow, RowsAndCloseFollowTheirRectanglesAndTests) {
     }
     rig.press(545, 81 + 23);  // row 1 drawn to 106, its band ends at 101
     rig.release();
-    EXPECT_EQ(rig.ui.commandChoice, -1);
+    EXPECT_EQ(rig.ui.selectedCommand, -1);
     rig.press(600, 81 + 10);  // beyond the drawn 595, inside the band
     rig.release();
-    EXPECT_EQ(rig.ui.commandChoice, 1);
+    EXPECT_EQ(rig.ui.selectedCommand, 1);
     const ovira::client::CommandRect close = ovira::client::commandCloseRect(450, 0);
     EXPECT_TRUE(ovira::client::overCommandClose(close.x, close.y, 450, 0));
     EXPECT_FALSE(ovira::client::overCommandClose(close.x + close.width, close.y, 450, 0));
@@ -130,7 +130,7 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     // Row 1, the trade, is chosen and drawn darker.
     EXPECT_TRUE(rig.press(545, 91));
     rig.release();
-    EXPECT_EQ(rig.ui.commandChoice, 1);
+    EXPECT_EQ(rig.ui.selectedCommand, 1);
     rig.frame(300, 200);
     const std::vector<Quad> rows = quadsOf(rig.list, "ptex:Interface/Message_box.jpg");
     ASSERT_EQ(rows.size(), 11u);
@@ -152,7 +152,7 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     EXPECT_TRUE(rig.ui.commandRightClick());
     EXPECT_EQ(bodiesWithHead(rig, 0x36), (std::vector<Frame>{{0x01, 0x23}}));
     EXPECT_FALSE(rig.ui.windows.command);
-    EXPECT_EQ(rig.ui.commandChoice, -1);
+    EXPECT_EQ(rig.ui.selectedCommand, -1);
     EXPECT_NE(rig.takeSystemLog().find("Voc\xC3\xAA convidou Bia para uma troca"), std::string::npos);
 }
 
@@ -164,7 +164,7 @@ TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
     rig.frame(300, 200);
     EXPECT_TRUE(rig.press(545, 147));  // row 3
     rig.release();
-    ASSERT_EQ(rig.ui.commandChoice, 3);
+    ASSERT_EQ(rig.ui.selectedCommand, 3);
 
     // Three tiles away is out of reach: the press goes on to the world.
     ASSERT_TRUE(rig.game.pickPlayer(0x124));
@@ -175,7 +175,7 @@ TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
     EXPECT_TRUE(rig.ui.commandRightClick());
     EXPECT_EQ(bodiesWithHead(rig, 0x40), (std::vector<Frame>{{0x01, 0x23}}));
     EXPECT_TRUE(rig.ui.windows.command);
-    EXPECT_EQ(rig.ui.commandChoice, 3);
+    EXPECT_EQ(rig.ui.selectedCommand, 3);
 
     // The close button.
     rig.frame(300, 200);
@@ -234,7 +234,7 @@ TEST(CommandWindow, EachCommandSendsItsFrameOrSaysWhyNot) {
         rig.frame(300, 200);
         EXPECT_TRUE(rig.press(545, 63 + 28 * c.row));
         rig.release();
-        ASSERT_EQ(rig.ui.commandChoice, c.row);
+        ASSERT_EQ(rig.ui.selectedCommand, c.row);
         ASSERT_TRUE(rig.game.pickPlayer(0x123));
         EXPECT_TRUE(rig.ui.commandRightClick());
         rig.steps(1);

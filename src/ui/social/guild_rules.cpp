@@ -8,24 +8,18 @@ namespace ovira::client {
 
 namespace {
 
-// The list boxes' places (virtual units): left edge, bottom edge, width,
-// height and the rows that show.
-void placeBox(lbox::Box& box, int x, int bottom, int width, int height, int rows) {
+constexpr int kShortestGuildName = 4;
+
+}  // namespace
+
+lbox::Box guildListBox(int x, int bottom, int width, int height, int rows) {
+    lbox::Box box;
     box.x = x;
     box.bottom = bottom;
     box.width = width;
     box.height = height;
     box.visible = rows;
-}
-
-constexpr int kShortestGuildName = 4;
-
-}  // namespace
-
-GuildWindowState::GuildWindowState() {
-    placeBox(memberBox, 466, 345, 157, 235, 18);
-    placeBox(allianceBox, 465, 190, 160, 80, 6);
-    placeBox(noticeBox, 478, 340, 136, 80, 6);
+    return box;
 }
 
 int guildRankTextId(uint8_t status) {

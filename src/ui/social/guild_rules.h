@@ -1,7 +1,8 @@
-// The guild windows' small rules and lasting state: the rank names and row
-// tints, the member limit the master sees, where a point lies on the mark
-// canvas and its palette, the pages of the creation window and the check of
-// a new guild's name and mark. Nothing here draws.
+// The guild windows' small rules: the rank names and row tints, the member
+// limit the master sees, where a point lies on the mark canvas and its
+// palette, the pages of the creation window, the check of a new guild's name
+// and mark, and the places of the guild window's list boxes. Nothing here
+// draws.
 #pragma once
 
 #include <array>
@@ -13,24 +14,9 @@
 
 namespace ovira::client {
 
-// The guild window's state between frames: the tab shown (0 guild info, 1
-// members, 2 alliance), its three lists with the list versions of the game
-// they last showed, whether the alliance list was asked for since the
-// window opened, and the rank the appointment popup offers (0x40 the
-// master's assistant, 0x20 a battle master; kept between popups).
-struct GuildWindowState {
-    int tab = 1;
-    lbox::Box memberBox;
-    lbox::Box allianceBox;
-    lbox::Box noticeBox;
-    int membersSeen = 0;
-    int allianceSeen = 0;
-    int noticesSeen = 0;
-    bool unionRequested = false;
-    uint8_t rankChoice = 0x40;
-
-    GuildWindowState();
-};
+// A guild window's list box: left edge, bottom edge, width and height in
+// virtual units, and the rows that show.
+lbox::Box guildListBox(int x, int bottom, int width, int height, int rows);
 
 // The creation window's pages: 0 the question, the flow's own page (1 the
 // name and the mark while a guild is being created, flow 1), 3 the

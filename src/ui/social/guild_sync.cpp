@@ -34,7 +34,7 @@ void Ui::guildSync() {
         if (!popup.open(std::move(prompt.lines), prompt.popupKind, answer, game.stepClock * 1000.0)) {
             game.declineGuildRequest(kind);
         } else if (kind >= kFirstWindowPrompt && kind <= kLastWindowPrompt) {
-            guildPopup.fromGuild = true;
+            popupFromGuild = true;
         }
     }
     siegePopupSync();
@@ -62,7 +62,7 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     windowRects.push_back(WindowRect{214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy});
     addHitRegion(214.0f * sx, 55.0f * sy, 213.0f * sx, 250.0f * sy, [] {}, 0);
 
-    uint8_t& choice = guildWin.rankChoice;
+    uint8_t& choice = guildRankChoice;
     guildBox(list, 234.0f, 74.0f, 170.0f, 20.0f, choice == kGuildAssistant);
     guildBox(list, 234.0f, 94.0f, 170.0f, 20.0f, choice == kGuildCommander);
 
@@ -80,15 +80,15 @@ void Ui::rankPopupWindow(gfx::DrawList& list) {
     }
 
     // The second option's region starts two units under its box.
-    addHitRegion(234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildWin.rankChoice = kGuildAssistant; }, 1);
-    addHitRegion(234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildWin.rankChoice = kGuildCommander; }, 1);
+    addHitRegion(234.0f * sx, 74.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildAssistant; }, 1);
+    addHitRegion(234.0f * sx, 96.0f * sy, 170.0f * sx, 20.0f * sy, [this] { guildRankChoice = kGuildCommander; }, 1);
     const auto closeRankPopup = [this] {
         popup.dismiss();
-        guildPopup.rankPopup = false;
+        guildRankPopup = false;
     };
     textButton(list, 269.0f * sx, 172.0f * sy, 50.0f * sx, 18.0f * sy, game.text(228, "OK"),
                [this, closeRankPopup] {
-                   game.guildAssignRank(guildWin.rankChoice);
+                   game.guildAssignRank(guildRankChoice);
                    closeRankPopup();
                },
                true);

@@ -86,13 +86,13 @@ void Ui::guildWindow(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     const GuildState& guild = game.guildState;
 
-    followList(guildWin.memberBox, guildWin.membersSeen, guild.memberLists, guild.members.size());
-    followList(guildWin.allianceBox, guildWin.allianceSeen, guild.listChanges, guild.alliance.size());
-    const int noticesBefore = guildWin.noticesSeen;
-    followList(guildWin.noticeBox, guildWin.noticesSeen, game.guildNotices.count, game.guildNotices.lines.size());
+    followList(guildMemberBox, guildMembersSeen, guild.memberLists, guild.members.size());
+    followList(guildAllianceBox, guildAllianceSeen, guild.listChanges, guild.alliance.size());
+    const int noticesBefore = guildNoticesSeen;
+    followList(guildNoticeBox, guildNoticesSeen, game.guildNotices.count, game.guildNotices.lines.size());
     // New notices bring the newest one onto the bottom row.
-    if (guildWin.noticesSeen != noticesBefore) {
-        guildWin.noticeBox.scrollBy(guildWin.noticeBox.total - guildWin.noticeBox.visible);
+    if (guildNoticesSeen != noticesBefore) {
+        guildNoticeBox.scrollBy(guildNoticeBox.total - guildNoticeBox.visible);
     }
 
     frame640(list, kGuildWindowX, game.text(180, "Guilda"), 0xFFDCDCDCu, 0, 12.0f);
@@ -114,7 +114,7 @@ void Ui::guildWindow(gfx::DrawList& list) {
     font.drawText(list, 545.0f * sx - font.textWidth(title, 12.0f) / 2.0f, 53.0f * sy, title, 0xFF64FFC8u, 12.0f,
                   true);
     guildTabs(list);
-    switch (guildWin.tab) {
+    switch (guildTab) {
         case 0: guildInfoTab(list); break;
         case 1: guildMembersTab(list); break;
         case 2: guildAllianceTab(list); break;
@@ -128,7 +128,7 @@ void Ui::guildTabs(gfx::DrawList& list) {
                                    game.text(1352, "Alian\xC3\xA7" "a de guildas")};
     for (int j = 0; j < 3; ++j) {
         const float x = 465.0f + 54.0f * static_cast<float>(j);
-        const bool active = j == guildWin.tab;
+        const bool active = j == guildTab;
         if (!active) list.rect(x * sx, 91.0f * sy, 54.0f * sx, 1.0f * sy, 0xFF8D9092u);
         const float top = active ? 73.0f : 75.0f, height = active ? 18.0f : 16.0f;
         const uint32_t colour = active ? 0xFFFFFFFFu : 0xFF999999u;
@@ -146,14 +146,14 @@ void Ui::guildWindowPress() {
     const WorldState& world = game.session.world;
     const int tab = rules::guildTabAt(static_cast<int32_t>(kGuildWindowX), x, y);
     if (tab >= 0 && inAGuild(world)) {
-        if (tab == guildWin.tab) return;
-        if (popup.isOpen && guildPopup.fromGuild) popup.dismiss();
+        if (tab == guildTab) return;
+        if (popup.isOpen && popupFromGuild) popup.dismiss();
         const GuildEntry* own = world.heroGuildEntry();
-        if (tab == 2 && !guildWin.unionRequested && own && !own->allianceName.empty()) {
+        if (tab == 2 && !guildUnionRequested && own && !own->allianceName.empty()) {
             game.session.send(proto::buildUnionListRequest());
-            guildWin.unionRequested = true;
+            guildUnionRequested = true;
         }
-        guildWin.tab = tab;
+        guildTab = tab;
         return;
     }
     if (x >= 475 && x <= 498 && y >= 395 && y <= 418) closeWindow(kOpenGuild);
@@ -189,7 +189,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
     font.drawText(list, 480.0f * sx, 250.0f * sy, game.text(1323, "An\xC3\xBAncio da Guilda"), kGuildTextColour,
                   12.0f, true);
     guildBox(list, 475.0f, 256.0f, 140.0f, 95.0f, false);
-    lbox::Box& notices = guildWin.noticeBox;
+    lbox::Box& notices = guildNoticeBox;
     notices.x = 478;
     listBox(list, notices, 0);
     for (const lbox::ShownRow& row : notices.shownRows()) {
@@ -210,7 +210,7 @@ void Ui::guildInfoTab(gfx::DrawList& list) {
 void Ui::guildMembersTab(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const std::vector<GuildMember>& members = game.guildState.members;
-    lbox::Box& box = guildWin.memberBox;
+    lbox::Box& box = guildMemberBox;
     listBox(list, box, 1);
     for (const lbox::ShownRow& row : box.shownRows()) {
         const GuildMember& m = members[static_cast<size_t>(row.entry)];
@@ -246,8 +246,8 @@ void Ui::guildMembersTab(gfx::DrawList& list) {
 void Ui::guildRankButton(int memberIndex) {
     if (!game.guildPickMember(memberIndex)) return;
     if (!popup.open({}, 0, nullptr, game.stepClock * 1000.0)) return;
-    guildPopup.fromGuild = true;
-    guildPopup.rankPopup = true;
+    popupFromGuild = true;
+    guildRankPopup = true;
 }
 
 void Ui::guildAllianceTab(gfx::DrawList& list) {
@@ -272,7 +272,7 @@ void Ui::guildAllianceTab(gfx::DrawList& list) {
     }
 
     const std::vector<UnionEntry>& guilds = game.guildState.alliance;
-    lbox::Box& box = guildWin.allianceBox;
+    lbox::Box& box = guildAllianceBox;
     box.x = 465;
     listBox(list, box, 2);
     for (const lbox::ShownRow& row : box.shownRows()) {

@@ -72,7 +72,7 @@ void Ui::shopTitleBalloons(gfx::DrawList& list) {
     }
     separateTitleLabels(labels, W, H);
 
-    const bool blinkOn = balloonBlink <= kBalloonBlinkOn && windows.command && commandChoice == kShopListCommand;
+    const bool blinkOn = balloonBlink <= kBalloonBlinkOn && windows.command && selectedCommand == kShopListCommand;
     for (const TitleLabel& r : labels) {
         const Actor* actor = game.findActor(static_cast<uint32_t>(r.id));
         if (!actor) continue;

@@ -40,7 +40,7 @@ void Ui::commandWindow(gfx::DrawList& list) {
     const float wx = commandwin::kCommandWindowX, wy = 0.0f;
     const int hovered = commandRowAt(mx, my, wx, wy);
     for (int row = 1; row <= kCommandCount; ++row) {
-        const bool chosen = row == commandChoice;
+        const bool chosen = row == selectedCommand;
         const CommandRect r = commandRowRect(row, wx, wy);
         const float top = r.y;
         list.quad("ptex:Interface/Message_box.jpg", r.x * sx, r.y * sy, r.width * sx, r.height * sy,
@@ -59,7 +59,7 @@ void Ui::commandWindow(gfx::DrawList& list) {
         first.x * sx, first.y * sy, (first.width + 8.0f) * sx, 28.0f * static_cast<float>(kCommandCount) * sy,
         [this, wx, wy] {
             const int row = commandRowAt(pressX640F(), pressY640F(), wx, wy);
-            if (row != 0) commandChoice = row;
+            if (row != 0) selectedCommand = row;
         },
         1);
 
@@ -89,16 +89,16 @@ void Ui::commandWindow(gfx::DrawList& list) {
             list.quad("tex:Interface/CursorID_Wnd.jpg", px + 5.0f * sx, py + 5.0f * sy, 128.0f * sx, 32.0f * sy,
                       commandwin::kWhite, 0.0f, 0.0f, 1.0f, 1.0f);
             centred(commandwin::kLabelCentre * sx, 45.0f * sy, context.target.name, commandwin::kTargetTitle, true);
-            const CommandAvailability bytes = commandAvailability(commandChoice, context);
-            const bool allowed = commandChoice < 1 || bytes[static_cast<size_t>(commandChoice)] == kCommandOffered;
+            const CommandAvailability bytes = commandAvailability(selectedCommand, context);
+            const bool allowed = selectedCommand < 1 || bytes[static_cast<size_t>(selectedCommand)] == kCommandOffered;
             const bool reachable = bytes[kCommandReachByte] != 0 && allowed;
             centred(px + 69.0f * sx, py + 12.0f * sy, context.target.name,
                     reachable ? commandwin::kWhite : commandwin::kTargetOutOfReach, false);
         }
     }
-    if (commandChoice >= 1 && commandChoice <= kCommandCount) {
-        const CommandAvailability bytes = commandAvailability(commandChoice, context);
-        const int hint = commandRefusalText(commandChoice, bytes[static_cast<size_t>(commandChoice)]);
+    if (selectedCommand >= 1 && selectedCommand <= kCommandCount) {
+        const CommandAvailability bytes = commandAvailability(selectedCommand, context);
+        const int hint = commandRefusalText(selectedCommand, bytes[static_cast<size_t>(selectedCommand)]);
         if (hint != 0)
             centred(commandwin::kLabelCentre * sx, 68.0f * sy, game.text(hint, std::string()), commandwin::kHintColour,
                     true);
@@ -106,18 +106,18 @@ void Ui::commandWindow(gfx::DrawList& list) {
 }
 
 bool Ui::commandRightClick() {
-    if (!windows.command || commandChoice < 1 || game.session.state != ConnState::InWorld) return false;
+    if (!windows.command || selectedCommand < 1 || game.session.state != ConnState::InWorld) return false;
     const CommandContext context = game.commandContext(openWindowMask());
     const CommandTextLookup lookup = [this](int number, const std::string& fallback) {
         return game.text(number, fallback);
     };
-    const CommandEffects fx = buildCommandEffects(commandChoice, context, lookup);
+    const CommandEffects fx = buildCommandEffects(selectedCommand, context, lookup);
     if (!fx.handled) return false;
     game.applyCommandEffects(fx);
-    if (fx.refused) commandChoice = -1;
+    if (fx.refused) selectedCommand = -1;
     if (fx.requestMade) {
         closeWindow(kOpenCommand);
-        commandChoice = -1;
+        selectedCommand = -1;
     }
     if (fx.whisper) {
         chatInput.whisperTarget = clipNameBytes(fx.whisperName);

@@ -60,8 +60,8 @@ void Ui::pageWindowLists(bool up) {
         siegewin::scrollList(siegeGuardRecord, siege::of(game.session.world).castleState,
                              static_cast<int32_t>(siegeGuardRows().size()), siegewin::kGuardListRows, up);
     }
-    if (windows.guild && guildWin.tab == 1) {
-        lbox::Box& box = guildWin.memberBox;
+    if (windows.guild && guildTab == 1) {
+        lbox::Box& box = guildMemberBox;
         box.scrollBy(up ? -box.visible : box.visible);
     }
 }
