@@ -13,6 +13,7 @@
 #include "data/texto.h"
 #include "game/game.h"
 #include "game/items/chaos_files.h"
+#include "game/social.h"
 
 namespace ovira::client {
 
@@ -227,18 +228,9 @@ void Game::loadMonsterNames(const std::string& path, std::FILE* warnings) {
 
 std::string Game::mapTitle(unsigned mapNumber) const {
     const std::string fallback = formatString("Mapa %u", mapNumber);
-    if (mapNumber <= 32) {
-        const unsigned n = mapNumber;
-        int number = 30 + static_cast<int>(n);
-        if (n == 30) number = 669;
-        else if (n == 31) number = 59;
-        else if (n >= 18 && n <= 23) number = 57;
-        else if (n >= 24 && n <= 29) number = 58;
-        else if (n >= 11 && n <= 17) number = 56;
-        else if (n == 10) number = 55;
-        else if (n == 32) number = 39;
-        return text(number, fallback);
-    }
+    // The classic maps have their titles in the text table, by the same
+    // numbers the party window shows.
+    if (mapNumber <= 32) return text(partyMapText(static_cast<int32_t>(mapNumber)), fallback);
     // Read once, at the first title asked for: the heads-up display asks
     // every frame. A file that is missing or too short reads as empty.
     if (!mapNamesIni) {
