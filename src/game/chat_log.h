@@ -114,6 +114,7 @@ struct ChatLog {
     int32_t drag = 0;  // 0 none, 1 resize handle, 2 scroll-bar thumb
     float dragOffset = 0;
     int32_t pageCount = 0;
+    int32_t pageDirection = 0;  // the side of the track pressed: -1 above the thumb, +1 below
     int32_t hoveredLine = 0;  // 1-based visible line whose name is under the mouse, 0 none
     bool hover = false;
     float hoverFade = 0;
@@ -161,8 +162,12 @@ struct ChatLog {
     // A press on the track: one page back or forward at once and the page
     // repeat starts; false when the press was not on the track.
     bool pressTrack(const ChatView& view, float x, float y);
-    // One frame with the button held on the track: after 16 frames every
-    // frame turns one more page.
+    // One page towards the pressed side (-1 above the thumb, +1 below), and
+    // the page repeat starts on that side.
+    void pageTrack(const ChatView& view, int32_t direction);
+    // One frame with the button held on the side of the track first
+    // pressed: after 16 frames every frame turns one more page. Off that
+    // side (on the thumb, or past it) nothing turns.
     void holdTrack(const ChatView& view, float x, float y);
     // The 1-based visible line whose speaker's name lies under the point,
     // 0 for none; lines without a speaker and the hero's own are skipped.

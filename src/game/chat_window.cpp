@@ -179,21 +179,27 @@ bool ChatLog::pressTrack(const ChatView& view, float mx, float my) {
     if (hitTrackAbove(view, mx, my)) direction = -1;
     else if (hitTrackBelow(view, mx, my)) direction = 1;
     if (direction == 0) return false;
+    pageTrack(view, direction);
+    return true;
+}
+
+void ChatLog::pageTrack(const ChatView& view, int32_t direction) {
     scrollBy(view, direction * view.lines);
     pageCount = 1;
-    return true;
+    pageDirection = direction;
 }
 
 void ChatLog::holdTrack(const ChatView& view, float mx, float my) {
     // A held page press waits this many frames before it repeats.
     constexpr int32_t kPageRepeatFrames = 16;
     if (pageCount == 0) return;
-    int32_t direction = 0;
-    if (hitTrackAbove(view, mx, my)) direction = -1;
-    else if (hitTrackBelow(view, mx, my)) direction = 1;
-    if (direction == 0) return;
+    // Only the side first pressed repeats: once the thumb has passed the
+    // pointer, paging the other way would only make it swing back and forth.
+    const bool onPressedSide =
+        pageDirection < 0 ? hitTrackAbove(view, mx, my) : hitTrackBelow(view, mx, my);
+    if (!onPressedSide) return;
     if (pageCount < kPageRepeatFrames) ++pageCount;
-    else scrollBy(view, direction * view.lines);
+    else scrollBy(view, pageDirection * view.lines);
 }
 
 int32_t ChatLog::nameAt(const ChatView& view, float mx, float my, const TextMeasure& measure,

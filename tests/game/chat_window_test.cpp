@@ -249,6 +249,21 @@ TEST(ChatLogPageRepeat, OnePageAtOnceThenOneEveryFrameAfterSixteen) {
     EXPECT_EQ(log.scroll, 12);
 }
 
+TEST(ChatLogPageRepeat, OnlyTheSideFirstPressedRepeats) {
+    ChatLog log = chatLogOf(40);
+    ChatView view = dockedView(6);
+    // A press above the thumb pages back; the thumb (now 379.6 to 387.4)
+    // passes the pointer held at 390, so it stands below the thumb.
+    ASSERT_TRUE(log.pressTrack(view, 440, 360));
+    EXPECT_EQ(log.scroll, 6);
+    for (int frame = 0; frame < 40; ++frame) log.holdTrack(view, 440, 390);
+    EXPECT_EQ(log.scroll, 6);
+    EXPECT_EQ(log.pageCount, 1);
+    // Back above it, the repeat goes on the way it was pressed.
+    for (int frame = 0; frame < 16; ++frame) log.holdTrack(view, 440, 360);
+    EXPECT_EQ(log.scroll, 12);
+}
+
 TEST(ChatLogNameAt, SpeakersNamesOnlyNotTheHeros) {
     ChatLog log;
     log.entries = {{"Ana", "oi", 3, 0}, {"", "info", 1, 0}, {"", "aviso", 4, 0}, {"Heroi", "x", 3, 0},

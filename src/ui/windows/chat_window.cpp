@@ -159,10 +159,7 @@ void Ui::chatObject(gfx::DrawList& list) {
         const ScrollBar bar = log.scrollBar(view);
         const float trackX = left + width - 19.0f;
         if (overBox && log.drag == 0 && !bar.fits) {
-            const auto page = [this, view](int32_t direction) {
-                game.chatLog.scrollBy(view, direction * view.lines);
-                game.chatLog.pageCount = 1;
-            };
+            const auto page = [this, view](int32_t direction) { game.chatLog.pageTrack(view, direction); };
             addHitRegion(
                 trackX * sx, bar.top * sy, 13.0f * sx, (bar.thumbTop - bar.top) * sy, [page] { page(-1); }, 1);
             const float below = bar.thumbTop + bar.thumbLength;
