@@ -225,8 +225,8 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
             const bool trigger = event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
                                  event.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
             if (!trigger || !active()) return;
-            for (const PadEvent& e : controllerTriggerEvent(state_, event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT,
-                                                            value, interfaceMode())) {
+            const bool left = event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+            for (const ControllerEvent& e : controllerTriggerEvent(state_, left, value, interfaceMode())) {
                 dispatch(e, event.time, false);
             }
             return;
@@ -234,7 +234,7 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
         case ControllerDeviceEvent::Button: {
             const int button = controllerButtonIndex(event.code);
             if (event.device != instance_ || button < 0 || !active()) return;
-            for (const PadEvent& e : controllerButtonEvent(state_, button, event.value != 0, interfaceMode())) {
+            for (const ControllerEvent& e : controllerButtonEvent(state_, button, event.value != 0, interfaceMode())) {
                 dispatch(e, event.time, false);
             }
             return;
@@ -298,11 +298,11 @@ std::vector<PadRect> GameControllers::cursorDestinations() {
     return out;
 }
 
-void GameControllers::dispatch(const PadEvent& event, double time, bool fromStick) {
+void GameControllers::dispatch(const ControllerEvent& event, double time, bool fromStick) {
     takePointerIfUnset();
     const bool down = event.down != 0;
     switch (event.kind) {
-        case PadEvent::Move: {
+        case ControllerEvent::Move: {
             const std::vector<PadRect> destinations = cursorDestinations();
             int index = nextRegionInDirection(destinations, cursorX_, cursorY_, event.param);
             if (index < 0) {
@@ -321,7 +321,7 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             injectPointer(StepEvent::Motion, 0, cursorX_, cursorY_, time);
             return;
         }
-        case PadEvent::Choose:
+        case ControllerEvent::Choose:
             if (touchPanelShown()) {
                 // A press taps the open panel where the cursor is.
                 if (!down || !env_.routeTouch) return;
@@ -349,11 +349,11 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             }
             aHeld_ = down;
             return;
-        case PadEvent::Use:
+        case ControllerEvent::Use:
             if (touchPanelShown()) return;
             injectPointer(down ? StepEvent::Press : StepEvent::Release, 3, cursorX_, cursorY_, time);
             return;
-        case PadEvent::Close:
+        case ControllerEvent::Close:
             if (!down) return;
             if (touchPanelShown()) {
                 touch->closePanels();
@@ -365,7 +365,7 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             std::printf("controle: fechar (Esc)\n");
             std::fflush(stdout);
             return;
-        case PadEvent::Scroll: {
+        case ControllerEvent::Scroll: {
             StepEvent wheel;
             wheel.type = StepEvent::Wheel;
             wheel.time = time;
@@ -377,7 +377,7 @@ void GameControllers::dispatch(const PadEvent& event, double time, bool fromStic
             env_.input.push(std::move(wheel));
             return;
         }
-        case PadEvent::Action: dispatchAction(event, time, fromStick); return;
+        case ControllerEvent::Action: dispatchAction(event, time, fromStick); return;
         default: return;
     }
 }
@@ -403,7 +403,7 @@ void GameControllers::contextPress(double time) {
     (void)time;
 }
 
-void GameControllers::dispatchAction(const PadEvent& event, double time, bool fromStick) {
+void GameControllers::dispatchAction(const ControllerEvent& event, double time, bool fromStick) {
     const uint8_t action = event.action;
     const bool inWorld = env_.session.state == ConnState::InWorld;
     if (!event.down) {
@@ -477,7 +477,7 @@ void GameControllers::frame(double frameEnd) {
     const float zone = static_cast<float>(env_.settings.get("ControleZonaMorta")) / 100.0f;
     float rx = 0, ry = 0;
     radialDeadZone(axes_[SDL_CONTROLLER_AXIS_RIGHTX], axes_[SDL_CONTROLLER_AXIS_RIGHTY], zone, rx, ry);
-    for (const PadEvent& e : state_.stickFlick(rx, ry, mode)) dispatch(e, frameEnd, true);
+    for (const ControllerEvent& e : state_.stickFlick(rx, ry, mode)) dispatch(e, frameEnd, true);
     float lx = 0, ly = 0;
     radialDeadZone(axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_LEFTY], zone, lx, ly);
     const bool moving = lx != 0 || ly != 0;
