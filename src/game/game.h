@@ -1235,7 +1235,7 @@ public:
     JointValues jointValues() const;
     // Width of a text in 640x480 units: the hook's, else 6 per character.
     float measureText(const std::string& text) const;
-    void resetTask();
+    void clearTask();
     void removeFinishedActors();
     void rebuildActorList();
     bool inWorld() const;
