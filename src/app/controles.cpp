@@ -225,7 +225,7 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
             const bool trigger = event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
                                  event.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
             if (!trigger || !active()) return;
-            for (const PadEvent& e : controllerTriggerEvent(state_, event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT,
+            for (const ControllerEvent& e : controllerTriggerEvent(state_, event.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT,
                                                             value, controllerInterfaceMode())) {
                 dispatchControllerEvent(e, event.time, false);
             }
@@ -235,7 +235,7 @@ void GameControllers::handleEvent(const ControllerDeviceEvent& event) {
             const int button = controllerButtonIndex(event.code);
             if (event.device != instance_ || button < 0 || !active()) return;
             const bool mode = controllerInterfaceMode();
-            for (const PadEvent& e : controllerButtonEvent(state_, button, event.value != 0, mode)) {
+            for (const ControllerEvent& e : controllerButtonEvent(state_, button, event.value != 0, mode)) {
                 dispatchControllerEvent(e, event.time, false);
             }
             return;
@@ -300,11 +300,11 @@ std::vector<PadRect> GameControllers::cursorDestinations() {
     return out;
 }
 
-void GameControllers::dispatchControllerEvent(const PadEvent& event, double time, bool fromStick) {
+void GameControllers::dispatchControllerEvent(const ControllerEvent& event, double time, bool fromStick) {
     takePointerIfUnset();
     const bool down = event.down != 0;
     switch (event.kind) {
-        case PadEvent::Move: {
+        case ControllerEvent::Move: {
             const std::vector<PadRect> destinations = cursorDestinations();
             int index = nextRegionInDirection(destinations, virtualCursorX_, virtualCursorY_, event.param);
             if (index < 0) {
@@ -326,7 +326,7 @@ void GameControllers::dispatchControllerEvent(const PadEvent& event, double time
             injectPointer(StepEvent::Motion, 0, virtualCursorX_, virtualCursorY_, time);
             return;
         }
-        case PadEvent::Choose:
+        case ControllerEvent::Choose:
             if (touchPanelShown()) {
                 // A press taps the open panel where the cursor is.
                 if (!down || !env_.routeTouch) return;
@@ -355,11 +355,11 @@ void GameControllers::dispatchControllerEvent(const PadEvent& event, double time
             }
             aHeld_ = down;
             return;
-        case PadEvent::Use:
+        case ControllerEvent::Use:
             if (touchPanelShown()) return;
             injectPointer(down ? StepEvent::Press : StepEvent::Release, 3, virtualCursorX_, virtualCursorY_, time);
             return;
-        case PadEvent::Close:
+        case ControllerEvent::Close:
             if (!down) return;
             if (touchPanelShown()) {
                 touch->closePanels();
@@ -371,7 +371,7 @@ void GameControllers::dispatchControllerEvent(const PadEvent& event, double time
             std::printf("controle: fechar (Esc)\n");
             std::fflush(stdout);
             return;
-        case PadEvent::Scroll: {
+        case ControllerEvent::Scroll: {
             StepEvent wheel;
             wheel.type = StepEvent::Wheel;
             wheel.time = time;
@@ -383,7 +383,7 @@ void GameControllers::dispatchControllerEvent(const PadEvent& event, double time
             env_.input.push(std::move(wheel));
             return;
         }
-        case PadEvent::Action: dispatchAction(event, time, fromStick); return;
+        case ControllerEvent::Action: dispatchAction(event, time, fromStick); return;
         default: return;
     }
 }
@@ -409,7 +409,7 @@ void GameControllers::contextPress(double time) {
     (void)time;
 }
 
-void GameControllers::dispatchAction(const PadEvent& event, double time, bool fromStick) {
+void GameControllers::dispatchAction(const ControllerEvent& event, double time, bool fromStick) {
     const uint8_t action = event.action;
     const bool inWorld = env_.session.state == ConnState::InWorld;
     if (!event.down) {
@@ -483,7 +483,7 @@ void GameControllers::frame(double frameEnd) {
     const float zone = static_cast<float>(env_.settings.get("ControleZonaMorta")) / 100.0f;
     float rx = 0, ry = 0;
     radialDeadZone(axes_[SDL_CONTROLLER_AXIS_RIGHTX], axes_[SDL_CONTROLLER_AXIS_RIGHTY], zone, rx, ry);
-    for (const PadEvent& e : state_.stickFlick(rx, ry, mode)) dispatchControllerEvent(e, frameEnd, true);
+    for (const ControllerEvent& e : state_.stickFlick(rx, ry, mode)) dispatchControllerEvent(e, frameEnd, true);
     float lx = 0, ly = 0;
     radialDeadZone(axes_[SDL_CONTROLLER_AXIS_LEFTX], axes_[SDL_CONTROLLER_AXIS_LEFTY], zone, lx, ly);
     const bool moving = lx != 0 || ly != 0;

@@ -114,7 +114,7 @@ public:
     bool setVirtualButton(const std::string& name, bool pressed);
     bool setVirtualAxis(const std::string& name, double value);
 
-    void dispatchControllerEvent(const PadEvent& event, double time, bool fromStick);
+    void dispatchControllerEvent(const ControllerEvent& event, double time, bool fromStick);
 
     // The touch controls' buzz: with "ToqueVibrar" on, the open haptic
     // device rumbles at strength 0.45 for ms milliseconds; without one,
@@ -145,7 +145,7 @@ private:
     void injectPointer(uint8_t type, int button, float x, float y, double time);
     void injectKey(int key, double time);
     void releaseWalk(double time);
-    void dispatchAction(const PadEvent& event, double time, bool fromStick);
+    void dispatchAction(const ControllerEvent& event, double time, bool fromStick);
     void contextPress(double time);
     void vibrate();
     std::string hintLabel(uint8_t action) const;

@@ -304,7 +304,7 @@ void installActionScriptHooks(AutoScript& script, const ScriptHookEnv& env) {
         return true;
     };
     // Answered through the interface, so that its box closes with the answer.
-    script.onUseItem = [&ui = env.ui](int boxKind, bool accept) { ui.answerModalBox(boxKind, accept); };
+    script.answerHook = [&ui = env.ui](int boxKind, bool accept) { ui.answerModalBox(boxKind, accept); };
     if (StepInput* input = env.input) installInputHooks(script, *input, env.ui, env.game);
     script.logHook = [](const std::string& line) {
         std::printf("[auto] %s\n", line.c_str());

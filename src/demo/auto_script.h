@@ -65,7 +65,7 @@ public:
     // ---- host again
     // Answers the question box of that kind through the interface, which
     // closes it when it is the one shown.
-    std::function<void(int boxKind, bool accept)> onUseItem;
+    std::function<void(int boxKind, bool accept)> answerHook;
     std::function<void(uint32_t actorId)> hoverHook;
     // Puts the pointer on the name label of the index-th ground item shown;
     // false while there is none.

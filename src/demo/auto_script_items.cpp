@@ -277,7 +277,7 @@ void AutoScript::verbLoot(const Step&, const Actor& hero) {
     }
     if (world.groundItems.count(scratch_) != 0 || !heroFree()) {
         if (elapsed_ > 30.0) {
-            game_.resetTask();
+            game_.clearTask();
             finish(false, "pickup timeout");
         }
         return;
@@ -595,8 +595,8 @@ void AutoScript::verbAnswer(const Step& step, const Actor&) {
     const auto kind = static_cast<int>(argHex(step.args, 0, kPartyBox));
     const double seconds = argReal(step.args, 1, 30.0);
     if (game_.invitation.kind == kind) {
-        if (onUseItem) {
-            onUseItem(kind, accept);
+        if (answerHook) {
+            answerHook(kind, accept);
         } else {
             game_.modalAnswer(kind, accept);
         }

@@ -135,7 +135,7 @@ void AutoScript::verbWalk(const Step& step, const Actor& hero) {
     const bool heldAtTarget = game_.gateState.used && hero.tileX == targetX_ && hero.tileY == targetY_;
     if (game_.task.kind != kTaskNone && !heldAtTarget) {
         if (elapsed_ > kWalkSeconds) {
-            game_.resetTask();
+            game_.clearTask();
             finish(false, formatString("timeout: still walking to %d,%d after %.0f s, at %d,%d", targetX_, targetY_,
                                        kWalkSeconds, hero.tileX, hero.tileY));
         }
@@ -194,7 +194,7 @@ void AutoScript::verbKillcls(const Step& step, const Actor&) {
         finish(true, formatString("class %d (actor %u) died after %.1f s, damage %u", monsterClass,
                                   static_cast<unsigned>(id), elapsed_, static_cast<unsigned>(stats.damageDealt)));
     } else if (elapsed_ > seconds) {
-        game_.resetTask();
+        game_.clearTask();
         finish(false, formatString("class %d still alive after %.0f s", monsterClass, seconds));
     } else if (game_.task.kind != kTaskAttack) {
         game_.attack(id);
@@ -269,7 +269,7 @@ void AutoScript::verbPk(const Step& step, const Actor&) {
         finish(true, formatString("%s morreu depois de %.1f s: %d golpes, dano %u", name.c_str(), elapsed_, attacks,
                                   damage));
     } else if (elapsed_ > seconds) {
-        game_.resetTask();
+        game_.clearTask();
         finish(!untilDead && attacks >= 1, formatString("%s %s depois de %.0f s: %d golpes, dano %u", name.c_str(),
                                                         targetGone ? "morto" : "vivo", seconds, attacks, damage));
     } else if (!targetGone && game_.task.kind != kTaskAttack) {

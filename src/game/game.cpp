@@ -85,7 +85,7 @@ float Game::measureText(const std::string& s) const {
     return 6.0f * static_cast<float>(utf8Length(s));
 }
 
-void Game::resetTask() {
+void Game::clearTask() {
     task = HeroTask{};
     task.startTime = stepClock;
 }

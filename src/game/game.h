@@ -1016,7 +1016,7 @@ public:
     // this tick, and what its effect program starts.
     void monsterTickFx(Actor& actor, float lightValue);
     // Carries out one program of the monster effect rules for the actor.
-    void runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program);
+    void runMonsterProgram(Actor& actor, const gfx::monsterfx::FxSet& program);
     // World points of attachment points of the actor's current pose, in order;
     // a missing bone gives the actor's position raised by 100.
     std::vector<gfx::V3> attachPoints(const Actor& actor, const std::vector<const gfx::monsterfx::At*>& points);
@@ -1235,7 +1235,7 @@ public:
     JointValues jointValues() const;
     // Width of a text in 640x480 units: the hook's, else 6 per character.
     float measureText(const std::string& text) const;
-    void resetTask();
+    void clearTask();
     void removeFinishedActors();
     void rebuildActorList();
     bool inWorld() const;

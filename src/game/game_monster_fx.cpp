@@ -75,7 +75,7 @@ void Game::monsterTickFx(Actor& actor, float flicker) {
     in.effectKind = actor.effectKind;
 
     const gfx::monsterfx::Random draw = [this] { return random(); };
-    gfx::monsterfx::Program program;
+    gfx::monsterfx::FxSet program;
     if (in.monster == 73) gfx::monsterfx::monster73Chains(program);
     gfx::monsterfx::tickRules(in, draw, program);
     if (in.monster == 69 || in.monster == 75) gfx::monsterfx::monsterSparks(in.monster, boneCount, draw, program);
@@ -84,7 +84,7 @@ void Game::monsterTickFx(Actor& actor, float flicker) {
     bossSkillStep(actor);
 }
 
-void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program) {
+void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::FxSet& program) {
     for (const int32_t id : program.sounds) {
         const std::string file = gfx::npcSoundFile(id, mapNumber);
         if (!file.empty()) playSound(file, nullptr, 1.0f);
@@ -112,25 +112,25 @@ void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& progra
     const bool needsLight = !program.groundMarks.empty() || !program.particles.empty();
     const gfx::V3 ground = needsLight ? actorGroundLight(actor) : gfx::V3(1, 1, 1);
     const float groundLight[3] = {ground.x, ground.y, ground.z};
-    for (const gfx::monsterfx::GroundMarkCall& m : program.groundMarks)
+    for (const gfx::monsterfx::DecalRequest& m : program.groundMarks)
         groundMarks.add(m.type, {actor.x + m.dx, actor.y + m.dy, actor.z}, m.rotation, groundLight, m.size,
                         [this] { return random(); });
 
     // Every point of the call at once, on one pose.
     std::vector<const gfx::monsterfx::At*> wanted;
-    for (const gfx::monsterfx::JointCall& j : program.joints) wanted.insert(wanted.end(), {&j.from, &j.to});
-    for (const gfx::monsterfx::ParticleCall& p : program.particles) wanted.push_back(&p.at);
-    for (const gfx::monsterfx::ParticleCall& p : program.particles)
+    for (const gfx::monsterfx::JointRequest& j : program.joints) wanted.insert(wanted.end(), {&j.from, &j.to});
+    for (const gfx::monsterfx::ParticleRequest& p : program.particles) wanted.push_back(&p.at);
+    for (const gfx::monsterfx::ParticleRequest& p : program.particles)
         if (p.aim) wanted.insert(wanted.end(), {&p.aimFrom, &p.aimTo});
     const std::vector<gfx::V3> points = attachPoints(actor, wanted);
     size_t next = 0;
     const gfx::V3 heading{0, 0, actor.facing};
-    for (const gfx::monsterfx::JointCall& j : program.joints) {
+    for (const gfx::monsterfx::JointRequest& j : program.joints) {
         const gfx::V3 a = points[next++], b = points[next++];
         createJoint(j.kind, j.subType, a, b, 0, j.width, j.useHeading ? heading : j.angle, -1, 0, 0);
     }
     size_t aimNext = next + program.particles.size();
-    for (const gfx::monsterfx::ParticleCall& p : program.particles) {
+    for (const gfx::monsterfx::ParticleRequest& p : program.particles) {
         const gfx::V3 at = points[next++];
         gfx::V3 light = p.groundLight ? ground : p.light;
         gfx::V3 angle = p.useHeading ? heading : p.angle;

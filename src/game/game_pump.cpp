@@ -84,7 +84,7 @@ void Game::leaveWorld() {
     leaveRequested = false;
     actors.clear();
     actorList.clear();
-    resetTask();
+    clearTask();
     effectList.clear();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     // The loaded world stays; the next entry reloads because no map is set.
@@ -118,7 +118,7 @@ bool Game::loadMap(std::string* error) {
     startMapObjectStates();
     actors.clear();
     actorList.clear();
-    resetTask();
+    clearTask();
     walk.lastSentTileX = walk.lastSentTileY = -1;
     buildOverview();
     ++mapEntries;

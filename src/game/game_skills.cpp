@@ -268,7 +268,7 @@ SkillUse Game::castOrApproach(int32_t skill, int32_t slot, Actor& target, float 
     }
     const auto id = static_cast<int32_t>(target.id);
     if (task.kind == 5 && task.targetId == id && task.skillCode == skill) return SkillUse::Approach;
-    resetTask();
+    clearTask();
     task.kind = 5;
     task.targetId = id;
     task.skillCode = skill;

@@ -271,7 +271,7 @@ void Game::reviveHero() {
     const WorldState& w = session.world;
     hero->walking = false;
     hero->slideSteps = 0;
-    resetTask();
+    clearTask();
     task.targetId = -1;
     task.skillSlot = -1;
     hero->dead = false;

@@ -63,7 +63,7 @@ void Game::setAltHeld(bool down) {
 }
 
 void Game::walkTo(int32_t tileX, int32_t tileY) {
-    resetTask();
+    clearTask();
     task.kind = kTaskWalk;
     task.tileX = tileX;
     task.tileY = tileY;
@@ -80,20 +80,20 @@ void Game::goTo(int32_t tileX, int32_t tileY, bool suppress) {
 }
 
 void Game::attack(uint32_t actorId) {
-    resetTask();
+    clearTask();
     task.kind = kTaskAttack;
     task.targetId = static_cast<int32_t>(actorId);
     lastAttackTarget = actorId;
 }
 
 void Game::pickUp(int32_t groundItemId) {
-    resetTask();
+    clearTask();
     task.kind = kTaskPickUp;
     task.targetId = groundItemId;
 }
 
 void Game::talk(uint32_t actorId) {
-    resetTask();
+    clearTask();
     task.kind = kTaskTalk;
     task.targetId = static_cast<int32_t>(actorId);
 }
@@ -185,7 +185,7 @@ void Game::click(const PickTarget& target, bool noWalk, bool forced) {
         case kPickObject: {
             if (target.id < 0 || size_t(target.id) >= world.placed.size()) return;
             const gfx::Placed& object = world.placed[size_t(target.id)];
-            resetTask();
+            clearTask();
             task.kind = kTaskUseObject;
             task.tileX = tileOfUnits(object.position.x);
             task.tileY = tileOfUnits(object.position.y);
@@ -223,7 +223,7 @@ void Game::updateTask() {
     Actor* hero = heroActor();
     if (!hero || task.kind == kTaskNone) return;
     if (stunned()) {
-        resetTask();
+        clearTask();
         return;
     }
     if (gateState.countdown > kGateHoldSteps) return;
@@ -313,7 +313,7 @@ void Game::updateTask() {
                 break;
             }
             if (walking) return;
-            resetTask();
+            clearTask();
             // The hero stands a while at the NPC before it may walk again.
             walk.waitSteps = kTalkWaitSteps;
             walk.stepsSinceWalk = 0;
@@ -355,7 +355,7 @@ void Game::updateTask() {
                     return;
                 }
                 const int32_t code = task.skillCode, slot = task.skillSlot;
-                resetTask();
+                clearTask();
                 castSkill(code, slot, target);
                 return;
             }
@@ -378,7 +378,7 @@ void Game::updateTask() {
         default:
             break;
     }
-    resetTask();
+    clearTask();
 }
 
 void Game::useObject(Actor& hero) {

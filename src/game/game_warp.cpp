@@ -86,7 +86,7 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     }
 
     ++statistics.mapChanges;
-    resetTask();
+    clearTask();
     task.targetId = -1;
     task.skillSlot = -1;
     hoverActorId = 0;

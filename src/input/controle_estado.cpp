@@ -13,9 +13,9 @@ constexpr float kFlickFire = 0.7f;
 constexpr float kFlickRearm = 0.3f;
 constexpr float kStickReach = 0.16f;  // screen heights
 
-PadEvent actionEvent(uint8_t action, bool down) {
-    PadEvent e;
-    e.kind = PadEvent::Action;
+ControllerEvent actionEvent(uint8_t action, bool down) {
+    ControllerEvent e;
+    e.kind = ControllerEvent::Action;
     e.action = action;
     e.down = down ? 1 : 0;
     return e;
@@ -26,17 +26,17 @@ PadEvent actionEvent(uint8_t action, bool down) {
 bool navigationOf(int button, uint8_t& kind, int& param) {
     param = 0;
     switch (button) {
-        case kPadA: kind = PadEvent::Choose; return true;
+        case kPadA: kind = ControllerEvent::Choose; return true;
         case kPadB:
-        case kPadStart: kind = PadEvent::Close; return true;
-        case kPadX: kind = PadEvent::Use; return true;
-        case kPadY: kind = PadEvent::Spare; return true;
-        case kPadLB: kind = PadEvent::Scroll; param = 1; return true;
-        case kPadRB: kind = PadEvent::Scroll; param = -1; return true;
-        case kPadUp: kind = PadEvent::Move; param = 0; return true;
-        case kPadRight: kind = PadEvent::Move; param = 1; return true;
-        case kPadDown: kind = PadEvent::Move; param = 2; return true;
-        case kPadLeft: kind = PadEvent::Move; param = 3; return true;
+        case kPadStart: kind = ControllerEvent::Close; return true;
+        case kPadX: kind = ControllerEvent::Use; return true;
+        case kPadY: kind = ControllerEvent::Spare; return true;
+        case kPadLB: kind = ControllerEvent::Scroll; param = 1; return true;
+        case kPadRB: kind = ControllerEvent::Scroll; param = -1; return true;
+        case kPadUp: kind = ControllerEvent::Move; param = 0; return true;
+        case kPadRight: kind = ControllerEvent::Move; param = 1; return true;
+        case kPadDown: kind = ControllerEvent::Move; param = 2; return true;
+        case kPadLeft: kind = ControllerEvent::Move; param = 3; return true;
         default: return false;
     }
 }
@@ -74,16 +74,16 @@ uint8_t effectiveControllerAction(const ControllerBindings& bindings, int button
     return bound;
 }
 
-PadEvents controllerButtonEvent(ControllerState& state, int button, bool pressed, bool navigation) {
-    PadEvents out;
+ControllerEvents controllerButtonEvent(ControllerState& state, int button, bool pressed, bool navigation) {
+    ControllerEvents out;
     if (button < 0 || button >= kControllerButtonCount) return out;
     const auto b = static_cast<size_t>(button);
     if (!pressed) {
         if (state.navigationHeld[b]) {
             state.navigationHeld[b] = 0;
             const uint8_t kind = state.navigationKind[b];
-            if (kind == PadEvent::Choose || kind == PadEvent::Use || kind == PadEvent::Spare) {
-                PadEvent e;
+            if (kind == ControllerEvent::Choose || kind == ControllerEvent::Use || kind == ControllerEvent::Spare) {
+                ControllerEvent e;
                 e.kind = kind;
                 out.push_back(e);
             }
@@ -101,7 +101,7 @@ PadEvents controllerButtonEvent(ControllerState& state, int button, bool pressed
     if (navigation && navigationOf(button, kind, param)) {
         state.navigationHeld[b] = 1;
         state.navigationKind[b] = kind;
-        PadEvent e;
+        ControllerEvent e;
         e.kind = kind;
         e.down = 1;
         e.param = param;
@@ -116,7 +116,7 @@ PadEvents controllerButtonEvent(ControllerState& state, int button, bool pressed
     return out;
 }
 
-PadEvents controllerTriggerEvent(ControllerState& state, bool left, float value, bool navigation) {
+ControllerEvents controllerTriggerEvent(ControllerState& state, bool left, float value, bool navigation) {
     bool& held = state.triggerHeld[left ? 0 : 1];
     const int button = left ? kPadLT : kPadRT;
     if (!held && value > kTriggerPress) {
@@ -130,16 +130,16 @@ PadEvents controllerTriggerEvent(ControllerState& state, bool left, float value,
     return {};
 }
 
-PadEvents ControllerState::stickFlick(float x, float y, bool navigation) {
-    PadEvents out;
+ControllerEvents ControllerState::stickFlick(float x, float y, bool navigation) {
+    ControllerEvents out;
     const float r = std::hypot(x, y);
     if (flickArmed && r > kFlickFire) {
         flickArmed = false;
         flickX = x / r;
         flickY = y / r;
         if (navigation) {
-            PadEvent e;
-            e.kind = PadEvent::Move;
+            ControllerEvent e;
+            e.kind = ControllerEvent::Move;
             e.down = 1;
             // Screen y grows downwards.
             e.param = std::fabs(x) > std::fabs(y) ? (x > 0 ? 1 : 3) : (y > 0 ? 2 : 0);

@@ -44,17 +44,17 @@ enum ControllerActionCode : uint8_t {
 };
 
 // One event of the controller layer for the shell.
-struct PadEvent {
+struct ControllerEvent {
     enum Kind : uint8_t { Action = 0, Move = 1, Choose = 2, Use = 3, Close = 4, Scroll = 5, Spare = 6 };
     uint8_t kind = Action;
     uint8_t action = 0;  // Action only
     uint8_t down = 0;    // 1 pressed, 0 released
     int param = 0;       // Move: 0 up, 1 right, 2 down, 3 left; Scroll: +1 or -1
 
-    friend bool operator==(const PadEvent&, const PadEvent&) = default;
+    friend bool operator==(const ControllerEvent&, const ControllerEvent&) = default;
 };
 
-using PadEvents = std::vector<PadEvent>;
+using ControllerEvents = std::vector<ControllerEvent>;
 
 // The press state of the one controller the program drives.
 struct ControllerState {
@@ -72,18 +72,18 @@ struct ControllerState {
     void reset();
     // The right stick after the dead zone: one event when it leaves 0.7,
     // re-armed below 0.3.
-    PadEvents stickFlick(float x, float y, bool navigation);
+    ControllerEvents stickFlick(float x, float y, bool navigation);
 };
 
 // A press or release of button b: in navigation most buttons move, choose,
 // use, close or scroll; otherwise the bound action (second row while the
 // modifier is held).
-PadEvents controllerButtonEvent(ControllerState& state, int button, bool pressed, bool navigation);
+ControllerEvents controllerButtonEvent(ControllerState& state, int button, bool pressed, bool navigation);
 // The action of a button in the current row, without touching any state.
 uint8_t effectiveControllerAction(const ControllerBindings& bindings, int button, bool modifier);
 // An analogue trigger as a button with hysteresis: pressed above 0.55,
 // released below 0.35.
-PadEvents controllerTriggerEvent(ControllerState& state, bool left, float value, bool navigation);
+ControllerEvents controllerTriggerEvent(ControllerState& state, bool left, float value, bool navigation);
 
 // A raw axis value as -1..1.
 float controllerAxisValue(int raw);

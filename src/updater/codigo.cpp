@@ -26,7 +26,7 @@ const CodigoPublicado* codigoPorNome(const Manifesto& manifesto, const std::stri
     return nullptr;
 }
 
-bool gravarNaPastaCodigo(const std::string& caminho, const std::string& conteudo) {
+bool gravarArquivo(const std::string& caminho, const std::string& conteudo) {
     std::error_code ec;
     const std::filesystem::path pai = std::filesystem::path(caminho).parent_path();
     if (!pai.empty()) std::filesystem::create_directories(pai, ec);
@@ -92,7 +92,7 @@ void arrumarPastaCodigo(const std::string& pastaCodigo, const std::string& codig
             std::string textoBom;
             const std::string caminhoBom = pastaCodigo + "/" + kCodigoBom;
             if (plataforma::lerArquivo(caminhoBom, textoBom) != plataforma::Leitura::Ok || textoBom != textoAtual) {
-                gravarNaPastaCodigo(caminhoBom, textoAtual);
+                gravarArquivo(caminhoBom, textoAtual);
             }
             bom = atual;
             estadoBom = Assinado::verificado;
@@ -181,7 +181,7 @@ bool Atualizador::trocarCodigo(const Manifesto& manifesto, const std::string& te
         std::lock_guard<std::mutex> trava(mutexEstado_);
         ++situacao_.arquivosFeitos;
     }
-    if (!gravarNaPastaCodigo(config_.pastaCodigo + "/" + kCodigoAtual, textoAssinado)) {
+    if (!gravarArquivo(config_.pastaCodigo + "/" + kCodigoAtual, textoAssinado)) {
         std::fprintf(stderr, "atualizador: não gravou %s/%s; seguindo com este código\n", config_.pastaCodigo.c_str(),
                      kCodigoAtual);
         return false;

@@ -246,18 +246,18 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
             r.message = e.what();
             return r;
         }
-        bool texturasDoPainel = temTexturasDoPainel(dataFolder);
+        bool panelTextures = temTexturasDoPainel(dataFolder);
 
-        bool rodando = true;
-        double prazo = -1;
-        double ultimaFoto = 0;
-        int fotos = 0;
-        Fase faseAnterior = Fase::manifesto;
-        std::string ultimaLinha;
-        std::string ultimoPacote;
+        bool running = true;
+        double deadline = -1;
+        double lastShot = 0;
+        int shotCount = 0;
+        Fase lastPhase = Fase::manifesto;
+        std::string lastLogLine;
+        std::string lastPackage;
         gfx::DrawList list;
 
-        while (rodando) {
+        while (running) {
             bool cancelou = false;
             bool clicou = false;
             SDL_Event ev;
@@ -282,17 +282,17 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
             Situacao s = execucao->atualizador().estado();
             if (cancelou) {
                 execucao->atualizador().cancelar.store(true);
-                rodando = false;
+                running = false;
                 r.message = "atualização cancelada";
             }
             if (s.fase == Fase::aplicativo && !s.pacoteParaInstalar.empty() &&
-                (s.pacoteParaInstalar != ultimoPacote || clicou)) {
-                ultimoPacote = s.pacoteParaInstalar;
+                (s.pacoteParaInstalar != lastPackage || clicou)) {
+                lastPackage = s.pacoteParaInstalar;
                 if (!plataforma::indisponivel()) {
-                    std::fprintf(stderr, "atualizador: o instalador do sistema não abriu (%s)\n", ultimoPacote.c_str());
+                    std::fprintf(stderr, "atualizador: o instalador do sistema não abriu (%s)\n", lastPackage.c_str());
                 }
             }
-            if (rodando && clicou && s.fase == Fase::erro) {
+            if (running && clicou && s.fase == Fase::erro) {
                 execucao->juntar();
                 execucao.reset();
                 try {
@@ -303,23 +303,23 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
                 }
                 s = execucao->atualizador().estado();
             }
-            if (!texturasDoPainel && s.essenciaisProntos) texturasDoPainel = temTexturasDoPainel(dataFolder);
+            if (!panelTextures && s.essenciaisProntos) panelTextures = temTexturasDoPainel(dataFolder);
 
             const std::string linha = std::string(atualizador::nomeDaFase(s.fase)) + ": " + s.texto;
-            if (linha != ultimaLinha) {
-                ultimaLinha = linha;
+            if (linha != lastLogLine) {
+                lastLogLine = linha;
                 std::fprintf(stdout, "atualizador: %s %s\n", linha.c_str(), s.detalhe.c_str());
                 std::fflush(stdout);
             }
 
             const double agora = agoraEmSegundos();
-            if (rodando) {
-                if ((s.fase == Fase::pronto || s.fase == Fase::offline) && prazo < 0) {
-                    prazo = agora + (s.fase == Fase::pronto ? 0.6 : 2.5);
+            if (running) {
+                if ((s.fase == Fase::pronto || s.fase == Fase::offline) && deadline < 0) {
+                    deadline = agora + (s.fase == Fase::pronto ? 0.6 : 2.5);
                 }
-                if (options.headless && s.fase == Fase::erro && prazo < 0) prazo = agora + 2.0;
-                if (prazo >= 0 && agora >= prazo) {
-                    rodando = false;
+                if (options.headless && s.fase == Fase::erro && deadline < 0) deadline = agora + 2.0;
+                if (deadline >= 0 && agora >= deadline) {
+                    running = false;
                     if (s.fase == Fase::erro) {
                         r.message = s.texto + " " + s.detalhe;
                     } else {
@@ -333,20 +333,20 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
             if (desenho) {
                 font.setScale(fontScaleFor(w, h));
                 list.clear();
-                drawUpdaterScreen(list, font, w, h, s, texturasDoPainel, agora);
+                drawUpdaterScreen(list, font, w, h, s, panelTextures, agora);
                 uploadFontAtlasIfChanged(font, revisaoEnviada, enviarAtlas);
-                if (!options.shotsDir.empty() && (agora - ultimaFoto > 1.5 || s.fase != faseAnterior || !rodando)) {
+                if (!options.shotsDir.empty() && (agora - lastShot > 1.5 || s.fase != lastPhase || !running)) {
                     renderer->drawToScreen = false;
                     renderer->drawUi(list);
                     std::vector<uint8_t> pixels;
                     if (renderer->readFrame(pixels)) {
                         char nome[64];
-                        std::snprintf(nome, sizeof nome, "/atualizador_%03d_%s.png", fotos++,
+                        std::snprintf(nome, sizeof nome, "/atualizador_%03d_%s.png", shotCount++,
                                       atualizador::nomeDaFase(s.fase));
                         gfx::savePng(options.shotsDir + nome, renderer->options.width, renderer->options.height, pixels);
                     }
                     renderer->drawToScreen = !options.headless;
-                    ultimaFoto = agora;
+                    lastShot = agora;
                 }
                 if (options.headless) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -358,7 +358,7 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(16));
             }
-            faseAnterior = s.fase;
+            lastPhase = s.fase;
         }
         execucao.reset();  // joins the run
         renderer.reset();

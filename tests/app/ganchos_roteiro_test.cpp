@@ -195,11 +195,11 @@ TEST(ScriptHooks, UseItemAnswersTheBoxShown) {
     HookRig h(false);
     AutoScript script(h.rig.game, "");
     installActionScriptHooks(script, h.env());
-    ASSERT_TRUE(script.onUseItem);
+    ASSERT_TRUE(script.answerHook);
     h.rig.ui.modalBoxes.currentId = 139;
-    script.onUseItem(120, true);
+    script.answerHook(120, true);
     EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 139) << "another box stays";
-    script.onUseItem(139, false);
+    script.answerHook(139, false);
     EXPECT_EQ(h.rig.ui.modalBoxes.currentId, 0);
 }
 

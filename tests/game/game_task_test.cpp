@@ -226,7 +226,7 @@ TEST(GameTask, ASkillTaskOlderThanFifteenSecondsIsDroppedWithoutCasting) {
     // Skill 9 is an area skill: its cast goes out as one area-skill request.
     const int areaSkillsBefore = w.sent(0x1E);
     const auto skillTask = [&](double age) {
-        w.g.resetTask();
+        w.g.clearTask();
         w.g.task.kind = 5;
         w.g.task.targetId = kTaskMonster;
         w.g.task.skillCode = 9;
@@ -352,7 +352,7 @@ TEST(GameTask, ClickChoosesTheTaskByWhatWasPicked) {
     w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
     EXPECT_EQ(w.g.task.kind, 1);
     EXPECT_EQ(w.g.task.tileX, 90);
-    w.g.resetTask();
+    w.g.clearTask();
     w.g.click(pick(client::kPickTile, 0, 90, 91), true, false);  // Shift keeps the hero
     EXPECT_EQ(w.g.task.kind, 0);
 
@@ -368,14 +368,14 @@ TEST(GameTask, ClickChoosesTheTaskByWhatWasPicked) {
     EXPECT_EQ(w.g.task.tileY, kHeroTileY + 4);
 
     // A peaceful player is attacked only with Ctrl.
-    w.g.resetTask();
+    w.g.clearTask();
     w.g.click(pick(client::kPickActor, kTaskNpc + 1), false, false);
     EXPECT_EQ(w.g.task.kind, 1);
     w.g.click(pick(client::kPickActor, kTaskNpc + 1), false, true);
     EXPECT_EQ(w.g.task.kind, 2);
 
     // A click while the gate countdown runs is ignored.
-    w.g.resetTask();
+    w.g.clearTask();
     w.g.gateState.countdown = 31;
     w.g.click(pick(client::kPickTile, 0, 90, 91), false, false);
     EXPECT_EQ(w.g.task.kind, 0);

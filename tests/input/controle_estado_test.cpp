@@ -16,16 +16,16 @@ ControllerState defaultState() {
     return state;
 }
 
-PadEvent action(uint8_t code, bool down) {
-    PadEvent e;
-    e.kind = PadEvent::Action;
+ControllerEvent action(uint8_t code, bool down) {
+    ControllerEvent e;
+    e.kind = ControllerEvent::Action;
     e.action = code;
     e.down = down ? 1 : 0;
     return e;
 }
 
-PadEvent nav(uint8_t kind, bool down, int param) {
-    PadEvent e;
+ControllerEvent nav(uint8_t kind, bool down, int param) {
+    ControllerEvent e;
     e.kind = kind;
     e.down = down ? 1 : 0;
     e.param = param;
@@ -61,67 +61,68 @@ TEST(ControllerLayer, SecondRowUnderTheModifier) {
 
 TEST(ControllerLayer, AHeldButtonKeepsItsActionAcrossTheModifier) {
     ControllerState state = defaultState();
-    EXPECT_EQ(controllerButtonEvent(state, kPadB, true, false), PadEvents{action(4, true)});
+    EXPECT_EQ(controllerButtonEvent(state, kPadB, true, false), ControllerEvents{action(4, true)});
     // A second press while held gives nothing.
     EXPECT_TRUE(controllerButtonEvent(state, kPadB, true, false).empty());
-    EXPECT_EQ(controllerButtonEvent(state, kPadLT, true, false), PadEvents{action(kPadActionModifier, true)});
+    EXPECT_EQ(controllerButtonEvent(state, kPadLT, true, false), ControllerEvents{action(kPadActionModifier, true)});
     EXPECT_TRUE(state.modifier);
     // B still releases skill3, not skill8.
-    EXPECT_EQ(controllerButtonEvent(state, kPadB, false, false), PadEvents{action(4, false)});
-    EXPECT_EQ(controllerButtonEvent(state, kPadX, true, false), PadEvents{action(7, true)});
-    EXPECT_EQ(controllerButtonEvent(state, kPadLT, false, false), PadEvents{action(kPadActionModifier, false)});
+    EXPECT_EQ(controllerButtonEvent(state, kPadB, false, false), ControllerEvents{action(4, false)});
+    EXPECT_EQ(controllerButtonEvent(state, kPadX, true, false), ControllerEvents{action(7, true)});
+    EXPECT_EQ(controllerButtonEvent(state, kPadLT, false, false), ControllerEvents{action(kPadActionModifier, false)});
     EXPECT_FALSE(state.modifier);
-    EXPECT_EQ(controllerButtonEvent(state, kPadX, false, false), PadEvents{action(7, false)});
+    EXPECT_EQ(controllerButtonEvent(state, kPadX, false, false), ControllerEvents{action(7, false)});
 }
 
 TEST(ControllerLayer, NavigationPressesAndTheirReleases) {
     struct Case {
         int button;
-        PadEvent press;
+        ControllerEvent press;
         bool releaseEvent;  // choose, use and spare report their release
     };
     const Case cases[] = {
-        {kPadA, nav(PadEvent::Choose, true, 0), true},   {kPadB, nav(PadEvent::Close, true, 0), false},
-        {kPadStart, nav(PadEvent::Close, true, 0), false}, {kPadX, nav(PadEvent::Use, true, 0), true},
-        {kPadY, nav(PadEvent::Spare, true, 0), true},    {kPadLB, nav(PadEvent::Scroll, true, 1), false},
-        {kPadRB, nav(PadEvent::Scroll, true, -1), false}, {kPadUp, nav(PadEvent::Move, true, 0), false},
-        {kPadRight, nav(PadEvent::Move, true, 1), false}, {kPadDown, nav(PadEvent::Move, true, 2), false},
-        {kPadLeft, nav(PadEvent::Move, true, 3), false},
+        {kPadA, nav(ControllerEvent::Choose, true, 0), true},   {kPadB, nav(ControllerEvent::Close, true, 0), false},
+        {kPadStart, nav(ControllerEvent::Close, true, 0), false}, {kPadX, nav(ControllerEvent::Use, true, 0), true},
+        {kPadY, nav(ControllerEvent::Spare, true, 0), true},    {kPadLB, nav(ControllerEvent::Scroll, true, 1), false},
+        {kPadRB, nav(ControllerEvent::Scroll, true, -1), false}, {kPadUp, nav(ControllerEvent::Move, true, 0), false},
+        {kPadRight, nav(ControllerEvent::Move, true, 1), false}, {kPadDown, nav(ControllerEvent::Move, true, 2), false},
+        {kPadLeft, nav(ControllerEvent::Move, true, 3), false},
     };
     for (const Case& c : cases) {
         ControllerState state = defaultState();
-        EXPECT_EQ(controllerButtonEvent(state, c.button, true, true), PadEvents{c.press}) << c.button;
-        const PadEvents released = controllerButtonEvent(state, c.button, false, true);
+        EXPECT_EQ(controllerButtonEvent(state, c.button, true, true), ControllerEvents{c.press}) << c.button;
+        const ControllerEvents released = controllerButtonEvent(state, c.button, false, true);
         if (c.releaseEvent) {
-            EXPECT_EQ(released, PadEvents{nav(c.press.kind, false, 0)}) << c.button;
+            EXPECT_EQ(released, ControllerEvents{nav(c.press.kind, false, 0)}) << c.button;
         } else {
             EXPECT_TRUE(released.empty()) << c.button;
         }
     }
     // Select keeps its bound action while navigating.
     ControllerState state = defaultState();
-    EXPECT_EQ(controllerButtonEvent(state, kPadSelect, true, true), PadEvents{action(kPadActionInventory, true)});
+    EXPECT_EQ(controllerButtonEvent(state, kPadSelect, true, true),
+              ControllerEvents{action(kPadActionInventory, true)});
 }
 
 TEST(ControllerLayer, TriggersAndTheStickFlickHaveHysteresis) {
     ControllerState state = defaultState();
     EXPECT_TRUE(controllerTriggerEvent(state, false, 0.5f, false).empty());
-    EXPECT_EQ(controllerTriggerEvent(state, false, 0.56f, false), PadEvents{action(6, true)});
+    EXPECT_EQ(controllerTriggerEvent(state, false, 0.56f, false), ControllerEvents{action(6, true)});
     EXPECT_TRUE(controllerTriggerEvent(state, false, 0.5f, false).empty());
-    EXPECT_EQ(controllerTriggerEvent(state, false, 0.34f, false), PadEvents{action(6, false)});
-    EXPECT_EQ(controllerTriggerEvent(state, false, 0.56f, false), PadEvents{action(6, true)});
+    EXPECT_EQ(controllerTriggerEvent(state, false, 0.34f, false), ControllerEvents{action(6, false)});
+    EXPECT_EQ(controllerTriggerEvent(state, false, 0.56f, false), ControllerEvents{action(6, true)});
 
     // Fires once at 0.8, again only after falling below 0.3.
-    EXPECT_EQ(state.stickFlick(0.8f, 0, false), PadEvents{action(kPadActionNextTarget, true)});
+    EXPECT_EQ(state.stickFlick(0.8f, 0, false), ControllerEvents{action(kPadActionNextTarget, true)});
     EXPECT_FLOAT_EQ(state.flickX, 1.0f);
     EXPECT_TRUE(state.stickFlick(0.8f, 0, false).empty());
     EXPECT_TRUE(state.stickFlick(0.5f, 0, false).empty());
     EXPECT_TRUE(state.stickFlick(0.8f, 0, false).empty());
     EXPECT_TRUE(state.stickFlick(0.2f, 0, false).empty());
     // In navigation the flick moves the cursor; screen y grows downwards.
-    EXPECT_EQ(state.stickFlick(0.1f, -0.9f, true), PadEvents{nav(PadEvent::Move, true, 0)});
+    EXPECT_EQ(state.stickFlick(0.1f, -0.9f, true), ControllerEvents{nav(ControllerEvent::Move, true, 0)});
     state.stickFlick(0, 0, true);
-    EXPECT_EQ(state.stickFlick(-0.9f, 0.3f, true), PadEvents{nav(PadEvent::Move, true, 3)});
+    EXPECT_EQ(state.stickFlick(-0.9f, 0.3f, true), ControllerEvents{nav(ControllerEvent::Move, true, 3)});
 }
 
 TEST(ControllerLayer, RadialDeadZone) {
@@ -200,7 +201,7 @@ TEST(ControllerLayer, ResetKeepsBindingsAndNavigationKinds) {
     EXPECT_FALSE(state.modifier);
     EXPECT_EQ(state.heldAction[kPadLT], 0);
     EXPECT_EQ(state.navigationHeld[kPadA], 0);
-    EXPECT_EQ(state.navigationKind[kPadA], PadEvent::Choose);
+    EXPECT_EQ(state.navigationKind[kPadA], ControllerEvent::Choose);
     EXPECT_FALSE(state.triggerHeld[0]);
     EXPECT_TRUE(state.flickArmed);
     EXPECT_EQ(state.bindings[kPadA], kPadActionContext);

@@ -321,7 +321,7 @@ TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
     r.rig.game.task.targetId = 400;
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 0);
-    r.rig.game.resetTask();
+    r.rig.game.clearTask();
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 1);
     r.rig.game.repeatMode = 2;

@@ -44,14 +44,14 @@ struct Attachment {
     float rotation = 0;
 };
 
-struct GroundMarkCall {
+struct DecalRequest {
     float dx = 0, dy = 0;  // from the actor's feet
     int32_t type = 0;
     float rotation = 0;
     float size = 1.0f;
 };
 
-struct JointCall {
+struct JointRequest {
     int32_t kind = 0;
     int32_t subType = 0;
     At from, to;
@@ -60,7 +60,7 @@ struct JointCall {
     bool useHeading = false;
 };
 
-struct ParticleCall {
+struct ParticleRequest {
     int32_t type = 0;
     int32_t subType = 0;
     At at;
@@ -75,17 +75,17 @@ struct ParticleCall {
 };
 
 // What one actor tick of a monster's effect rules asks the game to do.
-struct Program {
+struct FxSet {
     std::vector<int32_t> sounds;
     std::vector<Glow> glows;
     std::vector<Attachment> attachments;
-    std::vector<GroundMarkCall> groundMarks;
-    std::vector<JointCall> joints;
-    std::vector<ParticleCall> particles;
+    std::vector<DecalRequest> groundMarks;
+    std::vector<JointRequest> joints;
+    std::vector<ParticleRequest> particles;
 
     // A particle at the point with light (1, 1, 1), scale 1, turned to the
     // actor's heading; the caller changes what differs.
-    ParticleCall& addParticle(int32_t type, int32_t subType, At at);
+    ParticleRequest& addParticle(int32_t type, int32_t subType, At at);
     // A sprite of that id on the bone (by index or by name).
     Attachment& addGlow(At at, int32_t spriteId, float size, float r, float g, float b);
     void addLight(float r, float g, float b, float cells) { glows.push_back({r, g, b, cells}); }
@@ -108,19 +108,19 @@ struct TickInput {
 using Random = std::function<int()>;
 
 // The per-step rules of the actor's model type.
-void tickRules(const TickInput& in, const Random& random, Program& out);
+void tickRules(const TickInput& in, const Random& random, FxSet& out);
 // The chains that hang between the bones of monster 73.
-void monster73Chains(Program& out);
+void monster73Chains(FxSet& out);
 // The bone particles of monsters 69 and 75.
-void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, Program& out);
+void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, FxSet& out);
 // The glowing eyes of the two great bosses (model types 400 and 406).
-void bossEyes(int32_t modelType, int32_t action, const Random& random, Program& out);
+void bossEyes(int32_t modelType, int32_t action, const Random& random, FxSet& out);
 // A bolt particle at the bone, stretched from one bone toward another.
-ParticleCall& addBolt(Program& out, int32_t subType, int32_t bone, int32_t fromBone, int32_t toBone, float scale);
+ParticleRequest& addBolt(FxSet& out, int32_t subType, int32_t bone, int32_t fromBone, int32_t toBone, float scale);
 // Sparks scattered on the ground around a walking actor.
-void scatterSparks(const TickInput& in, const Random& random, Program& out);
+void scatterSparks(const TickInput& in, const Random& random, FxSet& out);
 // A burst of sparks at one frame of action 6.
-void sparkBurst(const TickInput& in, const Random& random, Program& out);
+void sparkBurst(const TickInput& in, const Random& random, FxSet& out);
 
 }  // namespace monsterfx
 
