@@ -118,7 +118,7 @@ public:
     // queue; each is called only when set.
     // Leave every NPC window before the hero walks the path it found; false
     // (a window that holds the hero) keeps it standing.
-    std::function<bool()> closeNpcWindows;
+    std::function<bool()> canStartWalk;
     // Bit mask of the open windows.
     std::function<uint32_t()> openWindows;
     // A different map is about to load (old number, new number).
