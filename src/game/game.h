@@ -448,7 +448,7 @@ public:
     calc::Equipment equipmentInfo() const;
     calc::WornItem equippedInfo(int32_t slot) const;
     calc::StatInput statInput() const;
-    calc::Stats heroAttributes() const;
+    calc::Stats statResult() const;
 
     // ---- bag, moves and the ground
     // The bag's index-and-durability view.
@@ -1107,7 +1107,7 @@ public:
     // Once per step in the world, with the keys since the last step.
     void messengerStep();
     // Once per entry into the world.
-    void messengerWorldEntry();
+    void messengerStart();
     // A map change to or from the castle maps.
     void messengerMapChange();
 
