@@ -1734,6 +1734,10 @@ private:
     // engine, the timed skill models, the ambient creatures, the dark
     // spirits and the loose sparks and sprites.
     void fillSceneLists(gfx::SceneFrame& frame) const;
+    // One ambient creature (index in its list) drawn at the step fraction
+    // t; the fliers (extra) also take their event passes and glows.
+    void ambientDraw(const gfx::ambient::Creature& c, size_t index, bool extra,
+                     const std::vector<TrackedSnapshot>& prev, float t, gfx::SceneFrame& frame) const;
     void leaveWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();
