@@ -229,7 +229,7 @@ void BM_HeroStatistics(benchmark::State& state) {
     ovira::test::GameRig rig;
     if (!enterWithPlayers(rig, state)) return;
     const ovira::client::Game& game = rig.game;
-    for (auto _ : state) benchmark::DoNotOptimize(game.heroAttributes().attackSpeed);
+    for (auto _ : state) benchmark::DoNotOptimize(game.statResult().attackSpeed);
 }
 BENCHMARK(BM_HeroStatistics)->Unit(benchmark::kMicrosecond);
 

@@ -56,6 +56,12 @@ struct ItemDrawSpec {
     friend bool operator==(const ItemDrawSpec&, const ItemDrawSpec&) = default;
 };
 
+// The model whose glow and light rules an item follows: the glow model when
+// the item has one of its own, else its drawn model.
+inline int32_t effectiveModelId(const ItemDrawSpec& spec) {
+    return spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId;
+}
+
 struct ModelAttachment {
     std::string path;
     ItemDrawSpec spec;

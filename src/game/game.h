@@ -118,7 +118,7 @@ public:
     // queue; each is called only when set.
     // Leave every NPC window before the hero walks the path it found; false
     // (a window that holds the hero) keeps it standing.
-    std::function<bool()> closeNpcWindows;
+    std::function<bool()> canStartWalk;
     // Bit mask of the open windows.
     std::function<uint32_t()> openWindows;
     // A different map is about to load (old number, new number).
@@ -448,7 +448,7 @@ public:
     calc::Equipment equipmentInfo() const;
     calc::WornItem equippedInfo(int32_t slot) const;
     calc::StatInput statInput() const;
-    calc::Stats heroAttributes() const;
+    calc::Stats statResult() const;
 
     // ---- bag, moves and the ground
     // The bag's index-and-durability view.
@@ -1107,7 +1107,7 @@ public:
     // Once per step in the world, with the keys since the last step.
     void messengerStep();
     // Once per entry into the world.
-    void messengerWorldEntry();
+    void messengerStart();
     // A map change to or from the castle maps.
     void messengerMapChange();
 
@@ -1734,6 +1734,10 @@ private:
     // engine, the timed skill models, the ambient creatures, the dark
     // spirits and the loose sparks and sprites.
     void fillSceneLists(gfx::SceneFrame& frame) const;
+    // One ambient creature (index in its list) drawn at the step fraction
+    // t; the fliers (extra) also take their event passes and glows.
+    void ambientDraw(const gfx::ambient::Creature& c, size_t index, bool extra,
+                     const std::vector<TrackedSnapshot>& prev, float t, gfx::SceneFrame& frame) const;
     void leaveWorld();
     // The vault or a trade is open: tells the player and answers true.
     bool refuseWhileVaultOrTrade();

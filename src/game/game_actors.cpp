@@ -156,7 +156,7 @@ void Game::actorAnimate(Actor& a) {
 }
 
 void Game::heroSpeedsForAnimation(int32_t& attackSpeed, int32_t& magicSpeed) const {
-    const calc::Stats stats = heroAttributes();
+    const calc::Stats stats = statResult();
     attackSpeed = stats.attackSpeed;
     magicSpeed = stats.magicSpeed;
 }

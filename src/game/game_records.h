@@ -211,7 +211,7 @@ struct AttackState {
     // highest slot used (slots are one byte, so at most 256 entries).
     std::vector<int32_t> skillCooldowns;
     int32_t lockedTarget = -1;  // the monster the automatic attack repeats on, -1 none
-    int32_t followTarget = -1;
+    int32_t followId = -1;
 };
 
 // The ground item being picked up.

@@ -231,14 +231,13 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.modelPath = a.modelPath;
         d.partPaths = a.partPaths;
         for (const ItemDrawSpec& spec : a.partList) {
-            d.partGlows.push_back({spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId, spec.level,
-                                   spec.excellent, spec.ancient});
+            d.partGlows.push_back({effectiveModelId(spec), spec.level, spec.excellent, spec.ancient});
         }
         d.skinClass = a.partIndex;
 
         // A2-A3. Item lights and attachments.
         for (const ModelAttachment& part : a.parts) {
-            const int32_t modelId = part.spec.glowModelId >= 0 ? part.spec.glowModelId : part.spec.modelId;
+            const int32_t modelId = effectiveModelId(part.spec);
             gfx::V3 lightColour;
             float radius = 0;
             if (part.kind < 0 && pk < 6 && gfx::itemLight(modelId, lightColour, radius)) {
@@ -658,7 +657,7 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         g.scale = pose.scale;
         g.lift = pose.lift;
         if (lit) g.light = groundItemLight(gfx::terrainLightAt(world.terrain, x, y), hoverItemId == itemId);
-        g.auraModel = gfx::itemModelVariant(spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId, item.level);
+        g.auraModel = gfx::itemModelVariant(effectiveModelId(spec), item.level);
         g.level = spec.level;
         g.excellent = spec.excellent;
         g.ancient = spec.ancient;

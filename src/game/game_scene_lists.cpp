@@ -113,6 +113,43 @@ bool Game::trailColours(int32_t id, int64_t ms, gfx::V3 base, gfx::V3& first, gf
                                                first, second);
 }
 
+void Game::ambientDraw(const gfx::ambient::Creature& c, size_t index, bool extra,
+                       const std::vector<TrackedSnapshot>& prev, float t, gfx::SceneFrame& frame) const {
+    if (!c.live || c.type == kWispCreature || c.type < 0) return;
+    std::string path = gfx::ambient::creatureModel(c.type, mapNumber);
+    if (path.empty()) return;
+    const gfx::V3 position =
+        index < prev.size() ? blendTrackedPosition(prev[index], true, c.position, c.type, 0, t) : c.position;
+    gfx::EffectModelDraw d;
+    d.modelPath = std::move(path);
+    d.position = position;
+    d.angles = {c.angles.x, c.angles.y, c.angles.z + 90.0f};
+    d.scale = c.scale;
+    d.action = c.action;
+    d.frame = c.frame;
+    d.brightMesh = c.drawMode;
+    d.alpha = c.drawAlpha;
+    const gfx::V3 ground =
+        world.terrain.lightUsable() ? gfx::terrainLightAt(world.terrain, position.x, position.y) : gfx::V3{1, 1, 1};
+    d.light = ground * (c.lit ? 1.0f : 0.1f) + c.colour;
+    if (c.type == kRevavoFlyer && gfx::isRevavoMap(mapNumber)) d.light = {0, 0, 0};
+    d.castsShadow = mapNumber != 10 && (extra || (c.type != 185 && c.type != 186));
+    d.shadowZ = heightAt(position.x, position.y);
+    d.shadowOpacity = 0.2f;
+    if (extra) d.meshLayers = gfx::ambient::eventFlyerPasses(c);
+    frame.effectModels.push_back(std::move(d));
+    if (!extra) return;
+    const uint32_t h = stepHash(static_cast<uint32_t>(index), worldTicks);
+    if (c.type == kButterflyCreature) {
+        frame.sprites.push_back(glowSprite(position, 1.0f, gfx::ambient::butterflyGlowColour(h & 0x7FFF)));
+    } else if (c.type == kCrowCreature && index < ambient.eyePoints.size()) {
+        for (uint32_t eye = 0; eye < 2; ++eye) {
+            frame.sprites.push_back(glowSprite(ambient.eyePoints[index][eye], 0.1f,
+                                               gfx::ambient::crowEyeColour((h >> eye) & 0x7FFF)));
+        }
+    }
+}
+
 void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     const double clock = renderClock();
     const float t = stepAlpha();
@@ -191,42 +228,12 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     }
 
     // Ambient creatures: the fliers with their extras, then the ground ones.
-    auto creature = [&](const gfx::ambient::Creature& c, size_t index, bool extra,
-                        const std::vector<TrackedSnapshot>& prev) {
-        if (!c.live || c.type == kWispCreature || c.type < 0) return;
-        std::string path = gfx::ambient::creatureModel(c.type, mapNumber);
-        if (path.empty()) return;
-        const gfx::V3 position =
-            index < prev.size() ? blendTrackedPosition(prev[index], true, c.position, c.type, 0, t) : c.position;
-        gfx::EffectModelDraw d;
-        d.modelPath = std::move(path);
-        d.position = position;
-        d.angles = {c.angles.x, c.angles.y, c.angles.z + 90.0f};
-        d.scale = c.scale;
-        d.action = c.action;
-        d.frame = c.frame;
-        d.brightMesh = c.drawMode;
-        d.alpha = c.drawAlpha;
-        d.light = lightAt(position) * (c.lit ? 1.0f : 0.1f) + c.colour;
-        if (c.type == kRevavoFlyer && gfx::isRevavoMap(mapNumber)) d.light = {0, 0, 0};
-        d.castsShadow = mapNumber != 10 && (extra || (c.type != 185 && c.type != 186));
-        d.shadowZ = heightAt(position.x, position.y);
-        d.shadowOpacity = 0.2f;
-        if (extra) d.meshLayers = gfx::ambient::eventFlyerPasses(c);
-        frame.effectModels.push_back(std::move(d));
-        if (!extra) return;
-        const uint32_t h = stepHash(static_cast<uint32_t>(index), worldTicks);
-        if (c.type == kButterflyCreature) {
-            frame.sprites.push_back(glowSprite(position, 1.0f, gfx::ambient::butterflyGlowColour(h & 0x7FFF)));
-        } else if (c.type == kCrowCreature && index < ambient.eyePoints.size()) {
-            for (uint32_t eye = 0; eye < 2; ++eye) {
-                frame.sprites.push_back(glowSprite(ambient.eyePoints[index][eye], 0.1f,
-                                                   gfx::ambient::crowEyeColour((h >> eye) & 0x7FFF)));
-            }
-        }
-    };
-    for (size_t i = 0; i < ambient.first.size(); ++i) creature(ambient.first[i], i, true, prevAmbientFirst);
-    for (size_t i = 0; i < ambient.second.size(); ++i) creature(ambient.second[i], i, false, prevAmbientSecond);
+    for (size_t i = 0; i < ambient.first.size(); ++i) {
+        ambientDraw(ambient.first[i], i, true, prevAmbientFirst, t, frame);
+    }
+    for (size_t i = 0; i < ambient.second.size(); ++i) {
+        ambientDraw(ambient.second[i], i, false, prevAmbientSecond, t, frame);
+    }
 
     // Dark spirits of owners in view.
     for (const auto& [owner, raven] : ravens) {

@@ -79,7 +79,7 @@ void Game::skillButtonStep() {
         target = PickTarget{kPickActor, 0, 0, combat.lockedTarget};
         forced = 0;
     }
-    combat.followTarget = -1;
+    combat.followId = -1;
     skillBlockReason(target, forced, out.skill != in.skill ? out.skill : 0);
 }
 

@@ -96,7 +96,7 @@ void Game::step() {
     }
 
     const bool nowInWorld = inWorld();
-    if (nowInWorld && !wasInWorld && !worldEntryDone) messengerWorldEntry();
+    if (nowInWorld && !wasInWorld && !worldEntryDone) messengerStart();
     if (!nowInWorld) {
         worldEntryDone = false;
         if (wasInWorld) mapBanner.reset(clockMs());
@@ -118,7 +118,7 @@ void Game::step() {
     // them. Once they are there the record no longer asks.
     WorldState& w = session.world;
     if (w.joined && w.attackSpeed + w.magicSpeed == 0) {
-        const calc::Stats stats = heroAttributes();
+        const calc::Stats stats = statResult();
         const auto attack = static_cast<uint16_t>(stats.attackSpeed);
         const auto magic = static_cast<uint16_t>(stats.magicSpeed);
         w.attackSpeed = attack;

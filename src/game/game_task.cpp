@@ -99,8 +99,8 @@ void Game::talk(uint32_t actorId) {
 }
 
 bool Game::followTarget() {
-    if (combat.followTarget < 0) return false;
-    const Actor* followed = findActor(static_cast<uint32_t>(combat.followTarget));
+    if (combat.followId < 0) return false;
+    const Actor* followed = findActor(static_cast<uint32_t>(combat.followId));
     if (!followed || !actorAlive(*followed)) return false;
     if (!(task.kind == kTaskWalk && task.tileX == followed->tileX && task.tileY == followed->tileY))
         walkTo(followed->tileX, followed->tileY);
@@ -208,7 +208,7 @@ bool Game::walkRequest(int32_t goalX, int32_t goalY, float range) {
     walk.lastGoalX = goalX;
     walk.lastGoalY = goalY;
     if (!found.found) return false;
-    if (closeNpcWindows && !closeNpcWindows()) return false;
+    if (canStartWalk && !canStartWalk()) return false;
     if (found.points.size() >= 2) {
         hero->path = ActorPath{found.points, 0, 0};
         hero->walking = true;

@@ -148,7 +148,7 @@ void Game::worldJoinedPacket(const std::vector<uint8_t>& frame, size_t h) {
     ++statistics.worldEntries;
     mapBanner.show(session.world.map);
     if (frame.size() <= h + 1 || frame[h + 1] != 0x03) return;
-    if (!wasInWorld && !worldEntryDone) messengerWorldEntry();
+    if (!wasInWorld && !worldEntryDone) messengerStart();
     heroEffectPending = true;
     tickers.reset(clockMs());
     showHint();

@@ -58,7 +58,7 @@ void Game::weaponTickFx() {
         const gfx::V3 fallback{a.x, a.y, a.z + 100};
         const gfx::V3 yaw{0, 0, a.facing};
         for (const ModelAttachment& part : a.parts) {
-            const int32_t code = part.spec.glowModelId >= 0 ? part.spec.glowModelId : part.spec.modelId;
+            const int32_t code = effectiveModelId(part.spec);
             if ((part.handSlot != 0 && part.handSlot != 1) || part.kind >= 0 || !weaponWithStepFx(code)) continue;
             const BackWeaponPose pose = backWeaponPose(a.appearance, part.handSlot, safe, a.action, mapNumber);
             if (!pose.visible) continue;

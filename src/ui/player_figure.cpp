@@ -22,15 +22,13 @@ gfx::ModelDraw playerFigure(const ContentCatalog& catalog, const Appearance& app
     d.modelPath = set.bodyPath;
     d.partPaths = set.parts;
     for (const ItemDrawSpec& spec : set.partSpecs) {
-        d.partGlows.push_back(
-            {spec.glowModelId >= 0 ? spec.glowModelId : spec.modelId, spec.level, spec.excellent, spec.ancient});
+        d.partGlows.push_back({effectiveModelId(spec), spec.level, spec.excellent, spec.ancient});
     }
     d.skinClass = set.skin;
 
     const double ms = t * 1000.0;
     for (const ModelAttachment& part : set.attachments) {
-        gfx::ModelAttachment m =
-            gfx::attachmentDraw(part, part.spec.glowModelId >= 0 ? part.spec.glowModelId : part.spec.modelId);
+        gfx::ModelAttachment m = gfx::attachmentDraw(part, effectiveModelId(part.spec));
         if (m.glowModel >= 0) {
             const gfx::ItemGlowMode glow = gfx::itemGlowMode(m.glowModel, ms, 0);
             m.brightMesh = glow.brightMesh;

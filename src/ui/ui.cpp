@@ -48,7 +48,7 @@ const Item* containerItem(const WorldState& world, int sourceKind, int slot) {
 
 Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
     game.openWindows = [this] { return openWindowMask(); };
-    game.closeNpcWindows = [this] { return closeNpcWindows(); };
+    game.canStartWalk = [this] { return closeNpcWindows(); };
     game.textWidth = [this](const std::string& text) { return hookTextWidth(text); };
     game.wrapByCharacters = [](const std::string& text, int maxLines, int width) {
         return client::wrapByCharacters(text, maxLines, width);
@@ -60,7 +60,7 @@ Ui::Ui(Game& game_, Font& font_) : game(game_), font(font_) {
 
 Ui::~Ui() {
     game.openWindows = nullptr;
-    game.closeNpcWindows = nullptr;
+    game.canStartWalk = nullptr;
     game.textWidth = nullptr;
     game.wrapByCharacters = nullptr;
 }

@@ -141,7 +141,7 @@ TEST(GameTask, AnUnreachableTargetIsLoggedAndDropped) {
     ASSERT_TRUE(w.enter());
     w.inView(kTaskMonster, client::kActorMonster, 5, kHeroTileX + 5, kHeroTileY);
     w.steps(1);
-    w.g.closeNpcWindows = [] { return false; };  // the interface holds the hero
+    w.g.canStartWalk = [] { return false; };  // the interface holds the hero
     w.g.attack(kTaskMonster);
     w.steps(1);
     EXPECT_EQ(w.g.task.kind, 0);

@@ -195,12 +195,12 @@ TEST(GameSkillButton, AClickOfAnAreaSkillSendsOneRequest) {
     w.learn(3, 12);
     w.g.combat.selectedSkillSlot = 3;
     const int before = w.rig.receivedCount(0x1E, -1);
-    w.g.combat.followTarget = 77;
+    w.g.combat.followId = 77;
     w.g.rightButton(true, PickTarget{client::kPickTile, kHeroX + 2, kHeroY, 0}, 0);
     w.g.rightButton(false, PickTarget{}, 0);
     w.rig.steps(5);
     EXPECT_EQ(w.rig.receivedCount(0x1E, -1), before + 1);
-    EXPECT_EQ(w.g.combat.followTarget, -1);  // a fired use ends the following
+    EXPECT_EQ(w.g.combat.followId, -1);  // a fired use ends the following
 }
 
 TEST(GameSkillButton, ALockedMonsterThatDiesEndsTheLockAndTheRepeat) {

@@ -34,7 +34,7 @@ TEST(UiHooks, InstalledAtConstructionAndEmptiedAtDestruction) {
     ovira::client::Font font;
     auto ui = std::make_unique<Ui>(rig.game, font);
     ASSERT_TRUE(rig.game.openWindows);
-    ASSERT_TRUE(rig.game.closeNpcWindows);
+    ASSERT_TRUE(rig.game.canStartWalk);
     ASSERT_TRUE(rig.game.textWidth);
 
     EXPECT_EQ(rig.game.openWindows(), 0u);
@@ -42,17 +42,17 @@ TEST(UiHooks, InstalledAtConstructionAndEmptiedAtDestruction) {
     ui->windows.party = true;
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
     // No NPC window to leave: the hero walks and the windows stay.
-    EXPECT_TRUE(rig.game.closeNpcWindows());
+    EXPECT_TRUE(rig.game.canStartWalk());
     EXPECT_EQ(rig.game.openWindows(), 0x4000004u);
     // The pet trainer keeps the hero, and stays open.
     ui->windows = {};
     rig.session.world.windowKind = ovira::kWindowPetTrainer;
-    EXPECT_FALSE(rig.game.closeNpcWindows());
+    EXPECT_FALSE(rig.game.canStartWalk());
     EXPECT_EQ(rig.session.world.windowKind, ovira::kWindowPetTrainer);
 
     ui.reset();
     EXPECT_FALSE(rig.game.openWindows);
-    EXPECT_FALSE(rig.game.closeNpcWindows);
+    EXPECT_FALSE(rig.game.canStartWalk);
     EXPECT_FALSE(rig.game.textWidth);
     // The game falls back to its own measure and never reaches the old Ui.
     EXPECT_FLOAT_EQ(rig.game.measureText("abc"), 18.0f);

@@ -193,6 +193,6 @@ calc::StatInput Game::statInput() const {
     return in;
 }
 
-calc::Stats Game::heroAttributes() const { return calc::characterStats(statInput()); }
+calc::Stats Game::statResult() const { return calc::characterStats(statInput()); }
 
 }  // namespace ovira::client

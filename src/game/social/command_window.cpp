@@ -72,7 +72,7 @@ void Game::applyCommandEffects(const CommandEffects& fx) {
     if (fx.guildJoinTarget >= 0) guildJoinRequest(fx.guildJoinTarget);
     if (fx.relationTarget >= 0) guildRelationRequest(fx.relationKind, fx.relationMode, fx.relationTarget, fx.relationGesture);
     if (fx.addFriend) session.send(proto::buildFriendAdd(fx.friendName));
-    if (fx.followTarget >= 0) combat.followTarget = fx.followTarget;
+    if (fx.followTarget >= 0) combat.followId = fx.followTarget;
     if (fx.duelTarget >= 0) session.send(proto::buildDuelRequest(id16(fx.duelTarget), fx.duelName));
     if (fx.duelEnd) session.send(proto::buildDuelEnd());
 }

@@ -48,7 +48,7 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     request.modelId = catalog.itemModelId(item.index);
     request.width = static_cast<int32_t>(std::trunc(w / scaleX() + 0.5f));
     request.height = static_cast<int32_t>(std::trunc(h / scaleY() + 0.5f));
-    request.glowModel = gfx::itemModelVariant(look.glowModelId >= 0 ? look.glowModelId : look.modelId, item.level);
+    request.glowModel = gfx::itemModelVariant(effectiveModelId(look), item.level);
     request.level = look.level;
     request.excellent = look.excellent;
     request.ancient = look.ancient;

@@ -231,7 +231,7 @@ TEST(GameItems, WornItemsForTheSetRulesAndTheStatistics) {
     EXPECT_EQ(e.cls, 1);
     EXPECT_EQ(e.strength, 60);
     EXPECT_EQ(e.slots[2].index, -1);
-    calc::Stats s = g.heroAttributes();
+    calc::Stats s = g.statResult();
     EXPECT_EQ(s.damageMin, 10 + 10);
     EXPECT_EQ(s.damageMax, 15 + 12);
     EXPECT_EQ(s.attackSpeed, 2);
@@ -252,7 +252,7 @@ TEST(GameItems, WornItemsForTheSetRulesAndTheStatistics) {
     calc::StatInput in = g.statInput();
     EXPECT_EQ(in.strength, 75);
     EXPECT_EQ(in.setOptions, (std::map<int32_t, int32_t>{{145, 7}}));
-    s = g.heroAttributes();
+    s = g.statResult();
     EXPECT_EQ(s.damageMin, 75 / 6 + 10 + 7);
 
     // The item on the cursor: the set rules skip it, the statistics keep

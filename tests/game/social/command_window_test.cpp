@@ -127,7 +127,7 @@ TEST(CommandWindow, RequestsGoOutInRecordOrder) {
     for (size_t i = before; i < frames.size(); ++i) heads.push_back(frames[i].head());
     EXPECT_EQ(heads, expected);
     EXPECT_EQ(rig.game.guildOfferSender, 4);
-    EXPECT_EQ(rig.game.combat.followTarget, 6);
+    EXPECT_EQ(rig.game.combat.followId, 6);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ void Game::messengerStep() {
     applyMessengerEffects(fx);
 }
 
-void Game::messengerWorldEntry() {
+void Game::messengerStart() {
     worldEntryDone = true;
     MessengerEffects fx;
     messenger.reset(fx);
