@@ -693,7 +693,7 @@ public:
     GLuint quadVertexArray = 0, quadBuffer = 0;
     // The interface's quads and the planar shadows' triangles, both
     // rebuilt every frame.
-    VertexStream uiStream;
+    VertexStream uiVertexArray;
     VertexStream shadowStream;
     std::map<std::string, PathTextureEntry> pathTextures;
     ShaderProgram vertexColourProgram;
