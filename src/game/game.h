@@ -1016,7 +1016,7 @@ public:
     // this tick, and what its effect program starts.
     void monsterTickFx(Actor& actor, float lightValue);
     // Carries out one program of the monster effect rules for the actor.
-    void runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program);
+    void runMonsterProgram(Actor& actor, const gfx::monsterfx::MonsterFxProgram& program);
     // World points of attachment points of the actor's current pose, in order;
     // a missing bone gives the actor's position raised by 100.
     std::vector<gfx::V3> attachPoints(const Actor& actor, const std::vector<const gfx::monsterfx::At*>& points);

@@ -75,7 +75,7 @@ void Game::monsterTickFx(Actor& actor, float flicker) {
     in.effectKind = actor.effectKind;
 
     const gfx::monsterfx::Random draw = [this] { return random(); };
-    gfx::monsterfx::Program program;
+    gfx::monsterfx::MonsterFxProgram program;
     if (in.monster == 73) gfx::monsterfx::monster73Chains(program);
     gfx::monsterfx::tickRules(in, draw, program);
     if (in.monster == 69 || in.monster == 75) gfx::monsterfx::monsterSparks(in.monster, boneCount, draw, program);
@@ -84,7 +84,7 @@ void Game::monsterTickFx(Actor& actor, float flicker) {
     bossSkillStep(actor);
 }
 
-void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::Program& program) {
+void Game::runMonsterProgram(Actor& actor, const gfx::monsterfx::MonsterFxProgram& program) {
     for (const int32_t id : program.sounds) {
         const std::string file = gfx::npcSoundFile(id, mapNumber);
         if (!file.empty()) playSound(file, nullptr, 1.0f);

@@ -152,7 +152,7 @@ TEST(GameDeathFx, AProgramsPointsSoundsAndSprites) {
     a.fxItems.push_back({});
     g.mapNumber = 3;
 
-    gfx::monsterfx::Program program;
+    gfx::monsterfx::MonsterFxProgram program;
     program.sounds = {160, 999};
     program.glows.push_back({0.2f, 0.4f, 0.6f, 3.0f});
     gfx::monsterfx::Attachment named;

@@ -106,7 +106,7 @@ TEST(MonsterTickRules, WhatEachModelTypeAddsAndHowManyDrawsItTakes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Draws draws{c.draws};
-        Program out;
+        MonsterFxProgram out;
         tickRules(c.in, draws.fn(), out);
         EXPECT_EQ(draws.used, c.drawsUsed);
         EXPECT_EQ(out.particles.size(), c.particles);
@@ -120,7 +120,7 @@ TEST(MonsterTickRules, WhatEachModelTypeAddsAndHowManyDrawsItTakes) {
 
 TEST(MonsterTickRules, Type321AddsItsOwnParticleThenTheEmberRuleWithoutAGlow) {
     Draws draws{{5, 8, 64, 96, 10}};
-    Program out;
+    MonsterFxProgram out;
     tickRules(tickInput(321, 3, 3), draws.fn(), out);
     EXPECT_EQ(draws.used, 5u);
     ASSERT_EQ(out.particles.size(), 2u);
@@ -137,7 +137,7 @@ TEST(MonsterTickRules, Type339GlowsAndTintsItsSparksWithTheFlicker) {
     TickInput in = tickInput(339);
     in.map = 2;  // the sparks of map 2 are the other kind
     Draws draws{{0, 40, 40, 20}};
-    Program out;
+    MonsterFxProgram out;
     tickRules(in, draws.fn(), out);
     ASSERT_EQ(out.attachments.size(), 1u);
     EXPECT_EQ(out.attachments[0].bone, 7);
@@ -153,7 +153,7 @@ TEST(MonsterTickRules, Type339GlowsAndTintsItsSparksWithTheFlicker) {
 
 TEST(MonsterTickRules, PointsAnglesAndLightsOfTheOtherRules) {
     {
-        Program out;
+        MonsterFxProgram out;
         Draws draws{{4}};
         tickRules(tickInput(319, 0, 15), draws.fn(), out);
         ASSERT_EQ(out.particles.size(), 1u);
@@ -165,7 +165,7 @@ TEST(MonsterTickRules, PointsAnglesAndLightsOfTheOtherRules) {
         in.effectKind = 2;
         in.boneCount = 7;
         Draws draws{{10, 3}};
-        Program out;
+        MonsterFxProgram out;
         tickRules(in, draws.fn(), out);
         ASSERT_EQ(out.particles.size(), 10u);
         EXPECT_EQ(out.particles[0].at.bone, 3);
@@ -176,7 +176,7 @@ TEST(MonsterTickRules, PointsAnglesAndLightsOfTheOtherRules) {
         EXPECT_FLOAT_EQ(out.glows[0].range, 2);
     }
     {
-        Program out;
+        MonsterFxProgram out;
         tickRules(tickInput(351, 4), Draws{}.fn(), out);
         ASSERT_EQ(out.particles.size(), 2u);
         EXPECT_EQ(out.particles[0].type, 1482);
@@ -185,7 +185,7 @@ TEST(MonsterTickRules, PointsAnglesAndLightsOfTheOtherRules) {
     }
     {
         Draws draws{{0, 31, 0}};
-        Program out;
+        MonsterFxProgram out;
         tickRules(tickInput(367), draws.fn(), out);
         ASSERT_EQ(out.groundMarks.size(), 1u);
         EXPECT_EQ(out.groundMarks[0].type, 1507);
@@ -195,7 +195,7 @@ TEST(MonsterTickRules, PointsAnglesAndLightsOfTheOtherRules) {
     }
     {
         Draws draws{{65, 31}};
-        Program out;
+        MonsterFxProgram out;
         tickRules(tickInput(443, 0, 6), draws.fn(), out);
         ASSERT_EQ(out.joints.size(), 4u);
         EXPECT_EQ(out.joints[0].kind, 1559);
@@ -210,7 +210,7 @@ TEST(MonsterTickRules, PointsAnglesAndLightsOfTheOtherRules) {
     }
     {
         Draws draws{{0, 0, 1}};
-        Program out;
+        MonsterFxProgram out;
         tickRules(tickInput(482), draws.fn(), out);
         ASSERT_EQ(out.particles.size(), 1u);
         expectTickAt(out.particles[0].at, 37, {0, 5, 10});
@@ -224,7 +224,7 @@ TEST(MonsterTickRules, TheBoltWebOfMonster63AndTheTwoBoltsOfItsKin) {
     TickInput in = tickInput(363);
     in.monster = 63;
     in.timeMs = 4;
-    Program out;
+    MonsterFxProgram out;
     tickRules(in, Draws{}.fn(), out);
     ASSERT_EQ(out.particles.size(), 40u);
     // Pair 0 of the first list: table[0] = 5 aimed from table[2] = 33.
@@ -254,7 +254,7 @@ TEST(MonsterTickRules, TheBoltWebOfMonster63AndTheTwoBoltsOfItsKin) {
 
     TickInput kin = tickInput(363);
     kin.timeMs = 0;  // sin 0: f = 0.7
-    Program two;
+    MonsterFxProgram two;
     tickRules(kin, Draws{}.fn(), two);
     ASSERT_EQ(two.particles.size(), 2u);
     EXPECT_EQ(two.particles[1].at.bone, 77);
@@ -265,7 +265,7 @@ TEST(MonsterTickRules, TheBoltWebOfMonster63AndTheTwoBoltsOfItsKin) {
 }
 
 TEST(MonsterTickRules, ChainsSparksAndBossEyes) {
-    Program chains;
+    MonsterFxProgram chains;
     monster73Chains(chains);
     ASSERT_EQ(chains.joints.size(), 4u);
     EXPECT_EQ(chains.joints[3].from.bone, 22);
@@ -274,7 +274,7 @@ TEST(MonsterTickRules, ChainsSparksAndBossEyes) {
     EXPECT_TRUE(chains.joints[3].useHeading);
 
     Draws draws{{10, 1, 2, 3, 9}};
-    Program sparks;
+    MonsterFxProgram sparks;
     monsterSparks(69, 4, draws.fn(), sparks);
     EXPECT_EQ(draws.used, 13u);
     ASSERT_EQ(sparks.particles.size(), 3u);
@@ -282,28 +282,28 @@ TEST(MonsterTickRules, ChainsSparksAndBossEyes) {
     EXPECT_EQ(sparks.particles[0].subType, 3);
     expectTickAt(sparks.particles[0].at, 1, {-9, -8, -7});
     EXPECT_FLOAT_EQ(sparks.particles[0].light.x, 0.48f);
-    Program boneless;
+    MonsterFxProgram boneless;
     monsterSparks(69, 0, Draws{{0, 0, 0, 0, 5}}.fn(), boneless);
     EXPECT_EQ(boneless.particles[0].at.bone, 0);
-    Program small;
+    MonsterFxProgram small;
     monsterSparks(75, 0, Draws{}.fn(), small);
     ASSERT_EQ(small.particles.size(), 1u);
     EXPECT_FLOAT_EQ(small.particles[0].scale, 0.3f);
 
     Draws roar{{30, 1}};
-    Program eyes;
+    MonsterFxProgram eyes;
     bossEyes(400, 10, roar.fn(), eyes);
     ASSERT_EQ(eyes.attachments.size(), 2u);
     EXPECT_EQ(eyes.attachments[0].boneName, "Monster81_EyeRight");
     EXPECT_EQ(eyes.attachments[0].bone, -1);
     EXPECT_FLOAT_EQ(eyes.attachments[0].size, 0.5f);
     EXPECT_EQ(eyes.sounds, std::vector<int32_t>{502});
-    Program quiet;
+    MonsterFxProgram quiet;
     Draws none{{31}};
     bossEyes(400, 2, none.fn(), quiet);
     EXPECT_TRUE(quiet.sounds.empty());
     EXPECT_EQ(none.used, 1u);
-    Program four;
+    MonsterFxProgram four;
     bossEyes(406, 0, Draws{}.fn(), four);
     ASSERT_EQ(four.attachments.size(), 4u);
     EXPECT_EQ(four.attachments[1].boneName, "Monster87_LeftEye");

@@ -75,7 +75,7 @@ struct ParticleCall {
 };
 
 // What one actor tick of a monster's effect rules asks the game to do.
-struct Program {
+struct MonsterFxProgram {
     std::vector<int32_t> sounds;
     std::vector<Glow> glows;
     std::vector<Attachment> attachments;
@@ -108,19 +108,20 @@ struct TickInput {
 using Random = std::function<int()>;
 
 // The per-step rules of the actor's model type.
-void tickRules(const TickInput& in, const Random& random, Program& out);
+void tickRules(const TickInput& in, const Random& random, MonsterFxProgram& out);
 // The chains that hang between the bones of monster 73.
-void monster73Chains(Program& out);
+void monster73Chains(MonsterFxProgram& out);
 // The bone particles of monsters 69 and 75.
-void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, Program& out);
+void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, MonsterFxProgram& out);
 // The glowing eyes of the two great bosses (model types 400 and 406).
-void bossEyes(int32_t modelType, int32_t action, const Random& random, Program& out);
+void bossEyes(int32_t modelType, int32_t action, const Random& random, MonsterFxProgram& out);
 // A bolt particle at the bone, stretched from one bone toward another.
-ParticleCall& addBolt(Program& out, int32_t subType, int32_t bone, int32_t fromBone, int32_t toBone, float scale);
+ParticleCall& addBolt(MonsterFxProgram& out, int32_t subType, int32_t bone, int32_t fromBone, int32_t toBone,
+                      float scale);
 // Sparks scattered on the ground around a walking actor.
-void scatterSparks(const TickInput& in, const Random& random, Program& out);
+void scatterSparks(const TickInput& in, const Random& random, MonsterFxProgram& out);
 // A burst of sparks at one frame of action 6.
-void sparkBurst(const TickInput& in, const Random& random, Program& out);
+void sparkBurst(const TickInput& in, const Random& random, MonsterFxProgram& out);
 
 }  // namespace monsterfx
 

@@ -26,17 +26,18 @@ At scatterOffset(const Random& random) {
 
 bool between(float frame, float low, float high) { return frame >= low && frame <= high; }
 
-void addJoint(Program& out, int32_t kind, int32_t subType, At from, At to, float width, V3 angle, bool faceActor) {
+void addJoint(MonsterFxProgram& out, int32_t kind, int32_t subType, At from, At to, float width, V3 angle,
+              bool faceActor) {
     out.joints.push_back({kind, subType, std::move(from), std::move(to), width, angle, faceActor});
 }
 
 // Beams strung along a skeleton, turned with the actor.
 template <size_t N>
-void chain(Program& out, const std::array<std::pair<int32_t, int32_t>, N>& bones, float width) {
+void chain(MonsterFxProgram& out, const std::array<std::pair<int32_t, int32_t>, N>& bones, float width) {
     for (const auto& [a, b] : bones) addJoint(out, 1556, 7, boneAt(a), boneAt(b), width, {}, true);
 }
 
-void sparksAtRandomOffset(const TickInput& in, const Random& random, Program& out, int32_t type) {
+void sparksAtRandomOffset(const TickInput& in, const Random& random, MonsterFxProgram& out, int32_t type) {
     if (in.dying) return;
     if (tickDraw(random) % 4 != 0) return;
     ParticleCall& p = out.addParticle(type, 0, scatterOffset(random));
@@ -44,14 +45,14 @@ void sparksAtRandomOffset(const TickInput& in, const Random& random, Program& ou
 }
 
 // The glowing wings and fumes of the model types 321, 322, 325 and 339.
-void emberRule(const TickInput& in, const Random& random, Program& out) {
+void emberRule(const TickInput& in, const Random& random, MonsterFxProgram& out) {
     const float v = in.flicker;
     if (in.modelType == 339) out.addGlow(boneAt(7), 1452, 1.0f, v, 0.4f * v, 0.2f * v);
     sparksAtRandomOffset(in, random, out, in.map == 2 ? 1522 : 1523);
 }
 
 // The lightning that runs over the whole skeleton of monster 63.
-void boltWeb(const TickInput& in, Program& out) {
+void boltWeb(const TickInput& in, MonsterFxProgram& out) {
     static constexpr std::array<int32_t, 35> kBones = {5,  6,  33, 53, 35, 49, 50, 45, 46, 41, 42, 37,
                                                        38, 11, 31, 13, 27, 28, 23, 24, 19, 20, 15, 16,
                                                        54, 55, 62, 69, 70, 77, 2,  79, 81, 84, 86};
@@ -82,7 +83,7 @@ void boltWeb(const TickInput& in, Program& out) {
     }
 }
 
-void stormRule(const TickInput& in, const Random& random, Program& out) {
+void stormRule(const TickInput& in, const Random& random, MonsterFxProgram& out) {
     if (in.monster == 63) {
         boltWeb(in, out);
         out.addLight(-1.3f, -1.3f, -1.3f, 3);  // it darkens the ground around it
@@ -99,7 +100,7 @@ void stormRule(const TickInput& in, const Random& random, Program& out) {
 }
 
 // Four flames that leap from a point to the actor's feet.
-void flameFan(Program& out, const Random& random, const At& from, float baseTilt, bool everyFlame, V3 light) {
+void flameFan(MonsterFxProgram& out, const Random& random, const At& from, float baseTilt, bool everyFlame, V3 light) {
     for (int i = 0; i < 4; ++i) {
         const float a1 = static_cast<float>(tickDraw(random) % 60) + baseTilt;
         const float a3 = static_cast<float>(tickDraw(random) % 30);
@@ -114,7 +115,7 @@ void flameFan(Program& out, const Random& random, const At& from, float baseTilt
 
 }  // namespace
 
-ParticleCall& Program::addParticle(int32_t type, int32_t subType, At at) {
+ParticleCall& MonsterFxProgram::addParticle(int32_t type, int32_t subType, At at) {
     ParticleCall p;
     p.type = type;
     p.subType = subType;
@@ -124,7 +125,7 @@ ParticleCall& Program::addParticle(int32_t type, int32_t subType, At at) {
     return particles.back();
 }
 
-Attachment& Program::addGlow(At at, int32_t spriteId, float size, float r, float g, float b) {
+Attachment& MonsterFxProgram::addGlow(At at, int32_t spriteId, float size, float r, float g, float b) {
     Attachment a;
     a.bone = at.bone;
     a.boneName = std::move(at.boneName);
@@ -136,7 +137,8 @@ Attachment& Program::addGlow(At at, int32_t spriteId, float size, float r, float
     return attachments.back();
 }
 
-ParticleCall& addBolt(Program& out, int32_t subType, int32_t bone, int32_t fromBone, int32_t toBone, float scale) {
+ParticleCall& addBolt(MonsterFxProgram& out, int32_t subType, int32_t bone, int32_t fromBone, int32_t toBone,
+                      float scale) {
     ParticleCall& p = out.addParticle(1502, subType, boneAt(bone));
     p.useHeading = false;
     p.aim = true;
@@ -147,19 +149,19 @@ ParticleCall& addBolt(Program& out, int32_t subType, int32_t bone, int32_t fromB
     return p;
 }
 
-void scatterSparks(const TickInput& in, const Random& random, Program& out) {
+void scatterSparks(const TickInput& in, const Random& random, MonsterFxProgram& out) {
     if (in.action != 2) return;
     const float x = static_cast<float>(tickDraw(random) % 200 - 100);
     const float y = static_cast<float>(tickDraw(random) % 200 - 100);
     out.addParticle(1523, 0, At{-1, {}, {x, y, 0}}).groundLight = true;
 }
 
-void sparkBurst(const TickInput& in, const Random& random, Program& out) {
+void sparkBurst(const TickInput& in, const Random& random, MonsterFxProgram& out) {
     if (in.action != 6 || in.frame < 8 || in.frame >= 9) return;
     for (int i = 0; i < 20; ++i) out.addParticle(1523, 1, scatterOffset(random));
 }
 
-void tickRules(const TickInput& in, const Random& random, Program& out) {
+void tickRules(const TickInput& in, const Random& random, MonsterFxProgram& out) {
     const float v = in.flicker;
     switch (in.modelType) {
         case 319: {
@@ -262,12 +264,12 @@ void tickRules(const TickInput& in, const Random& random, Program& out) {
     }
 }
 
-void monster73Chains(Program& out) {
+void monster73Chains(MonsterFxProgram& out) {
     static constexpr std::array<std::pair<int32_t, int32_t>, 4> kLinks = {{{13, 14}, {14, 15}, {15, 16}, {22, 23}}};
     chain(out, kLinks, 20);
 }
 
-void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, Program& out) {
+void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, MonsterFxProgram& out) {
     if (monster == 69) {
         const float k = static_cast<float>(tickDraw(random) % 30 + 70) * 0.01f;
         for (int i = 0; i < 3; ++i) {
@@ -282,7 +284,7 @@ void monsterSparks(int32_t monster, int32_t boneCount, const Random& random, Pro
     }
 }
 
-void bossEyes(int32_t modelType, int32_t action, const Random& random, Program& out) {
+void bossEyes(int32_t modelType, int32_t action, const Random& random, MonsterFxProgram& out) {
     if (modelType == 400) {
         for (const char* eye : {"Monster81_EyeRight", "Monster81_EyeLeft"})
             out.addGlow(At::named(eye), 1452, 0.5f, 0.9f, 0.2f, 0.1f);
