@@ -66,7 +66,7 @@ public:
     // from the hero: false when no ring shows; else the ring's size (as its
     // radius), colours, intensity, ring and node counts and angle.
     using SetRingState =
-        std::function<bool(int32_t prismLevel, double ms, bool full, float distance, RingRequest& ring)>;
+        std::function<bool(int32_t prismLevel, double ms, bool full, float distance, SetRing& ring)>;
     // Reads an image relative to the data roots, with HD substitution when
     // the roots have HD folders. Installed by whoever owns the data roots.
     using ImageLoader = std::function<bool(const std::string& path, Image& out)>;
