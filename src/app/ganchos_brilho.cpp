@@ -14,19 +14,19 @@ namespace {
 
 // The rings under a character of a set level, as the renderer asks for them.
 bool setRingFor(const gfx::Renderer& renderer, int32_t level, double ms, bool full, float distance,
-                gfx::RingRequest& ring) {
+                gfx::SetRing& ring) {
     namespace aura = gfx::weaponaura;
     aura::Prisma prism = aura::estadoDoPrisma(renderer.glowTable, level, ms);
     aura::atenuarPrisma(prism, renderer.glowSettings, full, distance);
     if (!prism.ativo) return false;
     ring.radius = prism.tamanho;
-    ring.colourA = prism.borda;
-    ring.colourB = prism.nucleo;
-    ring.mix = prism.duasCores;
-    ring.intensity = prism.forcaAnel;
+    ring.color = prism.borda;
+    ring.color2 = prism.nucleo;
+    ring.blend = prism.duasCores;
+    ring.alpha = prism.forcaAnel;
     ring.rings = prism.aneis;
-    ring.marks = prism.marcas;
-    ring.angle = prism.rotacao;
+    ring.nodes = prism.marcas;
+    ring.rotation = prism.rotacao;
     return true;
 }
 
@@ -41,7 +41,7 @@ void wireGlowTableHooks(GraphicsSeams& seams, gfx::Renderer& renderer) {
     seams.installGlowTable = [table, &renderer] {
         renderer.glowTable = *table;
         renderer.setRingState = [&renderer](int32_t level, double ms, bool full, float distance,
-                                            gfx::RingRequest& ring) {
+                                            gfx::SetRing& ring) {
             return setRingFor(renderer, level, ms, full, distance, ring);
         };
         return !renderer.glowTable.niveis.empty();

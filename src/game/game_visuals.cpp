@@ -408,7 +408,7 @@ void Game::addTrailSamples(Actor& actor, const TrailDecision& d, const BoneSourc
                    gfx::transformPoint(gfx::multiply(place, bones[tip]), d.tipOffset), d.colour, d.kind, d.sampled, 0);
     };
     if (d.sampled) {
-        for (float frame : gfx::subFrames(actor.frame, actor.animSpeed)) addAt(frame);
+        for (float frame : gfx::trailSampleTimes(actor.frame, actor.animSpeed)) addAt(frame);
     } else {
         addAt(actor.frame);
     }

@@ -60,13 +60,13 @@ TEST(GlowTableHooks, TheTableReachesTheRendererWithItsRings) {
     // The set rings: none below the table's level; from it, one ring the
     // size of a character, in the colours of that level.
     ASSERT_TRUE(renderer.setRingState);
-    gfx::RingRequest ring;
+    gfx::SetRing ring;
     EXPECT_FALSE(renderer.setRingState(8, 0, true, 0, ring));
     ASSERT_TRUE(renderer.setRingState(11, 0, true, 0, ring));
     EXPECT_FLOAT_EQ(ring.radius, 78.0f);
     EXPECT_EQ(ring.rings, 1);
-    EXPECT_FLOAT_EQ(ring.colourA.x, 1.0f);
-    EXPECT_GT(ring.intensity, 0.2f);
+    EXPECT_FLOAT_EQ(ring.color.x, 1.0f);
+    EXPECT_GT(ring.alpha, 0.2f);
     ASSERT_TRUE(renderer.setRingState(20, 0, false, 1600, ring));
     EXPECT_EQ(ring.rings, 2) << "far from the hero at most two rings";
 

@@ -277,10 +277,10 @@ TEST_F(BillboardPassesFake, SetRingsNeedTheImprovedGlowAnOpaqueModelAndAnActiveS
         float distance;
     };
     std::vector<Asked> asked;
-    renderer.setRingState = [&asked](int32_t level, double, bool full, float distance, RingRequest& ring) {
+    renderer.setRingState = [&asked](int32_t level, double, bool full, float distance, SetRing& ring) {
         asked.push_back({level, full, distance});
         ring.radius = 40;
-        ring.intensity = level > 1 ? 1.0f : 0.0f;
+        ring.alpha = level > 1 ? 1.0f : 0.0f;
         ring.rings = 2;
         return level != 3;
     };

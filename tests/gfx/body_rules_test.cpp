@@ -108,7 +108,7 @@ TEST(WeaponRules, TrailEffectsAndSubFrames) {
         EXPECT_EQ(ovira::gfx::bowShotEffect(c.model), c.right) << c.model;
         EXPECT_EQ(ovira::gfx::quiverShotEffect(c.model), c.left) << c.model;
     }
-    const std::array<float, 10> frames = ovira::gfx::subFrames(5.0f, 0.5f);
+    const std::array<float, 10> frames = ovira::gfx::trailSampleTimes(5.0f, 0.5f);
     const float expected[10] = {4.5f, 4.55f, 4.6f, 4.65f, 4.7f, 4.75f, 4.8f, 4.85f, 4.9f, 4.95f};
     for (size_t k = 0; k < 10; ++k) EXPECT_FLOAT_EQ(frames[k], expected[k]) << k;
 }

@@ -127,7 +127,7 @@ TEST(VertexStreamFake, RenewsItsStorageWhenFullAndGrowsToHoldAFrame) {
         }
         SCOPED_TRACE(c.drawsPerFrame);
         EXPECT_EQ(fake.count("glBufferData"), c.renewals);
-        EXPECT_EQ(fresh.uiStream.capacity, c.capacity);
+        EXPECT_EQ(fresh.uiVertexArray.capacity, c.capacity);
         EXPECT_EQ(fake.count("glGenBuffers"), 0);
         EXPECT_EQ(fake.count("glGenVertexArrays"), 0);
         // Every draw read what it filled, at its own offset.

@@ -79,18 +79,18 @@ TEST(GroundDecals, TurnAspectAndTheGridEdge) {
 }
 
 TEST(GroundDecals, SetRingLayout) {
-    RingRequest request;
-    request.centre = {1000, 2000, 30};
+    SetRing request;
+    request.pos = {1000, 2000, 30};
     request.radius = 40;
-    request.colourA = {1, 0, 0};
-    request.colourB = {0, 0, 1};
-    request.mix = 0.5f;
-    request.intensity = 2;  // counts as 1
+    request.color = {1, 0, 0};
+    request.color2 = {0, 0, 1};
+    request.blend = 0.5f;
+    request.alpha = 2;  // counts as 1
     request.rings = 3;
-    request.marks = 6;      // one large node and one small
-    request.angle = 90;
+    request.nodes = 6;      // one large node and one small
+    request.rotation = 90;
     std::vector<DecalDraw> rings;
-    ringRequestToDecals(request, rings);
+    request.appendDecals(rings);
     struct Expected {
         const char* key;
         float x, y, size;
@@ -120,21 +120,21 @@ TEST(GroundDecals, SetRingLayout) {
 
     // Three marks are three small nodes; one ring count draws the main ring.
     request.rings = 1;
-    request.marks = 3;
+    request.nodes = 3;
     rings.clear();
-    ringRequestToDecals(request, rings);
+    request.appendDecals(rings);
     ASSERT_EQ(rings.size(), 4u);
     for (size_t i = 1; i < 4; ++i) EXPECT_FLOAT_EQ(rings[i].width, 17.0f);
 
     for (float radius : {0.0f, -3.0f}) {
         request.radius = radius;
         rings.clear();
-        ringRequestToDecals(request, rings);
+        request.appendDecals(rings);
         EXPECT_TRUE(rings.empty());
     }
     request.radius = 40;
-    request.intensity = 0;
-    ringRequestToDecals(request, rings);
+    request.alpha = 0;
+    request.appendDecals(rings);
     EXPECT_TRUE(rings.empty());
     EXPECT_EQ(ringTextureKey(4), "");
 }
@@ -158,14 +158,14 @@ TEST(GroundDecals, RingPictures) {
     };
     for (const Case& c : cases) {
         Image image;
-        ringImage(c.kind, c.size, image);
+        ringTexture(c.kind, c.size, image);
         ASSERT_EQ(image.width, c.size);
         ASSERT_TRUE(image.consistent());
         const size_t at = (static_cast<size_t>(c.row) * static_cast<size_t>(c.size) + static_cast<size_t>(c.column)) * 4;
         for (size_t k = 0; k < 4; ++k) EXPECT_EQ(image.rgba[at + k], c.value) << c.kind << " " << c.row << " " << c.column;
     }
     Image small;
-    ringImage(0, 3, small);
+    ringTexture(0, 3, small);
     EXPECT_EQ(small.width, 8);
     EXPECT_EQ(small.height, 8);
 }

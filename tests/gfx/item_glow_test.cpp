@@ -112,5 +112,27 @@ TEST(ItemGlow, ModelPointsAndTextures) {
     EXPECT_EQ(glowTexture(1500), "");
 }
 
+// The sparkle point of a shining object: each draw modulo 32 (keeping
+// its sign) plus 16, turned by the object's angles.
+TEST(ItemGlow, ShinyOffsetTurnsAPointOfTheTwoDraws) {
+    struct Case {
+        V3 angles;
+        int a, b;
+        V3 expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, 31, {16, 0, 47}},
+        {{0, 0, 0}, 32767, 64, {47, 0, 16}},
+        {{0, 0, 0}, -1, -33, {15, 0, 15}},
+        {{0, 0, 180}, 4, 5, {-20, 0, 21}},  // half a turn about the vertical
+    };
+    for (const Case& c : cases) {
+        const V3 p = shinyOffset(c.angles, c.a, c.b);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-4f) << c.a << " " << c.b;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-4f) << c.a << " " << c.b;
+        EXPECT_NEAR(p.z, c.expected.z, 1e-4f) << c.a << " " << c.b;
+    }
+}
+
 }  // namespace
 }  // namespace ovira::gfx

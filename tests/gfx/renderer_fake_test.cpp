@@ -74,7 +74,7 @@ TEST_F(Fixture, InitBuildsEveryProgramAndTheSceneTarget) {
     for (GLint location : renderer.auraUniforms) EXPECT_GE(location, 0);
     EXPECT_NE(renderer.sceneFramebuffer, 0u);
     EXPECT_NE(renderer.whiteTexture, 0u);
-    EXPECT_NE(renderer.uiStream.vertexArray, 0u);
+    EXPECT_NE(renderer.uiVertexArray.vertexArray, 0u);
     EXPECT_NE(renderer.quadVertexArray, 0u);
     EXPECT_EQ(renderer.maxAnisotropy, 8.0f);
     EXPECT_FALSE(renderer.caps.isEs);

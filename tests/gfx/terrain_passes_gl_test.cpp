@@ -274,10 +274,10 @@ TEST_F(TerrainPassesGl, ASetRingIsARingOnTheGroundAndWritesNoDepth) {
     folder.layers = test::fullLayers(0);
     load();
     renderer.weaponGlowMode = renderer.armourGlow = true;
-    renderer.setRingState = [](int32_t, double, bool, float, gfx::RingRequest& ring) {
+    renderer.setRingState = [](int32_t, double, bool, float, gfx::SetRing& ring) {
         ring.radius = 300;
-        ring.intensity = 1;
-        ring.colourA = {0, 1, 0};
+        ring.alpha = 1;
+        ring.color = {0, 1, 0};
         return true;
     };
     renderer.modelTextures["Effect/cover.jpg"] = {

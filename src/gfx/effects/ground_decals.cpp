@@ -105,36 +105,34 @@ std::string ringTextureKey(int kind) {
     }
 }
 
-void ringRequestToDecals(const RingRequest& request, std::vector<DecalDraw>& rings) {
-    if (!(request.radius > 0) || !(request.intensity > 0)) return;
-    const float a = std::min(request.intensity, 1.0f);
-    const float size = request.radius * 2 / 0.8f;
-    const V3 centre = request.centre;
-    addRingDecal(rings, ringTextureKey(0), centre, size, request.colourA, a);
-    if (request.rings >= 2) addRingDecal(rings, ringTextureKey(1), centre, size, request.colourA, a * 0.75f);
-    if (request.rings >= 3) {
-        const V3 mixed = request.colourA + (request.colourB - request.colourA) * clampUnit(request.mix);
-        addRingDecal(rings, ringTextureKey(2), centre, size, mixed, a * 0.8f);
+void SetRing::appendDecals(std::vector<DecalDraw>& list) const {
+    if (!(radius > 0) || !(alpha > 0)) return;
+    const float a = std::min(alpha, 1.0f);
+    const float size = radius * 2 / 0.8f;
+    const V3 centre = pos;
+    addRingDecal(list, ringTextureKey(0), centre, size, color, a);
+    if (rings >= 2) addRingDecal(list, ringTextureKey(1), centre, size, color, a * 0.75f);
+    if (rings >= 3) {
+        const V3 mixed = color + (color2 - color) * clampUnit(blend);
+        addRingDecal(list, ringTextureKey(2), centre, size, mixed, a * 0.8f);
     }
-    const int n = std::clamp(request.marks, 0, 9);
+    const int n = std::clamp(nodes, 0, 9);
     if (n == 0) return;
     const int count = n <= 4 ? n : n - 4;
     // Nodes are the main colour moved 35 % of the way to white.
-    const V3 nodeColour{request.colourA.x + (1 - request.colourA.x) * 0.35f,
-                        request.colourA.y + (1 - request.colourA.y) * 0.35f,
-                        request.colourA.z + (1 - request.colourA.z) * 0.35f};
+    const V3 nodeColour{color.x + (1 - color.x) * 0.35f, color.y + (1 - color.y) * 0.35f,
+                        color.z + (1 - color.z) * 0.35f};
     for (int i = 0; i < count; ++i) {
-        const float theta = (static_cast<float>(i) * 360.0f / static_cast<float>(count) + request.angle) *
+        const float theta = (static_cast<float>(i) * 360.0f / static_cast<float>(count) + rotation) *
                             3.14159265358979f / 180.0f;
-        const V3 at{centre.x + request.radius * std::cos(theta), centre.y + request.radius * std::sin(theta),
-                    centre.z};
+        const V3 at{centre.x + radius * std::cos(theta), centre.y + radius * std::sin(theta), centre.z};
         const bool large = i == 0 && n >= 5;
-        addRingDecal(rings, ringTextureKey(3), at, large ? kLargeNodeSize : kSmallNodeSize, nodeColour,
+        addRingDecal(list, ringTextureKey(3), at, large ? kLargeNodeSize : kSmallNodeSize, nodeColour,
                      large ? a : a * 0.85f);
     }
 }
 
-void ringImage(int kind, int size, Image& out) {
+void ringTexture(int kind, int size, Image& out) {
     const int n = std::max(size, 8);
     out = Image{};
     out.width = n;

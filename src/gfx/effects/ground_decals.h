@@ -36,25 +36,25 @@ inline constexpr int kRingKindCount = 4;
 std::string ringTextureKey(int kind);
 
 // The glow rings of one character.
-struct RingRequest {
-    V3 centre;
+struct SetRing {
+    V3 pos;
     float radius = 0;
-    V3 colourA{1, 1, 1};
-    V3 colourB{1, 1, 1};
-    float mix = 0;        // how far the double ring's colour moves from A toward B
-    float intensity = 0;  // used up to 1
+    V3 color{1, 1, 1};
+    V3 color2{1, 1, 1};
+    float blend = 0;      // how far the double ring's colour moves from color toward color2
+    float alpha = 0;      // used up to 1
     int32_t rings = 1;    // 1..3
-    int32_t marks = 0;    // nodes around the rings, 0..9
-    float angle = 0;      // degrees, turns the nodes
-};
+    int32_t nodes = 0;    // nodes around the rings, 0..9
+    float rotation = 0;   // degrees, turns the nodes
 
-// Appends the ring decals of a request: the main ring, the inner and double
-// rings with more ring count, and the nodes. Nothing when the radius or the
-// intensity is 0 or less.
-void ringRequestToDecals(const RingRequest& request, std::vector<DecalDraw>& rings);
+    // Appends the ring decals: the main ring, the inner and double rings
+    // with more ring count, and the nodes. Nothing when the radius or the
+    // alpha is 0 or less.
+    void appendDecals(std::vector<DecalDraw>& list) const;
+};
 
 // A size x size RGBA image of the ring kind (sizes below 8 count as 8), the
 // same value in all four channels.
-void ringImage(int kind, int size, Image& out);
+void ringTexture(int kind, int size, Image& out);
 
 }  // namespace ovira::gfx

@@ -353,4 +353,8 @@ WeaponSparks weaponSparks(int modelCode, int action, int mapNumber, const Random
     return out;
 }
 
+V3 shinyOffset(V3 angles, int a, int b) {
+    return rotate(anglesToMatrix(angles), {static_cast<float>(a % 32 + 16), 0, static_cast<float>(b % 32 + 16)});
+}
+
 }  // namespace ovira::gfx

@@ -88,5 +88,8 @@ FullSetSparkle fullSetSparkle(int level, int stepCount, const RandomSource& rand
 void weaponJointRequests(int modelCode, double timeMs, std::vector<WeaponJointRequest>& out);
 void weaponParticleRequests(int modelCode, const RandomSource& random, std::vector<WeaponParticleRequest>& out);
 WeaponSparks weaponSparks(int modelCode, int action, int mapNumber, const RandomSource& random);
+// A point on a shining object turned by its angles (degrees), from two
+// random draws a and b: each coordinate lies 16..47 for draws of 0..32767.
+V3 shinyOffset(V3 angles, int a, int b);
 
 }  // namespace ovira::gfx

@@ -119,7 +119,7 @@ std::string swingSoundFile(int32_t id) {
     }
 }
 
-std::array<float, 10> subFrames(float frame, float speed) {
+std::array<float, 10> trailSampleTimes(float frame, float speed) {
     std::array<float, 10> out{};
     for (int k = 0; k < 10; ++k) out[size_t(k)] = frame - speed + static_cast<float>(k) * speed / 10.0f;
     return out;

@@ -57,6 +57,6 @@ std::string swingSoundFile(int32_t id);
 
 // frame - speed + k x speed / 10 for k = 0..9: ten points that fill the
 // stretch the last animation step covered.
-std::array<float, 10> subFrames(float frame, float speed);
+std::array<float, 10> trailSampleTimes(float frame, float speed);
 
 }  // namespace ovira::gfx

@@ -54,7 +54,7 @@ V3 toModelSpace(const M4& m, V3 world) {
 void Renderer::dropClothState(std::map<int32_t, ClothState>& states, int32_t key) { states.erase(key); }
 
 void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
-                             const M4& modelM, std::vector<ModelDrawItem>& items) {
+                             const M4& modelM, std::vector<DrawItem>& items) {
     if (draw.clothMesh < 0 || !draw.partPaths.empty() || static_cast<size_t>(draw.clothMesh) >= body.meshes.size()) {
         if (!bodyCloth.empty()) dropClothState(bodyCloth, draw.key);
         return;
@@ -100,7 +100,7 @@ void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, 
         }
     }
 
-    for (ModelDrawItem& item : items) {
+    for (DrawItem& item : items) {
         if (item.meshIndex != draw.clothMesh) continue;
         std::vector<ModelVertex>& vertices = item.mesh.vertices;
         size_t next = 0;

@@ -109,11 +109,11 @@ void Renderer::updateSetRings(const SceneFrame& frame) {
     for (const ModelDraw& draw : frame.models) {
         if (draw.prismLevel <= 0 || !(draw.alpha >= kOpaqueModel)) continue;
         const GlowViewer viewer = glowViewer(draw);
-        RingRequest request;
-        if (!setRingState(draw.prismLevel, ms, viewer.exempt, viewer.distance, request)) continue;
-        request.centre = draw.position;
-        request.radius *= std::max(draw.scale, 0.5f);
-        ringRequestToDecals(request, setRings);
+        SetRing ring;
+        if (!setRingState(draw.prismLevel, ms, viewer.exempt, viewer.distance, ring)) continue;
+        ring.pos = draw.position;
+        ring.radius *= std::max(draw.scale, 0.5f);
+        ring.appendDecals(setRings);
     }
     if (!setRings.empty()) ensureRingTextures();
 }
@@ -123,7 +123,7 @@ void Renderer::ensureRingTextures() {
         const std::string key = ringTextureKey(kind);
         if (modelTextures.count(key)) continue;
         Image image;
-        ringImage(kind, kind == 3 ? 64 : 256, image);
+        ringTexture(kind, kind == 3 ? 64 : 256, image);
         modelTextures[key] = {uploadTexture(image, false, true, false, false), false};
     }
 }

@@ -90,12 +90,12 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
     const bool hasParts = !draw.partPaths.empty();
 
     // 3. Items of the body or its parts.
-    std::vector<ModelDrawItem> items;
+    std::vector<DrawItem> items;
     const std::string bodyFolder = pathFolder(draw.modelPath);
     if (!hasParts) {
         PosedModel posed = poseMeshes(*body, bones);
         for (size_t i = 0; i < posed.meshes.size(); ++i) {
-            ModelDrawItem item;
+            DrawItem item;
             item.folder = bodyFolder;
             item.mesh = std::move(posed.meshes[i]);
             item.meshIndex = static_cast<int32_t>(i);
@@ -118,7 +118,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
                 const int code = hasRow ? itemMeshCode(path, mesh.textureName, static_cast<int>(j), -1, glow.level)
                                         : kItemMeshPlain;
                 if (code == kItemMeshHidden) continue;
-                ModelDrawItem item;
+                DrawItem item;
                 item.folder = pathFolder(path);
                 item.glowModel = glow.glowModel;
                 item.level = glow.level;
@@ -169,7 +169,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
                 itemMeshCode(spec.modelPath, mesh.textureName, static_cast<int>(k), spec.brightMesh, level);
             if (code == kItemMeshHidden) continue;
             moveVertices(mesh.vertices, pose.matrix, true);
-            ModelDrawItem item;
+            DrawItem item;
             item.folder = folder;
             item.glowModel = spec.glowModel;
             item.level = spec.level;
@@ -252,7 +252,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
     // 12. Items.
     std::vector<PosedMesh> collected;
     std::map<float, PosedModel> scaledPoses;  // by bone scale, posed once per call
-    for (ModelDrawItem& item : items) {
+    for (DrawItem& item : items) {
         item.drawIndex = static_cast<int32_t>(&item - items.data());
         if (item.mesh.vertices.empty()) continue;
         const std::string& textureName = item.mesh.textureName;

@@ -49,7 +49,7 @@ struct BladeAxis {
 };
 
 // One mesh to draw, rebuilt at every draw.
-struct ModelDrawItem {
+struct DrawItem {
     std::string folder;  // where its textures are looked up
     PosedMesh mesh;
     int32_t glowModel = -1;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/bmd.h"
+#include "gfx/effects/item_glow.h"
 #include "gfx/math/scene_random.h"
 #include "gfx/render/pass_routines.h"
 #include "gfx/render/renderer.h"
@@ -293,8 +294,7 @@ void Renderer::shineGroundItems(const std::vector<ShiningItem>& items, int steps
             if (counter % 48 == 0 && texture.id != 0) {
                 const int r1 = nextRandom(shineSeed);
                 const int r2 = nextRandom(shineSeed);
-                const V3 offset = rotate(anglesToMatrix(item.angles), {static_cast<float>(r1 % 32 + 16), 0,
-                                                                       static_cast<float>(r2 % 32 + 16)});
+                const V3 offset = shinyOffset(item.angles, r1, r2);
                 for (int subType = 0; subType < 2; ++subType) {
                     if (objectParticles.size() >= kMaxObjectParticles) break;
                     ObjectParticle p;

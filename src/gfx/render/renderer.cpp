@@ -139,7 +139,7 @@ bool Renderer::init(GetProcFunction proc, const RendererOptions& opts, std::stri
 
     gl.glGenVertexArrays(1, &quadVertexArray);
     gl.glGenBuffers(1, &quadBuffer);
-    makeVertexStream(uiStream, kUiVertexStride, {{0, 2, 0}, {1, 2, 8}, {2, 4, 16}});
+    makeVertexStream(uiVertexArray, kUiVertexStride, {{0, 2, 0}, {1, 2, 8}, {2, 4, 16}});
     return true;
 }
 

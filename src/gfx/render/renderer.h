@@ -66,7 +66,7 @@ public:
     // from the hero: false when no ring shows; else the ring's size (as its
     // radius), colours, intensity, ring and node counts and angle.
     using SetRingState =
-        std::function<bool(int32_t prismLevel, double ms, bool full, float distance, RingRequest& ring)>;
+        std::function<bool(int32_t prismLevel, double ms, bool full, float distance, SetRing& ring)>;
     // Reads an image relative to the data roots, with HD substitution when
     // the roots have HD folders. Installed by whoever owns the data roots.
     using ImageLoader = std::function<bool(const std::string& path, Image& out)>;
@@ -693,7 +693,7 @@ public:
     GLuint quadVertexArray = 0, quadBuffer = 0;
     // The interface's quads and the planar shadows' triangles, both
     // rebuilt every frame.
-    VertexStream uiStream;
+    VertexStream uiVertexArray;
     VertexStream shadowStream;
     std::map<std::string, PathTextureEntry> pathTextures;
     ShaderProgram vertexColourProgram;
@@ -823,12 +823,12 @@ private:
     // pass is built.
     void addBoneSpriteBillboard(const BoneSprite& sprite, V3 worldPosition);
     void stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
-                       const M4& modelM, std::vector<ModelDrawItem>& items);
+                       const M4& modelM, std::vector<DrawItem>& items);
     void preparePrism(const ModelDraw& draw);
     // The wing state of a model draw, from its first wing item, before any
     // of its meshes is drawn: every wing mesh pulses alike whatever their
     // order.
-    void prepareWings(const ModelDraw& draw, const std::vector<ModelDrawItem>& items);
+    void prepareWings(const ModelDraw& draw, const std::vector<DrawItem>& items);
     float wingPulse() const;
     // Draws next to the hero (or in a frame without one) keep the whole glow;
     // the others are reduced by their distance to the hero.
@@ -837,15 +837,15 @@ private:
         float distance = 0;
     };
     GlowViewer glowViewer(const ModelDraw& draw) const;
-    V3 itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base);
+    V3 itemGlowLight(const ModelDraw& draw, const DrawItem& item, V3 base);
     // Whether the item just lit by itemGlowLight (or a wing item) gets aura
     // passes: it is then drawn at once from one upload that they share.
-    bool itemHasAura(const ModelDraw& draw, const ModelDrawItem& item, bool glowing, bool bright) const;
+    bool itemHasAura(const ModelDraw& draw, const DrawItem& item, bool glowing, bool bright) const;
     // Draws a mesh with aura passes: what is queued first, then the mesh
     // from a streaming slot, its auras and its glow passes over that slot.
-    void drawAuraItem(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& state, bool glowing,
+    void drawAuraItem(const ModelDraw& draw, const DrawItem& item, const ModelDrawState& state, bool glowing,
                       const M4& modelM, const M4& viewProjection, const Camera& camera);
-    void drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
+    void drawItemGlow(const ModelDraw& draw, const DrawItem& item, const ModelDrawState& drawn,
                       const M4& modelM, const M4& viewProjection, const Camera& camera, const StreamSlot* uploaded);
     // Embers and sparks of a glowing weapon as additive billboards kept for
     // the bloom, within the frame's budget.
@@ -862,7 +862,7 @@ private:
     // The draw state of a glow pass over a mesh; false when the pass cannot
     // be drawn (an additive pass over a texture with its own alpha).
     bool glowPassState(const GlowPass& pass, GLuint meshTexture, ModelDrawState& state);
-    void drawWingAura(const ModelDrawItem& item, const ModelDrawState& drawn, const M4& modelM,
+    void drawWingAura(const DrawItem& item, const ModelDrawState& drawn, const M4& modelM,
                       const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded);
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
     void drawGuildMark(const ModelDraw& draw, const std::vector<M4>& bones, const M4& modelM);

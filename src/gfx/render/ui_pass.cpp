@@ -91,7 +91,7 @@ void Renderer::drawUi(const DrawList& list) {
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(GL_TEXTURE_2D, texture);
         const GLint first =
-            streamVertices(uiStream, uiScratch_.data(), uiScratch_.size() * sizeof(float), kUiVertexStride);
+            streamVertices(uiVertexArray, uiScratch_.data(), uiScratch_.size() * sizeof(float), kUiVertexStride);
         gl.glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(uiScratch_.size() / 8));
         i = end;
     }

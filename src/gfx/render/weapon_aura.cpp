@@ -235,7 +235,7 @@ int32_t glintSeed(int32_t key, uint32_t factor, uint32_t add) {
 
 }  // namespace
 
-V3 Renderer::itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 base) {
+V3 Renderer::itemGlowLight(const ModelDraw& draw, const DrawItem& item, V3 base) {
     const double ms = static_cast<double>(frameTime) * 1000.0;
     const GlowViewer viewer = glowViewer(draw);
     weaponStateOn = weaponGlowMode && isWeaponModel(item.glowModel);
@@ -274,7 +274,7 @@ V3 Renderer::itemGlowLight(const ModelDraw& draw, const ModelDrawItem& item, V3 
     return itemGlow.colour;
 }
 
-bool Renderer::itemHasAura(const ModelDraw& draw, const ModelDrawItem& item, bool glowing, bool bright) const {
+bool Renderer::itemHasAura(const ModelDraw& draw, const DrawItem& item, bool glowing, bool bright) const {
     if (!auraProgram) return false;
     if (glowing) {
         if (weaponStateOn && weaponState.ativo) return true;
@@ -283,7 +283,7 @@ bool Renderer::itemHasAura(const ModelDraw& draw, const ModelDrawItem& item, boo
     return item.wingGeneration >= 1 && !bright && draw.alpha >= 0.999f && wingStateReady && wingState.ativo;
 }
 
-void Renderer::drawAuraItem(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& state,
+void Renderer::drawAuraItem(const ModelDraw& draw, const DrawItem& item, const ModelDrawState& state,
                             bool glowing, const M4& modelM, const M4& viewProjection, const Camera& camera) {
     // What is queued goes first: the auras lie over the mesh's own depth.
     // Queued additive light (a wing's veins, a weapon's bright edge) still
@@ -297,7 +297,7 @@ void Renderer::drawAuraItem(const ModelDraw& draw, const ModelDrawItem& item, co
     resetModelProgramState();
 }
 
-void Renderer::drawItemGlow(const ModelDraw& draw, const ModelDrawItem& item, const ModelDrawState& drawn,
+void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const ModelDrawState& drawn,
                             const M4& modelM, const M4& viewProjection, const Camera& camera,
                             const StreamSlot* uploaded) {
     const auto count = static_cast<GLsizei>(item.mesh.vertices.size());
@@ -376,12 +376,12 @@ void Renderer::preparePrism(const ModelDraw& draw) {
     prismAura = weaponaura::auraDoCorpo(prism);
 }
 
-void Renderer::prepareWings(const ModelDraw& draw, const std::vector<ModelDrawItem>& items) {
+void Renderer::prepareWings(const ModelDraw& draw, const std::vector<DrawItem>& items) {
     wingStateReady = false;
     wingGlintSources.clear();
     if (!(draw.alpha >= 0.999f)) return;
     const auto wing = std::find_if(items.begin(), items.end(),
-                                   [](const ModelDrawItem& item) { return item.wingGeneration >= 1; });
+                                   [](const DrawItem& item) { return item.wingGeneration >= 1; });
     if (wing == items.end()) return;
     const GlowViewer viewer = glowViewer(draw);
     wingState = weaponaura::estadoDaAsa(glowTable, wing->wingGeneration, wing->wingLevel,
@@ -395,7 +395,7 @@ float Renderer::wingPulse() const {
     return weaponaura::pulsoDaLuz(wingState, static_cast<double>(frameTime) * 1000.0);
 }
 
-void Renderer::drawWingAura(const ModelDrawItem& item, const ModelDrawState& drawn, const M4& modelM,
+void Renderer::drawWingAura(const DrawItem& item, const ModelDrawState& drawn, const M4& modelM,
                             const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded) {
     if (!wingStateReady || !wingState.ativo) return;
     AuraDraw aura;
