@@ -1274,7 +1274,7 @@ private:
     void splitWindow(gfx::DrawList& list);
     // The veteran NPC's tabbed panel.
     void seniorWindow(gfx::DrawList& list);
-    void seniorPanelPress();
+    void seniorPanelClick();
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
