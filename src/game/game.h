@@ -1555,8 +1555,8 @@ public:
     void setAltHeld(bool down);
     // Ground labels show while the toggle is on or Alt is held.
     bool groundLabelsShown() const { return groundLabelsOn || altHeld; }
-    uint32_t hoverActorId = 0;    // 0 none
-    int32_t hoverItemId = 0;      // ground item, 0 none
+    uint32_t hoveredActor = 0;       // 0 none
+    int32_t hoveredGroundItem = 0;   // ground item, 0 none
     int32_t hoverObjectIndex = -1;
     PointerLayout pointerLayout;
     bool carrying = false;  // the pointer carries an item of any container

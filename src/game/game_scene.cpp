@@ -371,7 +371,7 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         d.turnX = lerpFloat(a.prevState.headPitch, a.headPitch, headT);
 
         // A9. Selection outline of the hovered or locked actor.
-        const bool focused = hoverActorId == a.id || combat.lockedTarget == static_cast<int32_t>(a.id);
+        const bool focused = hoveredActor == a.id || combat.lockedTarget == static_cast<int32_t>(a.id);
         if (focused && !isHero && !a.dead) {
             const FocusOutline outline = focusOutline(body, a.kind == kActorNpc, mapNumber, a.scale, kOutlineBase);
             d.outlineCount = outline.count;
@@ -656,7 +656,7 @@ void Game::fillSceneItems(gfx::SceneFrame& frame, std::vector<gfx::DecalDraw>& a
         g.angles = groundItemAngles(modelId, drop);
         g.scale = pose.scale;
         g.lift = pose.lift;
-        if (lit) g.light = groundItemLight(gfx::terrainLightAt(world.terrain, x, y), hoverItemId == itemId);
+        if (lit) g.light = groundItemLight(gfx::terrainLightAt(world.terrain, x, y), hoveredGroundItem == itemId);
         g.auraModel = gfx::itemModelVariant(effectiveModelId(spec), item.level);
         g.level = spec.level;
         g.excellent = spec.excellent;

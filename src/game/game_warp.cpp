@@ -89,7 +89,7 @@ void Game::warpPacket(const std::vector<uint8_t>& frame, size_t /*h*/) {
     clearTask();
     task.targetId = -1;
     task.skillSlot = -1;
-    hoverActorId = 0;
+    hoveredActor = 0;
     lastAttackTarget = 0;
     hero->z = heightAt(hero->x, hero->y);
 

@@ -400,22 +400,22 @@ void StepInput::foldCarried() {
 void StepInput::foldHover(float layoutX, float layoutY) {
     game.hoverObjectIndex = -1;
     if (ui.insideWindowRect(pointerX, pointerY)) {
-        game.hoverActorId = 0;
-        game.hoverItemId = 0;
+        game.hoveredActor = 0;
+        game.hoveredGroundItem = 0;
         return;
     }
     const uint32_t member =
         game.partySkillTarget(layoutX, layoutY, static_cast<int32_t>(windowsLeftEdge()), ui.partyPickOff);
     if (member != 0) {
-        game.hoverActorId = member;
-        game.hoverItemId = 0;
+        game.hoveredActor = member;
+        game.hoveredGroundItem = 0;
         return;
     }
     const gfx::Camera camera = game.camera;
     const float x = static_cast<float>(pointerX), y = static_cast<float>(pointerY);
     const PickTarget target = game.hoverTarget(camera, x, y, screenWidth, screenHeight);
-    game.hoverActorId = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
-    game.hoverItemId = target.kind == 3 ? target.id : 0;
+    game.hoveredActor = target.kind == 2 ? static_cast<uint32_t>(target.id) : 0;
+    game.hoveredGroundItem = target.kind == 3 ? target.id : 0;
     if (target.kind != 2 && target.kind != 3 && ui.popup.coolDown <= 0) {
         game.focusNearestObject(game.objectAtScreen(game.camera, x, y, screenWidth, screenHeight));
     }

@@ -85,16 +85,16 @@ void Ui::drawCursor(gfx::DrawList& list) {
 
     CursorContext c;
     c.overInterface = insideWindowRect(mouseX, mouseY);
-    const Actor* creature = game.hoverActorId != 0 ? game.findActor(game.hoverActorId) : nullptr;
-    c.overGroundItem = game.hoverItemId != 0 && !creature;
+    const Actor* creature = game.hoveredActor != 0 ? game.findActor(game.hoveredActor) : nullptr;
+    c.overGroundItem = game.hoveredGroundItem != 0 && !creature;
     c.overNpc = creature && creature->kind == kActorNpc;
     c.overCreature = creature && creature->kind != kActorNpc;
-    c.worldObject = creature || game.hoverItemId != 0 ? -1 : game.focusedObject();
+    c.worldObject = creature || game.hoveredGroundItem != 0 ? -1 : game.focusedObject();
     c.attackable = c.overCreature && game.attackable(*creature, ctrlHeld) && popup.coolDown <= 0;
     c.commandWindowOpen = (openWindowMask() & kCommandWindowBit) != 0;
     c.repairMode = game.repairMode == 0 ? 0 : (game.shopCursorMode == 2 ? 2 : 1);
     c.leftButtonDown = leftButtonHeld;
-    if (leftButtonHeld && c.worldObject < 0 && !creature && game.hoverItemId == 0) {
+    if (leftButtonHeld && c.worldObject < 0 && !creature && game.hoveredGroundItem == 0) {
         // Held over open ground: is the cell under the pointer walkable?
         const PickTarget ground =
             game.pickGround(game.drawCamera(), x, y, screenWidth, screenHeight);

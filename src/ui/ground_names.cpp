@@ -34,7 +34,7 @@ pointer::Names Ui::nomesDoChao() const {
 
 bool Ui::targetNameHidden() const {
     if (!hideGroundLabels(game.mapNumber, game.selectedCharacter)) return false;
-    const Actor* pointed = game.hoverActorId != 0 ? game.findActor(game.hoverActorId) : nullptr;
+    const Actor* pointed = game.hoveredActor != 0 ? game.findActor(game.hoveredActor) : nullptr;
     return pointed && !pointed->isHero && !(pointed->dead && pointed->alpha < kFadedAlpha);
 }
 

@@ -310,7 +310,7 @@ bool quitCountdownStep(QuitCountdown& countdown, int& announced);
 
 // The screen the game menu belongs to: 5 in the world, 4 at the character
 // select (logged in or holding the list), 2 before.
-int gameMenuScreen(ConnState state);
+int exitMenuKind(ConnState state);
 
 // The item in a slot of one of the containers the item grids show, by
 // source kind (0 inventory, 1 own trade offer, 2 vault, 3 chaos box, 4 own
@@ -1283,7 +1283,7 @@ private:
     void splitWindow(gfx::DrawList& list);
     // The veteran NPC's tabbed panel.
     void seniorWindow(gfx::DrawList& list);
-    void seniorPanelPress();
+    void seniorPanelClick();
     // The width of a text in 640-unit terms, for the game's text-width hook.
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;

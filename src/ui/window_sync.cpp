@@ -71,7 +71,7 @@ bool quitCountdownStep(QuitCountdown& countdown, int& announced) {
     return false;
 }
 
-int gameMenuScreen(ConnState state) {
+int exitMenuKind(ConnState state) {
     if (state == ConnState::InWorld) return kMenuScreenWorld;
     if (state == ConnState::LoggedIn || state == ConnState::CharList) return kMenuScreenCharacters;
     return kMenuScreenElsewhere;
@@ -387,7 +387,7 @@ void Ui::tickerSteps() {
 
 void Ui::gameMenuChoice(int entry) {
     const bool inWorld = game.session.state == ConnState::InWorld;
-    const int action = gameMenuAction(gameMenuScreen(game.session.state), entry);
+    const int action = gameMenuAction(exitMenuKind(game.session.state), entry);
     const auto backToReturnPage = [this] {
         menuState = menuReturnPage;
         menuReturnPage = 0;
@@ -433,7 +433,7 @@ void Ui::gameMenuChoice(int entry) {
 // The countdown announces each whole second left in the chat and the status
 // line; its last step ends the program through the shell's quit hook.
 void Ui::tick() {
-    const int screen = gameMenuScreen(game.session.state);
+    const int screen = exitMenuKind(game.session.state);
     if (screen != seen.screenKind) {
         if (seen.screenKind >= 0) {
             menuState = 0;

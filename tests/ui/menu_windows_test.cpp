@@ -49,7 +49,7 @@ TEST(GameMenu, ExitPageRowsFollowTheScreenAndOnlyTheHoveredRowGlows) {
         size_t glowing = 0;
         for (const Quad& q : panels) glowing += q.additive ? 1 : 0;
         EXPECT_EQ(glowing, 1u);
-        EXPECT_EQ(exitMenuRowIds(gameMenuScreen(c.state)).back(), 384);  // the last row cancels
+        EXPECT_EQ(exitMenuRowIds(exitMenuKind(c.state)).back(), 384);  // the last row cancels
         rig.frame(390, 65);  // right of the rows
         EXPECT_EQ(quadsWithKey(rig.list, kMenuPanel).size(), c.rows);
     }

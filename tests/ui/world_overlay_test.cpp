@@ -311,7 +311,7 @@ TEST(WorldOverlay, APointedMonsterNamesItselfAtTheTop) {
     client::Actor& m = r.rig.addActor(400, client::kActorMonster, "Lobo Cinzento");
     m.x = 10250;
     m.y = 10050;
-    r.rig.game.hoverActorId = 400;
+    r.rig.game.hoveredActor = 400;
     r.rig.frame();
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0xFF000064u), 1);
     EXPECT_GT(overlayQuadsOnLine(r.rig.list, 0xFFC8E6FFu, 10.0f), 0);

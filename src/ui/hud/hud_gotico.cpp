@@ -26,6 +26,61 @@ constexpr int kMaxNumberSlots = 10;
 
 std::string hudPicture(const std::string& name) { return "tex:hud/" + name + ".png"; }
 
+// Centred in a pixel box with a dark one-pixel outline, fitted to it.
+void fittedOutlineText(gfx::DrawList& list, Font& font, float s, const GothicRect& box, const std::string& text,
+                       float nominal, uint32_t colour) {
+    const float fontScale = font.pixelScale() > 0 ? font.pixelScale() : 1.0f;
+    const int size = fittedTextSize(nominal, s, [&](int p) {
+        const float z = static_cast<float>(p) / fontScale;
+        return font.textWidth(text, z) <= box.w - 4 * s && font.lineHeight(z) <= box.h;
+    });
+    const float z = static_cast<float>(size) / fontScale;
+    const float x = std::round(box.x + box.w / 2 - font.textWidth(text, z) / 2);
+    const float y = std::round(box.y + box.h / 2 - font.lineHeight(z) / 2);
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+            if (i != 0 || j != 0) font.drawText(list, x + i, y + j, text, 0xF0000000u, z);
+        }
+    }
+    font.drawText(list, x, y, text, colour, z);
+}
+
+// The dark band along a slot's foot with its letter or digit.
+void slotCaption(gfx::DrawList& list, Font& font, float s, const GothicRect& slot, const std::string& text) {
+    const GothicRect band{slot.x + 3 * s, slot.y + slot.h - 14 * s, slot.w - 6 * s, 11 * s};
+    list.rect(band.x, band.y, band.w, band.h, 0x96000000u);
+    fittedOutlineText(list, font, s, band, text, 14, kGothicCaption);
+}
+
+// The icon of a skill slot in a slot (pixels); nothing without a skill.
+void gothicSkillIcon(gfx::DrawList& list, const Game& game, float s, const GothicRect& slot, int skillSlot) {
+    rules::SkillIcon icon;
+    if (skillSlot < 0 || !rules::skillIcon(game.skillAt(skillSlot), icon, false)) return;
+    const float h = slot.h - 10 * s;
+    const float w = std::min(slot.w - 4 * s, h * 32.0f / 36.0f);
+    list.quad("tex:" + icon.texture, slot.x + (slot.w - w) / 2, slot.y + 2 * s, w, h, kGothicWhite, icon.left,
+              icon.top, icon.right, icon.bottom);
+}
+
+// A life or mana orb over its rectangle (units of s): the empty liquid,
+// then the share of current in maximum filled from below. The orb keeps
+// clicks out of the world.
+void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& windowRects, float s, const std::string& name,
+               const GothicRect& r640, int64_t current, int64_t maximum) {
+    const GothicRect r = r640.scaled(s);
+    const GothicRect inner{r.x + 9 * s, r.y + 9 * s, r.w - 18 * s, r.h - 18 * s};
+    const std::string liquid = hudPicture("orbe_" + name + "_liquido");
+    list.quad(liquid, inner.x, inner.y, inner.w, inner.h, 0xFF1A1616u, 0, 0, 1, 1);
+    const float f = maximum > 0 ? std::clamp(static_cast<float>(static_cast<double>(current) /
+                                                                static_cast<double>(maximum)),
+                                             0.0f, 1.0f)
+                                : 0.0f;
+    if (f > 0) {
+        list.quad(liquid, inner.x, inner.y + (1 - f) * inner.h, inner.w, f * inner.h, kGothicWhite, 0, 1 - f, 1, 1);
+    }
+    windowRects.push_back(WindowRect{r.x, r.y, r.w, r.h});
+}
+
 }  // namespace
 
 GothicLayout gothicLayout(int width, int height) {
@@ -81,36 +136,6 @@ void Ui::hudGotico(gfx::DrawList& list) {
         list.quad(hudPicture(name), r.x, r.y, r.w, r.h, colour, u0, v0, u1, v1);
     };
     const float fontScale = font.pixelScale() > 0 ? font.pixelScale() : 1.0f;
-    // Centred in a pixel box with a dark one-pixel outline, fitted to it.
-    const auto fitted = [&](const GothicRect& box, const std::string& text, float nominal, uint32_t colour) {
-        const int size = fittedTextSize(nominal, s, [&](int p) {
-            const float z = static_cast<float>(p) / fontScale;
-            return font.textWidth(text, z) <= box.w - 4 * s && font.lineHeight(z) <= box.h;
-        });
-        const float z = static_cast<float>(size) / fontScale;
-        const float x = std::round(box.x + box.w / 2 - font.textWidth(text, z) / 2);
-        const float y = std::round(box.y + box.h / 2 - font.lineHeight(z) / 2);
-        for (int j = -1; j <= 1; ++j) {
-            for (int i = -1; i <= 1; ++i) {
-                if (i != 0 || j != 0) font.drawText(list, x + i, y + j, text, 0xF0000000u, z);
-            }
-        }
-        font.drawText(list, x, y, text, colour, z);
-    };
-    const auto caption = [&](const GothicRect& slot, const std::string& text) {
-        const GothicRect band{slot.x + 3 * s, slot.y + slot.h - 14 * s, slot.w - 6 * s, 11 * s};
-        list.rect(band.x, band.y, band.w, band.h, 0x96000000u);
-        fitted(band, text, 14, kGothicCaption);
-    };
-    // The icon of a skill slot in a slot (pixels); nothing without a skill.
-    const auto skillIcon = [&](const GothicRect& slot, int skillSlot) {
-        rules::SkillIcon icon;
-        if (skillSlot < 0 || !rules::skillIcon(game.skillAt(skillSlot), icon, false)) return;
-        const float h = slot.h - 10 * s;
-        const float w = std::min(slot.w - 4 * s, h * 32.0f / 36.0f);
-        list.quad("tex:" + icon.texture, slot.x + (slot.w - w) / 2, slot.y + 2 * s, w, h, kGothicWhite, icon.left,
-                  icon.top, icon.right, icon.bottom);
-    };
     const auto hoverSkill = [&](const GothicRect& slot, int skillSlot, bool inPicker) {
         hoveredSkill = SkillTip{skillSlot, inPicker, (slot.x + slot.w / 2) / s, slot.y / s, 0};
     };
@@ -123,27 +148,14 @@ void Ui::hudGotico(gfx::DrawList& list) {
     }
     if (!touchMode) windowRects.push_back(WindowRect{0, 420 * s, static_cast<float>(screenWidth), 60 * s});
 
-    const auto orb = [&](const std::string& name, const GothicRect& r640, int64_t current, int64_t maximum) {
-        const GothicRect r = px(r640);
-        const GothicRect inner{r.x + 9 * s, r.y + 9 * s, r.w - 18 * s, r.h - 18 * s};
-        const std::string liquid = "orbe_" + name + "_liquido";
-        picture(liquid, inner, 0xFF1A1616u);
-        const float f = maximum > 0 ? std::clamp(static_cast<float>(static_cast<double>(current) /
-                                                                    static_cast<double>(maximum)),
-                                                 0.0f, 1.0f)
-                                    : 0.0f;
-        if (f > 0) {
-            picture(liquid, {inner.x, inner.y + (1 - f) * inner.h, inner.w, f * inner.h}, kGothicWhite, 0, 1 - f, 1,
-                    1);
-        }
-        windowRects.push_back(WindowRect{r.x, r.y, r.w, r.h});
-    };
-    orb("vida", g.leftOrb, world.life, world.maxLife);
-    orb("mana", g.rightOrb, world.mana, world.maxMana);
+    gothicOrb(list, windowRects, s, "vida", g.leftOrb, world.life, world.maxLife);
+    gothicOrb(list, windowRects, s, "mana", g.rightOrb, world.mana, world.maxMana);
     picture("lateral_integrada", px(g.leftWing), kGothicWhite);
     picture("lateral_integrada", px(g.rightWing), kGothicWhite, 1, 0, 0, 1);
-    fitted(px(g.leftOrb), std::to_string(world.life) + " / " + std::to_string(world.maxLife), 20, kGothicText);
-    fitted(px(g.rightOrb), std::to_string(world.mana) + " / " + std::to_string(world.maxMana), 20, kGothicText);
+    fittedOutlineText(list, font, s, px(g.leftOrb), std::to_string(world.life) + " / " + std::to_string(world.maxLife),
+                      20, kGothicText);
+    fittedOutlineText(list, font, s, px(g.rightOrb), std::to_string(world.mana) + " / " + std::to_string(world.maxMana),
+                      20, kGothicText);
 
     {  // AG
         const GothicRect gauge = px(g.agGauge);
@@ -155,7 +167,8 @@ void Ui::hudGotico(gfx::DrawList& list) {
                                                      0.0f, 1.0f)
                                         : 0.0f;
         if (f > 0) picture("exp_preenchimento", {inner.x, inner.y, f * inner.w, inner.h}, kGothicWhite, 0, 0, f, 1);
-        fitted(gauge, "AG " + std::to_string(world.ag) + " / " + std::to_string(world.maxAg), 12, kGothicText);
+        fittedOutlineText(list, font, s, gauge, "AG " + std::to_string(world.ag) + " / " + std::to_string(world.maxAg),
+                          12, kGothicText);
     }
 
     {  // experience and level
@@ -185,7 +198,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         picture("exp_preenchimento", box, 0xFF6E4155u);
         if (fill > 0) picture("exp_preenchimento", {box.x, box.y, fill * box.w, box.h}, kGothicWhite, 0, 0, fill, 1);
         picture("medalhao_nivel", px(g.medallion), kGothicWhite);
-        fitted(px(g.medallion), std::to_string(level), 15, kGothicText);
+        fittedOutlineText(list, font, s, px(g.medallion), std::to_string(level), 15, kGothicText);
     }
 
     if (!touchMode) {  // the logo opens the picker
@@ -213,7 +226,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         if (font.textWidth(title, smallest) > room) {
             title = font.truncated(name, smallest, room - font.textWidth(tile, smallest)) + tile;
         }
-        fitted(box, title, 12, kGothicText);
+        fittedOutlineText(list, font, s, box, title, 12, kGothicText);
     }
 
     if (!touchMode) {
@@ -229,10 +242,10 @@ void Ui::hudGotico(gfx::DrawList& list) {
                 item.level = game.quickSlotLevels[size_t(i)];
                 drawItemIcon(list, item, slot.x + 2 * s, slot.y + 2 * s, slot.w - 4 * s, slot.h - 10 * s, false,
                              kGothicWhite, false);
-                fitted({slot.x + 3 * s, slot.y + 3 * s, slot.w - 6 * s, 10 * s}, std::to_string(count), 13,
-                       kGothicText);
+                fittedOutlineText(list, font, s, {slot.x + 3 * s, slot.y + 3 * s, slot.w - 6 * s, 10 * s},
+                                  std::to_string(count), 13, kGothicText);
             }
-            caption(slot, kLetters[i]);
+            slotCaption(list, font, s, slot, kLetters[i]);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, i] {
                 if (held.inventory < 0) {
                     quickSlotKey(i, false);
@@ -245,8 +258,8 @@ void Ui::hudGotico(gfx::DrawList& list) {
         const int selected = game.combat.selectedSkillSlot;
         const GothicRect active = px(g.activeSlot);
         picture("slot", active, kGothicSlotActive);
-        skillIcon(active, selected);
-        caption(active, "Ativa");
+        gothicSkillIcon(list, game, s, active, selected);
+        slotCaption(list, font, s, active, "Ativa");
         if (active.holds(mx, my) && selected >= 0 && game.skillAt(selected) > 0) hoverSkill(active, selected, false);
         addHitRegion(active.x, active.y, active.w, active.h, [this] {
             if (!capturesKeys()) skillPickerOpen = !skillPickerOpen;
@@ -265,8 +278,8 @@ void Ui::hudGotico(gfx::DrawList& list) {
             const bool hovered = slot.holds(mx, my);
             picture("slot", slot,
                     bound >= 0 && bound == selected ? kGothicSlotActive : hovered ? kGothicSlotHover : kGothicWhite);
-            if (bound >= 0) skillIcon(slot, bound);
-            caption(slot, std::to_string(digit));
+            if (bound >= 0) gothicSkillIcon(list, game, s, slot, bound);
+            slotCaption(list, font, s, slot, std::to_string(digit));
             if (bound >= 0 && hovered) hoverSkill(slot, bound, false);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, digit] {
                 if (held.inventory >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;

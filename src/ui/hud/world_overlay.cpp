@@ -46,11 +46,12 @@ void Ui::worldOverlay(gfx::DrawList& list) {
     const float lineHeight = static_cast<float>(font.lineHeightRounded(kOverlayTextSize));
 
     // The pointer's actor, unless it is the hero or a fading corpse.
-    Actor* hovered = game.hoverActorId != 0 ? game.findActor(game.hoverActorId) : nullptr;
+    Actor* hovered = game.hoveredActor != 0 ? game.findActor(game.hoveredActor) : nullptr;
     if (hovered && (hovered->isHero || (hovered->dead && hovered->alpha < 0.3f))) hovered = nullptr;
 
     if (!targetNameHidden()) {
-        const auto ground = game.hoverItemId != 0 ? world.groundItems.find(game.hoverItemId) : world.groundItems.end();
+        const auto ground = game.hoveredGroundItem != 0 ? world.groundItems.find(game.hoveredGroundItem)
+                                                        : world.groundItems.end();
         if (ground != world.groundItems.end() && !groundLabelsHidden()) {
             // The pointed item's label stands centred above the pointer.
             const pointer::Label label =
@@ -82,7 +83,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
                 default: break;
             }
         }
-        for (const GroundLabel& label : groundItemLabels(game.hoverItemId)) overlayLabelBox(list, label);
+        for (const GroundLabel& label : groundItemLabels(game.hoveredGroundItem)) overlayLabelBox(list, label);
     }
 
     // The sea gates tell how many keys they still want.

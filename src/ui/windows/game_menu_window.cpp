@@ -36,7 +36,7 @@ void Ui::gameMenuWindow(gfx::DrawList& list) {
 
 void Ui::exitMenuPage(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
-    const int kind = gameMenuScreen(game.session.state);
+    const int kind = exitMenuKind(game.session.state);
     const std::vector<int> ids = exitMenuRowIds(kind);
     const int hovered = exitMenuRowAt(static_cast<int>(static_cast<float>(mouseX) / sx),
                                       static_cast<int>(static_cast<float>(mouseY) / sy), kind);

@@ -90,10 +90,10 @@ void Ui::seniorWindow(gfx::DrawList& list) {
     }
 
     closeSquare(list, panelX + 25.0f, 395.0f, game.text(1002, "Fechar"));
-    addHitRegion(panelX * sx, 0.0f, 190.0f * sx, 433.0f * sy, [this] { seniorPanelPress(); }, 1);
+    addHitRegion(panelX * sx, 0.0f, 190.0f * sx, 433.0f * sy, [this] { seniorPanelClick(); }, 1);
 }
 
-void Ui::seniorPanelPress() {
+void Ui::seniorPanelClick() {
     const WorldState& world = game.session.world;
     WindowSnapshot snapshot;
     windowSnapshot(snapshot);
