@@ -81,7 +81,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
         const invwin::EquipSlot& e = invwin::kEquipSlots[s];
         const float x = left + e.x;
         const Item* item = containerItem(world, kMoveInventory, s);
-        const SlotTint wear = slotTint(item ? durabilityWarn[static_cast<size_t>(s)] : 0);
+        const SlotTint wear = warnTint(item ? durabilityWarn[static_cast<size_t>(s)] : 0);
         const uint32_t tint = packColor(wear.red, wear.green, wear.blue);
         list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
                   1.0f, 1.0f);
