@@ -37,7 +37,7 @@ std::vector<Line> shopPriceLines(int32_t mode, bool hasPrice, int64_t price, int
     return lines;
 }
 
-std::vector<Line> buildRepairTooltip(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
+std::vector<Line> repairLines(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
                                      const TextFn& text) {
     const int32_t index = item.index;
     const bool excellent = (item.excellent & 0x3F) != 0;

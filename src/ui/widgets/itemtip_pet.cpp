@@ -11,7 +11,7 @@ constexpr int kPetWhite = 0, kPetBlue = 1, kPetRed = 2, kPetRedBar = 5;
 
 }  // namespace
 
-std::vector<Line> buildPetTooltip(const PetInput& in, const TextFn& text) {
+std::vector<Line> petLines(const PetInput& in, const TextFn& text) {
     std::vector<Line> lines;
     const bool horse = in.index == kHorseIndex;
     if (!in.caption.empty()) {

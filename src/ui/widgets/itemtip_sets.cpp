@@ -35,7 +35,7 @@ void addSetTitle(std::vector<Line>& lines, const TextFn& text, const std::string
     lines.push_back(Line{format("%s %s", {Arg(setName), Arg(word)}), kTitleKind, true});
 }
 
-std::vector<Line> setOptionsTipLines(const calc::SetBonus& view, const TextFn& text) {
+std::vector<Line> setOptionLines(const calc::SetBonus& view, const TextFn& text) {
     const auto& first = view.lines[0];
     const auto& second = view.lines[1];
     const size_t size1 = first.size(), size2 = second.size();
@@ -79,7 +79,7 @@ const calc::SetBonusLine* viewEntry(const calc::SetBonus& view, int pos) {
 
 }  // namespace
 
-std::vector<SetOption> collectSetOptions(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
+std::vector<SetOption> itemSetLines(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
                                          const calc::SetBonus& view) {
     std::vector<SetOption> out;
     const int32_t s = table.setOf(itemIndex, setByte);
