@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/ui.h"
+#include "ui/widgets/itemtip_layout.h"
 #include "ui/windows/item_window_rules.h"
 
 namespace ovira::client {
@@ -90,7 +91,8 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
             }
         }
         if (hovered) {
-            hoveredItem = HoveredItem{item, ix + iw * 0.5f, iy, ih, slideOffset, inGothicTransform, false,
+            const itemtip::Point anchor = itemtip::gridTipAnchor(x, y, col, row, w, cell);
+            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inGothicTransform, false,
                                       std::max(sourceKind, 0), slot};
             hoveredGridSlot = sourceKind >= 0 ? slot : -1;
             hoveredGridKind = std::max(sourceKind, 0);
