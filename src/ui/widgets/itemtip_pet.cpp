@@ -26,7 +26,7 @@ std::vector<Line> petLines(const PetInput& in, const TextFn& text) {
     add(lines,
         textFormat(text, 201, "Exp : %u/%u", {Arg(int64_t{in.experience}), Arg(int64_t{in.nextExperience})}),
         kPetWhite);
-    add(lines, format("%s : %d", {Arg(rawText(text, 368, "Nível")), Arg(int32_t{in.level})}), kPetWhite);
+    add(lines, formatTyped("%s : %d", {Arg(rawText(text, 368, "Nível")), Arg(int32_t{in.level})}), kPetWhite);
     if (!horse) {
         add(lines,
             textFormat(text, 203, "Dano(taxa): %d~%d (%d)",
