@@ -79,21 +79,21 @@ int64_t Game::repairCharge(const Item& item, int32_t slot, bool all) const {
 }
 
 int32_t Game::toggleRepairMode() {
-    if (repairButton == 0) {
+    if (shopFooterMode == 0) {
         repairMode = 1;
-        repairButton = 2;
+        shopFooterMode = 2;
     } else {
         repairMode = 0;
-        repairButton = 0;
+        shopFooterMode = 0;
     }
-    return repairButton;
+    return shopFooterMode;
 }
 
 int32_t Game::toggleRepairButton(bool pressed) {
     const int32_t before = repairMode;
     repairMode = pressed ? !repairMode : repairMode ^ 1;
-    repairButton = before == 0 ? 2 : 0;
-    return repairButton;
+    shopFooterMode = before == 0 ? 2 : 0;
+    return shopFooterMode;
 }
 
 }  // namespace ovira::client

@@ -130,8 +130,8 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
 bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines) {
     const Item& item = hovered.item;
     const int kind = item.index == kTipRaven ? 0 : 1;
-    if (game.petInfoRefreshCount != petTip.seen) {
-        petTip.seen = game.petInfoRefreshCount;
+    if (game.petHealCount != petTip.seen) {
+        petTip.seen = game.petHealCount;
         petTip.index = 0;
         petTip.level = 0;
     }
