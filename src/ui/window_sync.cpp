@@ -151,8 +151,8 @@ void Ui::syncWindows() {
         switch (seen.npcWindowKind) {
             case kWindowTrade:
                 dropHeldItem(held.trade);
-                if (tradePopupShown && popup.isOpen) popup.dismiss();
-                tradePopupShown = false;
+                if (zenPopupOpen && popup.isOpen) popup.dismiss();
+                zenPopupOpen = false;
                 break;
             case kWindowVault:
                 dropHeldItem(held.vault);

@@ -211,11 +211,11 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     // the amount sent.
     rig.press(298, 402);
     ASSERT_TRUE(rig.ui.popup.isOpen);
-    EXPECT_TRUE(rig.ui.tradePopupShown);
+    EXPECT_TRUE(rig.ui.zenPopupOpen);
     rig.ui.textInput("12a345678901");
     EXPECT_EQ(rig.ui.popup.input, "123456789");
     rig.ui.popup.answer(ovira::client::kAnswerCancel);
-    EXPECT_FALSE(rig.ui.tradePopupShown);
+    EXPECT_FALSE(rig.ui.zenPopupOpen);
     EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
 
     // Nine digits reach past the limit of one transfer: the refusal names

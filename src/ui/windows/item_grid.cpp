@@ -92,7 +92,7 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
         }
         if (hovered) {
             const itemtip::Point anchor = itemtip::gridTipAnchor(x, y, col, row, w, cell);
-            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inGothicTransform, false,
+            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inTransform, false,
                                       std::max(sourceKind, 0), slot};
             hoveredGridSlot = sourceKind >= 0 ? slot : -1;
             hoveredGridKind = std::max(sourceKind, 0);

@@ -104,9 +104,9 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
     in.hero.level = game.charLevel();
     in.optionValue = skillValueFn();
     in.skillDamage = [this](int skill) { return std::max(skillValueFn()(skill), 0); };
-    in.priceType = personalShopHover;
-    in.hasPrice = personalShopHasPrice;
-    in.price = personalShopPrice;
+    in.priceType = shopHoverMode;
+    in.hasPrice = shopHoverHasPrice;
+    in.price = shopHoverPrice;
     in.money = world.money;
     in.setPrefix = game.setTable.setName(item.index, item.set);
     if (game.setTable.loaded()) {
@@ -164,9 +164,9 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         const int64_t value = calc::petValue(kind == 0 ? calc::kPetRaven : calc::kPetHorse, pet.level) / 300 * 100;
         in.caption = itemtip::textFormat(tipText(), 63, "Preço de venda: %s", {itemtip::Arg(formatThousands(value))});
     }
-    in.priceMode = personalShopHover;
-    in.hasPrice = personalShopHasPrice;
-    in.price = personalShopPrice;
+    in.priceMode = shopHoverMode;
+    in.hasPrice = shopHoverHasPrice;
+    in.price = shopHoverPrice;
     in.money = world.money;
     in.options = tipOptions(game.computeItemInfo(item, game.itemBase(item.index)));
     if (item.index == kTipHorse) {

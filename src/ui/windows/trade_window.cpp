@@ -213,14 +213,14 @@ void Ui::tradeZenEntry() {
     const bool opened = popup.open({game.text(422, "Digite a quantidade de Zen a transferir")},
                                    kPopupTextEntry | kPopupOkCancel,
                                    [this](int answer) {
-                                       tradePopupShown = false;
+                                       zenPopupOpen = false;
                                        if (answer != kAnswerOk) return true;
                                        const int64_t amount = zenEntryAmount(popup.input, kTradeZenEntryDigits);
                                        if (amount >= 0) game.tradeMoney(amount);
                                        return true;
                                    },
                                    game.stepClock * 1000.0, -1);
-    tradePopupShown = opened;
+    zenPopupOpen = opened;
     if (opened) popup.digitEntry(kTradeZenEntryDigits);
 }
 
