@@ -220,7 +220,7 @@ void BubbleSlot::placeAt(int32_t px, int32_t py, int32_t windowWidth) {
     x = px - bubbleLayoutWidth(width, windowWidth) / 2;
 }
 
-void BubbleSlot::clampTo(int32_t windowWidth, int32_t windowHeight) {
+void BubbleSlot::keepIn(int32_t windowWidth, int32_t windowHeight) {
     // The last layout place whose pixel box still ends inside the window:
     // the room left in pixels taken to layout units, so the rounding of the
     // bubble's own size never pushes its right or bottom edge out.

@@ -52,7 +52,7 @@ struct BubbleSlot {
     void placeAt(int32_t px, int32_t py, int32_t windowWidth);
     // Keeps the bubble inside the 640x480 layout with its pixel box inside
     // the window.
-    void clampTo(int32_t windowWidth, int32_t windowHeight);
+    void keepIn(int32_t windowWidth, int32_t windowHeight);
     // Whether the point (layout units) lies on the bubble.
     bool contains(int32_t mx, int32_t my, int32_t windowWidth, int32_t windowHeight) const;
 };

@@ -1597,9 +1597,9 @@ public:
     // selling look, 2 repairing); both end when the inventory closes.
     int32_t repairMode = 0;
     int32_t shopCursorMode = 0;
-    int32_t repairButton = 0;
+    int32_t shopFooterMode = 0;
     // The NPC the hero talks to repairs items.
-    bool npcRepairs = false;
+    bool repairOffered = false;
     // The bag slot whose sale waits for box 152's answer, -1 none.
     int32_t sellSlotAsked = -1;
     // Buy requests sent; the run log reports them as "buys".
@@ -1656,7 +1656,7 @@ public:
     // ---- pet trainer: 0 none, 1 opened, 2 recovery page, 3 combination page
     int32_t trainerPage = 0;
     // Raised after a recovery: the tooltip asks for the pet information again.
-    int32_t petInfoRefreshCount = 0;
+    int32_t petHealCount = 0;
 
     // ---- chaos machine: the program box's choice (0 never offers kind 1,
     // 1 offers only kind 1), set while the server waits for that choice, and

@@ -327,7 +327,7 @@ void Game::updateTask() {
                 return;
             }
             // Only the smiths repair; a new talk ends any repair mode.
-            npcRepairs = type == 243 || type == 246 || type == 251;
+            repairOffered = type == 243 || type == 246 || type == 251;
             repairMode = 0;
             if (dialog.kind != 0) questClose();
             if (!session.world.questListReceived) session.send(proto::buildQuestListRequest());

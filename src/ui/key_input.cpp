@@ -370,7 +370,7 @@ void Ui::keyPress(UiKey key) {
         }
     };
     const bool holding = held.inventory >= 0 || held.trade >= 0 || held.vault >= 0;
-    const bool shopRepairs = (mask & kShop) && game.npcRepairs && !holding;
+    const bool shopRepairs = (mask & kShop) && game.repairOffered && !holding;
     switch (key) {
         case UiKey::C: windowKey(kCharacter); return;
         case UiKey::I: windowKey(kInventory); return;

@@ -113,15 +113,15 @@ void Ui::beginFrame(gfx::DrawList& list, int width, int height, int pointerX, in
     hoveredItem.reset();
     hoveredGridSlot = -1;
     hoveredGridKind = 0;
-    personalShopHover = 0;
-    personalShopHasPrice = false;
-    personalShopPrice = 0;
+    shopHoverMode = 0;
+    shopHoverHasPrice = false;
+    shopHoverPrice = 0;
     hoveredSkill = SkillTip{};
     setOptionsPlace.reset();
     list.clear();
     focusedFieldQuad = -1;
     slideOffset = 0;
-    inGothicTransform = false;
+    inTransform = false;
 }
 
 void Ui::endFrame(gfx::DrawList& list) {
@@ -208,7 +208,7 @@ void Ui::worldSync() {
     if (inventoryWasOpen && !inventoryOpen) {
         game.repairMode = 0;
         game.shopCursorMode = 0;
-        inventoryRepairMarker = false;
+        repairButtonShown = false;
     }
     inventoryWasOpen = inventoryOpen;
     game.personalShopWindowOpen = (openWindowMask() & (kOwnShopBit | kPersonalShopBit)) != 0;
@@ -336,7 +336,7 @@ void Ui::drawModalItem(gfx::DrawList& list) {
     drawItemIcon(list, item, 245.0f * sx, 115.0f * sy, 40.0f * sx, 60.0f * sy, false, 0xFFFFFFFFu, true);
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     if (mx >= 245.0f * sx && mx < 285.0f * sx && my >= 115.0f * sy && my < 175.0f * sy) {
-        hoveredItem = HoveredItem{item, 265.0f * sx, 120.0f * sy, 60.0f * sy, slideOffset, inGothicTransform};
+        hoveredItem = HoveredItem{item, 265.0f * sx, 120.0f * sy, 60.0f * sy, slideOffset, inTransform};
     }
 }
 
@@ -435,10 +435,10 @@ void Ui::withGothicTransform(gfx::DrawList& list, bool transformed, const std::f
         draw();
         return;
     }
-    const bool outer = inGothicTransform;
-    inGothicTransform = true;
+    const bool outer = inTransform;
+    inTransform = true;
     withTransform(list, 0.9f, 64.0f * scaleX(), 0.0f, draw);
-    inGothicTransform = outer;
+    inTransform = outer;
 }
 
 void Ui::clipWorldArea(gfx::DrawList& list, DrawRange quads, DrawRange regions, DrawRange rects, float rightEdge) {

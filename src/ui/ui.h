@@ -816,16 +816,16 @@ public:
 
     // ---- layout state
     int slideOffset = 0;
-    bool inGothicTransform = false;
+    bool inTransform = false;
 
     // ---- hover, cleared by every build
     std::optional<HoveredItem> hoveredItem;
     int hoveredGridSlot = -1;
     int hoveredGridKind = 0;
-    int personalShopHover = 0;  // 0 none, 1 the hero's own shop, 2 another player's
+    int shopHoverMode = 0;  // 0 none, 1 the hero's own shop, 2 another player's
     // The hovered personal-shop item's price, when its shop names one.
-    bool personalShopHasPrice = false;
-    int64_t personalShopPrice = 0;
+    bool shopHoverHasPrice = false;
+    int64_t shopHoverPrice = 0;
     SkillTip hoveredSkill;
     std::optional<SetOptionsPlace> setOptionsPlace;
 
@@ -841,7 +841,7 @@ public:
     ChatBoxState chatBox;
     bool inventoryWasOpen = false;
     // The inventory drew its repair button this frame.
-    bool inventoryRepairMarker = false;
+    bool repairButtonShown = false;
     // The inventory's left edge (640 units) as it was last drawn.
     float inventoryLeft = 450.0f;
     PetTipCache petTip;
@@ -935,7 +935,7 @@ public:
     bool quitWhenDisconnected = false;
     // The trade's popup is open (set by the trade window), the vault popup's
     // entry (-1 none): a closing NPC window dismisses them.
-    bool tradePopupShown = false;
+    bool zenPopupOpen = false;
     // The personal shop's own message box ("Deseja abrir a loja?").
     ShopMsgBox shopMessage;
     // The chaos box's glints draw from this generator.

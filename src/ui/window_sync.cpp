@@ -151,8 +151,8 @@ void Ui::syncWindows() {
         switch (seen.npcWindowKind) {
             case kWindowTrade:
                 dropHeldItem(held.trade);
-                if (tradePopupShown && popup.isOpen) popup.dismiss();
-                tradePopupShown = false;
+                if (zenPopupOpen && popup.isOpen) popup.dismiss();
+                zenPopupOpen = false;
                 break;
             case kWindowVault:
                 dropHeldItem(held.vault);
@@ -163,8 +163,8 @@ void Ui::syncWindows() {
                 // The shop's repairs end with it: no repair mode is left on
                 // (nor its button pressed) for the next NPC or the bag.
                 game.repairMode = 0;
-                game.repairButton = 0;
-                game.npcRepairs = false;
+                game.shopFooterMode = 0;
+                game.repairOffered = false;
                 break;
             case kWindowChaos: dropHeldItem(held.chaos); break;
             case kWindowPetTrainer: dropHeldItem(held.trainer); break;

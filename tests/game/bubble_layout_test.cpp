@@ -84,7 +84,7 @@ TEST(BubblePlace, CentredAboveTheHeadAndKeptOnTheScreen) {
         slot.placeAt(c.px, c.py, c.windowWidth);
         EXPECT_EQ(slot.x, c.placedX);
         EXPECT_EQ(slot.y, c.placedY);
-        slot.clampTo(c.windowWidth, c.windowHeight);
+        slot.keepIn(c.windowWidth, c.windowHeight);
         EXPECT_EQ(slot.x, c.x);
         EXPECT_EQ(slot.y, c.y);
     }
@@ -105,7 +105,7 @@ TEST(BubblePlace, KeptInsideInPixelsAtEveryWindowSize) {
         slot.height = c.height;
         slot.x = 639;
         slot.y = 479;
-        slot.clampTo(c.windowWidth, c.windowHeight);
+        slot.keepIn(c.windowWidth, c.windowHeight);
         const int32_t px = c.windowWidth * slot.x / 640, py = c.windowHeight * slot.y / 480;
         EXPECT_LE(px + c.width, c.windowWidth);
         EXPECT_LE(py + c.height, c.windowHeight);

@@ -208,12 +208,12 @@ TEST(GameTask, TalkingToASmithLetsTheShopRepairAndEndsTheRepairMode) {
         ASSERT_TRUE(w.enter());
         w.inView(kTaskNpc, client::kActorNpc, c.type, kHeroTileX + 1, kHeroTileY);
         w.steps(1);
-        w.g.npcRepairs = !c.repairs;
+        w.g.repairOffered = !c.repairs;
         w.g.repairMode = 1;
         w.g.talk(kTaskNpc);
         w.steps(1);
         EXPECT_EQ(w.sent(0x30), 1) << c.type;
-        EXPECT_EQ(w.g.npcRepairs, c.repairs) << c.type;
+        EXPECT_EQ(w.g.repairOffered, c.repairs) << c.type;
         EXPECT_EQ(w.g.repairMode, 0) << c.type;
     }
 }

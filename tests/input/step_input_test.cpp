@@ -266,7 +266,7 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     };
     const auto repairingShop = [](Rig& r) {
         r.session.world.windowKind = ovira::kWindowShop;
-        r.game.npcRepairs = true;
+        r.game.repairOffered = true;
     };
     const auto bagAtLevel50 = [](Rig& r) {
         r.putHero(100, 100);

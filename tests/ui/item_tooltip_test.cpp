@@ -192,7 +192,7 @@ TEST(ItemTooltip, TheSetOptionsOfAnItemAreActiveAsTheWornSetHasThem) {
     ovira::calc::SetBonus view;
     view.names = {"Aurora", ""};
     view.lines[0] = {{0, 0, 5}, {1, 0, 6}};
-    const std::vector<SetOption> options = collectSetOptions(table, 5, 1, view);
+    const std::vector<SetOption> options = itemSetLines(table, 5, 1, view);
     ASSERT_EQ(options.size(), 4u);
     const bool active[] = {true, true, false, false};
     const int codes[] = {0, 1, 2, 3};
@@ -201,9 +201,9 @@ TEST(ItemTooltip, TheSetOptionsOfAnItemAreActiveAsTheWornSetHasThem) {
         EXPECT_EQ(options[i].active, active[i]) << i;
     }
     EXPECT_EQ(options[2].value, 7u);
-    EXPECT_TRUE(collectSetOptions(table, 5, 0, view).empty()) << "no set byte";
+    EXPECT_TRUE(itemSetLines(table, 5, 0, view).empty()) << "no set byte";
     record[60] = 255;
-    EXPECT_TRUE(collectSetOptions(table, 5, 1, view).empty()) << "an empty record";
+    EXPECT_TRUE(itemSetLines(table, 5, 1, view).empty()) << "an empty record";
 }
 
 TEST(PetTooltip, HorseAndRavenRequirementsAndTheirOwnLines) {
@@ -213,7 +213,7 @@ TEST(PetTooltip, HorseAndRavenRequirementsAndTheirOwnLines) {
     horse.life = 200;
     horse.heroLevel = 200;
     horse.options = {{150, 30}};
-    const std::vector<Line> lines = buildPetTooltip(horse, fallbackText);
+    const std::vector<Line> lines = petLines(horse, fallbackText);
     expectLines(lines, {
                            {"Zari Reduv", 1},
                            {"\n", 0},
@@ -237,7 +237,7 @@ TEST(PetTooltip, HorseAndRavenRequirementsAndTheirOwnLines) {
     raven.priceMode = 2;  // a caption wins over the price lines
     raven.hasPrice = true;
     raven.price = 5;
-    std::vector<Line> ravenLines = buildPetTooltip(raven, fallbackText);
+    std::vector<Line> ravenLines = petLines(raven, fallbackText);
     // Caption, spacer, name, two spacers, experience, level, damage, speed,
     // life, requirement, spacer, class; no absorption or range line.
     ASSERT_EQ(ravenLines.size(), 13u);
@@ -246,7 +246,7 @@ TEST(PetTooltip, HorseAndRavenRequirementsAndTheirOwnLines) {
     EXPECT_EQ(ravenLines[10].text, "Requer: 230 de Carisma");
     EXPECT_EQ(ravenLines[10].kind, 0);
     raven.heroCommand = 229;
-    ravenLines = buildPetTooltip(raven, fallbackText);
+    ravenLines = petLines(raven, fallbackText);
     EXPECT_EQ(ravenLines[10].kind, 2);
     EXPECT_EQ(ravenLines[11].text, "(Faltam 1)");
 }
@@ -294,9 +294,9 @@ TEST(RepairTooltip, CostRoundingNameAndColour) {
     Item weapon = item(0, 9, 0x01);
     weapon.durability = 33;
     for (const auto& c : costs) {
-        EXPECT_EQ(buildRepairTooltip(weapon, "Espada", 2, c.cost, fallbackText)[1].text, c.text) << c.cost;
+        EXPECT_EQ(repairLines(weapon, "Espada", 2, c.cost, fallbackText)[1].text, c.text) << c.cost;
     }
-    expectLines(buildRepairTooltip(weapon, "Espada", 2, 100, fallbackText),
+    expectLines(repairLines(weapon, "Espada", 2, 100, fallbackText),
                 {{"\n", 0},
                  {"Custo do reparo: 100", 4, true},
                  {"\n", 0},
@@ -304,8 +304,8 @@ TEST(RepairTooltip, CostRoundingNameAndColour) {
                  {"\n", 0},
                  {"Durabilidade: 33", 0},
                  {"\n", 0}});
-    EXPECT_EQ(buildRepairTooltip(weapon, "Espada", 0, 100, fallbackText)[1].kind, 3);
-    EXPECT_EQ(buildRepairTooltip(item(461, 0), "Joia", 0, 100, fallbackText)[1].kind, 3);
+    EXPECT_EQ(repairLines(weapon, "Espada", 0, 100, fallbackText)[1].kind, 3);
+    EXPECT_EQ(repairLines(item(461, 0), "Joia", 0, 100, fallbackText)[1].kind, 3);
 }
 
 TEST(SpecialItemTooltip, ItemsToldApartByWhatTheyAreFor) {
@@ -365,15 +365,15 @@ TEST(TipLayout, SpacersEmptyLinesAndTheScreensEdges) {
     EXPECT_EQ(layout(spaced, width100, 10.0f, 600.0f, 0.0f, 640.0f).x, 539.0f);
     // Ten full lines of 12 over a 2-cell item at y 50 do not fit above it.
     const std::vector<Line> ten(10, Line{"x", 0, false});
-    EXPECT_EQ(placeAbove(ten, 12.0f, 50.0f, 2), 90.0f);
-    EXPECT_EQ(placeAbove(ten, 12.0f, 200.0f, 2), 80.0f);
-    EXPECT_TRUE(pointOnScreen(true, 450.0f, 0.0f, 450.0f));
-    EXPECT_FALSE(pointOnScreen(true, 449.0f, 10.0f, 450.0f));
-    EXPECT_FALSE(pointOnScreen(false, 500.0f, 10.0f, 450.0f));
+    EXPECT_EQ(tipTop(ten, 12.0f, 50.0f, 2), 90.0f);
+    EXPECT_EQ(tipTop(ten, 12.0f, 200.0f, 2), 80.0f);
+    EXPECT_TRUE(repairHover(true, 450.0f, 0.0f, 450.0f));
+    EXPECT_FALSE(repairHover(true, 449.0f, 10.0f, 450.0f));
+    EXPECT_FALSE(repairHover(false, 500.0f, 10.0f, 450.0f));
 }
 
 TEST(TipLayout, GridAnchorsAndPlaces) {
-    const Point anchor = cellAnchor(450.0f, 200.0f, 2, 1, 2, 20.0f);
+    const Point anchor = gridTipAnchor(450.0f, 200.0f, 2, 1, 2, 20.0f);
     EXPECT_EQ(anchor.x, 510.0f);
     EXPECT_EQ(anchor.y, 220.0f);
     const struct {
@@ -387,7 +387,7 @@ TEST(TipLayout, GridAnchorsAndPlaces) {
                  {4, 7, false, 0, true, 4, 7},  {5, 2, false, 2, true, 5, 78}, {5, 2, false, 1, false, 0, 0},
                  {9, 2, true, 2, false, 0, 0}};
     for (const auto& c : cases) {
-        const SlotRef ref = gridSlotRef(c.grid, c.cell, c.flag, c.mode);
+        const SlotRef ref = petInfoPlace(c.grid, c.cell, c.flag, c.mode);
         EXPECT_EQ(ref.valid, c.valid) << c.grid;
         EXPECT_EQ(ref.kind, c.kind) << c.grid;
         EXPECT_EQ(ref.slot, c.slot) << c.grid;

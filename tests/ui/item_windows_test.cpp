@@ -180,7 +180,7 @@ TEST(ItemWindowRules, SlotTintsByStateCode) {
                           {5, {0.8f, 0.7f, 0.0f}}, {6, {0.8f, 0.5f, 0.0f}}, {7, {0.8f, 0.3f, 0.3f}},
                           {8, {1.0f, 0.0f, 0.0f}}, {9, {1.0f, 1.0f, 1.0f}}, {-1, {1.0f, 1.0f, 1.0f}}};
     for (const Tint& t : tints) {
-        const SlotTint got = ovira::client::slotTint(t.code);
+        const SlotTint got = ovira::client::warnTint(t.code);
         EXPECT_FLOAT_EQ(got.red, t.tint.red) << t.code;
         EXPECT_FLOAT_EQ(got.green, t.tint.green) << t.code;
         EXPECT_FLOAT_EQ(got.blue, t.tint.blue) << t.code;
@@ -207,10 +207,10 @@ TEST(ItemWindowRules, StackLabelsAndTheirDigits) {
         {33, 0, 20, {}},
     };
     for (const Label& b : labels)
-        EXPECT_EQ(ovira::client::stackCountLabel(b.index, b.level, b.durability), b.label) << b.index;
+        EXPECT_EQ(ovira::client::itemCountBadge(b.index, b.level, b.durability), b.label) << b.index;
 
     // 160 around x 14, 7 wide: the first edge at 14 - 10.5, each next 4.9 on.
-    auto quads = ovira::client::digitQuads(14.0f, 2.0f, 160, 7.0f, 8.0f);
+    auto quads = ovira::client::countGlyphs(14.0f, 2.0f, 160, 7.0f, 8.0f);
     ASSERT_EQ(quads.size(), 3u);
     EXPECT_FLOAT_EQ(quads[0].x, 3.5f);
     EXPECT_FLOAT_EQ(quads[1].x, 3.5f + 4.9f);
@@ -226,7 +226,7 @@ TEST(ItemWindowRules, StackLabelsAndTheirDigits) {
     EXPECT_FLOAT_EQ(quads[0].v1, 0.5f);
 
     // The sign widens the number but draws nothing and does not move the pen.
-    quads = ovira::client::digitQuads(100.0f, 0.0f, -25, 10.0f, 10.0f);
+    quads = ovira::client::countGlyphs(100.0f, 0.0f, -25, 10.0f, 10.0f);
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_FLOAT_EQ(quads[0].x, 85.0f);
     EXPECT_FLOAT_EQ(quads[1].x, 92.0f);
@@ -235,8 +235,8 @@ TEST(ItemWindowRules, StackLabelsAndTheirDigits) {
     EXPECT_FLOAT_EQ(quads[1].u0, 0.3125f);
     EXPECT_FLOAT_EQ(quads[1].u1, 0.375f);
     // Numbers past 32 bits keep every digit.
-    EXPECT_EQ(ovira::client::digitQuads(0.0f, 0.0f, 12345678901LL, 1.0f, 1.0f).size(), 11u);
-    EXPECT_EQ(ovira::client::digitQuads(0.0f, 0.0f, 0, 1.0f, 1.0f).size(), 1u);
+    EXPECT_EQ(ovira::client::countGlyphs(0.0f, 0.0f, 12345678901LL, 1.0f, 1.0f).size(), 11u);
+    EXPECT_EQ(ovira::client::countGlyphs(0.0f, 0.0f, 0, 1.0f, 1.0f).size(), 1u);
 }
 
 TEST(ItemWindowRules, PartnerLevelBrackets) {
@@ -248,7 +248,7 @@ TEST(ItemWindowRules, PartnerLevelBrackets) {
                           {99, {50, 0xFF0096FFu}},   {100, {100, 0xFF18C900u}}, {199, {100, 0xFF18C900u}},
                           {200, {200, 0xFFFFE6D2u}}, {299, {200, 0xFFFFE6D2u}}, {300, {300, 0xFFFF99FFu}},
                           {400, {300, 0xFFFF99FFu}}, {0, {10, 0xFF0000FFu}}};
-    for (const Case& c : cases) EXPECT_EQ(ovira::client::levelBracket(c.level), c.bracket) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(ovira::client::levelBucket(c.level), c.bracket) << c.level;
 }
 
 TEST(ItemWindowRules, FooterStatesAndTheWindowsPlace) {

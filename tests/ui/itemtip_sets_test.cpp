@@ -16,13 +16,13 @@ using ovira::client::itemtip::Line;
 std::string echo(int number, const std::string& fallback) { return "#" + std::to_string(number) + fallback; }
 
 TEST(SetOptionsTipLines, TitlesSpacersAndColours) {
-    EXPECT_TRUE(ovira::client::itemtip::setOptionsTipLines(SetBonus{}, echo).empty());
+    EXPECT_TRUE(ovira::client::itemtip::setOptionLines(SetBonus{}, echo).empty());
 
     SetBonus view;
     view.names = {"Alvorada", "Brasa"};
     view.lines[0] = {{0, 0, 5}, {1, 0, 6}, {170, 1, 7}};
     view.lines[1] = {{166, 0, 8}, {7, 0, 9}};
-    const std::vector<Line> lines = ovira::client::itemtip::setOptionsTipLines(view, echo);
+    const std::vector<Line> lines = ovira::client::itemtip::setOptionLines(view, echo);
     struct Want {
         std::string text;
         int kind;

@@ -199,20 +199,20 @@ TEST(SubstituteStrings, FillsInOrderAndNeverInsideAnInsertion) {
 
 TEST(ItemTipFormat, ValuesAndConversions) {
     using ovira::client::itemtip::Arg;
-    using ovira::client::itemtip::format;
-    EXPECT_EQ(format("%d", {Arg(-5)}), "-5");
-    EXPECT_EQ(format("%d", {Arg(2147483647)}), "2147483647");
-    EXPECT_EQ(format("%d", {Arg(int64_t{-9000000000})}), "-9000000000");
+    using ovira::client::itemtip::formatTyped;
+    EXPECT_EQ(formatTyped("%d", {Arg(-5)}), "-5");
+    EXPECT_EQ(formatTyped("%d", {Arg(2147483647)}), "2147483647");
+    EXPECT_EQ(formatTyped("%d", {Arg(int64_t{-9000000000})}), "-9000000000");
     // The value decides what is written, not the letter.
-    EXPECT_EQ(format("[%s]", {Arg(42)}), "[42]");
-    EXPECT_EQ(format("[%d]", {Arg("texto")}), "[texto]");
-    EXPECT_EQ(format("%s: %d%%", {Arg("Imposto"), Arg(3)}), "Imposto: 3%");
+    EXPECT_EQ(formatTyped("[%s]", {Arg(42)}), "[42]");
+    EXPECT_EQ(formatTyped("[%d]", {Arg("texto")}), "[texto]");
+    EXPECT_EQ(formatTyped("%s: %d%%", {Arg("Imposto"), Arg(3)}), "Imposto: 3%");
     // Flags and widths are skipped and ignored.
-    EXPECT_EQ(format("%-3d|%02u|%ld", {Arg(1), Arg(2), Arg(3)}), "1|2|3");
+    EXPECT_EQ(formatTyped("%-3d|%02u|%ld", {Arg(1), Arg(2), Arg(3)}), "1|2|3");
     // Unknown letters, missing values and a trailing "%" stay as written.
-    EXPECT_EQ(format("%x %d %", {Arg(1)}), "%x 1 %");
-    EXPECT_EQ(format("%d %d", {Arg(1)}), "1 %d");
-    EXPECT_EQ(format("a%", {}), "a%");
+    EXPECT_EQ(formatTyped("%x %d %", {Arg(1)}), "%x 1 %");
+    EXPECT_EQ(formatTyped("%d %d", {Arg(1)}), "1 %d");
+    EXPECT_EQ(formatTyped("a%", {}), "a%");
 
     const Arg fromInt(-5);
     EXPECT_FALSE(fromInt.isText);

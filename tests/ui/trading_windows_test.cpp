@@ -102,11 +102,11 @@ TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());
     ASSERT_TRUE(rig.atShop());
-    ASSERT_TRUE(rig.game.npcRepairs);
+    ASSERT_TRUE(rig.game.repairOffered);
     // The buy button (260 + 25, 365): from buying to repairing.
     ASSERT_TRUE(rig.press(297, 377));
     EXPECT_EQ(rig.game.repairMode, 1);
-    EXPECT_EQ(rig.game.repairButton, 2);
+    EXPECT_EQ(rig.game.shopFooterMode, 2);
     const int items = rig.bagCount();
     ASSERT_TRUE(rig.press(285, 60));
     rig.steps(5);
@@ -133,8 +133,8 @@ TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
     rig.frame();
     ASSERT_NE(rig.session.world.windowKind, ovira::kWindowShop);
     EXPECT_EQ(rig.game.repairMode, 0);
-    EXPECT_EQ(rig.game.repairButton, 0);
-    EXPECT_FALSE(rig.game.npcRepairs);
+    EXPECT_EQ(rig.game.shopFooterMode, 0);
+    EXPECT_FALSE(rig.game.repairOffered);
 }
 
 TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
@@ -211,11 +211,11 @@ TEST(TradeWindow, ShowsThePartnersOfferAndTakesZenOnlyAsTypedDigits) {
     // the amount sent.
     rig.press(298, 402);
     ASSERT_TRUE(rig.ui.popup.isOpen);
-    EXPECT_TRUE(rig.ui.tradePopupShown);
+    EXPECT_TRUE(rig.ui.zenPopupOpen);
     rig.ui.textInput("12a345678901");
     EXPECT_EQ(rig.ui.popup.input, "123456789");
     rig.ui.popup.answer(ovira::client::kAnswerCancel);
-    EXPECT_FALSE(rig.ui.tradePopupShown);
+    EXPECT_FALSE(rig.ui.zenPopupOpen);
     EXPECT_EQ(rig.session.world.trade.moneyAsked, 0);
 
     // Nine digits reach past the limit of one transfer: the refusal names

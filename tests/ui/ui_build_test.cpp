@@ -308,7 +308,7 @@ TEST(UiBuild, GothicShrinksOnlyTheOpenPartyWindow) {
     ASSERT_NE(frameTop, nullptr);
     EXPECT_FLOAT_EQ(frameTop->x0, 450 * 0.9f + 64 + 640);
     EXPECT_FLOAT_EQ(frameTop->y1, 256 * 0.9f);
-    EXPECT_FALSE(rig.ui.inGothicTransform);
+    EXPECT_FALSE(rig.ui.inTransform);
 }
 
 TEST(UiBuild, KeyboardLiftAboveHalfAPixelLiftsEverything) {
@@ -368,14 +368,14 @@ TEST(UiBuild, InventoryClosingEndsRepairAndShopWindowsReachTheGame) {
     EXPECT_TRUE(rig.game.personalShopWindowOpen);
     rig.game.repairMode = 1;
     rig.game.shopCursorMode = 2;
-    rig.ui.inventoryRepairMarker = true;
+    rig.ui.repairButtonShown = true;
     rig.frame();  // still open: repair stays
     EXPECT_EQ(rig.game.repairMode, 1);
     rig.ui.windows = {};
     rig.frame();
     EXPECT_EQ(rig.game.repairMode, 0);
     EXPECT_EQ(rig.game.shopCursorMode, 0);
-    EXPECT_FALSE(rig.ui.inventoryRepairMarker);
+    EXPECT_FALSE(rig.ui.repairButtonShown);
     EXPECT_TRUE(rig.game.personalShopWindowOpen);
     rig.session.world.windowKind = ovira::kWindowNone;
     rig.frame();
@@ -553,13 +553,13 @@ TEST(UiBuild, HoverRecordsAreClearedByEveryBuild) {
     UiRig rig;
     rig.ui.hoveredGridSlot = 12;
     rig.ui.hoveredGridKind = 2;
-    rig.ui.personalShopHover = 1;
+    rig.ui.shopHoverMode = 1;
     rig.ui.hoveredSkill.slot = 9;
     rig.ui.hitRegions.push_back(HitRegion{});
     rig.frame();
     EXPECT_EQ(rig.ui.hoveredGridSlot, -1);
     EXPECT_EQ(rig.ui.hoveredGridKind, 0);
-    EXPECT_EQ(rig.ui.personalShopHover, 0);
+    EXPECT_EQ(rig.ui.shopHoverMode, 0);
     EXPECT_EQ(rig.ui.hoveredSkill.slot, -1);
     EXPECT_TRUE(rig.ui.hitRegions.empty());
 }

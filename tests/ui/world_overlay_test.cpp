@@ -75,10 +75,10 @@ TEST(TitleLabels, TitlesSplitAndNamesShortenByCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        const auto [line1, line2] = client::splitTitle(c.title);
+        const auto [line1, line2] = client::splitShopTitle(c.title);
         EXPECT_EQ(line1, c.line1);
         EXPECT_EQ(line2, c.line2);
-        EXPECT_EQ(client::shortenName(c.title), c.bubble);
+        EXPECT_EQ(client::shortShopTitle(c.title), c.bubble);
     }
 }
 
@@ -101,7 +101,7 @@ TEST(TitleLabels, ColoursByCategoryPkLevelAndHighlight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.category << "/" << c.pk << "/" << c.highlighted);
         EXPECT_EQ(client::shopLabelColor(c.category, c.pk, c.highlighted), c.box);
-        EXPECT_EQ(client::shopTagColor(c.category, c.pk, c.highlighted), c.tag);
+        EXPECT_EQ(client::shopTitleShadow(c.category, c.pk, c.highlighted), c.tag);
         EXPECT_EQ(client::shopTitleColor(c.category, c.pk, c.highlighted), c.name);
     }
 }
@@ -187,7 +187,7 @@ TEST(TitleLabels, MeasuredPlacedPushedApartAndKeptInTheScreen) {
                          Box{100.0f, 900.0f, 50.0f, 14.0f, 800, 600, 100.0f, 600.0f - 58.0f - 14.0f},
                          Box{10.0f, 10.0f, 900.0f, 500.0f, 640, 480, 0.0f, 0.0f}}) {
         float x = k.x, y = k.y;
-        client::clampTitleLabel(x, y, k.w, k.h, k.screenWidth, k.screenHeight);
+        client::TitleLabel::keepIn(x, y, k.w, k.h, k.screenWidth, k.screenHeight);
         EXPECT_FLOAT_EQ(x, k.wantX) << k.x;
         EXPECT_FLOAT_EQ(y, k.wantY) << k.y;
     }

@@ -62,7 +62,7 @@ int64_t Game::repairAllCost() const {
 bool Game::repairItem(int32_t slot, int32_t kind, int32_t flag) {
     const auto it = session.world.inventory.find(slot);
     if (it == session.world.inventory.end() || it->second.index < 0) return false;
-    if (isUnrepairable(it->second.index, kind)) return false;
+    if (notRepairable(it->second.index, kind)) return false;
     return session.send(proto::buildRepairItem(static_cast<uint8_t>(slot), static_cast<uint8_t>(flag)));
 }
 
@@ -73,27 +73,27 @@ int64_t Game::repairPrice(const Item& item) const {
 
 int64_t Game::repairCharge(const Item& item, int32_t slot, bool all) const {
     const int32_t kind = slot < kBagFirstSlot ? kRepairWorn : kRepairCarried;
-    if (all ? skippedByRepairAll(item.index) : isUnrepairable(item.index, kind)) return -1;
+    if (all ? skippedByRepairAll(item.index) : notRepairable(item.index, kind)) return -1;
     const int64_t price = repairPrice(item);
     return price < 0 ? -1 : data::roundPrice(price);
 }
 
 int32_t Game::toggleRepairMode() {
-    if (repairButton == 0) {
+    if (shopFooterMode == 0) {
         repairMode = 1;
-        repairButton = 2;
+        shopFooterMode = 2;
     } else {
         repairMode = 0;
-        repairButton = 0;
+        shopFooterMode = 0;
     }
-    return repairButton;
+    return shopFooterMode;
 }
 
 int32_t Game::toggleRepairButton(bool pressed) {
     const int32_t before = repairMode;
     repairMode = pressed ? !repairMode : repairMode ^ 1;
-    repairButton = before == 0 ? 2 : 0;
-    return repairButton;
+    shopFooterMode = before == 0 ? 2 : 0;
+    return shopFooterMode;
 }
 
 }  // namespace ovira::client

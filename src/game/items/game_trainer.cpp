@@ -88,7 +88,7 @@ bool Game::trainerHeal(int32_t which) {
     // server prices the pet itself.
     session.send(proto::buildRepairItem(static_cast<uint8_t>(which == 0 ? kZariSlot : kReraSlot), 0));
     trainerClose();
-    ++petInfoRefreshCount;
+    ++petHealCount;
     return true;
 }
 

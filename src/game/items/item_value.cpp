@@ -204,7 +204,7 @@ bool isValuableItem(const Item& item) {
     return calc::itemLevel(item) >= 5 && i < 384;
 }
 
-bool isUnrepairable(int32_t index, int32_t kind) {
+bool notRepairable(int32_t index, int32_t kind) {
     if (index == 135 || index == 143 || index >= 448 || inRange(index, 391, 403) || inRange(index, 416, 420) ||
         index == 426 || inRange(index, 430, 436)) {
         return true;

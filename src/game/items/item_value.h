@@ -34,7 +34,7 @@ bool isValuableItem(const Item& item);
 
 // kind is the repair context: 1 and 2 also refuse the raven and item 447,
 // 3 a few more pets and jewels.
-bool isUnrepairable(int32_t index, int32_t kind);
+bool notRepairable(int32_t index, int32_t kind);
 
 // Items that are never part of a repair-all.
 bool skippedByRepairAll(int32_t index);

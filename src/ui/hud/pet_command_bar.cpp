@@ -87,7 +87,7 @@ void Ui::tipBoxLines(gfx::DrawList& list, const std::vector<itemtip::Line>& line
     for (size_t i = 0; i < box.count && i < lines.size(); ++i) {
         const itemtip::Line& line = lines[i];
         if (itemtip::isSpacer(line)) continue;
-        const uint32_t band = bars ? itemtip::lineBackground(line.kind) : 0u;
+        const uint32_t band = bars ? itemtip::bandColor(line.kind) : 0u;
         if (band != 0) {
             list.rect((box.x + 1.0f) * sx, box.lineTops[i] * sy, (box.width - 2.0f) * sx, box.lineHeights[i] * sy,
                       band);

@@ -60,7 +60,7 @@ void Ui::shopTitleBalloons(gfx::DrawList& list) {
         if (!headPoint(*actor, px, py)) continue;
         TitleLabel label;
         label.id = static_cast<int32_t>(actor->id);
-        std::tie(label.firstLine, label.secondLine) = splitTitle(title);
+        std::tie(label.firstLine, label.secondLine) = splitShopTitle(title);
         const std::string name = actor->isHero ? world.heroName : game.actorName(*actor);
         label.tagWidth = pw;
         label.nameWidth = name.empty() ? 0 : bubbleTextWidth(font, name, false) + 1;
@@ -83,11 +83,11 @@ void Ui::shopTitleBalloons(gfx::DrawList& list) {
                              uint32_t textColour, bool bold) {
             float x = static_cast<float>(left), y = static_cast<float>(top);
             const float w = static_cast<float>(width), h = static_cast<float>(lh);
-            clampTitleLabel(x, y, w, h, W, H);
+            TitleLabel::keepIn(x, y, w, h, W, H);
             list.rect(x, y, w, h, colour);
             font.drawTextBold(list, x + 2.0f, y, text, textColour, kBubbleTextSize, bold);
         };
-        box(r.x, r.y, r.tagWidth + 4, shopLabelColor(0, pk, hl), prefix, shopTagColor(0, pk, hl), true);
+        box(r.x, r.y, r.tagWidth + 4, shopLabelColor(0, pk, hl), prefix, shopTitleShadow(0, pk, hl), true);
         box(r.x + r.tagWidth + 4, r.y, r.nameWidth + 4, shopLabelColor(0, pk, hl), name,
             shopTitleColor(0, pk, hl), true);
         if (!r.firstLine.empty())
@@ -116,7 +116,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         int32_t px = 0, py = 0;
         if (!actor || !headPoint(*actor, px, py)) continue;
         const auto shop = world.shopTitles.find(static_cast<int32_t>(slot.actorId & 0x7FFF));
-        slot.shopTitle = shop == world.shopTitles.end() ? std::string() : shortenName(shop->second);
+        slot.shopTitle = shop == world.shopTitles.end() ? std::string() : shortShopTitle(shop->second);
         slot.measure(measure, lh, pw);
         slot.placeAt(static_cast<int32_t>(int64_t{px} * 640 / W), static_cast<int32_t>(int64_t{py} * 480 / H), W);
         placed[i] = true;
@@ -145,7 +145,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
     for (size_t i = 0; i < slots.size(); ++i) {
         BubbleSlot& slot = slots[i];
         if (!placed[i] || !slot.visible()) continue;
-        slot.clampTo(W, H);
+        slot.keepIn(W, H);
         const Actor* actor = game.findActor(slot.actorId);
         if (!actor) continue;
         const bool own = actor == hero;
@@ -170,7 +170,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
                 const int32_t pk = slot.colourKind;
                 list.rect(x, y, static_cast<float>(slot.width), static_cast<float>(lh),
                           shopLabelColor(style.relation, pk, false));
-                font.drawText(list, x, y, prefix, shopTagColor(style.relation, pk, false), kBubbleTextSize, true);
+                font.drawText(list, x, y, prefix, shopTitleShadow(style.relation, pk, false), kBubbleTextSize, true);
                 font.drawText(list, x + static_cast<float>(pw), y, row.text, shopTitleColor(style.relation, pk, false),
                               kBubbleTextSize, false);
             } else {

@@ -30,7 +30,7 @@ uint32_t shopLabelColor(int32_t category, int32_t pkLevel, bool highlighted) {
     return shopAlarmColour(category, pkLevel) != 0 ? 0x806A7AB6u : 0x800096FAu;
 }
 
-uint32_t shopTagColor(int32_t category, int32_t pkLevel, bool highlighted) {
+uint32_t shopTitleShadow(int32_t category, int32_t pkLevel, bool highlighted) {
     const uint32_t alarm = shopAlarmColour(category, pkLevel);
     if (alarm != 0) return alarm;
     return highlighted ? 0xFF29396Cu : 0xFF0096FAu;
@@ -42,14 +42,14 @@ uint32_t shopTitleColor(int32_t category, int32_t pkLevel, bool highlighted) {
     return highlighted ? 0xFFFFE6E6u : 0xFF00E6E6u;
 }
 
-std::pair<std::string, std::string> splitTitle(std::string_view title) {
+std::pair<std::string, std::string> splitShopTitle(std::string_view title) {
     const size_t count = characterCount(title);
     if (count <= kOneRowTitle) return {std::string(title), std::string()};
     const std::string_view first = characterPrefix(title, count / 2);
     return {std::string(first), std::string(title.substr(first.size()))};
 }
 
-std::string shortenName(std::string_view text) {
+std::string shortShopTitle(std::string_view text) {
     if (characterCount(text) < kLongName) return std::string(text);
     return std::string(characterPrefix(text, kShortName)) + "..";
 }
@@ -88,7 +88,7 @@ void separateTitleLabels(std::vector<TitleLabel>& labels, int32_t screenWidth, i
     }
 }
 
-void clampTitleLabel(float& x, float& y, float w, float h, int32_t screenWidth, int32_t screenHeight) {
+void TitleLabel::keepIn(float& x, float& y, float w, float h, int32_t screenWidth, int32_t screenHeight) {
     const float bottomBar = static_cast<float>(screenHeight * 47 / 480);
     x = std::clamp(x, 0.0f, std::max(static_cast<float>(screenWidth) - w, 0.0f));
     y = std::clamp(y, 0.0f, std::max(static_cast<float>(screenHeight) - bottomBar - h, 0.0f));

@@ -21,15 +21,15 @@ namespace ovira::client {
 // Box behind each part of the top row.
 uint32_t shopLabelColor(int32_t category, int32_t pkLevel, bool highlighted);
 // The leading tag text of the top row.
-uint32_t shopTagColor(int32_t category, int32_t pkLevel, bool highlighted);
+uint32_t shopTitleShadow(int32_t category, int32_t pkLevel, bool highlighted);
 // The owner's name (and a bubble's shop title).
 uint32_t shopTitleColor(int32_t category, int32_t pkLevel, bool highlighted);
 
 // A title of more than 20 characters goes on two rows cut at the middle
 // (the first row takes the smaller half); else one row and an empty second.
-std::pair<std::string, std::string> splitTitle(std::string_view title);
+std::pair<std::string, std::string> splitShopTitle(std::string_view title);
 // A text of 15 characters or more shortened to 12 and "..".
-std::string shortenName(std::string_view text);
+std::string shortShopTitle(std::string_view text);
 
 // What the pointer's actor shows: 0 nothing, 1 its name bubble, 2 its name
 // at the top of the screen. kindClass is 0 for NPCs, 1 for monsters, 2 for
@@ -49,14 +49,14 @@ struct TitleLabel {
     void measure(int32_t lineHeight);
     // Centred on the anchor (truncated), lifted by 36/480 of the screen.
     void placeAbove(float anchorX, float anchorY, int32_t screenHeight);
+    // A box of a label kept inside the screen and above the bottom bar (the
+    // lowest 47/480 of the screen).
+    static void keepIn(float& x, float& y, float w, float h, int32_t screenWidth, int32_t screenHeight);
 };
 
 // One pass in order: each label moves off every other one it covers (below
 // it when its top is at or under the other's middle, else above), then all
 // are kept inside the screen, 4 pixels short of the right edge.
 void separateTitleLabels(std::vector<TitleLabel>& labels, int32_t screenWidth, int32_t screenHeight);
-// A box of a label kept inside the screen and above the bottom bar (the
-// lowest 47/480 of the screen).
-void clampTitleLabel(float& x, float& y, float w, float h, int32_t screenWidth, int32_t screenHeight);
 
 }  // namespace ovira::client

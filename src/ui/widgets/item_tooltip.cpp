@@ -28,7 +28,7 @@ void addDamageLine(std::vector<Line>& lines, const Input& in, int32_t rule, bool
     if (in.damageMin == 0) return;
     const int kind = excellent ? kBlue : kWhite;
     const auto damageLine = [&](int id, const char* fallback, int64_t low, int64_t high) {
-        add(lines, format("%s: %d ~ %d", {Arg(rawText(text, id, fallback)), Arg(low), Arg(high)}), kind);
+        add(lines, formatTyped("%s: %d ~ %d", {Arg(rawText(text, id, fallback)), Arg(low), Arg(high)}), kind);
     };
     if (inRange(rule, 240, 255)) {
         damageLine(42, "Dano mágico", in.damageMin, in.damageMax);
@@ -221,7 +221,7 @@ int sharedOptionValue(const std::vector<TipOption>& options, const std::function
 std::string optionLine(int code, int value, int shared, const TextFn& text) {
     const int n = optionTextId(code);
     if (n < 0) return std::string();
-    return format(rawText(text, n, "+%d"), {Arg(sharesValue(code) ? shared : value)});
+    return formatTyped(rawText(text, n, "+%d"), {Arg(sharesValue(code) ? shared : value)});
 }
 
 std::vector<Line> buildItemTooltip(const Input& in, const TextFn& text) {
@@ -243,8 +243,8 @@ std::vector<Line> buildItemTooltip(const Input& in, const TextFn& text) {
         appendLines(lines, shopPriceLines(in.priceType, in.hasPrice, in.price, in.money, text));
     }
     std::string name = in.setPrefix + in.name;
-    if (excellent) name = format("%s %s", {Arg(rawText(text, 620, "Excelente")), Arg(name)});
-    if (item.level != 0) name = format("%s +%d", {Arg(name), Arg(level)});
+    if (excellent) name = formatTyped("%s %s", {Arg(rawText(text, 620, "Excelente")), Arg(name)});
+    if (item.level != 0) name = formatTyped("%s +%d", {Arg(name), Arg(level)});
     add(lines, name, nk, true);
     addSpacer(lines);
     if (own == 4790) {

@@ -79,10 +79,10 @@ struct PetInput {
     std::vector<TipOption> options;
     std::function<int(int)> optionValue;
 };
-std::vector<Line> buildPetTooltip(const PetInput& input, const TextFn& text);
+std::vector<Line> petLines(const PetInput& input, const TextFn& text);
 
 // The short tooltip while the hero repairs; a negative cost reads "0".
-std::vector<Line> buildRepairTooltip(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
+std::vector<Line> repairLines(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
                                      const TextFn& text);
 
 // ---- the sections and rules the builders share

@@ -34,7 +34,7 @@ inline Arg numberArg(int64_t n) { return Arg(n); }
 // skipped and a "d", "u" or "s" then takes the next value. Anything else (or
 // no value left) copies the "%" and goes on right after it. Flags and widths
 // are ignored. Surplus values are ignored.
-std::string format(std::string_view fmt, std::span<const Arg> args);
-std::string format(std::string_view fmt, std::initializer_list<Arg> args);
+std::string formatTyped(std::string_view fmt, std::span<const Arg> args);
+std::string formatTyped(std::string_view fmt, std::initializer_list<Arg> args);
 
 }  // namespace ovira::client::itemtip

@@ -29,7 +29,7 @@ uint32_t lineColor(int32_t kind) {
     }
 }
 
-uint32_t lineBackground(int32_t kind) {
+uint32_t bandColor(int32_t kind) {
     switch (kind) {
         case 5: return 0xFF0000A0u;
         case 7: return 0xFFA00000u;
@@ -72,7 +72,7 @@ Box layout(const std::vector<Line>& lines, const Measure& measure, float lineHei
     return box;
 }
 
-float placeAbove(const std::vector<Line>& lines, float lineHeight, float anchorY, int cellsHigh) {
+float tipTop(const std::vector<Line>& lines, float lineHeight, float anchorY, int cellsHigh) {
     const auto spacers = static_cast<float>(std::count_if(lines.begin(), lines.end(), [](const Line& l) {
         return l.text == "\n";
     }));
@@ -82,16 +82,16 @@ float placeAbove(const std::vector<Line>& lines, float lineHeight, float anchorY
     return y;
 }
 
-bool pointOnScreen(bool enabled, float x, float y, float minX) {
+bool repairHover(bool enabled, float x, float y, float minX) {
     return enabled && x >= minX && x <= 639.0f && y >= 0.0f && y <= 479.0f;
 }
 
-Point cellAnchor(float gridX, float gridY, int col, int row, int widthCells, float cellSize) {
+Point gridTipAnchor(float gridX, float gridY, int col, int row, int widthCells, float cellSize) {
     return Point{gridX + static_cast<float>(col) * cellSize + static_cast<float>(widthCells) * cellSize * 0.5f,
                  gridY + static_cast<float>(row) * cellSize};
 }
 
-SlotRef gridSlotRef(int gridKind, int cell, bool flag, int mode) {
+SlotRef petInfoPlace(int gridKind, int cell, bool flag, int mode) {
     switch (gridKind) {
         case 0: return SlotRef{true, 0, cell + 12};
         case 1: return flag ? SlotRef{true, 1, cell} : SlotRef{};

@@ -34,7 +34,7 @@ using Measure = std::function<float(const Line&)>;
 bool isSpacer(const Line& line);
 // The text colour of a kind, and the bar behind a line of that kind (0 none).
 uint32_t lineColor(int32_t kind);
-uint32_t lineBackground(int32_t kind);
+uint32_t bandColor(int32_t kind);
 
 // The lines up to the first empty one, centred on anchorX below top, kept
 // inside the screen width.
@@ -43,15 +43,15 @@ Box layout(const std::vector<Line>& lines, const Measure& measure, float lineHei
 
 // The top of a tooltip above an item whose top is anchorY, cellsHigh grid
 // cells high; below the item when it would leave the screen's top.
-float placeAbove(const std::vector<Line>& lines, float lineHeight, float anchorY, int cellsHigh);
+float tipTop(const std::vector<Line>& lines, float lineHeight, float anchorY, int cellsHigh);
 // enabled and minX <= x <= 639 and 0 <= y <= 479.
-bool pointOnScreen(bool enabled, float x, float y, float minX);
+bool repairHover(bool enabled, float x, float y, float minX);
 
 // The top centre of an item in a grid, the tooltip's anchor.
 struct Point {
     float x = 0, y = 0;
 };
-Point cellAnchor(float gridX, float gridY, int col, int row, int widthCells, float cellSize);
+Point gridTipAnchor(float gridX, float gridY, int col, int row, int widthCells, float cellSize);
 
 // Where a hovered item lies: a container kind and a slot.
 struct SlotRef {
@@ -59,7 +59,7 @@ struct SlotRef {
     uint32_t kind = 0;
     int32_t slot = 0;
 };
-SlotRef gridSlotRef(int gridKind, int cell, bool flag, int mode);
+SlotRef petInfoPlace(int gridKind, int cell, bool flag, int mode);
 SlotRef equipSlotRef(int slot);
 
 // The frame of a one-line text tip: outer and inner rectangles and the

@@ -7,11 +7,11 @@ std::string rawText(const TextFn& text, int number, const std::string& fallback)
 }
 
 std::string textOf(const TextFn& text, int number, const std::string& fallback) {
-    return format(rawText(text, number, fallback), std::span<const Arg>());
+    return formatTyped(rawText(text, number, fallback), std::span<const Arg>());
 }
 
 std::string textFormat(const TextFn& text, int number, const std::string& fallback, std::initializer_list<Arg> args) {
-    return format(rawText(text, number, fallback), args);
+    return formatTyped(rawText(text, number, fallback), args);
 }
 
 void add(std::vector<Line>& lines, std::string text, int32_t kind, bool bold) {
@@ -21,7 +21,7 @@ void add(std::vector<Line>& lines, std::string text, int32_t kind, bool bold) {
 void addSpacer(std::vector<Line>& lines) { lines.push_back(Line{"\n", 0, false}); }
 
 void addFormatted(std::vector<Line>& lines, std::string_view fmt, int32_t kind) {
-    lines.push_back(Line{format(fmt, std::span<const Arg>()), kind, false});
+    lines.push_back(Line{formatTyped(fmt, std::span<const Arg>()), kind, false});
 }
 
 void appendLines(std::vector<Line>& dst, const std::vector<Line>& src) { dst.insert(dst.end(), src.begin(), src.end()); }

@@ -37,7 +37,7 @@ std::vector<Line> shopPriceLines(int32_t mode, bool hasPrice, int64_t price, int
     return lines;
 }
 
-std::vector<Line> buildRepairTooltip(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
+std::vector<Line> repairLines(const Item& item, const std::string& name, int32_t optionCount, int64_t cost,
                                      const TextFn& text) {
     const int32_t index = item.index;
     const bool excellent = (item.excellent & 0x3F) != 0;
@@ -56,9 +56,9 @@ std::vector<Line> buildRepairTooltip(const Item& item, const std::string& name, 
     const std::string costText = cost < 0 ? std::string("0") : formatThousands(data::roundPrice(cost));
     std::string title = name;
     if (excellent && repairExcellentRange(index)) {
-        title = format("%s %s", {Arg(rawText(text, 620, "Excelente")), Arg(title)});
+        title = formatTyped("%s %s", {Arg(rawText(text, 620, "Excelente")), Arg(title)});
     }
-    if (item.level != 0) title = format("%s +%d", {Arg(title), Arg(calc::itemLevel(item))});
+    if (item.level != 0) title = formatTyped("%s +%d", {Arg(title), Arg(calc::itemLevel(item))});
     std::vector<Line> lines;
     addSpacer(lines);
     add(lines, textFormat(text, 238, "Custo do reparo: %s", {Arg(costText)}), kind, true);
@@ -74,7 +74,7 @@ std::vector<Line> setOptionListLines(const std::vector<SetOption>& options, cons
     std::vector<Line> lines;
     if (options.empty()) return lines;
     addSpacer(lines);
-    add(lines, format("%s %s", {Arg(rawText(text, 1089, "Set")), Arg(rawText(text, 159, "Opções do item"))}),
+    add(lines, formatTyped("%s %s", {Arg(rawText(text, 1089, "Set")), Arg(rawText(text, 159, "Opções do item"))}),
         kMoneyGold);
     addSpacer(lines);
     addSpacer(lines);

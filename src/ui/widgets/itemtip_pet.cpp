@@ -11,7 +11,7 @@ constexpr int kPetWhite = 0, kPetBlue = 1, kPetRed = 2, kPetRedBar = 5;
 
 }  // namespace
 
-std::vector<Line> buildPetTooltip(const PetInput& in, const TextFn& text) {
+std::vector<Line> petLines(const PetInput& in, const TextFn& text) {
     std::vector<Line> lines;
     const bool horse = in.index == kHorseIndex;
     if (!in.caption.empty()) {
@@ -26,7 +26,7 @@ std::vector<Line> buildPetTooltip(const PetInput& in, const TextFn& text) {
     add(lines,
         textFormat(text, 201, "Exp : %u/%u", {Arg(int64_t{in.experience}), Arg(int64_t{in.nextExperience})}),
         kPetWhite);
-    add(lines, format("%s : %d", {Arg(rawText(text, 368, "Nível")), Arg(int32_t{in.level})}), kPetWhite);
+    add(lines, formatTyped("%s : %d", {Arg(rawText(text, 368, "Nível")), Arg(int32_t{in.level})}), kPetWhite);
     if (!horse) {
         add(lines,
             textFormat(text, 203, "Dano(taxa): %d~%d (%d)",

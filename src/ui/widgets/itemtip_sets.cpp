@@ -26,16 +26,16 @@ int setOptionTextId(int type) {
 std::string setOptionLine(int code, int64_t value, const TextFn& text) {
     const int n = setOptionTextId(code);
     if (n < 0) return std::string();
-    return format(rawText(text, n, "+%d"), {Arg(value)});
+    return formatTyped(rawText(text, n, "+%d"), {Arg(value)});
 }
 
 void addSetTitle(std::vector<Line>& lines, const TextFn& text, const std::string& setName, bool spacerFirst) {
     if (spacerFirst) lines.push_back(Line{"\n", 0, false});
     const std::string word = rawText(text, 1089, "Set");
-    lines.push_back(Line{format("%s %s", {Arg(setName), Arg(word)}), kTitleKind, true});
+    lines.push_back(Line{formatTyped("%s %s", {Arg(setName), Arg(word)}), kTitleKind, true});
 }
 
-std::vector<Line> setOptionsTipLines(const calc::SetBonus& view, const TextFn& text) {
+std::vector<Line> setOptionLines(const calc::SetBonus& view, const TextFn& text) {
     const auto& first = view.lines[0];
     const auto& second = view.lines[1];
     const size_t size1 = first.size(), size2 = second.size();
@@ -79,7 +79,7 @@ const calc::SetBonusLine* viewEntry(const calc::SetBonus& view, int pos) {
 
 }  // namespace
 
-std::vector<SetOption> collectSetOptions(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
+std::vector<SetOption> itemSetLines(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
                                          const calc::SetBonus& view) {
     std::vector<SetOption> out;
     const int32_t s = table.setOf(itemIndex, setByte);
@@ -137,7 +137,7 @@ std::vector<Line> setStatLines(const Input& input, int32_t setStatKind, const Te
     const int bonus = (input.item.set >> 2) & 3;
     const int n = setStatTextId(setStatKind);
     if (bonus == 0 || n < 0) return lines;
-    lines.push_back(Line{format(rawText(text, n, "+%d"), {Arg(bonus * 5)}), 1, false});
+    lines.push_back(Line{formatTyped(rawText(text, n, "+%d"), {Arg(bonus * 5)}), 1, false});
     if (isSetJewellery(input.item.index)) lines.push_back(Line{rawText(text, 1165, "Aumenta o dano"), 1, false});
     return lines;
 }

@@ -22,7 +22,7 @@ struct SetOption {
 
 // The options of the item's set in slot order, those the view holds marked
 // active; empty without a set record.
-std::vector<SetOption> collectSetOptions(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
+std::vector<SetOption> itemSetLines(const calc::SetTable& table, int32_t itemIndex, int32_t setByte,
                                          const calc::SetBonus& view);
 
 // The text number that words a set option type; -1 for none.
@@ -32,6 +32,6 @@ std::string setOptionLine(int code, int64_t value, const TextFn& text);
 // A set's title, after a spacer when asked.
 void addSetTitle(std::vector<Line>& lines, const TextFn& text, const std::string& setName, bool spacerFirst);
 // The whole tip; no lines when no set option is active.
-std::vector<Line> setOptionsTipLines(const calc::SetBonus& view, const TextFn& text);
+std::vector<Line> setOptionLines(const calc::SetBonus& view, const TextFn& text);
 
 }  // namespace ovira::client::itemtip

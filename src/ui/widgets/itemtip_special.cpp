@@ -26,8 +26,9 @@ size_t eventRowOffset(const HeroStats& hero) {
 void entryTable(std::vector<Line>& lines, const HeroStats& hero, const TextFn& text) {
     const size_t offset = eventRowOffset(hero);
     add(lines,
-        format("%s %s    %s      %s    ", {Arg(rawText(text, 1147, "Dedez Avovuv")), Arg(rawText(text, 368, "Nível")),
-                                            Arg(rawText(text, 935, "Nível mín.")), Arg(rawText(text, 936, "Custo"))}),
+        formatTyped("%s %s    %s      %s    ",
+                    {Arg(rawText(text, 1147, "Dedez Avovuv")), Arg(rawText(text, 368, "Nível")),
+                     Arg(rawText(text, 935, "Nível mín.")), Arg(rawText(text, 936, "Custo"))}),
         kSpecialWhite);
     for (int32_t n = 1; n <= 6; ++n) {
         const LevelRange range = eventLevelRanges[offset + static_cast<size_t>(n - 1)];
@@ -42,8 +43,8 @@ void entryTable(std::vector<Line>& lines, const HeroStats& hero, const TextFn& t
 void mapTable(std::vector<Line>& lines, const Item& item, const HeroStats& hero, const TextFn& text) {
     const size_t offset = eventRowOffset(hero);
     add(lines,
-        format("%s %s       %s    ", {Arg(rawText(text, 58, "Revavo")), Arg(rawText(text, 368, "Nível")),
-                                       Arg(rawText(text, 935, "Nível mín."))}),
+        formatTyped("%s %s       %s    ", {Arg(rawText(text, 58, "Revavo")), Arg(rawText(text, 368, "Nível")),
+                                            Arg(rawText(text, 935, "Nível mín."))}),
         kSpecialWhite);
     for (int32_t n = 1; n <= 6; ++n) {
         const LevelRange range = eventLevelRanges[offset + static_cast<size_t>(n - 1)];

@@ -55,7 +55,7 @@ constexpr int64_t kOwnShopLevel = 6;
 }  // namespace invwin
 
 void Ui::inventoryWindow(gfx::DrawList& list) {
-    inventoryRepairMarker = false;
+    repairButtonShown = false;
     const uint32_t mask = openWindowMask();
     if ((mask & kInventoryBit) == 0) return;
     WorldState& world = game.session.world;
@@ -81,7 +81,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
         const invwin::EquipSlot& e = invwin::kEquipSlots[s];
         const float x = left + e.x;
         const Item* item = containerItem(world, kMoveInventory, s);
-        const SlotTint wear = slotTint(item ? durabilityWarn[static_cast<size_t>(s)] : 0);
+        const SlotTint wear = warnTint(item ? durabilityWarn[static_cast<size_t>(s)] : 0);
         const uint32_t tint = packColor(wear.red, wear.green, wear.blue);
         list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
                   1.0f, 1.0f);
@@ -95,7 +95,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
             } else if (item && held.inventory < 0) {
                 hoveredItem = HoveredItem{*item, (x + e.w / 2.0f) * sx, e.y * sy, e.h * sy, slideOffset,
-                                          inGothicTransform, false, kMoveInventory, s};
+                                          inTransform, false, kMoveInventory, s};
             }
         }
         addHitRegion(x * sx, e.y * sy, e.w * sx, e.h * sy, [this, s] { equipmentClick(s); }, 1);
@@ -135,7 +135,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             list.quad(game.repairMode != 0 ? "ptex:Interface/repair_02.jpg" : "ptex:Interface/repair_01.jpg",
                       (left + 48.0f) * sx, invwin::kButtonY * sy, invwin::kButton * sx, invwin::kButton * sy,
                       0xFFFFFFFFu, 0.0f, 0.0f, 0.75f, 0.75f);
-            inventoryRepairMarker = true;
+            repairButtonShown = true;
             button(left + 48.0f, [this] { game.repairMode = game.repairMode != 0 ? 0 : 1; });
         }
         if (level >= invwin::kOwnShopLevel) {
@@ -183,7 +183,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                   anySet ? invwin::kSetActive : invwin::kSetIdle, 12.0f, true);
     addHitRegion((left + 14.0f) * sx, 22.0f * sy, 162.0f * sx, 20.0f * sy, [] {}, 0);
     if (mx >= (left + 14.0f) * sx && mx < (left + 176.0f) * sx && my >= 22.0f * sy && my < 42.0f * sy) {
-        setOptionsPlace = SetOptionsPlace{slideOffset, inGothicTransform, left};
+        setOptionsPlace = SetOptionsPlace{slideOffset, inTransform, left};
     }
 }
 
@@ -192,7 +192,7 @@ void Ui::equipmentClick(int slot) {
     const WorldState& world = game.session.world;
     if (game.repairMode != 0) {
         if (held.inventory < 0 && held.trade < 0 && held.vault < 0)
-            game.repairItem(slot, 1, inventoryRepairMarker ? 1 : 0);
+            game.repairItem(slot, 1, repairButtonShown ? 1 : 0);
         return;
     }
     // An item from another container is worn straight from there.
@@ -230,7 +230,7 @@ void Ui::equipmentClick(int slot) {
 void Ui::bagClick(int slot) {
     if (held.inventory >= 0) return;
     if (game.repairMode != 0) {
-        if (held.trade < 0 && held.vault < 0) game.repairItem(slot, 0, inventoryRepairMarker ? 1 : 0);
+        if (held.trade < 0 && held.vault < 0) game.repairItem(slot, 0, repairButtonShown ? 1 : 0);
         return;
     }
     if (held.trade >= 0 || held.vault >= 0 || held.chaos >= 0 || held.shop >= 0 || held.trainer >= 0) return;

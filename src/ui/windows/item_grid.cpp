@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/ui.h"
+#include "ui/widgets/itemtip_layout.h"
 #include "ui/windows/item_window_rules.h"
 
 namespace ovira::client {
@@ -81,16 +82,17 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
             }
         }
         drawItemIcon(list, item, ix, iy, iw - 1.0f, ih - 1.0f, true, 0xFFFFFFFFu, false);
-        const StackLabel badge = stackCountLabel(item.index, item.level, item.durability);
+        const StackLabel badge = itemCountBadge(item.index, item.level, item.durability);
         if (badge.count > 0) {
             const float unit = cell / kBadgeUnits;
-            for (const CountGlyph& g : digitQuads(badge.x, 0.0f, badge.count, badge.digitWidth, badge.digitHeight)) {
+            for (const CountGlyph& g : countGlyphs(badge.x, 0.0f, badge.count, badge.digitWidth, badge.digitHeight)) {
                 list.quad(kDigitStripTexture, ix + g.x * unit, iy + g.y * unit, g.w * unit, g.h * unit, kBadgeColour,
                           g.u0, g.v0, g.u1, g.v1);
             }
         }
         if (hovered) {
-            hoveredItem = HoveredItem{item, ix + iw * 0.5f, iy, ih, slideOffset, inGothicTransform, false,
+            const itemtip::Point anchor = itemtip::gridTipAnchor(x, y, col, row, w, cell);
+            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inTransform, false,
                                       std::max(sourceKind, 0), slot};
             hoveredGridSlot = sourceKind >= 0 ? slot : -1;
             hoveredGridKind = std::max(sourceKind, 0);

@@ -104,13 +104,13 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
     in.hero.level = game.charLevel();
     in.optionValue = skillValueFn();
     in.skillDamage = [this](int skill) { return std::max(skillValueFn()(skill), 0); };
-    in.priceType = personalShopHover;
-    in.hasPrice = personalShopHasPrice;
-    in.price = personalShopPrice;
+    in.priceType = shopHoverMode;
+    in.hasPrice = shopHoverHasPrice;
+    in.price = shopHoverPrice;
     in.money = world.money;
     in.setPrefix = game.setTable.setName(item.index, item.set);
     if (game.setTable.loaded()) {
-        in.setOptions = itemtip::collectSetOptions(game.setTable, item.index, item.set,
+        in.setOptions = itemtip::itemSetLines(game.setTable, item.index, item.set,
                                                    calc::setStats(worn, game.setTable));
     }
     if (world.windowKind == kWindowShop && in.known && tipShowsShopPrice(item)) {
@@ -130,8 +130,8 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
 bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines) {
     const Item& item = hovered.item;
     const int kind = item.index == kTipRaven ? 0 : 1;
-    if (game.petInfoRefreshCount != petTip.seen) {
-        petTip.seen = game.petInfoRefreshCount;
+    if (game.petHealCount != petTip.seen) {
+        petTip.seen = game.petHealCount;
         petTip.index = 0;
         petTip.level = 0;
     }
@@ -164,9 +164,9 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         const int64_t value = calc::petValue(kind == 0 ? calc::kPetRaven : calc::kPetHorse, pet.level) / 300 * 100;
         in.caption = itemtip::textFormat(tipText(), 63, "Preço de venda: %s", {itemtip::Arg(formatThousands(value))});
     }
-    in.priceMode = personalShopHover;
-    in.hasPrice = personalShopHasPrice;
-    in.price = personalShopPrice;
+    in.priceMode = shopHoverMode;
+    in.hasPrice = shopHoverHasPrice;
+    in.price = shopHoverPrice;
     in.money = world.money;
     in.options = tipOptions(game.computeItemInfo(item, game.itemBase(item.index)));
     if (item.index == kTipHorse) {
@@ -181,7 +181,7 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         if (!replaced) in.options.push_back(itemtip::TipOption{kTipHorseOption, value});
     }
     in.optionValue = skillValueFn();
-    lines = itemtip::buildPetTooltip(in, tipText());
+    lines = itemtip::petLines(in, tipText());
     return true;
 }
 
@@ -191,14 +191,14 @@ void Ui::tooltip(gfx::DrawList& list, const HoveredItem& hovered) {
     std::vector<itemtip::Line> lines;
     float anchorY = hovered.anchorY / sy;
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    if (itemtip::pointOnScreen(game.repairMode != 0, mx, my, inventoryLeft)) {
-        if (isUnrepairable(item.index, 3)) return;
+    if (itemtip::repairHover(game.repairMode != 0, mx, my, inventoryLeft)) {
+        if (notRepairable(item.index, 3)) return;
         const int64_t price = game.repairPrice(item);
         game.repairMode = price >= 0 ? 2 : 1;
         const calc::ItemBase base = game.itemBase(item.index);
         Item plain = item;
         plain.level = 0;
-        lines = itemtip::buildRepairTooltip(item, game.itemName(plain),
+        lines = itemtip::repairLines(item, game.itemName(plain),
                                             static_cast<int32_t>(game.computeItemInfo(item, base).options.size()),
                                             price, tipText());
         anchorY = my;
@@ -210,7 +210,7 @@ void Ui::tooltip(gfx::DrawList& list, const HoveredItem& hovered) {
 
     const float lineHeight = static_cast<float>(font.lineHeightRounded(12.0f)) / sy;
     const int cells = static_cast<int>(hovered.height / sy / 20.0f + 0.5f);
-    const float top = itemtip::placeAbove(lines, lineHeight, anchorY, cells);
+    const float top = itemtip::tipTop(lines, lineHeight, anchorY, cells);
     const itemtip::Measure measure = [&](const itemtip::Line& line) {
         return font.textWidth(line.text, 12.0f, line.bold) / sx;
     };

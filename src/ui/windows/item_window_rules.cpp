@@ -9,7 +9,7 @@
 
 namespace ovira::client {
 
-SlotTint slotTint(int code) {
+SlotTint warnTint(int code) {
     switch (code) {
         case 1: return {0.8f, 0.8f, 0.8f};
         case 2: return {0.6f, 0.7f, 1.0f};
@@ -29,7 +29,7 @@ int gridCellAt(float position, float origin, float cell, int span) {
     return static_cast<int>((position - origin) / cell - static_cast<float>(span) * 0.5f + 0.5f);
 }
 
-StackLabel stackCountLabel(int index, int level, int durability) {
+StackLabel itemCountBadge(int index, int level, int durability) {
     constexpr int kFirstPotion = 448, kLastPotion = 456;
     constexpr int kFirstTicket = 414, kLastTicket = 415;
     if (index >= kFirstPotion && index <= kLastPotion && (durability & 0xFF) >= 2) {
@@ -39,7 +39,7 @@ StackLabel stackCountLabel(int index, int level, int durability) {
     return StackLabel{};
 }
 
-std::vector<CountGlyph> digitQuads(float x, float y, int64_t number, float w, float h) {
+std::vector<CountGlyph> countGlyphs(float x, float y, int64_t number, float w, float h) {
     const std::string text = std::to_string(number);
     std::vector<CountGlyph> quads;
     float pen = x - static_cast<float>(text.size()) * w * 0.5f;
@@ -52,7 +52,7 @@ std::vector<CountGlyph> digitQuads(float x, float y, int64_t number, float w, fl
     return quads;
 }
 
-LevelBracket levelBracket(int level) {
+LevelBracket levelBucket(int level) {
     if (level >= 300) return {300, 0xFFFF99FFu};
     if (level >= 200) return {200, 0xFFFFE6D2u};
     if (level >= 100) return {100, 0xFF18C900u};

@@ -19,7 +19,7 @@ struct SlotTint {
 
     friend bool operator==(const SlotTint&, const SlotTint&) = default;
 };
-SlotTint slotTint(int code);
+SlotTint warnTint(int code);
 
 // The cell under the pointer for an item of `span` cells held by its
 // centre: int((position - origin) / cell - span / 2 + 0.5).
@@ -36,7 +36,7 @@ struct StackLabel {
 
     friend bool operator==(const StackLabel&, const StackLabel&) = default;
 };
-StackLabel stackCountLabel(int index, int level, int durability);
+StackLabel itemCountBadge(int index, int level, int durability);
 
 // The picture that holds the digit strip (ten digit glyphs in the first ten
 // sixteenths of its upper half).
@@ -51,7 +51,7 @@ struct CountGlyph {
 };
 // The decimal digits of a number centred on x (a minus sign counts in the
 // width but draws nothing), each 0.7 of a digit width after the last.
-std::vector<CountGlyph> digitQuads(float x, float y, int64_t number, float w, float h);
+std::vector<CountGlyph> countGlyphs(float x, float y, int64_t number, float w, float h);
 
 // The partner's level in a trade shown only by its bracket, in the
 // bracket's colour.
@@ -61,7 +61,7 @@ struct LevelBracket {
 
     friend bool operator==(const LevelBracket&, const LevelBracket&) = default;
 };
-LevelBracket levelBracket(int level);
+LevelBracket levelBucket(int level);
 
 // What the inventory's footer offers: the close button with the repair and
 // own-shop buttons (free), or the close button alone, five units further

@@ -133,10 +133,10 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
         const float x = gx + static_cast<float>((slot - kShopFirstSlot) % kShopColumns) * cell;
         const float y = gy + static_cast<float>((slot - kShopFirstSlot) / kShopColumns) * cell;
         if (mx >= x && mx < x + static_cast<float>(w) * cell && my >= y && my < y + static_cast<float>(h) * cell) {
-            personalShopHover = browse ? 2 : 1;
+            shopHoverMode = browse ? 2 : 1;
             const auto price = prices.find(slot);
-            personalShopHasPrice = price != prices.end();
-            personalShopPrice = personalShopHasPrice ? price->second : 0;
+            shopHoverHasPrice = price != prices.end();
+            shopHoverPrice = shopHoverHasPrice ? price->second : 0;
         }
     }
 

@@ -17,7 +17,7 @@ void Ui::setOptionsTip(gfx::DrawList& list) {
     if (!game.setTable.loaded()) return;
     const calc::SetBonus view = calc::setStats(game.equipmentInfo(), game.setTable);
     const itemtip::TextFn text = [this](int number, const std::string& fallback) { return game.text(number, fallback); };
-    const std::vector<itemtip::Line> lines = itemtip::setOptionsTipLines(view, text);
+    const std::vector<itemtip::Line> lines = itemtip::setOptionLines(view, text);
     if (lines.empty()) return;
 
     const float sx = scaleX(), sy = scaleY();

@@ -75,7 +75,7 @@ void Ui::tradeWindow(gfx::DrawList& list) {
     list.quad("tex:Interface/CursorSitDown.tga", 400.0f * sx,
               (28.0f + static_cast<float>(std::sin(t * 0.01))) * sy, 15.0f * sx, 24.0f * sy, tradewin::kArrow, 0.0f,
               0.4f, 1.0f, 1.0f);
-    const LevelBracket bucket = levelBracket(trade.partnerLevel);
+    const LevelBracket bucket = levelBucket(trade.partnerLevel);
     const std::string levelLabel = game.text(368, "N\xC3\xADvel");
     const std::string levelValue = tableText(369, "Cerca de %d", {bucket.level});
     const float widest = std::max(font.textWidth(levelLabel, 12.0f), font.textWidth(levelValue, 12.0f)) / sx;
@@ -213,14 +213,14 @@ void Ui::tradeZenEntry() {
     const bool opened = popup.open({game.text(422, "Digite a quantidade de Zen a transferir")},
                                    kPopupTextEntry | kPopupOkCancel,
                                    [this](int answer) {
-                                       tradePopupShown = false;
+                                       zenPopupOpen = false;
                                        if (answer != kAnswerOk) return true;
                                        const int64_t amount = zenEntryAmount(popup.input, kTradeZenEntryDigits);
                                        if (amount >= 0) game.tradeMoney(amount);
                                        return true;
                                    },
                                    game.stepClock * 1000.0, -1);
-    tradePopupShown = opened;
+    zenPopupOpen = opened;
     if (opened) popup.digitEntry(kTradeZenEntryDigits);
 }
 

@@ -70,7 +70,7 @@ TEST(GameTrainer, RecoverySendsTheRepairAndCloses) {
     EXPECT_EQ(r.rig.framesWithHead(0x31), std::vector<Frame>{kNpcClose});
     EXPECT_EQ(r.world.windowKind, kWindowNone);
     EXPECT_EQ(r.game.trainerState(), 0);
-    EXPECT_EQ(r.game.petInfoRefreshCount, 1);
+    EXPECT_EQ(r.game.petHealCount, 1);
 }
 
 TEST(GameTrainer, CombinationAsksEvenWhenZenIsShort) {

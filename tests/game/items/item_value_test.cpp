@@ -174,10 +174,10 @@ TEST(ItemRules, Unrepairable) {
         {0, false, false, false},   {384, false, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(client::isUnrepairable(c.index, 0), c.kind0) << c.index;
-        EXPECT_EQ(client::isUnrepairable(c.index, 1), c.kind1) << c.index;
-        EXPECT_EQ(client::isUnrepairable(c.index, 2), c.kind1) << c.index;
-        EXPECT_EQ(client::isUnrepairable(c.index, 3), c.kind3) << c.index;
+        EXPECT_EQ(client::notRepairable(c.index, 0), c.kind0) << c.index;
+        EXPECT_EQ(client::notRepairable(c.index, 1), c.kind1) << c.index;
+        EXPECT_EQ(client::notRepairable(c.index, 2), c.kind1) << c.index;
+        EXPECT_EQ(client::notRepairable(c.index, 3), c.kind3) << c.index;
     }
 }
 
