@@ -108,10 +108,6 @@ struct HoveredItem {
     bool gothic = false;
     // An item of the NPC shop's list (its buy price shows).
     bool fromShop = false;
-    // Where it lies, for the riding pets' statistics request: the container
-    // kind of the item-move request and the slot.
-    int place = 0;
-    int slot = 0;
 };
 
 // The riding pet whose statistics the tooltip asked for last: its anchor
@@ -818,6 +814,12 @@ public:
     int slideOffset = 0;
     bool inTransform = false;
 
+    // Where the last hovered item that has a place for it lies, for the
+    // riding pets' statistics request: location code and slot. Not cleared
+    // by a build: a hover outside the known places keeps the last ones.
+    int hoverPetPlace = 0;
+    int hoverPetSlot = 0;
+
     // ---- hover, cleared by every build
     std::optional<HoveredItem> hoveredItem;
     int hoveredGridSlot = -1;
@@ -1018,6 +1020,10 @@ private:
     // The container kind of a grid's bag (as the item-move request numbers
     // them), -1 when it is none the quick-slot keys read.
     int gridSourceKind(const std::map<int32_t, Item>& bag, int firstSlot) const;
+    // The location code of a grid's bag for the pet statistics request
+    // (0 bag, 1 vault, 2 own offer, 3 partner's offer, 4 mix boxes, 5 a
+    // browsed shop), -1 for a bag that has none.
+    int petInfoContainer(const std::map<int32_t, Item>& bag, int firstSlot, int rows) const;
     // The inventory's clicks: an equipment slot, a bag cell, and the drop
     // of a held item on the bag (previewed under the pointer).
     void equipmentClick(int slot);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/interface_teste.h"
+#include "support/mundo_teste.h"
 
 namespace ovira {
 namespace {
@@ -68,6 +71,36 @@ TEST(VaultWindow, KeypadClicksLandOnTheirRegionsAndThePanelSwallowsTheRest) {
     EXPECT_EQ(game.keypadMode, 0);
     v.rig.frame(0, 0);
     EXPECT_FALSE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg"));
+}
+
+// A riding pet under the pointer asks the server for its statistics by
+// where it lies: the vault (1) and the partner's offer (3) by their own
+// codes and slots; in the NPC shop's list, which has no code, the last
+// place asked for stands.
+TEST(PetStatisticsRequest, NamesTheContainerTheHoveredPetLiesIn) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    WorldState& world = rig.session.world;
+    const auto asked = [&rig] {
+        const auto sent = rig.framesWithHead(0xA9);
+        return sent.empty() ? std::vector<uint8_t>{} : sent.back();
+    };
+
+    world.windowKind = kWindowVault;
+    world.npcList = {ContainerEntry{10, test::makeItem(420)}};
+    rig.frame(275 + 2 * 20 + 5, 50 + 1 * 20 + 5);  // slot 10: third column, second row
+    EXPECT_EQ(asked(), (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x01, 0x01, 10}));
+
+    world.windowKind = kWindowTrade;
+    world.trade.partnerItems[3] = test::makeItem(421);
+    rig.frame(275 + 3 * 20 + 5, 70 + 5);
+    EXPECT_EQ(asked(), (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x00, 0x03, 3}));
+
+    world.trade.partnerItems.clear();
+    world.windowKind = kWindowShop;
+    world.npcList = {ContainerEntry{5, test::makeItem(420)}};
+    rig.frame(275 + 5 * 20 + 5, 50 + 5);
+    EXPECT_EQ(asked(), (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x01, 0x03, 3}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/items/set_bonus.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
+#include "ui/widgets/itemtip_layout.h"
 #include "ui/windows/item_window_rules.h"
 
 namespace ovira::client {
@@ -95,7 +96,11 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
             } else if (item && held.inventory < 0) {
                 hoveredItem = HoveredItem{*item, (x + e.w / 2.0f) * sx, e.y * sy, e.h * sy, slideOffset,
-                                          inTransform, false, kMoveInventory, s};
+                                          inTransform, false};
+                // Worn items are asked about in the bag's numbering.
+                const itemtip::SlotRef place = itemtip::equipSlotRef(s);
+                hoverPetPlace = static_cast<int>(place.kind);
+                hoverPetSlot = place.slot;
             }
         }
         addHitRegion(x * sx, e.y * sy, e.w * sx, e.h * sy, [this, s] { equipmentClick(s); }, 1);

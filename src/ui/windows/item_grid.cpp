@@ -34,6 +34,18 @@ int Ui::gridSourceKind(const std::map<int32_t, Item>& bag, int firstSlot) const 
     return -1;
 }
 
+int Ui::petInfoContainer(const std::map<int32_t, Item>& bag, int firstSlot, int rows) const {
+    constexpr int kVaultRows = 15;
+    const WorldState& world = game.session.world;
+    if (firstSlot == kInventoryFirstSlot) return 0;
+    if (&bag == &world.viewedItems) return 5;
+    if (&bag == &world.chaosBox || &bag == &world.trainerBox) return 4;
+    if (&bag == &world.trade.ownItems) return 2;
+    if (&bag == &world.trade.partnerItems) return 3;
+    if (firstSlot == 0 && rows == kVaultRows) return 1;
+    return -1;
+}
+
 void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, float cell,
                   const std::map<int32_t, Item>& bag, int firstSlot, int hiddenSlot,
                   const std::function<void(int)>& onClick, const std::function<void(int)>& onRightClick) {
@@ -57,6 +69,7 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
 
     std::vector<bool> occupied(static_cast<size_t>(cells), false);
     const int sourceKind = gridSourceKind(bag, firstSlot);
+    const int petContainer = petInfoContainer(bag, firstSlot, rows);
     for (const auto& [slot, item] : bag) {
         if (slot < firstSlot || slot >= firstSlot + cells || slot == hiddenSlot) continue;
         const int local = slot - firstSlot;
@@ -92,8 +105,14 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
         }
         if (hovered) {
             const itemtip::Point anchor = itemtip::gridTipAnchor(x, y, col, row, w, cell);
-            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inTransform, false,
-                                      std::max(sourceKind, 0), slot};
+            hoveredItem = HoveredItem{item, anchor.x, anchor.y, ih, slideOffset, inTransform, false};
+            const WorldState& world = game.session.world;
+            const itemtip::SlotRef place = itemtip::petInfoPlace(petContainer, local, world.windowKind == kWindowVault,
+                                                                 world.shopMode);
+            if (place.valid) {
+                hoverPetPlace = static_cast<int>(place.kind);
+                hoverPetSlot = place.slot;
+            }
             hoveredGridSlot = sourceKind >= 0 ? slot : -1;
             hoveredGridKind = std::max(sourceKind, 0);
         }

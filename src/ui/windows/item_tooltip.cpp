@@ -141,8 +141,8 @@ bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lin
         petTip.key = key;
         petTip.index = item.index;
         petTip.level = item.level;
-        game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind), static_cast<uint8_t>(hovered.place),
-                                                     static_cast<uint8_t>(hovered.slot)));
+        game.session.send(proto::buildPetInfoRequest(static_cast<uint8_t>(kind), static_cast<uint8_t>(hoverPetPlace),
+                                                     static_cast<uint8_t>(hoverPetSlot)));
         return false;
     }
     const WorldState& world = game.session.world;
