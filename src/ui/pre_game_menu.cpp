@@ -24,7 +24,7 @@ constexpr float kBoxV = 0.9666667f;
 constexpr int kLoginBoxRest = 480 - 216 - 8;
 
 // Where each server group stands in the list, 0..24.
-constexpr std::array<int, 25> kServerGroupRank = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 20,
+constexpr std::array<int, 25> serverGroupRank = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 20,
                                                   15, 16, 17, 18, 11, 12, 13, 19, 21, 22, 23, 24};
 constexpr int kGroupCount = 20;  // servers per group number
 
@@ -44,7 +44,7 @@ const std::pair<std::string, std::string>* nameEntry(const proto::ServerNames::T
 int serverGroupKey(int group) {
     if (group == 12) return 24;
     if (group < 0 || group > 24) return -1;
-    const int key = 23 - kServerGroupRank[static_cast<size_t>(group)];
+    const int key = 23 - serverGroupRank[static_cast<size_t>(group)];
     return key < 0 ? -1 : key;
 }
 
@@ -201,7 +201,7 @@ void Ui::serverList(gfx::DrawList& list) {
         const int code = e.serverId;
         addHitRegion(365 * sx, top * sy, 134 * sx, 20 * sy,
                      [this, code, name] {
-                         game.serverName = name;
+                         game.currentServerName = name;
                          if (serverChosenHook) serverChosenHook(code);
                      },
                      1);

@@ -696,7 +696,7 @@ public:
     void applyPanelValues(const PanelValues& values, const std::vector<std::string>& keys);
     SettingsPanelEnv panelEnv() const;
     PanelScreen panelScreen() const;
-    PanelMeasure panelMeasure() const;
+    PanelMeasure measurePanelText() const;
     // The backdrop of the select scene: the window size becomes the
     // interface's, the list is refilled.
     void drawSelectBackdrop(gfx::DrawList& list, int width, int height);
@@ -934,7 +934,7 @@ public:
     // The later edition's recipe guide beside the chaos window is open; it
     // stays so across closing the window.
     bool chaosRecipesOpen = false;
-    int vaultPopupEntry = -1;
+    int vaultZenMode = -1;
     // The ticker bands: the game time of their last step (-1 before the
     // first) and the state of each band after it (0 hidden, 1 band only, 2
     // band and moving text), which the tickers window draws.
@@ -1040,7 +1040,7 @@ private:
     // A text of the menus centred on x 320 (640 units).
     void menuText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour);
     void configWindow(gfx::DrawList& list);
-    void settingsPanelClick();
+    void onSettingsPanelClick();
     // The destinations of the warp list in columns, top left.
     void teleportWindow(gfx::DrawList& list);
     // The help page chosen by helpPage, top left.

@@ -98,17 +98,17 @@ PanelScreen Ui::panelScreen() const {
     return s;
 }
 
-PanelMeasure Ui::panelMeasure() const {
+PanelMeasure Ui::measurePanelText() const {
     if (!font.loaded()) return {};
     return [this](const std::string& text, float size) { return font.textWidth(text, size, false); };
 }
 
-void Ui::settingsPanelClick() {
+void Ui::onSettingsPanelClick() {
     if (!settings) return;
     PanelValues values = panelValues();
     const PanelClick result = clickSettingsPanel(settingsPanel, static_cast<float>(clickX),
                                                  static_cast<float>(clickY), panelScreen(), panelEnv(), *settings,
-                                                 values, panelMeasure());
+                                                 values, measurePanelText());
     switch (result.kind) {
         case PanelClickKind::ValuesChanged: applyPanelValues(values, result.changed); break;
         case PanelClickKind::Action: pendingPanelAction = result.action; break;
@@ -126,7 +126,7 @@ void Ui::configWindow(gfx::DrawList& list) {
     }
     const PanelScreen screen = panelScreen();
     const SettingsPanelEnv env = panelEnv();
-    const PanelMeasure measure = panelMeasure();
+    const PanelMeasure measure = measurePanelText();
     if (sliderDragRow >= 0) {
         if (leftButtonHeld) {
             PanelValues values = panelValues();
@@ -259,7 +259,7 @@ void Ui::configWindow(gfx::DrawList& list) {
     button(l.close, game.text(388, "Fechar"), l.close.contains(mx, my), 0);
 
     windowRects.push_back(WindowRect{0, 0, screen.width, screen.height});
-    addHitRegion(0, 0, screen.width, screen.height, [this] { settingsPanelClick(); }, 1);
+    addHitRegion(0, 0, screen.width, screen.height, [this] { onSettingsPanelClick(); }, 1);
     for (const PanelRect& r : panelFocusRects(l)) addHitRegion(r.x, r.y, r.w, r.h, [] {}, 99);
 }
 
