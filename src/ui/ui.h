@@ -634,6 +634,9 @@ public:
     // panel alone.
     void selectScreenDraw(gfx::DrawList& list);
     void selectBarDraw(gfx::DrawList& list);
+    // A select-screen sprite, kept clear of the window edges and clipped to
+    // the visible band.
+    void selectSprite(gfx::DrawList& list, std::string_view file, SpriteRect r, uint32_t colour);
     // A character's appearance with its slot's worn items laid over it.
     Appearance selectAppearance(const proto::CharacterEntry& entry) const;
     void entradaEntrar();
@@ -1041,6 +1044,14 @@ private:
     void menuText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour);
     void configWindow(gfx::DrawList& list);
     void onSettingsPanelClick();
+    // The settings panel's value text fitted into a rectangle, at its left
+    // edge or centred, vertically centred.
+    void drawTextInRect(gfx::DrawList& list, const PanelRect& r, const std::string& text, uint32_t colour,
+                        bool centred, float size);
+    // A settings panel button: its frame (style, or lit while hovered) and
+    // its outlined label at the panel's font size.
+    void drawPanelButton(gfx::DrawList& list, const PanelRect& r, const std::string& text, bool hover, int style,
+                         float fontSize);
     // The destinations of the warp list in columns, top left.
     void teleportWindow(gfx::DrawList& list);
     // The help page chosen by helpPage, top left.
@@ -1279,6 +1290,7 @@ private:
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
     // Pieces of the screens before the world.
+    void menuMessage(gfx::DrawList& list, const std::string& text, float y);
     void serverList(gfx::DrawList& list);
     void classicLoginBox(gfx::DrawList& list);
     void entradaLogin(gfx::DrawList& list);
