@@ -133,7 +133,7 @@ std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {
     std::set<int> groups;
     if (!ui.pendingSettingKeys.empty()) {
         for (const std::string& key : ui.pendingSettingKeys) {
-            groups.insert(settingGroup(key));
+            groups.insert(settingApplyGroup(key));
             if (key == "ToqueNomesChao") env.game.groundNameLabels = env.settings.get(key) != 0;
             if (key.starts_with("#")) continue;
             if (env.persist && !saveSetting(env.store, env.settings, key)) {

@@ -84,7 +84,7 @@ void GraphicsHooks::applyPostFx() {
 bool GraphicsHooks::applyRayTracing() {
     if (!caps_.rayTracingAvailable) return false;
     rtMessage.clear();
-    const gfx::RtSettings rt = readRtSettings(settings_);
+    const gfx::RtSettings rt = readRayTracingSettings(settings_);
     const bool on = renderer_.setRayTracing(rt);
     rtOn = on;
     std::string failure;

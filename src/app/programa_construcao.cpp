@@ -209,7 +209,7 @@ Program::ExitCode Program::startConnection() {
 
 // A game server given, the connect server, or the demo.
 Program::ExitCode Program::connectFirst() {
-    game->serverName = directServerName(options);
+    game->currentServerName = directServerName(options);
     if (!options.demo && !options.gs.empty()) {
         std::string host;
         uint16_t port = 0;

@@ -324,7 +324,7 @@ void FrameDrawer::takePhoto(bool clean) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    photo_.take(env_.game, env_.game.serverName, clean, local, [&](const std::string& name) {
+    photo_.take(env_.game, env_.game.currentServerName, clean, local, [&](const std::string& name) {
         drawFrame(false);
         std::vector<uint8_t> rgba;
         return renderer.readFrame(rgba) &&

@@ -373,7 +373,7 @@ const SettingOption* findSettingOption(std::string_view key) {
     return nullptr;
 }
 
-int settingGroup(std::string_view key) {
+int settingApplyGroup(std::string_view key) {
     struct Group {
         int group;
         std::initializer_list<std::string_view> keys;

@@ -63,6 +63,6 @@ std::string formatSettingValue(const SettingOption& option, int32_t value);
 // pacing, 3 post-processing, 4 ray tracing, 5 weapon glow, 6 grass and
 // shadows, 7 textures, 8 interface style, 9 sound, 10 scale and touch
 // layout, 11 controller, 12 game options, 13 hunt; 0 anything else.
-int settingGroup(std::string_view key);
+int settingApplyGroup(std::string_view key);
 
 }  // namespace ovira::client

@@ -240,7 +240,7 @@ int32_t chatButtonAt(float mx, float my) {
     return 0;
 }
 
-int32_t chatInputButtonAt(float mx, float my) {
+int32_t chatInputBarAt(float mx, float my) {
     if (!inSpan(my, kInputBarTop, kInputBarBottom)) return 0;
     if (inSpan(mx, 186, 376)) return 1;
     if (inSpan(mx, 376, 434)) return 2;

@@ -39,7 +39,7 @@ std::vector<ChatPiece> chatFramePieces(const ChatLog& log, const ChatView& view,
 int32_t chatButtonAt(float x, float y);
 // The input bar: 1 the text field, 2 the whisper name field, 3 the input
 // toggle; 0 none.
-int32_t chatInputButtonAt(float x, float y);
+int32_t chatInputBarAt(float x, float y);
 
 // 0.4 -> 0.6 -> 0.8 -> 0.2 -> 0.4.
 float nextChatTransparency(float transparency);

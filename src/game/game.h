@@ -1260,7 +1260,7 @@ public:
     std::string selectedCharacter;
     // The server the player plays on: the name chosen in the server list, or
     // the address or word the run connected by; photos and deletions name it.
-    std::string serverName;
+    std::string currentServerName;
     std::vector<EventLine> eventLog;
 
     // ---- clocks and counters of the fixed step
@@ -1592,7 +1592,7 @@ public:
     // Set while a teleport request waits for the server.
     bool teleportPending = false;
     // A move out of the locked vault waits for its PIN.
-    VaultPendingAction pendingVault;
+    VaultPending pendingVault;
     // Repair mode (0 off, 1 on) and the NPC shop's cursor mode (0 buying, 1
     // selling look, 2 repairing); both end when the inventory closes.
     int32_t repairMode = 0;
@@ -1661,8 +1661,8 @@ public:
     // ---- chaos machine: the program box's choice (0 never offers kind 1,
     // 1 offers only kind 1), set while the server waits for that choice, and
     // the kind the question box 152 was opened for (-1 none)
-    int32_t chaosMixProgram = 0;
-    bool chaosChoicePending = false;
+    int32_t chaosProgramChoice = 0;
+    bool chaosProgramPending = false;
     int32_t pendingMixKind = -1;
 
     // ---- jewel mixer: 0 closed or asking, 161 choose the operation, 162

@@ -368,7 +368,7 @@ inline constexpr int32_t kBoxSplitPrivateId = 143;
 
 // A move out of the vault that waits for the vault's PIN: kind 0 none, 1 an
 // item taken out, 2 zen withdrawn.
-struct VaultPendingAction {
+struct VaultPending {
     int32_t kind = 0;
     int32_t sourceSlot = -1;
     int32_t targetSlot = -1;

@@ -2,7 +2,6 @@
 #include "net/world_state.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "data/lista_limitada.h"
@@ -16,12 +15,7 @@ constexpr NameColour kBlue{0.0f, 0.2f, 1.0f};
 
 }  // namespace
 
-const char* npcWindowName(int32_t kind) {
-    static constexpr const char* kNames[] = {"none",     "shop",     "vault",      "trade",   "chaos",       "abismo",
-                                             "split",    "cidadela", "pettrainer", "veteran", "personalshop"};
-    if (kind < 0 || kind >= static_cast<int32_t>(std::size(kNames))) return "none";
-    return kNames[kind];
-}
+const char* npcWindowName(int32_t kind) { return WorldState::kindName(kind); }
 
 WorldState::WorldState() : guilds(kGuildTableSize) {}
 

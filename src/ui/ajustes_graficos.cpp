@@ -17,7 +17,7 @@ gfx::PostFxSettings readPostFxSettings(const Settings& settings) {
     return out;
 }
 
-gfx::RtSettings readRtSettings(const Settings& settings) {
+gfx::RtSettings readRayTracingSettings(const Settings& settings) {
     gfx::RtSettings out;
     out.on = settings.get("RayTracing") != 0;
     out.shadows = settings.get("RtSombras") != 0;

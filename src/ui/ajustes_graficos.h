@@ -12,7 +12,7 @@ namespace ovira::client {
 class Settings;
 
 gfx::PostFxSettings readPostFxSettings(const Settings& settings);
-gfx::RtSettings readRtSettings(const Settings& settings);
+gfx::RtSettings readRayTracingSettings(const Settings& settings);
 
 struct GlowSettings {
     int32_t quality = 1;  // "BrilhoQualidade": 0, 1 or 2

@@ -538,7 +538,7 @@ bool Ui::wheel(int delta) {
         // Wheel up shows the previous page, down the next; the wheel is the
         // panel's either way.
         if (settings) wheelSettingsPanel(settingsPanel, delta < 1 ? 1 : -1, panelScreen(), panelEnv(), *settings,
-                                         panelMeasure());
+                                         measurePanelText());
         return true;
     }
     const bool inWorld = game.session.state == ConnState::InWorld;

@@ -13,7 +13,7 @@ struct LoadingTile {
 };
 
 // Together they cover the design band y 100..356 across the whole width.
-constexpr LoadingTile kLoadingTiles[] = {
+constexpr LoadingTile loadingTiles[] = {
     {"tex:Local/Loading01.jpg", 0, 100, 256, 256},
     {"tex:Local/Loading02.jpg", 256, 100, 128, 256},
     {"tex:Local/Loading03.jpg", 384, 100, 256, 256},
@@ -53,7 +53,7 @@ void drawLoadingScreen(gfx::DrawList& list, int width, int height, int /*targetM
     list.quad(gfx::DrawList::kWhite, 0, 0, static_cast<float>(width), static_cast<float>(height), 0xFF000000u, 0,
               0, 1, 1);
     const gfx::ScreenFit fit = gfx::loadingScreenFit(width, height, kLoadingBandTop, kLoadingBandBottom);
-    for (const LoadingTile& tile : kLoadingTiles) {
+    for (const LoadingTile& tile : loadingTiles) {
         list.quad(tile.key, tile.x * fit.scaleX + fit.offsetX, tile.y * fit.scaleY + fit.offsetY,
                   tile.width * fit.scaleX, tile.height * fit.scaleY, 0xFFFFFFFFu, 0, 0, 1, 1);
     }

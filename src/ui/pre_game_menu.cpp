@@ -24,7 +24,7 @@ constexpr float kBoxV = 0.9666667f;
 constexpr int kLoginBoxRest = 480 - 216 - 8;
 
 // Where each server group stands in the list, 0..24.
-constexpr std::array<int, 25> kServerGroupRank = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 20,
+constexpr std::array<int, 25> serverGroupRank = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 20,
                                                   15, 16, 17, 18, 11, 12, 13, 19, 21, 22, 23, 24};
 constexpr int kGroupCount = 20;  // servers per group number
 
@@ -38,13 +38,27 @@ const std::pair<std::string, std::string>* nameEntry(const proto::ServerNames::T
     return it == texts.end() ? nullptr : &it->second;
 }
 
+// The name the connect server gave the group; empty when it sent none.
+std::string groupNameOverride(const Game& game, int group) {
+    const auto* entry = nameEntry(game.session.serverNames.groups, group);
+    return entry ? entry->first : std::string();
+}
+
+std::string noteOf(const proto::ServerNames::Texts& texts, int id) {
+    const auto* entry = nameEntry(texts, id);
+    return entry ? entry->second : std::string();
+}
+
+std::string groupNote(const Game& game, int group) { return noteOf(game.session.serverNames.groups, group); }
+std::string serverNote(const Game& game, int code) { return noteOf(game.session.serverNames.servers, code); }
+
 }  // namespace
 
 // The order key of a server group in the list (24 last), -1 when hidden.
 int serverGroupKey(int group) {
     if (group == 12) return 24;
     if (group < 0 || group > 24) return -1;
-    const int key = 23 - kServerGroupRank[static_cast<size_t>(group)];
+    const int key = 23 - serverGroupRank[static_cast<size_t>(group)];
     return key < 0 ? -1 : key;
 }
 
@@ -57,9 +71,7 @@ std::string groupDisplayName(const Game& game, int group) {
     } else {
         name = game.text(540 + group, "Servidor " + std::to_string(group + 1));
     }
-    if (const auto* entry = nameEntry(game.session.serverNames.groups, group); entry && !entry->first.empty()) {
-        name = entry->first;
-    }
+    if (std::string own = groupNameOverride(game, group); !own.empty()) name = std::move(own);
     return name;
 }
 
@@ -71,11 +83,6 @@ std::string serverDisplayName(const Game& game, int code, const std::string& gro
 }
 
 namespace {
-
-std::string noteOf(const proto::ServerNames::Texts& texts, int id) {
-    const auto* entry = nameEntry(texts, id);
-    return entry ? entry->second : std::string();
-}
 
 // The first of 12, 11 and 10 at which the bold label fits the width
 // (pixels), else 9.
@@ -92,16 +99,13 @@ void Ui::buildMenu(gfx::DrawList& list) {
     const ConnState state = game.session.state;
     DrawScope slide(*this, list, extraWidth() / 2.0f);
     const float centre = 320.0f * scaleX();
-    const auto message = [&](const std::string& text, float row) {
-        font.drawText(list, centre - font.textWidth(text, 14) / 2, row, text, kPreGameGrey, 14);
-    };
     if (entradaDesenhar(list)) return;
 
     const std::string stateName = Session::stateName(state);
     switch (state) {
     case ConnState::Idle:
     case ConnState::CsConnected:
-    case ConnState::GsConnecting: message("conectando... (" + stateName + ")", 200); break;
+    case ConnState::GsConnecting: menuMessage(list, "conectando... (" + stateName + ")", 200); break;
     case ConnState::CsList: serverList(list); break;
     case ConnState::GsHello:
     case ConnState::LoginSent: classicLoginBox(list); break;
@@ -109,7 +113,7 @@ void Ui::buildMenu(gfx::DrawList& list) {
     case ConnState::Failed: {
         std::string text = "conex\xC3\xA3o: " + stateName;
         if (const std::string error = game.session.errorText(); !error.empty()) text += ": " + error;
-        message(text, 200);
+        menuMessage(list, text, 200);
         textButton(list, centre - 80, 240, 160, 26, game.text(382, "Servidores"),
                    [this] {
                        if (backToServersHook) backToServersHook();
@@ -121,7 +125,14 @@ void Ui::buildMenu(gfx::DrawList& list) {
     case ConnState::CharList: selectScreenDraw(list); break;
     default: break;
     }
-    if (!preGame.preGameStatus.empty()) message(preGame.preGameStatus, static_cast<float>(screenHeight - 60));
+    if (!preGame.preGameStatus.empty()) menuMessage(list, preGame.preGameStatus, static_cast<float>(screenHeight - 60));
+}
+
+// A waiting or failure line at the pixel row y, centred on the 640-wide
+// design's middle.
+void Ui::menuMessage(gfx::DrawList& list, const std::string& text, float y) {
+    const float centre = 320.0f * scaleX();
+    font.drawText(list, centre - font.textWidth(text, 14) / 2, y, text, kPreGameGrey, 14);
 }
 
 void Ui::serverList(gfx::DrawList& list) {
@@ -148,7 +159,7 @@ void Ui::serverList(gfx::DrawList& list) {
         const float size = fittedSize(font, label, 66 * sx);
         font.drawText(list, (x + 35) * sx - font.textWidth(label, size) / 2, (y + 2 + (12 - size) / 2) * sy, label,
                       kPreGameLabelColour, size, true);
-        if (const std::string note = noteOf(game.session.serverNames.groups, g); !note.empty()) {
+        if (const std::string note = groupNote(game, g); !note.empty()) {
             font.drawText(list, (x - 4) * sx - font.textWidth(note, 11), (y + 3) * sy, note, kPreGameNoteColour, 11);
         }
         addHitRegion(x * sx, y * sy, 70 * sx, 16 * sy, [this, g] { preGame.selectedGroup = g; }, 1);
@@ -185,7 +196,7 @@ void Ui::serverList(gfx::DrawList& list) {
         const float size = fittedSize(font, label, 130 * sx);
         font.drawText(list, 432 * sx - font.textWidth(label, size) / 2, (top + 1) * sy, label, kPreGameLabelColour, size,
                       true);
-        if (const std::string note = noteOf(game.session.serverNames.servers, e.serverId); !note.empty()) {
+        if (const std::string note = serverNote(game, e.serverId); !note.empty()) {
             font.drawText(list, 503 * sx, (top + 4) * sy, note, kPreGameNoteColour, 11);
         }
         const int lit = load / 5;
@@ -201,7 +212,7 @@ void Ui::serverList(gfx::DrawList& list) {
         const int code = e.serverId;
         addHitRegion(365 * sx, top * sy, 134 * sx, 20 * sy,
                      [this, code, name] {
-                         game.serverName = name;
+                         game.currentServerName = name;
                          if (serverChosenHook) serverChosenHook(code);
                      },
                      1);

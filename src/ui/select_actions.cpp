@@ -132,7 +132,7 @@ void Ui::deleteCharacter() {
     const proto::CharacterEntry* e = entryInSlot(game.session, preGame.selectedSlot);
     if (!e) return;
     const int mark = e->appearance.size() > kMarkByte ? e->appearance[kMarkByte] : 255;
-    const std::string& server = game.serverName;
+    const std::string& server = game.currentServerName;
     const std::string serverBase = server.substr(0, server.find('-'));
     const bool testServer = serverBase == game.text(kTestServerText, "Teste");
     preGame.deleteCandidateName = e->name;

@@ -94,6 +94,17 @@ void Ui::selectScreenDraw(gfx::DrawList& list) {
     }
 }
 
+void Ui::selectSprite(gfx::DrawList& list, std::string_view file, SpriteRect r, uint32_t colour) {
+    const float sx = scaleX(), sy = scaleY();
+    const float offset = static_cast<float>(slideOffset) / sx;
+    if (file.starts_with("Delete")) r.x -= offset;
+    if (file.starts_with("Ok")) r.x += offset;
+    const float left = std::max(r.x, -offset), right = std::min(r.x + r.w, 640 + offset);
+    if (right <= left) return;
+    list.quad("ptex:Logo/" + std::string(file), left * sx, r.y * sy, (right - left) * sx, r.h * sy, colour,
+              (left - r.x) / r.w * r.u, 0, (right - r.x) / r.w * r.u, r.v);
+}
+
 void Ui::selectBarDraw(gfx::DrawList& list) {
     const float sx = scaleX(), sy = scaleY();
     const float m = static_cast<float>(slideOffset);
@@ -104,14 +115,6 @@ void Ui::selectBarDraw(gfx::DrawList& list) {
     const auto y = static_cast<float>(s.slideY);
     const auto x = static_cast<float>(s.slideX);
 
-    const auto sprite = [&](std::string_view file, SpriteRect r, uint32_t colour) {
-        if (file.starts_with("Delete")) r.x -= offset;
-        if (file.starts_with("Ok")) r.x += offset;
-        const float left = std::max(r.x, -offset), right = std::min(r.x + r.w, 640 + offset);
-        if (right <= left) return;
-        list.quad("ptex:Logo/" + std::string(file), left * sx, r.y * sy, (right - left) * sx, r.h * sy, colour,
-                  (left - r.x) / r.w * r.u, 0, (right - r.x) / r.w * r.u, r.v);
-    };
     // Each region maps its press back to 640x480 units after undoing its own
     // movement (pixels) and hands it to the hit test.
     const auto pressRegion = [&](float rx, float ry, float rw, float rh, float moved) {
@@ -128,23 +131,25 @@ void Ui::selectBarDraw(gfx::DrawList& list) {
     if (s.newSlot < 0) {
         const uint32_t createColour = canCreate ? kSelectWhite : kSelectGrey;
         const SpriteRect createButton = selectCreateButtonRect(s.slideY);
-        sprite("New_Character201.tga", {234, y + 30, 172, 148, 0.672f, 0.578f}, createColour);
-        if (insideSprite(createButton, px, py)) sprite("New_Character202.jpg", createButton, createColour);
+        selectSprite(list, "New_Character201.tga", selectCreateBarRect(s.slideY), createColour);
+        if (insideSprite(createButton, px, py)) selectSprite(list, "New_Character202.jpg", createButton, createColour);
         const uint32_t sideColour = selected ? kSelectWhite : kSelectGrey;
-        sprite("Delete01.tga", {x + 20, 132, 179, 61, 0.699f, 0.953f}, sideColour);
-        sprite("Ok01.tga", {440 - x, 132, 179, 61, 0.699f, 0.953f}, sideColour);
-        const SpriteRect deleteHover{x + 123, 146, 60, 18, 0.9375f, 0.5625f};
-        const SpriteRect okHover{456 - x, 146, 60, 18, 0.9375f, 0.5625f};
-        if (selected && insideSprite(deleteHover, px + offset, py)) sprite("Delete02.jpg", deleteHover, kSelectWhite);
-        if (selected && insideSprite(okHover, px - offset, py)) sprite("Ok02.jpg", okHover, kSelectWhite);
+        selectSprite(list, "Delete01.tga", selectDeleteRect(s.slideX), sideColour);
+        selectSprite(list, "Ok01.tga", selectOkRect(s.slideX), sideColour);
+        const SpriteRect deleteHover = selectDeleteHoverRect(s.slideX);
+        const SpriteRect okHover = selectOkHoverRect(s.slideX);
+        if (selected && insideSprite(deleteHover, px + offset, py)) {
+            selectSprite(list, "Delete02.jpg", deleteHover, kSelectWhite);
+        }
+        if (selected && insideSprite(okHover, px - offset, py)) selectSprite(list, "Ok02.jpg", okHover, kSelectWhite);
         pressRegion(264, y + 136, 112, 23, 0);
         pressRegion(x + 123, 146, 60, 18, -m);
         pressRegion(441 - x, 148, 70, 19, m);
     }
     if (s.mode != 27 && s.mode != 28) return;
 
-    sprite("New_Character01.tga", {200, y + 30, 240, 256, 0.9375f, 1}, kSelectWhite);
-    sprite("New_Character02.tga", {200, y + 286, 240, 35, 0.9375f, 0.547f}, kSelectWhite);
+    selectSprite(list, "New_Character01.tga", newCharacterPanelRect(s.slideY), kSelectWhite);
+    selectSprite(list, "New_Character02.tga", newCharacterFooterRect(s.slideY), kSelectWhite);
     Appearance bare;
     bare.cls = s.newClass;
     const ModelSet set = game.catalog.playerModelSet(bare);
@@ -153,18 +158,18 @@ void Ui::selectBarDraw(gfx::DrawList& list) {
     portrait += "|" + std::to_string(s.newClass * 2) + "|74|78|face";
     list.quad(portrait, 283 * sx, (y + 139) * sy, 74 * sx, 78 * sy, kSelectWhite, 0, 0, 1, 1);
     windowRects.push_back({200 * sx, (y + 30) * sy, 240 * sx, 291 * sy});
-    const SpriteRect prev{262, y + 257, 19, 20, 0.594f, 0.625f};
-    const SpriteRect next{359, y + 257, 19, 20, 0.594f, 0.625f};
-    if (pointerHover && insideSprite(prev, px, py)) sprite("New_Character001.jpg", prev, kSelectWhite);
+    const SpriteRect prev = newCharacterPrevRect(s.slideY);
+    const SpriteRect next = newCharacterNextRect(s.slideY);
+    if (pointerHover && insideSprite(prev, px, py)) selectSprite(list, "New_Character001.jpg", prev, kSelectWhite);
     if (s.newClass == 0) list.rect(262 * sx, (y + 257) * sy, 19 * sx, 20 * sy, kArrowCover);
-    if (pointerHover && insideSprite(next, px, py)) sprite("New_Character002.jpg", next, kSelectWhite);
+    if (pointerHover && insideSprite(next, px, py)) selectSprite(list, "New_Character002.jpg", next, kSelectWhite);
     if (s.newClass >= game.session.characterList.classLimit) {
         list.rect(359 * sx, (y + 257) * sy, 19 * sx, 20 * sy, kArrowCover);
     }
-    const SpriteRect cancel{259, y + 283, 58, 23, 0.906f, 0.719f};
-    const SpriteRect ok{323, y + 283, 58, 23, 0.906f, 0.719f};
-    if (insideSprite(cancel, px, py)) sprite("New_Character_Cancel.jpg", cancel, kSelectWhite);
-    if (insideSprite(ok, px, py)) sprite("New_Character_Ok.jpg", ok, kSelectWhite);
+    const SpriteRect cancel = newCharacterCancelRect(s.slideY);
+    const SpriteRect ok = newCharacterOkRect(s.slideY);
+    if (insideSprite(cancel, px, py)) selectSprite(list, "New_Character_Cancel.jpg", cancel, kSelectWhite);
+    if (insideSprite(ok, px, py)) selectSprite(list, "New_Character_Ok.jpg", ok, kSelectWhite);
     if (s.newSlot >= 0) inputBox(list, 290, y + 235, preGame.newCharacterName, 0, preGame.messageCode == 0);
     const std::string name = game.text(20 + s.newClass, classNameFallback(s.newClass));
     font.drawText(list, 320 * sx - font.textWidth(name, 12, false) / 2, (y + 265) * sy, name, kPreGameLabelColour, 12,

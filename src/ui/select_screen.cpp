@@ -54,9 +54,37 @@ int SelectScreenState::step(bool canCreate) {
     return 0;
 }
 
+SpriteRect selectCreateBarRect(int slideY) { return {234, static_cast<float>(slideY) + 30, 172, 148, 0.672f, 0.578f}; }
+
 SpriteRect selectCreateButtonRect(int slideY) {
     return {264, static_cast<float>(slideY + 136), 112, 23, 0.875f, 0.719f};
 }
+
+SpriteRect selectDeleteRect(int slideX) { return {static_cast<float>(slideX) + 20, 132, 179, 61, 0.699f, 0.953f}; }
+
+SpriteRect selectDeleteHoverRect(int slideX) {
+    return {static_cast<float>(slideX) + 123, 146, 60, 18, 0.9375f, 0.5625f};
+}
+
+SpriteRect selectOkRect(int slideX) { return {440 - static_cast<float>(slideX), 132, 179, 61, 0.699f, 0.953f}; }
+
+SpriteRect selectOkHoverRect(int slideX) { return {456 - static_cast<float>(slideX), 146, 60, 18, 0.9375f, 0.5625f}; }
+
+SpriteRect newCharacterPanelRect(int slideY) { return {200, static_cast<float>(slideY) + 30, 240, 256, 0.9375f, 1}; }
+
+SpriteRect newCharacterFooterRect(int slideY) {
+    return {200, static_cast<float>(slideY) + 286, 240, 35, 0.9375f, 0.547f};
+}
+
+SpriteRect newCharacterPrevRect(int slideY) { return {262, static_cast<float>(slideY) + 257, 19, 20, 0.594f, 0.625f}; }
+
+SpriteRect newCharacterNextRect(int slideY) { return {359, static_cast<float>(slideY) + 257, 19, 20, 0.594f, 0.625f}; }
+
+SpriteRect newCharacterCancelRect(int slideY) {
+    return {259, static_cast<float>(slideY) + 283, 58, 23, 0.906f, 0.719f};
+}
+
+SpriteRect newCharacterOkRect(int slideY) { return {323, static_cast<float>(slideY) + 283, 58, 23, 0.906f, 0.719f}; }
 
 int selectScreenHitTest(const SelectScreenState& s, int x, int y, bool hasSelection, bool canCreate) {
     if (s.newSlot < 0) {

@@ -45,8 +45,20 @@ struct SpriteRect {
     float x, y, w, h, u, v;
 };
 
-// The create button on the create bar, which slides with slideY.
+// The select screen's sprites. The create bar, its create button and the
+// creation panel slide with slideY; the delete and OK pieces with slideX.
+SpriteRect selectCreateBarRect(int slideY);
 SpriteRect selectCreateButtonRect(int slideY);
+SpriteRect selectDeleteRect(int slideX);
+SpriteRect selectDeleteHoverRect(int slideX);
+SpriteRect selectOkRect(int slideX);
+SpriteRect selectOkHoverRect(int slideX);
+SpriteRect newCharacterPanelRect(int slideY);
+SpriteRect newCharacterFooterRect(int slideY);
+SpriteRect newCharacterPrevRect(int slideY);
+SpriteRect newCharacterNextRect(int slideY);
+SpriteRect newCharacterCancelRect(int slideY);
+SpriteRect newCharacterOkRect(int slideY);
 
 // The action under (x, y) in 640x480 units.
 int selectScreenHitTest(const SelectScreenState& state, int x, int y, bool hasSelection, bool canCreate);

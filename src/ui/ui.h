@@ -621,6 +621,9 @@ public:
     // panel alone.
     void selectScreenDraw(gfx::DrawList& list);
     void selectBarDraw(gfx::DrawList& list);
+    // A select-screen sprite, kept clear of the window edges and clipped to
+    // the visible band.
+    void selectSprite(gfx::DrawList& list, std::string_view file, SpriteRect r, uint32_t colour);
     // A character's appearance with its slot's worn items laid over it.
     Appearance selectAppearance(const proto::CharacterEntry& entry) const;
     void entradaEntrar();
@@ -683,7 +686,7 @@ public:
     void applyPanelValues(const PanelValues& values, const std::vector<std::string>& keys);
     SettingsPanelEnv panelEnv() const;
     PanelScreen panelScreen() const;
-    PanelMeasure panelMeasure() const;
+    PanelMeasure measurePanelText() const;
     // The backdrop of the select scene: the window size becomes the
     // interface's, the list is refilled.
     void drawSelectBackdrop(gfx::DrawList& list, int width, int height);
@@ -945,7 +948,7 @@ public:
     // The later edition's recipe guide beside the chaos window is open; it
     // stays so across closing the window.
     bool chaosRecipesOpen = false;
-    int vaultPopupEntry = -1;
+    int vaultZenMode = -1;
     // The ticker bands: the game time of their last step (-1 before the
     // first) and the state of each band after it (0 hidden, 1 band only, 2
     // band and moving text), which the tickers window draws.
@@ -1055,7 +1058,15 @@ private:
     // A text of the menus centred on x 320 (640 units).
     void menuText(gfx::DrawList& list, float y, const std::string& text, uint32_t colour);
     void configWindow(gfx::DrawList& list);
-    void settingsPanelClick();
+    void onSettingsPanelClick();
+    // The settings panel's value text fitted into a rectangle, at its left
+    // edge or centred, vertically centred.
+    void drawTextInRect(gfx::DrawList& list, const PanelRect& r, const std::string& text, uint32_t colour,
+                        bool centred, float size);
+    // A settings panel button: its frame (style, or lit while hovered) and
+    // its outlined label at the panel's font size.
+    void drawPanelButton(gfx::DrawList& list, const PanelRect& r, const std::string& text, bool hover, int style,
+                         float fontSize);
     // The destinations of the warp list in columns, top left.
     void teleportWindow(gfx::DrawList& list);
     // The help page chosen by helpPage, top left.
@@ -1294,6 +1305,7 @@ private:
     float hookTextWidth(const std::string& text) const;
     bool coversScreen(float x, float y, float width, float height) const;
     // Pieces of the screens before the world.
+    void menuMessage(gfx::DrawList& list, const std::string& text, float y);
     void serverList(gfx::DrawList& list);
     void classicLoginBox(gfx::DrawList& list);
     void entradaLogin(gfx::DrawList& list);

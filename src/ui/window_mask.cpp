@@ -260,7 +260,7 @@ void Ui::siegePopupSync() {
 void Ui::siegeMapInput(bool left, bool right, bool toggle) {
     siege::State& state = siege::of(game.session.world);
     if (state.role < 0 || game.mapNumber != siege::kCastleMap) return;
-    siegewin::SiegeMapInput input;
+    siegewin::SiegeMapInputState input;
     input.x = toggle ? static_cast<int>(static_cast<float>(mouseX) / scaleX()) : pressX640();
     input.y = toggle ? static_cast<int>(static_cast<float>(mouseY) / scaleY()) : pressY640();
     input.left = left;

@@ -156,8 +156,8 @@ void Ui::syncWindows() {
                 break;
             case kWindowVault:
                 dropHeldItem(held.vault);
-                if (vaultPopupEntry >= 0 && popup.isOpen) popup.dismiss();
-                vaultPopupEntry = -1;
+                if (vaultZenMode >= 0 && popup.isOpen) popup.dismiss();
+                vaultZenMode = -1;
                 break;
             case kWindowShop:
                 // The shop's repairs end with it: no repair mode is left on

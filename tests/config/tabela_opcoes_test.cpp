@@ -360,7 +360,7 @@ TEST(SettingGroupTest, KeysFallIntoTheirGroups) {
         {"Toque", 10}, {"ControleA", 11}, {"Controle", 11}, {"#limitacao", 12}, {"#caca:alcance", 13},
         {"#caca", 0}, {"largura", 0}, {"Qualidade", 0}, {"", 0}, {"XToque", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(settingGroup(c.key), c.group) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(settingApplyGroup(c.key), c.group) << c.key;
 }
 
 }  // namespace

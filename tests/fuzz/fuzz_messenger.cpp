@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 7: m.pushEvent(1 + op / 9 % 5, frame.empty() ? 0 : frame[0] % 16); break;
         case 8:
             m.toggleFriendBook(out, frame.empty() ? -1 : frame[0], 262);
-            if (!frame.empty()) m.selectWindowLine(frame[0] % 16, frame.size());
+            if (!frame.empty()) m.selectInvitee(frame[0] % 16, frame.size());
             break;
         }
         checkWindows(m);

@@ -334,7 +334,7 @@ TEST(ChatButtons, SmallButtonsAndInputBarFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(client::chatButtonAt(c.x, c.y), c.button);
-        EXPECT_EQ(client::chatInputButtonAt(c.x, c.y), c.bar);
+        EXPECT_EQ(client::chatInputBarAt(c.x, c.y), c.bar);
     }
 }
 

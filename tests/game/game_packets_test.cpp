@@ -162,7 +162,7 @@ std::string observable(Arena& a) {
     s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.party.size()
       << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
       << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelState << ","
-      << a.g.chaosChoicePending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
+      << a.g.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
       << a.g.mapBanner.map << "," << a.g.invitation.kind << "," << a.g.partnerOffer.size() << ","
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
       << a.g.messenger.friends.size();

@@ -191,7 +191,7 @@ TEST(ServerList, NamesLoadBarsAndTheChoice) {
     EXPECT_EQ(rows[2].colour, 0xFF5151CCu);  // full: 0.8, 0.32, 0.32
     rig.press(400, 210);
     EXPECT_EQ(chosen, std::vector<int>{87});
-    EXPECT_EQ(rig.game.serverName, "Servidor 5-8");
+    EXPECT_EQ(rig.game.currentServerName, "Servidor 5-8");
 }
 
 TEST(ServerList, RowsStartAboveTheScreenForLongGroups) {

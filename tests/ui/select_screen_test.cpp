@@ -155,7 +155,7 @@ TEST(SelectScreen, DeletionCodes) {
         UiRig rig;
         rig.atState(ConnState::CharList);
         rig.session.characterList.entries = {selectEntry(0, "Veterano", 80)};
-        rig.game.serverName = server;
+        rig.game.currentServerName = server;
         rig.ui.preGame.selectedSlot = 0;
         rig.ui.deleteCharacter();
         EXPECT_EQ(rig.ui.preGame.messageCode, code) << server;

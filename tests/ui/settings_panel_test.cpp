@@ -348,7 +348,7 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     EXPECT_EQ(rig.ui.windowRects.back().width, 640);
 
     SettingsLayout l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(), settings,
-                                           rig.ui.panelValues(), rig.ui.panelMeasure());
+                                           rig.ui.panelValues(), rig.ui.measurePanelText());
     EXPECT_TRUE(rig.press(static_cast<int>(l.rows[0].rect.x + 5), static_cast<int>(l.rows[0].rect.y + 5)));
     rig.release();
     EXPECT_TRUE(rig.game.autoAttack);
@@ -357,7 +357,7 @@ TEST(SettingsWindow, OpensFromTheMenuAndQueuesWhatAClickChanged) {
     rig.ui.settingsPanel.tab = 5;  // "Interface"
     rig.frame();
     l = layoutSettingsPanel(rig.ui.settingsPanel, rig.ui.panelScreen(), rig.ui.panelEnv(), settings,
-                            rig.ui.panelValues(), rig.ui.panelMeasure());
+                            rig.ui.panelValues(), rig.ui.measurePanelText());
     const PanelRect next = l.rows[0].next;
     const int before = settings.get("Interface");
     EXPECT_TRUE(rig.press(static_cast<int>(next.x + next.w / 2), static_cast<int>(next.y + next.h / 2)));

@@ -312,7 +312,7 @@ TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     rig.server.openNpcWindow(3);  // the chaos machine
     rig.steps(3);
     ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
-    rig.game.chaosChoicePending = false;
+    rig.game.chaosProgramPending = false;
     rig.frame();
     ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kInventoryBit);
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
@@ -349,7 +349,7 @@ TEST(ChaosWindow, TheProgramBoxMovesLeftOfTheMachineOnWideScreens) {
         ASSERT_TRUE(rig.inWorld());
         rig.server.openNpcWindow(3);
         rig.steps(3);
-        ASSERT_TRUE(rig.game.chaosChoicePending);
+        ASSERT_TRUE(rig.game.chaosProgramPending);
         rig.frame();
         float left = -1.0f;
         for (const auto& q : rig.list.quads()) {
@@ -362,7 +362,7 @@ TEST(ChaosWindow, TheProgramBoxMovesLeftOfTheMachineOnWideScreens) {
         // The first program's button, 32 right of the box's edge, answers
         // where it is drawn.
         EXPECT_TRUE(rig.press(static_cast<int>(c.boxLeft) + 40, 197)) << c.width;
-        EXPECT_FALSE(rig.game.chaosChoicePending) << c.width << (c.shrunk ? " shrunk" : "");
+        EXPECT_FALSE(rig.game.chaosProgramPending) << c.width << (c.shrunk ? " shrunk" : "");
     }
 }
 

@@ -29,8 +29,8 @@ bool Game::laterEditionServer() const { return session.world.itemLevelCap > chao
 bool Game::chaosOpen() const { return session.world.windowKind == kWindowChaos && session.world.chaosState == 0; }
 
 void Game::chaosProgram(int32_t program) {
-    chaosMixProgram = program;
-    chaosChoicePending = false;
+    chaosProgramChoice = program;
+    chaosProgramPending = false;
 }
 
 Game::ChaosView Game::chaosView() const {
@@ -66,7 +66,7 @@ Game::ChaosView Game::chaosView() const {
     view.resultHeight = classified.resultHeight;
     view.plusLevel = classified.plusLevel;
     view.plumeRate = classified.plumeRate;
-    view.kind = chaos::applyProgram(view.kind, chaosMixProgram);
+    view.kind = chaos::applyProgram(view.kind, chaosProgramChoice);
     const chaos::MixRates rates =
         chaos::mixRates(view, view.boxValue, w.chaosParams, w.chaosState, w.itemLevelCap, chaosRates);
     view.rateShown = rates.rateShown;
@@ -77,7 +77,7 @@ Game::ChaosView Game::chaosView() const {
 }
 
 void Game::applyChaosRecipe(ChaosView& view) const {
-    if (view.kind != chaos::kMixNone || chaosMixProgram == kProgramChaosWeapon || !laterEditionServer() ||
+    if (view.kind != chaos::kMixNone || chaosProgramChoice == kProgramChaosWeapon || !laterEditionServer() ||
         !chaosRecipes.loaded)
         return;
     const std::optional<chaos::RecipeMatch> match = chaos::matchRecipe(chaosRecipes, session.world.chaosBox);
@@ -121,7 +121,7 @@ bool Game::chaosMixTitle(const ChaosView& view, std::string& out) const {
 
 int32_t Game::chaosCombine(bool confirm) {
     const WorldState& w = session.world;
-    if (w.windowKind != kWindowChaos || w.chaosState != 0 || chaosChoicePending) return 0;
+    if (w.windowKind != kWindowChaos || w.chaosState != 0 || chaosProgramPending) return 0;
     const ChaosView view = chaosView();
     if (w.money <= view.zen) {
         chatLine(text(596, "Zen insuficiente para lavar"), 1);
@@ -212,7 +212,7 @@ bool Game::closeChaos(bool holding) {
             }
             session.send(proto::buildChaosMachineClose());
             w.chaosBox.clear();
-            chaosChoicePending = false;
+            chaosProgramPending = false;
             pendingMixKind = -1;
             break;
         }

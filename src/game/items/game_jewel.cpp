@@ -150,7 +150,7 @@ void Game::jewelPacket(const std::vector<uint8_t>& frame, size_t h) {
 void Game::npcWindowMixes(const std::vector<uint8_t>& frame, size_t h) {
     WorldState& w = session.world;
     if (w.windowKind == kWindowChaos && frame.size() > h + 1 && frame[h + 1] == kChaosWindowByte)
-        chaosChoicePending = true;
+        chaosProgramPending = true;
     if (w.jewelMixerPending != 0) {
         w.jewelMixerPending = 0;
         if (!jewelRequest.sent) jewelState = kJewelChooseMode;

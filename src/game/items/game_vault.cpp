@@ -270,7 +270,7 @@ void Game::vaultLockAnswer(const std::vector<uint8_t>& frame, size_t h) {
     if (frame.size() <= h + 1) return;
     const int result = frame[h + 1];
     if (result == kPinAccepted) {
-        const VaultPendingAction action = pendingVault;
+        const VaultPending action = pendingVault;
         pendingVault = {};
         if (action.kind == 1) {
             session.moveItem(kMoveVault, static_cast<uint8_t>(action.sourceSlot), action.item, kMoveInventory,

@@ -93,7 +93,7 @@ std::vector<int32_t> guildRelationRequestTexts(int32_t relation, int32_t request
 }
 
 std::string guildTextFallback(int32_t id) {
-    static const std::pair<int32_t, const char*> kFallbacks[] = {
+    static const std::pair<int32_t, const char*> guildTextFallbacks[] = {
         {522, "A guilda não existe"},
         {1250, "Aliança de Guildas"},
         {1251, "Hostilidade entre Guildas"},
@@ -127,7 +127,7 @@ std::string guildTextFallback(int32_t id) {
         {1635, "Dissolver aliança (guilda) ou pedir aliança não é permitido durante o período de cerco"},
         {1637, "A função de aliança será restrita devido ao Cerco ao Castelo."},
     };
-    return fallbackIn(kFallbacks, std::size(kFallbacks), id);
+    return fallbackIn(guildTextFallbacks, std::size(guildTextFallbacks), id);
 }
 
 std::string guildMessageFallback(int32_t id) {

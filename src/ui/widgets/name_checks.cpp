@@ -1,5 +1,7 @@
 #include "ui/widgets/name_checks.h"
 
+#include "game/chat_commands.h"
+
 namespace ovira::client {
 namespace {
 
@@ -10,19 +12,6 @@ std::string withoutSpaces(std::string_view s) {
         if (c != ' ') out += c;
     }
     return out;
-}
-
-// The chat filter as names use it: a name starting with "/" is a command and
-// exempt; otherwise any non-empty word anywhere in the name without spaces.
-// The game's chat filter follows the same rule; this stays private until the
-// interface can call that one.
-bool chatFilterHitForName(std::string_view name, const std::vector<std::string>& words) {
-    if (!name.empty() && name.front() == '/') return false;
-    const std::string compact = withoutSpaces(name);
-    for (const auto& w : words) {
-        if (!w.empty() && compact.find(w) != std::string::npos) return true;
-    }
-    return false;
 }
 
 // Pieces a name may never hold, wherever they stand: blanks (single- and
@@ -68,7 +57,8 @@ bool nameRejected(std::string_view name, const std::vector<std::string>& nameWor
     for (const auto& w : nameWords) {
         if (containsAtCharacterBoundary(compact, w)) return true;
     }
-    if (chatFilterHitForName(name, chatWords)) return true;
+    // The chat filter, with its command exemption, as it judges chat lines.
+    if (containsForbiddenWord(name, chatWords, true)) return true;
     for (const auto piece : kForbiddenPieces) {
         if (containsAtCharacterBoundary(name, piece)) return true;
     }

@@ -77,7 +77,7 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     };
 
     frame640(list, chaoswin::kLeft, "", chaoswin::kWhite, 0, 12.0f);
-    const int program = game.chaosMixProgram;
+    const int program = game.chaosProgramChoice;
     if (program == 0 || program == 1) {
         line(355.0f, 8.0f, program == 0 ? game.text(735, "Lavagem Especial") : game.text(736, "Criar Arma de Chaos"),
              chaoswin::kTitle, chaoswin::kTitleBack, true);
@@ -220,7 +220,7 @@ float Ui::chaosProgramBoxShift() const {
 }
 
 void Ui::chaosProgramBox(gfx::DrawList& list) {
-    if (!game.chaosChoicePending) return;
+    if (!game.chaosProgramPending) return;
     DrawScope slide(*this, list, -chaosProgramBoxShift());
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);

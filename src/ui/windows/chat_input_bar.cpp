@@ -76,7 +76,7 @@ void Ui::chatInputBar(gfx::DrawList& list) {
         chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kBarWidth * sx, 28.0f * sy,
         [this] {
             const int32_t part =
-                chatInputButtonAt(static_cast<float>(clickX) / scaleX(), static_cast<float>(clickY) / scaleY());
+                chatInputBarAt(static_cast<float>(clickX) / scaleX(), static_cast<float>(clickY) / scaleY());
             ChatInput& bar = chatInput;
             if (part == 1) {
                 bar.focus = 0;

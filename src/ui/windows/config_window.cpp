@@ -98,17 +98,17 @@ PanelScreen Ui::panelScreen() const {
     return s;
 }
 
-PanelMeasure Ui::panelMeasure() const {
+PanelMeasure Ui::measurePanelText() const {
     if (!font.loaded()) return {};
     return [this](const std::string& text, float size) { return font.textWidth(text, size, false); };
 }
 
-void Ui::settingsPanelClick() {
+void Ui::onSettingsPanelClick() {
     if (!settings) return;
     PanelValues values = panelValues();
     const PanelClick result = clickSettingsPanel(settingsPanel, static_cast<float>(clickX),
                                                  static_cast<float>(clickY), panelScreen(), panelEnv(), *settings,
-                                                 values, panelMeasure());
+                                                 values, measurePanelText());
     switch (result.kind) {
         case PanelClickKind::ValuesChanged: applyPanelValues(values, result.changed); break;
         case PanelClickKind::Action: pendingPanelAction = result.action; break;
@@ -116,6 +116,23 @@ void Ui::settingsPanelClick() {
         default: break;
     }
     sliderDragRow = result.dragRow;
+}
+
+void Ui::drawTextInRect(gfx::DrawList& list, const PanelRect& r, const std::string& text, uint32_t colour,
+                        bool centred, float size) {
+    const float s = fitTextSize(measurePanelText(), text, size, r.w);
+    const float w = font.textWidth(text, s);
+    const float x = centred ? r.x + r.w / 2.0f - w / 2.0f : r.x;
+    font.drawText(list, std::round(x), std::round(r.y + r.h / 2.0f - font.lineHeight(s) / 2.0f), text, colour, s);
+}
+
+void Ui::drawPanelButton(gfx::DrawList& list, const PanelRect& r, const std::string& text, bool hover, int style,
+                         float fontSize) {
+    const float d = std::round(r.h * 0.08f);
+    drawPanel9(list, r.x, r.y + d, r.w, r.h - 2.0f * d, hover ? 1 : style, 0xFFFFFFFFu);
+    font.drawOutlinedCentered(list, r.x + 0.2f * r.h + (r.w - 0.4f * r.h) / 2.0f, r.y + r.h / 2.0f, text,
+                              fitTextSize(measurePanelText(), text, fontSize, r.w - 0.4f * r.h),
+                              style == 3 && !hover ? 0xFF001828u : kPanelGlyph, true);
 }
 
 void Ui::configWindow(gfx::DrawList& list) {
@@ -126,7 +143,7 @@ void Ui::configWindow(gfx::DrawList& list) {
     }
     const PanelScreen screen = panelScreen();
     const SettingsPanelEnv env = panelEnv();
-    const PanelMeasure measure = panelMeasure();
+    const PanelMeasure measure = measurePanelText();
     if (sliderDragRow >= 0) {
         if (leftButtonHeld) {
             PanelValues values = panelValues();
@@ -146,19 +163,6 @@ void Ui::configWindow(gfx::DrawList& list) {
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
     const auto fitted = [&](const std::string& text, float size, float width) {
         return fitTextSize(measure, text, size, width);
-    };
-    const auto textIn = [&](const PanelRect& r, const std::string& text, uint32_t colour, bool centred, float size) {
-        const float s = fitted(text, size, r.w);
-        const float w = font.textWidth(text, s);
-        const float x = centred ? r.x + r.w / 2.0f - w / 2.0f : r.x;
-        font.drawText(list, std::round(x), std::round(r.y + r.h / 2.0f - font.lineHeight(s) / 2.0f), text, colour, s);
-    };
-    const auto button = [&](const PanelRect& r, const std::string& text, bool lit, int state) {
-        const float d = std::round(r.h * 0.08f);
-        drawPanel9(list, r.x, r.y + d, r.w, r.h - 2.0f * d, lit ? 1 : state, 0xFFFFFFFFu);
-        font.drawOutlinedCentered(list, r.x + 0.2f * r.h + (r.w - 0.4f * r.h) / 2.0f, r.y + r.h / 2.0f, text,
-                                  fitted(text, l.fontSize, r.w - 0.4f * r.h), state == 3 && !lit ? 0xFF001828u : kPanelGlyph,
-                                  true);
     };
     const auto arrow = [&](const PanelRect& r, const char* glyph) {
         const float d = std::round(r.h * 0.08f);
@@ -199,7 +203,7 @@ void Ui::configWindow(gfx::DrawList& list) {
                       row.enabled ? kPanelLabel : kPanelLabelOff, labelSize);
         if (!row.enabled) {
             const PanelRect span{r.prev.x, r.rect.y, r.next.x + r.next.w - r.prev.x, h};
-            textIn(span, row.disabledReason, kPanelNote, true, l.fontSize);
+            drawTextInRect(list, span, row.disabledReason, kPanelNote, true, l.fontSize);
             continue;
         }
         const std::string v = settingValueText(row, *settings, values, &env);
@@ -214,7 +218,7 @@ void Ui::configWindow(gfx::DrawList& list) {
                     const float inset = std::round(side * 0.24f);
                     list.rect(bx + inset, by + inset, side - 2 * inset, side - 2 * inset, kPanelFill);
                 }
-                textIn(r.value, v, on ? kPanelOnText : kPanelOffText, true, l.fontSize);
+                drawTextInRect(list, r.value, v, on ? kPanelOnText : kPanelOffText, true, l.fontSize);
                 break;
             }
             case RowKind::Choice:
@@ -223,7 +227,7 @@ void Ui::configWindow(gfx::DrawList& list) {
                 arrow(r.next, ">");
                 if (r.kind == RowKind::Choice) {
                     list.rect(r.value.x, r.value.y + 0.14f * h, r.value.w, 0.72f * h, 0x6E000000u);
-                    textIn(r.value, v, kPanelChoiceText, true, l.fontSize);
+                    drawTextInRect(list, r.value, v, kPanelChoiceText, true, l.fontSize);
                     break;
                 }
                 const RowRange range = rowRange(row, *settings, values);
@@ -245,21 +249,21 @@ void Ui::configWindow(gfx::DrawList& list) {
                                           0xFFFFFFFFu, true);
                 break;
             }
-            case RowKind::Button: button(r.value, v, r.rect.contains(mx, my), 3); break;
+            case RowKind::Button: drawPanelButton(list, r.value, v, r.rect.contains(mx, my), 3, l.fontSize); break;
         }
     }
 
     if (l.pageCount > 1) {
         arrow(l.prevPage, "<");
         arrow(l.nextPage, ">");
-        textIn(l.pageLabel, std::to_string(l.page + 1) + " / " + std::to_string(l.pageCount), kPanelLabel, true,
-               l.fontSize);
+        drawTextInRect(list, l.pageLabel, std::to_string(l.page + 1) + " / " + std::to_string(l.pageCount),
+                       kPanelLabel, true, l.fontSize);
     }
-    if (!panelNotice.empty()) textIn(l.notice, panelNotice, kPanelStatus, false, l.fontSize);
-    button(l.close, game.text(388, "Fechar"), l.close.contains(mx, my), 0);
+    if (!panelNotice.empty()) drawTextInRect(list, l.notice, panelNotice, kPanelStatus, false, l.fontSize);
+    drawPanelButton(list, l.close, game.text(388, "Fechar"), l.close.contains(mx, my), 0, l.fontSize);
 
     windowRects.push_back(WindowRect{0, 0, screen.width, screen.height});
-    addHitRegion(0, 0, screen.width, screen.height, [this] { settingsPanelClick(); }, 1);
+    addHitRegion(0, 0, screen.width, screen.height, [this] { onSettingsPanelClick(); }, 1);
     for (const PanelRect& r : panelFocusRects(l)) addHitRegion(r.x, r.y, r.w, r.h, [] {}, 99);
 }
 

@@ -399,7 +399,7 @@ void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id, int32_t to
     if (mode > 1) {
         lineList(mw::memberPanelRect(r), w.invitees, w.inviteeIndex, ui.selectedRoomWindow == id,
                  [u, id](int32_t k) {
-                     u->game.messenger.selectWindowLine(id, k);
+                     u->game.messenger.selectInvitee(id, k);
                      u->selectedRoomWindow = id;
                  });
         scrollTrack(static_cast<float>(l.x + l.w - 160), l);

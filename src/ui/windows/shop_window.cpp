@@ -213,7 +213,7 @@ void Ui::openVaultZenPopup(int mode) {
                                          : game.text(421, "Digite a quantidade de Zen que deseja sacar");
     const bool opened = popup.open({prompt}, kPopupTextEntry | kPopupOkCancel,
                                    [this, mode](int answer) {
-                                       vaultPopupEntry = -1;
+                                       vaultZenMode = -1;
                                        if (answer != kAnswerOk) return true;
                                        const int64_t amount = zenEntryAmount(popup.input);
                                        if (amount >= 0) game.vaultMoney(mode, amount);
@@ -221,7 +221,7 @@ void Ui::openVaultZenPopup(int mode) {
                                    },
                                    game.stepClock * 1000.0, -1);
     if (opened) {
-        vaultPopupEntry = mode;
+        vaultZenMode = mode;
         // Only digits, and no more than an amount may hold, reach the
         // entry: what the player sees typed is what goes out.
         popup.digitEntry(kZenEntryDigits);

@@ -156,12 +156,12 @@ TEST(GameChaos, TheProgramChoiceHoldsTheMachine) {
     r.rig.serverSends({0xC1, 0x04, 0x30, 0x03});
     r.rig.steps(3);
     ASSERT_EQ(r.world.windowKind, kWindowChaos);
-    EXPECT_TRUE(r.game.chaosChoicePending);
+    EXPECT_TRUE(r.game.chaosProgramPending);
     r.world.chaosBox[0] = makeItem(461);
     r.world.money = 1'000'000;
     EXPECT_EQ(r.game.chaosCombine(true), 0);
     r.game.chaosProgram(1);
-    EXPECT_FALSE(r.game.chaosChoicePending);
+    EXPECT_FALSE(r.game.chaosProgramPending);
     // Program 1 offers only chaos weapons.
     EXPECT_EQ(r.game.chaosView().kind, 0);
     EXPECT_EQ(r.game.chaosCombine(true), 1);
@@ -215,7 +215,7 @@ TEST(GameChaos, ClosingNeedsAnEmptyBoxAndCursor) {
     EXPECT_FALSE(r.game.closeChaos(true));
     EXPECT_EQ(r.rig.takeSystemLog(), "Mova seus itens para a mochila antes de desligar a lavadora.");
     r.world.chaosBox[4] = Item{};  // an empty record is no item
-    r.game.chaosChoicePending = true;
+    r.game.chaosProgramPending = true;
     r.world.npcList.push_back({1, makeItem(5)});
     EXPECT_TRUE(r.game.closeChaos(false));
     r.rig.steps(2);
@@ -223,7 +223,7 @@ TEST(GameChaos, ClosingNeedsAnEmptyBoxAndCursor) {
     EXPECT_EQ(r.world.windowKind, kWindowNone);
     EXPECT_TRUE(r.world.chaosBox.empty());
     EXPECT_TRUE(r.world.npcList.empty());
-    EXPECT_FALSE(r.game.chaosChoicePending);
+    EXPECT_FALSE(r.game.chaosProgramPending);
 }
 
 TEST(GameChaos, ClosingOtherServiceWindows) {

@@ -160,9 +160,9 @@ TEST(MessengerLists, InviteesAreOnlineFriendsOutsideTheRoom) {
     // The player's own name in the room does not keep a friend of that name out.
     EXPECT_EQ(m.window(id)->invitees, (std::vector<std::string>{"Ana", "Bru", "Eu"}));
     EXPECT_EQ(m.window(id)->inviteeIndex, 0);
-    m.selectWindowLine(id, 5);
+    m.selectInvitee(id, 5);
     EXPECT_EQ(m.window(id)->inviteeIndex, 0);
-    m.selectWindowLine(id, 2);
+    m.selectInvitee(id, 2);
     EXPECT_EQ(m.window(id)->inviteeIndex, 2);
 }
 

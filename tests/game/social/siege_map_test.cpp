@@ -141,7 +141,7 @@ TEST(SiegeMap, TableSpritesScaleTheirSpanToTheRealPictureAndNumbersUseTheStrip) 
 TEST(SiegeMap, ZoomOpacityAndToggle) {
     siege::MapPanel panel;
     const int fx = panel.x, fy = panel.y;
-    SiegeMapInput zoom{fx + 130, fy + 20, true};
+    SiegeMapInputState zoom{fx + 130, fy + 20, true};
     EXPECT_TRUE(applySiegeMapInput(panel, 0, zoom).leftUsed);
     EXPECT_EQ(panel.zoom, 2);
     applySiegeMapInput(panel, 0, zoom);
@@ -154,7 +154,7 @@ TEST(SiegeMap, ZoomOpacityAndToggle) {
     }
     EXPECT_EQ(steps, (std::vector<float>{1.1f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f}));
 
-    SiegeMapInput key;
+    SiegeMapInputState key;
     key.toggle = true;
     key.typing = true;
     EXPECT_TRUE(applySiegeMapInput(panel, 0, key).shown);  // typing: the key types

@@ -276,7 +276,7 @@ struct Messenger {
     void selectFriend(int32_t n);
     void selectLetter(int32_t n);
     // A line of a window's line list picked by a click (a room's invitees).
-    void selectWindowLine(int32_t windowId, int32_t n);
+    void selectInvitee(int32_t windowId, int32_t n);
     std::string selectedFriendName() const;
 
     // ---- chat rooms

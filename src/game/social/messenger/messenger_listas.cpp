@@ -130,7 +130,7 @@ void Messenger::selectLetter(int32_t n) {
     selectedLetter = (n >= 1 && static_cast<size_t>(n) <= letterIds.size()) ? n : 0;
 }
 
-void Messenger::selectWindowLine(int32_t windowId, int32_t n) {
+void Messenger::selectInvitee(int32_t windowId, int32_t n) {
     MessengerWindow* win = window(windowId);
     if (win && n >= 0 && static_cast<size_t>(n) < win->invitees.size()) win->inviteeIndex = n;
 }

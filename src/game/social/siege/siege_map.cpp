@@ -18,7 +18,7 @@ struct MapPicture {
     float paddedW, paddedH, realW, realH;
 };
 
-constexpr std::array<MapPicture, 10> kMapPictures = {{
+constexpr std::array<MapPicture, 10> siegeMapSpriteTable = {{
     {1680, "World31/Map1.jpg", 256, 256, 256, 256},
     {1682, "Interface/frame.tga", 256, 256, 151, 173},
     {1683, "Interface/i_attack.tga", 16, 16, 13, 13},
@@ -52,7 +52,7 @@ struct OrderIcon {
 constexpr std::array<OrderIcon, 3> kOrderIcons = {{{13, 13, 16}, {18, 15, 32}, {11, 12, 16}}};
 
 const MapPicture* picture(int32_t id) {
-    for (const MapPicture& p : kMapPictures) {
+    for (const MapPicture& p : siegeMapSpriteTable) {
         if (p.id == id) return &p;
     }
     return nullptr;
@@ -235,7 +235,7 @@ SiegeMapSprites siegeMapSprites(siege::MapPanel& panel, int32_t role, int32_t he
     return list;
 }
 
-SiegeMapResult applySiegeMapInput(siege::MapPanel& panel, int32_t role, const SiegeMapInput& input) {
+SiegeMapResult applySiegeMapInput(siege::MapPanel& panel, int32_t role, const SiegeMapInputState& input) {
     SiegeMapResult result;
     if (input.toggle && !input.typing) panel.shown = panel.shown ? 0 : 1;
     if (!panel.shown) return result;

@@ -38,7 +38,7 @@ struct SiegeMapActor {
     uint32_t flags = 0;    // siege side bits 0x40000 / 0x80000
 };
 
-struct SiegeMapInput {
+struct SiegeMapInputState {
     int32_t x = 0, y = 0;  // 640x480 units
     bool left = false, right = false, toggle = false;
     bool typing = false;  // the chat input is open: the toggle key types
@@ -74,6 +74,6 @@ SiegeMapSprites siegeMapSprites(siege::MapPanel& panel, int32_t role, int32_t he
 
 // A press, a right press or the toggle key on the panel. Orders target the
 // tile under the pointer, within the map.
-SiegeMapResult applySiegeMapInput(siege::MapPanel& panel, int32_t role, const SiegeMapInput& input);
+SiegeMapResult applySiegeMapInput(siege::MapPanel& panel, int32_t role, const SiegeMapInputState& input);
 
 }  // namespace ovira::siegewin
