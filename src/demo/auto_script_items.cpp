@@ -621,7 +621,7 @@ void AutoScript::verbPartyinvite(const Step& step, const Actor&) {
         if (elapsed_ > 10.0) finish(false, "player " + name + " not in view");
         return;
     }
-    const int members = game_.party.size();
+    const int members = game_.partyList.size();
     if (members >= 2) {
         finish(true, formatString("party of %d", members));
     } else if (elapsed_ > 20.0) {
@@ -639,7 +639,7 @@ void AutoScript::verbPartyaccept(const Step& step, const Actor&) {
         game_.modalAnswer(kPartyBox, true);
         phase_ = 1;
     }
-    const int members = game_.party.size();
+    const int members = game_.partyList.size();
     if (members >= 2) {
         finish(true, formatString("party of %d", members));
     } else if (elapsed_ > seconds) {

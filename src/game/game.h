@@ -1539,7 +1539,7 @@ public:
     Messenger messenger;
     MessengerInput messengerInput;
     ChatClient chatClient;
-    PartyList party;
+    PartyList partyList;
     Invitation invitation;
     // The last party inviter's id, which a party answer without its own box
     // value sends back.

@@ -79,8 +79,8 @@ Game::ChatResult Game::submitChat(const std::string& text, uint32_t openWindows,
         if (selectedActorId != 0 && actor.id == selectedActorId) context.targetIndex = index;
         context.players.push_back(std::move(p));
     }
-    context.partyCount = party.size();
-    if (party.size() > 0) context.partyFirstName = party.valid().front().name;
+    context.partyCount = partyList.size();
+    if (partyList.size() > 0) context.partyFirstName = partyList.valid().front().name;
     context.guildStatus = session.world.heroGuild.status;
     context.inDuel = session.world.duelActive != 0;
 

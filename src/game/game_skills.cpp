@@ -84,10 +84,10 @@ bool Game::lineClear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
 
 uint32_t Game::partySkillTarget(float px, float py, int32_t listX, bool suppress) {
     const Actor* hero = heroActor();
-    if (!hero || party.count <= 0) return 0;
+    if (!hero || partyList.count <= 0) return 0;
     const int32_t slot = combat.selectedSkillSlot;
     const int32_t skill = skillOfSlot(slot);
-    const int32_t id = party.memberAt(static_cast<int32_t>(px), static_cast<int32_t>(py), listX,
+    const int32_t id = partyList.memberAt(static_cast<int32_t>(px), static_cast<int32_t>(py), listX,
                                       hero->appearance.cls & 7, skill, suppress);
     if (id < 0 || !findActor(static_cast<uint32_t>(id))) return 0;
     return static_cast<uint32_t>(id);
@@ -184,7 +184,7 @@ SkillUse Game::skillBlockReason(const PickTarget& target, uint8_t forced, int32_
         const auto pet = session.world.inventory.find(8);
         const bool petAlive = pet != session.world.inventory.end() && pet->second.index >= 0 &&
                               pet->second.durability != 0;
-        if (!rules::skillAllowedWithWeapon(skill, hands, party.count > 0, petAlive))
+        if (!rules::skillAllowedWithWeapon(skill, hands, partyList.count > 0, petAlive))
             return refuse("ramo DK/MG/DL (arma, party ou montaria)");
     }
     if (skill == 56 && rules::isMountItem(hands.pet)) return refuse("montado (Power Slash)");
@@ -299,12 +299,12 @@ SkillUse Game::teleportSkill(Actor& hero) {
 
 SkillUse Game::teleportAlly(Actor& hero, Actor* target) {
     if (!target) return SkillUse::BadTarget;
-    if (party.count <= 0) return SkillUse::Blocked;
+    if (partyList.count <= 0) return SkillUse::Blocked;
     // The wire cuts names to ten bytes: a party entry may be the start of
     // the ally's name or the whole of it.
     const std::string& name = target->name;
     bool member = false;
-    for (const PartyMember& m : party.valid()) {
+    for (const PartyMember& m : partyList.valid()) {
         const std::string& entry = m.name;
         member = member || (name.empty() ? entry.empty() : entry.compare(0, name.size(), name) == 0);
     }

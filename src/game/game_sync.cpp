@@ -405,7 +405,7 @@ void Game::syncActorMarks() {
 }
 
 void Game::linkParty() {
-    if (party.count <= 0) return;
+    if (partyList.count <= 0) return;
     // The visible players in id order (the map's order), the hero under the
     // chosen name; the
     // party list gives each its first still unlinked member of that name.
@@ -415,7 +415,7 @@ void Game::linkParty() {
         if (a.kind != kActorPlayer || a.dead) continue;
         view.push_back({static_cast<int32_t>(id), id == heroId ? selectedCharacter : a.name, static_cast<int32_t>(a.flags)});
     }
-    party.matchView(view, selectedCharacter);
+    partyList.matchView(view, selectedCharacter);
 }
 
 }  // namespace ovira::client

@@ -285,7 +285,7 @@ namespace ovira::client {
 
 float Ui::statusStackHeight() const {
     const WorldState& world = game.session.world;
-    const int members = game.party.size();
+    const int members = game.partyList.size();
     const bool partyShown = members > 0 && !windows.party;
     const float partyPart = partyShown ? static_cast<float>(members * 19 + 8) : 0.0f;
     const bool ammoShown = ammoCounterShown();

@@ -85,7 +85,7 @@ void resetGame(Game& g, uint8_t setup) {
     for (auto& d : g.damageNumbers) d = {};
     for (auto& e : g.effectList.slots) e = {};
     for (auto& j : g.jointList.slots) j = {};
-    g.party = {};
+    g.partyList = {};
     g.popupQueue.clear();
     g.invitation = {};
     g.noticeBoard = {};
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [id, a] : g.actors)
         if (!(a.lifeFraction >= 0.0f && a.lifeFraction <= 1.0f)) std::abort();
     // The party's valid members exist; only partner slots on offer are marked.
-    if (g.party.count < 0 || static_cast<size_t>(g.party.count) > g.party.members.size()) std::abort();
+    if (g.partyList.count < 0 || static_cast<size_t>(g.partyList.count) > g.partyList.members.size()) std::abort();
     for (int32_t slot : g.tradeChangedSlots)
         if (!g.partnerOffer.count(slot)) std::abort();
     return 0;

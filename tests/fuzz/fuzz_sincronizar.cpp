@@ -50,7 +50,7 @@ void resetGame(Game& g, uint8_t setup) {
     g.actors.clear();
     g.ravens.clear();
     for (auto& p : g.pets) p = {};
-    g.party.members = {{"Heroina", 0, 0}, {"Outro", 0, 0}};
+    g.partyList.members = {{"Heroina", 0, 0}, {"Outro", 0, 0}};
     g.reviveCount = g.questCount = g.rewardCount = 0;
     g.didavCountSeen = g.petCommandCountSeen = 0;
     g.mountCode = -1;
@@ -68,7 +68,7 @@ void check(const Game& g) {
         if (id == uint32_t(kHero)) continue;
         if (!a.dead && !w.viewport.count(int32_t(id))) std::abort();
     }
-    for (const auto& m : g.party.members) {
+    for (const auto& m : g.partyList.members) {
         if (m.viewId >= 0 && !g.findActor(uint32_t(m.viewId))) std::abort();
     }
 }

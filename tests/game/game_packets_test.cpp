@@ -159,7 +159,7 @@ std::string observable(Arena& a) {
       << "," << st.ungrantedExtFrames.size() << "," << st.worldEntries;
     s << "|" << a.numbers().size() << "," << a.g.eventLog.size() << "," << a.g.soundEvents.size() << ","
       << a.chat().size() << "," << a.effects().size() << "," << a.joints().size() << "," << a.g.itemUseLock;
-    s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.party.size()
+    s << "|" << a.g.popupQueue.size() << "," << a.g.guildState.questions.size() << "," << a.g.partyList.size()
       << "," << a.g.shopTaxPercent << "," << a.g.chaosTaxPercent << "," << a.g.pickup.onGround << ","
       << a.g.windowSyncCount << "," << a.g.entryResultCount << "," << a.g.jewelState << ","
       << a.g.chaosProgramPending << "," << a.g.tickers.upper.queue.size() + a.g.tickers.lower.queue.size() << ","
@@ -167,7 +167,7 @@ std::string observable(Arena& a) {
       << a.g.heroEffectPending << "," << a.g.autoAttack << "," << a.g.mapGateFx.map << ","
       << a.g.messenger.friends.size();
     for (const client::NoticeSlot& slot : a.g.noticeBoard.slots) s << "," << slot.text;
-    for (const client::PartyMember& m : a.g.party.members) s << "," << m.lifeLevel;
+    for (const client::PartyMember& m : a.g.partyList.members) s << "," << m.lifeLevel;
     for (const auto& f : a.g.messenger.friends) s << "," << int(f.state);
     s << "," << a.g.guildState.masterQuestions;
     return s.str();
@@ -360,9 +360,9 @@ TEST(PacketApplication, EachHeadReachesItsHandler) {
         {"tradePacket (3D)", "3D 00", {}, [](Arena& a) { return said(a, "A troca foi cancelada"); }},
         // The party list of two, and a member's life.
         {"partyPacket (42)", "42 01 02 " + partyMemberHex("Heroina", 0, 80) + partyMemberHex("Outro", 1, 30), {},
-         [](Arena& a) { return a.g.party.count == 2 && a.g.party.members[1].name == "Outro"; }},
+         [](Arena& a) { return a.g.partyList.count == 2 && a.g.partyList.members[1].name == "Outro"; }},
         {"partyPacket (44)", "44 01 17", {},
-         [](Arena& a) { return a.g.party.members.size() >= 2 && a.g.party.members[1].lifeLevel == 7; }},
+         [](Arena& a) { return a.g.partyList.members.size() >= 2 && a.g.partyList.members[1].lifeLevel == 7; }},
         // Guild: an offer, a removed member, a name refused, an alliance
         // answer, a failed removal.
         {"guildPacket (50)", "50 03 03", {}, [](Arena& a) { return a.g.guildState.questions.size() == 1; }},

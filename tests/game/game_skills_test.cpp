@@ -306,10 +306,10 @@ TEST(GameSkills, TheAllyTeleportFindsThePartyMemberByTheStartOfItsName) {
     const PickTarget onAlly{client::kPickActor, kHeroX + 2, kHeroY, 60};
 
     EXPECT_EQ(w.g.skillBlockReason(onAlly, 0, 0), SkillUse::Blocked);  // no party
-    w.g.party.members.resize(2);
-    w.g.party.members[0].name = "Outro";
-    w.g.party.members[1].name = "Alvorada";
-    w.g.party.count = 2;
+    w.g.partyList.members.resize(2);
+    w.g.partyList.members[0].name = "Outro";
+    w.g.partyList.members[1].name = "Alvorada";
+    w.g.partyList.count = 2;
     w.hero().action = 1;
     EXPECT_EQ(w.g.skillBlockReason(onAlly, 0, 0), SkillUse::Cast);
     const auto sent = w.frames(0xB0);

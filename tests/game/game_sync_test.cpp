@@ -382,26 +382,26 @@ TEST(GameSync, PartyMembersLinkToThePlayersInView) {
     for (const char* name : {"Morel", "Tarvena", "Longe", "Morel"}) {
         client::PartyMember m;
         m.name = name;
-        g.party.members.push_back(m);
+        g.partyList.members.push_back(m);
     }
-    g.party.count = 4;
+    g.partyList.count = 4;
     g.linkParty();
-    EXPECT_EQ(g.party.members[0].viewId, 9);
-    EXPECT_EQ(g.party.members[0].viewValue, 0x40);
-    EXPECT_EQ(g.party.members[1].viewId, int32_t(kSyncHero));
-    EXPECT_EQ(g.party.members[2].viewId, -1);
-    EXPECT_EQ(g.party.members[2].viewValue, 0);
-    EXPECT_EQ(g.party.members[3].viewId, -1);  // one player links one member
+    EXPECT_EQ(g.partyList.members[0].viewId, 9);
+    EXPECT_EQ(g.partyList.members[0].viewValue, 0x40);
+    EXPECT_EQ(g.partyList.members[1].viewId, int32_t(kSyncHero));
+    EXPECT_EQ(g.partyList.members[2].viewId, -1);
+    EXPECT_EQ(g.partyList.members[2].viewValue, 0);
+    EXPECT_EQ(g.partyList.members[3].viewId, -1);  // one player links one member
 
     g.actors.erase(kSyncHero);
     g.linkParty();
-    EXPECT_EQ(g.party.members[1].viewId, -3);
+    EXPECT_EQ(g.partyList.members[1].viewId, -3);
 
     // No party: nothing is touched.
-    g.party.count = 0;
+    g.partyList.count = 0;
     g.actors[kSyncHero] = hero;
     g.linkParty();
-    EXPECT_EQ(g.party.members[1].viewId, -3);
+    EXPECT_EQ(g.partyList.members[1].viewId, -3);
 }
 
 // ---- from the server's frames

@@ -289,8 +289,8 @@ TEST(WorldOverlay, ShopOwnersShowTheirBalloonAndPartyMembersTheirLife) {
     member.name = "Amigo";
     member.viewId = 300;
     member.lifeLevel = 7;
-    r.rig.game.party.members = {member};
-    r.rig.game.party.count = 1;
+    r.rig.game.partyList.members = {member};
+    r.rig.game.partyList.count = 1;
     r.rig.frame();
     // The name row in its two boxes and the title on two rows.
     EXPECT_EQ(overlayQuadsColoured(r.rig.list, 0x8029396Cu), 2);

@@ -45,7 +45,7 @@ CommandContext Game::commandContext(uint32_t openWindows) const {
             c.target = commandPlayerOf(*this, *target);
         }
     }
-    c.party.assign(party.valid().begin(), party.valid().end());
+    c.party.assign(partyList.valid().begin(), partyList.valid().end());
     const int32_t guild = world.heroGuild.guildIndex;
     if (guild >= 0 && guild < static_cast<int32_t>(WorldState::kGuildTableSize) &&
         static_cast<size_t>(guild) < world.guilds.size() && !world.guilds[static_cast<size_t>(guild)].allianceName.empty())

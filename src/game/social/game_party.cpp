@@ -14,20 +14,20 @@ void Game::partyPacket(int head, const std::vector<uint8_t>& frame, size_t h) {
     const size_t size = data ? frame.size() - h - 1 : 0;
     switch (head) {
         case 0x42:
-            party.readList(data, size);
+            partyList.readList(data, size);
             return;
         case 0x43:
-            party.count = 0;
+            partyList.count = 0;
             chatLine(text(502, "Você saiu do grupo"), 1);
             return;
-        case 0x44: party.readLife(data, size); return;
+        case 0x44: partyList.readLife(data, size); return;
         default: return;
     }
 }
 
 bool Game::partyKick(int32_t index) {
-    if (!nameEquals(party, index, selectedCharacter)) return false;
-    const auto number = static_cast<uint8_t>(party.members[static_cast<size_t>(index)].number);
+    if (!nameEquals(partyList, index, selectedCharacter)) return false;
+    const auto number = static_cast<uint8_t>(partyList.members[static_cast<size_t>(index)].number);
     session.send(proto::buildPartyKick(number));
     return true;
 }

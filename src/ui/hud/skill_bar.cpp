@@ -54,7 +54,7 @@ void Ui::skillCell(gfx::DrawList& list, int slot, float x, float y, uint32_t col
                 world.energy < rules::skillEnergyRequirement(skill, table->RequireLevel, table->eighth);
         }
     }
-    usability.partyCount = game.party.size();
+    usability.partyCount = game.partyList.size();
     usability.petAlive = pet && (pet->durability & 0xFF) != 0;
     if (rules::skillUnusable(usability)) colour = kUnusableTint;
 

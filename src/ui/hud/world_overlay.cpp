@@ -105,7 +105,7 @@ void Ui::worldOverlay(gfx::DrawList& list) {
     }
 
     // The party members in view carry their life over their heads.
-    for (const PartyMember& member : game.party.valid()) {
+    for (const PartyMember& member : game.partyList.valid()) {
         if (member.viewId < 0) continue;
         const Actor* actor = game.findActor(static_cast<uint32_t>(member.viewId));
         if (!actor) continue;

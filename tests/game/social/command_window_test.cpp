@@ -31,9 +31,9 @@ TEST(CommandWindow, WithoutAHeroActorTheContextStillNamesTheHero) {
     world.guilds[3].allianceName = "Liga";
     world.duelActive = 1;
     world.duelOpponentName = "Rival";
-    rig.game.party.members.resize(2);
-    rig.game.party.members[0].name = "Primeiro";
-    rig.game.party.count = 1;
+    rig.game.partyList.members.resize(2);
+    rig.game.partyList.members[0].name = "Primeiro";
+    rig.game.partyList.count = 1;
     EXPECT_FALSE(rig.game.pickPlayer(4321));  // not in view: no target to pick
 
     const CommandContext c = rig.game.commandContext(0x24);
