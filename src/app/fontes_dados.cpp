@@ -38,7 +38,7 @@ std::string perUserPackagePath(std::string_view clientData) {
 }
 
 void resolveTablesSource(const std::string& tables, std::FILE* warnings) {
-    if (tables.size() <= 3 || lowerAscii(tables.substr(tables.size() - 4)) != ".mpk") return;
+    if (tables.size() <= 3 || toLower(tables.substr(tables.size() - 4)) != ".mpk") return;
     if (qo::pacote::coberto(tables)) return;
     std::string error;
     if (!qo::pacote::montar(tables, tables, &error) && warnings) std::fprintf(warnings, "tabelas: %s\n", error.c_str());
@@ -96,7 +96,7 @@ void applyCommandLineAppearance(const LaunchOptions& options, Settings& settings
 
 std::vector<std::string> overlayCandidateNames(std::string_view host) {
     if (host.empty() || host.find_first_of(".:") != std::string_view::npos) return {};
-    if (lowerAscii(host) == "localhost") return {};
+    if (toLower(host) == "localhost") return {};
     return {std::string(host)};
 }
 

@@ -392,7 +392,7 @@ void LaunchOptions::readLegacyIniFrom(const std::string& base) {
             if (!profile.monstros.empty()) monsterFile = profile.monstros;
             if (!hdDirGiven && profile.texturasHdGiven) {
                 hdDirGiven = true;
-                const std::string lower = lowerAscii(profile.texturasHd);
+                const std::string lower = toLower(profile.texturasHd);
                 hdDir = (lower.empty() || lower == "nenhuma") ? profile.texturasHd
                                                               : resolveRootList(profile.texturasHd, base);
             }

@@ -111,7 +111,7 @@ UpdaterGate decideUpdaterGate(const std::string& clientData, const std::string& 
     // a folder that is not this one's parent.
     const size_t cut = folder.find_last_of("/\\");
     gate.dataName = cut == std::string::npos ? folder : folder.substr(cut + 1);
-    if (clientData.find(';') != std::string::npos || lowerAscii(gate.dataName) != "data") {
+    if (clientData.find(';') != std::string::npos || toLower(gate.dataName) != "data") {
         gate.skipWithLine = true;
         return gate;
     }

@@ -24,7 +24,7 @@ constexpr double kValuesPerSecond = 44100.0;
 constexpr size_t kMp3ReadChunk = 64 * 1024;
 
 bool isMp3Name(const std::string& name) {
-    const std::string lower = lowerAscii(name);
+    const std::string lower = toLower(name);
     return lower.size() > kMp3Suffix.size() && lower.ends_with(kMp3Suffix);
 }
 

@@ -37,7 +37,7 @@ std::string applyKey(HuntConfig& c, const std::string& key, const std::string& v
         return parseHuntDecimal(value, lo, hi, field) ? std::string() : invalid;
     };
     const auto keyCode = [&](int32_t& field) { return parseHuntKey(value, field) ? std::string() : invalid; };
-    const std::string lowered = lowerAscii(value);
+    const std::string lowered = toLower(value);
 
     if (key == "autopocao") return onOff(c.autoPocao);
     if (key == "autopocaohp") return integer(c.autoPocaoHp, 0, 95);
@@ -145,7 +145,7 @@ std::string huntDecimalText(double value) {
 }
 
 bool parseHuntOnOff(const std::string& value, bool& out) {
-    const std::string v = lowerAscii(value);
+    const std::string v = toLower(value);
     if (v == "1" || v == "sim" || v == "ligado") {
         out = true;
         return true;
@@ -158,7 +158,7 @@ bool parseHuntOnOff(const std::string& value, bool& out) {
 }
 
 bool parseHuntKey(const std::string& value, int32_t& out) {
-    const std::string v = lowerAscii(value);
+    const std::string v = toLower(value);
     if (v.empty() || v == "nenhuma") {
         out = 0;
         return true;
@@ -260,7 +260,7 @@ bool parseHuntConfig(const std::string& text, HuntConfig& config, std::string* e
         }
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) return huntTextError(number, "falta '='", error);
-        const std::string key = lowerAscii(trimAscii(line.substr(0, eq)));
+        const std::string key = toLower(trimAscii(line.substr(0, eq)));
         const std::string value = std::string(trimAscii(line.substr(eq + 1)));
         const std::string message = applyKey(work, key, value);
         if (!message.empty()) return huntTextError(number, message, error);

@@ -25,7 +25,7 @@ std::map<std::string, std::string> parseIniMap(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::map<std::string, std::string> out;
     forEachPair(text, false, [&](std::string_view key, std::string_view value) {
-        out[lowerAscii(key)] = std::string(value);
+        out[toLower(key)] = std::string(value);
     });
     return out;
 }

@@ -14,7 +14,7 @@ namespace {
 // The older file's size: number, one character, number ("%d%c%d") on the
 // lower-cased value; the character must be an x and both numbers valid.
 bool readLegacySize(std::string_view value, int32_t& width, int32_t& height) {
-    const std::string lower = lowerAscii(value);
+    const std::string lower = toLower(value);
     size_t pos = 0;
     if (!scanInt32(lower, pos, width) || pos >= lower.size()) return false;
     const char separator = lower[pos++];

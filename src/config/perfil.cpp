@@ -11,7 +11,7 @@ namespace ovira::client {
 namespace {
 
 void storeKey(ClientProfile& p, const std::string& key, std::string_view value) {
-    const std::string lower = lowerAscii(value);
+    const std::string lower = toLower(value);
     if (key == "servidor") p.servidor = value;
     else if (key == "dados") p.dados = value;
     else if (key == "tabelas") p.tabelas = value;
@@ -59,7 +59,7 @@ bool isAbsoluteItem(std::string_view item) {
 }  // namespace
 
 bool ClientProfile::isExtended() const {
-    const std::string word = lowerAscii(perfil);
+    const std::string word = toLower(perfil);
     return word == "estendido" || word == "extended";
 }
 
@@ -73,7 +73,7 @@ ClientProfile parseClientProfile(std::string_view text) {
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        storeKey(profile, lowerAscii(trimAscii(line.substr(0, eq))), trimAscii(line.substr(eq + 1)));
+        storeKey(profile, toLower(trimAscii(line.substr(0, eq))), trimAscii(line.substr(eq + 1)));
     }
     return profile;
 }

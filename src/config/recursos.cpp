@@ -22,7 +22,7 @@ std::string line(std::string_view name, std::string_view value) {
 }
 
 bool endsWithMpk(const std::string& path) {
-    const std::string lower = lowerAscii(path);
+    const std::string lower = toLower(path);
     return lower.size() >= 5 && lower.compare(lower.size() - 4, 4, ".mpk") == 0;
 }
 

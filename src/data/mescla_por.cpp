@@ -11,7 +11,7 @@ namespace {
 bool equalsLower(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (lowerAscii(text[i]) != lower[i]) return false;
+        if (toLower(text[i]) != lower[i]) return false;
     }
     return true;
 }

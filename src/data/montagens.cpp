@@ -91,7 +91,7 @@ std::vector<std::string> listarPacotes(const std::string& pasta) {
         for (const fs::directory_entry& arq : arquivos) {
             std::error_code e3;
             if (!arq.is_regular_file(e3)) continue;
-            std::string nome = ovira::lowerAscii(arq.path().filename().string());
+            std::string nome = ovira::toLower(arq.path().filename().string());
             bool hd = nome == "hd.mpk" || (nome.size() >= 8 && nome.compare(0, 3, "hd-") == 0 &&
                                            nome.compare(nome.size() - 4, 4, ".mpk") == 0);
             if (hd) out.push_back(arq.path().string());

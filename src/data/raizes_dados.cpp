@@ -26,7 +26,7 @@ bool findEntry(const std::filesystem::path& folder, const std::string& asked, co
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         std::string name = it->path().filename().string();
-        if (name.size() != wanted.size() || lowerAscii(name) != wanted) continue;
+        if (name.size() != wanted.size() || toLower(name) != wanted) continue;
         if (name == asked) {
             found = name;
             return true;
@@ -49,7 +49,7 @@ std::string resolveDataPath(const std::string& base, const std::string& relativo
         // An empty component ("//", a leading or trailing "/") names nothing.
         if (component.empty()) return {};
         std::string name;
-        if (!findEntry(current, component, lowerAscii(component), name)) return {};
+        if (!findEntry(current, component, toLower(component), name)) return {};
         current /= name;
         if (slash == std::string::npos) break;
         start = slash + 1;

@@ -9,7 +9,7 @@ namespace ovira::gfx {
 
 std::string itemMeshKey(std::string_view modelPath) {
     const size_t slash = modelPath.find_last_of("/\\");
-    return lowerAscii(slash == std::string_view::npos ? modelPath : modelPath.substr(slash + 1));
+    return toLower(slash == std::string_view::npos ? modelPath : modelPath.substr(slash + 1));
 }
 
 std::map<std::string, std::string>& itemMeshTable() {

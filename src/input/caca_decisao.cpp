@@ -236,9 +236,9 @@ bool huntItemWanted(const HuntConfig& config, const HuntViewItem& item) {
         return true;
     }
     if (config.coletaNivel >= 1 && item.level >= config.coletaNivel) return true;
-    const std::string name = lowerAscii(item.name);
+    const std::string name = toLower(item.name);
     for (const std::string& fragment : config.coletaNomes) {
-        if (!fragment.empty() && name.find(lowerAscii(fragment)) != std::string::npos) return true;
+        if (!fragment.empty() && name.find(toLower(fragment)) != std::string::npos) return true;
     }
     return false;
 }

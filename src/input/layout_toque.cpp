@@ -43,7 +43,7 @@ std::string restOfLine(std::istringstream& in, const std::string& line) {
 
 // A button line's key word as kind and key; false when it names nothing.
 bool buttonKind(const std::string& keyWord, uint8_t& kind, int& key) {
-    const std::string lowered = lowerAscii(keyWord);
+    const std::string lowered = toLower(keyWord);
     if (lowered.size() == 5 && lowered.compare(0, 4, "usar") == 0 && lowered[4] >= '0' && lowered[4] <= '9') {
         kind = kTouchSkill;
         key = lowered[4];
@@ -104,7 +104,7 @@ bool touchActionKind(const std::string& text, uint8_t& kind) {
 }
 
 int touchKeyCode(const std::string& text) {
-    const std::string t = lowerAscii(text);
+    const std::string t = toLower(text);
     if (t.size() == 1 && ((t[0] >= 'a' && t[0] <= 'z') || (t[0] >= '0' && t[0] <= '9'))) return t[0];
     if (t == "enter") return 256;
     if (t == "tab") return 259;
@@ -127,7 +127,7 @@ bool parseTouchLayout(const std::string& text, TouchLayout& layout, std::string*
         std::istringstream in(line);
         std::string type;
         if (!(in >> type)) continue;
-        type = lowerAscii(type);
+        type = toLower(type);
         if (type == "joystick") {
             float x = 0, y = 0, radius = 0;
             if (!(in >> x >> y >> radius)) return failAt(number, "joystick X Y RAIO", error);

@@ -371,12 +371,12 @@ bool ehDaRede(const std::string& host, const std::vector<std::string>& hostsDaRe
         int b = std::atoi(host.c_str() + ponto + 1);
         return a == 100 && b >= 64;
     }
-    const std::string h = semColchetes(lowerAscii(host));
+    const std::string h = semColchetes(toLower(host));
     if (h.size() >= 15 && h.compare(0, 15, "fd7a:115c:a1e0:") == 0) return true;
     std::string sufixo = kSufixoDns;
     if (terminaCom(h, sufixo) || terminaCom(h, sufixo + ".")) return true;
     for (const std::string& n : hostsDaRede)
-        if (!n.empty() && lowerAscii(n) == h) return true;
+        if (!n.empty() && toLower(n) == h) return true;
     return false;
 }
 

@@ -25,12 +25,12 @@ constexpr std::string_view trimAscii(std::string_view text) {
     return text;
 }
 
-constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char toLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // ASCII letters lower-cased; every other byte kept.
-inline std::string lowerAscii(std::string_view text) {
+inline std::string toLower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = lowerAscii(c);
+    for (char& c : out) c = toLower(c);
     return out;
 }
 

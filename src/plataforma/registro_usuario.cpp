@@ -168,13 +168,13 @@ struct Place {
 template <typename Line>
 Place find(const std::vector<Line>& lines, std::string_view chave, std::string_view nome) {
     Place place;
-    const std::string wantKey = lowerAscii(chave);
-    const std::string wantName = lowerAscii(nome);
+    const std::string wantKey = toLower(chave);
+    const std::string wantName = toLower(nome);
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = content(lines[i]);
         if (const auto section = sectionOf(line)) {
-            inside = lowerAscii(*section) == wantKey;
+            inside = toLower(*section) == wantKey;
             // The first section of the key is the one that counts; a repeated
             // header later on is left alone.
             if (inside && place.section) inside = false;
@@ -185,7 +185,7 @@ Place find(const std::vector<Line>& lines, std::string_view chave, std::string_v
         if (!line.empty()) place.sectionEnd = i + 1;
         if (!place.value) {
             const auto name = nameOf(line);
-            if (name && lowerAscii(*name) == wantName) place.value = i;
+            if (name && toLower(*name) == wantName) place.value = i;
         }
     }
     if (place.section && place.sectionEnd == 0) place.sectionEnd = *place.section + 1;

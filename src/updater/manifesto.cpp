@@ -273,7 +273,7 @@ bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, 
 std::string naPastaDeDados(const std::string& relativo, const std::string& pastaDados) {
     static constexpr std::string_view kDados = "data";
     const bool naPasta = relativo.size() > kDados.size() && relativo[kDados.size()] == '/' &&
-                         lowerAscii(std::string_view(relativo).substr(0, kDados.size())) == kDados;
+                         toLower(std::string_view(relativo).substr(0, kDados.size())) == kDados;
     if (!naPasta || pastaDados.empty()) return relativo;
     return pastaDados + relativo.substr(kDados.size());
 }

@@ -61,7 +61,7 @@ TEST_F(PastaHdNaAmostra, EveryTextureHasItsPictureTwiceAsLargeTheRightWayUp) {
     const fs::path hd = root->path() / "Data-HD";
     int textures = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
-        const std::string extension = lowerAscii(entry.path().extension().string());
+        const std::string extension = toLower(entry.path().extension().string());
         if (extension != ".ozj" && extension != ".ozt") continue;
         ++textures;
         const std::string relative = fs::relative(entry.path(), data).generic_string();

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ovira::client::TouchLayout before = layout;
     std::string error;
     if (ovira::client::parseTouchLayout(text, layout, &error)) {
-        if (!error.empty() || ovira::lowerAscii(text).find("joystick") == std::string::npos) __builtin_trap();
+        if (!error.empty() || ovira::toLower(text).find("joystick") == std::string::npos) __builtin_trap();
         for (const auto& button : layout.buttons) {
             if (button.kind > ovira::client::kTouchGroundNames || button.id.empty()) __builtin_trap();
             if (button.kind == ovira::client::kTouchKey && button.key == 0) __builtin_trap();

@@ -18,8 +18,8 @@ TEST(Ascii, WhiteSpaceTrimAndLowerCase) {
     };
     for (const Case& c : cases) EXPECT_EQ(ovira::trimAscii(c.text), c.trimmed) << c.text;
     // UTF-8 bytes pass unchanged: "É" is not lowered.
-    EXPECT_EQ(ovira::lowerAscii("A\xC3\x89Z@[`{"), "a\xC3\x89z@[`{");
-    EXPECT_EQ(ovira::lowerAscii('Q'), 'q');
+    EXPECT_EQ(ovira::toLower("A\xC3\x89Z@[`{"), "a\xC3\x89z@[`{");
+    EXPECT_EQ(ovira::toLower('Q'), 'q');
     EXPECT_TRUE(ovira::isSpaceOrTab('\t'));
     EXPECT_FALSE(ovira::isSpaceOrTab('\n'));
 }

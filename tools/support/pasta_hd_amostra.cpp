@@ -30,7 +30,7 @@ bool writeHdFolder(const std::string& dataFolder, int factor, HdFolderReport& re
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        const std::string extension = lowerAscii(file.extension().string());
+        const std::string extension = toLower(file.extension().string());
         if (extension != ".ozj" && extension != ".ozt") continue;
         const std::string relative = fs::relative(file, dataFolder, ec).generic_string();
         // The loader picks the container by the asked extension.

@@ -24,7 +24,7 @@ bool anyAlphaBelowOpaque(const std::vector<uint8_t>& rgba) {
 bool loadClassic(const Assets& assets, const std::string& file, Image& out, bool hd) {
     std::vector<uint8_t> bytes;
     if (!assets.readFile(file, bytes, nullptr) || bytes.empty()) return false;
-    const bool nameSaysTga = file.size() >= 4 && lowerAscii(file.substr(file.size() - 4)) == ".ozt";
+    const bool nameSaysTga = file.size() >= 4 && toLower(file.substr(file.size() - 4)) == ".ozt";
     ImagePayload payload = findImagePayload(bytes.data(), bytes.size(), nameSaysTga);
     if (payload.offset >= bytes.size()) return false;
     const uint8_t* data = bytes.data() + payload.offset;
@@ -67,7 +67,7 @@ bool loadImageFile(const Assets& assets, const std::string& path, Image& out, st
     const size_t dot = path.rfind('.');
     const size_t slash = path.find_last_of("/\\");
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string extension = hasExtension ? lowerAscii(path.substr(dot + 1)) : std::string();
+    const std::string extension = hasExtension ? toLower(path.substr(dot + 1)) : std::string();
     if (extension == "png") {
         std::vector<uint8_t> bytes;
         if (!assets.readFile(path, bytes, error)) return false;

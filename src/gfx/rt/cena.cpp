@@ -203,7 +203,7 @@ int32_t cortarMascara(const gfx::Assets& assets, const std::string& path, std::v
 bool mascaraElegivel(std::string_view textureName) {
     const size_t dot = textureName.rfind('.');
     if (dot == std::string_view::npos) return false;
-    const std::string extension = lowerAscii(textureName.substr(dot + 1));
+    const std::string extension = toLower(textureName.substr(dot + 1));
     return extension == "tga" || extension == "ozt";
 }
 

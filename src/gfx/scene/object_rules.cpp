@@ -476,7 +476,7 @@ bool objectHasScriptedEmitter(int map, int type) {
 }
 
 bool isBrightTextureName(std::string_view name) {
-    const std::string lower = lowerAscii(name);
+    const std::string lower = toLower(name);
     const std::string_view n = lower;
     const std::string_view stem = n.substr(0, n.find('.'));
     if (stem.size() >= 3 && stem.substr(stem.size() - 2) == "_r") return true;
@@ -492,7 +492,7 @@ bool isBrightTextureName(std::string_view name) {
 bool isGlowTexture(int map, std::string_view name) {
     if (!isBrightTextureName(name)) return false;
     if (map >= 0 && map <= 32) return true;
-    std::string lower = lowerAscii(name);
+    std::string lower = toLower(name);
     if (lower.size() < 4 || !holds(lower, "glow")) return true;
     for (size_t at = lower.find("glow"); at != std::string::npos; at = lower.find("glow", at + 1)) {
         lower.replace(at, 4, "#");

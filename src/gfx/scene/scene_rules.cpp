@@ -80,7 +80,7 @@ std::string nextMonsterModelPath(std::string_view path) {
     constexpr std::string_view kPrefix = "monster/monster";
     constexpr std::string_view kSuffix = ".bmd";
     if (path.size() < kPrefix.size() + 1 + kSuffix.size()) return {};
-    const std::string lower = ovira::lowerAscii(path);
+    const std::string lower = ovira::toLower(path);
     const std::string_view view = lower;
     const std::string_view digits = view.substr(kPrefix.size(), view.size() - kPrefix.size() - kSuffix.size());
     if (!view.starts_with(kPrefix) || !view.ends_with(kSuffix) || digits.size() > 3) return {};
