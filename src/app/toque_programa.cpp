@@ -56,7 +56,7 @@ TouchShell::TouchShell(const TouchShellEnv& env) : env_(env) {
     bindWorldCallbacks();
     const auto onInterface = [&ui = env_.ui](int x, int y) { return ui.insideWindowRect(x, y); };
     outside.pointOnInterface = onInterface;
-    outside.itemCarried = [&ui = env_.ui] { return ui.held.inventory >= 0; };
+    outside.itemCarried = [&ui = env_.ui] { return ui.heldInventorySlot >= 0; };
 }
 
 void TouchShell::attachHunt(HuntShell& hunt) {
@@ -70,7 +70,7 @@ void TouchShell::bindWorldCallbacks() {
     Game& game = env_.game;
     Ui& ui = env_.ui;
     world.pointOnInterface = [this, &ui](int x, int y) { return !inWorld() || ui.insideWindowRect(x, y); };
-    world.itemCarried = [&ui] { return ui.held.inventory >= 0; };
+    world.itemCarried = [&ui] { return ui.heldInventorySlot >= 0; };
     world.nextTarget = [this] {
         // The cycling pick reaches as far as the hunt does.
         const int range = hunt_ ? hunt_->state.config.alcance : 6;
@@ -227,12 +227,12 @@ bool TouchShell::release(int x, int y) {
             ui.pickedSkill = -1;
             return true;
         }
-        const int slot = ui.held.inventory;
+        const int slot = ui.heldInventorySlot;
         if (slot >= kBagFirstSlot && b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e')) {
             const auto item = env_.session.world.inventory.find(slot);
             if (item == env_.session.world.inventory.end() || item->second.index < 0) return false;
             env_.game.setQuickSlot(key == 'q' ? 0 : key == 'w' ? 1 : 2, item->second.index, item->second.level);
-            ui.held.inventory = -1;
+            ui.heldInventorySlot = -1;
             return true;
         }
     }
@@ -242,7 +242,7 @@ bool TouchShell::release(int x, int y) {
 bool TouchShell::openUseButton(int x, int y) {
     Ui& ui = env_.ui;
     ui.useButton.shown = false;
-    if (!inWorld() || ui.held.inventory >= 0 || !ui.rightRegionAt(x, y)) return false;
+    if (!inWorld() || ui.heldInventorySlot >= 0 || !ui.rightRegionAt(x, y)) return false;
     // Over an item the button offers only what a right press would do: an
     // item with no use, or one used only at the vault while the vault is
     // closed, gets no button (a shop's item is bought, not used).
@@ -261,7 +261,7 @@ void TouchShell::drawUseButton(gfx::DrawList& list) {
     Ui& ui = env_.ui;
     TouchUseButton& button = ui.useButton;
     if (!button.shown) return;
-    if (!inWorld() || ui.held.inventory >= 0 || !ui.rightRegionAt(useX_, useY_)) {
+    if (!inWorld() || ui.heldInventorySlot >= 0 || !ui.rightRegionAt(useX_, useY_)) {
         button.shown = false;
         return;
     }

@@ -157,7 +157,7 @@ bool StepInput::offerPress(const StepEvent& event) {
         return true;
     }
     if (event.button == 1 && inWorld()) {
-        if (ui.menuState != 0 || ui.held.inventory >= 0) return false;
+        if (ui.menuState != 0 || ui.heldInventorySlot >= 0) return false;
         // A press near the name of an item on the ground picks that item up.
         if (const int item = ui.groundLabelPick(event.x, event.y, groundPickMargin)) {
             game.pickUp(item);
@@ -265,7 +265,7 @@ void StepInput::applyEvent(StepEvent& event) {
         if (event.uiTook || !inWorld()) break;
         if (isDigitKey(event.key)) {
             if (!keysCaptured()) applyDigit(event.key - kKeyDigit0);
-        } else if (event.key == kKeySpace && !event.repeat && ui.held.inventory < 0) {
+        } else if (event.key == kKeySpace && !event.repeat && ui.heldInventorySlot < 0) {
             game.pickUpNearby();
         }
         break;
@@ -317,12 +317,12 @@ void StepInput::applyPress(const StepEvent& event) {
     if (ui.menuState != 0 || !inWorld()) return;
     const int x = event.x, y = event.y, w = event.width, h = event.height;
     if (event.button == 1) {
-        const int slot = ui.held.inventory;
+        const int slot = ui.heldInventorySlot;
         if (slot >= 0) {
             if (ui.insideWindowRect(x, y)) return;
             // The carried item goes to the ground under the pointer.
             const PickTarget ground = pickGround(x, y, w, h);
-            if (ground.kind == 1 && game.dropItemAt(slot, ground.tileX, ground.tileY)) ui.held.inventory = -1;
+            if (ground.kind == 1 && game.dropItemAt(slot, ground.tileX, ground.tileY)) ui.heldInventorySlot = -1;
             return;
         }
         if (ui.popup.coolDown > 0) return;
@@ -381,7 +381,7 @@ void StepInput::foldHeld() {
 }
 
 void StepInput::foldCarried() {
-    const int slot = ui.held.inventory;
+    const int slot = ui.heldInventorySlot;
     game.carriedEquipSlot = -1;
     if (slot >= 0) {
         game.carrying = true;
@@ -392,8 +392,8 @@ void StepInput::foldCarried() {
         if (held && slot <= kLastEquipSlot) game.carriedEquipSlot = slot;
         return;
     }
-    const HeldSlots& h = ui.held;
-    game.carrying = h.shop >= 0 || h.trade >= 0 || h.vault >= 0 || h.chaos >= 0 || h.trainer >= 0;
+    game.carrying = ui.heldShopSlot >= 0 || ui.heldTradeSlot >= 0 || ui.heldVaultSlot >= 0 ||
+                    ui.heldChaosSlot >= 0 || ui.heldTrainerSlot >= 0;
     game.carriedItemCode = -1;
 }
 

@@ -369,7 +369,7 @@ void Ui::keyPress(UiKey key) {
             toggleWindow(bit);
         }
     };
-    const bool holding = held.inventory >= 0 || held.trade >= 0 || held.vault >= 0;
+    const bool holding = heldInventorySlot >= 0 || heldTradeSlot >= 0 || heldVaultSlot >= 0;
     const bool shopRepairs = (mask & kShop) && game.repairOffered && !holding;
     switch (key) {
         case UiKey::C: windowKey(kCharacter); return;
@@ -441,9 +441,9 @@ void Ui::keyPress(UiKey key) {
         return;
     }
     if (holding) {
-        dropHeldItem(held.inventory);
-        dropHeldItem(held.trade);
-        dropHeldItem(held.vault);
+        dropHeldItem(heldInventorySlot);
+        dropHeldItem(heldTradeSlot);
+        dropHeldItem(heldVaultSlot);
         return;
     }
     WindowSnapshot s;

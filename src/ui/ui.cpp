@@ -364,9 +364,9 @@ void Ui::drawHoverTips(gfx::DrawList& list) {
 void Ui::drawHeldItem(gfx::DrawList& list) {
     const WorldState& world = game.session.world;
     // The first container that holds a slot decides, in this order.
-    const std::pair<int, int> order[] = {{kMoveInventory, held.inventory}, {kMoveOwnShop, held.shop},
-                                         {kMoveTradeOffer, held.trade},   {kMoveChaosBox, held.chaos},
-                                         {kMoveTrainerBox, held.trainer}, {kMoveVault, held.vault}};
+    const std::pair<int, int> order[] = {{kMoveInventory, heldInventorySlot}, {kMoveOwnShop, heldShopSlot},
+                                         {kMoveTradeOffer, heldTradeSlot},   {kMoveChaosBox, heldChaosSlot},
+                                         {kMoveTrainerBox, heldTrainerSlot}, {kMoveVault, heldVaultSlot}};
     const Item* item = nullptr;
     for (const auto& [kind, slot] : order) {
         if (slot < 0) continue;

@@ -139,16 +139,6 @@ struct SetOptionsPlace {
     float anchor = 450.0f;
 };
 
-// The item the pointer carries, by the container it came from; -1 none.
-struct HeldSlots {
-    int inventory = -1;
-    int shop = -1;
-    int trade = -1;
-    int vault = -1;
-    int chaos = -1;
-    int trainer = -1;
-};
-
 // The touch "Usar" button over an item: shown flag and its pixel rectangle.
 struct TouchUseButton {
     bool shown = false;
@@ -835,7 +825,13 @@ public:
     std::optional<SetOptionsPlace> setOptionsPlace;
 
     // ---- lasting state
-    HeldSlots held;
+    // The item the pointer carries, by the container it came from; -1 none.
+    int heldInventorySlot = -1;
+    int heldShopSlot = -1;
+    int heldTradeSlot = -1;
+    int heldVaultSlot = -1;
+    int heldChaosSlot = -1;
+    int heldTrainerSlot = -1;
     int clickX = 0;
     int clickY = 0;
     int caretCounter = 0;

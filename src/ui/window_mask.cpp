@@ -53,7 +53,7 @@ void Ui::windowSnapshot(WindowSnapshot& out) const {
     // exchange list (the NPC list of that window) has one in a slot.
     bool exchangeHolds = false;
     for (const ContainerEntry& entry : world.npcList) exchangeHolds = exchangeHolds || entry.item.index >= 0;
-    out.exchangeBusy = world.windowKind == kWindowVeteran && (held.inventory >= 0 || exchangeHolds);
+    out.exchangeBusy = world.windowKind == kWindowVeteran && (heldInventorySlot >= 0 || exchangeHolds);
     out.trainerOnPage3 = game.trainerState() == 3;
     out.mapNumber = game.mapNumber;
     out.questStep = game.dialog.kind;
@@ -152,7 +152,7 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     if (has(kOwnShop) && !windows.ownShop) {
         game.shopEditMode();
     } else if (!has(kOwnShop)) {
-        held.shop = -1;
+        heldShopSlot = -1;
     }
     windows.ownShop = has(kOwnShop);
 
@@ -199,22 +199,22 @@ void Ui::applyWindowMask(uint32_t oldMask, uint32_t newMask) {
     const int kind = world.windowKind;
     if (closed & kVault) {
         if (closeNpc(false)) {
-            dropHeldItem(held.inventory);
-            dropHeldItem(held.vault);
+            dropHeldItem(heldInventorySlot);
+            dropHeldItem(heldVaultSlot);
         } else {
             keepInventory();
         }
     } else if (closed & kShop) {
         closeNpc(false);
     } else if ((closed & kChaos) && kind == kWindowChaos) {
-        if (closeNpc(held.inventory >= 0 || held.chaos >= 0)) {
-            held.chaos = -1;
+        if (closeNpc(heldInventorySlot >= 0 || heldChaosSlot >= 0)) {
+            heldChaosSlot = -1;
         } else {
             keepInventory();
         }
     } else if ((closed & kPetTrainer) && kind == kWindowPetTrainer) {
         if (game.trainerClose()) {
-            held.trainer = -1;
+            heldTrainerSlot = -1;
         } else {
             keepInventory();
         }

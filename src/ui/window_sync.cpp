@@ -120,18 +120,18 @@ void Ui::syncWindows() {
         seen.mapEntries = game.mapEntries;
         closeAllExcept(kQuest);
         catapultRecord = {};  // the weapon stays behind
-        held.inventory = held.trade = held.vault = -1;
+        heldInventorySlot = heldTradeSlot = heldVaultSlot = -1;
     }
     if (game.worldResets != seenWindowResets) {
         seenWindowResets = game.worldResets;
         closeAllExcept(0);
         catapultRecord = {};
-        held.inventory = held.trade = held.vault = held.chaos = held.trainer = -1;
+        heldInventorySlot = heldTradeSlot = heldVaultSlot = heldChaosSlot = heldTrainerSlot = -1;
     }
     if (game.inventoryCloses != seen.inventoryCloses) {
         seen.inventoryCloses = game.inventoryCloses;
         closeWindow(kInventory);
-        held.inventory = -1;
+        heldInventorySlot = -1;
     }
     if (game.windowSyncCount != seen.eventWindows) {
         seen.eventWindows = game.windowSyncCount;
@@ -150,12 +150,12 @@ void Ui::syncWindows() {
     if (kind != seen.npcWindowKind) {
         switch (seen.npcWindowKind) {
             case kWindowTrade:
-                dropHeldItem(held.trade);
+                dropHeldItem(heldTradeSlot);
                 if (zenPopupOpen && popup.isOpen) popup.dismiss();
                 zenPopupOpen = false;
                 break;
             case kWindowVault:
-                dropHeldItem(held.vault);
+                dropHeldItem(heldVaultSlot);
                 if (vaultZenMode >= 0 && popup.isOpen) popup.dismiss();
                 vaultZenMode = -1;
                 break;
@@ -166,8 +166,8 @@ void Ui::syncWindows() {
                 game.shopFooterMode = 0;
                 game.repairOffered = false;
                 break;
-            case kWindowChaos: dropHeldItem(held.chaos); break;
-            case kWindowPetTrainer: dropHeldItem(held.trainer); break;
+            case kWindowChaos: dropHeldItem(heldChaosSlot); break;
+            case kWindowPetTrainer: dropHeldItem(heldTrainerSlot); break;
             default: break;
         }
         seen.npcWindowKind = kind;
@@ -222,8 +222,8 @@ void Ui::deliverModalRequests() {
         }
         refuseBox(refused);
         if (id == kInvitationBox120) {
-            dropHeldItem(held.inventory);
-            dropHeldItem(held.trade);
+            dropHeldItem(heldInventorySlot);
+            dropHeldItem(heldTradeSlot);
         }
         if (id == kBoxGuildPrivateId && modalBoxes.currentId == kBoxGuildPrivateId) modalInput.clear();
     }

@@ -580,7 +580,7 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     rig.frame(475, 230);
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 475, 230, 0.0));
     rig.step(0.0);
-    ASSERT_EQ(rig.ui.held.inventory, 20) << "the press takes the item up";
+    ASSERT_EQ(rig.ui.heldInventorySlot, 20) << "the press takes the item up";
     rig.lookAt(40, 50);
     const Point ground = rig.pointOverTile(40, 50);
     rig.frame(ground.x, ground.y);
@@ -588,14 +588,14 @@ TEST(StepInputStep, ALeftPressOnTheGroundDropsTheCarriedItem) {
     // Over the inventory window: still carried, nothing sent.
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, 545, 15, 0.04));  // its title
     rig.step(0.04);
-    EXPECT_EQ(rig.ui.held.inventory, 20);
+    EXPECT_EQ(rig.ui.heldInventorySlot, 20);
     EXPECT_TRUE(rig.framesWithHead(0x23).empty());
 
     rig.input.push(QueueRig::pointer(StepEvent::Press, 1, ground.x, ground.y, 0.08));
     rig.step(0.08);
     rig.steps(1);
     EXPECT_EQ(rig.framesWithHead(0x23), (std::vector<std::vector<uint8_t>>{{0xC1, 0x06, 0x23, 40, 50, 20}}));
-    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
 }
 
 }  // namespace

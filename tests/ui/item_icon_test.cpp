@@ -82,7 +82,7 @@ TEST(ItemIcon, HoverTakesThePointerInsideUnlessABoxOrAHeldItemStopsIt) {
         UiRig rig;
         inWorldWithABlade(rig);
         if (c.popup) ASSERT_TRUE(rig.ui.popup.open({"Vender?"}, ovira::client::kPopupYesNo, nullptr, 0));
-        if (c.held) rig.ui.held.inventory = 12;
+        if (c.held) rig.ui.heldInventorySlot = 12;
         rig.frame(c.mouseX, c.mouseY);
         DrawList list;
         list.clear();

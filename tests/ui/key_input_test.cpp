@@ -104,10 +104,10 @@ TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
 TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {
     KeyRig rig;
     rig.ui.windows.inventory = true;
-    rig.ui.held.inventory = 14;
+    rig.ui.heldInventorySlot = 14;
     rig.game.soundEvents.clear();
     rig.ui.keyPress(UiKey::Escape);
-    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
     EXPECT_TRUE(rig.ui.windows.inventory);
     ASSERT_EQ(rig.game.soundEvents.size(), 2u);
     EXPECT_EQ(rig.game.soundEvents[1].path, "Sound/pGetItem.wav");

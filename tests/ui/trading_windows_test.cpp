@@ -73,11 +73,11 @@ TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
     // The bought potion, carried from the bag and put down on the shop.
     rig.frame();
     ASSERT_TRUE(rig.press(bagX(bought), bagY(bought)));
-    ASSERT_EQ(rig.ui.held.inventory, bought);
+    ASSERT_EQ(rig.ui.heldInventorySlot, bought);
     rig.frame(330, 200);
     ASSERT_TRUE(rig.press(330, 200));
     rig.steps(5);
-    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
     EXPECT_EQ(rig.bagCount(), items);
     EXPECT_EQ(rig.session.world.money, zen - 1200 + 300);
 
@@ -88,11 +88,11 @@ TEST(ShopWindow, AClickOnTheGoodsBuysAndADropOnTheShopSells) {
     rig.steps(3);
     rig.frame();
     ASSERT_TRUE(rig.press(bagX(44), bagY(44)));
-    ASSERT_EQ(rig.ui.held.inventory, 44);
+    ASSERT_EQ(rig.ui.heldInventorySlot, 44);
     rig.frame(330, 200);
     ASSERT_TRUE(rig.press(330, 200));
     rig.frame();
-    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 152);
     rig.steps(5);
     EXPECT_EQ(rig.session.world.inventory.count(44), 1u);
@@ -250,7 +250,7 @@ TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
     rig.frame(285, 280);
     ASSERT_TRUE(rig.press(285, 280));
-    EXPECT_EQ(rig.ui.held.inventory, -1);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
     rig.steps(3);
     // The demo refuses moves out of the inventory; the offer as the server
     // would confirm it.
@@ -258,7 +258,7 @@ TEST(TradeWindow, AnOwnItemTakenBackWithdrawsTheAcceptance) {
     rig.session.world.trade.ownReady = 1;
     rig.frame();
     ASSERT_TRUE(rig.press(285, 280));
-    EXPECT_EQ(rig.ui.held.trade, 0);
+    EXPECT_EQ(rig.ui.heldTradeSlot, 0);
     EXPECT_EQ(rig.session.world.trade.ownReady, 0) << "picking an own item withdraws the acceptance";
 }
 
@@ -318,7 +318,7 @@ TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
     rig.frame(285, 120);
     ASSERT_TRUE(rig.press(285, 120));
-    EXPECT_EQ(rig.ui.held.inventory, -1) << "the drop on the box should be sent";
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1) << "the drop on the box should be sent";
     // The mix button with an empty hand: the game's checks speak.
     rig.frame();
     EXPECT_TRUE(rig.press(357, 316));

@@ -472,8 +472,8 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     rig.game.porItemIds[7] = tall;
     world.npcList = {{5, sword}, {5, shield}, {5, Item{}}};  // the last with an item holds the slot
 
-    rig.ui.held.chaos = 3;
-    rig.ui.held.inventory = 20;  // the inventory comes first
+    rig.ui.heldChaosSlot = 3;
+    rig.ui.heldInventorySlot = 20;  // the inventory comes first
     rig.frame(300, 200);
     std::vector<ovira::test::Thumbnail> icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
@@ -488,15 +488,19 @@ TEST(UiBuild, HeldItemFollowsThePointerFromTheFirstHeldContainer) {
     // Held, and still drawn as under the pointer.
     EXPECT_TRUE(icons[0].hovered);
 
-    rig.ui.held = {};
-    rig.ui.held.vault = 5;
+    const auto dropHeld = [&rig] {
+        rig.ui.heldInventorySlot = rig.ui.heldShopSlot = rig.ui.heldTradeSlot = -1;
+        rig.ui.heldVaultSlot = rig.ui.heldChaosSlot = rig.ui.heldTrainerSlot = -1;
+    };
+    dropHeld();
+    rig.ui.heldVaultSlot = 5;
     rig.frame(300, 200);
     icons = ovira::test::thumbnails(rig.list);
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].modelPath, "Item/Broquel.bmd");
 
-    rig.ui.held = {};
-    rig.ui.held.trade = 2;  // nothing there
+    dropHeld();
+    rig.ui.heldTradeSlot = 2;  // nothing there
     rig.frame(300, 200);
     EXPECT_TRUE(ovira::test::thumbnails(rig.list).empty());
 }

@@ -109,14 +109,14 @@ TEST(WindowMask, VaultRefusalKeepsTheInventory) {
         rig.session.world.windowKind = ovira::kWindowVault;
         rig.session.world.pendingMoveSlot = c.movePending ? 5 : -1;
         rig.ui.windows.inventory = true;
-        rig.ui.held.inventory = 12;
-        rig.ui.held.vault = 3;
+        rig.ui.heldInventorySlot = 12;
+        rig.ui.heldVaultSlot = 3;
         const int closes = rig.sent(0x82);
         EXPECT_EQ(rig.ui.closeWindow(0x40), 0x4000040u);
         EXPECT_EQ(rig.sent(0x82), closes + (c.movePending ? 0 : 1));
         EXPECT_EQ(rig.ui.windows.inventory, c.inventoryAfter);
-        EXPECT_EQ(rig.ui.held.inventory, c.heldAfter);
-        EXPECT_EQ(rig.ui.held.vault, c.movePending ? 3 : -1);
+        EXPECT_EQ(rig.ui.heldInventorySlot, c.heldAfter);
+        EXPECT_EQ(rig.ui.heldVaultSlot, c.movePending ? 3 : -1);
     }
 }
 
@@ -136,7 +136,7 @@ TEST(WindowMask, OpeningSoundsTwiceWhenTheInventoryComesAlong) {
 TEST(WindowMask, VeteranRefusalAddsItsLineAndStillSounds) {
     MaskRig rig;
     rig.session.world.windowKind = ovira::kWindowVeteran;
-    rig.ui.held.inventory = 20;  // the exchange is busy
+    rig.ui.heldInventorySlot = 20;  // the exchange is busy
     rig.game.chatLog.entries.clear();
     EXPECT_EQ(rig.ui.closeWindow(0x100000), 0u);
     std::string said;  // the log may wrap the line; newest first

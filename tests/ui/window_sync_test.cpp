@@ -69,14 +69,14 @@ TEST(WindowSyncTest, TwoNoticesInOneStepBothArrive) {
 
 TEST(WindowSyncTest, TheInvitationDropsHeldItemsAndTheKickBoxEmptiesItsField) {
     SyncRig rig;
-    rig.ui.held.inventory = 14;
-    rig.ui.held.trade = 3;
-    rig.ui.held.vault = 7;
+    rig.ui.heldInventorySlot = 14;
+    rig.ui.heldTradeSlot = 3;
+    rig.ui.heldVaultSlot = 7;
     rig.request(120);
     rig.ui.deliverModalRequests();
-    EXPECT_EQ(rig.ui.held.inventory, -1);
-    EXPECT_EQ(rig.ui.held.trade, -1);
-    EXPECT_EQ(rig.ui.held.vault, 7);
+    EXPECT_EQ(rig.ui.heldInventorySlot, -1);
+    EXPECT_EQ(rig.ui.heldTradeSlot, -1);
+    EXPECT_EQ(rig.ui.heldVaultSlot, 7);
 
     rig.ui.modalBoxes.close();
     rig.ui.modalInput = "segredo";
@@ -152,14 +152,14 @@ TEST(WindowSyncTest, CountersCloseTheirWindows) {
         rig.ui.tick();
         rig.ui.windows.character = true;
         rig.ui.windows.inventory = true;
-        rig.ui.held.inventory = 20;
-        rig.ui.held.chaos = 4;
+        rig.ui.heldInventorySlot = 20;
+        rig.ui.heldChaosSlot = 4;
         rig.game.*c.counter += 1;
         rig.ui.tick();
         EXPECT_FALSE(rig.ui.windows.inventory) << c.what;
         EXPECT_EQ(rig.ui.windows.character, c.characterStays) << c.what;
-        if (c.counter != &ovira::client::Game::closeAllCount) EXPECT_EQ(rig.ui.held.inventory, -1) << c.what;
-        EXPECT_EQ(rig.ui.held.chaos, c.chaosStaysHeld ? 4 : -1) << c.what;
+        if (c.counter != &ovira::client::Game::closeAllCount) EXPECT_EQ(rig.ui.heldInventorySlot, -1) << c.what;
+        EXPECT_EQ(rig.ui.heldChaosSlot, c.chaosStaysHeld ? 4 : -1) << c.what;
     }
 }
 

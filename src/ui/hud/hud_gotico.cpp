@@ -247,7 +247,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             }
             slotCaption(list, font, s, slot, kLetters[i]);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, i] {
-                if (held.inventory < 0) {
+                if (heldInventorySlot < 0) {
                     quickSlotKey(i, false);
                 } else {
                     gothicDrop(clickX, clickY);
@@ -282,7 +282,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             slotCaption(list, font, s, slot, std::to_string(digit));
             if (bound >= 0 && hovered) hoverSkill(slot, bound, false);
             addHitRegion(slot.x, slot.y, slot.w, slot.h, [this, digit] {
-                if (held.inventory >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
+                if (heldInventorySlot >= 0 || gothicDrop(clickX, clickY) || capturesKeys()) return;
                 if (!game.selectSkillKey(digit)) skillPickerOpen = true;
             }, 1);
         }
@@ -370,14 +370,14 @@ bool Ui::gothicDrop(int x, int y) {
         }
         return false;
     }
-    const int slot = held.inventory;
+    const int slot = heldInventorySlot;
     if (slot <= 11) return false;
     const auto item = game.session.world.inventory.find(slot);
     if (item == game.session.world.inventory.end() || item->second.index < 0) return false;
     for (int i = 0; i < 3; ++i) {
         if (!g.potions[size_t(i)].scaled(g.s).holds(fx, fy)) continue;
         game.setQuickSlot(i, item->second.index, item->second.level);
-        held.inventory = -1;
+        heldInventorySlot = -1;
         return true;
     }
     return false;

@@ -36,8 +36,8 @@ void Ui::drawItemIcon(gfx::DrawList& list, const Item& item, float x, float y, f
     }
     const bool ancient = (item.set & 3) == 1 || (item.set & 3) == 2;
     const ItemDrawSpec look = catalog.itemDrawSpec(item.index, item.level, item.excellent != 0, ancient);
-    const bool nothingHeld = held.inventory < 0 && held.shop < 0 && held.trade < 0 && held.vault < 0 &&
-                             held.chaos < 0 && held.trainer < 0;
+    const bool nothingHeld = heldInventorySlot < 0 && heldShopSlot < 0 && heldTradeSlot < 0 && heldVaultSlot < 0 &&
+                             heldChaosSlot < 0 && heldTrainerSlot < 0;
     // A box over the windows (the popup, or a modal box asking about an
     // item) keeps the thumbnails under it still; the ones drawn on top of
     // everything (the held item, the modal box's own item) are the callers

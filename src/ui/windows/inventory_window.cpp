@@ -64,8 +64,8 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     inventoryLeft = left;
 
     // Holds whose item went away end here.
-    if (held.inventory >= 0 && !containerItem(world, kMoveInventory, held.inventory)) held.inventory = -1;
-    if (held.shop >= 0 && world.inventory.count(held.shop) == 0) held.shop = -1;
+    if (heldInventorySlot >= 0 && !containerItem(world, kMoveInventory, heldInventorySlot)) heldInventorySlot = -1;
+    if (heldShopSlot >= 0 && world.inventory.count(heldShopSlot) == 0) heldShopSlot = -1;
 
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
@@ -76,7 +76,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
 
     // ---- equipment
     const int cls = game.equipLimits().cls & 7;
-    const Item* heldItem = containerItem(world, kMoveInventory, held.inventory);
+    const Item* heldItem = containerItem(world, kMoveInventory, heldInventorySlot);
     for (int s = 0; s < 12; ++s) {
         if (s == invwin::kHeadSlot && cls == invwin::kHeadlessClass) continue;
         const invwin::EquipSlot& e = invwin::kEquipSlots[s];
@@ -86,7 +86,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
         const uint32_t tint = packColor(wear.red, wear.green, wear.blue);
         list.quad(std::string("tex:Interface/") + e.image, x * sx, e.y * sy, e.w * sx, e.h * sy, tint, 0.0f, 0.0f,
                   1.0f, 1.0f);
-        if (item && held.inventory != s) {
+        if (item && heldInventorySlot != s) {
             const float iy = s == invwin::kArmourSlot ? e.y - 10.0f : e.y;
             drawItemIcon(list, *item, x * sx, iy * sy, e.w * sx, e.h * sy, false, tint, false);
         }
@@ -94,7 +94,7 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
             if (heldItem) {
                 list.rect(x * sx, e.y * sy, e.w * sx, e.h * sy,
                           game.equipCheck(*heldItem, s) ? invwin::kFits : invwin::kRefused);
-            } else if (item && held.inventory < 0) {
+            } else if (item && heldInventorySlot < 0) {
                 hoveredItem = HoveredItem{*item, (x + e.w / 2.0f) * sx, e.y * sy, e.h * sy, slideOffset,
                                           inTransform, false};
                 // Worn items are asked about in the bag's numbering.
@@ -113,10 +113,10 @@ void Ui::inventoryWindow(gfx::DrawList& list) {
     }
     const float cell = std::min(sx, sy) * invwin::kBagCell;
     const float bagX = (left + invwin::kBagX) * sx, bagY = invwin::kBagY * sy;
-    itemGrid(list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot, held.inventory,
+    itemGrid(list, bagX, bagY, invwin::kBagSide, invwin::kBagSide, cell, bag, invwin::kFirstBagSlot, heldInventorySlot,
              [this](int slot) { bagClick(slot); },
              [this](int slot) {
-                 if (held.inventory < 0) game.useInventoryItem(slot);
+                 if (heldInventorySlot < 0) game.useInventoryItem(slot);
              });
     bagDrops(list, bag, bagX, bagY, cell);
 
@@ -196,7 +196,7 @@ void Ui::equipmentClick(int slot) {
     if (game.itemMovePending()) return;
     const WorldState& world = game.session.world;
     if (game.repairMode != 0) {
-        if (held.inventory < 0 && held.trade < 0 && held.vault < 0)
+        if (heldInventorySlot < 0 && heldTradeSlot < 0 && heldVaultSlot < 0)
             game.repairItem(slot, 1, repairButtonShown ? 1 : 0);
         return;
     }
@@ -210,13 +210,13 @@ void Ui::equipmentClick(int slot) {
         heldSlot = -1;
         return true;
     };
-    if (wearFrom(held.trade, kMoveTradeOffer) || wearFrom(held.chaos, kMoveChaosBox) ||
-        wearFrom(held.vault, kMoveVault))
+    if (wearFrom(heldTradeSlot, kMoveTradeOffer) || wearFrom(heldChaosSlot, kMoveChaosBox) ||
+        wearFrom(heldVaultSlot, kMoveVault))
         return;
-    if (held.inventory >= 0) {
-        const Item* item = containerItem(world, kMoveInventory, held.inventory);
-        const int from = held.inventory;
-        held.inventory = -1;
+    if (heldInventorySlot >= 0) {
+        const Item* item = containerItem(world, kMoveInventory, heldInventorySlot);
+        const int from = heldInventorySlot;
+        heldInventorySlot = -1;
         // Put back where it came from: nothing to ask the server.
         if (item && from != slot && game.equipCheck(*item, slot)) {
             const Item copy = *item;
@@ -227,20 +227,22 @@ void Ui::equipmentClick(int slot) {
         return;
     }
     if (containerItem(world, kMoveInventory, slot) && !game.equipLocked(slot)) {
-        held.inventory = slot;
+        heldInventorySlot = slot;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }
 
 void Ui::bagClick(int slot) {
-    if (held.inventory >= 0) return;
+    if (heldInventorySlot >= 0) return;
     if (game.repairMode != 0) {
-        if (held.trade < 0 && held.vault < 0) game.repairItem(slot, 0, repairButtonShown ? 1 : 0);
+        if (heldTradeSlot < 0 && heldVaultSlot < 0) game.repairItem(slot, 0, repairButtonShown ? 1 : 0);
         return;
     }
-    if (held.trade >= 0 || held.vault >= 0 || held.chaos >= 0 || held.shop >= 0 || held.trainer >= 0) return;
+    if (heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0 || heldShopSlot >= 0 || heldTrainerSlot >= 0) {
+        return;
+    }
     if (game.session.world.inventory.count(slot) == 0) return;
-    held.inventory = slot;
+    heldInventorySlot = slot;
     game.playSound(uisound::kItemBack, nullptr, 1.0f);
 }
 
@@ -251,9 +253,9 @@ void Ui::bagDrops(gfx::DrawList& list, const std::map<int32_t, Item>& bag, float
         int* slot;
         int kind;
     };
-    const Held kinds[] = {{&held.inventory, kMoveInventory}, {&held.trade, kMoveTradeOffer},
-                          {&held.shop, kMoveOwnShop},       {&held.chaos, kMoveChaosBox},
-                          {&held.trainer, kMoveTrainerBox}, {&held.vault, kMoveVault}};
+    const Held kinds[] = {{&heldInventorySlot, kMoveInventory}, {&heldTradeSlot, kMoveTradeOffer},
+                          {&heldShopSlot, kMoveOwnShop},       {&heldChaosSlot, kMoveChaosBox},
+                          {&heldTrainerSlot, kMoveTrainerBox}, {&heldVaultSlot, kMoveVault}};
     for (const Held& h : kinds) {
         if (*h.slot < 0) continue;
         if (h.kind == kMoveVault && world.windowKind != kWindowVault) continue;
@@ -312,11 +314,11 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
         return;
     }
     const WorldState& world = game.session.world;
-    int* slot = kind == kMoveTradeOffer  ? &held.trade
-                : kind == kMoveOwnShop   ? &held.shop
-                : kind == kMoveChaosBox  ? &held.chaos
-                : kind == kMoveTrainerBox ? &held.trainer
-                                          : &held.vault;
+    int* slot = kind == kMoveTradeOffer  ? &heldTradeSlot
+                : kind == kMoveOwnShop   ? &heldShopSlot
+                : kind == kMoveChaosBox  ? &heldChaosSlot
+                : kind == kMoveTrainerBox ? &heldTrainerSlot
+                                          : &heldVaultSlot;
     if (*slot < 0) return;
     // The item left its container meanwhile: the hold ends.
     if (kind != kMoveOwnShop && !containerItem(world, kind, *slot)) {
@@ -337,10 +339,10 @@ void Ui::bagDrop(int kind, const DropCheck& check, int target, const Item& item)
 
 void Ui::inventoryDrop(const DropCheck& check, int target) {
     const WorldState& world = game.session.world;
-    const int from = held.inventory;
+    const int from = heldInventorySlot;
     const Item* item = containerItem(world, kMoveInventory, from);
     if (!item) {
-        held.inventory = -1;
+        heldInventorySlot = -1;
         return;
     }
     if (check.inside && !check.fits && !check.stack && check.slotUnder >= 0) {
@@ -348,15 +350,15 @@ void Ui::inventoryDrop(const DropCheck& check, int target) {
     }
     if (check.inside && (check.fits || check.stack)) {
         if (target != from || check.stack) {
-            if (game.moveItem(from, target)) held.inventory = -1;
+            if (game.moveItem(from, target)) heldInventorySlot = -1;
         } else {
-            held.inventory = -1;
+            heldInventorySlot = -1;
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         }
         return;
     }
     if (isValuableItem(*item)) {
-        held.inventory = -1;
+        heldInventorySlot = -1;
         game.playSound(uisound::kItemBack, nullptr, 1.0f);
     }
 }

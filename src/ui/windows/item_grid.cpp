@@ -85,7 +85,7 @@ void Ui::itemGrid(gfx::DrawList& list, float x, float y, int cols, int rows, flo
                 occupied[static_cast<size_t>((row + i) * cols + col + j)] = true;
             }
         }
-        const bool hovered = held.inventory < 0 && mx >= ix && mx < ix + iw && my >= iy && my < iy + ih;
+        const bool hovered = heldInventorySlot < 0 && mx >= ix && mx < ix + iw && my >= iy && my < iy + ih;
         if (hovered) {
             for (int i = 0; i < h && row + i < rows; ++i) {
                 for (int j = 0; j < w && col + j < cols; ++j) {

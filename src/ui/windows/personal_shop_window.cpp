@@ -78,31 +78,33 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
     if (browse) {
         itemGrid(list, gx, gy, kShopColumns, kShopRows, cell, world.viewedItems, kShopFirstSlot, -1,
                  [this](int slot) {
-                     if (held.inventory >= 0 || held.trade >= 0 || held.vault >= 0 || held.chaos >= 0) return;
+                     if (heldInventorySlot >= 0 || heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0) {
+                         return;
+                     }
                      if (modalBoxes.currentId != 0) return;
                      game.shopBuyAsk(slot);
                  },
                  nullptr);
     } else {
-        itemGrid(list, gx, gy, kShopColumns, kShopRows, cell, world.inventory, kShopFirstSlot, held.shop,
+        itemGrid(list, gx, gy, kShopColumns, kShopRows, cell, world.inventory, kShopFirstSlot, heldShopSlot,
                  [this](int slot) {
-                     if (held.inventory >= 0 || held.trade >= 0 || held.vault >= 0 || held.chaos >= 0 ||
-                         held.shop >= 0 || popup.isOpen || game.itemMovePending())
+                     if (heldInventorySlot >= 0 || heldTradeSlot >= 0 || heldVaultSlot >= 0 || heldChaosSlot >= 0 ||
+                         heldShopSlot >= 0 || popup.isOpen || game.itemMovePending())
                          return;
-                     held.shop = slot;
+                     heldShopSlot = slot;
                      game.playSound(uisound::kItemBack, nullptr, 1.0f);
                  },
                  [this](int slot) {
-                     if (held.inventory >= 0 || held.shop >= 0 || popup.isOpen) return;
+                     if (heldInventorySlot >= 0 || heldShopSlot >= 0 || popup.isOpen) return;
                      if (game.shopEditPrice(slot)) shopPriceBox();
                  });
 
         // A carried inventory or shop item over the shop area.
-        const int sourceSlot = held.shop >= 0 ? held.shop : held.inventory;
+        const int sourceSlot = heldShopSlot >= 0 ? heldShopSlot : heldInventorySlot;
         if (sourceSlot >= 0) {
             const auto it = world.inventory.find(sourceSlot);
             if (it == world.inventory.end() || it->second.index < 0) {
-                held.shop = held.inventory = -1;
+                heldShopSlot = heldInventorySlot = -1;
             } else {
                 const Item item = it->second;
                 std::map<int32_t, Item> area;
@@ -111,10 +113,10 @@ void Ui::personalShopWindow(gfx::DrawList& list) {
                         area[slot] = entry;
                 }
                 const DropCheck check = heldDropPreview(list, area, kShopFirstSlot, kShopColumns, kShopRows, gx, gy,
-                                                        cell, item, held.shop, true);
+                                                        cell, item, heldShopSlot, true);
                 int32_t w = 1, h = 1;
                 game.itemSize(item.index, w, h);
-                const bool fromShop = held.shop >= 0;
+                const bool fromShop = heldShopSlot >= 0;
                 addHitRegion(gx, gy, kShopColumns * cell, kShopRows * cell,
                              [this, check, sourceSlot, fromShop, w, h] { ownShopDrop(check, sourceSlot, fromShop, w, h); },
                              1);
@@ -162,14 +164,14 @@ void Ui::ownShopDrop(const DropCheck& check, int sourceSlot, bool fromShop, int 
     if (target < 0) return;
     if (fromShop) {
         if (target == sourceSlot) {
-            dropHeldItem(held.shop);
+            dropHeldItem(heldShopSlot);
         } else if (game.shopMoveItem(sourceSlot, target)) {
-            held.shop = -1;
+            heldShopSlot = -1;
         }
         return;
     }
     if (game.shopPickItem(sourceSlot, target)) {
-        held.inventory = -1;
+        heldInventorySlot = -1;
         shopPriceBox();
     }
 }

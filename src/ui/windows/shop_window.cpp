@@ -66,7 +66,7 @@ void Ui::shopWindow(gfx::DrawList& list) {
     for (const ContainerEntry& entry : world.npcList) {
         if (entry.item.index >= 0) goods[entry.slot] = entry.item;
     }
-    if (!shop && held.vault >= 0 && goods.count(held.vault) == 0) held.vault = -1;
+    if (!shop && heldVaultSlot >= 0 && goods.count(heldVaultSlot) == 0) heldVaultSlot = -1;
 
     const float cell = std::min(sx, sy) * 20.0f;
     const float gx = shopwin::kGridX * sx, gy = shopwin::kGridY * sy;
@@ -74,13 +74,13 @@ void Ui::shopWindow(gfx::DrawList& list) {
     hoveredItem.reset();
     const auto cellClick = [this, shop](int slot) {
         if (shop) {
-            if (held.inventory < 0 && game.repairMode == 0) game.buyItem(slot);
+            if (heldInventorySlot < 0 && game.repairMode == 0) game.buyItem(slot);
             return;
         }
-        if (held.inventory >= 0 || held.vault >= 0 || held.trade >= 0 || game.itemMovePending()) return;
+        if (heldInventorySlot >= 0 || heldVaultSlot >= 0 || heldTradeSlot >= 0 || game.itemMovePending()) return;
         for (const ContainerEntry& entry : game.session.world.npcList) {
             if (entry.slot == slot && entry.item.index >= 0) {
-                held.vault = slot;
+                heldVaultSlot = slot;
                 game.playSound(uisound::kItemBack, nullptr, 1.0f);
             }
         }
@@ -88,10 +88,10 @@ void Ui::shopWindow(gfx::DrawList& list) {
     std::function<void(int)> rightClick;
     if (!shop) {
         rightClick = [this](int slot) {
-            if (held.inventory < 0 && held.vault < 0) game.retrieveFromVault(slot);
+            if (heldInventorySlot < 0 && heldVaultSlot < 0) game.retrieveFromVault(slot);
         };
     }
-    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : held.vault, cellClick,
+    itemGrid(list, gx, gy, shopwin::kCols, shopwin::kRows, cell, goods, 0, shop ? -1 : heldVaultSlot, cellClick,
              rightClick);
     if (hoveredItem) {
         hoveredItem->fromShop = shop;
@@ -100,10 +100,12 @@ void Ui::shopWindow(gfx::DrawList& list) {
     }
 
     if (shop) {
-        if (held.inventory >= 0) {
+        if (heldInventorySlot >= 0) {
             addHitRegion(gx, gy, 180.0f * sx, 320.0f * sy,
                          [this] {
-                             if (held.inventory >= 0 && game.sellItem(held.inventory) != 0) held.inventory = -1;
+                             if (heldInventorySlot >= 0 && game.sellItem(heldInventorySlot) != 0) {
+                                 heldInventorySlot = -1;
+                             }
                          },
                          1);
         }
@@ -117,15 +119,15 @@ void Ui::shopWindow(gfx::DrawList& list) {
     // The vault: a carried inventory or vault item over the grid.
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (held.inventory >= 0) {
-        carried = containerItem(world, kMoveInventory, held.inventory);
+    if (heldInventorySlot >= 0) {
+        carried = containerItem(world, kMoveInventory, heldInventorySlot);
         source = kMoveInventory;
-        sourceSlot = held.inventory;
-    } else if (held.vault >= 0) {
-        const auto it = goods.find(held.vault);
+        sourceSlot = heldInventorySlot;
+    } else if (heldVaultSlot >= 0) {
+        const auto it = goods.find(heldVaultSlot);
         carried = it == goods.end() ? nullptr : &it->second;
         source = kMoveVault;
-        sourceSlot = held.vault;
+        sourceSlot = heldVaultSlot;
     }
     if (carried) {
         const Item item = *carried;
@@ -140,7 +142,7 @@ void Ui::shopWindow(gfx::DrawList& list) {
 
 void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
     const WorldState& world = game.session.world;
-    const auto forget = [this] { held.vault = held.inventory = -1; };
+    const auto forget = [this] { heldVaultSlot = heldInventorySlot = -1; };
     const Item* found = nullptr;
     if (sourceKind == kMoveVault) {
         for (const ContainerEntry& entry : world.npcList) {
@@ -154,12 +156,12 @@ void Ui::vaultDrop(int sourceKind, int sourceSlot, const DropCheck& check) {
         return;
     }
     if (sourceKind == kMoveVault && check.fits && check.x + check.y * shopwin::kCols == sourceSlot) {
-        dropHeldItem(held.vault);
+        dropHeldItem(heldVaultSlot);
         return;
     }
     const Item item = *found;
     if (game.vaultDrop(sourceKind, sourceSlot, item, check.x, check.y)) {
-        (sourceKind == kMoveVault ? held.vault : held.inventory) = -1;
+        (sourceKind == kMoveVault ? heldVaultSlot : heldInventorySlot) = -1;
     }
 }
 

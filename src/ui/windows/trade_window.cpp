@@ -123,27 +123,27 @@ void Ui::tradeWindow(gfx::DrawList& list) {
 
     // ---- the hero
     font.drawText(list, 280.0f * sx, 250.0f * sy, world.heroName, tradewin::kName, 12.0f);
-    if (held.trade >= 0 && trade.ownItems.count(held.trade) == 0) held.trade = -1;
+    if (heldTradeSlot >= 0 && trade.ownItems.count(heldTradeSlot) == 0) heldTradeSlot = -1;
     const float oy = tradewin::kOwnGridY * sy;
-    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, held.trade,
+    itemGrid(list, gx, oy, tradewin::kCols, tradewin::kRows, cell, trade.ownItems, 0, heldTradeSlot,
              [this](int slot) {
-                 if (held.inventory >= 0 || held.trade >= 0 || game.itemMovePending()) return;
+                 if (heldInventorySlot >= 0 || heldTradeSlot >= 0 || game.itemMovePending()) return;
                  if (game.session.world.trade.ownItems.count(slot) == 0) return;
-                 held.trade = slot;
+                 heldTradeSlot = slot;
                  game.tradePickUp();
              },
              nullptr);
     const Item* carried = nullptr;
     int source = -1, sourceSlot = -1;
-    if (held.inventory >= 0) {
-        carried = containerItem(world, kMoveInventory, held.inventory);
+    if (heldInventorySlot >= 0) {
+        carried = containerItem(world, kMoveInventory, heldInventorySlot);
         source = kMoveInventory;
-        sourceSlot = held.inventory;
+        sourceSlot = heldInventorySlot;
     }
-    if (!carried && held.trade >= 0) {
-        carried = containerItem(world, kMoveTradeOffer, held.trade);
+    if (!carried && heldTradeSlot >= 0) {
+        carried = containerItem(world, kMoveTradeOffer, heldTradeSlot);
         source = kMoveTradeOffer;
-        sourceSlot = held.trade;
+        sourceSlot = heldTradeSlot;
     }
     if (carried) {
         const Item item = *carried;
@@ -180,12 +180,12 @@ void Ui::tradeWindow(gfx::DrawList& list) {
                      std::move(action), 1);
     };
     region(tradewin::kZenButtonX, [this] { tradeZenEntry(); });
-    region(tradewin::kOkButtonX, [this] { game.tradeOk(held.inventory < 0 && held.trade < 0); });
-    region(tradewin::kCloseButtonX, [this] { game.tradeCancel(held.inventory < 0 && held.trade < 0); });
+    region(tradewin::kOkButtonX, [this] { game.tradeOk(heldInventorySlot < 0 && heldTradeSlot < 0); });
+    region(tradewin::kCloseButtonX, [this] { game.tradeCancel(heldInventorySlot < 0 && heldTradeSlot < 0); });
 }
 
 void Ui::tradeDropOn(int sourceKind, int sourceSlot, const DropCheck& check) {
-    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, held.trade,
+    dropOnBox(sourceKind, sourceSlot, check, kMoveTradeOffer, tradewin::kCols, heldTradeSlot,
               [this](int kind, int slot, const Item& item, int x, int y) { return game.tradeDrop(kind, slot, item, x, y); });
 }
 
@@ -195,7 +195,7 @@ void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int b
                             ? containerItem(game.session.world, sourceKind, sourceSlot)
                             : nullptr;
     if (!found) {
-        heldBox = held.inventory = -1;
+        heldBox = heldInventorySlot = -1;
         return;
     }
     // Put back where it came from: nothing moves.
@@ -204,7 +204,9 @@ void Ui::dropOnBox(int sourceKind, int sourceSlot, const DropCheck& check, int b
         return;
     }
     const Item item = *found;
-    if (drop(sourceKind, sourceSlot, item, check.x, check.y)) (sourceKind == boxKind ? heldBox : held.inventory) = -1;
+    if (drop(sourceKind, sourceSlot, item, check.x, check.y)) {
+        (sourceKind == boxKind ? heldBox : heldInventorySlot) = -1;
+    }
 }
 
 void Ui::tradeZenEntry() {

@@ -182,22 +182,22 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
                 tableText(1623, "Imposto: %d%% (alterar)", {game.chaosTaxPercent}), trainwin::kHeading, true, true,
                 trainwin::kHeadingBack);
 
-    if (held.trainer >= 0 && box.count(held.trainer) == 0) held.trainer = -1;
+    if (heldTrainerSlot >= 0 && box.count(heldTrainerSlot) == 0) heldTrainerSlot = -1;
     const float cell = 20.0f * std::min(sx, sy);
     const float gridX = trainwin::kGridX * sx, gridY = trainwin::kGridY * sy;
     itemGrid(
-        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, held.trainer,
+        list, gridX, gridY, trainwin::kColumns, trainwin::kRows, cell, box, 0, heldTrainerSlot,
         [this](int slot) {
-            if (held.inventory >= 0 || held.trainer >= 0 || game.itemMovePending()) return;
+            if (heldInventorySlot >= 0 || heldTrainerSlot >= 0 || game.itemMovePending()) return;
             if (game.session.world.trainerBox.count(slot) == 0) return;
-            held.trainer = slot;
+            heldTrainerSlot = slot;
             game.playSound(uisound::kItemBack, nullptr, 1.0f);
         },
         nullptr);
 
     // The held item's drop onto the box, previewed under the pointer.
-    const int kind = held.inventory >= 0 ? kMoveInventory : held.trainer >= 0 ? kMoveTrainerBox : -1;
-    const int source = kind == kMoveInventory ? held.inventory : held.trainer;
+    const int kind = heldInventorySlot >= 0 ? kMoveInventory : heldTrainerSlot >= 0 ? kMoveTrainerBox : -1;
+    const int source = kind == kMoveInventory ? heldInventorySlot : heldTrainerSlot;
     const Item* heldItem = kind < 0 ? nullptr : containerItem(world, kind, source);
     if (heldItem) {
         const GridDrop drop = gridDropUnderPointer(box, 0, trainwin::kColumns, trainwin::kRows, *heldItem,
@@ -214,16 +214,16 @@ void Ui::trainerBoxPage(gfx::DrawList& list) {
             [this, kind, source, check, cx, cy] {
                 const Item* found = containerItem(game.session.world, kind, source);
                 if (!found) {
-                    held.inventory = held.trainer = -1;
+                    heldInventorySlot = heldTrainerSlot = -1;
                     return;
                 }
                 if (kind == kMoveTrainerBox && check.fits && cx + trainwin::kColumns * cy == source) {
-                    held.trainer = -1;
+                    heldTrainerSlot = -1;
                     game.playSound(uisound::kItemBack, nullptr, 1.0f);
                     return;
                 }
                 if (game.trainerDrop(kind, source, *found, cx, cy)) {
-                    (kind == kMoveTrainerBox ? held.trainer : held.inventory) = -1;
+                    (kind == kMoveTrainerBox ? heldTrainerSlot : heldInventorySlot) = -1;
                 }
             },
             1);
