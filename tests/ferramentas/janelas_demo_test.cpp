@@ -10,7 +10,8 @@
 // shows its line; the jewel mix sends its request after the question's OK
 // and the server's answer changes the bag; the pet window shows the
 // answered pet with its life gauge; the event result panel lists the
-// ranking the server sends.
+// ranking the server sends; a horse in a trade partner's offer is asked
+// about as the partner's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "demo_amostra.h"
+#include "net/item.h"
 #include "support/bytes.h"
 
 namespace ovira {
@@ -92,6 +94,38 @@ TEST_F(WindowFaultsOnSampleSet, TheGreyEntrarPaysNothingAndTheKeypadGoesWithTheV
     EXPECT_LT(test::pixelsIn(closed, 265, 240, 335, 260, okGreen), 10) << "the keypad outlived its vault";
     EXPECT_EQ(traced.find("c11083"), std::string::npos) << "no lock request without a vault";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// A trade with "Vizinha" (C1 37, level 100, no guild) whose offer holds a
+// horse in its fourth cell (C1 39): pointing at it asks the server for the
+// horse's statistics where it lies, the partner's offer (code 3), cell 3,
+// and the horse's tooltip follows.
+TEST_F(WindowFaultsOnSampleSet, AHorseInThePartnersOfferIsAskedAboutWhereItLies) {
+    Item horse;
+    horse.index = 420;
+    horse.durability = 255;
+    uint8_t packed[5];
+    horse.encode(packed);
+    const test::Bytes open =
+        test::Bytes().u8(0xC1).u8(0).u8(0x37).u8(1).fixed("Vizinha", 10).u16(100).u32(0xFFFFFFFFu);
+    const test::Bytes offer =
+        test::Bytes().u8(0xC1).u8(0).u8(0x39).u8(3).raw(std::vector<uint8_t>(packed, packed + 5));
+    // The partner's grid starts at (275, 70) in cells of 20.
+    const std::string script =
+        "wait:1," + srvOf(open) + ",wait:0.5," + srvOf(offer) +
+        ",wait:0.5,mouse:345:80,wait:0.5,shot:oferta,mouse:346:81,wait:1,shot:depois";
+    const test::ProgramRun result = run("pet-na-troca", "classica", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = test::readFile(shotsOf("pet-na-troca") / "rastro.json");
+    EXPECT_NE(traced.find("c106a9010303"), std::string::npos) << "the horse asked about in the partner's offer";
+    EXPECT_EQ(traced.find("c106a9010003"), std::string::npos) << "not as a bag item";
+    // The frame that asks draws no tip; the next ones draw the horse's.
+    const test::RunShot asking = test::runShot(shotsOf("pet-na-troca"), "oferta");
+    const test::RunShot shown = test::runShot(shotsOf("pet-na-troca"), "depois");
+    ASSERT_EQ(asking.width, 640) << result.out;
+    ASSERT_EQ(shown.width, 640) << result.out;
+    const int before = test::pixelsIn(asking, 262, 110, 430, 245, bright);
+    EXPECT_GT(test::pixelsIn(shown, 262, 110, 430, 245, bright), before + 200) << "the horse's tooltip";
 }
 
 TEST_F(WindowFaultsOnSampleSet, TheGothicLookShowsTheTickerWholeAndTheWheelScrollsTheGuild) {
