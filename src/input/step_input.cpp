@@ -179,7 +179,7 @@ bool StepInput::offerKey(const StepEvent& event) {
         if (world && textInputHook) textInputHook(keysCaptured());
         return true;
     case kKeyEscape:
-        if (!event.repeat && !ui.chatInput.open && game.messengerEscape()) return true;
+        if (!event.repeat && !ui.chatInputOpen && game.messengerEscape()) return true;
         uiKey(kUiKeyEscape);
         return true;
     case kKeyBackspace:
@@ -339,7 +339,7 @@ void StepInput::applyPress(const StepEvent& event) {
         const PickTarget target = aimAt(x, y, w, h, pointerLayoutX(), pointerLayoutY());
         if (target.kind == 2) game.pickPlayer(static_cast<uint32_t>(target.id));
         if (ui.commandRightClick()) {
-            if (ui.chatInput.open && textInputHook) textInputHook(true);
+            if (ui.chatInputOpen && textInputHook) textInputHook(true);
             return;
         }
         if (target.kind == 2 && ui.rightClickPlayer(target.id)) return;

@@ -141,12 +141,12 @@ bool Ui::rightClickPlayer(int actorId) {
             box->inputReady = true;
         }
     }
-    if (actor->isHero || actor->kind != kActorPlayer || !chatInput.open || !game.heroInSafeZone()) return false;
-    chatInput.whisperTarget = clipNameBytes(actor->name);
+    if (actor->isHero || actor->kind != kActorPlayer || !chatInputOpen || !game.heroInSafeZone()) return false;
+    whisperTarget = clipNameBytes(actor->name);
     // The shown slot of the remembered targets keeps it.
-    WhisperSlots& whispers = chatInput.whispers;
+    WhisperSlots& whispers = whisperHistory;
     whispers.names[static_cast<size_t>(std::clamp(whispers.index, 0, WhisperSlots::kSlots - 1))] =
-        chatInput.whisperTarget;
+        whisperTarget;
     return true;
 }
 

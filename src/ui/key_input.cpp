@@ -155,7 +155,7 @@ MessengerWindow* letterWindow(Messenger& messenger) {
 
 bool Ui::capturesKeys() const {
     if (game.session.state != ConnState::InWorld) return true;
-    return chatInput.open || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
+    return chatInputOpen || (popup.isOpen && (popup.kind & kPopupTextEntry)) || ticketCodeEntryOpen() ||
            modalBoxes.currentId == kBoxGuildPrivateId || guildNameEntry();
 }
 
@@ -168,8 +168,8 @@ bool Ui::wantsTextInput() const {
     }
     if (capturesKeys()) return true;
     if (messengerNameEntry() != 0) return true;
-    if (!chatInput.open && messengerRoomEntry() != 0) return true;
-    return !chatInput.open && letterWindow(game.messenger) != nullptr;
+    if (!chatInputOpen && messengerRoomEntry() != 0) return true;
+    return !chatInputOpen && letterWindow(game.messenger) != nullptr;
 }
 
 // ---- keys
@@ -198,7 +198,6 @@ void Ui::personalShopKey() {
 
 void Ui::keyPress(UiKey key) {
     const auto click = [&] { game.playSound(uisound::kClick, nullptr, 1.0f); };
-    ChatInput& chat = chatInput;
 
     if (game.session.state != ConnState::InWorld) {
         if (preGame.messageCode != 0) {
@@ -253,7 +252,7 @@ void Ui::keyPress(UiKey key) {
             return;
         }
     }
-    if (const int room = messengerRoomEntry(); room != 0 && !chat.open) {
+    if (const int room = messengerRoomEntry(); room != 0 && !chatInputOpen) {
         if (key == UiKey::Backspace) {
             if (MessengerWindow* window = game.messenger.window(room)) dropLastCharacter(window->input);
             return;
@@ -264,7 +263,7 @@ void Ui::keyPress(UiKey key) {
         }
     }
     if (MessengerWindow* letter = letterWindow(game.messenger);
-        letter && !chat.open && (key == UiKey::Backspace || key == UiKey::Enter || key == UiKey::Tab)) {
+        letter && !chatInputOpen && (key == UiKey::Backspace || key == UiKey::Enter || key == UiKey::Tab)) {
         std::string* fields[] = {&letter->receiver, &letter->subject, &letter->body};
         const int field = std::clamp(letter->cursorField, 0, 2);
         if (key == UiKey::Backspace) {
@@ -293,7 +292,7 @@ void Ui::keyPress(UiKey key) {
     }
     if (ticketCodeEntryOpen()) {
         if (key == UiKey::Backspace) {
-            dropLastByte(chat.text);
+            dropLastByte(chatText);
             return;
         }
         if (key == UiKey::Enter) return;
@@ -302,9 +301,9 @@ void Ui::keyPress(UiKey key) {
     // The chat window's keys: the same actions as its buttons, the pages and
     // the remembered whisper targets.
     const auto chatAction = [&](ChatAction action) {
-        const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, chat.whispers,
-                                    chat.whisperTarget};
-        if (action == ChatAction::WhisperBack || action == ChatAction::WhisperForward) chat.replaceTarget = false;
+        const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
+                                    whisperTarget};
+        if (action == ChatAction::WhisperBack || action == ChatAction::WhisperForward) whisperSelected = false;
         if (chatWindowAction(action, state, openWindowMask())) click();
     };
     switch (key) {
@@ -326,31 +325,31 @@ void Ui::keyPress(UiKey key) {
 
     // A box with nothing to choose (a notice) takes Enter as its OK, before
     // the chat bar would open.
-    if (!chat.open && key == UiKey::Enter && modalBoxes.currentId != 0 && shownBoxOnlyConfirms(modalBoxes)) {
+    if (!chatInputOpen && key == UiKey::Enter && modalBoxes.currentId != 0 && shownBoxOnlyConfirms(modalBoxes)) {
         answerShownBox(kModalOkButton);
         return;
     }
 
-    if (chat.open) {
+    if (chatInputOpen) {
         if (key == UiKey::Enter) {
-            if (!chat.text.empty()) {
-                appendNewest(chat.sentLines, chat.text, ChatInput::kSentLinesKept);
-                if (!chat.whisperTarget.empty() && chat.text.front() != '/') {
-                    game.sendWhisper(chat.whisperTarget, chat.text);
+            if (!chatText.empty()) {
+                appendNewest(typedHistory, chatText, kTypedHistoryKept);
+                if (!whisperTarget.empty() && chatText.front() != '/') {
+                    game.sendWhisper(whisperTarget, chatText);
                 } else {
-                    const Game::ChatResult result = game.submitChat(chat.text, openWindowMask(), false);
+                    const Game::ChatResult result = game.submitChat(chatText, openWindowMask(), false);
                     if (result.openTeleport) windows.teleport = true;
                     if (result.openShop) openOwnShopFromChat();
                 }
             }
-            chat.text.clear();
-            chat.open = false;
+            chatText.clear();
+            chatInputOpen = false;
         } else if (key == UiKey::Escape) {
-            chat.text.clear();
-            chat.open = false;
+            chatText.clear();
+            chatInputOpen = false;
         } else if (key == UiKey::Backspace) {
-            std::string& field = chat.focus == 1 ? chat.whisperTarget : chat.text;
-            bool& replace = chat.focus == 1 ? chat.replaceTarget : chat.replaceText;
+            std::string& field = chatFocus == 1 ? whisperTarget : chatText;
+            bool& replace = chatFocus == 1 ? whisperSelected : chatTextSelected;
             if (replace) {
                 field.clear();
                 replace = false;
@@ -384,7 +383,7 @@ void Ui::keyPress(UiKey key) {
             siegeMapInput(false, false, true);
             return;
         case UiKey::OpenChat:
-        case UiKey::Enter: chat.open = true; return;
+        case UiKey::Enter: chatInputOpen = true; return;
         case UiKey::F1:
             helpPage = nextHelpPage(helpPage);
             click();
@@ -484,14 +483,14 @@ void Ui::textInput(const std::string& text) {
         }
         return;
     }
-    if (const int room = messengerRoomEntry(); room != 0 && !chatInput.open) {
+    if (const int room = messengerRoomEntry(); room != 0 && !chatInputOpen) {
         if (MessengerWindow* window = game.messenger.window(room)) {
             appendEach(window->input, text, notControl,
                        [](const std::string& line) { return toWireText(line).size() <= kRoomLineLimit; });
         }
         return;
     }
-    if (MessengerWindow* letter = letterWindow(game.messenger); letter && !chatInput.open) {
+    if (MessengerWindow* letter = letterWindow(game.messenger); letter && !chatInputOpen) {
         const int field = std::clamp(letter->cursorField, 0, 2);
         if (field == 0) {
             // Names go out single-byte.
@@ -515,14 +514,14 @@ void Ui::textInput(const std::string& text) {
         return;
     }
     if (ticketCodeEntryOpen()) {
-        chatInput.focus = 0;
-        appendEach(chatInput.text, text, singleByteIn(32, 126), withinBytes(kTicketCodeLimit));
+        chatFocus = 0;
+        appendEach(chatText, text, singleByteIn(32, 126), withinBytes(kTicketCodeLimit));
         return;
     }
-    if (chatInput.open) {
-        const bool target = chatInput.focus == 1;
-        std::string& field = target ? chatInput.whisperTarget : chatInput.text;
-        bool& replace = target ? chatInput.replaceTarget : chatInput.replaceText;
+    if (chatInputOpen) {
+        const bool target = chatFocus == 1;
+        std::string& field = target ? whisperTarget : chatText;
+        bool& replace = target ? whisperSelected : chatTextSelected;
         if (replace) {
             field.clear();
             replace = false;
@@ -563,7 +562,7 @@ bool Ui::wheel(int delta) {
     }
     if (inWorld && menuState == 0 && delta != 0 && game.chatView.docked) {
         const ChatView view = drawnChatView();
-        const float lift = gothicInterface ? (chatInput.open ? 36.0f : 12.0f) : 0.0f;
+        const float lift = gothicInterface ? (chatInputOpen ? 36.0f : 12.0f) : 0.0f;
         if (game.chatLog.hitScroll(view, x640, y640 + lift)) {
             game.chatLog.scrollBy(view, -3 * delta);
             return true;

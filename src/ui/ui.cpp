@@ -153,7 +153,7 @@ void Ui::buildCorpo(gfx::DrawList& list) {
 
 void Ui::buildPreGame(gfx::DrawList& list) {
     // The chat fields start afresh each time the hero enters the world.
-    chatInput.inited = false;
+    chatInited = false;
     titleBoxSync();
     buildMenu(list);
     {

@@ -145,24 +145,6 @@ struct TouchUseButton {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-// The chat input bar: what is typed and to whom.
-struct ChatInput {
-    bool open = false;
-    int focus = 0;  // 0 the chat text, 1 the whisper target
-    std::string text;
-    std::string whisperTarget;
-    // The field's whole text is selected: the next key replaces it.
-    bool replaceText = false;
-    bool replaceTarget = false;
-    // The lines sent, newest last; a long session keeps only the latest.
-    std::vector<std::string> sentLines;
-    static constexpr size_t kSentLinesKept = 64;
-    // The remembered whisper targets the Up and Down keys step through; the
-    // bar lists the others around the whisper field.
-    WhisperSlots whispers;
-    // The fields were reset on entering the world.
-    bool inited = false;
-};
 
 // One line of the compact chat feed that the touch layout shows instead of
 // the chat box: its text, kind and the game clock when it came.
@@ -172,20 +154,6 @@ struct ChatFeedEntry {
     double time = 0;
 };
 
-// What the chat box keeps between frames besides the input.
-struct ChatBoxState {
-    static constexpr size_t kFeedEntries = 5;
-    // Pixels to which the box and the overlay log are moved (0 where the
-    // log places them).
-    float slide = 0;
-    // Frames an arrow has been held; 0 not armed.
-    int arrowRepeat = 0;
-    // The compact feed, at most kFeedEntries, oldest first; the log's size
-    // and newest line when it last looked (-1: not yet).
-    std::deque<ChatFeedEntry> feed;
-    int64_t feedCount = -1;
-    std::string feedLast;
-};
 
 // The keys the interface understands, as the input queue maps them.
 enum class UiKey : int {
@@ -838,8 +806,33 @@ public:
     // The list box the left button went down on, until the release.
     lbox::BoxRef activeListBox;
     TouchUseButton useButton;
-    ChatInput chatInput;
-    ChatBoxState chatBox;
+    // The chat input bar: what is typed and to whom.
+    bool chatInputOpen = false;
+    int chatFocus = 0;  // 0 the chat text, 1 the whisper target
+    std::string chatText;
+    std::string whisperTarget;
+    // The field's whole text is selected: the next key replaces it.
+    bool chatTextSelected = false;
+    bool whisperSelected = false;
+    // The lines sent, newest last; a long session keeps only the latest.
+    std::vector<std::string> typedHistory;
+    static constexpr size_t kTypedHistoryKept = 64;
+    // The remembered whisper targets the Up and Down keys step through; the
+    // bar lists the others around the whisper field.
+    WhisperSlots whisperHistory;
+    // The fields were reset on entering the world.
+    bool chatInited = false;
+    // What the chat box keeps between frames besides the input: the pixels
+    // to which the box and the overlay log are moved (0 where the log
+    // places them) and the frames an arrow has been held (0 not armed).
+    float chatSlide = 0;
+    int chatArrowRepeat = 0;
+    // The compact feed, at most kChatFeedEntries, oldest first; the log's
+    // size and newest line when it last looked (-1: not yet).
+    static constexpr size_t kChatFeedEntries = 5;
+    std::deque<ChatFeedEntry> chatFeedLines;
+    int64_t chatFeedCount = -1;
+    std::string chatFeedLast;
     bool inventoryWasOpen = false;
     // The inventory drew its repair button this frame.
     bool repairButtonShown = false;

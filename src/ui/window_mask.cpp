@@ -266,7 +266,7 @@ void Ui::siegeMapInput(bool left, bool right, bool toggle) {
     input.left = left;
     input.right = right;
     input.toggle = toggle;
-    input.typing = chatInput.open;
+    input.typing = chatInputOpen;
     sendPackets(siegewin::applySiegeMapInput(state.panel, state.role, input).requests);
 }
 

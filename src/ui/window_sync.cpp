@@ -84,8 +84,8 @@ void Ui::followTicketMode() {
     const int32_t mode = game.session.world.dialogMode;
     if (mode == seen.ticketMode) return;
     if (seen.ticketMode == kTicketCodeEntry) {
-        chatInput.text.clear();
-        chatInput.focus = 0;
+        chatText.clear();
+        chatFocus = 0;
     }
     seen.ticketMode = mode;
 }

@@ -80,7 +80,7 @@ TEST(InterfaceKeys, ANoticeAnsweredWithEnterFreesThePotionKeys) {
     EXPECT_TRUE(rig.framesWithHead(0x26).empty());
     rig.key(ovira::client::kKeyEnter);
     EXPECT_EQ(rig.ui.modalBoxes.currentId, 0);
-    EXPECT_FALSE(rig.ui.chatInput.open);  // Enter answered the box, it did not open the chat
+    EXPECT_FALSE(rig.ui.chatInputOpen);  // Enter answered the box, it did not open the chat
     rig.key('q');
     ASSERT_EQ(rig.framesWithHead(0x26).size(), 1u);
     EXPECT_EQ(rig.framesWithHead(0x26)[0][3], 12);  // the apple's slot

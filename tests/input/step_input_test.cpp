@@ -92,12 +92,12 @@ struct QueueRig : ovira::test::UiRig {
     }
 
     // The open chat line takes the keys away from the world.
-    void captureKeys() { ui.chatInput.open = true; }
+    void captureKeys() { ui.chatInputOpen = true; }
 
     KeyEffects effects() const {
-        return KeyEffects{ui.openWindowMask(),     ui.chatInput.open,      ui.chatInput.text,
+        return KeyEffects{ui.openWindowMask(),     ui.chatInputOpen,      ui.chatText,
                           ui.minimapShown,         ui.helpPage,            game.chatView.showNormal,
-                          game.chatView.lines,     game.chatLog.scroll,    ui.chatInput.whispers.index,
+                          game.chatView.lines,     game.chatLog.scroll,    ui.whisperHistory.index,
                           game.repairMode,         game.quickSlots,        game.itemUseLock > 0};
     }
 
@@ -165,12 +165,12 @@ TEST(StepInputQueue, TimesNeverRunBackwardsAndWaitForTheirStep) {
 
 TEST(StepInputQueue, TextGoesToTheInterfaceAndIsNeverQueued) {
     QueueRig rig;
-    rig.ui.chatInput.open = true;
+    rig.ui.chatInputOpen = true;
     StepEvent text;
     text.type = StepEvent::Text;
     text.text = "olá";
     rig.input.push(text);
-    EXPECT_EQ(rig.ui.chatInput.text, "olá");
+    EXPECT_EQ(rig.ui.chatText, "olá");
     EXPECT_TRUE(rig.input.events.empty());
 }
 
@@ -193,13 +193,13 @@ TEST(StepInputKeys, TheInterfaceHandlersTakeKeysTextAndEdges) {
     EXPECT_EQ(rig.ui.windowsLeftEdge(), 260);
 
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.06));  // Enter opens the chat input
-    EXPECT_TRUE(rig.ui.chatInput.open);
+    EXPECT_TRUE(rig.ui.chatInputOpen);
     EXPECT_TRUE(rig.ui.capturesKeys());
     StepEvent text;
     text.type = StepEvent::Text;
     text.text = "olÃ¡";
     rig.input.push(text);
-    EXPECT_EQ(rig.ui.chatInput.text, "olÃ¡");
+    EXPECT_EQ(rig.ui.chatText, "olÃ¡");
 }
 
 TEST(StepInputKeys, WindowLettersRefused) {
@@ -258,8 +258,8 @@ TEST(StepInputKeys, PushTimeKeyTable) {
     const auto none = [](Rig&) {};
     const auto same = [](Effects&) {};
     const auto chatWithText = [](Rig& r) {
-        r.ui.chatInput.open = true;
-        r.ui.chatInput.text = "ab";
+        r.ui.chatInputOpen = true;
+        r.ui.chatText = "ab";
     };
     const auto longChat = [](Rig& r) {
         for (int i = 0; i < 40; ++i) r.game.chatLine("linha " + std::to_string(i), 0);
@@ -347,21 +347,21 @@ TEST(StepInputKeys, FiveAndSixAskTheMessengerAndEscapeFallsBack) {
     EXPECT_FALSE(rig.ui.windows.inventory);
     // With the chat line open the messenger is not asked: Escape closes the line.
     rig.game.messenger.window(room)->state = 0;
-    rig.ui.chatInput.open = true;
+    rig.ui.chatInputOpen = true;
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 257, 0.0));
     EXPECT_FALSE(rig.game.messengerInput.escape);
-    EXPECT_FALSE(rig.ui.chatInput.open);
+    EXPECT_FALSE(rig.ui.chatInputOpen);
 }
 
 TEST(StepInputPush, EnterOnTheOpenChatBarSendsTheBarThroughTheInterface) {
     QueueRig rig;
-    rig.ui.chatInput.open = true;
-    rig.ui.chatInput.text = "/2 bom dia";
+    rig.ui.chatInputOpen = true;
+    rig.ui.chatText = "/2 bom dia";
     rig.input.push(QueueRig::key(StepEvent::KeyDown, 256, 0.0));
     EXPECT_EQ(rig.game.macros[1], "bom dia");  // the macro command ran
-    EXPECT_FALSE(rig.ui.chatInput.open);
-    EXPECT_TRUE(rig.ui.chatInput.text.empty());
-    EXPECT_EQ(rig.ui.chatInput.sentLines, (std::vector<std::string>{"/2 bom dia"}));
+    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_TRUE(rig.ui.chatText.empty());
+    EXPECT_EQ(rig.ui.typedHistory, (std::vector<std::string>{"/2 bom dia"}));
 }
 
 TEST(StepInputStep, WheelZoomsAndADeltaOfZeroZoomsOut) {
@@ -522,8 +522,8 @@ TEST(StepInputStep, RightPressWithTheWhisperCommandOpensTheChatForText) {
     rig.step(0.04);
     EXPECT_EQ(rig.take(), (Calls{"textInput on"}));
     EXPECT_EQ(rig.game.selectedActorId, 77u);
-    EXPECT_TRUE(rig.ui.chatInput.open);
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Amiga");
+    EXPECT_TRUE(rig.ui.chatInputOpen);
+    EXPECT_EQ(rig.ui.whisperTarget, "Amiga");
     EXPECT_EQ(rig.ui.selectedCommand, 4);  // a whisper keeps the choice
 }
 

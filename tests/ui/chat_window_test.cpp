@@ -185,24 +185,24 @@ TEST(ChatBox, OptionButtonsFadeInAndAct) {
 TEST(ChatInputBar, FieldsWhisperHistoryAndMark) {
     ChatRig rig;
     rig.ui.keyPress(UiKey::Enter);
-    ASSERT_TRUE(rig.ui.chatInput.open);
+    ASSERT_TRUE(rig.ui.chatInputOpen);
     rig.frame(0, 0);
     EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/dialogue1.jpg").size(), 1u);
     EXPECT_EQ(quadsOf(rig.list, "ptex:Interface/dialogue2_1.jpg").size(), 1u);
 
     EXPECT_TRUE(rig.press(400, 425));
     rig.release();
-    EXPECT_EQ(rig.ui.chatInput.focus, 1);
+    EXPECT_EQ(rig.ui.chatFocus, 1);
     rig.ui.textInput("Ana");
     rig.ui.keyPress(UiKey::Down);
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+    EXPECT_EQ(rig.ui.whisperTarget, "");
     rig.ui.textInput("Bia");
     rig.ui.keyPress(UiKey::Down);
     rig.ui.textInput("Caio");
     rig.ui.keyPress(UiKey::Up);
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Bia");
-    EXPECT_EQ(rig.ui.chatInput.whispers.names[0], "Ana");
-    EXPECT_EQ(rig.ui.chatInput.whispers.names[2], "Caio");
+    EXPECT_EQ(rig.ui.whisperTarget, "Bia");
+    EXPECT_EQ(rig.ui.whisperHistory.names[0], "Ana");
+    EXPECT_EQ(rig.ui.whisperHistory.names[2], "Caio");
     rig.frame(0, 0);
     // Slot 1 shown in the field: Ana a row above it, Caio a row below.
     EXPECT_TRUE(hasRect(rig.list, 376, 422 - 15, 0x64000000u));
@@ -219,10 +219,10 @@ TEST(ChatInputBar, FieldsWhisperHistoryAndMark) {
     // Back to the text field, and Enter whispers to Bia.
     EXPECT_TRUE(rig.press(250, 425));
     rig.release();
-    EXPECT_EQ(rig.ui.chatInput.focus, 0);
+    EXPECT_EQ(rig.ui.chatFocus, 0);
     rig.ui.textInput("ola");
     rig.ui.keyPress(UiKey::Enter);
-    EXPECT_FALSE(rig.ui.chatInput.open);
+    EXPECT_FALSE(rig.ui.chatInputOpen);
     const auto whispers = rig.framesWithHead(0x02);
     ASSERT_EQ(whispers.size(), 1u);
     const std::string sent(whispers[0].begin(), whispers[0].end());
@@ -259,11 +259,11 @@ TEST(ChatBox, ARightPressOnANameWhispersToIt) {
     rig.frame(200, 408);
     EXPECT_EQ(rig.game.chatLog.hoveredLine, 0);
     EXPECT_FALSE(rig.press(200, 408, 3));
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+    EXPECT_EQ(rig.ui.whisperTarget, "");
     rig.frame(200, 395);
     EXPECT_EQ(rig.game.chatLog.hoveredLine, 2);
     EXPECT_TRUE(rig.press(200, 395, 3));
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Amigona");
+    EXPECT_EQ(rig.ui.whisperTarget, "Amigona");
 }
 
 // Information lines go to the overlay log at the top left, six rows at
@@ -300,11 +300,11 @@ TEST(ChatFeed, TheNewestFiveFadeOutAfterSixSeconds) {
     rig.ui.touchMode = true;
     rig.chat("Ana", "antes");
     rig.frame(0, 0);
-    EXPECT_TRUE(rig.ui.chatBox.feed.empty());
+    EXPECT_TRUE(rig.ui.chatFeedLines.empty());
     for (int i = 1; i <= 7; ++i) rig.chat("Ana", "linha " + std::to_string(i));
     rig.frame(0, 0);
     std::vector<std::string> shown;
-    for (const auto& entry : rig.ui.chatBox.feed) shown.push_back(entry.text);
+    for (const auto& entry : rig.ui.chatFeedLines) shown.push_back(entry.text);
     EXPECT_EQ(shown, (std::vector<std::string>{"Ana: linha 3", "Ana: linha 4", "Ana: linha 5", "Ana: linha 6",
                                                 "Ana: linha 7"}));
     // No box in touch mode: its frame is not drawn.
@@ -325,7 +325,7 @@ TEST(ChatFeed, TheNewestFiveFadeOutAfterSixSeconds) {
     EXPECT_EQ(countColour(0xFFC8DCE6u), 0);
     rig.steps(50);
     rig.frame(0, 0);
-    EXPECT_TRUE(rig.ui.chatBox.feed.empty());
+    EXPECT_TRUE(rig.ui.chatFeedLines.empty());
     EXPECT_EQ(countColour(0xC1C8DCE6u), 0);
 }
 

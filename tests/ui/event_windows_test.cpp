@@ -275,12 +275,12 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
         rig.frame();
         rig.ui.textInput("QX7RTA2B");
         rig.frame();
-        ASSERT_EQ(rig.ui.chatInput.text, "QX7RTA2B");
+        ASSERT_EQ(rig.ui.chatText, "QX7RTA2B");
         // The code goes with the exchange button, and stays after it.
         rig.click(545, 300);
         const auto codes = rig.framesWithHead(0x9D);
         ASSERT_EQ(codes.size(), 1u);
-        EXPECT_EQ(rig.ui.chatInput.text, "QX7RTA2B");
+        EXPECT_EQ(rig.ui.chatText, "QX7RTA2B");
         if (way == Way::Walking) {
             EXPECT_TRUE(rig.ui.closeNpcWindows());
         } else if (way == Way::CloseButton) {
@@ -293,7 +293,7 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
         // The next Enter opens the chat, and the one after posts nothing
         // that was typed as the code.
         rig.ui.keyPress(ovira::client::UiKey::Enter);
-        EXPECT_TRUE(rig.ui.chatInput.text.empty()) << w;
+        EXPECT_TRUE(rig.ui.chatText.empty()) << w;
         rig.ui.keyPress(ovira::client::UiKey::Enter);
         rig.steps(2);
         for (const auto& f : rig.framesWithHead(0x00)) {
@@ -306,10 +306,10 @@ TEST(TicketWindow, ClosingTheCodeEntryLeavesTheChatFieldEmpty) {
 TEST(TicketWindow, ANewCodeEntryEmptiesTheFieldAndTheRegistrationNeedsAChip) {
     EventRig rig;
     ASSERT_TRUE(rig.enterWorld());
-    rig.ui.chatInput.text = "antigo";
+    rig.ui.chatText = "antigo";
     rig.send(c1Frame({0x94, 0x02, 0x00, 0x00}));
     rig.frame();
-    EXPECT_TRUE(rig.ui.chatInput.text.empty());
+    EXPECT_TRUE(rig.ui.chatText.empty());
 
     // Mode 1 without a chip: a grey button that sends nothing.
     rig.send(c1Frame({0x94, 0x00, 0x05, 0x00}));

@@ -220,33 +220,33 @@ TEST(HitRegionQueries, RightClickOnAPlayerSetsTheWhisperTarget) {
     rig.frame();
 
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));  // the chat input is closed
-    rig.ui.chatInput.open = true;
+    rig.ui.chatInputOpen = true;
     EXPECT_FALSE(rig.ui.rightClickPlayer(78));  // not a player
     EXPECT_FALSE(rig.ui.rightClickPlayer(static_cast<int>(rig.session.world.heroId)));
     EXPECT_FALSE(rig.ui.rightClickPlayer(99));  // nobody
-    rig.ui.chatInput.whispers.index = 2;
+    rig.ui.whisperHistory.index = 2;
     EXPECT_TRUE(rig.ui.rightClickPlayer(77));
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "Guerreira");
-    EXPECT_EQ(rig.ui.chatInput.whispers.names[2], "Guerreira");
+    EXPECT_EQ(rig.ui.whisperTarget, "Guerreira");
+    EXPECT_EQ(rig.ui.whisperHistory.names[2], "Guerreira");
     // The add-friend box takes the player's name, also when the whisper
     // target does not change; monsters and the hero leave it alone.
     EXPECT_EQ(rig.game.messenger.window(box)->input, "Guerreira");
     EXPECT_TRUE(rig.game.messenger.window(box)->inputReady);
     rig.game.messenger.window(box)->input.clear();
-    rig.ui.chatInput.open = false;
+    rig.ui.chatInputOpen = false;
     EXPECT_FALSE(rig.ui.rightClickPlayer(78));
     EXPECT_TRUE(rig.game.messenger.window(box)->input.empty());
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));
     EXPECT_EQ(rig.game.messenger.window(box)->input, "Guerreira");
-    rig.ui.chatInput.open = true;
+    rig.ui.chatInputOpen = true;
 
-    rig.ui.chatInput.whisperTarget.clear();
+    rig.ui.whisperTarget.clear();
     rig.game.attributes.clear();  // out of the safe zone
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));
     rig.markSafeZone(120, 120);
     rig.game.mapNumber = 20;  // names are hidden here
     EXPECT_FALSE(rig.ui.rightClickPlayer(77));
-    EXPECT_TRUE(rig.ui.chatInput.whisperTarget.empty());
+    EXPECT_TRUE(rig.ui.whisperTarget.empty());
 }
 
 }  // namespace

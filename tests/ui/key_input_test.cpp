@@ -32,42 +32,42 @@ struct KeyRig : UiRig {
 TEST(ChatKeys, TextLimitIsWholeAndBackspaceTakesWholeCharacters) {
     KeyRig rig;
     rig.ui.keyPress(UiKey::Enter);
-    ASSERT_TRUE(rig.ui.chatInput.open);
-    rig.ui.chatInput.text = std::string(88, 'x');
+    ASSERT_TRUE(rig.ui.chatInputOpen);
+    rig.ui.chatText = std::string(88, 'x');
     rig.ui.textInput("abc");
-    EXPECT_EQ(rig.ui.chatInput.text.size(), 88u);  // 91 > 90: nothing
+    EXPECT_EQ(rig.ui.chatText.size(), 88u);  // 91 > 90: nothing
     rig.ui.textInput("ab");
-    EXPECT_EQ(rig.ui.chatInput.text.size(), 90u);
+    EXPECT_EQ(rig.ui.chatText.size(), 90u);
 
-    rig.ui.chatInput.text = "a\xC3\xA7\xC3\xA3o";  // "ação"
+    rig.ui.chatText = "a\xC3\xA7\xC3\xA3o";  // "ação"
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.chatInput.text, "a\xC3\xA7\xC3\xA3");
+    EXPECT_EQ(rig.ui.chatText, "a\xC3\xA7\xC3\xA3");
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.chatInput.text, "a\xC3\xA7");
+    EXPECT_EQ(rig.ui.chatText, "a\xC3\xA7");
 
     // A clicked field is replaced by what comes next.
-    rig.ui.chatInput.replaceText = true;
+    rig.ui.chatTextSelected = true;
     rig.ui.textInput("novo");
-    EXPECT_EQ(rig.ui.chatInput.text, "novo");
-    rig.ui.chatInput.focus = 1;
-    rig.ui.chatInput.whisperTarget = "Fulano";
-    rig.ui.chatInput.replaceTarget = true;
+    EXPECT_EQ(rig.ui.chatText, "novo");
+    rig.ui.chatFocus = 1;
+    rig.ui.whisperTarget = "Fulano";
+    rig.ui.whisperSelected = true;
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+    EXPECT_EQ(rig.ui.whisperTarget, "");
     rig.ui.textInput("NomeMuitoLongo");  // 14 > 10
-    EXPECT_EQ(rig.ui.chatInput.whisperTarget, "");
+    EXPECT_EQ(rig.ui.whisperTarget, "");
 }
 
 TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
     KeyRig rig;
     const size_t chatBefore = rig.framesWithHead(0x00).size();
     rig.keys({UiKey::Enter, UiKey::Enter});  // open, then Enter on empty text
-    EXPECT_FALSE(rig.ui.chatInput.open);
-    EXPECT_TRUE(rig.ui.chatInput.sentLines.empty());
+    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_TRUE(rig.ui.typedHistory.empty());
 
     // "/" goes to the chat commands even with a whisper target; plain text
     // goes to the whisper target.
-    rig.ui.chatInput.whisperTarget = "Amiga";
+    rig.ui.whisperTarget = "Amiga";
     rig.ui.keyPress(UiKey::Enter);
     rig.ui.textInput("/2 bom dia");
     rig.ui.keyPress(UiKey::Enter);
@@ -82,11 +82,11 @@ TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
     EXPECT_NE(whisper.find("Amiga"), std::string::npos);
     EXPECT_NE(whisper.find("oi"), std::string::npos);
     EXPECT_EQ(rig.framesWithHead(0x00).size(), chatBefore);  // no plain chat went out
-    EXPECT_EQ(rig.ui.chatInput.sentLines, (std::vector<std::string>{"/2 bom dia", "oi"}));
-    EXPECT_TRUE(rig.ui.chatInput.text.empty());
+    EXPECT_EQ(rig.ui.typedHistory, (std::vector<std::string>{"/2 bom dia", "oi"}));
+    EXPECT_TRUE(rig.ui.chatText.empty());
 
     // The chat commands ask for the teleport window.
-    rig.ui.chatInput.whisperTarget.clear();
+    rig.ui.whisperTarget.clear();
     rig.keys({UiKey::Enter});
     rig.ui.textInput("/move");
     rig.keys({UiKey::Enter});
@@ -96,9 +96,9 @@ TEST(ChatKeys, EnterSendsChatCommandsWhispersOrNothing) {
     rig.keys({UiKey::Enter});
     rig.ui.textInput("rascunho");
     rig.keys({UiKey::Escape});
-    EXPECT_FALSE(rig.ui.chatInput.open);
-    EXPECT_TRUE(rig.ui.chatInput.text.empty());
-    EXPECT_EQ(rig.ui.chatInput.sentLines.size(), 3u);
+    EXPECT_FALSE(rig.ui.chatInputOpen);
+    EXPECT_TRUE(rig.ui.chatText.empty());
+    EXPECT_EQ(rig.ui.typedHistory.size(), 3u);
 }
 
 TEST(EscapeKey, HeldItemThenWindowThenGameMenu) {
@@ -235,16 +235,16 @@ TEST(ChatKeys, ThePersonalShopCommandOpensTheShopOrSaysWhyNot) {
 // The sent-lines history keeps the newest lines of a long session.
 TEST(ChatKeys, TheSentLinesHistoryIsBounded) {
     KeyRig rig;
-    const size_t kept = ovira::client::ChatInput::kSentLinesKept;
+    const size_t kept = ovira::client::Ui::kTypedHistoryKept;
     for (size_t i = 0; i < kept + 10; ++i) {
         rig.ui.keyPress(UiKey::Enter);
         rig.ui.textInput("/" + std::to_string(i % 9 + 1) + " linha" + std::to_string(i));
         rig.ui.keyPress(UiKey::Enter);
     }
-    ASSERT_EQ(rig.ui.chatInput.sentLines.size(), kept);
-    EXPECT_EQ(rig.ui.chatInput.sentLines.back(), "/" + std::to_string((kept + 9) % 9 + 1) + " linha" +
+    ASSERT_EQ(rig.ui.typedHistory.size(), kept);
+    EXPECT_EQ(rig.ui.typedHistory.back(), "/" + std::to_string((kept + 9) % 9 + 1) + " linha" +
                                                      std::to_string(kept + 9));
-    EXPECT_EQ(rig.ui.chatInput.sentLines.front(), "/" + std::to_string(10 % 9 + 1) + " linha10");
+    EXPECT_EQ(rig.ui.typedHistory.front(), "/" + std::to_string(10 % 9 + 1) + " linha10");
 }
 
 TEST(WindowKeys, RepairAndOwnShopKeys) {
@@ -306,14 +306,14 @@ TEST(FieldKeys, PopupEntryAndGuildKickText) {
 TEST(FieldKeys, TicketCodeTakesTheChatText) {
     KeyRig rig;
     rig.session.world.dialogMode = 3;
-    rig.ui.chatInput.focus = 1;
+    rig.ui.chatFocus = 1;
     rig.ui.textInput("ABCD-EFGH-IJKL-MN");
-    EXPECT_EQ(rig.ui.chatInput.text, "ABCD-EFGH-IJ");
-    EXPECT_EQ(rig.ui.chatInput.focus, 0);
+    EXPECT_EQ(rig.ui.chatText, "ABCD-EFGH-IJ");
+    EXPECT_EQ(rig.ui.chatFocus, 0);
     rig.ui.keyPress(UiKey::Enter);  // ignored
-    EXPECT_FALSE(rig.ui.chatInput.open);
+    EXPECT_FALSE(rig.ui.chatInputOpen);
     rig.ui.keyPress(UiKey::Backspace);
-    EXPECT_EQ(rig.ui.chatInput.text, "ABCD-EFGH-I");
+    EXPECT_EQ(rig.ui.chatText, "ABCD-EFGH-I");
     EXPECT_TRUE(rig.ui.wantsTextInput());
     EXPECT_FALSE(rig.ui.quickSlotKey(0, false));  // the dialog keeps the potions
 }
@@ -391,10 +391,10 @@ TEST(FieldKeys, LetterFieldsAndMessengerNameEntry) {
     rig.ui.keyPress(UiKey::Tab);
     EXPECT_EQ(letter.cursorField, 0);
     // The open chat input takes the keys instead.
-    rig.ui.chatInput.open = true;
+    rig.ui.chatInputOpen = true;
     rig.ui.keyPress(UiKey::Tab);
     EXPECT_EQ(letter.cursorField, 0);
-    rig.ui.chatInput.open = false;
+    rig.ui.chatInputOpen = false;
 
     // The add-friend box in front takes the name before the letter does;
     // Enter adds the friend and empties the entry.

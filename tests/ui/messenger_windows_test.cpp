@@ -206,10 +206,10 @@ TEST(MessengerWindows, TypedTextGoesToTheFrontRoomThatHasTheKeys) {
     // Without a connection the line stays typed.
     rig.ui.keyPress(ovira::client::UiKey::Enter);
     EXPECT_EQ(room.input, "o");
-    EXPECT_FALSE(rig.ui.chatInput.open);
+    EXPECT_FALSE(rig.ui.chatInputOpen);
     // The caret shows in the field.
     rig.frame();
-    rig.ui.chatInput.open = true;
+    rig.ui.chatInputOpen = true;
     rig.ui.textInput("z");
     EXPECT_EQ(room.input, "o");
 }

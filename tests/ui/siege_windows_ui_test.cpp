@@ -280,9 +280,9 @@ TEST(SiegeWindows, TheTacticalMapShowsOnTheCastleMapAndSendsTheCommandersOrder) 
     // The map key hides and shows it, but types while the chat is open.
     rig.ui.keyPress(ovira::client::UiKey::Tab);
     EXPECT_FALSE(mapDrawn());
-    rig.ui.chatInput.open = true;
+    rig.ui.chatInputOpen = true;
     rig.ui.keyPress(ovira::client::UiKey::Tab);
-    rig.ui.chatInput.open = false;
+    rig.ui.chatInputOpen = false;
     EXPECT_FALSE(mapDrawn());
     rig.ui.keyPress(ovira::client::UiKey::Tab);
     EXPECT_TRUE(mapDrawn());

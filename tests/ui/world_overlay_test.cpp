@@ -274,11 +274,11 @@ TEST(WorldOverlay, AnotherPlayersBubbleTakesAClickIntoTheWhisperField) {
     // Without the chat input open the bubble is not clickable.
     r.rig.press(px, py);
     r.rig.release();
-    EXPECT_EQ(r.rig.ui.chatInput.whisperTarget, "");
-    r.rig.ui.chatInput.open = true;
+    EXPECT_EQ(r.rig.ui.whisperTarget, "");
+    r.rig.ui.chatInputOpen = true;
     r.rig.frame(px, py);
     r.rig.press(px, py);
-    EXPECT_EQ(r.rig.ui.chatInput.whisperTarget, "Vizinho");
+    EXPECT_EQ(r.rig.ui.whisperTarget, "Vizinho");
 }
 
 TEST(WorldOverlay, ShopOwnersShowTheirBalloonAndPartyMembersTheirLife) {

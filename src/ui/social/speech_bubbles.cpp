@@ -149,7 +149,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         const Actor* actor = game.findActor(slot.actorId);
         if (!actor) continue;
         const bool own = actor == hero;
-        const bool clickable = slot.contains(mx, my, W, H) && chatInput.open && slot.name != world.heroName;
+        const bool clickable = slot.contains(mx, my, W, H) && chatInputOpen && slot.name != world.heroName;
         BubbleStyle style;
         style.isHero = own;
         style.swap = clickable && blink;
@@ -181,7 +181,7 @@ void Ui::speechBubbles(gfx::DrawList& list) {
         if (clickable && actor->kind == kActorPlayer) {
             addHitRegion(static_cast<float>(px), static_cast<float>(py), static_cast<float>(slot.width),
                          static_cast<float>(slot.height), [this, name = slot.name] {
-                             chatInput.whisperTarget = name;
+                             whisperTarget = name;
                              game.playSound(uisound::kClick, nullptr, 1.0f);
                          }, 1);
         }

@@ -27,7 +27,6 @@ constexpr uint32_t kHistoryText = 0xFFC8C8C8u;
 }  // namespace chatbar
 
 void Ui::chatInputBar(gfx::DrawList& list) {
-    ChatInput& input = chatInput;
     const float sx = scaleX(), sy = scaleY();
     const float h = gothicInterface ? 22.0f : 29.0f;
     list.quad("ptex:Interface/dialogue1.jpg", chatbar::kBarLeft * sx, chatbar::kBarTop * sy, chatbar::kHalfWidth * sx,
@@ -51,12 +50,12 @@ void Ui::chatInputBar(gfx::DrawList& list) {
             font.drawText(list, x * sx + w, textY, "_", kFieldTextColour, chatbar::kTextSize, true);
         fieldBackground(list, x * sx, chatbar::kBarTop * sy, limit, 28.0f * sy);
     };
-    field(chatbar::kTextFieldX, std::min(180.0f * sx, 238.0f), input.text, input.focus == 0, input.replaceText);
-    field(chatbar::kWhisperFieldX, std::min(50.0f * sx, 238.0f), input.whisperTarget, input.focus == 1,
-          input.replaceTarget);
+    field(chatbar::kTextFieldX, std::min(180.0f * sx, 238.0f), chatText, chatFocus == 0, chatTextSelected);
+    field(chatbar::kWhisperFieldX, std::min(50.0f * sx, 238.0f), whisperTarget, chatFocus == 1,
+          whisperSelected);
 
     // The other remembered targets, above and below the shown one.
-    const WhisperSlots& whispers = input.whispers;
+    const WhisperSlots& whispers = whisperHistory;
     for (int32_t i = 0; i < WhisperSlots::kSlots; ++i) {
         const std::string& name = whispers.names[static_cast<size_t>(i)];
         if (i == whispers.index || name.empty()) continue;
@@ -77,13 +76,12 @@ void Ui::chatInputBar(gfx::DrawList& list) {
         [this] {
             const int32_t part =
                 chatInputBarAt(static_cast<float>(clickX) / scaleX(), static_cast<float>(clickY) / scaleY());
-            ChatInput& bar = chatInput;
             if (part == 1) {
-                bar.focus = 0;
-                bar.replaceText = true;
+                chatFocus = 0;
+                chatTextSelected = true;
             } else if (part == 2) {
-                bar.focus = 1;
-                bar.replaceTarget = true;
+                chatFocus = 1;
+                whisperSelected = true;
             } else if (part == 3) {
                 game.chatView.inputToggle = !game.chatView.inputToggle;
             } else {

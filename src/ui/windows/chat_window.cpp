@@ -65,23 +65,22 @@ ChatColours blinked(ChatColours colours, bool swap) {
 }  // namespace chatwin
 
 void Ui::chatWindow(gfx::DrawList& list) {
-    ChatInput& input = chatInput;
-    if (!input.inited) {
-        input.sentLines.clear();
-        input.text.clear();
-        input.whisperTarget.clear();
-        input.replaceText = true;
-        input.replaceTarget = false;
-        input.focus = 0;
-        input.inited = true;
+    if (!chatInited) {
+        typedHistory.clear();
+        chatText.clear();
+        whisperTarget.clear();
+        chatTextSelected = true;
+        whisperSelected = false;
+        chatFocus = 0;
+        chatInited = true;
     }
-    const bool open = input.open;
+    const bool open = chatInputOpen;
     if (touchMode && !open) {
         chatFeed(list);
         return;
     }
     // The box and the overlay log keep their own place, whatever the scope.
-    const float dx = chatBox.slide - static_cast<float>(slideOffset);
+    const float dx = chatSlide - static_cast<float>(slideOffset);
     const float lift = gothicInterface ? 12.0f * scaleY() : 0.0f;
     const bool shown = game.chatView.docked;
     if (!shown) {
@@ -105,7 +104,7 @@ ChatView Ui::drawnChatView() const {
     ChatView view = game.chatView;
     // Over the gothic bar the box gives up rows rather than run off the top.
     if (gothicInterface && view.docked) {
-        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (chatInput.open ? 36 : 12));
+        view.lines = fitChatLines(view.lines, game.chatLog.bottom - (chatInputOpen ? 36 : 12));
     }
     return view;
 }
@@ -114,7 +113,7 @@ void Ui::chatObject(gfx::DrawList& list) {
     ChatLog& log = game.chatLog;
     ChatView view = drawnChatView();
     const bool shown = view.docked;
-    const bool open = chatInput.open;
+    const bool open = chatInputOpen;
     const int32_t fittedLines = view.lines;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
@@ -142,18 +141,18 @@ void Ui::chatObject(gfx::DrawList& list) {
         const auto arrow = [this, view, click](int32_t lines) {
             game.chatLog.scrollBy(view, lines);
             click();
-            chatBox.arrowRepeat = 1;
+            chatArrowRepeat = 1;
         };
         addHitRegion(
             barX * sx, (bottom - height + 8.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(-1); }, 1);
         addHitRegion(
             barX * sx, (bottom - 21.0f) * sy, 13.0f * sx, 13.0f * sy, [arrow] { arrow(1); }, 1);
         if (leftButtonHeld && (part == 1 || part == 2)) {
-            if (chatBox.arrowRepeat > 0 && ++chatBox.arrowRepeat > chatwin::kArrowRepeatFrames) {
+            if (chatArrowRepeat > 0 && ++chatArrowRepeat > chatwin::kArrowRepeatFrames) {
                 log.scrollBy(view, part == 1 ? -1 : 1);
             }
         } else {
-            chatBox.arrowRepeat = 0;
+            chatArrowRepeat = 0;
         }
 
         const ScrollBar bar = log.scrollBar(view);
@@ -224,8 +223,8 @@ void Ui::chatObject(gfx::DrawList& list) {
                 x * sx, chatwin::kButtonTop * sy, chatwin::kButtonSize * sx, chatwin::kButtonSize * sy,
                 [this, action, click] {
                     click();
-                    const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, chatInput.whispers,
-                                                chatInput.whisperTarget};
+                    const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
+                                                whisperTarget};
                     chatWindowAction(action, state, openWindowMask());
                 },
                 1);
@@ -242,7 +241,7 @@ void Ui::chatObject(gfx::DrawList& list) {
             const std::string name = entry->name;
             addHitRegion(
                 0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
-                [this, name] { chatInput.whisperTarget = clipNameBytes(name); }, 3);
+                [this, name] { whisperTarget = clipNameBytes(name); }, 3);
         }
     }
 
@@ -273,7 +272,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
     const auto& entries = game.systemLog.entries;
     const float sx = scaleX(), sy = scaleY();
     const float mx = static_cast<float>(mouseX) / sx, my = static_cast<float>(mouseY) / sy;
-    const bool names = chatInput.open && game.heroInSafeZone();
+    const bool names = chatInputOpen && game.heroInSafeZone();
     const std::string& hero = game.selectedCharacter;
     const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
     const size_t first = entries.size() > chatwin::kOverlayRows ? entries.size() - chatwin::kOverlayRows : 0;
@@ -293,7 +292,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
             addHitRegion(
                 0.0f, top * sy, w, chatwin::kRowHeight * sy,
                 [this, name] {
-                    chatInput.whisperTarget = name;
+                    whisperTarget = name;
                     game.playSound(uisound::kClick, nullptr, 1.0f);
                 },
                 1);
@@ -309,32 +308,31 @@ void Ui::chatFeed(gfx::DrawList& list) {
     const double now = game.stepClock;
     const std::string newest = entries.empty() ? std::string() : chatwin::chatLineText(entries.front());
     const auto size = static_cast<int64_t>(entries.size());
-    ChatBoxState& box = chatBox;
-    if (box.feedCount < 0) {
-        box.feedCount = size;
-        box.feedLast = newest;
-    } else if (size != box.feedCount || newest != box.feedLast) {
+    if (chatFeedCount < 0) {
+        chatFeedCount = size;
+        chatFeedLast = newest;
+    } else if (size != chatFeedCount || newest != chatFeedLast) {
         std::vector<ChatFeedEntry> fresh;  // newest first
         for (const ChatEntry& entry : entries) {
             const std::string text = chatwin::chatLineText(entry);
-            if (text == box.feedLast || fresh.size() >= ChatBoxState::kFeedEntries) break;
+            if (text == chatFeedLast || fresh.size() >= kChatFeedEntries) break;
             if (!entry.text.empty()) fresh.push_back({text, entry.kind, now});
         }
-        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) box.feed.push_back(*it);
-        while (box.feed.size() > ChatBoxState::kFeedEntries) box.feed.pop_front();
-        box.feedCount = size;
-        box.feedLast = newest;
+        for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) chatFeedLines.push_back(*it);
+        while (chatFeedLines.size() > kChatFeedEntries) chatFeedLines.pop_front();
+        chatFeedCount = size;
+        chatFeedLast = newest;
     }
-    while (!box.feed.empty() && now - box.feed.front().time > chatwin::kFeedGone) box.feed.pop_front();
+    while (!chatFeedLines.empty() && now - chatFeedLines.front().time > chatwin::kFeedGone) chatFeedLines.pop_front();
 
     const float sy = scaleY();
-    const float x = std::max(box.slide, 0.26f * static_cast<float>(screenWidth));
+    const float x = std::max(chatSlide, 0.26f * static_cast<float>(screenWidth));
     const float y0 = 0.84f * static_cast<float>(screenHeight);
     const float step = font.lineHeight(chatwin::kTextSize) + 2.0f * sy;
-    const size_t n = box.feed.size();
+    const size_t n = chatFeedLines.size();
     ChatColours previous = chatLineColors(kLineNormal, ChatColours{});
     for (size_t j = 0; j < n; ++j) {
-        const ChatFeedEntry& entry = box.feed[j];
+        const ChatFeedEntry& entry = chatFeedLines[j];
         const double age = now - entry.time;
         const float fade = age < chatwin::kFeedFull
                                ? 1.0f

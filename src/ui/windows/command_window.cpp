@@ -120,10 +120,10 @@ bool Ui::commandRightClick() {
         selectedCommand = -1;
     }
     if (fx.whisper) {
-        chatInput.whisperTarget = clipNameBytes(fx.whisperName);
-        chatInput.focus = 0;
+        whisperTarget = clipNameBytes(fx.whisperName);
+        chatFocus = 0;
         // Opened, not sent: a text typed before goes nowhere yet.
-        if (!chatInput.open) keyPress(UiKey::OpenChat);
+        if (!chatInputOpen) keyPress(UiKey::OpenChat);
     }
     return true;
 }

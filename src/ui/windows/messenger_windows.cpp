@@ -337,7 +337,7 @@ void Ui::MessengerPen::writeLetter(const MessengerWindow& w, int32_t id) const {
         const mw::Rect f = mw::letterFieldRect(r, i, labelWidth);
         const bool caret = messenger.focusedWindow == id && w.cursorField == i;
         if (i < 2) {
-            field(f, *texts[i], caret, caret && !ui.chatInput.open);
+            field(f, *texts[i], caret, caret && !ui.chatInputOpen);
         } else {
             solid(static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.w), static_cast<float>(f.h),
                   kFieldFace);
@@ -350,7 +350,7 @@ void Ui::MessengerPen::writeLetter(const MessengerWindow& w, int32_t id) const {
                 lineY += kMsgRow;
                 at = end + 1;
             }
-            if (caret && !ui.chatInput.open) {
+            if (caret && !ui.chatInputOpen) {
                 ui.fieldBackground(list, static_cast<float>(f.x) * sx, static_cast<float>(f.y) * sy,
                                    static_cast<float>(f.w) * sx, 18.0f * sy);
             }
@@ -411,7 +411,7 @@ void Ui::MessengerPen::chatRoom(const MessengerWindow& w, int32_t id, int32_t to
     mw::Rect input = mw::inputRect(r, mode);
     input.h = std::min(input.h, w.y + w.h - input.y);
     const bool typing = messenger.focusedWindow == id && id == top;
-    field(input, w.input, typing, typing && !ui.chatInput.open);
+    field(input, w.input, typing, typing && !ui.chatInputOpen);
     region(input, [u, id] {
         Messenger& m = u->game.messenger;
         if (m.topWindow() != id) m.pushEvent(1, id, 0);

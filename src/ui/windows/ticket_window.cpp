@@ -103,12 +103,12 @@ void Ui::ticketWindow(gfx::DrawList& list) {
         // A new code entry starts with an empty field.
         if (world.codeEntrySerial != codeEntrySerial) {
             codeEntrySerial = world.codeEntrySerial;
-            chatInput.text.clear();
-            chatInput.focus = 0;
+            chatText.clear();
+            chatFocus = 0;
         }
-        inputBox(list, 495.0f, 265.0f, chatInput.text, 0, true);
+        inputBox(list, 495.0f, 265.0f, chatText, 0, true);
         ticketButton(list, 485.0f, 290.0f, 120.0f, 22.0f, game.text(895, ""), true,
-                     [this] { game.ticketExchange(chatInput.text); });
+                     [this] { game.ticketExchange(chatText); });
         if (!world.codeResultText.empty()) {
             const std::string& result = world.codeResultText;
             const float half = font.textWidth(result, 12.0f) / 2.0f;
