@@ -324,6 +324,45 @@ TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     EXPECT_TRUE(rig.press(357, 316));
 }
 
+// While a mix waits, every box item glints: one glint per item and frame,
+// drawn from the window's own generator (six values: green, red, spin,
+// size, then the offsets in the cell), as four additive squares.
+TEST(ChaosWindow, AMixWaitingMakesTheBoxItemsGlint) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    rig.server.openNpcWindow(3);  // the chaos machine
+    rig.steps(3);
+    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
+    rig.session.world.chaosBox[9] = ovira::test::makeItem(5);  // column 1, row 1
+    rig.session.world.chaosState = 1;
+    rig.ui.glintSeed = 1;
+    rig.frame();
+    // From seed 1 the generator gives 16838, 5758, 10113, 17515, 31051, 5627:
+    // green 0.6, red 1.0, size 10, offset (11, 7), so the centre is
+    // (275 + 20 + 11, 110 + 20 + 7).
+    const struct {
+        const char* key;
+        float side;
+        size_t count;
+    } pieces[] = {{"tex:Effect/Shiny01.jpg", 10.0f, 2}, {"tex:Effect/Shiny02.jpg", 30.0f, 1},
+                  {"tex:Effect/flare01.jpg", 60.0f, 1}};
+    for (const auto& piece : pieces) {
+        const std::vector<ovira::gfx::Quad> quads = ovira::test::quadsKeyed(rig.list, piece.key);
+        ASSERT_EQ(quads.size(), piece.count) << piece.key;
+        for (const ovira::gfx::Quad& q : quads) {
+            EXPECT_FLOAT_EQ(q.x0, 306.0f - piece.side / 2.0f) << piece.key;
+            EXPECT_FLOAT_EQ(q.y0, 137.0f - piece.side / 2.0f) << piece.key;
+            EXPECT_FLOAT_EQ(q.x1 - q.x0, piece.side) << piece.key;
+            EXPECT_EQ(q.colour, 0xFF3399FFu) << piece.key;  // blue 0.2, green 0.6, red 1.0
+            EXPECT_EQ(q.additive, 1) << piece.key;
+        }
+    }
+    // Past the fiftieth frame of the answer nothing glints any more.
+    rig.session.world.chaosState = 51;
+    rig.frame();
+    EXPECT_TRUE(ovira::test::quadsKeyed(rig.list, "tex:Effect/flare01.jpg").empty());
+}
+
 // The program box is drawn in the screen's centre; where the machine lies
 // further right than on a 640-wide screen (a wide screen, the shrunk
 // windows) the box moves left just enough for its right edge to meet the

@@ -178,7 +178,9 @@ bool Game::applyItemOn(int32_t sourceSlot, int32_t targetSlot) {
     const Item& onto = target->second;
     if (from.index < 0 || onto.index < 0) return false;
 
-    const bool upgrade = rules::isApplicableJewel(from.index) && !porExtItems.count(from.index);
+    // The later edition's profile lists the upgrade items it gives other
+    // uses; its rows sit in the requirement map, classic indices included.
+    const bool upgrade = rules::isApplicableJewel(from.index) && !porItemProfiles.count(from.index);
     bool applies = false;
     if (from.index == 461 || from.index == 462 || from.index == 464) {
         applies = jewelApplies(from.index, onto.index, onto.level);

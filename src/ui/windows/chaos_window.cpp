@@ -38,27 +38,15 @@ constexpr uint32_t kRecipe = 0xFF30FFFFu;
 constexpr uint32_t kBadMix = 0xFF3030FFu;
 constexpr int kGlintFrames = 50;
 
-// One glint of a box item: its colour factors, size and offset in a cell.
-struct Glint {
-    float green = 0, red = 0;
-    float size = 0;
-    float dx = 0, dy = 0;
-};
-
 uint32_t nextGlintValue(uint32_t& state) {
     state = state * 1103515245u + 12345u;
     return (state >> 16) & 0x7FFFu;
 }
 
-Glint chaosGlint(uint32_t& state) {
-    Glint g;
-    g.green = static_cast<float>((nextGlintValue(state) & 3u) | 4u) * 0.1f;
-    g.red = static_cast<float>(nextGlintValue(state) % 6u + 6u) * 0.1f;
-    nextGlintValue(state);  // the spin, which a flat glint does not show
-    g.size = static_cast<float>(nextGlintValue(state) % 10u + 5u);
-    g.dx = static_cast<float>(nextGlintValue(state) % 20u);
-    g.dy = static_cast<float>(nextGlintValue(state) % 20u);
-    return g;
+// One glint of a box item (its colour factors, size and offset in a cell)
+// drawn from the window's own generator; the flat glint shows no spin.
+chaos::Sparkle chaosGlint(uint32_t& state) {
+    return chaos::sparkle([&state] { return static_cast<int>(nextGlintValue(state)); });
 }
 
 }  // namespace chaoswin
@@ -104,9 +92,9 @@ void Ui::chaosWindow(gfx::DrawList& list) {
     if (world.chaosState >= 1 && world.chaosState <= chaoswin::kGlintFrames) {
         for (const auto& [slot, item] : world.chaosBox) {
             if (item.index < 0 || slot == heldChaosSlot) continue;
-            const chaoswin::Glint g = chaoswin::chaosGlint(glintSeed);
-            const float cx = chaoswin::kGridX + 20.0f * static_cast<float>(slot % chaoswin::kCols) + g.dx;
-            const float cy = chaoswin::kGridY + 20.0f * static_cast<float>(slot / chaoswin::kCols) + g.dy;
+            const chaos::Sparkle g = chaoswin::chaosGlint(glintSeed);
+            const float cx = chaoswin::kGridX + 20.0f * static_cast<float>(slot % chaoswin::kCols) + g.offsetX;
+            const float cy = chaoswin::kGridY + 20.0f * static_cast<float>(slot / chaoswin::kCols) + g.offsetY;
             const uint32_t colour = 0xFF000000u + (static_cast<uint32_t>(0.2f * 255.0f) << 16) +
                                     (static_cast<uint32_t>(std::min(g.green, 1.0f) * 255.0f) << 8) +
                                     static_cast<uint32_t>(std::min(g.red, 1.0f) * 255.0f);

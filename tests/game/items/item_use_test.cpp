@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/items/item_use.h"
 #include "support/jogo_teste.h"
+#include "support/escritor_itens.h"
 #include "support/mundo_teste.h"
 
 namespace ovira {
@@ -188,9 +189,25 @@ TEST(ItemUse, JewelsOnItems) {
     // Neither a jewel nor an upgrade item: not handled.
     EXPECT_FALSE(r.game.applyItemOn(15, 13));
     EXPECT_FALSE(r.game.applyItemOn(12, 40));
-    // An upgrade item of the later edition's rows is no upgrade item.
-    r.game.porExtItems[409] = data::ExtItemDef{};
-    EXPECT_FALSE(r.game.applyItemOn(16, 13));
+}
+
+// An upgrade item that the later edition's item profile lists is no upgrade
+// item: dropped on a weapon it is not used on it. The profile comes in
+// through the table loader, as in the program.
+TEST(ItemUse, AnUpgradeItemOfTheLaterProfileIsNotUsedOnAnItem) {
+    for (const bool listed : {false, true}) {
+        UseRig r;
+        r.rig.session.config.identity.extended = 1;
+        std::vector<std::vector<uint8_t>> rows = {test::porRow(7, 0, 7, "", "", "Espada")};
+        if (listed) rows.push_back(test::porRow(409, 12, 25, "", "", "Pedra"));
+        r.rig.root.write("Local/Por/item_por.bmd", test::writeItemPor(rows));
+        r.game.loadBmdTables();
+        ASSERT_EQ(r.game.porItemProfiles.count(409), listed ? 1u : 0u);
+        r.world.inventory[12] = makeItem(409);
+        r.world.inventory[13] = makeItem(5, 3);
+        EXPECT_EQ(r.game.applyItemOn(12, 13), !listed) << listed;
+        EXPECT_EQ(r.uses().size(), listed ? 0u : 1u) << listed;
+    }
 }
 
 TEST(ItemUse, ManaPotionForASkill) {
