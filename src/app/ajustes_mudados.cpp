@@ -19,6 +19,7 @@
 #include "gfx/render/renderer.h"
 #include "input/controle_botoes.h"
 #include "plataforma/ascii.h"
+#include "ui/settings/settings_panel_model.h"
 #include "ui/ui.h"
 
 namespace ovira::client {
@@ -116,6 +117,12 @@ std::string changedHuntLines(const std::string& before, const std::string& after
         out += '\n';
     }
     return out;
+}
+
+std::string textureReloadNotice(const Settings& settings) {
+    SettingsRow row;
+    row.key = "Texturas";
+    return "Texturas: " + settingValueText(row, settings, PanelValues{});
 }
 
 std::set<int> applyChangedSettings(ChangedSettingsEnv& env) {

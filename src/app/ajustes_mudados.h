@@ -66,6 +66,10 @@ std::string changedHuntLines(const std::string& before, const std::string& after
 // persisting, and tells how many; answers that number.
 int saveChangedHuntSettings(prefs::Store& store, bool persist, const std::string& before, const std::string& after);
 
+// The panel's footer once the textures were reloaded: "Texturas: " and the
+// new value.
+std::string textureReloadNotice(const Settings& settings);
+
 // Runs the step once; answers the groups that were applied (ascending).
 std::set<int> applyChangedSettings(ChangedSettingsEnv& env);
 

@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kStoneEffect = 9;
 constexpr float kStoneHeight = 800.0f;
+constexpr int32_t kStoneSpotParticle = 1452;
+constexpr int32_t kStoneSpotSubType = 7;
+constexpr float kStoneSpotHeight = 50.0f;
+constexpr gfx::V3 kStoneSpotLight{0.3f, 0.8f, 1.0f};
 constexpr const char* kTitleMusic = "Music/main_theme.mp3";
 constexpr const char* kLabirintoLoop = "Sound/iLabirinto.wav";
 
@@ -32,13 +36,17 @@ void heroFootsteps(Game& game, Actor& hero) {
     for (int i = 0; i < marks; ++i) game.playSound(sound, nullptr, 1.0f);
 }
 
-// The rule can also report where it drew a stone's offsets; nothing here
-// marks that spot, and passing no hook leaves the rule's draws unchanged.
+// Every spot the rule draws for a stone is marked by a small cold flare over
+// the ground, whether a stone then falls there or not.
 void revavoAmbience(Game& game, Actor& hero) {
+    const auto markStoneSpot = [&game, &hero](float dx, float dy) {
+        game.particle(kStoneSpotParticle, hero.position() + gfx::V3(dx, dy, kStoneSpotHeight), {0, 0, hero.facing},
+                      kStoneSpotLight, kStoneSpotSubType, 1.0f, static_cast<int32_t>(hero.id));
+    };
     const RevavoAmbience ambience = revavoAmbientSounds(
         static_cast<unsigned>(game.mapNumber), game.worldTicks, hero.appearance.cls,
         static_cast<int>(game.charLevel()), hero.tileX, hero.tileY, static_cast<int>(game.actorList.size()),
-        [&game] { return game.random(); }, {});
+        [&game] { return game.random(); }, markStoneSpot);
     for (const std::string& sound : ambience.sounds) game.playSound(sound, nullptr, 1.0f);
     if (ambience.stone) {
         const gfx::V3 at = hero.position() + gfx::V3(ambience.stoneOffsetX, ambience.stoneOffsetY, kStoneHeight);

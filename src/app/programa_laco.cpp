@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "app/programa_fases.h"
-#include "config/tabela_opcoes.h"
 #include "plataforma/parada.h"
 #include "net/rastro.h"
 
@@ -365,8 +364,7 @@ void Program::applySettingsAndReload() {
         case TextureReload::None: break;
         case TextureReload::Reloaded: {
             frame->syncWorld();
-            const SettingOption* option = findSettingOption("Texturas");
-            ui->panelNotice = "Texturas: " + (option ? formatSettingValue(*option, settings().get("Texturas")) : "");
+            ui->panelNotice = textureReloadNotice(settings());
             std::printf("configuracoes: texturas recarregadas em %.2f s, %u texturas, %llu MB estimados\n",
                         monotonicSeconds() - reloadStart, static_cast<unsigned>(renderer.texturesLoaded),
                         static_cast<unsigned long long>(renderer.textureBytes >> 20));

@@ -158,6 +158,18 @@ TEST(ChangedSettingsTest, GraphicsGroupsReachTheRendererAndTheGame) {
     EXPECT_TRUE(r.rig.game.groundNameLabels);
 }
 
+// After the reload the footer names the texture quality as the panel's own
+// row shows it, accents and capitals included.
+TEST(ChangedSettingsTest, TheReloadNoticeNamesTheQualityAsTheRowShowsIt) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "Texturas: Baixa"}, {1, "Texturas: M\xC3\xA9" "dia"}, {2, "Texturas: Alta"}};
+    for (const auto& [value, notice] : cases) {
+        Settings settings;
+        ASSERT_TRUE(settings.set("Texturas", value));
+        EXPECT_EQ(textureReloadNotice(settings), notice);
+    }
+}
+
 TEST(ChangedSettingsTest, ThePanelSwitchesRayTracingOnAndOff) {
     SettingsRig r;
     ASSERT_TRUE(r.screen.ok()) << r.screen.error();

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,37 @@ TEST(SoundHooks, HeroFootstepsFromTheWalkCycle) {
     hero.action = 30;  // a walk action without a footstep
     rig.game.seams.footsteps(rig.game, hero);
     EXPECT_TRUE(rig.game.soundEvents.empty());
+}
+
+// On the maps 24..29 every spot the ambience draws for a falling stone is
+// marked by a small cold flare, 50 units over the ground around the hero.
+TEST(SoundHooks, TheRevavoAmbienceMarksItsStoneSpots) {
+    SoundRig rig;
+    rig.game.mapNumber = 25;
+    ovira::client::Actor& hero = *rig.game.heroActor();
+    hero.facing = 90;
+    int flares = 0;
+    for (int step = 1; step <= 200; ++step) {
+        rig.game.worldTicks = step;
+        rig.game.seams.revavoSounds(rig.game, hero);
+        for (ovira::gfx::PoolParticle& p : rig.game.particlePool.slots) {
+            if (!p.live || p.type != 1452) continue;
+            EXPECT_EQ(p.subType, 7);
+            EXPECT_LE(std::abs(p.pos.x - hero.x), 400.0f);
+            EXPECT_LE(std::abs(p.pos.y - hero.y), 400.0f);
+            EXPECT_FLOAT_EQ(p.pos.z, hero.z + 50.0f);
+            EXPECT_FLOAT_EQ(p.angle.z, 90.0f);
+            EXPECT_FLOAT_EQ(p.light[0], 0.3f);
+            EXPECT_FLOAT_EQ(p.light[1], 0.8f);
+            EXPECT_FLOAT_EQ(p.light[2], 1.0f);
+            EXPECT_EQ(p.owner, static_cast<int32_t>(hero.id));
+            p.live = 0;  // counted once
+            ++flares;
+        }
+    }
+    // About one step in six draws a spot.
+    EXPECT_GT(flares, 10);
+    EXPECT_LT(flares, 100);
 }
 
 TEST(SoundStart, DeviceAndLevelFromTheOptions) {

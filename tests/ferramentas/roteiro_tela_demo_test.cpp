@@ -4,9 +4,11 @@
 // the settings panel's graphics tab, and the chaos words fill the machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "demo_amostra.h"
 #include "support/execucao_programa.h"
@@ -38,7 +40,8 @@ TEST_F(ScreenWordsOnSampleSet, TheDefaultHeroCastsAndTheWordsOpenWhatTheyName) {
     // Slot 5 of the class's own list is skill 41, which needs no weapon option.
     const std::string script =
         "wait:1,skill:5,wait:0.3,open:skills,wait:0.2,shot:skills,open:nenhuma,wait:0.2,shot:fechada,"
-        "open:configuracoes,wait:0.2,shot:jogo,open:aba-graficos,wait:0.2,shot:graficos,tecla:esc,wait:0.2,"
+        "open:configuracoes,wait:0.2,shot:jogo,open:aba-graficos,wait:0.2,shot:graficos,"
+        "pref:Texturas:media,wait:0.5,shot:texturas,tecla:esc,wait:0.2,"
         "open:chaos-receita,wait:0.3,shot:receita,open:chaos-joias,wait:0.3,shot:joias";
     const std::string args = "--demo --sem-atualizar --headless --size 640x480 --duration 120 --client-data '" +
                              (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
@@ -67,6 +70,38 @@ TEST_F(ScreenWordsOnSampleSet, TheDefaultHeroCastsAndTheWordsOpenWhatTheyName) {
     ASSERT_EQ(graphics.width, 640) << shots;
     EXPECT_GT(meanBrightness(first, 50, 84, 150, 102), meanBrightness(first, 272, 84, 372, 102) + 15);
     EXPECT_GT(meanBrightness(graphics, 272, 84, 372, 102), meanBrightness(graphics, 50, 84, 150, 102) + 15);
+
+    // A new texture quality reloads the textures; the panel's footer then
+    // names it as the "Texturas" row shows it: "Texturas: Média", whose
+    // value starts with a capital as tall as the T of "Texturas" (a
+    // lower-case word there would start at the height of the small letters).
+    EXPECT_EQ(test::countOf(run.out, "configuracoes: texturas recarregadas"), 1u) << run.out;
+    const test::RunShot reloaded = test::runShot(shots, "texturas");
+    ASSERT_EQ(reloaded.width, 640) << shots;
+    const auto noticeInk = [](int r, int g, int b) { return r > 150 && g > 110 && b < 140 && r - b > 60; };
+    struct Glyphs {
+        int x0, x1, top;
+    };
+    std::vector<Glyphs> runs;  // the footer's text, as runs of inked columns
+    for (int x = 30; x < 320; ++x) {
+        int top = -1;
+        for (int y = 390; y < 426 && top < 0; ++y) {
+            if (reloaded.is(x, y, noticeInk)) top = y;
+        }
+        if (top < 0) continue;
+        if (!runs.empty() && runs.back().x1 == x - 1) {
+            runs.back().x1 = x;
+            runs.back().top = std::min(runs.back().top, top);
+        } else {
+            runs.push_back({x, x, top});
+        }
+    }
+    ASSERT_GE(runs.size(), 3u) << shots;
+    size_t afterSpace = 1;  // the run after the widest gap: the value's first letter
+    for (size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].x0 - runs[i - 1].x1 > runs[afterSpace].x0 - runs[afterSpace - 1].x1) afterSpace = i;
+    }
+    EXPECT_LE(runs[afterSpace].top, runs[0].top) << "x " << runs[afterSpace].x0;
 
     // The chaos machine opens with the recipe's four parts, then with the
     // jewel mix's eighteen: more of its box cells are lit as taken.
