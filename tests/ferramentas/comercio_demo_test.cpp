@@ -173,6 +173,13 @@ TEST_F(DemoDeComercio, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
         const auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
         EXPECT_GT(pixelsIn(priced, 426, 198, 542, 256, light), 150) << "the repair tooltip";
         EXPECT_LT(pixelsIn(repaired, 426, 198, 542, 256, light), 30);
+        // Repairing at the smith, the pointer's hammer (the sample's bluish
+        // grey pointer picture) jumps beside the pointer, 5 or 10 pixels
+        // right and below it; it never stands at the pointer's own place
+        // (its picture's corner 2 pixels up and left, from x 483 on).
+        const auto hammer = [](int r, int g, int b) { return r > 150 && b > r + 4 && std::abs(r - g) < 6; };
+        EXPECT_GT(pixelsIn(priced, 489, 258, 525, 295, hammer), 20) << "the hammer beside the pointer";
+        EXPECT_EQ(pixelsIn(priced, 480, 246, 489, 276, hammer), 0) << "no hammer at the pointer";
     }
 }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interface_teste.h"
@@ -106,7 +108,7 @@ TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     // The buy button (260 + 25, 365): from buying to repairing.
     ASSERT_TRUE(rig.press(297, 377));
     EXPECT_EQ(rig.game.repairMode, 1);
-    EXPECT_EQ(rig.game.shopFooterMode, 2);
+    EXPECT_EQ(rig.game.shopCursorMode, 2);
     const int items = rig.bagCount();
     ASSERT_TRUE(rig.press(285, 60));
     rig.steps(5);
@@ -133,8 +135,42 @@ TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
     rig.frame();
     ASSERT_NE(rig.session.world.windowKind, ovira::kWindowShop);
     EXPECT_EQ(rig.game.repairMode, 0);
-    EXPECT_EQ(rig.game.shopFooterMode, 0);
+    EXPECT_EQ(rig.game.shopCursorMode, 0);
     EXPECT_FALSE(rig.game.repairOffered);
+}
+
+// Repairing at the shop (its R key) makes the pointer's hammer jump between
+// its two places beside the pointer; the inventory's own repair (repair
+// mode without the shop's cursor mode) keeps it still at the pointer.
+TEST(ShopWindow, RepairingAtTheShopMakesThePointersHammerJump) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    rig.ui.cursorHidden = false;
+    const std::string hammer = "tex:Interface/CursorRepair.tga";
+    // Where the hammer lies, pointer at (120, 200) on a 640 x 480 screen.
+    const auto hammerAt = [&] {
+        rig.frame(120, 200);
+        const ovira::gfx::Quad& last = rig.list.quads().back();
+        EXPECT_EQ(rig.list.textureKeys()[static_cast<size_t>(last.texture)], hammer);
+        return std::pair<float, float>{last.x0, last.y0};
+    };
+    rig.ui.keyPress(UiKey::R);
+    ASSERT_EQ(rig.game.repairMode, 1);
+    std::set<std::pair<float, float>> places;
+    for (int i = 0; i < 10; ++i) {
+        places.insert(hammerAt());
+        rig.steps(1);
+    }
+    EXPECT_EQ(places, (std::set<std::pair<float, float>>{{125.0f, 218.0f}, {130.0f, 210.0f}}));
+
+    // Off and on again through the inventory's repair: the hammer stands
+    // at the pointer.
+    rig.ui.keyPress(UiKey::R);
+    ASSERT_EQ(rig.game.repairMode, 0);
+    rig.game.repairMode = 1;
+    rig.game.shopCursorMode = 0;
+    EXPECT_EQ(hammerAt(), (std::pair<float, float>{118.0f, 198.0f}));
 }
 
 TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
