@@ -328,18 +328,41 @@ TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
     EXPECT_EQ(rig.session.world.shopTitle, "Banca da Bruna");
 }
 
+// The box is centred: on a wide screen (1280 x 720: scale 1.5, the centre
+// slid by 160 pixels) its buttons take the presses where they are drawn.
 TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
-    TradingRig rig;
-    ASSERT_TRUE(rig.inWorld());
-    ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
-    rig.frame();
-    // A press beside the buttons is swallowed.
-    EXPECT_TRUE(rig.press(100, 100));
-    EXPECT_TRUE(rig.ui.shopMessage.open);
-    // Cancel (330..382 on the buttons' row).
-    const int row = 140 + (rig.ui.font.lineHeightRounded(12.0f) + 2) * 1 + 8;
-    EXPECT_TRUE(rig.press(350, row));
-    EXPECT_FALSE(rig.ui.shopMessage.open);
+    struct Case {
+        int width, height;
+        float scale, slide;
+    };
+    for (const Case c : {Case{640, 480, 1.0f, 0.0f}, Case{1280, 720, 1.5f, 160.0f}}) {
+        TradingRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        ASSERT_TRUE(rig.inWorld());
+        const auto screenX = [&](float x) { return static_cast<int>(x * c.scale + c.slide); };
+        const auto screenY = [&](float y) { return static_cast<int>(y * c.scale); };
+        // The buttons' row, 640 units: the line height in those units.
+        const int lineHeight = static_cast<int>(static_cast<float>(rig.ui.font.lineHeightRounded(12.0f)) / c.scale);
+        const float row = 140.0f + static_cast<float>(lineHeight + 2) + 8.0f;
+
+        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
+        rig.frame();
+        // A press beside the buttons is swallowed.
+        EXPECT_TRUE(rig.press(100, 100));
+        EXPECT_TRUE(rig.ui.shopMessage.open) << c.width;
+        // Cancel (330..382 on the buttons' row).
+        EXPECT_TRUE(rig.press(screenX(350), screenY(row)));
+        EXPECT_FALSE(rig.ui.shopMessage.open) << c.width;
+
+        // OK (255..307) asks for the shop to open.
+        const auto asked = rig.game.windowSyncCount;
+        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
+        rig.frame();
+        EXPECT_TRUE(rig.press(screenX(280), screenY(row)));
+        EXPECT_FALSE(rig.ui.shopMessage.open) << c.width;
+        EXPECT_NE(rig.game.windowSyncCount, asked) << c.width << ": the open request went out";
+    }
 }
 
 TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
