@@ -193,6 +193,20 @@ TEST_F(WindowFaultsOnSampleSet, AWhisperGoesOutFromTheBarsNameFieldInBothLooks) 
     }
 }
 
+// A name typed into the pressed name field replaces the one there, also
+// after an Up at the first remembered name (which changes nothing): the
+// whisper goes to the new name, not to the old one.
+TEST_F(WindowFaultsOnSampleSet, UpAtTheFirstNameKeepsThePressedNameFieldReplaced) {
+    const std::string script =
+        "wait:1,tecla:enter,wait:0.2,click:400:428,wait:0.2,digita:Fulano,wait:0.2,click:400:428,wait:0.2,"
+        "tecla:cima,wait:0.2,digita:Beltra,wait:0.2,click:250:428,wait:0.2,digita:oi,wait:0.2,tecla:enter,wait:0.5";
+    const test::ProgramRun result = run("sussurro-cima", "classica", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = test::readFile(shotsOf("sussurro-cima") / "rastro.json");
+    // C1 49 02, "Beltra" in ten bytes, then "oi".
+    EXPECT_NE(traced.find("c1490242656c747261000000006f69"), std::string::npos) << traced;
+}
+
 // The quest view (key T) on a 1280 x 960 window (everything twice as big):
 // the "Quest" label's dark grey box hugs its text, its line high (rows 23
 // to 46 here), and the window's bluish frame shows right below it, under
