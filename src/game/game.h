@@ -1594,10 +1594,11 @@ public:
     // A move out of the locked vault waits for its PIN.
     VaultPending pendingVault;
     // Repair mode (0 off, 1 on) and the NPC shop's cursor mode (0 buying, 1
-    // selling look, 2 repairing); both end when the inventory closes.
+    // selling look, 2 repairing): the shop's footer buttons show it and the
+    // pointer's hammer jumps while it is 2; both end when the inventory
+    // closes.
     int32_t repairMode = 0;
     int32_t shopCursorMode = 0;
-    int32_t shopFooterMode = 0;
     // The NPC the hero talks to repairs items.
     bool repairOffered = false;
     // The bag slot whose sale waits for box 152's answer, -1 none.

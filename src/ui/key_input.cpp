@@ -303,8 +303,12 @@ void Ui::keyPress(UiKey key) {
     const auto chatAction = [&](ChatAction action) {
         const ChatWindowState state{game.chatLog, game.chatView, game.chatTransparency, whisperHistory,
                                     whisperTarget};
+        if (!chatWindowAction(action, state, openWindowMask())) return;
+        // A name stepped in is not the clicked field's text any more: the
+        // next key edits it. At either end nothing changed, and a clicked
+        // field stays marked for replacing.
         if (action == ChatAction::WhisperBack || action == ChatAction::WhisperForward) whisperSelected = false;
-        if (chatWindowAction(action, state, openWindowMask())) click();
+        click();
     };
     switch (key) {
         case UiKey::F2: chatAction(ChatAction::ToggleNormal); return;

@@ -163,7 +163,7 @@ void Ui::syncWindows() {
                 // The shop's repairs end with it: no repair mode is left on
                 // (nor its button pressed) for the next NPC or the bag.
                 game.repairMode = 0;
-                game.shopFooterMode = 0;
+                game.shopCursorMode = 0;
                 game.repairOffered = false;
                 break;
             case kWindowChaos: dropHeldItem(heldChaosSlot); break;

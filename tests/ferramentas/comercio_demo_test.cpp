@@ -173,6 +173,13 @@ TEST_F(DemoDeComercio, TheSmithRepairsTheWornAxeForThePriceTheShopShows) {
         const auto light = [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; };
         EXPECT_GT(pixelsIn(priced, 426, 198, 542, 256, light), 150) << "the repair tooltip";
         EXPECT_LT(pixelsIn(repaired, 426, 198, 542, 256, light), 30);
+        // Repairing at the smith, the pointer's hammer (the sample's bluish
+        // grey pointer picture) jumps beside the pointer, 5 or 10 pixels
+        // right and below it; it never stands at the pointer's own place
+        // (its picture's corner 2 pixels up and left, from x 483 on).
+        const auto hammer = [](int r, int g, int b) { return r > 150 && b > r + 4 && std::abs(r - g) < 6; };
+        EXPECT_GT(pixelsIn(priced, 489, 258, 525, 295, hammer), 20) << "the hammer beside the pointer";
+        EXPECT_EQ(pixelsIn(priced, 480, 246, 489, 276, hammer), 0) << "no hammer at the pointer";
     }
 }
 
@@ -374,6 +381,32 @@ TEST_F(DemoDeComercio, TheOwnShopTakesAPriceAndANameAndOpensAfterItsQuestion) {
     const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
     EXPECT_GT(pixelsIn(balloon, 276, 84, 320, 98, orange), 40) << "the balloon's shop word";
     EXPECT_GT(pixelsIn(balloon, 276, 97, 364, 111, white), 35) << "the balloon's title";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
+// The same opening on a wide screen (1280 x 720: scale 1.5, the right-hand
+// windows slid by 320 pixels, the centred message box by 160): the box's OK
+// is pressed where it is drawn, and the open request goes out. A "click"
+// point is stretched from 640 x 480 to the window (x twice, y one and a
+// half times), a "cursor" point is in pixels; each names the pixel of what
+// it presses: the inventory's shop button (1126, 610), the bag's axe
+// (1047, 375), the shop's first cell (748, 180), its name strip (770, 112),
+// "Abrir" (796, 612) and the box's OK (580, 243).
+TEST_F(DemoDeComercio, OnAWideScreenTheOwnShopsQuestionTakesItsOk) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,open:inventory,wait:0.3,click:563:407,wait:0.3,cursor:1047:375,botao:1,wait:0.2,cursor:748:180,"
+        "wait:0.2,botao:1,wait:0.3,digita:90000000,aperta:enter,wait:0.3,click:385:75,wait:0.3,"
+        "digita:Banca da Bruna,aperta:enter,wait:0.3,click:398:408,wait:0.3,shot:pergunta,click:290:162,"
+        "wait:0.5,shot:respondida";
+    const test::ProgramRun result = run("loja-propria-larga", script, shots, kEveryFrame + " --size 1280x720");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const TradeShot asked = shotNamed(shots, "pergunta");
+    const TradeShot answered = shotNamed(shots, "respondida");
+    ASSERT_EQ(asked.width, 1280) << result.out;
+    ASSERT_EQ(answered.width, 1280) << result.out;
+    // The open request (C1 28 3F 02) with the typed name, once.
+    EXPECT_EQ(timesTraced(shots, "E c1283f0242616e6361206461204272756e61"), 1u) << result.out;
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 

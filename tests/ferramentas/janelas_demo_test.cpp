@@ -193,6 +193,37 @@ TEST_F(WindowFaultsOnSampleSet, AWhisperGoesOutFromTheBarsNameFieldInBothLooks) 
     }
 }
 
+// A name typed into the pressed name field replaces the one there, also
+// after an Up at the first remembered name (which changes nothing): the
+// whisper goes to the new name, not to the old one.
+TEST_F(WindowFaultsOnSampleSet, UpAtTheFirstNameKeepsThePressedNameFieldReplaced) {
+    const std::string script =
+        "wait:1,tecla:enter,wait:0.2,click:400:428,wait:0.2,digita:Fulano,wait:0.2,click:400:428,wait:0.2,"
+        "tecla:cima,wait:0.2,digita:Beltra,wait:0.2,click:250:428,wait:0.2,digita:oi,wait:0.2,tecla:enter,wait:0.5";
+    const test::ProgramRun result = run("sussurro-cima", "classica", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = test::readFile(shotsOf("sussurro-cima") / "rastro.json");
+    // C1 49 02, "Beltra" in ten bytes, then "oi".
+    EXPECT_NE(traced.find("c1490242656c747261000000006f69"), std::string::npos) << traced;
+}
+
+// The quest view (key T) on a 1280 x 960 window (everything twice as big):
+// the "Quest" label's dark grey box hugs its text, its line high (rows 23
+// to 46 here), and the window's bluish frame shows right below it, under
+// the quest's name and past it (a box scaled twice would reach row 71).
+TEST_F(WindowFaultsOnSampleSet, TheQuestLabelsBoxHugsItsTextOnABigWindow) {
+    const test::ProgramRun result =
+        runOnSampleSet("quest-grande", "--interface classica --size 1280x960 --duration 60",
+                       "wait:1,tecla:quest,wait:0.5,shot:quest");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(shotsOf("quest-grande"), "quest");
+    ASSERT_EQ(shot.width, 1280) << result.out;
+    const auto boxGrey = [](int r, int g, int b) { return r == g && g == b && r < 0x18; };
+    EXPECT_GT(test::pixelsIn(shot, 1065, 43, 1110, 47, boxGrey), 150) << "the label's box, under the text";
+    EXPECT_EQ(test::pixelsIn(shot, 1065, 64, 1110, 72, boxGrey), 0) << "the box ends with its text";
+    EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
+}
+
 // The friend list (F, "amigos") with its title, tabs and buttons from the
 // sample text table, and the friends the server lists (C2 C0: letters,
 // mailbox, count, then name and status per friend; status FD is offline).

@@ -230,6 +230,36 @@ TEST(ChatInputBar, FieldsWhisperHistoryAndMark) {
     EXPECT_NE(sent.find("ola"), std::string::npos);
 }
 
+// The keys that step the whisper names unmark a pressed field only when a
+// name changed: at the first slot Up changes nothing, and the field pressed
+// before it is still replaced by what is typed next.
+TEST(ChatInputBar, UpAtTheFirstSlotKeepsThePressedFieldMarked) {
+    ChatRig rig;
+    rig.ui.keyPress(UiKey::Enter);
+    rig.frame(0, 0);
+    EXPECT_TRUE(rig.press(400, 425));
+    rig.release();
+    rig.ui.textInput("Ana");
+    ASSERT_EQ(rig.ui.whisperTarget, "Ana");
+    EXPECT_TRUE(rig.press(400, 425));
+    rig.release();
+    rig.game.soundEvents.clear();
+    rig.ui.keyPress(UiKey::Up);
+    EXPECT_TRUE(rig.game.soundEvents.empty()) << "nothing changed, no click";
+    rig.ui.textInput("Bia");
+    EXPECT_EQ(rig.ui.whisperTarget, "Bia");
+
+    // Down does change the name: the field is edited from there on.
+    EXPECT_TRUE(rig.press(400, 425));
+    rig.release();
+    rig.ui.keyPress(UiKey::Down);
+    rig.ui.textInput("Caio");
+    EXPECT_EQ(rig.ui.whisperTarget, "Caio");
+    rig.ui.keyPress(UiKey::Up);
+    rig.ui.textInput("s");
+    EXPECT_EQ(rig.ui.whisperTarget, "Bias");
+}
+
 // A field too narrow for its text shows its end, dropping whole characters
 // from the start: never half of a two-byte one.
 TEST(ChatInputBar, ALongTextShowsItsTailInWholeCharacters) {

@@ -205,6 +205,35 @@ TEST(QuestWindow, TheButtonOpensThePlayersViewBesideTheCharacterWindow) {
     EXPECT_EQ(rig.closeRequests(), 1u);
 }
 
+// The player's view (key T) labels its first tab "Quest" on a dark box that
+// hugs the text at every window size: two pixels each side, one above, the
+// line height and two more high (a 960-high window doubles the units, not
+// these pixels).
+TEST(QuestWindow, TheLabelsBoxHugsItsTextAtAnySize) {
+    for (const int height : {480, 960}) {
+        QuestRig rig;
+        rig.width = height * 4 / 3;
+        rig.height = height;
+        rig.ui.keyPress(ovira::client::UiKey::T);
+        ASSERT_EQ(rig.game.dialog.kind, 2);
+        rig.frame();
+        const float s = static_cast<float>(height) / 480.0f;
+        const float width = rig.font.textWidth("Quest", 12.0f);
+        const float lineHeight = static_cast<float>(rig.font.lineHeightRounded(12.0f));
+        std::vector<Quad> boxes;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.texture == 0 && q.colour == 0xFF141414u) boxes.push_back(q);
+        }
+        ASSERT_EQ(boxes.size(), 1u) << height;
+        const Quad& box = boxes[0];
+        // The window stands at 450; the label is centred on 450 + 35 + 60.
+        EXPECT_NEAR(box.x0, 545.0f * s - width / 2.0f - 2.0f, 0.01f) << height;
+        EXPECT_NEAR(box.x1 - box.x0, width + 4.0f, 0.01f) << height;
+        EXPECT_NEAR(box.y0, 12.0f * s - 1.0f, 0.01f) << height;
+        EXPECT_NEAR(box.y1 - box.y0, lineHeight + 2.0f, 0.01f) << height;
+    }
+}
+
 TEST(QuestWindow, OnAWideScreenTheWindowSlidesRight) {
     QuestRig rig;
     rig.width = 1280;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/interface_teste.h"
@@ -106,7 +108,7 @@ TEST(ShopWindow, TheBuyButtonTurnsRepairModeOnAndThenGridClicksBuyNothing) {
     // The buy button (260 + 25, 365): from buying to repairing.
     ASSERT_TRUE(rig.press(297, 377));
     EXPECT_EQ(rig.game.repairMode, 1);
-    EXPECT_EQ(rig.game.shopFooterMode, 2);
+    EXPECT_EQ(rig.game.shopCursorMode, 2);
     const int items = rig.bagCount();
     ASSERT_TRUE(rig.press(285, 60));
     rig.steps(5);
@@ -133,8 +135,42 @@ TEST(ShopWindow, ClosingTheShopEndsItsRepairs) {
     rig.frame();
     ASSERT_NE(rig.session.world.windowKind, ovira::kWindowShop);
     EXPECT_EQ(rig.game.repairMode, 0);
-    EXPECT_EQ(rig.game.shopFooterMode, 0);
+    EXPECT_EQ(rig.game.shopCursorMode, 0);
     EXPECT_FALSE(rig.game.repairOffered);
+}
+
+// Repairing at the shop (its R key) makes the pointer's hammer jump between
+// its two places beside the pointer; the inventory's own repair (repair
+// mode without the shop's cursor mode) keeps it still at the pointer.
+TEST(ShopWindow, RepairingAtTheShopMakesThePointersHammerJump) {
+    TradingRig rig;
+    ASSERT_TRUE(rig.inWorld());
+    ASSERT_TRUE(rig.atShop());
+    rig.ui.cursorHidden = false;
+    const std::string hammer = "tex:Interface/CursorRepair.tga";
+    // Where the hammer lies, pointer at (120, 200) on a 640 x 480 screen.
+    const auto hammerAt = [&] {
+        rig.frame(120, 200);
+        const ovira::gfx::Quad& last = rig.list.quads().back();
+        EXPECT_EQ(rig.list.textureKeys()[static_cast<size_t>(last.texture)], hammer);
+        return std::pair<float, float>{last.x0, last.y0};
+    };
+    rig.ui.keyPress(UiKey::R);
+    ASSERT_EQ(rig.game.repairMode, 1);
+    std::set<std::pair<float, float>> places;
+    for (int i = 0; i < 10; ++i) {
+        places.insert(hammerAt());
+        rig.steps(1);
+    }
+    EXPECT_EQ(places, (std::set<std::pair<float, float>>{{125.0f, 218.0f}, {130.0f, 210.0f}}));
+
+    // Off and on again through the inventory's repair: the hammer stands
+    // at the pointer.
+    rig.ui.keyPress(UiKey::R);
+    ASSERT_EQ(rig.game.repairMode, 0);
+    rig.game.repairMode = 1;
+    rig.game.shopCursorMode = 0;
+    EXPECT_EQ(hammerAt(), (std::pair<float, float>{118.0f, 198.0f}));
 }
 
 TEST(ShopWindow, OnlyTheShopAndTheVaultKindsDrawIt) {
@@ -292,18 +328,41 @@ TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
     EXPECT_EQ(rig.session.world.shopTitle, "Banca da Bruna");
 }
 
+// The box is centred: on a wide screen (1280 x 720: scale 1.5, the centre
+// slid by 160 pixels) its buttons take the presses where they are drawn.
 TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
-    TradingRig rig;
-    ASSERT_TRUE(rig.inWorld());
-    ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
-    rig.frame();
-    // A press beside the buttons is swallowed.
-    EXPECT_TRUE(rig.press(100, 100));
-    EXPECT_TRUE(rig.ui.shopMessage.open);
-    // Cancel (330..382 on the buttons' row).
-    const int row = 140 + (rig.ui.font.lineHeightRounded(12.0f) + 2) * 1 + 8;
-    EXPECT_TRUE(rig.press(350, row));
-    EXPECT_FALSE(rig.ui.shopMessage.open);
+    struct Case {
+        int width, height;
+        float scale, slide;
+    };
+    for (const Case c : {Case{640, 480, 1.0f, 0.0f}, Case{1280, 720, 1.5f, 160.0f}}) {
+        TradingRig rig;
+        rig.width = c.width;
+        rig.height = c.height;
+        ASSERT_TRUE(rig.inWorld());
+        const auto screenX = [&](float x) { return static_cast<int>(x * c.scale + c.slide); };
+        const auto screenY = [&](float y) { return static_cast<int>(y * c.scale); };
+        // The buttons' row, 640 units: the line height in those units.
+        const int lineHeight = static_cast<int>(static_cast<float>(rig.ui.font.lineHeightRounded(12.0f)) / c.scale);
+        const float row = 140.0f + static_cast<float>(lineHeight + 2) + 8.0f;
+
+        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
+        rig.frame();
+        // A press beside the buttons is swallowed.
+        EXPECT_TRUE(rig.press(100, 100));
+        EXPECT_TRUE(rig.ui.shopMessage.open) << c.width;
+        // Cancel (330..382 on the buttons' row).
+        EXPECT_TRUE(rig.press(screenX(350), screenY(row)));
+        EXPECT_FALSE(rig.ui.shopMessage.open) << c.width;
+
+        // OK (255..307) asks for the shop to open.
+        const auto asked = rig.game.windowSyncCount;
+        ASSERT_TRUE(ovira::client::openShopMsgBox(rig.ui.shopMessage, 1000, "Deseja abrir a loja?", 2));
+        rig.frame();
+        EXPECT_TRUE(rig.press(screenX(280), screenY(row)));
+        EXPECT_FALSE(rig.ui.shopMessage.open) << c.width;
+        EXPECT_NE(rig.game.windowSyncCount, asked) << c.width << ": the open request went out";
+    }
 }
 
 TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {

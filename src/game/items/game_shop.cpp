@@ -79,21 +79,21 @@ int64_t Game::repairCharge(const Item& item, int32_t slot, bool all) const {
 }
 
 int32_t Game::toggleRepairMode() {
-    if (shopFooterMode == 0) {
+    if (shopCursorMode == 0) {
         repairMode = 1;
-        shopFooterMode = 2;
+        shopCursorMode = 2;
     } else {
         repairMode = 0;
-        shopFooterMode = 0;
+        shopCursorMode = 0;
     }
-    return shopFooterMode;
+    return shopCursorMode;
 }
 
 int32_t Game::toggleRepairButton(bool pressed) {
     const int32_t before = repairMode;
     repairMode = pressed ? !repairMode : repairMode ^ 1;
-    shopFooterMode = before == 0 ? 2 : 0;
-    return shopFooterMode;
+    shopCursorMode = before == 0 ? 2 : 0;
+    return shopCursorMode;
 }
 
 }  // namespace ovira::client

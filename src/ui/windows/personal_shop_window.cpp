@@ -271,11 +271,13 @@ void Ui::shopMsgBox(gfx::DrawList& list) {
         button(255.0f, 1, "ok");
         button(330.0f, 2, "cancel");
     }
-    // The box takes every left press no later region takes.
-    // (The press arrives in the box's own frame, the slide taken off.)
+    // The box takes every left press no later region takes. A region over
+    // the whole screen is never slid, so its press arrives in screen
+    // pixels: the slide of the box's scope comes off here.
+    const int slide = slideOffset;
     addHitRegion(0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
-                 [this, lineHeight] {
-                     const float bx = static_cast<float>(clickX) / scaleX();
+                 [this, lineHeight, slide] {
+                     const float bx = static_cast<float>(clickX - slide) / scaleX();
                      const float by = static_cast<float>(clickY) / scaleY();
                      const int chosen =
                          shopMsgBoxButton(shopMessage, lineHeight, static_cast<int>(bx), static_cast<int>(by));

@@ -118,9 +118,11 @@ void Ui::questTextButton(gfx::DrawList& list, float x0, float y, float w, const 
     const float sx = scaleX(), sy = scaleY();
     const float width = font.textWidth(text, kQuestText);
     const float left = (x0 + w / 2.0f) * sx - width / 2.0f;
+    // The box hugs the text: its margins are pixels, and the line height
+    // is measured in pixels already.
     if (background != 0) {
-        list.rect(left - 2.0f * sx, y * sy - sy, width + 4.0f * sx,
-                  (static_cast<float>(font.lineHeightRounded(kQuestText)) + 2.0f) * sy, background);
+        list.rect(left - 2.0f, y * sy - 1.0f, width + 4.0f,
+                  static_cast<float>(font.lineHeightRounded(kQuestText)) + 2.0f, background);
     }
     font.drawText(list, left, y * sy, text, colour, kQuestText, background == 0);
 }

@@ -184,7 +184,7 @@ void Ui::shopFooter(gfx::DrawList& list, float x) {
             textTip(list, x + bx, shopwin::kFooterY - 13.0f, game.text(tip, fallback));
         }
     };
-    button(25.0f, game.shopFooterMode == 0 ? "buy_02" : "buy_01", shopwin::kWhite, 231, "Comprar(B)");
+    button(25.0f, game.shopCursorMode == 0 ? "buy_02" : "buy_01", shopwin::kWhite, 231, "Comprar(B)");
     button(55.0f, "sell_01", shopwin::kWhite, 232, "Vender(S)");
     if (!game.repairOffered) return;
     button(85.0f, game.repairMode != 0 ? "repair_02" : "repair_01", shopwin::kWhite, 233, "Reparar(R)");
