@@ -387,7 +387,6 @@ void Renderer::drawGroundWeaponAura(const GroundItemDraw& item, const GpuModel& 
         drawWeaponAura(aura, item.position, camera,
                        groundGlintSeed(item.position.x, item.position.y, item.modelPath, mesh.meshIndex));
     }
-    gl.glUseProgram(modelProgram);
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
     setCulling(false);
