@@ -1224,9 +1224,11 @@ public:
     // The ground stains take the ground's light where they lie, the frame's
     // lamps included.
     void tickGroundMarks();
-    // A particle of the game's pool at the step's clock; the slot.
+    // A particle of the game's pool at the step's clock; the slot. It draws
+    // from the game's random source unless given another, and flies toward
+    // the target when its type takes one.
     int particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
-                 int32_t owner);
+                 int32_t owner, const gfx::RandomSource* random = nullptr, const gfx::V3* target = nullptr);
     // The siege ground (attribute 0x100) under a point, only while the siege
     // runs and the whole grid is known.
     bool siegeBlockedPoint(gfx::V3 point) const;

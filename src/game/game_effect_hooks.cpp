@@ -3,6 +3,7 @@
 // callbacks of every effect step, and the report of an effect's hits to the
 // server. Each answers false, 0 or nothing for an actor, slot, grid or table
 // entry that is not there.
+#include <algorithm>
 #include <cmath>
 
 #include "game/area_hit_rules.h"
@@ -87,13 +88,16 @@ void Game::hookEffects() {
         return sendAreaHit(e, centre, radius, false);
     };
     effectList.nextSerial = [this] { ++castSerial; };
+    // An effect's particles draw from the effect list's own random source,
+    // so the list's rules stay in step with what they start; the target is
+    // the point the particles fly toward.
     effectList.createParticle = [this](int type, gfx::V3 pos, gfx::V3 angle, const float* light, int subType,
-                                    float scale, const gfx::effects::RandomFn&, int owner) {
-        particle(type, pos, angle, rgbOf(light), subType, scale, owner);
+                                    float scale, const gfx::effects::RandomFn& random, int owner) {
+        particle(type, pos, angle, rgbOf(light), subType, scale, owner, &random);
     };
     effectList.createParticleAt = [this](int type, gfx::V3 pos, gfx::V3 angle, const float* light, int subType,
-                                      float scale, const gfx::effects::RandomFn&, gfx::V3) {
-        particle(type, pos, angle, rgbOf(light), subType, scale, -1);
+                                      float scale, const gfx::effects::RandomFn& random, gfx::V3 target) {
+        particle(type, pos, angle, rgbOf(light), subType, scale, -1, &random, &target);
     };
     effectList.addSprite = [this](int id, gfx::V3 pos, float size, const float* light, float rotation) {
         addJointSprite(id, pos, size, rotation, light);
@@ -103,15 +107,19 @@ void Game::hookEffects() {
     particlePool.soundEvent = [this](int code) {
         if (code == kExplosionSoundCode) playSound(kExplosionSound, nullptr, 1.0f);
     };
+    // A hand is a posed player's; any hand but the first is the left.
     particlePool.handPosition = [this](int owner, int hand, gfx::V3 offset, gfx::V3& out) {
         const Actor* a = actorIdInRange(owner) ? findActor(static_cast<uint32_t>(owner)) : nullptr;
-        if (!a || !isPlayerLike(*a)) return false;
-        out = handPoint(*a, hand == 1, offset);
+        if (!a || a->kind != kActorPlayer || a->action < 0 || !loadModel(a->modelPath)) return false;
+        out = handPoint(*a, hand != 0, offset);
         return true;
     };
+    // A bone is followed on a body with the player's skeleton while the
+    // actor is still seen and still in the list the game steps.
     particlePool.bonePosition = [this](int owner, int bone, gfx::V3& out) {
         const Actor* a = actorIdInRange(owner) ? findActor(static_cast<uint32_t>(owner)) : nullptr;
-        if (!a || a->action < 0 || !loadModel(a->modelPath)) return false;
+        if (!a || !isPlayerLike(*a) || !(a->alpha > 0.0f)) return false;
+        if (std::find(actorList.begin(), actorList.end(), a) == actorList.end()) return false;
         out = actorBonePosition(*a, bone, {}, a->position() + gfx::V3{0, 0, 100});
         return true;
     };

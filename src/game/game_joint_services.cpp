@@ -125,10 +125,11 @@ int Game::spawnJointEffect(int32_t type, int32_t subType, gfx::V3 position, gfx:
 }
 
 int Game::particle(int32_t type, gfx::V3 position, gfx::V3 angle, gfx::V3 light, int32_t subType, float scale,
-                   int32_t owner) {
+                   int32_t owner, const gfx::RandomSource* random, const gfx::V3* target) {
     particlePool.clockMs = nowMs();
     const float rgb[3] = {light.x, light.y, light.z};
-    return particlePool.create(type, position, angle, rgb, subType, scale, randomSource(), owner);
+    return particlePool.create(type, position, angle, rgb, subType, scale, random ? *random : randomSource(), owner,
+                               target);
 }
 
 gfx::ParticleEnv Game::particleEnv() {

@@ -95,8 +95,11 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     EXPECT_GT(count(s[1], glow), 400) << "the visitor vanishes in a flash";
     EXPECT_LT(count(s[2], glow), 50);
     EXPECT_GT(count(s[3], glow), 400) << "the visitor comes back in a flash";
-    EXPECT_EQ(test::loggedFiles(shots / "diario.jsonl", "som"),
-              (std::vector<std::string>{"Sound/sMagic.wav", "Sound/sMagic.wav", "Sound/eWallFall.wav"}));
+    // The birds about the hero call now and then, whenever the game's dice
+    // say: their calls are left out.
+    std::vector<std::string> heard = test::loggedFiles(shots / "diario.jsonl", "som");
+    std::erase_if(heard, [](const std::string& file) { return file.starts_with("Sound/aBird"); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"Sound/sMagic.wav", "Sound/sMagic.wav", "Sound/eWallFall.wav"}));
     // The wall glows as it is summoned, then stands in its kind's red.
     EXPECT_LT(count(s[4], deepRed), 100);
     EXPECT_GT(count(s[5], glow), 400) << "the summoning's light";

@@ -313,6 +313,11 @@ TEST_F(DemoDeComercio, TheLaterEditionsRecipeGuideOpensBesideTheChaosMachine) {
     EXPECT_GT(pixelsIn(guide, 64, 44, 256, 60, orange), 120) << "the guide's title";
     EXPECT_LT(pixelsIn(closed, 66, 280, 254, 340, light), 50);
     EXPECT_GT(pixelsIn(guide, 66, 280, 254, 340, light), 200) << "the hovered recipe's lines";
+    // The widest summary, the raise's (third entry), fits inside the guide:
+    // none of its grey text spills onto the machine's window beside it.
+    const auto grey = [](int r, int g, int b) { return std::abs(r - g) < 14 && std::abs(g - b) < 14 && r > 100; };
+    EXPECT_GT(pixelsIn(guide, 70, 128, 250, 142, grey), 100) << "the raise's summary";
+    EXPECT_EQ(pixelsIn(guide, 257, 128, 330, 142, grey), 0) << "the summary should stay inside the guide";
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 

@@ -151,6 +151,50 @@ TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     EXPECT_GT(changed, 1000);
 }
 
+// The gothic bar on phones held upright: made smaller to fit the width
+// (a 640th of it a unit), it stands on the bottom edge with the red life
+// orb on the left and the blue mana orb on the right, apart, and the world
+// reaches down to it. Each orb's inner box is (99, 406) to (161, 468) and
+// (479, 406) to (541, 468) in units of a bar 480 units tall at the bottom.
+TEST_F(TouchOnSampleSet, TheGothicBarFitsTheWidthOfAPhoneHeldUpright) {
+    struct Phone {
+        int width, height;
+    };
+    const Phone phones[] = {{1080, 2400}, {720, 1600}};
+    std::vector<std::future<test::ProgramRun>> runs;
+    const auto nameOf = [](const Phone& p) { return "barra-" + std::to_string(p.width) + "x" + std::to_string(p.height); };
+    for (const Phone& p : phones) {
+        runs.push_back(start(nameOf(p), "wait:1,shot:barra",
+                             "--size " + std::to_string(p.width) + "x" + std::to_string(p.height)));
+    }
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+    const auto blue = [](int r, int g, int b) { return b > 150 && r < 90; };
+    const auto dark = [](int r, int g, int b) { return r + g + b < 60; };
+    for (size_t i = 0; i < std::size(phones); ++i) {
+        const Phone& p = phones[i];
+        SCOPED_TRACE(nameOf(p));
+        const test::ProgramRun run = runs[i].get();
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const test::RunShot shot = test::runShot(shotsOf(nameOf(p)), "barra");
+        ASSERT_EQ(shot.width, p.width) << run.out;
+        const float s = static_cast<float>(p.width) / 640.0f;
+        const float top = static_cast<float>(p.height) / s - 480.0f;
+        const auto box = [&](float x0, float x1, const std::function<bool(int, int, int)>& test) {
+            return test::pixelsIn(shot, static_cast<int>(x0 * s), static_cast<int>((406 + top) * s),
+                                  static_cast<int>(x1 * s), static_cast<int>((468 + top) * s), test);
+        };
+        const int orbArea = static_cast<int>(62 * s * 62 * s);
+        EXPECT_GT(box(99, 161, red), orbArea / 3) << "the life orb should stand at the lower left";
+        EXPECT_GT(box(479, 541, blue), orbArea / 3) << "the mana orb should stand at the lower right";
+        EXPECT_EQ(box(99, 161, blue), 0) << "the orbs should lie apart";
+        EXPECT_EQ(box(479, 541, red), 0) << "the orbs should lie apart";
+        // Just above the wings (the bar's top, 100 units from the bottom).
+        const int bandTop = p.height - static_cast<int>(110 * s), bandBottom = p.height - static_cast<int>(100 * s);
+        EXPECT_EQ(test::pixelsIn(shot, 0, bandTop, p.width, bandBottom, dark), 0)
+            << "the world should reach down to the bar";
+    }
+}
+
 // With the ground names on, a tap on an item's name label picks the item
 // up: no walk and no click on the world, the item reaches the bag.
 TEST_F(TouchOnSampleSet, ATapOnAGroundItemsNamePicksItUp) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,6 +364,102 @@ TEST(EffectServices, AnOwnedEmberFollowsItsNamedBone) {
     const float far = shrinkOfOneStep(500);
     EXPECT_NEAR(near, 0.02f, 0.01f);
     EXPECT_NEAR(far - near, 1.5f, 0.05f) << "500 units from its bone it shrinks 1.5 more";
+}
+
+// The particles an effect starts draw from the random source the effect list
+// hands over: the first spark kind (1478/1) takes its three angles from it.
+TEST(EffectServices, AnEffectsParticlesDrawFromTheEffectListsRandomSource) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.hookEffects();
+    int draws = 0;
+    const gfx::effects::RandomFn counting = [&draws] { return ++draws; };
+    g.effectList.createParticle(1478, {}, {}, nullptr, 1, 1.0f, counting, -1);
+    EXPECT_EQ(draws, 3);
+    draws = 0;
+    g.effectList.createParticleAt(1478, {}, {}, nullptr, 1, 1.0f, counting, {});
+    EXPECT_EQ(draws, 3);
+}
+
+// The lightning orb (1569) throws sparks (1478/2) onto a shell 120 units
+// around it, and each streams back into the orb, a tenth of the way a step.
+TEST(EffectServices, TheLightningOrbsSparksStreamIntoIt) {
+    World w;
+    ASSERT_TRUE(w.enter());
+    const int orb = w.heroEffect(1569, {12050, 13050, 0}, 0, 0);
+    ASSERT_GE(orb, 0);
+    const auto sparks = [&] {
+        const gfx::V3 centre = w.g.effectList.slots[size_t(orb)].position;
+        std::map<size_t, float> distance;  // by slot
+        for (size_t i = 0; i < w.g.particlePool.slots.size(); ++i) {
+            const gfx::PoolParticle& p = w.g.particlePool.slots[i];
+            if (p.live && p.type == 1478 && p.subType == 2) distance[i] = gfx::length(p.pos - centre);
+        }
+        return distance;
+    };
+    w.rig.steps(1);
+    const std::map<size_t, float> first = sparks();
+    ASSERT_FALSE(first.empty()) << "the orb should throw sparks";
+    for (const auto& [slot, d] : first) EXPECT_LE(d, 120.5f) << "a spark starts on the shell";
+    for (int step = 1; step <= 3; ++step) {
+        w.rig.steps(1);
+        const std::map<size_t, float> now = sparks();
+        for (const auto& [slot, d] : first) {
+            ASSERT_TRUE(now.count(slot)) << "a spark lives for more than a few steps";
+            EXPECT_NEAR(now.at(slot), d - 12.0f * static_cast<float>(step), 0.5f)
+                << "a spark covers a tenth of its way in each step";
+        }
+    }
+}
+
+// Where the particle pool asks for a hand or a bone: a hand is a posed
+// player's, any hand but the first the left one; a bone is followed on a body
+// with the player's skeleton while it is still seen and in the game's list.
+TEST(EffectServices, HandsAndBonesAreAskedOnlyOfActorsThatHaveThem) {
+    GameRig rig;
+    Game& g = rig.game;
+    data::BmdModel body = test::twoBoneModel({"Corpo.tga"}, 43);
+    body.bones[33].keys = {20, 0, 0, 0, 0, 0};
+    body.bones[42].keys = {-20, 0, 0, 0, 0, 0};
+    const std::string path = "Player/Corpo.bmd";
+    g.models[path] = std::make_shared<const data::BmdModel>(body);
+    const auto add = [&](uint32_t id, int32_t kind, const std::function<void(Actor&)>& change) {
+        Actor a = test::actorOnTile(id, kind, 30, 40);
+        a.modelPath = path;
+        a.action = 0;
+        if (change) change(a);
+        g.actors[id] = a;
+    };
+    add(50, client::kActorPlayer, nullptr);
+    add(51, client::kActorPlayer, [](Actor& a) { a.action = -1; });
+    add(52, client::kActorPlayer, [](Actor& a) { a.modelPath = "Player/Nenhum.bmd"; });
+    add(53, client::kActorMonster, nullptr);
+    add(54, client::kActorMonster, [](Actor& a) { a.bodyId = 497; });
+    add(55, client::kActorPlayer, [](Actor& a) { a.alpha = 0; });
+    g.rebuildActorList();
+    add(56, client::kActorPlayer, nullptr);  // not in the list yet
+    g.hookEffects();
+
+    struct Case {
+        int owner;
+        bool hand, bone;
+    };
+    const Case cases[] = {{50, true, true},   {51, false, true}, {52, false, true},  {53, false, false},
+                          {54, false, true},  {55, true, false}, {56, true, false},  {99, false, false}};
+    for (const Case& c : cases) {
+        gfx::V3 out;
+        EXPECT_EQ(g.particlePool.handPosition(c.owner, 0, {}, out), c.hand) << c.owner;
+        EXPECT_EQ(g.particlePool.bonePosition(c.owner, 33, out), c.bone) << c.owner;
+    }
+    gfx::V3 right, left, other, bone;
+    ASSERT_TRUE(g.particlePool.handPosition(50, 0, {}, right));
+    ASSERT_TRUE(g.particlePool.handPosition(50, 1, {}, left));
+    ASSERT_TRUE(g.particlePool.handPosition(50, 2, {}, other));
+    ASSERT_TRUE(g.particlePool.bonePosition(50, 33, bone));
+    EXPECT_NE(right, left);
+    EXPECT_EQ(other, left) << "any hand but the first is the left";
+    EXPECT_EQ(bone, right) << "the right hand is bone 33";
+    EXPECT_NE(right, (gfx::V3{3050, 4050, 100})) << "a posed hand, not the fallback";
 }
 
 TEST(EffectServices, AHitReportNeedsATargetAndGroundThatTakesIt) {

@@ -28,6 +28,26 @@ TEST(PassRoutines, NextRandomAdvancesTheSeed) {
     EXPECT_EQ(seed, 2316998u);
 }
 
+// The glint seed of a weapon on the ground: its coordinates truncated toward
+// zero, its model file and its mesh; values worked out apart from the code.
+TEST(PassRoutines, GroundGlintSeedMixesPlaceModelAndMesh) {
+    struct Case {
+        float x, y;
+        const char* path;
+        int32_t mesh;
+        int32_t seed;
+    };
+    const Case cases[] = {
+        {1234.7f, -56.2f, "Item/Blade.bmd", 1, 2034165233},
+        {1234.2f, -56.9f, "Item/Blade.bmd", 1, 2034165233},  // the same whole units
+        {1234.7f, -56.2f, "Item/Blade.bmd", 2, 2034165234},
+        {0, 0, "", 0, 1141860619},
+        {1e30f, std::numeric_limits<float>::quiet_NaN(), "", 0, 1141860619},  // no int holds them
+    };
+    for (const Case& c : cases) EXPECT_EQ(groundGlintSeed(c.x, c.y, c.path, c.mesh), c.seed) << c.path << c.mesh;
+    EXPECT_NE(groundGlintSeed(1234.7f, -56.2f, "Item/Blade2.bmd", 1), 2034165233);
+}
+
 TEST(PassRoutines, GroundFlagReadsBitThreeOfTheCell) {
     std::vector<uint16_t> attributes(256 * 256, 0);
     attributes[255] = 0x08;              // row 0, column 255

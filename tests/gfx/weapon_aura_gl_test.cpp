@@ -138,14 +138,27 @@ struct WeaponAuraGl : ::testing::Test {
         renderer.glowSettings = {2, true};
     }
 
+    // The hero's body, too small to see, at a point.
+    static ModelDraw heroAt(V3 position, float scale) {
+        ModelDraw record;
+        record.modelPath = "Player/Body.bmd";
+        record.position = position;
+        record.scale = scale;
+        record.isHero = true;
+        return record;
+    }
+
+    std::vector<uint8_t> drawn(const Camera& camera, const SceneFrame& scene) {
+        renderer.renderScene(camera, scene);
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(renderer.readFrame(frame));
+        return frame;
+    }
+
     std::vector<uint8_t> frameAt(int level, bool glowOn, float time = 0.5f) {
         renderer.weaponGlowMode = glowOn;
         const Camera camera;
-        ModelDraw record;
-        record.modelPath = "Player/Body.bmd";
-        record.position = camera.target;
-        record.scale = 4.0f;
-        record.isHero = true;
+        ModelDraw record = heroAt(camera.target, 4.0f);
         ModelAttachment blade;
         blade.modelPath = "Item/Blade.bmd";
         blade.glowModel = kBlade;
@@ -155,10 +168,25 @@ struct WeaponAuraGl : ::testing::Test {
         SceneFrame scene;
         scene.time = time;
         scene.models = {record};
-        renderer.renderScene(camera, scene);
-        std::vector<uint8_t> frame;
-        EXPECT_TRUE(renderer.readFrame(frame));
-        return frame;
+        return drawn(camera, scene);
+    }
+
+    // The blade lying on the ground under the camera target, with the hero
+    // standing `heroAway` units to its east (none when 0).
+    std::vector<uint8_t> groundFrame(int level, bool glowOn, float heroAway = 0) {
+        renderer.weaponGlowMode = glowOn;
+        const Camera camera;
+        GroundItemDraw blade;
+        blade.modelPath = "Item/Blade.bmd";
+        blade.position = camera.target;
+        blade.scale = 4.0f;
+        blade.auraModel = kBlade;
+        blade.level = level;
+        SceneFrame scene;
+        scene.time = 0.5f;
+        scene.groundItems = {blade};
+        if (heroAway > 0) scene.models = {heroAt(camera.target + V3{heroAway, 0, 0}, 1.0f)};
+        return drawn(camera, scene);
     }
 
     std::vector<uint8_t> wingFrame(const std::string& wings, bool wingGlow, float feathers, float time) {
@@ -169,11 +197,7 @@ struct WeaponAuraGl : ::testing::Test {
         camera.yaw = -90;
         camera.pitch = 60;
         camera.distance = 700;
-        ModelDraw record;
-        record.modelPath = "Player/Body.bmd";
-        record.position = camera.target;
-        record.scale = 1.6f;
-        record.isHero = true;
+        ModelDraw record = heroAt(camera.target, 1.6f);
         record.fullWingGlints = true;
         record.light = {0.5f, 0.5f, 0.5f};
         ModelAttachment attachment;
@@ -189,10 +213,7 @@ struct WeaponAuraGl : ::testing::Test {
         SceneFrame scene;
         scene.time = time;
         scene.models = {record};
-        renderer.renderScene(camera, scene);
-        std::vector<uint8_t> pixels;
-        EXPECT_TRUE(renderer.readFrame(pixels));
-        return pixels;
+        return drawn(camera, scene);
     }
 };
 
@@ -260,6 +281,29 @@ TEST_F(WeaponAuraGl, TheAuraAddsLightNearTheBladeGrowingWithTheLevel) {
     const std::vector<uint8_t> off = frameAt(11, false);
     EXPECT_EQ(addedLight(off, plain, blade, false), 0) << "without the improved glow nothing glows around the blade";
     EXPECT_EQ(frameAt(0, false), plain) << "a +0 blade looks the same either way";
+}
+
+// A +11 blade lying on the ground glows as it would in a hand: its shell
+// reaches past its outline and its embers stay near it; the level glow adds
+// nothing around it, and far from the hero only the rim on the blade is left.
+TEST_F(WeaponAuraGl, ABladeOnTheGroundTakesTheAuraFadingFarFromTheHero) {
+    const std::vector<uint8_t> plain = groundFrame(0, true);
+    const std::vector<bool> blade = coveredBy(plain);
+    ASSERT_GT(std::count(blade.begin(), blade.end(), true), 60) << "the blade should lie in sight";
+    const std::vector<bool> near = grown(blade, 8);
+
+    const std::vector<uint8_t> eleven = groundFrame(11, true);
+    const long around = addedLight(eleven, plain, blade, false);
+    EXPECT_GT(around, 200) << "the shell should show around the blade";
+    EXPECT_EQ(addedLight(eleven, plain, near, false), 0) << "the glow should stay near the blade";
+    EXPECT_GT(renderer.glintsUsed, 0) << "a +11 blade with no hero about gives off embers";
+
+    EXPECT_EQ(addedLight(groundFrame(11, false), plain, blade, false), 0)
+        << "the level glow adds nothing around the blade";
+    const std::vector<uint8_t> farAway = groundFrame(11, true, 1600);
+    EXPECT_EQ(renderer.glintsUsed, 0) << "no embers from a blade far from the hero";
+    EXPECT_LT(addedLight(farAway, plain, blade, false), around / 10) << "no shell far from the hero";
+    EXPECT_GT(addedLight(farAway, plain, blade, true), 0) << "the rim stays on the blade";
 }
 
 TEST_F(WeaponAuraGl, ShellsAreKeptForTheBloomOnlyWhileItIsBuilt) {

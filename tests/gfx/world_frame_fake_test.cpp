@@ -146,6 +146,19 @@ TEST_F(WorldFrameFake, FreeCameraViewports) {
     EXPECT_EQ(viewports().back(), (std::vector<double>{0, 0, 1000, 700}));
 }
 
+// On a window narrower than 4:3 the gothic bar is fitted to the width: the
+// view reaches down to 48 of its units (a 640th of the width each), not to
+// 48 480ths of the height.
+TEST_F(WorldFrameFake, AFullWidthViewOnATallWindowReachesDownToTheBar) {
+    start(720, 1600);
+    Camera camera;
+    camera.freeMode = true;
+    SceneFrame frame;
+    frame.fullWidthView = true;
+    renderer.renderScene(camera, frame);
+    EXPECT_EQ(viewports()[1], (std::vector<double>{0, 54, 720, 1546}));
+}
+
 TEST_F(WorldFrameFake, PlanarShadowOpacityByMap) {
     start();
     const std::vector<Renderer::ShadowCaster> casters = {oneTriangleCaster()};

@@ -86,15 +86,15 @@ TEST(ChaosGuide, EntriesFollowTheFeatureLevel) {
     };
     const std::string dot = " \xC2\xB7 ";
     const std::string raise16 = "N\xC3\xADvel +16 a +16", raise20 = "N\xC3\xADvel +16 a +20";
-    const std::string plume = "Pena do Grifo Rubro", wings = "Asas de 3\xC2\xAA", guard = "Gema da Prote\xC3\xA7\xC3\xA3o";
+    const std::string plume = "Pena do Grifo Rubro", wings = "Asas de 3\xC2\xAA", guard = "Joia da Prote\xC3\xA7\xC3\xA3o";
     const Case cases[] = {
         {15, {plume, wings, "Elixir", "Vazia"}, "", ""},
         {16, {plume, wings, raise16, guard, "Elixir", "Vazia"}, "Taxa 40% a 40%" + dot + "14,000,000 a 14,000,000 zen",
-         "1x item +15 a +15, 1x Gema do Caos"},
+         "1x item +15 a +15, 1x Joia do Caos"},
         {20, {plume, wings, raise20, guard, "Elixir", "Vazia"}, "Taxa 40% a 20%" + dot + "14,000,000 a 22,000,000 zen",
-         "1x item +15 a +19, 1x Gema do Caos"},
+         "1x item +15 a +19, 1x Joia do Caos"},
         {25, {plume, wings, raise20, guard, "Elixir", "Vazia"}, "Taxa 40% a 20%" + dot + "14,000,000 a 22,000,000 zen",
-         "1x item +15 a +19, 1x Gema do Caos"},
+         "1x item +15 a +19, 1x Joia do Caos"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.featureLevel);
@@ -111,9 +111,27 @@ TEST(ChaosGuide, EntriesFollowTheFeatureLevel) {
         EXPECT_EQ(entries[2].summary, c.raiseSummary);
         ASSERT_EQ(entries[2].lines.size(), 6u);
         EXPECT_EQ(entries[2].lines[0], c.raiseFirstLine);
-        EXPECT_EQ(entries[2].lines[1], "7x Gema da Gra\xC3\xA7" "a, 7x Gema do Esp\xC3\xADrito");
+        EXPECT_EQ(entries[2].lines[1], "7x Joia da B\xC3\xAAn\xC3\xA7\xC3\xA3o, 7x Joia da Alma");
+        EXPECT_EQ(entries[2].lines[2], "1x Joia da Ascens\xC3\xA3o");
         EXPECT_EQ(entries[3].summary, "Em qualquer mix" + dot + "falhou, nada se perde");
     }
+}
+
+// The guide names the jewels as the other windows do: the mixer's two by the
+// game's texts, which a server's text table may rename.
+TEST(ChaosGuide, JewelsHaveTheNamesTheOtherWindowsGiveThem) {
+    UiRig rig;
+    rig.session.world.itemLevelCap = 16;
+    std::vector<ChaosGuideEntry> entries = chaosGuideEntries(rig.game, Game::ChaosView{});
+    EXPECT_EQ(entries[0].lines[1], "1x Joia do Caos, 1x Joia da Cria\xC3\xA7\xC3\xA3o, 1x Joia da Alma");
+    EXPECT_EQ(entries[1].lines[1], "5x Joia da B\xC3\xAAn\xC3\xA7\xC3\xA3o, 5x Joia da Alma, 5x Joia da Cria\xC3\xA7\xC3\xA3o");
+    EXPECT_EQ(entries[3].lines[0], "Ponha 1x Joia da Prote\xC3\xA7\xC3\xA3o na caixa junto com o mix");
+    rig.game.texts.resize(1808);
+    rig.game.texts[1806] = "Joia Sagrada";
+    rig.game.texts[1807] = "Joia Viva";
+    entries = chaosGuideEntries(rig.game, Game::ChaosView{});
+    EXPECT_EQ(entries[1].lines[1], "5x Joia Sagrada, 5x Joia Viva, 5x Joia da Cria\xC3\xA7\xC3\xA3o");
+    EXPECT_EQ(entries[2].lines[1], "7x Joia Sagrada, 7x Joia Viva");
 }
 
 TEST(ChaosGuide, RecipeEntriesAndWhichEntryIsTheBoxs) {
@@ -278,6 +296,34 @@ TEST(ChaosPanel, TheHoveredEntryShowsItsLinesElseTheHint) {
     EXPECT_FLOAT_EQ(band[0].y0, 64 + 26 * 4);
     EXPECT_EQ(hintGlyphs(), 0u);
     EXPECT_GT(lineGlyphs(), 20u);
+}
+
+// Every entry's summary stays inside the guide, the widest (the raise's
+// range of rates and amounts) made smaller to fit, at any window size.
+TEST(ChaosPanel, SummariesFitTheGuide) {
+    for (const auto [width, height] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        ChaosRig rig(20, UiFont::Default);
+        rig.width = width;
+        rig.height = height;
+        rig.ui.chaosRecipesOpen = true;
+        rig.frame(5, 5);
+        const std::vector<Quad> back = rectsOf(rig.list, 0xE4160E0Eu);
+        ASSERT_EQ(back.size(), 1u);
+        const float sx = (back[0].x1 - back[0].x0) / 192.0f, sy = (back[0].y1 - back[0].y0) / 400.0f;
+        size_t glyphs = 0;
+        for (int entry = 0; entry < 6; ++entry) {
+            const float top = (64.0f + 26.0f * static_cast<float>(entry) + 13.0f) * sy;
+            for (const Quad& q : rig.list.quads()) {
+                if (q.colour != 0xFFAAAAAAu || q.y0 < top - 4 * sy || q.y0 >= top + 9 * sy) continue;
+                if (q.x0 >= back[0].x1) continue;  // the machine's own texts
+                ++glyphs;
+                EXPECT_GE(q.x0, back[0].x0 + 11.0f * sx) << "entry " << entry;
+                EXPECT_LE(q.x1, back[0].x1 - 4.0f * sx) << "entry " << entry;
+            }
+        }
+        EXPECT_GT(glyphs, 100u) << "the summaries should be drawn";
+    }
 }
 
 // The protection note shows beside the box until a mix result shows.

@@ -199,12 +199,74 @@ TEST(GothicBar, NumberSlotsFollowTheWidth) {
         float shift;
     };
     for (const Case& c : {Case{640, 480, 3, 0}, Case{1280, 720, 8, 14.6667f}, Case{892, 480, 10, 0},
-                          Case{2000, 480, 10, 552}, Case{560, 480, 0, 12}}) {
+                          Case{2000, 480, 10, 552}, Case{560, 480, 3, 0}}) {
         const GothicLayout g = gothicLayout(c.width, c.height);
         EXPECT_EQ(g.numberSlots, c.slots) << c.width;
         EXPECT_NEAR(g.shift, c.shift, 0.001f) << c.width;
         EXPECT_EQ(g.numbers.size(), static_cast<size_t>(c.slots));
     }
+}
+
+// The bar's pieces never lie over one another nor leave the window: at 4:3
+// and wider with one factor of the height, and on a window narrower than
+// 4:3 (a phone held upright) made smaller to fit the width, on the bottom
+// edge.
+TEST(GothicBar, NoTwoPiecesOverlapWhateverTheWindowsShape) {
+    struct Case {
+        int width, height;
+        float s;
+    };
+    const Case cases[] = {{640, 480, 1.0f},  {641, 480, 1.0f},          {1280, 720, 1.5f},  {639, 480, 639 / 640.0f},
+                          {480, 640, 0.75f}, {1080, 2400, 1.6875f},     {720, 1600, 1.125f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const GothicLayout g = gothicLayout(c.width, c.height);
+        EXPECT_FLOAT_EQ(g.s, c.s);
+        const GothicRect strip = g.strip.scaled(g.s);
+        EXPECT_NEAR(strip.y + strip.h, static_cast<float>(c.height), 0.01f) << "the bar stands on the bottom edge";
+        std::vector<std::pair<std::string, GothicRect>> pieces = {
+            {"left orb", g.leftOrb}, {"right orb", g.rightOrb}, {"AG", g.agGauge}, {"logo", g.logo},
+            {"active", g.activeSlot}};
+        for (size_t i = 0; i < 3; ++i) pieces.emplace_back("potion " + std::to_string(i), g.potions[i]);
+        for (size_t j = 0; j < g.numbers.size(); ++j) pieces.emplace_back("number " + std::to_string(j), g.numbers[j]);
+        for (size_t b = 0; b < kGothicButtons.size(); ++b) pieces.emplace_back(kGothicButtons[b], g.buttons[b]);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const GothicRect a = pieces[i].second.scaled(g.s);
+            EXPECT_GE(a.x, -0.01f) << pieces[i].first;
+            EXPECT_LE(a.x + a.w, static_cast<float>(c.width) + 0.01f) << pieces[i].first;
+            for (size_t k = i + 1; k < pieces.size(); ++k) {
+                const GothicRect b = pieces[k].second.scaled(g.s);
+                const bool apart = a.x + a.w <= b.x + 0.01f || b.x + b.w <= a.x + 0.01f ||
+                                   a.y + a.h <= b.y + 0.01f || b.y + b.h <= a.y + 0.01f;
+                EXPECT_TRUE(apart) << pieces[i].first << " and " << pieces[k].first;
+            }
+        }
+    }
+}
+
+// On a phone held upright the skill tip of a number slot stands on the
+// slot, inside the window.
+TEST(GothicBar, ASkillTipStandsOnItsSlotOnANarrowWindow) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.ui.gothicInterface = true;
+    rig.width = 720;
+    rig.height = 1600;
+    rig.putHero(100, 100);
+    rig.session.world.skills = {{0, 1, 0}};
+    rig.game.combat.skillHotkeys[0] = 1;
+    const GothicLayout g = gothicLayout(rig.width, rig.height);
+    ASSERT_FALSE(g.numbers.empty()) << "the bar should keep its number slots";
+    const GothicRect slot = g.numbers[0].scaled(g.s);
+    rig.frame(static_cast<int>(slot.x + slot.w / 2), static_cast<int>(slot.y + slot.h / 2));
+    ASSERT_EQ(rig.ui.hoveredSkill.slot, 0);
+    std::vector<Quad> boxes;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.colour == 0xC8000000u) boxes.push_back(q);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR((boxes[0].x0 + boxes[0].x1) / 2.0f, slot.x + slot.w / 2, 0.5f);
+    EXPECT_NEAR(boxes[0].y1, slot.y, 0.5f);
 }
 
 TEST(GothicBar, DrawsInPlaceOfTheClassicBarWithItsOrbsFilled) {

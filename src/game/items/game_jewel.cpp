@@ -5,6 +5,7 @@
 
 #include "data/utf8_corte.h"
 #include "game/game.h"
+#include "game/items/jewel_names.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {
@@ -75,7 +76,7 @@ void Game::jewelRefused(int32_t textId) {
 void Game::jewelQuestion(int questionText, const char* questionFallback, const std::string& amount,
                          int costText, const char* costFallback) {
     jewelState = kJewelClosed;
-    const std::string name = jewelRequest.kind == 0 ? text(1806, "Joia da Bênção") : text(1807, "Joia da Alma");
+    const std::string name = jewelRequest.kind == 0 ? text(kTextBlessJewel, kBlessJewelName) : text(kTextSoulJewel, kSoulJewelName);
     const std::string question = fillPlainFormatArgs(text(questionText, questionFallback), {name, amount});
     const int anyLines = static_cast<int>(utf8Length(question)) + 1;
     std::vector<std::string> lines =

@@ -19,7 +19,20 @@ size_t waterGridIndex(float cell) {
     return doubled >= 255.0f ? 255 : static_cast<size_t>(doubled);
 }
 
+// A coordinate truncated toward zero; one no int holds counts as 0.
+uint32_t truncatedBits(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+    return static_cast<uint32_t>(static_cast<int32_t>(v));
+}
+
 }  // namespace
+
+int32_t groundGlintSeed(float x, float y, std::string_view modelPath, int32_t meshIndex) {
+    uint32_t pathHash = 0x84222325u;
+    for (const char c : modelPath) pathHash = (pathHash ^ static_cast<uint8_t>(c)) * 435u;
+    const uint32_t mixed = (truncatedBits(y) * 19349663u) ^ (truncatedBits(x) * 73856093u) ^ (pathHash * 0x9E3779B1u);
+    return static_cast<int32_t>(mixed * 31u + static_cast<uint32_t>(meshIndex));
+}
 
 int nextRandom(uint32_t& seed) {
     seed = seed * 214013u + 2531011u;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/math/math3d.h"
@@ -28,6 +29,11 @@ bool groundFlagAt(const std::vector<uint16_t>& attributes, float x, float y);
 // cell (x, y), plus 400. The cell is doubled and clamped to 0..255; a
 // layer that is not whole reads as 0.
 float waterLayerHeight(const std::vector<int32_t>& layer, float cellX, float cellY);
+
+// The seed of the glints of a weapon lying on the ground: its place (each
+// coordinate truncated) and its model file mixed, then the mesh, so that
+// every blade sparkles its own way and the same way in every frame.
+int32_t groundGlintSeed(float x, float y, std::string_view modelPath, int32_t meshIndex);
 
 namespace bodylight {
 // The direction the model program lights bodies from.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/render/pass_routines.h"
 #include "gfx/render/renderer.h"
 #include "gfx/scene/glow_rules.h"
 #include "gfx/scene/item_rules.h"
@@ -369,7 +370,30 @@ void Renderer::drawGroundItemGlowPasses(const GpuModel& model, const M4& matrix,
     gl.glDisable(GL_BLEND);
 }
 
-void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera&, const M4&) {
+void Renderer::drawGroundWeaponAura(const GroundItemDraw& item, const GpuModel& model, const M4& matrix,
+                                    const weaponaura::Estado& state, const M4& viewProjection, const Camera& camera) {
+    AuraDraw aura;
+    aura.state = state;
+    aura.viewProjection = viewProjection;
+    aura.model = matrix;
+    aura.eye = camera.eye();
+    for (const GpuMesh& mesh : model.meshes) {
+        if (mesh.bright) continue;
+        aura.vertexArray = mesh.vertexArray;
+        aura.buffer = mesh.buffer;
+        aura.vertexCount = mesh.vertexCount;
+        aura.texture = mesh.texture;
+        aura.axis = weaponaura::eixoDaLamina(mesh.boundsMin, mesh.boundsMax);
+        drawWeaponAura(aura, item.position, camera,
+                       groundGlintSeed(item.position.x, item.position.y, item.modelPath, mesh.meshIndex));
+    }
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+    setCulling(false);
+}
+
+void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera& camera,
+                               const M4& viewProjection) {
     const GLint locModel = modelProgram.uniform(gl, "uModel");
     const GLint locLight = modelProgram.uniform(gl, "uLight");
     const int map = loadedMap.set ? loadedMap.number : 0;
@@ -392,16 +416,28 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
         const M4 matrix = multiply(multiply(multiply(translation(at), turn), scaleMatrix(item.scale)),
                                    translation({0, 0, item.lift}));
         gl.glUniformMatrix4fv(locModel, 1, GL_FALSE, matrix.data());
+        // A weapon takes the improved glow as it would in a hand, weakened by
+        // its distance to the hero; anything else the level glow.
         V3 light = item.light;
-        ItemGlow glow;
-        if (item.auraModel >= 0) {
-            glow = itemLevelGlow(item.auraModel, std::min(item.level, 15), item.excellent, frameQuality, item.light,
-                                 ms, item.ancient);
+        std::vector<GlowPass> passes;
+        const bool weaponAura = weaponGlowMode && item.auraModel >= 0 && isWeaponModel(item.auraModel);
+        weaponaura::Estado aura;
+        if (weaponAura) {
+            aura = weaponAuraState(item.level, item.excellent, item.ancient, item.auraModel,
+                                   glowViewer(item.position, false));
+            const V3 tint = weaponaura::tingirCorpo(aura, weaponaura::ganhoPara(0));
+            light = {tint.x * item.light.x, tint.y * item.light.y, tint.z * item.light.z};
+            passes = excellentGlowPass(item.auraModel, item.excellent, frameQuality, ms, item.ancient);
+        } else if (item.auraModel >= 0) {
+            ItemGlow glow = itemLevelGlow(item.auraModel, std::min(item.level, 15), item.excellent, frameQuality,
+                                          item.light, ms, item.ancient);
             light = glow.colour;
+            passes = std::move(glow.passes);
         }
         gl.glUniform3f(locLight, light.x, light.y, light.z);
         drawObjectMeshes(model, false);
-        drawGroundItemGlowPasses(model, matrix, glow.passes);
+        if (weaponAura && aura.ativo) drawGroundWeaponAura(item, model, matrix, aura, viewProjection, camera);
+        drawGroundItemGlowPasses(model, matrix, passes);
         gl.glUniform3f(locLight, light.x, light.y, light.z);
         const bool anyGlow =
             std::any_of(model.meshes.begin(), model.meshes.end(), [](const GpuMesh& m) { return m.bright != 0; });

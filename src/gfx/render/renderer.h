@@ -377,6 +377,10 @@ public:
     void drawGroundItems(const std::vector<GroundItemDraw>& items, const Camera& camera, const M4& viewProjection);
     // A ground item's level-glow passes over its own meshes.
     void drawGroundItemGlowPasses(const GpuModel& model, const M4& matrix, const std::vector<GlowPass>& passes);
+    // The aura of a weapon lying on the ground over each of its meshes, with
+    // its sparks and embers.
+    void drawGroundWeaponAura(const GroundItemDraw& item, const GpuModel& model, const M4& matrix,
+                              const weaponaura::Estado& state, const M4& viewProjection, const Camera& camera);
     void advanceWind();
     // Draws one model draw and appends its shadow caster. Its mesh draws go
     // through the model queue: inside a batch they wait for its end, else
@@ -837,6 +841,10 @@ private:
         float distance = 0;
     };
     GlowViewer glowViewer(const ModelDraw& draw) const;
+    GlowViewer glowViewer(V3 position, bool isHero) const;
+    // The weapon state of the improved glow for an item seen by that viewer.
+    weaponaura::Estado weaponAuraState(int32_t level, bool excellent, bool ancient, int32_t glowModel,
+                                       const GlowViewer& viewer) const;
     V3 itemGlowLight(const ModelDraw& draw, const DrawItem& item, V3 base);
     // Whether the item just lit by itemGlowLight (or a wing item) gets aura
     // passes: it is then drawn at once from one upload that they share.
@@ -847,6 +855,10 @@ private:
                       const M4& modelM, const M4& viewProjection, const Camera& camera);
     void drawItemGlow(const ModelDraw& draw, const DrawItem& item, const ModelDrawState& drawn,
                       const M4& modelM, const M4& viewProjection, const Camera& camera, const StreamSlot* uploaded);
+    // A weapon's blade pass, its shell when the state asks for one, and its
+    // sparks and embers sized for a draw at that position: `aura` holds the
+    // mesh, the weapon state and its blade axis.
+    void drawWeaponAura(AuraDraw aura, V3 position, const Camera& camera, int32_t seed);
     // Embers and sparks of a glowing weapon as additive billboards kept for
     // the bloom, within the frame's budget.
     void addEmberBillboards(const weaponaura::Estado& e, const weaponaura::EixoLamina& a, const M4& modelM,

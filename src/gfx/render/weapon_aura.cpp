@@ -218,11 +218,22 @@ void Renderer::addSparkBillboards(const weaponaura::Estado& e, const weaponaura:
     }
 }
 
-Renderer::GlowViewer Renderer::glowViewer(const ModelDraw& draw) const {
+Renderer::GlowViewer Renderer::glowViewer(const ModelDraw& draw) const { return glowViewer(draw.position, draw.isHero); }
+
+Renderer::GlowViewer Renderer::glowViewer(V3 position, bool isHero) const {
     GlowViewer v;
-    v.exempt = draw.isHero || !heroPresent;
-    if (!v.exempt) v.distance = std::hypot(draw.position.x - heroPosition.x, draw.position.y - heroPosition.y);
+    v.exempt = isHero || !heroPresent;
+    if (!v.exempt) v.distance = std::hypot(position.x - heroPosition.x, position.y - heroPosition.y);
     return v;
+}
+
+weaponaura::Estado Renderer::weaponAuraState(int32_t level, bool excellent, bool ancient, int32_t glowModel,
+                                             const GlowViewer& viewer) const {
+    weaponaura::Estado state =
+        weaponaura::calcular(glowTable, level, excellent, ancient, static_cast<double>(frameTime) * 1000.0);
+    weaponaura::atenuar(state, glowSettings, viewer.exempt, viewer.distance);
+    weaponaura::corDoModelo(state, glowModel);
+    return state;
 }
 
 namespace {
@@ -252,9 +263,7 @@ V3 Renderer::itemGlowLight(const ModelDraw& draw, const DrawItem& item, V3 base)
         }
         return itemGlow.colour;
     }
-    weaponState = weaponaura::calcular(glowTable, item.level, item.excellent, item.ancient, ms);
-    weaponaura::atenuar(weaponState, glowSettings, viewer.exempt, viewer.distance);
-    weaponaura::corDoModelo(weaponState, item.glowModel);
+    weaponState = weaponAuraState(item.level, item.excellent, item.ancient, item.glowModel, viewer);
     if (weaponState.lampejo) weaponState.impulso = weaponaura::envelopeImpulso(draw.flashAgeMs);
     weaponaura::LuzDaArma light;
     if (weaponState.ativo && weaponaura::luzDaArma(glowTable, weaponState, light)) {
@@ -322,16 +331,10 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const M
                 const MeshBounds box = meshBounds(item.mesh.vertices);
                 axis = weaponaura::eixoDaLamina(box.min, box.max);
             }
-            const GlowViewer viewer = glowViewer(draw);
             aura.state = weaponState;
             aura.axis = axis;
-            aura.gains = weaponaura::ganhoPara(0);
-            aura.heat = viewer.exempt ? weaponaura::calorDoNivel(weaponState.nivel) : 0.0f;
-            drawAuraPasses(aura);
-            const float minimum = camera.pixelSize(draw.position);
-            const int32_t seed = glintSeed(draw.key, 31u, static_cast<uint32_t>(item.drawIndex));
-            if (weaponState.faiscasLigadas) addSparkBillboards(weaponState, axis, modelM, seed, minimum);
-            if (weaponState.brasas > 0) addEmberBillboards(weaponState, axis, modelM, seed, minimum);
+            aura.heat = glowViewer(draw).exempt ? weaponaura::calorDoNivel(weaponState.nivel) : 0.0f;
+            drawWeaponAura(aura, draw.position, camera, glintSeed(draw.key, 31u, static_cast<uint32_t>(item.drawIndex)));
         } else if (pieceStateOn && (pieceState.ativo || prismAura.ativo)) {
             if (item.restPose) {
                 const RestPoseMesh& r = *item.restPose;
@@ -364,6 +367,14 @@ void Renderer::drawItemGlow(const ModelDraw& draw, const DrawItem& item, const M
         if (glowPassState(pass, drawn.texture, state)) drawUploadedMesh(state, modelM, uploaded->vertexArray, count);
     }
     itemGlow.passes.clear();
+}
+
+void Renderer::drawWeaponAura(AuraDraw aura, V3 position, const Camera& camera, int32_t seed) {
+    aura.gains = weaponaura::ganhoPara(0);
+    drawAuraPasses(aura);
+    const float minimum = camera.pixelSize(position);
+    if (aura.state.faiscasLigadas) addSparkBillboards(aura.state, aura.axis, aura.model, seed, minimum);
+    if (aura.state.brasas > 0) addEmberBillboards(aura.state, aura.axis, aura.model, seed, minimum);
 }
 
 void Renderer::preparePrism(const ModelDraw& draw) {

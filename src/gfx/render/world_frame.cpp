@@ -2,6 +2,7 @@
 // matrices, GPU timing, and every world pass in its fixed order, with the
 // planar shadows, the guild banner, the flares and the sand overlay that the
 // frame draws itself.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,10 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     float aspect;
     if (camera.freeMode) {
         if (frame.fullWidthView) {
-            const int bar = height * 48 / 480;
+            // The bottom bar keeps 48 of its own units: a 480th of the height,
+            // or on a window narrower than 4:3, where the bar is fitted to
+            // the width, a 640th of the width.
+            const int bar = std::min(height * 48 / 480, width * 48 / 640);
             frameViewport = {0, bar, width, height - bar};
         } else {
             frameViewport = worldViewport(width, height, frame.viewWidth, false);

@@ -1,7 +1,8 @@
 // Where the gothic bottom bar puts its pieces for a window size: one factor
-// s = height / 480 for both axes and the screen width e in those units;
-// every rectangle is in units of s (multiply all four numbers by s for
-// pixels).
+// s for both axes (height / 480, or width / 640 on a window narrower than
+// 4:3, where the bar then sits on the bottom edge) and the screen width e in
+// those units; every rectangle is in units of s (multiply all four numbers
+// by s for pixels).
 #pragma once
 
 #include <array>

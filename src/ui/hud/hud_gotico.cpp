@@ -85,28 +85,42 @@ void gothicOrb(gfx::DrawList& list, std::vector<WindowRect>& windowRects, float 
 
 GothicLayout gothicLayout(int width, int height) {
     GothicLayout l;
-    l.s = static_cast<float>(std::max(height, 1)) / 480.0f;
+    // On a window narrower than 4:3 the height's factor would leave the bar
+    // wider than the window, its right orb over the left one and the orb
+    // numbers under the slots: there the whole 640-unit bar fits the width,
+    // and its rows move down by `top` so that it stays on the bottom edge.
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    float top = 0;
+    if (int64_t{w} * 480 < int64_t{h} * 640) {
+        l.s = static_cast<float>(w) / 640.0f;
+        top = static_cast<float>(h) / l.s - 480.0f;
+    } else {
+        l.s = static_cast<float>(h) / 480.0f;
+    }
     l.e = static_cast<float>(width) / l.s;
     const float e = l.e;
     l.numberSlots = std::clamp(static_cast<int>(std::floor((e - 170.0f - 330.0f + 4.0f) / 36.0f)) - 1, 0,
                                kMaxNumberSlots);
     l.shift = std::max(0.0f, (e - (36.0f * static_cast<float>(l.numberSlots) + 536.0f)) / 2.0f);
     const float d = l.shift;
-    l.strip = {170, 420, e - 340, 60};
-    l.leftOrb = {90, 397, 80, 80};
-    l.rightOrb = {e - 170, 397, 80, 80};
-    l.agGauge = {e - 88, 454, 74, 12};
-    l.experience = {180, 423, e - 360, 11};
-    l.medallion = {e / 2 - 20, 413, 40, 24};
-    l.logo = {286 + d, 436, 36, 36};
-    l.mapTitle = {14, 453, 74, 14};
-    l.leftWing = {0, 380, 170, 100};
-    l.rightWing = {e - 170, 380, 170, 100};
-    for (int i = 0; i < 3; ++i) l.potions[size_t(i)] = {174 + 36.0f * static_cast<float>(i) + d, 438, 32, 32};
-    l.activeSlot = {330 + d, 438, 32, 32};
-    for (int j = 0; j < l.numberSlots; ++j) l.numbers.push_back({366 + 36.0f * static_cast<float>(j) + d, 438, 32, 32});
-    l.buttons = {GothicRect{14, 453, 74, 14}, GothicRect{14, 431, 22, 16}, GothicRect{38, 431, 22, 16},
-                 GothicRect{62, 431, 22, 16}, GothicRect{e - 84, 431, 33, 16}, GothicRect{e - 49, 431, 35, 16}};
+    l.strip = {170, 420 + top, e - 340, 60};
+    l.leftOrb = {90, 397 + top, 80, 80};
+    l.rightOrb = {e - 170, 397 + top, 80, 80};
+    l.agGauge = {e - 88, 454 + top, 74, 12};
+    l.experience = {180, 423 + top, e - 360, 11};
+    l.medallion = {e / 2 - 20, 413 + top, 40, 24};
+    l.logo = {286 + d, 436 + top, 36, 36};
+    l.mapTitle = {14, 453 + top, 74, 14};
+    l.leftWing = {0, 380 + top, 170, 100};
+    l.rightWing = {e - 170, 380 + top, 170, 100};
+    for (int i = 0; i < 3; ++i) l.potions[size_t(i)] = {174 + 36.0f * static_cast<float>(i) + d, 438 + top, 32, 32};
+    l.activeSlot = {330 + d, 438 + top, 32, 32};
+    for (int j = 0; j < l.numberSlots; ++j) {
+        l.numbers.push_back({366 + 36.0f * static_cast<float>(j) + d, 438 + top, 32, 32});
+    }
+    l.buttons = {GothicRect{14, 453 + top, 74, 14}, GothicRect{14, 431 + top, 22, 16},
+                 GothicRect{38, 431 + top, 22, 16}, GothicRect{62, 431 + top, 22, 16},
+                 GothicRect{e - 84, 431 + top, 33, 16}, GothicRect{e - 49, 431 + top, 35, 16}};
     return l;
 }
 
@@ -136,8 +150,10 @@ void Ui::hudGotico(gfx::DrawList& list) {
         list.quad(hudPicture(name), r.x, r.y, r.w, r.h, colour, u0, v0, u1, v1);
     };
     const float fontScale = font.pixelScale() > 0 ? font.pixelScale() : 1.0f;
+    // The tip stands in 640 units over the slot's top middle; the bar's own
+    // factor is not the interface's on a window narrower than 4:3.
     const auto hoverSkill = [&](const GothicRect& slot, int skillSlot, bool inPicker) {
-        hoveredSkill = SkillTip{skillSlot, inPicker, (slot.x + slot.w / 2) / s, slot.y / s, 0};
+        hoveredSkill = SkillTip{skillSlot, inPicker, (slot.x + slot.w / 2) / scaleX(), slot.y / scaleY(), 0};
     };
 
     // The strip, and the bar's window rectangle unless touch controls cover it.
@@ -146,7 +162,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
                                          {0, 0.15f, 0.85f, 1}, {0, 0.32f, 0.74f, 1})) {
         list.quad(hudPicture("centro_integrado"), p.x, p.y, p.w, p.h, kGothicWhite, p.u0, p.v0, p.u1, p.v1);
     }
-    if (!touchMode) windowRects.push_back(WindowRect{0, 420 * s, static_cast<float>(screenWidth), 60 * s});
+    if (!touchMode) windowRects.push_back(WindowRect{0, strip.y, static_cast<float>(screenWidth), strip.h});
 
     gothicOrb(list, windowRects, s, "vida", g.leftOrb, world.life, world.maxLife);
     gothicOrb(list, windowRects, s, "mana", g.rightOrb, world.mana, world.maxMana);
@@ -315,7 +331,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
             const float lh = font.lineHeight(12);
             float x = std::min(r.x, std::max(0.0f, static_cast<float>(screenWidth) - tw - 8));
             x = std::max(x, 0.0f);
-            const float y = 420 * s - lh - 6 * s;
+            const float y = strip.y - lh - 6 * s;
             list.rect(x, y, tw + 8, lh + 4 * s, 0xE1000000u);
             font.drawText(list, x + 4, y + 2 * s, name, kGothicWhite, 12, true);
         }
@@ -326,7 +342,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
         for (const SkillEntry& entry : world.skills) {
             if (entry.slot < 0 || entry.slot >= kGothicSkillSlots || entry.skill == 0) continue;
             const GothicRect box{static_cast<float>(k % 10) * 21 * s + (static_cast<float>(screenWidth) / 2 - 104 * s),
-                                 420 * s - 30 * s - static_cast<float>(k / 10) * 29 * s, 20 * s, 27 * s};
+                                 strip.y - 30 * s - static_cast<float>(k / 10) * 29 * s, 20 * s, 27 * s};
             picture("slot", box, kGothicWhite);
             rules::SkillIcon icon;
             if (rules::skillIcon(game.skillAt(entry.slot), icon, false)) {
@@ -341,9 +357,7 @@ void Ui::hudGotico(gfx::DrawList& list) {
                 skillPickerOpen = false;
                 pickedSkill = slot;
             }, 1);
-            if (box.holds(mx, my)) {
-                hoveredSkill = SkillTip{slot, true, (box.x + 10 * s) / s, box.y / s, 0};
-            }
+            if (box.holds(mx, my)) hoverSkill(box, slot, true);
             ++k;
         }
     }

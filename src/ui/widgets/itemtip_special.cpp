@@ -2,6 +2,7 @@
 // jewels and their bundles, materials, wings, and the two event entries with
 // their level tables.
 #include "ui/widgets/item_tooltip.h"
+#include "game/items/jewel_names.h"
 
 namespace ovira::client::itemtip {
 
@@ -81,8 +82,8 @@ std::vector<Line> specialItemLines(const Item& item, const HeroStats& hero, uint
         case 415: {
             const int count = bundleCount(item);
             if (count < 1) break;
-            const std::string name = jewelKind(item.index) == 2 ? rawText(text, 1806, "Joia da Bênção")
-                                                                : rawText(text, 1807, "Joia da Alma");
+            const std::string name = jewelKind(item.index) == 2 ? rawText(text, kTextBlessJewel, kBlessJewelName)
+                                                                : rawText(text, kTextSoulJewel, kSoulJewelName);
             add(lines, textFormat(text, 1819, "%d %s foi combinado", {Arg(count), Arg(name)}), kSpecialWhite);
             plain(1820, "Pode ser usado após desmontar");
             break;

@@ -10,6 +10,7 @@
 
 #include "game/items/chaos_mix.h"
 #include "game/items/item_info.h"
+#include "game/items/jewel_names.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/text_layout.h"
@@ -18,20 +19,17 @@ namespace ovira::client {
 
 namespace recipepanel {
 
-// The names the guide gives the mixes' materials and results.
+// The names the guide gives the mixes' materials and results besides the
+// jewels, whose names are the other windows'.
 constexpr const char* kFlame = "Chama do Grifo Rubro";
 constexpr const char* kCape = "Manto do Regente";
-constexpr const char* kChaosGem = "Gema do Caos";
-constexpr const char* kForgeGem = "Gema da Forja";
-constexpr const char* kSpiritGem = "Gema do Esp\xC3\xADrito";
-constexpr const char* kGraceGem = "Gema da Gra\xC3\xA7" "a";
-constexpr const char* kAscensionGem = "Gema da Ascens\xC3\xA3o";
-constexpr const char* kProtectionGem = "Gema da Prote\xC3\xA7\xC3\xA3o";
 constexpr const char* kDot = " \xC2\xB7 ";
 
 constexpr int32_t kHighestRaise = 20;
 constexpr float kGuideWidth = 192.0f, kGuideTop = 40.0f, kGuideHeight = 400.0f;
 constexpr float kEntryHeight = 26.0f;
+// A summary stands from 12 units in to 4 before the guide's right edge.
+constexpr float kSummaryLeft = 12.0f, kSummaryWidth = kGuideWidth - kSummaryLeft - 4.0f;
 constexpr float kTextBottom = 426.0f;
 constexpr float kWrapWidth = 180.0f;
 constexpr uint32_t kNoteBack = 0x80282828u;
@@ -54,16 +52,18 @@ std::vector<ChaosGuideEntry> chaosGuideEntries(const Game& game, const Game::Cha
     using namespace recipepanel;
     const std::string dot = kDot;
     const bool noRecipe = view.recipe < 0;
-    const std::string plume = chaos::kGreatPlumeName, gems = std::string(kChaosGem);
+    const std::string plume = chaos::kGreatPlumeName, chaosJewel = kChaosJewelName;
+    const std::string bless = game.text(kTextBlessJewel, kBlessJewelName);
+    const std::string soul = game.text(kTextSoulJewel, kSoulJewelName);
     std::vector<ChaosGuideEntry> entries;
     entries.push_back({plume, "Taxa at\xC3\xA9 60%" + dot + formatThousands(5'000'000) + " zen",
                        {"1x asa de 2\xC2\xAA ou " + std::string(kCape) + " +9 (op\xC3\xA7\xC3\xA3o +4)",
-                        "1x " + gems + ", 1x " + kForgeGem + ", 1x " + kSpiritGem,
+                        "1x " + chaosJewel + ", 1x " + kCreationJewelName + ", 1x " + soul,
                         "Itens excelentes +4 a mais sobem a taxa", "Resultado: " + plume},
                        noRecipe && view.kind == chaos::kMixGreatPlume});
     entries.push_back({"Asas de 3\xC2\xAA", "Taxa 40%" + dot + formatThousands(15'000'000) + " zen",
-                       {"1x " + plume + ", 1x " + kFlame + ", 1x " + gems,
-                        "5x " + std::string(kGraceGem) + ", 5x " + kSpiritGem + ", 5x " + kForgeGem,
+                       {"1x " + plume + ", 1x " + kFlame + ", 1x " + chaosJewel,
+                        "5x " + bless + ", 5x " + soul + ", 5x " + kCreationJewelName,
                         "Resultado: uma das asas de 3\xC2\xAA"},
                        noRecipe && view.kind == chaos::kMixThirdWings});
     const int32_t feature = game.session.world.itemLevelCap;
@@ -75,12 +75,12 @@ std::vector<ChaosGuideEntry> chaosGuideEntries(const Game& game, const Game::Cha
              "Taxa " + std::to_string(chaos::plusMixRate(15, false)) + "% a " +
                  std::to_string(chaos::plusMixRate(n - 1, false)) + "%" + dot + formatThousands(chaos::plusMixZen(15)) +
                  " a " + formatThousands(chaos::plusMixZen(n - 1)) + " zen",
-             {"1x item +15 a +" + top + ", 1x " + gems, "7x " + std::string(kGraceGem) + ", 7x " + kSpiritGem,
-              "1x " + std::string(kAscensionGem), "Sorte: +20% na taxa (teto 75%)",
+             {"1x item +15 a +" + top + ", 1x " + chaosJewel, "7x " + bless + ", 7x " + soul,
+              "1x " + std::string(kAscensionJewelName), "Sorte: +20% na taxa (teto 75%)",
               "Falha: as joias somem e o item cai um n\xC3\xADvel (nunca abaixo de +15)", "Resultado: o item com +1"},
              noRecipe && view.kind == chaos::kMixBeyond15});
-        entries.push_back({kProtectionGem, "Em qualquer mix" + dot + "falhou, nada se perde",
-                           {"Ponha 1x " + std::string(kProtectionGem) + " na caixa junto com o mix",
+        entries.push_back({kProtectionJewelName, "Em qualquer mix" + dot + "falhou, nada se perde",
+                           {"Ponha 1x " + std::string(kProtectionJewelName) + " na caixa junto com o mix",
                             "Se o mix falhar, os itens e os n\xC3\xADveis voltam como estavam",
                             "O zen do mix \xC3\xA9 cobrado",
                             "A joia \xC3\xA9 gasta quando o mix sorteia (dando certo ou n\xC3\xA3o)",
@@ -142,7 +142,7 @@ void Ui::chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view) {
             }
         }
         if (view.protectionCount > 0) {
-            label(x + 20.0f, 270.0f, std::string(kProtectionGem) + ": falhou, nada se perde", 0xFF80FF80u);
+            label(x + 20.0f, 270.0f, std::string(kProtectionJewelName) + ": falhou, nada se perde", 0xFF80FF80u);
         }
     }
 
@@ -185,7 +185,10 @@ void Ui::chaosY14(gfx::DrawList& list, float x, const Game::ChaosView& view) {
         if (e.current) lastCurrent = static_cast<int>(i);
         font.drawText(list, (gx + 6.0f) * sx, (y + 1.0f) * sy, e.name, e.current ? 0xFF30FFFFu : 0xFFD7E6EBu, 12.0f,
                       e.current);
-        font.drawText(list, (gx + 12.0f) * sx, (y + 13.0f) * sy, e.summary, 0xFFAAAAAAu, 12.0f);
+        // The longest summaries (a range of rates and one of amounts) are
+        // wider than the guide at the usual size: they shrink to fit.
+        font.drawText(list, (gx + kSummaryLeft) * sx, (y + 13.0f) * sy, e.summary, 0xFFAAAAAAu,
+                      fitTextSize(font, e.summary, kSummaryWidth * sx));
         y += kEntryHeight;
     }
     const int chosen = hovered >= 0 ? hovered : lastCurrent;

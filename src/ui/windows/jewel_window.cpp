@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "game/items/jewel_names.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 
@@ -96,7 +97,7 @@ void Ui::jewelWindow(gfx::DrawList& list) {
             const float x = 235.0f + 80.0f * static_cast<float>(i);
             const uint32_t colour = type == i ? kChosen : over(x, y, 80.0f, 25.0f) ? kWhite : kGrey;
             const std::string label =
-                i == 0 ? game.text(1806, "Joia da B\xC3\xAAn\xC3\xA7\xC3\xA3o") : game.text(1807, "Joia da Alma");
+                i == 0 ? game.text(kTextBlessJewel, kBlessJewelName) : game.text(kTextSoulJewel, kSoulJewelName);
             button(x, y, 80.0f, 25.0f, x + 40.0f, y + 6.0f, label, colour, [this, i] { game.jewelPickItem(i); }, x,
                    80.0f);
         }
@@ -145,7 +146,7 @@ void Ui::jewelWindow(gfx::DrawList& list) {
             plain(228.0f, 212.0f, game.text(1822, ""), kHint);
             const JewelMixList& candidates = game.jewelList;
             const std::string typeName =
-                type == 0 ? game.text(1806, "Joia da B\xC3\xAAn\xC3\xA7\xC3\xA3o") : game.text(1807, "Joia da Alma");
+                type == 0 ? game.text(kTextBlessJewel, kBlessJewelName) : game.text(kTextSoulJewel, kSoulJewelName);
             for (int r = 0; r < JewelMixList::kRows; ++r) {
                 const int j = candidates.scroll + r;
                 if (j < 0 || static_cast<size_t>(j) >= candidates.pairs.size()) break;
