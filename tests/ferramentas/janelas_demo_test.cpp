@@ -11,7 +11,8 @@
 // and the server's answer changes the bag; the pet window shows the
 // answered pet with its life gauge; the event result panel lists the
 // ranking the server sends; a horse in a trade partner's offer is asked
-// about as the partner's.
+// about as the partner's; the tip of a window button of the classic bar
+// reads whole over the bar's right part.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -364,6 +365,19 @@ TEST_F(WindowFaultsOnSampleSet, TheEventResultPanelListsTheRanking) {
     EXPECT_GT(test::pixelsIn(shot, 218, 124, 420, 156, light), 150) << "the ranking's rows";
     EXPECT_GT(test::pixelsIn(shot, 216, 284, 420, 314, yellow), 100) << "the hero's own row";
     EXPECT_GT(test::pixelsIn(shot, 284, 320, 354, 341, okGreen), 300) << "the panel's OK";
+}
+
+// The inventory button's tip starts at x 410 and runs past the middle of the
+// bar (x 440): its letters must stand over the bar's right picture, not
+// under it.
+TEST_F(WindowFaultsOnSampleSet, AWindowButtonsTipReadsWholeOverTheClassicBar) {
+    const test::ProgramRun result = run("dica-barra", "classica", "wait:1,mouse:420:463,wait:0.3,shot:dica");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(shotsOf("dica-barra"), "dica");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    const auto dark = [](int r, int g, int b) { return r + g + b < 60; };
+    EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, bright), 25) << "the tip's letters right of x 440";
+    EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, dark), 200) << "the tip's dark box right of x 440";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // window buttons, skill bar and picker, minimap, map banner and scoreboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,36 @@ TEST(Hud, WindowButtonsOpenTheirWindowsThroughTheirRegions) {
         EXPECT_EQ(withKey(rig.list, c.picture).size(), 1u);  // lit while open
         EXPECT_TRUE(rig.press(c.x, 464));
         EXPECT_EQ(rig.ui.openWindowMask() & c.bit, 0u);
+    }
+}
+
+// A window button's tip runs to the right, over the right part of the bar:
+// it must lie above every picture of the bar and the mana orb, on a 4:3
+// and on a wide window alike.
+TEST(Hud, AButtonsTipLiesOverTheWholeBar) {
+    struct Case {
+        int width;
+        int x;  // pointer over a button, in pixels
+    };
+    const Case cases[] = {{640, 360}, {640, 391}, {640, 422}, {1280, 422 + 320}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.x));
+        UiRig rig;
+        rig.atState(ConnState::InWorld);
+        rig.width = c.width;
+        rig.session.world.mana = rig.session.world.maxMana = 10;
+        rig.frame(c.x, 464);
+        const DrawList& list = rig.list;
+        size_t lastBarPicture = 0, tip = list.quads().size();
+        for (size_t i = 0; i < list.quads().size(); ++i) {
+            const Quad& q = list.quads()[i];
+            const std::string& key = list.textureKeys()[static_cast<size_t>(q.texture)];
+            if (key.rfind("tex:Interface/Menu", 0) == 0 && key.find("Menu_") == std::string::npos) lastBarPicture = i;
+            if (key == "tex:Interface/Menu_Blue.jpg") lastBarPicture = std::max(lastBarPicture, i);
+            if (q.colour == 0xCC000000u && q.y0 < 440.0f && tip == list.quads().size()) tip = i;
+        }
+        ASSERT_LT(tip, list.quads().size()) << "no tip";
+        EXPECT_GT(tip, lastBarPicture) << "the tip lies under the bar";
     }
 }
 

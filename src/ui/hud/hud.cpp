@@ -158,41 +158,71 @@ void Ui::hudClassicBar(gfx::DrawList& list) {
     }
     windowRects.push_back(WindowRect{0.0f, kBarTop * sy, static_cast<float>(screenWidth), kBarHeight * sy});
 
-    {  // left: shoulder, life orb, command button, coordinates
+    // Every picture of the bar goes down first, so that no tip of a group
+    // (the window buttons' tips run to the right of the middle) lies under
+    // a picture of the next one.
+    {
         DrawScope left(*this, list, 0.0f);
         hudQuad(list, "Menu04.tga", 0.0f, 387.0f, 108.0f, 45.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         hudQuad(list, "Menu01_new.jpg", 0.0f, kBarTop, 200.0f, kBarHeight, 0.0f, 0.0f, 0.78125f, 1.0f);
         windowRects.push_back(WindowRect{0.0f, 387.0f * sy, 108.0f * sx, 45.0f * sy});
-        hudOrbFill(list, "Menu_Red.jpg", kLifeOrbX, world.life, world.maxLife);
-        hudNumber(list, 100.0f, 467.0f, world.life, kHudNumberColour);
-        hudLifeTip(list);
-        hudCommandButton(list);
-        hudCoordinates(list);
     }
-    {  // centre: the middle of the bar, the window buttons, experience, potions
+    {
         DrawScope centre(*this, list, extra / 2.0f);
         hudQuad(list, "Menu01_new.jpg", 200.0f, kBarTop, 56.0f, kBarHeight, 0.78125f, 0.0f, 0.21875f, 1.0f);
         hudQuad(list, "Menu02.jpg", 256.0f, kBarTop, 128.0f, kBarHeight, 0.0f, 0.0f, 1.0f, 1.0f);
         hudQuad(list, "Menu03_new.jpg", 384.0f, kBarTop, 56.0f, kBarHeight, 0.0f, 0.0f, 0.21875f, 1.0f);
+    }
+    {
+        DrawScope right(*this, list, extra);
+        hudQuad(list, "Menu04.tga", 532.0f, 387.0f, 108.0f, 45.0f, 1.0f, 0.0f, -1.0f, 1.0f);
+        hudQuad(list, "Menu03_new.jpg", 440.0f, kBarTop, 200.0f, kBarHeight, 0.21875f, 0.0f, 0.78125f, 1.0f);
+        windowRects.push_back(WindowRect{532.0f * sx, 387.0f * sy, 108.0f * sx, 45.0f * sy});
+    }
+    {  // the orbs with their numbers, and the AG gauge
+        DrawScope left(*this, list, 0.0f);
+        hudOrbFill(list, "Menu_Red.jpg", kLifeOrbX, world.life, world.maxLife);
+        hudNumber(list, 100.0f, 467.0f, world.life, kHudNumberColour);
+    }
+    {
+        DrawScope right(*this, list, extra);
+        hudOrbFill(list, "Menu_Blue.jpg", kManaOrbX, world.mana, world.maxMana);
+        hudNumber(list, 540.0f, 467.0f, world.mana, kHudNumberColour);
+        drawAgGauge(list, world.ag, world.maxAg);
+    }
+    {
+        DrawScope centre(*this, list, extra / 2.0f);
         hudMenuButtons(list);
+    }
+    {
+        DrawScope left(*this, list, 0.0f);
+        hudLifeTip(list);
+    }
+    {  // the tips and regions of guild and friends, then the messenger's icons
+        DrawScope right(*this, list, extra);
+        hudRightTips(list);
+        hudKeyRegion(582.0f, 459.0f, 52.0f, 18.0f, UiKey::G);
+        hudKeyRegion(582.0f, 435.0f, 52.0f, 18.0f, UiKey::F);
+    }
+    {
+        DrawScope left(*this, list, 0.0f);
+        hudCommandButton(list);
+    }
+    {
+        DrawScope right(*this, list, extra);
+        drawMessengerButton(list, game.messenger.hudButtonQuads(582.0f, 435.0f, 52.0f, 18.0f));
+    }
+    {  // experience and the potion counts
+        DrawScope centre(*this, list, extra / 2.0f);
         hudExperienceBar(list);
         for (int slot = 0; slot < 3; ++slot) {
             const int32_t count = game.quickSlotCount(slot);
             if (count > 0) hudNumber(list, 226.0f + 31.0f * static_cast<float>(slot), 447.0f, count, kHudNumberColour);
         }
     }
-    {  // right: shoulder, mana orb, AG gauge, guild and friends, messenger
-        DrawScope right(*this, list, extra);
-        hudQuad(list, "Menu04.tga", 532.0f, 387.0f, 108.0f, 45.0f, 1.0f, 0.0f, -1.0f, 1.0f);
-        hudQuad(list, "Menu03_new.jpg", 440.0f, kBarTop, 200.0f, kBarHeight, 0.21875f, 0.0f, 0.78125f, 1.0f);
-        windowRects.push_back(WindowRect{532.0f * sx, 387.0f * sy, 108.0f * sx, 45.0f * sy});
-        hudOrbFill(list, "Menu_Blue.jpg", kManaOrbX, world.mana, world.maxMana);
-        hudNumber(list, 540.0f, 467.0f, world.mana, kHudNumberColour);
-        drawAgGauge(list, world.ag, world.maxAg);
-        hudRightTips(list);
-        hudKeyRegion(582.0f, 459.0f, 52.0f, 18.0f, UiKey::G);
-        hudKeyRegion(582.0f, 435.0f, 52.0f, 18.0f, UiKey::F);
-        drawMessengerButton(list, game.messenger.hudButtonQuads(582.0f, 435.0f, 52.0f, 18.0f));
+    {
+        DrawScope left(*this, list, 0.0f);
+        hudCoordinates(list);
     }
 }
 
