@@ -301,7 +301,7 @@ TEST(ChaosPanel, TheHoveredEntryShowsItsLinesElseTheHint) {
 // Every entry's summary stays inside the guide, the widest (the raise's
 // range of rates and amounts) made smaller to fit, at any window size.
 TEST(ChaosPanel, SummariesFitTheGuide) {
-    for (const auto [width, height] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1024, 768}}) {
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1024, 768}}) {
         SCOPED_TRACE(width);
         ChaosRig rig(20, UiFont::Default);
         rig.width = width;
