@@ -156,6 +156,44 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     EXPECT_NE(rig.takeSystemLog().find("Voc\xC3\xAA convidou Bia para uma troca"), std::string::npos);
 }
 
+// Asked or refused, the trade is done with the window: below level 6, or
+// with a target selling in his personal shop, the line says why, no request
+// goes out, and the window closes with its choice.
+TEST(CommandWindow, ARefusedTradeClosesTheWindowToo) {
+    struct Case {
+        const char* name;
+        int64_t level;
+        bool targetShop;
+        bool asked;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"level 5", 5, false, false, "Voc\xC3\xAA s\xC3\xB3 pode trocar depois de atingir o n\xC3\xADvel 6."},
+        {"level 6", 6, false, true, "Voc\xC3\xAA convidou Bia para uma troca"},
+        {"the target selling in his shop", 50, true, false, "Voc\xC3\xAA n\xC3\xA3o pode trocar agora"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldRig rig;
+        rig.player(0x123, "Bia", 102, 98);
+        rig.session.world.level = c.level;
+        if (c.targetShop) rig.session.world.shopTitles[0x123] = "Bancada";
+        rig.takeSystemLog();
+        rig.ui.keyPress(UiKey::D);
+        rig.frame(300, 200);
+        EXPECT_TRUE(rig.press(545, 91));  // row 1, the trade
+        rig.release();
+        ASSERT_EQ(rig.ui.selectedCommand, 1);
+        ASSERT_TRUE(rig.game.pickPlayer(0x123));
+        EXPECT_TRUE(rig.ui.commandRightClick());
+        EXPECT_EQ(bodiesWithHead(rig, 0x36).size(), c.asked ? 1u : 0u);
+        EXPECT_FALSE(rig.ui.windows.command);
+        EXPECT_EQ(rig.ui.selectedCommand, -1);
+        const std::string log = rig.takeSystemLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    }
+}
+
 TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
     WorldRig rig;
     rig.player(0x123, "Bia", 98, 102);
