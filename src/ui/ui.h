@@ -473,7 +473,7 @@ public:
     void partyClosePress();
     // A text centred on x 320 (virtual) over its black copy one unit right
     // and down.
-    void duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool bold);
+    void duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool shadow);
     // A press on the duel request box: its yes and no buttons answer the
     // duel, the rest of the box keeps the press.
     void duelBoxPress();

@@ -20,6 +20,7 @@ using ovira::client::UiKey;
 using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
 using ovira::test::Bytes;
+using ovira::test::UiFont;
 using ovira::test::UiRig;
 
 using Frame = std::vector<uint8_t>;
@@ -50,7 +51,7 @@ std::vector<Frame> bodiesWithHead(UiRig& rig, uint8_t head) {
 // The hero on tile (100, 100) of a flat map, at level 50 (head F3 05, the
 // level up).
 struct WorldRig : UiRig {
-    WorldRig() {
+    explicit WorldRig(UiFont withFont = UiFont::None) : UiRig(withFont) {
         EXPECT_TRUE(enterFlatWorld(100, 100));
         serverSends(ovira::test::c1Frame(Bytes().u8(0xF3).u8(0x05).u16(50).zeros(12)));
         steps(1);
@@ -408,6 +409,25 @@ TEST(DuelBox, AChallengeWaitsForItsAnswer) {
         rig.frame(0, 0);
         EXPECT_TRUE(quadsOf(rig.list, "tex:Interface/DuelWindow.jpg").empty());
     }
+}
+
+// The challenger's name stands in the regular face at size 16, and each of
+// its two copies (black one unit off, then coloured) carries the font's own
+// shadow: three black layers of every glyph under the coloured one.
+TEST(DuelBox, TheChallengersNameCarriesTheFontsShadow) {
+    WorldRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0xAC).u16be(0x0123).fixed("Rival", 10)));
+    rig.steps(1);
+    rig.frame(0, 0);
+    size_t coloured = 0, black = 0;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.x0 < 213 || q.x1 > 426 || q.y0 < 130 || q.y0 >= 160) continue;  // the name's band
+        if (q.colour == 0xFF18CFFFu) ++coloured;
+        if (q.colour == 0xFF000000u) ++black;
+    }
+    EXPECT_EQ(coloured, 7u) << "[Rival]";
+    EXPECT_EQ(black, 3 * coloured);
 }
 
 }  // namespace
