@@ -2,7 +2,8 @@
 // the touch "Alvo" button, or two presses of the controller's target switch,
 // move the hunt's own target, so every attack after the first on the monster
 // picked last names that monster (the protocol trace shows the attack
-// frames).
+// frames). The hunt's settings panel opened then lies over the hunt banner
+// and the target marker.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,13 +76,39 @@ void expectTheHuntKeepsToThePick(const test::ProgramRun& result, const fs::path&
     EXPECT_EQ(attacks[first + 1], picks[1]) << "the hunt went back to its own target";
 }
 
-TEST_F(TargetWhileHuntingOnSampleSet, TouchTapsMoveTheHuntsTarget) {
+TEST_F(TargetWhileHuntingOnSampleSet, TouchTapsMoveTheHuntsTargetAndItsPanelLiesOverTheOverlays) {
     const std::string tap = "dedo:desce:2:@alvo:0,dedo:sobe:2:@alvo:0,";
     const std::string script =
-        "wait:1,dedo:desce:1:@auto:0,dedo:sobe:1:@auto:0,wait:2," + tap + "wait:0.3," + tap + "wait:1.5";
+        "wait:1,dedo:desce:1:@auto:0,dedo:sobe:1:@auto:0,wait:2," + tap + "wait:0.3," + tap +
+        "wait:1.5,shot:caca,dedo:desce:9:@menu:0,dedo:sobe:9:@menu:0,wait:0.2,dedo:desce:7:@ajustes:0,"
+        "dedo:sobe:7:@ajustes:0,wait:0.3,shot:ajustes";
     const test::ProgramRun result = run("toque", "--toque --size 720x1600", script);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     expectTheHuntKeepsToThePick(result, shotsOf("toque") / "rastro.json");
+
+    const test::RunShot hunting = test::runShot(shotsOf("toque"), "caca");
+    const test::RunShot panel = test::runShot(shotsOf("toque"), "ajustes");
+    ASSERT_EQ(hunting.width, 720) << result.out;
+    ASSERT_EQ(panel.width, 720) << result.out;
+    // The banner's bright title (its band: 12 % to 24 % down, the middle):
+    // with the panel open the screen's dimming lies over it, so none of its
+    // pixels keeps its light.
+    const auto bright = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 500; };
+    int title = 0, kept = 0;
+    for (int y = 1600 * 12 / 100; y < 1600 * 24 / 100; ++y) {
+        for (int x = 720 * 20 / 100; x < 720 * 80 / 100; ++x) {
+            if (!bright(hunting.at(x, y))) continue;
+            ++title;
+            kept += bright(panel.at(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(title, 300) << "the banner shows while hunting";
+    EXPECT_LT(kept * 20, title) << "the banner stays under the panel: " << kept << " of " << title;
+    // The target marker's red ring shows while hunting, and nowhere once the
+    // panel is over it (the life orb at the bottom is left out).
+    const auto ring = [](int r, int g, int b) { return r > 200 && g < 120 && b < 100; };
+    EXPECT_GT(test::pixelsIn(hunting, 0, 0, 720, 1400, ring), 100) << "the marker shows while hunting";
+    EXPECT_LT(test::pixelsIn(panel, 0, 0, 720, 1400, ring), 10) << "no marker over the panel";
 }
 
 TEST_F(TargetWhileHuntingOnSampleSet, TheControllersTargetSwitchMovesTheHuntsTarget) {
