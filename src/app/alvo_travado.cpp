@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/caca_programa.h"
+#include "app/estado_laco.h"
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
+#include "input/caca_decisao.h"
 
 namespace ovira::client {
 
@@ -36,15 +39,8 @@ std::vector<uint32_t> targetCandidates(const Game& game, int range) {
     return out;
 }
 
-uint32_t cycleTarget(const std::vector<uint32_t>& candidates, uint32_t lastPicked) {
-    if (candidates.empty()) return 0;
-    const auto last = std::find(candidates.begin(), candidates.end(), lastPicked);
-    if (last == candidates.end() || last + 1 == candidates.end()) return candidates.front();
-    return *(last + 1);
-}
-
-TargetLock::TargetLock(Game& game, Settings& settings, prefs::Store& store, bool persist)
-    : game_(game), settings_(settings), store_(store), persist_(persist) {}
+TargetLock::TargetLock(Game& game, Settings& settings, prefs::Store& store, bool persist, HuntShell& hunt)
+    : game_(game), settings_(settings), store_(store), persist_(persist), hunt_(hunt) {}
 
 uint32_t TargetLock::lockedTarget() {
     if (lock == 0) return 0;
@@ -57,17 +53,20 @@ uint32_t TargetLock::lockedTarget() {
     return 0;
 }
 
-uint32_t TargetLock::currentTarget(int monsterMode) {
+uint32_t TargetLock::currentTarget() {
     if (const uint32_t locked = lockedTarget()) return locked;
     if (game_.task.kind == kAttackTask && game_.findActor(static_cast<uint32_t>(game_.task.targetId))) {
         return static_cast<uint32_t>(game_.task.targetId);
     }
-    if (monsterMode == 1) return 0;
-    // A fresh pick remembers nothing: the nearest one.
-    return cycleTarget(targetCandidates(game_, kLockRange), 0);
+    if (monsterMode_ && *monsterMode_ == kOnlyChosenTarget) return 0;
+    // A fresh hunt record with the lock's reach remembers no target: its
+    // pick is the nearest monster.
+    HuntState fresh;
+    fresh.config.alcance = kLockRange;
+    return static_cast<uint32_t>(cycleTarget(fresh, hunt_.buildHuntSnapshot(monotonicSeconds())));
 }
 
-void TargetLock::lockTarget(float dx, float dy, int width, int height, int cycleRange) {
+void TargetLock::lockTarget(float dx, float dy, int width, int height) {
     const Actor* hero = game_.heroActor();
     float heroX = 0, heroY = 0;
     if ((dx != 0 || dy != 0) && hero && game_.toScreen(hero->position(), width, height, heroX, heroY)) {
@@ -98,9 +97,9 @@ void TargetLock::lockTarget(float dx, float dy, int width, int height, int cycle
             return;
         }
     }
-    const uint32_t pick = cycleTarget(targetCandidates(game_, cycleRange), lastCycled);
+    // The hunt's own target moves on, so a running hunt keeps to the pick.
+    const uint32_t pick = static_cast<uint32_t>(cycleTarget(hunt_.state, hunt_.buildHuntSnapshot(monotonicSeconds())));
     if (pick == 0) return;
-    lastCycled = pick;
     lock = pick;
     game_.attack(pick);
     std::printf("alvo: travado %u\n", pick);

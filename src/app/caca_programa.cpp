@@ -241,10 +241,19 @@ bool HuntShell::panelTap(float x, float y) {
     return used;
 }
 
-// The open panel over the screen; while it shows, presses go to it (one
-// outside it closes it) and never reach the world.
-void HuntShell::drawPanel(gfx::DrawList& list) {
-    if (!panel.open || !font_.loaded()) return;
+void HuntShell::claimScreen() {
+    if (!panel.open) return;
+    const float width = static_cast<float>(loop_.drawableWidth), height = static_cast<float>(loop_.drawableHeight);
+    // Regions after the interface's: the whole screen closes, the panel takes
+    // its own presses.
+    ui_.windowRects.push_back({0, 0, width, height});
+    ui_.addHitRegion(0, 0, width, height, [this] {
+        panelTap(static_cast<float>(ui_.mouseX), static_cast<float>(ui_.mouseY));
+    }, 1);
+}
+
+void HuntShell::drawPanel(gfx::DrawList& list) const {
+    if (!panel.open || !font_.loaded() || session_.state != ConnState::InWorld) return;
     const int width = loop_.drawableWidth, height = loop_.drawableHeight;
     const float u = panel.rowHeight;
     const float z = font_.sizeForPixels(u * 0.36f);
@@ -293,17 +302,11 @@ void HuntShell::drawPanel(gfx::DrawList& list) {
                                        on ? kOnColour : kPageColour);
         }
     }
-    // Regions after the interface's: the whole screen closes, the panel takes
-    // its own presses.
-    ui_.windowRects.push_back({0, 0, static_cast<float>(width), static_cast<float>(height)});
-    ui_.addHitRegion(0, 0, static_cast<float>(width), static_cast<float>(height), [this] {
-        panelTap(static_cast<float>(ui_.mouseX), static_cast<float>(ui_.mouseY));
-    }, 1);
 }
 
 void installHuntInterfaceHooks(Ui& ui, HuntShell& hunt) {
     ui.huntPanelOpenHook = [&hunt] { hunt.openPanel(); };
-    ui.huntPanelDrawHook = [&hunt](gfx::DrawList& list) { hunt.drawPanel(list); };
+    ui.huntPanelClaimHook = [&hunt] { hunt.claimScreen(); };
 }
 
 void installHuntSeams(ProgramSeams& seams, HuntShell& hunt) {

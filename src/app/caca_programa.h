@@ -60,9 +60,13 @@ public:
     // A released press on the open panel; true when the panel took it. A
     // changed value goes into the live settings and is saved at once.
     bool panelTap(float x, float y);
-    // Drawn by the interface's build, over its windows, with its regions:
-    // while it shows, presses go to it and never reach the world.
-    void drawPanel(gfx::DrawList& list);
+    // While it shows, the whole screen is the panel's: the interface's build
+    // ends with its press region, so presses go to it (one outside it closes
+    // it) and never reach the world.
+    void claimScreen();
+    // Drawn with the touch panels, after the HUD, the banner and the target
+    // marker: nothing of the world's overlays lies over it.
+    void drawPanel(gfx::DrawList& list) const;
 
     // The hunt's on switch for the whole client: the hunt key and the
     // "Auto" buttons flip it, the loop follows it once per frame.

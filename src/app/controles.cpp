@@ -391,7 +391,7 @@ void GameControllers::dispatchControllerEvent(const ControllerEvent& event, doub
 void GameControllers::contextPress(double time) {
     Game& game = env_.game;
     const Actor* hero = game.heroActor();
-    const uint32_t target = env_.targetLock.currentTarget(0);
+    const uint32_t target = env_.targetLock.currentTarget();
     const Actor* actor = target != 0 ? game.findActor(target) : nullptr;
     const int distance = hero && actor ? tileDistance(*hero, *actor) : -1;
     int32_t itemId = -1;
@@ -436,14 +436,14 @@ void GameControllers::dispatchAction(const ControllerEvent& event, double time, 
             return;
         case kPadActionNextTarget:
             env_.targetLock.lockTarget(fromStick ? state_.flickX : 0, fromStick ? state_.flickY : 0,
-                                       env_.loop.drawableWidth, env_.loop.drawableHeight, kLockRange);
+                                       env_.loop.drawableWidth, env_.loop.drawableHeight);
             return;
         case kPadActionLockTarget:
             if (env_.targetLock.lockedTarget() != 0) {
                 env_.targetLock.lock = 0;
                 env_.game.chatLine("Alvo solto.", 1);
             } else {
-                env_.targetLock.lock = env_.targetLock.currentTarget(0);
+                env_.targetLock.lock = env_.targetLock.currentTarget();
                 if (env_.targetLock.lock != 0) env_.game.attack(env_.targetLock.lock);
             }
             return;
@@ -567,7 +567,7 @@ std::string GameControllers::hintLabel(uint8_t action) const {
     const Game& game = env_.game;
     if (action == kPadActionContext) {
         const Actor* hero = game.heroActor();
-        const uint32_t target = env_.targetLock.currentTarget(0);
+        const uint32_t target = env_.targetLock.currentTarget();
         const Actor* actor = target != 0 ? game.findActor(target) : nullptr;
         int32_t itemId = -1;
         uint32_t npcId = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/alvo_travado.h"
 #include "app/opcoes.h"
 #include "app/programa_costuras.h"
 #include "demo/auto_script.h"
@@ -22,6 +23,8 @@ InputDevices::InputDevices(const InputDeviceEnv& env)
     // The touch buttons buzz through the controllers' one haptic device.
     if (env.options.touch) controllers.openHaptic();
     touch.world.vibrate = [this](int ms) { controllers.touchVibrate(ms); };
+    // "Only the chosen target" holds for the controller and the skill keys too.
+    env.targetLock.followMonsterMode(touch.world.targetMode);
     controllers.touch = &touch;
     if (!touchLayout.warning.empty()) {
         std::fprintf(stderr, "aviso: %s; usando o layout padr\xC3\xA3o\n", touchLayout.warning.c_str());

@@ -338,7 +338,7 @@ void Program::buildScreenScript() {
 
 // The target lock and the frame's operations, which the hooks and the loop call.
 void Program::buildFrameOperations() {
-    targetLock.emplace(*game, settings(), store(), persist());
+    targetLock.emplace(*game, settings(), store(), persist(), *huntShell);
     frame.emplace(FrameEnv{renderer, rendererOptions, *dataRoots, font, caps, *graphics, *session, *game, *ui,
                            settings(), options, *targetLock, seams, loop, windowSystem.window, startTimes},
                   fontRevision);

@@ -300,8 +300,11 @@ void FrameDrawer::drawOverlays(bool inWorld) {
     if (options.touch || controller) {
         env_.targetLock.drawTargetMarker(drawList_, loop.drawableHeight, monotonicSeconds(), loop.drawableWidth,
                                          inWorld);
-        if (seams.drawTouchPanels) seams.drawTouchPanels(drawList_);
     }
+    // The panels come last, over the HUD, the banner and the marker. Only
+    // touch play opens the teleport list, the skill keys and the potions;
+    // the hunt panel opens from the desktop's "Auto" button too.
+    if (seams.drawTouchPanels) seams.drawTouchPanels(drawList_);
     if (controller && env_.settings.get("ControleDicas") != 0 && env_.ui.menuState != Ui::kSettingsPanelMenu &&
         seams.drawControllerHints) {
         seams.drawControllerHints(drawList_);

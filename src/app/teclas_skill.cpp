@@ -52,7 +52,7 @@ void SkillKeys::useSkillKey(int key) {
         noSkillLine();
         return;
     }
-    const PickTarget target = targetOf(env_.targetLock.currentTarget(0));
+    const PickTarget target = targetOf(env_.targetLock.currentTarget());
     const SkillUse result = game.skillBlockReason(target, 0, 0);
     std::printf("skill: tecla %c uso %d recarga %.2f\n", key, static_cast<int>(result),
                 static_cast<double>(game.keyCooldown(digitOf(key))));
@@ -145,7 +145,7 @@ void SkillKeys::driveHoldRepeat(double now) {
             if (actor && actor->state != kStateDying) context.candidates.push_back(id);
         }
         context.locked = env_.targetLock.lockedTarget();
-        context.preferred = env_.targetLock.currentTarget(0);
+        context.preferred = env_.targetLock.currentTarget();
         if (game.task.kind == kAttackTask) context.heroAttack = static_cast<uint32_t>(game.task.targetId);
     }
     const HoldRepeatTick orders = repeat_.tick(now, context);

@@ -233,6 +233,11 @@ void TouchShell::drawPanels(gfx::DrawList& list) {
     if (!env_.font.loaded()) return;
     if (teleports.open) drawTeleportList(list);
     if (skillPicker.open) drawSkillPicker(list);
+    if (hunt_ && hunt_->panel.open) {
+        hunt_->drawPanel(list);
+        // The desktop's pointer works this panel too: it stays over it.
+        env_.ui.drawCursor(list);
+    }
     if (potions.open) drawPotionPicker(list);
 }
 

@@ -71,11 +71,7 @@ void TouchShell::bindWorldCallbacks() {
     Ui& ui = env_.ui;
     world.pointOnInterface = [this, &ui](int x, int y) { return !inWorld() || ui.insideWindowRect(x, y); };
     world.itemCarried = [&ui] { return ui.heldInventorySlot >= 0; };
-    world.nextTarget = [this] {
-        // The cycling pick reaches as far as the hunt does.
-        const int range = hunt_ ? hunt_->state.config.alcance : 6;
-        env_.targetLock.lockTarget(0, 0, env_.loop.drawableWidth, env_.loop.drawableHeight, range);
-    };
+    world.nextTarget = [this] { env_.targetLock.lockTarget(0, 0, env_.loop.drawableWidth, env_.loop.drawableHeight); };
     world.pickLabel = [this, &ui, &game](float x, float y) {
         // A fingertip's slack around the names of the items on the ground.
         const int item = ui.groundLabelPick(static_cast<int>(x), static_cast<int>(y), 8 * placement.scale);
@@ -106,7 +102,7 @@ void TouchShell::bindWorldCallbacks() {
         if (hunt_) hunt_->openPanel();
     };
     world.lockTarget = [this, &game] {
-        const uint32_t target = env_.targetLock.currentTarget(world.targetMode);
+        const uint32_t target = env_.targetLock.currentTarget();
         if (target != 0) game.attack(target);
     };
     world.useSkillKey = [this](int key) { env_.skills.useSkillKey(key); };

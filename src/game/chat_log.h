@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -173,6 +174,11 @@ struct ChatLog {
     // 0 for none; lines without a speaker and the hero's own are skipped.
     int32_t nameAt(const ChatView& view, float x, float y, const TextMeasure& measure,
                    const std::string& heroName) const;
+    // The drawn row whose speaker's name lies under the point. Its entry is
+    // the one to whisper to: in the floating view silence periods push rows
+    // up, so the line number above does not index the entries.
+    std::optional<ChatRow> nameRowAt(const ChatView& view, float x, float y, const TextMeasure& measure,
+                                     const std::string& heroName) const;
     // The input bar's hover flag follows the mouse; fadeHover runs its fade
     // once per frame.
     void updateHover(float x, float y);
@@ -209,6 +215,10 @@ std::vector<std::string> wrapText(const std::string& text, float maxWidth, int32
 // the middle when there is one (the blank starts the second half), never
 // inside a character. A text too short to cut gives an empty first half.
 std::pair<std::string, std::string> splitHalf(std::string_view text);
+
+// Whether a line's name can be clicked to whisper to: a real speaker, not
+// the hero and not a run of blanks.
+bool whisperableName(std::string_view name, std::string_view heroName);
 
 // Names go into 10-byte wire fields: cut to at most 10 bytes, never inside
 // a character.

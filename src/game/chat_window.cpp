@@ -202,18 +202,29 @@ void ChatLog::holdTrack(const ChatView& view, float mx, float my) {
     else scrollBy(view, pageDirection * view.lines);
 }
 
-int32_t ChatLog::nameAt(const ChatView& view, float mx, float my, const TextMeasure& measure,
-                        const std::string& heroName) const {
+bool whisperableName(std::string_view name, std::string_view heroName) {
+    // The second half of a long system line carries a name of blanks only:
+    // that is an indent, not a speaker.
+    return name.find_first_not_of(' ') != std::string_view::npos && name != heroName;
+}
+
+std::optional<ChatRow> ChatLog::nameRowAt(const ChatView& view, float mx, float my, const TextMeasure& measure,
+                                          const std::string& heroName) const {
     const float left = float(x + 10);
     for (const ChatRow& r : rows(view)) {
         const ChatEntry& e = entries[size_t(r.entry)];
-        if (e.name.empty() || e.name == heroName) continue;
+        if (!whisperableName(e.name, heroName)) continue;
         const float nameWidth = measure ? measure(e.name) : 0.0f;
         const float rowTop = float(bottom - kChatRowHeight * r.row - 16);
-        if (inSpan(mx, left, left + nameWidth) && inSpan(my, rowTop, rowTop + 13))
-            return std::min(visibleCount(view), scroll + r.row + 1);
+        if (inSpan(mx, left, left + nameWidth) && inSpan(my, rowTop, rowTop + 13)) return r;
     }
-    return 0;
+    return std::nullopt;
+}
+
+int32_t ChatLog::nameAt(const ChatView& view, float mx, float my, const TextMeasure& measure,
+                        const std::string& heroName) const {
+    const std::optional<ChatRow> hit = nameRowAt(view, mx, my, measure, heroName);
+    return hit ? std::min(visibleCount(view), scroll + hit->row + 1) : 0;
 }
 
 void ChatLog::updateHover(float mx, float my) {

@@ -133,22 +133,21 @@ CommandEffects buildCommandEffects(int command, const CommandContext& context, c
     };
     switch (command) {
         case kCommandTrade:
+            // Asked or refused, the trade command is done with the window.
+            fx.closesWindow = true;
             if (context.level < kTradeLevel) {
                 refuse(478, "Voc\xC3\xAA s\xC3\xB3 pode trocar depois de atingir o n\xC3\xADvel 6.", 1);
             } else if (target.busy) {
                 refuse(493, "Voc\xC3\xAA n\xC3\xA3o pode trocar agora", 2);
-            } else {
-                if ((context.openWindows & (kOpenOwnShop | kOpenPlayerShop)) == 0 && context.inWorld) {
-                    fx.tradeTarget = target.id;
-                    line(475, "Voc\xC3\xAA convidou %s para uma troca", 1);
-                }
-                fx.requestMade = true;
+            } else if ((context.openWindows & (kOpenOwnShop | kOpenPlayerShop)) == 0 && context.inWorld) {
+                fx.tradeTarget = target.id;
+                line(475, "Voc\xC3\xAA convidou %s para uma troca", 1);
             }
             break;
         case kCommandShop:
             fx.shopViewTarget = target.id;
             fx.shopViewName = target.name;
-            fx.requestMade = true;
+            fx.closesWindow = true;
             break;
         case kCommandParty:
             if (!context.party.empty() && context.party.front().name != context.hero.name) {

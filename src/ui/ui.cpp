@@ -197,7 +197,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     masterWindow(list);
     centreBoxes(list);
     configWindow(list);
-    if (huntPanelDrawHook) huntPanelDrawHook(list);
+    if (huntPanelClaimHook) huntPanelClaimHook();
     drawHoverTips(list);
     drawHeldItem(list);
 }

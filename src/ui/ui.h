@@ -473,7 +473,7 @@ public:
     void partyClosePress();
     // A text centred on x 320 (virtual) over its black copy one unit right
     // and down.
-    void duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool bold);
+    void duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool shadow);
     // A press on the duel request box: its yes and no buttons answer the
     // duel, the rest of the box keeps the press.
     void duelBoxPress();
@@ -746,9 +746,10 @@ public:
     bool huntActive = false;
     std::string huntKeyName;
     // The hunt settings panel: a right press on the "Auto" button opens it;
-    // the shell draws it over the windows of each world build.
+    // while it is open the shell claims the whole screen's presses at the
+    // end of each world build (the frame draws it later, over the overlays).
     std::function<void()> huntPanelOpenHook;
-    std::function<void(gfx::DrawList& list)> huntPanelDrawHook;
+    std::function<void()> huntPanelClaimHook;
     // The screens before the world: the account check and registration with
     // the entry forms' texts, the account accepted, the game login with the
     // login texts, and back to the connect server's list.

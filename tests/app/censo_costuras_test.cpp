@@ -138,14 +138,14 @@ struct WiredProgram {
     Ui ui{game, font};
     StepInput input{game, ui};
     LoopState loop;
-    TargetLock targetLock{game, settings, store, false};
+    HuntState huntState;
+    HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
+    TargetLock targetLock{game, settings, store, false, hunt};
     TemposInicio startTimes;
     FrameDrawer frame{FrameEnv{renderer, rendererOptions, roots, font, caps, graphics, session, game, ui, settings,
                                options, targetLock, seams, loop, nullptr, startTimes},
                       0};
     InputDevices devices{InputDeviceEnv{game, session, ui, font, input, settings, targetLock, loop, options, nullptr, {}, {}, {}, {}}};
-    HuntState huntState;
-    HuntShell hunt{game, session, ui, font, settings, store, false, loop, huntState, false};
 
     WiredProgram() {
         options.headless = true;

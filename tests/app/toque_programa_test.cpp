@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/alvo_travado.h"
+#include "app/caca_programa.h"
 #include "app/dispositivos_entrada.h"
 #include "app/estado_laco.h"
 #include "app/opcoes.h"
@@ -79,8 +80,10 @@ struct TouchDevicesRig {
     Settings settings;
     prefs::MemoryStore store;
     StepInput input{rig.game, rig.ui};
-    TargetLock targetLock{rig.game, settings, store, false};
     LoopState loop;
+    HuntState huntState;
+    HuntShell hunt{rig.game, rig.session, rig.ui, rig.font, settings, store, false, loop, huntState, false};
+    TargetLock targetLock{rig.game, settings, store, false, hunt};
     LaunchOptions options;
 
     explicit TouchDevicesRig(bool touch) {
@@ -146,6 +149,25 @@ TEST(TouchShellPlacement, TheSettingsPanelReadsTheInterfacesInsets) {
     EXPECT_FLOAT_EQ(screen.insetTop, 90);
     EXPECT_FLOAT_EQ(screen.insetRight, 12);
     EXPECT_FLOAT_EQ(screen.insetBottom, 60);
+}
+
+// The touch controls' "only the chosen target" mode holds for every path
+// that asks the lock for the current target, the controller's and the
+// skill keys' as well as the touch attack button's.
+TEST(TouchShellTarget, OnlyTheChosenTargetHoldsForEveryPath) {
+    TouchDevicesRig r(true);
+    InputDevices devices(r.env());
+    r.rig.atState(ConnState::InWorld);
+    r.rig.putHero(100, 100);
+    Actor& monster = r.rig.addActor(20, kActorMonster, "m20");
+    monster.monsterIndex = 1;
+    monster.tileX = 102;
+    monster.tileY = 100;
+    EXPECT_EQ(r.targetLock.currentTarget(), 20u);
+    devices.touch.world.targetMode = kOnlyChosenTarget;
+    EXPECT_EQ(r.targetLock.currentTarget(), 0u);
+    devices.touch.world.targetMode = 2;  // forced attack: any monster
+    EXPECT_EQ(r.targetLock.currentTarget(), 20u);
 }
 
 // Without a haptic device the touch buzz does nothing, quietly, whatever

@@ -296,6 +296,78 @@ TEST(ChatBox, ARightPressOnANameWhispersToIt) {
     EXPECT_EQ(rig.ui.whisperTarget, "Amigona");
 }
 
+// In the floating box a silence period leaves an empty row above the newer
+// lines: a right press takes the name drawn under the pointer, whatever the
+// line's place counted from the newest.
+TEST(ChatBox, ARightPressAfterAPauseTakesTheNameUnderThePointer) {
+    ChatRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.ui.keyPress(UiKey::F4);  // 6 rows: 30
+    rig.ui.keyPress(UiKey::F4);  // 30 rows: floating, 6 rows
+    ASSERT_FALSE(rig.game.chatView.docked);
+    rig.game.systemLog.timer = ovira::client::kSystemLogSpacerSteps;
+    rig.chat("Olavo", "antes");
+    rig.chat("Ana", "oi");
+    for (int i = 0; i < 400 && rig.game.chatLog.entries.front().age == 0; ++i) rig.steps(1);
+    ASSERT_EQ(rig.game.chatLog.entries.front().age, 1) << "one silence period after Ana's line";
+    rig.chat("Zed", "ola");
+    rig.chat("Bia", "tudo bem");
+    rig.ui.keyPress(UiKey::Enter);
+    rig.frame(0, 0);  // the chat's first-use reset
+    // The floating box: row r spans y 65 - 13r to 78 - 13r, names from x 0.
+    // Bia 0, Zed 1, the pause 2, Ana 3, Olavo 4.
+    struct Case {
+        int y;
+        const char* want;  // null: the press takes nothing
+    };
+    const Case cases[] = {{71, "Bia"}, {58, "Zed"}, {45, nullptr}, {32, "Ana"}, {19, "Olavo"}, {6, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        rig.ui.whisperTarget = "-";
+        rig.frame(3, c.y);
+        const bool taken = rig.press(3, c.y, 3);
+        rig.release();
+        EXPECT_EQ(taken, c.want != nullptr);
+        EXPECT_EQ(rig.ui.whisperTarget, c.want ? c.want : "-");
+    }
+}
+
+// A system line too wide for one row goes to the overlay in two halves,
+// the second under a name of blanks that only indents it: a click there
+// takes no name, while the first half's speaker is taken whole.
+TEST(ChatBox, TheOverlaysIndentedHalfTakesNoName) {
+    ChatRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.putHero(120, 120);
+    rig.markSafeZone(120, 120);
+    ASSERT_TRUE(rig.game.heroInSafeZone());
+    auto& overlay = rig.game.systemLog;
+    const size_t before = overlay.entries.size();
+    overlay.add("Arauto", "a muralha do norte caiu e os portoes do castelo estao abertos a quem vier agora",
+                ovira::client::kLineInfo, rig.game.chatMeasure());
+    ASSERT_EQ(overlay.entries.size(), before + 2) << "the line goes in two halves";
+    ASSERT_EQ(overlay.entries.back().name.find_first_not_of(' '), std::string::npos);
+    rig.ui.keyPress(UiKey::Enter);
+    rig.frame(0, 0);  // the chat's first-use reset
+    const size_t first = overlay.entries.size() > 6 ? overlay.entries.size() - 6 : 0;
+    const int secondRow = static_cast<int>(overlay.entries.size() - 1 - first);
+    struct Case {
+        int row;
+        const char* want;
+    };
+    const Case cases[] = {{secondRow, nullptr}, {secondRow - 1, "Arauto"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        rig.ui.whisperTarget = "-";
+        const int y = 13 * c.row + 6;
+        rig.frame(4, y);
+        const bool taken = rig.press(4, y);
+        rig.release();
+        EXPECT_EQ(taken, c.want != nullptr);
+        EXPECT_EQ(rig.ui.whisperTarget, c.want ? c.want : "-");
+    }
+}
+
 // Information lines go to the overlay log at the top left, six rows at
 // most, the newest at the bottom; a floating chat draws them in the box
 // itself and shows no overlay.

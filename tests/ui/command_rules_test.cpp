@@ -147,7 +147,7 @@ TEST(CommandRules, EffectsOfEachCommand) {
         int command;
         void (*change)(CommandContext&);
         bool refused;
-        bool requestMade;
+        bool closesWindow;
         int tradeTarget, partyTarget, guildTarget, relationTarget, followTarget, duelTarget;
         bool duelEnd;
         std::vector<EffectLine> lines;
@@ -156,9 +156,12 @@ TEST(CommandRules, EffectsOfEachCommand) {
     const Case cases[] = {
         {"trade", 1, none, false, true, 7, -1, -1, -1, -1, -1, false,
          {{"Voc\xC3\xAA convidou Bia para uma troca", 1}}},
-        {"trade below level 6", 1, [](CommandContext& c) { c.level = 5; }, true, false, -1, -1, -1, -1, -1, -1, false,
+        // A refused trade closes the window as an asked one does.
+        {"trade below level 6", 1, [](CommandContext& c) { c.level = 5; }, true, true, -1, -1, -1, -1, -1, -1, false,
          {{"Voc\xC3\xAA s\xC3\xB3 pode trocar depois de atingir o n\xC3\xADvel 6.", 1}}},
-        {"trade with a player selling in his shop", 1, [](CommandContext& c) { c.target.busy = true; }, true, false,
+        {"trade at level 6", 1, [](CommandContext& c) { c.level = 6; }, false, true, 7, -1, -1, -1, -1, -1, false,
+         {{"Voc\xC3\xAA convidou Bia para uma troca", 1}}},
+        {"trade with a player selling in his shop", 1, [](CommandContext& c) { c.target.busy = true; }, true, true,
          -1, -1, -1, -1, -1, -1, false, {{"Voc\xC3\xAA n\xC3\xA3o pode trocar agora", 2}}},
         {"trade while the own shop is open", 1, [](CommandContext& c) { c.openWindows = 0x800; }, false, true, -1, -1,
          -1, -1, -1, -1, false, {}},
@@ -200,7 +203,7 @@ TEST(CommandRules, EffectsOfEachCommand) {
         const CommandEffects fx = buildCommandEffects(c.command, context, fallbackOnly);
         EXPECT_TRUE(fx.handled) << c.name;
         EXPECT_EQ(fx.refused, c.refused) << c.name;
-        EXPECT_EQ(fx.requestMade, c.requestMade) << c.name;
+        EXPECT_EQ(fx.closesWindow, c.closesWindow) << c.name;
         EXPECT_EQ(fx.tradeTarget, c.tradeTarget) << c.name;
         EXPECT_EQ(fx.partyTarget, c.partyTarget) << c.name;
         EXPECT_EQ(fx.guildJoinTarget, c.guildTarget) << c.name;
@@ -215,11 +218,11 @@ TEST(CommandRules, EffectsOfEachCommand) {
     const CommandEffects shop = buildCommandEffects(2, baseContext(), fallbackOnly);
     EXPECT_EQ(shop.shopViewTarget, 7);
     EXPECT_EQ(shop.shopViewName, "Bia");
-    EXPECT_TRUE(shop.requestMade);
+    EXPECT_TRUE(shop.closesWindow);
     const CommandEffects whisper = buildCommandEffects(4, baseContext(), fallbackOnly);
     EXPECT_TRUE(whisper.whisper);
     EXPECT_EQ(whisper.whisperName, "Bia");
-    EXPECT_FALSE(whisper.requestMade);
+    EXPECT_FALSE(whisper.closesWindow);
 
     // Out of reach nothing is handled.
     CommandContext far = baseContext();

@@ -20,6 +20,7 @@ using ovira::client::UiKey;
 using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
 using ovira::test::Bytes;
+using ovira::test::UiFont;
 using ovira::test::UiRig;
 
 using Frame = std::vector<uint8_t>;
@@ -50,7 +51,7 @@ std::vector<Frame> bodiesWithHead(UiRig& rig, uint8_t head) {
 // The hero on tile (100, 100) of a flat map, at level 50 (head F3 05, the
 // level up).
 struct WorldRig : UiRig {
-    WorldRig() {
+    explicit WorldRig(UiFont withFont = UiFont::None) : UiRig(withFont) {
         EXPECT_TRUE(enterFlatWorld(100, 100));
         serverSends(ovira::test::c1Frame(Bytes().u8(0xF3).u8(0x05).u16(50).zeros(12)));
         steps(1);
@@ -154,6 +155,44 @@ TEST(CommandWindow, ATradeRequestGoesToThePickedPlayerAndClosesTheWindow) {
     EXPECT_FALSE(rig.ui.windows.command);
     EXPECT_EQ(rig.ui.selectedCommand, -1);
     EXPECT_NE(rig.takeSystemLog().find("Voc\xC3\xAA convidou Bia para uma troca"), std::string::npos);
+}
+
+// Asked or refused, the trade is done with the window: below level 6, or
+// with a target selling in his personal shop, the line says why, no request
+// goes out, and the window closes with its choice.
+TEST(CommandWindow, ARefusedTradeClosesTheWindowToo) {
+    struct Case {
+        const char* name;
+        int64_t level;
+        bool targetShop;
+        bool asked;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"level 5", 5, false, false, "Voc\xC3\xAA s\xC3\xB3 pode trocar depois de atingir o n\xC3\xADvel 6."},
+        {"level 6", 6, false, true, "Voc\xC3\xAA convidou Bia para uma troca"},
+        {"the target selling in his shop", 50, true, false, "Voc\xC3\xAA n\xC3\xA3o pode trocar agora"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldRig rig;
+        rig.player(0x123, "Bia", 102, 98);
+        rig.session.world.level = c.level;
+        if (c.targetShop) rig.session.world.shopTitles[0x123] = "Bancada";
+        rig.takeSystemLog();
+        rig.ui.keyPress(UiKey::D);
+        rig.frame(300, 200);
+        EXPECT_TRUE(rig.press(545, 91));  // row 1, the trade
+        rig.release();
+        ASSERT_EQ(rig.ui.selectedCommand, 1);
+        ASSERT_TRUE(rig.game.pickPlayer(0x123));
+        EXPECT_TRUE(rig.ui.commandRightClick());
+        EXPECT_EQ(bodiesWithHead(rig, 0x36).size(), c.asked ? 1u : 0u);
+        EXPECT_FALSE(rig.ui.windows.command);
+        EXPECT_EQ(rig.ui.selectedCommand, -1);
+        const std::string log = rig.takeSystemLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    }
 }
 
 TEST(CommandWindow, APartyInvitationKeepsTheChoiceAndOnlyReachesNearPlayers) {
@@ -370,6 +409,25 @@ TEST(DuelBox, AChallengeWaitsForItsAnswer) {
         rig.frame(0, 0);
         EXPECT_TRUE(quadsOf(rig.list, "tex:Interface/DuelWindow.jpg").empty());
     }
+}
+
+// The challenger's name stands in the regular face at size 16, and each of
+// its two copies (black one unit off, then coloured) carries the font's own
+// shadow: three black layers of every glyph under the coloured one.
+TEST(DuelBox, TheChallengersNameCarriesTheFontsShadow) {
+    WorldRig rig(UiFont::Default);
+    ASSERT_TRUE(rig.font.loaded());
+    rig.serverSends(ovira::test::c1Frame(Bytes().u8(0xAC).u16be(0x0123).fixed("Rival", 10)));
+    rig.steps(1);
+    rig.frame(0, 0);
+    size_t coloured = 0, black = 0;
+    for (const Quad& q : rig.list.quads()) {
+        if (q.x0 < 213 || q.x1 > 426 || q.y0 < 130 || q.y0 >= 160) continue;  // the name's band
+        if (q.colour == 0xFF18CFFFu) ++coloured;
+        if (q.colour == 0xFF000000u) ++black;
+    }
+    EXPECT_EQ(coloured, 7u) << "[Rival]";
+    EXPECT_EQ(black, 3 * coloured);
 }
 
 }  // namespace

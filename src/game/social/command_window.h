@@ -50,11 +50,11 @@ struct CommandContext {
 
 // What the interpreter decided; a target of -1 asks for nothing.
 struct CommandEffects {
-    // The command applied to the target (it was in reach); a request went
-    // out or will (the window closes); the command was refused (the choice
-    // is dropped).
+    // The command applied to the target (it was in reach); the command is
+    // done with the window (a trade, asked or refused, and a shop view: the
+    // window closes); the command was refused (the choice is dropped).
     bool handled = false;
-    bool requestMade = false;
+    bool closesWindow = false;
     bool refused = false;
     // Whisper to the target: the name goes to the chat's whisper field.
     bool whisper = false;

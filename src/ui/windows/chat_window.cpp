@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -237,8 +238,8 @@ void Ui::chatObject(gfx::DrawList& list) {
             return font.textWidth(name, chatwin::kTextSize) / scaleX();
         };
         log.hoveredLine = log.nameAt(view, mx, my, nameWidth, hero);
-        if (const ChatEntry* entry = log.visibleAt(view, log.hoveredLine); entry && !entry->name.empty()) {
-            const std::string name = entry->name;
+        if (const std::optional<ChatRow> hit = log.nameRowAt(view, mx, my, nameWidth, hero)) {
+            const std::string name = log.entries[static_cast<size_t>(hit->entry)].name;
             addHitRegion(
                 0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight),
                 [this, name] { whisperTarget = clipNameBytes(name); }, 3);
@@ -285,7 +286,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
         const float w = font.textWidth(text, chatwin::kTextSize);
         const float top = chatwin::kRowHeight * static_cast<float>(r);
         bool swap = false;
-        if (names && !entry.name.empty() && entry.name != hero && mx >= 0.0f && mx < w / sx && my >= top &&
+        if (names && whisperableName(entry.name, hero) && mx >= 0.0f && mx < w / sx && my >= top &&
             my < top + chatwin::kRowHeight) {
             swap = blink < 3;
             const std::string name = entry.name;

@@ -115,7 +115,7 @@ bool Ui::commandRightClick() {
     if (!fx.handled) return false;
     game.applyCommandEffects(fx);
     if (fx.refused) selectedCommand = -1;
-    if (fx.requestMade) {
+    if (fx.closesWindow) {
         closeWindow(kOpenCommand);
         selectedCommand = -1;
     }

@@ -58,11 +58,12 @@ void Ui::duelAskBox(gfx::DrawList& list) {
     addHitRegion(212.0f * sx, 109.0f * sy, 214.0f * sx, 171.0f * sy, [this] { duelBoxPress(); }, 1);
 }
 
-void Ui::duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size, bool bold) {
+void Ui::duelShadowText(gfx::DrawList& list, float y, std::string_view text, uint32_t colour, float size,
+                        bool shadow) {
     const float sx = scaleX(), sy = scaleY();
-    const float half = font.textWidth(text, size, bold) / 2.0f;
-    font.drawTextBold(list, 321.0f * sx - half, (y + 1.0f) * sy, text, duelbox::kShadowColour, size, bold);
-    font.drawTextBold(list, 320.0f * sx - half, y * sy, text, colour, size, bold);
+    const float half = font.textWidth(text, size) / 2.0f;
+    font.drawText(list, 321.0f * sx - half, (y + 1.0f) * sy, text, duelbox::kShadowColour, size, shadow);
+    font.drawText(list, 320.0f * sx - half, y * sy, text, colour, size, shadow);
 }
 
 void Ui::duelBoxPress() { game.duelBoxClick(pressX640(), pressY640()); }
