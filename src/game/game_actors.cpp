@@ -328,10 +328,12 @@ void Game::stateAction(Actor& a) {
     switch (a.state) {
         case kStateStand:
             if (playerBody) {
-                const int stand = standAction(a);
-                setAction(a, stand);
-                a.lastStateAction = stand;
-                if (boneBurstKind(a.effectKind) && (random() & 15) == 0) actorSound(a, false);
+                // A standing body asks for its stand at every animation step
+                // (what its hands hold, the safe zone and a mount change
+                // it), so the stand is not recorded as a chosen pose; the
+                // idle sound goes with a new stand only.
+                if (setAction(a, standAction(a)) && boneBurstKind(a.effectKind) && (random() & 15) == 0)
+                    actorSound(a, false);
             } else {
                 setAction(a, 0);
                 if (a.kind == kActorMonster && (random() & 15) == 0) modelSound(a, 0);

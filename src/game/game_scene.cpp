@@ -349,17 +349,31 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
             // Two bodies keep a light of their own whatever the ground.
             light = gfx::actorLight(body, ground, kindTint, true, ms);
             hasTint = true;
+            // The lamps near the actor (map lights, glowing items, spells)
+            // add to the body and to what it carries.
             d.addLamps = !gfx::hasFixedLight(body);
+            d.attachmentLamps = true;
         }
         const ActorTint over = actorTint(hasTint ? tint : light, pk, mapNumber, player ? -1 : a.monsterIndex);
         if (over.active) {
+            // A colour the map or the kill level imposes on what the actor
+            // carries is kept as it is; the body still takes the lamps.
             tint = over.colour;
             hasTint = true;
+            d.attachmentLamps = false;
+        }
+        // The hero is drawn in its potion colour and a poisoned or frozen
+        // body in its state colour, neither brightened nor darkened by the
+        // lamps around it.
+        if (isHero) {
+            light = timedEffectTint(session.world.timedEffects.flags);
             d.addLamps = false;
         }
-        if (isHero) light = timedEffectTint(session.world.timedEffects.flags);
         gfx::V3 stateColour;
-        if (stateTint(a.flags, stateColour)) light = stateColour;
+        if (stateTint(a.flags, stateColour)) {
+            light = stateColour;
+            d.addLamps = false;
+        }
         d.light = light;
         d.attachmentLightOn = hasTint;
         if (hasTint) d.attachmentLight = tint;

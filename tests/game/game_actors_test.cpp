@@ -247,6 +247,39 @@ TEST(GameActors, ASwingEndsWithItsFirstRoundAndTheActorStandsAgain) {
     EXPECT_NE(w.beetle().action, beetleSwing);
 }
 
+// The stance follows what the hands hold: a hero standing still who takes
+// up a blade stands as a swordsman at once, and back when it is put away.
+TEST(GameActors, AStandingHeroTakesTheStanceOfWhatItsHandsHold) {
+    LoopingWorld w;
+    ASSERT_NE(w.hero, nullptr);
+    w.rig.session.world.inventory.clear();
+    w.rig.steps(3);
+    ASSERT_EQ(w.hero->state, client::kStateStand);
+    ASSERT_FALSE(w.hero->walking);
+    const int32_t bare = w.hero->action;
+    ASSERT_EQ(bare, w.g.standAction(*w.hero));
+
+    Item blade;
+    blade.index = 1;  // a one-handed melee blade
+    w.rig.session.world.inventory[0] = blade;
+    w.rig.steps(3);
+    ASSERT_EQ(w.hero->appearance.rightHand, 1);
+    const int32_t armed = w.g.standAction(*w.hero);
+    ASSERT_NE(armed, bare);
+    EXPECT_EQ(w.hero->action, armed);
+
+    // Only the blade in the inventory: emptying the hand brings the
+    // bare-handed stance back.
+    Item nothing;
+    nothing.index = 0x1F0;  // an item of no hand (a potion's code) keeps the inventory not empty
+    w.rig.session.world.inventory.erase(0);
+    w.rig.session.world.inventory[20] = nothing;
+    w.rig.steps(3);
+    ASSERT_EQ(w.hero->appearance.rightHand, -1);
+    EXPECT_EQ(w.hero->action, bare);
+    EXPECT_EQ(w.hero->state, client::kStateStand);
+}
+
 TEST(GameActors, AFlinchEndsWithItsFirstRoundAndTheActorStandsAgain) {
     // A hit (head D9) makes the hero and the monster flinch once, and both
     // stand again after one round.

@@ -443,6 +443,66 @@ TEST(SceneActors, TheLightOfABodyByItsBodyAndItsMonsterEffectKind) {
     }
 }
 
+// Which draws take the lamps (map lights, glowing items, spells) on top of
+// their light: a body on lit ground does unless its body keeps a light of
+// its own, the hero's body and a poisoned or frozen one never do; what an
+// actor carries does unless the map or the kill level imposes its colour.
+TEST(SceneActors, TheLampsLightBodiesAndCarriedItemsButNotTheHerosBody) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.interpolate = false;
+    struct Case {
+        const char* what;
+        bool litGround;
+        bool hero;
+        int32_t body;
+        int32_t monster;
+        int32_t map;
+        uint32_t flags;
+        bool bodyLamps;
+        bool carriedLamps;
+    };
+    const Case cases[] = {
+        {"plain body", true, false, 330, 3, 0, 0, true, true},
+        {"unlit ground", false, false, 330, 3, 0, 0, false, false},
+        {"body with a light of its own", true, false, 374, 3, 0, 0, false, true},
+        {"the hero", true, true, 330, 3, 0, 0, false, true},
+        {"the hero on unlit ground", false, true, 330, 3, 0, 0, false, false},
+        {"poisoned", true, false, 330, 3, 0, 0x1, false, true},
+        {"frozen", true, false, 330, 3, 0, 0x2, false, true},
+        // Monster 86 on map 14 wears the event map's red.
+        {"event colour", true, false, 330, 86, 14, 0, true, false},
+        {"event monster off its maps", true, false, 330, 86, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.world.terrain.light = {};
+        if (c.litGround) {
+            g.world.terrain.light.width = 1;
+            g.world.terrain.light.height = 1;
+            g.world.terrain.light.rgba = {51, 51, 51, 255};
+        }
+        g.mapNumber = c.map;
+        g.actors.clear();
+        Actor a = test::actorOnTile(2, client::kActorMonster, 10, 10);
+        a.modelReady = true;
+        a.modelPath = "Monster/Monster04.bmd";
+        a.bodyId = c.body;
+        a.monsterIndex = c.monster;
+        a.flags = c.flags;
+        a.isHero = c.hero;
+        rig.session.world.heroId = c.hero ? 2 : 1;
+        g.actors[2] = a;
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        ASSERT_EQ(frame.models.size(), 1u);
+        const gfx::ModelDraw& d = frame.models.at(0);
+        EXPECT_EQ(d.addLamps, c.bodyLamps);
+        EXPECT_EQ(d.attachmentLamps, c.carriedLamps);
+        EXPECT_EQ(d.attachmentLightOn, c.litGround || c.map == 14);
+    }
+}
+
 TEST(SceneActors, DyingTiltSpeedRatesExtrasAndTheSecondBodysOwnState) {
     GameRig rig;
     Game& g = rig.game;
