@@ -473,7 +473,11 @@ void Program::takePhaseShot(double frameStart) {
 
 void Program::checkStopConditions(const FrameTime& time, bool inWorld) {
     if (loop.quitRequested) loop.running = false;
-    if (actionScript && actionScript->finished()) loop.running = false;
+    // A script's last step may have changed a setting after this frame's
+    // apply step: the run goes on until what it queued is applied, saved
+    // and, for a texture quality, reloaded.
+    const bool settingsQueued = !ui->pendingSettingKeys.empty() || loop.textureReloadCountdown > 0;
+    if (actionScript && actionScript->finished() && !settingsQueued) loop.running = false;
     if (options.duration > 0 && time.start - runStart >= options.duration) loop.running = false;
     // A flow that fails in the frame another stop came in is still told.
     if (mode.connectionFlowOn && flow->failed) {

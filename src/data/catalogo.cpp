@@ -185,9 +185,9 @@ void reportRead(ContentCatalog& c, const char* file, size_t count, const char* w
 }
 
 // The extension statistics are optional: a text that does not parse is
-// neither reported nor a reason to stop the load.
+// neither reported nor a reason to stop the load, and gets no count line.
 void readExtItemStats(ContentCatalog& c, std::string_view text) {
-    c.itemStatsExt.parse(text, nullptr);
+    if (!c.itemStatsExt.parse(text, nullptr)) return;
     const ovira::data::ItemStatsExt& ext = c.itemStatsExt;
     c.report.push_back("item_stats_ext.txt: " + std::to_string(ext.items.size()) + " itens, " +
                        std::to_string(ext.sets.size()) + " conjuntos, " + std::to_string(ext.setTypes.size()) +

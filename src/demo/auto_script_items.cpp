@@ -333,11 +333,17 @@ void AutoScript::verbUse(const Step& step, const Actor&) {
         // The use cool-down and the game's own refusals pass; try again.
         if (game_.itemUseLock > 0 || !game_.useItem(slot)) return;
         scratch_ = slot;
+        // A stack is used up one at a time: its count (the durability
+        // byte) dropping is the use as much as the slot emptying.
+        scratch2_ = world.inventory.at(slot).durability;
         phase_ = 1;
         elapsed_ = 0;
         return;
     }
-    if (itemAt(world, scratch_) != code) {
+    const auto held = world.inventory.find(scratch_);
+    const bool used = held == world.inventory.end() || held->second.index != code ||
+                      held->second.durability < scratch2_;
+    if (used) {
         finish(true, formatString("item %d of slot %d used", code, scratch_));
     } else if (elapsed_ > 5.0) {
         finish(false, formatString("item %d still in slot %d after 5 s", code, scratch_));

@@ -163,16 +163,19 @@ void Game::fillSceneLists(gfx::SceneFrame& frame) const {
     frame.weatherKind = session.world.rainIntensity;
 
     // The castle owner's banner; its value doubles as the version that tells
-    // the renderer to upload a new picture.
+    // the renderer to upload a new picture. The frame keeps the picture
+    // between frames: it is drawn again only when a new mark came.
     const siege::State& siegeState = siege::of(session.world);
-    if (siegeState.markCounter != 0) {
-        frame.bannerPixels = siege::bannerImage(siegeState.ownerMark);
-        frame.bannerWidth = frame.bannerHeight = siege::kBannerSide;
-        frame.bannerVersion = static_cast<uint32_t>(siegeState.markCounter);
-    } else {
+    const auto version = static_cast<uint32_t>(siegeState.markCounter);
+    const size_t pixels = static_cast<size_t>(siege::kBannerSide) * siege::kBannerSide;
+    if (siegeState.markCounter == 0) {
         frame.bannerPixels.clear();
         frame.bannerWidth = frame.bannerHeight = 0;
         frame.bannerVersion = 0;
+    } else if (frame.bannerVersion != version || frame.bannerPixels.size() != pixels) {
+        frame.bannerPixels = siege::bannerImage(siegeState.ownerMark);
+        frame.bannerWidth = frame.bannerHeight = siege::kBannerSide;
+        frame.bannerVersion = version;
     }
 
     // The map effects' lights come ahead of the lights of the actors.

@@ -314,9 +314,10 @@ void Game::updateTask() {
             }
             if (walking) return;
             clearTask();
-            // The hero stands a while at the NPC before it may walk again.
+            // The talk counts as a wait already served: the hero may walk
+            // away at once.
             walk.waitSteps = kTalkWaitSteps;
-            walk.stepsSinceWalk = 0;
+            walk.stepsSinceWalk = kTalkWaitSteps;
             const int32_t type = npc->monsterIndex;
             if (type <= kLastPlainNpc) return;
             if (type == kWasherNpc && charLevel() < kWasherLevel) {

@@ -126,6 +126,26 @@ TipChoice TipTable::pick(int64_t level, int32_t random) const {
     return {};
 }
 
+namespace {
+
+// A full band's queue makes room for one more message: the ordinary message
+// due first goes. Priority messages (all due at once, in arrival order) give
+// way only to a newer priority message, the oldest first; an ordinary one
+// finds no room among them.
+bool makeRoom(std::multimap<int32_t, TickerItem>& queue, bool forPriority) {
+    const auto ordinary =
+        std::find_if(queue.begin(), queue.end(), [](const auto& entry) { return entry.second.sub != 1; });
+    if (ordinary != queue.end()) {
+        queue.erase(ordinary);
+        return true;
+    }
+    if (!forPriority || queue.empty()) return false;
+    queue.erase(queue.begin());
+    return true;
+}
+
+}  // namespace
+
 void Tickers::push(int32_t count, int32_t interval, const std::string& text, int32_t kind, float speed,
                    uint32_t colour) {
     if (text.empty() || count > kTickerMaxCount) return;
@@ -140,9 +160,10 @@ void Tickers::push(int32_t count, int32_t interval, const std::string& text, int
     } else {
         return;
     }
+    const bool priority = sub == 1;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t start = sub == 1 ? 0 : ticker->seconds + i * interval;
-        if (ticker->queue.size() >= kTickerQueueKept) ticker->queue.erase(ticker->queue.begin());
+        const int32_t start = priority ? 0 : ticker->seconds + i * interval;
+        if (ticker->queue.size() >= kTickerQueueKept && !makeRoom(ticker->queue, priority)) break;
         ticker->queue.emplace(start, TickerItem{sub, text, colour, speed});
     }
 }

@@ -561,7 +561,8 @@ bool Ui::wheel(int delta) {
     if (inWorld && delta != 0 && windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab &&
         siegewin::guardListRect().contains(static_cast<int32_t>(siegeGuardPointer.x),
                                            static_cast<int32_t>(siegeGuardPointer.y))) {
-        pageWindowLists(delta > 0);
+        // Only the list under the pointer moves.
+        pageSiegeGuardList(delta > 0);
         return true;
     }
     if (inWorld && menuState == 0 && delta != 0 && game.chatView.docked) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/utf8_corte.h"
+#include "game/social/guild.h"
 
 namespace ovira::client {
 

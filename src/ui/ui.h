@@ -1276,8 +1276,10 @@ private:
     // bar it shows only the rows that fit. The wheel finds the box by it.
     ChatView drawnChatView() const;
     // Page Up and Page Down on the lists of the open windows: the siege
-    // guard's guild list (its third tab) and the guild's member list.
+    // guard's guild list (its third tab) and the guild's member list. The
+    // wheel over the guard's list pages that list alone.
     void pageWindowLists(bool up);
+    void pageSiegeGuardList(bool up);
     // The guild rows the siege guard's list tab shows: name and marks.
     std::vector<std::pair<std::string, std::string>> siegeGuardRows() const;
     // "/personalshop" asked for the own shop: it opens with the inventory

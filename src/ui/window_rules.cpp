@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "game/game_records.h"
+
 namespace ovira::client {
 
 namespace {

@@ -254,6 +254,16 @@ TEST(ContentCatalog, TheReportNamesEachTableReadWithItsCounts) {
     EXPECT_EQ(loaded(folder).report, (std::vector<std::string>{"actor_models.txt: 5 modelos", "slot_models.txt: 7 modelos"}));
 }
 
+// A damaged extension item table is neither an error nor a count: the load
+// goes on without its items and the report has no line for it.
+TEST(ContentCatalog, ADamagedExtensionItemTableGetsNoReportLine) {
+    test::TempDir dir;
+    const ContentCatalog c = loaded(sampleWith(dir, "item_stats_ext.txt", "item\t3000\t1\n"));
+    EXPECT_TRUE(c.itemStatsExt.items.empty());
+    for (const std::string& line : c.report) EXPECT_EQ(line.find("item_stats_ext.txt"), std::string::npos) << line;
+    EXPECT_EQ(c.report.size(), 12u);
+}
+
 TEST(ContentCatalog, ByteOrderMarkIsNotSkipped) {
     test::TempDir dir;
     ContentCatalog c;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/texto.h"
+#include "demo/servidor_demo.h"
 #include "game/game.h"
 #include "support/jogo_teste.h"
 #include "support/temp_dir.h"
@@ -440,6 +441,31 @@ TEST(AutoScriptItemVerbs, ItemVerbsWithoutTheItemFailAtOnce) {
         s.tick(0.04);
         ASSERT_EQ(s.results().size(), 1u) << c.step;
         EXPECT_EQ(s.results()[0].note, c.note) << c.step;
+    }
+}
+
+// A potion stack is used up one at a time: the server's lower count is the
+// use, as an emptied slot is; a count that stays is a failure after 5 s.
+TEST(AutoScriptItemVerbs, UseSucceedsWhenTheStacksCountDrops) {
+    for (const bool answered : {true, false}) {
+        WorldRig w;
+        std::vector<uint8_t> pickup{0xC1, 0x09, 0x22, 20};
+        client::appendItem(pickup, 448, 0, 3, 0);
+        w.rig.serverSends(pickup);
+        w.rig.steps(1);
+        ASSERT_EQ(w.rig.session.world.inventory.at(20).durability, 3);
+        AutoScript s = w.script("use:448");
+        s.tick(0.04);
+        ASSERT_TRUE(s.results().empty());
+        if (answered) {
+            w.rig.serverSends({0xC1, 0x06, 0x2A, 20, 2, 0x01});
+            w.rig.steps(1);
+            ASSERT_EQ(w.rig.session.world.inventory.at(20).durability, 2);
+        }
+        WorldRig::run(s, 0.1, 80);
+        ASSERT_EQ(s.results().size(), 1u) << answered;
+        EXPECT_EQ(s.results()[0].ok, answered);
+        EXPECT_EQ(s.results()[0].note, answered ? "item 448 of slot 20 used" : "item 448 still in slot 20 after 5 s");
     }
 }
 

@@ -1201,6 +1201,24 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     EXPECT_NE(second.out.find("pocao 1"), std::string::npos) << second.out;
 }
 
+// A setting changed by a script's very last step is applied and kept like
+// any other: the run does not end before the frame that applies it.
+TEST_F(DemoNoConteudo, AScriptsLastSettingStepIsAppliedAndKept) {
+    const char* script = "wait:0.5,pref:FrameRate:30";
+    const fs::path shots = freshShots("ultimo-ajuste");
+    test::TempDir folder;
+    const fs::path ini = folder.write("ovira.ini", "FrameRate=60\n");
+    // Not headless: only then does a run keep what it changed.
+    const test::ProgramRun run = test::runBinary(
+        OVIRA_BINARY_PATH, demoArgs(root->path(), shots) + " --size 640x480 --duration 60 --config '" +
+                               ini.string() + "' --auto '" + script + "'");
+    expectScriptOk(script, run);
+    EXPECT_NE(run.out.find("configuracoes: FrameRate=30"), std::string::npos) << run.out;
+    const std::string kept = test::readFile(ini);
+    EXPECT_NE(kept.find("FrameRate=30"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("FrameRate=60"), std::string::npos) << kept;
+}
+
 // The demo's quest NPC talks through the quest window: the offer is read
 // in the window (shot), its first answer takes the quest by a press on the
 // window's answers, and the accept button hands the potions in. Both

@@ -84,6 +84,18 @@ TEST(SceneLists, TheSiegeBannerFollowsItsValueAndShowsTheOwnersMark) {
     EXPECT_EQ(at(23, 27), 0xFFFF0000u);
     EXPECT_EQ(at(47, 47), 0u);          // an empty mark pixel stays clear
 
+    // The next frame keeps the picture as it is (a new picture would be a
+    // new buffer, made while this one still lives); a new mark draws it anew.
+    const uint32_t* drawn = frame.bannerPixels.data();
+    g.fillScene(frame);
+    EXPECT_EQ(frame.bannerPixels.data(), drawn) << "the same mark's picture is drawn once";
+    EXPECT_EQ(frame.bannerVersion, 3u);
+    s.ownerMark[0] = 12;
+    s.markCounter = 4;
+    g.fillScene(frame);
+    EXPECT_EQ(frame.bannerVersion, 4u);
+    EXPECT_EQ(at(16, 16), 0xFFFF0000u) << "the new mark's top left pixel, blue";
+
     s.markCounter = 0;  // the banner is taken down
     g.fillScene(frame);
     EXPECT_TRUE(frame.bannerPixels.empty());

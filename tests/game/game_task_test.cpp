@@ -152,7 +152,7 @@ TEST(GameTask, AnUnreachableTargetIsLoggedAndDropped) {
     EXPECT_FALSE(w.g.heroWalking());
 }
 
-TEST(GameTask, TalkingFromAfarWalksFirstAndThenHoldsTheHeroTwelveSteps) {
+TEST(GameTask, TalkingFromAfarWalksFirstAndThenLeavesTheHeroFreeToWalk) {
     TaskWorld w;
     ASSERT_TRUE(w.enter());
     w.inView(kTaskNpc, client::kActorNpc, 240, kHeroTileX + 6, kHeroTileY);
@@ -170,11 +170,12 @@ TEST(GameTask, TalkingFromAfarWalksFirstAndThenHoldsTheHeroTwelveSteps) {
     const Actor* hero = w.g.heroActor();
     EXPECT_LE(std::abs(hero->tileX - (kHeroTileX + 6)), 3);
 
-    // Any walk now waits until twelve steps have passed.
+    // The talk counts as twelve steps already waited: a walk goes out in
+    // the next step.
+    EXPECT_EQ(w.g.walk.waitSteps, 12);
+    EXPECT_EQ(w.g.walk.stepsSinceWalk, 12);
     const int walks = w.sent(0xD7);
     w.g.walkTo(kHeroTileX - 5, kHeroTileY);
-    w.steps(11);
-    EXPECT_EQ(w.sent(0xD7), walks);
     w.steps(1);
     EXPECT_EQ(w.sent(0xD7), walks + 1);
 }

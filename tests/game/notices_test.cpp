@@ -2,6 +2,7 @@
 // the help tips, and the map banner's fade, on an injected clock.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,33 @@ TEST(TickersPush, AFloodOfNoticesKeepsEachBandsQueueBounded) {
     EXPECT_EQ(t.lower.queue.rbegin()->second.text, "baixo 999");
     // Room is made at the front: nothing left is due before what was dropped.
     EXPECT_EQ(t.upper.queue.begin()->first, t.upper.seconds + 29);
+}
+
+// A full queue keeps its priority messages: the ordinary message due first
+// makes room for one; a queue of nothing but priority messages lets a newer
+// one push out the oldest and refuses an ordinary one.
+TEST(TickersPush, AFullQueueDropsTheOrdinaryMessageDueFirstAndKeepsPriority) {
+    Tickers t;
+    for (size_t i = 0; i < client::kTickerQueueKept; ++i) t.push(1, 0, "comum " + std::to_string(i), 4, 0, 0);
+    t.push(1, 0, "urgente 0", 5, 0, 0);
+    ASSERT_EQ(t.lower.queue.size(), client::kTickerQueueKept);
+    EXPECT_EQ(t.lower.queue.begin()->second.text, "urgente 0");
+    EXPECT_EQ(std::next(t.lower.queue.begin())->second.text, "comum 1") << "the ordinary one due first went";
+    t.push(1, 0, "urgente 1", 5, 0, 0);
+    EXPECT_EQ(std::next(t.lower.queue.begin())->second.text, "urgente 1");
+    EXPECT_EQ(std::next(t.lower.queue.begin(), 2)->second.text, "comum 2");
+
+    // Only priority messages left: the newest still comes in, the oldest
+    // goes; an ordinary message finds no room.
+    for (size_t i = 2; i < client::kTickerQueueKept + 1; ++i) t.push(1, 0, "urgente " + std::to_string(i), 5, 0, 0);
+    ASSERT_EQ(t.lower.queue.size(), client::kTickerQueueKept);
+    EXPECT_EQ(t.lower.queue.begin()->second.text, "urgente 1");
+    EXPECT_EQ(t.lower.queue.rbegin()->second.text, "urgente " + std::to_string(client::kTickerQueueKept));
+    t.push(1, 0, "comum tarde", 4, 0, 0);
+    for (const auto& [start, item] : t.lower.queue) EXPECT_EQ(item.sub, 1) << item.text;
+    t.push(1, 0, "urgente final", 5, 0, 0);
+    EXPECT_EQ(t.lower.queue.begin()->second.text, "urgente 2");
+    EXPECT_EQ(t.lower.queue.rbegin()->second.text, "urgente final");
 }
 
 TEST(TickersPush, KindsPickTheBandAndTheQueueOrder) {

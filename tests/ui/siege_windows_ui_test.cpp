@@ -208,9 +208,19 @@ TEST(SiegeWindows, ThePageKeysAndTheWheelScrollTheGuardsGuildList) {
     rig.ui.keyPress(ovira::client::UiKey::PageUp);
     EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
     rig.ui.keyPress(ovira::client::UiKey::PageDown);
+    // The guild's member list, paged by the keys too, is not under the
+    // pointer: the wheel leaves it where it is.
     rig.frame(530, 200);
+    rig.ui.windows.guild = true;
+    rig.ui.guildTab = 1;
+    ovira::lbox::Box& members = rig.ui.guildMemberBox;
+    members.visible = 10;
+    members.reset(40);
+    const int membersAt = members.offset;
     EXPECT_TRUE(rig.ui.wheel(1));
     EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);
+    EXPECT_EQ(members.offset, membersAt) << "the wheel over the guard's list moved the guild's";
+    rig.ui.windows.guild = false;
     rig.frame(100, 200);
     EXPECT_FALSE(rig.ui.wheel(-1));
     EXPECT_EQ(rig.ui.siegeGuardRecord.registrationScroll, 0);

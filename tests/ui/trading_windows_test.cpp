@@ -476,8 +476,8 @@ TEST(ChaosWindow, FillTextArgsFillsInOrderAndAppendsWhenUnused) {
 TEST(ZenEntry, DigitsInOrderAndOnlyTheFirstFew) {
     using ovira::client::zenEntryAmount;
     EXPECT_EQ(zenEntryAmount("1a2b3"), 123);
-    EXPECT_EQ(zenEntryAmount("12a345678901"), 12345678);
-    EXPECT_EQ(zenEntryAmount("12a345678901", ovira::client::kTradeZenEntryDigits), 123456789);
+    EXPECT_EQ(zenEntryAmount("12a345678901"), 123456789);
+    EXPECT_EQ(zenEntryAmount("12a345678901", 8), 12345678);
     EXPECT_EQ(zenEntryAmount("1.000.000"), 1000000);
     EXPECT_EQ(zenEntryAmount("abc"), -1);
     EXPECT_EQ(zenEntryAmount(""), -1);

@@ -49,6 +49,36 @@ TEST(VaultWindow, TheLockButtonShowsTheLockAndOpensTheKeypad) {
     EXPECT_TRUE(drawsTexture(v.rig.list, "ptex:Interface/Message_box1.jpg")) << "the keypad's panel";
 }
 
+// The zen entry reaches the limit of one transfer: exactly 100,000,000
+// goes out, one zen more gets the refusal that names the limit, and a tenth
+// digit never reaches the entry.
+TEST(VaultWindow, TheZenEntryReachesTheTransferLimitOnBothSides) {
+    VaultUi v;
+    WorldState& world = v.rig.session.world;
+    world.vaultMoney = 500'000'000;
+    world.money = 1'000;
+    const auto withdraw = [&](const std::string& typed) {
+        v.rig.game.popupQueue.clear();
+        // The footer's withdraw button under the vault list (left edge 260).
+        v.rig.frame(0, 0);
+        v.rig.press(260 + 76 + 12, 402);
+        v.rig.release();
+        EXPECT_TRUE(v.rig.ui.popup.isOpen) << typed;
+        v.rig.ui.textInput(typed);
+        const std::string entered = v.rig.ui.popup.input;
+        v.rig.ui.popup.answer(client::kAnswerOk);
+        return entered;
+    };
+    EXPECT_EQ(withdraw("1000000001"), "100000000");
+    EXPECT_TRUE(v.rig.game.popupQueue.empty()) << "exactly the limit is sent";
+    const std::vector<std::vector<uint8_t>> sent{{0xC1, 0x08, 0x81, 1, 0x00, 0xE1, 0xF5, 0x05}};
+    EXPECT_EQ(v.rig.framesWithHead(0x81), sent);
+    EXPECT_EQ(withdraw("100.000.001"), "100000001");
+    ASSERT_EQ(v.rig.game.popupQueue.size(), 1u);
+    EXPECT_EQ(v.rig.game.popupQueue.back().lines, std::vector<std::string>{"Você pode transferir até 50 kk por vez"});
+    EXPECT_EQ(v.rig.framesWithHead(0x81), sent) << "nothing more goes out";
+}
+
 TEST(VaultWindow, KeypadClicksLandOnTheirRegionsAndThePanelSwallowsTheRest) {
     VaultUi v;
     client::Game& game = v.rig.game;

@@ -75,11 +75,11 @@ float inventoryLeftEdge(uint32_t openMask, int interactionKind);
 
 // The zen amount of a typed entry: its digits in order (anything else
 // skipped), the first maxDigits only; -1 when there is none.
-inline constexpr int kZenEntryDigits = 8;
-// The trade's entry takes one digit more: an amount past the trade's limit
-// per transfer (100,000,000) can then be typed, and its refusal tells the
-// limit, instead of the entry stopping short of it without a word.
-inline constexpr int kTradeZenEntryDigits = 9;
+// The vault's and the trade's entries take nine digits: the limit of one
+// transfer (100,000,000) can then be typed, and an amount past it gets its
+// refusal, which tells the limit, instead of the entry stopping short of it
+// without a word.
+inline constexpr int kZenEntryDigits = 9;
 int64_t zenEntryAmount(const std::string& typed, int maxDigits = kZenEntryDigits);
 
 }  // namespace ovira::client

@@ -55,11 +55,15 @@ std::vector<std::pair<std::string, std::string>> Ui::siegeGuardRows() const {
     return rows;
 }
 
-void Ui::pageWindowLists(bool up) {
+void Ui::pageSiegeGuardList(bool up) {
     if (windows.siegeGuard && siegeGuardRecord.tab == siegewin::kGuardListTab) {
         siegewin::scrollList(siegeGuardRecord, siege::of(game.session.world).castleState,
                              static_cast<int32_t>(siegeGuardRows().size()), siegewin::kGuardListRows, up);
     }
+}
+
+void Ui::pageWindowLists(bool up) {
+    pageSiegeGuardList(up);
     if (windows.guild && guildTab == 1) {
         lbox::Box& box = guildMemberBox;
         box.scrollBy(up ? -box.visible : box.visible);

@@ -217,13 +217,13 @@ void Ui::tradeZenEntry() {
                                    [this](int answer) {
                                        zenPopupOpen = false;
                                        if (answer != kAnswerOk) return true;
-                                       const int64_t amount = zenEntryAmount(popup.input, kTradeZenEntryDigits);
+                                       const int64_t amount = zenEntryAmount(popup.input);
                                        if (amount >= 0) game.tradeMoney(amount);
                                        return true;
                                    },
                                    game.stepClock * 1000.0, -1);
     zenPopupOpen = opened;
-    if (opened) popup.digitEntry(kTradeZenEntryDigits);
+    if (opened) popup.digitEntry(kZenEntryDigits);
 }
 
 }  // namespace ovira::client

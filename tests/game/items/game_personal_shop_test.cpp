@@ -237,11 +237,17 @@ TEST(GamePersonalShop, ShopAnswers) {
         {{0xC1, 0x05, 0x3F, 0x06, 8}, "O inventário está cheio"},
         {{0xC1, 0x05, 0x3F, 0x06, 6}, "Não foi possível adquirir. Tente novamente."},
         {{0xC1, 0x05, 0x3F, 0x06, 1}, ""},
+        // The view answer: result 3 (byte 5) is a shop that is not open;
+        // any other result, or a frame without byte 5, says nothing.
+        {{0xC1, 0x06, 0x3F, 0x05, 0x00, 3}, "A loja não está aberta no momento."},
+        {{0xC1, 0x06, 0x3F, 0x05, 0x00, 2}, ""},
+        {{0xC1, 0x06, 0x3F, 0x05, 0x00, 4}, ""},
+        {{0xC1, 0x05, 0x3F, 0x05, 3}, ""},
     };
     for (const Case& c : cases) {
         r.rig.serverSends(c.frame);
         r.rig.steps(1);
-        EXPECT_EQ(r.rig.takeSystemLog(), c.line) << int(c.frame[4]);
+        EXPECT_EQ(r.rig.takeSystemLog(), c.line) << int(c.frame[3]) << " " << int(c.frame[4]);
     }
     // A refused price asks for the bag again while setting up.
     const size_t asked = r.rig.framesWithHead(0xF3).size();
