@@ -292,7 +292,7 @@ PoseReach poseReach(const data::BmdModel& model) {
                 continue;
             }
             const auto bone = static_cast<size_t>(vertex.node);
-            if (bone >= reach.byBone.size()) reach.byBone.resize(bone + 1, 0.0f);
+            if (bone >= reach.byBone.size()) reach.byBone.resize(bone + 1, -1.0f);
             reach.byBone[bone] = std::max(reach.byBone[bone], far);
         }
     }
@@ -302,6 +302,7 @@ PoseReach poseReach(const data::BmdModel& model) {
 float reachOn(const PoseReach& skeleton, const PoseReach& meshes) {
     float far = meshes.unbound;
     for (size_t bone = 0; bone < meshes.byBone.size(); ++bone) {
+        if (meshes.byBone[bone] < 0) continue;  // no vertex hangs on it
         // A vertex on a bone the skeleton lacks is posed where it stands.
         const float origin = bone < skeleton.chain.size() ? skeleton.chain[bone] : 0.0f;
         far = std::max(far, origin + meshes.byBone[bone]);

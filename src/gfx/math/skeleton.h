@@ -71,7 +71,7 @@ PosedModel poseMeshesAt(const data::BmdModel& model, int action, float frame);
 // further from its bone than its own distance from it.
 struct PoseReach {
     std::vector<float> chain;   // per bone of the model's skeleton
-    std::vector<float> byBone;  // by bone number: the farthest vertex hung on it
+    std::vector<float> byBone;  // by bone number: the farthest vertex hung on it, -1 for none
     float unbound = 0;          // the farthest vertex hung on no bone
 };
 PoseReach poseReach(const data::BmdModel& model);

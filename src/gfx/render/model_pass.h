@@ -116,6 +116,12 @@ struct ModelDrawState {
     }
 };
 
+// A hash that agrees with ModelDrawState's ==: the merge group of a draw
+// is found without walking the groups.
+struct ModelDrawStateHash {
+    size_t operator()(const ModelDrawState& state) const;
+};
+
 // The blade axis of every mesh of a weapon model in its rest pose, from
 // the mesh's bounding box.
 std::vector<BladeAxis> restBladeAxes(const data::BmdModel& model);

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -931,6 +932,7 @@ private:
     };
     std::vector<MergedModelDraws> mergedModelDraws;
     size_t mergedModelDrawCount = 0;  // entries in use; the rest keep their memory
+    std::unordered_map<ModelDrawState, size_t, ModelDrawStateHash> mergedModelDrawIndex;  // group of a state
     std::vector<QueuedModelDraw> queuedModelDraws;
     std::vector<ModelVertex> queuedModelVertices;
     int modelBatchDepth = 0;
