@@ -117,6 +117,46 @@ TEST_F(ClothPassGl, ACapeShowsMovesAndHides) {
     EXPECT_TRUE(renderer.clothPieceStates.empty());
 }
 
+// A caped body out of view is not drawn but its cape keeps stepping, with
+// the wind's random numbers it takes: the cape of a body in view after it
+// moves exactly as it does when both are drawn.
+TEST_F(ClothPassGl, ACapeOutOfViewKeepsSteppingAndLeavesTheOthersAlone) {
+    Renderer whole;
+    std::string error;
+    ASSERT_TRUE(ovira::test::initSquareRenderer(whole, kSide, error)) << error;
+    whole.setAssets(assets.get());
+    whole.cullOffscreenActors = false;
+    ModelDraw away = figure();
+    away.position = camera.target + V3{9000, 0, 0};
+    away.clothPieces = {cape()};
+    ModelDraw near = figure();
+    near.key = 8;
+    near.clothPieces = {cape()};
+    SceneFrame scene;
+    scene.models = {away, near};
+    for (int i = 0; i < 8; ++i) {
+        scene.time = 1.0f + 0.04f * static_cast<float>(i);
+        std::vector<uint8_t> frames[2];
+        Renderer* renderers[2] = {&renderer, &whole};
+        for (int r = 0; r < 2; ++r) {
+            renderers[r]->renderScene(camera, scene);
+            ASSERT_TRUE(renderers[r]->readFrame(frames[r]));
+        }
+        EXPECT_EQ(renderer.drawnModels, 1u);
+        EXPECT_EQ(whole.drawnModels, 2u);
+        EXPECT_EQ(frames[0], frames[1]) << "frame " << i;
+        EXPECT_GT(count(frames[0], red), 100);
+    }
+    EXPECT_EQ(renderer.windSeed, whole.windSeed);
+    for (const int32_t key : {away.key, near.key}) {
+        ASSERT_EQ(renderer.clothPieceStates.count(key), 1u) << key;
+        const std::vector<ClothParticle>& kept = renderer.clothPieceStates[key].sims.at(0).particles;
+        const std::vector<ClothParticle>& drawn = whole.clothPieceStates[key].sims.at(0).particles;
+        ASSERT_EQ(kept.size(), drawn.size());
+        for (size_t p = 0; p < kept.size(); ++p) EXPECT_EQ(kept[p].position, drawn[p].position) << key << " " << p;
+    }
+}
+
 TEST_F(ClothPassGl, AJumpTooFarStartsTheCapeAgain) {
     ModelDraw d = figure();
     d.clothPieces = {cape()};

@@ -174,4 +174,47 @@ TEST_F(ModelPassGl, AFramesOwnModelsLayTheirShadowsThroughTheWorldFrame) {
     }
 }
 
+// A body walked out of the view to the east: culled or not, every frame
+// is the same. Its tall shadow, thrown to the west, still reaches into the
+// view after the body has left it; further out nothing of it is drawn; the
+// hero is drawn wherever it stands.
+TEST_F(ModelPassGl, ABodyOutOfViewLeavesTheFrameAsItWasWithItsShadowInIt) {
+    const float grey[3] = {0.6f, 0.6f, 0.6f};  // 153
+    std::memcpy(renderer.options.clearColour, grey, sizeof grey);
+    renderer.options.planarShadows = true;
+    // Two small squares, one on the ground and one 1200 units above it.
+    root.write("Player/Alto.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"body.jpg", "body.jpg"}, 2, 20.0f, 300.0f)));
+    const Camera camera;
+    ModelDraw record;
+    record.modelPath = "Player/Alto.bmd";
+    record.scale = 4.0f;
+    bool onlyShadowShows = false, culled = false;
+    for (float away = 0; away <= 9000; away += 150) {
+        record.position = camera.target + V3(away, 0, 0);
+        renderer.cullOffscreenActors = false;
+        const std::vector<uint8_t> whole = renderModel(camera, record);
+        ASSERT_EQ(renderer.drawnModels, 1u);
+        renderer.cullOffscreenActors = true;
+        const std::vector<uint8_t> frame = renderModel(camera, record);
+        ASSERT_EQ(frame, whole) << "a body " << away << " units away";
+        size_t shadow = 0, model = 0;
+        for (size_t i = 0; i + 3 < frame.size(); i += 4) {
+            shadow += frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0;
+            model += frame[i] == 200;
+        }
+        onlyShadowShows = onlyShadowShows || (model == 0 && shadow > 0 && renderer.drawnModels == 1);
+        if (renderer.drawnModels == 0) {
+            culled = true;
+            EXPECT_EQ(shadow, 0u);
+            EXPECT_TRUE(renderer.shadowCasters.empty());
+        }
+    }
+    EXPECT_TRUE(onlyShadowShows) << "somewhere only the shadow should be in view, and drawn";
+    EXPECT_TRUE(culled) << "far out the body should not be drawn at all";
+
+    record.isHero = true;
+    renderModel(camera, record);
+    EXPECT_EQ(renderer.drawnModels, 1u) << "the hero is drawn wherever it stands";
+}
+
 }  // namespace

@@ -283,6 +283,64 @@ TEST(Skeleton, PosingSkinsQuadsAndDropsBrokenTriangles) {
     EXPECT_EQ(none.boundsMax, V3(0, 0, 0));
 }
 
+// The reach bounds every pose: a root held in place under a height of the
+// other action, a turning child and a cross-fade between the two actions.
+TEST(Skeleton, ReachBoundsEveryPoseOfEveryAction) {
+    BmdModel model;
+    model.actions = {actionOf(2, true), actionOf(2)};
+    model.bones.push_back(boneWith(-1, {keysOf({{{3, 4, 0}, {}}, {{13, 24, 30}, {0, 0, 1.0f}}}),
+                                        keysOf({{{0, 0, 50}, {}}, {{0, 0, 60}, {1.0f, 0, 0}}})}));
+    model.bones.push_back(boneWith(0, {keysOf({{{0, 0, 5}, {}}, {{0, 0, 5}, {0, 0, 1.5f}}}),
+                                       keysOf({{{0, 0, 5}, {}}, {{0, 0, 5}, {0.5f, 0, 0}}})}));
+    numberKeys(model);
+    ovira::data::BmdMesh mesh;
+    // On bone 1, on a bone the skeleton lacks, and on no bone.
+    mesh.vertices = {{1, {1, 0, 0}}, {1, {0, 0, 1}}, {7, {2, 2, 2}}, {-1, {10, 0, 0}}};
+    ovira::data::BmdTriangle face;
+    face.polygon = 4;
+    face.vertexIndex = {0, 1, 2, 3};
+    mesh.triangles = {face};
+    model.meshes = {mesh};
+
+    const PoseReach reach = poseReach(model);
+    // The root: key 0's ground (5) under the highest key (60) of either
+    // action; the child 5 above it; its farthest vertex 1 away.
+    const float root = std::hypot(5.0f, 60.0f);
+    ASSERT_EQ(reach.chain.size(), 2u);
+    EXPECT_NEAR(reach.chain[0], root, 1e-4f);
+    EXPECT_NEAR(reach.chain[1], root + 5, 1e-4f);
+    EXPECT_FLOAT_EQ(reach.unbound, 10.0f);
+    const float far = reachOn(reach, reach);
+    EXPECT_NEAR(far, root + 6, 1e-4f);
+
+    float farthest = 0;
+    const auto measure = [&](const std::vector<M4>& bones) {
+        const PosedModel posed = poseMeshes(model, bones);
+        for (const ModelVertex& v : posed.meshes[0].vertices) {
+            farthest = std::max(farthest, length(V3(v.x, v.y, v.z)));
+        }
+    };
+    BoneTurn turn;
+    turn.bone = 1;
+    turn.turnX = 40;
+    for (int action = 0; action < 2; ++action) {
+        for (float frame = 0; frame <= 2.5f; frame += 0.125f) {
+            measure(boneMatrices(model, action, frame, BoneTurn{}));
+            measure(boneMatrices(model, action, frame, turn));
+            measure(blendedBoneMatrices(model, action, frame, 1 - action, frame, turn));
+        }
+    }
+    EXPECT_LE(farthest, far * 1.0001f);
+    EXPECT_GT(farthest, far * 0.9f) << "the bound should stay close to the farthest pose";
+
+    // Meshes posed on a skeleton of one bone: the vertices on bone 1 then
+    // stay where they are.
+    BmdModel stump;
+    stump.actions = {actionOf(1)};
+    stump.bones.push_back(boneWith(-1, {keysOf({{{0, 0, 100}, {}}})}));
+    EXPECT_FLOAT_EQ(reachOn(poseReach(stump), reach), 10.0f);
+}
+
 TEST(Skeleton, WrapFrame) {
     struct Case {
         float frame;

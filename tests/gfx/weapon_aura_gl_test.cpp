@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -281,6 +282,42 @@ TEST_F(WeaponAuraGl, TheAuraAddsLightNearTheBladeGrowingWithTheLevel) {
     const std::vector<uint8_t> off = frameAt(11, false);
     EXPECT_EQ(addedLight(off, plain, blade, false), 0) << "without the improved glow nothing glows around the blade";
     EXPECT_EQ(frameAt(0, false), plain) << "a +0 blade looks the same either way";
+}
+
+// A body far out of view is not drawn, but its glowing blade still lights
+// the ground: the frame gathers the very lights it gathers when the body is
+// drawn.
+TEST_F(WeaponAuraGl, ABladeOutOfViewStillGivesItsLight) {
+    renderer.weaponGlowMode = true;
+    renderer.glowTable.luz = 1;
+    const Camera camera;
+    ModelDraw record = heroAt(camera.target + V3{9000, 0, 0}, 4.0f);
+    record.isHero = false;  // and no hero about: the glow is whole
+    ModelAttachment blade;
+    blade.modelPath = "Item/Blade.bmd";
+    blade.glowModel = kBlade;
+    blade.level = 11;
+    blade.bone = 0;
+    record.attachments = {blade};
+    SceneFrame scene;
+    scene.time = 0.5f;
+    scene.models = {record};
+    std::vector<DynamicLight> lights[2];
+    for (const bool cull : {false, true}) {
+        renderer.cullOffscreenActors = cull;
+        renderer.renderScene(camera, scene);
+        EXPECT_EQ(renderer.drawnModels, cull ? 0u : 1u);
+        lights[cull] = renderer.collectLights;
+    }
+    ASSERT_EQ(lights[1].size(), 1u) << "the blade's light";
+    ASSERT_EQ(lights[0].size(), 1u);
+    const DynamicLight& kept = lights[1][0];
+    const DynamicLight& drawn = lights[0][0];
+    EXPECT_EQ(kept.x, record.position.x);
+    EXPECT_EQ(kept.y, record.position.y);
+    EXPECT_GT(kept.r + kept.g + kept.b, 0.0f);
+    EXPECT_EQ(std::tie(kept.x, kept.y, kept.range, kept.r, kept.g, kept.b),
+              std::tie(drawn.x, drawn.y, drawn.range, drawn.r, drawn.g, drawn.b));
 }
 
 // A +11 blade lying on the ground glows as it would in a hand: its shell

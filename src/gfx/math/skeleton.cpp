@@ -189,45 +189,52 @@ std::vector<M4> blendedBoneMatrices(const data::BmdModel& model, int actionA, fl
 PosedModel poseMeshes(const data::BmdModel& model, const std::vector<M4>& bones) {
     PosedModel posed;
     posed.name = model.name;
+    posed.meshes.reserve(model.meshes.size());
     bool bounded = false;
     static constexpr int kCornerSets[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    // Each vertex and each normal is skinned once, however many corners
+    // share it; the corners then only look them up.
+    std::vector<V3> positions, normals;
     for (const data::BmdMesh& mesh : model.meshes) {
         PosedMesh out;
         out.textureName = mesh.textureName;
+        positions.clear();
+        positions.reserve(mesh.vertices.size());
+        for (const data::BmdVertex& vertex : mesh.vertices) {
+            const bool boneValid = vertex.node >= 0 && static_cast<size_t>(vertex.node) < bones.size();
+            const V3 p(vertex.position[0], vertex.position[1], vertex.position[2]);
+            positions.push_back(transformPoint(boneValid ? bones[static_cast<size_t>(vertex.node)] : M4{}, p));
+        }
+        normals.clear();
+        normals.reserve(mesh.normals.size());
+        for (const data::BmdNormal& normal : mesh.normals) {
+            normals.push_back(
+                transformedNormal(bones, normal.node, V3(normal.normal[0], normal.normal[1], normal.normal[2])));
+        }
+        size_t corners = 0;
+        for (const data::BmdTriangle& triangle : mesh.triangles) corners += triangle.polygon > 3 ? 6 : 3;
+        out.vertices.reserve(corners);
         for (const data::BmdTriangle& triangle : mesh.triangles) {
             const int sets = triangle.polygon > 3 ? 2 : 1;
             for (int s = 0; s < sets; ++s) {
-                ModelVertex corners[3];
                 bool complete = true;
-                for (int c = 0; c < 3 && complete; ++c) {
+                for (int c = 0; c < 3; ++c) {
+                    const int vi = triangle.vertexIndex[static_cast<size_t>(kCornerSets[s][c])];
+                    complete = complete && vi >= 0 && static_cast<size_t>(vi) < positions.size();
+                }
+                if (!complete) continue;
+                for (int c = 0; c < 3; ++c) {
                     const size_t corner = static_cast<size_t>(kCornerSets[s][c]);
-                    const int vi = triangle.vertexIndex[corner];
-                    if (vi < 0 || static_cast<size_t>(vi) >= mesh.vertices.size()) {
-                        complete = false;
-                        break;
-                    }
-                    const data::BmdVertex& vertex = mesh.vertices[static_cast<size_t>(vi)];
-                    const bool boneValid = vertex.node >= 0 && static_cast<size_t>(vertex.node) < bones.size();
-                    const M4 bone = boneValid ? bones[static_cast<size_t>(vertex.node)] : M4{};
-                    const V3 p = transformPoint(bone, V3(vertex.position[0], vertex.position[1], vertex.position[2]));
+                    const V3 p = positions[static_cast<size_t>(triangle.vertexIndex[corner])];
                     V3 n{0, 0, 1};
                     const int ni = triangle.normalIndex[corner];
-                    if (ni >= 0 && static_cast<size_t>(ni) < mesh.normals.size()) {
-                        const data::BmdNormal& normal = mesh.normals[static_cast<size_t>(ni)];
-                        n = transformedNormal(bones, normal.node,
-                                              V3(normal.normal[0], normal.normal[1], normal.normal[2]));
-                    }
+                    if (ni >= 0 && static_cast<size_t>(ni) < normals.size()) n = normals[static_cast<size_t>(ni)];
                     float u = 0, v = 0;
                     const int ti = triangle.texCoordIndex[corner];
                     if (ti >= 0 && static_cast<size_t>(ti) < mesh.texCoords.size()) {
                         u = mesh.texCoords[static_cast<size_t>(ti)].first;
                         v = mesh.texCoords[static_cast<size_t>(ti)].second;
                     }
-                    corners[c] = {p.x, p.y, p.z, n.x, n.y, n.z, u, v};
-                }
-                if (!complete) continue;
-                for (const ModelVertex& vertex : corners) {
-                    const V3 p{vertex.x, vertex.y, vertex.z};
                     if (!bounded) {
                         posed.boundsMin = posed.boundsMax = p;
                         bounded = true;
@@ -237,7 +244,7 @@ PosedModel poseMeshes(const data::BmdModel& model, const std::vector<M4>& bones)
                         posed.boundsMax = {std::max(posed.boundsMax.x, p.x), std::max(posed.boundsMax.y, p.y),
                                            std::max(posed.boundsMax.z, p.z)};
                     }
-                    out.vertices.push_back(vertex);
+                    out.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, u, v});
                 }
             }
         }
@@ -248,6 +255,59 @@ PosedModel poseMeshes(const data::BmdModel& model, const std::vector<M4>& bones)
 
 PosedModel poseMeshesAt(const data::BmdModel& model, int action, float frame) {
     return poseMeshes(model, boneMatrices(model, action, frame, BoneTurn{}));
+}
+
+PoseReach poseReach(const data::BmdModel& model) {
+    PoseReach reach;
+    reach.chain.resize(model.bones.size());
+    for (size_t i = 0; i < model.bones.size(); ++i) {
+        const data::BmdBone& bone = model.bones[i];
+        // The longest offset from the parent any key of any action gives
+        // (a dummy or a bone without keys sits on its parent).
+        float longest = 0, ground = 0, height = 0;
+        if (!bone.dummy) {
+            for (const data::BmdAction& action : model.actions) {
+                const std::span<const float> keys = bone.positions(action);
+                for (size_t k = 0; k + 2 < keys.size(); k += 3) {
+                    const V3 key = keyAt(keys, k / 3);
+                    longest = std::max(longest, length(key));
+                    if (k == 0) ground = std::max(ground, std::hypot(key.x, key.y));
+                    height = std::max(height, std::abs(key.z));
+                }
+            }
+        }
+        // A root held in place keeps a key 0's ground position under the
+        // height of any key, of either action of a cross-fade.
+        if (i == 0) longest = std::max(longest, std::hypot(ground, height));
+        const int parent = bone.parent;
+        const bool chained = parent >= 0 && static_cast<size_t>(parent) < i;
+        reach.chain[i] = (chained ? reach.chain[static_cast<size_t>(parent)] : 0.0f) + longest;
+    }
+    for (const data::BmdMesh& mesh : model.meshes) {
+        for (const data::BmdVertex& vertex : mesh.vertices) {
+            const float far = length(V3(vertex.position[0], vertex.position[1], vertex.position[2]));
+            // A skeleton counts its bones in 16 bits: a number beyond is on no bone.
+            if (vertex.node < 0 || vertex.node > 0xFFFF) {
+                reach.unbound = std::max(reach.unbound, far);
+                continue;
+            }
+            const auto bone = static_cast<size_t>(vertex.node);
+            if (bone >= reach.byBone.size()) reach.byBone.resize(bone + 1, -1.0f);
+            reach.byBone[bone] = std::max(reach.byBone[bone], far);
+        }
+    }
+    return reach;
+}
+
+float reachOn(const PoseReach& skeleton, const PoseReach& meshes) {
+    float far = meshes.unbound;
+    for (size_t bone = 0; bone < meshes.byBone.size(); ++bone) {
+        if (meshes.byBone[bone] < 0) continue;  // no vertex hangs on it
+        // A vertex on a bone the skeleton lacks is posed where it stands.
+        const float origin = bone < skeleton.chain.size() ? skeleton.chain[bone] : 0.0f;
+        far = std::max(far, origin + meshes.byBone[bone]);
+    }
+    return far;
 }
 
 float wrapFrame(float frame, int keyCount, bool loop, uint8_t tailKeys) {

@@ -65,6 +65,21 @@ std::vector<M4> blendedBoneMatrices(const data::BmdModel& model, int actionA, fl
                                     float frameB, const BoneTurn& turn);
 PosedModel poseMeshes(const data::BmdModel& model, const std::vector<M4>& bones);
 PosedModel poseMeshesAt(const data::BmdModel& model, int action, float frame);
+// How far from a model's origin its vertices can lie in any pose of its
+// actions, cross-fades and turns included: a bone's origin lies no further
+// than the longest key offsets along its chain add up to, and a vertex no
+// further from its bone than its own distance from it.
+struct PoseReach {
+    std::vector<float> chain;   // per bone of the model's skeleton
+    std::vector<float> byBone;  // by bone number: the farthest vertex hung on it, -1 for none
+    float unbound = 0;          // the farthest vertex hung on no bone
+};
+PoseReach poseReach(const data::BmdModel& model);
+// How far the meshes of one model reach when posed on the skeleton of
+// another (or the same): a vertex on a bone the skeleton lacks stays where
+// it is.
+float reachOn(const PoseReach& skeleton, const PoseReach& meshes);
+
 // The frame to pose at: clamped short of the end, or wrapped over the keys
 // before the `tailKeys` last ones when looping.
 float wrapFrame(float frame, int keyCount, bool loop, uint8_t tailKeys);

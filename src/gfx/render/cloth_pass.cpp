@@ -49,6 +49,10 @@ V3 toModelSpace(const M4& m, V3 world) {
            inv;
 }
 
+bool clothPieceHidden(const ModelDraw& draw, size_t piece) {
+    return piece < 32 && (draw.hiddenClothPieces >> piece) & 1u;
+}
+
 }  // namespace
 
 void Renderer::dropClothState(std::map<int32_t, ClothState>& states, int32_t key) { states.erase(key); }
@@ -121,13 +125,14 @@ void Renderer::stepBodyCloth(const ModelDraw& draw, const data::BmdModel& body, 
     }
 }
 
-void Renderer::drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM) {
+Renderer::ClothState* Renderer::stepClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones,
+                                                const M4& modelM) {
     if (draw.clothPieces.empty()) {
         if (!clothPieceStates.empty()) dropClothState(clothPieceStates, draw.key);
-        return;
+        return nullptr;
     }
     const size_t count = draw.clothPieces.size();
-    auto hidden = [&draw](size_t j) { return j < 32 && (draw.hiddenClothPieces >> j) & 1u; };
+    auto hidden = [&draw](size_t j) { return clothPieceHidden(draw, j); };
     ClothState& state = clothPieceStates[draw.key];
     state.lastUse = frameTime;
     state.sims.resize(count);
@@ -149,12 +154,21 @@ void Renderer::drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clo
                 if (!draw.clothPieces[j].update(state.sims[j], modelM, clothBones, facing, windSamples[size_t(i)],
                                                 windStepCount + i - samples + 1, random, kClothStep, ms)) {
                     dropClothState(clothPieceStates, draw.key);
-                    return;
+                    return nullptr;
                 }
             }
         }
     }
+    return &state;
+}
 
+void Renderer::drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM) {
+    const ClothState* stepped = stepClothPieces(draw, clothBones, modelM);
+    if (!stepped) return;
+    const ClothState& state = *stepped;
+    const size_t count = draw.clothPieces.size();
+    auto hidden = [&draw](size_t j) { return clothPieceHidden(draw, j); };
+    const double ms = static_cast<double>(frameTime) * 1000.0;
     const M4 identity;
     for (size_t j = 0; j < count; ++j) {
         if (hidden(j)) continue;

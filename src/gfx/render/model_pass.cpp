@@ -64,6 +64,40 @@ V3 grey(float v) { return {v, v, v}; }
 
 }  // namespace
 
+DrawItem partItem(const std::string& path, const PartGlow& glow, int code) {
+    DrawItem item;
+    item.folder = pathFolder(path);
+    item.glowModel = glow.glowModel;
+    item.level = glow.level;
+    item.excellent = glow.excellent;
+    item.ancient = glow.ancient;
+    item.additive = code == kItemMeshAdditive;
+    return item;
+}
+
+DrawItem Renderer::attachmentItem(const ModelAttachment& spec, const std::string& folder, int code) const {
+    DrawItem item;
+    item.folder = folder;
+    item.glowModel = spec.glowModel;
+    item.level = spec.level;
+    item.excellent = spec.excellent;
+    item.ancient = spec.ancient;
+    item.additive = code == kItemMeshAdditive;
+    item.intensity = spec.brightLight;
+    item.attachment = true;
+    if (weaponGlowMode && wingGlow && spec.wingGeneration > 0) {
+        item.wingGeneration = spec.wingGeneration;
+        item.wingLevel = spec.wingLevel;
+    }
+    return item;
+}
+
+std::string attachmentFolder(const ModelAttachment& spec) {
+    return spec.textureDir.empty() ? pathFolder(spec.modelPath) : spec.textureDir;
+}
+
+int attachmentMeshLevel(const ModelAttachment& spec) { return spec.meshLevel >= 0 ? spec.meshLevel : spec.level; }
+
 std::vector<M4> modelDrawBones(const data::BmdModel& model, const ModelDraw& draw) {
     const BoneTurn turn{draw.turnBone, draw.turnX, draw.turnZ};
     if (draw.blendPrevious) {
@@ -118,13 +152,7 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
                 const int code = hasRow ? itemMeshCode(path, mesh.textureName, static_cast<int>(j), -1, glow.level)
                                         : kItemMeshPlain;
                 if (code == kItemMeshHidden) continue;
-                DrawItem item;
-                item.folder = pathFolder(path);
-                item.glowModel = glow.glowModel;
-                item.level = glow.level;
-                item.excellent = glow.excellent;
-                item.ancient = glow.ancient;
-                item.additive = code == kItemMeshAdditive;
+                DrawItem item = partItem(path, glow, code);
                 if (rest && j < rest->size() && (*rest)[j].positions.size() == mesh.vertices.size()) {
                     item.restPose = &(*rest)[j];
                 }
@@ -161,27 +189,15 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             blades = &bladeAxes(spec.modelPath, *pose.model);
         }
         PosedModel posed = poseMeshes(*pose.model, pose.bones);
-        const int level = spec.meshLevel >= 0 ? spec.meshLevel : spec.level;
-        const std::string folder = spec.textureDir.empty() ? pathFolder(spec.modelPath) : spec.textureDir;
+        const int level = attachmentMeshLevel(spec);
+        const std::string folder = attachmentFolder(spec);
         for (size_t k = 0; k < posed.meshes.size(); ++k) {
             PosedMesh& mesh = posed.meshes[k];
             const int code =
                 itemMeshCode(spec.modelPath, mesh.textureName, static_cast<int>(k), spec.brightMesh, level);
             if (code == kItemMeshHidden) continue;
             moveVertices(mesh.vertices, pose.matrix, true);
-            DrawItem item;
-            item.folder = folder;
-            item.glowModel = spec.glowModel;
-            item.level = spec.level;
-            item.excellent = spec.excellent;
-            item.ancient = spec.ancient;
-            item.additive = code == kItemMeshAdditive;
-            item.intensity = spec.brightLight;
-            item.attachment = true;
-            if (weaponGlowMode && wingGlow && spec.wingGeneration > 0) {
-                item.wingGeneration = spec.wingGeneration;
-                item.wingLevel = spec.wingLevel;
-            }
+            DrawItem item = attachmentItem(spec, folder, code);
             if (blades && k < blades->size()) {
                 const BladeAxis& axis = (*blades)[k];
                 const V3 direction = rotate(pose.matrix, axis.direction);
@@ -314,12 +330,11 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
                 queueModelDraw(state, modelM, *vertices);
                 if (!additive && !casterAdded) {
                     casterAdded = true;
-                    if (draw.castsShadow) {
-                        collected.push_back(item.mesh);
-                        noteTracedTexture(item.folder, textureName);
-                    }
+                    if (draw.castsShadow) noteTracedTexture(item.folder, textureName);
                 }
             }
+            // The posed mesh is not needed past its layers: the caster takes it.
+            if (casterAdded && draw.castsShadow) collected.push_back(std::move(item.mesh));
             continue;
         }
 
@@ -361,8 +376,8 @@ void Renderer::drawModel(const ModelDraw& draw, const M4& viewProjection, const 
             if (glowing) drawItemGlow(draw, item, state, modelM, viewProjection, camera, nullptr);
         }
         if (!bright && draw.castsShadow) {
-            collected.push_back(item.mesh);
             noteTracedTexture(item.folder, textureName);
+            collected.push_back(std::move(item.mesh));
         }
     }
 
@@ -415,9 +430,8 @@ void Renderer::drawOutlineShell(const ModelDraw& draw, const data::BmdModel& bod
     }
     if (!draw.outlineAttachments) return;
     for (const PosedAttachment& pose : attached) {
-        const std::string folder = pose.spec->textureDir.empty() ? pathFolder(pose.spec->modelPath)
-                                                                 : pose.spec->textureDir;
-        drawMeshes(poseMeshes(*pose.model, scaledBoneMatrices(pose.bones, outline.scale)), folder, &pose.matrix);
+        drawMeshes(poseMeshes(*pose.model, scaledBoneMatrices(pose.bones, outline.scale)), attachmentFolder(*pose.spec),
+                   &pose.matrix);
     }
 }
 

@@ -20,6 +20,7 @@ namespace ovira::gfx {
 
 struct ModelAttachment;
 struct ModelDraw;
+struct PartGlow;
 
 // An attachment whose model loads and whose bone is one of the body's.
 struct PosedAttachment {
@@ -115,9 +116,23 @@ struct ModelDrawState {
     }
 };
 
+// A hash that agrees with ModelDrawState's ==: the merge group of a draw
+// is found without walking the groups.
+struct ModelDrawStateHash {
+    size_t operator()(const ModelDrawState& state) const;
+};
+
 // The blade axis of every mesh of a weapon model in its rest pose, from
 // the mesh's bounding box.
 std::vector<BladeAxis> restBladeAxes(const data::BmdModel& model);
+
+// The item of one mesh of a part, before its vertices: the part's folder
+// and glow, additive for the item mesh code 1.
+DrawItem partItem(const std::string& path, const PartGlow& glow, int code);
+// Where an attachment's textures are looked up, and the level its item mesh
+// codes are taken at.
+std::string attachmentFolder(const ModelAttachment& spec);
+int attachmentMeshLevel(const ModelAttachment& spec);
 
 // The bone matrices a model draw poses its body with: the blend of the
 // previous action, or the action at its wrapped frame (the model's lock

@@ -1,6 +1,8 @@
 // The model queue: model-program draws wait for the end of their batch, so
 // the opaque and the additive meshes of many models go to the GPU in one
 // draw per state, and only the alpha-blended ones keep their order.
+#include <functional>
+
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/renderer.h"
 
@@ -15,7 +17,30 @@ constexpr const char* kModelUniformNames[kUniformCount] = {"uModel", "uLight",  
                                                            "uFlat",  "uLit",     "uUvMode",  "uUvShift",
                                                            "uChrome", "uTex"};
 
+// Equal floats hash alike: both zeros hash as one, and a NaN, equal to
+// nothing, may hash as it likes.
+size_t floatHash(float v) { return v == 0.0f ? 0 : std::hash<float>{}(v); }
+
 }  // namespace
+
+size_t ModelDrawStateHash::operator()(const ModelDrawState& s) const {
+    size_t h = std::hash<GLuint>{}(s.texture);
+    const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(s.blend);
+    mix(static_cast<size_t>(s.cull) | static_cast<size_t>(s.depthWrite) << 1 | static_cast<size_t>(s.alphaTest) << 2 |
+        static_cast<size_t>(s.flat) << 3 | static_cast<size_t>(s.lit) << 4 | static_cast<size_t>(s.chrome) << 5 |
+        static_cast<size_t>(s.modeCulls) << 6 | static_cast<size_t>(s.depthTest) << 7 |
+        static_cast<size_t>(s.overlaid) << 8);
+    mix(floatHash(s.light.x));
+    mix(floatHash(s.light.y));
+    mix(floatHash(s.light.z));
+    mix(floatHash(s.alpha));
+    mix(static_cast<size_t>(static_cast<uint32_t>(s.uvMode)));
+    mix(floatHash(s.uvShift[0]));
+    mix(floatHash(s.uvShift[1]));
+    mix(static_cast<size_t>(static_cast<uint8_t>(s.meshMode)));
+    return h;
+}
 
 void Renderer::beginModelBatch() { ++modelBatchDepth; }
 
@@ -28,11 +53,12 @@ void Renderer::queueModelDraw(const ModelDrawState& state, const M4& model, cons
     if (vertices.empty()) return;
     if (state.mergeable()) {
         MergedModelDraws* target = nullptr;
-        for (size_t i = 0; i < mergedModelDrawCount; ++i) {
-            if (mergedModelDraws[i].state == state) target = &mergedModelDraws[i];
-        }
-        if (!target) {
+        const auto group = mergedModelDrawIndex.find(state);
+        if (group != mergedModelDrawIndex.end()) {
+            target = &mergedModelDraws[group->second];
+        } else {
             if (mergedModelDrawCount == mergedModelDraws.size()) mergedModelDraws.emplace_back();
+            mergedModelDrawIndex.emplace(state, mergedModelDrawCount);
             target = &mergedModelDraws[mergedModelDrawCount++];
             target->state = state;
             target->vertices.clear();
@@ -154,6 +180,7 @@ void Renderer::flushModelDraws(bool keepAdditive) {
     }
     drawMerged(true);
     mergedModelDrawCount = 0;
+    mergedModelDrawIndex.clear();
     resetModelProgramState();
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -387,6 +388,15 @@ public:
     // they are drawn before the call returns.
     void drawModel(const ModelDraw& draw, const M4& viewProjection, const Camera& camera,
                    std::vector<ShadowCaster>& casters);
+    // A world frame's actor: drawn with drawModel into the frame's shadow
+    // casters, unless it lies wholly out of view (the hero never does),
+    // when only what it still gives the frame is kept. True when drawn.
+    bool drawActor(const ModelDraw& draw, const M4& viewProjection, const Camera& camera, int map);
+    // How far from its position, in world units, anything a model draw
+    // puts into the frame can lie: its meshes in any pose, its sprites and
+    // cloth, and its planar shadow on the map's projection; infinite when
+    // its shadow has no bound.
+    float actorReach(const ModelDraw& draw, const data::BmdModel& body, int map);
     void capGlowLights(size_t count);
     void traceFrame(const Camera& camera, const M4& viewProjection, const SceneFrame& frame,
                     std::vector<ShadowCaster>& casters);
@@ -649,6 +659,8 @@ public:
     uint32_t texturesHd = 0;
     uint64_t textureBytes = 0;
     uint32_t drawnModels = 0;
+    // Off: every actor is posed and drawn, in view or not (to compare).
+    bool cullOffscreenActors = true;
     uint32_t uiQuadCount = 0;
     uint32_t objectTriangles = 0;  // uploaded for placed objects
     std::vector<std::string> missingAssets;
@@ -682,6 +694,8 @@ public:
     // By body path, then part path: looked up every frame without building a key.
     std::map<std::string, std::map<std::string, std::vector<RestPoseMesh>>> restPoseCache;
     std::map<std::string, std::vector<BladeAxis>> bladeAxisCache;
+    // How far each model reaches in any pose, by model path.
+    std::map<std::string, PoseReach> poseReachCache;
 
     std::map<std::string, GLuint> uiTextures;
     std::map<std::string, PathTextureEntry> modelTextures;
@@ -817,6 +831,14 @@ private:
     GpuMesh uploadGpuMesh(const PosedMesh& mesh, GLenum usage);
 
     // ---- the model pass
+    const PoseReach& modelPoseReach(const std::string& path, const data::BmdModel& model);
+    // Half the diagonal of a bone sprite's billboard; 0 when it is not drawn.
+    float spriteReach(const BoneSprite& sprite);
+    // What an actor out of view still gives the frame: its weapons' lights,
+    // its cloth stepping and the model queue's flushes, as drawModel would.
+    void keepOffscreenActor(const ModelDraw& draw, const data::BmdModel& body);
+    // The item of one mesh of an attachment, before its vertices and blade.
+    DrawItem attachmentItem(const ModelAttachment& spec, const std::string& folder, int code) const;
     void drawOutlineShell(const ModelDraw& draw, const data::BmdModel& body, const std::vector<M4>& bones,
                           const std::vector<PosedAttachment>& attached, const M4& modelM, size_t shell);
     std::vector<RestPoseMesh>& partRestPose(const std::string& bodyPath, const data::BmdModel& body,
@@ -878,6 +900,9 @@ private:
                       const M4& viewProjection, const Camera& camera, const StreamSlot& uploaded);
     void drawWingGlints(const ModelDraw& draw, const M4& modelM, const Camera& camera);
     void drawGuildMark(const ModelDraw& draw, const std::vector<M4>& bones, const M4& modelM);
+    // Steps the draw's cloth pieces (none: their state is dropped); the
+    // state stepped, null when there is none or it broke.
+    ClothState* stepClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM);
     void drawClothPieces(const ModelDraw& draw, const std::vector<M4>& clothBones, const M4& modelM);
     void dropClothState(std::map<int32_t, ClothState>& states, int32_t key);
     void noteTracedTexture(const std::string& folder, const std::string& textureName);
@@ -907,6 +932,7 @@ private:
     };
     std::vector<MergedModelDraws> mergedModelDraws;
     size_t mergedModelDrawCount = 0;  // entries in use; the rest keep their memory
+    std::unordered_map<ModelDrawState, size_t, ModelDrawStateHash> mergedModelDrawIndex;  // group of a state
     std::vector<QueuedModelDraw> queuedModelDraws;
     std::vector<ModelVertex> queuedModelVertices;
     int modelBatchDepth = 0;

@@ -159,7 +159,7 @@ void Renderer::renderScene(const Camera& camera, const SceneFrame& frame) {
     // 19. Actors.
     advanceWind();
     beginModelBatch();
-    for (const ModelDraw& draw : frame.models) drawModel(draw, viewProjection, camera, shadowCasters);
+    for (const ModelDraw& draw : frame.models) drawActor(draw, viewProjection, camera, map);
     endModelBatch();
     if (!glowLights.empty()) {
         capGlowLights(kGlowLightCap);
