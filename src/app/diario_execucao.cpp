@@ -1,6 +1,8 @@
 #include "app/diario_execucao.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "game/game.h"
 #include "net/rastro.h"
@@ -62,13 +64,20 @@ RunLogRecord takeRunLogRecord(const Game& game, const Session& session, const st
 
 TraceWriter::TraceWriter(const std::string& path, const Game& game, const Session& session, bool sounds)
     : sounds_(sounds), game_(game), session_(session) {
-    if (!path.empty()) out_.open(path, std::ios::binary | std::ios::app);
+    if (path.empty()) return;
+    errno = 0;
+    out_.open(path, std::ios::binary | std::ios::app);
+    if (!out_.is_open()) error_ = std::strerror(errno != 0 ? errno : EACCES);
 }
 
 void TraceWriter::write(const std::string& kind, const std::string& extra) {
     if (!on()) return;
-    out_ << formatRunLogLine(takeRunLogRecord(game_, session_, kind), extra);
+    const std::string line = formatRunLogLine(takeRunLogRecord(game_, session_, kind), extra);
+    errno = 0;
+    out_ << line;
     out_.flush();
+    // A full disk shows only here: the file opened, its bytes found no room.
+    if (!out_.good()) error_ = std::strerror(errno != 0 ? errno : EIO);
 }
 
 void TraceWriter::writeSounds(const std::string& rainLoop) {

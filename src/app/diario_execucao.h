@@ -42,7 +42,7 @@ RunLogRecord takeRunLogRecord(const Game& game, const Session& session, const st
 class TraceWriter {
 public:
     // Opens the file for appending when path is not empty; a file that cannot
-    // be opened leaves the log off without a word. With sounds set (the
+    // be opened leaves the log off without a word (error() says why). With sounds set (the
     // diagnostic OVIRA_LOG_SONS) every sound the game asks for gets a "som"
     // record of its own, and the rain's loop a "laco" record when it starts
     // or ends, heard or not.
@@ -51,12 +51,16 @@ public:
     // Appends one record and flushes; nothing once the stream failed.
     void write(const std::string& kind, const std::string& extra = "");
     bool on() const { return out_.is_open() && out_.good(); }
+    // Why the log went off (the system's reason for the failed open or
+    // write); empty while it is on or was never asked for.
+    const std::string& error() const { return error_; }
     // The "som" records of the frame's sound requests and the "laco" record
     // of a change of the rain's loop (its file, "" for none), when asked for.
     void writeSounds(const std::string& rainLoop);
 
 private:
     std::ofstream out_;
+    std::string error_;
     bool sounds_ = false;
     std::string rainLoop_;  // the rain's loop named last
     const Game& game_;

@@ -316,7 +316,7 @@ void Program::setUpRun() {
 void Program::warnUnwritableReports() {
     std::string why;
     if (!options.logFile.empty() && !runLog->on()) {
-        canWriteFile(options.logFile, &why);
+        why = runLog->error();
         std::fprintf(stderr, "aviso: --log %s n\xC3\xA3o pode ser gravado (%s); a execu\xC3\xA7\xC3\xA3o segue sem registro\n",
                      options.logFile.c_str(), why.c_str());
     }

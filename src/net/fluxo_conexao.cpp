@@ -1,5 +1,6 @@
 #include "net/fluxo_conexao.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "net/pedidos.h"
@@ -30,6 +31,18 @@ void ConnectionFlow::step(double now) {
     // more than two intervals, the third after more than three.
     const bool due = elapsedMs > static_cast<double>(attempts + 1) * options_.retryMs;
     const bool request = attempts == 0 || due;
+
+    // A server that never answers the server choice, the character list
+    // request or the character selection would have the flow repeat its
+    // request until the run's end: past 30 s from the first request the
+    // connection is ended as for a server that never speaks.
+    const bool awaitingAnswer = state == ConnState::CsList || state == ConnState::LoggedIn ||
+                                (state == ConnState::CharList && !options_.stopAtCharacterList);
+    const double pauseMs = pausable ? options_.pauseSeconds * 1000.0 : 0.0;
+    if (awaitingAnswer && attempts > 0 && session_.isOpen() && elapsedMs > std::max(pauseMs, 0.0) + kServerAnswerMs) {
+        endSilent();
+        return;
+    }
 
     switch (state) {
     case ConnState::CsList:
@@ -62,10 +75,7 @@ void ConnectionFlow::step(double now) {
         // A server that takes the connection and never speaks would hold an
         // unattended run here for good: the connection is ended, with the
         // reason, and the flow fails as for any ended connection.
-        if (session_.isOpen() && elapsedMs > kServerAnswerMs) {
-            session_.close("silent", "o servidor n\xC3\xA3o respondeu em 30 s");
-            giveClosed();
-        }
+        if (session_.isOpen() && elapsedMs > kServerAnswerMs) endSilent();
         break;
     case ConnState::Closed:
     case ConnState::Failed:
@@ -74,6 +84,11 @@ void ConnectionFlow::step(double now) {
     default:
         break;
     }
+}
+
+void ConnectionFlow::endSilent() {
+    session_.close("silent", "o servidor n\xC3\xA3o respondeu em 30 s");
+    giveClosed();
 }
 
 void ConnectionFlow::giveClosed() {

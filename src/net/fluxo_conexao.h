@@ -2,8 +2,8 @@
 // login and the character list into the world without a player, repeating
 // each request after a retry interval and giving up with a status text when
 // the connection ends, the login is refused or goes unanswered for 30 s, a
-// server says nothing for 30 s where only it can move on, or there is
-// nothing to select.
+// server says nothing for 30 s where only it can move on or leaves a
+// repeated request unanswered for 30 s, or there is nothing to select.
 #pragma once
 
 #include <string>
@@ -29,7 +29,10 @@ public:
     // How long the flow waits for the answer to its login.
     static constexpr double kLoginAnswerMs = 30000;
     // How long the flow waits, on an open connection, for a server to greet
-    // it or to send the server list: there is nothing it could ask again.
+    // it or to send the server list (there is nothing it could ask again),
+    // and, from its first request, for the answer to the server choice, the
+    // character list request or the character selection (the requests are
+    // repeated meanwhile).
     static constexpr double kServerAnswerMs = 30000;
 
     // session must outlive the flow.
@@ -55,6 +58,8 @@ private:
     void give(std::string text);
     // Fails with the ended connection's state and reason.
     void giveClosed();
+    // Ends the connection of a server that let kServerAnswerMs pass.
+    void endSilent();
 
     Session& session_;
     Options options_;

@@ -225,9 +225,11 @@ std::string TraceRecorder::writeJson(const std::string& scenario, const std::str
 bool TraceRecorder::writeFile(const std::string& path, const std::string& scenario, const std::string& extraMeta,
                               std::string* error) const {
     // The trace holds account names, server addresses and everything the
-    // servers said: only its owner may read it.
-    if (!plataforma::gravarArquivoPrivado(path, writeJson(scenario, extraMeta))) {
-        if (error) *error = "cannot write " + path;
+    // servers said: only its owner may read it. It replaces the last one
+    // whole or not at all, so a full disk leaves the last good trace.
+    std::string why;
+    if (!plataforma::gravarArquivoPrivado(path, writeJson(scenario, extraMeta), &why)) {
+        if (error) *error = "cannot write " + path + " (" + why + ")";
         return false;
     }
     return true;

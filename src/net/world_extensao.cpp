@@ -68,6 +68,7 @@ Result readObjectEquipment(WorldState& w, const std::vector<uint8_t>& f) {
     FrameCursor c(f, 5);
     const uint32_t id = c.u32();
     w.extendedEquipment[static_cast<int32_t>(id & 0x7FFF)] = readEquipmentSlots(w, f, 9);
+    w.trimObjectTables(static_cast<int32_t>(id & 0x7FFF));
     data::countUp(w.extendedEquipmentCount);
     return Result::Done;
 }
@@ -309,10 +310,12 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
             if (!proto::readStun(f, s)) return Result::Malformed;
             data::countUp(w.stunCount);
             const uint16_t id = static_cast<uint16_t>(s.objectId);
-            if (s.value != 0)
+            if (s.value != 0) {
                 w.stuns[id] = static_cast<int64_t>(s.value);
-            else
+                w.trimObjectTables(id);
+            } else {
                 w.stuns.erase(id);
+            }
             return Result::Done;
         }
         case 0x42: {
@@ -325,6 +328,7 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
                 }
             }
             w.equipmentLevels[static_cast<int32_t>(e.objectId & 0x7FFF)] = e.levels;
+            w.trimObjectTables(static_cast<int32_t>(e.objectId & 0x7FFF));
             data::countUp(w.equipmentLevelsCount);
             return Result::Done;
         }

@@ -167,6 +167,25 @@ void WorldState::clearObjectsInView() {
     std::erase_if(shopTitles, [hero](const auto& e) { return e.first != hero; });
 }
 
+void WorldState::forgetObject(int32_t id) {
+    id &= 0x7FFF;
+    shopTitles.erase(id);
+    if (id == (heroId & 0x7FFF)) return;
+    stuns.erase(static_cast<uint16_t>(id));
+    equipmentLevels.erase(id);
+    extendedEquipment.erase(id);
+}
+
+void WorldState::trimObjectTables(int32_t newest) {
+    const int32_t hero = heroId & 0x7FFF;
+    const auto stray = [&](int32_t id) { return id != newest && id != hero && !viewport.count(id); };
+    if (stuns.size() > kObjectTablesKept) std::erase_if(stuns, [&](const auto& e) { return stray(e.first); });
+    if (equipmentLevels.size() > kObjectTablesKept)
+        std::erase_if(equipmentLevels, [&](const auto& e) { return stray(e.first); });
+    if (extendedEquipment.size() > kObjectTablesKept)
+        std::erase_if(extendedEquipment, [&](const auto& e) { return stray(e.first); });
+}
+
 void WorldState::addReward(const QuestReward& reward) { appendNewest(rewards, reward, kRewardListMax); }
 
 void WorldState::addDidavEntry(const DidavEntry& entry) { appendNewest(didavList, entry, kDidavListMax); }

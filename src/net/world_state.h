@@ -299,6 +299,11 @@ public:
     static constexpr size_t kGuildsAskedWhileFullKept = 512;
     static constexpr size_t kObjectsInViewKept = 400;
     static constexpr size_t kGroundItemsKept = 400;
+    // The most entries each table of F9 41, 42 and 43 keeps. A server sends
+    // an object's equipment just before or after the object comes into view,
+    // so a table may hold entries for objects not in view yet; past this
+    // size those are dropped (all but the newest).
+    static constexpr size_t kObjectTablesKept = 2 * kObjectsInViewKept;
     static constexpr int32_t kDefaultItemLevelCap = 15;
 
     WorldState();
@@ -356,6 +361,16 @@ public:
     // ground items, stun values, equipment of players and every shop title
     // except the hero's own.
     void clearObjectsInView();
+
+    // Forgets what is kept about an object (its 15-bit id) that left the
+    // view or was pushed out of it: its shop title and, unless it is the
+    // hero, its stun value and equipment tables.
+    void forgetObject(int32_t id);
+
+    // Called after an F9 41, 42 or 43 frame stored data for `newest`: a
+    // table past kObjectTablesKept loses every entry of an object neither in
+    // view, nor the hero, nor `newest`.
+    void trimObjectTables(int32_t newest);
 
     static const char* kindName(int32_t kind);
 

@@ -26,9 +26,9 @@ int32_t heroShortId(const WorldState& w) { return w.heroId & 0x7FFF; }
 bool hiddenName(const std::string& name) { return name.find(kReservedCharacterName) != std::string::npos; }
 
 // Past its limit a list of things in view loses the one farthest from the
-// hero (of two as far, the higher id).
-template <typename Entry>
-void keepNearest(std::map<int32_t, Entry>& list, const WorldState& w, size_t limit) {
+// hero (of two as far, the higher id); `dropped` hears each id it loses.
+template <typename Entry, typename Dropped>
+void keepNearest(std::map<int32_t, Entry>& list, const WorldState& w, size_t limit, Dropped dropped) {
     while (list.size() > limit) {
         auto farthest = list.begin();
         int64_t worst = -1;
@@ -40,7 +40,9 @@ void keepNearest(std::map<int32_t, Entry>& list, const WorldState& w, size_t lim
                 farthest = it;
             }
         }
+        const int32_t id = farthest->first;
         list.erase(farthest);
+        dropped(id);
     }
 }
 
@@ -48,7 +50,7 @@ void store(WorldState& w, ViewportObject o, int32_t generation) {
     o.generation = generation;
     w.deadIds.erase(o.id);
     w.viewport[o.id] = std::move(o);
-    keepNearest(w.viewport, w, WorldState::kObjectsInViewKept);
+    keepNearest(w.viewport, w, WorldState::kObjectsInViewKept, [&w](int32_t id) { w.forgetObject(id); });
 }
 
 // Entry size of a list frame whose entries share the bytes after the count
@@ -235,7 +237,7 @@ Result applyEquipmentSeen(WorldState& w, const FrameView& v) {
 void storeGroundItem(WorldState& w, GroundItem g) {
     const int32_t id = g.id;
     w.groundItems[id] = std::move(g);
-    keepNearest(w.groundItems, w, WorldState::kGroundItemsKept);
+    keepNearest(w.groundItems, w, WorldState::kGroundItemsKept, [](int32_t) {});
 }
 
 Result applyView(WorldState& w, const FrameView& v) {
@@ -246,7 +248,8 @@ Result applyView(WorldState& w, const FrameView& v) {
             std::vector<uint16_t> ids;
             if (!idList(v, ids)) return Result::Malformed;
             for (uint16_t id : ids) {
-                w.viewport.erase(id);  // an id with its flag bit set names no entry
+                // An id with its flag bit set names no entry, only a shop title.
+                if (w.viewport.erase(id) != 0) w.forgetObject(id);
                 w.shopTitles.erase(id & 0x7FFF);
             }
             return Result::Done;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace ovira::plataforma {
@@ -84,7 +85,12 @@ Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::strin
     return Leitura::Ok;
 }
 
-bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro) {
+namespace {
+
+// The atomic write. With privado the new file is readable and writable by
+// its owner only; otherwise an existing file's permission bits carry over.
+bool replaceFile(const std::string& caminho, std::string_view bytes, bool privado, std::string* erro,
+                 const std::function<void()>& antesDeTrocar) {
     if (caminho.empty()) {
         if (erro) *erro = "caminho vazio";
         return false;
@@ -105,7 +111,7 @@ bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, st
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privado ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -120,12 +126,13 @@ bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, st
         setError(erro, what, code);
         return false;
     };
-    if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(temp);
+    if (privado ? ::fchmod(fd, 0600) != 0 : hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(temp);
     if (!writeAll(fd, bytes)) return fail(temp);
     if (::fsync(fd) != 0) return fail(temp);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(temp);
+    if (antesDeTrocar) antesDeTrocar();
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(target);
 
     // Make the rename itself durable; a failure here no longer risks the data.
@@ -135,6 +142,13 @@ bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, st
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro,
+                          const std::function<void()>& antesDeTrocar) {
+    return replaceFile(caminho, bytes, false, erro, antesDeTrocar);
 }
 
 TravaArquivo::TravaArquivo(const std::string& caminho) {
@@ -211,18 +225,7 @@ int removerTemporariosAbandonados(const std::string& caminho) {
 }
 
 bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro) {
-    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        setError(erro, "cannot write " + caminho, errno);
-        return false;
-    }
-    // A file that was already there keeps the mode it was created with:
-    // narrow it before the bytes go in.
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
-    const int code = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) setError(erro, "cannot write " + caminho, code);
-    return ok;
+    return replaceFile(caminho, bytes, true, erro, {});
 }
 
 }  // namespace ovira::plataforma

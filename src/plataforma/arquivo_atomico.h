@@ -5,6 +5,7 @@
 // Also plain writes of files only their owner may read.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,11 @@ Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::strin
 // folder, flushed to disk, then renamed over the target. A symbolic link is
 // followed, and an existing file keeps its permission bits. On any failure
 // the temporary file is removed, the old file stays byte for byte as it was,
-// and the result is false with a short reason in `erro`.
-bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
+// and the result is false with a short reason in `erro`. `antesDeTrocar`,
+// when given, runs once the temporary file is whole on disk, just before the
+// rename (a point at which a test may stop the process).
+bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr,
+                          const std::function<void()>& antesDeTrocar = {});
 
 // An exclusive lock (flock) on the lock file beside a file: the file's path
 // (after a symbolic link) followed by ".lock", created when missing. The
@@ -56,10 +60,10 @@ private:
 // so a write in progress elsewhere is never touched. Answers how many went.
 int removerTemporariosAbandonados(const std::string& caminho);
 
-// Writes `bytes` over the file (created or cut to nothing first) and leaves
-// it readable and writable by its owner only, also when it existed before.
-// For files that may hold what others must not read, such as a protocol
-// trace. False with a short reason in `erro`.
+// Replaces the file with `bytes` as gravarArquivoAtomico does, and leaves it
+// readable and writable by its owner only, also when it existed before with
+// a wider mode. For files that may hold what others must not read, such as a
+// protocol trace. False with a short reason in `erro`; the old file stays.
 bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
 
 }  // namespace ovira::plataforma

@@ -22,7 +22,7 @@ bool comprimirLzms(const std::vector<uint8_t>& dados, std::vector<uint8_t>& comp
         if (erro) *erro = texto;
         return false;
     };
-    if (dados.size() < 4) return falha("lzms: block too small");
+    if (dados.size() < kMenorBlocoLzms) return falha("lzms: block too small");
     wimlib_compressor* bruto = nullptr;
     if (wimlib_create_compressor(WIMLIB_COMPRESSION_TYPE_LZMS, dados.size(), 0, &bruto) != 0)
         return falha("lzms: no compressor for a block of this size");
@@ -37,6 +37,7 @@ bool comprimirLzms(const std::vector<uint8_t>& dados, std::vector<uint8_t>& comp
 
 Descompressao descomprimirLzms(const uint8_t* comprimido, size_t tamanhoComprimido, size_t tamanho,
                                std::vector<uint8_t>& dados) {
+    if (tamanho > 0 && tamanho < kMenorBlocoLzms) return Descompressao::Danificado;
     wimlib_decompressor* bruto = nullptr;
     if (tamanho == 0 || wimlib_create_decompressor(WIMLIB_COMPRESSION_TYPE_LZMS, tamanho, &bruto) != 0)
         return Descompressao::SemDescompressor;

@@ -9,6 +9,8 @@
 #include <limits>
 #include <thread>
 
+#include "plataforma/arquivo_atomico.h"
+
 namespace ovira::client::atualizador {
 
 namespace {
@@ -215,6 +217,9 @@ void Atualizador::executar() {
             return;
         }
 
+        // A run killed while it replaced the state file leaves its temporary
+        // file behind; it goes before the file is read.
+        plataforma::removerTemporariosAbandonados(caminhoDoEstado());
         EstadoLocal instalado;
         lerEstadoLocal(caminhoDoEstado(), instalado);
         // An older publication replayed by the server or by someone in between

@@ -1,15 +1,13 @@
 #include "updater/estado_local.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "data/pacote.h"
+#include "plataforma/arquivo_atomico.h"
 #include "updater/manifesto.h"
 #include "updater/marcos.h"
 #include "updater/sha256.h"
@@ -84,19 +82,6 @@ bool recusar(std::string* erro, const std::string& motivo) {
     return false;
 }
 
-bool escreverTudo(int fd, const std::vector<uint8_t>& bytes) {
-    size_t feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        feito += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado) {
@@ -162,21 +147,17 @@ bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado,
     return true;
 }
 
-bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado) {
+bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado, std::string* erro) {
     const std::vector<uint8_t> bytes = codificarEstadoLocal(estado);
     std::error_code ec;
     const std::filesystem::path pai = std::filesystem::path(caminho).parent_path();
     if (!pai.empty()) std::filesystem::create_directories(pai, ec);
-
-    const std::string temporario = caminho + ".tmp";
-    const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    // The bytes reach the disk before the rename, so that a crash leaves
-    // either the old file or the whole new one, never an empty one.
-    const bool escrito = escreverTudo(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !escrito) return false;
-    marcar(kMarcoEstadoEscrito);
-    return std::rename(temporario.c_str(), caminho.c_str()) == 0;
+    // The bytes reach the disk before the rename, and the rename the disk
+    // before the answer, so that a crash or a full disk leaves either the old
+    // file or the whole new one, never an empty one.
+    return plataforma::gravarArquivoAtomico(
+        caminho, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), erro,
+        [] { marcar(kMarcoEstadoEscrito); });
 }
 
 bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string* erro) {

@@ -42,9 +42,10 @@ std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado);
 // installed").
 bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado, std::string* erro = nullptr);
 
-// Writes path + ".tmp" and renames it over path; the old file stays valid
-// until the rename. True when the new file is in place.
-bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado);
+// Replaces the file atomically (plataforma::gravarArquivoAtomico): the old
+// file stays valid until the new one is whole on disk. True when the new
+// file is in place; otherwise erro, when given, says why.
+bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado, std::string* erro = nullptr);
 
 // False (and an empty estado) when the file is missing, larger than
 // kLimiteEstadoLocal, or fails any check.

@@ -59,23 +59,27 @@ bool hasLine(const std::string& text, const std::string& start) {
 
 const std::string kLogin = " --account heroi77 --password s3nh4x --char Arqueira ";
 
-// A connect server that accepts and never speaks, and one that ends the
-// connection when asked for the server list: the unattended run ends as
-// failed (exit code 1) with the flow's status, which says why. The game
+// A connect server that accepts and never speaks, one that ends the
+// connection when asked for the server list, and one that sends the list and
+// never answers the server choice: the unattended run ends as failed (exit
+// code 1) with the flow's status, which says why. The game
 // clock runs a quarter second a frame, so the thirty seconds of silence
 // pass in a moment (a run that never ended would stop at its duration, with
 // exit code 0).
 TEST(ConnectionRun, ASilentOrClosingConnectServerEndsTheUnattendedRun) {
+    enum Answer { Nothing, GreetsThenCloses, ListOnly };
     struct Case {
         const char* what;
-        bool greetsThenCloses;
+        Answer answer;
         std::string line;
         std::string event;
     } cases[] = {
-        {"silent", false,
+        {"silent", Nothing,
          "connection flow failed: connection closed: o servidor n\xC3\xA3o respondeu em 30 s", "closed:silent"},
-        {"closes", true, "connection flow failed: connection closed: o servidor encerrou a conex\xC3\xA3o",
-         "closed:eof"},
+        {"closes", GreetsThenCloses,
+         "connection flow failed: connection closed: o servidor encerrou a conex\xC3\xA3o", "closed:eof"},
+        {"server choice never answered", ListOnly,
+         "connection flow failed: connection closed: o servidor n\xC3\xA3o respondeu em 30 s", "closed:silent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,10 +87,13 @@ TEST(ConnectionRun, ASilentOrClosingConnectServerEndsTheUnattendedRun) {
         const RunFolders folders(server.clientKeys());
         const uint16_t port = server.listenTcp(ServerRole::ConnectServer);
         ASSERT_NE(port, 0);
-        if (c.greetsThenCloses) {
+        if (c.answer == GreetsThenCloses) {
             server.onConnect(ServerRole::ConnectServer, {test::plainReply(test::csHelloFrame())});
             server.on(ServerRole::ConnectServer, 0xF4, 0x06,
                       [](test::ServerConnection& connection, const test::ClientFrame&) { connection.close(); });
+        } else if (c.answer == ListOnly) {
+            server.onConnect(ServerRole::ConnectServer, {test::plainReply(test::csHelloFrame())});
+            server.answer(ServerRole::ConnectServer, 0xF4, 0x06, {test::plainReply(test::serverListFrame({{3, 10}}))});
         }
         const std::string trace = (folders.dir.path() / "rastro.json").string();
         const test::ProgramRun run = runAgainst(server, "--headless --sem-atualizar --duration 20 --cs 127.0.0.1:" +

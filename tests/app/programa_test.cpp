@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -402,6 +404,11 @@ TEST(ProgramRunTest, UnusableNamedFilesAreSaidAndTheRunGoesOn) {
         std::string absent;
     } cases[] = {
         {"log", "--log '" + missing + "/run.jsonl'", "aviso: --log " + missing + "/run.jsonl n\xC3\xA3o pode ser gravado (", ""},
+        // Opens, but takes no byte: the warning names the system's reason.
+        {"log on a full disk", "--log /dev/full",
+         "aviso: --log /dev/full n\xC3\xA3o pode ser gravado (" + std::string(std::strerror(ENOSPC)) +
+             "); a execu\xC3\xA7\xC3\xA3o segue sem registro",
+         ""},
         {"trace", "--trace '" + missing + "/trace.json'",
          "aviso: --trace " + missing + "/trace.json n\xC3\xA3o pode ser gravado (", ""},
         {"font", "--font '" + missing + "/letra.ttf'",

@@ -401,5 +401,75 @@ TEST(ConnectionFlow, ASilentServerEndsTheFlowAfterThirtySeconds) {
     }
 }
 
+// Servers that leave a request unanswered after the server list: the server
+// choice, the character list request or the character selection. The flow
+// repeats its request meanwhile, then, 30 s after the first one (the pause
+// added where there is one), ends the connection as for a silent server.
+TEST(ConnectionFlow, ARequestLeftUnansweredEndsTheFlowAfterThirtySeconds) {
+    const std::vector<test::ScriptCharacter> characters = {{0, "Arqueira", 50}};
+    struct Case {
+        const char* what;
+        ConnState waiting;
+        int head, sub;  // the request repeated
+        double pause;
+    } cases[] = {
+        {"server choice", ConnState::CsList, 0xF4, 0x03, 0},
+        {"server choice after a pause", ConnState::CsList, 0xF4, 0x03, 5},
+        {"character list", ConnState::LoggedIn, 0xF3, 0x00, 0},
+        {"character selection", ConnState::CharList, 0xF3, 0x03, 0},
+        {"character selection after a pause", ConnState::CharList, 0xF3, 0x03, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlowRig rig;
+        TraceRecorder trace;
+        rig.session.setTrace(&trace);
+        if (c.waiting == ConnState::CsList) {
+            rig.connectServer({{3, 10}});
+            ASSERT_TRUE(rig.session.connect("cs", kCsPort));
+        } else {
+            rig.server.onConnect(ServerRole::GameServer, {plainReply(test::gameHelloFrame(1, "10442"))});
+            rig.server.answer(ServerRole::GameServer, 0xF1, 0x01, {plainReply(test::loginResultFrame(1))});
+            if (c.waiting == ConnState::CharList)
+                rig.server.answer(ServerRole::GameServer, 0xF3, 0x00, {plainReply(test::characterListFrame(characters))});
+            ASSERT_TRUE(rig.session.connectGameServer("gs", 55901));
+        }
+        ConnectionFlow::Options options = login();
+        options.pauseSeconds = c.pause;
+        ConnectionFlow flow(rig.session, options);
+        double enteredAt = -1, endedAt = -1;
+        for (double t = 0; t < 90 && endedAt < 0; t += 0.25) {
+            rig.frame(flow, t);
+            if (enteredAt < 0 && flow.lastState == static_cast<int>(c.waiting)) enteredAt = t;
+            if (flow.failed) endedAt = t;
+        }
+        ASSERT_GE(enteredAt, 0);
+        ASSERT_GE(endedAt, 0);
+        EXPECT_GT(endedAt - enteredAt, c.pause + 30.0);
+        EXPECT_LE(endedAt - enteredAt, c.pause + 30.25);
+        EXPECT_GT(rig.sent(c.head, c.sub), 1u);
+        EXPECT_EQ(flow.status, "connection closed: o servidor n\xC3\xA3o respondeu em 30 s");
+        EXPECT_FALSE(rig.session.isOpen());
+        EXPECT_EQ(trace.stepFor("ovira").events.back(), "closed:silent");
+    }
+}
+
+// Stopping at the character list waits there for good: nothing is asked.
+TEST(ConnectionFlow, StoppingAtTheCharacterListWaitsWithoutEnd) {
+    FlowRig rig;
+    rig.server.onConnect(ServerRole::GameServer, {plainReply(test::gameHelloFrame(1, "10442"))});
+    rig.server.answer(ServerRole::GameServer, 0xF1, 0x01, {plainReply(test::loginResultFrame(1))});
+    rig.server.answer(ServerRole::GameServer, 0xF3, 0x00, {plainReply(test::characterListFrame({{0, "Arqueira", 50}}))});
+    ASSERT_TRUE(rig.session.connectGameServer("gs", 55901));
+    ConnectionFlow::Options options = login();
+    options.stopAtCharacterList = true;
+    ConnectionFlow flow(rig.session, options);
+    for (double t = 0; t < 120; t += 0.25) rig.frame(flow, t);
+    EXPECT_EQ(rig.session.state, ConnState::CharList);
+    EXPECT_FALSE(flow.failed);
+    EXPECT_TRUE(rig.session.isOpen());
+    EXPECT_EQ(flow.status, "character list shown");
+}
+
 }  // namespace
 }  // namespace ovira

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -13,6 +17,7 @@
 #include "net/sala_chat.h"
 #include "net/sessao.h"
 #include "support/bytes.h"
+#include "support/full_disk.h"
 #include "support/memoria_heap.h"
 #include "support/quadros_servidor_teste.h"
 #include "support/servidor_roteiro.h"
@@ -300,13 +305,33 @@ TEST(Trace, AFloodOfSmallFramesStaysWithinTheLimitInEveryList) {
     if (counting) EXPECT_LE(peak, kLimit + (size_t{1} << 20)) << "peak " << peak;
 }
 
-TEST(Trace, UnwritableFileIsReported) {
+// A trace that cannot be written says why; on a full disk the last good
+// trace stays whole and nothing is left beside it.
+TEST(Trace, UnwritableFileIsReportedWithItsReason) {
     TraceRecorder trace;
+    trace.event("ovira", std::string(4000, 'x'));
     test::TempDir dir;
     std::string error;
-    const std::string path = (dir.path() / "no" / "such" / "trace.json").string();
-    EXPECT_FALSE(trace.writeFile(path, "x", "", &error));
-    EXPECT_EQ(error, "cannot write " + path);
+    const std::string missing = (dir.path() / "no" / "such" / "trace.json").string();
+    EXPECT_FALSE(trace.writeFile(missing, "x", "", &error));
+    EXPECT_EQ(error.rfind("cannot write " + missing + " (", 0), 0u) << error;
+    EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+
+    const std::string path = (dir.path() / "trace.json").string();
+    dir.write("trace.json", "{\"ultimo\": \"bom\"}\n");
+    {
+        const test::FullDisk full(1000);
+        error.clear();
+        EXPECT_FALSE(trace.writeFile(path, "x", "", &error));
+    }
+    EXPECT_EQ(error.rfind("cannot write " + path + " (", 0), 0u) << error;
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    EXPECT_EQ(test::readFile(path), "{\"ultimo\": \"bom\"}\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+
+    // With room again the trace replaces it whole.
+    ASSERT_TRUE(trace.writeFile(path, "x", "", &error)) << error;
+    EXPECT_NE(test::readFile(path).find(std::string(4000, 'x')), std::string::npos);
 }
 
 }  // namespace

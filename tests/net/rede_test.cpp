@@ -351,6 +351,11 @@ TEST(RedePacote, DamagedOrMissingResourcesAreRefused) {
         {"size past 2 GiB", withHeader(r, 4, {1, 0, 0, 0x80, 0, 0, 0, 0}), damaged},
         {"wrong hash", withHeader(r, 12, {1, 2, 3, 4, 5, 6, 7, 8}), badData},
         {"cut block", std::vector<uint8_t>(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(r.size() / 2)), badData},
+        // Sizes under the smallest block the packer makes, and the smallest.
+        {"size 1", withHeader(r, 4, {1, 0, 0, 0, 0, 0, 0, 0}), badData},
+        {"size 2", withHeader(r, 4, {2, 0, 0, 0, 0, 0, 0, 0}), badData},
+        {"size 3", withHeader(r, 4, {3, 0, 0, 0, 0, 0, 0, 0}), badData},
+        {"size 4", withHeader(r, 4, {4, 0, 0, 0, 0, 0, 0, 0}), badData},
         {"size one byte off", withHeader(r, 4, {static_cast<uint8_t>(base.library.size() + 1),
                                                 static_cast<uint8_t>((base.library.size() + 1) >> 8),
                                                 static_cast<uint8_t>((base.library.size() + 1) >> 16), 0, 0, 0, 0, 0}),
@@ -364,6 +369,17 @@ TEST(RedePacote, DamagedOrMissingResourcesAreRefused) {
         EXPECT_FALSE(p.unpack(&caminho, &erro));
         EXPECT_EQ(erro, c.error);
         EXPECT_TRUE(std::filesystem::is_empty(p.pasta));
+    }
+    // A library of the smallest block is unpacked.
+    {
+        Packed small;
+        const std::vector<uint8_t> four = {'\x7f', 'E', 'L', 'F'};
+        std::vector<uint8_t> block;
+        ASSERT_TRUE(rede::montarRecurso(four, block));
+        small.carry(block);
+        std::string caminho, erro;
+        ASSERT_TRUE(small.unpack(&caminho, &erro)) << erro;
+        EXPECT_EQ(bytesOf(ovira::test::readFile(caminho)), four);
     }
     // A trailer that names a block longer than the file holds.
     Packed p;

@@ -407,6 +407,113 @@ TEST(WorldView, AFloodOfObjectsAndGroundItemsKeepsTheNearest) {
     EXPECT_EQ(w.viewport.count(0x7000), 1u);
 }
 
+std::vector<uint8_t> levelsFrame(uint32_t id) {
+    Bytes b = Bytes().u32(id);
+    for (int i = 0; i < 12; ++i) b.u16(3);
+    return test::extFrame(0x42, b);
+}
+
+std::vector<uint8_t> wornFrame(uint32_t id) {
+    Bytes b = Bytes().u32(id);
+    for (int i = 0; i < 12; ++i) b.u32(100 + i).u16(3).u8(0).u8(0);
+    return test::extFrame(0x43, b);
+}
+
+std::vector<uint8_t> stunFrame(uint32_t id) { return test::extFrame(0x41, Bytes().u32(id).u64(9)); }
+
+void giveEntries(WorldState& w, int32_t id) {
+    ASSERT_TRUE(w.apply(levelsFrame(static_cast<uint32_t>(id))));
+    ASSERT_TRUE(w.apply(wornFrame(static_cast<uint32_t>(id))));
+    ASSERT_TRUE(w.apply(stunFrame(static_cast<uint32_t>(id))));
+    w.shopTitles[id] = "Loja";
+}
+
+bool hasEntries(const WorldState& w, int32_t id) {
+    return w.equipmentLevels.count(id) && w.extendedEquipment.count(id) && w.stuns.count(static_cast<uint16_t>(id)) &&
+           w.shopTitles.count(id);
+}
+
+bool hasNoEntries(const WorldState& w, int32_t id) {
+    return !w.equipmentLevels.count(id) && !w.extendedEquipment.count(id) && !w.stuns.count(static_cast<uint16_t>(id)) &&
+           !w.shopTitles.count(id);
+}
+
+// An object pushed out of a full view, or told to leave it, takes its shop
+// title, stun value and equipment tables along; the hero's stay.
+TEST(WorldView, AnObjectThatLeavesTakesItsEntriesAlong) {
+    WorldState w;
+    w.heroId = 0x0101;
+    w.x = 100;
+    w.y = 100;
+    const auto monster = [](Bytes& b, uint16_t id, int x) {
+        b.u16be(id).u8(0).u8(3).u32(0).u8(static_cast<uint8_t>(x)).u8(100).u8(static_cast<uint8_t>(x)).u8(100).u8(0x20);
+    };
+    for (int first = 0; first < 400; first += 100) {
+        Bytes b = Bytes().u8(0x13).u8(100);
+        for (int i = first; i < first + 100; ++i) monster(b, static_cast<uint16_t>(0x0200 + i), 100 + i / 8);
+        ASSERT_TRUE(w.apply(c2(b)));
+    }
+    ASSERT_EQ(w.viewport.size(), WorldState::kObjectsInViewKept);
+    const int32_t farthest = 0x0200 + 399, next = 0x0200 + 398;
+    for (int32_t id : {farthest, next, 0x0200, 0x0201, 0x0101}) giveEntries(w, id);
+    ASSERT_TRUE(hasEntries(w, farthest));
+
+    // One more, nearer than all: the farthest goes, and its entries with it.
+    Bytes near = Bytes().u8(0x13).u8(1);
+    monster(near, 0x7000, 100);
+    ASSERT_TRUE(w.apply(c1(near)));
+    EXPECT_EQ(w.viewport.count(farthest), 0u);
+    EXPECT_TRUE(hasNoEntries(w, farthest));
+    EXPECT_TRUE(hasEntries(w, next));
+
+    // A leave frame: 0x0200 goes with its entries; the flagged 0x8201 names
+    // no object in view, only the shop title of 0x0201.
+    ASSERT_TRUE(w.apply(c1(Bytes().u8(0x14).u8(2).u16be(0x0200).u16be(0x8201))));
+    EXPECT_TRUE(hasNoEntries(w, 0x0200));
+    EXPECT_EQ(w.viewport.count(0x0201), 1u);
+    EXPECT_EQ(w.shopTitles.count(0x0201), 0u);
+    EXPECT_EQ(w.equipmentLevels.count(0x0201), 1u);
+    EXPECT_EQ(w.extendedEquipment.count(0x0201), 1u);
+
+    // The hero is never in the view list; a leave frame naming it drops its
+    // shop title only.
+    ASSERT_TRUE(w.apply(c1(Bytes().u8(0x14).u8(1).u16be(0x0101))));
+    EXPECT_EQ(w.equipmentLevels.count(0x0101), 1u);
+    EXPECT_EQ(w.extendedEquipment.count(0x0101), 1u);
+    EXPECT_EQ(w.stuns.count(0x0101), 1u);
+}
+
+// F9 41, 42 and 43 naming every id, none of them ever in view: each table
+// stays within its bound, while the entries of the hero, of objects in view
+// and the newest one (its object may come into view next) stay.
+TEST(WorldView, ObjectTablesForIdsNeverInViewStayBounded) {
+    WorldState w;
+    w.heroId = 0x0101;
+    ASSERT_TRUE(w.apply(c1(Bytes().u8(0x13).u8(1).u16be(0x0300).u8(0).u8(3).u32(0).u8(1).u8(1).u8(1).u8(1).u8(0x20))));
+    giveEntries(w, 0x0101);
+    giveEntries(w, 0x0300);
+    for (uint32_t id = 0; id < 0x8000; ++id) {
+        ASSERT_TRUE(w.apply(levelsFrame(id)));
+        ASSERT_TRUE(w.apply(wornFrame(id | 0x8000)));
+        ASSERT_TRUE(w.apply(stunFrame(id)));
+        ASSERT_LE(w.equipmentLevels.size(), WorldState::kObjectTablesKept);
+        ASSERT_LE(w.extendedEquipment.size(), WorldState::kObjectTablesKept);
+        ASSERT_LE(w.stuns.size(), WorldState::kObjectTablesKept);
+    }
+    EXPECT_EQ(w.equipmentLevelsCount, 0x8000 + 2);
+    for (int32_t id : {0x0101, 0x0300, 0x7FFF}) {
+        EXPECT_EQ(w.equipmentLevels.count(id), 1u) << id;
+        EXPECT_EQ(w.extendedEquipment.count(id), 1u) << id;
+        EXPECT_EQ(w.stuns.count(static_cast<uint16_t>(id)), 1u) << id;
+    }
+    // Up to the bound nothing is dropped.
+    WorldState few;
+    for (uint32_t id = 1; id <= WorldState::kObjectTablesKept; ++id) ASSERT_TRUE(few.apply(levelsFrame(id)));
+    EXPECT_EQ(few.equipmentLevels.size(), WorldState::kObjectTablesKept);
+    ASSERT_TRUE(few.apply(levelsFrame(0x7000)));
+    EXPECT_EQ(few.equipmentLevels.size(), 1u);
+}
+
 TEST(WorldView, TeleportToAnotherMapClearsWhatIsInView) {
     WorldState w = test::busyWorld();
     w.shopTitles[w.heroId] = "Minha";

@@ -64,5 +64,22 @@ TEST(Lzms, BlocksGoAndComeBack) {
     EXPECT_EQ(descomprimirLzms(packed.data(), packed.size(), 0, back), Descompressao::SemDescompressor);
 }
 
+// Sizes below the smallest block are damaged data, whatever bytes follow;
+// the smallest block itself goes and comes back.
+TEST(Lzms, SizesBelowTheSmallestBlockAreDamaged) {
+    const std::vector<uint8_t> four = {'a', 'b', 'c', 'd'};
+    std::vector<uint8_t> packed, back;
+    ASSERT_TRUE(comprimirLzms(four, packed));
+    std::vector<uint8_t> noise(64, 0xA5);
+    for (size_t size = 1; size < kMenorBlocoLzms; ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(descomprimirLzms(packed.data(), packed.size(), size, back), Descompressao::Danificado);
+        EXPECT_EQ(descomprimirLzms(noise.data(), noise.size(), size, back), Descompressao::Danificado);
+        EXPECT_TRUE(back.empty());
+    }
+    ASSERT_EQ(descomprimirLzms(packed.data(), packed.size(), 4, back), Descompressao::Ok);
+    EXPECT_EQ(back, four);
+}
+
 }  // namespace
 }  // namespace ovira::plataforma

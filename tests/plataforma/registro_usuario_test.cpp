@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "plataforma/arquivo_atomico.h"
+#include "support/full_disk.h"
 #include "support/processos_filhos.h"
 #include "support/temp_dir.h"
 
@@ -231,6 +237,37 @@ TEST(ArquivoAtomico, ReadsAndReplacesWholeFiles) {
     EXPECT_FALSE(gravarArquivoAtomico(dir.path().string(), "x", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(gravarArquivoAtomico("", "x"));
+}
+
+// Both writers on a disk with room for less than the new bytes: the old file
+// stays byte for byte, nothing is left beside it, and the reason is the
+// system's. The private writer leaves a file only its owner may read, also
+// where a wider one stood.
+TEST(ArquivoAtomico, AFullDiskLeavesTheOldFileWhole) {
+    for (const bool privado : {false, true}) {
+        SCOPED_TRACE(privado);
+        TempDir dir;
+        const std::string file = (dir.path() / "f").string();
+        dir.write("f", "o bom e velho");
+        ::chmod(file.c_str(), 0644);
+        const auto write = [&](const std::string& bytes, std::string* error) {
+            return privado ? gravarArquivoPrivado(file, bytes, error) : gravarArquivoAtomico(file, bytes, error);
+        };
+        std::string error;
+        {
+            const ovira::test::FullDisk full(512);
+            EXPECT_FALSE(write(std::string(4096, 'n'), &error));
+        }
+        EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+        EXPECT_EQ(readFile(file), "o bom e velho");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+
+        ASSERT_TRUE(write(std::string(4096, 'n'), &error)) << error;
+        EXPECT_EQ(readFile(file), std::string(4096, 'n'));
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, privado ? 0600u : 0644u);
+    }
 }
 
 }  // namespace

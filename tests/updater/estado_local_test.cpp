@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 #include "data/pacote.h"
 
@@ -175,20 +179,36 @@ TEST(EstadoLocal, FileAboveTheCapIsRefusedUnread) {
     }
 }
 
+// A write that fails, here on a disk with room for less than the new file,
+// leaves the old file readable and nothing beside it, and says why. A
+// left-over of an older version's fixed temporary name is no obstacle.
 TEST(EstadoLocal, FailedWriteLeavesTheOldFileReadable) {
     TempDir dir;
     const std::string caminho = (dir.path() / "atualizacao.dat").string();
     atz::EstadoLocal velho;
     velho.versao = "velho";
     ASSERT_TRUE(atz::gravarEstadoLocal(caminho, velho));
-    // A folder where the temporary file should go makes the write fail.
-    std::filesystem::create_directory(caminho + ".tmp");
+    const std::string antes = ovira::test::readFile(caminho);
     atz::EstadoLocal novo;
     novo.versao = "novo";
-    EXPECT_FALSE(atz::gravarEstadoLocal(caminho, novo));
+    for (int i = 0; i < 40; ++i) novo.arquivos.push_back({"Data/arquivo" + std::to_string(i), 10, 20, std::string(64, 'a')});
+    std::string erro;
+    {
+        const ovira::test::FullDisk cheio(antes.size() + 100);
+        EXPECT_FALSE(atz::gravarEstadoLocal(caminho, novo, &erro));
+    }
+    EXPECT_NE(erro.find(std::strerror(EFBIG)), std::string::npos) << erro;
+    EXPECT_EQ(ovira::test::readFile(caminho), antes);
     atz::EstadoLocal lido;
     ASSERT_TRUE(atz::lerEstadoLocal(caminho, lido));
     EXPECT_EQ(lido.versao, "velho");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+
+    std::filesystem::create_directory(caminho + ".tmp");
+    ASSERT_TRUE(atz::gravarEstadoLocal(caminho, novo, &erro)) << erro;
+    ASSERT_TRUE(atz::lerEstadoLocal(caminho, lido));
+    EXPECT_EQ(lido.versao, "novo");
+    EXPECT_EQ(lido.arquivos.size(), 40u);
 }
 
 TEST(EstadoLocal, MissingFileOrFolderReadsAsEmpty) {

@@ -265,6 +265,11 @@ TEST(Interrupcao, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
         EXPECT_EQ(s.fase, atz::Fase::pronto) << nome << ": " << s.texto;
         for (const auto& arquivo : v2) EXPECT_TRUE(e.c.ler(arquivo.caminho) == arquivo.conteudo) << nome;
         EXPECT_EQ(e.c.estado().versao, "2") << nome;
+        // The temporary state file of the killed run is gone with the next.
+        const std::filesystem::path arquivoEstado = e.c.caminho(atz::kArquivoEstado);
+        for (const auto& entrada : std::filesystem::directory_iterator(arquivoEstado.parent_path()))
+            EXPECT_NE(entrada.path().filename().string().rfind(arquivoEstado.filename().string() + ".tmp", 0), 0u)
+                << nome << ": " << entrada.path();
     }
 }
 

@@ -220,6 +220,92 @@ TEST(MessengerPackets, LettersListedOnceAndSortedByHowTheyCame) {
     EXPECT_EQ(m.letters.at(m.letterIndex(10) - 1).subject, sixteen);
 }
 
+// The letter list's order after each frame is the one of appending the
+// letter and sorting the whole list stably (read letters first, or by date
+// and time), whatever mix of listed and new letters, reads and deletions
+// came before; dates of one length keep the byte comparison a plain one.
+TEST(MessengerPackets, LetterOrderIsAStableSortAfterEveryFrame) {
+    struct Model {
+        int32_t id;
+        std::string date, time;
+        int32_t read;
+    };
+    Messenger m;
+    MessengerEffects fx;
+    std::vector<Model> model;
+    int32_t mode = 0;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE(step);
+        const uint32_t what = next(10);
+        const int32_t id = static_cast<int32_t>(next(200));
+        if (what < 7) {
+            const int flag = static_cast<int>(next(3));
+            const std::string date = "2026-0" + std::to_string(1 + next(3)) + "-0" + std::to_string(1 + next(2));
+            const std::string time = std::to_string(10 + next(3)) + ":00";
+            m.letterPacket(letterListed(id, "Ana", date, time, "s", flag), packetTexts, fx);
+            const bool present = std::any_of(model.begin(), model.end(), [&](const Model& l) { return l.id == id; });
+            if (!present) model.push_back({id, date, time, flag == 2 ? 0 : flag});
+            if (flag != 2) mode = 2;
+            if (mode == 0) {
+                std::stable_sort(model.begin(), model.end(), [](const Model& a, const Model& b) { return a.read > b.read; });
+            } else {
+                std::stable_sort(model.begin(), model.end(), [](const Model& a, const Model& b) {
+                    return a.date != b.date ? a.date < b.date : a.time < b.time;
+                });
+            }
+        } else if (what < 9) {
+            m.letterPacket(letterContent(id, "x"), packetTexts, fx);
+            for (Model& l : model) {
+                if (l.id == id) {
+                    l.read = 1;
+                    break;
+                }
+            }
+        } else {
+            m.letterPacket(sealed(Bytes().hex("C1 00 C8 01").u16(id)), packetTexts, fx);
+            std::erase_if(model, [&](const Model& l) { return l.id == id; });
+        }
+        ASSERT_EQ(m.letters.size(), model.size());
+        for (size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(m.letters[i].id, model[i].id) << i;
+            ASSERT_EQ(m.letters[i].read, model[i].read) << i;
+        }
+    }
+}
+
+// A server flooding letter frames: the list stops at the largest mail box
+// the friend list can announce, and content frames for letters the list
+// does not hold open nothing and leave nothing in the cache.
+TEST(MessengerPackets, AFloodOfLettersStopsAtTheLargestMailbox) {
+    Messenger m;
+    MessengerEffects fx;
+    m.mailboxSize = 255;
+    for (int id = 1; id <= 300; ++id) m.letterPacket(letterListed(id, "Ana", "d", "t", "s", 2), packetTexts, fx);
+    ASSERT_EQ(m.letters.size(), client::kLettersKept);
+    EXPECT_EQ(client::kLettersKept, 255u);
+    EXPECT_NE(m.letterIndex(255), 0);
+    EXPECT_EQ(m.letterIndex(256), 0);
+
+    m.letterPacket(letterContent(256, "fora da lista"), packetTexts, fx);
+    m.letterPacket(letterContent(40000, "fora da lista"), packetTexts, fx);
+    EXPECT_TRUE(m.letterCache.empty());
+    EXPECT_TRUE(m.windows.empty());
+    m.letterPacket(letterContent(255, "na lista"), packetTexts, fx);
+    EXPECT_EQ(m.letterCache.size(), 1u);
+    EXPECT_TRUE(m.letterCache.count(255));
+
+    // A deletion makes room for one more.
+    m.letterPacket(sealed(Bytes().hex("C1 00 C8 01").u16(1)), packetTexts, fx);
+    m.letterPacket(letterListed(301, "Ana", "d", "t", "s", 2), packetTexts, fx);
+    EXPECT_EQ(m.letters.size(), client::kLettersKept);
+    EXPECT_NE(m.letterIndex(301), 0);
+}
+
 TEST(MessengerPackets, ALetterReadTwiceIsServedFromTheCache) {
     Messenger m;
     MessengerEffects fx;

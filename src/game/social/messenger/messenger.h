@@ -64,6 +64,11 @@ inline constexpr size_t kRoomMembersKept = 256;
 // carry (its count is one byte). A server that keeps announcing new friends
 // one by one cannot grow it further.
 inline constexpr size_t kFriendsKept = 255;
+// The most letters the list holds: the largest mail box the friend-list
+// frame can announce (its size is one byte). A server that floods letter
+// frames cannot grow the list, nor the letter cache, which keeps only
+// listed letters, past this.
+inline constexpr size_t kLettersKept = 255;
 
 struct MessengerWindow {
     struct Member {
@@ -266,9 +271,13 @@ struct Messenger {
     void addFriend(const std::string& name, uint8_t state);
     void setFriendState(const std::string& name, uint8_t state);
     void sortFriends(int32_t mode);
+    // Appends a letter; false when one with that id is present or the list
+    // already holds kLettersKept.
     bool addLetter(int32_t id, const std::string& sender, const std::string& subject, const std::string& date,
                    const std::string& time, int32_t read);
     int32_t letterIndex(int32_t id) const;
+    // A list already in order but for its last letter (one just appended)
+    // only moves that letter into its place; any other list is sorted whole.
     void sortLetters(int32_t mode);
     void rebuildFriendView();
     void rebuildLetterView();

@@ -23,6 +23,21 @@ int compareSignedPrefix(const std::string& a, const std::string& b) {
     return 0;
 }
 
+// Sorts stably by `before`. The letter frames append one letter and sort
+// again, so the list is nearly always in order but for its last entry: that
+// entry goes after every entry not ordered after it, which is where a
+// stable sort would put it, without sorting the whole list on each frame.
+template <class Before>
+void settleLetters(std::vector<Messenger::LetterEntry>& letters, Before before) {
+    if (letters.size() < 2) return;
+    const auto last = letters.end() - 1;
+    if (std::is_sorted(letters.begin(), last, before)) {
+        std::rotate(std::upper_bound(letters.begin(), last, *last, before), last, letters.end());
+        return;
+    }
+    std::stable_sort(letters.begin(), letters.end(), before);
+}
+
 }  // namespace
 
 bool Messenger::sameName(const std::string& a, const std::string& b) {
@@ -55,7 +70,7 @@ void Messenger::sortFriends(int32_t mode) {
 
 bool Messenger::addLetter(int32_t id, const std::string& sender, const std::string& subject, const std::string& date,
                           const std::string& time, int32_t read) {
-    if (letterIndex(id) != 0) return false;
+    if (letters.size() >= kLettersKept || letterIndex(id) != 0) return false;
     LetterEntry entry;
     entry.id = id;
     entry.sender = msgr::cutName(sender);
@@ -76,10 +91,9 @@ int32_t Messenger::letterIndex(int32_t id) const {
 
 void Messenger::sortLetters(int32_t mode) {
     if (mode == 0) {
-        std::stable_sort(letters.begin(), letters.end(),
-                         [](const LetterEntry& a, const LetterEntry& b) { return a.read > b.read; });
+        settleLetters(letters, [](const LetterEntry& a, const LetterEntry& b) { return a.read > b.read; });
     } else if (mode == 2) {
-        std::stable_sort(letters.begin(), letters.end(), [](const LetterEntry& a, const LetterEntry& b) {
+        settleLetters(letters, [](const LetterEntry& a, const LetterEntry& b) {
             const int byDate = compareSignedPrefix(a.date, b.date);
             if (byDate != 0) return byDate < 0;
             return compareSignedPrefix(a.time, b.time) < 0;

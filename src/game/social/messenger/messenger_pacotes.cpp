@@ -186,16 +186,21 @@ void Messenger::letterPacket(const std::vector<uint8_t>& f, const TextTableLooku
         // Converted text may grow past 32 bytes; the cut keeps whole characters.
         const std::string subject(utf8Prefix(fromWireText(readFixedString(f, 46, 32)), 32));
         const uint8_t flag = f[78];
+        // The date order changes only with a letter added (read marks and
+        // deletions keep it), so a letter already listed, or refused by a
+        // full list, sorts nothing in it; the read-first order also follows
+        // the read marks, so it is always settled again.
         if (flag == 0 || flag == 1) {
-            addLetter(number, sender, subject, date, time, flag);
+            const bool added = addLetter(number, sender, subject, date, time, flag);
+            const bool byDateAlready = letterSort == 2;
             letterSort = 2;
-            sortLetters(2);
+            if (added || !byDateAlready) sortLetters(2);
         } else if (flag == 2) {
             fx.sounds.push_back(41);
             lettersBlinking = true;
             fx.textLines.push_back(1062);
-            addLetter(number, sender, subject, date, time, 0);
-            sortLetters(letterSort);
+            const bool added = addLetter(number, sender, subject, date, time, 0);
+            if (added || letterSort != 2) sortLetters(letterSort);
         }
         if (open) rebuildLetterView();
         if (static_cast<int64_t>(letters.size()) >= mailboxSize) fx.textLines.push_back(1073);
@@ -228,13 +233,15 @@ void Messenger::letterContent(const std::vector<uint8_t>& frame, const TextTable
     if (kLetterTextOffset + textLength < copy.size()) copy[kLetterTextOffset + textLength] = 0;
 
     const uint16_t number = le16At(copy, 4);
+    // Only a listed letter can be read again, so only a listed letter is
+    // kept: frames naming any other number would grow the cache unbounded.
+    const int32_t at = letterIndex(number);
+    if (at == 0) return;
     if (!letterCache.count(number)) {
         const size_t keep = std::min(copy.size(), kLetterCacheBytes);
         letterCache[number].assign(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(keep));
     }
 
-    const int32_t at = letterIndex(number);
-    if (at == 0) return;
     LetterEntry& letter = letters[at - 1];
     letter.read = 1;
     const std::string subject = letter.subject;
