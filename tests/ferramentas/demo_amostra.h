@@ -20,6 +20,19 @@
 
 namespace ovira::test {
 
+// The text numbers a run's exit report lists as fallen back to the code's
+// placeholder words ("TEXTS fallback=N ids=..."), the last report's when a
+// run was made again; empty when none fell back or the run has no report.
+inline std::string fallenBackTexts(const std::string& out) {
+    const std::string mark = "TEXTS fallback=";
+    const size_t at = out.rfind(mark);
+    if (at == std::string::npos) return {};
+    const size_t ids = out.find(" ids=", at);
+    const size_t end = out.find('\n', at);
+    if (ids == std::string::npos || (end != std::string::npos && ids > end)) return {};
+    return out.substr(ids + 5, end == std::string::npos ? std::string::npos : end - ids - 5);
+}
+
 class SampleSetSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -58,7 +71,9 @@ protected:
                                  (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
                                  "' --shots '" + shots.string() + "' --trace '" + (shots / "rastro.json").string() +
                                  "' " + options + " --auto '" + script + "'";
-        return runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        ProgramRun run = runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        EXPECT_EQ(fallenBackTexts(run.out), "") << name << ": texts the sample table lacks";
+        return run;
     }
 };
 

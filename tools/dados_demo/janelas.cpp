@@ -64,6 +64,104 @@ void addWindowTexts(std::vector<std::string>& texts) {
     };
     for (const auto& [number, line] : coded) texts[static_cast<size_t>(number)] = line;
     if (texts.size() < 1655) texts.resize(1655);
+    // The words of the windows a new player opens first (the shop, the
+    // bag, the character, party, quest, command and pet windows, the
+    // tooltips and the NPCs' chatter), where the table once left the
+    // code's placeholders showing.
+    const std::pair<int, const char*> windows[] = {
+        {63, "Pre\xC3\xA7o de venda: %s"},
+        {64, "Velocidade de ataque: %d"},
+        {69, "Quantidade: %d"},
+        {76, "N\xC3\xADvel necess\xC3\xA1rio: %d"},
+        {180, "Guilda"},
+        {190, "Grupo"},
+        {191, "Digite /party com o cursor"},
+        {192, "sobre o jogador com quem"},
+        {193, "deseja formar um grupo,"},
+        {194, "e o grupo ser\xC3\xA1"},
+        {195, "criado com ele."},
+        {196, "Voc\xC3\xAA pode dividir mais Exp com"},
+        {197, "os membros do grupo conforme o n\xC3\xADvel."},
+        {200, "N\xC3\xADvel: %d"},
+        {201, "Exp: %u/%u"},
+        {202, "For\xC3\xA7" "a: %d"},
+        {203, "Dano(taxa): %d~%d (%d)"},
+        {205, "Agilidade: %d"},
+        {206, "Defesa (Esquiva): %d (%d +%d)"},
+        {210, "Vitalidade: %d"},
+        {211, "Vida: %d / %d"},
+        {212, "Energia: %d"},
+        {213, "Mana: %d / %d"},
+        {217, "Pontos: %d"},
+        {220, "Fechar"},
+        {221, "Fechar a janela do grupo (P)"},
+        {224, "Zen"},
+        {230, "Loja"},
+        {234, "Ba\xC3\xBA"},
+        {240, "Abrir"},
+        {266, "Taxa do ba\xC3\xBA"},
+        {388, "Fechar"},
+        {582, "Dano com habilidade: %d%%"},
+        {609, "Conversa encerrada"},
+        {735, "Lavagem especial"},
+        {927, "Fechar (%s)"},
+        {930, "Miss\xC3\xA3o: n\xC3\xA3o conclu\xC3\xAD" "da"},
+        {931, "Miss\xC3\xA3o: em andamento"},
+        {932, "Miss\xC3\xA3o: conclu\xC3\xAD" "da"},
+        {933, "Janela de comandos de teletransporte"},
+        {934, "Mapa"},
+        {935, "N\xC3\xADvel m\xC3\xADn."},
+        {936, "Custo"},
+        {938, "Janela de comandos"},
+        {989, "Op\xC3\xA7\xC3\xB5" "es do Conjunto"},
+        {1002, "Fechar"},
+        {1067, "A lista de amigos abre a partir do n\xC3\xADvel 6."},
+        {1104, "[Loja] "},
+        {1140, "Miss\xC3\xA3o"},
+        {1141, "Arena"},
+        {1142, "Castelo"},
+        {1158, "A pra\xC3\xA7" "a anda tranquila hoje."},
+        {1217, "Mascote"},
+        {1309, "Criar"},
+        {1620, "Pre\xC3\xA7o de compra: %s(%s)"},
+        {1623, "Imposto: %d%% (alterar)"},
+    };
+    for (const auto& [number, line] : windows) texts[static_cast<size_t>(number)] = line;
+    // The letter window's buttons, labels and refusals, the boxes' OK and
+    // Cancel, the castle guard's fee window, the siege lists' failure, and
+    // the potions the jewel mixes brew: their title is the potion's name
+    // followed by text 1412, the mix word (the catapult window's fourth
+    // line reads the same number; the mix is what a player meets first).
+    const std::pair<int, const char*> more[] = {
+        {228, "OK"},
+        {229, "Cancelar"},
+        {860, "N\xC3\xA3o foi poss\xC3\xADvel obter a lista."},
+        {1000, "Destinat\xC3\xA1rio:  "},
+        {1001, "Enviar"},
+        {1003, "Anterior"},
+        {1004, "Pr\xC3\xB3xima"},
+        {1005, "T\xC3\xADtulo:  "},
+        {1006, "Digite o destinat\xC3\xA1rio."},
+        {1007, "Digite o t\xC3\xADtulo."},
+        {1008, "Escreva o texto da carta."},
+        {1009, "Descartar esta carta?"},
+        {1071, "Nova carta (at\xC3\xA9 %d letras)"},
+        {1412, "(mistura)"},
+        {1413, "Po\xC3\xA7\xC3\xA3o da B\xC3\xAAn\xC3\xA7\xC3\xA3o"},
+        {1414, "Po\xC3\xA7\xC3\xA3o da Alma"},
+        {1415, "Po\xC3\xA7\xC3\xA3o do Vigor"},
+        {1593, "Entrar"},
+        {1596, "Guarda"},
+        {1627, "Entrada n\xC3\xA3o permitida"},
+        {1628, "Zen insuficiente para entrar"},
+        {1629, "A guilda dona do castelo"},
+        {1630, "fechou esta \xC3\xA1rea"},
+        {1631, "aos visitantes."},
+        {1632, "Taxa de entrada: %s zen"},
+        {1633, "Pague a taxa para entrar"},
+        {1634, "na \xC3\xA1rea de ca\xC3\xA7" "a."},
+    };
+    for (const auto& [number, line] : more) texts[static_cast<size_t>(number)] = line;
     texts[1654] = "Saia da guilda antes de apagar o personagem.";
 }
 

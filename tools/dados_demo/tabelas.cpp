@@ -31,7 +31,7 @@ std::vector<uint8_t> itemTable() {
         itemField(r, 7, static_cast<uint32_t>(item.damageMax), 1);
         itemField(r, 9, static_cast<uint32_t>(item.defense), 1);
         itemField(r, 11, item.slot == 0 ? 20u : 0u, 1);
-        itemField(r, 13, 40, 1);
+        itemField(r, 13, static_cast<uint32_t>(item.durability), 1);
         itemField(r, 24, static_cast<uint32_t>(item.requiredLevel), 1);
         itemField(r, 26, static_cast<uint32_t>(item.price), 4);
         for (size_t cls = 0; cls < 5; ++cls) itemField(r, 31 + cls, 1, 1);
