@@ -380,5 +380,35 @@ TEST_F(WindowFaultsOnSampleSet, AWindowButtonsTipReadsWholeOverTheClassicBar) {
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, dark), 200) << "the tip's dark box right of x 440";
 }
 
+// The event-chip window (the server's 94 frame: the low chips, 99
+// registered) keeps each label apart from its orange count, at 640 x 480
+// and at 1280 x 720: the last pale column of the label lies a few pixels
+// left of the count's first orange one.
+TEST_F(WindowFaultsOnSampleSet, TheChipLabelsStayApartFromTheirCounts) {
+    struct Size {
+        const char* name;
+        const char* size;
+        int left, top, bottom;  // the row of "Registradas" and its count
+    };
+    const auto pale = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    const auto orange = [](int r, int g, int b) { return r > 180 && g > 100 && g < 200 && b < 90; };
+    for (const Size& s : {Size{"fichas-640", "640x480", 470, 324, 340}, Size{"fichas-1280", "1280x720", 1030, 436, 456}}) {
+        const test::ProgramRun result = runOnSampleSet(
+            s.name, std::string("--size ") + s.size + " --duration 60", "wait:1,srv:C1079400630000,wait:0.5,shot:fichas");
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const test::RunShot shot = test::runShot(shotsOf(s.name), "fichas");
+        ASSERT_GT(shot.width, 0) << result.out;
+        int countStart = -1;
+        for (int x = s.left; x < shot.width && countStart < 0; ++x)
+            if (test::pixelsIn(shot, x, s.top, x + 1, s.bottom, orange) > 0) countStart = x;
+        ASSERT_GT(countStart, 0) << s.name << ": the count";
+        int labelEnd = -1;
+        for (int x = s.left; x < countStart; ++x)
+            if (test::pixelsIn(shot, x, s.top, x + 1, s.bottom, pale) > 0) labelEnd = x;
+        ASSERT_GT(labelEnd, 0) << s.name << ": the label";
+        EXPECT_GE(countStart - labelEnd, 6) << s.name << ": the label runs into its count";
+    }
+}
+
 }  // namespace
 }  // namespace ovira

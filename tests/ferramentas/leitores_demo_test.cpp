@@ -232,6 +232,7 @@ TEST_F(LeitoresNaAmostra, TheSampleMapsHaveTheirTitles) {
     ASSERT_GT(texts.size(), 669u);
     EXPECT_EQ(texts[30], "Valmora");
     EXPECT_EQ(texts[56], "Cidadela");
+    EXPECT_EQ(texts[57], "Torre da Tormenta");  // the storm keep, whose arrival picture reads TORMENTA
     EXPECT_EQ(texts[58], "Revavo");
     EXPECT_EQ(texts[669], "Valmar");
     const std::string titles = test::readFile(root->path() / "Data" / "Customs" / "MapNames.ini");

@@ -340,7 +340,7 @@ const Label kLabels[] = {
     {"Interface/valmora.tga", "VALMORA", 0, 0, 256, 128, 3, 3},
     {"Interface/cidadela.tga", "CIDADELA", 0, 0, 256, 128, 3, 3},
     {"Interface/Revavo.tga", "REVAVO", 0, 0, 256, 128, 3, 3},
-    {"Interface/labirinto.tga", "ARENA", 0, 0, 256, 128, 3, 3},
+    {"Interface/labirinto.tga", "TORMENTA", 0, 0, 256, 128, 3, 3},
     // The siege map's digit strip: one digit to a 16-pixel cell of its top
     // half.
     {"Interface/FontTest.tga", "0", 0, 0, 16, 16, 1, 2},

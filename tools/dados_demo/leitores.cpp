@@ -275,8 +275,6 @@ constexpr const char* kMapTitles =
     "[MapTitles]\r\n"
     "0=Valmora\r\n"
     "11=Cidadela\r\n"
-    "18=Torre da Tormenta\r\n"
-    "19=Arena da Tormenta\r\n"
     "25=Revavo\r\n"
     "30=Valmar\r\n"
     "40=Ermo de Basalto\r\n";
@@ -299,9 +297,11 @@ constexpr const char* kReaderSounds[] = {
 }  // namespace
 
 void addMapTitles(std::vector<std::string>& texts) {
-    // Maps 0..9 take text 30 + map, 11..17 text 56, 24..29 text 58 and the
-    // castle map text 669.
-    const std::pair<size_t, const char*> titles[] = {{30, "Valmora"}, {56, "Cidadela"}, {58, "Revavo"}, {669, "Valmar"}};
+    // Maps 0..9 take text 30 + map, 11..17 text 56, the storm keep's maps
+    // 18..23 text 57 (the name their arrival picture shows), 24..29 text 58
+    // and the castle map text 669.
+    const std::pair<size_t, const char*> titles[] = {
+        {30, "Valmora"}, {56, "Cidadela"}, {57, "Torre da Tormenta"}, {58, "Revavo"}, {669, "Valmar"}};
     for (const auto& [number, title] : titles) {
         if (texts.size() <= number) texts.resize(number + 1);
         texts[number] = title;
