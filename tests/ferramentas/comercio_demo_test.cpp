@@ -94,6 +94,7 @@ TEST_F(DemoDeComercio, TheSmithsSixWaresShowTheirPicturesAndTheBoughtOneLandsDra
         "click:285:60,wait:1,item:14:448,cursor:100:100,wait:0.3,shot:na-bolsa,cursor:515:210,wait:0.5,shot:dica-bolsa";
     test::ProgramRun result;
     ASSERT_TRUE(runPasses("vitrine", script, shots, result, kEveryFrame));
+    EXPECT_EQ(test::fallenBackTexts(result.out), "") << "texts the sample table lacks";
     const TradeShot shop = shotNamed(shots, "vitrine");
     const TradeShot tip = shotNamed(shots, "dica");
     const TradeShot bag = shotNamed(shots, "na-bolsa");

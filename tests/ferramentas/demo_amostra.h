@@ -71,9 +71,7 @@ protected:
                                  (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
                                  "' --shots '" + shots.string() + "' --trace '" + (shots / "rastro.json").string() +
                                  "' " + options + " --auto '" + script + "'";
-        ProgramRun run = runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        EXPECT_EQ(fallenBackTexts(run.out), "") << name << ": texts the sample table lacks";
-        return run;
+        return runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
     }
 };
 
