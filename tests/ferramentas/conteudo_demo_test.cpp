@@ -1154,12 +1154,12 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
 
     // The pointer on the selected skill's cell: its tooltip, a dark box
     // standing on the cell. A click on the cell opens the picker above the
-    // bar with the hero's three skills, violet cells in a row centred on
-    // the middle (272..368).
+    // bar with the hero's three skills, icon cells coloured all over in a
+    // row centred on the middle (272..368).
     const auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
     EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
-    const auto violetCell = [](int, int g, int b) { return b > g + 10; };
-    EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
+    const auto iconCell = [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 40; };
+    EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, iconCell), 0.8) << picker;
 }
 
 // A run's shot folder under the test output, emptied and made afresh.

@@ -480,5 +480,32 @@ TEST_F(WindowFaultsOnSampleSet, TheFirstMinutesAskOnlyForTextsTheTableHolds) {
     EXPECT_EQ(test::fallenBackTexts(login.out), "") << "the account screen: texts the sample table lacks";
 }
 
+// The sample pet table gives the breeze sprite (3001) two option rows:
+// more zen always, more attack speed with its first excellent bit. Put in
+// bag slot 30 with that bit, its tooltip shows both rows as blue lines
+// under its name; without the bit only the first.
+TEST_F(WindowFaultsOnSampleSet, ThePetTablesRowsShowAsTheCompanionsOptionLines) {
+    const auto blue = [](int r, int g, int b) { return b > 200 && r < 160 && g > 90 && g < 200; };
+    int lines[2] = {0, 0};
+    for (int bit = 0; bit < 2; ++bit) {
+        const std::string name = bit ? "mascote-excelente" : "mascote";
+        const test::ProgramRun result = run(name, "classica", "wait:1,open:inventory,wait:0.5,cursor:515:250,wait:0.5,shot:dica",
+                                            "--demo-equip 30:3001:0:" + std::to_string(bit));
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(test::fallenBackTexts(result.out), "") << name;
+        const test::RunShot shot = test::runShot(shotsOf(name), "dica");
+        ASSERT_GT(shot.width, 0) << result.out;
+        // Rows of the tooltip (left of the pointer, above the slot) that
+        // hold blue text.
+        for (int y = 150; y < 250; ++y) {
+            if (test::pixelsIn(shot, 400, y, 640, y + 1, blue) > 0 &&
+                test::pixelsIn(shot, 400, y - 1, 640, y, blue) == 0)
+                ++lines[bit];
+        }
+    }
+    EXPECT_EQ(lines[0], 1) << "the zen row alone";
+    EXPECT_EQ(lines[1], 2) << "the zen row and the attack-speed row";
+}
+
 }  // namespace
 }  // namespace ovira

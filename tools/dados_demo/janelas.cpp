@@ -168,6 +168,7 @@ void addWindowTexts(std::vector<std::string>& texts) {
     if (texts.size() < 1810) texts.resize(1810);
     const std::pair<int, const char*> trades[] = {
         {71, "Durabilidade: %d"},
+        {620, "Excelente"},
         {74, "(Faltam %d)"},
         {226, "Troca"},
         {227, "Troca de Zen"},

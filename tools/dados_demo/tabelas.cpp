@@ -292,7 +292,9 @@ void writeCatalog(Output& out) {
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
     out.table("skill_models.txt", skillModelTable());
-    out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
+    // The breeze sprite (3001): more zen from monsters always, more attack
+    // speed while its first excellent bit is set.
+    out.table("pets_y14.txt", "// mascotes da amostra\n0\n3001 0 86 30 0\n3001 1 97 10 0\nend\n1\nend\n");
     // One recipe of the chaos machine's later edition, for its guide: two
     // materials (one open-ended) and a result.
     out.table("chaos_recipes_y14.txt",
