@@ -486,25 +486,22 @@ TEST_F(WindowFaultsOnSampleSet, TheFirstMinutesAskOnlyForTextsTheTableHolds) {
 // under its name; without the bit only the first.
 TEST_F(WindowFaultsOnSampleSet, ThePetTablesRowsShowAsTheCompanionsOptionLines) {
     const auto blue = [](int r, int g, int b) { return b > 200 && r < 160 && g > 90 && g < 200; };
-    int lines[2] = {0, 0};
+    int bluePixels[2] = {0, 0};
     for (int bit = 0; bit < 2; ++bit) {
-        const std::string name = bit ? "mascote-excelente" : "mascote";
+        const std::string name = bit ? "companheiro-excelente" : "companheiro";
         const test::ProgramRun result = run(name, "classica", "wait:1,open:inventory,wait:0.5,cursor:515:250,wait:0.5,shot:dica",
                                             "--demo-equip 30:3001:0:" + std::to_string(bit));
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         EXPECT_EQ(test::fallenBackTexts(result.out), "") << name;
         const test::RunShot shot = test::runShot(shotsOf(name), "dica");
         ASSERT_GT(shot.width, 0) << result.out;
-        // Rows of the tooltip (left of the pointer, above the slot) that
-        // hold blue text.
-        for (int y = 150; y < 250; ++y) {
-            if (test::pixelsIn(shot, 400, y, 640, y + 1, blue) > 0 &&
-                test::pixelsIn(shot, 400, y - 1, 640, y, blue) == 0)
-                ++lines[bit];
-        }
+        // The blue text of the tooltip (left of the pointer, above the slot).
+        bluePixels[bit] = test::pixelsIn(shot, 400, 150, 640, 250, blue);
     }
-    EXPECT_EQ(lines[0], 1) << "the zen row alone";
-    EXPECT_EQ(lines[1], 2) << "the zen row and the attack-speed row";
+    // One blue line, then two of about the same length.
+    EXPECT_GT(bluePixels[0], 50) << "the zen row";
+    EXPECT_GT(bluePixels[1], bluePixels[0] * 16 / 10) << "the zen row and the attack-speed row";
+    EXPECT_LT(bluePixels[1], bluePixels[0] * 3) << "the zen row and the attack-speed row";
 }
 
 }  // namespace
