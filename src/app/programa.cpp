@@ -308,6 +308,7 @@ int Program::printRunReports() {
                 static_cast<unsigned>(session->receivedCount), static_cast<unsigned>(session->world.malformedFrames),
                 Session::stateName(session->state), game->frameClock);
     std::fputs(renderer.reportLines().c_str(), stdout);
+    std::printf("%s\n", fallenBackTextsLine(game->textsFallenBack).c_str());
     std::printf("%s\n", startTimes.linhaRelatorio().c_str());
     std::fflush(stdout);
     return exitCode;

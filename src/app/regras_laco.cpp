@@ -172,4 +172,14 @@ std::string photoMessage(const std::string& templateText, const std::string& fil
     return fillName(templateText, fileName) + " [" + server + " / " + character + "]";
 }
 
+std::string fallenBackTextsLine(const std::set<int>& numbers) {
+    std::string line = "TEXTS fallback=" + std::to_string(numbers.size()) + " ids=";
+    const char* separator = "";
+    for (const int number : numbers) {
+        line += separator + std::to_string(number);
+        separator = ",";
+    }
+    return line;
+}
+
 }  // namespace ovira::client

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "gfx/math/camera.h"
@@ -66,6 +67,11 @@ TextureReload stepTextureReload(int& countdown, const std::function<bool()>& reb
 // The exit code of a run that reached the main loop: 1 when the run failed
 // or an action script had a step that was not ok, else 0.
 int loopExitCode(bool failed, bool hasActionScript, bool actionScriptAllOk);
+
+// The exit report's line of the text numbers the text table lacked, which
+// the player saw as the code's fallback words: "TEXTS fallback=N ids=A,B"
+// in ascending order, "ids=" left empty when none fell back.
+std::string fallenBackTextsLine(const std::set<int>& numbers);
 
 // What keeping the renderer's world equal to the game's asks this frame:
 // nothing, the same map's world again (the game loaded it anew: a new

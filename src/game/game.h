@@ -1389,6 +1389,9 @@ public:
     // ---- tables the lookups read; filled by the table loaders (the item
     // and skill tables are those of the base)
     std::vector<std::string> texts;  // by text number
+    // The numbers asked of the text table that it lacked, so the caller's
+    // fallback was shown; the exit report lists them.
+    mutable std::set<int> textsFallenBack;
     calc::SetTable setTable;
     data::MoveTable moveTable;
     std::vector<std::string> moveNamesOriginal;  // the destinations' names as read

@@ -20,6 +20,7 @@ bool Game::siegeMode() const { return siege::of(session.world).running != 0; }
 
 std::string Game::text(int number, const std::string& fallback) const {
     if (number >= 0 && size_t(number) < texts.size() && !texts[size_t(number)].empty()) return texts[size_t(number)];
+    if (number >= 0) textsFallenBack.insert(number);
     return fallback;
 }
 

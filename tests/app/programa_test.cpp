@@ -149,6 +149,12 @@ TEST(FrameRules, LoopExitCode) {
     for (const Case& c : cases) EXPECT_EQ(loopExitCode(c.failed, c.script, c.allOk), c.code) << c.failed << c.script;
 }
 
+TEST(RunModeRules, TheFallenBackTextsLineListsTheNumbersInOrder) {
+    EXPECT_EQ(fallenBackTextsLine({}), "TEXTS fallback=0 ids=");
+    EXPECT_EQ(fallenBackTextsLine({230}), "TEXTS fallback=1 ids=230");
+    EXPECT_EQ(fallenBackTextsLine({1412, 0, 190}), "TEXTS fallback=3 ids=0,190,1412");
+}
+
 TEST(RunModeRules, FlowAndLoginBeforeServer) {
     struct Case {
         const char* what;

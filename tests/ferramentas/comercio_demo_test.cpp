@@ -83,6 +83,51 @@ TEST_F(DemoDeComercio, TheMerchantsShopBuysByAClickAndSellsWhatIsDroppedOnIt) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The smith's six wares each show a picture in her grid (three provisions,
+// a dagger, a jerkin and a shield); the pointer on the first opens its
+// tooltip with the buy price, and buying it puts the loaf, named and drawn,
+// into bag slot 14, where the pointer opens its tooltip too.
+TEST_F(DemoDeComercio, TheSmithsSixWaresShowTheirPicturesAndTheBoughtOneLandsDrawnInTheBag) {
+    fs::path shots;
+    const std::string script =
+        "wait:1,falar,wait:1,open:inventory,wait:0.5,shot:vitrine,cursor:285:60,wait:0.5,shot:dica,"
+        "click:285:60,wait:1,item:14:448,cursor:100:100,wait:0.3,shot:na-bolsa,cursor:515:210,wait:0.5,shot:dica-bolsa";
+    test::ProgramRun result;
+    ASSERT_TRUE(runPasses("vitrine", script, shots, result, kEveryFrame));
+    EXPECT_EQ(test::fallenBackTexts(result.out), "") << "texts the sample table lacks";
+    const TradeShot shop = shotNamed(shots, "vitrine");
+    const TradeShot tip = shotNamed(shots, "dica");
+    const TradeShot bag = shotNamed(shots, "na-bolsa");
+    const TradeShot bagTip = shotNamed(shots, "dica-bolsa");
+    ASSERT_GT(shop.width, 0) << result.out;
+    ASSERT_GT(tip.width, 0) << result.out;
+    ASSERT_GT(bag.width, 0) << result.out;
+    ASSERT_GT(bagTip.width, 0) << result.out;
+    // The grid's cells are 20 units from (275, 50); each ware's footprint
+    // holds pixels lighter than the grid's dark cells.
+    const auto drawn = [](int r, int g, int b) { return r + g + b > 240; };
+    struct Ware {
+        int slot, width, height;
+    };
+    for (const Ware& w : {Ware{0, 1, 1}, Ware{1, 1, 1}, Ware{2, 1, 1}, Ware{3, 1, 2}, Ware{4, 2, 3}, Ware{6, 2, 2}}) {
+        const int x = 275 + 20 * w.slot, y = 50;
+        EXPECT_GE(pixelsIn(shop, x + 1, y + 1, x + 20 * w.width - 1, y + 20 * w.height - 1, drawn), 6)
+            << "the picture of shop slot " << w.slot;
+    }
+    // The empty cells after the wares stay dark.
+    EXPECT_LT(pixelsIn(shop, 276, 131, 434, 189, drawn), 6);
+    // The tooltip's black box with its white lines (price, name, stack,
+    // level) beside the first ware; none before the pointer came.
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(pixelsIn(tip, 220, 65, 350, 145, white), 150);
+    EXPECT_LT(pixelsIn(shop, 220, 65, 350, 145, white), 20);
+    // Bag slot 14 (the third cell of the bag's first row, from 465, 200):
+    // empty before the purchase, the loaf's picture after it.
+    EXPECT_LT(pixelsIn(shop, 506, 201, 524, 219, drawn), 6);
+    EXPECT_GE(pixelsIn(bag, 506, 201, 524, 219, drawn), 6);
+    EXPECT_GT(pixelsIn(bagTip, 465, 130, 570, 210, white), 150);
+}
+
 // The zen values the run's "valor:zen" steps read, in order.
 std::vector<long long> zenSeen(const std::string& out) {
     std::vector<long long> seen;

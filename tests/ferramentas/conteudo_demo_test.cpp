@@ -23,6 +23,9 @@
 #include "data/bmd.h"
 #include "data/raizes_dados.h"
 #include "data/tabelas_bmd_itens.h"
+#include "demo/servidor_demo.h"
+#include "net/item.h"
+#include "net/pedidos.h"
 #include "gfx/effects/effect_textures.h"
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
@@ -168,6 +171,65 @@ TEST(ConteudoDemo, TheReadersAcceptTheSet) {
     std::set<int> seaTypes;
     for (const data::TerrainObject& o : sea.objects.objects) seaTypes.insert(o.type);
     EXPECT_EQ(seaTypes, (std::set<int>{0, 15, 29, 32, 34}));
+}
+
+// Every item the demo server hands out (the starting equipment and bag, the
+// smith's wares, what a purchase and a kill give) is in the item table with
+// a name, a price and a durability (a potion's stack), and the item model
+// table names a model of it that loads: no ware is nameless or invisible.
+TEST(ConteudoDemo, EveryItemTheDemoServerHandsOutHasANameAPriceAndAModel) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(dir.path(), &error)) << error;
+    std::set<int> codes;
+    client::DemoServer server{client::DemoConfig{}};
+    for (const auto& [slot, item] : server.items()) codes.insert(item.index);
+    // The shop's answer: six records of a shop slot and five item bytes.
+    auto socket = server.factory()();
+    socket->connect("demo", 1, 0, nullptr);
+    while (!socket->recv(65536, 0).empty()) {
+    }
+    server.handle(proto::buildTalk(66).bytes);
+    std::vector<uint8_t> shop;
+    for (auto frame = socket->recv(65536, 0); !frame.empty(); frame = socket->recv(65536, 0)) {
+        if (frame[0] == 0xC2 && frame[3] == 0x31) shop = frame;
+    }
+    ASSERT_GE(shop.size(), 6u);
+    const size_t wares = shop[5];
+    EXPECT_EQ(wares, 6u);
+    ASSERT_GE(shop.size(), 6 + wares * 6);
+    for (size_t i = 0; i < wares; ++i) {
+        Item ware;
+        ASSERT_TRUE(decodeItem(&shop[6 + i * 6 + 1], ware));
+        codes.insert(ware.index);
+    }
+    // A purchase gives 448 to 450, a kill drops 451.
+    for (int code : {448, 449, 450, 451}) codes.insert(code);
+    EXPECT_TRUE(codes.count(193) == 1 && codes.count(257) == 1);
+
+    const fs::path data = dir.path() / "Data";
+    data::ItemTable items;
+    const std::string itemBytes = test::readFile(data / "Local" / "item.bmd");
+    ASSERT_TRUE(data::readItemBmd(std::vector<uint8_t>(itemBytes.begin(), itemBytes.end()), 0, items).ok);
+    const std::string models = test::readFile(dir.path() / "tabelas" / "slot_models.txt");
+    for (int code : codes) {
+        ASSERT_LT(static_cast<size_t>(code), items.defs.size());
+        const data::ItemDef& def = items.defs[static_cast<size_t>(code)];
+        EXPECT_FALSE(def.name.empty()) << code;
+        EXPECT_GT(def.BuyMoney, 0u) << code;
+        EXPECT_GT(def.Durability, 0) << code;
+        // A stack count or a durability the grid and the tooltip show in
+        // at most three digits.
+        EXPECT_LE(def.Durability, 255) << code;
+        const std::string key = "\n" + std::to_string(505 + code) + "\t";
+        const size_t at = models.find(key);
+        ASSERT_NE(at, std::string::npos) << code;
+        const size_t end = models.find('\n', at + 1);
+        const std::string path = models.substr(at + key.size(), end - at - key.size());
+        data::BmdModel model;
+        const data::LoadResult read = data::loadBmdFile((data / path).string(), model);
+        EXPECT_TRUE(read.ok && !model.meshes.empty()) << code << " " << path << ": " << read.error;
+    }
 }
 
 // ---- The demo played on the set ----
@@ -1092,12 +1154,12 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
 
     // The pointer on the selected skill's cell: its tooltip, a dark box
     // standing on the cell. A click on the cell opens the picker above the
-    // bar with the hero's three skills, violet cells in a row centred on
-    // the middle (272..368).
+    // bar with the hero's three skills, icon cells coloured all over in a
+    // row centred on the middle (272..368).
     const auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
     EXPECT_GT(shareOf(readPng(tip), {260, 350, 380, 430}, dark), 0.6) << tip;
-    const auto violetCell = [](int, int g, int b) { return b > g + 10; };
-    EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, violetCell), 0.8) << picker;
+    const auto iconCell = [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 40; };
+    EXPECT_GT(shareOf(readPng(picker), {274, 372, 366, 404}, iconCell), 0.8) << picker;
 }
 
 // A run's shot folder under the test output, emptied and made afresh.

@@ -20,6 +20,19 @@
 
 namespace ovira::test {
 
+// The text numbers a run's exit report lists as fallen back to the code's
+// placeholder words ("TEXTS fallback=N ids=..."), the last report's when a
+// run was made again; empty when none fell back or the run has no report.
+inline std::string fallenBackTexts(const std::string& out) {
+    const std::string mark = "TEXTS fallback=";
+    const size_t at = out.rfind(mark);
+    if (at == std::string::npos) return {};
+    const size_t ids = out.find(" ids=", at);
+    const size_t end = out.find('\n', at);
+    if (ids == std::string::npos || (end != std::string::npos && ids > end)) return {};
+    return out.substr(ids + 5, end == std::string::npos ? std::string::npos : end - ids - 5);
+}
+
 class SampleSetSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

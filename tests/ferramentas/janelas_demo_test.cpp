@@ -15,6 +15,7 @@
 // reads whole over the bar's right part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -378,6 +379,129 @@ TEST_F(WindowFaultsOnSampleSet, AWindowButtonsTipReadsWholeOverTheClassicBar) {
     const auto dark = [](int r, int g, int b) { return r + g + b < 60; };
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, bright), 25) << "the tip's letters right of x 440";
     EXPECT_GT(test::pixelsIn(shot, 442, 434, 482, 452, dark), 200) << "the tip's dark box right of x 440";
+}
+
+// The event-chip window (the server's 94 frame: the low chips, 99
+// registered) keeps each label apart from its orange count, at 640 x 480
+// and at 1280 x 720: the last pale column of the label lies a few pixels
+// left of the count's first orange one.
+TEST_F(WindowFaultsOnSampleSet, TheChipLabelsStayApartFromTheirCounts) {
+    struct Size {
+        const char* name;
+        const char* size;
+        int left, top, bottom;  // the row of "Registradas" and its count
+    };
+    const auto pale = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    const auto orange = [](int r, int g, int b) { return r > 180 && g > 100 && g < 200 && b < 90; };
+    for (const Size& s : {Size{"fichas-640", "640x480", 470, 290, 306}, Size{"fichas-1280", "1280x720", 1030, 436, 456}}) {
+        const test::ProgramRun result = runOnSampleSet(
+            s.name, std::string("--size ") + s.size + " --duration 60", "wait:1,srv:C1079400630000,wait:0.5,shot:fichas");
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const test::RunShot shot = test::runShot(shotsOf(s.name), "fichas");
+        ASSERT_GT(shot.width, 0) << result.out;
+        int countStart = -1;
+        for (int x = s.left; x < shot.width && countStart < 0; ++x)
+            if (test::pixelsIn(shot, x, s.top, x + 1, s.bottom, orange) > 0) countStart = x;
+        ASSERT_GT(countStart, 0) << s.name << ": the count";
+        int labelEnd = -1;
+        for (int x = s.left; x < countStart; ++x)
+            if (test::pixelsIn(shot, x, s.top, x + 1, s.bottom, pale) > 0) labelEnd = x;
+        ASSERT_GT(labelEnd, 0) << s.name << ": the label";
+        EXPECT_GE(countStart - labelEnd, 6) << s.name << ": the label runs into its count";
+    }
+}
+
+// The hero's eight skills, listed over the bar, each show an icon of its
+// own: every two icons differ in their colour or their sign over a good
+// part of their middle.
+TEST_F(WindowFaultsOnSampleSet, EachSkillShowsItsOwnIcon) {
+    const test::ProgramRun result = run("icones", "gotica", "wait:1,open:skills,wait:0.5,shot:icones");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(shotsOf("icones"), "icones");
+    ASSERT_GT(shot.width, 0) << result.out;
+    // The icons stand 21 pixels apart from (217, 393); their middles are
+    // 14 x 14 pixels around (226 + 21 i, 403).
+    constexpr int kIcons = 8, kHalf = 7;
+    const auto differing = [&shot](int a, int b) {
+        int n = 0;
+        for (int dy = -kHalf; dy < kHalf; ++dy) {
+            for (int dx = -kHalf; dx < kHalf; ++dx) {
+                const uint8_t* p = shot.at(226 + 21 * a + dx, 403 + dy);
+                const uint8_t* q = shot.at(226 + 21 * b + dx, 403 + dy);
+                n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (int a = 0; a < kIcons; ++a) {
+        // An icon, not the list's dark back: a bright sign in its middle.
+        const auto vivid = [](int r, int g, int b) { return std::max({r, g, b}) > 200; };
+        EXPECT_GT(test::pixelsIn(shot, 219 + 21 * a, 396, 233 + 21 * a, 410, vivid), 10) << "icon " << a;
+        for (int b = a + 1; b < kIcons; ++b) EXPECT_GE(differing(a, b), 20) << "icons " << a << " and " << b;
+    }
+}
+
+// A new player's first minutes show no placeholder word: the account
+// screen before the world, and in the world the shop and every window the
+// script opens by name, in both looks, ask the text table only for texts
+// it holds (the exit report's TEXTS line lists none that fell back).
+TEST_F(WindowFaultsOnSampleSet, TheFirstMinutesAskOnlyForTextsTheTableHolds) {
+    std::string windows = "wait:1,falar,wait:1,shot:loja,open:none";
+    for (const char* name : {"char", "inventory", "skills", "party", "quest", "guild", "commands", "friends", "menu",
+                             "configuracoes", "help", "teleport", "vault", "chaos", "pet"}) {
+        windows += std::string(",open:") + name + ",wait:0.3,shot:" + name + ",open:none";
+    }
+    struct Run {
+        const char* name;
+        std::string options, script;
+    };
+    const std::vector<Run> runs = {
+        {"textos-classica", "--interface classica --size 640x480 --duration 60", windows},
+        {"textos-gotica", "--interface gotica --size 1280x720 --duration 60", windows},
+    };
+    for (const Run& r : runs) {
+        const test::ProgramRun result = runOnSampleSet(r.name, r.options, r.script);
+        EXPECT_EQ(result.exitCode, 0) << r.name << result.out << result.err;
+        EXPECT_NE(result.out.find("TEXTS fallback="), std::string::npos) << r.name << result.out;
+        EXPECT_EQ(test::fallenBackTexts(result.out), "") << r.name << ": texts the sample table lacks";
+    }
+    // The account screen of the demo's connect server, before the world.
+    const fs::path shots = shotsOf("textos-conta");
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    const test::ProgramRun login = test::runBinary(
+        OVIRA_BINARY_PATH,
+        "--demo --sem-atualizar --headless --manual --demo-cs --size 640x480 --duration 30 --client-data '" +
+            (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
+            shots.string() + "' --tela 'ate:entrar,foto:conta,fim'",
+        "OVIRA_DT_FIXO=0.1");
+    EXPECT_EQ(login.exitCode, 0) << login.out << login.err;
+    EXPECT_NE(login.out.find("TEXTS fallback="), std::string::npos) << login.out;
+    EXPECT_EQ(test::fallenBackTexts(login.out), "") << "the account screen: texts the sample table lacks";
+}
+
+// The sample pet table gives the breeze sprite (3001) two option rows:
+// more zen always, more attack speed with its first excellent bit. Put in
+// bag slot 30 with that bit, its tooltip shows both rows as blue lines
+// under its name; without the bit only the first.
+TEST_F(WindowFaultsOnSampleSet, ThePetTablesRowsShowAsTheCompanionsOptionLines) {
+    const auto blue = [](int r, int g, int b) { return b > 200 && r < 160 && g > 90 && g < 200; };
+    int bluePixels[2] = {0, 0};
+    for (int bit = 0; bit < 2; ++bit) {
+        const std::string name = bit ? "companheiro-excelente" : "companheiro";
+        const test::ProgramRun result = run(name, "classica", "wait:1,open:inventory,wait:0.5,cursor:515:250,wait:0.5,shot:dica",
+                                            "--demo-equip 30:3001:0:" + std::to_string(bit));
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(test::fallenBackTexts(result.out), "") << name;
+        const test::RunShot shot = test::runShot(shotsOf(name), "dica");
+        ASSERT_GT(shot.width, 0) << result.out;
+        // The blue text of the tooltip (left of the pointer, above the slot).
+        bluePixels[bit] = test::pixelsIn(shot, 400, 150, 640, 250, blue);
+    }
+    // One blue line, then two of about the same length.
+    EXPECT_GT(bluePixels[0], 50) << "the zen row";
+    EXPECT_GT(bluePixels[1], bluePixels[0] * 16 / 10) << "the zen row and the attack-speed row";
+    EXPECT_LT(bluePixels[1], bluePixels[0] * 3) << "the zen row and the attack-speed row";
 }
 
 }  // namespace

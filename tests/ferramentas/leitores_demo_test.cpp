@@ -100,11 +100,11 @@ const ReportLine kReport[] = {
     {"skill_models\\.txt: (\\d+) modelos", -1},
     {"npc_classes_ext\\.txt: (\\d+) classes", -1},
     {"actor_models_ext\\.txt: (\\d+) modelos", 1},
-    {"item_ids_ext\\.txt: (\\d+) itens", 1},
+    {"item_ids_ext\\.txt: (\\d+) itens", 2},
     {"item_cloths_y14\\.txt: (\\d+) itens", 1},
     {"item_meshes_y14\\.txt: (\\d+) modelos", 1},
-    {"item_stats_ext\\.txt: (\\d+) itens, 0 conjuntos, 0 tipos de conjunto", 1},
-    {"pets_y14\\.txt: (\\d+) itens", 0},
+    {"item_stats_ext\\.txt: (\\d+) itens, 0 conjuntos, 0 tipos de conjunto", 2},
+    {"pets_y14\\.txt: (\\d+) itens", 1},
     {"item_glow_ext\\.txt: (\\d+) itens", 1},
     {"monster_skill_fx\\.txt: (\\d+) unidades", -1},
     {"item_models_rv\\.txt: (\\d+) modelos", 3},
@@ -232,6 +232,7 @@ TEST_F(LeitoresNaAmostra, TheSampleMapsHaveTheirTitles) {
     ASSERT_GT(texts.size(), 669u);
     EXPECT_EQ(texts[30], "Valmora");
     EXPECT_EQ(texts[56], "Cidadela");
+    EXPECT_EQ(texts[57], "Torre da Tormenta");  // the storm keep, whose arrival picture reads TORMENTA
     EXPECT_EQ(texts[58], "Revavo");
     EXPECT_EQ(texts[669], "Valmar");
     const std::string titles = test::readFile(root->path() / "Data" / "Customs" / "MapNames.ini");

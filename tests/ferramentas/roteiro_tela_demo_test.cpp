@@ -58,7 +58,9 @@ TEST_F(ScreenWordsOnSampleSet, TheDefaultHeroCastsAndTheWordsOpenWhatTheyName) {
     const test::RunShot closed = test::runShot(shots, "fechada");
     ASSERT_EQ(open.width, 640) << shots;
     ASSERT_EQ(closed.width, 640) << shots;
-    const auto cell = [](int r, int g, int b) { return b > 100 && r > 60 && g < r; };
+    // An icon cell is coloured all over (its rim, its ground and its
+    // sign); the chat box behind is grey.
+    const auto cell = [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 40; };
     EXPECT_GT(test::pixelsIn(open, 215, 392, 385, 414, cell), 1500);
     EXPECT_LT(test::pixelsIn(closed, 215, 392, 385, 414, cell), 300);
 

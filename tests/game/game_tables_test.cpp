@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,21 @@ TEST(GameTables, PortugueseTextsGrowTheTextListWithinTheCap) {
     EXPECT_EQ(warnings.text(),
               "text.tsv:4: numero 70000 fora de -2147483648..65535; linha ignorada\n"
               "text.tsv:5: numero 2147483648 fora de -2147483648..65535; linha ignorada\n");
+}
+
+// A text the table lacks (beyond its end, or an empty row) shows the
+// caller's fallback and is remembered once; a text it holds and a negative
+// number are not.
+TEST(GameTables, TextsThatFallBackAreRemembered) {
+    PtBrRig rig;
+    rig.game.texts = {"zero", "", "dois"};
+    EXPECT_EQ(rig.game.text(0, "x"), "zero");
+    EXPECT_EQ(rig.game.text(2, "x"), "dois");
+    EXPECT_EQ(rig.game.text(1, "um"), "um");
+    EXPECT_EQ(rig.game.text(3, "tres"), "tres");
+    EXPECT_EQ(rig.game.textLookup(3), "");
+    EXPECT_EQ(rig.game.text(-1, "menos"), "menos");
+    EXPECT_EQ(rig.game.textsFallenBack, (std::set<int>{1, 3}));
 }
 
 TEST(GameTables, PortugueseNamesGoToTheirOverrideMaps) {

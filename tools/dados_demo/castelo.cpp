@@ -67,8 +67,7 @@ void addSiegeTexts(std::vector<std::string>& texts) {
     // The weapon window: what the side's weapon does and its targets.
     texts[1409] = "Escolha um alvo e dispare.";
     texts[1410] = "Cada disparo gasta uma pedra";
-    texts[1411] = "e acerta a \xC3\xA1rea escolhida.";
-    texts[1412] = "Aliados tamb\xC3\xA9m se ferem.";
+    texts[1411] = "e fere at\xC3\xA9 aliados na \xC3\xA1rea.";
     texts[1402] = "Porta";
     texts[1403] = "Muralha";
     texts[1404] = "Torre";

@@ -13,7 +13,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel };
+enum class Look { kPanel, kButton, kBar, kBarBack, kTextBox, kFrame, kGlow, kRing, kArt, kNight, kCheck, kOrb, kOk, kCancel, kWing, kSteelPanel, kIconSheet };
 
 struct Picture {
     const char* path;
@@ -90,10 +90,12 @@ const Picture kPictures[] = {
     {"Interface/nis_back.jpg", 16, 64, Look::kBarBack, {30, 26, 22, 255}},
     {"Interface/nis_bar.jpg", 16, 64, Look::kBar, kBronze},
     {"Interface/nis_rsframe.tga", 32, 16, Look::kFrame, kBronze},
-    {"Interface/Skill.jpg", 256, 256, Look::kButton, {70, 60, 100, 255}},
-    {"Interface/Skill2.jpg", 256, 256, Look::kButton, {100, 60, 70, 255}},
-    {"Interface/StatusIcon.jpg", 256, 64, Look::kButton, {60, 90, 100, 255}},
-    {"Interface/command.jpg", 128, 128, Look::kButton, kButton},
+    // The skill, command and status icon sheets: cells of 32 x 36, each
+    // its own colour and sign.
+    {"Interface/Skill.jpg", 256, 256, Look::kIconSheet, {70, 60, 100, 255}},
+    {"Interface/Skill2.jpg", 256, 256, Look::kIconSheet, {100, 60, 70, 255}},
+    {"Interface/StatusIcon.jpg", 256, 64, Look::kIconSheet, {60, 90, 100, 255}},
+    {"Interface/command.jpg", 128, 128, Look::kIconSheet, kButton},
     // The chat: its three option buttons, the input bar's two halves and
     // the bar's mark.
     {"Interface/nis_btnchat.jpg", 16, 16, Look::kButton, {70, 110, 150, 255}},
@@ -340,7 +342,7 @@ const Label kLabels[] = {
     {"Interface/valmora.tga", "VALMORA", 0, 0, 256, 128, 3, 3},
     {"Interface/cidadela.tga", "CIDADELA", 0, 0, 256, 128, 3, 3},
     {"Interface/Revavo.tga", "REVAVO", 0, 0, 256, 128, 3, 3},
-    {"Interface/labirinto.tga", "ARENA", 0, 0, 256, 128, 3, 3},
+    {"Interface/labirinto.tga", "TORMENTA", 0, 0, 256, 128, 3, 3},
     // The siege map's digit strip: one digit to a 16-pixel cell of its top
     // half.
     {"Interface/FontTest.tga", "0", 0, 0, 16, 16, 1, 2},
@@ -441,6 +443,35 @@ std::vector<uint8_t> draw(const Picture& p) {
                 shade(40 - y * 70 / p.height);
                 if (edge < 1) shade(60);
                 break;
+            case Look::kIconSheet: {
+                // Cell n gets a hue of its own (a walk round the colour wheel
+                // by the golden angle, shifted per sheet by its base colour)
+                // and one of four signs, in a dark rim: two cells whose hues
+                // come close differ in their sign.
+                const int col = x / 32, row = y / 36, u = x % 32, v = y % 36;
+                const int n = row * (p.width / 32) + col;
+                const float turn = static_cast<float>(n) * 0.381966f;
+                const float hue = std::fmod(turn + p.colour[0] / 255.0f, 1.0f) * 6.0f;
+                const auto channel = [hue](float offset) {
+                    const float k = std::fmod(hue + offset, 6.0f);
+                    return 1.0f - std::clamp(std::min(k, 4.0f - k), 0.0f, 1.0f);
+                };
+                const int ring = std::min(std::min(u, 31 - u), std::min(v, 35 - v));
+                const int du = std::abs(2 * u - 31), dv = std::abs(2 * v - 35);
+                bool sign = false;
+                switch (n % 4) {
+                case 0: sign = du * du + dv * dv < 22 * 22; break;          // a disc
+                case 1: sign = du + dv < 26; break;                         // a diamond
+                case 2: sign = du < 8 || dv < 8; break;                     // a cross
+                default: sign = std::abs(du - dv) < 7 && du < 26; break;  // a saltire
+                }
+                const float light = ring < 2 ? 0.25f : (sign ? 1.0f : 0.45f);
+                c[0] = static_cast<int>(255.0f * light * (0.25f + 0.75f * channel(5.0f)));
+                c[1] = static_cast<int>(255.0f * light * (0.25f + 0.75f * channel(3.0f)));
+                c[2] = static_cast<int>(255.0f * light * (0.25f + 0.75f * channel(1.0f)));
+                c[3] = 255;
+                break;
+            }
             case Look::kBar:
                 shade(40 - std::abs(y * 2 - p.height) * 60 / p.height);
                 break;

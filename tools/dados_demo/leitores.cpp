@@ -102,6 +102,8 @@ std::string porSkills() {
 // draws bright, which borrows the glow of the ember blade (0/3) and hangs in
 // the inventory three cells tall.
 constexpr int kEclipseBlade = 3000;
+// A companion whose row in the pet table gives the tooltip its option lines.
+constexpr int kBreezeSprite = 3001;
 constexpr const char* kEclipseModel = "Item/LaminaEclipse.bmd";
 
 std::string extItemStats() {
@@ -110,7 +112,11 @@ std::string extItemStats() {
            "energia\tvitalidade\tcomando\tvalor\tpreco\topcao\tclasses\tlugar\tasas\tconjunto 1\tconjunto 2\n"
            "item\t3000\t-1\t0\t40\t0\t30\t44\t0\t0\t0\t20\t0\t60\t0\t0\t40\t80\t30\t0\t0\t0\t0\t0\t1\t"
            "1,1,1,1,1\t0\t-\t0\t0\n"
-           "price\t3000\t*\t250000\n";
+           // The breeze sprite, a companion of the pet slot (8).
+           "item\t3001\t-1\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t255\t0\t0\t1\t0\t0\t0\t0\t0\t0\t0\t0\t"
+           "1,1,1,1,1\t8\t-\t0\t0\n"
+           "price\t3000\t*\t250000\n"
+           "price\t3001\t*\t90000\n";
 }
 
 // The cape's slate, which the tests tell from everything else.
@@ -237,7 +243,8 @@ void writeExtensionTables(Output& out) {
     out.table("item_stats_ext.txt", extItemStats());
     const std::string blade = std::to_string(kEclipseBlade);
     out.table("item_ids_ext.txt",
-              "# codigo\tgrupo\tindice\tmodelo\tlargura\taltura\n" + blade + "\t0\t20\t" + kEclipseModel + "\t1\t3\n");
+              "# codigo\tgrupo\tindice\tmodelo\tlargura\taltura\n" + blade + "\t0\t20\t" + kEclipseModel + "\t1\t3\n" +
+                  std::to_string(kBreezeSprite) + "\t13\t40\tPlayer/Helper01.bmd\t1\t1\n");
     out.table("item_glow_ext.txt", "# id\tregra\tnivel\texc\tanc\n" + blade + "\t0/3\tsim\tsim\tsim\n");
     out.table("actor_models_ext.txt",
               "# id\tmodelo\tescala\t-\topcoes\n" + std::to_string(kGolemClass) + "\tMonster/Golem.bmd\t0.7\t-\t\n");
@@ -254,7 +261,8 @@ void writeExtensionTables(Output& out) {
               "uv_desloc\tlateral\tbrilho\tesfera\tfiltro\n"
               "8/0\tCapa de Lona\t46\t0\t0\t0\t7\t9\t56\t108\tPlayer/CapaArdosia.jpg\tPlayer/CapaArdosia.jpg\t0x401\t1,1\t"
               "0,0\t0,0\t-\t8,0,0,15,3;0,0,0,14,1\tlinear\n");
-    out.table("pt-br/items.tsv", blade + "\tL\xC3\xA2mina do Eclipse\n");
+    out.table("pt-br/items.tsv",
+              blade + "\tL\xC3\xA2mina do Eclipse\n" + std::to_string(kBreezeSprite) + "\tFada da Brisa\n");
 }
 
 // ---- Monsters, map titles, chaos rates ----
@@ -275,8 +283,6 @@ constexpr const char* kMapTitles =
     "[MapTitles]\r\n"
     "0=Valmora\r\n"
     "11=Cidadela\r\n"
-    "18=Torre da Tormenta\r\n"
-    "19=Arena da Tormenta\r\n"
     "25=Revavo\r\n"
     "30=Valmar\r\n"
     "40=Ermo de Basalto\r\n";
@@ -299,9 +305,11 @@ constexpr const char* kReaderSounds[] = {
 }  // namespace
 
 void addMapTitles(std::vector<std::string>& texts) {
-    // Maps 0..9 take text 30 + map, 11..17 text 56, 24..29 text 58 and the
-    // castle map text 669.
-    const std::pair<size_t, const char*> titles[] = {{30, "Valmora"}, {56, "Cidadela"}, {58, "Revavo"}, {669, "Valmar"}};
+    // Maps 0..9 take text 30 + map, 11..17 text 56, the storm keep's maps
+    // 18..23 text 57 (the name their arrival picture shows), 24..29 text 58
+    // and the castle map text 669.
+    const std::pair<size_t, const char*> titles[] = {
+        {30, "Valmora"}, {56, "Cidadela"}, {57, "Torre da Tormenta"}, {58, "Revavo"}, {669, "Valmar"}};
     for (const auto& [number, title] : titles) {
         if (texts.size() <= number) texts.resize(number + 1);
         texts[number] = title;

@@ -415,6 +415,7 @@ struct NamedColour {
 const NamedColour kTextures[] = {
     {"Player/Pele.tga", kSkin},
     {"Player/Lona.tga", {224, 184, 40, 255}},
+    {"Player/Couro.tga", {120, 72, 36, 255}},
     {"Item/Aco.tga", {190, 196, 206, 255}},
     {"Item/Madeira.tga", {120, 80, 44, 255}},
     {"Item/Brasa.tga", {230, 110, 30, 255}},
@@ -496,12 +497,20 @@ const std::vector<SampleItem>& sampleItems() {
         {143, "Feixe de Flechas", "Item/FeixeFlechas.bmd", 0, 1, 2, false, 0, 0, 0, 1, 50},
         // A bow whose shot is a swarm of sparks that strikes what it reaches.
         {145, "Arco da Colmeia", "Item/ArcoColmeia.bmd", 1, 2, 3, false, 9, 15, 0, 1, 1200},
+        // The smith's shield and jerkin (her shop's fourth and fifth wares).
+        {193, "Escudo de T\xE1""buas", "Item/EscudoTabuas.bmd", 1, 2, 2, false, 0, 0, 9, 1, 800},
         {192, "Broquel de Vime", "Item/BroquelVime.bmd", 1, 2, 2, false, 0, 0, 6, 1, 600},
         {224, "Capuz de Lona", "Player/CapuzLona.bmd", 2, 2, 2, false, 0, 0, 3, 1, 300},
         {256, "Gib\xE3o de Lona", "Player/GibaoLona.bmd", 3, 2, 3, false, 0, 0, 6, 1, 500},
+        {257, "Gib\xE3o de Couro Cru", "Player/GibaoCouro.bmd", 3, 2, 3, false, 0, 0, 9, 1, 900},
         {288, "Cal\xE7""as de Lona", "Player/CalcasLona.bmd", 4, 2, 2, false, 0, 0, 4, 1, 400},
         {320, "Luvas de Lona", "Player/LuvasLona.bmd", 5, 2, 2, false, 0, 0, 2, 1, 250},
         {352, "Botas de Lona", "Player/BotasLona.bmd", 6, 2, 2, false, 0, 0, 2, 1, 250},
+        // The smith's provisions: a loaf to eat and two draughts, each sold
+        // as a stack of ten.
+        {448, "Broa de Milho", "Item/BroaMilho.bmd", 255, 1, 1, false, 0, 0, 0, 1, 30, 10},
+        {449, "Ampola Rubra", "Item/AmpolaRubra.bmd", 255, 1, 1, false, 0, 0, 0, 1, 40, 10},
+        {450, "Cantil Rubro", "Item/CantilRubro.bmd", 255, 1, 1, false, 0, 0, 0, 1, 80, 10},
         {451, "Frasco Rubro", "Item/FrascoRubro.bmd", 255, 1, 1, false, 0, 0, 0, 1, 20},
         {480, "Pergaminho de Fa\xEDsca", "Item/PergaminhoFaisca.bmd", 255, 1, 2, false, 0, 0, 0, 1, 80},
         // Shows a model of its own at +0 and at +2 (sampleVariants).
@@ -621,7 +630,8 @@ void writePlayer(Output& out) {
     const Part worn[] = {Part::kHead, Part::kBody, Part::kLegs, Part::kHands, Part::kFeet};
     for (const SampleItem& item : sampleItems()) {
         if (item.slot < 2 || item.slot > 6) continue;
-        out.data(item.path, bmd(partModel(item.name, worn[item.slot - 2], "Lona.tga", "Pele.tga", true)));
+        const char* cloth = item.code == 257 ? "Couro.tga" : "Lona.tga";  // the smith's raw-hide jerkin
+        out.data(item.path, bmd(partModel(item.name, worn[item.slot - 2], cloth, "Pele.tga", true)));
     }
 }
 
@@ -664,6 +674,26 @@ void writeItems(Output& out) {
         case 192:
             box(m, "Madeira.tga", 0, {0, 0, 0}, {2, 18, 18});
             box(m, "Aco.tga", 0, {2.5f, 0, 0}, {1, 5, 5});
+            break;
+        case 193:  // three planks held by a steel rim and boss
+            for (int plank = -1; plank <= 1; ++plank)
+                box(m, "Madeira.tga", 0, {0, 12.0f * static_cast<float>(plank), 0}, {2, 5.5f, 20});
+            box(m, "Aco.tga", 0, {2.5f, 0, 17}, {1, 19, 2});
+            box(m, "Aco.tga", 0, {2.5f, 0, -17}, {1, 19, 2});
+            box(m, "Aco.tga", 0, {3, 0, 0}, {1.5f, 5, 5});
+            break;
+        case 448:  // a round loaf with a pale crust
+            box(m, "Madeira.tga", 0, {0, 0, 10}, {16, 16, 10});
+            box(m, "Papel.tga", 0, {0, 0, 21}, {10, 10, 2});
+            break;
+        case 449:  // a slim phial
+            box(m, "Vidro.tga", 0, {0, 0, 14}, {7, 7, 14});
+            box(m, "Madeira.tga", 0, {0, 0, 31}, {3, 3, 3});
+            break;
+        case 450:  // a flask on a strap
+            box(m, "Vidro.tga", 0, {0, 0, 14}, {13, 6, 14});
+            box(m, "Madeira.tga", 0, {0, 0, 31}, {4, 4, 3});
+            box(m, "Osso.tga", 0, {0, 0, 14}, {14, 7, 2});
             break;
         // The small things a monster drops are drawn large enough to be
         // seen on the ground from the game's camera.

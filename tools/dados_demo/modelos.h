@@ -27,6 +27,9 @@ struct SampleItem {
     int defense = 0;
     int requiredLevel = 1;
     int price = 100;
+    // The record's durability: a potion's stack size, the wear a piece
+    // takes before it breaks.
+    int durability = 40;
 };
 
 struct SampleActor {

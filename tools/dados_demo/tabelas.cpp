@@ -31,7 +31,7 @@ std::vector<uint8_t> itemTable() {
         itemField(r, 7, static_cast<uint32_t>(item.damageMax), 1);
         itemField(r, 9, static_cast<uint32_t>(item.defense), 1);
         itemField(r, 11, item.slot == 0 ? 20u : 0u, 1);
-        itemField(r, 13, 40, 1);
+        itemField(r, 13, static_cast<uint32_t>(item.durability), 1);
         itemField(r, 24, static_cast<uint32_t>(item.requiredLevel), 1);
         itemField(r, 26, static_cast<uint32_t>(item.price), 4);
         for (size_t cls = 0; cls < 5; ++cls) itemField(r, 31 + cls, 1, 1);
@@ -110,8 +110,8 @@ std::string eventTexts() {
            "702\tO sorteio sai no fim da festa.\n"
            "703\tBoa sorte!\n"
            "243\tRegistrar ficha\n"
-           "245\tFichas na bolsa\n"
-           "246\tFichas registradas\n"
+           "245\tNa bolsa\n"
+           "246\tRegistradas\n"
            "891\tTem um bilhete da festa?\n"
            "892\tDigite o c\xC3\xB3" "digo abaixo.\n"
            "897\tCada c\xC3\xB3" "digo vale uma vez.\n"
@@ -292,7 +292,9 @@ void writeCatalog(Output& out) {
         if (actor.npc) npcClasses += std::to_string(actor.type) + "\t" + actor.name + "\n";
     out.table("npc_classes_ext.txt", npcClasses);
     out.table("skill_models.txt", skillModelTable());
-    out.table("pets_y14.txt", "// sem mascotes\n0\nend\n1\nend\n");
+    // The breeze sprite (3001): more zen from monsters always, more attack
+    // speed while its first excellent bit is set.
+    out.table("pets_y14.txt", "// mascotes da amostra\n0\n3001 0 86 30 0\n3001 1 97 10 0\nend\n1\nend\n");
     // One recipe of the chaos machine's later edition, for its guide: two
     // materials (one open-ended) and a result.
     out.table("chaos_recipes_y14.txt",
