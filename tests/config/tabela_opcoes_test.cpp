@@ -334,6 +334,8 @@ TEST(TabelaOpcoes, StepEveryKind) {
         {"FrameRate", 0, -1, 1000},
         {"FrameRate", 1000, 1, 0},
         {"FrameRate", 5, -1, 0},
+        {"FrameRate", 6, -1, 5},
+        {"FrameRate", 999, 1, 1000},
         {"FrameRate", 30, 10, 40},
         {"RtRaioAo", 800, 1, 800},
         {"RtRaioAo", 50, -10, 50},

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "data/decodificacao.h"
@@ -86,6 +90,28 @@ TEST(ItemPor, HandBuiltRowReadsByTheFieldTable) {
     std::vector<uint8_t> fromWriter = test::writeItemPor({written});
     std::copy(file.end() - 4, file.end(), fromWriter.end() - 4);
     EXPECT_EQ(test::toHex(fromWriter), test::toHex(file));
+}
+
+TEST(ItemPor, TextsFillingTheirWholeWidthStopAtIt) {
+    // No terminating zero: the first text takes its 260 bytes and not the
+    // second text's first letter; the third its 64 and not the group byte.
+    std::vector<uint8_t> row(708, 0);
+    std::fill(row.begin() + 8, row.begin() + 268, uint8_t{'a'});
+    row[268] = 'W';
+    std::fill(row.begin() + 528, row.begin() + 592, uint8_t{'c'});
+    row[592] = 'G';
+    std::vector<uint8_t> file = {1, 0, 0, 0};
+    const std::vector<uint8_t> scrambled = decodeRecords(row.data(), row.size(), 0);
+    file.insert(file.end(), scrambled.begin(), scrambled.end());
+    file.insert(file.end(), 4, 0);
+
+    std::vector<PorItemRow> rows;
+    std::string error;
+    ASSERT_TRUE(readItemPor(file, rows, &error)) << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].firstText, std::string(260, 'a'));
+    EXPECT_EQ(rows[0].secondText, "W");
+    EXPECT_EQ(rows[0].thirdText, std::string(64, 'c'));
 }
 
 TEST(ItemPor, SizeMustBeEightPlusRows) {

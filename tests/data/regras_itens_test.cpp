@@ -1,3 +1,5 @@
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "data/regras_itens.h"
@@ -88,6 +90,36 @@ TEST(ItemRules, ValueFormulaBranches) {
         d.TwoHand = c.twoHand;
         EXPECT_EQ(extItemValue(facts(600, 0), d, c.options, kValueBuy), c.buy) << c.what;
         EXPECT_EQ(extItemValue(facts(600, 0), d, c.options, kValueSell), c.sell) << c.what;
+    }
+}
+
+TEST(ItemRules, LevelBandsOfTheFormula) {
+    // Group 9 (no one-hand cut), record level 0, durability 10, the item
+    // worn down to 5: the level adds to h by its own row (5..13), nothing
+    // (14, 15) or 60 L - 535 (16 on); the durability base grows by 2 L - 4
+    // over 5..9 and by its own row over 10..15. Each band end on both sides.
+    const std::array<std::array<int64_t, 3>, 14> cases = {{
+        {4, 1000, 210},
+        {5, 2700, 540},
+        {6, 6700, 1200},
+        {7, 22800, 4100},
+        {8, 64900, 11600},
+        {9, 139700, 24400},
+        {10, 322300, 54900},
+        {11, 733900, 121500},
+        {12, 1593500, 256700},
+        {13, 3266600, 513300},
+        {14, 18100, 2800},
+        {15, 21600, 3300},
+        {16, 14346700, 2205600},
+        {17, 20685400, 3171700},
+    }};
+    ExtItemDef d = record(600);
+    d.ruleCode = 300;
+    d.Durability = 10;
+    for (const auto& [level, buy, sell] : cases) {
+        EXPECT_EQ(extItemValue(facts(600, static_cast<int>(level), 5), d, {}, kValueBuy), buy) << level;
+        EXPECT_EQ(extItemValue(facts(600, static_cast<int>(level), 5), d, {}, kValueSell), sell) << level;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,6 +26,17 @@ TEST(Texto, AppendUtf8UsesOneToFourBytes) {
     EXPECT_EQ(cp(0xE9), "\xC3\xA9");
     EXPECT_EQ(cp(0x20AC), "\xE2\x82\xAC");
     EXPECT_EQ(cp(0x1F600), "\xF0\x9F\x98\x80");
+    // Each length's last code point and the next one's first.
+    const std::pair<uint32_t, std::string> ends[] = {
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [codePoint, bytes] : ends) EXPECT_EQ(cp(codePoint), bytes) << codePoint;
 }
 
 TEST(Texto, EveryCp1252ByteRoundTrips) {

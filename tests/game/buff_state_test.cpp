@@ -74,6 +74,14 @@ TEST(BuffState, EffectEndedRule) {
     };
     const std::vector<Case> cases = {
         {0x3, 38, true, {0x2, {}}},
+        // Every low bit set: each end clears its own bit and no other.
+        {0xFFFF, 1, false, {0xFFFE, {}}},
+        {0xFFFF, 28, false, {0xFFFB, {}}},
+        {0xFFFF, 39, false, {0xFFFD, {}}},
+        {0xFFFF, 48, false, {0xFFEF, {removeFx(1452, 1)}}},
+        {0xFFFF, 51, false, {0xFFDF, {}}},
+        {0xFFFF, 64, false, {0xF7FF, {}}},
+        {0xFFFF, 70, false, {0xBFFF, {}}},
         {0x3, 7, true, {0x1, {}}},
         {0x108, 16, true, {0x8, {removeJoints(268, 0)}}},
         {0x108, 16, false, {0x8, {}}},

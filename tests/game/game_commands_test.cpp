@@ -26,7 +26,10 @@ TEST(SplitWindow, ClicksByAreaAndAgreement) {
     // nothing. Ticked: left of 485 only the close test runs.
     for (const Case& c : {Case{false, {480, 245, 1}}, Case{false, {500, 330, 0}}, Case{false, {500, 360, 3}},
                           Case{false, {480, 400, 3}}, Case{true, {480, 400, 3}}, Case{true, {480, 360, 0}},
-                          Case{true, {500, 360, 3}}, Case{true, {500, 330, 2}}, Case{true, {700, 10, 0}}}) {
+                          Case{true, {500, 360, 3}}, Case{true, {500, 330, 2}}, Case{true, {700, 10, 0}},
+                          // The move button's ends, 485 and 604, on both sides.
+                          Case{true, {484, 330, 0}}, Case{true, {485, 330, 2}}, Case{true, {604, 330, 2}},
+                          Case{true, {605, 330, 0}}, Case{true, {485, 350, 3}}}) {
         SCOPED_TRACE(std::to_string(c.agreed) + " " + std::to_string(c.click.x) + "," + std::to_string(c.click.y));
         GameRig rig;
         ASSERT_TRUE(rig.enterWorld());

@@ -5,6 +5,7 @@
 // the pure rules behind them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -464,6 +465,13 @@ TEST(SkillRules, SmallRuleTables) {
     EXPECT_EQ(rules::nextAreaSerial(50), 1);
 
     EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, -1, 12), 1.8f);
+    // Skills 19..23 on maps 11..17 reach 1.8; each end of both ranges on
+    // both sides ((3 + 0) x 1.2 = 3.6 elsewhere).
+    const std::array<std::array<int32_t, 3>, 8> reach = {{
+        {19, 11, 1}, {23, 17, 1}, {18, 11, 0}, {24, 11, 0}, {19, 10, 0}, {23, 18, 0}, {21, 14, 1}, {20, 9, 0},
+    }};
+    for (const auto& [skill, mapNumber, shortReach] : reach)
+        EXPECT_FLOAT_EQ(rules::meleeRange(skill, 3, -1, mapNumber), shortReach ? 1.8f : 3.6f) << skill << " on map " << mapNumber;
     EXPECT_FLOAT_EQ(rules::meleeRange(20, 3, 420, 0), 6.0f);
 
     int64_t last = 0;

@@ -208,11 +208,16 @@ TEST(GameSync, AttackRuleOverTargetsAndRelations) {
     };
     const Case cases[] = {
         {"NPC", client::kActorNpc, 0, 0, false, false, 70, false},
+        {"NPC on map 17", client::kActorNpc, 17, 0, false, false, 70, false},
+        {"NPC on map 18", client::kActorNpc, 18, 0, false, false, 70, true},
         {"NPC on map 20", client::kActorNpc, 20, 0, false, false, 70, true},
+        {"NPC on map 23", client::kActorNpc, 23, 0, false, false, 70, true},
+        {"NPC on map 24", client::kActorNpc, 24, 0, false, false, 70, false},
         {"monster", client::kActorMonster, 0, 0, false, false, 70, true},
         {"monster on map 20", client::kActorMonster, 20, 0, false, false, 70, true},
         {"player with PK level 3", client::kActorPlayer, 0, 3, false, false, 70, false},
         {"player with PK level 3, forced", client::kActorPlayer, 0, 3, true, false, 70, true},
+        {"player with PK level 5", client::kActorPlayer, 0, 5, false, false, 70, false},
         {"outlaw with PK level 6", client::kActorPlayer, 0, 6, false, false, 70, true},
         {"duel opponent", client::kActorPlayer, 0, 0, false, true, 71, true},
         {"outlaw during a duel", client::kActorPlayer, 0, 6, true, true, 70, false},

@@ -40,6 +40,23 @@ TEST(BodyRules, AdvanceAnimFrameWrapsLoopsAndHoldsOneShots) {
     EXPECT_FLOAT_EQ(frame, 9.0f);
     EXPECT_EQ(keyAction, -1);
 
+    // The wrap point of a loop (9 keys played of 10) and the end of a
+    // one-shot (10 keys), each reached exactly and missed by a tenth.
+    struct EndCase {
+        float from;
+        bool loop;
+        bool goesOn;
+        float to;
+    };
+    const EndCase ends[] = {{8.4f, true, true, 8.9f},  {8.5f, true, false, 0.0f},
+                            {9.4f, false, true, 9.9f}, {9.5f, false, false, 9.99f}};
+    for (const EndCase& c : ends) {
+        frame = c.from;
+        EXPECT_EQ(ovira::gfx::advanceAnimFrame(frame, 0.5f, {10, c.loop, true}, 7, keyAction, keyLeft), c.goesOn)
+            << c.from;
+        EXPECT_NEAR(frame, c.to, 1e-5) << c.from;
+    }
+
     // One key or none: nothing moves.
     frame = 0.3f;
     EXPECT_TRUE(ovira::gfx::advanceAnimFrame(frame, 5.0f, {1, true, false}, 3, keyAction, keyLeft));

@@ -126,6 +126,24 @@ TEST(GroundDecals, SetRingLayout) {
     ASSERT_EQ(rings.size(), 4u);
     for (size_t i = 1; i < 4; ++i) EXPECT_FLOAT_EQ(rings[i].width, 17.0f);
 
+    // Marks 1..4 are that many small nodes; 5..9 are one large node and
+    // marks - 5 small ones; the count is held to 0..9.
+    struct NodeCase {
+        int marks;
+        size_t nodes;
+        bool large;
+    };
+    const NodeCase nodeCases[] = {{-1, 0, false}, {0, 0, false}, {1, 1, false}, {4, 4, false},
+                                  {5, 1, true},   {8, 4, true},  {9, 5, true},  {10, 5, true}};
+    for (const NodeCase& c : nodeCases) {
+        request.nodes = c.marks;
+        rings.clear();
+        request.appendDecals(rings);
+        ASSERT_EQ(rings.size(), 1 + c.nodes) << c.marks;
+        for (size_t i = 1; i < rings.size(); ++i)
+            EXPECT_FLOAT_EQ(rings[i].width, i == 1 && c.large ? 30.0f : 17.0f) << c.marks << " node " << i;
+    }
+
     for (float radius : {0.0f, -3.0f}) {
         request.radius = radius;
         rings.clear();

@@ -29,6 +29,13 @@ TEST(WeaponShots, SwingRequestsByModelActionSkillAndTarget) {
          {{true, 24, 0, 24, false, false}, {false, 24, 1, 0, false, true}}},
         {"hero melee action at a target", 497, 40, true, 0, true, {}},
         {"hero mounted crossbow at a target", 497, 55, true, 0, true, {{true, 0, 0, 0, false, false}}},
+        // The swing actions 46..49, 54 and 55, each end on both sides.
+        {"hero action 45 at a target", 497, 45, true, 0, true, {}},
+        {"hero action 49 at a target", 497, 49, true, 0, true, {{true, 0, 0, 0, false, false}}},
+        {"hero action 50 at a target", 497, 50, true, 0, true, {}},
+        {"hero action 53 at a target", 497, 53, true, 0, true, {}},
+        {"hero action 54 at a target", 497, 54, true, 0, true, {{true, 0, 0, 0, false, false}}},
+        {"hero action 56 at a target", 497, 56, true, 0, true, {}},
         {"archer monster at a target with skill 46", 341, 2, false, 46, true,
          {{true, 0, 0, 0, false, false}, {true, 46, 0, 46, true, true}}},
         {"skill 52 at a target", 359, 2, false, 52, true,

@@ -114,6 +114,27 @@ TEST(WorldHero, Frames) {
              w.nextExperience = 387450000;
              ++w.f305Count;
          }},
+        // The second term starts above level 255: both sides of it.
+        {"level up to 255", c1(Bytes().u8(0xF3).u8(0x05).u16(255).u16(5).u16(400).u16(150).u16(80).zeros(4)),
+         [](WorldState& w) {
+             w.level = 255;
+             w.levelUpPoints = 5;
+             w.life = w.maxLife = 400;
+             w.mana = w.maxMana = 150;
+             w.maxAg = 80;
+             w.nextExperience = 171666000;
+             ++w.f305Count;
+         }},
+        {"level up to 256", c1(Bytes().u8(0xF3).u8(0x05).u16(256).u16(5).u16(400).u16(150).u16(80).zeros(4)),
+         [](WorldState& w) {
+             w.level = 256;
+             w.levelUpPoints = 5;
+             w.life = w.maxLife = 400;
+             w.mana = w.maxMana = 150;
+             w.maxAg = 80;
+             w.nextExperience = 173680400;
+             ++w.f305Count;
+         }},
         {"level up in C2", c2(Bytes().u8(0xF3).u8(0x05).zeros(14)), {}, {}, true},
         {"stat raised: vitality", c1(Bytes().u8(0xF3).u8(0x06).u8(0x12).u8(0).u16(400).u16(95)),
          [](WorldState& w) {

@@ -1,5 +1,8 @@
 // Objects and ground items in view: every list frame, removals, moves,
 // equipment seen, ground items, teleport and pk level, with their edge cases.
+#include <iterator>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "data/itens_ext.h"
@@ -155,6 +158,14 @@ TEST(WorldView, MonstersSummonedAndListedObjects) {
     Bytes table = Bytes().u8(0x13).u8(1);
     monsterEntry(table, 0x0231, 300);
 
+    // The NPC class ranges 200..260 and 367..380, each end on both sides,
+    // and a class above 511 taken from the two low bits of the type byte.
+    const std::pair<int32_t, int32_t> bounds[] = {{199, 1}, {200, 2}, {260, 2}, {261, 1}, {366, 1},
+                                                  {367, 2}, {380, 2}, {381, 1}, {600, 1}};
+    Bytes ends = Bytes().u8(0x13).u8(static_cast<uint8_t>(std::size(bounds)));
+    for (size_t i = 0; i < std::size(bounds); ++i)
+        monsterEntry(ends, static_cast<uint16_t>(0x0260 + i), bounds[i].first, 0xB);
+
     Bytes s = Bytes().u8(0x1F).u8(1);
     monsterEntry(s, 0x0240, 250).zeros(0);
     s.fixed("Dono", 10);
@@ -209,6 +220,16 @@ TEST(WorldView, MonstersSummonedAndListedObjects) {
              put(w, monster(0x0231, 300, 2, 5));
          },
          [](WorldState& w) { w.hooks.isNpcClass = [](int32_t cls) { return cls == 300; }; }},
+        {"NPC class range ends", c1(ends),
+         [=](WorldState& w) {
+             w.viewportGeneration = 5;
+             for (size_t i = 0; i < std::size(bounds); ++i) {
+                 ViewportObject o = monster(static_cast<int32_t>(0x0260 + i), bounds[i].first, bounds[i].second, 5);
+                 o.typeBits = 3;
+                 o.typeTopBit = 1;
+                 put(w, o);
+             }
+         }},
         {"monster entries below 13 bytes", c1(Bytes().u8(0x13).u8(1).zeros(12)), {}, {}, true},
         {"summoned monster is a monster whatever its class", c1(s),
          [=](WorldState& w) {

@@ -161,6 +161,8 @@ TEST(CommandRules, EffectsOfEachCommand) {
          {{"Voc\xC3\xAA s\xC3\xB3 pode trocar depois de atingir o n\xC3\xADvel 6.", 1}}},
         {"trade at level 6", 1, [](CommandContext& c) { c.level = 6; }, false, true, 7, -1, -1, -1, -1, -1, false,
          {{"Voc\xC3\xAA convidou Bia para uma troca", 1}}},
+        {"trade at level 7", 1, [](CommandContext& c) { c.level = 7; }, false, true, 7, -1, -1, -1, -1, -1, false,
+         {{"Voc\xC3\xAA convidou Bia para uma troca", 1}}},
         {"trade with a player selling in his shop", 1, [](CommandContext& c) { c.target.busy = true; }, true, true,
          -1, -1, -1, -1, -1, -1, false, {{"Voc\xC3\xAA n\xC3\xA3o pode trocar agora", 2}}},
         {"trade while the own shop is open", 1, [](CommandContext& c) { c.openWindows = 0x800; }, false, true, -1, -1,

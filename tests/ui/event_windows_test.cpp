@@ -86,6 +86,11 @@ TEST(EventRules, TheCountdownReadsMinutesAndSecondsUnderElevenMinutes) {
         {0, 65, {true, 1390, 1, 5, false}},
         {0, 59, {true, 1391, 0, 59, true}},
         {0, 9, {true, 1390, 0, 9, true}},
+        // Two-digit seconds from 10 on; the highlight below one minute.
+        {0, 69, {true, 1390, 1, 9, false}},
+        {0, 70, {true, 1391, 1, 10, false}},
+        {0, 60, {true, 1390, 1, 0, false}},
+        {0, 1, {true, 1390, 0, 1, true}},
         {3, 90, {true, 1392, 30, 0, true}},
         {3, 0, {}},
         {1, -5, {}},

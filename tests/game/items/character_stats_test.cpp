@@ -143,6 +143,14 @@ TEST(CharacterStats, WearFactor) {
     EXPECT_EQ(calc::wearFactor(9, 10, 6, 0x01, 1), 0.3f);      // 1 - 9/38 = 0.76
     EXPECT_EQ(calc::wearFactor(7, 10, 6, 0x01, 1), 0.5f);      // 1 - 7/38 = 0.82
     EXPECT_EQ(calc::wearFactor(5, 0, 0, 0, 0), 0.0f);          // no full durability
+    // Levels past +4 count twice: +4 gives 14, +5 gives 16.
+    struct LevelCase {
+        int32_t durability, level;
+        float factor;
+    };
+    const LevelCase byLevel[] = {{6, 4, 0.2f}, {7, 4, 0.0f}, {3, 5, 0.5f}, {4, 5, 0.3f}, {8, 5, 0.0f}};
+    for (const LevelCase& c : byLevel)
+        EXPECT_EQ(calc::wearFactor(c.durability, 10, c.level, 0, 0), c.factor) << c.durability << " at +" << c.level;
     WornItem wings = wearing(386, 6);
     wings.baseDurability = 10;
     wings.durability = 8;

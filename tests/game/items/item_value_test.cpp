@@ -102,6 +102,27 @@ TEST(ItemValue, TableOfRules) {
     }
 }
 
+TEST(ItemValue, WornItemsSellForLessButTheKeptRanges) {
+    // Durability 5 of 50: the sell value loses to wear unless the index keeps
+    // its whole third (391..403, 430..436, 445, 447 on). Each range end on
+    // both sides.
+    ItemBase base;
+    base.dropLevel = 10;
+    base.durability = 50;
+    const ItemInfo info;
+    const std::pair<int32_t, bool> cases[] = {{390, false}, {391, true},  {403, true},  {404, false}, {429, false},
+                                              {430, true},  {436, true},  {437, false}, {444, false}, {445, true},
+                                              {446, false}, {447, true}};
+    for (const auto& [index, keeps] : cases) {
+        const Item worn = test::makeItem(index, 0, 5);
+        const int64_t whole = calc::itemValue(worn, base, info, calc::kRepairBase, -1, 15);
+        const int64_t sold = calc::itemValue(worn, base, info, calc::kSellPrice, -1, 15);
+        ASSERT_GT(whole, 0) << index;
+        if (keeps) EXPECT_EQ(sold, whole) << index;
+        else EXPECT_LT(sold, whole) << index;
+    }
+}
+
 TEST(ItemValue, RidingPetsTakeThePetValueInEveryMode) {
     const ItemInfo info;
     const ItemBase base;
