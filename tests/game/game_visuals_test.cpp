@@ -102,6 +102,27 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
     EXPECT_EQ(g.queuedRecords.size(), 1u);
 }
 
+// A skill the hero's list holds in two entries: a call naming it takes
+// the slot of the last entry.
+TEST(GameVisuals, ASkillListedTwiceGivesTheSlotOfItsLastEntry) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    rig.session.world.skills = {{4, 30, 1}, {6, 27, 1}, {11, 27, 2}};
+    Actor actor = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    Call call;
+    call.id = 100;
+    call.targetSlot = -1;
+    call.skillTag = 27;
+    Call once = call;
+    once.skillTag = 30;
+    g.applySkillCalls(actor, {call, once}, nullptr);
+    const std::vector<gfx::effects::Effect> effects = fx.effects();
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0].arg1, 11);
+    EXPECT_EQ(effects[1].arg1, 4);
+}
+
 // A player holding bow 652 in the right hand and quiver 633 in the left.
 Actor swordsman() {
     Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
