@@ -21,13 +21,6 @@ constexpr const char* kGlowTableFile = "brilho_armas.txt";
 // does not carry yet.
 constexpr const char* kNotInThisBuild = "n\xC3\xA3o inclu\xC3\xAD""do nesta vers\xC3\xA3o";
 
-// The post-processing line the renderer would report, without its line end.
-std::string postFxStatus(const gfx::Renderer& renderer) {
-    std::string line = gfx::postFxSummary(renderer.postFx, renderer.maxSamples);
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    return line;
-}
-
 }  // namespace
 
 GraphicsHooks::GraphicsHooks(Settings& settings, gfx::Renderer& renderer, GraphicsCaps& caps,
@@ -78,7 +71,7 @@ void GraphicsHooks::applyWeaponTrail() {
 void GraphicsHooks::applyPostFx() {
     postFx = readPostFxSettings(settings_);
     renderer_.setPostFx(postFx);
-    if (postFx.anyActive()) std::printf("gl: %s\n", postFxStatus(renderer_).c_str());
+    if (postFx.anyActive()) std::printf("gl: %s\n", renderer_.statusText.c_str());
 }
 
 bool GraphicsHooks::applyRayTracing() {
@@ -105,7 +98,7 @@ bool GraphicsHooks::applyRayTracing() {
     }
     if (on) {
         caps_.lastFailure.clear();
-        std::printf("gl: ray tracing ligado\n");
+        std::printf("gl: %s\n", renderer_.statusText.c_str());
         if (options_.rtDump >= 0) renderer_.setRtDump(options_.rtDump, options_.shotsDir.empty() ? "." : options_.shotsDir);
     }
     return true;

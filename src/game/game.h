@@ -1698,8 +1698,8 @@ private:
     // translation x rotation about z x scale of the actor.
     gfx::M4 modelTransform(const Actor& actor) const;
     // The skill number of a skill-list slot (slots 120..123 stand for
-    // themselves), 0 when none; and the slot of a skill number, -1 when
-    // absent.
+    // themselves), 0 when none; and the slot of a skill number (its last
+    // entry), -1 when absent.
     int32_t skillOfSlot(int32_t slot) const;
     int32_t slotOfSkill(int32_t skill) const;
     // The record a skill's costs, range and cooldown come from (58 takes

@@ -132,10 +132,12 @@ int32_t Game::skillOfSlot(int32_t slot) const {
 }
 
 int32_t Game::slotOfSkill(int32_t skill) const {
+    // A skill the list holds twice answers with its last entry.
+    int32_t slot = -1;
     for (const SkillEntry& e : session.world.skills) {
-        if (e.skill == skill) return e.slot;
+        if (e.skill == skill) slot = e.slot;
     }
-    return -1;
+    return slot;
 }
 
 std::string Game::ambientSound(int32_t groundTexture) const {

@@ -107,10 +107,7 @@ bool Game::selectPetCommand(int32_t n, bool enabled) {
 bool Game::autoSelectSkill(bool enabled) {
     siege::State& state = siege::of(session.world);
     const int32_t skill = state.designatedSkill;
-    int32_t slot = -1;
-    for (const SkillEntry& e : session.world.skills) {
-        if (e.skill == skill) slot = e.slot;
-    }
+    const int32_t slot = slotOfSkill(skill);
     return siege::designatedSkill(state, siegeMode(), state.ownGuildStatus, skillInfo(skill).need2, enabled && slot >= 0,
                                   slot, combat.selectedSkillSlot);
 }

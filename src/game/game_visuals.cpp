@@ -273,8 +273,9 @@ void Game::weaponSparkTick() {
             r.position = handPoint(*a, hand == 1, {});
             r.owner = static_cast<int32_t>(a->id);
             r.angles = {0, 0, a->facing};
-            r.value = side[size_t(hand)];
-            r.value2 = hand == 1 ? kLeftHandBone : kRightHandBone;
+            // The rings read the side and the bone as their first two values.
+            r.target = side[size_t(hand)];
+            r.value = hand == 1 ? kLeftHandBone : kRightHandBone;
             startEffect(r);
             if (bonus) {
                 EffectRequest glow;

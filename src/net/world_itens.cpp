@@ -326,8 +326,8 @@ Result applyPersonalShop(WorldState& w, const FrameView& v) {
             }
             return Result::Done;
         case 0x03: {
-            if (!v.has(7 + d)) return Result::Malformed;
-            if (v.at(4 + d) != 1) return Result::Done;
+            // Only a close the server confirms names a shop that closed.
+            if (!v.has(7 + d) || v.at(4 + d) != 1) return Result::Malformed;
             const int32_t id = v.be16(5 + d) & 0x7FFF;
             w.shopTitles.erase(id);
             if (id == hero) w.ownShopOpen = 0;

@@ -125,7 +125,11 @@ TEST(GraphicsHooksTest, RayTracing) {
         testing::internal::CaptureStdout();
         EXPECT_TRUE(hooks.applyRayTracing());
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.substr(out.find("\n") + 1), "gl: ray tracing ligado\n");
+        // The renderer's own status follows the tracer's line: what it traces.
+        EXPECT_EQ(out.substr(out.find("\n") + 1),
+                  "gl: ray tracing ligado: sombras 1, oclusao 0, qualidade media, resolucao meia\n");
+        EXPECT_EQ(r.screen.renderer().statusText,
+                  "ray tracing ligado: sombras 1, oclusao 0, qualidade media, resolucao meia");
         EXPECT_EQ(out.rfind("rt: ligado (OpenGL 4.", 0), 0u) << out;
         EXPECT_NE(out.find("oclusao 0, forca 0.50"), std::string::npos) << out;
         const gfx::RayTracer* tracer = r.screen.renderer().rayTracer.get();

@@ -459,7 +459,9 @@ TEST(ProgramRunTest, RtOptionTracesTheDemoMapAndDumpsAFrame) {
                  "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(hasLine(run.out, "rt: ligado (OpenGL 4.")) << run.out;
-    EXPECT_TRUE(hasLine(run.out, "gl: ray tracing ligado")) << run.out;
+    // The renderer's status: what it traces, as the options asked.
+    EXPECT_TRUE(hasLine(run.out, "gl: ray tracing ligado: sombras 1, oclusao 1, qualidade media, resolucao meia"))
+        << run.out;
     EXPECT_TRUE(hasLine(run.out, "rt: mapa 0: ")) << run.out;
     EXPECT_TRUE(hasLine(run.out, "rt: dump quadro 0: ")) << run.out;
     for (const char* name : {"gpu-sombra", "cpu-sombra", "gpu-oclusao", "cpu-oclusao", "divergentes"}) {

@@ -1,9 +1,11 @@
 // A demo monster attacks the hero: the server's skill frame starts its
 // attack, whose steps throw fire from the monster at the hero and bolts at
 // it; a blow on the hero makes the hero flinch. A creature on the horned
-// boss's rules glows as it stomps.
+// boss's rules glows as it stomps; one with spinning bolts opens its skill
+// 50 with a flash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -124,6 +126,36 @@ TEST(MonsterAttackDemo, TheHornedBossStompGlows) {
     ASSERT_EQ(stomp.width, 640) << run.out;
     EXPECT_LT(pixelsWhere(before, stompGlow), 3000);
     EXPECT_GT(pixelsWhere(stomp, stompGlow), 10000);
+}
+
+// The flash of a burst: three crossed bars lit pale yellow, far paler than
+// the saffron hero or the bolts' fire.
+bool burstFlash(const uint8_t* p) { return p[0] >= 240 && p[1] >= 240 && p[2] <= 170; }
+
+// The sample's spiral fighter fights as the spinning-bolt creatures do: its
+// skill 50 (C1 19, skill 0x32) opens with a flash at its feet, under the
+// bolts it throws from both weapon bones.
+TEST(MonsterAttackDemo, TheSpiralFighterOpensSkillFiftyWithAFlash) {
+    test::TempDir root;
+    std::string error;
+    ASSERT_TRUE(demo_data::writeContent(root.path(), &error)) << error;
+    const std::string script = "camera:900:-45:40:30,wait:2,shot:antes,srv:C1:00:19:32:AL:EU,wait:0.08,shot:s1,"
+                               "wait:0.08,shot:s2,wait:0.2,shot:s3";
+    fs::path shots;
+    const test::ProgramRun run = runWithMonster(root, 89, "espiral-abertura", script, shots);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const test::RunShot before = test::runShot(shots, "antes");
+    ASSERT_EQ(before.width, 640) << run.out;
+    EXPECT_LT(pixelsWhere(before, burstFlash), 100);
+    int flash = 0;
+    for (const char* name : {"s1", "s2", "s3"}) {
+        const test::RunShot s = test::runShot(shots, name);
+        ASSERT_EQ(s.width, 640) << name << "\n" << run.out;
+        flash = std::max(flash, pixelsWhere(s, burstFlash));
+    }
+    EXPECT_GT(flash, 2500);
+    // The bolts of every step went into the joint list too.
+    EXPECT_GT(test::lastLoggedCount(test::readFile(shots / "diario.jsonl"), "joints"), 20) << run.out;
 }
 
 }  // namespace

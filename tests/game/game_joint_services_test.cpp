@@ -4,7 +4,9 @@
 // and particle starts, lights, the siege ground and the step's values.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -223,6 +225,25 @@ TEST(JointServices, TheSiegeGroundOnlyWhileTheSiegeRuns) {
     rig.session.world.apply(test::siegeFlagFrame(true));
     g.attributes.resize(100);  // a grid that is not whole
     EXPECT_FALSE(g.siegeBlockedPoint({1250, 3450, 0}));
+}
+
+// The trails of the storm spirit (effect 290) and the wave spirit (291)
+// leave their particles in the game's pool as they go: smoke, fire and the
+// falling water's spray.
+TEST(JointServices, SpiritTrailsLeaveTheirParticles) {
+    GameRig rig;
+    Game& g = rig.game;
+    g.spawnEffect(290, 0, {5000, 5000, 0}, 0, {});
+    g.spawnEffect(291, 0, {8000, 5000, 0}, 0, {});
+    std::set<std::pair<int32_t, int32_t>> seen;
+    for (int tick = 0; tick < 12; ++tick) {
+        g.effectList.tickAll(g.effectTickEnv());
+        g.jointList.tick(g.jointEnv());
+        for (const gfx::PoolParticle& p : test::liveParticles(g)) seen.insert({p.type, p.subType});
+    }
+    EXPECT_TRUE(seen.count({1522, 21})) << "the storm spirit's smoke";
+    EXPECT_TRUE(seen.count({1497, 8})) << "the wave spirit's fire";
+    EXPECT_TRUE(seen.count({1715, 2}) || seen.count({1715, 3})) << "the wave's spray";
 }
 
 TEST(JointServices, TheJointTextureTable) {

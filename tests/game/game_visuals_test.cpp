@@ -102,6 +102,27 @@ TEST(GameVisuals, CallListOwnersSkillSlotsSoundsAndQueuedRecords) {
     EXPECT_EQ(g.queuedRecords.size(), 1u);
 }
 
+// A skill the hero's list holds in two entries: a call naming it takes
+// the slot of the last entry.
+TEST(GameVisuals, ASkillListedTwiceGivesTheSlotOfItsLastEntry) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    rig.session.world.skills = {{4, 30, 1}, {6, 27, 1}, {11, 27, 2}};
+    Actor actor = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    Call call;
+    call.id = 100;
+    call.targetSlot = -1;
+    call.skillTag = 27;
+    Call once = call;
+    once.skillTag = 30;
+    g.applySkillCalls(actor, {call, once}, nullptr);
+    const std::vector<gfx::effects::Effect> effects = fx.effects();
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0].arg1, 11);
+    EXPECT_EQ(effects[1].arg1, 4);
+}
+
 // A player holding bow 652 in the right hand and quiver 633 in the left.
 Actor swordsman() {
     Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
@@ -257,11 +278,68 @@ TEST(GameVisuals, WeaponSparkSideValues) {
     std::vector<std::pair<int32_t, int32_t>> sideAndBone;
     for (const gfx::effects::Effect& e : fx.effects()) {
         if (e.type != 1580) continue;
-        sideAndBone.emplace_back(e.arg1, e.arg2);
+        sideAndBone.emplace_back(e.arg0, e.arg1);
         EXPECT_EQ(e.angle, (gfx::V3{0, 0, 45}));
         EXPECT_EQ(e.position, (gfx::V3{1050, 1050, 100}));  // no posed body: 100 above the feet
     }
     EXPECT_EQ(sideAndBone, (std::vector<std::pair<int32_t, int32_t>>{{-1, 33}, {1, 42}}));
+}
+
+// A body of one action of one key whose bone i rests 10 x i units along x,
+// unrotated.
+std::shared_ptr<data::BmdModel> restingBody(int boneCount) {
+    auto model = std::make_shared<data::BmdModel>();
+    model->actions.resize(1);
+    model->actions[0].keyCount = 1;
+    for (int i = 0; i < boneCount; ++i) {
+        data::BmdBone bone;
+        bone.keys = {10.0f * float(i), 0, 0, 0, 0, 0};
+        model->bones.push_back(bone);
+    }
+    return model;
+}
+
+// The glowing weapons' flame rings: each hand's three rings follow that
+// hand's bone of their owner, step after step, until their life runs out.
+TEST(GameVisuals, FlameRingsTurnRoundEachWeaponHandsBone) {
+    GameRig rig;
+    Game& g = rig.game;
+    Counted fx(g);
+    g.models["Player/Player.bmd"] = restingBody(43);
+    Actor a = test::actorOnTile(3, client::kActorPlayer, 10, 10);
+    a.modelPath = "Player/Player.bmd";
+    a.action = 0;
+    a.prevAction = 0;
+    a.appearance.rightHand = 670 - 505;
+    a.appearance.leftHand = 650 - 505;
+    a.flags = 0x800;
+    g.actors[3] = a;
+    g.rebuildActorList();
+    for (int i = 0; i < 30; ++i) g.weaponSparkTick();
+    // The bones' places in the world: the body stands at (1050, 1050).
+    const float rightX = 1050 + 330, leftX = 1050 + 420;
+    for (int tick = 1; tick <= 12; ++tick) {
+        g.effectList.tickAll(g.effectTickEnv());
+        g.jointList.tick(g.jointEnv());
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        std::vector<std::pair<int32_t, int32_t>> subAndBone;
+        for (const gfx::effects::Joint& j : fx.joints()) {
+            if (j.kind != 1580) continue;
+            subAndBone.emplace_back(j.sub, j.counter);
+            EXPECT_EQ(j.target, 3);
+            // The ring turns in the bone's own plane: every point of it
+            // keeps the bone's x.
+            EXPECT_NEAR(j.head.x, j.counter == 33 ? rightX : leftX, 0.01f);
+            EXPECT_EQ(j.param, j.counter == 33 ? -1 : 1);  // the hand's side
+        }
+        std::sort(subAndBone.begin(), subAndBone.end());
+        EXPECT_EQ(subAndBone, (std::vector<std::pair<int32_t, int32_t>>{{5, 33}, {5, 42}, {6, 33}, {6, 42}, {7, 33}, {7, 42}}));
+    }
+    // A ring whose owner has gone ends at its next step.
+    g.actors.erase(3);
+    g.rebuildActorList();
+    g.jointList.tick(g.jointEnv());
+    EXPECT_TRUE(fx.joints().empty());
 }
 
 TEST(GameVisuals, ShockOnTheSiegeMapDoesNothing) {

@@ -343,6 +343,23 @@ TEST(EffectRules, JointOnlyTypeEndsAtItsFirstTick) {
     EXPECT_TRUE(r.list.slots[0].live);
     r.list.tickAll(TickEnv{});
     EXPECT_FALSE(r.list.slots[0].live);
+
+    // Sub 1: the three flame rings of one hand keep the owner they turn
+    // round, with the hand's side and bone as their values.
+    Recorder rings;
+    Spawn hand = request(1580, 1);
+    hand.owner = 77;
+    hand.arg0 = -1;
+    hand.arg1 = 42;
+    rings.list.spawn(hand);
+    ASSERT_EQ(rings.joints.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rings.joints[i].sub, int(i) + 5);
+        EXPECT_EQ(rings.joints[i].width, 20.0f);
+        EXPECT_EQ(rings.joints[i].param1, -1);
+        EXPECT_EQ(rings.joints[i].param2, 42);
+        EXPECT_EQ(rings.joints[i].ownerActor, 77);
+    }
 }
 
 TEST(EffectRules, FallingStarAimsAtTheGivenPoint) {

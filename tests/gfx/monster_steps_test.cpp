@@ -173,6 +173,39 @@ TEST(MonsterSteps, EachMonsterAndStepGivesItsCalls) {
     }
 }
 
+// The seven monsters that fight as 66 does, each with its fire strike at
+// step 14: skill 50 opens with the flash at step 1 and only there.
+TEST(MonsterSteps, TheSevenFightersOf66OpenSkill50AsItDoes) {
+    const std::string bolts = times("J1563/1 P1497/0", 4);
+    struct Case {
+        int32_t skill, step;
+        std::string calls;
+    };
+    const Case cases[] = {
+        {50, 1, "E244/1 S80 " + bolts},
+        {50, 2, bolts},
+        {49, 1, "S80 " + bolts},
+        {51, 1, "S80 " + bolts},
+        {50, 14, bolts + " E259/1 J1556/2"},
+        {1, 14, bolts + " E259/1 J1556/2"},
+    };
+    for (const int32_t monster : {89, 95, 112, 118, 124, 130, 143}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("monster " + std::to_string(monster) + ", skill " + std::to_string(c.skill) + ", step " +
+                         std::to_string(c.step));
+            Draws draws;
+            MonsterStepResult out;
+            stepOf(monster, c.skill, c.step, 2, 0).calls(draws.source(), out);
+            EXPECT_EQ(shape(out.calls), c.calls);
+            // As 66 does, without the strike.
+            MonsterStepResult as66;
+            stepOf(66, c.skill, c.step, 2, 0).calls(draws.source(), as66);
+            EXPECT_EQ(shape(out.calls).rfind(shape(as66.calls), 0), 0u);
+            EXPECT_EQ(out.calls.front().pos, as66.calls.front().pos);
+        }
+    }
+}
+
 // A joint names its target in its value: the aimed spirits of a revavo
 // skill carry theirs (50), a plain bolt none (-1).
 TEST(MonsterSteps, AJointNamesItsTargetInItsValue) {

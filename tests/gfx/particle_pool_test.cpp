@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gfx/effects/particle_pool.h"
@@ -56,6 +57,41 @@ TEST(ParticlePool, AcceptsOnlyTheSubtypesOfEachType) {
         ParticlePool pool;
         EXPECT_EQ(pool.create(c.type, {}, {}, nullptr, c.subType, 1, kZeros) >= 0, c.taken)
             << c.type << "/" << c.subType;
+    }
+}
+
+// The pairs the spirits' trails ask for start as their nearest kin, with
+// that kin's start and steps; the sub-types beside them stay refused.
+TEST(ParticlePool, TheSpiritTrailsPairsStartAsTheirKin) {
+    struct Case {
+        int type, subType;
+        int startedType, startedSub;  // -1: refused
+    };
+    const Case cases[] = {
+        {1525, 0, 1526, 0},  {1525, 1, -1, -1},  {1713, 2, 1715, 2},  {1713, 1, -1, -1}, {1713, 3, -1, -1},
+        {1714, 2, 1715, 2},  {1714, 3, -1, -1},  {1715, 4, 1715, 3},  {1715, 7, -1, -1}, {1497, 7, 1497, 8},
+        {1497, 6, -1, -1},   {1497, 9, -1, -1},  {1522, 19, 1522, 21}, {1522, 18, -1, -1}, {1522, 20, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subType));
+        ParticlePool pool;
+        const float light[3] = {0.9f, 0.4f, 0.2f};
+        const int slot = pool.create(c.type, {10, 20, 30}, {}, light, c.subType, 2, kZeros);
+        if (c.startedType < 0) {
+            EXPECT_EQ(slot, -1);
+            continue;
+        }
+        ASSERT_GE(slot, 0);
+        const PoolParticle& p = pool.slots[size_t(slot)];
+        EXPECT_EQ(p.type, c.startedType);
+        EXPECT_EQ(p.subType, c.startedSub);
+        EXPECT_FALSE(ParticlePool::textureName(p.type).empty());
+        // The same start as the kin asked for by its own name.
+        ParticlePool kin;
+        kin.create(c.startedType, {10, 20, 30}, {}, light, c.startedSub, 2, kZeros);
+        EXPECT_EQ(p.life, kin.slots[0].life);
+        EXPECT_EQ(p.scale, kin.slots[0].scale);
+        EXPECT_EQ(p.velocity, kin.slots[0].velocity);
     }
 }
 

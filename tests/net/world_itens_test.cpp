@@ -487,7 +487,8 @@ TEST(WorldItems, PersonalShops) {
          }},
         {"another shop closed", c1(Bytes().u8(0x3F).u8(0x03).u8(1).u16be(0x8200)),
          [](WorldState& w) { w.shopTitles.erase(0x0200); }},
-        {"closed with byte 0", c1(Bytes().u8(0x3F).u8(0x03).u8(0).u16be(0x0200)), {}},
+        {"closed with byte 0", c1(Bytes().u8(0x3F).u8(0x03).u8(0).u16be(0x0200)), {}, {}, true},
+        {"closed with byte 2", c1(Bytes().u8(0x3F).u8(0x03).u8(2).u16be(0x0200)), {}, {}, true},
         {"closed short", c1(Bytes().u8(0x3F).u8(0x03).u8(1).u8(2)), {}, {}, true},
         {"shop contents", c1(shopContents(0x05, 1, {{90, kSword, 1500}, {91, kEmpty, 20}})),
          [=](WorldState& w) {

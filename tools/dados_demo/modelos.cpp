@@ -548,6 +548,9 @@ const std::vector<SampleActor>& sampleActors() {
         // Its attack throws fire from its weapon bones at its target on
         // every step of the attack.
         {37, false, "Fagulha Rubra", "Monster/Fagulha.bmd", "1.0", 323},
+        // Fights with spinning bolts from both weapon bones; its skill 50
+        // opens with a flash at its feet.
+        {89, false, "Fagulha Espiral", "Monster/Fagulha.bmd", "1.0", 323},
         // Follows the rules of the great horned boss body: its stomp
         // flashes once and its left hand glows while it lasts.
         {62, false, "Chifrudo de Cinzas", "Monster/Chifrudo.bmd", "1.0", 406},

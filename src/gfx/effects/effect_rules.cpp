@@ -926,7 +926,10 @@ void EffectList::startWeaponSparks(int slot, const Spawn& q) {
             jointAt(*this, 1580, s, e.position, e.angle, -1, w, -1, 0, static_cast<int>(e.owner));
         }
     } else if (sub == 1) {
-        for (int s = 5; s <= 7; ++s) jointAt(*this, 1580, s, e.position, e.angle, -1, 20, q.arg0, q.arg1, -1);
+        // The rings turn round a bone of the owner: without it they have
+        // nothing to follow and end at their first step.
+        for (int s = 5; s <= 7; ++s)
+            jointAt(*this, 1580, s, e.position, e.angle, -1, 20, q.arg0, q.arg1, static_cast<int>(e.owner));
     }
 }
 

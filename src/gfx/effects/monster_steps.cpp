@@ -85,6 +85,13 @@ struct StepList {
     }
     void ring() { burstRing(in.casterPos, random, out.calls); }
 
+    // The spinning bolts from both weapon bones, opened by a flash at the
+    // caster when the step starts skill 50.
+    void spinningBolts() {
+        if (in.skill == 50 && in.step == 1) casterEffect(244, 1);
+        spiralJoints(in, out.calls);
+    }
+
     void fireStrike() {
         const V3 at = bone(11, {-50, 100, 0});
         const V3 tilt = in.casterAngle + V3{45, 0, 0};
@@ -239,10 +246,7 @@ void StepList::byMonster() {
                 if (step == 14) fan(673, 0, true, kOwnerNone);
             }
             break;
-        case 66:
-            if (skill50 && step == 1) casterEffect(244, 1);
-            spiralJoints(in, out.calls);
-            break;
+        case 66: spinningBolts(); break;
         case 69:
             if (step == 1)
                 for (int i = 0; i < 8; ++i) joint(1551, 7, C, C, CA, 50, kOwnerTarget);
@@ -310,7 +314,7 @@ void StepList::byMonster() {
             if (step == 13) effect(194, 5, bone(6, {60, 30, 0}), CA, L);
             break;
         case 89: case 95: case 112: case 118: case 124: case 130: case 143:
-            spiralJoints(in, out.calls);
+            spinningBolts();
             if (step == 14) fireStrike();
             break;
         case 103:

@@ -444,8 +444,21 @@ std::string ParticlePool::textureName(int type) {
     }
 }
 
-int ParticlePool::create(int type, V3 pos, V3 angle, const float* light, int subType, float scale,
+std::pair<int, int> ParticlePool::startedAs(int type, int subType) {
+    // The spirits' trails ask for these; each starts as its nearest kin:
+    // the next smoke type, the falling water's spray, or the nearest
+    // sub-type its own type starts.
+    if (type == 1525 && subType == 0) return {1526, 0};
+    if ((type == 1713 || type == 1714) && subType == 2) return {1715, 2};
+    if (type == 1715 && subType == 4) return {1715, 3};
+    if (type == 1497 && subType == 7) return {1497, 8};
+    if (type == 1522 && subType == 19) return {1522, 21};
+    return {type, subType};
+}
+
+int ParticlePool::create(int askedType, V3 pos, V3 angle, const float* light, int askedSubType, float scale,
                          const RandomSource& random, int owner, const V3* target) {
+    const auto [type, subType] = startedAs(askedType, askedSubType);
     if (!accepts(type, subType)) return -1;
     const auto free = std::find_if(slots.begin(), slots.end(), [](const PoolParticle& p) { return !p.live; });
     if (free == slots.end()) return -1;

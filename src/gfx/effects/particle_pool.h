@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/math/math3d.h"
@@ -101,6 +102,10 @@ public:
     static std::string textureName(int type);
     // Whether create takes the pair.
     static bool accepts(int type, int subType);
+    // The pair a particle starts as: the spirits' trails ask for a few
+    // pairs of their own, which start as their nearest kin; every other
+    // pair is itself.
+    static std::pair<int, int> startedAs(int type, int subType);
 };
 
 // The per-type rule of one step, after the life count and the move

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "gfx/render/renderer.h"
 #include "gfx/render/shaders.h"
@@ -21,11 +22,17 @@ void warn(const std::string& text) {
     std::fflush(stderr);
 }
 
+std::string withoutLineEnd(const std::string& line) {
+    return line.substr(0, line.find_last_not_of('\n') + 1);
+}
+
 }  // namespace
 
 void Renderer::setPostFx(const PostFxSettings& requested) {
     postFx = PostFxSettings{};
     postFxActive = false;
+    // Until the new settings are running, the status tells that none are.
+    statusText = withoutLineEnd(postFxSummary(postFx, maxSamples));
     if (!requested.anyActive()) {
         if (requested.heat) warn(heatWithoutBloomWarning());
         return;
@@ -61,7 +68,9 @@ void Renderer::setPostFx(const PostFxSettings& requested) {
     if (!postVertexArray) gl.glGenVertexArrays(1, &postVertexArray);
     postFx = s;
     postFxActive = s.anyActive();
-    std::fputs(postFxSummary(s, maxSamples).c_str(), stdout);
+    const std::string summary = postFxSummary(s, maxSamples);
+    statusText = withoutLineEnd(summary);
+    std::fputs(summary.c_str(), stdout);
     std::fflush(stdout);
 }
 

@@ -50,6 +50,12 @@ bool Renderer::setRayTracing(const RtSettings& requested) {
         discardTracer(std::move(tracer), Discard::Failed);
         return false;
     }
+    char status[160];
+    std::snprintf(status, sizeof status, "ray tracing ligado: sombras %d, oclusao %d, qualidade %s, resolucao %s",
+                  settings.shadows ? 1 : 0, settings.occlusion ? 1 : 0,
+                  settings.quality == 0 ? "baixa" : settings.quality == 1 ? "media" : "alta",
+                  settings.fullResolution ? "cheia" : "meia");
+    statusText = status;
     rayTracer = std::move(tracer);
     return true;
 }

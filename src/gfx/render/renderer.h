@@ -647,6 +647,9 @@ public:
     bool deleteGlOnDestroy = true;
     int32_t textureLevel = 2;
     std::string rtFailureText;
+    // What the renderer last switched on, in one line that the shell prints
+    // after "gl: ": the post-processing it runs, or the ray tracing.
+    std::string statusText;
     GetProcFunction getProc = nullptr;
     bool rtActive = false;
     bool rtFailurePending = false;
