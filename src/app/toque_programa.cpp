@@ -30,6 +30,9 @@ namespace ovira::client {
 
 namespace {
 
+// Density pixels around a ground item's name label that still pick the item.
+constexpr float kGroundPickSlack = 8.0f;
+
 void applyTouchSizing(Ui& ui, const TouchPlacement& placement, bool touchMode, bool leftHanded) {
     // The settings panel sizes its rows by the touch density and keeps to
     // the insets.
@@ -73,8 +76,7 @@ void TouchShell::bindWorldCallbacks() {
     world.itemCarried = [&ui] { return ui.heldInventorySlot >= 0; };
     world.nextTarget = [this] { env_.targetLock.lockTarget(0, 0, env_.loop.drawableWidth, env_.loop.drawableHeight); };
     world.pickLabel = [this, &ui, &game](float x, float y) {
-        // A fingertip's slack around the names of the items on the ground.
-        const int item = ui.groundLabelPick(static_cast<int>(x), static_cast<int>(y), 8 * placement.scale);
+        const int item = ui.groundLabelPick(static_cast<int>(x), static_cast<int>(y), env_.input.groundPickMargin);
         if (item == 0) return false;
         game.pickUp(item);
         std::printf("nomes: pegar item %u\n", static_cast<unsigned>(item));
@@ -148,6 +150,9 @@ void TouchShell::place(int width, int height) {
     p.dragAim = env_.settings.get("ToqueMira") != 0;
     p.holdRepeat = env_.settings.get("ToqueRepetir") != 0;
     placement = p;
+    // The slack around the names of the items on the ground is the same
+    // fingertip for the mouse and for a touch: 8 density pixels.
+    env_.input.groundPickMargin = kGroundPickSlack * p.scale;
     const float usableW = std::max(p.usableWidth(), 1.0f), usableH = std::max(p.usableHeight(), 1.0f);
     layout = chooseTouchLayout(env_.fileLayout, skillsLayout, usableW / usableH, false);
     TouchLayout placed = layout;

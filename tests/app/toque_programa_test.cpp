@@ -134,6 +134,31 @@ TEST(TouchShellPlacement, LeftHandsMirrorTheButtonsAndFreeTheLeftEdge) {
     }
 }
 
+// A press near the name of an item on the ground picks it within a slack of
+// 8 touch-density pixels, on a desktop window as on a phone: 8 pixels where
+// the short side is 411 pixels, proportionally more on a larger screen.
+TEST(TouchShellPlacement, TheGroundLabelSlackFollowsTheScreensDensity) {
+    struct Case {
+        bool touch;
+        int width, height;
+        float margin;
+    };
+    const Case cases[] = {
+        {false, 548, 411, 8.0f},
+        {false, 1920, 1080, 8.0f * 1080 / 411},
+        {true, 1080, 2400, 8.0f * 1080 / 411},
+        {false, 400, 300, 8.0f * 300 / 411},
+    };
+    for (const Case& c : cases) {
+        TouchDevicesRig r(c.touch);
+        InputDevices devices(r.env());
+        testing::internal::CaptureStdout();
+        devices.touch.place(c.width, c.height);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NEAR(r.input.groundPickMargin, c.margin, 1e-3f) << c.width << "x" << c.height;
+    }
+}
+
 // The settings panel keeps to the interface's insets.
 TEST(TouchShellPlacement, TheSettingsPanelReadsTheInterfacesInsets) {
     test::UiRig rig;
