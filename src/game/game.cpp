@@ -52,6 +52,9 @@ void Game::setMacroFile(const std::string& path) { macroPath = path; }
 bool Game::inWorld() const { return session.state == ConnState::InWorld; }
 
 void Game::playSound(const std::string& path, const Actor* actor, float volume) {
+    // A sound without a file is no request: it would reach the frame's
+    // queue and the run log as an event that plays nothing.
+    if (path.empty()) return;
     SoundEvent e;
     e.path = path;
     e.volume = volume;

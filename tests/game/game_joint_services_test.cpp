@@ -155,6 +155,20 @@ TEST(JointServices, SoundsSpritesLightsAndStarts) {
     EXPECT_EQ(g.soundEvents[1].path, "Sound/eSwingLightSword.wav");
     EXPECT_FALSE(g.soundEvents[1].positional);
 
+    // A sound without a file queues nothing, whoever it is played at; one
+    // at another actor keeps that actor's place.
+    Actor other = test::actorOnTile(2, client::kActorMonster, 21, 30);
+    g.actors[2] = other;
+    g.soundEvents.clear();
+    g.playSound("", nullptr, 1.0f);
+    g.playSound("", &g.actors[2], 1.0f);
+    EXPECT_TRUE(g.soundEvents.empty());
+    g.playSound("Sound/eHit.wav", &g.actors[2], 0.5f);
+    ASSERT_EQ(g.soundEvents.size(), 1u);
+    EXPECT_TRUE(g.soundEvents[0].positional);
+    EXPECT_FLOAT_EQ(g.soundEvents[0].x, g.actors[2].x);
+    EXPECT_FLOAT_EQ(g.soundEvents[0].volume, 0.5f);
+
     // A sprite textured by the joint table; an id without a texture adds
     // nothing.
     g.spriteDraws.clear();

@@ -90,6 +90,38 @@ TEST(AmbientCreatures, TheSeaFlyerComesOnlyOnHundredthStepsInTheFirstTwoSlots) {
     EXPECT_GT(seen, 0);
 }
 
+// During the sky event a free slot draws for an event flyer only when the
+// map may fill it this step: on the sea maps the first two slots, each one
+// step in ten; elsewhere every slot up to the map's count.
+TEST(AmbientCreatures, EventFlyersComeOnlyIntoSlotsTheMapMayFill) {
+    struct Case {
+        int map;
+        std::vector<int> draws;  // then 1 for ever
+        std::vector<bool> liveAfter;
+    };
+    const Case cases[] = {
+        // meteor no; slot 0 not eligible; slot 1 eligible and spawns.
+        {26, {1, 1, 0, 0}, {false, true, false}},
+        // meteor no; slot 0 eligible, its event draw fails; slot 1 not eligible.
+        {26, {1, 0, 1, 1}, {false, false, false}},
+        // meteor no; every slot of map 0 is eligible: slot 0 spawns.
+        {0, {1, 0}, {true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        Rig rig(c.map);
+        size_t next = 0;
+        rig.env.random = [&] { return next < c.draws.size() ? c.draws[next++] : 1; };
+        rig.env.skyEvent = 1;
+        AmbientRequests requests;
+        tickFliers(rig.fliers, rig.env, requests);
+        for (size_t i = 0; i < c.liveAfter.size(); ++i) {
+            EXPECT_EQ(rig.fliers[i].live, c.liveAfter[i]) << i;
+            if (rig.fliers[i].live) EXPECT_EQ(rig.fliers[i].type, 350) << i;
+        }
+    }
+}
+
 TEST(AmbientCreatures, FlockingPushesFromTheCloseAndPullsTowardsTheFar) {
     std::vector<ambient::Creature> table(3);
     for (ambient::Creature& c : table) {

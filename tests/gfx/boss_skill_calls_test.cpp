@@ -1,6 +1,7 @@
 // The calls of the two great boss bodies and their once-per-attack flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,32 @@ TEST(BossSkillCalls, StepsOfEachBody) {
         EXPECT_EQ(bossShape(out.calls), c.calls);
         EXPECT_EQ(out.once, c.onceAfter);
         EXPECT_EQ(out.vanish, c.vanish);
+    }
+}
+
+// The winged boss's cry takes a second draw to pick between its two cries,
+// so both are heard; a draw that lets no cry sound takes no second one.
+TEST(BossSkillCalls, TheWingedBossPicksItsCryByAFreshDraw) {
+    struct Case {
+        std::vector<int> draws;
+        std::string cry;
+        size_t drawsTaken;
+    };
+    const Case cases[] = {
+        {{40, 1}, " S518", 2},
+        {{40, 0}, " S517", 2},
+        {{20, 3}, " S518", 2},
+        {{19, 1}, "", 1},
+        {{21, 0}, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draws[0]);
+        size_t taken = 0;
+        const RandomSource sequence = [&] { return c.draws[std::min(taken++, c.draws.size() - 1)]; };
+        BossResult out;
+        bossSkillCalls(bossOf(401, 2, 0.0f, 0), sequence, out);
+        EXPECT_EQ(bossShape(out.calls), kWingedGlows + c.cry);
+        EXPECT_EQ(taken, c.drawsTaken);
     }
 }
 

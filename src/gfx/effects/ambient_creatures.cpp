@@ -362,7 +362,8 @@ void tickFliers(std::vector<ambient::Creature>& fliers, const AmbientEnv& env, A
         ambient::Creature& c = fliers[size_t(i)];
         if (!c.live) {
             if (sky) {
-                if (env.rnd() % 300 == 0) spawnEventFlier(c, env);
+                // Event flyers come only into the slots the map may fill now.
+                if (eligible && env.rnd() % 300 == 0) spawnEventFlier(c, env);
             } else if (eligible && spawnMap) {
                 const int water = env.attribute(heroTile);
                 if (map != 7 || water == 0 || water == 2) {

@@ -49,7 +49,9 @@ void wingedBoss(const BossInput& in, const RandomSource& random, BossResult& out
     wingedGlow(in, out, bossBone("Monster82_Eye", {-20, -2, -10}), 0, 0.8f, skillfx::kOwnerNone, 0.8f);
     addParticleCall(in, out, 1522, 21, in.pointOf(bossBone("Monster82_Back")), {1, 1, 1}, 0.8f, skillfx::kOwnerNone);
 
-    if (const int32_t d = bossDraw(random); d % 20 == 0) addSoundCall(out, d % 2 + 517);
+    // The cry is picked by a draw of its own: the draw that lets it sound is
+    // a multiple of 20, so it would always pick the first.
+    if (bossDraw(random) % 20 == 0) addSoundCall(out, bossDraw(random) % 2 + 517);
 
     if (in.action == 3 && in.frame >= 8.4f && in.frame <= 10.2f && out.once == 0) {
         out.once = 1;
