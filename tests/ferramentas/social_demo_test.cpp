@@ -1,11 +1,13 @@
 // Social boxes played on the demo's sample content headless, with
 // hand-made server frames for the other players' lines, shops and
 // challenges: a right press on a chat name after a pause whispers to the
-// row under the pointer.
+// row under the pointer; a trade refused by a player's shop closes the
+// command window.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "demo_amostra.h"
@@ -61,6 +63,34 @@ TEST_F(SocialBoxesOnSampleSet, ARightPressAfterAPauseWhispersToTheNameUnderThePo
         << "the whisper should go to the name under the pointer; the trace:\n" << traced;
     EXPECT_EQ(traced.find("c14902" + traceHex(padded("Olavo", 10))), std::string::npos)
         << "not to the line counted from the newest";
+}
+
+// Another player ("Vitrine0", id 0x300) sells in his personal shop (head
+// 3F 00: one title, his id, the title): the command window's trade picked
+// on him is refused. The window closes with the refusal, as it does when
+// the trade is asked, and no trade request (head 36) goes out.
+TEST_F(SocialBoxesOnSampleSet, ARefusedTradeClosesTheCommandWindow) {
+    const std::string shop = srvStep(std::string("\x3F\x00\x00\x01\x03\x00", 6) + padded("Bancada", 36));
+    const std::string script = "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + shop +
+                               ",wait:0.5,tecla:comandos,wait:0.3,click:545:91,wait:0.5,alvo:Vitrine0,wait:0.5,"
+                               "shot:comandos,botao:3,wait:0.5,shot:recusada";
+    const test::ProgramRun result = run("troca-recusada", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot open = test::runShot(runFolder("troca-recusada"), "comandos");
+    const test::RunShot closed = test::runShot(runFolder("troca-recusada"), "recusada");
+    ASSERT_EQ(open.width, 640) << result.out;
+    ASSERT_EQ(closed.width, 640) << result.out;
+    // The window's title "Janela de comandos" stands at the top right while
+    // it is open; the ground shows there after the refusal.
+    const auto light = [](int r, int g, int b) { return r + g + b > 560; };
+    EXPECT_GT(test::pixelsIn(open, 485, 10, 630, 25, light), 60) << "the command window, open";
+    EXPECT_LT(test::pixelsIn(closed, 485, 10, 630, 25, light), 5) << "the refused trade should close the window";
+    // The refusal's red line at the top left.
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+    EXPECT_GT(test::pixelsIn(closed, 0, 0, 135, 12, red), 40) << "the refusal line";
+    const std::string traced = traceOf("troca-recusada");
+    EXPECT_FALSE(std::regex_search(traced, std::regex("[EP] c1[0-9a-f]{2}36")))
+        << "no trade request to a player selling in his shop";
 }
 
 }  // namespace
