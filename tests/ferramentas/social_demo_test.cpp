@@ -2,7 +2,7 @@
 // hand-made server frames for the other players' lines, shops and
 // challenges: a right press on a chat name after a pause whispers to the
 // row under the pointer; a trade refused by a player's shop closes the
-// command window.
+// command window; the duel box's challenger name carries the font's shadow.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -91,6 +91,37 @@ TEST_F(SocialBoxesOnSampleSet, ARefusedTradeClosesTheCommandWindow) {
     const std::string traced = traceOf("troca-recusada");
     EXPECT_FALSE(std::regex_search(traced, std::regex("[EP] c1[0-9a-f]{2}36")))
         << "no trade request to a player selling in his shop";
+}
+
+// Another player's duel challenge (head AC: his id, his name): the box
+// draws "[Vitrine0]" in gold over its black copy one unit right and down,
+// and both copies carry the font's shadow, so black stands two units right
+// and down of the gold glyphs' lower right edges.
+TEST_F(SocialBoxesOnSampleSet, TheDuelBoxDrawsTheChallengersNameWithTheFontsShadow) {
+    const std::string challenge = srvStep(std::string("\xAC\x03\x00", 3) + padded("Vitrine0", 10));
+    const std::string script =
+        "wait:1,outro:1:1:0:0,waitplayer:Vitrine0," + challenge + ",espera:duelo:5,wait:0.3,shot:duelo";
+    const test::ProgramRun result = run("duelo-sombra", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(runFolder("duelo-sombra"), "duelo");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    // The name's lower half (rows 150 to 157) lies over the box's red ring.
+    // Of the pixels two units right and down of a gold pixel, past the
+    // black copy's reach (the pixel one unit right and down is not gold)
+    // and not gold themselves, the shadows make nearly all dark; without
+    // the font's shadow the ring's red shows there.
+    const auto gold = [](const uint8_t* p) { return p[0] > 150 && p[1] > 120 && p[2] < 100; };
+    int beyondCopy = 0, dark = 0;
+    for (int y = 150; y < 158; ++y) {
+        for (int x = 282; x < 362; ++x) {
+            if (!gold(shot.at(x - 2, y - 2)) || gold(shot.at(x - 1, y - 1)) || gold(shot.at(x, y))) continue;
+            ++beyondCopy;
+            const uint8_t* p = shot.at(x, y);
+            dark += p[0] + p[1] + p[2] < 120 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(beyondCopy, 20) << "the challenger's gold name over the ring";
+    EXPECT_GT(dark * 10, beyondCopy * 8) << dark << " of " << beyondCopy << " dark: the name's shadow";
 }
 
 }  // namespace
