@@ -130,6 +130,30 @@ TEST(SetBonus, ClassGateFullSetAndNames) {
     EXPECT_EQ(bonus.lines[1][0].classMatch, 0);
 }
 
+// The class gate at the ends of each class group: classes 0..2 take byte 1,
+// or byte 2 in the second stage; class 3 takes byte 1 only; class 4 and
+// beyond never match, whatever the byte.
+TEST(SetBonus, ClassMatchAtEachClassGroupsEnds) {
+    struct Case {
+        int32_t cls;
+        uint8_t classByte;
+        int32_t flag;
+        uint8_t match;
+    };
+    const Case cases[] = {
+        {2, 1, 0, 1}, {2, 2, 1, 1}, {2, 2, 0, 0}, {3, 1, 0, 1}, {3, 2, 1, 0},
+        {3, 0, 0, 0}, {4, 1, 0, 0}, {4, 2, 1, 0}, {-1, 1, 0, 0}, {5, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SetTable table = brasaTable();
+        for (size_t cls = 0; cls < 5; ++cls) table.records[2][71 + cls] = c.classByte;
+        const SetBonus bonus = calc::buildSetBonus(table, {{2, 2, 1}}, c.cls, c.flag);
+        ASSERT_FALSE(bonus.lines[1].empty()) << c.cls;
+        EXPECT_EQ(bonus.lines[1][0].classMatch, c.match)
+            << "class " << c.cls << " byte " << int(c.classByte) << " flag " << c.flag;
+    }
+}
+
 TEST(SetBonus, ValueOverrideReplacesTheRecordsByte) {
     SetTable table = brasaTable();
     std::array<int32_t, data::kSetRecordSize> values{};

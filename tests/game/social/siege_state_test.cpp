@@ -89,6 +89,24 @@ TEST(SiegeState, NpcListReadsOnlyWholeRecordsAndKeepsMissingOnes) {
     EXPECT_EQ(s.texts[1].textId, 1386u);
 }
 
+// The list reads as many records as its count says or the frame holds,
+// whichever is fewer: records past the count are not NPCs.
+TEST(SiegeState, NpcListStopsAtItsCountOrAtTheFramesEnd) {
+    struct Case {
+        uint32_t count;
+        uint32_t records;
+        size_t stored;
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{1, 2, 1}, Case{2, 2, 2}, Case{2, 3, 2}, Case{3, 2, 2}}) {
+        State s;
+        FakeObjects objects;
+        Bytes body = Bytes().u8(0xB3).u8(1).zeros(3).u32(c.count);
+        for (uint32_t i = 0; i < c.records; ++i) npcRecord(body, 277, i + 1, 10);
+        ASSERT_TRUE(apply(s, c2Frame(body), objects));
+        EXPECT_EQ(s.gates.size(), c.stored) << "count " << c.count << ", records " << c.records;
+    }
+}
+
 TEST(SiegeState, RegistrationListsComeOutSortedByMarksWithTiesInArrivalOrder) {
     for (const int rows : {33, 40, 32, 5}) {
         SCOPED_TRACE(rows);
