@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "support/escritor_bmd.h"
 #include "support/jogo_teste.h"
+#include "support/quadros_servidor_teste.h"
 
 namespace ovira {
 namespace {
