@@ -117,13 +117,15 @@ TEST_F(ControllerOnTouchSampleSet, FingersActOnceAndTheControllerWorksEveryPanel
     EXPECT_GT(changedPixels(before, after, 0, 590, 720, 1010), 30);
 
     // The recharge sector darkens the whole button "1" (at 398, 1229) just
-    // after the cast: the reload made the sectors again.
+    // after the cast: the reload made the sectors again. The skill's own
+    // sign is bright enough that a few dozen of its pixels stay light
+    // under the sector; an undarkened button shows far more.
     EXPECT_EQ(countOf(out, "configuracoes: texturas recarregadas"), 1u) << out;
     EXPECT_EQ(countOf(out, "skill: tecla 1 uso 1 recarga 1.00"), 1u) << out;
     const test::RunShot recharge = test::runShot(shots, "recarga");
     ASSERT_EQ(recharge.width, 720) << shots;
     const auto light = [](int r, int g, int b) { return r + g + b > 3 * 150; };
-    EXPECT_LT(test::pixelsIn(recharge, 370, 1200, 426, 1258, light), 40);
+    EXPECT_LT(test::pixelsIn(recharge, 370, 1200, 426, 1258, light), 120);
 }
 
 }  // namespace
