@@ -9,6 +9,7 @@
 
 #include "support/interface_teste.h"
 #include "support/mundo_teste.h"
+#include "support/quadros_servidor_teste.h"
 #include "ui/social/title_labels.h"
 
 namespace {
