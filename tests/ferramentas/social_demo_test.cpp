@@ -65,6 +65,28 @@ TEST_F(SocialBoxesOnSampleSet, ARightPressAfterAPauseWhispersToTheNameUnderThePo
         << "not to the line counted from the newest";
 }
 
+// In the docked box a "@@" line (upper row) lies over a whisper (lower
+// row, head 02): the whisper's text stands on its orange background, the
+// "@@" line's text on none, as normal chat does, whatever line lies under
+// it.
+TEST_F(SocialBoxesOnSampleSet, ADoubleAtLineShowsNoBackgroundOfTheWhisperUnderIt) {
+    const std::string whisper = srvStep(std::string(1, '\x02') + padded("Bia", 10) + "psiu psiu psiu psiu psiu psiu");
+    const std::string script =
+        "wait:1," + chatLine("Ana", "@@chamado geral para todos") + "," + whisper + ",wait:0.5,shot:cores";
+    const test::ProgramRun result = run("arroba-dupla", script);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const test::RunShot shot = test::runShot(runFolder("arroba-dupla"), "cores");
+    ASSERT_EQ(shot.width, 640) << result.out;
+    // The whisper's background (255,200,50 at 150) over the box's dark one
+    // reads about 128,107,29; the "@@" name's yellow (200,200,0) has red and
+    // green alike and no blue, the texts are light.
+    const auto orange = [](int r, int g, int b) { return r > 90 && g > 60 && b >= 15 && b < 60 && r - g >= 12; };
+    // Rows of 13 from the box's bottom at 420: the newest at 404..417, the
+    // one above it at 391..404; the texts start right of the names.
+    EXPECT_GT(test::pixelsIn(shot, 240, 406, 330, 416, orange), 300) << "the whisper's own background";
+    EXPECT_LT(test::pixelsIn(shot, 240, 393, 330, 403, orange), 20) << "the \"@@\" text borrowed the whisper's";
+}
+
 // Another player ("Vitrine0", id 0x300) sells in his personal shop (head
 // 3F 00: one title, his id, the title): the command window's trade picked
 // on him is refused. The window closes with the refusal, as it does when

@@ -178,6 +178,37 @@ TEST(ChatBox, OptionButtonsFadeInAndAct) {
     EXPECT_FALSE(rig.game.chatView.showNormal);
 }
 
+// A "@@" line has colours only for its name: its text is drawn like normal
+// chat, which in the box has no background, whatever line lies under it;
+// the line under it keeps its own background.
+TEST(ChatBox, ADoubleAtLineTakesNoColoursFromTheLineUnderIt) {
+    constexpr float kTextX = 196, kUpperRowY = 391, kLowerRowY = 404;
+    constexpr uint32_t kDoubleAtName = 0xC800C8C8u;  // 200,200,0,200
+    struct Case {
+        const char* label;
+        uint8_t head;       // 00 chat, 02 whisper
+        const char* text;   // of the newer line
+        uint32_t background;
+    };
+    const Case cases[] = {
+        {"whisper", 0x02, "psiu", 0x9632C8FFu},     // 255,200,50,150
+        {"tilde", 0x00, "~aviso", 0x96FFC800u},     // 0,200,255,150
+        {"at", 0x00, "@recado", 0xC896FF00u},       // 0,255,150,200
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ChatRig rig;
+        rig.chat("Ana", "@@chamado geral");
+        rig.serverSends(ovira::test::c1Frame(Bytes().u8(c.head).fixed("Bia", 10).raw(c.text)));
+        rig.steps(1);
+        rig.frame(0, 0);
+        ASSERT_EQ(rig.game.chatLog.entries.size(), 2u);
+        EXPECT_TRUE(hasRect(rig.list, kTextX, kLowerRowY, c.background)) << "the newer line's own background";
+        EXPECT_TRUE(hasRect(rig.list, kTextX, kUpperRowY, kDoubleAtName)) << "the name's own colours";
+        EXPECT_FALSE(hasRect(rig.list, kTextX, kUpperRowY, c.background)) << "borrowed from the line under it";
+    }
+}
+
 // The input bar: a press on the whisper field selects it, typing replaces
 // it, Down keeps the target and shows the next slot, Up goes back, and the
 // other remembered targets are listed 15 units apart around the field.

@@ -57,6 +57,10 @@ uint32_t alphaOf(float factor, float scale) {
     return static_cast<uint32_t>(std::clamp(factor, 0.0f, 1.0f) * scale) << 24;
 }
 
+// A kind without colours of its own is drawn like normal chat, whatever
+// line comes before it.
+ChatColours normalPair() { return chatLineColors(kLineNormal, ChatColours{}); }
+
 // Every third of the blink's six phases swaps a name's colours.
 ChatColours blinked(ChatColours colours, bool swap) {
     if (swap) std::swap(colours.text, colours.background);
@@ -247,7 +251,7 @@ void Ui::chatObject(gfx::DrawList& list) {
     }
 
     const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
-    ChatColours previous = chatTextColors(kLineNormal, ChatColours{}, shown);
+    const ChatColours normal = chatwin::normalPair();
     const auto piece = [&](float& x, float y, const std::string& text, ChatColours colours) {
         const float w = font.textWidth(text, chatwin::kTextSize);
         if ((colours.background >> 24) != 0) list.rect(x, y, w, chatwin::kRowHeight * sy, colours.background);
@@ -261,10 +265,9 @@ void Ui::chatObject(gfx::DrawList& list) {
         if (!entry.name.empty()) {
             const bool hoveredName = log.hoveredLine != 0 && log.hoveredLine == log.scroll + row.row + 1;
             piece(x, y, entry.name + ": ",
-                  chatwin::blinked(chatNameColors(entry.kind, previous, shown), hoveredName && blink < 3));
+                  chatwin::blinked(chatNameColors(entry.kind, normal, shown), hoveredName && blink < 3));
         }
-        previous = chatTextColors(entry.kind, previous, shown);
-        piece(x, y, entry.text, previous);
+        piece(x, y, entry.text, chatTextColors(entry.kind, normal, shown));
     }
     if (view.lines != fittedLines) game.chatView.lines = view.lines;
 }
@@ -277,11 +280,10 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
     const std::string& hero = game.selectedCharacter;
     const int blink = static_cast<int>(std::floor(game.stepClock * 25.0)) % 6;
     const size_t first = entries.size() > chatwin::kOverlayRows ? entries.size() - chatwin::kOverlayRows : 0;
-    ChatColours previous = chatLineColors(kLineNormal, ChatColours{});
     for (size_t r = 0; r < chatwin::kOverlayRows && first + r < entries.size(); ++r) {
         const ChatEntry& entry = entries[first + r];
         if (entry.text.empty() || (!game.chatView.showNormal && entry.kind == kLineNormal)) continue;
-        previous = chatLineColors(entry.kind, previous);
+        const ChatColours pair = chatLineColors(entry.kind, chatwin::normalPair());
         const std::string text = systemLineText(entry);
         const float w = font.textWidth(text, chatwin::kTextSize);
         const float top = chatwin::kRowHeight * static_cast<float>(r);
@@ -298,7 +300,7 @@ void Ui::chatOverlayLog(gfx::DrawList& list) {
                 },
                 1);
         }
-        const ChatColours colours = chatwin::blinked(previous, swap);
+        const ChatColours colours = chatwin::blinked(pair, swap);
         list.rect(0.0f, top * sy, w, chatwin::kRowHeight * sy, colours.background);
         font.drawText(list, 0.0f, top * sy, text, colours.text, chatwin::kTextSize, false);
     }
@@ -331,15 +333,14 @@ void Ui::chatFeed(gfx::DrawList& list) {
     const float y0 = 0.84f * static_cast<float>(screenHeight);
     const float step = font.lineHeight(chatwin::kTextSize) + 2.0f * sy;
     const size_t n = chatFeedLines.size();
-    ChatColours previous = chatLineColors(kLineNormal, ChatColours{});
     for (size_t j = 0; j < n; ++j) {
         const ChatFeedEntry& entry = chatFeedLines[j];
         const double age = now - entry.time;
         const float fade = age < chatwin::kFeedFull
                                ? 1.0f
                                : std::max(0.0f, 1.0f - static_cast<float>(age - chatwin::kFeedFull) * 0.5f);
-        previous = chatLineColors(entry.kind, previous);
-        const uint32_t base = (previous.text & 0x00FFFFFFu) != 0 ? previous.text : previous.background;
+        const ChatColours pair = chatLineColors(entry.kind, chatwin::normalPair());
+        const uint32_t base = (pair.text & 0x00FFFFFFu) != 0 ? pair.text : pair.background;
         const uint32_t colour = (base & 0x00FFFFFFu) | chatwin::alphaOf(fade, 255.0f);
         const uint32_t outline = chatwin::alphaOf(fade, 220.0f);
         const float y = y0 - static_cast<float>(n - j) * step;
