@@ -82,6 +82,10 @@ void Session::dispatch(const RxPacket& frame) {
             mapMove = proto::MapServerMove{};
             if (bytes.size() > 4 && bytes[4] == 1 && state == ConnState::InWorld) {
                 world.reset();
+                // The server granted its extensions for this connection,
+                // which goes on: the next character's world comes under
+                // the same grant, and no new one will be sent.
+                world.capabilityFlags = grantedFlags;
                 state = ConnState::LoggedIn;
                 data::countUp(logoutCount);
             }

@@ -250,6 +250,38 @@ TEST(SessionAnswers, LogoutAnswerReturnsFromTheWorld) {
     EXPECT_EQ(s.world.heroId, 3);
 }
 
+// The server grants its extensions once per connection, on the hello: a
+// return to the character list on the same connection keeps them for the
+// next character's world, a new hello takes them back.
+TEST(SessionAnswers, TheGrantLastsAsLongAsTheConnection) {
+    constexpr uint32_t kGrant = 0x4000 | 0x8000 | 0x1;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;
+        ConnState after;
+        uint32_t flags;
+        int64_t money;
+    };
+    const Case cases[] = {
+        {"back to the character list", c1(Bytes().u8(0xF1).u8(0x02).u8(0x01)), ConnState::LoggedIn, kGrant, 0},
+        {"logout answer that stays in the world", c1(Bytes().u8(0xF1).u8(0x02).u8(0x00)), ConnState::InWorld,
+         kGrant, 99},
+        {"a new hello", test::gameHelloFrame(3, "10442"), ConnState::GsHello, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        Session& s = rig.session;
+        rig.exchange(test::capabilitiesFrame(kGrant, 4, {{11, 20}}));
+        s.state = ConnState::InWorld;
+        s.world.money = 99;
+        rig.exchange(c.frame);
+        EXPECT_EQ(s.state, c.after) << c.what;
+        EXPECT_EQ(s.world.capabilityFlags, c.flags) << c.what;
+        EXPECT_EQ(s.world.money, c.money) << c.what;
+        EXPECT_EQ(s.world.itemLevelCap, 20) << c.what;
+    }
+}
+
 TEST(SessionAnswers, StateNames) {
     EXPECT_STREQ(Session::stateName(ConnState::Idle), "idle");
     EXPECT_STREQ(Session::stateName(ConnState::GsConnecting), "gs-connecting");
