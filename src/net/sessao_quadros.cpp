@@ -127,6 +127,10 @@ void Session::dispatch(const RxPacket& frame) {
             uint8_t four[4];
             if (proto::readCharacterSelected(bytes, four)) {
                 std::copy(four, four + 4, selectedBytes.begin());
+                // The hero is the character this login asked for; the world's
+                // rules about the hero's own name (shop title, duel colours)
+                // read it from here.
+                world.heroName = selectedCharacter;
                 state = ConnState::InWorld;
             }
         }
