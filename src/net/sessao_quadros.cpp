@@ -82,6 +82,10 @@ void Session::dispatch(const RxPacket& frame) {
             mapMove = proto::MapServerMove{};
             if (bytes.size() > 4 && bytes[4] == 1 && state == ConnState::InWorld) {
                 world.reset();
+                // The server granted its extensions for this connection,
+                // which goes on: the next character's world comes under
+                // the same grant, and no new one will be sent.
+                world.capabilityFlags = grantedFlags;
                 state = ConnState::LoggedIn;
                 data::countUp(logoutCount);
             }
@@ -123,6 +127,10 @@ void Session::dispatch(const RxPacket& frame) {
             uint8_t four[4];
             if (proto::readCharacterSelected(bytes, four)) {
                 std::copy(four, four + 4, selectedBytes.begin());
+                // The hero is the character this login asked for; the world's
+                // rules about the hero's own name (shop title, duel colours)
+                // read it from here.
+                world.heroName = selectedCharacter;
                 state = ConnState::InWorld;
             }
         }

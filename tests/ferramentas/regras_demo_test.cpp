@@ -144,6 +144,39 @@ TEST_F(DemoDeRegras, TheGuardIsNamedByTheTableInvitationsAreAnsweredInTurnAndThe
 // The orange letters of a +3 item's label.
 bool orangeLetters(int r, int g, int b) { return r > 170 && r - g > 60 && g > 70 && b < 100; }
 
+// The blue box of an information line of the overlay log (top left).
+bool infoLineBox(int r, int g, int b) { return b > 150 && g > 90 && b - r > 60; }
+
+TEST_F(DemoDeRegras, TheServersExtensionsStillHoldAfterChoosingTheCharacterAgain) {
+    // The demo server grants the 64-bit kill experience on the hello. The
+    // hero goes back to the character list (the logout request, kind 1) and
+    // the run picks the character again on the same connection; a kill
+    // experience frame (hand-made, 1234 points) then still shows its line
+    // "Você recebeu 1234 de Experiência" in the overlay log at the top left.
+    const std::string script = "wait:2,pkt:C104F10201,wait:1,shot:antes,"
+                               "srv:C20000F953FFFFFFFFD2040000000000000000000000,wait:0.5,shot:depois";
+    fs::path shots;
+    const test::ProgramRun run = runScript("extensoes_de_novo", script, shots, "--demo-ext 4000");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The way back went through the character list: the logout request
+    // once, the character chosen twice.
+    const std::string traced = test::readFile(shots / "rastro.json");
+    auto count = [&traced](const std::string& text) {
+        int n = 0;
+        for (size_t at = traced.find(text); at != std::string::npos; at = traced.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"E c105f10201\""), 1) << traced;
+    EXPECT_EQ(count("\"P c10ef303"), 2) << traced;
+    const test::RunShot before = test::runShot(shots, "antes"), after = test::runShot(shots, "depois");
+    ASSERT_GT(after.width, 0) << run.out;
+    ASSERT_EQ(before.width, after.width);
+    int fresh = 0;
+    for (int y = 0; y < after.height / 6; ++y)
+        for (int x = 0; x < after.width / 2; ++x) fresh += after.is(x, y, infoLineBox) && !before.is(x, y, infoLineBox);
+    EXPECT_GE(fresh, 150) << "the experience line's box";
+}
+
 TEST_F(DemoDeRegras, ItemNamesShowOnTheFirstMapAndStayHiddenInTheArena) {
     // Two +3 blades fall beside the hero (head 20, one tile either side),
     // Alt shows the names; then the same in the arena (map 19).

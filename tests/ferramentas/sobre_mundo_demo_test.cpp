@@ -191,6 +191,67 @@ TEST_F(DemoSobreOMundo, AShopOwnersTitleFloatsOverHimOnTwoRows) {
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
 }
 
+// The orange "[Loja]" tag of a shop label.
+bool shopTagText(int r, int g, int b) { return r > 200 && g > 110 && g < 190 && b < 60; }
+
+TEST_F(DemoSobreOMundo, TheHerosOwnShopLabelCarriesTheHerosName) {
+    // The server names the hero's own shop (hand-made frame, the hero's id
+    // put in by the step): its label over the hero reads "[Loja]" and the
+    // hero's name on its top row, the title under them.
+    const std::string script = "wait:6,shot:antes,srv:C100" + test::hexOf(std::string("\x3F\x00\x00\x01", 4)) + "EU" +
+                               test::hexOf(padded("Ofertas do dia", 36)) + ",wait:0.5,shot:loja";
+    const fs::path shots = freshFolder("loja_heroi");
+    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args(shots, "640x480", script), kFixedStep);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const OverShot before = overShot(shots, "antes"), after = overShot(shots, "loja");
+    ASSERT_GT(after.width, 0) << result.out;
+    ASSERT_EQ(before.width, after.width);
+    const auto fresh = [&](bool (*colour)(int, int, int), int x, int y) {
+        return after.is(x, y, colour) && !before.is(x, y, colour);
+    };
+    // The tag's row: the band of rows (gaps of at most 3) above the bottom
+    // bar where the most new tag pixels appeared.
+    std::vector<int> counts(static_cast<size_t>(after.height * 433 / 480), 0);
+    for (int y = 0; y < static_cast<int>(counts.size()); ++y)
+        for (int x = 0; x < after.width; ++x) counts[static_cast<size_t>(y)] += fresh(shopTagText, x, y);
+    std::pair<int, int> band{-1, -1}, best{-1, -1};
+    int bandPixels = 0, bestPixels = 0;
+    for (int y = 0; y < static_cast<int>(counts.size()); ++y) {
+        if (counts[static_cast<size_t>(y)] < 2) continue;
+        if (band.first < 0 || y - band.second > 3) {
+            band = {y, y};
+            bandPixels = 0;
+        }
+        band.second = y;
+        bandPixels += counts[static_cast<size_t>(y)];
+        if (bandPixels > bestPixels) {
+            best = band;
+            bestPixels = bandPixels;
+        }
+    }
+    ASSERT_GE(best.first, 0) << "the label's [Loja] tag";
+    // The tag itself: on those rows, the widest cluster of columns with new
+    // tag pixels (gaps of at most 8), apart from stray pixels elsewhere.
+    int tagRight = -1, clusterRight = -1, clusterPixels = 0, tagPixels = 0;
+    for (int x = 0; x < after.width; ++x) {
+        int column = 0;
+        for (int y = best.first; y <= best.second; ++y) column += fresh(shopTagText, x, y);
+        if (column == 0) continue;
+        if (clusterRight < 0 || x - clusterRight > 8) clusterPixels = 0;
+        clusterRight = x;
+        clusterPixels += column;
+        if (clusterPixels > tagPixels) {
+            tagPixels = clusterPixels;
+            tagRight = x;
+        }
+    }
+    // Right of the tag, on the same row, the name in the label's yellow.
+    int namePixels = 0;
+    for (int y = best.first; y <= best.second; ++y)
+        for (int x = tagRight + 1; x < std::min(after.width, tagRight + 120); ++x) namePixels += fresh(shopNameText, x, y);
+    EXPECT_GE(namePixels, 20) << "the hero's name beside the tag";
+}
+
 TEST_F(DemoSobreOMundo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife) {
     // The party: the demo's hero and the player the "outro" step made, then
     // their life levels (10 and 7 tenths).

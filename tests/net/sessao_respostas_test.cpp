@@ -250,6 +250,75 @@ TEST(SessionAnswers, LogoutAnswerReturnsFromTheWorld) {
     EXPECT_EQ(s.world.heroId, 3);
 }
 
+// The server grants its extensions once per connection, on the hello: a
+// return to the character list on the same connection keeps them for the
+// next character's world, a new hello takes them back.
+TEST(SessionAnswers, TheGrantLastsAsLongAsTheConnection) {
+    constexpr uint32_t kGrant = 0x4000 | 0x8000 | 0x1;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;
+        ConnState after;
+        uint32_t flags;
+        int64_t money;
+    };
+    const Case cases[] = {
+        {"back to the character list", c1(Bytes().u8(0xF1).u8(0x02).u8(0x01)), ConnState::LoggedIn, kGrant, 0},
+        {"logout answer that stays in the world", c1(Bytes().u8(0xF1).u8(0x02).u8(0x00)), ConnState::InWorld,
+         kGrant, 99},
+        {"a new hello", test::gameHelloFrame(3, "10442"), ConnState::GsHello, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        Session& s = rig.session;
+        rig.exchange(test::capabilitiesFrame(kGrant, 4, {{11, 20}}));
+        s.state = ConnState::InWorld;
+        s.world.money = 99;
+        rig.exchange(c.frame);
+        EXPECT_EQ(s.state, c.after) << c.what;
+        EXPECT_EQ(s.world.capabilityFlags, c.flags) << c.what;
+        EXPECT_EQ(s.world.money, c.money) << c.what;
+        EXPECT_EQ(s.world.itemLevelCap, 20) << c.what;
+    }
+}
+
+// The world state learns the hero's name from the selection the server
+// confirms; the rules that read it (the hero's own shop title, the duel
+// colours) then know the hero. A confirmation with no selection sent, or a
+// selection the server never confirms, names nobody.
+TEST(SessionAnswers, TheConfirmedSelectionNamesTheHero) {
+    const auto selected = c1(Bytes().u8(0xF3).u8(0x03).u8(1).u8(2).u8(3).u8(4));
+    const auto ownTitle = c1(Bytes().u8(0x3F).u8(0x10).u16be(3).fixed("Ofertas", 36).fixed("Heroina", 10));
+    struct Case {
+        const char* what;
+        bool select;
+        bool confirm;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"selected and confirmed", true, true, "Heroina"},
+        {"selected, not yet confirmed", true, false, ""},
+        {"confirmed without a selection", false, true, ""},
+    };
+    for (const Case& c : cases) {
+        GameRig rig;
+        Session& s = rig.session;
+        s.state = ConnState::CharList;
+        if (c.select) ASSERT_TRUE(s.selectCharacter("Heroina")) << c.what;
+        if (c.confirm) rig.exchange(selected);
+        EXPECT_EQ(s.world.heroName, c.name) << c.what;
+        s.world.apply(ownTitle);
+        EXPECT_EQ(s.world.shopTitles.count(3), c.name.empty() ? 0u : 1u) << c.what;
+    }
+    // The name stays with the hero through a return to the character list.
+    GameRig rig;
+    Session& s = rig.session;
+    s.selectCharacter("Heroina");
+    rig.exchange(selected);
+    rig.exchange(c1(Bytes().u8(0xF1).u8(0x02).u8(0x01)));
+    EXPECT_EQ(s.world.heroName, "Heroina");
+}
+
 TEST(SessionAnswers, StateNames) {
     EXPECT_STREQ(Session::stateName(ConnState::Idle), "idle");
     EXPECT_STREQ(Session::stateName(ConnState::GsConnecting), "gs-connecting");
