@@ -68,7 +68,7 @@ void startAudio(Audio& audio, const gfx::Assets* dataRoots, bool headless, bool 
         std::string error;
         if (!audio.open(dataRoots, &error)) std::fprintf(stderr, "audio: %s (running silent)\n", error.c_str());
     }
-    audio.setVolumeLevel(volumeOption != -1 ? clampVolumeLevel(volumeOption, true) : storedLevel);
+    audio.setVolumeLevel(volumeOption >= 0 ? clampVolumeLevel(volumeOption, true) : storedLevel);
 }
 
 bool loadMonsterSoundTable(MonsterSounds& table, const std::string& tablesFolder) {

@@ -21,7 +21,7 @@ struct MonsterSounds;
 // At start-up: opens the device on the data roots unless the run is
 // headless or muted (a failure prints "audio: <error> (running silent)" and
 // the game goes on without sound), then sets the level of the --volume
-// option (volumeOption, -1 when not given) or else the stored level.
+// option (volumeOption, negative when not given) or else the stored level.
 void startAudio(Audio& audio, const gfx::Assets* dataRoots, bool headless, bool mute, int volumeOption,
                 int storedLevel);
 

@@ -100,7 +100,7 @@ void TouchShell::drawHud(gfx::DrawList& list) {
     const float alpha = placement.opacity;
     drawJoystick(list, alpha);
     drawButtons(list, alpha);
-    if (world.aimDragging()) drawAim(list);
+    if (world.aimDragging()) drawAim(list, alpha);
 }
 
 void TouchShell::drawJoystick(gfx::DrawList& list, float alpha) {
@@ -113,7 +113,7 @@ void TouchShell::drawJoystick(gfx::DrawList& list, float alpha) {
     const float kx = j.x + (j.radius - knob) * world.joystickVectorX();
     const float ky = j.y + (j.radius - knob) * world.joystickVectorY();
     touchQuad(list, "tex:hud/toque/manopla.png", kx - knob, ky - knob, 2 * knob, 2 * knob,
-              withAlpha(0xFFFFFF, world.joystickHeld() ? 255.0f : 215.0f));
+              withAlpha(0xFFFFFF, alpha * (world.joystickHeld() ? 255.0f : 215.0f)));
 }
 
 void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
@@ -143,19 +143,20 @@ void TouchShell::drawButtons(gfx::DrawList& list, float alpha) {
         const bool digitKey = (b.kind == kTouchKey || b.kind == kTouchSkill) && key >= '0' && key <= '9';
         const bool potionKey = b.kind == kTouchKey && (key == 'q' || key == 'w' || key == 'e');
         if (digitKey) {
-            drawSkillKey(list, c, key - '0', label);
+            drawSkillKey(list, c, key - '0', label, alpha);
         } else if (potionKey) {
-            drawPotionKey(list, c, key == 'q' ? 0 : key == 'w' ? 1 : 2, label);
+            drawPotionKey(list, c, key == 'q' ? 0 : key == 'w' ? 1 : 2, label, alpha);
         } else {
-            drawIconButton(list, b, c, label);
+            drawIconButton(list, b, c, label, alpha);
         }
-        if (b.kind == kTouchAttack) drawRowMarker(list, c);
+        if (b.kind == kTouchAttack) drawRowMarker(list, c, alpha);
     }
 }
 
 // A number key: the bound skill's icon (or a "+"), its recharge and the
 // key's coin.
-void TouchShell::drawSkillKey(gfx::DrawList& list, const TouchCircle& c, int digit, const std::string& label) {
+void TouchShell::drawSkillKey(gfx::DrawList& list, const TouchCircle& c, int digit, const std::string& label,
+                              float alpha) {
     const Game& game = env_.game;
     const Font& font = env_.font;
     const float r = c.radius, f = r * 0.8f;
@@ -163,28 +164,30 @@ void TouchShell::drawSkillKey(gfx::DrawList& list, const TouchCircle& c, int dig
     rules::SkillIcon icon;
     if (skill > 0 && rules::skillIcon(skill, icon, false)) {
         const float h = 1.3f * f, w = std::min(1.3f * f * 32.0f / 36.0f, 1.3f * f);
-        list.quad("tex:" + icon.texture, c.x - w / 2, c.y - h / 2, w, h, 0xFFFFFFFFu, icon.left, icon.top, icon.right,
-                  icon.bottom);
+        list.quad("tex:" + icon.texture, c.x - w / 2, c.y - h / 2, w, h, withAlpha(0xFFFFFF, alpha * 255), icon.left,
+                  icon.top, icon.right, icon.bottom);
     } else if (font.loaded()) {
-        font.drawOutlinedCentered(list, c.x, c.y, "+", labelSize(r * 0.7f), withAlpha(0x8CB4C8, 110));
+        font.drawOutlinedCentered(list, c.x, c.y, "+", labelSize(r * 0.7f), withAlpha(0x8CB4C8, alpha * 110));
     }
     const float recharge = game.keyCooldown(digit);
     if (recharge > 0) {
         const int k = std::clamp(static_cast<int>(std::floor(recharge * 24)), 1, 24);
-        touchQuad(list, kCooldownTexture + std::to_string(k), c.x - f, c.y - f, 2 * f, 2 * f, withAlpha(0xFFFFFF, 190));
+        touchQuad(list, kCooldownTexture + std::to_string(k), c.x - f, c.y - f, 2 * f, 2 * f,
+                  withAlpha(0xFFFFFF, alpha * 190));
     }
     const float coin = 0.34f * r;
     touchQuad(list, "tex:hud/toque/moeda.png", c.x + 0.66f * r - coin, c.y + 0.66f * r - coin, 2 * coin, 2 * coin,
-              0xFFFFFFFFu);
+              withAlpha(0xFFFFFF, alpha * 255));
     if (font.loaded()) {
         font.drawOutlinedCentered(list, c.x + 0.66f * r, c.y + 0.66f * r, label, labelSize(coin * 1.05f),
-                                  withAlpha(kLabelColour, 255));
+                                  withAlpha(kLabelColour, alpha * 255));
     }
 }
 
 // A potion key: the quick slot's potion with its count, or the empty
 // potion icon.
-void TouchShell::drawPotionKey(gfx::DrawList& list, const TouchCircle& c, int slot, const std::string& label) {
+void TouchShell::drawPotionKey(gfx::DrawList& list, const TouchCircle& c, int slot, const std::string& label,
+                               float alpha) {
     const Game& game = env_.game;
     const Font& font = env_.font;
     const float r = c.radius, f = r * 0.8f;
@@ -193,25 +196,26 @@ void TouchShell::drawPotionKey(gfx::DrawList& list, const TouchCircle& c, int sl
         Item item;
         item.index = game.quickSlots[static_cast<size_t>(slot)];
         item.level = static_cast<int16_t>(game.quickSlotLevels[static_cast<size_t>(slot)]);
-        env_.ui.drawItemIcon(list, item, c.x - 0.62f * f, c.y - 0.72f * f, 1.24f * f, 1.24f * f, false, 0xFFFFFFFFu,
-                             true);
+        env_.ui.drawItemIcon(list, item, c.x - 0.62f * f, c.y - 0.72f * f, 1.24f * f, 1.24f * f, false,
+                             withAlpha(0xFFFFFF, alpha * 255), true);
         if (font.loaded()) {
             font.drawOutlinedCentered(list, c.x + 0.42f * r, c.y - 0.55f * r, std::to_string(count),
-                                      labelSize(r * 0.36f), 0xFFFFFFFFu);
+                                      labelSize(r * 0.36f), withAlpha(0xFFFFFF, alpha * 255));
         }
     } else {
         touchQuad(list, touchIconKey("pocao"), c.x - 0.6f * f, c.y - 0.6f * f, 1.2f * f, 1.2f * f,
-                  withAlpha(0xFFFFFF, 120));
+                  withAlpha(0xFFFFFF, alpha * 120));
     }
     if (font.loaded()) {
-        font.drawOutlinedCentered(list, c.x, c.y + 0.62f * r, label, labelSize(r * 0.4f), withAlpha(kLabelColour, 255));
+        font.drawOutlinedCentered(list, c.x, c.y + 0.62f * r, label, labelSize(r * 0.4f),
+                                  withAlpha(kLabelColour, alpha * 255));
     }
 }
 
 // Any other button: its icon with the label under it, or the label alone,
 // made smaller until it fits.
 void TouchShell::drawIconButton(gfx::DrawList& list, const TouchButton& b, const TouchCircle& c,
-                                const std::string& label) {
+                                const std::string& label, float alpha) {
     const Font& font = env_.font;
     const float r = c.radius, f = r * 0.8f;
     const std::string iconName = touchIconName(b, label);
@@ -220,42 +224,47 @@ void TouchShell::drawIconButton(gfx::DrawList& list, const TouchButton& b, const
     if (!iconName.empty()) {
         const float g = (b.kind == kTouchAttack ? 1.25f : 1.1f) * f;
         const float side = 1.6f * g;
-        touchQuad(list, touchIconKey(iconName), c.x - side / 2, c.y - side / 2, side, side, 0xFFFFFFFFu);
+        touchQuad(list, touchIconKey(iconName), c.x - side / 2, c.y - side / 2, side, side,
+                  withAlpha(0xFFFFFF, alpha * 255));
         if (labelUnderIcon(b) && font.loaded() && !label.empty()) {
             float size = labelSize(std::min(30.0f, 0.36f * r));
             while (font.textWidth(label, size) > 2.2f * r && size > least) size -= step;
             // Still too wide at the least size: cut, so that it keeps off
             // its neighbours' labels.
             font.drawOutlinedCentered(list, c.x, c.y + 1.22f * r, font.truncated(label, size, 2.2f * r), size,
-                                      withAlpha(kLabelColour, 255));
+                                      withAlpha(kLabelColour, alpha * 255));
         }
     } else if (font.loaded() && !label.empty()) {
         float size = labelSize(std::min(36.0f, label.size() < 3 ? r * 0.8f : r * 0.52f));
         while (font.textWidth(label, size) > 1.55f * r && size > least) size -= step;
-        font.drawOutlinedCentered(list, c.x, c.y, font.truncated(label, size, 1.55f * r), size, 0xFFBEE4F5u);
+        font.drawOutlinedCentered(list, c.x, c.y, font.truncated(label, size, 1.55f * r), size,
+                                  withAlpha(0xBEE4F5, alpha * 255));
     }
 }
 
 // The attack button's coin with the skill row in use, "I" or "II".
-void TouchShell::drawRowMarker(gfx::DrawList& list, const TouchCircle& c) {
+void TouchShell::drawRowMarker(gfx::DrawList& list, const TouchCircle& c, float alpha) {
     const float r = c.radius;
     const float coin = 0.26f * r;
     touchQuad(list, "tex:hud/toque/moeda.png", c.x - 0.78f * r - coin, c.y - 0.78f * r - coin, 2 * coin, 2 * coin,
-              0xFFFFFFFFu);
+              withAlpha(0xFFFFFF, alpha * 255));
     if (env_.font.loaded()) {
         env_.font.drawOutlinedCentered(list, c.x - 0.78f * r, c.y - 0.78f * r, world.page == 1 ? "II" : "I",
-                                       labelSize(coin * 0.95f), withAlpha(kLabelColour, 255));
+                                       labelSize(coin * 0.95f), withAlpha(kLabelColour, alpha * 255));
     }
 }
 
-void TouchShell::drawAim(gfx::DrawList& list) {
+// The cancel zone's disc keeps full strength: it must stay findable.
+void TouchShell::drawAim(gfx::DrawList& list, float alpha) {
     const TouchAim aim = world.aimVector();
     const float height = static_cast<float>(placement.height);
     float ax = 0, ay = 0;
     if (env_.skills.aimPoint(aim.dx, aim.dy, aim.strength, ax, ay) && !aim.inCancelZone) {
         const float w = 2 * 0.085f * height, h = 0.55f * w;
-        list.quad("tex:hud/toque/anel.png", ax - w / 2, ay - h / 2, w, h, 0xEBFFFFFFu, 0, 0, 1, 1);
-        list.quad("tex:hud/toque/anel.png", ax - w / 2, ay - h / 2, w, h, 0xAA50BEFFu, 0, 0, 1, 1);
+        list.quad("tex:hud/toque/anel.png", ax - w / 2, ay - h / 2, w, h, withAlpha(0xFFFFFF, alpha * 0xEB), 0, 0, 1,
+                  1);
+        list.quad("tex:hud/toque/anel.png", ax - w / 2, ay - h / 2, w, h, withAlpha(0x50BEFF, alpha * 0xAA), 0, 0, 1,
+                  1);
         list.last().additive = 1;
         const Actor* hero = env_.game.heroActor();
         float hx = 0, hy = 0;
@@ -263,7 +272,8 @@ void TouchShell::drawAim(gfx::DrawList& list) {
             const float dot = 0.006f * height;
             for (int i = 1; i <= 6; ++i) {
                 const float t = static_cast<float>(i) / 7.0f;
-                list.rect(hx + (ax - hx) * t - dot, hy + (ay - hy) * t - dot, 2 * dot, 2 * dot, 0xC878D2F0u);
+                list.rect(hx + (ax - hx) * t - dot, hy + (ay - hy) * t - dot, 2 * dot, 2 * dot,
+                          withAlpha(0x78D2F0, alpha * 0xC8));
             }
         }
     }
@@ -274,7 +284,7 @@ void TouchShell::drawAim(gfx::DrawList& list) {
     if (env_.font.loaded()) {
         env_.font.drawOutlinedCentered(list, zone.x, zone.y + 1.35f * zone.radius, "Cancelar",
                                        labelSize(std::min(28.0f, zone.radius * 0.5f)),
-                                       aim.inCancelZone ? 0xFF5A78FFu : 0xFF78D2F0u);
+                                       withAlpha(aim.inCancelZone ? 0x5A78FF : 0x78D2F0, alpha * 255));
     }
 }
 

@@ -146,11 +146,14 @@ private:
     float labelSize(float pixels) const;
     void drawJoystick(gfx::DrawList& list, float alpha);
     void drawButtons(gfx::DrawList& list, float alpha);
-    void drawSkillKey(gfx::DrawList& list, const TouchCircle& c, int digit, const std::string& label);
-    void drawPotionKey(gfx::DrawList& list, const TouchCircle& c, int slot, const std::string& label);
-    void drawIconButton(gfx::DrawList& list, const TouchButton& b, const TouchCircle& c, const std::string& label);
-    void drawRowMarker(gfx::DrawList& list, const TouchCircle& c);
-    void drawAim(gfx::DrawList& list);
+    // The pieces of the controls take the controls' opacity (alpha, 0..1)
+    // times their own alpha.
+    void drawSkillKey(gfx::DrawList& list, const TouchCircle& c, int digit, const std::string& label, float alpha);
+    void drawPotionKey(gfx::DrawList& list, const TouchCircle& c, int slot, const std::string& label, float alpha);
+    void drawIconButton(gfx::DrawList& list, const TouchButton& b, const TouchCircle& c, const std::string& label,
+                        float alpha);
+    void drawRowMarker(gfx::DrawList& list, const TouchCircle& c, float alpha);
+    void drawAim(gfx::DrawList& list, float alpha);
     void drawTeleportList(gfx::DrawList& list);
     void drawSkillPicker(gfx::DrawList& list);
     void drawPotionPicker(gfx::DrawList& list);

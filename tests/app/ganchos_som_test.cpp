@@ -231,7 +231,10 @@ TEST(SoundStart, DeviceAndLevelFromTheOptions) {
         {false, false, -1, 7, true, 7, 0.7006f},  // no option: the stored level
         {false, false, 3, 7, true, 3, 0.3003f},
         {true, false, 12, 7, false, 5, 0.5f},  // out of range: the default
-        {false, true, -4, 7, false, 5, 0.5f},
+        {true, false, 10, 7, false, 5, 0.5f},
+        {true, false, 9, 7, false, 9, 0.90053f},
+        {false, true, -4, 7, false, 7, 0.7006f},  // a negative option is no option
+        {false, true, -2, 7, false, 7, 0.7006f},
         {false, false, 0, 7, true, 0, 0.0f},
     };
     for (const Case& c : cases) {

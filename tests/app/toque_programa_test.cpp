@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
+#include "gfx/draw_list.h"
 #include "input/step_input.h"
 #include "support/interface_teste.h"
 
@@ -210,6 +212,57 @@ TEST(TouchShellBuzz, WithoutAHapticDeviceNothingRumbles) {
         EXPECT_FALSE(devices.controllers.rumble(0.45f, 12));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+// The controls' opacity ("ToqueOpacidade", 30 to 100 %) fades every piece
+// of them, not only the button discs: the knob, the icons, the coins and
+// the empty potion's icon take it times their own alpha.
+TEST(TouchShellHud, EveryPieceOfTheControlsTakesTheirOpacity) {
+    struct Case {
+        int percent;
+        uint32_t most, knob, emptyPotion;
+    };
+    const Case cases[] = {
+        {30, 77, 65, 36},
+        {31, 79, 67, 37},
+        {99, 252, 213, 119},
+        {100, 255, 215, 120},
+    };
+    for (const Case& c : cases) {
+        TouchDevicesRig r(true);
+        std::ofstream(r.rig.root.path() / "toque.txt")
+            << "joystick 0.12 0.66 70\n"
+               "botao k1 1 0.7 0.5 25 1\n"
+               "botao q q 0.6 0.3 25 Q\n"
+               "botao auto auto 0.3 0.2 25 Auto\n"
+               "botao ataque ataque 0.85 0.7 40 Ataque\n";
+        ASSERT_TRUE(r.rig.enterWorld());
+        InputDevices devices(r.env());
+        devices.touch.attachHunt(r.hunt);
+        r.huntState.config.toqueOpacidade = c.percent;
+        testing::internal::CaptureStdout();
+        devices.touch.place(1280, 720);
+        testing::internal::GetCapturedStdout();
+        gfx::DrawList list;
+        devices.touch.drawHud(list);
+        const auto alphaOf = [](const gfx::Quad& q) { return q.colour >> 24; };
+        const auto keyed = [&](const std::string& key) {
+            std::vector<uint32_t> alphas;
+            for (const gfx::Quad& q : list.quads()) {
+                if (list.textureKeys()[static_cast<size_t>(q.texture)] == key) alphas.push_back(alphaOf(q));
+            }
+            return alphas;
+        };
+        uint32_t most = 0;
+        for (const gfx::Quad& q : list.quads()) most = std::max(most, alphaOf(q));
+        EXPECT_EQ(most, c.most) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/manopla.png"), std::vector<uint32_t>{c.knob}) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/icone_pocao.png"), std::vector<uint32_t>{c.emptyPotion}) << c.percent;
+        // The number key's coin and the attack button's row coin.
+        EXPECT_EQ(keyed("tex:hud/toque/moeda.png"), (std::vector<uint32_t>{c.most, c.most})) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/icone_auto.png"), std::vector<uint32_t>{c.most}) << c.percent;
+        EXPECT_EQ(keyed("tex:hud/toque/icone_batalha.png"), std::vector<uint32_t>{c.most}) << c.percent;
     }
 }
 

@@ -151,6 +151,44 @@ TEST_F(TouchOnSampleSet, TheHudWalksAttacksAndDrinksAPotionChosenInItsPanel) {
     EXPECT_GT(changed, 1000);
 }
 
+// The controls' opacity, a hunt setting of the touch section (30 to 100 %),
+// fades the whole of them: at 30 % the knob's magenta is only a tint over
+// the world, where at 100 % it stands out at the same place.
+TEST_F(TouchOnSampleSet, TheControlsFadeWholeToTheirOpacity) {
+    const fs::path config = fs::path(OVIRA_TEST_OUTPUT_DIR) / "toque" / "opacidade-30.ini";
+    fs::create_directories(config.parent_path());
+    std::ofstream(config) << "CacaToqueOpacidade=30\n";
+    std::future<test::ProgramRun> faintRun = start("opacidade-30", "wait:1,shot:hud", "--config '" + config.string() + "'");
+    std::future<test::ProgramRun> fullRun = start("opacidade-100", "wait:1,shot:hud");
+    const test::ProgramRun faint = faintRun.get();
+    const test::ProgramRun full = fullRun.get();
+    ASSERT_EQ(faint.exitCode, 0) << faint.out << faint.err;
+    ASSERT_EQ(full.exitCode, 0) << full.out << full.err;
+    const test::RunShot faintShot = test::runShot(shotsOf("opacidade-30"), "hud");
+    const test::RunShot fullShot = test::runShot(shotsOf("opacidade-100"), "hud");
+    ASSERT_EQ(faintShot.width, 1080);
+    ASSERT_EQ(fullShot.width, 1080);
+    EXPECT_GT(pixelsNear(fullShot, 184, 1584, 30, knob), 1000);
+    EXPECT_LT(pixelsNear(faintShot, 184, 1584, 30, knob), 100);
+    // Still there, faintly: the mean of red and blue less green, over the knob.
+    const auto tint = [](const test::RunShot& image) {
+        double sum = 0;
+        int count = 0;
+        for (int y = 1584 - 30; y <= 1584 + 30; ++y) {
+            for (int x = 184 - 30; x <= 184 + 30; ++x) {
+                const uint8_t* c = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+                sum += (c[0] + c[2]) / 2.0 - c[1];
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    // The grass there reads about -45 without the knob; the knob at 30 %
+    // lifts it a little above 0 (about 14), at 100 % far above (about 110).
+    EXPECT_GT(tint(faintShot), 0.0);
+    EXPECT_GT(tint(fullShot), tint(faintShot) + 50.0);
+}
+
 // The gothic bar on phones held upright: made smaller to fit the width
 // (a 640th of it a unit), it stands on the bottom edge with the red life
 // orb on the left and the blue mana orb on the right, apart, and the world
