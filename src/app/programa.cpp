@@ -261,21 +261,16 @@ void Program::reportGraphicsCaps() {
 
 void Program::loadFont() {
     renderer.drawToScreen = !options.headless;
-    bool loaded = font.load(options.fontFile, Font::startupSizes());
+    bool loaded = !options.fontFile.empty() && font.load(options.fontFile, Font::startupSizes());
     if (!loaded && !options.fontFile.empty()) {
         // A font file given by hand that cannot be read would leave every
         // screen without text: the default font stands in, with a line.
         std::fprintf(stderr, "font: %s n\xC3\xA3o p\xC3\xB4" "de ser lida; usando a fonte padr\xC3\xA3o\n",
                      options.fontFile.c_str());
         options.fontFile.clear();
-        loaded = font.load(options.fontFile, Font::startupSizes());
     }
-    if (loaded) {
-        renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
-    } else {
-        std::printf("font: none found (%s) - text will not be drawn\n",
-                    options.fontFile.empty() ? fontPath().c_str() : options.fontFile.c_str());
-    }
+    if (!loaded) loaded = loadStartupFont(font, options.fontFile);
+    if (loaded) renderer.setFontAtlas(font.atlasWidth(), font.atlasHeight(), font.atlasPixels().data());
     fontRevision = font.atlasRevision();
 }
 

@@ -113,12 +113,15 @@ void Game::bossSkillStep(Actor& actor) {
     gfx::monsterfx::BossResult out;
     gfx::monsterfx::bossSkillCalls(in, [this] { return random(); }, out);
     actor.bossOnce = out.once;
+    applySkillCalls(actor, out.calls, nullptr);
+    // A vanished boss counts as burst: a death motion that follows must not
+    // fade it back in.
     if (out.vanish && !actor.isHero) {
+        actor.exploded = true;
         actor.alpha = 0;
         actor.targetAlpha = 0;
         actor.fadePhase = 2;
     }
-    applySkillCalls(actor, out.calls, nullptr);
 }
 
 }  // namespace ovira::client

@@ -57,9 +57,8 @@ TEST(WeaponDemo, TheBowsArrowFliesAfterTheShotAndTheBladesSwingIsHeard) {
             weaponDemoArgs(root, shots,
                      "--log '" + (shots / "diario.jsonl").string() + "' --demo-monsters 0 --demo-equip " +
                          run.equipment + " --auto 'wait:1,shot:antes,golpe,wait:0.7,shot:depois'");
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
-        }));
+        results.push_back(std::async(
+            std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1"); }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const test::ProgramRun result = results[i].get();
@@ -100,9 +99,8 @@ TEST(MonsterEffectsDemo, TheGlowingBeetleSmokesWhereThePlainOneDoesNot) {
         const std::string args =
             weaponDemoArgs(root, weaponDemoShots(run.name),
                      std::string("--demo-monsters 4 --demo-class ") + run.kind + " --auto 'wait:2,shot:besouros'");
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }
     std::vector<int> dark;
     for (size_t i = 0; i < results.size(); ++i) {

@@ -43,9 +43,8 @@ protected:
                                      "' --shots '" + shots.string() +
                                      "' --no-ui --demo-monsters 0 --auto 'camera:450:-45:20:30:110,wait:1,shot:brilho' " +
                                      run.args;
-            started.push_back(std::async(std::launch::async, [args] {
-                return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-            }));
+            started.push_back(
+                std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
         }
         std::vector<Outcome> out;
         for (size_t i = 0; i < started.size(); ++i) {

@@ -64,7 +64,7 @@ test::ProgramRun runWithMonster(const test::TempDir& root, int monsterClass, con
                              " --demo-monsters 1 --demo-npcs 0 --client-data '" + (root.path() / "Data").string() +
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --log '" + (shots / "diario.jsonl").string() + "' --auto '" + script + "'";
-    return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
+    return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.04");
 }
 
 TEST(MonsterAttackDemo, TheMonsterThrowsFireAtTheHeroAndTheHeroFlinches) {

@@ -54,7 +54,7 @@ TEST(EmberDemo, EmbersFlyPastTheHeroAndSparksBurstOnIt) {
                              "--client-data '" + (root.path() / "Data").string() + "' --tables '" +
                              (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --demo-ext 2000 --auto '" + script + "'";
-    const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
+    const test::ProgramRun run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const EmberShot before = test::runShot(shots, "antes");
     const EmberShot first = test::runShot(shots, "um");

@@ -101,9 +101,8 @@ TEST(GlowDemo, AnElevenBladeShowsItsAuraAndTheBloomBrightensIt) {
                                  (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                                  "' --no-ui --demo-monsters 0 --auto 'camera:450:-45:20:30:110,wait:1,shot:brilho' " +
                                  run.args;
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }
     std::vector<test::RunShot> shots;
     for (size_t i = 0; i < results.size(); ++i) {

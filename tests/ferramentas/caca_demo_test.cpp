@@ -56,7 +56,7 @@ TEST(HuntDemo, TheAutoButtonHuntsDrinksPicksUpAndStops) {
                              "' --tables '" + (root.path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --config '" + ini.string() +
                              "' --headless --draw-always --size 640x480 --duration 300 --auto '" + script + "'";
-    const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, args);
+    const test::ProgramRun run = test::runSampleBinary(args);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string& out = run.out;
 

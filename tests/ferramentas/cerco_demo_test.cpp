@@ -44,7 +44,7 @@ TEST(DemoDoCerco, TheCastleMapShowsTheTacticalMapAndTheServersFramesOpenTheSiege
                              "' --trace '" + (shots / "rastro.json").string() +
                              "' --interface classica --headless --size 640x480 --duration 60 --auto '" +
                              script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
 
     // The tactical map in the bottom right corner: the castle's stone in

@@ -67,16 +67,14 @@ TEST_F(ArrivalsDemo, FiguresTeleportInDropIntoViewAndLeaveWhenTheirDeathEnds) {
     const std::string death =
         "wait:1.5,shot:vivo,srv:C1:00:17:AL:00:EU,wait:1,shot:morto,wait:2,shot:afundando,wait:1.5,shot:removido";
     std::future<test::ProgramRun> arrivalRun = std::async(std::launch::async, [&] {
-        return test::runBinary(OVIRA_BINARY_PATH,
-                               common + "--demo-monsters 0 --shots '" + shots.string() + "' --log '" +
-                                   (shots / "diario.jsonl").string() + "' --auto '" + arrivals + "'",
-                               "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+        return test::runSampleBinary(common + "--demo-monsters 0 --shots '" + shots.string() + "' --log '" +
+                                         (shots / "diario.jsonl").string() + "' --auto '" + arrivals + "'",
+                                     "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     });
-    const test::ProgramRun deathRun = test::runBinary(
-        OVIRA_BINARY_PATH,
-        common + "--demo-monsters 1 --demo-class 37 --shots '" + deathShots.string() + "' --log '" +
-            (deathShots / "diario.jsonl").string() + "' --auto '" + death + "'",
-        "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
+    const test::ProgramRun deathRun =
+        test::runSampleBinary(common + "--demo-monsters 1 --demo-class 37 --shots '" + deathShots.string() +
+                                  "' --log '" + (deathShots / "diario.jsonl").string() + "' --auto '" + death + "'",
+                              "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
     const test::ProgramRun run = arrivalRun.get();
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_EQ(deathRun.exitCode, 0) << deathRun.out << deathRun.err;

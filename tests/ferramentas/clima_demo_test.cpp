@@ -42,7 +42,7 @@ TEST_F(WeatherDemo, LeavesDriftAndBirdsFlyOverTheFirstMap) {
                              "--no-ui --demo-monsters 0 --client-data '" + (fs::path(root->path()) / "Data").string() +
                              "' --tables '" + (fs::path(root->path()) / "tabelas").string() + "' --shots '" +
                              shots.string() + "' --auto 'wait:4,shot:antes,wait:0.5,shot:depois'";
-    const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, args, "");
+    const test::ProgramRun run = test::runSampleBinary(args, "");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const test::RunShot before = test::runShot(shots, "antes");
     const test::RunShot after = test::runShot(shots, "depois");

@@ -531,7 +531,7 @@ TEST_F(DemoNoConteudo, EachScreenShowsItsPictureAndNothingIsMissing) {
         // a slow machine time the script needs.
         if (!run.picture) args += " --shot-every 0.25";
         if (run.script) args += std::string(" --auto '") + run.script + "'";
-        results.push_back(std::async(std::launch::async, [args] { return test::runBinary(OVIRA_BINARY_PATH, args); }));
+        results.push_back(std::async(std::launch::async, [args] { return test::runSampleBinary(args); }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const DemoRun& run = kRuns[i];
@@ -599,9 +599,8 @@ TEST_F(DemoNoConteudo, FacingAndCameraHeightShowInThePicture) {
                                  "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                                  (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                                  "' --no-ui --auto 'wait:1,shot:pose' " + run.args;
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }
     std::vector<Picture> pictures;
     for (size_t i = 0; i < results.size(); ++i) {
@@ -668,9 +667,8 @@ TEST_F(DemoNoConteudo, TheCharacterScreenButtonsShowTheirWords) {
     const char* script =
         "ate:entrar,campo:0,texto:heroi,campo:1,texto:segredo,tecla:enter,ate:servidores:5,servidor:0,"
         "ate:personagens:5,espera:1,clique:280:320,espera:1,foto:rotulos";
-    const test::ProgramRun result =
-        test::runBinary(OVIRA_BINARY_PATH, demoArgs(root->path(), shots) +
-                                               " --headless --manual --demo-cs --size 640x480 --tela '" + script + "'");
+    const test::ProgramRun result = test::runSampleBinary(
+        demoArgs(root->path(), shots) + " --headless --manual --demo-cs --size 640x480 --tela '" + script + "'");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const fs::path shot = checkedShot(shots, "rotulos");
     ASSERT_FALSE(shot.empty()) << "the run should write its rotulos shot; its report:\n" << result.out;
@@ -730,7 +728,7 @@ TEST_F(DemoNoConteudo, TheHerosCapeHangsAndSwingsWhileWalking) {
                              "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              tables.path().string() + "' --shots '" + shots.string() +
                              "' --shot-every 1 --auto 'wait:1,walk:12:0,wait:1'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const Region hero{0.4f, 0.15f, 0.6f, 0.55f};
     std::vector<std::pair<double, double>> offsets;
@@ -761,7 +759,7 @@ TEST_F(DemoNoConteudo, TheTracedWorldAgreesWithTheProcessorTrace) {
                              "--client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --rt 1 --rt-qualidade alta --rt-resolucao cheia --rt-dump 0";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     std::smatch line;
     const std::regex dump("rt: dump quadro 0: ([0-9]+) pixels, ([0-9]+) divergentes");
@@ -794,9 +792,8 @@ TEST_F(DemoNoConteudo, AValuableSaleWaitsForTheAnswerPressedOnItsBox) {
         const std::string args = demoArgs(root->path(), shots) +
                                  " --headless --duration 40 --demo-equip 24:3:7 --auto '" +
                                  sale.script + "'";
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const Sale& sale = sales[i];
@@ -851,7 +848,7 @@ TEST_F(DemoNoConteudo, TheGuildWindowShowsTheGuildAndKicksAfterAsking) {
         "wait:0.3,click:505:74,wait:0.5,shot:guilda";
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 90 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
 
     const auto shotNamed = [&](const char* name) {
@@ -1014,9 +1011,8 @@ TEST_F(DemoNoConteudo, ChatNoticesPartyDuelAndCommandsOnScreen) {
                                  " --duration " + std::to_string(run.seconds) + " --trace '" +
                                  (shots / "rastro.json").string() + "' --auto '" + run.script + "'";
         const std::string environment = run.environment;
-        results.push_back(std::async(std::launch::async, [args, environment] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, environment);
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args, environment] { return test::runSampleBinary(args, environment); }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         const Run& run = runs[i];
@@ -1116,7 +1112,7 @@ TEST_F(DemoNoConteudo, TheBarShowsTheHerosLifeAndItsButtonsOpenWindows) {
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --config '" +
                              (settings.path() / "ovira.ini").string() +
                              "' --duration 120 --demo-skills 19,20,21 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     const fs::path arrival = checkedShot(shots, "chegada");
     const fs::path hurt = checkedShot(shots, "ferido");
@@ -1200,8 +1196,8 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     // Not headless: only then does a run keep what the player changed.
     const std::string common =
         demoArgs(root->path(), shots) + " --size 640x480 --config '" + ini.string() + "'";
-    const test::ProgramRun first = test::runBinary(
-        OVIRA_BINARY_PATH, common + " --duration 300 --trace '" + trace.string() + "' --auto '" + script + "'");
+    const test::ProgramRun first =
+        test::runSampleBinary(common + " --duration 300 --trace '" + trace.string() + "' --auto '" + script + "'");
     expectScriptOk(script, first);
     EXPECT_NE(first.out.find("cap=120 vsync=1 interp=1\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("configuracoes: Interface=classica"), std::string::npos) << first.out;
@@ -1256,7 +1252,7 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     const std::string kept = test::readFile(ini);
     EXPECT_NE(kept.find("FrameRate=120"), std::string::npos) << kept;
     EXPECT_NE(kept.find("VolumeLevel=6"), std::string::npos) << kept;
-    const test::ProgramRun second = test::runBinary(OVIRA_BINARY_PATH, common + " --duration 2");
+    const test::ProgramRun second = test::runSampleBinary(common + " --duration 2");
     EXPECT_NE(second.out.find("cap=120 vsync=1 interp=1\n"), std::string::npos) << second.out;
     // The second run took the volume the first kept, and keeps it again.
     EXPECT_NE(test::readFile(ini).find("VolumeLevel=6"), std::string::npos) << test::readFile(ini);
@@ -1271,9 +1267,9 @@ TEST_F(DemoNoConteudo, AScriptsLastSettingStepIsAppliedAndKept) {
     test::TempDir folder;
     const fs::path ini = folder.write("ovira.ini", "FrameRate=60\n");
     // Not headless: only then does a run keep what it changed.
-    const test::ProgramRun run = test::runBinary(
-        OVIRA_BINARY_PATH, demoArgs(root->path(), shots) + " --size 640x480 --duration 60 --config '" +
-                               ini.string() + "' --auto '" + script + "'");
+    const test::ProgramRun run =
+        test::runSampleBinary(demoArgs(root->path(), shots) + " --size 640x480 --duration 60 --config '" +
+                              ini.string() + "' --auto '" + script + "'");
     expectScriptOk(script, run);
     EXPECT_NE(run.out.find("configuracoes: FrameRate=30"), std::string::npos) << run.out;
     const std::string kept = test::readFile(ini);
@@ -1297,7 +1293,7 @@ TEST_F(DemoNoConteudo, TheQuestNpcsTalkRunsThroughTheQuestWindow) {
     const std::string args = demoArgs(root->path(), shots) +
                              " --headless --duration 60 --demo-quest 236 --size 800x600 --trace '" +
                              trace.string() + "' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     for (const char* name : {"oferta", "entregue"}) {
         const fs::path shot = checkedShot(shots, name);
@@ -1334,7 +1330,7 @@ TEST_F(DemoNoConteudo, ASecondClickOnAFriendOpensAChatRoom) {
                                "srv:C1:00:CA:" + host + ":0100:04000000:00:" + ana + ":01,wait:1,shot:conversa";
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     const fs::path chosen = checkedShot(shots, "escolhido");
     const fs::path chat = checkedShot(shots, "conversa");
@@ -1359,7 +1355,7 @@ TEST_F(DemoNoConteudo, TheMasterTreeLearnsANodeThroughItsButton) {
     const char* script = "wait:1,open:mestre-demo,tecla:mestre,wait:0.5,shot:arvore,click:470:399,wait:0.5";
     const std::string args = demoArgs(root->path(), shots) + " --headless --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     const fs::path tree = checkedShot(shots, "arvore");
     ASSERT_FALSE(tree.empty()) << result.out;
@@ -1382,7 +1378,7 @@ TEST_F(DemoNoConteudo, TheHerosBeamStartsJoints) {
                              (root->path() / "tabelas").string() + "' --shots '" + shots.string() +
                              "' --log '" + (shots / "diario.jsonl").string() +
                              "' --auto 'skill:0,wait:0.2,shot:raio'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string log = test::readFile(shots / "diario.jsonl");
     EXPECT_GE(test::lastLoggedCount(log, "joints"), 2) << "the beam should start its two joints; the log:\n" << log;
@@ -1405,7 +1401,7 @@ TEST_F(DemoNoConteudo, TheHerosClassSkillsEachShowTheirEffect) {
                              " --headless --size 640x480 --duration 60 "
                              "--demo-skills 19,20,21,22,23,41,42,43 --log '" + (shots / "diario.jsonl").string() +
                              "' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.04");
     expectScriptOk(script, result);
     // The hero stands at (320, 165).
     const PixelRect atHero{270, 140, 370, 218};
@@ -1438,7 +1434,7 @@ TEST_F(DemoNoConteudo, AMonsterSkillsJointsSweepAroundItAndFlyToTheHero) {
     const std::string args = demoArgs(root->path(), shots) +
                              " --headless --size 640x480 --demo-ext 2000 --duration 60 --log '" +
                              (shots / "diario.jsonl").string() + "' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.04");
     expectScriptOk(script, result);
     const fs::path before = checkedShot(shots, "antes");
     const fs::path storm = checkedShot(shots, "tempestade");
@@ -1502,7 +1498,7 @@ TEST_F(DemoNoConteudo, TheItemWindowsMoveWearDrinkThrowAndSpendPoints) {
                              trace.string() +
                              "' --duration 60 --demo-equip '0:-1,2:224:0:0:1,3:256:0:0:1,4:288:0:0:1' "
                              "--demo-chao 0:35 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     EXPECT_NE(result.out.find("nomes: pegar item "), std::string::npos) << "the label press should pick the item";
 
@@ -1584,9 +1580,8 @@ TEST_F(DemoNoConteudo, EffectsShowAroundTheHeroAndOverThePlacedObjects) {
         const std::string args = demoArgs(root->path(), shots) +
                                  " --headless --duration 60 --size 640x480 --demo-skills 43 --auto '" +
                                  run.script + "'";
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }
     std::vector<Picture> pictures;
     for (size_t i = 0; i < results.size(); ++i) {
@@ -1631,10 +1626,11 @@ TEST_F(DemoNoConteudo, AnEventFrameShowsTheCountdownAndTheEntryWindowItsRows) {
     fs::remove_all(shots, ec);
     const char* script =
         "wait:1,shot:antes,srv:C100F32201009302,wait:0.3,shot:contagem,janela:4,wait:0.3,shot:entrada";
-    const test::ProgramRun result = test::runBinary(
-        OVIRA_BINARY_PATH, demoArgs(root->path(), shots) + " --headless --duration 60 --size 640x480 "
-                                                           "--demo-monsters 0 --auto '" + script + "'",
-        "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(demoArgs(root->path(), shots) +
+                                                              " --headless --duration 60 --size 640x480 "
+                                                              "--demo-monsters 0 --auto '" +
+                                                              script + "'",
+                                                          "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     EXPECT_EQ(result.out.find("missing:"), std::string::npos) << result.out;
     const Picture before = readPng(checkedShot(shots, "antes"));
@@ -1694,9 +1690,8 @@ TEST_F(DemoNoConteudo, AMountCarriesTheHeroAndARavenFliesWithItAcrossAWalk) {
         const std::string args = demoArgs(root->path(), shots) +
                                  " --headless --duration 60 --size 640x480" + run.equipment +
                                  " --auto '" + run.script + "'";
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }
     std::vector<std::array<Picture, 2>> pictures;
     for (size_t i = 0; i < results.size(); ++i) {
@@ -1770,7 +1765,7 @@ TEST_F(DemoNoConteudo, TheItemTooltipAndTheVaultKeypadShowAndAnswer) {
     // the frames it builds.
     const std::string args = demoArgs(root->path(), shots) + " --headless --draw-always --size 640x480 --trace '" +
                              trace.string() + "' --duration 60 --demo-equip '20:33:13:63:0' --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script.c_str(), result);
     // Unlock (kind 2): the PIN and the text are secret, zeros in the trace.
     EXPECT_TRUE(traceSent(trace, "8302" + std::string(24, '0'))) << "the keypad's OK should send the unlock";
@@ -1851,7 +1846,7 @@ TEST_F(DemoNoConteudo, AKilledMonsterBleedsFallsFadesAndIsGone) {
     const std::string args = demoArgs(root->path(), shots) +
                              " --headless --duration 90 --size 640x480 --no-ui --demo-class 0 "
                              "--demo-monsters 1 --auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     expectScriptOk(script, result);
     const auto shot = [&](const char* name) { return readPng(checkedShot(shots, name)); };
     const Picture before = shot("antes"), falling = shot("queda"), stained = shot("mancha"), after = shot("depois");

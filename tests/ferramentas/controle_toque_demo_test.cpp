@@ -78,7 +78,7 @@ TEST_F(ControllerOnTouchSampleSet, FingersActOnceAndTheControllerWorksEveryPanel
                              "--size 720x1600 --client-data '" + (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + shots.string() + "' --auto '" +
                              script + "'";
-    const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string& out = run.out;
     // Each finger acted once: the hunt went on and off, and no mouse click

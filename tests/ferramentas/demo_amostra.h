@@ -33,6 +33,24 @@ inline std::string fallenBackTexts(const std::string& out) {
     return out.substr(ids + 5, end == std::string::npos ? std::string::npos : end - ids - 5);
 }
 
+// Every run on the sample set must find each text it asks for in the
+// sample table: a fallback there is a blank or a placeholder a player of
+// the demo would read.
+inline void expectEveryTextInTable(const std::string& name, const ProgramRun& run) {
+    EXPECT_EQ(fallenBackTexts(run.out), "") << name << ": texts the sample table lacks";
+}
+
+// One run of the program on the sample set, as runBinary makes it, with the
+// same check of its texts; the run is named by its shots folder.
+inline ProgramRun runSampleBinary(const std::string& args, const std::string& environment = "") {
+    ProgramRun run = runBinary(OVIRA_BINARY_PATH, args, environment);
+    const size_t at = args.find("--shots '");
+    const size_t end = at == std::string::npos ? at : args.find('\'', at + 9);
+    const std::string shots = end == std::string::npos ? std::string() : args.substr(at + 9, end - at - 9);
+    expectEveryTextInTable(shots.empty() ? args : std::filesystem::path(shots).filename().string(), run);
+    return run;
+}
+
 class SampleSetSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -71,7 +89,7 @@ protected:
                                  (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
                                  "' --shots '" + shots.string() + "' --trace '" + (shots / "rastro.json").string() +
                                  "' " + options + " --auto '" + script + "'";
-        return runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        return runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     }
 };
 
@@ -193,11 +211,14 @@ inline ProgramRun runSampleDemo(const std::filesystem::path& root, const std::st
     const std::filesystem::path shots = std::filesystem::path(OVIRA_TEST_OUTPUT_DIR) / "demo" / shotsName;
     std::error_code ec;
     std::filesystem::remove_all(shots, ec);
-    return runBinary(OVIRA_BINARY_PATH,
-                     "--demo --sem-atualizar --headless --duration 60 --size 640x480 --client-data '" +
-                         (root / "Data").string() + "' --tables '" + (root / "tabelas").string() + "' --shots '" +
-                         shots.string() + "' --demo-monsters 0 --auto '" + script + "' " + extra,
-                     environment);
+    ProgramRun run = runBinary(OVIRA_BINARY_PATH,
+                               "--demo --sem-atualizar --headless --duration 60 --size 640x480 --client-data '" +
+                                   (root / "Data").string() + "' --tables '" + (root / "tabelas").string() +
+                                   "' --shots '" + shots.string() + "' --demo-monsters 0 --auto '" + script + "' " +
+                                   extra,
+                               environment);
+    expectEveryTextInTable(shotsName, run);
+    return run;
 }
 
 // Where runSampleDemo writes the shots of that name.

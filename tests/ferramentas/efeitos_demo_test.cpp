@@ -39,9 +39,8 @@ protected:
     }
     static std::future<test::ProgramRun> start(const std::string& arguments, const char* stepTime = "0.04") {
         const std::string environment = std::string("OVIRA_LOG_SONS=1 OVIRA_DT_FIXO=") + stepTime;
-        return std::async(std::launch::async, [arguments, environment] {
-            return test::runBinary(OVIRA_BINARY_PATH, arguments, environment);
-        });
+        return std::async(std::launch::async,
+                          [arguments, environment] { return test::runSampleBinary(arguments, environment); });
     }
 };
 

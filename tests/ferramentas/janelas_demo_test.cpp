@@ -469,8 +469,7 @@ TEST_F(WindowFaultsOnSampleSet, TheFirstMinutesAskOnlyForTextsTheTableHolds) {
     const fs::path shots = shotsOf("textos-conta");
     fs::remove_all(shots);
     fs::create_directories(shots);
-    const test::ProgramRun login = test::runBinary(
-        OVIRA_BINARY_PATH,
+    const test::ProgramRun login = test::runSampleBinary(
         "--demo --sem-atualizar --headless --manual --demo-cs --size 640x480 --duration 30 --client-data '" +
             (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
             shots.string() + "' --tela 'ate:entrar,foto:conta,fim'",

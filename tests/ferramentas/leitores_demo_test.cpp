@@ -42,9 +42,8 @@ std::future<test::ProgramRun> startRun(const fs::path& root, const std::string& 
     const std::string line = "--demo --sem-atualizar --headless --size 640x480 --client-data '" +
                              (root / "Data").string() + "' --tables '" + tables + "' --shots '" + folder.string() +
                              "' --log '" + (folder / "diario.jsonl").string() + "' " + args;
-    return std::async(std::launch::async, [line] {
-        return test::runBinary(OVIRA_BINARY_PATH, line, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
-    });
+    return std::async(std::launch::async,
+                      [line] { return test::runSampleBinary(line, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1"); });
 }
 
 // Every step of the script ended ok: the RESULT line holds as many ok

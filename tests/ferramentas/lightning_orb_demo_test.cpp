@@ -78,7 +78,7 @@ TEST_F(LightningOrbOnSampleSet, TheOrbsSparksStreamIntoIt) {
                              "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" + folder.string() +
                              "' --size 640x480 --duration 60 --no-ui --demo-skills 52 --demo-equip 1:128:0,0:143:0 "
                              "--auto '" + script + "'";
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.04");
+    const test::ProgramRun result = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.04");
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     ASSERT_NE(result.out.find("\"step\":\"skillground:0:0:0\",\"ok\":true"), std::string::npos) << result.out;
     std::vector<test::RunShot> pictures;

@@ -101,7 +101,7 @@ TEST_F(PastaHdNaAmostra, TheWorldIsDrawnWithTheHdPictures) {
                              (root->path() / "Data").string() + "' --tables '" +
                              (root->path() / "tabelas").string() + "' --shots '" + folder.string() +
                              "' --auto wait:1,shot:mundo";
-    const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, line, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun run = test::runSampleBinary(line, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("textura HD rejeitada"), std::string::npos) << run.err;
     std::smatch match;

@@ -37,9 +37,9 @@ TEST(TrailDemo, ASwungNineBladeLeavesItsTrailAndGlowWhereItSweeps) {
     std::error_code ec;
     fs::remove_all(shots, ec);
     // Beside the hero, before the swing and early in it.
-    const test::ProgramRun run = test::runBinary(
-        OVIRA_BINARY_PATH,
-        demoArgs(root.path(), shots, "camera:350:45:30:30:110,wait:1,shot:antes,golpe,wait:0.2,shot:golpe", "--demo-equip 0:4:9"),
+    const test::ProgramRun run = test::runSampleBinary(
+        demoArgs(root.path(), shots, "camera:350:45:30:30:110,wait:1,shot:antes,golpe,wait:0.2,shot:golpe",
+                 "--demo-equip 0:4:9"),
         "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const test::RunShot before = test::runShot(shots, "antes");
@@ -69,9 +69,8 @@ TEST(TrailDemo, ADroppedSevenBladeTakesTheShineOfItsLevel) {
         const std::string args =
             demoArgs(root.path(), shots, "camera:600:-90:35:30:0,wait:1,shot:chao",
                      std::string("--draw-always --demo-chao 0:3:") + level);
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
-        }));
+        results.push_back(
+            std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); }));
     }
     std::vector<test::RunShot> shots;
     for (size_t i = 0; i < results.size(); ++i) {

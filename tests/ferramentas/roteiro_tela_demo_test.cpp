@@ -46,7 +46,7 @@ TEST_F(ScreenWordsOnSampleSet, TheDefaultHeroCastsAndTheWordsOpenWhatTheyName) {
     const std::string args = "--demo --sem-atualizar --headless --size 640x480 --duration 120 --client-data '" +
                              (root->path() / "Data").string() + "' --tables '" + (root->path() / "tabelas").string() +
                              "' --shots '" + shots.string() + "' --auto '" + script + "'";
-    const test::ProgramRun run = test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+    const test::ProgramRun run = test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     std::smatch stats;
     ASSERT_TRUE(std::regex_search(run.out, stats, std::regex("\nSTATS .* skills=(\\d+) "))) << run.out;

@@ -111,9 +111,7 @@ TEST_F(DemoSobreOMundo, ChatLinesFloatAsBubblesOverTheHeroAndAnotherPlayerAtTwoS
     std::vector<std::future<test::ProgramRun>> results;
     for (const Run& run : runs) {
         const std::string line = args(freshFolder(run.name), run.size, script);
-        results.push_back(std::async(std::launch::async, [line] {
-            return test::runBinary(OVIRA_BINARY_PATH, line, kFixedStep);
-        }));
+        results.push_back(std::async(std::launch::async, [line] { return test::runSampleBinary(line, kFixedStep); }));
     }
     for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(runs[i].name);
@@ -158,7 +156,7 @@ TEST_F(DemoSobreOMundo, AShopOwnersTitleFloatsOverHimOnTwoRows) {
                                srvStep(std::string("\x3F\x00\x00\x01\x03\x00", 6) + padded(title, 36)) +
                                ",wait:0.5,shot:balao";
     const fs::path shots = freshFolder("balao");
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args(shots, "640x480", script), kFixedStep);
+    const test::ProgramRun result = test::runSampleBinary(args(shots, "640x480", script), kFixedStep);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const OverShot before = overShot(shots, "antes"), after = overShot(shots, "balao");
     ASSERT_GT(after.width, 0) << result.out;
@@ -264,7 +262,7 @@ TEST_F(DemoSobreOMundo, APointedMonsterNamesItselfAndPartyMembersCarryTheirLife)
         srvStep(std::string("\x42\x01\x02", 3) + member("DemoKnight", 0, 80) + member("Vitrine0", 1, 30)) +
         "," + srvStep(std::string("\x44\x02\x0A\x17", 4)) + ",hover:3,wait:0.5,shot:nomes";
     const fs::path shots = freshFolder("nomes");
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args(shots, "640x480", script), kFixedStep);
+    const test::ProgramRun result = test::runSampleBinary(args(shots, "640x480", script), kFixedStep);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const OverShot before = overShot(shots, "antes"), after = overShot(shots, "nomes");
     ASSERT_GT(after.width, 0) << result.out;
@@ -285,7 +283,7 @@ TEST_F(DemoSobreOMundo, TheJewelMixerOpensOnItsNpcWindowAndTurnsItsPages) {
     // The NPC window frame of the jewel mixer; a click on "Mix de joias".
     const std::string script = "wait:2,shot:antes,srv:C1003009,wait:0.5,shot:joias,click:320:200,wait:0.5,shot:combinar";
     const fs::path shots = freshFolder("joias");
-    const test::ProgramRun result = test::runBinary(OVIRA_BINARY_PATH, args(shots, "640x480", script), kFixedStep);
+    const test::ProgramRun result = test::runSampleBinary(args(shots, "640x480", script), kFixedStep);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const OverShot before = overShot(shots, "antes"), open = overShot(shots, "joias"), combine = overShot(shots, "combinar");
     ASSERT_GT(combine.width, 0) << result.out;

@@ -32,7 +32,7 @@ protected:
                                  (root->path() / "tabelas").string() + "' --shots '" + shotsOf(name).string() +
                                  "' --trace '" + (shotsOf(name) / "rastro.json").string() + "' --auto '" + script +
                                  "'";
-        return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1");
+        return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1");
     }
 };
 

@@ -56,9 +56,8 @@ TEST_F(StormDemo, RainSparksLightningAndTheColossusPassesOnTheKeep) {
         const std::string args = "--demo --sem-atualizar --headless --draw-always --duration 60 --size 640x480 "
                                  "--no-ui --demo-npcs 0 " + data + r.options + " --shots '" + shots.string() +
                                  "' --log '" + (shots / "diario.jsonl").string() + "' --auto '" + r.script + "'";
-        results.push_back(std::async(std::launch::async, [args] {
-            return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1");
-        }));
+        results.push_back(std::async(
+            std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1 OVIRA_LOG_SONS=1"); }));
     }
     std::vector<test::ProgramRun> done;
     for (auto& r : results) done.push_back(r.get());

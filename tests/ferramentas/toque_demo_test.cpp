@@ -44,8 +44,7 @@ protected:
                                  "--size 1080x2400 --client-data '" + (root->path() / "Data").string() +
                                  "' --tables '" + (root->path() / "tabelas").string() + "' --shots '" +
                                  shotsOf(name).string() + "' --auto '" + script + "' " + extra;
-        return std::async(std::launch::async,
-                          [args] { return test::runBinary(OVIRA_BINARY_PATH, args, "OVIRA_DT_FIXO=0.1"); });
+        return std::async(std::launch::async, [args] { return test::runSampleBinary(args, "OVIRA_DT_FIXO=0.1"); });
     }
 };
 

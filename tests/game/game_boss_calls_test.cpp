@@ -53,6 +53,14 @@ TEST(GameBossCalls, TheOnceFlagStaysOnTheActorBetweenSteps) {
     g.bossSkillStep(b);
     EXPECT_EQ(b.alpha, 0.0f);
     EXPECT_EQ(b.bossOnce, 1);
+    // It counts as burst, so its death motion does not show it again.
+    EXPECT_TRUE(b.exploded);
+    b.state = client::kStateDying;
+    b.dying.fade = 1;
+    b.dying.alpha = 1;
+    g.deathTick(b);
+    EXPECT_EQ(b.alpha, 0.0f);
+    b.exploded = false;
 
     // Other bodies have no such calls.
     b.bodyId = 400;

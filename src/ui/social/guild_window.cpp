@@ -27,11 +27,12 @@ constexpr uint32_t kGuildSelectionBar = 0x7FFFFFFFu;
 constexpr uint32_t kGuildServerColour = 0xFF00C4FFu;
 // The class that leads with its command as well as its level.
 constexpr int kCommandingClass = 4;
-// Texts of our own for the master's member buttons, past the numbers the
-// game's text table uses: the rank-removing and the expelling button each
-// say what they do (the expelling one must never read as creating).
-constexpr int kDemoteButtonText = 9001;
-constexpr int kExpelButtonText = 9002;
+// Words of our own for the master's member buttons, not looked up in the
+// game's text table, whose numbers there name other actions: the
+// rank-removing and the expelling button each say what they do (the
+// expelling one must never read as creating).
+constexpr const char* kDemoteButtonLabel = "Rebaixar";
+constexpr const char* kExpelButtonLabel = "Expulsar";
 
 bool inAGuild(const WorldState& world) { return world.heroGuild.status != kNoGuild; }
 
@@ -239,8 +240,8 @@ void Ui::guildMembersTab(gfx::DrawList& list) {
         textButton(list, x * sx, 350.0f * sy, 50.0f * sx, 18.0f * sy, label, std::move(action), true);
     };
     button(468.0f, game.text(1307, "Posi\xC3\xA7\xC3\xA3o"), [this, selected] { guildRankButton(selected); });
-    button(520.0f, game.text(kDemoteButtonText, "Rebaixar"), [this, selected] { game.guildRankRemoveAsk(selected); });
-    button(572.0f, game.text(kExpelButtonText, "Expulsar"), [this, selected] { game.guildKickAsk(selected); });
+    button(520.0f, kDemoteButtonLabel, [this, selected] { game.guildRankRemoveAsk(selected); });
+    button(572.0f, kExpelButtonLabel, [this, selected] { game.guildKickAsk(selected); });
 }
 
 void Ui::guildRankButton(int memberIndex) {

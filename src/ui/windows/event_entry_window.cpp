@@ -90,7 +90,7 @@ void Ui::eventEntryWindow(gfx::DrawList& list) {
         }
     }
 
-    const std::string title = abismo ? game.text(39, "Vadar Uzarid") : game.text(846, "Esp\xC3\xADrito do Archangel");
+    const std::string title = abismo ? game.text(39, "Vadar Uzarid") : game.text(846, "Didav Erozuv");
     list.rect(295.0f * sx - 1.0f, 12.0f * sy, font.textWidth(title, 12.0f) + 2.0f, 13.0f * sy, 0xFF141414u);
     font.drawText(list, 295.0f * sx, 12.0f * sy, title, 0xFFDCDCDCu, 12.0f, false);
 
