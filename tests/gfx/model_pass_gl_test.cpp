@@ -38,14 +38,19 @@ struct ModelPassGl : ::testing::Test {
         renderer.setAssets(assets.get());
     }
 
-    // One model drawn through a world frame; the frame's pixels.
-    std::vector<uint8_t> renderModel(const Camera& camera, const ModelDraw& record) {
-        SceneFrame scene;
-        scene.models = {record};
+    // One world frame; its pixels.
+    std::vector<uint8_t> renderFrame(const Camera& camera, const SceneFrame& scene) {
         renderer.renderScene(camera, scene);
         std::vector<uint8_t> frame;
         EXPECT_TRUE(renderer.readFrame(frame));
         return frame;
+    }
+
+    // One model drawn through a world frame; the frame's pixels.
+    std::vector<uint8_t> renderModel(const Camera& camera, const ModelDraw& record) {
+        SceneFrame scene;
+        scene.models = {record};
+        return renderFrame(camera, scene);
     }
 
     // Pixel (column, row from the top) where the camera puts a world point.
@@ -153,10 +158,7 @@ TEST_F(ModelPassGl, AGroundItemsBrightMeshShinesAlikeAtEveryLevel) {
         item.level = level;
         SceneFrame scene;
         scene.groundItems = {item};
-        renderer.renderScene(camera, scene);
-        std::vector<uint8_t> frame;
-        EXPECT_TRUE(renderer.readFrame(frame));
-        return frame;
+        return renderFrame(camera, scene);
     };
     const std::vector<uint8_t> plain = frameAt(0);
     int lit = 0;
