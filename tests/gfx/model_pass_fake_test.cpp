@@ -710,6 +710,35 @@ TEST_F(ModelPassFake, ModelCacheKeys) {
     ovira::test::expectNear(plain.meshes[1].boundsMax, {50, 50, 100});
 }
 
+TEST_F(ModelPassFake, AGroundItemsBrightMeshShinesWithItsOwnLightAtEveryLevel) {
+    // A membrane under bright veins (the R letter) lying on the ground: the
+    // level glow pulses and tints the membrane from +3 on, while the veins,
+    // drawn in the additive glow list, keep the item's own light as they do
+    // in a hand.
+    writeModel("Item/Wings.bmd", twoBoneModel({"membrane.jpg", "vein_R.jpg"}));
+    constexpr int kGlowsByItsLevel = 916;  // an item model whose glow level is its own level
+    renderer.frameQuality = 4;
+    for (int level : {0, 2, 3, 4, 5, 6, 7, 9, 11, 13, 15}) {
+        GroundItemDraw item;
+        item.modelPath = "Item/Wings.bmd";
+        item.light = {0.8f, 0.7f, 0.6f};
+        item.auraModel = kGlowsByItsLevel;
+        item.level = level;
+        renderer.drawGroundItems({item}, Camera{}, M4{});
+        ASSERT_EQ(renderer.glowObjects.size(), 1u) << level;
+        EXPECT_FLOAT_EQ(renderer.glowObjects[0].opacity, 0.8f) << level;
+        fake.clearCalls();
+        renderer.drawAdditiveGlowList();
+        const std::vector<StateAtDraw> list = draws();
+        ASSERT_EQ(list.size(), 1u) << level;
+        EXPECT_EQ(list[0].source, GL_ONE) << level;
+        EXPECT_EQ(list[0].destination, GL_ONE) << level;
+        ASSERT_EQ(list[0].light.size(), 3u) << level;
+        for (double channel : list[0].light) EXPECT_NEAR(channel, 0.8, 1e-6) << level;
+        EXPECT_TRUE(renderer.glowObjects.empty());
+    }
+}
+
 TEST_F(ModelPassFake, CachedModelsFreeTheirGlObjectsWhenDropped) {
     writeModel("Object2/Object05.bmd", twoBoneModel({"rock.jpg", "moss.jpg"}));
     writeModel("Item/Sword.bmd", twoBoneModel({"blade.jpg"}));

@@ -38,14 +38,19 @@ struct ModelPassGl : ::testing::Test {
         renderer.setAssets(assets.get());
     }
 
-    // One model drawn through a world frame; the frame's pixels.
-    std::vector<uint8_t> renderModel(const Camera& camera, const ModelDraw& record) {
-        SceneFrame scene;
-        scene.models = {record};
+    // One world frame; its pixels.
+    std::vector<uint8_t> renderFrame(const Camera& camera, const SceneFrame& scene) {
         renderer.renderScene(camera, scene);
         std::vector<uint8_t> frame;
         EXPECT_TRUE(renderer.readFrame(frame));
         return frame;
+    }
+
+    // One model drawn through a world frame; the frame's pixels.
+    std::vector<uint8_t> renderModel(const Camera& camera, const ModelDraw& record) {
+        SceneFrame scene;
+        scene.models = {record};
+        return renderFrame(camera, scene);
     }
 
     // Pixel (column, row from the top) where the camera puts a world point.
@@ -134,6 +139,37 @@ TEST_F(ModelPassGl, AGlowOverAMeshLandsOnEveryPixelOfIt) {
                              << " of " << covered << " differ from " << std::hex << common;
     // And the glow is there: brighter than the plain grey 200 of the texture.
     EXPECT_GT(common >> 16, 200u);
+}
+
+TEST_F(ModelPassGl, AGroundItemsBrightMeshShinesAlikeAtEveryLevel) {
+    // An item whose only mesh is bright (the R letter) lying under the
+    // camera: the level glow of +3 and more dims and tints an item's other
+    // meshes, never its bright one, so every level draws the same pixels.
+    root.write("Item/Veins.bmd", ovira::test::writeBmd(ovira::test::twoBoneModel({"vein_R.jpg"})));
+    Camera camera;
+    camera.pitch = 60;
+    auto frameAt = [&](int level) {
+        GroundItemDraw item;
+        item.modelPath = "Item/Veins.bmd";
+        item.position = camera.target;
+        item.scale = 4.0f;
+        item.light = {0.8f, 0.8f, 0.8f};
+        item.auraModel = 916;  // an item model whose glow level is its own level
+        item.level = level;
+        SceneFrame scene;
+        scene.groundItems = {item};
+        return renderFrame(camera, scene);
+    };
+    const std::vector<uint8_t> plain = frameAt(0);
+    int lit = 0;
+    for (size_t i = 0; i + 3 < plain.size(); i += 4) lit += plain[i] > 100 ? 1 : 0;
+    ASSERT_GT(lit, 100) << "the bright mesh should shine over a good part of the frame";
+    for (int level : {2, 3, 5, 7, 9, 15}) {
+        const std::vector<uint8_t> frame = frameAt(level);
+        int differing = 0;
+        for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != plain[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "+" << level;
+    }
 }
 
 // The world frame gathers the shadow casters of its own models and lays

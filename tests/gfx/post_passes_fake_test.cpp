@@ -2,6 +2,9 @@
 // driver: what the device offers decides what runs, and each fallback says so.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "gfx/render/renderer.h"
 #include "support/fake_gl.h"
 
@@ -61,17 +64,40 @@ TEST_F(PostFake, SettingsFollowTheDevice) {
     }
 }
 
-TEST(PostFakeBare, MissingEntryPointsSwitchEverythingOff) {
-    FakeGl bare;
-    bare.hidden = {"glColorMask", "glRenderbufferStorageMultisample"};
-    Renderer other;
-    ASSERT_TRUE(other.init(&FakeGl::getProc, RendererOptions{}));
-    testing::internal::CaptureStderr();
-    other.setPostFx(request(true, false, 4));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "aviso: o driver não oferece as funções do pós-processo (Bloom / Antiserrilhado: glColorMask "
-              "glRenderbufferStorageMultisample); desligado\n");
-    EXPECT_FALSE(other.postFxActive);
+TEST(PostFakeBare, MissingEntryPointsSwitchEverythingOffAndAreAllNamed) {
+    // Multisample storage is needed from 2 samples on; a driver that lacks
+    // it still runs the bloom without antialiasing, and when something else
+    // is missing the warning names it too.
+    struct Case {
+        const char* name;
+        std::set<std::string> hidden;
+        int32_t samples;
+        bool active;
+        std::string warning;
+    };
+    const std::string head = "aviso: o driver não oferece as funções do pós-processo (Bloom / Antiserrilhado:";
+    const Case cases[] = {
+        {"no multisample, 1 sample", {"glRenderbufferStorageMultisample"}, 1, true, ""},
+        {"no multisample, 2 samples", {"glRenderbufferStorageMultisample"}, 2, false,
+         head + " glRenderbufferStorageMultisample); desligado\n"},
+        {"no colour mask nor multisample, 1 sample", {"glColorMask", "glRenderbufferStorageMultisample"}, 1, false,
+         head + " glColorMask glRenderbufferStorageMultisample); desligado\n"},
+        {"no colour mask nor multisample, 4 samples", {"glColorMask", "glRenderbufferStorageMultisample"}, 4, false,
+         head + " glColorMask glRenderbufferStorageMultisample); desligado\n"},
+        {"no colour mask, 4 samples", {"glColorMask"}, 4, false, head + " glColorMask); desligado\n"},
+    };
+    for (const Case& c : cases) {
+        FakeGl bare;
+        bare.hidden = c.hidden;
+        Renderer other;
+        ASSERT_TRUE(other.init(&FakeGl::getProc, RendererOptions{})) << c.name;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        other.setPostFx(request(true, false, c.samples));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.name;
+        EXPECT_EQ(other.postFxActive, c.active) << c.name;
+    }
 }
 
 TEST_F(PostFake, BloomShaderFailureLeavesAntialiasing) {

@@ -439,9 +439,11 @@ void Renderer::drawGroundItems(const std::vector<GroundItemDraw>& items, const C
         if (weaponAura && aura.ativo) drawGroundWeaponAura(item, model, matrix, aura, viewProjection, camera);
         drawGroundItemGlowPasses(model, matrix, passes);
         gl.glUniform3f(locLight, light.x, light.y, light.z);
+        // The bright meshes shine with the item's own light, as they do in a
+        // hand: the level glow's pulse and tint are for the other meshes.
         const bool anyGlow =
             std::any_of(model.meshes.begin(), model.meshes.end(), [](const GpuMesh& m) { return m.bright != 0; });
-        if (anyGlow) glowObjects.push_back({&model, matrix, light, brightness * light.x});
+        if (anyGlow) glowObjects.push_back({&model, matrix, item.light, brightness * item.light.x});
     }
 }
 

@@ -37,9 +37,12 @@ void Renderer::setPostFx(const PostFxSettings& requested) {
         if (requested.heat) warn(heatWithoutBloomWarning());
         return;
     }
-    const bool multisample = gl.glRenderbufferStorageMultisample != nullptr || requested.samples < 2;
+    // Multisample storage matters only when antialiasing is asked for; when
+    // something else is missing the line still names it, so that it tells
+    // everything the driver lacks.
+    const bool multisample = gl.glRenderbufferStorageMultisample != nullptr;
     if (!gl.glBlitFramebuffer || !gl.glColorMask || !gl.glBlendEquationSeparate || !gl.glGetIntegerv ||
-        !multisample) {
+        (!multisample && requested.samples >= 2)) {
         warn(missingPostFunctionsWarning(gl.glBlitFramebuffer, gl.glColorMask, gl.glBlendEquationSeparate,
                                          gl.glGetIntegerv, multisample));
         return;
