@@ -227,6 +227,9 @@ void Game::fillScene(gfx::SceneFrame& frame) const {
         // A1. Identity.
         d.key = static_cast<int32_t>(a.id);
         d.isHero = isHero;
+        // The hero's own wings shed every feather; another player's wings a
+        // third of them. Without a hero every draw counts as one's own.
+        d.fullWingGlints = isHero || hero == nullptr;
         d.flashAgeMs = a.blurTime < 0 || a.blurTime > clock ? -1.0f : static_cast<float>((clock - a.blurTime) * 1000.0);
         d.modelPath = a.modelPath;
         d.partPaths = a.partPaths;

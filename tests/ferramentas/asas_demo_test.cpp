@@ -92,6 +92,14 @@ TEST_F(GlowOnTheSampleSet, TheHeroWearsTheSampleWingsAndTheirGlow) {
         for (int x = 0; x < 640; ++x) wings[static_cast<size_t>(y * 640 + x)] = plain.is(x, y, auroraMembrane);
     EXPECT_GT(brightnessWhere(glowing, wings), brightnessWhere(plain, wings) * 11 / 10)
         << "the wing aura should brighten the membrane";
+
+    // The hero's own wings shed every feather: the sample wings have few
+    // edge points, so their feathers pile into one white spot under the
+    // right wing tip. A third of them, as another player's wings shed,
+    // leaves about 30 such pixels there.
+    const auto white = [](int r, int g, int b) { return r + g + b > 600; };
+    EXPECT_EQ(test::pixelsIn(plain, 405, 215, 440, 235, white), 0) << "no feathers without the wing glow";
+    EXPECT_GT(test::pixelsIn(glowing, 405, 215, 440, 235, white), 50) << "the hero's feathers under the wing tip";
 }
 
 TEST_F(GlowOnTheSampleSet, AHotBladeShimmersTheSceneOnlyWithTheHeatHaze) {

@@ -503,6 +503,36 @@ TEST(SceneActors, TheLampsLightBodiesAndCarriedItemsButNotTheHerosBody) {
     }
 }
 
+TEST(SceneActors, OnlyTheHerosOwnWingsShedEveryFeather) {
+    GameRig rig;
+    Game& g = rig.game;
+    struct Case {
+        const char* what;
+        uint32_t heroId;  // the session's hero; 0 names no actor on the map
+        bool firstFull, secondFull;
+    };
+    const Case cases[] = {
+        {"the hero is the first player", 1, true, false},
+        {"the hero is the second player", 2, false, true},
+        // No hero on the map: no viewer to count as another, every draw is full.
+        {"no hero", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.session.world.heroId = c.heroId;
+        g.actors.clear();
+        g.actors[1] = readyPlayer(1);
+        g.actors[2] = readyPlayer(2);
+        gfx::SceneFrame frame;
+        g.fillScene(frame);
+        ASSERT_EQ(frame.models.size(), 2u);
+        for (const gfx::ModelDraw& d : frame.models) {
+            EXPECT_EQ(d.fullWingGlints, d.key == 1 ? c.firstFull : c.secondFull) << "draw " << d.key;
+            EXPECT_EQ(d.isHero, static_cast<uint32_t>(d.key) == c.heroId) << "draw " << d.key;
+        }
+    }
+}
+
 TEST(SceneActors, DyingTiltSpeedRatesExtrasAndTheSecondBodysOwnState) {
     GameRig rig;
     Game& g = rig.game;
