@@ -157,6 +157,13 @@ TEST(Manifesto, SplitKeepsTheBodyUnchanged) {
     ASSERT_TRUE(atz::separarAssinado("sem-assinatura\n", assinatura, corpo));
     EXPECT_EQ(corpo, "");
     EXPECT_FALSE(atz::separarAssinado("sem-assinatura", assinatura, corpo));
+    // An empty first line, with or without its carriage return, is no
+    // signature line (the bodies are long enough to live on the heap, where a
+    // read before the text shows).
+    EXPECT_FALSE(atz::separarAssinado("\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
+    EXPECT_FALSE(atz::separarAssinado("\r\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
+    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\r\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
+    EXPECT_EQ(corpo, "{\"formato\":1,\"arquivos\":[]}\n");
 }
 
 TEST(Manifesto, BodyMessages) {
