@@ -49,6 +49,14 @@ struct TradingRig : DemoUiRig {
         frame();
         return (ui.openWindowMask() & ovira::client::Ui::kInventoryBit) != 0;
     }
+    // The chaos machine's window, its program box answered.
+    bool atChaosMachine() {
+        server.openNpcWindow(3);
+        steps(3);
+        if (session.world.windowKind != ovira::kWindowChaos) return false;
+        game.chaosProgramPending = false;
+        return true;
+    }
     int bagCount() const {
         int n = 0;
         for (const auto& [slot, item] : session.world.inventory) n += slot >= 12 && slot < 76 && item.index >= 0;
@@ -373,10 +381,7 @@ TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
 TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());
-    rig.server.openNpcWindow(3);  // the chaos machine
-    rig.steps(3);
-    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
-    rig.game.chaosProgramPending = false;
+    ASSERT_TRUE(rig.atChaosMachine());
     rig.frame();
     ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kInventoryBit);
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
@@ -394,10 +399,7 @@ TEST(ChaosWindow, AnItemPickedFromTheBoxGoesBackOnItsCell) {
     for (const int slot : {0, 1, 9}) {
         TradingRig rig;
         ASSERT_TRUE(rig.inWorld());
-        rig.server.openNpcWindow(3);  // the chaos machine
-        rig.steps(3);
-        ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
-        rig.game.chaosProgramPending = false;
+        ASSERT_TRUE(rig.atChaosMachine());
         rig.session.world.chaosBox[slot] = ovira::test::makeItem(5);
         const int x = 275 + 20 * (slot % 8) + 10;
         const int y = 110 + 20 * (slot / 8) + 10;
