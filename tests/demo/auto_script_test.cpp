@@ -375,6 +375,8 @@ TEST(AutoScriptItemVerbs, WaitsFailAfterTheirLimits) {
         {"partyaccept:1", 1.0, "no party request"},
         {"pk:Ninguem", 15.0, "jogador Ninguem fora da vista"},
         {"vender:14", 5.0, "nenhum NPC de loja por perto"},
+        {"alvo:Ninguem:2", 2.0, "jogador Ninguem fora da vista"},
+        {"chat:oi", 4.0, "no echo of the chat line within 4 s"},
     };
     for (const Case& c : cases) {
         WorldRig w;
@@ -446,6 +448,27 @@ TEST(AutoScriptItemVerbs, SkillWithoutASlotTakesTheFirstListedSkill) {
         s.tick(0.04);
         EXPECT_EQ(w.rig.game.combat.selectedSkillSlot, c.slot) << c.slot;
     }
+}
+
+// "mousebag" points at the middle of the item's cells: an item one cell
+// wide keeps its height, one without a size counts as one cell.
+TEST(AutoScriptItemVerbs, MousebagPointsAtTheItemsCells) {
+    WorldRig w;
+    const int tall = 20;
+    const int height = 3;
+    test::defineClassicItem(w.rig.game, tall, [](data::ItemDef& d) {
+        d.Width = 1;
+        d.Height = 3;
+    });
+    Item item;
+    item.index = tall;
+    w.rig.session.world.inventory[20] = item;
+    int x = 0, y = 0;
+    ASSERT_TRUE(bagSlotCursor(20, 1, height, x, y));
+    AutoScript s = w.script("mousebag:" + std::to_string(tall));
+    s.tick(0.04);
+    ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_EQ(s.results()[0].note, formatString("item %d in bag slot 20 (1x%d): cursor %d,%d", tall, height, x, y));
 }
 
 // "espera:WHAT" ends at once when the world already shows what it waits

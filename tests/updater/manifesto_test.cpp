@@ -237,6 +237,14 @@ TEST(Manifesto, FormatTwoSkipsContentAndNumbersSaturate) {
     EXPECT_EQ(m.formato, INT32_MAX);
     EXPECT_EQ(m.executaveis[0].tamanho, UINT64_MAX);
 
+    // An app package of one byte is the smallest there is (0 is refused above).
+    ASSERT_TRUE(atz::lerManifesto("{\"formato\":2,\"aplicativo\":{\"a\":{\"lancador\":1,\"tamanho\":1,"
+                                  "\"sha256\":\"" + kSha + "\"}}}",
+                                  m, &erro))
+        << erro;
+    ASSERT_EQ(m.aplicativo.size(), 1u);
+    EXPECT_EQ(m.aplicativo[0].tamanho, 1u);
+
     ASSERT_TRUE(atz::lerManifesto(corpoCom(arquivo("Data/a", "\"tamanho\":2.9,\"sha256\":\"" + kSha + "\"")), m,
                                   &erro));
     EXPECT_EQ(m.arquivos[0].tamanho, 2u);
