@@ -336,6 +336,42 @@ TEST(AudioStop, AllButMusic) {
     EXPECT_EQ(rig.audio.musicName, "Sound/a.wav");
 }
 
+// Stopping one sound leaves the other loops alone: a loop another name
+// waits for still starts when its decode ends, and keeps its name.
+TEST(AudioStop, OtherLoopsKeepTheirWish) {
+    AudioRig rig;
+    ASSERT_TRUE(rig.opened);
+    rig.write("Music/castle.mp3", ovira::test::silentMpeg2Frames(2));
+    rig.wav("Sound/aWind.wav", {4, 4, 4, 4});
+    rig.audio.setMusic("Music/castle.mp3");
+    rig.audio.finishLoads();
+    ASSERT_EQ(rig.audio.voices.size(), 1u);
+
+    // The rain's file is a FIFO: the loader waits in its open, and the wind
+    // waits behind it.
+    const std::filesystem::path slow = rig.root.path() / "Sound" / "aBlock.wav";
+    ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
+    rig.audio.setRain("Sound/aBlock.wav");
+    ASSERT_TRUE(someThreadWaitsForAFifoPartner()) << "the loader never opened the file";
+    rig.audio.setAmbient("Sound/aWind.wav");
+
+    rig.audio.stop("Music/castle.mp3");
+    EXPECT_TRUE(rig.audio.voices.empty());
+    EXPECT_EQ(rig.audio.ambientName, "Sound/aWind.wav");
+
+    // An empty rain file lets the loader go on.
+    testing::internal::CaptureStderr();
+    const int fd = open(slow.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    rig.audio.finishLoads();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(rig.audio.voices.size(), 1u);
+    EXPECT_EQ(rig.audio.voices[0].channel, Audio::kAmbient);
+    EXPECT_TRUE(rig.audio.voices[0].loop);
+    EXPECT_EQ(rig.audio.ambientName, "Sound/aWind.wav");
+}
+
 TEST(AudioLoad, WavIsConvertedToStereoAtTheDeviceRate) {
     AudioRig rig;
     const std::vector<int16_t> stereo = {10, -10, 20, -20, 30, -30};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -372,6 +373,10 @@ TEST(AutoScriptItemVerbs, WaitsFailAfterTheirLimits) {
         {"waitplayer:Ninguem:1", 1.0, "jogador Ninguem fora da vista"},
         {"waitfx:1", 1.0, "no Y14 monster skill effect in 1 s (ignored 0)"},
         {"partyaccept:1", 1.0, "no party request"},
+        {"pk:Ninguem", 15.0, "jogador Ninguem fora da vista"},
+        {"vender:14", 5.0, "nenhum NPC de loja por perto"},
+        {"alvo:Ninguem:2", 2.0, "jogador Ninguem fora da vista"},
+        {"chat:oi", 4.0, "no echo of the chat line within 4 s"},
     };
     for (const Case& c : cases) {
         WorldRig w;
@@ -384,6 +389,146 @@ TEST(AutoScriptItemVerbs, WaitsFailAfterTheirLimits) {
         ASSERT_EQ(s.results().size(), 1u) << c.step;
         EXPECT_FALSE(s.results()[0].ok) << c.step;
         EXPECT_EQ(s.results()[0].note, c.note) << c.step;
+    }
+}
+
+// Without a skill in its slot the cast waits 5 s of step time; with one, a
+// target that never shows or a hero that never gets free hold it 15 s;
+// then it fails with its note.
+TEST(AutoScriptItemVerbs, SkillonWaitsForItsSkillItsTargetAndItsCast) {
+    struct Case {
+        bool skill;
+        bool targetInView;
+        int frames;  // of 0.25 s still waiting
+        const char* note;
+    } cases[] = {
+        {false, false, 20, "nenhuma skill no slot 0"},
+        {true, false, 60, "jogador Alvo fora da vista"},
+        {true, true, 60, "skill do slot 0 n\xC3\xA3o saiu em Alvo (\xC3\xBAltimo SkillUse -1)"},
+    };
+    for (const Case& c : cases) {
+        WorldRig w;
+        w.rig.session.world.skills.clear();
+        if (c.skill) w.rig.session.world.skills.push_back({0, 1, 1});
+        if (c.targetInView) {
+            const Actor* hero = w.rig.game.heroActor();
+            ASSERT_NE(hero, nullptr);
+            Actor target = test::actorOnTile(0x321, kActorPlayer, hero->tileX + 1, hero->tileY);
+            target.name = "Alvo";
+            test::putInView(w.rig.game, target);
+            // A hero busy with a walk never casts.
+            w.rig.game.task.kind = kTaskWalk;
+        }
+        AutoScript s = w.script("skillon:0:Alvo");
+        EXPECT_EQ(WorldRig::run(s, 0.25, c.frames), c.frames) << c.note;
+        EXPECT_TRUE(s.results().empty()) << c.note;
+        s.tick(0.25);
+        ASSERT_EQ(s.results().size(), 1u) << c.note;
+        EXPECT_FALSE(s.results()[0].ok);
+        EXPECT_EQ(s.results()[0].note, c.note);
+    }
+}
+
+// "skill" with no slot takes the first slot whose skill is a real one,
+// 1 to 119: an empty slot and the numbers past the list are passed over.
+TEST(AutoScriptItemVerbs, SkillWithoutASlotTakesTheFirstListedSkill) {
+    struct Case {
+        std::vector<SkillEntry> skills;
+        int slot;
+    } cases[] = {
+        {{{3, 1, 1}, {5, 7, 1}}, 3},
+        {{{2, 0, 1}, {6, 4, 1}}, 6},
+        {{{2, 120, 1}, {5, 119, 1}}, 5},
+    };
+    for (const Case& c : cases) {
+        WorldRig w;
+        w.rig.session.world.skills = c.skills;
+        w.rig.game.combat.selectedSkillSlot = -1;
+        AutoScript s = w.script("skill");
+        s.tick(0.04);
+        EXPECT_EQ(w.rig.game.combat.selectedSkillSlot, c.slot) << c.slot;
+    }
+}
+
+// "mousebag" points at the middle of the item's cells: an item one cell
+// wide keeps its height, one without a size counts as one cell.
+TEST(AutoScriptItemVerbs, MousebagPointsAtTheItemsCells) {
+    WorldRig w;
+    const int tall = 20;
+    const int height = 3;
+    test::defineClassicItem(w.rig.game, tall, [](data::ItemDef& d) {
+        d.Width = 1;
+        d.Height = 3;
+    });
+    Item item;
+    item.index = tall;
+    w.rig.session.world.inventory[20] = item;
+    int x = 0, y = 0;
+    ASSERT_TRUE(bagSlotCursor(20, 1, height, x, y));
+    AutoScript s = w.script("mousebag:" + std::to_string(tall));
+    s.tick(0.04);
+    ASSERT_EQ(s.results().size(), 1u);
+    EXPECT_EQ(s.results()[0].note, formatString("item %d in bag slot 20 (1x%d): cursor %d,%d", tall, height, x, y));
+}
+
+// "espera:WHAT" ends at once when the world already shows what it waits
+// for, and keeps waiting while it shows something else.
+TEST(AutoScriptItemVerbs, EsperaSeesEachThingItWaitsFor) {
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> show;
+        bool reached;
+    } cases[] = {
+        {"duelo", [](Game& g) { g.session.world.duelRequestPending = 1; }, true},
+        {"duelo", [](Game& g) { g.session.world.duelActive = 1; }, false},
+        {"emduelo", [](Game& g) { g.session.world.duelActive = 1; }, true},
+        {"troca", [](Game& g) { g.session.world.windowKind = kWindowTrade; }, true},
+        {"troca", [](Game& g) { g.session.world.duelRequestPending = 1; }, false},
+        {"ticker", [](Game& g) { g.tickers.lower.display = "aviso"; }, true},
+        {"ticker", [](Game& g) { g.session.world.duelRequestPending = 1; }, false},
+        {"semticker", [](Game&) {}, true},
+        {"semticker", [](Game& g) { g.tickers.upper.display = "aviso"; }, false},
+        {"aviso", [](Game& g) { g.noticeBoard.slots[0].text = "aviso"; }, true},
+        {"semaviso", [](Game& g) { g.noticeBoard.slots[0].text = "aviso"; }, false},
+    };
+    for (const Case& c : cases) {
+        WorldRig w;
+        c.show(w.rig.game);
+        AutoScript s = w.script(std::string("espera:") + c.what + ":5");
+        s.tick(0.5);
+        ASSERT_EQ(s.results().size(), c.reached ? 1u : 0u) << c.what;
+        if (c.reached) {
+            EXPECT_TRUE(s.results()[0].ok) << c.what;
+            EXPECT_EQ(s.results()[0].note, std::string(c.what) + " depois de 0.5 s");
+        }
+    }
+}
+
+// "minhaloja": once the item is offered at a price it has 6 s of step time
+// to reach the shop's first cell, and the shop then 6 s more to open.
+TEST(AutoScriptItemVerbs, MinhalojaWaitsForTheItemThenForTheShop) {
+    for (const bool itemArrives : {false, true}) {
+        WorldRig w;
+        Item sword;
+        sword.index = 14;
+        w.rig.session.world.inventory[20] = sword;
+        AutoScript s = w.script("minhaloja:14:1000000");
+        s.tick(0.25);
+        ASSERT_TRUE(s.results().empty()) << (s.results().empty() ? "" : s.results()[0].note);
+        // The server's move, as it would come: the second frame then opens
+        // the shop and starts the count again.
+        if (itemArrives) {
+            w.rig.session.world.inventory.erase(20);
+            w.rig.session.world.inventory[76] = sword;
+        }
+        const int frames = itemArrives ? 1 + 24 : 24;
+        EXPECT_EQ(WorldRig::run(s, 0.25, frames), frames) << itemArrives;
+        EXPECT_TRUE(s.results().empty()) << itemArrives;
+        s.tick(0.25);
+        ASSERT_EQ(s.results().size(), 1u) << itemArrives;
+        EXPECT_FALSE(s.results()[0].ok);
+        EXPECT_EQ(s.results()[0].note,
+                  itemArrives ? "a loja n\xC3\xA3o abriu" : "o item n\xC3\xA3o chegou \xC3\xA0 loja");
     }
 }
 

@@ -312,6 +312,16 @@ TEST(EffectTick, ShortRulesByType) {
          [&](const TickRecorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
         {"level sparks on even life", effect(1566, 8, 4), 2,
          [&](const TickRecorder& r, const Effect&) { EXPECT_EQ(r.spawned(1566), 2); }},
+        {"level ring turns 10 a pass", effect(1566, 7, 30), 2,
+         [&](const TickRecorder& r, const Effect& e) {
+             EXPECT_EQ(e.angle.z, 20.0f);
+             EXPECT_EQ(r.spawned(1566), 1);
+         }},
+        {"level glow between its repeats stays still", effect(1566, 6, 24), 1,
+         [&](const TickRecorder& r, const Effect& e) {
+             EXPECT_EQ(e.angle.z, 0.0f);
+             EXPECT_EQ(r.spawned(1566), 1);
+         }},
         // Draws: 41 (flicker), 18467 % 10 = 7, 6334 even, 26500 % 24 = 4.
         {"whirl turns and sometimes strikes", with(effect(290, 0, 20), [](Effect& e) { e.position = {0, 0, 400}; }), 1,
          [&](const TickRecorder& r, const Effect& e) {

@@ -224,6 +224,27 @@ TEST(ImageRoutines, MipChainOfAnHdImage) {
     Image invalid;
     edgeWrapFlags(invalid, 64, h, v);
     EXPECT_TRUE(h && v);
+
+    // An edge counts as solid from the threshold on: a top row at 63 or 64
+    // against an empty bottom row, and the same for the columns.
+    const struct {
+        int alpha;
+        bool wraps;
+    } levels[] = {{63, true}, {64, false}, {65, false}};
+    for (const auto& l : levels) {
+        Image rows = makeImage(4, 4, 0, 0, 0, 0);
+        Image columns = makeImage(4, 4, 0, 0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            px(rows, i, 0)[3] = static_cast<uint8_t>(l.alpha);
+            px(columns, 3, i)[3] = static_cast<uint8_t>(l.alpha);
+        }
+        edgeWrapFlags(rows, 64, h, v);
+        EXPECT_TRUE(h) << l.alpha;
+        EXPECT_EQ(v, l.wraps) << l.alpha;
+        edgeWrapFlags(columns, 64, h, v);
+        EXPECT_EQ(h, l.wraps) << l.alpha;
+        EXPECT_TRUE(v) << l.alpha;
+    }
 }
 
 TEST(ImageRoutines, HdRootFor) {

@@ -251,7 +251,7 @@ struct SkillHarness {
     std::vector<std::string> aimed;
     std::vector<std::string> holds;
     std::vector<int> buzz;
-    SkillHarness() {
+    explicit SkillHarness(float dragThreshold = 12) {
         TouchLayout layout;
         layout.joystickRadius = 60;
         addTouchButton(layout, "ataque", kTouchAttack, 0, 0.8f, 0.7f, 40, "Atacar", true, false, false);
@@ -268,9 +268,31 @@ struct SkillHarness {
             return true;
         };
         controls.vibrate = [this](int ms) { buzz.push_back(ms); };
-        controls.setLayout(layout, plainPlacement());
+        TouchPlacement placement = plainPlacement();
+        placement.dragThreshold = dragThreshold;
+        controls.setLayout(layout, placement);
     }
 };
+
+// A finger on a skill button starts to aim once it is farther from the
+// centre than the larger of 1.5 drag thresholds and the button's radius;
+// at that distance exactly it is still a tap.
+TEST(TouchGestures, AimingStartsPastTheDragDistance) {
+    struct Case {
+        float threshold;  // dp; the button's radius is 30
+        float x, y;       // the finger's move, from the centre (500, 350)
+        bool dragging;
+    } cases[] = {
+        {12, 530, 350, false}, {12, 531, 350, true}, {12, 500, 320, false},
+        {12, 500, 319, true},  {24, 536, 350, false}, {24, 537, 350, true},
+    };
+    for (const Case& c : cases) {
+        SkillHarness h(c.threshold);
+        h.controls.touch(finger(0, 1, 500, 350, 0));
+        h.controls.touch(finger(1, 1, c.x, c.y, 0.05));
+        EXPECT_EQ(h.controls.aimDragging(), c.dragging) << c.threshold << " " << c.x << "," << c.y;
+    }
+}
 
 TEST(TouchGestures, SkillTapUsesDragAimsAndTheCancelZoneCancels) {
     SkillHarness h;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +105,29 @@ TEST(RegistroUsuario, RewriteKeepsOtherLinesExactly) {
     EXPECT_EQ(valorNoTexto(changed, "J", "A")->dados, word(2).dados);
     EXPECT_EQ(valorNoTexto(changed, "J", "B")->dados, word(3).dados);
     EXPECT_FALSE(valorNoTexto(changed, "K", "A").has_value());
+}
+
+// A raw value's type is written in decimal: every digit counts, 0 and 9
+// included, up to the largest 32-bit type; any other character, or a larger
+// number, makes the line unreadable.
+TEST(RegistroUsuario, RawValueTypesAreDecimal) {
+    const struct {
+        const char* type;
+        bool ok;
+        uint32_t tipo;
+    } cases[] = {
+        {"0", true, 0},           {"9", true, 9},           {"10", true, 10},
+        {"4294967295", true, 0xFFFFFFFFu}, {"4294967296", false, 0}, {"/", false, 0},
+        {":", false, 0},          {"1a", false, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("[K]\nA=hex(") + c.type + "):00ff\n";
+        const auto value = valorNoTexto(text, "K", "A");
+        ASSERT_EQ(value.has_value(), c.ok) << c.type;
+        if (!c.ok) continue;
+        EXPECT_EQ(value->tipo, c.tipo) << c.type;
+        EXPECT_EQ(value->dados, std::string("\x00\xff", 2)) << c.type;
+    }
 }
 
 TEST(RegistroUsuario, OddNamesAndTypesRoundTrip) {
@@ -219,6 +244,32 @@ TEST(ArquivoAtomico, LockFailsOnAPathThatCannotHoldIt) {
     EXPECT_NE(under.erro().find("registro.ini.lock"), std::string::npos) << under.erro();
     const TravaArquivo empty("");
     EXPECT_FALSE(empty.travada());
+}
+
+// With the standard input closed the lock file takes descriptor 0; the lock
+// is still given back when it goes.
+TEST(ArquivoAtomico, ALockOnDescriptorZeroIsReleased) {
+    TempDir dir;
+    const std::string file = (dir.path() / "registro.ini").string();
+    const int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    ::close(0);
+    bool locked = false;
+    std::error_code ec;
+    std::filesystem::path onZero;
+    {
+        const TravaArquivo lock(file);
+        locked = lock.travada();
+        onZero = std::filesystem::read_symlink("/proc/self/fd/0", ec);
+    }
+    const int other = ::open((file + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    const bool free = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) == 0;
+    if (other >= 0) ::close(other);
+    ::dup2(saved, 0);
+    ::close(saved);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(onZero.filename().string(), "registro.ini.lock") << ec.message();
+    EXPECT_TRUE(free) << "the lock outlived its owner";
 }
 
 TEST(ArquivoAtomico, ReadsAndReplacesWholeFiles) {

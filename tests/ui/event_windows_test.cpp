@@ -4,10 +4,12 @@
 // server frames and the windows' own click regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/items/item_info.h"
 #include "game/social/events.h"
 #include "support/interface_teste.h"
 #include "support/mundo_teste.h"
@@ -449,6 +451,50 @@ TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {
     // A box that makes no pet: the mix button sends nothing.
     rig.click(355, 315);
     EXPECT_TRUE(rig.framesWithHead(0x86).empty());
+}
+
+// A box that makes a pet names the zen the mix asks for under its chance:
+// the text's own placeholder takes the price, a text without one gets it
+// after a colon.
+TEST(TrainerWindow, TheMixNamesItsZenWithOrWithoutAPlaceholder) {
+    const struct {
+        const char* text;  // number 1622, empty for the built-in one
+        const char* shown;  // before the price
+    } cases[] = {
+        {"", "Quantidade de zen recomendada: "},
+        {"Zen: %s", "Zen: "},
+        {"Sem marca", "Sem marca: "},
+    };
+    for (const auto& c : cases) {
+        EventRig rig;
+        ASSERT_TRUE(rig.enterWorld());
+        rig.send(npcWindow(7));
+        rig.click(319, 220);
+        ASSERT_EQ(rig.game.trainerState(), 3);
+        // The level-1 spirit's recipe.
+        auto& box = rig.session.world.trainerBox;
+        box[0] = makeItem(447, 1, 1);
+        box[1] = makeItem(461);
+        box[2] = makeItem(461);
+        box[3] = makeItem(462);
+        box[4] = makeItem(462);
+        box[5] = makeItem(470);
+        box[6] = makeItem(399);
+        rig.session.world.money = 5000000;
+        if (rig.game.texts.size() <= 1622) rig.game.texts.resize(1623);
+        rig.game.texts[1622] = c.text;
+        rig.frame();
+        const std::string shown = c.shown + ovira::formatThousands(1000000);
+        // The line's glyphs: the heading colour on the row at 80.
+        float left = 1e9f, right = -1e9f;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour != 0xFFDCDCDCu || q.y0 < 76.0f || q.y0 > 92.0f) continue;
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
+        }
+        ASSERT_LT(left, right) << shown;
+        EXPECT_NEAR(right - left, rig.font.textWidth(shown, 12.0f), 1.5f) << shown;
+    }
 }
 
 // Without a worn pet the recovery page names both pets in the refusal's

@@ -5,6 +5,7 @@
 // the windows draw by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,30 @@ TEST(InventoryWindow, MovesAnItemInTheBagByTheWindowsClicks) {
     EXPECT_EQ(rig.ui.heldInventorySlot, -1);
     EXPECT_FALSE(rig.game.itemMovePending());
     ASSERT_NE(rig.at(33), nullptr);
+}
+
+// The pointer outlines the bag cell it is on: a cell's left and top edges
+// belong to it, its right and bottom edges to the next one.
+TEST(InventoryWindow, ThePointerOutlinesTheCellItIsOn) {
+    const struct {
+        int x, y;
+        float cellLeft, cellTop;
+    } cases[] = {
+        {465, 200, 465, 200}, {484, 219, 465, 200}, {485, 200, 485, 200}, {465, 220, 465, 220},
+    };
+    ItemsRig rig;
+    ASSERT_TRUE(rig.open());
+    for (const auto& c : cases) {
+        rig.frame(c.x, c.y);
+        float left = 1e9f, top = 1e9f;
+        for (const ovira::gfx::Quad& q : rig.list.quads()) {
+            if (q.colour != 0xFFC88C78u || q.x0 < 460.0f) continue;
+            left = std::min(left, q.x0);
+            top = std::min(top, q.y0);
+        }
+        EXPECT_EQ(left, c.cellLeft) << c.x << "," << c.y;
+        EXPECT_EQ(top, c.cellTop) << c.x << "," << c.y;
+    }
 }
 
 TEST(InventoryWindow, ARightPressDrinksAPotionAndLifeGrows) {

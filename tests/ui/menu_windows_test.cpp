@@ -3,6 +3,7 @@
 // own click regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,30 @@ TEST(GothicBar, DrawsInPlaceOfTheClassicBarWithItsOrbsFilled) {
     rig.frame();
     EXPECT_TRUE(quadsWithKey(rig.list, "tex:hud/orbe_vida_liquido.png").empty());
     EXPECT_FALSE(quadsWithKey(rig.list, "tex:Interface/Menu01_new.jpg").empty());
+}
+
+// Each button of the bar but the first (the map, drawn by the bar's own
+// picture) has its picture, a square centred in its box.
+TEST(GothicBar, EveryButtonButTheMapHasItsPicture) {
+    UiRig rig;
+    rig.atState(ConnState::InWorld);
+    rig.ui.gothicInterface = true;
+    rig.frame(1, 1);
+    const GothicLayout g = gothicLayout(rig.width, rig.height);
+    for (size_t b = 0; b < kGothicButtons.size(); ++b) {
+        const std::string name = kGothicButtons[b];
+        const std::vector<Quad> quads = quadsWithKey(rig.list, "tex:hud/botao_" + name + "_normal.png");
+        if (b == 0) {
+            EXPECT_TRUE(quads.empty()) << name;
+            continue;
+        }
+        ASSERT_EQ(quads.size(), 1u) << name;
+        const GothicRect r = g.buttons[b].scaled(g.s);
+        const float side = std::min(r.w, r.h);
+        EXPECT_NEAR(quads[0].x0, r.x + (r.w - side) / 2, 0.01f) << name;
+        EXPECT_NEAR(quads[0].y0, r.y + (r.h - side) / 2, 0.01f) << name;
+        EXPECT_NEAR(quads[0].x1 - quads[0].x0, side, 0.01f) << name;
+    }
 }
 
 TEST(GothicBar, APickedSkillBindsWhereItIsDroppedAndIsLostElsewhere) {

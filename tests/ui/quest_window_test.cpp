@@ -234,6 +234,33 @@ TEST(QuestWindow, TheLabelsBoxHugsItsTextAtAnySize) {
     }
 }
 
+// The third tab's heading fills its placeholders in order; a '%' that ends
+// the text has nothing after it to replace and stays as it is.
+TEST(QuestWindow, TheThirdTabsHeadingFillsItsPlaceholders) {
+    const std::vector<std::string> formats = {"%d %s %s Plano", "%d%", "%d %s%", "%"};
+    for (size_t i = 0; i < formats.size(); ++i) {
+        QuestRig rig;
+        rig.ui.keyPress(ovira::client::UiKey::T);
+        ASSERT_EQ(rig.game.dialog.kind, 2);
+        rig.game.dialog.tab = 2;
+        if (rig.game.texts.size() <= 869) rig.game.texts.resize(870);
+        rig.game.texts[869] = formats[i];
+        const std::string header = rig.game.text(1146, "Didav Erozuv");
+        const std::string shown[] = {"3 " + header + " " + rig.game.text(1140, "Quest") + " Plano", "3%",
+                                     "3 " + header + "%", "%"};
+        rig.frame();
+        // The heading's glyphs: the highlight colour on the row at 80.
+        float left = 1e9f, right = -1e9f;
+        for (const Quad& q : rig.list.quads()) {
+            if (q.colour != 0xFF67BFDFu || q.y0 < 70.0f || q.y0 > 95.0f) continue;
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
+        }
+        ASSERT_LT(left, right) << formats[i];
+        EXPECT_NEAR(right - left, rig.font.textWidth(shown[i], 12.0f), 3.0f) << formats[i];
+    }
+}
+
 TEST(QuestWindow, OnAWideScreenTheWindowSlidesRight) {
     QuestRig rig;
     rig.width = 1280;

@@ -161,6 +161,27 @@ TEST(SelectScreen, DeletionCodes) {
         EXPECT_EQ(rig.ui.preGame.messageCode, code) << server;
         EXPECT_EQ(rig.ui.preGame.deleteCandidateName, "Veterano");
     }
+
+    // The mark is the appearance's fourteenth byte; a shorter appearance
+    // carries none.
+    const struct {
+        size_t size;
+        uint8_t markByte;
+        int code;
+    } marks[] = {{13, 0x00, 131}, {14, 0x00, 146}, {14, 0xFF, 131}};
+    for (const auto& m : marks) {
+        UiRig rig;
+        rig.atState(ConnState::CharList);
+        CharacterEntry e = selectEntry(0, "Veterano", 80);
+        e.appearance.assign(m.size, 0x00);
+        e.appearance.back() = m.markByte;
+        e.appearance.shrink_to_fit();
+        rig.session.characterList.entries = {e};
+        rig.game.currentServerName = "Vale-1";
+        rig.ui.preGame.selectedSlot = 0;
+        rig.ui.deleteCharacter();
+        EXPECT_EQ(rig.ui.preGame.messageCode, m.code) << m.size;
+    }
 }
 
 TEST(SelectScreen, NameChecks) {

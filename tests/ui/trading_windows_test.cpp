@@ -49,6 +49,14 @@ struct TradingRig : DemoUiRig {
         frame();
         return (ui.openWindowMask() & ovira::client::Ui::kInventoryBit) != 0;
     }
+    // The chaos machine's window, its program box answered.
+    bool atChaosMachine() {
+        server.openNpcWindow(3);
+        steps(3);
+        if (session.world.windowKind != ovira::kWindowChaos) return false;
+        game.chaosProgramPending = false;
+        return true;
+    }
     int bagCount() const {
         int n = 0;
         for (const auto& [slot, item] : session.world.inventory) n += slot >= 12 && slot < 76 && item.index >= 0;
@@ -318,6 +326,11 @@ TEST(PersonalShop, AnItemTakesAPriceAndTheMessageBoxAsksBeforeOpening) {
     rig.ui.textInput("9x000000000");
     EXPECT_EQ(rig.ui.popup.input, "90000000");
     rig.ui.popup.answer(ovira::client::kAnswerOk);
+    // The pointer over the item on the first cell shows its price.
+    rig.steps(3);
+    rig.frame(285, 120);
+    EXPECT_EQ(rig.session.world.inventory.count(76), 1u);
+    EXPECT_EQ(rig.ui.shopHoverMode, 1);
 
     // The name strip opens the name entry.
     rig.frame();
@@ -368,10 +381,7 @@ TEST(PersonalShop, TheMessageBoxTakesEveryPressAndOnlyItsButtonsAct) {
 TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     TradingRig rig;
     ASSERT_TRUE(rig.inWorld());
-    rig.server.openNpcWindow(3);  // the chaos machine
-    rig.steps(3);
-    ASSERT_EQ(rig.session.world.windowKind, ovira::kWindowChaos);
-    rig.game.chaosProgramPending = false;
+    ASSERT_TRUE(rig.atChaosMachine());
     rig.frame();
     ASSERT_TRUE(rig.ui.openWindowMask() & ovira::client::Ui::kInventoryBit);
     ASSERT_TRUE(rig.press(bagX(20), bagY(20)));
@@ -381,6 +391,26 @@ TEST(ChaosWindow, AnItemDroppedInTheBoxAndTheMixButtonAsks) {
     // The mix button with an empty hand: the game's checks speak.
     rig.frame();
     EXPECT_TRUE(rig.press(357, 316));
+}
+
+// An item picked up from the box, the first cell included, is carried: put
+// back on its own cell it rests there again.
+TEST(ChaosWindow, AnItemPickedFromTheBoxGoesBackOnItsCell) {
+    for (const int slot : {0, 1, 9}) {
+        TradingRig rig;
+        ASSERT_TRUE(rig.inWorld());
+        ASSERT_TRUE(rig.atChaosMachine());
+        rig.session.world.chaosBox[slot] = ovira::test::makeItem(5);
+        const int x = 275 + 20 * (slot % 8) + 10;
+        const int y = 110 + 20 * (slot / 8) + 10;
+        rig.frame(x, y);
+        ASSERT_TRUE(rig.press(x, y));
+        ASSERT_EQ(rig.ui.heldChaosSlot, slot);
+        rig.frame(x, y);
+        ASSERT_TRUE(rig.press(x, y));
+        EXPECT_EQ(rig.ui.heldChaosSlot, -1) << slot;
+        EXPECT_EQ(rig.session.world.chaosBox.count(slot), 1u) << slot;
+    }
 }
 
 // While a mix waits, every box item glints: one glint per item and frame,

@@ -198,18 +198,20 @@ TEST(Atualizador, UnusableManifestFallsBackToTheInstalledFiles) {
         const char* nome;
         bool estadoIntacto;     // a state file whose files are all there
         bool estadoQuebrado;    // a state file with a file of the wrong size
-        bool enc1;              // Data/Enc1.dat present
+        const char* enc1;       // Data/Enc1.dat's bytes, null when absent
         atz::Fase fase;
     };
     const Case cases[] = {
-        {"intact state", true, false, false, atz::Fase::offline},
-        {"no state, Enc1.dat", false, false, true, atz::Fase::offline},
-        {"no state, no Enc1.dat", false, false, false, atz::Fase::erro},
-        {"state with a wrong size, Enc1.dat", false, true, true, atz::Fase::erro},
+        {"intact state", true, false, nullptr, atz::Fase::offline},
+        {"no state, Enc1.dat", false, false, "chave", atz::Fase::offline},
+        // A regular file is enough, whatever it holds.
+        {"no state, empty Enc1.dat", false, false, "", atz::Fase::offline},
+        {"no state, no Enc1.dat", false, false, nullptr, atz::Fase::erro},
+        {"state with a wrong size, Enc1.dat", false, true, "chave", atz::Fase::erro},
     };
     for (const auto& k : cases) {
         CenarioAtualizacao c;
-        if (k.enc1) c.pasta.write("Data/Enc1.dat", "chave");
+        if (k.enc1) c.pasta.write("Data/Enc1.dat", k.enc1);
         if (k.estadoIntacto || k.estadoQuebrado) {
             c.pasta.write("Data/a", "12345");
             atz::EstadoLocal e;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/cenario_atualizacao.h"
+#include "support/temp_dir.h"
 #include "updater/atualizador.h"
 
 namespace atz = ovira::client::atualizador;
@@ -71,6 +72,32 @@ TEST(Codigo, LibraryPaths) {
     const std::string sha(64, 'b');
     EXPECT_EQ(atz::caminhoBiblioteca("/c", "android-arm64", sha), "/c/arm64/" + sha + ".so");
     EXPECT_EQ(atz::caminhoBiblioteca("/c", "linux-arm64", sha), "/c/linux-arm64/" + sha + ".so");
+}
+
+// A file matches when it is there with the size and the hash given; an
+// empty file is a file like any other.
+TEST(Codigo, FileMatchesBySizeAndHash) {
+    ovira::test::TempDir pasta;
+    pasta.write("vazio", "");
+    pasta.write("tres", "abc");
+    struct Case {
+        const char* nome;
+        uint64_t tamanho;
+        std::string sha;
+        bool confere;
+    } cases[] = {
+        {"vazio", 0, ovira::test::sha256De(""), true},
+        {"vazio", 1, ovira::test::sha256De(""), false},
+        {"ausente", 0, ovira::test::sha256De(""), false},
+        {"tres", 3, ovira::test::sha256De("abc"), true},
+        {"tres", 2, ovira::test::sha256De("abc"), false},
+        {"tres", 4, ovira::test::sha256De("abc"), false},
+        {"tres", 3, ovira::test::sha256De("abd"), false},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(atz::arquivoConfere((pasta.path() / k.nome).string(), k.tamanho, k.sha), k.confere)
+            << k.nome << " " << k.tamanho;
+    }
 }
 
 TEST(Codigo, NewCodeIsDownloadedAndNamedForTheLauncher) {

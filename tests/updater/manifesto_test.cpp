@@ -157,6 +157,13 @@ TEST(Manifesto, SplitKeepsTheBodyUnchanged) {
     ASSERT_TRUE(atz::separarAssinado("sem-assinatura\n", assinatura, corpo));
     EXPECT_EQ(corpo, "");
     EXPECT_FALSE(atz::separarAssinado("sem-assinatura", assinatura, corpo));
+    // An empty first line, with or without its carriage return, is no
+    // signature line (the bodies are long enough to live on the heap, where a
+    // read before the text shows).
+    EXPECT_FALSE(atz::separarAssinado("\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
+    EXPECT_FALSE(atz::separarAssinado("\r\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
+    ASSERT_TRUE(atz::separarAssinado("sem-assinatura\r\n{\"formato\":1,\"arquivos\":[]}\n", assinatura, corpo));
+    EXPECT_EQ(corpo, "{\"formato\":1,\"arquivos\":[]}\n");
 }
 
 TEST(Manifesto, BodyMessages) {
@@ -229,6 +236,14 @@ TEST(Manifesto, FormatTwoSkipsContentAndNumbersSaturate) {
         << erro;
     EXPECT_EQ(m.formato, INT32_MAX);
     EXPECT_EQ(m.executaveis[0].tamanho, UINT64_MAX);
+
+    // An app package of one byte is the smallest there is (0 is refused above).
+    ASSERT_TRUE(atz::lerManifesto("{\"formato\":2,\"aplicativo\":{\"a\":{\"lancador\":1,\"tamanho\":1,"
+                                  "\"sha256\":\"" + kSha + "\"}}}",
+                                  m, &erro))
+        << erro;
+    ASSERT_EQ(m.aplicativo.size(), 1u);
+    EXPECT_EQ(m.aplicativo[0].tamanho, 1u);
 
     ASSERT_TRUE(atz::lerManifesto(corpoCom(arquivo("Data/a", "\"tamanho\":2.9,\"sha256\":\"" + kSha + "\"")), m,
                                   &erro));

@@ -150,6 +150,60 @@ TEST(TelaAtualizacao, TexturedLookUsesThePanelPieces) {
     EXPECT_FLOAT_EQ(peca.x0, 124 + 0.5f * (352 - 70.4f));
 }
 
+// The textured bar sweeps its piece only while the run looks for work
+// (fetching the manifest or checking the files).
+TEST(TelaAtualizacao, SweepingPieceOnlyWhileLooking) {
+    struct Case {
+        atz::Fase fase;
+        int pecas;  // quads of the sweeping piece
+    } cases[] = {
+        {atz::Fase::manifesto, 3}, {atz::Fase::conferindo, 3}, {atz::Fase::baixando, 0},
+        {atz::Fase::pronto, 0},    {atz::Fase::erro, 0},
+    };
+    const Font semFonte;
+    for (const auto& k : cases) {
+        DrawList list;
+        list.clear();
+        ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, situacao(k.fase, 0, 0), true, 0);
+        int pecas = 0;
+        for (const Quad& q : list.quads()) pecas += q.colour == 0x96FFFFFFu ? 1 : 0;
+        EXPECT_EQ(pecas, k.pecas) << static_cast<int>(k.fase);
+    }
+}
+
+// The hint under the bar: after an error, and while an app package waits to
+// be installed; never for a package left over in another phase.
+TEST(TelaAtualizacao, HintLineByPhaseAndPackage) {
+    Font font;
+    ASSERT_TRUE(font.load("", Font::startupSizes())) << "no system font";
+    font.setScale(1);
+    struct Case {
+        atz::Fase fase;
+        const char* pacote;
+        bool dica;
+    } cases[] = {
+        {atz::Fase::erro, "", true},
+        {atz::Fase::aplicativo, "/apk/jogo.apk", true},
+        {atz::Fase::aplicativo, "", false},
+        {atz::Fase::pronto, "/apk/jogo.apk", false},
+        {atz::Fase::baixando, "/apk/jogo.apk", false},
+    };
+    for (const auto& k : cases) {
+        DrawList list;
+        list.clear();
+        atz::Situacao s = situacao(k.fase, 0, 0);
+        s.pacoteParaInstalar = k.pacote;
+        ovira::client::drawUpdaterScreen(list, font, 600, 400, s, false, 0);
+        // The title shares the hint's colour at the panel's top (y 165); the
+        // hint sits at its foot (y 247).
+        int glifos = 0;
+        for (const Quad& q : list.quads()) {
+            if (q.colour == 0xFF78D2F0u && list.textureKeys()[q.texture] == "font" && q.y0 > 220) ++glifos;
+        }
+        EXPECT_EQ(glifos > 0, k.dica) << static_cast<int>(k.fase) << " " << k.pacote;
+    }
+}
+
 TEST(TelaAtualizacao, LongTextsShrinkDownToSizeSeven) {
     Font font;
     ASSERT_TRUE(font.load("", Font::startupSizes())) << "no system font";
@@ -276,27 +330,43 @@ TEST(TelaAtualizacao, HeadlessErrorEndsAfterTwoSecondsWithBothTexts) {
 }
 
 TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
-    TelaHeadless t;
-    t.opcoes.shotsDir.clear();
-    // One failed manifest request ends the first run in erro (no state, no
-    // Enc1.dat); a click a little later starts a second run that succeeds.
-    t.c.publicar({{"Data/Enc1.dat", "chave"}}, "1", 1);
-    t.c.rede.falhar(t.c.urlDoManifesto(), {500});
-    std::atomic<bool> clicou{false};
-    std::thread clique([&] {
-        while (t.c.rede.pedidos().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        SDL_Event ev{};
-        ev.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&ev);
-        clicou = true;
-    });
-    const ovira::client::UpdaterOutcome r = t.rodar();
-    clique.join();
-    EXPECT_TRUE(clicou);
-    EXPECT_TRUE(r.proceed) << r.message;
-    EXPECT_EQ(t.c.rede.pedidosDe(t.c.urlDoManifesto()), 2);
-    EXPECT_EQ(t.c.ler("Data/Enc1.dat"), "chave");
+    // A mouse button, a finger or the Return key runs again; another key
+    // does not, and the error ends the screen after its two seconds.
+    struct Case {
+        const char* nome;
+        uint32_t tipo;
+        SDL_Keycode tecla;
+        bool denovo;
+    } cases[] = {
+        {"mouse button", SDL_MOUSEBUTTONUP, 0, true},
+        {"finger", SDL_FINGERUP, 0, true},
+        {"Return", SDL_KEYDOWN, SDLK_RETURN, true},
+        {"another key", SDL_KEYDOWN, SDLK_a, false},
+    };
+    for (const auto& k : cases) {
+        TelaHeadless t;
+        t.opcoes.shotsDir.clear();
+        // One failed manifest request ends the first run in erro (no state, no
+        // Enc1.dat); a click a little later starts a second run that succeeds.
+        t.c.publicar({{"Data/Enc1.dat", "chave"}}, "1", 1);
+        t.c.rede.falhar(t.c.urlDoManifesto(), {500});
+        std::atomic<bool> clicou{false};
+        std::thread clique([&] {
+            while (t.c.rede.pedidos().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            SDL_Event ev{};
+            ev.type = k.tipo;
+            if (k.tipo == SDL_KEYDOWN) ev.key.keysym.sym = k.tecla;
+            SDL_PushEvent(&ev);
+            clicou = true;
+        });
+        const ovira::client::UpdaterOutcome r = t.rodar();
+        clique.join();
+        EXPECT_TRUE(clicou) << k.nome;
+        EXPECT_EQ(r.proceed, k.denovo) << k.nome << ": " << r.message;
+        EXPECT_EQ(t.c.rede.pedidosDe(t.c.urlDoManifesto()), k.denovo ? 2 : 1) << k.nome;
+        if (k.denovo) EXPECT_EQ(t.c.ler("Data/Enc1.dat"), "chave") << k.nome;
+    }
 }
 
 TEST(TelaAtualizacao, QuittingCancelsTheRun) {
