@@ -120,7 +120,8 @@ float wave(int key, int keys, float shift = 0) { return std::sin(2 * kPi * (stat
 enum Bone : int {
     kRoot = 0, kHips = 1, kWaist = 2, kChest = 3, kNeck = 4, kThighR = 5, kShinR = 6, kFootR = 7,
     kThighL = 8, kShinL = 9, kFootL = 10, kHead = 19, kShoulderR = 30, kElbowR = 31, kHandR = 33,
-    kHeadTop = 34, kShoulderL = 39, kElbowL = 40, kHandL = 42, kCape = 46, kBack = 47, kBoneCount = 48,
+    kShoulderBlades = 26, kHeadTop = 34, kShoulderL = 39, kElbowL = 40, kHandL = 42, kCape = 46, kBack = 47,
+    kBoneCount = 48,
 };
 
 const std::vector<BoneSpec>& humanBones() {
@@ -135,7 +136,7 @@ const std::vector<BoneSpec>& humanBones() {
         {kElbowR, "CotoveloD", kShoulderR, {0, 0, -30}}, {kHandR, "MaoD", kElbowR, {0, 0, -28}},
         {kShoulderL, "OmbroE", kChest, {0, 23, 14}}, {kElbowL, "CotoveloE", kShoulderL, {0, 0, -30}},
         {kHandL, "MaoE", kElbowL, {0, 0, -28}},  {kBack, "Costas", kChest, {-14, 0, 6}},
-        {kCape, "Capa", kChest, {-16, 0, 12}},
+        {kCape, "Capa", kChest, {-16, 0, 12}},   {kShoulderBlades, "Espaduas", kChest, {-11, 5, 22}},
     };
     return bones;
 }
@@ -198,6 +199,12 @@ Pose humanPose(Motion motion, int key, int bone) {
     // A cape hangs from this bone along its -y axis, its top edge along z:
     // turned a quarter about x, they point down and across the back.
     if (bone == kCape) p.rotation = {kPi / 2, 0, 0};
+    // A guild member's mark hangs on this bone: its middle 20 along the
+    // bone's x axis, -5 along y and -10 along z, its face turned toward -z.
+    // Turned a quarter about y (x down, z forward), the bone puts the mark on
+    // the cape between the shoulder blades, ten units behind the back, its
+    // face turned backward.
+    if (bone == kShoulderBlades) p.rotation = {0, kPi / 2, 0};
     return p;
 }
 
