@@ -81,6 +81,19 @@ double rumbleStrength(int64_t lost, int64_t maxLife) {
     return std::clamp(static_cast<double>(lost) / static_cast<double>(std::max<int64_t>(maxLife, 1)) * 4.0, 0.25, 1.0);
 }
 
+std::vector<size_t> hintRowStarts(const std::vector<float>& widths, float room) {
+    std::vector<size_t> starts;
+    float row = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (starts.empty() || row + widths[i] > room) {
+            starts.push_back(i);
+            row = 0;
+        }
+        row += widths[i];
+    }
+    return starts;
+}
+
 int16_t virtualAxisValue(double value) {
     if (std::isnan(value)) return 0;
     return static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
@@ -594,7 +607,7 @@ std::string GameControllers::hintLabel(uint8_t action) const {
 HintEntries GameControllers::hintEntries() const {
     if (controllerInterfaceMode()) return {{"A", "Escolher"}, {"X", "Usar"}, {"B", "Fechar"}, {"+", "Mover"}};
     HintEntries entries;
-    for (const int button : {kPadA, kPadX, kPadY, kPadB, kPadRB, kPadRT, kPadLB, kPadLT}) {
+    for (int button = 0; button < kControllerButtonCount; ++button) {
         const uint8_t action = effectiveControllerAction(state_.bindings, button, state_.modifier);
         if (action == kPadActionNone) continue;
         entries.emplace_back(controllerButtonName(button), hintLabel(action));
@@ -607,29 +620,48 @@ void GameControllers::drawHints(gfx::DrawList& list) {
     const float width = static_cast<float>(env_.loop.drawableWidth);
     const float height = static_cast<float>(env_.loop.drawableHeight);
     const HintEntries entries = hintEntries();
+    if (entries.empty()) return;
     const float glyph = std::round(height * 0.04f);
     const float labelText = font.sizeForPixels(glyph * 0.42f);
     const float glyphText = font.sizeForPixels(glyph * 0.4f);
-    std::vector<float> labelWidths;
-    float total = glyph * 0.6f;
+    const auto nameSizeOf = [&](const std::string& name) { return name.size() >= 3 ? glyphText * 0.8f : glyphText; };
+    // One entry: the button's coin, a gap, its label and the space before
+    // the next one. A long name ("Esquerda") stretches its coin to hold it.
+    std::vector<float> coinWidths, entryWidths;
     for (const auto& [name, label] : entries) {
-        labelWidths.push_back(font.textWidth(label, labelText));
-        total += labelWidths.back() + glyph + 8 + glyph * 0.55f;
+        coinWidths.push_back(std::max(glyph, font.textWidth(name, nameSizeOf(name)) + glyph * 0.5f));
+        entryWidths.push_back(coinWidths.back() + 8 + font.textWidth(label, labelText) + glyph * 0.55f);
     }
-    const float left = std::round((width - total) / 2);
-    const float y = std::round(height * 0.022f + glyph * 0.35f);
-    drawMessagePanel(list, left, y - glyph * 0.35f, total, glyph * 1.7f,
+    // Every bound button has its hint: what does not fit the window's
+    // width goes on further rows, each centred.
+    const float rim = glyph * 0.6f;
+    const std::vector<size_t> starts = hintRowStarts(entryWidths, width * 0.96f - rim);
+    std::vector<float> rowWidths;
+    for (size_t r = 0; r < starts.size(); ++r) {
+        const size_t end = r + 1 < starts.size() ? starts[r + 1] : entries.size();
+        float row = 0;
+        for (size_t i = starts[r]; i < end; ++i) row += entryWidths[i];
+        rowWidths.push_back(row);
+    }
+    const float widest = *std::max_element(rowWidths.begin(), rowWidths.end()) + rim;
+    const float pitch = glyph * 1.3f;
+    const float top = std::round(height * 0.022f + glyph * 0.35f);
+    const float panelHeight = glyph * 1.7f + pitch * static_cast<float>(starts.size() - 1);
+    drawMessagePanel(list, std::round((width - widest) / 2), top - glyph * 0.35f, widest, panelHeight,
                      uiScaleForHeight(env_.loop.drawableHeight) * 0.45f, kHintPanelColour);
-    float x = left + glyph * 0.3f;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& [name, label] = entries[i];
-        list.quad("tex:hud/toque/moeda.png", x, y, glyph, glyph, 0xFFFFFFFFu, 0, 0, 1, 1);
-        const float nameSize = name.size() >= 3 ? glyphText * 0.8f : glyphText;
-        font.drawOutlinedCentered(list, x + glyph / 2, y + glyph / 2, name, nameSize, kHintGlyphColour);
-        const float labelWidth = labelWidths[i];
-        font.drawText(list, x + glyph + 8, y + glyph / 2 - font.lineHeight(labelText) / 2,
-                      label, kHintLabelColour, labelText);
-        x += labelWidth + glyph * 0.55f + glyph + 8;
+    for (size_t r = 0; r < starts.size(); ++r) {
+        const size_t end = r + 1 < starts.size() ? starts[r + 1] : entries.size();
+        const float y = std::round(top + pitch * static_cast<float>(r));
+        float x = std::round((width - rowWidths[r] - rim) / 2) + glyph * 0.3f;
+        for (size_t i = starts[r]; i < end; ++i) {
+            const auto& [name, label] = entries[i];
+            const float coin = coinWidths[i];
+            list.quad("tex:hud/toque/moeda.png", x, y, coin, glyph, 0xFFFFFFFFu, 0, 0, 1, 1);
+            font.drawOutlinedCentered(list, x + coin / 2, y + glyph / 2, name, nameSizeOf(name), kHintGlyphColour);
+            font.drawText(list, x + coin + 8, y + glyph / 2 - font.lineHeight(labelText) / 2, label,
+                          kHintLabelColour, labelText);
+            x += entryWidths[i];
+        }
     }
 }
 

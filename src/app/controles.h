@@ -55,6 +55,11 @@ double rumbleStrength(int64_t lost, int64_t maxLife);
 // The hint bar's entries: (button name, label).
 using HintEntries = std::vector<std::pair<std::string, std::string>>;
 
+// The hint bar's rows: its entries, of the given widths, taken in order
+// into a row while the row stays within room; a row holds at least one
+// entry. Gives the index of each row's first entry.
+std::vector<size_t> hintRowStarts(const std::vector<float>& widths, float room);
+
 // What the program's input devices reach: the game, the interface and the
 // queue, the settings, the target lock and the loop's shared state.
 struct InputDeviceEnv {

@@ -191,6 +191,63 @@ TEST(ScriptInputCommands, AxisValuesWindowPointsAndRumble) {
     EXPECT_EQ(y, 48000);
 }
 
+// The hint bar's entries go into a row while it stays within the room, at
+// each limit on both sides; an entry wider than the room has a row of its
+// own rather than none.
+TEST(ControllerHints, EntriesWrapIntoRowsThatFitTheRoom) {
+    struct Case {
+        std::vector<float> widths;
+        float room;
+        std::vector<size_t> starts;
+    };
+    const Case cases[] = {
+        {{}, 100, {}},
+        {{40, 60}, 100, {0}},          // exactly the room
+        {{40, 60.5f}, 100, {0, 1}},    // just over it
+        {{50, 50, 50, 50, 50}, 150, {0, 3}},
+        {{50, 50, 50, 50, 50}, 149, {0, 2, 4}},
+        {{250, 10, 10}, 100, {0, 1}},  // too wide for any row: alone
+        {{10, 250, 10}, 100, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hintRowStarts(c.widths, c.room), c.starts) << c.widths.size() << " in " << c.room;
+    }
+}
+
+// In play every bound button has its hint: on a window of 640 x 480 the
+// sixteen of the default bindings take three centred rows, which all stay
+// inside the window; with the hints switched off no row is there.
+TEST(ControllerRun, EveryBoundButtonHasAHintAndTheRowsFitTheWindow) {
+    const PadRun fixture;
+    const std::string shots = (fixture.dir.path() / "fotos").string();
+    const test::ProgramRun run =
+        fixture.run("pad:conectar,wait:0.3,shot:dicas,pref:ControleDicas:0,wait:0.2,shot:sem",
+                    "--demo-monsters 0 --shots '" + shots + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // glyph 19 px, the first row at y 17, the next ones 24.7 px further.
+    const double rows[3][2] = {{17, 36}, {42, 60}, {66, 85}};
+    for (const auto& row : rows) {
+        const int y0 = static_cast<int>(row[0]), y1 = static_cast<int>(row[1]);
+        EXPECT_GT(lightShare(shots + "/000-dicas.png", y0, y1), 0.3) << y0;
+        EXPECT_LT(lightShare(shots + "/001-sem.png", y0, y1), 0.05) << y0;
+    }
+    // Below the last row the world shows again.
+    EXPECT_LT(lightShare(shots + "/000-dicas.png", 100, 110), 0.05);
+    // No row runs off the window: the outermost columns stay the world's.
+    std::ifstream in(shots + "/000-dicas.png", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    gfx::Image image;
+    ASSERT_TRUE(gfx::decodeImage(bytes.data(), bytes.size(), image));
+    int light = 0;
+    for (int y = 10; y < 90; ++y) {
+        for (const int x : {0, 1, 2, image.width - 3, image.width - 2, image.width - 1}) {
+            const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+            light += (p[0] > 150 && p[1] > 150 && p[2] > 150) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(light, 0);
+}
+
 // The input commands in one demo run, each through the path a person's
 // hands would take.
 TEST(ScriptInputCommands, DriveTheProgramsOwnInputPaths) {

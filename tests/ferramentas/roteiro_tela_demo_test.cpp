@@ -114,5 +114,45 @@ TEST_F(ScreenWordsOnSampleSet, TheDefaultHeroCastsAndTheWordsOpenWhatTheyName) {
     EXPECT_GT(meanBrightness(jewels, 310, 95, 455, 170), meanBrightness(recipe, 310, 95, 455, 170) + 1);
 }
 
+// The hunt tab's second page holds rows of both kinds of dependents: the
+// collecting switches under "Coleta automática" and the first skill rule's
+// condition, count and delay under "Skill de ativação 1". Every dependent
+// row is indented once, so all their labels begin in one column, right of
+// the column where the parents' labels begin.
+TEST_F(ScreenWordsOnSampleSet, TheHuntTabIndentsEveryDependentRowOnce) {
+    std::filesystem::path shots;
+    const test::ProgramRun run = runScript(
+        "caca_aba", "open:configuracoes,open:aba-caca,open:pagina-1,wait:0.3,shot:caca", shots);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const test::RunShot shot = test::runShot(shots, "caca");
+    ASSERT_EQ(shot.width, 640) << shots;
+    // The labels' ink, light on the panel's dark rows, in the rows' left part.
+    const auto ink = [](int r, int g, int b) { return (r + g + b) / 3 > 95; };
+    std::vector<std::pair<int, int>> bands;  // (last line, leftmost ink) per text line
+    for (int y = 140; y < 380; ++y) {
+        int left = -1;
+        for (int x = 40; x < 260 && left < 0; ++x) {
+            if (shot.is(x, y, ink)) left = x;
+        }
+        if (left < 0) continue;
+        if (!bands.empty() && y - bands.back().first <= 3) {
+            bands.back() = {y, std::min(bands.back().second, left)};
+        } else {
+            bands.emplace_back(y, left);
+        }
+    }
+    ASSERT_FALSE(bands.empty()) << shots;
+    int parent = 640;
+    for (const auto& band : bands) parent = std::min(parent, band.second);
+    std::vector<int> dependents;
+    for (const auto& band : bands) {
+        if (band.second > parent + 4) dependents.push_back(band.second);
+    }
+    ASSERT_GE(dependents.size(), 6u) << shots;
+    ASSERT_LE(dependents.size(), bands.size() - 3) << shots;
+    const auto [low, high] = std::minmax_element(dependents.begin(), dependents.end());
+    EXPECT_LE(*high - *low, 2) << "dependent labels begin at " << *low << ".." << *high;
+}
+
 }  // namespace
 }  // namespace ovira

@@ -3,6 +3,7 @@
 // input, and the window that draws it over the game menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -202,6 +203,36 @@ TEST(SettingsPanelModel, TheHuntTabListsTheHuntRowsButTheTouchOnes) {
     EXPECT_EQ(on[2].kind(), RowKind::Slider);
     EXPECT_EQ(on[1].kind(), RowKind::Toggle);
     EXPECT_EQ(on[12].kind(), RowKind::Choice);
+}
+
+// The rows that depend on a skill rule carry two leading blanks in the hunt
+// table (the on-screen panel's indent); here the sub-row indent stands for
+// them, so every label and every "só com" hint starts with its first letter.
+TEST(SettingsPanelModel, HuntSubRowsAreIndentedOnceWithoutTheirLeadingBlanks) {
+    Settings settings;
+    PanelValues values;  // no skill rule and no potion: the sub-rows wait
+    struct Case {
+        const char* key;
+        const char* label;
+        bool subRow;
+        const char* reason;
+    } cases[] = {
+        {"Skill1", "Skill de ativa\xC3\xA7\xC3\xA3o 1", false, ""},
+        {"Skill1Condicao", "Condi\xC3\xA7\xC3\xA3o 1", true, "s\xC3\xB3 com Skill de ativa\xC3\xA7\xC3\xA3o 1"},
+        {"Skill1Minimo", "Monstros m\xC3\xADnimos 1", true, "s\xC3\xB3 com Skill de ativa\xC3\xA7\xC3\xA3o 1"},
+        {"Skill2Atraso", "Intervalo 2", true, "s\xC3\xB3 com Skill de ativa\xC3\xA7\xC3\xA3o 2"},
+        {"AutoPocaoHP", "Beber vida abaixo de", true, "s\xC3\xB3 com Po\xC3\xA7\xC3\xA3o autom\xC3\xA1tica"},
+        {"BuffIntervalo", "Buffs a cada", false, ""},
+    };
+    const std::vector<SettingsRow> rows = buildSettingsRows(7, {}, settings, values);
+    for (const Case& c : cases) {
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const SettingsRow& r) { return r.key == std::string("#caca:") + c.key; });
+        ASSERT_NE(row, rows.end()) << c.key;
+        EXPECT_EQ(row->label, c.label) << c.key;
+        EXPECT_EQ(row->isSubRow, c.subRow) << c.key;
+        EXPECT_EQ(row->disabledReason, c.reason) << c.key;
+    }
 }
 
 TEST(SettingsPanelModel, HuntRowsStepClampWrapAndSnap) {

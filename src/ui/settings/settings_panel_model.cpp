@@ -23,6 +23,13 @@ constexpr int kPanelFrameRateCount = 5;
 constexpr size_t kPanelControllerPrefix = 8;  // "Controle"
 constexpr std::string_view kPanelHuntPrefix = "#caca:";
 
+// A hunt row's label as this panel shows it: the on-screen hunt panel marks
+// its dependent rows with leading blanks, where this panel indents them.
+std::string huntRowLabel(std::string_view label) {
+    const size_t start = label.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string() : std::string(label.substr(start));
+}
+
 bool isPanelFlagKey(std::string_view key) { return key == "#auto-ataque" || key == "#sussurro" || key == "#ajuda"; }
 
 bool* panelFlagOf(std::string_view key, PanelValues& values) {
@@ -247,12 +254,12 @@ std::vector<SettingsRow> buildSettingsRows(int tabId, const SettingsPanelEnv& en
             // the on-screen panel.
             for (const HuntPanelRow& hunt : huntPanelRows()) {
                 if (hunt.touchOnly) continue;
-                SettingsRow& row = add(std::string(kPanelHuntPrefix) + hunt.key, hunt.label, hunt.step);
+                SettingsRow& row = add(std::string(kPanelHuntPrefix) + hunt.key, huntRowLabel(hunt.label), hunt.step);
                 const HuntPanelRow* parent = hunt.parent.empty() ? nullptr : findHuntPanelRow(hunt.parent);
                 if (!parent) continue;
                 subRow(row);
                 if (values.hunt[static_cast<size_t>(parent->slot)] == 0) {
-                    disableRow(row, "s\xC3\xB3 com " + parent->label);
+                    disableRow(row, "s\xC3\xB3 com " + huntRowLabel(parent->label));
                 }
             }
             break;
