@@ -1235,7 +1235,9 @@ TEST_F(DemoNoConteudo, TheMenusSettingsApplyAndStayAndTheGothicBarShows) {
     const Picture huntBefore = shot("cacaantes");
     const Picture huntAfter = shot("caca");
     int changedPixels = 0;
-    if (huntBefore.width == huntAfter.width && huntBefore.height == huntAfter.height) {
+    // Two missing shots are no comparison (and have no pixels to read).
+    if (huntBefore.width >= 600 && huntBefore.height >= 245 && huntBefore.width == huntAfter.width &&
+        huntBefore.height == huntAfter.height) {
         for (int y = 193; y < 245; ++y) {
             for (int x = 330; x < 600; ++x) {
                 const uint8_t* p = huntBefore.at(x, y);

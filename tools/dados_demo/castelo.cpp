@@ -66,6 +66,12 @@ void addSiegeTexts(std::vector<std::string>& texts) {
     if (texts.size() < 1650) texts.resize(1650);
     // The weapon window: what the side's weapon does and its targets.
     texts[1409] = "Escolha um alvo e dispare.";
+    texts[1400] = "Catapulta do time atacante";
+    texts[1401] = "Catapulta do time defensor";
+    texts[1499] = "Disparar";
+    texts[1445] = "NPC Guarda";
+    texts[1446] = "Selo oficial do rei: %s";
+    texts[1447] = "Guilda afiliada: %s";
     texts[1410] = "Cada disparo gasta uma pedra";
     texts[1411] = "e fere at\xC3\xA9 aliados na \xC3\xA1rea.";
     texts[1402] = "Porta";
