@@ -45,5 +45,43 @@ TEST_F(GroundAuraOnSampleSet, ABladeOnTheGroundTakesTheImprovedGlow) {
     EXPECT_EQ(test::pixelsIn(level, 296, 68, 334, 114, rim), 0);
 }
 
+// A slate tablet with a bright stone beside it, lying a tile from the hero,
+// at +0 and at +5. From +3 on the level glow tints and pulses the slate;
+// the stone, drawn additively, keeps the item's own light at every level.
+TEST_F(GroundAuraOnSampleSet, ABrightStoneOnTheGroundShinesAlikeAtEveryLevel) {
+    // The bloom would spread the slate's tint over its neighbours: it stays
+    // off, so that each pixel shows only what lies there.
+    const auto start = [](const std::string& name, int level) {
+        return std::async(std::launch::async, [name, level] {
+            return runOnSampleSet(name,
+                                  "--size 640x480 --duration 60 --no-ui --bloom 0 --demo-chao 0:475:" +
+                                      std::to_string(level),
+                                  "wait:1,shot:chao");
+        });
+    };
+    auto plainRun = start("vagalume-0", 0);
+    auto fifthRun = start("vagalume-5", 5);
+    const test::ProgramRun plainResult = plainRun.get();
+    const test::ProgramRun fifthResult = fifthRun.get();
+    ASSERT_EQ(plainResult.exitCode, 0) << plainResult.out << plainResult.err;
+    ASSERT_EQ(fifthResult.exitCode, 0) << fifthResult.out << fifthResult.err;
+    const test::RunShot plain = test::runShot(runFolder("vagalume-0"), "chao");
+    const test::RunShot fifth = test::runShot(runFolder("vagalume-5"), "chao");
+    ASSERT_EQ(plain.width, 640) << plainResult.out;
+    ASSERT_EQ(fifth.width, 640) << fifthResult.out;
+
+    // The slate lies at (296..318, 68..94), the stone at (318..342, 74..100).
+    // The stone's yellow-green light over the brown ground; a dimmed stone
+    // would sink back towards the ground's colour.
+    const auto lit = [](int r, int g, int b) { return g > 180 && g > b + 60 && r > 120; };
+    const int stonePixels = test::pixelsIn(plain, 318, 74, 342, 100, lit);
+    EXPECT_GT(stonePixels, 200) << "the bright stone should shine at +0";
+    EXPECT_EQ(test::pixelsIn(fifth, 318, 74, 342, 100, lit), stonePixels) << "and as widely at +5";
+    EXPECT_EQ(test::changedPixelsIn(plain, fifth, 318, 74, 342, 100), 0) << "the stone should shine alike at +5";
+    EXPECT_GT(test::changedPixelsIn(plain, fifth, 296, 68, 318, 94), 40) << "the level glow should tint the slate";
+    EXPECT_EQ(test::changedPixelsIn(plain, fifth, 0, 0, 640, 480), test::changedPixelsIn(plain, fifth, 296, 68, 318, 94))
+        << "nothing but the slate should change";
+}
+
 }  // namespace
 }  // namespace ovira

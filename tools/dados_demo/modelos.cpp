@@ -480,6 +480,8 @@ const NamedColour kTextures[] = {
     {"Skill/Corvo.tga", {150, 40, 230, 255}},
     {"Skill/CorvoOlho.tga", {255, 60, 40, 255}},
     {"Skill/Flecha.tga", {0, 255, 255, 255}},
+    {"Item/Ardosia.tga", {60, 64, 72, 255}},
+    {"Item/Vagalume_R.tga", {60, 80, 30, 255}},
 };
 
 std::string classTexture(int cls) {
@@ -522,6 +524,9 @@ const std::vector<SampleItem>& sampleItems() {
         {480, "Pergaminho de Fa\xEDsca", "Item/PergaminhoFaisca.bmd", 255, 1, 2, false, 0, 0, 0, 1, 80},
         // Shows a model of its own at +0 and at +2 (sampleVariants).
         {460, "Orbe das Mar\xE9s", "Item/OrbeMares.bmd", 255, 1, 1, false, 0, 0, 0, 1, 700},
+        // A slate tablet beside a bright stone (its texture name carries the
+        // R letter); it lies flat on the ground, the stone facing the sky.
+        {475, "Pedra de Vagalume", "Item/PedraVagalume.bmd", 255, 1, 1, false, 0, 0, 0, 1, 300},
     };
     static const std::vector<SampleItem> withWings = [] {
         std::vector<SampleItem> all = items;
@@ -713,6 +718,10 @@ void writeItems(Output& out) {
             break;
         case 460:
             box(m, "Mares.tga", 0, {0, 0, 16}, {16, 16, 16});
+            break;
+        case 475:  // a slate tablet and, beside it, the bright stone
+            box(m, "Ardosia.tga", 0, {0, 30, 6}, {24, 18, 6});
+            box(m, "Vagalume_R.tga", 0, {0, -24, 5}, {22, 22, 5});
             break;
         default:
             box(m, "Papel.tga", 0, {0, 0, 1}, {18, 12, 1});
