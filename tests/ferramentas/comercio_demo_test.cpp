@@ -251,6 +251,19 @@ TEST_F(DemoDeComercio, ATradeShowsBothOffersKeepsZenToNineDigitsAndAccepts) {
     EXPECT_GT(pixelsIn(trade, 401, 186, 423, 208, greenButton), 300) << "the partner has accepted";
     EXPECT_LT(pixelsIn(trade, 358, 391, 380, 413, greenButton), 50) << "the hero has not accepted yet";
     EXPECT_GT(pixelsIn(accepted, 358, 391, 380, 413, greenButton), 300) << "the hero has accepted";
+    // The red warning word ends before the advice line beside it begins.
+    const auto warningRed = [](int r, int g, int b) { return r > 90 && r > 2 * g && r > 2 * b; };
+    const auto advice = [](int r, int g, int b) { return r > 200 && g > 170 && b > 100 && b < 200; };
+    int lastRed = -1, firstAdvice = 640;
+    for (int y = 186; y < 199; ++y) {
+        for (int x = 275; x < 400; ++x) {
+            if (trade.is(x, y, warningRed)) lastRed = std::max(lastRed, x);
+            if (trade.is(x, y, advice)) firstAdvice = std::min(firstAdvice, x);
+        }
+    }
+    EXPECT_GT(lastRed, 285) << "the warning shows";
+    EXPECT_LT(firstAdvice, 400) << "the advice shows";
+    EXPECT_LT(lastRed, firstAdvice) << "the warning runs under the advice";
     const TradeShot refused = shotNamed(shots, "recusado");
     // The notice's OK button, a darker green than the lit buttons.
     const auto noticeOk = [](int r, int g, int b) { return g > r + 25 && g > b + 25 && g > 80; };

@@ -113,7 +113,10 @@ void Ui::tradeWindow(gfx::DrawList& list) {
     const int alpha = static_cast<int>(std::min(std::sin(t * 0.005) * 200.0 + 275.0, 255.0));
     font.drawText(list, 280.0f * sx, 185.0f * sy, warning, (static_cast<uint32_t>(alpha) << 24) | 0xD2u, 12.0f,
                   true);
-    font.drawText(list, 305.0f * sx, 185.0f * sy, game.text(365, "Confira sempre"), tradewin::kAdvice, 12.0f);
+    // The advice's first line follows the warning word; a word longer than
+    // the room the layout leaves it pushes the line right instead of under it.
+    const float adviceX = std::max(305.0f, 280.0f + (font.textWidth(warning, 12.0f) + 4.0f) / sx);
+    font.drawText(list, adviceX * sx, 185.0f * sy, game.text(365, "Confira sempre"), tradewin::kAdvice, 12.0f);
     font.drawText(list, 280.0f * sx, 200.0f * sy, game.text(366, "o n\xC3\xADvel do item e do jogador"),
                   tradewin::kAdvice, 12.0f);
     font.drawText(list, 280.0f * sx, 215.0f * sy, game.text(367, "antes de come\xC3\xA7" "ar a negociar"),
