@@ -198,6 +198,7 @@ void Ui::buildWorld(gfx::DrawList& list) {
     centreBoxes(list);
     configWindow(list);
     if (huntPanelClaimHook) huntPanelClaimHook();
+    petContextSync();
     drawHoverTips(list);
     drawHeldItem(list);
 }

@@ -1094,6 +1094,10 @@ private:
     void buildWorld(gfx::DrawList& list);
     // The game's state the in-world windows follow, read before any draws.
     void worldSync();
+    // Tells the world state, each in-world frame, where the next pet
+    // statistics answer takes the pet's life from: the item whose pet box is
+    // up, or else the worn raven.
+    void petContextSync();
     // The chat and messenger windows sit 12 units higher over the gothic HUD.
     void withGothicLift(gfx::DrawList& list, const std::function<void()>& group);
     // The notices, bars and HUD between the chat and the windows.

@@ -347,6 +347,30 @@ TEST_F(WindowFaultsOnSampleSet, ThePetWindowShowsTheAnsweredPetWithItsLifeGauge)
     EXPECT_GT(test::pixelsIn(shot, 280, 120, 400, 210, light), 300) << "the pet's details";
 }
 
+// The pet window's raven tab with the raven on the hero's hand (item 421 in
+// slot 1, durability 255): before the server answers the raven has no life;
+// its answer (A9: the raven, slot 1, level 7, experience 5000) fills the
+// record, and the tab shows its details with the red life gauge full, the
+// life of the worn raven.
+TEST_F(WindowFaultsOnSampleSet, TheRavensAnswerFillsItsTabWithTheWornRavensLife) {
+    const std::string script =
+        "wait:1,tecla:personagem,wait:0.5,click:545:405,wait:0.5,click:345:72,wait:0.5,shot:antes,"
+        "srv:C10CA9000001070088130000,wait:0.5,shot:corvo";
+    const test::ProgramRun result = run("mascote-corvo", "classica", script, "--demo-equip 1:421:0");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string traced = test::readFile(shotsOf("mascote-corvo") / "rastro.json");
+    EXPECT_NE(traced.find("c106a9000001"), std::string::npos) << "the raven asked for";
+    const test::RunShot before = test::runShot(shotsOf("mascote-corvo"), "antes");
+    const test::RunShot shot = test::runShot(shotsOf("mascote-corvo"), "corvo");
+    ASSERT_EQ(before.width, 640) << result.out;
+    ASSERT_EQ(shot.width, 640) << result.out;
+    const auto red = [](int r, int g, int b) { return r > 150 && g < 60 && b < 60; };
+    EXPECT_LT(test::pixelsIn(before, 280, 138, 432, 148, red), 30) << "no life before the answer";
+    EXPECT_GT(test::pixelsIn(shot, 280, 138, 432, 148, red), 300) << "the raven's full life gauge";
+    const auto light = [](int r, int g, int b) { return r + g + b > 450; };
+    EXPECT_GT(test::pixelsIn(shot, 280, 120, 400, 210, light), 300) << "the raven's details";
+}
+
 // The event result panel: on a Vadar Uzarid map (9) the server's ranking
 // (head 93: the hero's rank 1, three rows of name, score and two counts)
 // opens box 139, which lists the ranking above the hero's own row and its

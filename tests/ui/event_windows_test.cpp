@@ -416,6 +416,56 @@ TEST(PetWindow, ShowsTheHorsesRecordWithItsLifeGauge) {
     EXPECT_TRUE(quadsKeyed(rig.list, "tex:Interface/pet2.jpg").empty());
 }
 
+// The pet statistics answer names the pet and the slot asked about; the
+// life it stores is the durability of the pet the player is looking at: the
+// worn raven, the worn horse by its own slot, or the bag pet whose box is up.
+// An answer about a worn pet while a bag pet's box is up keeps the record.
+TEST(PetWindow, TheAnswersTakeTheLifeOfThePetThePlayerSees) {
+    UiRig rig;
+    ASSERT_TRUE(rig.enterWorld());
+    ovira::WorldState& world = rig.session.world;
+    const auto answer = [&world](uint8_t pet, uint8_t slot, uint8_t level, uint32_t experience) {
+        std::vector<uint8_t> body = {0xA9, pet, 0, slot, level, 0};
+        for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(experience >> (8 * i)));
+        return world.apply(c1Frame(body));
+    };
+
+    // Without a raven on the hand its answer has no life to take.
+    rig.frame();
+    ASSERT_TRUE(answer(0, 1, 7, 5000));
+    EXPECT_EQ(world.petInfo[0].level, 0);
+    EXPECT_EQ(world.petInfo[0].life, 0);
+
+    world.inventory[1] = makeItem(421, 0, 180);
+    world.inventory[8] = makeItem(420, 0, 90);
+    rig.frame();
+    ASSERT_TRUE(answer(0, 1, 7, 5000));
+    ASSERT_TRUE(answer(1, 8, 4, 300));
+    EXPECT_EQ(world.petInfo[0].level, 7);
+    EXPECT_EQ(world.petInfo[0].life, 180);
+    EXPECT_EQ(world.petInfo[0].experience, 5000u);
+    EXPECT_EQ(world.petInfo[1].level, 4);
+    EXPECT_EQ(world.petInfo[1].life, 90) << "the horse keeps its own slot's life";
+
+    // A raven in the bag under the pointer: its box asks, its answer takes
+    // that raven's life; a late answer about the worn one changes nothing.
+    world.inventory[12] = makeItem(421, 0, 60);
+    rig.ui.toggleWindow(ovira::client::winbit::kInventory);
+    rig.frame(470, 205);
+    ASSERT_EQ(rig.framesWithHead(0xA9).back(), (std::vector<uint8_t>{0xC1, 0x06, 0xA9, 0x00, 0x00, 12}));
+    ASSERT_TRUE(answer(0, 12, 2, 40));
+    EXPECT_EQ(world.petInfo[0].level, 2);
+    EXPECT_EQ(world.petInfo[0].life, 60);
+    rig.frame(470, 205);
+    ASSERT_TRUE(answer(0, 1, 7, 5000));
+    EXPECT_EQ(world.petInfo[0].level, 2);
+    EXPECT_EQ(world.petInfo[0].life, 60);
+    // The pointer gone, the worn raven's answer is the raven's again.
+    rig.frame();
+    ASSERT_TRUE(answer(0, 1, 7, 5000));
+    EXPECT_EQ(world.petInfo[0].life, 180);
+}
+
 // ---- the pet trainer
 
 TEST(TrainerWindow, TakesAPetSpiritIntoItsBoxAndAsksForTheResurrection) {

@@ -122,6 +122,14 @@ void addWindowTexts(std::vector<std::string>& texts) {
         {1142, "Castelo"},
         {1158, "A pra\xC3\xA7" "a anda tranquila hoje."},
         {1217, "Mascote"},
+        // The pet window: the raven's requirement and its four commands, and
+        // the horse tab's line when no horse is worn.
+        {698, "Requer: %d de Carisma"},
+        {1219, "A\xC3\xA7\xC3\xB5" "es b\xC3\xA1sicas"},
+        {1220, "Ataque aleat\xC3\xB3rio"},
+        {1221, "Atacar junto com o Lorde"},
+        {1222, "Atacar objeto"},
+        {1233, "N\xC3\xA3o %s."},
         {1309, "Criar"},
         {1620, "Pre\xC3\xA7o de compra: %s(%s)"},
         {1623, "Imposto: %d%% (alterar)"},

@@ -20,6 +20,11 @@ namespace {
 constexpr int32_t kTipHorse = 420;
 constexpr int32_t kTipRaven = 421;
 constexpr int32_t kTipHorseOption = 150;
+// Where the hero wears the two pets, and the bag's first slot, in the
+// numbering the pet requests use.
+constexpr int kRavenEquipSlot = 1;
+constexpr int kHorseEquipSlot = 8;
+constexpr int kFirstBagSlot = 12;
 
 // Items the NPC shop shows no price for.
 bool tipShowsShopPrice(const Item& item) {
@@ -125,6 +130,32 @@ itemtip::Input Ui::itemTipInput(const HoveredItem& hovered) const {
         }
     }
     return in;
+}
+
+void Ui::petContextSync() {
+    // The server's answer names the pet and the slot asked about but not the
+    // pet's life, which is the durability of the item the player is looking
+    // at: the one whose pet box is up (it asked), else the raven on the
+    // hero's hand (the pet window and the command bar show it). The worn
+    // horse's answers read its slot themselves.
+    WorldState& world = game.session.world;
+    world.petLifeFromSlot = 0;
+    world.petLifeFromHud = 0;
+    world.petHudBagOnly = 0;
+    world.petHudLife = 0;
+    const bool petBox = hoveredItem && (hoveredItem->item.index == kTipHorse || hoveredItem->item.index == kTipRaven);
+    if (petBox && hoverPetPlace == 0 && hoverPetSlot == kHorseEquipSlot) {
+        world.petLifeFromSlot = 1;
+    } else if (petBox) {
+        world.petLifeFromHud = 1;
+        // A pet in the bag lends its life only to answers about bag slots: a
+        // late answer about a worn pet must not take it.
+        world.petHudBagOnly = hoverPetPlace == 0 && hoverPetSlot >= kFirstBagSlot ? 1 : 0;
+        world.petHudLife = hoveredItem->item.durability;
+    } else if (world.hasRaven()) {
+        world.petLifeFromHud = 1;
+        world.petHudLife = world.inventory.at(kRavenEquipSlot).durability;
+    }
 }
 
 bool Ui::petTipLines(const HoveredItem& hovered, std::vector<itemtip::Line>& lines) {
