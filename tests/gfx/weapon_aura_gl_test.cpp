@@ -343,6 +343,30 @@ TEST_F(WeaponAuraGl, ABladeOnTheGroundTakesTheAuraFadingFarFromTheHero) {
     EXPECT_GT(addedLight(farAway, plain, blade, true), 0) << "the rim stays on the blade";
 }
 
+// A figure of the character list carries a +11 blade: after a world frame
+// whose hero stood far from it, the figure still glows as one's own (embers
+// and all), and every pre-game frame takes a fresh budget of embers.
+TEST_F(WeaponAuraGl, APreGameFigureGlowsAsOnesOwnAfterAWorldFrame) {
+    groundFrame(11, true, 1600);
+    EXPECT_EQ(renderer.glintsUsed, 0) << "the world frame's hero stood far from its blade";
+    const Camera camera;
+    ModelDraw figure = heroAt(camera.target - V3{100, 0, 0}, 4.0f);
+    figure.isHero = false;
+    ModelAttachment blade;
+    blade.modelPath = "Item/Blade.bmd";
+    blade.glowModel = kBlade;
+    blade.level = 11;
+    blade.bone = 0;
+    figure.attachments = {blade};
+    renderer.weaponGlowMode = true;
+    const DrawList background;
+    renderer.drawSelectScene(0.5f, {figure}, background, -1);
+    const int32_t first = renderer.glintsUsed;
+    EXPECT_GT(first, 0) << "the figure's blade gives off embers";
+    renderer.drawSelectScene(0.5f, {figure}, background, -1);
+    EXPECT_EQ(renderer.glintsUsed, first) << "each pre-game frame counts its own embers";
+}
+
 TEST_F(WeaponAuraGl, ShellsAreKeptForTheBloomOnlyWhileItIsBuilt) {
     frameAt(11, true);
     EXPECT_TRUE(renderer.bloomShells.empty()) << "without bloom no shell is kept";

@@ -54,6 +54,11 @@ void Renderer::beginPregameFrame(float t) {
     gl.glViewport(0, 0, options.width, options.height);
     streamSlotCounter = 0;
     frameTime = t;
+    // A pre-game frame has no hero: its figures glow as one's own, not as
+    // seen from where the hero of the last world frame stood, and it takes a
+    // fresh budget of embers like every world frame.
+    heroPresent = false;
+    glintsUsed = 0;
     gl.glClearColor(0, 0, 0, 1);
     gl.glClearStencil(0);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
