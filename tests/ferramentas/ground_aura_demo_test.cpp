@@ -6,31 +6,42 @@
 
 #include <future>
 #include <string>
+#include <utility>
 
 #include "demo_amostra.h"
 
 namespace ovira {
 namespace {
 
-class GroundAuraOnSampleSet : public test::SampleSetSuite {};
+class GroundAuraOnSampleSet : public test::SampleSetSuite {
+protected:
+    struct GroundRun {
+        std::string name, options;
+    };
+    // Two headless runs on the sample set at once, without the interface,
+    // each with its own options, and the "chao" shot each takes a second in
+    // (empty, width 0, when a run failed; its report says why).
+    static std::pair<test::RunShot, test::RunShot> groundShots(const GroundRun& a, const GroundRun& b) {
+        const auto start = [](const GroundRun& r) {
+            return std::async(std::launch::async, [r] {
+                return runOnSampleSet(r.name, "--size 640x480 --duration 60 --no-ui " + r.options, "wait:1,shot:chao");
+            });
+        };
+        auto first = start(a);
+        auto second = start(b);
+        const test::ProgramRun firstResult = first.get();
+        const test::ProgramRun secondResult = second.get();
+        EXPECT_EQ(firstResult.exitCode, 0) << firstResult.out << firstResult.err;
+        EXPECT_EQ(secondResult.exitCode, 0) << secondResult.out << secondResult.err;
+        return {test::runShot(runFolder(a.name), "chao"), test::runShot(runFolder(b.name), "chao")};
+    }
+};
 
 TEST_F(GroundAuraOnSampleSet, ABladeOnTheGroundTakesTheImprovedGlow) {
-    const auto start = [](const std::string& name, const std::string& glow) {
-        return std::async(std::launch::async, [name, glow] {
-            return runOnSampleSet(name, "--size 640x480 --duration 60 --no-ui --demo-chao 0:3:11:1 --brilho-armas " + glow,
-                                  "wait:1,shot:chao");
-        });
-    };
-    auto improvedRun = start("chao-melhorado", "melhorado");
-    auto levelRun = start("chao-nivel", "4217");
-    const test::ProgramRun improvedResult = improvedRun.get();
-    const test::ProgramRun levelResult = levelRun.get();
-    ASSERT_EQ(improvedResult.exitCode, 0) << improvedResult.out << improvedResult.err;
-    ASSERT_EQ(levelResult.exitCode, 0) << levelResult.out << levelResult.err;
-    const test::RunShot improved = test::runShot(runFolder("chao-melhorado"), "chao");
-    const test::RunShot level = test::runShot(runFolder("chao-nivel"), "chao");
-    ASSERT_EQ(improved.width, 640) << improvedResult.out;
-    ASSERT_EQ(level.width, 640) << levelResult.out;
+    const auto [improved, level] = groundShots({"chao-melhorado", "--demo-chao 0:3:11:1 --brilho-armas melhorado"},
+                                                {"chao-nivel", "--demo-chao 0:3:11:1 --brilho-armas 4217"});
+    ASSERT_EQ(improved.width, 640);
+    ASSERT_EQ(level.width, 640);
 
     // The blade lies a tile from the hero, at (296..334, 68..114); the
     // hero's own weapon, held at (300..345, 114..190), glows differently too.
@@ -51,24 +62,10 @@ TEST_F(GroundAuraOnSampleSet, ABladeOnTheGroundTakesTheImprovedGlow) {
 TEST_F(GroundAuraOnSampleSet, ABrightStoneOnTheGroundShinesAlikeAtEveryLevel) {
     // The bloom would spread the slate's tint over its neighbours: it stays
     // off, so that each pixel shows only what lies there.
-    const auto start = [](const std::string& name, int level) {
-        return std::async(std::launch::async, [name, level] {
-            return runOnSampleSet(name,
-                                  "--size 640x480 --duration 60 --no-ui --bloom 0 --demo-chao 0:475:" +
-                                      std::to_string(level),
-                                  "wait:1,shot:chao");
-        });
-    };
-    auto plainRun = start("vagalume-0", 0);
-    auto fifthRun = start("vagalume-5", 5);
-    const test::ProgramRun plainResult = plainRun.get();
-    const test::ProgramRun fifthResult = fifthRun.get();
-    ASSERT_EQ(plainResult.exitCode, 0) << plainResult.out << plainResult.err;
-    ASSERT_EQ(fifthResult.exitCode, 0) << fifthResult.out << fifthResult.err;
-    const test::RunShot plain = test::runShot(runFolder("vagalume-0"), "chao");
-    const test::RunShot fifth = test::runShot(runFolder("vagalume-5"), "chao");
-    ASSERT_EQ(plain.width, 640) << plainResult.out;
-    ASSERT_EQ(fifth.width, 640) << fifthResult.out;
+    const auto [plain, fifth] = groundShots({"vagalume-0", "--bloom 0 --demo-chao 0:475:0"},
+                                            {"vagalume-5", "--bloom 0 --demo-chao 0:475:5"});
+    ASSERT_EQ(plain.width, 640);
+    ASSERT_EQ(fifth.width, 640);
 
     // The slate lies at (296..318, 68..94), the stone at (318..342, 74..100).
     // The stone's yellow-green light over the brown ground; a dimmed stone

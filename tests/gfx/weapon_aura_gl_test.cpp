@@ -149,6 +149,16 @@ struct WeaponAuraGl : ::testing::Test {
         return record;
     }
 
+    // The blade at a level, held on the root bone.
+    static ModelAttachment bladeOf(int level) {
+        ModelAttachment blade;
+        blade.modelPath = "Item/Blade.bmd";
+        blade.glowModel = kBlade;
+        blade.level = level;
+        blade.bone = 0;
+        return blade;
+    }
+
     std::vector<uint8_t> drawn(const Camera& camera, const SceneFrame& scene) {
         renderer.renderScene(camera, scene);
         std::vector<uint8_t> frame;
@@ -160,12 +170,7 @@ struct WeaponAuraGl : ::testing::Test {
         renderer.weaponGlowMode = glowOn;
         const Camera camera;
         ModelDraw record = heroAt(camera.target, 4.0f);
-        ModelAttachment blade;
-        blade.modelPath = "Item/Blade.bmd";
-        blade.glowModel = kBlade;
-        blade.level = level;
-        blade.bone = 0;
-        record.attachments = {blade};
+        record.attachments = {bladeOf(level)};
         SceneFrame scene;
         scene.time = time;
         scene.models = {record};
@@ -293,12 +298,7 @@ TEST_F(WeaponAuraGl, ABladeOutOfViewStillGivesItsLight) {
     const Camera camera;
     ModelDraw record = heroAt(camera.target + V3{9000, 0, 0}, 4.0f);
     record.isHero = false;  // and no hero about: the glow is whole
-    ModelAttachment blade;
-    blade.modelPath = "Item/Blade.bmd";
-    blade.glowModel = kBlade;
-    blade.level = 11;
-    blade.bone = 0;
-    record.attachments = {blade};
+    record.attachments = {bladeOf(11)};
     SceneFrame scene;
     scene.time = 0.5f;
     scene.models = {record};
@@ -352,12 +352,7 @@ TEST_F(WeaponAuraGl, APreGameFigureGlowsAsOnesOwnAfterAWorldFrame) {
     const Camera camera;
     ModelDraw figure = heroAt(camera.target - V3{100, 0, 0}, 4.0f);
     figure.isHero = false;
-    ModelAttachment blade;
-    blade.modelPath = "Item/Blade.bmd";
-    blade.glowModel = kBlade;
-    blade.level = 11;
-    blade.bone = 0;
-    figure.attachments = {blade};
+    figure.attachments = {bladeOf(11)};
     renderer.weaponGlowMode = true;
     const DrawList background;
     renderer.drawSelectScene(0.5f, {figure}, background, -1);
