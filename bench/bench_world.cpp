@@ -15,7 +15,7 @@
 #include "data/terreno.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/world.h"
-#include "plataforma/memoria.h"
+#include "plataforma/memory.h"
 #include "support/codificar_imagem.h"
 #include "support/escritor_imagem.h"
 #include "support/escritor_mundo.h"

@@ -7,7 +7,7 @@
 #include "app/opcoes.h"
 #include "app/regras_laco.h"
 #include "config/configuracoes.h"
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 #include "updater/atualizador.h"
 #include "updater/manifesto.h"
 #include "updater/tela_atualizacao.h"

@@ -8,7 +8,7 @@
 #include "data/pacote.h"
 #include "net/rede.h"
 #include "net/soquete.h"
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 #include "ovira_build_config.h"
 
 #ifndef OVIRA_APP_BUILD_ID

@@ -13,8 +13,8 @@
 #include "app/fontes_dados.h"
 #include "config/ini_texto.h"
 #include "config/perfil.h"
-#include "plataforma/arquivo_atomico.h"
-#include "plataforma/pasta_base.h"
+#include "plataforma/atomic_file.h"
+#include "plataforma/base_folder.h"
 
 namespace ovira::client {
 

@@ -4,7 +4,7 @@
 #include "app/opcoes.h"
 #include "config/ini_texto.h"
 #include "config/migracao.h"
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 
 namespace ovira::client {
 

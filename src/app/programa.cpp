@@ -19,9 +19,9 @@
 #include "data/pacote.h"
 #include "gfx/pasta_hd.h"
 #include "gfx/tabelas_itens_y14.h"
-#include "plataforma/biblioteca.h"
-#include "plataforma/parada.h"
-#include "plataforma/pasta_base.h"
+#include "plataforma/library.h"
+#include "plataforma/stop_signal.h"
+#include "plataforma/base_folder.h"
 
 namespace ovira::client {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/programa_fases.h"
-#include "plataforma/parada.h"
+#include "plataforma/stop_signal.h"
 #include "net/rastro.h"
 
 namespace ovira::client {

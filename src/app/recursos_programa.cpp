@@ -5,7 +5,7 @@
 #include "config/configuracoes.h"
 #include "game/items/item_rules.h"
 #include "net/soquete.h"
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 #include "ui/settings/settings_panel_model.h"
 
 namespace ovira::client {

@@ -10,7 +10,7 @@
 
 #include "app/opcoes.h"
 #include "plataforma/ascii.h"
-#include "plataforma/soquete.h"
+#include "plataforma/tcp_socket.h"
 #include "game/chat_commands.h"
 
 namespace ovira::client {

@@ -16,7 +16,7 @@
 #include "gfx/draw_list.h"
 #include "gfx/render/renderer.h"
 #include "net/sessao.h"
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/frames.h"

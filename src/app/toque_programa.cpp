@@ -21,7 +21,7 @@
 #include "gfx/draw_list.h"
 #include "input/step_input.h"
 #include "net/sessao.h"
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/frames.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "config/ini_texto.h"
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 #include "plataforma/ascii.h"
 
 namespace ovira::client {

@@ -4,8 +4,8 @@
 
 #include "data/inteiros.h"
 #include "data/texto.h"
-#include "plataforma/arquivo_atomico.h"
-#include "plataforma/registro_usuario.h"
+#include "plataforma/atomic_file.h"
+#include "plataforma/user_registry.h"
 #include "plataforma/ascii.h"
 
 namespace ovira::client {

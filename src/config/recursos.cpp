@@ -6,7 +6,7 @@
 #include "config/ini_texto.h"
 #include "config/tabela_opcoes.h"
 #include "data/pacote.h"
-#include "plataforma/soquete.h"
+#include "plataforma/tcp_socket.h"
 
 namespace ovira::client {
 

@@ -8,7 +8,7 @@
 #include "net/item.h"
 #include "net/sessao_config.h"
 #include "net/soquete.h"
-#include "plataforma/soquete.h"
+#include "plataforma/tcp_socket.h"
 
 #include <cstdint>
 #include <deque>

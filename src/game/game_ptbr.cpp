@@ -8,7 +8,7 @@
 #include "game/chat_macros.h"
 #include "game/game.h"
 #include "game/game_tables.h"
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 
 namespace ovira::client {
 

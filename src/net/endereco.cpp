@@ -2,7 +2,7 @@
 // its messages, and the "host:port" parser.
 #include "net/soquete.h"
 
-#include "plataforma/soquete.h"
+#include "plataforma/tcp_socket.h"
 
 namespace ovira {
 namespace {

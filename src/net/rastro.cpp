@@ -6,7 +6,7 @@
 
 #include "data/texto.h"
 #include "net/quadros.h"
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 
 namespace ovira {
 namespace {

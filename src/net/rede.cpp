@@ -13,11 +13,11 @@
 
 #include "ovira_rede_chave.h"
 #include "plataforma/ascii.h"
-#include "plataforma/biblioteca.h"
+#include "plataforma/library.h"
 #include "plataforma/lzms.h"
-#include "plataforma/pasta_usuario.h"
-#include "plataforma/processo.h"
-#include "plataforma/recurso_anexado.h"
+#include "plataforma/user_folder.h"
+#include "plataforma/process.h"
+#include "plataforma/appended_resource.h"
 
 namespace ovira::rede {
 

@@ -1,6 +1,6 @@
 #include "net/soquete.h"
 
-#include "plataforma/soquete.h"
+#include "plataforma/tcp_socket.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include <limits>
 #include <thread>
 
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 
 namespace ovira::client::atualizador {
 

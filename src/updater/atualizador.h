@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "plataforma/transporte.h"
+#include "plataforma/transport.h"
 #include "updater/estado_local.h"
 #include "updater/manifesto.h"
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 #include "updater/atualizador.h"
 #include "updater/sha256.h"
 #include "plataforma/ascii.h"

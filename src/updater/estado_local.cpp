@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "data/pacote.h"
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 #include "updater/manifesto.h"
 #include "updater/marcos.h"
 #include "updater/sha256.h"

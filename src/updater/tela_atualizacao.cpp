@@ -17,9 +17,9 @@
 #include "gfx/image/image.h"
 #include "gfx/pasta_hd.h"
 #include "gfx/render/renderer.h"
-#include "plataforma/biblioteca.h"
-#include "plataforma/processo.h"
-#include "plataforma/rede_curl.h"
+#include "plataforma/library.h"
+#include "plataforma/process.h"
+#include "plataforma/curl_transport.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/frames.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plataforma/transporte.h"
+#include "plataforma/transport.h"
 #include "updater/atualizador.h"
 
 namespace ovira::gfx {

@@ -16,7 +16,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "data/imagem_stb.h"
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 #include "support/publicacao_teste.h"
 #include "support/servidor_nginx.h"
 #include "support/temp_dir.h"

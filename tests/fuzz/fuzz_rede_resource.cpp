@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "net/rede.h"
-#include "plataforma/recurso_anexado.h"
+#include "plataforma/appended_resource.h"
 
 namespace fs = std::filesystem;
 namespace rede = ovira::rede;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/registro_usuario.h"
+#include "plataforma/user_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovira::plataforma;

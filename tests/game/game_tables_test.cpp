@@ -11,7 +11,7 @@
 #include "data/chaves_classicas.h"
 #include "game/game.h"
 #include "game/game_tables.h"
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 #include "support/escritor_tabelas.h"
 #include "support/escritor_tabelas_bmd.h"
 #include "support/fluxo_capturado.h"

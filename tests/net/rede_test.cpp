@@ -11,12 +11,12 @@
 
 #include "net/sessao.h"
 #include "ovira_rede_chave.h"
-#include "plataforma/biblioteca.h"
+#include "plataforma/library.h"
 #include "plataforma/lzms.h"
-#include "plataforma/recurso_anexado.h"
-#include "plataforma/registro_usuario.h"
+#include "plataforma/appended_resource.h"
+#include "plataforma/user_registry.h"
 #include "support/loopback_listener.h"
-#include "plataforma/pasta_usuario.h"
+#include "plataforma/user_folder.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // The TCP connect on the loopback: a dotted address reaches a listener or
 // is refused by a closed port; anything that is not a dotted IPv4 address
 // is turned down before a socket is made.
-#include "plataforma/soquete.h"
+#include "plataforma/tcp_socket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The per-user folder: the configuration variable when it is absolute, else
 // the home's .config, the home coming from the password database when HOME
 // is unset; empty for a user the database does not know.
-#include "plataforma/pasta_usuario.h"
+#include "plataforma/user_folder.h"
 
 #include <gtest/gtest.h>
 

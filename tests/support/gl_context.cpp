@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "plataforma/biblioteca.h"
+#include "plataforma/library.h"
 
 namespace ovira::test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/transporte.h"
+#include "plataforma/transport.h"
 
 namespace ovira::test {
 

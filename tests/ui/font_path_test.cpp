@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "plataforma/fontes.h"
+#include "plataforma/fonts.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
 #include "ui/widgets/font.h"

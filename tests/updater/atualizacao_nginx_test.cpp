@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/rede_curl.h"
+#include "plataforma/curl_transport.h"
 #include "support/publicacao_teste.h"
 #include "support/servidor_nginx.h"
 #include "support/temp_dir.h"

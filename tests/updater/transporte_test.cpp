@@ -1,4 +1,4 @@
-#include "plataforma/rede_curl.h"
+#include "plataforma/curl_transport.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app/programa.h"
-#include "plataforma/memoria.h"
+#include "plataforma/memory.h"
 
 int main(int argc, char** argv) {
     ovira::plataforma::manterMemoriaLiberada();

@@ -8,7 +8,7 @@
 #include "gfx/image/image_file.h"
 #include "gfx/world/terrain_queries.h"
 #include "gfx/world/tile_textures.h"
-#include "plataforma/tarefa_ao_lado.h"
+#include "plataforma/side_task.h"
 
 namespace ovira::gfx {
 

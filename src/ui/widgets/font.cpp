@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "plataforma/fontes.h"
+#include "plataforma/fonts.h"
 #include "data/utf8_corte.h"
 #include "ui/widgets/font_file.h"
 

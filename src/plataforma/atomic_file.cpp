@@ -1,4 +1,4 @@
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "plataforma/registro_usuario.h"
+#include "plataforma/user_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <iterator>
 #include <vector>
 
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 #include "support/full_disk.h"
 #include "support/processos_filhos.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "plataforma/tarefa_ao_lado.h"
+#include "plataforma/side_task.h"
 
 #include <array>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "plataforma/fontes.h"
+#include "plataforma/fonts.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "plataforma/memoria.h"
+#include "plataforma/memory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,4 +1,4 @@
-#include "plataforma/parada.h"
+#include "plataforma/stop_signal.h"
 
 #include <signal.h>
 #include <time.h>

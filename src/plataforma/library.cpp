@@ -1,4 +1,4 @@
-#include "plataforma/biblioteca.h"
+#include "plataforma/library.h"
 
 #include <dlfcn.h>
 #include <link.h>

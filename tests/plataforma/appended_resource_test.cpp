@@ -1,7 +1,7 @@
 // Resources appended to an executable's file and the LZMS blocks they
 // carry: the trailer pinned on a hand-built byte sequence, a block replaced
 // under its name, and files that end in something else.
-#include "plataforma/recurso_anexado.h"
+#include "plataforma/appended_resource.h"
 
 #include <gtest/gtest.h>
 

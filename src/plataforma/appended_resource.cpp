@@ -1,4 +1,4 @@
-#include "plataforma/recurso_anexado.h"
+#include "plataforma/appended_resource.h"
 
 #include <algorithm>
 #include <cstring>

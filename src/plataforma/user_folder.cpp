@@ -1,4 +1,4 @@
-#include "plataforma/pasta_usuario.h"
+#include "plataforma/user_folder.h"
 
 #include <pwd.h>
 #include <unistd.h>

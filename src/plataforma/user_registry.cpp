@@ -1,12 +1,12 @@
-#include "plataforma/registro_usuario.h"
+#include "plataforma/user_registry.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "plataforma/arquivo_atomico.h"
+#include "plataforma/atomic_file.h"
 #include "plataforma/ascii.h"
-#include "plataforma/pasta_usuario.h"
+#include "plataforma/user_folder.h"
 
 namespace ovira::plataforma {
 

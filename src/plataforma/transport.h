@@ -1,6 +1,6 @@
 // The updater's only road to its update server: one abstract GET with a
 // resume offset, a header callback and a data sink. The updater knows this
-// interface; the one implementation (rede_curl.h) stays with the platform.
+// interface; the one implementation (curl_transport.h) stays with the platform.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "plataforma/soquete.h"
+#include "plataforma/tcp_socket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

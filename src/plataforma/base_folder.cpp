@@ -1,4 +1,4 @@
-#include "plataforma/pasta_base.h"
+#include "plataforma/base_folder.h"
 
 #include <unistd.h>
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "plataforma/tarefa_ao_lado.h"
+#include "plataforma/side_task.h"
 
 namespace ovira::plataforma {
 namespace {

@@ -8,7 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "plataforma/parada.h"
+#include "plataforma/stop_signal.h"
 
 namespace ovira::plataforma {
 namespace {

@@ -1,14 +1,14 @@
 // Packs the overlay network's library into an executable: the library is
 // compressed with LZMS under its size and hash and appended to the
 // executable as its resource "QOTSNET", which the program unpacks at start.
-//   ovira_empacotar_rede EXECUTAVEL BIBLIOTECA
+//   ovira_pack_network EXECUTAVEL BIBLIOTECA
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "net/rede.h"
-#include "plataforma/arquivo_atomico.h"
-#include "plataforma/recurso_anexado.h"
+#include "plataforma/atomic_file.h"
+#include "plataforma/appended_resource.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

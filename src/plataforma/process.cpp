@@ -1,4 +1,4 @@
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>

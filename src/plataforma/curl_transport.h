@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "plataforma/transporte.h"
+#include "plataforma/transport.h"
 
 namespace ovira::plataforma {
 

@@ -1,4 +1,4 @@
-#include "plataforma/processo.h"
+#include "plataforma/process.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
