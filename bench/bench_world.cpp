@@ -76,7 +76,7 @@ const WorldFixture& worldFixture() {
 // The program's entry keeps freed memory in the process before anything
 // else; the loads here run under the same setting.
 [[maybe_unused]] const bool kMemoryKept = [] {
-    ovira::plataforma::manterMemoriaLiberada();
+    ovira::plataforma::keepFreedMemory();
     return true;
 }();
 

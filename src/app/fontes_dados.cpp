@@ -102,7 +102,7 @@ std::vector<std::string> overlayCandidateNames(std::string_view host) {
 
 bool startOverlayNetwork(const LaunchOptions& options, std::string* error) {
     // The demo's own server is never behind the overlay network.
-    if (options.demo || !plataforma::redeDoJogoEmbutida()) return false;
+    if (options.demo || !plataforma::gameNetworkBuiltIn()) return false;
     std::string host;
     uint16_t port = 0;
     if (!parseServerAddress(options.gs.empty() ? options.cs : options.gs, &host, &port)) return false;

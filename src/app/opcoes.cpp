@@ -379,7 +379,7 @@ void LaunchOptions::readLegacyIniFrom(const std::string& base) {
         const std::string profilePath = base + "ovira.ini";
         if (loadProfileFile(profilePath, profile)) {
             std::string text;
-            if (plataforma::lerArquivo(profilePath, text) == plataforma::Leitura::Ok) legacyIni = parseIniMap(text);
+            if (plataforma::readEntireFile(profilePath, text) == plataforma::ReadResult::Ok) legacyIni = parseIniMap(text);
             if (clientData.empty() && !profile.dados.empty()) clientData = resolveRootList(profile.dados, base);
             if (tables.empty() && !profile.tabelas.empty()) tables = resolveRootList(profile.tabelas, base);
             if (!profile.servidor.empty()) {

@@ -67,7 +67,7 @@ HuntConfig loadStartupHuntSettings(prefs::Store& store, const std::string& baseF
     if (!baseFolder.empty()) {
         std::string text;
         // A missing or unreadable file is simply not migrated.
-        if (plataforma::lerArquivo(baseFolder + "caca.ini", text) == plataforma::Leitura::Ok) {
+        if (plataforma::readEntireFile(baseFolder + "caca.ini", text) == plataforma::ReadResult::Ok) {
             const int written = migrateHuntFile(store, text);
             if (written > 0) std::fprintf(out, "configuracoes: %d chave(s) do caca.ini migradas\n", written);
         }

@@ -62,7 +62,7 @@ Program::ExitCode Program::startUp() {
     if (ExitCode code = readCommandLine()) return code;
     // The program's own handlers, not the window system's: a stop signal
     // must reach the loop however the window system is set up.
-    plataforma::pararPorSinal();
+    plataforma::installStopHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     openPreferences();
     startOverlay();
@@ -189,7 +189,7 @@ Program::ExitCode Program::createGlContext() {
         context = SDL_GL_CreateContext(windowSystem.window);
     }
     windowSystem.context = context;
-    if (context) plataforma::manterBibliotecasCarregadas();
+    if (context) plataforma::keepLoadedLibraries();
     if (!context) {
         std::fprintf(stderr, "SDL_GL_CreateContext (OpenGL 3.3 core): %s\n", SDL_GetError());
         return 3;

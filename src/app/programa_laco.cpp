@@ -192,7 +192,7 @@ void Program::pollEvents(const FrameTime& time) {
 // SIGTERM or SIGINT end the run like a closed window; a script they cut
 // short did not do its work, so that run fails.
 void Program::stopOnSignal() {
-    if (!plataforma::paradaPedida() || !loop.running) return;
+    if (!plataforma::stopRequested() || !loop.running) return;
     loop.running = false;
     const bool scriptCut = (actionScript && !actionScript->finished()) || (screenScript && !screenScriptDone);
     std::fprintf(stderr, "ovira: parada pedida por sinal%s\n", scriptCut ? "; o roteiro n\xC3\xA3o terminou" : "");

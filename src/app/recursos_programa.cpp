@@ -75,7 +75,7 @@ int printResourcesReport(const LaunchOptions& options, std::FILE* out) {
     for (const std::string& line : resourceReport(buildResourcesFor(options), builtInFacts())) {
         std::fprintf(out, "%s\n", line.c_str());
     }
-    std::fprintf(out, "pacote.rede=%s\n", plataforma::redeDoJogoEmbutida() ? "embutida" : "sistema");
+    std::fprintf(out, "pacote.rede=%s\n", plataforma::gameNetworkBuiltIn() ? "embutida" : "sistema");
     std::fflush(out);
     return 0;
 }

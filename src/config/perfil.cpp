@@ -82,7 +82,7 @@ bool loadProfileFile(const std::string& path, ClientProfile& profile) {
     // A folder of that name, or a read error half-way, is as good as no file:
     // the record keeps what it had rather than being reset to the defaults.
     std::string text;
-    if (plataforma::lerArquivo(path, text) != plataforma::Leitura::Ok) return false;
+    if (plataforma::readEntireFile(path, text) != plataforma::ReadResult::Ok) return false;
     profile = parseClientProfile(text);
     return true;
 }

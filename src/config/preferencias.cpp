@@ -27,7 +27,7 @@ bool startsWith(std::string_view line, std::string_view prefix) {
 std::optional<std::string> findValue(const std::string& path, const std::string& key) {
     if (!usableKey(key)) return std::nullopt;
     std::string text;
-    if (plataforma::lerArquivo(path, text) != plataforma::Leitura::Ok) return std::nullopt;
+    if (plataforma::readEntireFile(path, text) != plataforma::ReadResult::Ok) return std::nullopt;
     const std::string prefix = key + "=";
     for (const std::string_view line : splitLines(text)) {
         if (startsWith(line, prefix)) return std::string(line.substr(prefix.size()));
@@ -50,12 +50,12 @@ bool IniStore::rewrite(const std::string& key, const std::string& value, std::st
     if (!usableKey(key)) return false;
     // Read, change and replace under the file's lock: another program on
     // the same file waits instead of writing back a text without this line.
-    const plataforma::TravaArquivo lock(path_);
-    if (!lock.travada()) return false;
+    const plataforma::FileLock lock(path_);
+    if (!lock.isLocked()) return false;
     std::string text;
     // A file that exists but cannot be read is not overwritten: its other
     // lines would be lost.
-    if (plataforma::lerArquivo(path_, text) == plataforma::Leitura::Falha) return false;
+    if (plataforma::readEntireFile(path_, text) == plataforma::ReadResult::Failed) return false;
     const std::string prefix = key + "=";
     std::string out;
     out.reserve(text.size() + prefix.size() + value.size() + 2);
@@ -67,7 +67,7 @@ bool IniStore::rewrite(const std::string& key, const std::string& value, std::st
     out += prefix;
     out += value;
     out += lineEnd;
-    return plataforma::gravarArquivoAtomico(path_, out);
+    return plataforma::writeFileAtomically(path_, out);
 }
 
 std::optional<int32_t> IniStore::getInt(const std::string& key) {
@@ -142,21 +142,21 @@ std::string utf16Bytes(std::string_view text) {
     return out;
 }
 
-constexpr uint32_t kText = static_cast<uint32_t>(plataforma::TipoRegistro::Texto);
-constexpr uint32_t kWord = static_cast<uint32_t>(plataforma::TipoRegistro::Palavra);
+constexpr uint32_t kText = static_cast<uint32_t>(plataforma::RegistryType::Text);
+constexpr uint32_t kWord = static_cast<uint32_t>(plataforma::RegistryType::Word);
 
 }  // namespace
 
-RegistryStore::RegistryStore() : registryFile_(plataforma::arquivoRegistroPadrao()) {}
+RegistryStore::RegistryStore() : registryFile_(plataforma::defaultRegistryFile()) {}
 
 RegistryStore::RegistryStore(std::string registryFile) : registryFile_(std::move(registryFile)) {}
 
 std::optional<int32_t> RegistryStore::getInt(const std::string& key) {
-    const auto value = plataforma::RegistroUsuario(registryFile_).ler(keyPath_, key);
+    const auto value = plataforma::UserRegistry(registryFile_).read(keyPath_, key);
     if (!value) return std::nullopt;
     // The value is read into a 4-byte buffer whatever its type: a text's
     // stored form is its UTF-16 units and the terminating NUL.
-    std::string bytes = value->tipo == kText ? utf16Bytes(value->dados) + std::string(2, '\0') : value->dados;
+    std::string bytes = value->type == kText ? utf16Bytes(value->data) + std::string(2, '\0') : value->data;
     if (bytes.size() > 4) return std::nullopt;
     uint32_t word = 0;
     for (size_t i = bytes.size(); i-- > 0;) word = (word << 8) | static_cast<unsigned char>(bytes[i]);
@@ -164,28 +164,28 @@ std::optional<int32_t> RegistryStore::getInt(const std::string& key) {
 }
 
 bool RegistryStore::setInt(const std::string& key, int32_t value) {
-    plataforma::ValorRegistro v;
-    v.tipo = kWord;
+    plataforma::RegistryValue v;
+    v.type = kWord;
     const auto word = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) v.dados += static_cast<char>((word >> (8 * i)) & 0xFF);
-    return plataforma::RegistroUsuario(registryFile_).gravar(keyPath_, key, v);
+    for (int i = 0; i < 4; ++i) v.data += static_cast<char>((word >> (8 * i)) & 0xFF);
+    return plataforma::UserRegistry(registryFile_).write(keyPath_, key, v);
 }
 
 std::optional<std::string> RegistryStore::getString(const std::string& key) {
-    const auto value = plataforma::RegistroUsuario(registryFile_).ler(keyPath_, key);
-    if (!value || value->tipo != kText) return std::nullopt;
+    const auto value = plataforma::UserRegistry(registryFile_).read(keyPath_, key);
+    if (!value || value->type != kText) return std::nullopt;
     // Only trailing NULs are dropped: the conversion is told the length, so
     // bytes after a NUL inside the text stay part of it.
-    std::string text = value->dados;
+    std::string text = value->data;
     while (!text.empty() && text.back() == '\0') text.pop_back();
     return text;
 }
 
 bool RegistryStore::setString(const std::string& key, const std::string& text) {
-    plataforma::ValorRegistro v;
-    v.tipo = kText;
-    v.dados = text;
-    return plataforma::RegistroUsuario(registryFile_).gravar(keyPath_, key, v);
+    plataforma::RegistryValue v;
+    v.type = kText;
+    v.data = text;
+    return plataforma::UserRegistry(registryFile_).write(keyPath_, key, v);
 }
 
 }  // namespace prefs
@@ -201,12 +201,12 @@ std::unique_ptr<prefs::Store> makePrefsStore(int kind, const std::string& config
     // beside the store: the next start clears them away.
     if (kind == 1) {
         auto store = std::make_unique<prefs::IniStore>(configPath.empty() ? baseFolder + "ovira-config.ini" : configPath);
-        plataforma::removerTemporariosAbandonados(store->path());
+        plataforma::removeAbandonedTemporaries(store->path());
         return store;
     }
     if (kind == 2) {
         auto store = std::make_unique<prefs::RegistryStore>();
-        plataforma::removerTemporariosAbandonados(store->registryFile());
+        plataforma::removeAbandonedTemporaries(store->registryFile());
         return store;
     }
     return std::make_unique<prefs::MemoryStore>();

@@ -107,7 +107,7 @@ bool Game::loadMacros() {
 bool Game::saveChatMacros() {
     if (macroPath.empty()) return false;
     // Through a temporary file and a rename: a crash mid-write keeps the old file.
-    return plataforma::gravarArquivoAtomico(macroPath, joinMacroLines(macros));
+    return plataforma::writeFileAtomically(macroPath, joinMacroLines(macros));
 }
 
 }  // namespace ovira::client

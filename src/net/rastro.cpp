@@ -228,7 +228,7 @@ bool TraceRecorder::writeFile(const std::string& path, const std::string& scenar
     // servers said: only its owner may read it. It replaces the last one
     // whole or not at all, so a full disk leaves the last good trace.
     std::string why;
-    if (!plataforma::gravarArquivoPrivado(path, writeJson(scenario, extraMeta), &why)) {
+    if (!plataforma::writeFilePrivately(path, writeJson(scenario, extraMeta), &why)) {
         if (error) *error = "cannot write " + path + " (" + why + ")";
         return false;
     }

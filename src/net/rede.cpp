@@ -96,13 +96,13 @@ bool arquivoConfere(const fs::path& arquivo, uint64_t tamanho, uint64_t hash) {
 
 bool carregar(const std::string& path, Entradas& out, std::string* erro) {
     // Every library loaded stays loaded for the whole process.
-    plataforma::Biblioteca b;
-    if (!b.abrir(path, erro)) return false;
-    out.iniciar = reinterpret_cast<decltype(out.iniciar)>(b.simbolo("qotsnet_iniciar"));
-    out.estado = reinterpret_cast<decltype(out.estado)>(b.simbolo("qotsnet_estado"));
-    out.ip = reinterpret_cast<decltype(out.ip)>(b.simbolo("qotsnet_ip"));
-    out.discar = reinterpret_cast<decltype(out.discar)>(b.simbolo("qotsnet_discar"));
-    out.parar = reinterpret_cast<decltype(out.parar)>(b.simbolo("qotsnet_parar"));
+    plataforma::Library b;
+    if (!b.open(path, erro)) return false;
+    out.iniciar = reinterpret_cast<decltype(out.iniciar)>(b.symbol("qotsnet_iniciar"));
+    out.estado = reinterpret_cast<decltype(out.estado)>(b.symbol("qotsnet_estado"));
+    out.ip = reinterpret_cast<decltype(out.ip)>(b.symbol("qotsnet_ip"));
+    out.discar = reinterpret_cast<decltype(out.discar)>(b.symbol("qotsnet_discar"));
+    out.parar = reinterpret_cast<decltype(out.parar)>(b.symbol("qotsnet_parar"));
     return true;
 }
 
@@ -155,7 +155,7 @@ bool nomeValido(const std::string& nome) {
 }  // namespace
 
 std::string pastaPadrao() {
-    const std::string base = plataforma::pastaUsuario();
+    const std::string base = plataforma::userFolder();
     if (base.empty()) return {};
     return base + "/Qo 42.17RV/rede";
 }
@@ -174,7 +174,7 @@ bool montarRecurso(const std::vector<uint8_t>& biblioteca, std::vector<uint8_t>&
         return false;
     }
     std::vector<uint8_t> comprimido;
-    if (!plataforma::comprimirLzms(biblioteca, comprimido, erro)) return false;
+    if (!plataforma::compressLzms(biblioteca, comprimido, erro)) return false;
     recurso = {'Q', 'O', 'T', 'S'};
     porU64(recurso, biblioteca.size());
     porU64(recurso, hashBiblioteca(biblioteca.data(), biblioteca.size()));
@@ -188,11 +188,11 @@ bool desempacotar(const std::string& executavel, const std::string& pasta, std::
         return false;
     };
     std::vector<uint8_t> recurso;
-    const plataforma::Recurso lido =
-        executavel.empty() ? plataforma::Recurso::Ausente : plataforma::lerRecursoAnexado(executavel, kRecurso, recurso);
-    if (lido == plataforma::Recurso::Ausente) return falha("a rede do jogo não veio neste executável");
+    const plataforma::ResourceRead lido =
+        executavel.empty() ? plataforma::ResourceRead::Missing : plataforma::readAppendedResource(executavel, kRecurso, recurso);
+    if (lido == plataforma::ResourceRead::Missing) return falha("a rede do jogo não veio neste executável");
     const std::string danificado = "recurso da rede do jogo danificado";
-    if (lido != plataforma::Recurso::Ok || recurso.size() < kCabecalho || std::memcmp(recurso.data(), "QOTS", 4) != 0)
+    if (lido != plataforma::ResourceRead::Ok || recurso.size() < kCabecalho || std::memcmp(recurso.data(), "QOTS", 4) != 0)
         return falha(danificado);
     const uint64_t tamanho = lerU64(recurso.data() + 4);
     const uint64_t hash = lerU64(recurso.data() + 12);
@@ -207,10 +207,10 @@ bool desempacotar(const std::string& executavel, const std::string& pasta, std::
     if (arquivoConfere(alvo, tamanho, hash)) return pronto();
 
     std::vector<uint8_t> biblioteca;
-    const plataforma::Descompressao d = plataforma::descomprimirLzms(
+    const plataforma::Decompression d = plataforma::decompressLzms(
         recurso.data() + kCabecalho, recurso.size() - kCabecalho, static_cast<size_t>(tamanho), biblioteca);
-    if (d == plataforma::Descompressao::SemDescompressor) return falha("descompressor do Windows indisponível");
-    if (d != plataforma::Descompressao::Ok || biblioteca.size() != tamanho ||
+    if (d == plataforma::Decompression::NoDecompressor) return falha("descompressor do Windows indisponível");
+    if (d != plataforma::Decompression::Ok || biblioteca.size() != tamanho ||
         hashBiblioteca(biblioteca.data(), biblioteca.size()) != hash)
         return falha(danificado + " (descompressão)");
 

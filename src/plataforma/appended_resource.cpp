@@ -23,9 +23,9 @@ struct Trailer {
     bool marked = false;
 };
 
-bool sameName(const char (&field)[8], std::string_view nome) {
+bool sameName(const char (&field)[8], std::string_view name) {
     char wanted[8] = {};
-    std::memcpy(wanted, nome.data(), std::min(nome.size(), sizeof wanted));
+    std::memcpy(wanted, name.data(), std::min(name.size(), sizeof wanted));
     return std::memcmp(field, wanted, sizeof wanted) == 0;
 }
 
@@ -44,53 +44,53 @@ Trailer readTrailer(std::ifstream& in, uint64_t fileSize) {
 
 }  // namespace
 
-Recurso lerRecursoAnexado(const std::string& caminho, std::string_view nome, std::vector<uint8_t>& dados) {
+ResourceRead readAppendedResource(const std::string& filePath, std::string_view name, std::vector<uint8_t>& data) {
     std::error_code ec;
-    const uint64_t fileSize = fs::file_size(fs::u8path(caminho), ec);
-    if (ec) return Recurso::Ausente;
-    std::ifstream in(fs::u8path(caminho), std::ios::binary);
-    if (!in) return Recurso::Danificado;
+    const uint64_t fileSize = fs::file_size(fs::u8path(filePath), ec);
+    if (ec) return ResourceRead::Missing;
+    std::ifstream in(fs::u8path(filePath), std::ios::binary);
+    if (!in) return ResourceRead::Damaged;
     const Trailer t = readTrailer(in, fileSize);
-    if (!t.marked || !sameName(t.name, nome)) return Recurso::Ausente;
-    if (t.size > kMaxBlock || t.size > fileSize - kTrailer) return Recurso::Danificado;
-    dados.resize(static_cast<size_t>(t.size));
+    if (!t.marked || !sameName(t.name, name)) return ResourceRead::Missing;
+    if (t.size > kMaxBlock || t.size > fileSize - kTrailer) return ResourceRead::Damaged;
+    data.resize(static_cast<size_t>(t.size));
     in.seekg(static_cast<std::streamoff>(fileSize - kTrailer - t.size));
-    if (!in.read(reinterpret_cast<char*>(dados.data()), static_cast<std::streamsize>(dados.size()))) {
-        dados.clear();
-        return Recurso::Danificado;
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+        data.clear();
+        return ResourceRead::Damaged;
     }
-    return Recurso::Ok;
+    return ResourceRead::Ok;
 }
 
-bool anexarRecurso(const std::string& caminho, std::string_view nome, const std::vector<uint8_t>& dados,
-                   std::string* erro) {
-    auto falha = [&](const std::string& texto) {
-        if (erro) *erro = texto;
+bool appendResource(const std::string& filePath, std::string_view name, const std::vector<uint8_t>& data,
+                   std::string* error) {
+    auto fail = [&](const std::string& text) {
+        if (error) *error = text;
         return false;
     };
-    if (nome.empty() || nome.size() > 8) return falha("the resource name must have 1 to 8 bytes");
-    const fs::path path = fs::u8path(caminho);
+    if (name.empty() || name.size() > 8) return fail("the resource name must have 1 to 8 bytes");
+    const fs::path path = fs::u8path(filePath);
     std::error_code ec;
     uint64_t fileSize = fs::file_size(path, ec);
-    if (ec) return falha("cannot read " + caminho);
+    if (ec) return fail("cannot read " + filePath);
     {
         std::ifstream in(path, std::ios::binary);
         const Trailer t = readTrailer(in, fileSize);
-        if (t.marked && sameName(t.name, nome) && t.size <= fileSize - kTrailer) {
+        if (t.marked && sameName(t.name, name) && t.size <= fileSize - kTrailer) {
             fileSize -= kTrailer + t.size;
             fs::resize_file(path, fileSize, ec);
-            if (ec) return falha("cannot cut the old resource off " + caminho);
+            if (ec) return fail("cannot cut the old resource off " + filePath);
         }
     }
     std::ofstream out(path, std::ios::binary | std::ios::app);
     uint8_t trailer[kTrailer] = {};
-    std::memcpy(trailer, nome.data(), nome.size());
-    for (int i = 0; i < 8; ++i) trailer[8 + i] = static_cast<uint8_t>(uint64_t{dados.size()} >> (8 * i));
+    std::memcpy(trailer, name.data(), name.size());
+    for (int i = 0; i < 8; ++i) trailer[8 + i] = static_cast<uint8_t>(uint64_t{data.size()} >> (8 * i));
     std::memcpy(trailer + 16, kMark, 8);
-    out.write(reinterpret_cast<const char*>(dados.data()), static_cast<std::streamsize>(dados.size()));
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     out.write(reinterpret_cast<const char*>(trailer), kTrailer);
     out.close();
-    if (!out) return falha("cannot write " + caminho);
+    if (!out) return fail("cannot write " + filePath);
     return true;
 }
 

@@ -16,19 +16,19 @@
 
 namespace ovira::plataforma {
 
-enum class Recurso {
+enum class ResourceRead {
     Ok,
-    Ausente,     // the file ends in no trailer, or in another resource's
-    Danificado,  // the trailer names a block the file cannot hold, or it cannot be read
+    Missing,     // the file ends in no trailer, or in another resource's
+    Damaged,  // the trailer names a block the file cannot hold, or it cannot be read
 };
 
-// The block of the resource named nome (at most 8 bytes) appended to the
-// file at caminho.
-Recurso lerRecursoAnexado(const std::string& caminho, std::string_view nome, std::vector<uint8_t>& dados);
+// The block of the resource named name (at most 8 bytes) appended to the
+// file at filePath.
+ResourceRead readAppendedResource(const std::string& filePath, std::string_view name, std::vector<uint8_t>& data);
 
-// Appends the block under nome, replacing a block of that name already at
-// the end of the file. False with a reason in *erro.
-bool anexarRecurso(const std::string& caminho, std::string_view nome, const std::vector<uint8_t>& dados,
-                   std::string* erro = nullptr);
+// Appends the block under name, replacing a block of that name already at
+// the end of the file. False with a reason in *error.
+bool appendResource(const std::string& filePath, std::string_view name, const std::vector<uint8_t>& data,
+                   std::string* error = nullptr);
 
 }  // namespace ovira::plataforma

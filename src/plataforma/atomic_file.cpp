@@ -17,8 +17,8 @@ namespace ovira::plataforma {
 
 namespace {
 
-void setError(std::string* erro, const std::string& what, int code) {
-    if (erro) *erro = what + ": " + std::strerror(code);
+void setError(std::string* error, const std::string& what, int code) {
+    if (error) *error = what + ": " + std::strerror(code);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -40,12 +40,12 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // Writes go to the file a link points at, so that a settings file kept
 // elsewhere through a link stays a link.
-std::string resolveTarget(const std::string& caminho) {
+std::string resolveTarget(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path p(caminho);
-    if (!std::filesystem::is_symlink(p, ec)) return caminho;
+    const std::filesystem::path p(path);
+    if (!std::filesystem::is_symlink(p, ec)) return path;
     const std::filesystem::path target = std::filesystem::weakly_canonical(p, ec);
-    return ec ? caminho : target.string();
+    return ec ? path : target.string();
 }
 
 // The directory that holds a file, as open() takes it: "." for a bare file
@@ -59,13 +59,13 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::string* erro) {
-    conteudo.clear();
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+ReadResult readEntireFile(const std::string& path, std::string& content, std::string* error) {
+    content.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int code = errno;
-        setError(erro, caminho, code);
-        return code == ENOENT ? Leitura::Ausente : Leitura::Falha;
+        setError(error, path, code);
+        return code == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     char buffer[8192];
     for (;;) {
@@ -74,33 +74,33 @@ Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::strin
             if (errno == EINTR) continue;
             const int code = errno;
             ::close(fd);
-            conteudo.clear();
-            setError(erro, caminho, code);
-            return Leitura::Falha;
+            content.clear();
+            setError(error, path, code);
+            return ReadResult::Failed;
         }
         if (n == 0) break;
-        conteudo.append(buffer, static_cast<size_t>(n));
+        content.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return Leitura::Ok;
+    return ReadResult::Ok;
 }
 
 namespace {
 
-// The atomic write. With privado the new file is readable and writable by
+// The atomic write. With ownerOnly the new file is readable and writable by
 // its owner only; otherwise an existing file's permission bits carry over.
-bool replaceFile(const std::string& caminho, std::string_view bytes, bool privado, std::string* erro,
-                 const std::function<void()>& antesDeTrocar) {
-    if (caminho.empty()) {
-        if (erro) *erro = "caminho vazio";
+bool replaceFile(const std::string& path, std::string_view bytes, bool ownerOnly, std::string* error,
+                 const std::function<void()>& beforeSwap) {
+    if (path.empty()) {
+        if (error) *error = "caminho vazio";
         return false;
     }
-    const std::string target = resolveTarget(caminho);
+    const std::string target = resolveTarget(path);
 
     struct stat old {};
     const bool hadFile = ::stat(target.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode)) {
-        setError(erro, target, EISDIR);
+        setError(error, target, EISDIR);
         return false;
     }
 
@@ -111,11 +111,11 @@ bool replaceFile(const std::string& caminho, std::string_view bytes, bool privad
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privado ? 0600 : 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        setError(erro, temp, errno);
+        setError(error, temp, errno);
         return false;
     }
 
@@ -123,16 +123,16 @@ bool replaceFile(const std::string& caminho, std::string_view bytes, bool privad
         const int code = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        setError(erro, what, code);
+        setError(error, what, code);
         return false;
     };
-    if (privado ? ::fchmod(fd, 0600) != 0 : hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(temp);
+    if (ownerOnly ? ::fchmod(fd, 0600) != 0 : hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(temp);
     if (!writeAll(fd, bytes)) return fail(temp);
     if (::fsync(fd) != 0) return fail(temp);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(temp);
-    if (antesDeTrocar) antesDeTrocar();
+    if (beforeSwap) beforeSwap();
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(target);
 
     // Make the rename itself durable; a failure here no longer risks the data.
@@ -146,32 +146,32 @@ bool replaceFile(const std::string& caminho, std::string_view bytes, bool privad
 
 }  // namespace
 
-bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro,
-                          const std::function<void()>& antesDeTrocar) {
-    return replaceFile(caminho, bytes, false, erro, antesDeTrocar);
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                          const std::function<void()>& beforeSwap) {
+    return replaceFile(path, bytes, false, error, beforeSwap);
 }
 
-TravaArquivo::TravaArquivo(const std::string& caminho) {
-    if (caminho.empty()) {
-        erro_ = "caminho vazio";
+FileLock::FileLock(const std::string& path) {
+    if (path.empty()) {
+        error_ = "caminho vazio";
         return;
     }
-    const std::string lockPath = resolveTarget(caminho) + ".lock";
+    const std::string lockPath = resolveTarget(path) + ".lock";
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        setError(&erro_, lockPath, errno);
+        setError(&error_, lockPath, errno);
         return;
     }
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
-        setError(&erro_, lockPath, errno);
+        setError(&error_, lockPath, errno);
         ::close(fd);
         return;
     }
     fd_ = fd;
 }
 
-TravaArquivo::~TravaArquivo() {
+FileLock::~FileLock() {
     if (fd_ < 0) return;
     // Unlocked before closing: a child started meanwhile shares the open file
     // and would otherwise keep the lock held after we close our descriptor.
@@ -209,13 +209,13 @@ std::vector<std::filesystem::path> abandonedTemporaries(const std::filesystem::p
 
 }  // namespace
 
-int removerTemporariosAbandonados(const std::string& caminho) {
-    if (caminho.empty()) return 0;
-    const std::filesystem::path target(resolveTarget(caminho));
+int removeAbandonedTemporaries(const std::string& path) {
+    if (path.empty()) return 0;
+    const std::filesystem::path target(resolveTarget(path));
     // Nothing to clear is the usual case: no lock file is made for it.
     if (abandonedTemporaries(target).empty()) return 0;
-    const TravaArquivo trava(caminho);
-    if (!trava.travada()) return 0;
+    const FileLock lock(path);
+    if (!lock.isLocked()) return 0;
     int removed = 0;
     for (const std::filesystem::path& file : abandonedTemporaries(target)) {
         std::error_code ec;
@@ -224,8 +224,8 @@ int removerTemporariosAbandonados(const std::string& caminho) {
     return removed;
 }
 
-bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro) {
-    return replaceFile(caminho, bytes, true, erro, {});
+bool writeFilePrivately(const std::string& path, std::string_view bytes, std::string* error) {
+    return replaceFile(path, bytes, true, error, {});
 }
 
 }  // namespace ovira::plataforma

@@ -11,24 +11,24 @@
 
 namespace ovira::plataforma {
 
-enum class Leitura {
+enum class ReadResult {
     Ok,       // the file was read whole
-    Ausente,  // there is no file at that path
-    Falha,    // something is there but could not be read (a folder, no access, I/O error)
+    Missing,  // there is no file at that path
+    Failed,    // something is there but could not be read (a folder, no access, I/O error)
 };
 
-// Reads the whole file into `conteudo` (cleared first). Paths are UTF-8.
-Leitura lerArquivo(const std::string& caminho, std::string& conteudo, std::string* erro = nullptr);
+// Reads the whole file into `content` (cleared first). Paths are UTF-8.
+ReadResult readEntireFile(const std::string& path, std::string& content, std::string* error = nullptr);
 
 // Replaces the file with `bytes`: written to a new temporary file in the same
 // folder, flushed to disk, then renamed over the target. A symbolic link is
 // followed, and an existing file keeps its permission bits. On any failure
 // the temporary file is removed, the old file stays byte for byte as it was,
-// and the result is false with a short reason in `erro`. `antesDeTrocar`,
+// and the result is false with a short reason in `error`. `beforeSwap`,
 // when given, runs once the temporary file is whole on disk, just before the
 // rename (a point at which a test may stop the process).
-bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr,
-                          const std::function<void()>& antesDeTrocar = {});
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                          const std::function<void()>& beforeSwap = {});
 
 // An exclusive lock (flock) on the lock file beside a file: the file's path
 // (after a symbolic link) followed by ".lock", created when missing. The
@@ -38,32 +38,32 @@ bool gravarArquivoAtomico(const std::string& caminho, std::string_view bytes, st
 // file itself cannot carry the lock: every atomic write replaces it. The lock
 // file stays behind, since removing it would let two writers lock two
 // different files of one name.
-class TravaArquivo {
+class FileLock {
 public:
-    explicit TravaArquivo(const std::string& caminho);
-    ~TravaArquivo();
-    TravaArquivo(const TravaArquivo&) = delete;
-    TravaArquivo& operator=(const TravaArquivo&) = delete;
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
 
-    bool travada() const { return fd_ >= 0; }
+    bool isLocked() const { return fd_ >= 0; }
     // Why the lock could not be taken; empty while it is held.
-    const std::string& erro() const { return erro_; }
+    const std::string& error() const { return error_; }
 
 private:
     int fd_ = -1;
-    std::string erro_;
+    std::string error_;
 };
 
 // Removes the temporary files an atomic write of this file left behind when
 // its process died between creating and renaming them: the names
 // "<file>.tmp.<pid>.<n>" whose process is gone. Done under the file's lock,
 // so a write in progress elsewhere is never touched. Answers how many went.
-int removerTemporariosAbandonados(const std::string& caminho);
+int removeAbandonedTemporaries(const std::string& path);
 
-// Replaces the file with `bytes` as gravarArquivoAtomico does, and leaves it
+// Replaces the file with `bytes` as writeFileAtomically does, and leaves it
 // readable and writable by its owner only, also when it existed before with
 // a wider mode. For files that may hold what others must not read, such as a
-// protocol trace. False with a short reason in `erro`; the old file stays.
-bool gravarArquivoPrivado(const std::string& caminho, std::string_view bytes, std::string* erro = nullptr);
+// protocol trace. False with a short reason in `error`; the old file stays.
+bool writeFilePrivately(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 }  // namespace ovira::plataforma

@@ -13,99 +13,99 @@ using client::atualizador::Resposta;
 using client::atualizador::Transporte;
 
 // The sink never gets more than this at once, whatever the library hands us.
-constexpr size_t kMaiorPedaco = 65536;
+constexpr size_t kMaxPiece = 65536;
 
-struct Contexto {
+struct TransferContext {
     CURL* curl = nullptr;
-    const Transporte::AoCabecalho* aoCabecalho = nullptr;
-    const Transporte::AoDados* aoDados = nullptr;
-    bool cabecalhoChamado = false;
-    bool cabecalhosCompletos = false;
-    bool paradoPeloSink = false;
-    bool corpoIgnorado = false;
+    const Transporte::HeaderCallback* onHeader = nullptr;
+    const Transporte::DataSink* onData = nullptr;
+    bool headerCalled = false;
+    bool headersComplete = false;
+    bool stoppedBySink = false;
+    bool bodyIgnored = false;
     int status = 0;
-    uint64_t tamanho = 0;
+    uint64_t size = 0;
 };
 
 // The answer's status and length, handed to the caller once.
-void chamarCabecalho(Contexto& ctx) {
-    if (ctx.cabecalhoChamado) return;
-    ctx.cabecalhoChamado = true;
-    long codigo = 0;
-    curl_easy_getinfo(ctx.curl, CURLINFO_RESPONSE_CODE, &codigo);
-    curl_off_t comprimento = -1;
-    curl_easy_getinfo(ctx.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &comprimento);
-    ctx.status = static_cast<int>(codigo);
-    ctx.tamanho = comprimento > 0 ? static_cast<uint64_t>(comprimento) : 0;
-    (*ctx.aoCabecalho)(ctx.status, ctx.tamanho);
+void callHeader(TransferContext& ctx) {
+    if (ctx.headerCalled) return;
+    ctx.headerCalled = true;
+    long code = 0;
+    curl_easy_getinfo(ctx.curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_off_t contentLength = -1;
+    curl_easy_getinfo(ctx.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+    ctx.status = static_cast<int>(code);
+    ctx.size = contentLength > 0 ? static_cast<uint64_t>(contentLength) : 0;
+    (*ctx.onHeader)(ctx.status, ctx.size);
 }
 
 // Tracks whether the headers of the answer now arriving are complete, so that
 // a failure after them is told from a failure before any answer. A redirect's
 // answer starts a new block with its own status line.
-size_t aoLinhaDeCabecalho(char* dados, size_t tamanho, size_t n, void* usuario) {
-    auto& ctx = *static_cast<Contexto*>(usuario);
-    const size_t total = tamanho * n;
-    const std::string_view linha(dados, total);
-    if (linha.substr(0, 5) == "HTTP/") {
-        ctx.cabecalhosCompletos = false;
-    } else if (linha == "\r\n" || linha == "\n") {
-        ctx.cabecalhosCompletos = true;
+size_t onHeaderLine(char* data, size_t size, size_t n, void* userData) {
+    auto& ctx = *static_cast<TransferContext*>(userData);
+    const size_t total = size * n;
+    const std::string_view line(data, total);
+    if (line.substr(0, 5) == "HTTP/") {
+        ctx.headersComplete = false;
+    } else if (line == "\r\n" || line == "\n") {
+        ctx.headersComplete = true;
     }
     return total;
 }
 
-size_t aoCorpo(char* dados, size_t tamanho, size_t n, void* usuario) {
-    auto& ctx = *static_cast<Contexto*>(usuario);
-    const size_t total = tamanho * n;
-    chamarCabecalho(ctx);
+size_t onBody(char* data, size_t size, size_t n, void* userData) {
+    auto& ctx = *static_cast<TransferContext*>(userData);
+    const size_t total = size * n;
+    callHeader(ctx);
     if (ctx.status != 200 && ctx.status != 206) {
         // Only whole or partial content is delivered; the caller decides from
         // the status what any other answer means.
-        ctx.corpoIgnorado = true;
+        ctx.bodyIgnored = true;
         return CURL_WRITEFUNC_ERROR;
     }
-    size_t feito = 0;
-    while (feito < total) {
-        const size_t pedaco = std::min(kMaiorPedaco, total - feito);
-        if (!(*ctx.aoDados)(reinterpret_cast<const uint8_t*>(dados + feito), pedaco)) {
-            ctx.paradoPeloSink = true;
+    size_t done = 0;
+    while (done < total) {
+        const size_t piece = std::min(kMaxPiece, total - done);
+        if (!(*ctx.onData)(reinterpret_cast<const uint8_t*>(data + done), piece)) {
+            ctx.stoppedBySink = true;
             return CURL_WRITEFUNC_ERROR;
         }
-        feito += pedaco;
+        done += piece;
     }
     return total;
 }
 
 // The scheme of an absolute http or https URL with a host; empty otherwise.
-std::string esquemaValido(const std::string& url) {
+std::string validScheme(const std::string& url) {
     CURLU* u = curl_url();
     if (!u) return {};
-    std::string esquema;
+    std::string scheme;
     if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* s = nullptr;
         char* host = nullptr;
         if (curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
             curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host) {
             const std::string e = s;
-            if (e == "http" || e == "https") esquema = e;
+            if (e == "http" || e == "https") scheme = e;
         }
         curl_free(s);
         curl_free(host);
     }
     curl_url_cleanup(u);
-    return esquema;
+    return scheme;
 }
 
-class RedeCurl final : public Transporte {
+class CurlTransport final : public Transporte {
 public:
-    explicit RedeCurl(OpcoesRede opcoes) : opcoes_(std::move(opcoes)) {}
+    explicit CurlTransport(TransportOptions options) : options_(std::move(options)) {}
 
-    Resposta buscar(const std::string& url, uint64_t inicio, const AoCabecalho& aoCabecalho,
-                    const AoDados& aoDados) override {
+    Resposta buscar(const std::string& url, uint64_t offset, const HeaderCallback& onHeader,
+                    const DataSink& onData) override {
         Resposta r;
-        const std::string esquema = esquemaValido(url);
-        if (esquema.empty()) {
+        const std::string scheme = validScheme(url);
+        if (scheme.empty()) {
             r.erro = "URL inválida: " + url;
             return r;
         }
@@ -114,87 +114,87 @@ public:
             r.erro = textoFalha("curl_easy_init", CURLE_FAILED_INIT);
             return r;
         }
-        curl_slist* cabecalhos = curl_slist_append(nullptr, "Cache-Control: no-cache");
-        if (inicio > 0) {
+        curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+        if (offset > 0) {
             // An open range: from the offset to the end.
-            const std::string range = "Range: bytes=" + std::to_string(inicio) + "-";
-            cabecalhos = curl_slist_append(cabecalhos, range.c_str());
+            const std::string range = "Range: bytes=" + std::to_string(offset) + "-";
+            headers = curl_slist_append(headers, range.c_str());
         }
 
-        Contexto ctx;
+        TransferContext ctx;
         ctx.curl = curl;
-        ctx.aoCabecalho = &aoCabecalho;
-        ctx.aoDados = &aoDados;
+        ctx.onHeader = &onHeader;
+        ctx.onData = &onData;
 
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Jogo/1.0");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         // Several threads fetch at once; no signals for time-outs.
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         // Redirects are followed, but never from https down to plain http.
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, esquema == "https" ? "https" : "http,https");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, opcoes_.limiteConexaoMs);
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, opcoes_.limiteSilencioMs / 1000));
-        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kMaiorPedaco));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, options_.silenceTimeoutMs / 1000));
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kMaxPiece));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!opcoes_.arquivoCertificados.empty()) {
-            curl_easy_setopt(curl, CURLOPT_CAINFO, opcoes_.arquivoCertificados.c_str());
+        if (!options_.certificateFile.empty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, options_.certificateFile.c_str());
             curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
         }
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, aoLinhaDeCabecalho);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ctx);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, aoCorpo);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
 
         const CURLcode rc = curl_easy_perform(curl);
-        long codigo = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
-        const bool respondeu = ctx.cabecalhoChamado || (codigo != 0 && (rc == CURLE_OK || ctx.cabecalhosCompletos));
-        if (respondeu) chamarCabecalho(ctx);
+        long code = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        const bool answered = ctx.headerCalled || (code != 0 && (rc == CURLE_OK || ctx.headersComplete));
+        if (answered) callHeader(ctx);
 
-        if (respondeu) {
+        if (answered) {
             r.status = ctx.status;
-            r.tamanho = ctx.tamanho;
-            if (ctx.paradoPeloSink) {
+            r.tamanho = ctx.size;
+            if (ctx.stoppedBySink) {
                 r.erro = "parado";
-            } else if (rc != CURLE_OK && !ctx.corpoIgnorado) {
+            } else if (rc != CURLE_OK && !ctx.bodyIgnored) {
                 r.erro = textoFalha("a leitura HTTP", rc);
             }
         } else {
             r.erro = textoFalha("a requisição HTTP", rc);
         }
         curl_easy_cleanup(curl);
-        curl_slist_free_all(cabecalhos);
+        curl_slist_free_all(headers);
         return r;
     }
 
 private:
-    OpcoesRede opcoes_;
+    TransportOptions options_;
 };
 
 }  // namespace
 
-std::string textoFalha(const std::string& nome, unsigned codigo) {
-    return nome + " falhou (erro " + std::to_string(codigo) + ")";
+std::string textoFalha(const std::string& name, unsigned code) {
+    return name + " falhou (erro " + std::to_string(code) + ")";
 }
 
-std::unique_ptr<client::atualizador::Transporte> criarRedeCurl(std::string* erro, OpcoesRede opcoes) {
+std::unique_ptr<client::atualizador::Transporte> createCurlTransport(std::string* error, TransportOptions options) {
     // The library's global start is not safe to race; it runs once for the
     // whole program and is never undone.
-    static std::once_flag uma;
-    static CURLcode inicio = CURLE_OK;
-    std::call_once(uma, [] { inicio = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (inicio != CURLE_OK) {
-        if (erro) *erro = textoFalha("curl_global_init", inicio);
+    static std::once_flag once;
+    static CURLcode globalStart = CURLE_OK;
+    std::call_once(once, [] { globalStart = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (globalStart != CURLE_OK) {
+        if (error) *error = textoFalha("curl_global_init", globalStart);
         return nullptr;
     }
-    return std::make_unique<RedeCurl>(std::move(opcoes));
+    return std::make_unique<CurlTransport>(std::move(options));
 }
 
 }  // namespace ovira::plataforma

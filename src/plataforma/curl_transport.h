@@ -8,22 +8,22 @@
 
 namespace ovira::plataforma {
 
-struct OpcoesRede {
+struct TransportOptions {
     // PEM file of the certificates to trust instead of the system's list;
     // empty for the system's list. Certificates are always verified.
-    std::string arquivoCertificados;
+    std::string certificateFile;
     // Time limits in milliseconds: connecting (name resolution included), and
     // the longest stretch without any byte arriving.
-    long limiteConexaoMs = 15000;
-    long limiteSilencioMs = 60000;
+    long connectTimeoutMs = 15000;
+    long silenceTimeoutMs = 60000;
 };
 
-// The transport, or nothing (with the reason in erro) when the HTTP library
+// The transport, or nothing (with the reason in error) when the HTTP library
 // cannot start.
-std::unique_ptr<client::atualizador::Transporte> criarRedeCurl(std::string* erro = nullptr,
-                                                               OpcoesRede opcoes = {});
+std::unique_ptr<client::atualizador::Transporte> createCurlTransport(std::string* error = nullptr,
+                                                               TransportOptions options = {});
 
-// nome + " falhou (erro " + code + ")": the one form of every transport error.
-std::string textoFalha(const std::string& nome, unsigned codigo);
+// name + " falhou (erro " + code + ")": the one form of every transport error.
+std::string textoFalha(const std::string& name, unsigned code);
 
 }  // namespace ovira::plataforma

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // The files a default interface font may come from, best first. The fixed
 // paths are where the common distributions install them; the bare names are
 // looked for below the font folders when none of those paths exists.
-const char* const kCaminhosConhecidos[] = {
+const char* const kKnownPaths[] = {
 #ifdef _WIN32
     "C:/Windows/Fonts/tahoma.ttf",
     "C:/Windows/Fonts/segoeui.ttf",
@@ -32,122 +32,122 @@ const char* const kCaminhosConhecidos[] = {
 #endif
 };
 
-const char* const kNomesProcurados[] = {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"};
+const char* const kSearchedNames[] = {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"};
 
 // Font trees are shallow; a bound keeps a strange folder (a loop of links,
 // a huge home folder) from stalling the start-up.
-constexpr int kProfundidadeMaxima = 4;
-constexpr int kEntradasMaximas = 20000;
+constexpr int kMaxDepth = 4;
+constexpr int kMaxEntries = 20000;
 
-bool pastaExiste(const std::string& caminho) {
-    std::error_code erro;
-    return fs::is_directory(caminho, erro);
+bool folderExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
 }
 
-void acrescentarSeExiste(std::vector<std::string>& pastas, const std::string& caminho) {
-    if (caminho.empty() || !pastaExiste(caminho)) return;
-    for (const auto& p : pastas) {
-        if (p == caminho) return;
+void appendIfExists(std::vector<std::string>& folders, const std::string& path) {
+    if (path.empty() || !folderExists(path)) return;
+    for (const auto& p : folders) {
+        if (p == path) return;
     }
-    pastas.push_back(caminho);
+    folders.push_back(path);
 }
 
-// First file named `nome` below `raiz`, depth-first in name order so that the
+// First file named `name` below `root`, depth-first in name order so that the
 // answer does not depend on the order the file system lists entries in.
-std::string procurar(const fs::path& raiz, const std::string& nome, int profundidade,
-                     int& orcamento) {
-    if (profundidade > kProfundidadeMaxima) return {};
-    std::error_code erro;
-    fs::directory_iterator it(raiz, fs::directory_options::skip_permission_denied, erro);
-    if (erro) return {};
-    std::vector<fs::path> arquivos;
-    std::vector<fs::path> subpastas;
-    for (; it != fs::directory_iterator(); it.increment(erro)) {
-        if (erro || --orcamento < 0) break;
-        const auto& entrada = *it;
+std::string findBelow(const fs::path& root, const std::string& name, int depth,
+                     int& budget) {
+    if (depth > kMaxDepth) return {};
+    std::error_code error;
+    fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
+    if (error) return {};
+    std::vector<fs::path> files;
+    std::vector<fs::path> subfolders;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error || --budget < 0) break;
+        const auto& entry = *it;
         std::error_code e2;
-        if (entrada.is_directory(e2)) {
-            subpastas.push_back(entrada.path());
-        } else if (entrada.path().filename() == nome) {
-            arquivos.push_back(entrada.path());
+        if (entry.is_directory(e2)) {
+            subfolders.push_back(entry.path());
+        } else if (entry.path().filename() == name) {
+            files.push_back(entry.path());
         }
     }
-    for (const auto& a : arquivos) {
-        if (arquivoLegivel(a.string())) return a.string();
+    for (const auto& a : files) {
+        if (isReadableFile(a.string())) return a.string();
     }
-    std::sort(subpastas.begin(), subpastas.end());
-    for (const auto& s : subpastas) {
-        auto achado = procurar(s, nome, profundidade + 1, orcamento);
-        if (!achado.empty()) return achado;
+    std::sort(subfolders.begin(), subfolders.end());
+    for (const auto& s : subfolders) {
+        auto found = findBelow(s, name, depth + 1, budget);
+        if (!found.empty()) return found;
     }
     return {};
 }
 
 }  // namespace
 
-std::string procurarArquivo(const std::string& pasta, const std::string& nome) {
-    int orcamento = kEntradasMaximas;
-    return procurar(pasta, nome, 0, orcamento);
+std::string findFile(const std::string& folder, const std::string& name) {
+    int budget = kMaxEntries;
+    return findBelow(folder, name, 0, budget);
 }
 
-std::string variavelAmbiente(const char* nome) {
-    const char* valor = std::getenv(nome);
-    return valor ? std::string(valor) : std::string();
+std::string environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
 }
 
-bool arquivoLegivel(const std::string& caminho) {
-    if (caminho.empty()) return false;
-    std::error_code erro;
-    if (!fs::is_regular_file(caminho, erro)) return false;
-    std::ifstream arquivo(caminho, std::ios::binary);
-    return arquivo.good();
+bool isReadableFile(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    return file.good();
 }
 
-std::vector<std::string> pastasDeFontes() {
-    std::vector<std::string> pastas;
+std::vector<std::string> fontFolders() {
+    std::vector<std::string> folders;
 #ifdef _WIN32
-    const std::string windir = variavelAmbiente("WINDIR");
-    acrescentarSeExiste(pastas, (windir.empty() ? std::string("C:/Windows") : windir) + "/Fonts");
+    const std::string windir = environmentVariable("WINDIR");
+    appendIfExists(folders, (windir.empty() ? std::string("C:/Windows") : windir) + "/Fonts");
 #else
-    const std::string home = variavelAmbiente("HOME");
-    const std::string dadosUsuario = variavelAmbiente("XDG_DATA_HOME");
-    if (!dadosUsuario.empty()) acrescentarSeExiste(pastas, dadosUsuario + "/fonts");
+    const std::string home = environmentVariable("HOME");
+    const std::string userData = environmentVariable("XDG_DATA_HOME");
+    if (!userData.empty()) appendIfExists(folders, userData + "/fonts");
     if (!home.empty()) {
-        acrescentarSeExiste(pastas, home + "/.local/share/fonts");
-        acrescentarSeExiste(pastas, home + "/.fonts");
+        appendIfExists(folders, home + "/.local/share/fonts");
+        appendIfExists(folders, home + "/.fonts");
     }
 #ifdef __APPLE__
-    if (!home.empty()) acrescentarSeExiste(pastas, home + "/Library/Fonts");
-    acrescentarSeExiste(pastas, "/Library/Fonts");
-    acrescentarSeExiste(pastas, "/System/Library/Fonts");
+    if (!home.empty()) appendIfExists(folders, home + "/Library/Fonts");
+    appendIfExists(folders, "/Library/Fonts");
+    appendIfExists(folders, "/System/Library/Fonts");
 #endif
-    acrescentarSeExiste(pastas, "/usr/local/share/fonts");
-    acrescentarSeExiste(pastas, "/usr/share/fonts");
+    appendIfExists(folders, "/usr/local/share/fonts");
+    appendIfExists(folders, "/usr/share/fonts");
 #endif
-    return pastas;
+    return folders;
 }
 
-std::vector<std::string> fontesPadrao() {
-    std::vector<std::string> caminhos;
-    bool algumLegivel = false;
-    for (const char* c : kCaminhosConhecidos) {
-        caminhos.emplace_back(c);
-        algumLegivel = algumLegivel || arquivoLegivel(caminhos.back());
+std::vector<std::string> defaultFonts() {
+    std::vector<std::string> paths;
+    bool anyReadable = false;
+    for (const char* c : kKnownPaths) {
+        paths.emplace_back(c);
+        anyReadable = anyReadable || isReadableFile(paths.back());
     }
     // Walking the font folders costs time at start-up: only when none of the
     // usual places has a font.
-    if (algumLegivel) return caminhos;
-    const auto pastas = pastasDeFontes();
-    for (const char* nome : kNomesProcurados) {
-        for (const auto& pasta : pastas) {
-            auto achado = procurarArquivo(pasta, nome);
-            if (!achado.empty()) {
-                caminhos.push_back(std::move(achado));
+    if (anyReadable) return paths;
+    const auto folders = fontFolders();
+    for (const char* name : kSearchedNames) {
+        for (const auto& folder : folders) {
+            auto found = findFile(folder, name);
+            if (!found.empty()) {
+                paths.push_back(std::move(found));
                 break;
             }
         }
     }
-    return caminhos;
+    return paths;
 }
 
 }  // namespace ovira::plataforma

@@ -5,7 +5,7 @@
 
 namespace ovira::plataforma {
 
-bool Biblioteca::abrir(const std::string& path, std::string* error) {
+bool Library::open(const std::string& path, std::string* error) {
     // RTLD_LOCAL keeps the library's symbols out of the global namespace, so
     // two copies of a name never shadow each other. Dependencies beside the
     // library are found through the library's own RUNPATH ($ORIGIN).
@@ -21,12 +21,12 @@ bool Biblioteca::abrir(const std::string& path, std::string* error) {
     return true;
 }
 
-void* Biblioteca::simbolo(const char* name) const {
+void* Library::symbol(const char* name) const {
     if (!handle_ || !name) return nullptr;
     return dlsym(handle_, name);
 }
 
-void manterBibliotecasCarregadas() {
+void keepLoadedLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (info->dlpi_name && info->dlpi_name[0]) {

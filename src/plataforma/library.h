@@ -6,18 +6,18 @@
 
 namespace ovira::plataforma {
 
-class Biblioteca {
+class Library {
 public:
-    Biblioteca() = default;
+    Library() = default;
     // Loads path (UTF-8). Libraries it needs are searched beside it first,
     // then where the system looks. False with the reason in *error.
-    bool abrir(const std::string& path, std::string* error = nullptr);
-    bool aberta() const { return handle_ != nullptr; }
+    bool open(const std::string& path, std::string* error = nullptr);
+    bool isOpen() const { return handle_ != nullptr; }
     // The exported symbol, or null when the library has none.
-    void* simbolo(const char* name) const;
+    void* symbol(const char* name) const;
     // The handle is never closed: what the library started (threads, hooks)
     // may outlive every caller, so it stays mapped for the whole process.
-    ~Biblioteca() = default;
+    ~Library() = default;
 
 private:
     void* handle_ = nullptr;
@@ -27,6 +27,6 @@ private:
 // even when its loader later closes it. SDL unloads the GL driver when video
 // shuts down; the driver's own allocations would then belong to no known
 // module, and leak reports could not say whose they are.
-void manterBibliotecasCarregadas();
+void keepLoadedLibraries();
 
 }  // namespace ovira::plataforma

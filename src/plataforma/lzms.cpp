@@ -8,46 +8,46 @@ namespace ovira::plataforma {
 
 namespace {
 
-struct LiberaCompressor {
+struct FreeCompressor {
     void operator()(wimlib_compressor* c) const { wimlib_free_compressor(c); }
 };
-struct LiberaDescompressor {
+struct FreeDecompressor {
     void operator()(wimlib_decompressor* d) const { wimlib_free_decompressor(d); }
 };
 
 }  // namespace
 
-bool comprimirLzms(const std::vector<uint8_t>& dados, std::vector<uint8_t>& comprimido, std::string* erro) {
-    auto falha = [&](const char* texto) {
-        if (erro) *erro = texto;
+bool compressLzms(const std::vector<uint8_t>& data, std::vector<uint8_t>& compressed, std::string* error) {
+    auto fail = [&](const char* text) {
+        if (error) *error = text;
         return false;
     };
-    if (dados.size() < kMenorBlocoLzms) return falha("lzms: block too small");
-    wimlib_compressor* bruto = nullptr;
-    if (wimlib_create_compressor(WIMLIB_COMPRESSION_TYPE_LZMS, dados.size(), 0, &bruto) != 0)
-        return falha("lzms: no compressor for a block of this size");
-    const std::unique_ptr<wimlib_compressor, LiberaCompressor> compressor(bruto);
+    if (data.size() < kSmallestLzmsBlock) return fail("lzms: block too small");
+    wimlib_compressor* raw = nullptr;
+    if (wimlib_create_compressor(WIMLIB_COMPRESSION_TYPE_LZMS, data.size(), 0, &raw) != 0)
+        return fail("lzms: no compressor for a block of this size");
+    const std::unique_ptr<wimlib_compressor, FreeCompressor> compressor(raw);
     // Data that does not shrink still fits: LZMS adds little to it.
-    comprimido.resize(dados.size() + dados.size() / 8 + 4096);
-    const size_t n = wimlib_compress(dados.data(), dados.size(), comprimido.data(), comprimido.size(), compressor.get());
-    if (n == 0) return falha("lzms: block did not compress");
-    comprimido.resize(n);
+    compressed.resize(data.size() + data.size() / 8 + 4096);
+    const size_t n = wimlib_compress(data.data(), data.size(), compressed.data(), compressed.size(), compressor.get());
+    if (n == 0) return fail("lzms: block did not compress");
+    compressed.resize(n);
     return true;
 }
 
-Descompressao descomprimirLzms(const uint8_t* comprimido, size_t tamanhoComprimido, size_t tamanho,
-                               std::vector<uint8_t>& dados) {
-    if (tamanho > 0 && tamanho < kMenorBlocoLzms) return Descompressao::Danificado;
-    wimlib_decompressor* bruto = nullptr;
-    if (tamanho == 0 || wimlib_create_decompressor(WIMLIB_COMPRESSION_TYPE_LZMS, tamanho, &bruto) != 0)
-        return Descompressao::SemDescompressor;
-    const std::unique_ptr<wimlib_decompressor, LiberaDescompressor> descompressor(bruto);
-    dados.resize(tamanho);
-    if (wimlib_decompress(comprimido, tamanhoComprimido, dados.data(), tamanho, descompressor.get()) != 0) {
-        dados.clear();
-        return Descompressao::Danificado;
+Decompression decompressLzms(const uint8_t* compressed, size_t compressedSize, size_t size,
+                               std::vector<uint8_t>& data) {
+    if (size > 0 && size < kSmallestLzmsBlock) return Decompression::Damaged;
+    wimlib_decompressor* raw = nullptr;
+    if (size == 0 || wimlib_create_decompressor(WIMLIB_COMPRESSION_TYPE_LZMS, size, &raw) != 0)
+        return Decompression::NoDecompressor;
+    const std::unique_ptr<wimlib_decompressor, FreeDecompressor> decompressor(raw);
+    data.resize(size);
+    if (wimlib_decompress(compressed, compressedSize, data.data(), size, decompressor.get()) != 0) {
+        data.clear();
+        return Decompression::Damaged;
     }
-    return Descompressao::Ok;
+    return Decompression::Ok;
 }
 
 }  // namespace ovira::plataforma

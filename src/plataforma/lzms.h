@@ -11,21 +11,21 @@
 namespace ovira::plataforma {
 
 // The compressed block of data (4 bytes or more); false with a reason in
-// *erro when the codec cannot take it.
-bool comprimirLzms(const std::vector<uint8_t>& dados, std::vector<uint8_t>& comprimido, std::string* erro = nullptr);
+// *error when the codec cannot take it.
+bool compressLzms(const std::vector<uint8_t>& data, std::vector<uint8_t>& compressed, std::string* error = nullptr);
 
-inline constexpr size_t kMenorBlocoLzms = 4;
+inline constexpr size_t kSmallestLzmsBlock = 4;
 
-enum class Descompressao {
+enum class Decompression {
     Ok,
-    SemDescompressor,  // no decompressor for a block of that size
-    Danificado,        // the bytes are not an LZMS block of that size
+    NoDecompressor,  // no decompressor for a block of that size
+    Damaged,        // the bytes are not an LZMS block of that size
 };
 
-// Decompresses one block whose decompressed size is exactly tamanho. No
-// block is smaller than kMenorBlocoLzms bytes: a size of 1 to 3 is damaged
+// Decompresses one block whose decompressed size is exactly size. No
+// block is smaller than kSmallestLzmsBlock bytes: a size of 1 to 3 is damaged
 // data (the codec would read past its buffers on it).
-Descompressao descomprimirLzms(const uint8_t* comprimido, size_t tamanhoComprimido, size_t tamanho,
-                               std::vector<uint8_t>& dados);
+Decompression decompressLzms(const uint8_t* compressed, size_t compressedSize, size_t size,
+                               std::vector<uint8_t>& data);
 
 }  // namespace ovira::plataforma

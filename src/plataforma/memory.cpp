@@ -6,7 +6,7 @@
 
 namespace ovira::plataforma {
 
-void manterMemoriaLiberada() {
+void keepFreedMemory() {
 #if defined(__GLIBC__)
     // Setting either also stops the allocator from moving the thresholds
     // on its own.

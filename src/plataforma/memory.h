@@ -10,6 +10,6 @@ namespace ovira::plataforma {
 // back costs a page fault to take again: on virtual machines that dominates
 // the whole load. Blocks of up to 32 MB come from the heap, and up to 256 MB
 // of free heap stays mapped.
-void manterMemoriaLiberada();
+void keepFreedMemory();
 
 }  // namespace ovira::plataforma

@@ -17,7 +17,7 @@ namespace ovira::plataforma {
 
 namespace {
 
-std::string lerLinkDoExecutavel() {
+std::string readExecutableLink() {
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -28,42 +28,42 @@ std::string lerLinkDoExecutavel() {
     }
 }
 
-const std::string& caminhoNaPartida() {
-    static const std::string caminho = lerLinkDoExecutavel();
-    return caminho;
+const std::string& pathAtStartup() {
+    static const std::string path = readExecutableLink();
+    return path;
 }
 
 // Taken while the program starts, before anything can rename the executable.
-[[maybe_unused]] const bool kCaminhoTomado = !caminhoNaPartida().empty();
+[[maybe_unused]] const bool kPathTaken = !pathAtStartup().empty();
 
 // The process's own arguments, as the system keeps them.
-std::vector<std::string> argumentosDoProcesso() {
+std::vector<std::string> processArguments() {
     std::vector<std::string> args;
     FILE* f = std::fopen("/proc/self/cmdline", "rb");
     if (!f) return args;
-    std::string atual;
+    std::string current;
     int c;
     while ((c = std::fgetc(f)) != EOF) {
         if (c == 0) {
-            args.push_back(atual);
-            atual.clear();
+            args.push_back(current);
+            current.clear();
         } else {
-            atual.push_back(static_cast<char>(c));
+            current.push_back(static_cast<char>(c));
         }
     }
-    if (!atual.empty()) args.push_back(atual);
+    if (!current.empty()) args.push_back(current);
     std::fclose(f);
     return args;
 }
 
-void fecharDescritores(unsigned primeiro, unsigned ultimo) {
-    if (primeiro > ultimo) return;
-    ::syscall(SYS_close_range, primeiro, ultimo, 0u);
+void closeDescriptors(unsigned first, unsigned last) {
+    if (first > last) return;
+    ::syscall(SYS_close_range, first, last, 0u);
 }
 
 }  // namespace
 
-std::string caminhoExecutavel() { return caminhoNaPartida(); }
+std::string caminhoExecutavel() { return pathAtStartup(); }
 
 std::string nomePlataforma() {
 #if defined(__x86_64__)
@@ -78,41 +78,41 @@ std::string nomePlataforma() {
 }
 
 bool relaunchSelf() {
-    const std::string caminho = caminhoNaPartida();
-    if (caminho.empty()) return false;
-    std::vector<std::string> args = argumentosDoProcesso();
-    if (args.empty()) args.push_back(caminho);
+    const std::string path = pathAtStartup();
+    if (path.empty()) return false;
+    std::vector<std::string> args = processArguments();
+    if (args.empty()) args.push_back(path);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     // The child reports a failed exec through a pipe that closes on success.
-    int canal[2];
-    if (::pipe2(canal, O_CLOEXEC) != 0) return false;
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) return false;
     const pid_t pid = ::fork();
     if (pid < 0) {
-        ::close(canal[0]);
-        ::close(canal[1]);
+        ::close(channel[0]);
+        ::close(channel[1]);
         return false;
     }
     if (pid == 0) {
         // Only async-signal-safe calls from here: the parent may have threads.
         // The new program inherits no descriptor but the standard three.
-        const unsigned saida = static_cast<unsigned>(canal[1]);
-        fecharDescritores(3, saida - 1);
-        fecharDescritores(saida + 1 > 3 ? saida + 1 : 3, ~0u);
-        ::execve(caminho.c_str(), argv.data(), environ);
-        const int erro = errno;
-        (void)!::write(canal[1], &erro, sizeof erro);
+        const unsigned writeEnd = static_cast<unsigned>(channel[1]);
+        closeDescriptors(3, writeEnd - 1);
+        closeDescriptors(writeEnd + 1 > 3 ? writeEnd + 1 : 3, ~0u);
+        ::execve(path.c_str(), argv.data(), environ);
+        const int error = errno;
+        (void)!::write(channel[1], &error, sizeof error);
         ::_exit(127);
     }
-    ::close(canal[1]);
-    int erro = 0;
+    ::close(channel[1]);
+    int error = 0;
     ssize_t n;
     do {
-        n = ::read(canal[0], &erro, sizeof erro);
+        n = ::read(channel[0], &error, sizeof error);
     } while (n < 0 && errno == EINTR);
-    ::close(canal[0]);
+    ::close(channel[0]);
     if (n > 0) {
         ::waitpid(pid, nullptr, 0);
         return false;
@@ -122,12 +122,12 @@ bool relaunchSelf() {
     return true;
 }
 
-void margensSeguras(int& esquerda, int& topo, int& direita, int& baixo) {
-    esquerda = topo = direita = baixo = 0;
+void margensSeguras(int& left, int& top, int& right, int& bottom) {
+    left = top = right = bottom = 0;
 }
 
 bool indisponivel() { return false; }
 
-bool redeDoJogoEmbutida() { return OVIRA_BUILD_REDE_JOGO != 0; }
+bool gameNetworkBuiltIn() { return OVIRA_BUILD_REDE_JOGO != 0; }
 
 }  // namespace ovira::plataforma

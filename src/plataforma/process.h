@@ -23,7 +23,7 @@ std::string nomePlataforma();
 bool relaunchSelf();
 
 // Pixels of the window edge that the system covers; none on a desktop.
-void margensSeguras(int& esquerda, int& topo, int& direita, int& baixo);
+void margensSeguras(int& left, int& top, int& right, int& bottom);
 
 // Stands for every capability this system lacks (the installer of app
 // packages among them): always false here.
@@ -31,6 +31,6 @@ bool indisponivel();
 
 // Whether this build carries the overlay network (a build setting): the
 // shell starts it only then.
-bool redeDoJogoEmbutida();
+bool gameNetworkBuiltIn();
 
 }  // namespace ovira::plataforma

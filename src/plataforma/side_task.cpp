@@ -10,119 +10,119 @@ namespace ovira::plataforma {
 
 // One of the process's helpers: one job at a time, started on first use and
 // ended with the process.
-class Ajudante {
+class HelperThread {
 public:
-    ~Ajudante() {
+    ~HelperThread() {
         {
             std::lock_guard lock(mutex_);
-            fim_ = true;
+            ending_ = true;
         }
-        pronto_.notify_all();
+        ready_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
 
     // Takes the job when the helper is free; false when it is busy or has
     // no thread.
-    bool tomar(std::function<void()>& trabalho, std::exception_ptr* falha) {
+    bool take(std::function<void()>& work, std::exception_ptr* fail) {
         std::lock_guard lock(mutex_);
-        if (ocupado_ || fim_) return false;
+        if (busy_ || ending_) return false;
         if (!thread_.joinable()) {
             try {
-                thread_ = std::thread([this] { laco(); });
+                thread_ = std::thread([this] { loop(); });
             } catch (const std::system_error&) {
                 return false;
             }
         }
-        trabalho_ = std::move(trabalho);
-        falha_ = falha;
-        ocupado_ = true;
-        terminado_ = false;
-        pronto_.notify_all();
+        work_ = std::move(work);
+        failure_ = fail;
+        busy_ = true;
+        finished_ = false;
+        ready_.notify_all();
         return true;
     }
 
-    void esperar() {
+    void wait() {
         std::unique_lock lock(mutex_);
-        feito_.wait(lock, [this] { return terminado_; });
-        ocupado_ = false;
+        done_.wait(lock, [this] { return finished_; });
+        busy_ = false;
     }
 
 private:
-    void laco() {
+    void loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            pronto_.wait(lock, [this] { return fim_ || (ocupado_ && !terminado_ && trabalho_); });
-            if (fim_ && !(ocupado_ && trabalho_)) return;
-            std::function<void()> trabalho = std::move(trabalho_);
-            trabalho_ = nullptr;
-            std::exception_ptr* falha = falha_;
+            ready_.wait(lock, [this] { return ending_ || (busy_ && !finished_ && work_); });
+            if (ending_ && !(busy_ && work_)) return;
+            std::function<void()> work = std::move(work_);
+            work_ = nullptr;
+            std::exception_ptr* fail = failure_;
             lock.unlock();
             try {
-                trabalho();
+                work();
             } catch (...) {
-                if (falha) *falha = std::current_exception();
+                if (fail) *fail = std::current_exception();
             }
             lock.lock();
-            terminado_ = true;
-            feito_.notify_all();
+            finished_ = true;
+            done_.notify_all();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable pronto_, feito_;
+    std::condition_variable ready_, done_;
     std::thread thread_;
-    std::function<void()> trabalho_;
-    std::exception_ptr* falha_ = nullptr;
-    bool ocupado_ = false;    // a caller holds the helper until it has waited
-    bool terminado_ = false;  // the held job has ended
-    bool fim_ = false;
+    std::function<void()> work_;
+    std::exception_ptr* failure_ = nullptr;
+    bool busy_ = false;    // a caller holds the helper until it has waited
+    bool finished_ = false;  // the held job has ended
+    bool ending_ = false;
 };
 
 namespace {
 
 // Two helpers: a map load hands its terrain to one and its objects to the
 // other while it decodes the light map itself.
-std::array<Ajudante, 2>& ajudantes() {
-    static std::array<Ajudante, 2> a;
+std::array<HelperThread, 2>& helpers() {
+    static std::array<HelperThread, 2> a;
     return a;
 }
 
 }  // namespace
 
-TarefaAoLado::TarefaAoLado(std::function<void()> trabalho) {
-    for (Ajudante& a : ajudantes()) {
-        if (a.tomar(trabalho, &falha_)) {
-            ajudante_ = &a;
+SideTask::SideTask(std::function<void()> work) {
+    for (HelperThread& a : helpers()) {
+        if (a.take(work, &failure_)) {
+            helper_ = &a;
             return;
         }
     }
     try {
-        propria_ = std::thread([this, trabalho = std::move(trabalho)] {
+        ownThread_ = std::thread([this, work = std::move(work)] {
             try {
-                trabalho();
+                work();
             } catch (...) {
-                falha_ = std::current_exception();
+                failure_ = std::current_exception();
             }
         });
     } catch (const std::system_error&) {
-        trabalho();  // no thread to be had: in turn, then
+        work();  // no thread to be had: in turn, then
     }
 }
 
-TarefaAoLado::~TarefaAoLado() {
+SideTask::~SideTask() {
     try {
-        esperar();
+        wait();
     } catch (...) {
         // The caller did not wait: the work's failure has no one to go to.
     }
 }
 
-void TarefaAoLado::esperar() {
-    if (esperada_) return;
-    esperada_ = true;
-    if (ajudante_) ajudante_->esperar();
-    if (propria_.joinable()) propria_.join();
-    if (falha_) std::rethrow_exception(std::exchange(falha_, nullptr));
+void SideTask::wait() {
+    if (waited_) return;
+    waited_ = true;
+    if (helper_) helper_->wait();
+    if (ownThread_.joinable()) ownThread_.join();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 }  // namespace ovira::plataforma

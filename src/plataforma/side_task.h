@@ -12,24 +12,24 @@
 
 namespace ovira::plataforma {
 
-class Ajudante;
+class HelperThread;
 
-class TarefaAoLado {
+class SideTask {
 public:
-    explicit TarefaAoLado(std::function<void()> trabalho);
+    explicit SideTask(std::function<void()> work);
     // Waits for the work: it may use what the caller lends it.
-    ~TarefaAoLado();
-    TarefaAoLado(const TarefaAoLado&) = delete;
-    TarefaAoLado& operator=(const TarefaAoLado&) = delete;
+    ~SideTask();
+    SideTask(const SideTask&) = delete;
+    SideTask& operator=(const SideTask&) = delete;
 
     // Returns once the work has ended; an exception it threw is thrown here.
-    void esperar();
+    void wait();
 
 private:
-    Ajudante* ajudante_ = nullptr;  // the helper that took the work, if one did
-    bool esperada_ = false;
-    std::thread propria_;
-    std::exception_ptr falha_;
+    HelperThread* helper_ = nullptr;  // the helper that took the work, if one did
+    bool waited_ = false;
+    std::thread ownThread_;
+    std::exception_ptr failure_;
 };
 
 }  // namespace ovira::plataforma

@@ -7,9 +7,9 @@
 namespace ovira::plataforma {
 
 // Installs the two handlers; called once, before the window system starts.
-void pararPorSinal();
+void installStopHandlers();
 
 // Whether a stop signal came since the start.
-bool paradaPedida();
+bool stopRequested();
 
 }  // namespace ovira::plataforma

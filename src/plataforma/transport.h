@@ -22,17 +22,17 @@ class Transporte {
 public:
     // Called exactly once with status and Content-Length when an answer
     // arrived, before any body byte.
-    using AoCabecalho = std::function<void(int status, uint64_t tamanho)>;
+    using HeaderCallback = std::function<void(int status, uint64_t size)>;
     // Receives the body in pieces of at most 65536 bytes; false stops it.
-    using AoDados = std::function<bool(const uint8_t* dados, uint64_t n)>;
+    using DataSink = std::function<bool(const uint8_t* data, uint64_t n)>;
 
     virtual ~Transporte() = default;
 
-    // One GET of an absolute http or https URL from byte `inicio` on (0 for
+    // One GET of an absolute http or https URL from byte `offset` on (0 for
     // the whole resource). Only a 200 or 206 answer's body reaches the sink.
     // Safe to call from several threads at once.
-    virtual Resposta buscar(const std::string& url, uint64_t inicio, const AoCabecalho& aoCabecalho,
-                            const AoDados& aoDados) = 0;
+    virtual Resposta buscar(const std::string& url, uint64_t offset, const HeaderCallback& onHeader,
+                            const DataSink& onData) = 0;
 };
 
 }  // namespace ovira::client::atualizador

@@ -22,7 +22,7 @@ std::string withoutTrailingSlash(std::string s) {
 
 }  // namespace
 
-std::string pastaUsuario() {
+std::string userFolder() {
     // Relative values of the variable are ignored, as the convention asks.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return withoutTrailingSlash(xdg);
     const std::string home = homeFolder();

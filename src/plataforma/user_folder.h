@@ -11,6 +11,6 @@ namespace ovira::plataforma {
 // $XDG_CONFIG_HOME when that variable holds an absolute path, else
 // $HOME/.config (the home from the password database when HOME is unset).
 // No trailing "/"; empty when no home can be found.
-std::string pastaUsuario();
+std::string userFolder();
 
 }  // namespace ovira::plataforma

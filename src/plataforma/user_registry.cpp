@@ -80,17 +80,17 @@ std::optional<std::string> fromHex(std::string_view text) {
     return out;
 }
 
-std::string encodeValue(const ValorRegistro& v) {
-    if (v.tipo == static_cast<uint32_t>(TipoRegistro::Palavra) && v.dados.size() == 4) {
+std::string encodeValue(const RegistryValue& v) {
+    if (v.type == static_cast<uint32_t>(RegistryType::Word) && v.data.size() == 4) {
         uint32_t word = 0;
-        for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(v.dados[static_cast<size_t>(i)]);
+        for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(v.data[static_cast<size_t>(i)]);
         std::string out = "dword:";
         for (int shift = 28; shift >= 0; shift -= 4) out += kHexDigits[(word >> shift) & 15];
         return out;
     }
-    if (v.tipo == static_cast<uint32_t>(TipoRegistro::Texto)) return "sz:" + escape(v.dados);
-    std::string out = "hex(" + std::to_string(v.tipo) + "):";
-    for (const char ch : v.dados) {
+    if (v.type == static_cast<uint32_t>(RegistryType::Text)) return "sz:" + escape(v.data);
+    std::string out = "hex(" + std::to_string(v.type) + "):";
+    for (const char ch : v.data) {
         const auto c = static_cast<unsigned char>(ch);
         out += kHexDigits[c >> 4];
         out += kHexDigits[c & 15];
@@ -98,8 +98,8 @@ std::string encodeValue(const ValorRegistro& v) {
     return out;
 }
 
-std::optional<ValorRegistro> decodeValue(std::string_view payload) {
-    ValorRegistro v;
+std::optional<RegistryValue> decodeValue(std::string_view payload) {
+    RegistryValue v;
     if (payload.substr(0, 6) == "dword:") {
         const std::string_view digits = payload.substr(6);
         if (digits.size() != 8) return std::nullopt;
@@ -109,15 +109,15 @@ std::optional<ValorRegistro> decodeValue(std::string_view payload) {
             if (h < 0) return std::nullopt;
             word = (word << 4) | static_cast<uint32_t>(h);
         }
-        v.tipo = static_cast<uint32_t>(TipoRegistro::Palavra);
-        for (int i = 0; i < 4; ++i) v.dados += static_cast<char>((word >> (8 * i)) & 0xFF);
+        v.type = static_cast<uint32_t>(RegistryType::Word);
+        for (int i = 0; i < 4; ++i) v.data += static_cast<char>((word >> (8 * i)) & 0xFF);
         return v;
     }
     if (payload.substr(0, 3) == "sz:") {
         auto text = unescape(payload.substr(3));
         if (!text) return std::nullopt;
-        v.tipo = static_cast<uint32_t>(TipoRegistro::Texto);
-        v.dados = std::move(*text);
+        v.type = static_cast<uint32_t>(RegistryType::Text);
+        v.data = std::move(*text);
         return v;
     }
     if (payload.substr(0, 4) == "hex(") {
@@ -131,8 +131,8 @@ std::optional<ValorRegistro> decodeValue(std::string_view payload) {
         if (type > 0xFFFFFFFFu) return std::nullopt;
         auto bytes = fromHex(payload.substr(close + 2));
         if (!bytes) return std::nullopt;
-        v.tipo = static_cast<uint32_t>(type);
-        v.dados = std::move(*bytes);
+        v.type = static_cast<uint32_t>(type);
+        v.data = std::move(*bytes);
         return v;
     }
     return std::nullopt;
@@ -166,10 +166,10 @@ struct Place {
 };
 
 template <typename Line>
-Place find(const std::vector<Line>& lines, std::string_view chave, std::string_view nome) {
+Place find(const std::vector<Line>& lines, std::string_view key, std::string_view name) {
     Place place;
-    const std::string wantKey = toLower(chave);
-    const std::string wantName = toLower(nome);
+    const std::string wantKey = toLower(key);
+    const std::string wantName = toLower(name);
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = content(lines[i]);
@@ -184,8 +184,8 @@ Place find(const std::vector<Line>& lines, std::string_view chave, std::string_v
         if (!inside) continue;
         if (!line.empty()) place.sectionEnd = i + 1;
         if (!place.value) {
-            const auto name = nameOf(line);
-            if (name && toLower(*name) == wantName) place.value = i;
+            const auto valueName = nameOf(line);
+            if (valueName && toLower(*valueName) == wantName) place.value = i;
         }
     }
     if (place.section && place.sectionEnd == 0) place.sectionEnd = *place.section + 1;
@@ -195,37 +195,37 @@ Place find(const std::vector<Line>& lines, std::string_view chave, std::string_v
 
 }  // namespace
 
-std::string pastaConfiguracaoUsuario() {
-    const std::string folder = pastaUsuario();
+std::string userConfigFolder() {
+    const std::string folder = userFolder();
     return folder.empty() ? std::string() : folder + (folder == "/" ? "" : "/") + "ovira/";
 }
 
-std::string arquivoRegistroPadrao() {
-    const std::string folder = pastaConfiguracaoUsuario();
+std::string defaultRegistryFile() {
+    const std::string folder = userConfigFolder();
     return folder.empty() ? std::string() : folder + "registro.ini";
 }
 
-std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_view chave, std::string_view nome) {
-    const std::vector<std::string_view> lines = splitLines(texto, false);
-    const Place place = find(lines, chave, nome);
+std::optional<RegistryValue> valueInText(std::string_view text, std::string_view key, std::string_view name) {
+    const std::vector<std::string_view> lines = splitLines(text, false);
+    const Place place = find(lines, key, name);
     if (!place.value) return std::nullopt;
     const std::string_view line = content(lines[*place.value]);
     return decodeValue(line.substr(line.find('=') + 1));
 }
 
-std::string textoComValor(std::string_view texto, std::string_view chave, std::string_view nome,
-                          const ValorRegistro& valor) {
-    const std::vector<std::string_view> views = splitLines(texto, false);
+std::string textWithValue(std::string_view text, std::string_view key, std::string_view name,
+                          const RegistryValue& value) {
+    const std::vector<std::string_view> views = splitLines(text, false);
     std::vector<std::string> lines(views.begin(), views.end());
-    const Place place = find(lines, chave, nome);
-    const std::string line = escape(nome) + "=" + encodeValue(valor);
+    const Place place = find(lines, key, name);
+    const std::string line = escape(name) + "=" + encodeValue(value);
     if (place.value) {
         lines[*place.value] = line;
     } else if (place.section) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.sectionEnd), line);
     } else {
         if (!lines.empty() && !content(lines.back()).empty()) lines.emplace_back();
-        lines.push_back("[" + escape(chave) + "]");
+        lines.push_back("[" + escape(key) + "]");
         lines.push_back(line);
     }
     std::string out;
@@ -233,38 +233,38 @@ std::string textoComValor(std::string_view texto, std::string_view chave, std::s
     return out;
 }
 
-RegistroUsuario::RegistroUsuario() : arquivo_(arquivoRegistroPadrao()) {}
+UserRegistry::UserRegistry() : file_(defaultRegistryFile()) {}
 
-RegistroUsuario::RegistroUsuario(std::string arquivo) : arquivo_(std::move(arquivo)) {}
+UserRegistry::UserRegistry(std::string file) : file_(std::move(file)) {}
 
-std::optional<ValorRegistro> RegistroUsuario::ler(std::string_view chave, std::string_view nome) const {
-    if (arquivo_.empty()) return std::nullopt;
+std::optional<RegistryValue> UserRegistry::read(std::string_view key, std::string_view name) const {
+    if (file_.empty()) return std::nullopt;
     std::string text;
-    if (lerArquivo(arquivo_, text) != Leitura::Ok) return std::nullopt;
-    return valorNoTexto(text, chave, nome);
+    if (readEntireFile(file_, text) != ReadResult::Ok) return std::nullopt;
+    return valueInText(text, key, name);
 }
 
-bool RegistroUsuario::gravar(std::string_view chave, std::string_view nome, const ValorRegistro& valor,
-                             std::string* erro) {
-    if (arquivo_.empty()) {
-        if (erro) *erro = "registro: nenhuma pasta de configuracao";
+bool UserRegistry::write(std::string_view key, std::string_view name, const RegistryValue& value,
+                             std::string* error) {
+    if (file_.empty()) {
+        if (error) *error = "registro: nenhuma pasta de configuracao";
         return false;
     }
     // Creating the key creates its folder, as creating a registry key does;
     // the lock file lives there too.
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(arquivo_).parent_path();
+    const std::filesystem::path folder = std::filesystem::path(file_).parent_path();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) std::filesystem::create_directories(folder, ec);
     // Another client may be writing the same file: the file is read again
     // under the lock, so its change is in the text this one writes back.
-    const TravaArquivo lock(arquivo_);
-    if (!lock.travada()) {
-        if (erro) *erro = lock.erro();
+    const FileLock lock(file_);
+    if (!lock.isLocked()) {
+        if (error) *error = lock.error();
         return false;
     }
     std::string text;
-    if (lerArquivo(arquivo_, text, erro) == Leitura::Falha) return false;
-    return gravarArquivoAtomico(arquivo_, textoComValor(text, chave, nome, valor), erro);
+    if (readEntireFile(file_, text, error) == ReadResult::Failed) return false;
+    return writeFileAtomically(file_, textWithValue(text, key, name, value), error);
 }
 
 }  // namespace ovira::plataforma

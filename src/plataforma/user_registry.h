@@ -14,55 +14,55 @@
 namespace ovira::plataforma {
 
 // The registry's own type numbers, so raw values keep their meaning.
-enum class TipoRegistro : uint32_t {
-    Texto = 1,    // a text; kept here as UTF-8 without its terminating NUL
-    Binario = 3,  // raw bytes
-    Palavra = 4,  // a 32-bit little-endian word (4 bytes)
+enum class RegistryType : uint32_t {
+    Text = 1,    // a text; kept here as UTF-8 without its terminating NUL
+    Binary = 3,  // raw bytes
+    Word = 4,  // a 32-bit little-endian word (4 bytes)
 };
 
-struct ValorRegistro {
-    uint32_t tipo = static_cast<uint32_t>(TipoRegistro::Binario);
-    // Texto: the UTF-8 text; Palavra: the 4 bytes, little-endian; other
+struct RegistryValue {
+    uint32_t type = static_cast<uint32_t>(RegistryType::Binary);
+    // Text: the UTF-8 text; Word: the 4 bytes, little-endian; other
     // types: the raw bytes.
-    std::string dados;
+    std::string data;
 };
 
 // "$XDG_CONFIG_HOME/ovira/" when that variable holds an absolute path, else
 // "$HOME/.config/ovira/" (the home from the password database when HOME is
 // unset); empty when no home can be found.
-std::string pastaConfiguracaoUsuario();
+std::string userConfigFolder();
 
-// pastaConfiguracaoUsuario() + "registro.ini", or empty.
-std::string arquivoRegistroPadrao();
+// userConfigFolder() + "registro.ini", or empty.
+std::string defaultRegistryFile();
 
 // The same lookup and change on a registry file's text held in memory:
 // the value, or the whole new text with the value stored.
-std::optional<ValorRegistro> valorNoTexto(std::string_view texto, std::string_view chave, std::string_view nome);
-std::string textoComValor(std::string_view texto, std::string_view chave, std::string_view nome,
-                          const ValorRegistro& valor);
+std::optional<RegistryValue> valueInText(std::string_view text, std::string_view key, std::string_view name);
+std::string textWithValue(std::string_view text, std::string_view key, std::string_view name,
+                          const RegistryValue& value);
 
-class RegistroUsuario {
+class UserRegistry {
 public:
-    // The file that holds the values; the default is arquivoRegistroPadrao().
-    RegistroUsuario();
-    explicit RegistroUsuario(std::string arquivo);
+    // The file that holds the values; the default is defaultRegistryFile().
+    UserRegistry();
+    explicit UserRegistry(std::string file);
 
-    const std::string& arquivo() const { return arquivo_; }
+    const std::string& file() const { return file_; }
 
-    // The value `nome` below the key path `chave`; absent when the file, the
+    // The value `name` below the key path `key`; absent when the file, the
     // key or the value is missing or cannot be read. Key paths and value
     // names are compared without regard to ASCII case, as the registry does.
-    std::optional<ValorRegistro> ler(std::string_view chave, std::string_view nome) const;
+    std::optional<RegistryValue> read(std::string_view key, std::string_view name) const;
 
     // Creates the key (and the folder of the file) when needed and stores the
     // value, replacing one of the same name, under the file's lock
-    // (TravaArquivo). False when the lock cannot be taken or the file cannot
+    // (FileLock). False when the lock cannot be taken or the file cannot
     // be read or written; the old file then stays as it was.
-    bool gravar(std::string_view chave, std::string_view nome, const ValorRegistro& valor,
-                std::string* erro = nullptr);
+    bool write(std::string_view key, std::string_view name, const RegistryValue& value,
+                std::string* error = nullptr);
 
 private:
-    std::string arquivo_;
+    std::string file_;
 };
 
 }  // namespace ovira::plataforma

@@ -219,7 +219,7 @@ void Atualizador::executar() {
 
         // A run killed while it replaced the state file leaves its temporary
         // file behind; it goes before the file is read.
-        plataforma::removerTemporariosAbandonados(caminhoDoEstado());
+        plataforma::removeAbandonedTemporaries(caminhoDoEstado());
         EstadoLocal instalado;
         lerEstadoLocal(caminhoDoEstado(), instalado);
         // An older publication replayed by the server or by someone in between

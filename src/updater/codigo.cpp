@@ -30,7 +30,7 @@ bool gravarArquivo(const std::string& caminho, const std::string& conteudo) {
     std::error_code ec;
     const std::filesystem::path pai = std::filesystem::path(caminho).parent_path();
     if (!pai.empty()) std::filesystem::create_directories(pai, ec);
-    return plataforma::gravarArquivoAtomico(caminho, conteudo);
+    return plataforma::writeFileAtomically(caminho, conteudo);
 }
 
 // A signed file of the code folder: absent (or empty), verified, or there
@@ -39,11 +39,11 @@ enum class Assinado { ausente, verificado, duvidoso };
 
 Assinado lerAssinadoDaPasta(const std::string& caminho, const std::string& chave, std::string& texto,
                             Manifesto& manifesto) {
-    const plataforma::Leitura leitura = plataforma::lerArquivo(caminho, texto);
-    if (leitura == plataforma::Leitura::Ausente || (leitura == plataforma::Leitura::Ok && texto.empty())) {
+    const plataforma::ReadResult leitura = plataforma::readEntireFile(caminho, texto);
+    if (leitura == plataforma::ReadResult::Missing || (leitura == plataforma::ReadResult::Ok && texto.empty())) {
         return Assinado::ausente;
     }
-    if (leitura != plataforma::Leitura::Ok) return Assinado::duvidoso;
+    if (leitura != plataforma::ReadResult::Ok) return Assinado::duvidoso;
     return lerManifestoAssinado(texto, chave, manifesto) ? Assinado::verificado : Assinado::duvidoso;
 }
 
@@ -65,7 +65,7 @@ bool arquivoConfere(const std::string& caminho, uint64_t tamanho, const std::str
 std::set<std::string> lerRuins(const std::string& pastaCodigo) {
     std::set<std::string> ruins;
     std::string texto;
-    if (plataforma::lerArquivo(pastaCodigo + "/" + kCodigoRuins, texto) != plataforma::Leitura::Ok) return ruins;
+    if (plataforma::readEntireFile(pastaCodigo + "/" + kCodigoRuins, texto) != plataforma::ReadResult::Ok) return ruins;
     for (std::string_view linha : splitLines(texto, false)) {
         while (!linha.empty() && (linha.back() == '\r' || linha.back() == ' ' || linha.back() == '\t')) linha.remove_suffix(1);
         if (linha.size() == 64) ruins.emplace(linha);
@@ -91,7 +91,7 @@ void arrumarPastaCodigo(const std::string& pastaCodigo, const std::string& codig
             // so it becomes the known-good code.
             std::string textoBom;
             const std::string caminhoBom = pastaCodigo + "/" + kCodigoBom;
-            if (plataforma::lerArquivo(caminhoBom, textoBom) != plataforma::Leitura::Ok || textoBom != textoAtual) {
+            if (plataforma::readEntireFile(caminhoBom, textoBom) != plataforma::ReadResult::Ok || textoBom != textoAtual) {
                 gravarArquivo(caminhoBom, textoAtual);
             }
             bom = atual;

@@ -155,7 +155,7 @@ bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado, st
     // The bytes reach the disk before the rename, and the rename the disk
     // before the answer, so that a crash or a full disk leaves either the old
     // file or the whole new one, never an empty one.
-    return plataforma::gravarArquivoAtomico(
+    return plataforma::writeFileAtomically(
         caminho, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), erro,
         [] { marcar(kMarcoEstadoEscrito); });
 }

@@ -42,7 +42,7 @@ std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado);
 // installed").
 bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado, std::string* erro = nullptr);
 
-// Replaces the file atomically (plataforma::gravarArquivoAtomico): the old
+// Replaces the file atomically (plataforma::writeFileAtomically): the old
 // file stays valid until the new one is whole on disk. True when the new
 // file is in place; otherwise erro, when given, says why.
 bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado, std::string* erro = nullptr);

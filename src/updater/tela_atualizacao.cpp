@@ -166,9 +166,9 @@ void drawUpdaterScreen(gfx::DrawList& list, const Font& font, int width, int hei
 UpdaterOutcome UpdaterScreen(const atualizador::Config& config, const std::string& dataFolder,
                              const UpdaterScreenOptions& options) {
     std::string erro;
-    plataforma::OpcoesRede rede;
-    rede.arquivoCertificados = options.trustedCertificates;
-    std::unique_ptr<atualizador::Transporte> transporte = plataforma::criarRedeCurl(&erro, rede);
+    plataforma::TransportOptions rede;
+    rede.certificateFile = options.trustedCertificates;
+    std::unique_ptr<atualizador::Transporte> transporte = plataforma::createCurlTransport(&erro, rede);
     if (!transporte) {
         UpdaterOutcome r;
         r.message = erro;
@@ -205,7 +205,7 @@ UpdaterOutcome UpdaterScreen(atualizador::Transporte& transporte, const atualiza
     janela.contexto = SDL_GL_CreateContext(janela.janela);
     // As for the game's own context: the driver stays mapped after video
     // ends, so what it keeps is still its own.
-    if (janela.contexto) plataforma::manterBibliotecasCarregadas();
+    if (janela.contexto) plataforma::keepLoadedLibraries();
     std::string erroDesenho;
     if (janela.contexto) {
         SDL_GL_MakeCurrent(janela.janela, janela.contexto);

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         exe << "\x7f" "ELF programa";
     }
     const std::vector<uint8_t> bloco(data, data + size);
-    if (!ovira::plataforma::anexarRecurso(pastas.executavel.string(), rede::kRecurso, bloco)) return 0;
+    if (!ovira::plataforma::appendResource(pastas.executavel.string(), rede::kRecurso, bloco)) return 0;
 
     std::string caminho, erro;
     if (!rede::desempacotar(pastas.executavel.string(), pastas.rede.string(), &caminho, &erro)) {

@@ -13,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovira::plataforma;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const char* key = "SOFTWARE\\Holvan\\Qo\\Config";
-    for (const char* name : {"Largura", "Nome", "a", ""}) valorNoTexto(text, key, name);
+    for (const char* name : {"Largura", "Nome", "a", ""}) valueInText(text, key, name);
 
     // The first bytes pick the stored value; the rest is the file.
     const std::string_view value = text.substr(0, std::min<size_t>(size, 6));
-    const ValorRegistro stored{size % 3 == 0 ? 1u : size % 3 == 1 ? 4u : 7u, std::string(value)};
-    const std::string changed = textoComValor(text, key, "Nome", stored);
-    const auto back = valorNoTexto(changed, key, "nome");
-    if (!back || back->tipo != stored.tipo || back->dados != stored.dados) std::abort();
+    const RegistryValue stored{size % 3 == 0 ? 1u : size % 3 == 1 ? 4u : 7u, std::string(value)};
+    const std::string changed = textWithValue(text, key, "Nome", stored);
+    const auto back = valueInText(changed, key, "nome");
+    if (!back || back->type != stored.type || back->data != stored.data) std::abort();
     return 0;
 }

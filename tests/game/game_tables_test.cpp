@@ -575,7 +575,7 @@ TEST(GameTables, MacroFileRoundTripsAndCutsLongLinesOnAWholeCharacter) {
     ASSERT_TRUE(rig.game.saveChatMacros());
 
     std::string bytes;
-    ASSERT_EQ(plataforma::lerArquivo(path, bytes), plataforma::Leitura::Ok);
+    ASSERT_EQ(plataforma::readEntireFile(path, bytes), plataforma::ReadResult::Ok);
     EXPECT_EQ(bytes, "bom dia a todos\n" + std::string(255, 'y') + "\n" + std::string(254, 'a') + "\nantes\n" +
                          std::string(6, '\n'));
     // The atomic write's own temporary file ("Macro.txt.tmp.<pid>.<n>") is

@@ -83,13 +83,13 @@ TEST(Rede, NodeNameFile) {
 }
 
 TEST(Rede, LibraryLoaderOnASystemLibrary) {
-    ovira::plataforma::Biblioteca b;
+    ovira::plataforma::Library b;
     std::string erro;
-    EXPECT_FALSE(b.abrir("/nao/existe/libnada.so", &erro));
+    EXPECT_FALSE(b.open("/nao/existe/libnada.so", &erro));
     EXPECT_FALSE(erro.empty());
-    ASSERT_TRUE(b.abrir("libm.so.6", &erro)) << erro;
-    EXPECT_NE(b.simbolo("cos"), nullptr);
-    EXPECT_EQ(b.simbolo("qotsnet_iniciar"), nullptr);
+    ASSERT_TRUE(b.open("libm.so.6", &erro)) << erro;
+    EXPECT_NE(b.symbol("cos"), nullptr);
+    EXPECT_EQ(b.symbol("qotsnet_iniciar"), nullptr);
 }
 
 TEST(Rede, DefaultFolderIsInThePlayersOwnFolder) {
@@ -99,7 +99,7 @@ TEST(Rede, DefaultFolderIsInThePlayersOwnFolder) {
     // Beside the settings, wherever they are.
     ovira::test::EnvGuard::set("XDG_CONFIG_HOME", "/dados/");
     EXPECT_EQ(rede::pastaPadrao(), "/dados/Qo 42.17RV/rede");
-    EXPECT_EQ(ovira::plataforma::pastaConfiguracaoUsuario(), "/dados/ovira/");
+    EXPECT_EQ(ovira::plataforma::userConfigFolder(), "/dados/ovira/");
 }
 
 // The network is process-wide and a start is never undone, so the whole
@@ -251,8 +251,8 @@ TEST(RedePacote, TheRecordOfASmallLibrary) {
                                          0x97, 0xc4, 0x53, 0x91, 0xe4, 0x21, 0x11, 0x96};
     EXPECT_EQ(std::vector<uint8_t>(record.begin(), record.begin() + 20), header);
     std::vector<uint8_t> back;
-    ASSERT_EQ(ovira::plataforma::descomprimirLzms(record.data() + 20, record.size() - 20, 19, back),
-              ovira::plataforma::Descompressao::Ok);
+    ASSERT_EQ(ovira::plataforma::decompressLzms(record.data() + 20, record.size() - 20, 19, back),
+              ovira::plataforma::Decompression::Ok);
     EXPECT_EQ(back, bytesOf("biblioteca de teste"));
     EXPECT_EQ(rede::nomeDesempacotado(0x961121e49153c497ull), "qotsnet-961121e49153c497.so");
     // Nothing to pack, or too little for an LZMS block.
@@ -280,7 +280,7 @@ struct Packed {
     // The executable with this resource block appended.
     void carry(const std::vector<uint8_t>& block) {
         std::string erro;
-        ASSERT_TRUE(ovira::plataforma::anexarRecurso(exe.string(), rede::kRecurso, block, &erro)) << erro;
+        ASSERT_TRUE(ovira::plataforma::appendResource(exe.string(), rede::kRecurso, block, &erro)) << erro;
     }
     std::filesystem::path target() const { return pasta / rede::nomeDesempacotado(hash); }
     bool unpack(std::string* caminho, std::string* erro) {
@@ -297,9 +297,9 @@ TEST(RedePacote, UnpackedOnceLoadedAndUsedAgainWhileItMatches) {
     EXPECT_EQ(bytesOf(ovira::test::readFile(p.target())), p.library);
     EXPECT_FALSE(std::filesystem::exists(caminho + ".tmp"));
     // The unpacked copy is the library itself.
-    ovira::plataforma::Biblioteca b;
-    ASSERT_TRUE(b.abrir(caminho, &erro)) << erro;
-    EXPECT_NE(b.simbolo("qotsnet_parar"), nullptr);
+    ovira::plataforma::Library b;
+    ASSERT_TRUE(b.open(caminho, &erro)) << erro;
+    EXPECT_NE(b.symbol("qotsnet_parar"), nullptr);
 
     // A matching copy is used as it is, and other copies stay.
     p.dir.write("rede/qotsnet-0000000000000001.so", "velha");

@@ -16,27 +16,27 @@
 namespace ovira::plataforma {
 namespace {
 
-TEST(TarefaAoLado, RunsBesideTheCallerAndTheWaitSeesItsWork) {
+TEST(SideTask, RunsBesideTheCallerAndTheWaitSeesItsWork) {
     const std::thread::id caller = std::this_thread::get_id();
     for (int round = 0; round < 50; ++round) {
         std::thread::id worker;
         std::vector<int> filled;
-        TarefaAoLado task([&] {
+        SideTask task([&] {
             worker = std::this_thread::get_id();
             for (int i = 0; i < 1000; ++i) filled.push_back(i);
         });
-        task.esperar();
+        task.wait();
         EXPECT_NE(worker, caller);
         ASSERT_EQ(filled.size(), 1000u);
         EXPECT_EQ(filled.back(), 999);
-        task.esperar();  // a second wait is harmless
+        task.wait();  // a second wait is harmless
     }
 }
 
-TEST(TarefaAoLado, ADestroyedTaskHasEnded) {
+TEST(SideTask, ADestroyedTaskHasEnded) {
     std::atomic<bool> ended{false};
     {
-        TarefaAoLado task([&] {
+        SideTask task([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ended = true;
         });
@@ -44,29 +44,29 @@ TEST(TarefaAoLado, ADestroyedTaskHasEnded) {
     EXPECT_TRUE(ended);
 }
 
-TEST(TarefaAoLado, AFailureReachesTheWaiterAndTheHelperGoesOn) {
-    TarefaAoLado failing([] { throw std::runtime_error("quebrou"); });
-    EXPECT_THROW(failing.esperar(), std::runtime_error);
+TEST(SideTask, AFailureReachesTheWaiterAndTheHelperGoesOn) {
+    SideTask failing([] { throw std::runtime_error("quebrou"); });
+    EXPECT_THROW(failing.wait(), std::runtime_error);
     int after = 0;
-    TarefaAoLado next([&] { after = 7; });
-    next.esperar();
+    SideTask next([&] { after = 7; });
+    next.wait();
     EXPECT_EQ(after, 7);
 }
 
-TEST(TarefaAoLado, MoreTasksThanHelpersAllRunAtOnce) {
+TEST(SideTask, MoreTasksThanHelpersAllRunAtOnce) {
     // Four tasks that each wait for all four to have started: they finish
     // only if none waits for another's helper.
     constexpr int kTasks = 4;
     std::atomic<int> started{0};
-    std::vector<std::unique_ptr<TarefaAoLado>> tasks;
+    std::vector<std::unique_ptr<SideTask>> tasks;
     for (int i = 0; i < kTasks; ++i) {
-        tasks.push_back(std::make_unique<TarefaAoLado>([&] {
+        tasks.push_back(std::make_unique<SideTask>([&] {
             ++started;
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (started < kTasks && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
         }));
     }
-    for (auto& task : tasks) task->esperar();
+    for (auto& task : tasks) task->wait();
     EXPECT_EQ(started, kTasks);
 }
 

@@ -20,11 +20,11 @@ TEST(StopSignal, ATwiceSentStopIsOneAskAndALaterOneEndsTheProcess) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeFds[0]);
-        pararPorSinal();
-        const char before = paradaPedida() ? 'x' : '0';
+        installStopHandlers();
+        const char before = stopRequested() ? 'x' : '0';
         raise(SIGTERM);
         raise(SIGTERM);
-        const char after = paradaPedida() ? '1' : 'x';
+        const char after = stopRequested() ? '1' : 'x';
         const char report[2] = {before, after};
         if (write(pipeFds[1], report, 2) != 2) _exit(3);
         const timespec pause{1, 300000000};

@@ -14,9 +14,9 @@
 
 namespace {
 
-using ovira::plataforma::pastaUsuario;
+using ovira::plataforma::userFolder;
 
-// pastaUsuario() in a child of the given user id with neither variable set:
+// userFolder() in a child of the given user id with neither variable set:
 // 0 when the answer is the one given, 1 otherwise; -1 when the child died.
 int childAnswers(uid_t uid, const std::string& expected) {
     const pid_t pid = ::fork();
@@ -25,7 +25,7 @@ int childAnswers(uid_t uid, const std::string& expected) {
         ::unsetenv("HOME");
         ::unsetenv("XDG_CONFIG_HOME");
         if (::setuid(uid) != 0) ::_exit(2);
-        ::_exit(pastaUsuario() == expected ? 0 : 1);
+        ::_exit(userFolder() == expected ? 0 : 1);
     }
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;

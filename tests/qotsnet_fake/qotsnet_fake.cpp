@@ -18,70 +18,70 @@
 
 namespace {
 
-std::string g_pasta;
-int g_chamadasEstado = 0;
+std::string g_folder;
+int g_stateCalls = 0;
 
-std::string env(const char* nome) {
-    const char* v = std::getenv(nome);
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
     return v ? v : "";
 }
 
-void anotar(const std::string& linha) {
-    if (g_pasta.empty()) return;
-    if (FILE* f = std::fopen((g_pasta + "/qotsnet-teste.txt").c_str(), "a")) {
-        std::fprintf(f, "%s\n", linha.c_str());
+void note(const std::string& line) {
+    if (g_folder.empty()) return;
+    if (FILE* f = std::fopen((g_folder + "/qotsnet-teste.txt").c_str(), "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
         std::fclose(f);
     }
 }
 
-void copiar(char* destino, int tamanho, const std::string& texto) {
-    if (tamanho <= 0) return;
-    std::snprintf(destino, static_cast<size_t>(tamanho), "%s", texto.c_str());
+void copyOut(char* target, int size, const std::string& text) {
+    if (size <= 0) return;
+    std::snprintf(target, static_cast<size_t>(size), "%s", text.c_str());
 }
 
 }  // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) int qotsnet_iniciar(const char* chave, const char* pasta, const char* nome,
+__attribute__((visibility("default"))) int qotsnet_iniciar(const char* key, const char* folder, const char* name,
                                                            const char* extra, int log) {
-    if (std::strcmp(chave, "recusar-inicio") == 0) return 3;
-    g_pasta = pasta;
-    anotar("nome=" + std::string(nome) + " chave=" + std::to_string(std::strlen(chave)) + " bytes extra=" + extra +
+    if (std::strcmp(key, "recusar-inicio") == 0) return 3;
+    g_folder = folder;
+    note("nome=" + std::string(name) + " chave=" + std::to_string(std::strlen(key)) + " bytes extra=" + extra +
            " log=" + std::to_string(log));
     return 0;
 }
 
-__attribute__((visibility("default"))) int qotsnet_estado(char* texto, int tamanho) {
-    const std::string estados = env("QOTSNET_TESTE_ESTADOS");
-    int estado = 2;
-    if (!estados.empty()) {
-        size_t inicio = 0;
-        for (int i = 0; i < g_chamadasEstado; ++i) {
-            const size_t virgula = estados.find(',', inicio);
-            if (virgula == std::string::npos) break;
-            inicio = virgula + 1;
+__attribute__((visibility("default"))) int qotsnet_estado(char* text, int size) {
+    const std::string states = env("QOTSNET_TESTE_ESTADOS");
+    int state = 2;
+    if (!states.empty()) {
+        size_t start = 0;
+        for (int i = 0; i < g_stateCalls; ++i) {
+            const size_t comma = states.find(',', start);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
         }
-        estado = std::atoi(estados.c_str() + inicio);
+        state = std::atoi(states.c_str() + start);
     }
-    ++g_chamadasEstado;
-    copiar(texto, tamanho, env("QOTSNET_TESTE_TEXTO"));
-    return estado;
+    ++g_stateCalls;
+    copyOut(text, size, env("QOTSNET_TESTE_TEXTO"));
+    return state;
 }
 
-__attribute__((visibility("default"))) void qotsnet_ip(char* texto, int tamanho) { copiar(texto, tamanho, "100.64.0.9"); }
+__attribute__((visibility("default"))) void qotsnet_ip(char* text, int size) { copyOut(text, size, "100.64.0.9"); }
 
-__attribute__((visibility("default"))) int qotsnet_discar(const char* host, uint16_t porta, int timeoutMs, char* erro,
-                                                          int tamanho) {
-    anotar("discar=" + std::string(host) + ":" + std::to_string(porta) + " espera=" + std::to_string(timeoutMs));
-    const std::string destino = env("QOTSNET_TESTE_PORTA");
-    if (destino.empty()) {
-        copiar(erro, tamanho, "sem destino para " + std::string(host));
+__attribute__((visibility("default"))) int qotsnet_discar(const char* host, uint16_t port, int timeoutMs, char* error,
+                                                          int size) {
+    note("discar=" + std::string(host) + ":" + std::to_string(port) + " espera=" + std::to_string(timeoutMs));
+    const std::string target = env("QOTSNET_TESTE_PORTA");
+    if (target.empty()) {
+        copyOut(error, size, "sem destino para " + std::string(host));
         return 0;
     }
-    const int saida = std::atoi(destino.c_str());
-    if (saida < 1 || saida > 65535) copiar(erro, tamanho, "porta fora do alcance");
-    return saida;
+    const int answer = std::atoi(target.c_str());
+    if (answer < 1 || answer > 65535) copyOut(error, size, "porta fora do alcance");
+    return answer;
 }
 
 #ifndef QOTSNET_WITHOUT_STOP

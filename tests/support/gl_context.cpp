@@ -41,7 +41,7 @@ GlContext::GlContext(int major, int minor, int width, int height, bool es) {
     }
     context_ = context;
     SDL_GL_MakeCurrent(window, context);
-    plataforma::manterBibliotecasCarregadas();
+    plataforma::keepLoadedLibraries();
     ++gContextsMade;
 }
 

@@ -62,8 +62,8 @@ int TransporteFalso::emAndamento() const {
     return emAndamento_;
 }
 
-Resposta TransporteFalso::buscar(const std::string& url, uint64_t inicio, const AoCabecalho& aoCabecalho,
-                                 const AoDados& aoDados) {
+Resposta TransporteFalso::buscar(const std::string& url, uint64_t inicio, const HeaderCallback& aoCabecalho,
+                                 const DataSink& aoDados) {
     {
         std::lock_guard<std::mutex> trava(mutex_);
         pedidos_.push_back({url, inicio});

@@ -49,8 +49,8 @@ public:
     // Requests being answered right now.
     int emAndamento() const;
 
-    client::atualizador::Resposta buscar(const std::string& url, uint64_t inicio, const AoCabecalho& aoCabecalho,
-                                         const AoDados& aoDados) override;
+    client::atualizador::Resposta buscar(const std::string& url, uint64_t inicio, const HeaderCallback& aoCabecalho,
+                                         const DataSink& aoDados) override;
 
 private:
     struct Objeto {

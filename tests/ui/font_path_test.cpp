@@ -21,7 +21,7 @@ TEST(FontPath, DefaultIsTheSystemDejaVuSans) {
     EnvGuard env{"OVIRA_FONT", "OVIRA_FONT_BOLD"};
     EXPECT_EQ(fontPath(), kSystemRegular);
     EXPECT_EQ(boldFontPath(kSystemRegular), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    const auto folders = ovira::plataforma::pastasDeFontes();
+    const auto folders = ovira::plataforma::fontFolders();
     EXPECT_NE(std::find(folders.begin(), folders.end(), "/usr/share/fonts"), folders.end());
 }
 
@@ -81,19 +81,19 @@ TEST(FontPath, SearchBelowAFontFolder) {
     dir.write("a/deep/DejaVuSans.ttf", std::string("x"));
     dir.write("c/outra.ttf", std::string("x"));
     // Depth-first in name order: "a" comes before "b".
-    EXPECT_EQ(ovira::plataforma::procurarArquivo(dir.path().string(), "DejaVuSans.ttf"),
+    EXPECT_EQ(ovira::plataforma::findFile(dir.path().string(), "DejaVuSans.ttf"),
               (dir.path() / "a/deep/DejaVuSans.ttf").string());
-    EXPECT_EQ(ovira::plataforma::procurarArquivo(dir.path().string(), "nada.ttf"), "");
-    EXPECT_EQ(ovira::plataforma::procurarArquivo((dir.path() / "falta").string(), "x"), "");
+    EXPECT_EQ(ovira::plataforma::findFile(dir.path().string(), "nada.ttf"), "");
+    EXPECT_EQ(ovira::plataforma::findFile((dir.path() / "falta").string(), "x"), "");
 }
 
 TEST(FontPath, DefaultsStartWithTheKnownPlaces) {
-    const auto defaults = ovira::plataforma::fontesPadrao();
+    const auto defaults = ovira::plataforma::defaultFonts();
     ASSERT_FALSE(defaults.empty());
     EXPECT_NE(std::find(defaults.begin(), defaults.end(), kSystemRegular), defaults.end());
-    EXPECT_TRUE(ovira::plataforma::arquivoLegivel(kSystemRegular));
-    EXPECT_FALSE(ovira::plataforma::arquivoLegivel(""));
-    EXPECT_FALSE(ovira::plataforma::arquivoLegivel("/usr/share/fonts"));
+    EXPECT_TRUE(ovira::plataforma::isReadableFile(kSystemRegular));
+    EXPECT_FALSE(ovira::plataforma::isReadableFile(""));
+    EXPECT_FALSE(ovira::plataforma::isReadableFile("/usr/share/fonts"));
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
 
     ovira::test::ServidorNginx servidor(raiz.path());
     ASSERT_TRUE(servidor.iniciado()) << servidor.erro();
-    ovira::plataforma::OpcoesRede opcoes;
-    opcoes.arquivoCertificados = servidor.certificado();
+    ovira::plataforma::TransportOptions opcoes;
+    opcoes.certificateFile = servidor.certificado();
     std::string erro;
-    auto rede = ovira::plataforma::criarRedeCurl(&erro, opcoes);
+    auto rede = ovira::plataforma::createCurlTransport(&erro, opcoes);
     ASSERT_TRUE(rede) << erro;
 
     atz::Config config;

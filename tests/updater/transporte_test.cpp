@@ -90,10 +90,10 @@ protected:
     void SetUp() override {
         // A server that cannot start is a failure, not a skip.
         ASSERT_TRUE(servidor_->iniciado()) << servidor_->erro();
-        ovira::plataforma::OpcoesRede opcoes;
-        opcoes.arquivoCertificados = servidor_->certificado();
+        ovira::plataforma::TransportOptions opcoes;
+        opcoes.certificateFile = servidor_->certificado();
         std::string erro;
-        rede_ = ovira::plataforma::criarRedeCurl(&erro, opcoes);
+        rede_ = ovira::plataforma::createCurlTransport(&erro, opcoes);
         ASSERT_TRUE(rede_) << erro;
     }
     std::vector<std::string> bases() const { return {servidor_->urlHttp(), servidor_->urlHttps()}; }
@@ -222,7 +222,7 @@ TEST_F(Transporte, AnswerCutOffInTheBodyIsAFailedRead) {
 
 TEST_F(Transporte, FailuresBeforeAnyAnswer) {
     // The certificate is checked: without trusting it, nothing arrives.
-    auto semConfianca = ovira::plataforma::criarRedeCurl();
+    auto semConfianca = ovira::plataforma::createCurlTransport();
     ASSERT_TRUE(semConfianca);
     Recebido r = buscar(*semConfianca, servidor_->urlHttps() + "/dados/a.bin");
     EXPECT_EQ(r.resposta.status, 0);

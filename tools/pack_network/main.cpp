@@ -15,20 +15,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "uso: %s EXECUTAVEL BIBLIOTECA\n", argv[0]);
         return 2;
     }
-    std::string bytes, erro;
-    if (ovira::plataforma::lerArquivo(argv[2], bytes, &erro) != ovira::plataforma::Leitura::Ok) {
-        std::fprintf(stderr, "empacotar: %s: %s\n", argv[2], erro.empty() ? "cannot read" : erro.c_str());
+    std::string bytes, error;
+    if (ovira::plataforma::readEntireFile(argv[2], bytes, &error) != ovira::plataforma::ReadResult::Ok) {
+        std::fprintf(stderr, "empacotar: %s: %s\n", argv[2], error.empty() ? "cannot read" : error.c_str());
         return 1;
     }
-    const std::vector<uint8_t> biblioteca(bytes.begin(), bytes.end());
-    std::vector<uint8_t> recurso;
-    if (!ovira::rede::montarRecurso(biblioteca, recurso, &erro) ||
-        !ovira::plataforma::anexarRecurso(argv[1], ovira::rede::kRecurso, recurso, &erro)) {
-        std::fprintf(stderr, "empacotar: %s\n", erro.c_str());
+    const std::vector<uint8_t> library(bytes.begin(), bytes.end());
+    std::vector<uint8_t> resource;
+    if (!ovira::rede::montarRecurso(library, resource, &error) ||
+        !ovira::plataforma::appendResource(argv[1], ovira::rede::kRecurso, resource, &error)) {
+        std::fprintf(stderr, "empacotar: %s\n", error.c_str());
         return 1;
     }
-    std::printf("empacotar: %s leva %s (%zu bytes, %zu comprimidos, %s)\n", argv[1], argv[2], biblioteca.size(),
-                recurso.size() - ovira::rede::kCabecalho,
-                ovira::rede::nomeDesempacotado(ovira::rede::hashBiblioteca(biblioteca.data(), biblioteca.size())).c_str());
+    std::printf("empacotar: %s leva %s (%zu bytes, %zu comprimidos, %s)\n", argv[1], argv[2], library.size(),
+                resource.size() - ovira::rede::kCabecalho,
+                ovira::rede::nomeDesempacotado(ovira::rede::hashBiblioteca(library.data(), library.size())).c_str());
     return 0;
 }

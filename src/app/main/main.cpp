@@ -2,6 +2,6 @@
 #include "plataforma/memory.h"
 
 int main(int argc, char** argv) {
-    ovira::plataforma::manterMemoriaLiberada();
+    ovira::plataforma::keepFreedMemory();
     return ovira::client::runProgram(argc, argv);
 }

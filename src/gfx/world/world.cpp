@@ -180,15 +180,15 @@ bool loadWorld(const gfx::Assets& assets, int map, World& out, std::string* erro
     // One hand-off from here: the helper that takes the objects hands the
     // terrain on to the other, so the second wake-up is not paid on the
     // longest path.
-    plataforma::TarefaAoLado besideTheLight([&readTerrain, &placeObjects] {
-        plataforma::TarefaAoLado terrainReader(readTerrain);
+    plataforma::SideTask besideTheLight([&readTerrain, &placeObjects] {
+        plataforma::SideTask terrainReader(readTerrain);
         placeObjects();
-        terrainReader.esperar();
+        terrainReader.wait();
     });
 
     gfx::Image light;
     if (!gfx::loadImageFile(assets, folder + lightMapName(map, siegeVariant), light, nullptr, false)) light = gfx::Image{};
-    besideTheLight.esperar();
+    besideTheLight.wait();
     if (!mapError.empty()) {
         if (error) *error = mapError;
         return false;

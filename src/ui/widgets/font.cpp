@@ -57,10 +57,10 @@ float roundHalfAway(float v) { return std::round(v); }
 
 std::vector<std::string> fontPaths() {
     std::vector<std::string> paths;
-    const std::string fromEnv = plataforma::variavelAmbiente("OVIRA_FONT");
-    if (!fromEnv.empty() && plataforma::arquivoLegivel(fromEnv)) paths.push_back(fromEnv);
-    for (const auto& candidate : plataforma::fontesPadrao()) {
-        if (plataforma::arquivoLegivel(candidate)) paths.push_back(candidate);
+    const std::string fromEnv = plataforma::environmentVariable("OVIRA_FONT");
+    if (!fromEnv.empty() && plataforma::isReadableFile(fromEnv)) paths.push_back(fromEnv);
+    for (const auto& candidate : plataforma::defaultFonts()) {
+        if (plataforma::isReadableFile(candidate)) paths.push_back(candidate);
     }
     return paths;
 }
@@ -71,8 +71,8 @@ std::string fontPath() {
 }
 
 std::string boldFontPath(const std::string& regularPath) {
-    const std::string fromEnv = plataforma::variavelAmbiente("OVIRA_FONT_BOLD");
-    if (!fromEnv.empty() && plataforma::arquivoLegivel(fromEnv)) return fromEnv;
+    const std::string fromEnv = plataforma::environmentVariable("OVIRA_FONT_BOLD");
+    if (!fromEnv.empty() && plataforma::isReadableFile(fromEnv)) return fromEnv;
     if (regularPath.size() <= 3) return {};
     const std::string stem = regularPath.substr(0, regularPath.size() - 4);
     const std::string ext = regularPath.substr(regularPath.size() - 4);
@@ -83,7 +83,7 @@ std::string boldFontPath(const std::string& regularPath) {
         if (at != std::string::npos) candidates.push_back(stem.substr(0, at) + "-Bold" + ext);
     }
     for (const auto& c : candidates) {
-        if (plataforma::arquivoLegivel(c)) return c;
+        if (plataforma::isReadableFile(c)) return c;
     }
     return {};
 }
