@@ -63,7 +63,7 @@ ResourceRead readAppendedResource(const std::string& filePath, std::string_view 
 }
 
 bool appendResource(const std::string& filePath, std::string_view name, const std::vector<uint8_t>& data,
-                   std::string* error) {
+                    std::string* error) {
     auto fail = [&](const std::string& text) {
         if (error) *error = text;
         return false;

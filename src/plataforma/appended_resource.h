@@ -18,7 +18,7 @@ namespace ovira::plataforma {
 
 enum class ResourceRead {
     Ok,
-    Missing,     // the file ends in no trailer, or in another resource's
+    Missing,  // the file ends in no trailer, or in another resource's
     Damaged,  // the trailer names a block the file cannot hold, or it cannot be read
 };
 
@@ -29,6 +29,6 @@ ResourceRead readAppendedResource(const std::string& filePath, std::string_view 
 // Appends the block under name, replacing a block of that name already at
 // the end of the file. False with a reason in *error.
 bool appendResource(const std::string& filePath, std::string_view name, const std::vector<uint8_t>& data,
-                   std::string* error = nullptr);
+                    std::string* error = nullptr);
 
 }  // namespace ovira::plataforma

@@ -147,7 +147,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, bool ownerOnly
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
-                          const std::function<void()>& beforeSwap) {
+                         const std::function<void()>& beforeSwap) {
     return replaceFile(path, bytes, false, error, beforeSwap);
 }
 

@@ -14,7 +14,7 @@ namespace ovira::plataforma {
 enum class ReadResult {
     Ok,       // the file was read whole
     Missing,  // there is no file at that path
-    Failed,    // something is there but could not be read (a folder, no access, I/O error)
+    Failed,   // something is there but could not be read (a folder, no access, I/O error)
 };
 
 // Reads the whole file into `content` (cleared first). Paths are UTF-8.
@@ -28,7 +28,7 @@ ReadResult readEntireFile(const std::string& path, std::string& content, std::st
 // when given, runs once the temporary file is whole on disk, just before the
 // rename (a point at which a test may stop the process).
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                          const std::function<void()>& beforeSwap = {});
+                         const std::function<void()>& beforeSwap = {});
 
 // An exclusive lock (flock) on the lock file beside a file: the file's path
 // (after a symbolic link) followed by ".lock", created when missing. The

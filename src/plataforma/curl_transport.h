@@ -21,7 +21,7 @@ struct TransportOptions {
 // The transport, or nothing (with the reason in error) when the HTTP library
 // cannot start.
 std::unique_ptr<client::atualizador::Transporte> createCurlTransport(std::string* error = nullptr,
-                                                               TransportOptions options = {});
+                                                                     TransportOptions options = {});
 
 // name + " falhou (erro " + code + ")": the one form of every transport error.
 std::string textoFalha(const std::string& name, unsigned code);

@@ -55,7 +55,7 @@ void appendIfExists(std::vector<std::string>& folders, const std::string& path) 
 // First file named `name` below `root`, depth-first in name order so that the
 // answer does not depend on the order the file system lists entries in.
 std::string findBelow(const fs::path& root, const std::string& name, int depth,
-                     int& budget) {
+                      int& budget) {
     if (depth > kMaxDepth) return {};
     std::error_code error;
     fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error);

@@ -19,13 +19,13 @@ inline constexpr size_t kSmallestLzmsBlock = 4;
 enum class Decompression {
     Ok,
     NoDecompressor,  // no decompressor for a block of that size
-    Damaged,        // the bytes are not an LZMS block of that size
+    Damaged,         // the bytes are not an LZMS block of that size
 };
 
 // Decompresses one block whose decompressed size is exactly size. No
 // block is smaller than kSmallestLzmsBlock bytes: a size of 1 to 3 is damaged
 // data (the codec would read past its buffers on it).
 Decompression decompressLzms(const uint8_t* compressed, size_t compressedSize, size_t size,
-                               std::vector<uint8_t>& data);
+                             std::vector<uint8_t>& data);
 
 }  // namespace ovira::plataforma

@@ -73,7 +73,7 @@ private:
     std::thread thread_;
     std::function<void()> work_;
     std::exception_ptr* failure_ = nullptr;
-    bool busy_ = false;    // a caller holds the helper until it has waited
+    bool busy_ = false;      // a caller holds the helper until it has waited
     bool finished_ = false;  // the held job has ended
     bool ending_ = false;
 };

@@ -245,7 +245,7 @@ std::optional<RegistryValue> UserRegistry::read(std::string_view key, std::strin
 }
 
 bool UserRegistry::write(std::string_view key, std::string_view name, const RegistryValue& value,
-                             std::string* error) {
+                         std::string* error) {
     if (file_.empty()) {
         if (error) *error = "registro: nenhuma pasta de configuracao";
         return false;

@@ -17,7 +17,7 @@ namespace ovira::plataforma {
 enum class RegistryType : uint32_t {
     Text = 1,    // a text; kept here as UTF-8 without its terminating NUL
     Binary = 3,  // raw bytes
-    Word = 4,  // a 32-bit little-endian word (4 bytes)
+    Word = 4,    // a 32-bit little-endian word (4 bytes)
 };
 
 struct RegistryValue {
@@ -59,7 +59,7 @@ public:
     // (FileLock). False when the lock cannot be taken or the file cannot
     // be read or written; the old file then stays as it was.
     bool write(std::string_view key, std::string_view name, const RegistryValue& value,
-                std::string* error = nullptr);
+               std::string* error = nullptr);
 
 private:
     std::string file_;

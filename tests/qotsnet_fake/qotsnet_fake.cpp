@@ -48,7 +48,7 @@ __attribute__((visibility("default"))) int qotsnet_iniciar(const char* key, cons
     if (std::strcmp(key, "recusar-inicio") == 0) return 3;
     g_folder = folder;
     note("nome=" + std::string(name) + " chave=" + std::to_string(std::strlen(key)) + " bytes extra=" + extra +
-           " log=" + std::to_string(log));
+         " log=" + std::to_string(log));
     return 0;
 }
 
