@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "app/fontes_dados.h"
-#include "config/ini_texto.h"
-#include "config/perfil.h"
+#include "config/ini_text.h"
+#include "config/client_profile.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/pasta_base.h"
 
