@@ -7,8 +7,8 @@
 
 #include "app/caca_programa.h"
 #include "app/estado_laco.h"
-#include "config/configuracoes.h"
-#include "config/preferencias.h"
+#include "config/settings.h"
+#include "config/preferences.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
 #include "input/caca_decisao.h"

@@ -6,7 +6,7 @@
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
 #include "app/regras_laco.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "plataforma/process.h"
 #include "updater/atualizador.h"
 #include "updater/manifesto.h"

@@ -10,7 +10,7 @@
 #include "app/fontes_dados.h"
 #include "app/programa_costuras.h"
 #include "app/toque_programa.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/game.h"
 #include "game/picking.h"
 #include "gfx/draw_list.h"

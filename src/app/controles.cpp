@@ -11,7 +11,7 @@
 #include "app/roteador_entrada.h"
 #include "app/teclas_skill.h"
 #include "app/toque_programa.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
 #include "input/step_input.h"

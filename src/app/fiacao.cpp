@@ -19,7 +19,7 @@
 #include "app/quadro.h"
 #include "app/roteiro_tela.h"
 #include "audio/audio.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
 #include "input/step_input.h"

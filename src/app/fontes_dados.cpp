@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "app/opcoes.h"
-#include "config/configuracoes.h"
-#include "config/ini_texto.h"
+#include "config/settings.h"
+#include "config/ini_text.h"
 #include "data/pacote.h"
 #include "net/rede.h"
 #include "net/soquete.h"

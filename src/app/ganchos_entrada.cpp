@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "config/preferencias.h"
+#include "config/preferences.h"
 #include "game/game.h"
 #include "net/conta_textos.h"
 #include "net/pedidos.h"

@@ -13,7 +13,7 @@
 #include "gfx/math/math3d.h"
 #include "gfx/render/post_fx.h"
 #include "gfx/rt_settings.h"
-#include "ui/ajustes_graficos.h"
+#include "ui/graphics_settings.h"
 
 namespace ovira::gfx {
 class Assets;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "data/inteiros.h"
 #include "data/texto.h"
 #include "demo/auto_script.h"

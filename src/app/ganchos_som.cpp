@@ -7,7 +7,7 @@
 
 #include "audio/audio.h"
 #include "audio/sound_rules.h"
-#include "config/preferencias.h"
+#include "config/preferences.h"
 #include "data/sons_monstro.h"
 #include "game/game.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "app/fontes_dados.h"
-#include "config/ini_texto.h"
-#include "config/perfil.h"
+#include "config/client_profile.h"
+#include "config/ini_text.h"
 #include "plataforma/atomic_file.h"
 #include "plataforma/base_folder.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
-#include "config/ini_texto.h"
-#include "config/migracao.h"
+#include "config/ini_text.h"
+#include "config/migration.h"
 #include "plataforma/atomic_file.h"
 
 namespace ovira::client {

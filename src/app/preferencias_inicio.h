@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "config/configuracoes.h"
-#include "config/preferencias.h"
-#include "config/caca_config.h"
+#include "config/settings.h"
+#include "config/preferences.h"
+#include "config/hunt_config.h"
 
 namespace ovira::client {
 

@@ -15,7 +15,7 @@
 #include "app/ganchos_brilho.h"
 #include "app/programa_fases.h"
 #include "app/recursos_programa.h"
-#include "config/preferencias.h"
+#include "config/preferences.h"
 #include "data/pacote.h"
 #include "gfx/pasta_hd.h"
 #include "gfx/tabelas_itens_y14.h"

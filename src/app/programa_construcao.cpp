@@ -12,7 +12,7 @@
 #include "app/fiacao.h"
 #include "app/fontes_dados.h"
 #include "app/programa_fases.h"
-#include "config/preferencias.h"
+#include "config/preferences.h"
 #include "data/pacote.h"
 #include "input/controle_botoes.h"
 #include "net/conta_textos.h"

@@ -39,7 +39,7 @@
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"
 #include "app/caca_programa.h"
-#include "config/caca_config.h"
+#include "config/hunt_config.h"
 #include "input/step_input.h"
 #include "net/cifra.h"
 #include "net/fluxo_conexao.h"

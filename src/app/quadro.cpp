@@ -18,7 +18,7 @@
 #include "app/programa_costuras.h"
 #include "app/regras_laco.h"
 #include "app/tempos_inicio.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/game.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/image/image.h"

@@ -2,7 +2,7 @@
 
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/items/item_rules.h"
 #include "net/soquete.h"
 #include "plataforma/process.h"

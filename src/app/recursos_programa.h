@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/recursos.h"
+#include "config/resource_report.h"
 
 namespace ovira::client {
 

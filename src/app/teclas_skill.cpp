@@ -7,7 +7,7 @@
 
 #include "app/alvo_travado.h"
 #include "app/estado_laco.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/game.h"
 #include "input/step_input.h"
 #include "net/sessao.h"

@@ -14,7 +14,7 @@
 #include "app/caca_programa.h"
 #include "app/estado_laco.h"
 #include "app/teclas_skill.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
 #include "game/items/item_use.h"

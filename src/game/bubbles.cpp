@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/chat_log.h"
-#include "game/cores.h"
+#include "game/colours.h"
 #include "game/social/guild.h"
 
 namespace ovira::client::bubble {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/cores.h"
+#include "game/colours.h"
 
 namespace ovira::client {
 

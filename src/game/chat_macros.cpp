@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/utf8_corte.h"
-#include "game/cores.h"
+#include "game/colours.h"
 
 namespace ovira::client {
 

@@ -8,7 +8,7 @@
 
 #include "data/itens_ext.h"
 #include "data/utf8_corte.h"
-#include "game/siege_mundo.h"
+#include "game/siege_world.h"
 
 namespace ovira::client {
 

@@ -1079,7 +1079,7 @@ public:
     // the idle upper ticker every interval of the tip table.
     void tipStep();
 
-    // ---- the messenger and its chat rooms (social/messenger/messenger_jogo.cpp)
+    // ---- the messenger and its chat rooms (social/messenger/game_messenger.cpp)
     // The windows' buttons, the chat with a friend and the friend book's
     // key: each refreshes the messenger, runs it and carries out what it
     // asked for; nothing outside the world.

@@ -7,7 +7,7 @@
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_value.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "net/leitores.h"
 #include "net/pacote.h"
 #include "net/pedidos.h"

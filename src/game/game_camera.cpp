@@ -8,7 +8,7 @@
 #include "game/blend.h"
 #include "game/game.h"
 #include "game/game_rules.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/scene/scene_rules.h"
 

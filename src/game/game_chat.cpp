@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game/chat_commands.h"
-#include "game/cores.h"
+#include "game/colours.h"
 #include "game/game.h"
 
 namespace ovira::client {

@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/items/item_rules.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 
 namespace ovira::client {
 

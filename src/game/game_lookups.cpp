@@ -6,7 +6,7 @@
 
 #include "data/texto.h"
 #include "game/game.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 
 namespace ovira::client {
 

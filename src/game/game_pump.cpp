@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/game.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/tile_textures.h"
 

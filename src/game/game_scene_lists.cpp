@@ -13,7 +13,7 @@
 #include "game/blend.h"
 #include "game/game.h"
 #include "game/scene_fill.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "gfx/effects/ambient_draw.h"
 #include "gfx/effects/effect_draws.h"
 #include "gfx/world/map_rules.h"

@@ -4,7 +4,7 @@
 // on the server.
 #include "game/game.h"
 #include "game/hud_rules.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "net/pedidos.h"
 
 namespace ovira::client {

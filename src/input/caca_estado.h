@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "config/caca_config.h"
+#include "config/hunt_config.h"
 
 namespace ovira::client {
 

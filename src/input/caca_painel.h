@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/caca_tabela.h"
+#include "config/hunt_panel_table.h"
 #include "ui/settings/panel_rect.h"
 
 namespace ovira::client {

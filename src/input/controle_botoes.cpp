@@ -1,6 +1,6 @@
 #include "input/controle_botoes.h"
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 
 namespace ovira::client {
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string_view>
 
-#include "game/social/messenger/messenger_geometria.h"  // letterTextSize
+#include "game/social/messenger/messenger_geometry.h"  // letterTextSize
 
 namespace ovira::client {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/social/messenger/messenger.h"
 #include "net/pedidos.h"
 #include "ui/ui.h"

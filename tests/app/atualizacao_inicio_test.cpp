@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/opcoes.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "data/imagem_stb.h"
 #include "plataforma/process.h"
 #include "support/publicacao_teste.h"

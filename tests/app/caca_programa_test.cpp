@@ -13,11 +13,11 @@
 #include "app/fiacao.h"
 #include "app/preferencias_inicio.h"
 #include "app/programa_costuras.h"
-#include "config/configuracoes.h"
-#include "config/preferencias.h"
+#include "config/settings.h"
+#include "config/preferences.h"
 #include "support/interface_teste.h"
 #include "support/temp_dir.h"
-#include "ui/botao_caca.h"
+#include "ui/hunt_button.h"
 
 namespace ovira::client {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/opcoes.h"
 #include "ovira_build_config.h"
 #include "ovira_rede_chave.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "data/pacote.h"
 #include "support/env_guard.h"
 #include "support/escritor_pacote.h"

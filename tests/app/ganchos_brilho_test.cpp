@@ -9,7 +9,7 @@
 
 #include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "data/raizes_dados.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"

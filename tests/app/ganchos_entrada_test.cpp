@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/preferencias.h"
+#include "config/preferences.h"
 #include "net/sessao.h"
 #include "support/interface_teste.h"
 #include "support/loopback_listener.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/opcoes.h"
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "data/raizes_dados.h"
 #include "game/game.h"
 #include "gfx/graphics_caps.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "demo/auto_script.h"
 #include "demo/servidor_demo.h"
 #include "game/items/item_rules.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/preferencias.h"
+#include "config/preferences.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "config/preferencias.h"
+#include "config/preferences.h"
 
 #include <gtest/gtest.h>
 

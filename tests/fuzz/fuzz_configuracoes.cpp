@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovira::client;

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/configuracoes.h"
-#include "config/ini_texto.h"
-#include "config/migracao.h"
+#include "config/settings.h"
+#include "config/ini_text.h"
+#include "config/migration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovira::client;

@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/social/events.h"
-#include "game/siege_mundo.h"
+#include "game/siege_world.h"
 #include "net/world_state.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/world_state_rules.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"

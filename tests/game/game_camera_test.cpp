@@ -9,7 +9,7 @@
 #include "game/blend.h"
 #include "game/game.h"
 #include "game/game_rules.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/picking.h"
 #include "support/jogo_teste.h"
 

@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "game/game_rules.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "support/jogo_teste.h"
 
 namespace ovira {

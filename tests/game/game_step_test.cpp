@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/skill_keys.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "config/configuracoes.h"
-#include "config/tabela_opcoes.h"
+#include "config/settings.h"
+#include "config/setting_options.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/social/events.h"
 #include "net/world_state.h"
 #include "support/bytes.h"

@@ -3,7 +3,7 @@
 // duel frames and the name colours by war side.
 #include <gtest/gtest.h>
 
-#include "game/siege_mundo.h"
+#include "game/siege_world.h"
 #include "world_apply_casos.h"
 
 namespace ovira {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "support/bytes.h"
 
 namespace ovira {

@@ -20,7 +20,7 @@ using ovira::gfx::DrawList;
 using ovira::test::UiFont;
 using ovira::test::UiRig;
 
-const std::string kAcao = "a\xC3\xA7\xC3\xA3o";  // "ação": six bytes
+const std::string kAccentedWord = "a\xC3\xA7\xC3\xA3o";  // "ação": six bytes
 
 TEST(TextFields, WholePiecesStayWithinTheByteLimit) {
     struct Case {
@@ -32,8 +32,8 @@ TEST(TextFields, WholePiecesStayWithinTheByteLimit) {
     const Case cases[] = {
         {88, "abc", 90, false},  // 91 bytes: nothing at all
         {88, "ab", 90, true},    // exactly 90
-        {0, kAcao, 6, true},
-        {1, kAcao, 6, false},    // 7 bytes, though only 5 characters
+        {0, kAccentedWord, 6, true},
+        {1, kAccentedWord, 6, false},    // 7 bytes, though only 5 characters
         {10, "", 10, true},
     };
     for (const Case& c : cases) {
@@ -45,13 +45,13 @@ TEST(TextFields, WholePiecesStayWithinTheByteLimit) {
 }
 
 TEST(TextFields, BackspaceTakesAWholeCharacterOrOneByte) {
-    std::string chat = kAcao;
+    std::string chat = kAccentedWord;
     ovira::dropLastCharacter(chat);
     EXPECT_EQ(chat, "a\xC3\xA7\xC3\xA3");  // "açã"
     ovira::dropLastCharacter(chat);
     EXPECT_EQ(chat, "a\xC3\xA7");  // "aç": both bytes of "ã" went
     // Byte fields (names, codes) lose one byte.
-    std::string name = kAcao;
+    std::string name = kAccentedWord;
     ovira::client::dropLastByte(name);
     ovira::client::dropLastByte(name);
     EXPECT_EQ(name, "a\xC3\xA7\xC3");
@@ -76,7 +76,7 @@ TEST(TextFields, CharacterByCharacterWithAFilterAndALimit) {
          ovira::client::withinBytes(10), "AnaBeatriz", 7},
         {"a letter that does not fit is skipped whole", "abcdefgh", "\xC3\xA7x", nullptr,
          ovira::client::withinBytes(9), "abcdefghx", 1},
-        {"counted in characters", "", kAcao + "s", nullptr, ovira::client::withinCharacters(4), kAcao, 4},
+        {"counted in characters", "", kAccentedWord + "s", nullptr, ovira::client::withinCharacters(4), kAccentedWord, 4},
         {"digits only", "1", "2a3", [](std::string_view c) { return c.size() == 1 && c[0] >= '0' && c[0] <= '9'; },
          ovira::client::withinCharacters(8), "123", 2},
         {"a stray byte is a character of its own", "", "\xA7z", nullptr, ovira::client::withinBytes(10),
@@ -100,7 +100,7 @@ TEST(TextFields, MaskingCountsBytes) {
         {"segredo1", 2, "segredo*"},
         {"segredo", 2, "segredo"},
         {"senhas-longas", 2, "senhas-******"},
-        {kAcao, 1, "******"},
+        {kAccentedWord, 1, "******"},
         {"abc", 1, "***"},
         {"abc", 0, "abc"},
         {"abc", 5, "abc"},

@@ -64,7 +64,7 @@ TEST_F(FontTest, LoadsDejaVuSansWithItsBoldFace) {
     EXPECT_EQ(font.lineHeightRounded(18), 18);
 }
 
-TEST_F(FontTest, AcaoMeasuresAsFourAdvances) {
+TEST_F(FontTest, AccentedWordMeasuresAsFourAdvances) {
     const std::string text = "A\xC3\xA7\xC3\xA3o";  // Ação
     const float expected = advances({'A', 0xE7, 0xE3, 'o'});
     EXPECT_FLOAT_EQ(font.textWidth(text, 12), expected);

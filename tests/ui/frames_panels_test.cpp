@@ -9,7 +9,7 @@ namespace {
 using ovira::gfx::DrawList;
 using ovira::gfx::Quad;
 
-TEST(Paineis, BarCapsAndRows) {
+TEST(Panels, BarCapsAndRows) {
     DrawList list;
     list.clear();
     ovira::client::drawPanel9(list, 10, 20, 200, 30, 2, 0xFFFFFFFF);
@@ -42,22 +42,22 @@ TEST(Paineis, BarCapsAndRows) {
     EXPECT_EQ(list.count(), 0u);
 }
 
-TEST(Paineis, MessagePanelTilesItsMiddle) {
+TEST(Panels, MessagePanelTilesItsMiddle) {
     DrawList list;
     list.clear();
     // 1000 x 200 at scale 1: middle column 888 wide in tiles 240, 240, 240,
     // 168; middle row 200 - 26 - 18 = 156 high in tiles 69, 69, 18.
     ovira::client::drawMessagePanel(list, 0, 0, 1000, 200, 1, 0xFFFFFFFF);
-    std::vector<Quad> topo;
+    std::vector<Quad> topRow;
     for (const Quad& q : list.quads()) {
-        if (q.y0 == 0) topo.push_back(q);
+        if (q.y0 == 0) topRow.push_back(q);
     }
-    ASSERT_EQ(topo.size(), 6u);  // corner, four tiles, corner
-    EXPECT_FLOAT_EQ(topo[0].x1, 56);
-    const float larguras[] = {240, 240, 240, 168};
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(topo[1 + i].x1 - topo[1 + i].x0, larguras[i]) << i;
-    EXPECT_NEAR(topo[4].u1 - topo[4].u0, 0.7f * (0.84090906f - 0.1590909f), 1e-5f);
-    EXPECT_FLOAT_EQ(topo[5].x0, 944);
+    ASSERT_EQ(topRow.size(), 6u);  // corner, four tiles, corner
+    EXPECT_FLOAT_EQ(topRow[0].x1, 56);
+    const float widths[] = {240, 240, 240, 168};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(topRow[1 + i].x1 - topRow[1 + i].x0, widths[i]) << i;
+    EXPECT_NEAR(topRow[4].u1 - topRow[4].u0, 0.7f * (0.84090906f - 0.1590909f), 1e-5f);
+    EXPECT_FLOAT_EQ(topRow[5].x0, 944);
     // 3 rows of the corner columns: 1 + 3 + 1; the middle column 4 x (1 + 3 + 1).
     EXPECT_EQ(list.count(), 2u * 5u + 4u * 5u);
 
@@ -70,7 +70,7 @@ TEST(Paineis, MessagePanelTilesItsMiddle) {
     EXPECT_EQ(list.textureKeys()[list.quads()[0].texture], "tex:Interface/message_back.tga");
 }
 
-TEST(Paineis, ScaleOfAWindowHeight) {
+TEST(Panels, ScaleOfAWindowHeight) {
     EXPECT_FLOAT_EQ(ovira::client::uiScaleForHeight(400), 1.0f);
     EXPECT_FLOAT_EQ(ovira::client::uiScaleForHeight(480), 1.0f);
     EXPECT_FLOAT_EQ(ovira::client::uiScaleForHeight(2160), 4.5f);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "support/interface_teste.h"
 
 namespace {

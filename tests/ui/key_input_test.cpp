@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "game/chat_log.h"
 #include "support/interface_teste.h"
 #include "ui/key_input.h"

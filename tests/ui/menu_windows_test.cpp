@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "support/interface_teste.h"
 #include "ui/hud/gothic_layout.h"
 #include "ui/key_input.h"

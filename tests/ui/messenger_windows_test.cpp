@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/social/messenger/messenger.h"
-#include "game/social/messenger/messenger_geometria.h"
+#include "game/social/messenger/messenger_geometry.h"
 #include "support/interface_teste.h"
 #include "ui/ui.h"
 

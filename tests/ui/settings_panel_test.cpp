@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "support/interface_teste.h"
 #include "ui/settings/settings_panel_layout.h"
 #include "ui/settings/settings_panel_model.h"

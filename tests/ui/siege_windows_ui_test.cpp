@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "support/interface_teste.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "support/interface_teste.h"
 #include "ui/ui.h"
 

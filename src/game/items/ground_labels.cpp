@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "game/cores.h"
+#include "game/colours.h"
 #include "net/world_state.h"
 
 namespace ovira::client {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 
 namespace ovira::client {
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <utility>
 
-#include "config/configuracoes.h"
-#include "config/tabela_opcoes.h"
+#include "config/settings.h"
+#include "config/setting_options.h"
 
 namespace ovira::client {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/caca_tabela.h"
+#include "config/hunt_panel_table.h"
 
 namespace ovira::client {
 

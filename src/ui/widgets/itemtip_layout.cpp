@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/cores.h"
+#include "game/colours.h"
 
 namespace ovira::client::itemtip {
 

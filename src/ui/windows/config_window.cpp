@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "ui/ui.h"
 #include "ui/widgets/frames.h"
 

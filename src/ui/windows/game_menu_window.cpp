@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "config/configuracoes.h"
+#include "config/settings.h"
 #include "ui/key_input.h"
 #include "ui/ui.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/items/item_info.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/social/siege/siege_windows.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"

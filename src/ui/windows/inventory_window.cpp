@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "game/cores.h"
+#include "game/colours.h"
 #include "game/items/item_grid.h"
 #include "game/items/item_value.h"
 #include "game/items/set_bonus.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/cores.h"
+#include "game/colours.h"
 #include "game/window_mask.h"
 #include "net/world_state.h"
 

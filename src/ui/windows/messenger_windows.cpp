@@ -12,7 +12,7 @@
 
 #include "data/catalogo.h"
 #include "game/social/messenger/messenger.h"
-#include "game/social/messenger/messenger_geometria.h"
+#include "game/social/messenger/messenger_geometry.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 

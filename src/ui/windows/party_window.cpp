@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/cores.h"
+#include "game/colours.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 

@@ -8,7 +8,7 @@
 
 #include "data/texto.h"
 #include "net/pedidos.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/social/guild.h"
 #include "ui/ui.h"

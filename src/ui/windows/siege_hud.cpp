@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/social/siege/siege_map.h"
 #include "ui/ui.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "support/bytes.h"
 #include "support/codificar_imagem.h"
 #include "support/escritor_imagem.h"

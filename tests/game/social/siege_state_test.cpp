@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/siege_estado.h"
-#include "game/siege_mundo.h"
+#include "game/siege_state.h"
+#include "game/siege_world.h"
 #include "support/bytes.h"
 #include "support/quadros_servidor_teste.h"
 

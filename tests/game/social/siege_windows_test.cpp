@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "game/social/siege/siege_windows.h"
 
 namespace ovira::siegewin {

@@ -5,7 +5,7 @@
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "gfx/image/image_file.h"
 
 namespace ovira::client {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 
 namespace ovira::siegewin {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "data/cursor_bytes.h"
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "net/pacote.h"
 #include "net/pedidos.h"
 

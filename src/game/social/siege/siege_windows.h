@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/siege_estado.h"
+#include "game/siege_state.h"
 #include "net/item.h"
 
 namespace ovira::siegewin {

@@ -1,0 +1,193 @@
+#include "config/hunt_config.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace ovira::client;
+
+TEST(HuntConfig, EmptyTextGivesDefaults) {
+    HuntConfig c;
+    c.alcance = 2;
+    ASSERT_TRUE(parseHuntConfig("", c));
+    EXPECT_EQ(c.alcance, 6);
+    EXPECT_FALSE(c.enabled);
+    EXPECT_DOUBLE_EQ(c.manualPause, 3.0);
+}
+
+TEST(HuntConfig, DefaultsFormatAndParseBack) {
+    const HuntConfig defaults;
+    const std::string text = formatHuntConfig(defaults);
+    EXPECT_NE(text.find("\nBuffs=\n"), std::string::npos);
+    EXPECT_NE(text.find("\nSkill1=\n"), std::string::npos);
+    EXPECT_NE(text.find("\nSkill2=\n"), std::string::npos);
+    EXPECT_NE(text.find("\nSkillBasica=0\n"), std::string::npos);
+    EXPECT_NE(text.find("\nJoystick=fixo\n"), std::string::npos);
+    EXPECT_NE(text.find("\nSkills=arco\n"), std::string::npos);
+    EXPECT_NE(text.find("\nBuffIntervalo=60\n"), std::string::npos);
+    EXPECT_NE(text.find("\nVoltarSegundos=10\n"), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    // 40 lines, the last ends with a line feed.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 40);
+    HuntConfig back;
+    back.alcance = 1;
+    ASSERT_TRUE(parseHuntConfig(text, back));
+    EXPECT_EQ(formatHuntConfig(back), text);
+}
+
+TEST(HuntConfig, ValuesRoundTrip) {
+    HuntConfig c;
+    c.alcance = 8;
+    c.skillRules[0] = {'3', true, 2, 1.5};
+    c.buffs = {'1', '2'};
+    c.voltarSegundos = 7.5;
+    c.coletaNomes = {"Pedra", "Asa"};
+    c.joystick = 2;
+    c.skillsLayout = 0;
+    c.toqueOpacidade = 40;
+    HuntConfig back;
+    ASSERT_TRUE(parseHuntConfig(formatHuntConfig(c), back));
+    EXPECT_EQ(back.alcance, 8);
+    EXPECT_EQ(back.skillRules[0].key, '3');
+    EXPECT_TRUE(back.skillRules[0].condicao);
+    EXPECT_DOUBLE_EQ(back.skillRules[0].atraso, 1.5);
+    EXPECT_EQ(back.buffs, (std::vector<int32_t>{'1', '2'}));
+    EXPECT_EQ(back.coletaNomes, (std::vector<std::string>{"Pedra", "Asa"}));
+    EXPECT_EQ(back.joystick, 2);
+    EXPECT_EQ(back.skillsLayout, 0);
+    EXPECT_NE(formatHuntConfig(c).find("VoltarSegundos=7,5\n"), std::string::npos);
+}
+
+TEST(HuntConfig, LinesTable) {
+    struct Case {
+        std::string text;
+        bool ok;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"ALCANCE = 7 # coment\xC3\xA1rio", true, ""},
+        {"Alcance=9", false, "caca.ini linha 1: valor inv\xC3\xA1lido para alcance: 9"},
+        {"# a\n\nAlcance", false, "caca.ini linha 3: falta '='"},
+        {"Skill3Condicao=alcance", false, "caca.ini linha 1: chave desconhecida skill3condicao"},
+        {"Skill1Modo=1", false, "caca.ini linha 1: chave desconhecida skill1modo"},
+        {"Buffs=1,x", false, "caca.ini linha 1: tecla de buff inv\xC3\xA1lida: x"},
+        {"BuffIntervalo=2,5", false, "caca.ini linha 1: valor inv\xC3\xA1lido para buffintervalo: 2,5"},
+        {"AutoPocao=yes", false, "caca.ini linha 1: valor inv\xC3\xA1lido para autopocao: yes"},
+        {"AutoPocaoHP=5x", false, "caca.ini linha 1: valor inv\xC3\xA1lido para autopocaohp: 5x"},
+        {"Alcance=", false, "caca.ini linha 1: valor inv\xC3\xA1lido para alcance: "},
+    };
+    for (const auto& c : cases) {
+        HuntConfig config;
+        config.alcance = 3;
+        std::string error;
+        EXPECT_EQ(parseHuntConfig(c.text, config, &error), c.ok) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(config.alcance, 3) << "untouched on failure";
+        }
+    }
+}
+
+TEST(HuntConfig, ValueRules) {
+    HuntConfig c;
+    ASSERT_TRUE(parseHuntConfig("Buffs=1, 2 ,nenhuma,\nSkillBasica=Normal\nSkill1=0\nVoltarSegundos=7,5\n"
+                                "AutoPocao=N\xC3\xA3o\nColetaNomes= Pedra ; ;Asa\nJoystick=Flutuante\nSkill2Minimo=-0",
+                                c));
+    EXPECT_EQ(c.buffs, (std::vector<int32_t>{'1', '2'}));
+    EXPECT_EQ(c.skillBasica, 0);
+    EXPECT_EQ(c.skillRules[0].key, '0');
+    EXPECT_DOUBLE_EQ(c.voltarSegundos, 7.5);
+    EXPECT_FALSE(c.autoPocao);
+    EXPECT_EQ(c.coletaNomes, (std::vector<std::string>{"Pedra", "Asa"}));
+    EXPECT_EQ(c.joystick, 1);
+    ASSERT_TRUE(parseHuntConfig("SkillBasica=3\nAutoPocao=desligado", c));
+    EXPECT_EQ(c.skillBasica, '3');
+    EXPECT_EQ(huntDecimalText(0.25), "0,25");
+    EXPECT_EQ(huntDecimalText(0), "0");
+    EXPECT_EQ(huntDecimalText(60), "60");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ovira::client;
+
+// The whole text of a record with every kind of value, line by line as the
+// settings file lays it out.
+TEST(HuntConfig, WritesEveryLineInItsPlace) {
+    HuntConfig c;
+    c.alcance = 7;
+    c.ataqueDistante = true;
+    c.alcanceSkill = 4;
+    c.skillBasica = '2';
+    c.skillRules[1] = {'0', false, 3, 0.25};
+    c.buffs = {'5', 0, '6'};
+    c.buffIntervalo = 90.5;
+    c.voltarInicio = false;
+    c.autoPocao = true;
+    c.autoPocaoHp = 45;
+    c.coleta = true;
+    c.coletaAlcance = 3;
+    c.coletaTudo = true;
+    c.coletaZen = false;
+    c.coletaNivel = 9;
+    c.coletaNomes = {"Pedra", "Asa Leve"};
+    c.joystick = 7;  // out of range: written as the first
+    c.toqueOpacidade = 60;
+    c.skillsLayout = 0;
+    const std::string expected =
+        "# caca.ini - gravado pelo painel Ajustes do ovira (docs/jogador/caca.md); pode editar \xC3\xA0 m\xC3\xA3o\n"
+        "\n"
+        "[Caca]\n"
+        "Alcance=7\n"
+        "AtaqueDistante=1\n"
+        "AlcanceSkill=4\n"
+        "SkillBasica=2\n"
+        "Skill1=\n"
+        "Skill1Condicao=alcance\n"
+        "Skill1Minimo=0\n"
+        "Skill1Atraso=0\n"
+        "Skill2=0\n"
+        "Skill2Condicao=alcance\n"
+        "Skill2Minimo=3\n"
+        "Skill2Atraso=0,25\n"
+        "Buffs=5,6\n"
+        "BuffIntervalo=90,5\n"
+        "VoltarInicio=0\n"
+        "VoltarSegundos=10\n"
+        "\n"
+        "[Pocao]\n"
+        "AutoPocao=1\n"
+        "AutoPocaoHP=45\n"
+        "AutoPocaoMP=30\n"
+        "\n"
+        "[Coleta]\n"
+        "Coleta=1\n"
+        "ColetaAlcance=3\n"
+        "ColetaTudo=1\n"
+        "ColetaZen=0\n"
+        "ColetaJoias=1\n"
+        "ColetaExcelentes=1\n"
+        "ColetaAncient=1\n"
+        "ColetaNivel=9\n"
+        "ColetaNomes=Pedra;Asa Leve\n"
+        "\n"
+        "[Toque]\n"
+        "Joystick=fixo\n"
+        "ToqueOpacidade=60\n"
+        "Skills=colunas\n";
+    EXPECT_EQ(formatHuntConfig(c), expected);
+    HuntConfig back;
+    ASSERT_TRUE(parseHuntConfig(expected, back));
+    EXPECT_EQ(back.skillRules[1].key, '0');
+    EXPECT_EQ(back.buffs, (std::vector<int32_t>{'5', '6'}));
+    EXPECT_EQ(back.joystick, 0);
+    c.buffs = {'5', '6'};
+    c.joystick = 0;
+    EXPECT_EQ(formatHuntConfig(back), formatHuntConfig(c));
+}
+
+}  // namespace
