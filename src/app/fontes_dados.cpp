@@ -7,7 +7,7 @@
 #include "config/ini_texto.h"
 #include "data/pacote.h"
 #include "net/rede.h"
-#include "net/soquete.h"
+#include "net/socket.h"
 #include "plataforma/processo.h"
 #include "ovira_build_config.h"
 

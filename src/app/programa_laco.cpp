@@ -10,7 +10,7 @@
 
 #include "app/programa_fases.h"
 #include "plataforma/parada.h"
-#include "net/rastro.h"
+#include "net/trace.h"
 
 namespace ovira::client {
 

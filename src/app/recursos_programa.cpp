@@ -4,7 +4,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "game/items/item_rules.h"
-#include "net/soquete.h"
+#include "net/socket.h"
 #include "plataforma/processo.h"
 #include "ui/settings/settings_panel_model.h"
 

@@ -6,7 +6,7 @@
 
 #include "data/texto.h"
 #include "game/game.h"
-#include "net/rastro.h"
+#include "net/trace.h"
 
 namespace ovira::client {
 

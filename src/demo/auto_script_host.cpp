@@ -9,7 +9,7 @@
 #include "data/texto.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
-#include "demo/teclas_roteiro.h"
+#include "demo/script_keys.h"
 #include "game/game.h"
 #include "ui/ui.h"
 

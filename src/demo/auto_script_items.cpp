@@ -11,7 +11,7 @@
 #include "demo/auto_script_args.h"
 #include "game/game.h"
 #include "net/pacote.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

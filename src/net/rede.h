@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "net/soquete.h"
+#include "net/socket.h"
 
 namespace ovira::rede {
 

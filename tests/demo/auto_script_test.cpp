@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/texto.h"
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "game/game.h"
 #include "support/jogo_teste.h"
 #include "support/temp_dir.h"

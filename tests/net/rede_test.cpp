@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/sessao.h"
+#include "net/session.h"
 #include "ovira_rede_chave.h"
 #include "plataforma/biblioteca.h"
 #include "plataforma/lzms.h"

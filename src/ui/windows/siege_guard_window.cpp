@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/texto.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "game/siege_estado.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/social/guild.h"
