@@ -22,13 +22,13 @@ int main(int argc, char** argv) {
     }
     const std::vector<uint8_t> biblioteca(bytes.begin(), bytes.end());
     std::vector<uint8_t> recurso;
-    if (!ovira::rede::montarRecurso(biblioteca, recurso, &erro) ||
-        !ovira::plataforma::anexarRecurso(argv[1], ovira::rede::kRecurso, recurso, &erro)) {
+    if (!ovira::rede::packResource(biblioteca, recurso, &erro) ||
+        !ovira::plataforma::anexarRecurso(argv[1], ovira::rede::kResourceName, recurso, &erro)) {
         std::fprintf(stderr, "empacotar: %s\n", erro.c_str());
         return 1;
     }
     std::printf("empacotar: %s leva %s (%zu bytes, %zu comprimidos, %s)\n", argv[1], argv[2], biblioteca.size(),
-                recurso.size() - ovira::rede::kCabecalho,
-                ovira::rede::nomeDesempacotado(ovira::rede::hashBiblioteca(biblioteca.data(), biblioteca.size())).c_str());
+                recurso.size() - ovira::rede::kHeaderSize,
+                ovira::rede::unpackedName(ovira::rede::libraryHash(biblioteca.data(), biblioteca.size())).c_str());
     return 0;
 }
