@@ -31,7 +31,7 @@ int64_t heroValue(const WorldState& world, const std::string& name, bool& known)
 
 }  // namespace
 
-void AutoScript::verbNome(const Step& step, const Actor&) {
+void AutoScript::verbNameLabel(const Step& step, const Actor&) {
     const int index = argInt(step.args, 0, 0);
     if (groundLabelHook && groundLabelHook(index)) {
         finish(true, formatString("r\xC3\xB3tulo %d", index));
@@ -57,7 +57,7 @@ void AutoScript::slotValueStep(const Step& step, const char* label, int (*read)(
     }
 }
 
-void AutoScript::verbNabolsa(const Step& step, const Actor&) {
+void AutoScript::verbInBag(const Step& step, const Actor&) {
     const int code = argInt(step.args, 0, -1);
     for (const auto& [slot, item] : game_.session.world.inventory) {
         if (slot >= 12 && slot < 76 && item.index == code) {
@@ -70,11 +70,11 @@ void AutoScript::verbNabolsa(const Step& step, const Actor&) {
     }
 }
 
-void AutoScript::verbDurabilidade(const Step& step, const Actor&) {
+void AutoScript::verbDurability(const Step& step, const Actor&) {
     slotValueStep(step, "durabilidade ", [](const Item& item) { return static_cast<int>(item.durability); });
 }
 
-void AutoScript::verbValor(const Step& step, const Actor&) {
+void AutoScript::verbValue(const Step& step, const Actor&) {
     const std::string name = step.args.empty() ? std::string() : step.args[0];
     const int64_t minimum = argInt(step.args, 1, 0);
     bool known = false;
