@@ -15,8 +15,8 @@
 namespace ovira {
 namespace {
 
-using mundo::FrameView;
-using mundo::Result;
+using worldapply::FrameView;
+using worldapply::Result;
 
 // Capability bits whose extension frames own a group of values: a classic
 // frame must not overwrite them.
@@ -142,7 +142,8 @@ Result mainHandler(WorldState& w, const FrameView& v) {
         default:
             break;
     }
-    for (auto group : {mundo::applyView, mundo::applyItems, mundo::applyHero, mundo::applyGuilds, mundo::applyEvents}) {
+    for (auto group : {worldapply::applyView, worldapply::applyItems, worldapply::applyHero, worldapply::applyGuilds,
+                       worldapply::applyEvents}) {
         const Result r = group(w, v);
         if (r != Result::NotMine) return r;
     }
@@ -163,14 +164,14 @@ bool WorldState::apply(const std::vector<uint8_t>& frame) {
         const FrameView view{frame, h, h + 1, frame[h], h == 3};
         if (view.head == 0xF9) {
             data::countUp(framesByHead[0xF9]);
-            handled = finish(*this, mundo::applyExtension(*this, frame));
+            handled = finish(*this, worldapply::applyExtension(*this, frame));
         } else if (capabilityFlags == 0) {
             handled = finish(*this, mainHandler(*this, view));
         } else {
             // Copying the inventory costs an allocation per item: only the
             // frames that may change it have it kept aside.
             uint32_t owned = capabilityFlags;
-            if (!mundo::mayChangeInventory(view)) owned &= ~static_cast<uint32_t>(kOwnsInventory);
+            if (!worldapply::mayChangeInventory(view)) owned &= ~static_cast<uint32_t>(kOwnsInventory);
             OwnedValues kept;
             kept.take(*this, owned);
             handled = finish(*this, mainHandler(*this, view));

@@ -12,7 +12,7 @@
 #include "net/pacote.h"
 #include "net/world_state.h"
 
-namespace ovira::mundo {
+namespace ovira::worldapply {
 
 // One received frame as the handlers read it: C1 has its head code at byte
 // 2, C2 at byte 3; pos is the byte after the head code (the sub code of F3,
@@ -81,4 +81,4 @@ void usePotion(WorldState& w, int32_t slot);
 // inventory needs it kept aside only around these.
 bool mayChangeInventory(const FrameView& v);
 
-}  // namespace ovira::mundo
+}  // namespace ovira::worldapply

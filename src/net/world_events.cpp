@@ -7,7 +7,7 @@
 #include "net/pacote.h"
 #include "net/world_apply.h"
 
-namespace ovira::mundo {
+namespace ovira::worldapply {
 namespace {
 
 constexpr size_t kRankingEntry = 24;
@@ -267,4 +267,4 @@ Result applyEvents(WorldState& w, const FrameView& v) {
     }
 }
 
-}  // namespace ovira::mundo
+}  // namespace ovira::worldapply

@@ -14,7 +14,7 @@
 #include "net/session_config.h"
 #include "net/world_apply.h"
 
-namespace ovira::mundo {
+namespace ovira::worldapply {
 namespace {
 
 constexpr int32_t kClassicItemMax = 511;  // numbers above it only come in extension frames
@@ -354,4 +354,4 @@ Result applyExtension(WorldState& w, const std::vector<uint8_t>& f) {
     }
 }
 
-}  // namespace ovira::mundo
+}  // namespace ovira::worldapply

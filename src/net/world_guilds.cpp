@@ -7,7 +7,7 @@
 #include "net/pacote.h"
 #include "net/world_apply.h"
 
-namespace ovira::mundo {
+namespace ovira::worldapply {
 namespace {
 
 constexpr size_t kGuildViewEntry = 12;
@@ -197,4 +197,4 @@ Result applyGuilds(WorldState& w, const FrameView& v) {
     }
 }
 
-}  // namespace ovira::mundo
+}  // namespace ovira::worldapply

@@ -9,7 +9,7 @@
 #include "data/saturar.h"
 #include "net/readers_world.h"
 
-namespace ovira::mundo {
+namespace ovira::worldapply {
 namespace {
 
 // F3 03 is read at fixed offsets in either frame form.
@@ -270,4 +270,4 @@ Result applyHero(WorldState& w, const FrameView& v) {
     }
 }
 
-}  // namespace ovira::mundo
+}  // namespace ovira::worldapply

@@ -8,7 +8,7 @@
 #include "net/pacote.h"
 #include "net/world_apply.h"
 
-namespace ovira::mundo {
+namespace ovira::worldapply {
 namespace {
 
 constexpr int32_t kLastBagSlot = 75;  // higher inventory slots belong to the personal shop
@@ -542,4 +542,4 @@ Result applyItems(WorldState& w, const FrameView& v) {
     }
 }
 
-}  // namespace ovira::mundo
+}  // namespace ovira::worldapply

@@ -10,7 +10,7 @@
 #include "net/pacote.h"
 #include "net/world_apply.h"
 
-namespace ovira::mundo {
+namespace ovira::worldapply {
 namespace {
 
 constexpr size_t kPlayerEntryMin = 37;
@@ -333,4 +333,4 @@ Result applyView(WorldState& w, const FrameView& v) {
     }
 }
 
-}  // namespace ovira::mundo
+}  // namespace ovira::worldapply

@@ -7,7 +7,7 @@ namespace {
 using ovira::client::DemoListEntry;
 using ovira::client::parseDemoList;
 
-TEST(ListaDemo, Table) {
+TEST(DemoList, Table) {
     struct Case {
         const char* text;
         bool ok;

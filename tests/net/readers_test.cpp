@@ -92,7 +92,7 @@ struct Row {
     std::vector<Frame> refused;
 };
 
-TEST(Leitores, EveryReaderTakesItsFrameAndRefusesBrokenOnes) {
+TEST(Readers, EveryReaderTakesItsFrameAndRefusesBrokenOnes) {
     const Frame hello = c1Frame(Bytes().hex("F1 00 01 12 34").raw("10525"));
     const Frame charCreated = c1Frame(Bytes().hex("F3 01 01").fixed("Heroi", 10).u8(2).u16(1).u8(0x20));
     const Frame keyConfig = c1Frame(Bytes().hex("F3 30").hex("01 02 03 04 05 06 07 08 09 0A").hex("05 00 01 02 FF"));
@@ -191,7 +191,7 @@ TEST(Leitores, EveryReaderTakesItsFrameAndRefusesBrokenOnes) {
     }
 }
 
-TEST(Leitores, HelloWithAndWithoutItsExtension) {
+TEST(Readers, HelloWithAndWithoutItsExtension) {
     const Frame base = c1Frame(Bytes().hex("F1 00 01 12 34").raw("10525"));
     ASSERT_EQ(base.size(), 12u);
     Hello h;
@@ -218,7 +218,7 @@ TEST(Leitores, HelloWithAndWithoutItsExtension) {
     EXPECT_FALSE(other.extension);
 }
 
-TEST(Leitores, CharacterCreatedGetsTheAppearanceOfNoEquipment) {
+TEST(Readers, CharacterCreatedGetsTheAppearanceOfNoEquipment) {
     CharacterEntry e;
     ASSERT_TRUE(readCharacterCreated(c1Frame(Bytes().hex("F3 01 01").fixed("Heroi", 10).u8(2).u16(0x0102).u8(0x20)), e));
     EXPECT_EQ(e.name, "Heroi");
@@ -228,7 +228,7 @@ TEST(Leitores, CharacterCreatedGetsTheAppearanceOfNoEquipment) {
     EXPECT_EQ(e.appearance, fromHex("20 FF FF FF FF FF 00 00 00 F8 00 00 00 FF 00"));
 }
 
-TEST(Leitores, KeyConfigOptionsAndChatByte) {
+TEST(Readers, KeyConfigOptionsAndChatByte) {
     struct Case {
         uint8_t options, chat;
         bool autoAttack, whisper, helpBar, chatShown;
@@ -256,7 +256,7 @@ TEST(Leitores, KeyConfigOptionsAndChatByte) {
     }
 }
 
-TEST(Leitores, MapServerMoveInBothFrameTypes) {
+TEST(Readers, MapServerMoveInBothFrameTypes) {
     for (bool c2 : {false, true}) {
         Bytes body;
         body.hex("B1 00").fixed("10.1.2.3", 16).u16(55919).hex("AA BB").u32(11).u32(22).u32(33).u32(44);
@@ -269,7 +269,7 @@ TEST(Leitores, MapServerMoveInBothFrameTypes) {
     }
 }
 
-TEST(Leitores, ServerListCountIsBigEndianAndZeroEmptiesTheList) {
+TEST(Readers, ServerListCountIsBigEndianAndZeroEmptiesTheList) {
     std::vector<ServerListEntry> list;
     ASSERT_TRUE(readServerList(c2Frame(Bytes().hex("F4 06").u16be(2).u16(0x0102).u8(10).u8(0).u16(3).u8(90).u8(0)), list));
     ASSERT_EQ(list.size(), 2u);
@@ -281,7 +281,7 @@ TEST(Leitores, ServerListCountIsBigEndianAndZeroEmptiesTheList) {
     EXPECT_TRUE(list.empty());
 }
 
-TEST(Leitores, CapabilitiesVersionAndPartialValues) {
+TEST(Readers, CapabilitiesVersionAndPartialValues) {
     Capabilities c;
     ASSERT_TRUE(readCapabilities(fromHex("C1 08 F8 00 00 20 00 00"), c));
     EXPECT_EQ(c.flags, 0x2000u);
@@ -299,7 +299,7 @@ TEST(Leitores, CapabilitiesVersionAndPartialValues) {
     EXPECT_EQ(c.values[1].value, 0x1122334455667788ull);
 }
 
-TEST(Leitores, ExtendedItemEdgeValues) {
+TEST(Readers, ExtendedItemEdgeValues) {
     // Hand-built form so that the test writer and the reader cannot share a mistake.
     const Frame hand = fromHex(
         "58 02 00 00  14 00  09 00  03  AA BB CC  3F 00 00 00  05 00 00 00  FF 00 00 00");
@@ -335,7 +335,7 @@ TEST(Leitores, ExtendedItemEdgeValues) {
     EXPECT_EQ(readExtendedItem(hand, 1000), Item{});
 }
 
-TEST(Leitores, ExtensionListsDecodeEveryEntry) {
+TEST(Readers, ExtensionListsDecodeEveryEntry) {
     std::vector<SlotItem> items;
     Bytes b;
     b.u16(2);
@@ -365,7 +365,7 @@ TEST(Leitores, ExtensionListsDecodeEveryEntry) {
     EXPECT_EQ(ground[0].item, sampleItem());
 }
 
-TEST(Leitores, ExtensionValuesInWireOrder) {
+TEST(Readers, ExtensionValuesInWireOrder) {
     CharacterStats s;
     Bytes stats;
     stats.u32(400).u64(1ull << 40).u64(2).u64(3);
@@ -417,7 +417,7 @@ TEST(Leitores, ExtensionValuesInWireOrder) {
     EXPECT_EQ(p.direction, 5);
 }
 
-TEST(Leitores, CleanUtf8) {
+TEST(Readers, CleanUtf8) {
     struct Case {
         const char* hex;
         bool clean;
@@ -445,7 +445,7 @@ TEST(Leitores, CleanUtf8) {
     }
 }
 
-TEST(Leitores, ServerNamesAreUpdatedAllOrNothing) {
+TEST(Readers, ServerNamesAreUpdatedAllOrNothing) {
     ServerNames names;
     ASSERT_TRUE(readServerNames(
         serverNames(0, Bytes().raw(nameEntry(1, 0, "Grupo", "Servidores").data()).raw(nameEntry(2, 7, "Sete", "Novo").data()), 2),

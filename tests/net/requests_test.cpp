@@ -32,7 +32,7 @@ std::string repeat(const std::string& part, size_t n) {
 
 // "Ana" and "Heroi" in their 10-byte fields.
 const std::string kAna = "41 6E 61" + z(7);
-const std::string kHeroi = "48 65 72 6F 69" + z(5);
+const std::string kHeroNameField = "48 65 72 6F 69" + z(5);
 
 Item movedItem() {
     // index 300, skill, level 9, luck, option 6, durability 200,
@@ -73,7 +73,7 @@ struct BuilderRow {
 
 TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
     const std::vector<BuilderRow> rows = {
-        {"chat", [] { return buildChat("Heroi", "oi"); }, "C1 0F 00 " + kHeroi + " 6F 69", false, {}},
+        {"chat", [] { return buildChat("Heroi", "oi"); }, "C1 0F 00 " + kHeroNameField + " 6F 69", false, {}},
         {"whisper", [] { return buildWhisper("Ana", "olá"); },
          "C1 49 02 " + kAna + " 6F 6C E1" + z(57), false, {}},
         {"keepalive", [] { return buildKeepalive(0x12345678, 0x0102, 0x0304); },
@@ -202,10 +202,10 @@ TEST(RequestBuilders, EveryRequestHasItsExactBytes) {
         {"plain reject", [] { return buildPlainReject(0x55); }, "C1 06 F1 03 00 55", true, {}},
         {"character list", [] { return buildCharacterListRequest(); }, "C1 04 F3 00", false, {}},
         {"character create", [] { return buildCharacterCreate("Heroi", 0x20); },
-         "C1 0F F3 01 " + kHeroi + " 20", false, {}},
+         "C1 0F F3 01 " + kHeroNameField + " 20", false, {}},
         {"character delete", [] { return buildCharacterDelete("Heroi", "1234567"); },
-         "C1 18 F3 02 " + kHeroi + " 31 32 33 34 35 36 37 00 00 00", false, {{14, 10}}},
-        {"character select", [] { return buildCharacterSelect("Heroi"); }, "C1 0E F3 03 " + kHeroi, false, {}},
+         "C1 18 F3 02 " + kHeroNameField + " 31 32 33 34 35 36 37 00 00 00", false, {{14, 10}}},
+        {"character select", [] { return buildCharacterSelect("Heroi"); }, "C1 0E F3 03 " + kHeroNameField, false, {}},
         {"stat point", [] { return buildStatPointAdd(2); }, "C1 05 F3 06 02", false, {}},
         {"inventory request", [] { return buildInventoryRequest(); }, "C1 04 F3 10", true, {}},
         {"map ready", [] { return buildMapReady(); }, "C1 04 F3 12", false, {}},

@@ -13,7 +13,7 @@ using test::Bytes;
 using test::c1Frame;
 using test::fromHex;
 
-TEST(QuadrosServidor, ConnectServerHelloIsExactlyFourBytes) {
+TEST(ServerFrames, ConnectServerHelloIsExactlyFourBytes) {
     EXPECT_TRUE(isConnectServerHello(fromHex("C1 04 00 01")));
     EXPECT_FALSE(isConnectServerHello(fromHex("C1 05 00 01 00")));
     EXPECT_FALSE(isConnectServerHello(fromHex("C1 04 00 02")));
@@ -21,7 +21,7 @@ TEST(QuadrosServidor, ConnectServerHelloIsExactlyFourBytes) {
     EXPECT_FALSE(isConnectServerHello({}));
 }
 
-TEST(QuadrosServidor, CharacterListEntrySizeComesFromTheFrame) {
+TEST(ServerFrames, CharacterListEntrySizeComesFromTheFrame) {
     CharacterList list;
     ASSERT_TRUE(readCharacterList(fromHex("C1 07 F3 00 01 02 00"), list));
     EXPECT_EQ(list.classLimit, 1);
@@ -77,7 +77,7 @@ MasterLevel sampleLevel() {
     return m;
 }
 
-TEST(QuadrosServidor, MasterLevelWrittenAndReadBack) {
+TEST(ServerFrames, MasterLevelWrittenAndReadBack) {
     const auto frame = writeMasterLevel(sampleLevel());
     ASSERT_EQ(frame.size(), kMasterLevelFrameSize);
     // Hand-checked head and the first fields.
@@ -100,7 +100,7 @@ TEST(QuadrosServidor, MasterLevelWrittenAndReadBack) {
     EXPECT_FALSE(readMasterLevel(shortDeclared, back));
 }
 
-TEST(QuadrosServidor, MasterPointResult) {
+TEST(ServerFrames, MasterPointResult) {
     MasterPointResult r;
     ASSERT_TRUE(readMasterPointResult(test::extFrame(0x3B, Bytes().u8(1).u32(300).u8(9).u32(6)), r));
     EXPECT_EQ(r.result, 1);
@@ -126,7 +126,7 @@ MasterNode node(uint32_t number, std::string name) {
     return n;
 }
 
-TEST(QuadrosServidor, MasterTreeWrittenAndReadBack) {
+TEST(ServerFrames, MasterTreeWrittenAndReadBack) {
     const std::vector<MasterNode> nodes = {node(1, "Durabilidade dos itens"), node(2, ""), node(3, "SD m\xC3\xA1ximo")};
     const auto frame = writeMasterTree(4, nodes);
     // Hand-checked first entry: number, tree, position, cost, max level,
@@ -141,7 +141,7 @@ TEST(QuadrosServidor, MasterTreeWrittenAndReadBack) {
     EXPECT_EQ(back, nodes);
 }
 
-TEST(QuadrosServidor, MasterTreeCapsNodesAndCutsNames) {
+TEST(ServerFrames, MasterTreeCapsNodesAndCutsNames) {
     std::vector<MasterNode> nodes;
     for (uint32_t i = 0; i < 700; ++i) nodes.push_back(node(i, std::string(70, static_cast<char>('a' + i % 26))));
     const auto frame = writeMasterTree(0, nodes);
@@ -160,7 +160,7 @@ TEST(QuadrosServidor, MasterTreeCapsNodesAndCutsNames) {
     EXPECT_EQ(back[599].name.size(), 63u);
 }
 
-TEST(QuadrosServidor, MasterTreeMissingNodesKeepsTheWholeOnes) {
+TEST(ServerFrames, MasterTreeMissingNodesKeepsTheWholeOnes) {
     auto frame = writeMasterTree(1, {node(1, "um"), node(2, "dois")});
     frame[6] = 3;  // declares one more than it holds
     uint8_t key = 0;
