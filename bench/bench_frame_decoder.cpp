@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/quadros.h"
+#include "net/frames.h"
 
 namespace {
 

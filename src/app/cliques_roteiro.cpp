@@ -3,7 +3,7 @@
 #include "app/alvo_travado.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "ui/select_screen.h"
 #include "ui/ui.h"
 

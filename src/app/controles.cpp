@@ -15,7 +15,7 @@
 #include "game/game.h"
 #include "gfx/draw_list.h"
 #include "input/step_input.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/frames.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "game/game.h"
-#include "net/rastro.h"
-#include "net/sessao.h"
+#include "net/trace.h"
+#include "net/session.h"
 
 namespace ovira::client {
 

@@ -7,7 +7,7 @@
 #include "config/ini_text.h"
 #include "data/pacote.h"
 #include "net/rede.h"
-#include "net/soquete.h"
+#include "net/socket.h"
 #include "plataforma/process.h"
 #include "ovira_build_config.h"
 
@@ -107,8 +107,8 @@ bool startOverlayNetwork(const LaunchOptions& options, std::string* error) {
     uint16_t port = 0;
     if (!parseServerAddress(options.gs.empty() ? options.cs : options.gs, &host, &port)) return false;
     rede::Opcoes start;
-    start.hostsDaRede = overlayCandidateNames(host);
-    if (!rede::ehDaRede(host, start.hostsDaRede)) return false;
+    start.overlayHosts = overlayCandidateNames(host);
+    if (!rede::ehDaRede(host, start.overlayHosts)) return false;
     start.log = std::getenv("OVIRA_REDE_LOG") != nullptr;
     if (!rede::iniciar(start, error)) return false;
     std::printf("rede: entrando na rede do jogo embutida (servidor %s)\n", host.c_str());

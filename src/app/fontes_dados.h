@@ -4,7 +4,7 @@
 // and the start of the optional overlay network. Nothing here keeps state.
 #pragma once
 
-#include "net/sessao_config.h"
+#include "net/session_config.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,9 +5,9 @@
 
 #include "config/preferences.h"
 #include "game/game.h"
-#include "net/conta_textos.h"
-#include "net/pedidos.h"
-#include "net/sessao.h"
+#include "net/account_texts.h"
+#include "net/requests.h"
+#include "net/session.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
 

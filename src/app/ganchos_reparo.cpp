@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "game/game.h"
 
 namespace ovira::client {

@@ -10,12 +10,12 @@
 #include "data/inteiros.h"
 #include "data/texto.h"
 #include "demo/auto_script.h"
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
 #include "input/step_input.h"
-#include "net/quadros_servidor.h"
-#include "net/sessao_config.h"
+#include "net/server_frames.h"
+#include "net/session_config.h"
 #include "ui/ui.h"
 
 namespace ovira::client {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/lista_demo.h"
+#include "demo/demo_list.h"
 
 namespace ovira::client {
 

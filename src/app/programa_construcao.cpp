@@ -15,8 +15,8 @@
 #include "config/preferences.h"
 #include "data/pacote.h"
 #include "input/controle_botoes.h"
-#include "net/conta_textos.h"
-#include "net/pedidos.h"
+#include "net/account_texts.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

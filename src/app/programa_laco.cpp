@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/programa_fases.h"
+#include "net/trace.h"
 #include "plataforma/stop_signal.h"
-#include "net/rastro.h"
 
 namespace ovira::client {
 

@@ -24,7 +24,7 @@
 #include "gfx/image/image.h"
 #include "gfx/math/camera.h"
 #include "gfx/render/renderer.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "ui/loading_screen.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"

@@ -4,7 +4,7 @@
 #include "app/opcoes.h"
 #include "config/settings.h"
 #include "game/items/item_rules.h"
-#include "net/soquete.h"
+#include "net/socket.h"
 #include "plataforma/process.h"
 #include "ui/settings/settings_panel_model.h"
 

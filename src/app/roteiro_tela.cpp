@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "demo/auto_script.h"
-#include "demo/teclas_roteiro.h"
+#include "demo/script_keys.h"
 #include "game/game.h"
-#include "net/sessao_config.h"
+#include "net/session_config.h"
 #include "ui/ui.h"
 
 namespace ovira::client {

@@ -10,7 +10,7 @@
 #include "config/settings.h"
 #include "game/game.h"
 #include "input/step_input.h"
-#include "net/sessao.h"
+#include "net/session.h"
 
 namespace ovira::client {
 

@@ -15,7 +15,7 @@
 #include "game/items/item_rules.h"
 #include "gfx/draw_list.h"
 #include "gfx/render/renderer.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "plataforma/process.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"

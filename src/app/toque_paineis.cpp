@@ -12,7 +12,7 @@
 #include "game/game.h"
 #include "game/items/item_rules.h"
 #include "gfx/draw_list.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/frames.h"

@@ -20,7 +20,7 @@
 #include "game/items/item_use.h"
 #include "gfx/draw_list.h"
 #include "input/step_input.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "plataforma/process.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"

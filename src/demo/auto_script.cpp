@@ -6,7 +6,7 @@
 
 #include "data/texto.h"
 #include "game/game.h"
-#include "net/rastro.h"
+#include "net/trace.h"
 
 namespace ovira::client {
 
@@ -65,14 +65,14 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
     static const std::map<std::string, Verb> verbs = {
         {"wait", &AutoScript::verbWait},         {"shot", &AutoScript::verbShot},
         {"mouse", &AutoScript::verbMouse},       {"click", &AutoScript::verbClick},
-        {"cursor", &AutoScript::verbCursor},     {"tecla", &AutoScript::verbTecla},
+        {"cursor", &AutoScript::verbCursor},     {"tecla", &AutoScript::verbKey},
         {"pref", &AutoScript::verbPref},         {"open", &AutoScript::verbOpen},
-        {"camera", &AutoScript::verbCamera},     {"golpe", &AutoScript::verbGolpe},
+        {"camera", &AutoScript::verbCamera},     {"golpe", &AutoScript::verbAttack},
         {"alt", &AutoScript::verbAlt},           {"hover", &AutoScript::verbHover},
         {"mousebag", &AutoScript::verbMousebag}, {"mskill", &AutoScript::verbMskill},
-        {"srv", &AutoScript::verbSrv},           {"outro", &AutoScript::verbOutro},
-        {"estado", &AutoScript::verbEstado},     {"buff", &AutoScript::verbBuffOrMagia},
-        {"magia", &AutoScript::verbBuffOrMagia}, {"janela", &AutoScript::verbJanela},
+        {"srv", &AutoScript::verbSrv},           {"outro", &AutoScript::verbOtherPlayer},
+        {"estado", &AutoScript::verbState},      {"buff", &AutoScript::verbBuffOrSpell},
+        {"magia", &AutoScript::verbBuffOrSpell}, {"janela", &AutoScript::verbWindow},
         {"chat", &AutoScript::verbChat},         {"cmd", &AutoScript::verbCmd},
         {"send", &AutoScript::verbSend},         {"warp", &AutoScript::verbWarp},
         {"waitmap", &AutoScript::verbWaitmap},   {"walk", &AutoScript::verbWalk},
@@ -83,22 +83,22 @@ AutoScript::Verb AutoScript::verbNamed(const std::string& verb) {
         {"skillhold", &AutoScript::verbSkillhold}, {"skillon", &AutoScript::verbSkillon},
         {"pet", &AutoScript::verbPet},           {"loot", &AutoScript::verbLoot},
         {"drop", &AutoScript::verbDrop},         {"use", &AutoScript::verbUse},
-        {"equip", &AutoScript::verbEquip},       {"falar", &AutoScript::verbFalar},
-        {"shop", &AutoScript::verbShop},         {"minhaloja", &AutoScript::verbMinhaloja},
-        {"vender", &AutoScript::verbVender},     {"venda", &AutoScript::verbVenda},
+        {"equip", &AutoScript::verbEquip},       {"falar", &AutoScript::verbTalk},
+        {"shop", &AutoScript::verbShop},         {"minhaloja", &AutoScript::verbMyShop},
+        {"vender", &AutoScript::verbSell},       {"venda", &AutoScript::verbSaleResult},
         {"waitplayer", &AutoScript::verbWaitplayer}, {"aceitar", &AutoScript::verbAnswer},
         {"recusar", &AutoScript::verbAnswer},    {"partyinvite", &AutoScript::verbPartyinvite},
-        {"partyaccept", &AutoScript::verbPartyaccept}, {"espera", &AutoScript::verbEspera},
+        {"partyaccept", &AutoScript::verbPartyaccept}, {"espera", &AutoScript::verbAwait},
         {"pkt", &AutoScript::verbPkt},           {"waitfx", &AutoScript::verbWaitfx},
         {"waitstate", &AutoScript::verbWaitstate},
-        {"digita", &AutoScript::verbDigita},     {"aperta", &AutoScript::verbAperta},
-        {"roda", &AutoScript::verbRoda},         {"botao", &AutoScript::verbBotao},
-        {"segura", &AutoScript::verbSegura},     {"solta", &AutoScript::verbSegura},
-        {"alvo", &AutoScript::verbAlvo},         {"eco", &AutoScript::verbEco},
-        {"chatlinha", &AutoScript::verbChatlinha},
-        {"nome", &AutoScript::verbNome},         {"item", &AutoScript::verbItem},
-        {"nabolsa", &AutoScript::verbNabolsa},   {"valor", &AutoScript::verbValor},
-        {"durabilidade", &AutoScript::verbDurabilidade},
+        {"digita", &AutoScript::verbType},       {"aperta", &AutoScript::verbPress},
+        {"roda", &AutoScript::verbWheel},        {"botao", &AutoScript::verbButton},
+        {"segura", &AutoScript::verbHoldButton}, {"solta", &AutoScript::verbHoldButton},
+        {"alvo", &AutoScript::verbTarget},       {"eco", &AutoScript::verbEcho},
+        {"chatlinha", &AutoScript::verbChatLine},
+        {"nome", &AutoScript::verbNameLabel},    {"item", &AutoScript::verbItem},
+        {"nabolsa", &AutoScript::verbInBag},     {"valor", &AutoScript::verbValue},
+        {"durabilidade", &AutoScript::verbDurability},
     };
     const auto found = verbs.find(verb);
     return found == verbs.end() ? nullptr : found->second;

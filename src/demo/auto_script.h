@@ -119,21 +119,21 @@ private:
     void verbMouse(const Step& step, const Actor& hero);
     void verbClick(const Step& step, const Actor& hero);
     void verbCursor(const Step& step, const Actor& hero);
-    void verbTecla(const Step& step, const Actor& hero);
+    void verbKey(const Step& step, const Actor& hero);
     void verbPref(const Step& step, const Actor& hero);
     void verbOpen(const Step& step, const Actor& hero);
     void verbCamera(const Step& step, const Actor& hero);
-    void verbGolpe(const Step& step, const Actor& hero);
+    void verbAttack(const Step& step, const Actor& hero);
     void verbAlt(const Step& step, const Actor& hero);
     void verbHover(const Step& step, const Actor& hero);
     void verbMousebag(const Step& step, const Actor& hero);
     // Demo server verbs.
     void verbMskill(const Step& step, const Actor& hero);
     void verbSrv(const Step& step, const Actor& hero);
-    void verbOutro(const Step& step, const Actor& hero);
-    void verbEstado(const Step& step, const Actor& hero);
-    void verbBuffOrMagia(const Step& step, const Actor& hero);
-    void verbJanela(const Step& step, const Actor& hero);
+    void verbOtherPlayer(const Step& step, const Actor& hero);
+    void verbState(const Step& step, const Actor& hero);
+    void verbBuffOrSpell(const Step& step, const Actor& hero);
+    void verbWindow(const Step& step, const Actor& hero);
     // Chat and travel verbs.
     void verbChat(const Step& step, const Actor& hero);
     void verbCmd(const Step& step, const Actor& hero);
@@ -157,41 +157,41 @@ private:
     void verbDrop(const Step& step, const Actor& hero);
     void verbUse(const Step& step, const Actor& hero);
     void verbEquip(const Step& step, const Actor& hero);
-    void verbFalar(const Step& step, const Actor& hero);
+    void verbTalk(const Step& step, const Actor& hero);
     void verbShop(const Step& step, const Actor& hero);
-    void verbVender(const Step& step, const Actor& hero);
-    void verbVenda(const Step& step, const Actor& hero);
-    void verbMinhaloja(const Step& step, const Actor& hero);
+    void verbSell(const Step& step, const Actor& hero);
+    void verbSaleResult(const Step& step, const Actor& hero);
+    void verbMyShop(const Step& step, const Actor& hero);
     // Player, request, packet and state verbs.
     void verbWaitplayer(const Step& step, const Actor& hero);
     void verbAnswer(const Step& step, const Actor& hero);
     void verbPartyinvite(const Step& step, const Actor& hero);
     void verbPartyaccept(const Step& step, const Actor& hero);
-    void verbEspera(const Step& step, const Actor& hero);
+    void verbAwait(const Step& step, const Actor& hero);
     void verbPkt(const Step& step, const Actor& hero);
     void verbWaitfx(const Step& step, const Actor& hero);
     void verbWaitstate(const Step& step, const Actor& hero);
     // Input-queue and chat window verbs.
-    void verbDigita(const Step& step, const Actor& hero);
-    void verbAperta(const Step& step, const Actor& hero);
-    void verbRoda(const Step& step, const Actor& hero);
-    void verbBotao(const Step& step, const Actor& hero);
-    void verbSegura(const Step& step, const Actor& hero);
-    void verbAlvo(const Step& step, const Actor& hero);
-    void verbEco(const Step& step, const Actor& hero);
-    void verbChatlinha(const Step& step, const Actor& hero);
+    void verbType(const Step& step, const Actor& hero);
+    void verbPress(const Step& step, const Actor& hero);
+    void verbWheel(const Step& step, const Actor& hero);
+    void verbButton(const Step& step, const Actor& hero);
+    void verbHoldButton(const Step& step, const Actor& hero);
+    void verbTarget(const Step& step, const Actor& hero);
+    void verbEcho(const Step& step, const Actor& hero);
+    void verbChatLine(const Step& step, const Actor& hero);
     // The item windows' checks: the pointer on a ground item's label, an
     // inventory slot holding an item (or empty with -1), the bag holding
     // an item, an inventory item's durability ("durabilidade:SLOT:VALUE",
     // -1 for an empty slot) and a value of the hero reaching a minimum.
-    void verbNome(const Step& step, const Actor& hero);
+    void verbNameLabel(const Step& step, const Actor& hero);
     void verbItem(const Step& step, const Actor& hero);
-    void verbNabolsa(const Step& step, const Actor& hero);
-    void verbDurabilidade(const Step& step, const Actor& hero);
+    void verbInBag(const Step& step, const Actor& hero);
+    void verbDurability(const Step& step, const Actor& hero);
     // "SLOT:VALUE[:SECONDS]": ok once the value read from the slot's item
     // (-1 for an empty slot) is VALUE; the notes name it with the label.
     void slotValueStep(const Step& step, const char* label, int (*read)(const Item&));
-    void verbValor(const Step& step, const Actor& hero);
+    void verbValue(const Step& step, const Actor& hero);
 
     // What a skill verb aims at: the nearest monster within 12 tiles, else
     // the tile right of the hero.

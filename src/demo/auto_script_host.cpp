@@ -9,7 +9,7 @@
 #include "data/texto.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
-#include "demo/teclas_roteiro.h"
+#include "demo/script_keys.h"
 #include "game/game.h"
 #include "ui/ui.h"
 
@@ -54,7 +54,7 @@ void AutoScript::verbCursor(const Step& step, const Actor&) {
     finish(true, "");
 }
 
-void AutoScript::verbTecla(const Step& step, const Actor&) {
+void AutoScript::verbKey(const Step& step, const Actor&) {
     const std::string name = step.args.empty() ? std::string() : step.args[0];
     UiKey key{};
     if (!scriptKey(KeyScript::Action, name, key)) {
@@ -98,7 +98,7 @@ void AutoScript::verbCamera(const Step& step, const Actor&) {
     finish(true, formatString("dist %.0f", static_cast<double>(camera.distance)));
 }
 
-void AutoScript::verbGolpe(const Step&, const Actor&) {
+void AutoScript::verbAttack(const Step&, const Actor&) {
     game_.heroAttack();
     finish(true, "golpe");
 }
@@ -198,7 +198,7 @@ void AutoScript::verbSrv(const Step& step, const Actor& hero) {
     finish(true, hex);
 }
 
-void AutoScript::verbEstado(const Step& step, const Actor&) {
+void AutoScript::verbState(const Step& step, const Actor&) {
     const bool known = step.args.size() >= 2 && (step.args[0] == "heroi" || step.args[0] == "chefe");
     if (!statesHook || !known) {
         finish(false, "estado needs the demo server (--demo) and heroi|chefe:HEX");
@@ -208,7 +208,7 @@ void AutoScript::verbEstado(const Step& step, const Actor&) {
     finish(true, step.args[0] + " " + step.args[1]);
 }
 
-void AutoScript::verbBuffOrMagia(const Step& step, const Actor&) {
+void AutoScript::verbBuffOrSpell(const Step& step, const Actor&) {
     const bool buff = step.verb == "buff";
     const bool known = step.args.size() >= 2 && (step.args[0] == "heroi" || step.args[0] == "outro");
     if ((buff ? !buffHook : !magicHook) || !known) {
@@ -224,7 +224,7 @@ void AutoScript::verbBuffOrMagia(const Step& step, const Actor&) {
     finish(true, step.verb + " " + step.args[0] + " " + step.args[1]);
 }
 
-void AutoScript::verbJanela(const Step& step, const Actor&) {
+void AutoScript::verbWindow(const Step& step, const Actor&) {
     if (!windowHook || step.args.empty()) {
         finish(false, "janela precisa do demo (--demo) e do tipo N");
         return;
@@ -233,7 +233,7 @@ void AutoScript::verbJanela(const Step& step, const Actor&) {
     finish(true, "tipo " + step.args[0]);
 }
 
-void AutoScript::verbOutro(const Step& step, const Actor& hero) {
+void AutoScript::verbOtherPlayer(const Step& step, const Actor& hero) {
     if (!frameHook || step.args.size() < 4) {
         finish(false, "outro precisa da demo (--demo) e de DX:DY:ARMA:NIVEL");
         return;

@@ -8,7 +8,7 @@
 #include "data/texto.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
-#include "demo/teclas_roteiro.h"
+#include "demo/script_keys.h"
 #include "game/game.h"
 
 namespace ovira::client {
@@ -23,7 +23,7 @@ constexpr double kPlayerWaitSeconds = 15.0;
 
 }  // namespace
 
-void AutoScript::verbDigita(const Step& step, const Actor&) {
+void AutoScript::verbType(const Step& step, const Actor&) {
     if (!typeHook) {
         finish(false, "digita precisa da fila de entrada (host)");
         return;
@@ -33,7 +33,7 @@ void AutoScript::verbDigita(const Step& step, const Actor&) {
     finish(true, text);
 }
 
-void AutoScript::verbAperta(const Step& step, const Actor&) {
+void AutoScript::verbPress(const Step& step, const Actor&) {
     const std::string name = step.args.empty() ? std::string() : step.args[0];
     int key = 0;
     if (!queueKeyCode(name, key)) {
@@ -48,7 +48,7 @@ void AutoScript::verbAperta(const Step& step, const Actor&) {
     finish(true, name);
 }
 
-void AutoScript::verbRoda(const Step& step, const Actor&) {
+void AutoScript::verbWheel(const Step& step, const Actor&) {
     if (!wheelHook) {
         finish(false, "roda precisa da fila de entrada (host)");
         return;
@@ -58,7 +58,7 @@ void AutoScript::verbRoda(const Step& step, const Actor&) {
     finish(true, formatString("%d", delta));
 }
 
-void AutoScript::verbBotao(const Step& step, const Actor&) {
+void AutoScript::verbButton(const Step& step, const Actor&) {
     const int button = argInt(step.args, 0, 1);
     if (!buttonHook || button < 1 || button > 3) {
         finish(false, "botao precisa da fila de entrada (host) e de 1, 2 ou 3");
@@ -71,7 +71,7 @@ void AutoScript::verbBotao(const Step& step, const Actor&) {
 
 // "segura" puts a button down and leaves it held, "solta" lets it go: what
 // the pointer does between them (a "mouse" step) is a drag.
-void AutoScript::verbSegura(const Step& step, const Actor&) {
+void AutoScript::verbHoldButton(const Step& step, const Actor&) {
     const int button = argInt(step.args, 0, 1);
     if (!buttonHook || button < 1 || button > 3) {
         finish(false, step.verb + " precisa da fila de entrada (host) e de 1, 2 ou 3");
@@ -81,7 +81,7 @@ void AutoScript::verbSegura(const Step& step, const Actor&) {
     finish(true, formatString("%d", button));
 }
 
-void AutoScript::verbAlvo(const Step& step, const Actor&) {
+void AutoScript::verbTarget(const Step& step, const Actor&) {
     const std::string name = step.args.empty() ? std::string() : step.args[0];
     if (const Actor* player = playerNamed(name)) {
         if (hoverHook) hoverHook(player->id);
@@ -92,7 +92,7 @@ void AutoScript::verbAlvo(const Step& step, const Actor&) {
     }
 }
 
-void AutoScript::verbEco(const Step& step, const Actor& hero) {
+void AutoScript::verbEcho(const Step& step, const Actor& hero) {
     const std::string text = step.args.empty() ? std::string() : step.args[0];
     const std::string own = hero.name.empty() ? game_.selectedCharacter : hero.name;
     for (const ServerMessage& record : game_.session.world.chatRecords) {
@@ -104,7 +104,7 @@ void AutoScript::verbEco(const Step& step, const Actor& hero) {
     if (elapsed_ > kEchoWaitSeconds) finish(false, "sem eco de '" + text + "' em 4 s");
 }
 
-void AutoScript::verbChatlinha(const Step& step, const Actor&) {
+void AutoScript::verbChatLine(const Step& step, const Actor&) {
     const std::string wanted = step.args.empty() ? std::string() : step.args[0];
     const ChatLog& log = game_.chatLog;
     const std::vector<ChatRow> rows = log.rows(game_.chatView);

@@ -11,7 +11,7 @@
 #include "demo/auto_script_args.h"
 #include "game/game.h"
 #include "net/pacote.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 
@@ -376,7 +376,7 @@ void AutoScript::verbEquip(const Step& step, const Actor&) {
 
 // "falar[:SECONDS[:CLASS]]": talks to the nearest NPC, or to the nearest
 // of that class; ok once its window (or its quest talk) is open.
-void AutoScript::verbFalar(const Step& step, const Actor&) {
+void AutoScript::verbTalk(const Step& step, const Actor&) {
     const double seconds = argReal(step.args, 0, 10.0);
     const int npcClass = argInt(step.args, 1, 0);
     if (phase_ == 0) {
@@ -474,7 +474,7 @@ void AutoScript::verbShop(const Step&, const Actor&) {
 // "vender:CODE": at the nearest shop NPC, offers the first bag item with
 // that code; ok once the shop asks about the sale (box 152, answered by
 // the steps after it) or took it at once.
-void AutoScript::verbVender(const Step& step, const Actor&) {
+void AutoScript::verbSell(const Step& step, const Actor&) {
     const int code = argInt(step.args, 0, -1);
     const WorldState& world = game_.session.world;
     if (phase_ == 0) {
@@ -514,7 +514,7 @@ void AutoScript::verbVender(const Step& step, const Actor&) {
 // "venda:sim|nao [SECONDS]": after the shop's question was answered, the
 // item asked about left the bag and the zen changed (sim), or nothing
 // changed (nao).
-void AutoScript::verbVenda(const Step& step, const Actor&) {
+void AutoScript::verbSaleResult(const Step& step, const Actor&) {
     const bool sold = step.args.empty() || step.args[0] != "nao";
     const double seconds = argReal(step.args, 1, 5.0);
     const WorldState& world = game_.session.world;
@@ -540,7 +540,7 @@ void AutoScript::verbVenda(const Step& step, const Actor&) {
     }
 }
 
-void AutoScript::verbMinhaloja(const Step& step, const Actor&) {
+void AutoScript::verbMyShop(const Step& step, const Actor&) {
     const int code = argInt(step.args, 0, -1);
     const WorldState& world = game_.session.world;
     if (phase_ == 0) {
@@ -653,7 +653,7 @@ void AutoScript::verbPartyaccept(const Step& step, const Actor&) {
     }
 }
 
-void AutoScript::verbEspera(const Step& step, const Actor&) {
+void AutoScript::verbAwait(const Step& step, const Actor&) {
     const std::string what = step.args.empty() ? std::string() : step.args[0];
     const double seconds = argReal(step.args, 1, 30.0);
     const WorldState& world = game_.session.world;

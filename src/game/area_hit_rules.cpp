@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::rules {
 

@@ -72,10 +72,10 @@
 #include "gfx/effects/ravens.h"
 #include "gfx/math/camera.h"
 #include "gfx/scene/companion_flight.h"
-#include "net/leitores.h"
-#include "net/leitores_mundo.h"
-#include "net/sala_chat.h"
-#include "net/sessao.h"
+#include "net/readers.h"
+#include "net/readers_world.h"
+#include "net/chat_rooms.h"
+#include "net/session.h"
 
 namespace ovira::client {
 

@@ -8,9 +8,9 @@
 #include "game/game.h"
 #include "game/items/item_value.h"
 #include "game/siege_state.h"
-#include "net/leitores.h"
+#include "net/readers.h"
 #include "net/pacote.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -2,7 +2,7 @@
 // state word with the stun, and the running of the visual commands a change
 // asks for.
 #include "game/game.h"
-#include "net/cursor_quadro.h"
+#include "net/frame_cursor.h"
 
 namespace ovira::client {
 

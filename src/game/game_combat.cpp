@@ -6,7 +6,7 @@
 
 #include "data/texto.h"
 #include "game/game.h"
-#include "net/cursor_quadro.h"
+#include "net/frame_cursor.h"
 
 namespace ovira::client {
 

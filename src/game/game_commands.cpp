@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

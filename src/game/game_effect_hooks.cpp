@@ -9,7 +9,7 @@
 #include "game/area_hit_rules.h"
 #include "game/game.h"
 #include "game/skill_use.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -2,7 +2,7 @@
 // lines and the gate request, and travel to an entry of the warp list.
 #include "data/texto.h"
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/game.h"
-#include "net/leitores.h"
+#include "net/readers.h"
 
 namespace ovira::client {
 

@@ -18,7 +18,7 @@
 #include "game/game_records.h"
 #include "game/scene_list_seams.h"
 #include "gfx/math/math3d.h"
-#include "net/quadros.h"
+#include "net/frames.h"
 
 namespace ovira::client {
 

@@ -5,7 +5,7 @@
 #include "game/game.h"
 #include "game/hud_rules.h"
 #include "game/siege_state.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

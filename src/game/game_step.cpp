@@ -6,7 +6,7 @@
 
 #include "game/game.h"
 #include "gfx/scene/scene_rules.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

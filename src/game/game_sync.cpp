@@ -11,7 +11,7 @@
 #include "game/game_rules.h"
 #include "game/items/worn_overlay.h"
 #include "gfx/effects/pets.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

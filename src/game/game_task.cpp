@@ -9,7 +9,7 @@
 #include "data/texto.h"
 #include "game/game.h"
 #include "game/game_rules.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "gfx/scene/scene_rules.h"
 #include "game/game_rules.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

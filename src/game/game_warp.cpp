@@ -8,7 +8,7 @@
 #include "game/game_rules.h"
 #include "game/items/item_rules.h"
 #include "game/social/messenger/messenger.h"
-#include "net/leitores_mundo.h"
+#include "net/readers_world.h"
 
 namespace ovira::client {
 

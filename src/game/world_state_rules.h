@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/config_teclas.h"
+#include "net/key_config.h"
 
 namespace ovira::client {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "data/lista_limitada.h"
-#include "net/leitores_mundo.h"
+#include "net/readers_world.h"
 
 namespace ovira {
 namespace {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "net/anexo.h"
+#include "net/attached_state.h"
 #include "net/item.h"
-#include "net/quadros_servidor.h"
+#include "net/server_frames.h"
 
 namespace ovira::siege {
 struct State;  // owned by the social and events layer, carried here

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/conta_textos.h"
+#include "net/account_texts.h"
 #include "ui/pre_game.h"
 #include "ui/ui.h"
 #include "ui/widgets/fields.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gfx/draw_list.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"
 #include "ui/widgets/frames.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 

@@ -3,7 +3,7 @@
 // character results; one code waits behind the shown one.
 #include <cstdio>
 
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/pre_game.h"
 #include "ui/ui.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/items/pet_bars.h"
 #include "game/social/siege/siege_map.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 

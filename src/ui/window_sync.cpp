@@ -11,7 +11,7 @@
 
 #include "game/siege_state.h"
 #include "game/social/messenger/messenger.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/name_checks.h"

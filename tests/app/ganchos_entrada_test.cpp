@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/preferences.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "support/interface_teste.h"
 #include "support/loopback_listener.h"
 #include "support/servidor_roteiro.h"

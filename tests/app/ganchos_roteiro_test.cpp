@@ -11,7 +11,7 @@
 
 #include "config/settings.h"
 #include "demo/auto_script.h"
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "game/items/item_rules.h"
 #include "support/interface_teste.h"
 

@@ -119,8 +119,8 @@ TEST_F(OverlayRun, ThePackedLibraryCarriesTheConnectionToTheServer) {
     // The library was unpacked under its hash, started with the build's key
     // (its length only is noted) and dialled the server's name.
     const std::string library = test::readFile(OVIRA_REDE_TESTE);
-    const std::string unpacked = rede::nomeDesempacotado(
-        rede::hashBiblioteca(reinterpret_cast<const uint8_t*>(library.data()), library.size()));
+    const std::string unpacked = rede::unpackedName(
+        rede::libraryHash(reinterpret_cast<const uint8_t*>(library.data()), library.size()));
     EXPECT_EQ(test::readFile(state / unpacked), library);
     const std::string notes = test::readFile(state / "qotsnet-teste.txt");
     EXPECT_NE(notes.find(" chave=" + std::to_string(std::string(OVIRA_BUILD_REDE_CHAVE).size()) + " bytes extra= log=0"),

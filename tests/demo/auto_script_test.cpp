@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/texto.h"
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "game/game.h"
 #include "support/jogo_teste.h"
 #include "support/temp_dir.h"
@@ -311,7 +311,7 @@ TEST(AutoScriptVerbs, SrvFillsIdsAndLengths) {
     EXPECT_FALSE(s.results()[4].ok);
 }
 
-TEST(AutoScriptVerbs, OutroBuildsTheShowcasePlayer) {
+TEST(AutoScriptVerbs, OtherPlayerStepBuildsTheShowcasePlayer) {
     WorldRig w;
     std::vector<std::vector<uint8_t>> frames;
     AutoScript s = w.script("outro:2:-1:1/3:14:exc:s30:a7:d2,outro:0:0:5:13,outro:0:0:5:9:s31,outro:0:0:255:9");
@@ -473,7 +473,7 @@ TEST(AutoScriptItemVerbs, MousebagPointsAtTheItemsCells) {
 
 // "espera:WHAT" ends at once when the world already shows what it waits
 // for, and keeps waiting while it shows something else.
-TEST(AutoScriptItemVerbs, EsperaSeesEachThingItWaitsFor) {
+TEST(AutoScriptItemVerbs, AwaitStepSeesEachThingItWaitsFor) {
     struct Case {
         const char* what;
         std::function<void(Game&)> show;
@@ -506,7 +506,7 @@ TEST(AutoScriptItemVerbs, EsperaSeesEachThingItWaitsFor) {
 
 // "minhaloja": once the item is offered at a price it has 6 s of step time
 // to reach the shop's first cell, and the shop then 6 s more to open.
-TEST(AutoScriptItemVerbs, MinhalojaWaitsForTheItemThenForTheShop) {
+TEST(AutoScriptItemVerbs, MyShopStepWaitsForTheItemThenForTheShop) {
     for (const bool itemArrives : {false, true}) {
         WorldRig w;
         Item sword;

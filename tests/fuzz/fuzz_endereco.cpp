@@ -1,8 +1,8 @@
 // Server address texts and letter bodies: both come from the player (the
 // command line, the configuration, the letter window). The parser must hold
 // its rules on any text, and the letter body must always fit its field.
-#include "net/pedidos.h"
-#include "net/soquete.h"
+#include "net/requests.h"
+#include "net/socket.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "net/quadros.h"
+#include "net/frames.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "net/leitores.h"
-#include "net/quadros_servidor.h"
+#include "net/readers.h"
+#include "net/server_frames.h"
 #include "net/world_state.h"
 
 namespace {

@@ -54,7 +54,7 @@ uint64_t lerU64(const uint8_t* p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Pastas pastas;
-    if (size >= rede::kCabecalho && lerU64(data + 4) > kMaiorTamanhoTentado) return 0;
+    if (size >= rede::kHeaderSize && lerU64(data + 4) > kMaiorTamanhoTentado) return 0;
     std::error_code ec;
     fs::remove_all(pastas.rede, ec);
     fs::create_directories(pastas.rede, ec);
@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         exe << "\x7f" "ELF programa";
     }
     const std::vector<uint8_t> bloco(data, data + size);
-    if (!ovira::plataforma::appendResource(pastas.executavel.string(), rede::kRecurso, bloco)) return 0;
+    if (!ovira::plataforma::appendResource(pastas.executavel.string(), rede::kResourceName, bloco)) return 0;
 
     std::string caminho, erro;
-    if (!rede::desempacotar(pastas.executavel.string(), pastas.rede.string(), &caminho, &erro)) {
+    if (!rede::unpackLibrary(pastas.executavel.string(), pastas.rede.string(), &caminho, &erro)) {
         const std::string danificado = "recurso da rede do jogo danificado";
         if (erro != danificado && erro != danificado + " (descompress\xC3\xA3o)" &&
             erro != "a rede do jogo n\xC3\xA3o veio neste execut\xC3\xA1vel" &&
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Unpacked: the file is the header's size and hash.
     std::ifstream in(caminho, std::ios::binary);
     const std::vector<uint8_t> biblioteca((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (size < rede::kCabecalho || biblioteca.size() != lerU64(data + 4) ||
-        rede::hashBiblioteca(biblioteca.data(), biblioteca.size()) != lerU64(data + 12))
+    if (size < rede::kHeaderSize || biblioteca.size() != lerU64(data + 4) ||
+        rede::libraryHash(biblioteca.data(), biblioteca.size()) != lerU64(data + 12))
         std::abort();
     return 0;
 }

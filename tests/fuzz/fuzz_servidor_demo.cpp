@@ -1,9 +1,9 @@
 // Random client frames against the demo server: whatever the client sends,
 // the server must stay inside the frame and answer only whole frames whose
 // length fields count their own bytes.
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "fuzz_servidor_demo_quadro.h"
-#include "net/sessao.h"
+#include "net/session.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,10 +4,10 @@
 // Whatever the client sends, the server must stay inside the frame and queue
 // only whole frames whose length fields count their own bytes, and the
 // session must read every one of them without a framing error.
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "fuzz_servidor_demo_quadro.h"
-#include "net/sessao.h"
-#include "net/pedidos.h"
+#include "net/session.h"
+#include "net/requests.h"
 
 #include <cstdint>
 #include <cstdlib>

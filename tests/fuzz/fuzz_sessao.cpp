@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "net/sessao.h"
-#include "net/pedidos.h"
+#include "net/session.h"
+#include "net/requests.h"
 #include "support/chaves_teste.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // values that granted extension frames own, messages and the hooks.
 #include <gtest/gtest.h>
 
-#include "net/leitores_mundo.h"
-#include "world_apply_casos.h"
+#include "net/readers_world.h"
+#include "world_apply_cases.h"
 
 namespace ovira {
 namespace {

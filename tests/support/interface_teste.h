@@ -32,11 +32,11 @@
 #include <utility>
 #include <vector>
 
-#include "demo/servidor_demo.h"
+#include "demo/demo_server.h"
 #include "game/game.h"
 #include "gfx/draw_list.h"
-#include "net/cifra.h"
-#include "net/sessao.h"
+#include "net/cipher.h"
+#include "net/session.h"
 #include "support/jogo_teste.h"
 #include "ui/ui.h"
 #include "ui/widgets/font.h"

@@ -12,7 +12,7 @@
 #include "data/catalogo.h"
 #include "data/raizes_dados.h"
 #include "game/game.h"
-#include "net/sessao.h"
+#include "net/session.h"
 #include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
 

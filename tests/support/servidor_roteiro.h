@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "net/cifra.h"
-#include "net/quadros.h"
-#include "net/soquete.h"
+#include "net/cipher.h"
+#include "net/frames.h"
+#include "net/socket.h"
 #include "support/chaves_teste.h"
 
 namespace ovira::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "net/quadros_servidor.h"
-#include "net/sessao.h"
+#include "net/server_frames.h"
+#include "net/session.h"
 #include "support/interface_teste.h"
 #include "ui/ui.h"
 

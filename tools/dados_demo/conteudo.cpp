@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/cifra.h"
+#include "net/cipher.h"
 #include "support/chaves_teste.h"
 #include "support/codificar_imagem.h"
 #include "support/escritor_imagem.h"

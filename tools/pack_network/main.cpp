@@ -22,13 +22,13 @@ int main(int argc, char** argv) {
     }
     const std::vector<uint8_t> library(bytes.begin(), bytes.end());
     std::vector<uint8_t> resource;
-    if (!ovira::rede::montarRecurso(library, resource, &error) ||
-        !ovira::plataforma::appendResource(argv[1], ovira::rede::kRecurso, resource, &error)) {
+    if (!ovira::rede::packResource(library, resource, &error) ||
+        !ovira::plataforma::appendResource(argv[1], ovira::rede::kResourceName, resource, &error)) {
         std::fprintf(stderr, "empacotar: %s\n", error.c_str());
         return 1;
     }
     std::printf("empacotar: %s leva %s (%zu bytes, %zu comprimidos, %s)\n", argv[1], argv[2], library.size(),
-                resource.size() - ovira::rede::kCabecalho,
-                ovira::rede::nomeDesempacotado(ovira::rede::hashBiblioteca(library.data(), library.size())).c_str());
+                resource.size() - ovira::rede::kHeaderSize,
+                ovira::rede::unpackedName(ovira::rede::libraryHash(library.data(), library.size())).c_str());
     return 0;
 }

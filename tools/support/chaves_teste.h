@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/cifra.h"
+#include "net/cipher.h"
 
 namespace ovira::test {
 

@@ -5,7 +5,7 @@
 #include "data/texto.h"
 #include "game/game.h"
 #include "game/items/ext_items.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -6,7 +6,7 @@
 #include "data/utf8_corte.h"
 #include "game/game.h"
 #include "game/items/jewel_names.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

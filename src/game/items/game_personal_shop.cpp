@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "game/items/item_info.h"
 #include "game/items/personal_shop.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -5,7 +5,7 @@
 #include "data/regras_itens.h"
 #include "game/items/item_rules.h"
 #include "game/items/item_value.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

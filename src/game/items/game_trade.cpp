@@ -5,7 +5,7 @@
 // what the partners have shown.
 #include "data/saturar.h"
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

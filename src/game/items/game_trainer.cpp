@@ -1,7 +1,7 @@
 // The pet trainer in the game: its pages, the box of items to combine, the
 // combination and recovery requests, and closing it.
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -7,7 +7,7 @@
 
 #include "data/regras_itens.h"
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

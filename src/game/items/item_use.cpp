@@ -7,7 +7,7 @@
 #include "data/saturar.h"
 #include "game/game.h"
 #include "game/items/item_info.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -5,7 +5,7 @@
 
 #include "data/texto.h"
 #include "game/items/item_rules.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/aparencia.h"
-#include "net/leitores.h"
+#include "net/readers.h"
 #include "net/world_state.h"
 
 namespace ovira::client {

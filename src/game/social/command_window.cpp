@@ -6,7 +6,7 @@
 
 #include "data/saturar.h"
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -13,7 +13,7 @@
 #include "game/social/events.h"
 #include "gfx/math/camera.h"
 #include "gfx/world/terrain_mesh.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/game_rules.h"
 #include "net/guild_lists.h"
 #include "net/pacote.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 namespace {

@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "net/pacote.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

@@ -6,7 +6,7 @@
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

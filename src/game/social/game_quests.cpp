@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 namespace {

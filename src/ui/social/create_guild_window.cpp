@@ -6,7 +6,7 @@
 
 #include "data/texto.h"
 #include "game/game_rules.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/name_checks.h"

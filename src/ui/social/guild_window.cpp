@@ -11,7 +11,7 @@
 
 #include "data/texto.h"
 #include "game/game_rules.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/widgets/text_layout.h"
 

@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "game/items/ext_items.h"
 #include "game/items/item_value.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/widgets/item_tooltip.h"
 

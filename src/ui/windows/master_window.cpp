@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/texto.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/widgets/frames.h"
 

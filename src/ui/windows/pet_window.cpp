@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/items/pet_bars.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "ui/hud/hud_pieces.h"
 #include "ui/ui.h"
 #include "ui/widgets/scaled_text.h"

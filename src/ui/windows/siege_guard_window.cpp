@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/texto.h"
-#include "net/pedidos.h"
 #include "game/siege_state.h"
+#include "net/requests.h"
 #include "game/social/siege/siege_windows.h"
 #include "game/social/guild.h"
 #include "ui/ui.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "support/jogo_teste.h"
 #include "support/mundo_teste.h"
 

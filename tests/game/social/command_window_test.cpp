@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/social/command_window.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"

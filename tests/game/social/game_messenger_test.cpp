@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "game/social/messenger/messenger.h"
-#include "net/pedidos.h"
-#include "net/soquete.h"
+#include "net/requests.h"
+#include "net/socket.h"
 #include "support/bytes.h"
 #include "support/jogo_teste.h"
 #include "support/loopback_listener.h"

@@ -6,7 +6,7 @@
 #include "game/game.h"
 #include "game/items/item_rules.h"
 #include "game/social/messenger/messenger.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::client {
 

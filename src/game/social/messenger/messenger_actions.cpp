@@ -7,7 +7,7 @@
 #include "data/texto.h"
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_support.h"
-#include "net/pedidos.h"  // letterPhotoByte
+#include "net/requests.h"  // letterPhotoByte
 
 namespace ovira::client {
 

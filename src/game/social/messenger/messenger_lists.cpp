@@ -5,7 +5,7 @@
 
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_support.h"
-#include "net/sala_chat.h"
+#include "net/chat_rooms.h"
 
 namespace ovira::client {
 

@@ -5,9 +5,9 @@
 #include "data/utf8_corte.h"
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_support.h"
-#include "net/cursor_quadro.h"
+#include "net/frame_cursor.h"
 #include "net/pacote.h"
-#include "net/sala_chat.h"
+#include "net/chat_rooms.h"
 #include "net/world_state.h"
 
 namespace ovira::client {

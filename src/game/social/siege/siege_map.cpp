@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::siegewin {
 

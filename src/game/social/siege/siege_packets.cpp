@@ -6,7 +6,7 @@
 #include "data/cursor_bytes.h"
 #include "game/siege_state.h"
 #include "net/pacote.h"
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::siege {
 

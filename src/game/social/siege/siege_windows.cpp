@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "net/pedidos.h"
+#include "net/requests.h"
 
 namespace ovira::siegewin {
 

@@ -1,0 +1,278 @@
+// The in-process demo server: a byte-stream socket that hands the session
+// whole frames from a queue, and the small game server behind it that answers
+// the client's requests (login, world entry, walking, combat, items, shop,
+// quests) and the hooks the action script uses to make the world act.
+#pragma once
+
+#include "demo/demo_list.h"
+#include "net/item.h"
+#include "net/session_config.h"
+#include "net/socket.h"
+#include "plataforma/tcp_socket.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovira {
+class Session;
+}
+
+namespace ovira::client {
+
+// The host text of the demo's server-address answer; the demo socket ignores it.
+using plataforma::kDemoHost;
+
+struct DemoConfig {
+    int map = 0;
+    int x = 130;
+    int y = 134;
+    std::string heroName = "DemoKnight";
+    int heroClass = 1;
+    int heroLevel = 100;
+    int monsterCount = 6;
+    int monsterClass = 3;
+    int monsterLife = 100;
+    bool npcs = true;
+    bool connectServer = false;
+    std::map<std::string, std::string> accounts;  // registered during the run
+    uint32_t seed = 7;
+    std::vector<DemoListEntry> equipment;
+    std::vector<DemoListEntry> ground;
+    uint32_t extFlags = 0;
+    uint64_t killExperience = 120;
+    bool sendSkills = false;
+    std::vector<int> skills;
+    uint32_t weather = 0;
+    uint8_t guildStatus = 255;
+    bool pickupFailAnswer = true;
+    int questNpcClass = 0;
+    // With a class above 0 the world also holds the chaos machine's NPC
+    // (id kMachineNpcId) of that class, and a talk to it opens the machine.
+    int machineNpcClass = 0;
+    // With a class above 0 the world also holds a vault keeper (id
+    // kVaultNpcId) of that class, and a talk to it opens the vault.
+    int vaultNpcClass = 0;
+    // With a class above 0 the world also holds a pet trainer (id
+    // kTrainerNpcId) of that class, and a talk to it opens the trainer.
+    int trainerNpcClass = 0;
+    uint8_t questState = 255;
+};
+
+// What the demo's smith needs to know of an item that only the client's item
+// tables tell: the zen a repair costs (the price the shop shows; below 0 when
+// the smith does not repair the item; `all` for a repair of everything) and
+// the durability a repair restores, which is also the most any item of the
+// server comes with. The shell installs the client's own item rules here, so
+// the charge is the price the player was shown.
+struct DemoRepairRules {
+    std::function<int64_t(const ovira::Item&, int slot, bool all)> price;
+    std::function<int32_t(const ovira::Item&)> maxDurability;
+};
+
+struct DemoMonster {
+    int id = 0;
+    int monsterClass = 0;
+    int x = 0;
+    int y = 0;
+    int life = 0;
+    int maxLife = 0;
+    bool dead = false;
+};
+
+struct DemoGroundItem {
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    std::vector<uint8_t> bytes;  // the 5-byte wire form
+};
+
+class DemoSocket final : public ovira::ISocket {
+public:
+    DemoSocket() = default;
+    ~DemoSocket() override = default;
+    bool connect(const std::string& host, uint16_t port, int timeoutMs,
+                 std::string* error = nullptr) override;
+    bool send(const uint8_t* data, size_t size) override;
+    std::vector<uint8_t> recv(size_t maxBytes, int timeoutMs) override;
+    bool isClosed() const override { return closed_; }
+    void close() override { closed_ = true; }
+
+    void setConnectHook(std::function<void()> hook) { connectHook_ = std::move(hook); }
+    // Appends one complete frame; the server's only way in.
+    void push(std::vector<uint8_t> frame) { queue_.push_back(std::move(frame)); }
+    size_t pending() const { return queue_.size(); }
+    // The server hangs up: the frames already queued are still read, then
+    // the connection reads as closed, as a server's last answer and its
+    // close arrive over a real socket.
+    void hangUp() { hangingUp_ = true; }
+
+private:
+    std::deque<std::vector<uint8_t>> queue_;
+    bool closed_ = true;
+    bool hangingUp_ = false;
+    std::function<void()> connectHook_;
+};
+
+// Byte helpers every demo packet is written with.
+void putU16BE(std::vector<uint8_t>& out, uint16_t v);
+void appendFixed(std::vector<uint8_t>& out, std::string_view text, size_t n);
+void appendItem(std::vector<uint8_t>& out, int code, int level, int durability, int excellent);
+
+class DemoServer {
+public:
+    static constexpr int kOwnIndex = 6403;
+    static constexpr int kDemoMaxLife = 2400;
+    static constexpr int kDemoMaxMana = 210;
+    static constexpr int kDemoPotionHeal = 250;
+    static constexpr int kSecondPlayerId = 77;
+    // Most creatures one viewport frame lists (its count is one byte).
+    static constexpr uint8_t kMaxViewportEntries = 255;
+    static constexpr int kQuestNpcId = 70;
+    static constexpr int kMachineNpcId = 71;
+    static constexpr int kVaultNpcId = 72;
+    static constexpr int kTrainerNpcId = 73;
+    // The start bag's worn item: its slot and durability.
+    static constexpr int kWornSlot = 20;
+    static constexpr uint8_t kWornDurability = 12;
+
+    explicit DemoServer(DemoConfig config);
+
+    // A new demo socket per call; the session owns it, the server remembers it.
+    ovira::SocketFactory factory();
+    // The connect action of a fresh socket (also usable without a session).
+    void onConnect();
+    // Wires the server into a session built on factory(): arms the
+    // connect-server dialogue, lets the session take the plain frames every
+    // demo answer is, and taps every packet the session sends into handle.
+    // The server must outlive the session.
+    void attach(ovira::Session& session);
+
+    void handle(const std::vector<uint8_t>& packet);
+    void sendToClient(const std::vector<uint8_t>& frame);
+
+    static std::vector<uint8_t> makeC1(uint8_t head, const std::vector<uint8_t>& body);
+    static std::vector<uint8_t> makeC2(uint8_t head, const std::vector<uint8_t>& body);
+
+    void welcome();
+    void viewport();
+    void putItem(int slot, int code, int level, int excellent, int set);
+
+    // Script hooks.
+    int spawnBoss(int monsterClass);
+    void bossSkill(uint32_t extSkill, int classicSkill = 0, int extraByte = 255, int v = 0,
+                   int w = 0);
+    void setEffectState(int target, uint64_t bits);
+    void setBuffs(int target, uint32_t bits);
+    void showSkill(int target, int skill);
+    void openNpcWindow(int type);
+    // Without rules a repair request gets no answer. With them every item
+    // the server holds or hands out comes as a real server sends it: no
+    // durability above the item's maximum, no stack larger than it holds.
+    void setRepairRules(DemoRepairRules rules);
+
+    // Read access for tests and the scripts.
+    const DemoConfig& config() const { return config_; }
+    DemoSocket* socket() const { return socket_; }
+    int map() const { return map_; }
+    int heroX() const { return heroX_; }
+    int heroY() const { return heroY_; }
+    int32_t zen() const { return zen_; }
+    uint32_t questBits() const { return questBits_; }
+    uint32_t negotiatedFlags() const { return negotiatedFlags_; }
+    bool connectServerPending() const { return connectServerPending_; }
+    int bossId() const { return bossId_; }
+    int nextObjectId() const { return nextObjectId_; }
+    const std::vector<DemoMonster>& monsters() const { return monsters_; }
+    const std::vector<DemoGroundItem>& groundItems() const { return groundItems_; }
+    const std::map<int, std::vector<uint8_t>>& bag() const { return bag_; }
+    const std::map<int, ovira::Item>& items() const { return items_; }
+
+private:
+    // Reads one masked login field of up to 10 bytes at offset.
+    static std::string readLoginField(const std::vector<uint8_t>& p, size_t offset);
+
+    void capabilities(const std::vector<uint8_t>& p, size_t h);
+    void connectServerRequest(const std::vector<uint8_t>& p, uint8_t sub);
+    void accountRequest(const std::vector<uint8_t>& p);
+    void login(const std::vector<uint8_t>& p);
+    // The logout answer; a leave of the game (kind 0) then hangs up.
+    void logout(uint8_t kind);
+    void characterList();
+    void enterWorld();
+
+    void walk(const std::vector<uint8_t>& p, size_t h);
+    void attack(int target);
+    void pickUp(const std::vector<uint8_t>& p, size_t h);
+    void shop();
+    void buy(int shopSlot);
+    // The item of the slot leaves the bag for 300 zen.
+    void sell(int slot);
+    // Slot 255 repairs every worn and carried item that needs it.
+    void repair(int slot);
+    // The hero's zen, as the money line of the item-obtained frame.
+    void sendZen();
+    // The hero's item at the slot as the server keeps it: the full record
+    // when there is one, else the five-byte form decoded.
+    bool heroItem(int slot, ovira::Item& item) const;
+    // Potions are used up one a use, and each heals the hero a little.
+    void useItem(int slot);
+    // One level-up point on a statistic (0 strength .. 4 command).
+    void addStatPoint(int stat);
+    void dropItem(int x, int y, int slot);
+    // Moves within and between the inventory (kind 0), the hero's own shop
+    // (kind 4, the inventory's slots 76 on), the trade offer (kind 1) and
+    // the chaos box (kind 3), onto a free slot; any other move is refused.
+    void moveItem(int fromKind, int fromSlot, int toKind, int toSlot);
+    // The slots of a move's container kind; null for a kind the demo keeps none of.
+    std::map<int, std::vector<uint8_t>>* container(int kind);
+    void chatEcho(const std::vector<uint8_t>& p, size_t h);
+    // "/xmap MAP X Y" said in chat: the hero is warped there. False for any
+    // other line, which is echoed like any chat.
+    bool mapCommand(const std::vector<uint8_t>& p, size_t h);
+    void questDialogue();
+    void questStep(int quest);
+    int freeBagSlot();
+
+    DemoConfig config_;
+    DemoSocket* socket_ = nullptr;
+    int ownIndex_ = kOwnIndex;
+    bool connectServerPending_ = false;
+    // The version digits the welcome carries: those of the attached session,
+    // so that a session with another version is still let in.
+    std::string clientVersion_ = kDefaultClientVersion;
+    int map_ = 0;
+    int heroX_ = 0;
+    int heroY_ = 0;
+    std::vector<DemoMonster> monsters_;
+    std::vector<DemoGroundItem> groundItems_;
+    int nextObjectId_ = 100;
+    int32_t zen_ = 500000;
+    // The hero's life and level-up points as the demo world keeps them.
+    int heroLife_ = 1900;
+    int levelPoints_ = 12;
+    uint32_t questBits_ = 0;
+    std::map<int, std::vector<uint8_t>> bag_;
+    std::map<int, ovira::Item> items_;
+    uint32_t rng_ = 0;
+    int nextBagSlot_ = 12;
+    uint32_t negotiatedFlags_ = 0;
+    int bossId_ = -1;
+    std::map<int, uint64_t> effectStates_;
+    std::map<int, uint32_t> buffs_;
+    DemoRepairRules repairRules_;
+    // The durability of an item held to the rules' maximum (an item they
+    // give no maximum keeps its own).
+    ovira::Item fitted(ovira::Item item) const;
+    int fullDurability(int code, int level) const;
+    // The hero's trade offer (kind 1) and chaos box (kind 3): slot -> the
+    // five-byte form.
+    std::map<int, std::map<int, std::vector<uint8_t>>> boxes_;
+};
+
+}  // namespace ovira::client

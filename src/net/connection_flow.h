@@ -1,0 +1,71 @@
+// The unattended way in: drives a session from the server list through the
+// login and the character list into the world without a player, repeating
+// each request after a retry interval and giving up with a status text when
+// the connection ends, the login is refused or goes unanswered for 30 s, a
+// server says nothing for 30 s where only it can move on or leaves a
+// repeated request unanswered for 30 s, or there is nothing to select.
+#pragma once
+
+#include <string>
+
+#include "net/session.h"
+
+namespace ovira {
+
+class ConnectionFlow {
+public:
+    struct Options {
+        std::string account;
+        std::string password;
+        std::string character;  // empty: the list's first character
+        int serverIndex = 0;    // out of range (or negative): the first server
+        int retryMs = 4000;
+        bool stopAtCharacterList = false;
+        // Before the first request in the server-list, hello and
+        // character-list states (time for screenshots of those screens).
+        double pauseSeconds = 0;
+    };
+
+    // How long the flow waits for the answer to its login.
+    static constexpr double kLoginAnswerMs = 30000;
+    // How long the flow waits, on an open connection, for a server to greet
+    // it or to send the server list (there is nothing it could ask again),
+    // and, from its first request, for the answer to the server choice, the
+    // character list request or the character selection (the requests are
+    // repeated meanwhile).
+    static constexpr double kServerAnswerMs = 30000;
+
+    // session must outlive the flow.
+    ConnectionFlow(Session& session, Options options);
+
+    // One step with the run clock in seconds. The owner reads failed,
+    // status and selections afterwards and stops stepping once failed.
+    void step(double now);
+
+    const Options& options() const { return options_; }
+
+    int lastState = 0;
+    double stateSince = 0;
+    int attempts = 0;     // requests sent since lastState began
+    int selections = 0;   // character selections that went out
+    bool failed = false;  // never cleared
+    std::string status;
+
+private:
+    void serverListStep();
+    void helloStep(bool request);
+    void characterListStep();
+    void give(std::string text);
+    // Fails with the ended connection's state and reason.
+    void giveClosed();
+    // Ends the connection of a server that let kServerAnswerMs pass.
+    void endSilent();
+
+    Session& session_;
+    Options options_;
+    // The session's count of login answers when this flow last sent its
+    // login; -1 before the first one.
+    int answersAtLogin_ = -1;
+};
+
+}  // namespace ovira

@@ -1,0 +1,197 @@
+// The client's one game connection: it owns the socket and the frame codecs
+// of the current TCP connection, the queue of received frames and the
+// network-side world state; it walks from the connect server through a game
+// server to the world, sends what the request builders make, answers a few
+// frames by itself and keeps the connection alive.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/cipher.h"
+#include "net/item.h"
+#include "net/readers.h"
+#include "net/pacote.h"
+#include "net/frames.h"
+#include "net/server_frames.h"
+#include "net/trace.h"
+#include "net/account_answer.h"
+#include "net/session_config.h"
+#include "net/socket.h"
+#include "net/world_state.h"
+
+namespace ovira {
+
+// How one game-server frame reaches the world state. The session calls it
+// for every frame it applies; the default is applyWorldFrame.
+using WorldApply = std::function<bool(WorldState&, const std::vector<uint8_t>&)>;
+
+// The world state's own entry for one game-server frame.
+bool applyWorldFrame(WorldState& world, const std::vector<uint8_t>& frame);
+
+// Why a connection ended, as the error text says it to the player.
+inline constexpr const char* kPeerClosedText = "o servidor encerrou a conex\xC3\xA3o";
+inline constexpr const char* kSendFailedText = "n\xC3\xA3o foi poss\xC3\xADvel enviar ao servidor";
+
+// Most polls one network pump makes (each with a zero time-out).
+inline constexpr int kMaxPollsPerPump = 16;
+// Most bytes one poll reads.
+inline constexpr size_t kPollReadSize = 0x10000;
+
+class Session {
+public:
+    // keys must outlive the session; trace may be null; an empty factory
+    // means TCP sockets.
+    Session(std::string name, const CipherKeys* keys, SessionConfig config, TraceRecorder* trace = nullptr,
+            SocketFactory socketFactory = {});
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // To a connect server (plain frames, no chain); true when connected.
+    bool connect(const std::string& host, uint16_t port);
+    // Straight to a game server; true when connected.
+    bool connectGameServer(const std::string& host, uint16_t port);
+    // Ends the connection; reason goes to the trace ("closed:" + reason),
+    // why (when given) becomes the error text that says why it ended.
+    void close(const std::string& reason, const std::string& why = {});
+    bool isOpen() const;
+
+    // Reads once (with the time-out) and handles what arrived; the number of
+    // frames decoded in this call.
+    int poll(int timeoutMs);
+    // The queued frames, oldest first; the queue is emptied.
+    std::vector<RxPacket> takeReceived();
+
+    // True when the packet was written. An empty packet (a builder that could
+    // not fit its payload) or a frame the encoder cannot wrap is not sent.
+    bool send(const TxPacket& packet, bool automatic = false);
+
+    bool login(const std::string& account, const std::string& password);
+    bool selectCharacter(const std::string& name);
+    bool requestCharacterList();
+    bool requestServerList();
+    bool logout(uint8_t kind);
+    bool moveItem(uint8_t fromKind, uint8_t fromSlot, const Item& item, uint8_t toKind, uint8_t toSlot);
+    bool sellItem(uint8_t slot);
+    bool sendKeepalive(bool automatic);
+    // The connect server's account check and creation. Their frames hold the
+    // password, so they never reach the trace; only an event naming the
+    // operation does. True when sent.
+    bool checkAccount(const std::string& account, const std::string& password);
+    bool registerAccount(const std::string& account, const std::string& password, const std::string& email);
+
+    std::string errorText() const { return lastError; }
+    static const char* stateName(int state) { return connStateName(state); }
+    static const char* stateName(ConnState state) { return connStateName(state); }
+
+    const std::string& name() const { return name_; }
+    const CipherKeys* keys() const { return keys_; }
+    TraceRecorder* trace() const { return trace_; }
+    // The account requests detach the trace around their frames.
+    void setTrace(TraceRecorder* trace) { trace_ = trace; }
+    // The demo server watches every packet before it is encoded.
+    void setSendObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
+        sendObserver = std::move(observer);
+    }
+    void setWorldApply(WorldApply apply) { worldApply_ = std::move(apply); }
+
+    ISocket* socket() const { return socket_.get(); }
+    const FrameEncoder* encoder() const { return encoder_.get(); }
+    const FrameDecoder* decoder() const { return decoder_.get(); }
+    // Counts the connections opened; a poll stops its batch when it moves.
+    uint64_t connectionCount() const { return connections_; }
+
+    // Milliseconds of the configured clock (or the steady clock), and the
+    // 32-bit tick the login and keepalive carry.
+    int64_t nowMs() const;
+    uint32_t tick() const;
+
+    // Facts learnt from the servers; the screens and the shell read them.
+    SessionConfig config;
+    std::string loginAccount;
+    ConnState state = ConnState::Idle;
+    std::deque<RxPacket> received;
+    std::vector<proto::ServerListEntry> serverList;
+    proto::ServerNames serverNames;
+    std::string gameServerHost;
+    uint16_t gameServerPort = 0;
+    proto::Hello hello;
+    uint8_t loginResult = 0;
+    // Counts login answers: loginResult alone cannot tell a refusal with
+    // code 0 from no answer at all.
+    int loginResultCount = 0;
+    proto::CharacterList characterList;
+    int createResult = -1;
+    int deleteResult = -1;
+    int characterOpCount = 0;
+    int characterOpKind = 0;
+    std::string pendingDeleteName;
+    bool mapMoving = false;
+    int logoutCount = 0;
+    proto::MapServerMove mapMove;
+    std::string selectedCharacter;
+    std::array<uint8_t, 4> selectedBytes{};
+    WorldState world;
+    bool capabilitiesGranted = false;
+    uint32_t grantedFlags = 0;
+    uint8_t grantedVersion = 0;
+    std::vector<proto::CapabilityValue> capabilityValues;
+    ServerLimits limits;
+    int64_t lastKeepaliveMs = 0;
+    bool keepaliveArmed = false;
+    uint64_t receivedCount = 0;
+    // Server handovers (F4 03 address, B1 00 map-server move) refused
+    // because they came from the wrong server, in the wrong state or plain.
+    uint64_t droppedHandovers = 0;
+    proto::AccountResult accountResult;
+    int accountResultCount = 0;
+    // The connect server accepted the account of the entry screens.
+    bool accountChecked = false;
+    std::string lastError;
+    std::function<void(const std::vector<uint8_t>&)> sendObserver;
+
+private:
+    bool open(const std::string& host, uint16_t port);
+    void fail(ConnState to, const std::string& text);
+    void keepaliveTick();
+    void noteClosed(const char* event, const char* why);
+    bool inGame() const;
+    // True when the frame was refused (and answered).
+    bool rejectPlain(const RxPacket& frame);
+    void dispatch(const RxPacket& frame);
+    void onGameHello(const proto::Hello& hello);
+    void onCharacterCreated(const proto::CharacterEntry& entry);
+    void onMapServerMove(const proto::MapServerMove& move);
+    void onCapabilities(const proto::Capabilities& caps);
+    // Counts a refused handover, traces it and says so on stderr.
+    void dropHandover(const char* what, const char* why);
+    // Why a map-server move may not be followed now; null when it may.
+    const char* mapMoveRefusal(const RxPacket& frame) const;
+    void traceEvent(const std::string& text);
+    bool sendAccountRequest(int operation, const TxPacket& packet);
+
+    std::string name_;
+    const CipherKeys* keys_;
+    TraceRecorder* trace_;
+    SocketFactory socketFactory_;
+    WorldApply worldApply_;
+    std::unique_ptr<ISocket> socket_;
+    std::unique_ptr<FrameEncoder> encoder_;
+    std::unique_ptr<FrameDecoder> decoder_;
+    uint64_t connections_ = 0;
+    // Which kind of server the current connection was opened to: only the
+    // connect server may hand the client to a game server.
+    enum class Peer { None, ConnectServer, GameServer };
+    Peer peer_ = Peer::None;
+};
+
+// Polls with a zero time-out while a poll decodes frames, at most maxPolls
+// times; the frames decoded in all.
+int pumpSession(Session& session, int maxPolls = kMaxPollsPerPump);
+
+}  // namespace ovira
