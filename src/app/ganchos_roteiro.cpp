@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "config/configuracoes.h"
-#include "data/inteiros.h"
-#include "data/texto.h"
+#include "data/integers.h"
+#include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/servidor_demo.h"
 #include "game/game.h"

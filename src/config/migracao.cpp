@@ -5,7 +5,7 @@
 #include "config/configuracoes.h"
 #include "config/ini_texto.h"
 #include "config/tabela_opcoes.h"
-#include "data/inteiros.h"
+#include "data/integers.h"
 
 namespace ovira::client {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "data/inteiros.h"
-#include "data/texto.h"
+#include "data/integers.h"
+#include "data/text.h"
 #include "plataforma/arquivo_atomico.h"
 #include "plataforma/registro_usuario.h"
 #include "plataforma/ascii.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
-#include "data/arquivo_disco.h"
-#include "data/chaves_classicas.h"
-#include "data/crc_vetorial.h"
-#include "data/cursor_bytes.h"
+#include "data/disk_file.h"
+#include "data/classic_keys.h"
+#include "data/vector_crc.h"
+#include "data/byte_cursor.h"
 
 namespace qo::pacote {
 

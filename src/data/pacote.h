@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/arquivo_disco.h"
+#include "data/disk_file.h"
 
 namespace qo::pacote {
 

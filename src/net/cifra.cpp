@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "data/chaves_classicas.h"
-#include "data/cursor_bytes.h"
+#include "data/classic_keys.h"
+#include "data/byte_cursor.h"
 #include "net/pacote.h"
 
 namespace ovira {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "data/chaves_classicas.h"
+#include "data/classic_keys.h"
 #include "net/pedidos_campos.h"
 
 namespace ovira::proto {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/chaves_classicas.h"
-#include "data/saturar.h"
+#include "data/classic_keys.h"
+#include "data/saturate.h"
 #include "net/pacote.h"
 
 namespace ovira {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "net/quadros.h"
 #include "plataforma/arquivo_atomico.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/pedidos.h"
 
 namespace ovira {

@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "data/saturar.h"
-#include "data/texto.h"
+#include "data/saturate.h"
+#include "data/text.h"
 #include "net/leitores_mundo.h"
 #include "net/pacote.h"
 #include "net/sessao_config.h"

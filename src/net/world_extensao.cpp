@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/cursor_quadro.h"
 #include "net/leitores.h"
 #include "net/quadros_servidor.h"

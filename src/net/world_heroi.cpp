@@ -6,7 +6,7 @@
 
 #include "net/world_aplicar.h"
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/leitores_mundo.h"
 
 namespace ovira::mundo {

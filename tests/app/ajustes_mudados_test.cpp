@@ -10,7 +10,7 @@
 #include "app/opcoes.h"
 #include "config/configuracoes.h"
 #include "config/preferencias.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/graphics_caps.h"
 #include "config/caca_config.h"
 #include "input/controle_botoes.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "support/bytes.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "data/chaves_classicas.h"
+#include "data/classic_keys.h"
 #include "data/pacote.h"
 
 namespace {

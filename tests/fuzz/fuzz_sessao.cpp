@@ -16,7 +16,7 @@
 
 #include "net/sessao.h"
 #include "net/pedidos.h"
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "data/chaves_classicas.h"
+#include "data/classic_keys.h"
 #include "game/game.h"
 #include "game/game_tables.h"
 #include "plataforma/arquivo_atomico.h"
-#include "support/escritor_tabelas.h"
-#include "support/escritor_tabelas_bmd.h"
+#include "support/table_writer.h"
+#include "support/bmd_table_writer.h"
 #include "support/fluxo_capturado.h"
 #include "support/jogo_teste.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/itens_ext.h"
+#include "data/items_ext.h"
 #include "world_apply_casos.h"
 
 namespace ovira {

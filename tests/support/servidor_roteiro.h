@@ -22,7 +22,7 @@
 #include "net/cifra.h"
 #include "net/quadros.h"
 #include "net/soquete.h"
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 
 namespace ovira::test {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "net/cifra.h"
-#include "support/chaves_teste.h"
-#include "support/codificar_imagem.h"
-#include "support/escritor_imagem.h"
-#include "support/gravar_arquivo.h"
+#include "support/test_keys.h"
+#include "support/image_encoding.h"
+#include "support/image_writer.h"
+#include "support/file_writer.h"
 
 namespace ovira::demo_data {
 

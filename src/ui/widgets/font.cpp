@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "plataforma/fontes.h"
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "ui/widgets/font_file.h"
 
 // Both libraries stay private to this file: nothing else bakes glyphs.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "net/pedidos.h"
 #include "game/siege_estado.h"
 #include "game/social/siege/siege_windows.h"

@@ -3,7 +3,7 @@
 // shots and the hero's role.
 #include <algorithm>
 
-#include "data/cursor_bytes.h"
+#include "data/byte_cursor.h"
 #include "game/siege_estado.h"
 #include "net/pacote.h"
 #include "net/pedidos.h"
