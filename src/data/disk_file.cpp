@@ -75,29 +75,29 @@ void installBusHandler() {
 
 }  // namespace
 
-ArquivoDisco::ArquivoDisco(const std::string& path) {
+DiskFile::DiskFile(const std::string& path) {
     do {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
 }
 
-ArquivoDisco::~ArquivoDisco() {
+DiskFile::~DiskFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool ArquivoDisco::isRegular() const {
+bool DiskFile::isRegular() const {
     struct stat st {};
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<uint64_t> ArquivoDisco::size() const {
+std::optional<uint64_t> DiskFile::size() const {
     if (fd_ < 0) return std::nullopt;
     off_t end = ::lseek(fd_, 0, SEEK_END);
     if (end < 0) return std::nullopt;
     return static_cast<uint64_t>(end);
 }
 
-bool ArquivoDisco::readAt(uint64_t offset, uint8_t* out, size_t count) const {
+bool DiskFile::readAt(uint64_t offset, uint8_t* out, size_t count) const {
     if (fd_ < 0) return false;
     while (count > 0) {
         if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
@@ -116,7 +116,7 @@ bool ArquivoDisco::readAt(uint64_t offset, uint8_t* out, size_t count) const {
     return true;
 }
 
-MapaArquivo::MapaArquivo(const ArquivoDisco& file, uint64_t size) {
+MappedFile::MappedFile(const DiskFile& file, uint64_t size) {
     if (!file.isOpen() || size == 0 || size > SIZE_MAX / 2) return;
     installBusHandler();
     void* base = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, file.descriptor(), 0);
@@ -126,11 +126,11 @@ MapaArquivo::MapaArquivo(const ArquivoDisco& file, uint64_t size) {
     prefetched_ = std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>((size / kWindow + 64) / 64));
 }
 
-MapaArquivo::~MapaArquivo() {
+MappedFile::~MappedFile() {
     if (base_ != nullptr) ::munmap(const_cast<uint8_t*>(base_), static_cast<size_t>(size_));
 }
 
-bool MapaArquivo::readGuarded(uint64_t offset, size_t count, Leitura read, void* context) const {
+bool MappedFile::readGuarded(uint64_t offset, size_t count, SliceReader read, void* context) const {
     if (base_ == nullptr || offset > size_ || count > size_ - offset) return false;
     GuardedRead guard{base_, base_ + size_, {}};
     GuardedRead* const outer = activeRead;
@@ -144,7 +144,7 @@ bool MapaArquivo::readGuarded(uint64_t offset, size_t count, Leitura read, void*
     return true;
 }
 
-void MapaArquivo::prefetch(uint64_t offset, size_t count) const {
+void MappedFile::prefetch(uint64_t offset, size_t count) const {
     if (base_ == nullptr || offset >= size_ || count == 0) return;
     const uint64_t last = (offset + std::min<uint64_t>(count, size_ - offset) - 1) / kWindow;
     for (uint64_t window = offset / kWindow; window <= last; ++window) {
@@ -159,7 +159,7 @@ void MapaArquivo::prefetch(uint64_t offset, size_t count) const {
 
 bool readWholeDiskFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    ArquivoDisco file(path);
+    DiskFile file(path);
     if (!file.isOpen() || !file.isRegular()) return false;
     auto size = file.size();
     if (!size || *size > SIZE_MAX / 2) return false;

@@ -14,13 +14,13 @@
 
 namespace ovira::data {
 
-class ArquivoDisco {
+class DiskFile {
 public:
     // Opens for binary reading; isOpen() tells whether it worked.
-    explicit ArquivoDisco(const std::string& path);
-    ~ArquivoDisco();
-    ArquivoDisco(const ArquivoDisco&) = delete;
-    ArquivoDisco& operator=(const ArquivoDisco&) = delete;
+    explicit DiskFile(const std::string& path);
+    ~DiskFile();
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
     bool isRegular() const;
@@ -39,12 +39,12 @@ private:
 // disk leaves these bytes as they were. A file cut short under it is another
 // matter: touching a page past the new end raises a bus error, so every
 // access goes through readGuarded, which turns that into a failed read.
-class MapaArquivo {
+class MappedFile {
 public:
-    MapaArquivo(const ArquivoDisco& file, uint64_t size);
-    ~MapaArquivo();
-    MapaArquivo(const MapaArquivo&) = delete;
-    MapaArquivo& operator=(const MapaArquivo&) = delete;
+    MappedFile(const DiskFile& file, uint64_t size);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
 
     bool isMapped() const { return base_ != nullptr; }
     uint64_t size() const { return size_; }
@@ -52,10 +52,10 @@ public:
     // What readGuarded runs: reads count bytes from source (inside the
     // mapping) and does its work with them. It must not allocate, lock or
     // own anything that needs cleaning up: a bus error abandons it midway.
-    using Leitura = void (*)(const uint8_t* source, size_t count, void* context);
+    using SliceReader = void (*)(const uint8_t* source, size_t count, void* context);
     // Runs read over [offset, offset + count) of the mapping; false when the
     // range lies outside the mapping or the file no longer holds those bytes.
-    bool readGuarded(uint64_t offset, size_t count, Leitura read, void* context) const;
+    bool readGuarded(uint64_t offset, size_t count, SliceReader read, void* context) const;
     // Maps the pages of a range ahead of a read, a window of 2 MB at a time
     // and each window once: one system call in place of a page fault every
     // few pages, and no more than a window read ahead of what is asked for

@@ -7,96 +7,96 @@
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #include <immintrin.h>
-#define OVIRA_CRC_DOBRADO 1
+#define OVIRA_CRC_FOLDED 1
 #endif
 
 namespace ovira::data {
 
 namespace {
 
-constexpr size_t kPeriodoFluxo = 4096;
+constexpr size_t kKeystreamPeriod = 4096;
 
 // A stretch of the keystream at a time, so that the loop has no index
 // arithmetic and vectorises.
-void xorCopiaSimples(uint8_t* __restrict destino, const uint8_t* __restrict origem, const uint8_t* __restrict fluxo,
-                     size_t tamanho, size_t fase) {
-    while (tamanho > 0) {
-        const size_t n = std::min(tamanho, kPeriodoFluxo - fase);
-        for (size_t i = 0; i < n; ++i) destino[i] = origem[i] ^ fluxo[fase + i];
-        destino += n;
-        origem += n;
-        tamanho -= n;
-        fase = 0;
+void xorCopyPlain(uint8_t* __restrict dest, const uint8_t* __restrict source, const uint8_t* __restrict keystream,
+                     size_t size, size_t phase) {
+    while (size > 0) {
+        const size_t n = std::min(size, kKeystreamPeriod - phase);
+        for (size_t i = 0; i < n; ++i) dest[i] = source[i] ^ keystream[phase + i];
+        dest += n;
+        source += n;
+        size -= n;
+        phase = 0;
     }
 }
 
-#ifdef OVIRA_CRC_DOBRADO
+#ifdef OVIRA_CRC_FOLDED
 
 // Folding constants of the reflected CRC-32 polynomial: moving a 128-bit
 // block d bits further along the message multiplies its high-degree half by
 // x^(d+32) and its low-degree half by x^(d-32), modulo the polynomial, in
 // the bit-reversed form the instructions work in.
-constexpr uint64_t potenciaModPolinomio(unsigned expoente) {
+constexpr uint64_t powerModPolynomial(unsigned exponent) {
     uint64_t r = 1;
-    for (unsigned i = 0; i < expoente; ++i) {
+    for (unsigned i = 0; i < exponent; ++i) {
         r <<= 1;
         if ((r >> 32) & 1) r ^= 0x104C11DB7ull;
     }
     return r;
 }
-constexpr uint64_t refletida(uint64_t valor) {
+constexpr uint64_t reflected(uint64_t value) {
     uint64_t r = 0;
-    for (int i = 0; i < 32; ++i) r |= ((valor >> i) & 1) << (31 - i);
+    for (int i = 0; i < 32; ++i) r |= ((value >> i) & 1) << (31 - i);
     return r << 1;
 }
-struct ParDobra {
-    uint64_t baixo, alto;
+struct FoldPair {
+    uint64_t low, high;
 };
-constexpr ParDobra dobraDe(unsigned bits) {
-    return {refletida(potenciaModPolinomio(bits + 32)), refletida(potenciaModPolinomio(bits - 32))};
+constexpr FoldPair foldFor(unsigned bits) {
+    return {reflected(powerModPolynomial(bits + 32)), reflected(powerModPolynomial(bits - 32))};
 }
-constexpr ParDobra kDobra128 = dobraDe(128), kDobra256 = dobraDe(256), kDobra384 = dobraDe(384),
-                   kDobra512 = dobraDe(512), kDobra2048 = dobraDe(2048);
+constexpr FoldPair kFold128 = foldFor(128), kFold256 = foldFor(256), kFold384 = foldFor(384),
+                   kFold512 = foldFor(512), kFold2048 = foldFor(2048);
 
-#define OVIRA_ALVO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,vpclmulqdq,pclmul")))
+#define OVIRA_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,vpclmulqdq,pclmul")))
 
-OVIRA_ALVO_AVX512 inline __m512i constante512(ParDobra par) {
-    return _mm512_set_epi64(static_cast<long long>(par.alto), static_cast<long long>(par.baixo),
-                            static_cast<long long>(par.alto), static_cast<long long>(par.baixo),
-                            static_cast<long long>(par.alto), static_cast<long long>(par.baixo),
-                            static_cast<long long>(par.alto), static_cast<long long>(par.baixo));
+OVIRA_TARGET_AVX512 inline __m512i constant512(FoldPair pair) {
+    return _mm512_set_epi64(static_cast<long long>(pair.high), static_cast<long long>(pair.low),
+                            static_cast<long long>(pair.high), static_cast<long long>(pair.low),
+                            static_cast<long long>(pair.high), static_cast<long long>(pair.low),
+                            static_cast<long long>(pair.high), static_cast<long long>(pair.low));
 }
 
 // The 128-bit lane N of a 512-bit register. The zero-masked extract that
 // keeps every element is the same instruction as the plain one, whose GCC 12
 // form reads a register it leaves undefined on purpose and warns about it.
-template <int kFaixa>
-OVIRA_ALVO_AVX512 inline __m128i faixa128(__m512i x) {
-    return _mm512_maskz_extracti32x4_epi32(0xF, x, kFaixa);
+template <int kLane>
+OVIRA_TARGET_AVX512 inline __m128i lane128(__m512i x) {
+    return _mm512_maskz_extracti32x4_epi32(0xF, x, kLane);
 }
 
-// acumulado moved along by the constant's distance, XORed with dados.
-OVIRA_ALVO_AVX512 inline __m512i dobrar512(__m512i acumulado, __m512i constante, __m512i dados) {
-    const __m512i baixo = _mm512_clmulepi64_epi128(acumulado, constante, 0x00);
-    const __m512i alto = _mm512_clmulepi64_epi128(acumulado, constante, 0x11);
-    return _mm512_ternarylogic_epi64(baixo, alto, dados, 0x96);
+// accumulated moved along by the constant's distance, XORed with data.
+OVIRA_TARGET_AVX512 inline __m512i fold512(__m512i accumulated, __m512i constant, __m512i data) {
+    const __m512i low = _mm512_clmulepi64_epi128(accumulated, constant, 0x00);
+    const __m512i high = _mm512_clmulepi64_epi128(accumulated, constant, 0x11);
+    return _mm512_ternarylogic_epi64(low, high, data, 0x96);
 }
 
-OVIRA_ALVO_AVX512 inline __m128i dobrar128(__m128i acumulado, ParDobra par, __m128i dados) {
-    const __m128i constante = _mm_set_epi64x(static_cast<long long>(par.alto), static_cast<long long>(par.baixo));
-    const __m128i baixo = _mm_clmulepi64_si128(acumulado, constante, 0x00);
-    const __m128i alto = _mm_clmulepi64_si128(acumulado, constante, 0x11);
-    return _mm_xor_si128(_mm_xor_si128(baixo, alto), dados);
+OVIRA_TARGET_AVX512 inline __m128i fold128(__m128i accumulated, FoldPair pair, __m128i data) {
+    const __m128i constant = _mm_set_epi64x(static_cast<long long>(pair.high), static_cast<long long>(pair.low));
+    const __m128i low = _mm_clmulepi64_si128(accumulated, constant, 0x00);
+    const __m128i high = _mm_clmulepi64_si128(accumulated, constant, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(low, high), data);
 }
 
-// Reads 64 bytes of the message at posicao; when deciphering, XORs them
+// Reads 64 bytes of the message at position; when deciphering, XORs them
 // with the keystream and writes them out first.
-template <bool kDecifra>
-OVIRA_ALVO_AVX512 inline __m512i bloco(uint8_t* destino, const uint8_t* origem, const uint8_t* fluxo, size_t posicao) {
-    __m512i v = _mm512_loadu_si512(origem + posicao);
-    if constexpr (kDecifra) {
-        v = _mm512_xor_si512(v, _mm512_loadu_si512(fluxo + posicao % kPeriodoFluxo));
-        _mm512_storeu_si512(destino + posicao, v);
+template <bool kDecipher>
+OVIRA_TARGET_AVX512 inline __m512i block(uint8_t* dest, const uint8_t* source, const uint8_t* keystream, size_t position) {
+    __m512i v = _mm512_loadu_si512(source + position);
+    if constexpr (kDecipher) {
+        v = _mm512_xor_si512(v, _mm512_loadu_si512(keystream + position % kKeystreamPeriod));
+        _mm512_storeu_si512(dest + position, v);
     }
     return v;
 }
@@ -105,74 +105,74 @@ OVIRA_ALVO_AVX512 inline __m512i bloco(uint8_t* destino, const uint8_t* origem, 
 // vectors, those into one, its four lanes into one 128-bit block, and that
 // block and the last few bytes are checksummed the ordinary way: a message
 // congruent modulo the polynomial has the same checksum.
-template <bool kDecifra>
-OVIRA_ALVO_AVX512 uint32_t crcDobrado(uint8_t* destino, const uint8_t* origem, const uint8_t* fluxo, size_t tamanho,
+template <bool kDecipher>
+OVIRA_TARGET_AVX512 uint32_t crcFolded(uint8_t* dest, const uint8_t* source, const uint8_t* keystream, size_t size,
                                        uint32_t crc) {
-    __m512i x0 = bloco<kDecifra>(destino, origem, fluxo, 0);
-    __m512i x1 = bloco<kDecifra>(destino, origem, fluxo, 64);
-    __m512i x2 = bloco<kDecifra>(destino, origem, fluxo, 128);
-    __m512i x3 = bloco<kDecifra>(destino, origem, fluxo, 192);
+    __m512i x0 = block<kDecipher>(dest, source, keystream, 0);
+    __m512i x1 = block<kDecipher>(dest, source, keystream, 64);
+    __m512i x2 = block<kDecipher>(dest, source, keystream, 128);
+    __m512i x3 = block<kDecipher>(dest, source, keystream, 192);
     // Continuing from crc is starting from zero with its complement XORed
     // into the first four message bytes.
     x0 = _mm512_xor_si512(x0, _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
-    const __m512i k2048 = constante512(kDobra2048);
+    const __m512i k2048 = constant512(kFold2048);
     size_t i = 256;
-    for (; tamanho - i >= 256; i += 256) {
-        x0 = dobrar512(x0, k2048, bloco<kDecifra>(destino, origem, fluxo, i));
-        x1 = dobrar512(x1, k2048, bloco<kDecifra>(destino, origem, fluxo, i + 64));
-        x2 = dobrar512(x2, k2048, bloco<kDecifra>(destino, origem, fluxo, i + 128));
-        x3 = dobrar512(x3, k2048, bloco<kDecifra>(destino, origem, fluxo, i + 192));
+    for (; size - i >= 256; i += 256) {
+        x0 = fold512(x0, k2048, block<kDecipher>(dest, source, keystream, i));
+        x1 = fold512(x1, k2048, block<kDecipher>(dest, source, keystream, i + 64));
+        x2 = fold512(x2, k2048, block<kDecipher>(dest, source, keystream, i + 128));
+        x3 = fold512(x3, k2048, block<kDecipher>(dest, source, keystream, i + 192));
     }
-    const __m512i k512 = constante512(kDobra512);
-    __m512i x = dobrar512(dobrar512(dobrar512(x0, k512, x1), k512, x2), k512, x3);
-    for (; tamanho - i >= 64; i += 64) x = dobrar512(x, k512, bloco<kDecifra>(destino, origem, fluxo, i));
+    const __m512i k512 = constant512(kFold512);
+    __m512i x = fold512(fold512(fold512(x0, k512, x1), k512, x2), k512, x3);
+    for (; size - i >= 64; i += 64) x = fold512(x, k512, block<kDecipher>(dest, source, keystream, i));
 
-    __m128i y = faixa128<3>(x);
-    y = dobrar128(faixa128<2>(x), kDobra128, y);
-    y = _mm_xor_si128(y, dobrar128(faixa128<1>(x), kDobra256, _mm_setzero_si128()));
-    y = _mm_xor_si128(y, dobrar128(faixa128<0>(x), kDobra384, _mm_setzero_si128()));
+    __m128i y = lane128<3>(x);
+    y = fold128(lane128<2>(x), kFold128, y);
+    y = _mm_xor_si128(y, fold128(lane128<1>(x), kFold256, _mm_setzero_si128()));
+    y = _mm_xor_si128(y, fold128(lane128<0>(x), kFold384, _mm_setzero_si128()));
 
-    uint8_t resto[16 + 64];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(resto), y);
-    const size_t sobra = tamanho - i;
-    if constexpr (kDecifra) {
-        xorCopiaSimples(destino + i, origem + i, fluxo, sobra, i % kPeriodoFluxo);
-        std::memcpy(resto + 16, destino + i, sobra);
+    uint8_t rest[16 + 64];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rest), y);
+    const size_t leftover = size - i;
+    if constexpr (kDecipher) {
+        xorCopyPlain(dest + i, source + i, keystream, leftover, i % kKeystreamPeriod);
+        std::memcpy(rest + 16, dest + i, leftover);
     } else {
-        std::memcpy(resto + 16, origem + i, sobra);
+        std::memcpy(rest + 16, source + i, leftover);
     }
-    return static_cast<uint32_t>(libdeflate_crc32(0xFFFFFFFFu, resto, 16 + sobra));
+    return static_cast<uint32_t>(libdeflate_crc32(0xFFFFFFFFu, rest, 16 + leftover));
 }
 
-bool temDobra512() {
-    static const bool tem = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+bool hasFold512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq") &&
                             __builtin_cpu_supports("pclmul");
-    return tem;
+    return has;
 }
 
 #endif
 
 // Below this the vector set-up costs more than it saves.
-constexpr size_t kMinimoDobrado = 256;
+constexpr size_t kFoldedMinimum = 256;
 
 }  // namespace
 
-uint32_t crc32Continuado(uint32_t crc, const uint8_t* dados, size_t tamanho) {
-    if (tamanho == 0) return crc;
-#ifdef OVIRA_CRC_DOBRADO
-    if (tamanho >= kMinimoDobrado && temDobra512()) return crcDobrado<false>(nullptr, dados, nullptr, tamanho, crc);
+uint32_t crc32Continued(uint32_t crc, const uint8_t* data, size_t size) {
+    if (size == 0) return crc;
+#ifdef OVIRA_CRC_FOLDED
+    if (size >= kFoldedMinimum && hasFold512()) return crcFolded<false>(nullptr, data, nullptr, size, crc);
 #endif
-    return static_cast<uint32_t>(libdeflate_crc32(crc, dados, tamanho));
+    return static_cast<uint32_t>(libdeflate_crc32(crc, data, size));
 }
 
-uint32_t decifrarComCrc(uint8_t* destino, const uint8_t* origem, const uint8_t* fluxo, size_t tamanho, uint32_t crc) {
-    if (tamanho == 0) return crc;
-#ifdef OVIRA_CRC_DOBRADO
-    if (tamanho >= kMinimoDobrado && temDobra512()) return crcDobrado<true>(destino, origem, fluxo, tamanho, crc);
+uint32_t decipherWithCrc(uint8_t* dest, const uint8_t* source, const uint8_t* keystream, size_t size, uint32_t crc) {
+    if (size == 0) return crc;
+#ifdef OVIRA_CRC_FOLDED
+    if (size >= kFoldedMinimum && hasFold512()) return crcFolded<true>(dest, source, keystream, size, crc);
 #endif
-    xorCopiaSimples(destino, origem, fluxo, tamanho, 0);
-    return static_cast<uint32_t>(libdeflate_crc32(crc, destino, tamanho));
+    xorCopyPlain(dest, source, keystream, size, 0);
+    return static_cast<uint32_t>(libdeflate_crc32(crc, dest, size));
 }
 
 }  // namespace ovira::data

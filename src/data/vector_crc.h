@@ -9,14 +9,14 @@
 
 namespace ovira::data {
 
-// The checksum of dados continued from crc (0 for a fresh one), like
+// The checksum of data continued from crc (0 for a fresh one), like
 // libdeflate_crc32 and zlib's crc32.
-uint32_t crc32Continuado(uint32_t crc, const uint8_t* dados, size_t tamanho);
+uint32_t crc32Continued(uint32_t crc, const uint8_t* data, size_t size);
 
-// destino[i] = origem[i] ^ fluxo[i % 4096] for i < tamanho, and returns the
-// checksum of what was written continued from crc. origem and destino must
-// not overlap; fluxo holds 4096 bytes (only the first tamanho are read when
-// tamanho is smaller).
-uint32_t decifrarComCrc(uint8_t* destino, const uint8_t* origem, const uint8_t* fluxo, size_t tamanho, uint32_t crc);
+// dest[i] = source[i] ^ keystream[i % 4096] for i < size, and returns the
+// checksum of what was written continued from crc. source and dest must
+// not overlap; keystream holds 4096 bytes (only the first size are read when
+// size is smaller).
+uint32_t decipherWithCrc(uint8_t* dest, const uint8_t* source, const uint8_t* keystream, size_t size, uint32_t crc);
 
 }  // namespace ovira::data

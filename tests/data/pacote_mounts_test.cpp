@@ -14,7 +14,7 @@ namespace {
 using ovira::test::PackageWriter;
 using ovira::test::TempDir;
 
-std::string lerTexto(const std::string& path, std::string* error = nullptr) {
+std::string textOf(const std::string& path, std::string* error = nullptr) {
     std::vector<uint8_t> bytes;
     if (!qo::pacote::lerArquivo(path, bytes, error)) return "<falhou>";
     return std::string(bytes.begin(), bytes.end());
@@ -22,7 +22,7 @@ std::string lerTexto(const std::string& path, std::string* error = nullptr) {
 
 // Mounts are process-wide and permanent, so every test mounts under its own
 // temporary folder.
-TEST(PacoteMontagem, TwoPackagesAtOneRoot) {
+TEST(PackageMount, TwoPackagesAtOneRoot) {
     TempDir dir;
     PackageWriter first, second;
     first.add("comum.txt", "do primeiro");
@@ -34,18 +34,18 @@ TEST(PacoteMontagem, TwoPackagesAtOneRoot) {
     ASSERT_TRUE(qo::pacote::montar(root, first.writeTo(dir.path() / "p1.mpk").string(), &error)) << error;
     ASSERT_TRUE(qo::pacote::montar(root + "/", second.writeTo(dir.path() / "p2.mpk").string(), &error)) << error;
 
-    EXPECT_EQ(lerTexto(root + "/comum.txt"), "do primeiro");
-    EXPECT_EQ(lerTexto(root + "\\SO1.txt"), "so no primeiro");
-    EXPECT_EQ(lerTexto(root + "/sub/so2.txt"), "so no segundo");
+    EXPECT_EQ(textOf(root + "/comum.txt"), "do primeiro");
+    EXPECT_EQ(textOf(root + "\\SO1.txt"), "so no primeiro");
+    EXPECT_EQ(textOf(root + "/sub/so2.txt"), "so no segundo");
     EXPECT_TRUE(qo::pacote::existe(root + "/sub/SO2.txt"));
     EXPECT_EQ(qo::pacote::caminhoNoPacote(root, "sub/so2.txt"), root + "/Sub\\so2.txt");
     EXPECT_EQ(qo::pacote::caminhoNoPacote(root + "//", "COMUM.txt"), root + "/comum.txt");
     EXPECT_EQ(qo::pacote::caminhoNoPacote(root, "falta.txt"), "");
     // The stored name that caminhoNoPacote gives reads back through the mounts.
-    EXPECT_EQ(lerTexto(qo::pacote::caminhoNoPacote(root, "sub/so2.txt")), "so no segundo");
+    EXPECT_EQ(textOf(qo::pacote::caminhoNoPacote(root, "sub/so2.txt")), "so no segundo");
 }
 
-TEST(PacoteMontagem, ACoveredPathIsNeverReadFromDisk) {
+TEST(PackageMount, ACoveredPathIsNeverReadFromDisk) {
     TempDir dir;
     dir.write("dados/no-disco.txt", "disco");
     dir.write("dados/pasta/x.txt", "disco");
@@ -70,39 +70,39 @@ TEST(PacoteMontagem, ACoveredPathIsNeverReadFromDisk) {
     bool covered = false;
     EXPECT_TRUE(qo::pacote::lerDoPacote(root + "/no-pacote.txt", out, &error, &covered));
     EXPECT_TRUE(covered);
-    EXPECT_EQ(lerTexto(root + "/no-pacote.txt"), "pacote");
-    qo::pacote::Arquivo arquivo(root + "/no-pacote.txt");
+    EXPECT_EQ(textOf(root + "/no-pacote.txt"), "pacote");
+    qo::pacote::Arquivo packaged(root + "/no-pacote.txt");
     std::string word;
-    EXPECT_TRUE(arquivo >> word);
+    EXPECT_TRUE(packaged >> word);
     EXPECT_EQ(word, "pacote");
-    qo::pacote::Arquivo ausente(root + "/no-disco.txt");
-    EXPECT_TRUE(ausente.fail());
-    EXPECT_FALSE(ausente >> word);
+    qo::pacote::Arquivo missingFile(root + "/no-disco.txt");
+    EXPECT_TRUE(missingFile.fail());
+    EXPECT_FALSE(missingFile >> word);
 
     // A sibling folder whose name only starts like the root is not covered.
     dir.write("dados2/x.txt", "irmao");
     EXPECT_FALSE(qo::pacote::coberto(root + "2/x.txt"));
-    EXPECT_EQ(lerTexto(root + "2/x.txt"), "irmao");
+    EXPECT_EQ(textOf(root + "2/x.txt"), "irmao");
 }
 
-TEST(PacoteMontagem, UncoveredPathsComeFromDisk) {
+TEST(PackageMount, UncoveredPathsComeFromDisk) {
     TempDir dir;
     auto file = dir.write("solto.txt", "no disco").string();
     EXPECT_FALSE(qo::pacote::coberto(file));
-    EXPECT_EQ(lerTexto(file), "no disco");
+    EXPECT_EQ(textOf(file), "no disco");
     EXPECT_TRUE(qo::pacote::existe(file));
     EXPECT_TRUE(qo::pacote::existe(dir.path().string()));
     EXPECT_FALSE(qo::pacote::existe(""));
     std::string missing = (dir.path() / "falta.txt").string(), error;
-    EXPECT_EQ(lerTexto(missing, &error), "<falhou>");
+    EXPECT_EQ(textOf(missing, &error), "<falhou>");
     EXPECT_EQ(error, "cannot open " + missing);
     EXPECT_FALSE(qo::pacote::existe(missing));
-    EXPECT_EQ(lerTexto(dir.path().string(), &error), "<falhou>");
+    EXPECT_EQ(textOf(dir.path().string(), &error), "<falhou>");
     EXPECT_TRUE(qo::pacote::Arquivo(missing).fail());
     EXPECT_EQ(qo::pacote::caminhoNoPacote(dir.path().string(), "solto.txt"), "");
 }
 
-TEST(PacoteMontagem, MountingTwiceAndAtAnotherRoot) {
+TEST(PackageMount, MountingTwiceAndAtAnotherRoot) {
     TempDir dir;
     PackageWriter writer;
     writer.add("a.txt", "A");
@@ -110,8 +110,8 @@ TEST(PacoteMontagem, MountingTwiceAndAtAnotherRoot) {
     std::string root1 = (dir.path() / "r1").string(), root2 = (dir.path() / "r2").string();
     ASSERT_TRUE(qo::pacote::montar(root1, package.string()));
     ASSERT_TRUE(qo::pacote::montar(root2, package.string()));
-    EXPECT_EQ(lerTexto(root1 + "/a.txt"), "A");
-    EXPECT_EQ(lerTexto(root2 + "/a.txt"), "A");
+    EXPECT_EQ(textOf(root1 + "/a.txt"), "A");
+    EXPECT_EQ(textOf(root2 + "/a.txt"), "A");
     // Already mounted at that root (the same path in another spelling): not opened again.
     std::filesystem::remove(package);
     std::string error;
@@ -121,17 +121,17 @@ TEST(PacoteMontagem, MountingTwiceAndAtAnotherRoot) {
     EXPECT_FALSE(qo::pacote::coberto((dir.path() / "r3").string()));
 }
 
-TEST(PacoteMontagem, TablesPackageIsAddressedByItsOwnPath) {
+TEST(PackageMount, TablesPackageIsAddressedByItsOwnPath) {
     TempDir dir;
     PackageWriter writer;
     writer.add("Tabelas/itens.txt", "espada");
     auto package = writer.writeTo(dir.path() / "tabelas.MPK").string();
     ASSERT_TRUE(qo::pacote::montar(package, package));
-    EXPECT_EQ(lerTexto(package + "/tabelas/ITENS.txt"), "espada");
+    EXPECT_EQ(textOf(package + "/tabelas/ITENS.txt"), "espada");
     EXPECT_TRUE(qo::pacote::coberto(package));
 }
 
-TEST(PacoteMontagem, HdPackagesOfAFolder) {
+TEST(PackageMount, HdPackagesOfAFolder) {
     TempDir dir;
     PackageWriter hd;
     hd.add("Object1/tree.OZJ.png", "png");
@@ -155,8 +155,8 @@ TEST(PacoteMontagem, HdPackagesOfAFolder) {
     std::string error;
     EXPECT_EQ(qo::pacote::montarPasta(folder, &error), 2);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(lerTexto(folder + "/@hd/object1/tree.ozj.png"), "png");
-    EXPECT_EQ(lerTexto(folder + "/@HD/item/X.png"), "x");
+    EXPECT_EQ(textOf(folder + "/@hd/object1/tree.ozj.png"), "png");
+    EXPECT_EQ(textOf(folder + "/@HD/item/X.png"), "x");
     EXPECT_TRUE(qo::pacote::listarPacotes(folder + "/falta").empty());
 
     // Broken packages are skipped, their reasons joined with "; ".
@@ -169,7 +169,7 @@ TEST(PacoteMontagem, HdPackagesOfAFolder) {
                          "/b/hd-b.mpk: menor que o cabeçalho");
 }
 
-TEST(PacoteMontagem, ThreadsReadWhileAnotherMounts) {
+TEST(PackageMount, ThreadsReadWhileAnotherMounts) {
     TempDir dir;
     PackageWriter writer;
     for (int i = 0; i < 20; ++i) writer.add("f" + std::to_string(i), std::string(1000 + i * 37, static_cast<char>('a' + i)));
@@ -200,7 +200,7 @@ TEST(PacoteMontagem, ThreadsReadWhileAnotherMounts) {
     for (auto& r : readers) r.join();
     EXPECT_EQ(mounted, 80);
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(lerTexto((dir.path() / "outra39" / "f3").string()), std::string(1111, 'd'));
+    EXPECT_EQ(textOf((dir.path() / "outra39" / "f3").string()), std::string(1111, 'd'));
 }
 
 }  // namespace
