@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace ovira::data::chaves {
+namespace ovira::data::keys {
 
 // Masks of the protocol key files: the stored value at position i of each
 // group of four is XORed with mask i. Key files written with other masks
@@ -60,4 +60,4 @@ inline constexpr uint32_t kPackageDefaultSeed = 0x0D15EA5Eu;
 // was masked with its own values.
 inline constexpr std::array<uint8_t, 3> kAccountMask = {0xA6, 0x3D, 0x91};
 
-}  // namespace ovira::data::chaves
+}  // namespace ovira::data::keys

@@ -46,7 +46,7 @@ LoadResult readFilterBmd(const std::vector<uint8_t>& bytes, FilterKind which, Fi
         if (r[0] == 0) break;
         table.words.push_back(field(r.data(), 0, kFilterRecordSize));
     }
-    const chaves::ChecksumKey& k = which == FilterKind::kName ? chaves::kFilterNameChecksum : chaves::kFilterChecksum;
+    const keys::ChecksumKey& k = which == FilterKind::kName ? keys::kFilterNameChecksum : keys::kFilterChecksum;
     table.computedChecksum = keyedChecksum(bytes.data(), body, k.start, k.key, k.parity);
     return LoadResult::success();
 }

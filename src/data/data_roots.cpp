@@ -39,13 +39,13 @@ bool findEntry(const std::filesystem::path& folder, const std::string& asked, co
 
 }  // namespace
 
-std::string resolveDataPath(const std::string& base, const std::string& relativo) {
-    if (qo::pacote::coberto(base)) return qo::pacote::caminhoNoPacote(base, relativo);
+std::string resolveDataPath(const std::string& base, const std::string& relative) {
+    if (qo::pacote::coberto(base)) return qo::pacote::caminhoNoPacote(base, relative);
     std::filesystem::path current(base);
     size_t start = 0;
     while (true) {
-        size_t slash = relativo.find('/', start);
-        std::string component = relativo.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        size_t slash = relative.find('/', start);
+        std::string component = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         // An empty component ("//", a leading or trailing "/") names nothing.
         if (component.empty()) return {};
         std::string name;
@@ -60,16 +60,16 @@ std::string resolveDataPath(const std::string& base, const std::string& relativo
 bool caminhoAceito(const std::string& caminho) {
     if (caminho.empty() || caminho.size() > 1024) return false;
     if (caminho[0] == '/') return false;
-    size_t inicioParte = 0;
+    size_t partStart = 0;
     for (size_t i = 0; i <= caminho.size(); ++i) {
         if (i < caminho.size()) {
             const unsigned char c = static_cast<unsigned char>(caminho[i]);
             if (c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
             if (c != '/') continue;
         }
-        const std::string_view parte(caminho.data() + inicioParte, i - inicioParte);
-        if (parte.empty() || parte == "." || parte == "..") return false;
-        inicioParte = i + 1;
+        const std::string_view part(caminho.data() + partStart, i - partStart);
+        if (part.empty() || part == "." || part == "..") return false;
+        partStart = i + 1;
     }
     return true;
 }

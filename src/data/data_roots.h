@@ -12,10 +12,10 @@
 
 namespace ovira::data {
 
-// The real path of the file that relativo names below base, or an empty text.
+// The real path of the file that relative names below base, or an empty text.
 // Below a covered base only the packages are asked; on disk every component
 // is matched without regard to ASCII case, splitting at "/" only.
-std::string resolveDataPath(const std::string& base, const std::string& relativo);
+std::string resolveDataPath(const std::string& base, const std::string& relative);
 
 // The rules of a path that names a file below a data or installation folder
 // and comes from outside (a table, a manifest): 1 to 1024 bytes, relative,

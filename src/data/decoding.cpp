@@ -9,7 +9,7 @@
 namespace ovira::data {
 
 void decodeRecordsInPlace(uint8_t* buffer, size_t length, size_t start) {
-    const auto& key = chaves::kRecordKey;
+    const auto& key = keys::kRecordKey;
     // The key repeated to a whole number of 16-byte vectors, starting at the
     // phase of the first byte, so the XOR runs without an index modulo.
     constexpr size_t kRun = 16 * std::tuple_size_v<std::decay_t<decltype(key)>>;
@@ -33,16 +33,16 @@ void decodeChainInto(const uint8_t* bytes, size_t first, size_t last, uint8_t* o
     // bytes decode independently; whole runs of 16 vectorise.
     size_t i = first;
     auto one = [&](size_t at) {
-        const uint8_t chain = at == 0 ? chaves::kChainStart : static_cast<uint8_t>(bytes[at - 1] + chaves::kChainAddend);
-        out[at - first] = static_cast<uint8_t>((chaves::kChainTable[at % 16] ^ bytes[at]) - chain);
+        const uint8_t chain = at == 0 ? keys::kChainStart : static_cast<uint8_t>(bytes[at - 1] + keys::kChainAddend);
+        out[at - first] = static_cast<uint8_t>((keys::kChainTable[at % 16] ^ bytes[at]) - chain);
     };
     for (; i < last && (i == 0 || i % 16 != 0); ++i) one(i);
     // Written as sixteen-byte vectors so that the adds and subtractions stay
     // byte-wide; as a plain loop the compiler widens them to 16 bits.
     using Bytes16 = uint8_t __attribute__((vector_size(16)));
     Bytes16 table, addend;
-    std::memcpy(&table, chaves::kChainTable.data(), 16);
-    for (size_t k = 0; k < 16; ++k) addend[k] = chaves::kChainAddend;
+    std::memcpy(&table, keys::kChainTable.data(), 16);
+    for (size_t k = 0; k < 16; ++k) addend[k] = keys::kChainAddend;
     for (; last - i >= 16; i += 16) {
         Bytes16 stored, before;  // i is at least 16 here
         std::memcpy(&stored, bytes + i, 16);

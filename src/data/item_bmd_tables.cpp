@@ -18,7 +18,7 @@ uint32_t little(const uint8_t* p, size_t width) {
     return v;
 }
 
-uint32_t checksumOf(const std::vector<uint8_t>& bytes, size_t body, const chaves::ChecksumKey& key) {
+uint32_t checksumOf(const std::vector<uint8_t>& bytes, size_t body, const keys::ChecksumKey& key) {
     return keyedChecksum(bytes.data(), body, key.start, key.key, key.parity);
 }
 
@@ -82,7 +82,7 @@ LoadResult readItemBmd(const std::vector<uint8_t>& bytes, uint32_t recordSize, I
         d.record = r;
         table.defs.push_back(std::move(d));
     }
-    table.computedChecksum = checksumOf(bytes, body, chaves::kItemChecksum);
+    table.computedChecksum = checksumOf(bytes, body, keys::kItemChecksum);
     return LoadResult::success();
 }
 
@@ -114,7 +114,7 @@ LoadResult readSkillBmd(const std::vector<uint8_t>& bytes, SkillTable& table) {
         d.record = r;
         table.skills.push_back(std::move(d));
     }
-    table.computedChecksum = checksumOf(bytes, body, chaves::kSkillChecksum);
+    table.computedChecksum = checksumOf(bytes, body, keys::kSkillChecksum);
     return LoadResult::success();
 }
 
@@ -132,7 +132,7 @@ LoadResult readItemSetType(const std::vector<uint8_t>& bytes, SetTypeTable& tabl
         const std::vector<uint8_t> e = decodeRecords(bytes.data() + n * kSetTypeEntrySize, kSetTypeEntrySize, 0);
         table.entries.insert(table.entries.end(), e.begin(), e.end());
     }
-    table.computedChecksum = checksumOf(bytes, body, chaves::kItemSetTypeChecksum);
+    table.computedChecksum = checksumOf(bytes, body, keys::kItemSetTypeChecksum);
     return LoadResult::success();
 }
 
@@ -151,7 +151,7 @@ LoadResult readItemSetOption(const std::vector<uint8_t>& bytes, SetOptionTable& 
         std::copy(r.begin(), r.end(), rec.bytes.begin());
         table.records.push_back(std::move(rec));
     }
-    table.computedChecksum = checksumOf(bytes, body, chaves::kItemSetOptionChecksum);
+    table.computedChecksum = checksumOf(bytes, body, keys::kItemSetOptionChecksum);
     return LoadResult::success();
 }
 

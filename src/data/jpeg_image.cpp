@@ -13,14 +13,14 @@ namespace ovira::data {
 
 namespace {
 
-struct FechaTurbo {
+struct TurboCloser {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
 // One decompressor per thread, made on first use: creating one costs more
 // than decoding a small picture.
 tjhandle decompressor() {
-    thread_local std::unique_ptr<void, FechaTurbo> handle{tjInitDecompress()};
+    thread_local std::unique_ptr<void, TurboCloser> handle{tjInitDecompress()};
     return handle.get();
 }
 

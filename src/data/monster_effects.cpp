@@ -141,7 +141,7 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
         size_t base = 0;
         std::string usage;
         if (head == "efeito") {
-            step.kind = kFxEfeito;
+            step.kind = kFxEffect;
             base = 6;
             usage = "efeito: U TIPO SUB ONDE ATRASO [xN]";
         } else if (head == "skill42") {
@@ -149,18 +149,18 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
             base = 5;
             usage = "skill42: U SKILL ONDE ATRASO [xN]";
         } else if (head == "modelo") {
-            step.kind = kFxModelo;
+            step.kind = kFxModel;
             base = 9;
             usage = "modelo: U ARQUIVO ONDE ESCALA VIDA ATRASO ALTURA aditivo|opaco [xN]";
         } else if (head == "faisca") {
-            step.kind = kFxFaisca;
+            step.kind = kFxSpark;
             base = 4;
             usage = "faisca: U ONDE ATRASO [xN]";
         } else if (head == "junta") {
-            step.kind = kFxJunta;
+            step.kind = kFxJoint;
             usage = "junta: U TIPO SUB DE PARA LARGURA ATRASO";
         } else if (head == "som") {
-            step.kind = kFxSom;
+            step.kind = kFxSound;
             usage = "som: U ARQUIVO ATRASO";
         } else {
             return fxError(number, "palavra desconhecida '" + std::string(head) + "'");
@@ -176,12 +176,12 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
         std::string_view delayWord;
         bool ok = true;
         switch (step.kind) {
-            case kFxEfeito:
+            case kFxEffect:
                 ok = intIn(w[2], INT32_MIN, INT32_MAX, step.type) && intIn(w[3], INT32_MIN, INT32_MAX, step.sub) &&
                      targetWord(w[4], step.where);
                 delayWord = w[5];
                 break;
-            case kFxJunta:
+            case kFxJoint:
                 ok = w.size() == 8 && intIn(w[2], INT32_MIN, INT32_MAX, step.type) &&
                      intIn(w[3], INT32_MIN, INT32_MAX, step.sub) && targetWord(w[4], step.where) &&
                      targetWord(w[5], step.to) && finiteNumber(w[6], step.width);
@@ -191,7 +191,7 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
                 ok = intIn(w[2], 1, 255, step.type) && targetWord(w[3], step.where);
                 delayWord = w[4];
                 break;
-            case kFxModelo:
+            case kFxModel:
                 ok = !w[2].empty() && targetWord(w[3], step.where) && finiteNumber(w[4], step.scale) &&
                      step.scale > 0 && intIn(w[5], 1, INT32_MAX, step.life) && finiteNumber(w[7], step.height) &&
                      (w[8] == "aditivo" || w[8] == "opaco");
@@ -199,14 +199,14 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
                 step.additive = w[8] == "aditivo";
                 delayWord = w[6];
                 break;
-            case kFxSom:
+            case kFxSound:
                 ok = w.size() == 4 && !w[2].empty();
                 if (ok) {
                     step.file = std::string(w[2]);
                     delayWord = w[3];
                 }
                 break;
-            case kFxFaisca:
+            case kFxSpark:
                 ok = targetWord(w[2], step.where);
                 delayWord = w[3];
                 break;
@@ -215,10 +215,10 @@ bool MonsterSkillFxScript::parse(std::string_view text, std::string* error) {
         if (!ok || !intLiteral(delayWord, delay)) return fxError(number, usage);
         // Model and sound files are looked up below the data roots: the same
         // path rules as every other data path (relative, no "..", no "\\").
-        if (step.kind == kFxModelo &&
+        if (step.kind == kFxModel &&
             (!ovira::data::caminhoAceito(step.file) || step.file.find("..") != std::string::npos))
             return fxError(number, "modelo: caminho relativo a Data/ com '/'");
-        if (step.kind == kFxSom && !ovira::data::caminhoAceito(step.file))
+        if (step.kind == kFxSound && !ovira::data::caminhoAceito(step.file))
             return fxError(number, "som: caminho relativo a Data/ com '/'");
         if (delay < 0 || delay > 60000) return fxError(number, "atraso fora de 0..60000 ms");
         step.delay = static_cast<int32_t>(delay);

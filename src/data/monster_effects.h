@@ -15,7 +15,7 @@ namespace ovira::client {
 // Target codes of a step.
 enum FxTarget : int32_t { kFxMonster = 0, kFxTarget = 1, kFxAim = 2, kFxFront = 3, kFxArea = 4 };
 // Step kinds; a "skill42" line calls a skill's own effect at the anchor points.
-enum FxKind : int32_t { kFxEfeito = 0, kFxJunta = 1, kFxSkillCall = 2, kFxModelo = 3, kFxSom = 4, kFxFaisca = 5 };
+enum FxKind : int32_t { kFxEffect = 0, kFxJoint = 1, kFxSkillCall = 2, kFxModel = 3, kFxSound = 4, kFxSpark = 5 };
 
 // Legacy units (skills of the reference edition) live above the plain ids.
 inline constexpr int32_t kFxLegacyBase = 100000;

@@ -47,7 +47,7 @@ constexpr uint32_t kMultJump = laneJump().first, kIncrementJump = laneJump().sec
 // same bytes as one step after another, without the serial chain of 4096
 // multiplications that would dominate the read of a small entry.
 OVIRA_VECTORISED void fillKeystream(uint32_t seed, uint8_t* keystream, size_t needed) {
-    uint32_t state = seed != 0 ? seed : ovira::data::chaves::kPackageDefaultSeed;
+    uint32_t state = seed != 0 ? seed : ovira::data::keys::kPackageDefaultSeed;
     uint32_t lanes[kLanes];
     for (uint32_t& p : lanes) p = state = state * kMult + kIncrement;
     const size_t limit = std::min(needed, kCycle);
@@ -126,7 +126,7 @@ uint32_t normalizedSeed(std::string_view normalized) {
         h ^= c;
         h *= 16777619u;
     }
-    return h ^ ovira::data::chaves::kPackageEntryWord;
+    return h ^ ovira::data::keys::kPackageEntryWord;
 }
 
 }  // namespace
@@ -196,7 +196,7 @@ bool Leitor::abrir(const std::string& packagePath, std::string* error) {
     }
     if (indexSize > 0 && !file->readAt(indexOffset, indexBytes.data(), indexBytes.size()))
         return refuse("índice ilegível");
-    embaralhar(indexBytes.data(), indexBytes.size(), ovira::data::chaves::kPackageIndexSeed);
+    embaralhar(indexBytes.data(), indexBytes.size(), ovira::data::keys::kPackageIndexSeed);
     if (crc32(indexBytes.data(), indexBytes.size()) != indexCrc) return refuse("índice corrompido");
 
     // The smallest record is 22 bytes, so the index bounds what the count may claim.

@@ -44,7 +44,7 @@ LoadResult readAtt(const std::vector<uint8_t>& bytes, bool scrambled, TerrainAtt
     std::vector<uint8_t> data = bytes;
     // Plain files may still be stored record-scrambled; the first byte (a
     // version that is small in practice) tells which.
-    if (data[0] == chaves::kRecordKey[0]) decodeRecordsInPlace(data.data(), data.size(), 0);
+    if (data[0] == keys::kRecordKey[0]) decodeRecordsInPlace(data.data(), data.size(), 0);
     if (data.size() < 3) return LoadResult::failure("att: file too short");
     const int width = data[1] + 1;
     const int height = data[2] + 1;

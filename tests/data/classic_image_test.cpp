@@ -27,7 +27,7 @@ std::vector<uint8_t> opaque(std::vector<uint8_t> rgba) {
 
 LoadResult decode(const std::vector<uint8_t>& bytes, TgaImage& out) { return decodeTga(bytes.data(), bytes.size(), out); }
 
-TEST(ImagemClassica, HandBuiltBottomUpTga) {
+TEST(ClassicImage, HandBuiltBottomUpTga) {
     const auto tga = fromHex(
         "00 00 02 00 00 00 00 00 00 00 00 00 02 00 02 00 20 08"  // 2 x 2, 32 bits, bottom row first
         "FF 00 00 00  FF FF FF FF"                                // bottom: blue, white
@@ -42,7 +42,7 @@ TEST(ImagemClassica, HandBuiltBottomUpTga) {
     EXPECT_EQ(img.pixels, kQuad);
 }
 
-TEST(ImagemClassica, HandBuiltRunLengthTga) {
+TEST(ClassicImage, HandBuiltRunLengthTga) {
     const auto tga = fromHex(
         "00 00 0A 00 00 00 00 00 00 00 00 00 02 00 02 00 18 20"  // 2 x 2, 24 bits, top row first
         "81 00 00 FF"                                             // run of two reds
@@ -53,7 +53,7 @@ TEST(ImagemClassica, HandBuiltRunLengthTga) {
     EXPECT_EQ(img.pixels, (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}));
 }
 
-TEST(ImagemClassica, TypesAndOrientationsDecodeToTheSameRgba) {
+TEST(ClassicImage, TypesAndOrientationsDecodeToTheSameRgba) {
     for (int type : {2, 10}) {
         for (int bits : {24, 32}) {
             for (uint8_t descriptor : {uint8_t{0x00}, uint8_t{0x20}, uint8_t{0x10}, uint8_t{0x30}}) {
@@ -68,7 +68,7 @@ TEST(ImagemClassica, TypesAndOrientationsDecodeToTheSameRgba) {
     }
 }
 
-TEST(ImagemClassica, LongRunsAndRawStretches) {
+TEST(ClassicImage, LongRunsAndRawStretches) {
     std::vector<uint8_t> rgba;
     for (int i = 0; i < 300 * 3; ++i) {
         const uint8_t v = i < 400 ? 7 : static_cast<uint8_t>(i);
@@ -80,7 +80,7 @@ TEST(ImagemClassica, LongRunsAndRawStretches) {
     EXPECT_EQ(img.pixels, rgba);
 }
 
-TEST(ImagemClassica, TgaRefusals) {
+TEST(ClassicImage, TgaRefusals) {
     struct Case {
         const char* hex;
         const char* error;
@@ -114,7 +114,7 @@ TEST(ImagemClassica, TgaRefusals) {
     EXPECT_EQ(decodeTga(nullptr, 0, img).error, "ozt: too short");
 }
 
-TEST(ImagemClassica, RunLengthClaimThePayloadCannotHoldIsRefusedBeforeAllocating) {
+TEST(ClassicImage, RunLengthClaimThePayloadCannotHoldIsRefusedBeforeAllocating) {
     if (!ovira::test::HeapCounter::available()) GTEST_SKIP() << "needs the sanitizer allocator";
     // 8192 x 8192 pixels behind 1 MiB of one-pixel packets: 64 pixels per
     // byte would allow it, but even runs of 128 could not fill it from there.
@@ -147,7 +147,7 @@ std::vector<uint8_t> smallTga() {
 
 const std::vector<uint8_t> kJpegStart = fromHex("FF D8 FF E0 00 10 4A 46 49 46 00 01 01 00 00 01 00 01 00 00 FF D9");
 
-TEST(ImagemClassica, PayloadSearch) {
+TEST(ClassicImage, PayloadSearch) {
     struct Case {
         const char* name;
         std::vector<uint8_t> file;
@@ -181,7 +181,7 @@ TEST(ImagemClassica, PayloadSearch) {
     }
 }
 
-TEST(ImagemClassica, TgaHeaderTest) {
+TEST(ClassicImage, TgaHeaderTest) {
     const auto tga = smallTga();
     EXPECT_TRUE(looksLikeTga(tga.data(), tga.size(), 0));
     EXPECT_FALSE(looksLikeTga(tga.data(), tga.size() - 1, 0));  // type 2 pixels must all be there
@@ -192,7 +192,7 @@ TEST(ImagemClassica, TgaHeaderTest) {
     EXPECT_FALSE(looksLikeTga(mapped.data(), mapped.size(), 0));
 }
 
-TEST(ImagemClassica, HandBuiltOzb) {
+TEST(ClassicImage, HandBuiltOzb) {
     Bytes b;
     b.zeros(4).raw(std::string_view("BM", 2)).zeros(16).u32(2).u32(static_cast<uint32_t>(-1)).u16(1).u16(8);
     b.zeros(1084 - b.size()).hex("07 09 00 00");
@@ -205,7 +205,7 @@ TEST(ImagemClassica, HandBuiltOzb) {
     EXPECT_EQ(img.pixels, (std::vector<uint8_t>{7, 9}));
 }
 
-TEST(ImagemClassica, OzbRowsKeepFileOrderWithoutPadding) {
+TEST(ClassicImage, OzbRowsKeepFileOrderWithoutPadding) {
     const std::vector<uint8_t> rows = {1, 2, 3, 4, 5, 6};
     for (int32_t height : {2, -2}) {
         const auto file = ovira::test::writeOzb(3, height, rows);
@@ -224,7 +224,7 @@ TEST(ImagemClassica, OzbRowsKeepFileOrderWithoutPadding) {
     EXPECT_TRUE(decodeOzb(file.data(), file.size(), img).ok);
 }
 
-TEST(ImagemClassica, OzbRefusals) {
+TEST(ClassicImage, OzbRefusals) {
     const std::vector<uint8_t> rows = {1, 2, 3, 4, 5, 6};
     auto good = ovira::test::writeOzb(3, 2, rows);
     struct Case {

@@ -32,7 +32,7 @@ void putText(std::vector<uint8_t>& b, size_t at, const char* cp1252) { std::memc
 
 // ---- Text.bmd
 
-TEST(TabelasClassicas, TextByHandAndTrailingBytes) {
+TEST(ClassicTables, TextByHandAndTrailingBytes) {
     std::vector<uint8_t> plain(650, 0);
     putText(plain, 0, "Ol\xE1");
     putText(plain, 300, std::string(300, 'x').c_str());  // a field with no zero byte
@@ -45,7 +45,7 @@ TEST(TabelasClassicas, TextByHandAndTrailingBytes) {
     EXPECT_EQ(texts[1], std::string(300, 'x'));
 }
 
-TEST(TabelasClassicas, TextWriterRoundTrip) {
+TEST(ClassicTables, TextWriterRoundTrip) {
     const std::vector<std::string> in = {"Ação", "", "última linha"};
     std::vector<std::string> out;
     ASSERT_TRUE(readTextBmd(ovira::test::writeTextBmd(in), out).ok);
@@ -56,7 +56,7 @@ TEST(TabelasClassicas, TextWriterRoundTrip) {
 
 // ---- Filter.bmd, FilterName.bmd
 
-TEST(TabelasClassicas, FilterByHand) {
+TEST(ClassicTables, FilterByHand) {
     // Two 20-byte words, each scrambled on its own, then a stored checksum.
     std::vector<uint8_t> words(40, 0);
     putText(words, 0, "bobo");
@@ -70,11 +70,11 @@ TEST(TabelasClassicas, FilterByHand) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(table.words, (std::vector<std::string>{"bobo", "tolo"}));
     EXPECT_EQ(table.storedChecksum, 0xDEADBEEFu);
-    const auto& k = chaves::kFilterChecksum;
+    const auto& k = keys::kFilterChecksum;
     EXPECT_EQ(table.computedChecksum, keyedChecksum(words.data(), words.size(), k.start, k.key, k.parity));
 }
 
-TEST(TabelasClassicas, FilterChecksumsPerKind) {
+TEST(ClassicTables, FilterChecksumsPerKind) {
     const std::vector<std::string> words = {"feio", "chato", "ruim"};
     for (FilterKind kind : {FilterKind::kChat, FilterKind::kName}) {
         const auto file = ovira::test::writeFilterBmd(words, kind);
@@ -91,7 +91,7 @@ TEST(TabelasClassicas, FilterChecksumsPerKind) {
     }
 }
 
-TEST(TabelasClassicas, FilterStopsAtAnEmptyWordAndShortFiles) {
+TEST(ClassicTables, FilterStopsAtAnEmptyWordAndShortFiles) {
     auto file = ovira::test::writeFilterBmd({"um", "dois", "", "quatro"}, FilterKind::kChat);
     FilterTable table;
     ASSERT_TRUE(readFilterBmd(file, FilterKind::kChat, table).ok);
@@ -109,12 +109,12 @@ TEST(TabelasClassicas, FilterStopsAtAnEmptyWordAndShortFiles) {
     EXPECT_TRUE(four.ok);
     EXPECT_TRUE(table.words.empty());
     EXPECT_EQ(table.storedChecksum, 0x04030201u);
-    EXPECT_EQ(table.computedChecksum, chaves::kFilterNameChecksum.start);
+    EXPECT_EQ(table.computedChecksum, keys::kFilterNameChecksum.start);
 }
 
 // ---- Gate.bmd
 
-TEST(TabelasClassicas, GatesByHandAndByWriter) {
+TEST(ClassicTables, GatesByHandAndByWriter) {
     std::vector<uint8_t> file = {1, 2, 10, 20, 15, 25, 7, 99, 50, 0xAA, 0xBB};  // one record, two stray bytes
     decodeRecordsInPlace(file.data(), 9, 0);
     std::vector<GateDef> gates;
@@ -136,7 +136,7 @@ TEST(TabelasClassicas, GatesByHandAndByWriter) {
 
 // ---- movereq.bmd
 
-TEST(TabelasClassicas, MoveReqByHand) {
+TEST(ClassicTables, MoveReqByHand) {
     std::vector<uint8_t> rec(80, 0);
     putU32(rec, 0, 3);
     putText(rec, 4, "Vermilha");
@@ -160,7 +160,7 @@ TEST(TabelasClassicas, MoveReqByHand) {
     EXPECT_EQ(d.third, 9);
 }
 
-TEST(TabelasClassicas, MoveReqSkipsEmptyRecordsAndKeepsOrder) {
+TEST(ClassicTables, MoveReqSkipsEmptyRecordsAndKeepsOrder) {
     MoveTable in;
     in.header = 77;
     in.destinations = {{5, 1, 0, 0, "Bosque", "B"}, {0, 0, 0, 0, "vazio", ""}, {2, 80, 15000, 1, "Ruínas", "R"}};
@@ -180,7 +180,7 @@ TEST(TabelasClassicas, MoveReqSkipsEmptyRecordsAndKeepsOrder) {
 
 // ---- Slide.bmd
 
-TEST(TabelasClassicas, SlideByHandWithTheKeyRunningOn) {
+TEST(ClassicTables, SlideByHandWithTheKeyRunningOn) {
     // Interval, show time, then group 0 with two tips; scrambled as one block.
     Bytes b;
     b.u32(30).f32(4.0f).u32(15).u32(2);
@@ -204,7 +204,7 @@ TEST(TabelasClassicas, SlideByHandWithTheKeyRunningOn) {
     EXPECT_NE(t.groups[0].highestLevel, 15);
 }
 
-TEST(TabelasClassicas, SlideWriterRoundTrip) {
+TEST(ClassicTables, SlideWriterRoundTrip) {
     SlideTable in;
     in.interval = 12;
     in.showTime = 3.5f;
@@ -224,7 +224,7 @@ TEST(TabelasClassicas, SlideWriterRoundTrip) {
     }
 }
 
-TEST(TabelasClassicas, SlideShortFilesAndOddCounts) {
+TEST(ClassicTables, SlideShortFilesAndOddCounts) {
     SlideTable in;
     in.interval = 20;
     in.groups[0] = {10, 2, {"a", "b"}};
@@ -256,7 +256,7 @@ TEST(TabelasClassicas, SlideShortFilesAndOddCounts) {
     EXPECT_TRUE(t.groups[2].tips.empty());
 }
 
-TEST(TabelasClassicas, SlideCountAboveThirtyTwoReadsOnToTheFileEnd) {
+TEST(ClassicTables, SlideCountAboveThirtyTwoReadsOnToTheFileEnd) {
     SlideTable in;
     in.groups[0] = {10, 0x7FFFFFFF, {}};
     in.groups[1] = {20, 0, {}};
@@ -300,7 +300,7 @@ void expectSameQuest(const QuestDef& a, const QuestDef& b) {
     }
 }
 
-TEST(TabelasClassicas, QuestRecordByHand) {
+TEST(ClassicTables, QuestRecordByHand) {
     std::vector<uint8_t> rec(680, 0);
     putU16(rec, 0, 1);
     putU16(rec, 2, 16);
@@ -336,7 +336,7 @@ TEST(TabelasClassicas, QuestRecordByHand) {
     expectSameQuest(quests[0], q);
 }
 
-TEST(TabelasClassicas, QuestWriterRoundTripAndShortRecords) {
+TEST(ClassicTables, QuestWriterRoundTripAndShortRecords) {
     const QuestDef in = sampleQuest();
     std::vector<QuestDef> out;
     ASSERT_TRUE(readQuestBmd(ovira::test::writeQuestBmd({in, QuestDef{}}), out).ok);
@@ -353,7 +353,7 @@ TEST(TabelasClassicas, QuestWriterRoundTripAndShortRecords) {
 
 // ---- Dialog.bmd
 
-TEST(TabelasClassicas, DialogByHandAndByWriter) {
+TEST(ClassicTables, DialogByHandAndByWriter) {
     std::vector<uint8_t> rec(1024, 0);
     putText(rec, 0, "Bem-vindo, viajante.");
     putU32(rec, 300, 2);
@@ -387,7 +387,7 @@ TEST(TabelasClassicas, DialogByHandAndByWriter) {
 
 // ---- NpcName(Chs).txt
 
-TEST(TabelasClassicas, NpcNames) {
+TEST(ClassicTables, NpcNames) {
     const std::string text =
         "// nomes\r\n"
         "12 1 \"Ferreiro Tobrin\"\r\n"
@@ -409,7 +409,7 @@ TEST(TabelasClassicas, NpcNames) {
     EXPECT_EQ(names[4].name, "Pa\xC3\xA7o");
 }
 
-TEST(TabelasClassicas, NpcNameLimits) {
+TEST(ClassicTables, NpcNameLimits) {
     const std::string longName(60, 'n');
     auto names = parseNpcNames("1 1 \"" + longName + "\"");
     ASSERT_EQ(names.size(), 1u);
@@ -425,7 +425,7 @@ TEST(TabelasClassicas, NpcNameLimits) {
     EXPECT_EQ(names.back().npcClass, 511);
 }
 
-TEST(TabelasClassicas, NpcNameScannerTokens) {
+TEST(ClassicTables, NpcNameScannerTokens) {
     NpcNameScanner s("  a,\"b c\"//x\n\t d\"e");
     std::string token;
     bool quoted = false;

@@ -18,14 +18,14 @@ std::vector<uint8_t> sample(size_t n) {
     return v;
 }
 
-TEST(Decodificacao, RecordXorFollowsTheKeyCycle) {
+TEST(Decoding, RecordXorFollowsTheKeyCycle) {
     const std::vector<uint8_t> zeros(5, 0);
-    const auto& k = chaves::kRecordKey;
+    const auto& k = keys::kRecordKey;
     EXPECT_EQ(decodeRecords(zeros.data(), zeros.size(), 1), (std::vector<uint8_t>{k[1], k[2], k[0], k[1], k[2]}));
     EXPECT_EQ(decodeRecords(zeros.data(), zeros.size(), 0), (std::vector<uint8_t>{k[0], k[1], k[2], k[0], k[1]}));
 }
 
-TEST(Decodificacao, RecordXorInPiecesEqualsWhole) {
+TEST(Decoding, RecordXorInPiecesEqualsWhole) {
     const auto data = sample(29);
     const auto whole = decodeRecords(data.data(), data.size(), 0);
     for (size_t split = 0; split <= data.size(); ++split) {
@@ -44,25 +44,25 @@ TEST(Decodificacao, RecordXorInPiecesEqualsWhole) {
 // The writer's side of the chain, as a data tool would scramble.
 std::vector<uint8_t> encodeChain(const std::vector<uint8_t>& plain) {
     std::vector<uint8_t> out(plain.size());
-    uint8_t chain = chaves::kChainStart;
+    uint8_t chain = keys::kChainStart;
     for (size_t i = 0; i < plain.size(); ++i) {
-        out[i] = static_cast<uint8_t>(chaves::kChainTable[i % 16] ^ static_cast<uint8_t>(plain[i] + chain));
-        chain = static_cast<uint8_t>(out[i] + chaves::kChainAddend);
+        out[i] = static_cast<uint8_t>(keys::kChainTable[i % 16] ^ static_cast<uint8_t>(plain[i] + chain));
+        chain = static_cast<uint8_t>(out[i] + keys::kChainAddend);
     }
     return out;
 }
 
-TEST(Decodificacao, ChainDecodesWhatTheWriterScrambled) {
+TEST(Decoding, ChainDecodesWhatTheWriterScrambled) {
     EXPECT_TRUE(decodeChain(nullptr, 0).empty());
     const auto plain = sample(100);
     EXPECT_EQ(decodeChain(encodeChain(plain).data(), plain.size()), plain);
     // First byte by hand: plain 0 is stored as table[0] XOR start.
-    const std::vector<uint8_t> stored = {static_cast<uint8_t>(chaves::kChainTable[0] ^ chaves::kChainStart)};
+    const std::vector<uint8_t> stored = {static_cast<uint8_t>(keys::kChainTable[0] ^ keys::kChainStart)};
     EXPECT_EQ(decodeChain(stored.data(), 1), std::vector<uint8_t>{0});
 }
 
 // Long enough for the decoders' whole-vector runs, at every phase and edge.
-TEST(Decodificacao, LongBuffersDecodeByteForByteAtAnyStartAndRange) {
+TEST(Decoding, LongBuffersDecodeByteForByteAtAnyStartAndRange) {
     const auto plain = sample(300);
     const auto stored = encodeChain(plain);
     for (const auto& [first, last] : {std::pair<size_t, size_t>{0, 300}, {16, 32}, {5, 40}, {17, 300}, {31, 33},
@@ -71,7 +71,7 @@ TEST(Decodificacao, LongBuffersDecodeByteForByteAtAnyStartAndRange) {
         decodeChainInto(stored.data(), first, last, part.data());
         EXPECT_EQ(part, std::vector<uint8_t>(plain.begin() + first, plain.begin() + last)) << first << ".." << last;
     }
-    const auto& k = chaves::kRecordKey;
+    const auto& k = keys::kRecordKey;
     for (size_t start : {size_t{0}, size_t{1}, size_t{2}, size_t{100}}) {
         for (size_t length : {size_t{47}, size_t{48}, size_t{49}, size_t{300}}) {
             auto buffer = sample(length);
@@ -82,7 +82,7 @@ TEST(Decodificacao, LongBuffersDecodeByteForByteAtAnyStartAndRange) {
     }
 }
 
-TEST(Decodificacao, ChangingOneStoredByteChangesItsOwnAndTheNextOnly) {
+TEST(Decoding, ChangingOneStoredByteChangesItsOwnAndTheNextOnly) {
     const auto stored = sample(40);
     const auto base = decodeChain(stored.data(), stored.size());
     auto changed = stored;
@@ -94,7 +94,7 @@ TEST(Decodificacao, ChangingOneStoredByteChangesItsOwnAndTheNextOnly) {
     }
 }
 
-TEST(Decodificacao, KeyedChecksumMatchesHandComputedValues) {
+TEST(Decoding, KeyedChecksumMatchesHandComputedValues) {
     std::vector<uint8_t> data(20);
     std::iota(data.begin(), data.end(), 1);
     // First word: e = 0x12345678 ^ 0x04030201 = 0x16375479; (e + key) >> 1 =

@@ -81,7 +81,7 @@ TEST(ItemBmd, HandBuiltRecordPinsTheLayout) {
 TEST(ItemBmd, BothRecordSizesLoad512Definitions) {
     auto small = items76();
     itemField(small[33], 26, 0xA1B2C3D4u, 4);
-    const auto file76 = test::writeRecordTable(small, chaves::kItemChecksum);
+    const auto file76 = test::writeRecordTable(small, keys::kItemChecksum);
     ASSERT_EQ(file76.size(), 512u * 76 + 4);
     ItemTable t76;
     ASSERT_TRUE(readItemBmd(file76, 0, t76).ok);
@@ -99,7 +99,7 @@ TEST(ItemBmd, BothRecordSizesLoad512Definitions) {
     itemField(large[7], 26, 123456789u, 4);  // BuyMoney sits unaligned here
     itemField(large[7], 36, 0x77, 1);
     itemField(large[7], 47, 0x99, 1);
-    const auto file108 = test::writeRecordTable(large, chaves::kItemChecksum);
+    const auto file108 = test::writeRecordTable(large, keys::kItemChecksum);
     ItemTable t108;
     ASSERT_TRUE(readItemBmd(file108, 0, t108).ok);
     EXPECT_EQ(t108.recordSize, 108u);
@@ -145,7 +145,7 @@ TEST(ItemBmd, WrongSizesAreRefused) {
 }
 
 TEST(ItemBmd, ChecksumMismatchIsKeptNotRefused) {
-    auto file = test::writeRecordTable(items76(), chaves::kItemChecksum);
+    auto file = test::writeRecordTable(items76(), keys::kItemChecksum);
     file[100] ^= 0x40;
     ItemTable table;
     ASSERT_TRUE(readItemBmd(file, 0, table).ok);
@@ -182,7 +182,7 @@ TEST(SkillBmd, HandBuiltRecordAndCount) {
     EXPECT_EQ(s.levelRequirement, 0);
     EXPECT_EQ(s.record, record);
 
-    const auto written = test::writeRecordTable({record}, chaves::kSkillChecksum);
+    const auto written = test::writeRecordTable({record}, keys::kSkillChecksum);
     SkillTable t2;
     ASSERT_TRUE(readSkillBmd(written, t2).ok);
     EXPECT_EQ(t2.storedChecksum, t2.computedChecksum);
@@ -198,7 +198,7 @@ TEST(SkillBmd, HandBuiltRecordAndCount) {
 TEST(SetBmd, SetTypeAndSetOptionReaders) {
     std::vector<std::vector<uint8_t>> entries(512, std::vector<uint8_t>(4, 0));
     entries[20] = {12, 255, 7, 9};
-    const auto typeFile = test::writeRecordTable(entries, chaves::kItemSetTypeChecksum);
+    const auto typeFile = test::writeRecordTable(entries, keys::kItemSetTypeChecksum);
     ASSERT_EQ(typeFile.size(), 2052u);
     SetTypeTable types;
     ASSERT_TRUE(readItemSetType(typeFile, types).ok);
@@ -213,7 +213,7 @@ TEST(SetBmd, SetTypeAndSetOptionReaders) {
     std::copy(name.begin(), name.end(), record.begin());
     record[60] = 4;
     record[75] = 2;
-    const auto optionFile = test::writeRecordTable({record}, chaves::kItemSetOptionChecksum);
+    const auto optionFile = test::writeRecordTable({record}, keys::kItemSetOptionChecksum);
     ASSERT_EQ(optionFile.size(), 80u);
     SetOptionTable options;
     ASSERT_TRUE(readItemSetOption(optionFile, options).ok);
@@ -234,7 +234,7 @@ TEST(SetBmd, SetTypeAndSetOptionReaders) {
     EXPECT_TRUE(short79.records.empty());
 
     // The two set files keep checksums of their own.
-    const auto crossed = test::writeRecordTable(entries, chaves::kItemSetOptionChecksum);
+    const auto crossed = test::writeRecordTable(entries, keys::kItemSetOptionChecksum);
     SetTypeTable crossedTypes;
     ASSERT_TRUE(readItemSetType(crossed, crossedTypes).ok);
     EXPECT_NE(crossedTypes.storedChecksum, crossedTypes.computedChecksum);

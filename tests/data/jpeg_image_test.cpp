@@ -36,7 +36,7 @@ int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 // can hold: at least two bits a block in a sequential scan, one in the first
 // (DC) scan of a progressive picture. Both decoders would otherwise allocate
 // and fill the whole claimed picture.
-TEST(ImagemJpeg, ScansTooShortForTheirFrameAreRefusedBeforeAllocating) {
+TEST(JpegImage, ScansTooShortForTheirFrameAreRefusedBeforeAllocating) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -78,7 +78,7 @@ TEST(ImagemJpeg, ScansTooShortForTheirFrameAreRefusedBeforeAllocating) {
 
 // The bound is a floor, not a guess: a scan with exactly two bits a block
 // passes the walk, one byte fewer does not.
-TEST(ImagemJpeg, TheScanBoundIsTwoBitsABlock) {
+TEST(JpegImage, TheScanBoundIsTwoBitsABlock) {
     // 64 x 32 grey: 8 x 4 = 32 blocks, so 64 bits = 8 bytes.
     const std::string frame = "FF D8  FF C0 00 0B 08 00 20 00 40 01 01 11 00  FF DA 00 08 01 01 00 00 3F 00";
     for (const auto& [data, verdict] : {std::pair{"01 02 03 04 05 06 07 08", ovira::data::JpegCheck::kPasses},
@@ -92,7 +92,7 @@ TEST(ImagemJpeg, TheScanBoundIsTwoBitsABlock) {
 
 // A progressive 16384 x 8192 frame whose DC scan holds a bit a block gets
 // past the walk; the pixel limit still refuses it before decoding.
-TEST(ImagemJpeg, PicturesAboveThePixelLimitAreRefusedOnBothPaths) {
+TEST(JpegImage, PicturesAboveThePixelLimitAreRefusedOnBothPaths) {
     auto bytes = fromHex("FF D8  FF C2 00 0B 08 20 00 40 00 01 01 11 00  FF DA 00 08 01 01 00 00 00 00");
     bytes.insert(bytes.end(), 2048 * 1024 / 8, 0x11);
     bytes.push_back(0xFF);
@@ -107,7 +107,7 @@ TEST(ImagemJpeg, PicturesAboveThePixelLimitAreRefusedOnBothPaths) {
     }
 }
 
-TEST(ImagemJpeg, TurboDecodesWhatStbDecodesToNearlyTheSamePixels) {
+TEST(JpegImage, TurboDecodesWhatStbDecodesToNearlyTheSamePixels) {
     for (const auto& [width, height] : {std::pair{256, 256}, std::pair{37, 19}, std::pair{1, 1}}) {
         const auto jpeg = ovira::test::encodeJpeg(width, height, ovira::test::patternPixels(width, height));
         RgbaImage turbo, stb, picture;
@@ -128,7 +128,7 @@ TEST(ImagemJpeg, TurboDecodesWhatStbDecodesToNearlyTheSamePixels) {
 
 // libjpeg-turbo cannot turn four-channel pictures into RGB; the program's
 // decoder hands them to stb_image, which can.
-TEST(ImagemJpeg, CmykPicturesGoThroughStb) {
+TEST(JpegImage, CmykPicturesGoThroughStb) {
     std::vector<uint8_t> cmyk(16 * 16 * 4, 0);
     for (size_t i = 0; i < cmyk.size(); i += 4) cmyk[i + 1] = 200;
     tjhandle compressor = tjInitCompress();
@@ -149,7 +149,7 @@ TEST(ImagemJpeg, CmykPicturesGoThroughStb) {
     EXPECT_EQ(image.pixels.size(), 16u * 16 * 4);
 }
 
-TEST(ImagemJpeg, TurboRefusesWhatIsNotAJpegAndPassesPngOnToStb) {
+TEST(JpegImage, TurboRefusesWhatIsNotAJpegAndPassesPngOnToStb) {
     RgbaImage image;
     std::string error;
     const std::vector<uint8_t> junk(64, 0x33);

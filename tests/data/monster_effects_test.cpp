@@ -32,11 +32,11 @@ TEST(MonsterSkillFx, ParsesUnitsAndSteps) {
     EXPECT_EQ(u.delay, 150);
     EXPECT_EQ(u.name, "Bola de brasa");
     ASSERT_EQ(u.steps.size(), 6u);
-    EXPECT_EQ(u.steps[0].kind, kFxEfeito);
+    EXPECT_EQ(u.steps[0].kind, kFxEffect);
     EXPECT_EQ(u.steps[0].type, 31);
     EXPECT_EQ(u.steps[0].sub, 2);
     EXPECT_EQ(u.steps[0].where, kFxAim);
-    EXPECT_EQ(u.steps[1].kind, kFxJunta);
+    EXPECT_EQ(u.steps[1].kind, kFxJoint);
     EXPECT_EQ(u.steps[1].where, kFxMonster);
     EXPECT_EQ(u.steps[1].to, kFxTarget);
     EXPECT_FLOAT_EQ(u.steps[1].width, 35.5f);
@@ -51,9 +51,9 @@ TEST(MonsterSkillFx, ParsesUnitsAndSteps) {
     EXPECT_FLOAT_EQ(u.steps[3].height, 20.0f);
     EXPECT_FALSE(u.steps[3].additive);
     EXPECT_EQ(u.steps[3].repeat, 4);
-    EXPECT_EQ(u.steps[4].kind, kFxSom);
+    EXPECT_EQ(u.steps[4].kind, kFxSound);
     EXPECT_EQ(u.steps[4].file, "Sound/sBrasa.wav");
-    EXPECT_EQ(u.steps[5].kind, kFxFaisca);
+    EXPECT_EQ(u.steps[5].kind, kFxSpark);
     EXPECT_EQ(u.steps[5].where, kFxFront);
     EXPECT_EQ(u.steps[5].delay, 60000);
     const FxUnit& legacy = script.units.at(kFxLegacyBase + 7);

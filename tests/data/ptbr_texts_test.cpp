@@ -20,7 +20,7 @@ std::vector<IdText> idTexts(std::string_view text, int32_t maxKey = kMaxMapKey, 
     return out;
 }
 
-TEST(TextosPtbr, IdTextLinesKeyByAtolAndKeepTheRestOfTheLine) {
+TEST(PtbrTexts, IdTextLinesKeyByAtolAndKeepTheRestOfTheLine) {
     const std::string file =
         "10\tDez\r\n"           // CR dropped
         "# 11\tcomentario\n"    // comment
@@ -39,7 +39,7 @@ TEST(TextosPtbr, IdTextLinesKeyByAtolAndKeepTheRestOfTheLine) {
     EXPECT_EQ(idTexts(file), expected);
 }
 
-TEST(TextosPtbr, KeysBeyondTheCapAreRefusedWithTheirLine) {
+TEST(PtbrTexts, KeysBeyondTheCapAreRefusedWithTheirLine) {
     std::string refusals;
     const auto got = idTexts("65535\tultimo\n65536\talem\n2147483648\tmuito\n-2147483649\tpouco\n-1\tneg\n",
                              kMaxTextNumber, &refusals);
@@ -56,7 +56,7 @@ TEST(TextosPtbr, KeysBeyondTheCapAreRefusedWithTheirLine) {
     EXPECT_EQ(refusals, "x.tsv:2: numero 2147483648 fora de -2147483648..2147483647; linha ignorada\n");
 }
 
-TEST(TextosPtbr, ReaderNamesTheFileAndReadsAMissingOneAsEmpty) {
+TEST(PtbrTexts, ReaderNamesTheFileAndReadsAMissingOneAsEmpty) {
     test::TempDir dir;
     dir.write("pt-br/items.tsv", std::string("5\tEspada\n99999999999\tx\n"));
     std::vector<IdText> got;
@@ -68,7 +68,7 @@ TEST(TextosPtbr, ReaderNamesTheFileAndReadsAMissingOneAsEmpty) {
     EXPECT_EQ(readIdTextTsv(dir.withSlash() + "pt-br/nada.tsv", take), 0u);
 }
 
-TEST(TextosPtbr, MoveKeysNeedATabAfterAKey) {
+TEST(PtbrTexts, MoveKeysNeedATabAfterAKey) {
     const auto lines = keyTextLines("Lago\tLago Azul\r\n\tsem chave\n#Lago\tx\nsem tab\n3\tTr\\nes\n");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].first, "Lago");
@@ -77,7 +77,7 @@ TEST(TextosPtbr, MoveKeysNeedATabAfterAKey) {
     EXPECT_EQ(lines[1].second, "Tr\\nes");  // nothing translated here
 }
 
-TEST(TextosPtbr, ActionPairs) {
+TEST(PtbrTexts, ActionPairs) {
     struct Case {
         std::string_view text;
         bool ok;
@@ -108,7 +108,7 @@ TEST(TextosPtbr, ActionPairs) {
     }
 }
 
-TEST(TextosPtbr, MonsterTableLines) {
+TEST(PtbrTexts, MonsterTableLines) {
     const std::string file =
         "// indice \"nome\" nivel vida\n"
         "0 \"Lobo Cinzento\" 4 60\n"

@@ -79,7 +79,7 @@ RgbaImage reference(const std::vector<uint8_t>& bytes) {
     return img;
 }
 
-TEST(ImagensReais, WrappedJpegDecodesLikeTheBareFile) {
+TEST(RealImages, WrappedJpegDecodesLikeTheBareFile) {
     const auto files = systemImages({".jpg", ".jpeg"}, 3);
     ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
     for (const auto& path : files) {
@@ -113,7 +113,7 @@ size_t firstScanAt(const std::vector<uint8_t>& jpeg) {
     return p;
 }
 
-TEST(ImagensReais, MarkerBytesInsideMetadataDoNotStopAJpeg) {
+TEST(RealImages, MarkerBytesInsideMetadataDoNotStopAJpeg) {
     const auto files = systemImages({".jpg", ".jpeg"}, 1);
     ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
     const auto bare = fileBytes(files[0]);
@@ -133,7 +133,7 @@ TEST(ImagensReais, MarkerBytesInsideMetadataDoNotStopAJpeg) {
     }
 }
 
-TEST(ImagensReais, AJpegWithoutAScanIsRefusedBeforeDecoding) {
+TEST(RealImages, AJpegWithoutAScanIsRefusedBeforeDecoding) {
     const auto files = systemImages({".jpg", ".jpeg"}, 1);
     ASSERT_FALSE(files.empty()) << "no JPEG picture under /usr/share";
     auto headersOnly = fileBytes(files[0]);
@@ -164,7 +164,7 @@ TEST(ImagensReais, AJpegWithoutAScanIsRefusedBeforeDecoding) {
     }
 }
 
-TEST(ImagensReais, TheDecodedPictureIsWrittenOnce) {
+TEST(RealImages, TheDecodedPictureIsWrittenOnce) {
     if (!ovira::test::HeapCounter::available()) GTEST_SKIP() << "needs the sanitizer allocator";
     const auto jpegs = systemImages({".jpg", ".jpeg"}, 1);
     const auto pngs = systemImages({".png"}, 1);
@@ -187,7 +187,7 @@ TEST(ImagensReais, TheDecodedPictureIsWrittenOnce) {
     }
 }
 
-TEST(ImagensReais, PngPixelsSurviveTheTgaWrapper) {
+TEST(RealImages, PngPixelsSurviveTheTgaWrapper) {
     const auto files = systemImages({".png"}, 4);
     ASSERT_FALSE(files.empty()) << "no PNG picture under /usr/share";
     for (const auto& path : files) {
@@ -212,7 +212,7 @@ TEST(ImagensReais, PngPixelsSurviveTheTgaWrapper) {
     }
 }
 
-TEST(ImagensReais, StbRefusesWhatIsNotAPicture) {
+TEST(RealImages, StbRefusesWhatIsNotAPicture) {
     RgbaImage img;
     std::string error;
     const std::vector<uint8_t> junk(64, 0x33);
@@ -226,7 +226,7 @@ TEST(ImagensReais, StbRefusesWhatIsNotAPicture) {
     EXPECT_TRUE(img.pixels.empty());
 }
 
-TEST(ImagensReais, PngChunkLongerThanTheFileIsRefusedBeforeAllocating) {
+TEST(RealImages, PngChunkLongerThanTheFileIsRefusedBeforeAllocating) {
     // Signature, a 13-byte IHDR of 1 x 1 pixels, then an IDAT that claims 1 GiB.
     const auto bytes = ovira::test::fromHex(
         "89 50 4E 47 0D 0A 1A 0A  00 00 00 0D 49 48 44 52 00 00 00 01 00 00 00 01 08 06 00 00 00 1F 15 C4 89"
@@ -237,7 +237,7 @@ TEST(ImagensReais, PngChunkLongerThanTheFileIsRefusedBeforeAllocating) {
     EXPECT_EQ(error, "image: truncated PNG chunk");
 }
 
-TEST(ImagensReais, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+TEST(RealImages, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
     // Start marker, then a table whose counts add up to 510, cut short; and
     // the same behind fill bytes, which the decoder also accepts.
     for (const char* hex : {"FF D8 FF C4 00 13 00 FF FF", "FF FF FF D8 FF C4 01 00 10 00 00 FF 00 FF"}) {

@@ -23,7 +23,7 @@ std::vector<uint8_t> gridPattern() {
     return cells;
 }
 
-TEST(Terreno, ScrambledAttributeFileInBothWidths) {
+TEST(Terrain, ScrambledAttributeFileInBothWidths) {
     const auto cells = gridPattern();
     for (bool wide : {false, true}) {
         const auto file = ovira::test::writeScrambledAtt(33, cells, wide);
@@ -41,7 +41,7 @@ TEST(Terreno, ScrambledAttributeFileInBothWidths) {
     }
 }
 
-TEST(Terreno, WideCellsUseTheLowByteOnly) {
+TEST(Terrain, WideCellsUseTheLowByteOnly) {
     // Build the decoded wide file by hand: high bytes set, low bytes small.
     Bytes b;
     b.u8(0).u8(2).u8(255).u8(255);
@@ -55,7 +55,7 @@ TEST(Terreno, WideCellsUseTheLowByteOnly) {
     EXPECT_EQ(att.cells[65535], 63);
 }
 
-TEST(Terreno, ScrambledAttributeRefusals) {
+TEST(Terrain, ScrambledAttributeRefusals) {
     TerrainAttributes att;
     auto file = ovira::test::writeScrambledAtt(1, gridPattern(), false);
     file.pop_back();
@@ -75,7 +75,7 @@ TEST(Terreno, ScrambledAttributeRefusals) {
     EXPECT_EQ(att.width, 0);
 }
 
-TEST(Terreno, PlainAttributeFiles) {
+TEST(Terrain, PlainAttributeFiles) {
     TerrainAttributes att;
     // Version 0, width - 1 = 3, height - 1 = 1, eight cells.
     const auto file = ovira::test::fromHex("00 03 01 01 02 03 04 85 06 07 08 FF");
@@ -92,12 +92,12 @@ TEST(Terreno, PlainAttributeFiles) {
     EXPECT_EQ(readAtt(ovira::test::fromHex("00 03 01 01 02 03 04 05 06 07"), false, att).error, "att: truncated cells");
 }
 
-TEST(Terreno, PlainAttributeStoredRecordScrambled) {
+TEST(Terrain, PlainAttributeStoredRecordScrambled) {
     // A version byte equal to the first key byte once scrambled marks the
     // whole file as record-scrambled.
     const uint8_t version = 0;
     auto file = ovira::test::writePlainAtt(version, 2, 2, {9, 8, 7, 6}, true);
-    ASSERT_EQ(file[0], chaves::kRecordKey[0]);
+    ASSERT_EQ(file[0], keys::kRecordKey[0]);
     TerrainAttributes att;
     ASSERT_TRUE(readAtt(file, false, att).ok);
     EXPECT_EQ(att.cells, (std::vector<uint16_t>{9, 8, 7, 6}));
@@ -114,7 +114,7 @@ TerrainMap layers() {
     return map;
 }
 
-TEST(Terreno, MapFileSizes) {
+TEST(Terrain, MapFileSizes) {
     TerrainMap map;
     Bytes plain;
     plain.u8(5).raw(std::vector<uint8_t>(65536, 0x11)).raw(std::vector<uint8_t>(65536, 0x22)).raw(std::vector<uint8_t>(65536, 0x33));
@@ -142,7 +142,7 @@ TEST(Terreno, MapFileSizes) {
     EXPECT_EQ(readMap(scrambled, true, map).error, "map: truncated");
 }
 
-TEST(Terreno, ObjectFiles) {
+TEST(Terrain, ObjectFiles) {
     TerrainObjects objects;
     objects.version = 1;
     objects.mapNumber = 4;
@@ -163,7 +163,7 @@ TEST(Terreno, ObjectFiles) {
     }
 }
 
-TEST(Terreno, ObjectFileEdges) {
+TEST(Terrain, ObjectFileEdges) {
     TerrainObjects out;
     // Plain, by hand: version 2, one object of type 5 at (1, 0, 0), scale 2.
     Bytes b;
@@ -185,7 +185,7 @@ TEST(Terreno, ObjectFileEdges) {
     EXPECT_TRUE(out.objects.empty());
 }
 
-TEST(Terreno, TerrainFilePrefersTheScrambledForm) {
+TEST(Terrain, TerrainFilePrefersTheScrambledForm) {
     ovira::test::TempDir dir;
     dir.write("World2/EncTerrain2.att", std::string("cifrado"));
     dir.write("World2/Terrain.att", std::string("simples"));

@@ -21,7 +21,7 @@ std::string cp(uint32_t codePoint) {
     return out;
 }
 
-TEST(Texto, AppendUtf8UsesOneToFourBytes) {
+TEST(Text, AppendUtf8UsesOneToFourBytes) {
     EXPECT_EQ(cp(0x41), "A");
     EXPECT_EQ(cp(0xE9), "\xC3\xA9");
     EXPECT_EQ(cp(0x20AC), "\xE2\x82\xAC");
@@ -39,7 +39,7 @@ TEST(Texto, AppendUtf8UsesOneToFourBytes) {
     for (const auto& [codePoint, bytes] : ends) EXPECT_EQ(cp(codePoint), bytes) << codePoint;
 }
 
-TEST(Texto, EveryCp1252ByteRoundTrips) {
+TEST(Text, EveryCp1252ByteRoundTrips) {
     const int undefined[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, static_cast<char>(b));
@@ -56,18 +56,18 @@ TEST(Texto, EveryCp1252ByteRoundTrips) {
     }
 }
 
-TEST(Texto, WireAndClassicConversionsDifferOnUndefinedBytes) {
+TEST(Text, WireAndClassicConversionsDifferOnUndefinedBytes) {
     const std::string bytes = "\x80\x81\xE9";
     EXPECT_EQ(cp1252ToUtf8(bytes), cp(0x20AC) + cp(0x81) + cp(0xE9));
     EXPECT_EQ(ovira::data::classicToUtf8(bytes.data(), bytes.size()), cp(0x20AC) + cp(0xFFFD) + cp(0xE9));
 }
 
-TEST(Texto, Cp1252ToUtf8KeepsZeroBytes) {
+TEST(Text, Cp1252ToUtf8KeepsZeroBytes) {
     const std::string bytes("a\0b", 3);
     EXPECT_EQ(cp1252ToUtf8(bytes), bytes);
 }
 
-TEST(Texto, Utf8ToCp1252Table) {
+TEST(Text, Utf8ToCp1252Table) {
     struct Case {
         std::string in;
         std::string out;
@@ -86,7 +86,7 @@ TEST(Texto, Utf8ToCp1252Table) {
     for (const auto& c : cases) EXPECT_EQ(utf8ToCp1252(c.in), c.out) << c.in;
 }
 
-TEST(Texto, IsValidUtf8Table) {
+TEST(Text, IsValidUtf8Table) {
     struct Case {
         std::string text;
         bool valid;
@@ -107,7 +107,7 @@ TEST(Texto, IsValidUtf8Table) {
     for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
 }
 
-TEST(Texto, WireTextTable) {
+TEST(Text, WireTextTable) {
     EXPECT_EQ(fromWireText("Ol\xE1"), "Ol\xC3\xA1");
     EXPECT_EQ(fromWireText("Ol\xC3\xA1"), "Ol\xC3\xA1");
     EXPECT_EQ(fromWireText("plain"), "plain");
@@ -116,14 +116,14 @@ TEST(Texto, WireTextTable) {
     EXPECT_EQ(toWireText("plain"), "plain");
 }
 
-TEST(Texto, ClassicFieldStopsAtZero) {
+TEST(Text, ClassicFieldStopsAtZero) {
     const char field[10] = {'A', 'b', 'c', 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(ovira::data::classicToUtf8(field, sizeof field), "Abc");
     const char full[3] = {'x', 'y', 'z'};
     EXPECT_EQ(ovira::data::classicToUtf8(full, 2), "xy");
 }
 
-TEST(Texto, Utf16Table) {
+TEST(Text, Utf16Table) {
     struct Case {
         std::string bytes;
         std::string out;
@@ -140,7 +140,7 @@ TEST(Texto, Utf16Table) {
     for (const auto& c : cases) EXPECT_EQ(ovira::data::utf16ToUtf8(c.bytes.data(), c.bytes.size()), c.out);
 }
 
-TEST(Texto, FormatString) {
+TEST(Text, FormatString) {
     EXPECT_EQ(formatString("%d chave(s) %s", 3, "ok"), "3 chave(s) ok");
     EXPECT_EQ(formatString("%s", ""), "");
     const std::string longText(5000, 'x');
@@ -149,7 +149,7 @@ TEST(Texto, FormatString) {
 
 // One filler serves the texts that take a name, a number or a list of
 // values; the places differed only in which conversions they read.
-TEST(Texto, FillPlaceholdersTable) {
+TEST(Text, FillPlaceholdersTable) {
     using ovira::Placeholders;
     const Placeholders plain{"sd", "", false};
     const Placeholders widths{"sd", "0123456789", false};

@@ -5,7 +5,7 @@
 namespace ovira::data {
 namespace {
 
-TEST(TabelasTsv, WholeNumbersFollowTheCLibraryWithNothingLeftOver) {
+TEST(TsvTables, WholeNumbersFollowTheCLibraryWithNothingLeftOver) {
     struct Case {
         std::string_view cell;
         bool ok;
@@ -39,7 +39,7 @@ TEST(TabelasTsv, WholeNumbersFollowTheCLibraryWithNothingLeftOver) {
     }
 }
 
-TEST(TabelasTsv, LeadingNumbersReadLikeAtol) {
+TEST(TsvTables, LeadingNumbersReadLikeAtol) {
     struct Case {
         std::string_view text;
         size_t used;
@@ -64,7 +64,7 @@ TEST(TabelasTsv, LeadingNumbersReadLikeAtol) {
     }
 }
 
-TEST(TabelasTsv, IntListNeedsEveryElement) {
+TEST(TsvTables, IntListNeedsEveryElement) {
     std::vector<int64_t> v{99};
     EXPECT_TRUE(parseIntList("1,2,-3", v));
     EXPECT_EQ(v, (std::vector<int64_t>{1, 2, -3}));
@@ -73,7 +73,7 @@ TEST(TabelasTsv, IntListNeedsEveryElement) {
     EXPECT_FALSE(parseIntList("", v));
 }
 
-TEST(TabelasTsv, LinesKeepTheirNumbersAndSkipCommentsAndEmptyOnes) {
+TEST(TsvTables, LinesKeepTheirNumbersAndSkipCommentsAndEmptyOnes) {
     const auto lines = splitTsvLines("\xEF\xBB\xBFIndex\r\n# note\n\n a\tb\r\n#x\nlast", true);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].number, 1);
@@ -86,14 +86,14 @@ TEST(TabelasTsv, LinesKeepTheirNumbersAndSkipCommentsAndEmptyOnes) {
     EXPECT_EQ(splitTsvLines("\xEF\xBB\xBFx", false)[0].text, "\xEF\xBB\xBFx");
 }
 
-TEST(TabelasTsv, TabsSplitEveryCellAndKeepEmptyOnes) {
+TEST(TsvTables, TabsSplitEveryCellAndKeepEmptyOnes) {
     EXPECT_EQ(splitTabs("a\t\tb\t"), (std::vector<std::string_view>{"a", "", "b", ""}));
     EXPECT_EQ(splitTabs(""), (std::vector<std::string_view>{""}));
     EXPECT_EQ(dashAsEmpty("-"), "");
     EXPECT_EQ(dashAsEmpty("--"), "--");
 }
 
-TEST(TabelasTsv, Latin1Conversions) {
+TEST(TsvTables, Latin1Conversions) {
     EXPECT_EQ(latin1ToUtf8("Po\xE7\xE3o"), "Po\xC3\xA7\xC3\xA3o");
     EXPECT_EQ(utf8ToLatin1("Po\xC3\xA7\xC3\xA3o"), "Po\xE7\xE3o");
     // Beyond U+00FF, and a three-byte sequence, become "?".
@@ -102,7 +102,7 @@ TEST(TabelasTsv, Latin1Conversions) {
     EXPECT_EQ(utf8ToLatin1("\x80\x80x"), "?x");
 }
 
-TEST(TabelasTsv, TextAsUtf8KeepsValidTextAndConvertsCp1252) {
+TEST(TsvTables, TextAsUtf8KeepsValidTextAndConvertsCp1252) {
     EXPECT_EQ(textAsUtf8(""), "");
     EXPECT_EQ(textAsUtf8("plain"), "plain");
     EXPECT_EQ(textAsUtf8("Ara\xC3\xA7\xC3\xA1"), "Ara\xC3\xA7\xC3\xA1");

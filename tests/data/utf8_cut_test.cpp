@@ -18,7 +18,7 @@ using ovira::utf8Prefix;
 // whose continuation bytes are missing, one split the sequence into single
 // bytes and another took the lead alone. The lead byte's length rules, as
 // wrapping and splitting texts want it.
-TEST(Utf8Corte, StepsByTheLeadByte) {
+TEST(Utf8Cut, StepsByTheLeadByte) {
     struct Case {
         std::string text;
         std::vector<size_t> starts;  // where nextCharacter finds each character
@@ -47,7 +47,7 @@ TEST(Utf8Corte, StepsByTheLeadByte) {
     }
 }
 
-TEST(Utf8Corte, PrefixOfWholeCharacters) {
+TEST(Utf8Cut, PrefixOfWholeCharacters) {
     struct Case {
         std::string text;
         size_t count;
@@ -69,8 +69,8 @@ TEST(Utf8Corte, PrefixOfWholeCharacters) {
     }
 }
 
-TEST(Utf8Corte, CutAtAByteLimitKeepsOrDropsACharacterWhole) {
-    const std::string acao = "A\xC3\xA7\xC3\xA3o";  // A ç ã o: 1 + 2 + 2 + 1 bytes
+TEST(Utf8Cut, CutAtAByteLimitKeepsOrDropsACharacterWhole) {
+    const std::string accented = "A\xC3\xA7\xC3\xA3o";  // A ç ã o: 1 + 2 + 2 + 1 bytes
     const std::string euro = "x\xE2\x82\xAC";       // x then a 3-byte character
     const std::string face = "\xF0\x9F\x98\x80y";   // a 4-byte character then y
     struct Case {
@@ -79,14 +79,14 @@ TEST(Utf8Corte, CutAtAByteLimitKeepsOrDropsACharacterWhole) {
         std::string expected;
     };
     const Case cases[] = {
-        {acao, 0, ""},
-        {acao, 1, "A"},
-        {acao, 2, "A"},  // ç would be cut in half: dropped whole
-        {acao, 3, "A\xC3\xA7"},
-        {acao, 4, "A\xC3\xA7"},
-        {acao, 5, "A\xC3\xA7\xC3\xA3"},
-        {acao, 6, acao},
-        {acao, 60, acao},
+        {accented, 0, ""},
+        {accented, 1, "A"},
+        {accented, 2, "A"},  // ç would be cut in half: dropped whole
+        {accented, 3, "A\xC3\xA7"},
+        {accented, 4, "A\xC3\xA7"},
+        {accented, 5, "A\xC3\xA7\xC3\xA3"},
+        {accented, 6, accented},
+        {accented, 60, accented},
         {euro, 2, "x"},
         {euro, 3, "x"},
         {euro, 4, euro},
@@ -101,7 +101,7 @@ TEST(Utf8Corte, CutAtAByteLimitKeepsOrDropsACharacterWhole) {
     }
 }
 
-TEST(Utf8Corte, DropLastCharacter) {
+TEST(Utf8Cut, DropLastCharacter) {
     struct Case {
         std::string text, expected;
     };

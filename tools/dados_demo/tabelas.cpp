@@ -15,7 +15,7 @@ namespace ovira::demo_data {
 
 namespace {
 
-namespace chaves = ovira::data::chaves;
+namespace chaves = ovira::data::keys;
 using ovira::test::itemField;
 
 std::vector<uint8_t> itemTable() {

@@ -7,7 +7,7 @@
 namespace ovira::test {
 
 std::vector<uint8_t> writeRecordTable(const std::vector<std::vector<uint8_t>>& records,
-                                      const data::chaves::ChecksumKey& key) {
+                                      const data::keys::ChecksumKey& key) {
     std::vector<uint8_t> out;
     for (const auto& r : records) {
         std::vector<uint8_t> scrambled = r;

@@ -15,7 +15,7 @@ namespace ovira::test {
 // Records already laid out (decoded); checksum appended. A checksum of the
 // wrong table is written when key says so.
 std::vector<uint8_t> writeRecordTable(const std::vector<std::vector<uint8_t>>& records,
-                                      const data::chaves::ChecksumKey& key);
+                                      const data::keys::ChecksumKey& key);
 
 // One item.bmd record of 76 bytes (CP1252 name) or 108 (UTF-16LE name, given
 // as UTF-16 code units). Fields from byte N on are zero; set them with

@@ -6,7 +6,7 @@
 namespace ovira::test {
 
 std::vector<uint8_t> encodeChain(const std::vector<uint8_t>& plain) {
-    namespace k = ovira::data::chaves;
+    namespace k = ovira::data::keys;
     std::vector<uint8_t> out(plain.size());
     uint8_t chain = k::kChainStart;
     for (size_t i = 0; i < plain.size(); ++i) {

@@ -35,7 +35,7 @@ std::vector<uint8_t> PackageWriter::build() const {
     uint64_t indexOffset = out.size();
     std::vector<uint8_t> plain = index.data();
     uint32_t indexCrc = qo::pacote::crc32(plain.data(), plain.size());
-    qo::pacote::embaralhar(plain.data(), plain.size(), ovira::data::chaves::kPackageIndexSeed);
+    qo::pacote::embaralhar(plain.data(), plain.size(), ovira::data::keys::kPackageIndexSeed);
     out.insert(out.end(), plain.begin(), plain.end());
     out.insert(out.end(), trailing.begin(), trailing.end());
 

@@ -37,7 +37,7 @@ std::vector<uint8_t> writeFilterBmd(const std::vector<std::string>& words, Filte
     Bytes b;
     for (const auto& w : words) text(b, w, kFilterRecordSize);
     std::vector<uint8_t> out = scrambleRecords(b.data(), kFilterRecordSize);
-    const auto& k = which == FilterKind::kName ? chaves::kFilterNameChecksum : chaves::kFilterChecksum;
+    const auto& k = which == FilterKind::kName ? keys::kFilterNameChecksum : keys::kFilterChecksum;
     const uint32_t sum = keyedChecksum(out.data(), out.size(), k.start, k.key, k.parity);
     Bytes tail;
     tail.u32(sum);
