@@ -13,8 +13,8 @@
 
 #include "data/bmd.h"
 #include "game/game.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_terreno.h"
+#include "support/bmd_writer.h"
+#include "support/terrain_writer.h"
 #include "support/jogo_teste.h"
 #include "support/mundo_teste.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/renderer.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/fake_gl.h"
 #include "support/memoria_heap.h"
 #include "support/modelo_teste.h"

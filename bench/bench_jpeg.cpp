@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "data/imagem_jpeg.h"
-#include "data/imagem_stb.h"
-#include "support/codificar_imagem.h"
+#include "data/jpeg_image.h"
+#include "data/stb_image_decoder.h"
+#include "support/image_encoding.h"
 
 namespace {
 

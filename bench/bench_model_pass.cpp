@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/renderer.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_imagem.h"
+#include "support/bmd_writer.h"
+#include "support/image_writer.h"
 #include "support/fake_gl.h"
 #include "support/modelo_teste.h"
 #include "support/temp_dir.h"

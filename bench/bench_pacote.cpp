@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/pacote.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 
 namespace {
 

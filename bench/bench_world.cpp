@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "data/raizes_dados.h"
-#include "data/terreno.h"
+#include "data/data_roots.h"
+#include "data/terrain.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/world.h"
 #include "plataforma/memory.h"
 #include "support/codificar_imagem.h"
 #include "support/escritor_imagem.h"
 #include "support/escritor_mundo.h"
+#include "support/image_encoding.h"
+#include "support/image_writer.h"
+#include "support/world_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/opcoes.h"
 #include "config/settings.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "game/game.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"

@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "config/settings.h"
-#include "data/inteiros.h"
-#include "data/texto.h"
+#include "data/integers.h"
+#include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/demo_server.h"
 #include "game/game.h"

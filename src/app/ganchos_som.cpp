@@ -8,7 +8,7 @@
 #include "audio/audio.h"
 #include "audio/sound_rules.h"
 #include "config/preferences.h"
-#include "data/sons_monstro.h"
+#include "data/monster_sounds.h"
 #include "game/game.h"
 
 namespace ovira::client {

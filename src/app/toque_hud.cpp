@@ -10,7 +10,7 @@
 #include "app/estado_laco.h"
 #include "app/teclas_skill.h"
 #include "app/toque_programa.h"
-#include "data/imagem.h"
+#include "data/image.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
 #include "gfx/draw_list.h"

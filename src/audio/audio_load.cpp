@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "audio/audio.h"
-#include "data/raizes_dados.h"
-#include "data/texto.h"
+#include "data/data_roots.h"
+#include "data/text.h"
 
 namespace ovira::client {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include "data/inteiros.h"
+#include "data/integers.h"
 #include "plataforma/ascii.h"
 
 namespace ovira::client {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "config/settings.h"
 #include "config/ini_text.h"
 #include "config/setting_options.h"
-#include "data/inteiros.h"
+#include "config/settings.h"
+#include "data/integers.h"
 
 namespace ovira::client {
 

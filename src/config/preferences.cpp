@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "data/inteiros.h"
-#include "data/texto.h"
+#include "data/integers.h"
+#include "data/text.h"
 #include "plataforma/atomic_file.h"
 #include "plataforma/user_registry.h"
 #include "plataforma/ascii.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "data/texto.h"
+#include "data/text.h"
 
 namespace ovira::client {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "data/inteiros.h"
-#include "data/texto.h"
+#include "data/integers.h"
+#include "data/text.h"
 
 namespace ovira::client {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data/decodificacao.h"
-#include "data/leitura.h"
+#include "data/decoding.h"
+#include "data/read_file.h"
 #include "data/pacote.h"
-#include "data/texto.h"
+#include "data/text.h"
 
 namespace ovira::data {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/cursor_bytes.h"
+#include "data/byte_cursor.h"
 
 namespace ovira::data {
 

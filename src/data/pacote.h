@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "data/arquivo_disco.h"
+#include "data/disk_file.h"
 
 namespace qo::pacote {
 
 // Bytes of the fixed header at the start of every package.
-inline constexpr uint64_t kTamanhoCabecalho = 40;
+inline constexpr uint64_t kHeaderSize = 40;
 
 struct Entrada {
     std::string nome;  // as stored: any case, either separator
@@ -37,14 +37,14 @@ class Leitor {
 public:
     // Opens and checks the package; any previous contents are cleared first.
     // Failures write the package path, ": " and the reason.
-    bool abrir(const std::string& caminho, std::string* erro = nullptr);
+    bool abrir(const std::string& path, std::string* error = nullptr);
 
     // Position in entradas of the first entry (index order) whose normalised
     // name equals the normalised name given, or -1.
-    int procurar(std::string_view nome) const;
+    int procurar(std::string_view name) const;
 
     // Reads, descrambles and checks one entry; the output is empty on failure.
-    bool ler(int posicao, std::vector<uint8_t>& saida, std::string* erro = nullptr) const;
+    bool ler(int position, std::vector<uint8_t>& out, std::string* error = nullptr) const;
 
     std::string caminho;
     std::vector<Entrada> entradas;
@@ -52,12 +52,12 @@ public:
     std::vector<std::pair<std::string, int>> indice;
 
 private:
-    // Fills indice (sorted) and sementes_ from entradas.
-    void ordenarIndice();
+    // Fills indice (sorted) and seeds_ from entradas.
+    void sortIndex();
 
-    std::vector<uint32_t> sementes_;  // keystream seed of each entry, as entradas
-    std::shared_ptr<const ovira::data::MapaArquivo> mapa_;
-    std::shared_ptr<const ovira::data::ArquivoDisco> arquivo_;
+    std::vector<uint32_t> seeds_;  // keystream seed of each entry, as entradas
+    std::shared_ptr<const ovira::data::MappedFile> mapping_;
+    std::shared_ptr<const ovira::data::DiskFile> file_;
 };
 
 struct Montagem {
@@ -68,55 +68,55 @@ struct Montagem {
 
 // XORs the buffer in place with the keystream of the seed (the format's
 // default seed when 0); applying it twice restores the data.
-void embaralhar(uint8_t* buffer, size_t tamanho, uint32_t semente);
+void embaralhar(uint8_t* buffer, size_t size, uint32_t seed);
 
-// The CRC-32 of zlib, continued from inicio (0 for a fresh checksum).
-uint32_t crc32(const uint8_t* dados, size_t tamanho, uint32_t inicio = 0);
+// The CRC-32 of zlib, continued from start (0 for a fresh checksum).
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t start = 0);
 
 // The keystream seed of an entry, from its normalised name.
-uint32_t fnv1a32(std::string_view nome);
+uint32_t fnv1a32(std::string_view name);
 
 // Backslashes become slashes, ASCII upper case becomes lower case, repeated
 // slashes, "./" components and trailing slashes go. ".." stays as it is.
-std::string normalizar(std::string_view caminho);
+std::string normalizar(std::string_view path);
 
 // Mounts one package under a mount root. Mounting the same package at the
 // same root again succeeds without opening it again.
-bool montar(const std::string& raiz, const std::string& pacote, std::string* erro = nullptr);
+bool montar(const std::string& root, const std::string& package, std::string* error = nullptr);
 
 // The HD texture packages of a data folder: every "hd.mpk" or "hd-*.mpk" (any
 // case) directly inside a sub-folder of it, sorted by their path bytes.
-std::vector<std::string> listarPacotes(const std::string& pasta);
+std::vector<std::string> listarPacotes(const std::string& folder);
 // The mount root of a folder's HD packages: the folder without trailing
 // separators, followed by "/@hd".
-std::string raizHd(const std::string& pasta);
-// Mounts listarPacotes(pasta) under raizHd(pasta); returns how many mounted.
-// Each failure is appended to erro, separated by "; ".
-int montarPasta(const std::string& pasta, std::string* erro = nullptr);
+std::string raizHd(const std::string& folder);
+// Mounts listarPacotes(folder) under raizHd(folder); returns how many mounted.
+// Each failure is appended to error, separated by "; ".
+int montarPasta(const std::string& folder, std::string* error = nullptr);
 
 // Some mount root covers the path.
-bool coberto(const std::string& caminho);
+bool coberto(const std::string& path);
 // The data file exists: in the covering packages when covered, else on disk
 // (a file or a folder).
-bool existe(const std::string& caminho);
-// The package path of the file that relativo names below base ("raiz/name as
+bool existe(const std::string& path);
+// The package path of the file that relative names below base ("raiz/name as
 // stored"), or an empty text when no mount covers it or no package holds it.
-std::string caminhoNoPacote(const std::string& base, const std::string& relativo);
+std::string caminhoNoPacote(const std::string& base, const std::string& relative);
 
 // Reads a covered path from the packages and returns whether it is covered.
 // For a covered path the read succeeded exactly when no error text was written
-// (pass erro to tell); the output is empty on failure.
-bool lerDoPacote(const std::string& caminho, std::vector<uint8_t>& saida, std::string* erro = nullptr,
-                 bool* estaCoberto = nullptr);
+// (pass error to tell); the output is empty on failure.
+bool lerDoPacote(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr,
+                 bool* isCovered = nullptr);
 
 // A whole data file: from the packages when covered, else from disk.
-bool lerArquivo(const std::string& caminho, std::vector<uint8_t>& saida, std::string* erro = nullptr);
+bool lerArquivo(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
 
 // A stream over a copy of one data file's bytes; starts failed when the file
 // cannot be read, so the first read fails.
 class Arquivo : public std::istringstream {
 public:
-    explicit Arquivo(const std::string& caminho);
+    explicit Arquivo(const std::string& path);
 };
 
 }  // namespace qo::pacote

@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "data/leitura.h"
+#include "data/read_file.h"
 #include "plataforma/ascii.h"
-#include "data/inteiros.h"
+#include "data/integers.h"
 
 namespace ovira::client {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <map>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "net/trace.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/aparencia.h"
-#include "data/texto.h"
+#include "data/appearance.h"
+#include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
 #include "demo/script_keys.h"

@@ -5,7 +5,7 @@
 // hero said, and the text of the chat box's lowest row.
 #include <string>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
 #include "demo/script_keys.h"

@@ -4,7 +4,7 @@
 // clicks reached the server.
 #include <string>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
 #include "game/game.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
 #include "game/game.h"

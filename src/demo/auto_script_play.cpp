@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "demo/auto_script.h"
 #include "demo/auto_script_args.h"
 #include "game/game.h"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include "data/inteiros.h"
+#include "data/integers.h"
 #include "net/readers_world.h"
 
 namespace ovira::client {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/aparencia.h"
-#include "data/registros_catalogo.h"
+#include "data/appearance.h"
+#include "data/catalog_records.h"
 #include "game/path_finder.h"
 #include "gfx/effects/body_rules.h"
 #include "gfx/math/math3d.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "data/texto.h"
-#include "data/utf8_corte.h"
+#include "data/text.h"
+#include "data/utf8_cut.h"
 #include "game/chat_macros.h"
 #include "game/game_rules.h"
 

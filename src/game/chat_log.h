@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "game/window_mask.h"
 
 namespace ovira::client {

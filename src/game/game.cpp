@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "data/itens_ext.h"
-#include "data/utf8_corte.h"
+#include "data/items_ext.h"
+#include "data/utf8_cut.h"
 #include "game/siege_world.h"
 
 namespace ovira::client {

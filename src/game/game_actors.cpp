@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/regras_monstro.h"
+#include "data/monster_rules.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "gfx/scene/companion_flight.h"

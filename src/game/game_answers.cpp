@@ -3,7 +3,7 @@
 // The world state has already stored what each frame says.
 #include <string>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_value.h"

@@ -3,8 +3,8 @@
 // under the skill-effect rules, and the hit that ends it.
 #include <cmath>
 
-#include "data/aparencia.h"
-#include "data/regras_monstro.h"
+#include "data/appearance.h"
+#include "data/monster_rules.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/skill_use.h"

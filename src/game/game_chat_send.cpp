@@ -1,8 +1,8 @@
 // The game's side of typed chat and chat macros: the slash commands and
 // their requests, the keyword emotes of macros, the macro keys and the last
 // checks before a chat packet goes out.
-#include "data/saturar.h"
-#include "data/texto.h"
+#include "data/saturate.h"
+#include "data/text.h"
 #include "game/chat_macros.h"
 #include "game/game.h"
 #include "game/game_rules.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "net/frame_cursor.h"
 

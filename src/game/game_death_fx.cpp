@@ -3,8 +3,8 @@
 // a death, and what it shows when its viewport entry changes.
 #include <string>
 
-#include "data/aparencia.h"
-#include "data/regras_monstro.h"
+#include "data/appearance.h"
+#include "data/monster_rules.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/items/item_rules.h"

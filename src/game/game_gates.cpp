@@ -1,6 +1,6 @@
 // Gates and travel: the gate check of the hero's tile with its refusal
 // lines and the gate request, and travel to an entry of the warp list.
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "net/requests.h"
 

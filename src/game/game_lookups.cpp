@@ -4,7 +4,7 @@
 // tables, ids or grids give a fallback, never an error.
 #include <algorithm>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "game/siege_state.h"
 

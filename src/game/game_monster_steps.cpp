@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "game/game.h"
-#include "data/regras_monstro.h"
+#include "data/monster_rules.h"
 #include "gfx/effects/boss_skill_calls.h"
 #include "gfx/effects/weapon_rules.h"
 #include "gfx/math/skeleton.h"

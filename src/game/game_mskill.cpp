@@ -76,12 +76,12 @@ void Game::mskillFire(const MskillPending& step) {
     ++mskillSteps;
 
     switch (step.kind) {
-        case kFxEfeito:
+        case kFxEffect:
             hookEffects();
             for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count))
                 spawnEffect(step.type, step.subType, ground(p, 0), owner, angle);
             break;
-        case kFxJunta: {
+        case kFxJoint: {
             const std::vector<gfx::V3> from = geo.anchorPoints(step.anchor, 1);
             const std::vector<gfx::V3> to = geo.anchorPoints(step.secondAnchor, 1);
             if (from.empty() || to.empty()) break;
@@ -121,15 +121,15 @@ void Game::mskillFire(const MskillPending& step) {
             }
             break;
         }
-        case kFxModelo:
+        case kFxModel:
             for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) {
                 if (mskillModels.size() >= kMskillModelMax) break;
                 const gfx::V3 at = ground(p, step.height);
                 mskillModels.push_back({step.text, at.x, at.y, at.z, geo.facing, step.size, step.life, 0, step.flag});
             }
             break;
-        case kFxSom: playSound(step.text, caster, 1.05f); break;
-        case kFxFaisca:
+        case kFxSound: playSound(step.text, caster, 1.05f); break;
+        case kFxSpark:
             for (const gfx::V3& p : geo.anchorPoints(step.anchor, step.count)) sparkBurst(ground(p, 80.0f), true);
             break;
         default: break;

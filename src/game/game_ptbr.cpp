@@ -2,9 +2,9 @@
 // both read once at start-up.
 #include <algorithm>
 
-#include "data/arquivo_disco.h"
+#include "data/disk_file.h"
 #include "data/pacote.h"
-#include "data/tabelas_tsv.h"
+#include "data/tsv_tables.h"
 #include "game/chat_macros.h"
 #include "game/game.h"
 #include "game/game_tables.h"

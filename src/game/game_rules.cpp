@@ -1,6 +1,6 @@
 #include "game/game_rules.h"
 
-#include "data/regras_monstro.h"
+#include "data/monster_rules.h"
 #include "game/items/item_rules.h"
 #include "gfx/world/cape_emblem.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "game/game_records.h"
 #include "net/item.h"
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <optional>
 
-#include "data/aparencia.h"
-#include "data/regras_monstro.h"
+#include "data/appearance.h"
+#include "data/monster_rules.h"
 #include "game/blend.h"
 #include "game/bubbles.h"
 #include "game/buff_state.h"

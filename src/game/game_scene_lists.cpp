@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/regras_monstro.h"
+#include "data/monster_rules.h"
 #include "game/blend.h"
 #include "game/game.h"
 #include "game/scene_fill.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gfx/world/world.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "game/effect_requests.h"
 #include "game/game_records.h"
 #include "game/scene_list_seams.h"

@@ -5,7 +5,7 @@
 // the players in view.
 #include <algorithm>
 
-#include "data/aparencia.h"
+#include "data/appearance.h"
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/game_rules.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "data/leitura.h"
+#include "data/read_file.h"
 #include "data/pacote.h"
-#include "data/portoes_y14.h"
-#include "data/tabelas_bmd_itens.h"
-#include "data/texto.h"
+#include "data/gates_y14.h"
+#include "data/item_bmd_tables.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "game/items/chaos_files.h"
 #include "game/social.h"

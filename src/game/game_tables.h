@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "data/raizes_dados.h"
-#include "data/tabelas_classicas.h"
-#include "data/textos_ptbr.h"
+#include "data/data_roots.h"
+#include "data/classic_tables.h"
+#include "data/ptbr_texts.h"
 
 namespace ovira::client {
 

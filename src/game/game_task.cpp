@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "net/requests.h"

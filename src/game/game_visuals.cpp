@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "data/aparencia.h"
-#include "data/regras_monstro.h"
+#include "data/appearance.h"
+#include "data/monster_rules.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "gfx/effects/monster_fx.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "gfx/scene/scene_rules.h"
 #include "game/game_rules.h"

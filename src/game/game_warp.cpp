@@ -3,7 +3,7 @@
 // picture of the place in line with the server.
 #include <algorithm>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "game/game_rules.h"
 #include "game/items/item_rules.h"

@@ -3,7 +3,7 @@
 // a few special weapons, and the particles players shed by map and action.
 #include <vector>
 
-#include "data/aparencia.h"
+#include "data/appearance.h"
 #include "game/game.h"
 #include "gfx/effects/body_rules.h"
 #include "gfx/effects/item_glow.h"

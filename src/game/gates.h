@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/tabelas_classicas.h"
+#include "data/classic_tables.h"
 
 namespace ovira::client {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/efeitos_monstro.h"
+#include "data/monster_effects.h"
 #include "gfx/math/math3d.h"
 
 namespace ovira::client {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/lista_limitada.h"
+#include "data/bounded_list.h"
 
 namespace ovira::client {
 

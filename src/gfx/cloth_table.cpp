@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/inteiros.h"
-#include "data/leitura.h"
-#include "data/tabelas_tsv.h"
+#include "data/integers.h"
+#include "data/read_file.h"
+#include "data/tsv_tables.h"
 
 namespace ovira::gfx {
 

@@ -1,8 +1,8 @@
 #include "gfx/item_meshes.h"
 
-#include "data/leitura.h"
-#include "data/tabelas_tsv.h"
-#include "data/texto.h"
+#include "data/read_file.h"
+#include "data/tsv_tables.h"
+#include "data/text.h"
 #include "gfx/render/mesh_states.h"
 
 namespace ovira::gfx {

@@ -1,6 +1,6 @@
 #include "gfx/item_model_rules.h"
 
-#include "data/aparencia.h"
+#include "data/appearance.h"
 
 namespace ovira::gfx {
 

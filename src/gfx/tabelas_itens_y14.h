@@ -5,8 +5,8 @@
 // renderer consults the tables.
 #pragma once
 
-#include "data/aparencia.h"
-#include "data/registros_catalogo.h"
+#include "data/appearance.h"
+#include "data/catalog_records.h"
 #include "gfx/cloth_table.h"
 #include "gfx/item_meshes.h"
 #include "gfx/item_model_rules.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "data/chaves_classicas.h"
-#include "data/cursor_bytes.h"
+#include "data/classic_keys.h"
+#include "data/byte_cursor.h"
 #include "net/pacote.h"
 
 namespace ovira {
@@ -156,7 +156,7 @@ bool parseKeyFile(const uint8_t* bytes, size_t size, CipherKeySet& set, std::str
         setError(error, "bad key file header");
         return false;
     }
-    const auto& masks = data::chaves::kKeyFileMasks;
+    const auto& masks = data::keys::kKeyFileMasks;
     CipherKeySet parsed;
     for (int i = 0; i < 4; ++i) {
         parsed.modulus[i] = readU32(bytes + 6 + 4 * i) ^ masks[i];
@@ -186,7 +186,7 @@ std::vector<uint8_t> keyFileBytes(const CipherKeySet& set) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     put(static_cast<uint32_t>(kKeyFileSize));
-    const auto& masks = data::chaves::kKeyFileMasks;
+    const auto& masks = data::keys::kKeyFileMasks;
     for (int i = 0; i < 4; ++i) put(set.modulus[i] ^ masks[i]);
     for (int i = 0; i < 4; ++i) put(set.key[i] ^ masks[i]);
     for (int i = 0; i < 4; ++i) put(set.xorKey[i] ^ masks[i]);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/cursor_bytes.h"
+#include "data/byte_cursor.h"
 #include "net/pacote.h"
 
 namespace ovira {

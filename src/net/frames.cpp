@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/chaves_classicas.h"
-#include "data/saturar.h"
+#include "data/classic_keys.h"
+#include "data/saturate.h"
 #include "net/pacote.h"
 
 namespace ovira {
@@ -33,7 +33,7 @@ int RxPacket::subCode() const {
 
 void chainFrame(std::vector<uint8_t>& frame) {
     if (frame.empty()) return;
-    const auto& table = data::chaves::kPacketChainTable;
+    const auto& table = data::keys::kPacketChainTable;
     const size_t start = frameHeadOffset(frame[0]) + 1;
     for (size_t i = start; i < frame.size(); ++i)
         frame[i] = static_cast<uint8_t>(frame[i] ^ table[i % table.size()] ^ frame[i - 1]);
@@ -41,7 +41,7 @@ void chainFrame(std::vector<uint8_t>& frame) {
 
 void unchainFrame(std::vector<uint8_t>& frame) {
     if (frame.empty()) return;
-    const auto& table = data::chaves::kPacketChainTable;
+    const auto& table = data::keys::kPacketChainTable;
     const size_t start = frameHeadOffset(frame[0]) + 1;
     // Backwards, so that each step still sees the chained byte before it.
     for (size_t i = frame.size(); i-- > start;)

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "net/frame_cursor.h"
 #include "net/pacote.h"
 

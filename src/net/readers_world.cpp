@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "data/itens_ext.h"
+#include "data/items_ext.h"
 #include "net/frame_cursor.h"
 #include "net/readers.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "data/chaves_classicas.h"
+#include "data/classic_keys.h"
 #include "net/requests_fields.h"
 
 namespace ovira::proto {
@@ -63,7 +63,7 @@ TxPacket buildAccountRegister(std::string_view account, std::string_view passwor
     return p;
 }
 
-AccountMask defaultAccountMask() { return data::chaves::kAccountMask; }
+AccountMask defaultAccountMask() { return data::keys::kAccountMask; }
 
 TxPacket buildLogin(std::string_view account, std::string_view password, uint32_t tickMs,
                     std::string_view version, std::string_view serial, const AccountMask& mask) {

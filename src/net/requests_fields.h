@@ -2,7 +2,7 @@
 // width and byte order to a payload.
 #pragma once
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "net/pacote.h"
 
 #include <cstdint>

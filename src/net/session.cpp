@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/requests.h"
 
 namespace ovira {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/requests.h"
 #include "net/session.h"
 

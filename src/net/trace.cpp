@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "net/frames.h"
 #include "plataforma/atomic_file.h"
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "data/saturar.h"
-#include "data/texto.h"
+#include "data/saturate.h"
+#include "data/text.h"
 #include "net/readers_world.h"
 #include "net/pacote.h"
 #include "net/session_config.h"

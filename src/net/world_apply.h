@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/cursor_bytes.h"
+#include "data/byte_cursor.h"
 #include "net/item.h"
 #include "net/pacote.h"
 #include "net/world_state.h"

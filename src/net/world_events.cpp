@@ -3,7 +3,7 @@
 // the two pets with their derived values, and the F3 20 / 22 / 24 values.
 #include <algorithm>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/pacote.h"
 #include "net/world_apply.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/frame_cursor.h"
 #include "net/readers.h"
 #include "net/server_frames.h"

@@ -3,7 +3,7 @@
 // pair announcements, and the duel frames.
 #include <algorithm>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/pacote.h"
 #include "net/world_apply.h"
 

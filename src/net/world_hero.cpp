@@ -6,7 +6,7 @@
 
 #include "net/world_apply.h"
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/readers_world.h"
 
 namespace ovira::worldapply {

@@ -3,8 +3,8 @@
 // the chaos and trainer boxes, trade, vault and the personal shop frames.
 #include <algorithm>
 
-#include "data/saturar.h"
-#include "data/texto.h"
+#include "data/saturate.h"
+#include "data/text.h"
 #include "net/pacote.h"
 #include "net/world_apply.h"
 

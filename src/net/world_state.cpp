@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/lista_limitada.h"
+#include "data/bounded_list.h"
 #include "net/readers_world.h"
 
 namespace ovira {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "net/readers_world.h"
 #include "net/pacote.h"
 #include "net/world_apply.h"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <map>
 
-#include "data/lista_limitada.h"
-#include "data/texto.h"
-#include "data/utf8_corte.h"
+#include "data/bounded_list.h"
+#include "data/text.h"
+#include "data/utf8_cut.h"
 #include "ui/ui.h"
 #include "ui/ui_sounds.h"
 #include "ui/widgets/fields.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "game/social/guild.h"
 
 namespace ovira::client {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "data/catalogo.h"
+#include "data/content_catalog.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/world/cloth_pieces.h"
 

@@ -3,7 +3,7 @@
 // it.
 #pragma once
 
-#include "data/aparencia.h"
+#include "data/appearance.h"
 #include "gfx/scene/model_draw.h"
 
 namespace ovira::client {

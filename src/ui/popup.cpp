@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "ui/ui.h"
 
 namespace ovira::client {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/catalogo.h"
-#include "data/utf8_corte.h"
+#include "data/content_catalog.h"
+#include "data/utf8_cut.h"
 #include "ui/pre_game.h"
 #include "ui/ui.h"
 

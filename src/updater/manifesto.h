@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "updater/json.h"
 
 namespace ovira::client::atualizador {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/draw_list.h"
 #include "gfx/image/image.h"
 #include "gfx/pasta_hd.h"

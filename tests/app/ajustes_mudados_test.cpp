@@ -8,9 +8,9 @@
 
 #include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
-#include "config/settings.h"
 #include "config/preferences.h"
-#include "data/raizes_dados.h"
+#include "config/settings.h"
+#include "data/data_roots.h"
 #include "gfx/graphics_caps.h"
 #include "config/hunt_config.h"
 #include "input/controle_botoes.h"

@@ -15,7 +15,7 @@
 
 #include "app/opcoes.h"
 #include "config/settings.h"
-#include "data/imagem_stb.h"
+#include "data/stb_image_decoder.h"
 #include "plataforma/process.h"
 #include "support/publicacao_teste.h"
 #include "support/servidor_nginx.h"

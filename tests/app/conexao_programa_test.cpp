@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "data/imagem_stb.h"
-#include "support/chaves_teste.h"
+#include "data/stb_image_decoder.h"
+#include "support/test_keys.h"
 #include "support/execucao_programa.h"
 #include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
@@ -30,7 +30,7 @@ struct RunFolders {
 
     explicit RunFolders(const CipherKeys& keys) {
         test::writeKeyFiles(dir, keys, "Data");
-        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
+        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "sample_tables",
                  dir.path() / "tabelas");
     }
     std::string args() const {

@@ -14,8 +14,8 @@
 
 #include "app/comandos_entrada.h"
 #include "app/controles.h"
-#include "data/imagem.h"
-#include "support/chaves_teste.h"
+#include "data/image.h"
+#include "support/test_keys.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +34,7 @@ struct PadRun {
         test::writeKeyFiles(dir, test::makeKeyRing(11).client, "Data");
         clientData = (dir.path() / "Data").string();
         tables = (dir.path() / "tabelas").string();
-        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
+        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "sample_tables", tables);
     }
 
     test::ProgramRun run(const std::string& script, const std::string& extra = "") const {

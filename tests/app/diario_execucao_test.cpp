@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/programa.h"
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
@@ -89,7 +89,7 @@ struct DemoFolder {
     DemoFolder() {
         test::writeKeyFiles(dir, test::makeKeyRing(11).client, "Data");
         std::filesystem::copy(
-            std::filesystem::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
+            std::filesystem::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "sample_tables", tables);
     }
 };
 

@@ -9,7 +9,7 @@
 #include "config/settings.h"
 #include "data/pacote.h"
 #include "support/env_guard.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 #include "support/fluxo_capturado.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include "app/ganchos_graficos.h"
 #include "app/opcoes.h"
 #include "config/settings.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/graphics_caps.h"
 #include "gfx/render/renderer.h"
 #include "support/tela_teste.h"

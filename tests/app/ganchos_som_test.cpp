@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "data/sons_monstro.h"
+#include "data/monster_sounds.h"
 #include "support/env_guard.h"
-#include "support/escritor_som.h"
+#include "support/sound_writer.h"
 #include "support/interface_teste.h"
 #include "support/temp_dir.h"
 

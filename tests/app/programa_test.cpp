@@ -21,9 +21,9 @@
 
 #include "app/opcoes.h"
 #include "app/regras_laco.h"
-#include "data/imagem.h"
+#include "data/image.h"
 #include "game/game.h"
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 #include "support/env_guard.h"
 #include "support/execucao_programa.h"
 #include "support/loopback_listener.h"
@@ -234,7 +234,7 @@ struct ShellFixture {
         test::writeKeyFiles(dir, keys, dataName);
         clientData = (dir.path() / dataName).string();
         tables = (dir.path() / "tabelas").string();
-        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
+        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "sample_tables", tables);
     }
     std::string dataArgs() const { return "--client-data '" + clientData + "' --tables '" + tables + "'"; }
 };

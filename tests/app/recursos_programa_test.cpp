@@ -9,7 +9,7 @@
 #include "app/fontes_dados.h"
 #include "app/opcoes.h"
 #include "ovira_build_config.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 

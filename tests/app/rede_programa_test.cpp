@@ -17,7 +17,7 @@
 #include "net/rede.h"
 #include "ovira_build_config.h"
 #include "ovira_rede_chave.h"
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 #include "support/execucao_programa.h"
 #include "support/servidor_roteiro.h"
 #include "support/temp_dir.h"
@@ -42,7 +42,7 @@ protected:
     static void SetUpTestSuite() {
         folder = new test::TempDir;
         test::writeKeyFiles(*folder, keys().client, "Data");
-        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo",
+        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "sample_tables",
                  folder->path() / "tabelas");
         fs::copy_file(OVIRA_BINARY_PATH, program());
         packing = test::runBinary(OVIRA_EMPACOTAR_PATH, "'" + program().string() + "' '" OVIRA_REDE_TESTE "'");

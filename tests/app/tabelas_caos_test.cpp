@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +22,7 @@ struct ChaosTablesRun {
     ChaosTablesRun(const std::string& recipes, const std::string& rates) {
         test::writeKeyFiles(dir, test::makeKeyRing(11).client, "Data");
         tables = (dir.path() / "tabelas").string();
-        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "tabelas_exemplo", tables);
+        fs::copy(fs::path(OVIRA_TEST_DATA_DIR) / ".." / ".." / "data" / "data" / "sample_tables", tables);
         if (!recipes.empty()) dir.write("tabelas/chaos_recipes_y14.txt", recipes);
         if (!rates.empty()) dir.write("tabelas/chaos_rates_y14.txt", rates);
     }

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "support/bytes.h"
 #include "support/env_guard.h"
-#include "support/escritor_som.h"
+#include "support/sound_writer.h"
 #include "support/temp_dir.h"
 
 using ovira::client::Audio;

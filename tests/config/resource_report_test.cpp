@@ -7,7 +7,7 @@
 
 #include "config/settings.h"
 #include "data/pacote.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/memoria_heap.h"
 #include "support/temp_dir.h"
 

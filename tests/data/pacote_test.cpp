@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "support/bytes.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::vector<uint8_t> handBuiltPackage() {
         .data();
 }
 
-TEST(PacoteCrc, IsTheZlibChecksumAndContinues) {
+TEST(PackageCrc, IsTheZlibChecksumAndContinues) {
     const std::string text = "123456789";
     auto p = reinterpret_cast<const uint8_t*>(text.data());
     EXPECT_EQ(qo::pacote::crc32(p, text.size()), 0xCBF43926u);
@@ -52,7 +52,7 @@ TEST(PacoteCrc, IsTheZlibChecksumAndContinues) {
     }
 }
 
-TEST(PacoteEmbaralhar, TwiceRestoresAndZeroSeedIsTheDefault) {
+TEST(PackageScramble, TwiceRestoresAndZeroSeedIsTheDefault) {
     std::vector<uint8_t> data(10000);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31);
     auto original = data;
@@ -83,7 +83,7 @@ TEST(PacoteEmbaralhar, TwiceRestoresAndZeroSeedIsTheDefault) {
     EXPECT_EQ(zero, fallback);
 }
 
-TEST(PacoteNormalizar, Table) {
+TEST(PackageNormalize, Table) {
     struct Case {
         const char* in;
         const char* out;
@@ -104,29 +104,29 @@ TEST(PacoteNormalizar, Table) {
     EXPECT_EQ(qo::pacote::fnv1a32("Local\\Item.txt"), 0x210D0151u);
 }
 
-TEST(PacoteLeitor, ReadsTheHandBuiltPackage) {
+TEST(PackageReader, ReadsTheHandBuiltPackage) {
     TempDir dir;
     auto path = dir.write("mao.mpk", handBuiltPackage()).string();
-    qo::pacote::Leitor leitor;
+    qo::pacote::Leitor reader;
     std::string error;
-    ASSERT_TRUE(leitor.abrir(path, &error)) << error;
-    ASSERT_EQ(leitor.entradas.size(), 2u);
-    EXPECT_EQ(leitor.entradas[0].nome, "Local\\Item.txt");
-    EXPECT_EQ(leitor.entradas[0].offset, 40u);
-    EXPECT_EQ(leitor.entradas[0].tamanho, 3u);
-    EXPECT_EQ(leitor.procurar("LOCAL/item.TXT"), 0);
-    EXPECT_EQ(leitor.procurar("./local//item.txt"), 0);
-    EXPECT_EQ(leitor.procurar("vazio.bin"), 1);
-    EXPECT_EQ(leitor.procurar("outro"), -1);
+    ASSERT_TRUE(reader.abrir(path, &error)) << error;
+    ASSERT_EQ(reader.entradas.size(), 2u);
+    EXPECT_EQ(reader.entradas[0].nome, "Local\\Item.txt");
+    EXPECT_EQ(reader.entradas[0].offset, 40u);
+    EXPECT_EQ(reader.entradas[0].tamanho, 3u);
+    EXPECT_EQ(reader.procurar("LOCAL/item.TXT"), 0);
+    EXPECT_EQ(reader.procurar("./local//item.txt"), 0);
+    EXPECT_EQ(reader.procurar("vazio.bin"), 1);
+    EXPECT_EQ(reader.procurar("outro"), -1);
 
     std::vector<uint8_t> out;
-    ASSERT_TRUE(leitor.ler(0, out, &error)) << error;
+    ASSERT_TRUE(reader.ler(0, out, &error)) << error;
     EXPECT_EQ(out, bytesOf("abc"));
-    ASSERT_TRUE(leitor.ler(1, out, &error)) << error;
+    ASSERT_TRUE(reader.ler(1, out, &error)) << error;
     EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(leitor.ler(2, out, &error));
+    EXPECT_FALSE(reader.ler(2, out, &error));
     EXPECT_EQ(error, "entrada inexistente");
-    EXPECT_FALSE(leitor.ler(-1, out, &error));
+    EXPECT_FALSE(reader.ler(-1, out, &error));
 
     // The test writer produces exactly these bytes.
     PackageWriter writer;
@@ -135,7 +135,7 @@ TEST(PacoteLeitor, ReadsTheHandBuiltPackage) {
     EXPECT_EQ(ovira::test::toHex(writer.build()), ovira::test::toHex(handBuiltPackage()));
 }
 
-TEST(PacoteLeitor, OpensLooksUpAndReadsManyEntries) {
+TEST(PackageReader, OpensLooksUpAndReadsManyEntries) {
     TempDir dir;
     PackageWriter writer;
     std::vector<std::vector<uint8_t>> contents;
@@ -151,65 +151,65 @@ TEST(PacoteLeitor, OpensLooksUpAndReadsManyEntries) {
     writer.add("grande/Mapa.att", big);
 
     auto path = writer.writeTo(dir.path() / "muitos.mpk").string();
-    qo::pacote::Leitor leitor;
+    qo::pacote::Leitor reader;
     std::string error;
-    ASSERT_TRUE(leitor.abrir(path, &error)) << error;
-    ASSERT_EQ(leitor.entradas.size(), 51u);
-    EXPECT_EQ(leitor.caminho, path);
+    ASSERT_TRUE(reader.abrir(path, &error)) << error;
+    ASSERT_EQ(reader.entradas.size(), 51u);
+    EXPECT_EQ(reader.caminho, path);
     std::vector<uint8_t> out;
     for (int i = 0; i < 50; ++i) {
-        int pos = leitor.procurar("pasta" + std::to_string(i % 3) + "/arq" + std::to_string(i) + ".BIN");
+        int pos = reader.procurar("pasta" + std::to_string(i % 3) + "/arq" + std::to_string(i) + ".BIN");
         ASSERT_EQ(pos, i);
-        ASSERT_TRUE(leitor.ler(pos, out, &error)) << error;
+        ASSERT_TRUE(reader.ler(pos, out, &error)) << error;
         EXPECT_EQ(out, contents[static_cast<size_t>(i)]);
     }
-    ASSERT_TRUE(leitor.ler(leitor.procurar("Grande\\mapa.att"), out, &error)) << error;
+    ASSERT_TRUE(reader.ler(reader.procurar("Grande\\mapa.att"), out, &error)) << error;
     EXPECT_EQ(out, big);
 }
 
-TEST(PacoteLeitor, EmptyPackageOpensAndFindsNothing) {
+TEST(PackageReader, EmptyPackageOpensAndFindsNothing) {
     TempDir dir;
     auto path = PackageWriter().writeTo(dir.path() / "vazio.mpk");
     EXPECT_EQ(std::filesystem::file_size(path), 40u);
-    qo::pacote::Leitor leitor;
-    ASSERT_TRUE(leitor.abrir(path.string()));
-    EXPECT_TRUE(leitor.entradas.empty());
-    EXPECT_EQ(leitor.procurar("x"), -1);
+    qo::pacote::Leitor reader;
+    ASSERT_TRUE(reader.abrir(path.string()));
+    EXPECT_TRUE(reader.entradas.empty());
+    EXPECT_EQ(reader.procurar("x"), -1);
 }
 
-TEST(PacoteLeitor, NamesDifferingInCaseOrSeparatorFindTheEarlier) {
+TEST(PackageReader, NamesDifferingInCaseOrSeparatorFindTheEarlier) {
     TempDir dir;
     PackageWriter writer;
     writer.add("z.txt", "z");
     writer.add("A/B.txt", "primeiro");
     writer.add("a\\b.TXT", "segundo");
-    qo::pacote::Leitor leitor;
-    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "dup.mpk").string()));
-    EXPECT_EQ(leitor.procurar("a/b.txt"), 1);
+    qo::pacote::Leitor reader;
+    ASSERT_TRUE(reader.abrir(writer.writeTo(dir.path() / "dup.mpk").string()));
+    EXPECT_EQ(reader.procurar("a/b.txt"), 1);
     std::vector<uint8_t> out;
-    ASSERT_TRUE(leitor.ler(2, out));
+    ASSERT_TRUE(reader.ler(2, out));
     EXPECT_EQ(out, bytesOf("segundo"));
 }
 
 // The index is ordered by the bytes of the normalised names (unsigned, a
 // prefix first), ties by position: long shared beginnings, names that are
 // prefixes of others, bytes above 0x7F and duplicates after normalising.
-TEST(PacoteLeitor, TheIndexIsInByteOrderOfTheNormalisedNames) {
+TEST(PackageReader, TheIndexIsInByteOrderOfTheNormalisedNames) {
     TempDir dir;
     PackageWriter writer;
     const char* const names[] = {"a",   "a/b", "A\\B", "abcdefghijklmnopq1", "abcdefghijklmnopq0", "abcdefghijklmnop",
                                  "\xC3\xA9", "Z", "abcdefgh\x01", "abcdefgh"};
     for (const char* name : names) writer.add(name, name);
-    qo::pacote::Leitor leitor;
-    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "ordem.mpk").string()));
+    qo::pacote::Leitor reader;
+    ASSERT_TRUE(reader.abrir(writer.writeTo(dir.path() / "ordem.mpk").string()));
     const std::vector<std::pair<std::string, int>> expected = {
         {"a", 0}, {"a/b", 1}, {"a/b", 2}, {"abcdefgh", 9}, {"abcdefgh\x01", 8}, {"abcdefghijklmnop", 5},
         {"abcdefghijklmnopq0", 4}, {"abcdefghijklmnopq1", 3}, {"z", 7}, {"\xC3\xA9", 6}};
-    EXPECT_EQ(leitor.indice, expected);
-    EXPECT_EQ(leitor.procurar("ABCDEFGH\x01"), 8);
+    EXPECT_EQ(reader.indice, expected);
+    EXPECT_EQ(reader.procurar("ABCDEFGH\x01"), 8);
 }
 
-TEST(PacoteLeitor, RefusesEachCorruptionWithItsMessage) {
+TEST(PackageReader, RefusesEachCorruptionWithItsMessage) {
     auto base = [] {
         PackageWriter w;
         w.add("um.txt", "conteudo um");
@@ -259,58 +259,58 @@ TEST(PacoteLeitor, RefusesEachCorruptionWithItsMessage) {
     TempDir dir;
     for (const Case& c : cases) {
         auto path = dir.write(std::string(c.name) + ".mpk", c.make()).string();
-        qo::pacote::Leitor leitor;
+        qo::pacote::Leitor reader;
         std::string error;
-        EXPECT_FALSE(leitor.abrir(path, &error)) << c.name;
+        EXPECT_FALSE(reader.abrir(path, &error)) << c.name;
         EXPECT_EQ(error, path + ": " + c.message) << c.name;
-        EXPECT_TRUE(leitor.entradas.empty()) << c.name;
-        EXPECT_TRUE(leitor.indice.empty()) << c.name;
+        EXPECT_TRUE(reader.entradas.empty()) << c.name;
+        EXPECT_TRUE(reader.indice.empty()) << c.name;
     }
-    qo::pacote::Leitor leitor;
+    qo::pacote::Leitor reader;
     std::string error;
     auto missing = (dir.path() / "nao-existe.mpk").string();
-    EXPECT_FALSE(leitor.abrir(missing, &error));
+    EXPECT_FALSE(reader.abrir(missing, &error));
     EXPECT_EQ(error, missing + ": não abriu");
 }
 
-TEST(PacoteLeitor, ABadEntryCrcFailsOnlyThatEntry) {
+TEST(PackageReader, ABadEntryCrcFailsOnlyThatEntry) {
     TempDir dir;
     PackageWriter writer;
     writer.add("bom.txt", "bom");
     writer.add("Ruim.txt", "ruim").crc = 12345;
     writer.add("vazio.txt", "").crc = 1;  // an empty entry must carry CRC 0
     auto path = writer.writeTo(dir.path() / "crc.mpk").string();
-    qo::pacote::Leitor leitor;
-    ASSERT_TRUE(leitor.abrir(path));
+    qo::pacote::Leitor reader;
+    ASSERT_TRUE(reader.abrir(path));
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_FALSE(leitor.ler(1, out, &error));
+    EXPECT_FALSE(reader.ler(1, out, &error));
     EXPECT_EQ(error, path + ": Ruim.txt corrompido (CRC32)");
     EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(leitor.ler(2, out, &error));
+    EXPECT_FALSE(reader.ler(2, out, &error));
     EXPECT_EQ(error, path + ": vazio.txt corrompido (CRC32)");
-    ASSERT_TRUE(leitor.ler(0, out, &error));
+    ASSERT_TRUE(reader.ler(0, out, &error));
     EXPECT_EQ(out, bytesOf("bom"));
 }
 
 // Writes a package of the one entry "a.txt" and opens it.
 std::filesystem::path openOneEntry(const TempDir& dir, const char* file, std::string_view data,
-                                   qo::pacote::Leitor& leitor) {
+                                   qo::pacote::Leitor& reader) {
     PackageWriter writer;
     writer.add("a.txt", data);
     auto path = writer.writeTo(dir.path() / file);
-    EXPECT_TRUE(leitor.abrir(path.string()));
+    EXPECT_TRUE(reader.abrir(path.string()));
     return path;
 }
 
-TEST(PacoteLeitor, AFileThatShrankAfterOpeningFailsTheRead) {
+TEST(PackageReader, AFileThatShrankAfterOpeningFailsTheRead) {
     TempDir dir;
-    qo::pacote::Leitor leitor;
-    auto path = openOneEntry(dir, "encolhe.mpk", "0123456789", leitor);
+    qo::pacote::Leitor reader;
+    auto path = openOneEntry(dir, "encolhe.mpk", "0123456789", reader);
     std::filesystem::resize_file(path, 45);
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_FALSE(leitor.ler(0, out, &error));
+    EXPECT_FALSE(reader.ler(0, out, &error));
     EXPECT_EQ(error, path.string() + ": não leu a.txt");
     EXPECT_TRUE(out.empty());
 }
@@ -318,53 +318,53 @@ TEST(PacoteLeitor, AFileThatShrankAfterOpeningFailsTheRead) {
 // Entries are read from a mapping of the file: cut short below the entry,
 // the bytes past the new end are zeros inside the last page and a bus error
 // beyond it. Either way the read fails cleanly, and the reader goes on.
-TEST(PacoteLeitor, AFileCutShortUnderTheMappingFailsTheReadAtEveryCut) {
-    std::vector<uint8_t> grande(20000);
-    for (size_t i = 0; i < grande.size(); ++i) grande[i] = static_cast<uint8_t>(i * 37 + 11);
-    for (uint64_t corte : {uint64_t{0}, uint64_t{40}, uint64_t{4096}, uint64_t{8192 + 100}, uint64_t{20000}}) {
+TEST(PackageReader, AFileCutShortUnderTheMappingFailsTheReadAtEveryCut) {
+    std::vector<uint8_t> large(20000);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (uint64_t cut : {uint64_t{0}, uint64_t{40}, uint64_t{4096}, uint64_t{8192 + 100}, uint64_t{20000}}) {
         TempDir dir;
         PackageWriter writer;
-        writer.add("grande.bin", grande);
+        writer.add("grande.bin", large);
         writer.add("pequeno.txt", "fica");
         auto path = writer.writeTo(dir.path() / "corte.mpk");
-        qo::pacote::Leitor leitor;
-        ASSERT_TRUE(leitor.abrir(path.string()));
-        std::filesystem::resize_file(path, corte);
+        qo::pacote::Leitor reader;
+        ASSERT_TRUE(reader.abrir(path.string()));
+        std::filesystem::resize_file(path, cut);
         std::vector<uint8_t> out{1, 2, 3};
         std::string error;
-        EXPECT_FALSE(leitor.ler(leitor.procurar("grande.bin"), out, &error)) << corte;
-        EXPECT_EQ(error, path.string() + ": não leu grande.bin") << corte;
-        EXPECT_TRUE(out.empty()) << corte;
+        EXPECT_FALSE(reader.ler(reader.procurar("grande.bin"), out, &error)) << cut;
+        EXPECT_EQ(error, path.string() + ": não leu grande.bin") << cut;
+        EXPECT_TRUE(out.empty()) << cut;
         // The same reader, and the thread, carry on after the failure.
-        EXPECT_FALSE(leitor.ler(leitor.procurar("pequeno.txt"), out, &error)) << corte;
+        EXPECT_FALSE(reader.ler(reader.procurar("pequeno.txt"), out, &error)) << cut;
     }
     // Bus errors that are not a guarded read still end the program.
     EXPECT_DEATH(std::raise(SIGBUS), "");
 }
 
-TEST(PacoteLeitor, KeepsReadingThePackageItCheckedWhenTheFileIsReplaced) {
+TEST(PackageReader, KeepsReadingThePackageItCheckedWhenTheFileIsReplaced) {
     TempDir dir;
-    qo::pacote::Leitor leitor;
-    auto path = openOneEntry(dir, "troca.mpk", "primeiro", leitor);
+    qo::pacote::Leitor reader;
+    auto path = openOneEntry(dir, "troca.mpk", "primeiro", reader);
 
     // An updater writes the new package beside the old one and renames it over.
     PackageWriter second;
     second.add("b.txt", "outro conteudo, mais longo");
     second.add("a.txt", "segundo");
-    auto novo = second.writeTo(dir.path() / "troca.mpk.novo");
-    std::filesystem::rename(novo, path);
+    auto replacement = second.writeTo(dir.path() / "troca.mpk.novo");
+    std::filesystem::rename(replacement, path);
 
     std::vector<uint8_t> out;
     std::string error;
-    ASSERT_TRUE(leitor.ler(0, out, &error)) << error;
+    ASSERT_TRUE(reader.ler(0, out, &error)) << error;
     EXPECT_EQ(out, bytesOf("primeiro"));
     // A copy of the reader shares the open file.
-    const qo::pacote::Leitor copia = leitor;
-    ASSERT_TRUE(copia.ler(0, out, &error)) << error;
+    const qo::pacote::Leitor copy = reader;
+    ASSERT_TRUE(copy.ler(0, out, &error)) << error;
     EXPECT_EQ(out, bytesOf("primeiro"));
 }
 
-TEST(PacoteLeitor, SeveralThreadsReadEntriesAtOnce) {
+TEST(PackageReader, SeveralThreadsReadEntriesAtOnce) {
     TempDir dir;
     PackageWriter writer;
     std::vector<std::vector<uint8_t>> contents;
@@ -374,8 +374,8 @@ TEST(PacoteLeitor, SeveralThreadsReadEntriesAtOnce) {
         contents.push_back(data);
         writer.add("arq" + std::to_string(i) + ".bin", data);
     }
-    qo::pacote::Leitor leitor;
-    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "fios.mpk").string()));
+    qo::pacote::Leitor reader;
+    ASSERT_TRUE(reader.abrir(writer.writeTo(dir.path() / "fios.mpk").string()));
 
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
@@ -385,7 +385,7 @@ TEST(PacoteLeitor, SeveralThreadsReadEntriesAtOnce) {
             for (int round = 0; round < 2; ++round)
                 for (int i = 0; i < 40; ++i) {
                     const int entry = (i * 13 + t * 7 + round) % 40;
-                    if (!leitor.ler(entry, out) || out != contents[static_cast<size_t>(entry)]) ++wrong;
+                    if (!reader.ler(entry, out) || out != contents[static_cast<size_t>(entry)]) ++wrong;
                 }
         });
     }
@@ -393,15 +393,15 @@ TEST(PacoteLeitor, SeveralThreadsReadEntriesAtOnce) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(PacoteLeitor, ReopeningClearsThePreviousPackage) {
+TEST(PackageReader, ReopeningClearsThePreviousPackage) {
     TempDir dir;
     PackageWriter writer;
     writer.add("a.txt", "a");
-    qo::pacote::Leitor leitor;
-    ASSERT_TRUE(leitor.abrir(writer.writeTo(dir.path() / "a.mpk").string()));
-    EXPECT_FALSE(leitor.abrir((dir.path() / "b.mpk").string()));
-    EXPECT_TRUE(leitor.entradas.empty());
-    EXPECT_EQ(leitor.procurar("a.txt"), -1);
+    qo::pacote::Leitor reader;
+    ASSERT_TRUE(reader.abrir(writer.writeTo(dir.path() / "a.mpk").string()));
+    EXPECT_FALSE(reader.abrir((dir.path() / "b.mpk").string()));
+    EXPECT_TRUE(reader.entradas.empty());
+    EXPECT_EQ(reader.procurar("a.txt"), -1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "demo/demo_server.h"
 #include "game/game.h"
 #include "support/jogo_teste.h"

@@ -2,8 +2,8 @@
 // the server's factory and feeds the server through its send tap; the tests
 // drive the session only through its own operations and its pump, and read
 // what the client learnt from the session's world state.
-#include "data/catalogo.h"
-#include "data/raizes_dados.h"
+#include "data/content_catalog.h"
+#include "data/data_roots.h"
 #include "demo/demo_server.h"
 #include "game/game.h"
 
@@ -11,8 +11,8 @@
 #include "net/requests.h"
 #include "demo_requests.h"
 #include "support/bytes.h"
-#include "support/chaves_teste.h"
-#include "support/escritor_tabelas.h"
+#include "support/test_keys.h"
+#include "support/table_writer.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

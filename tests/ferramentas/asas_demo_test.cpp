@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demo_amostra.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 
 namespace ovira {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "conteudo.h"
 #include "demo_amostra.h"
-#include "support/escritor_brilho.h"
+#include "support/glow_writer.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 

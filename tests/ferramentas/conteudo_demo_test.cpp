@@ -21,8 +21,8 @@
 
 #include "conteudo.h"
 #include "data/bmd.h"
-#include "data/raizes_dados.h"
-#include "data/tabelas_bmd_itens.h"
+#include "data/data_roots.h"
+#include "data/item_bmd_tables.h"
 #include "demo/demo_server.h"
 #include "net/item.h"
 #include "net/requests.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "conteudo.h"
-#include "data/imagem_stb.h"
+#include "data/stb_image_decoder.h"
 #include "support/execucao_programa.h"
 #include "support/temp_dir.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "data/tabelas_classicas.h"
+#include "data/classic_tables.h"
 #include "demo_amostra.h"
 #include "support/execucao_programa.h"
 

@@ -8,13 +8,13 @@
 #include <regex>
 #include <string>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "demo_amostra.h"
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "plataforma/ascii.h"
 #include "support/execucao_programa.h"
-#include "support/pasta_hd_amostra.h"
+#include "support/sample_hd_folder.h"
 
 namespace ovira {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/pacote.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data/portoes_y14.h"
-#include "data/tabelas_tsv.h"
+#include "data/gates_y14.h"
+#include "data/tsv_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

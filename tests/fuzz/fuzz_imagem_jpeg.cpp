@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/imagem_jpeg.h"
+#include "data/jpeg_image.h"
 
 namespace {
 

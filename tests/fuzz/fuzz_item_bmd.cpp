@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/mescla_por.h"
-#include "data/tabelas_bmd_itens.h"
-#include "data/texto.h"
+#include "data/por_merge.h"
+#include "data/item_bmd_tables.h"
+#include "data/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

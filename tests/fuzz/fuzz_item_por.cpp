@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data/mescla_por.h"
-#include "data/regras_itens.h"
+#include "data/por_merge.h"
+#include "data/item_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/conjuntos.h"
-#include "data/itens_ext.h"
-#include "data/regras_itens.h"
+#include "data/item_sets.h"
+#include "data/items_ext.h"
+#include "data/item_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

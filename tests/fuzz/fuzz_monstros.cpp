@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/textos_ptbr.h"
-#include "data/texto.h"
+#include "data/ptbr_texts.h"
+#include "data/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

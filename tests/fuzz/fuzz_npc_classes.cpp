@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "data/itens_ext.h"
+#include "data/items_ext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/tabelas_classicas.h"
+#include "data/classic_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto names = ovira::data::parseNpcNames(std::string_view(reinterpret_cast<const char*>(data), size));

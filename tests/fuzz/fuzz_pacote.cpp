@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "data/chaves_classicas.h"
+#include "data/classic_keys.h"
 #include "data/pacote.h"
 
 namespace {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         putU32(bytes, 12, indexSize);
         putU64(bytes, 16, indexOffset);
         putU32(bytes, 24, qo::pacote::crc32(bytes.data() + indexOffset, indexSize));
-        qo::pacote::embaralhar(bytes.data() + indexOffset, indexSize, ovira::data::chaves::kPackageIndexSeed);
+        qo::pacote::embaralhar(bytes.data() + indexOffset, indexSize, ovira::data::keys::kPackageIndexSeed);
     }
     if ((mode & 3) && bytes.size() >= 40) putU32(bytes, 32, qo::pacote::crc32(bytes.data(), 32));
 

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "net/session.h"
 #include "net/requests.h"
+#include "net/session.h"
 #include "support/chaves_teste.h"
+#include "support/test_keys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/tabelas_bmd_itens.h"
+#include "data/item_bmd_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

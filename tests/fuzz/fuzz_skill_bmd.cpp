@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/tabelas_bmd_itens.h"
+#include "data/item_bmd_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);

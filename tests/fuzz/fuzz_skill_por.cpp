@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "data/habilidades.h"
+#include "data/skills.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

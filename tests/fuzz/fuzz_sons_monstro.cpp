@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/sons_monstro.h"
+#include "data/monster_sounds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ovira::client::MonsterSounds table;

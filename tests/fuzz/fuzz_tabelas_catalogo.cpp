@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/efeitos_monstro.h"
+#include "data/monster_effects.h"
 #include "data/pets.h"
-#include "data/registros_catalogo.h"
+#include "data/catalog_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

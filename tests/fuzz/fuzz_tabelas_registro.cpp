@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/tabelas_classicas.h"
+#include "data/classic_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ovira::data;

@@ -69,7 +69,7 @@ struct Stage {
 
 client::FxStep soundStep(const std::string& file, int32_t delay) {
     client::FxStep s;
-    s.kind = client::kFxSom;
+    s.kind = client::kFxSound;
     s.file = file;
     s.delay = delay;
     return s;
@@ -262,7 +262,7 @@ TEST(MonsterSkill, TimedModelsAreCappedAndAgedInTheirOwnStep) {
     Stage s;
     s.g.mskillModels.assign(60, client::MskillModel{"Data/x.bmd", 0, 0, 0, 0, 1, 100, 0, 0});
     MskillPending many;
-    many.kind = client::kFxModelo;
+    many.kind = client::kFxModel;
     many.anchor = client::kFxMonster;
     many.count = 10;
     many.life = 3;
@@ -320,14 +320,14 @@ TEST(MonsterSkill, EffectsJointsSparksAndOtherKinds) {
     MskillPending step;
     step.casterId = kStageBeast;
     step.targetId = kStageHero;
-    step.kind = client::kFxEfeito;
+    step.kind = client::kFxEffect;
     step.type = 321;
     step.anchor = client::kFxMonster;
     step.count = 3;
     s.g.mskillFire(step);
     EXPECT_EQ(s.effects(), (std::vector<int32_t>{321, 321, 321}));
 
-    step.kind = client::kFxJunta;
+    step.kind = client::kFxJoint;
     step.type = 1556;  // a bolt the joint list takes
     step.anchor = client::kFxMonster;
     step.secondAnchor = client::kFxTarget;
@@ -339,7 +339,7 @@ TEST(MonsterSkill, EffectsJointsSparksAndOtherKinds) {
     EXPECT_EQ(s.joints()[0].width, 12.5f);
     EXPECT_EQ(s.joints()[0].target, int32_t(kStageBeast));
 
-    step.kind = client::kFxFaisca;
+    step.kind = client::kFxSpark;
     step.count = 2;
     s.g.mskillFire(step);
     EXPECT_EQ(s.sparkBursts(), 2u);

@@ -8,7 +8,7 @@
 
 #include "game/game.h"
 #include "gfx/scene/object_rules.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/jogo_teste.h"
 #include "support/modelo_teste.h"
 

@@ -11,7 +11,7 @@
 
 #include "game/game.h"
 #include "gfx/effects/effect_textures.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/jogo_teste.h"
 #include "support/modelo_teste.h"
 

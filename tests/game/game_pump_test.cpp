@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "data/terreno.h"
+#include "data/terrain.h"
 #include "game/game.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_terreno.h"
+#include "support/image_writer.h"
+#include "support/terrain_writer.h"
 #include "support/jogo_teste.h"
 
 namespace ovira {

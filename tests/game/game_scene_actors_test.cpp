@@ -13,7 +13,7 @@
 #include "game/game.h"
 #include "gfx/effects/pets.h"
 #include "gfx/tabelas_itens_y14.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/jogo_teste.h"
 #include "support/modelo_teste.h"
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "data/chaves_classicas.h"
+#include "data/classic_keys.h"
 #include "game/game.h"
 #include "game/game_tables.h"
 #include "plataforma/atomic_file.h"
+#include "support/bmd_table_writer.h"
 #include "support/escritor_tabelas.h"
 #include "support/escritor_tabelas_bmd.h"
+#include "support/table_writer.h"
 #include "support/fluxo_capturado.h"
 #include "support/jogo_teste.h"
 
@@ -21,26 +23,26 @@ namespace ovira {
 namespace {
 
 using test::GameRig;
-namespace chaves = data::chaves;
+namespace chaves = data::keys;
 
 constexpr const char* kEmptyRootReport =
     "item.bmd: not found\n"
     "ItemSetType/ItemSetOption.bmd: not found\n"
     "Text.bmd: not found\n";
 
-std::vector<uint8_t> itemFile(const data::chaves::ChecksumKey& key) {
+std::vector<uint8_t> itemFile(const data::keys::ChecksumKey& key) {
     std::vector<std::vector<uint8_t>> records;
     for (int i = 0; i < 512; ++i) records.push_back(test::itemRecord76(i == 1 ? "Espada" : ""));
     return test::writeRecordTable(records, key);
 }
 
-std::vector<uint8_t> setTypeFile(const data::chaves::ChecksumKey& key) {
+std::vector<uint8_t> setTypeFile(const data::keys::ChecksumKey& key) {
     std::vector<std::vector<uint8_t>> entries(512, std::vector<uint8_t>(4, 0));
     entries[1] = {1, 0, 0, 0};
     return test::writeRecordTable(entries, key);
 }
 
-std::vector<uint8_t> setOptionFile(const data::chaves::ChecksumKey& key) {
+std::vector<uint8_t> setOptionFile(const data::keys::ChecksumKey& key) {
     std::vector<uint8_t> first(76, 0), second(76, 0);
     const std::string name = "Conjunto Lua";
     std::copy(name.begin(), name.end(), first.begin());

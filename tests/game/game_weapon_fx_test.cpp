@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/jogo_teste.h"
 #include "support/modelo_teste.h"
 

@@ -7,7 +7,7 @@
 
 #include "data/bmd.h"
 #include "game/game.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/jogo_teste.h"
 #include "support/mundo_teste.h"
 

@@ -2,12 +2,12 @@
 // pictures reach the GPU through texture keys and paths.
 #include <gtest/gtest.h>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/draw_list.h"
 #include "gfx/image/image_file.h"
 #include "gfx/render/renderer.h"
-#include "support/codificar_imagem.h"
-#include "support/escritor_imagem.h"
+#include "support/image_encoding.h"
+#include "support/image_writer.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/cloth_pieces.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_imagem.h"
+#include "support/bmd_writer.h"
+#include "support/image_writer.h"
 #include "support/gl_context.h"
 #include "support/renderer_teste.h"
 #include "support/modelo_teste.h"

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/renderer.h"
 #include "support/fake_gl.h"
-#include "support/codificar_imagem.h"
-#include "support/escritor_imagem.h"
+#include "support/image_encoding.h"
+#include "support/image_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

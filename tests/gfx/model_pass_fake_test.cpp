@@ -9,12 +9,12 @@
 #include <cstring>
 #include <memory>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/renderer.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/tabelas_itens_y14.h"
 #include "gfx/world/world.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/fake_gl.h"
 #include "support/gfx_checks.h"
 #include "support/modelo_teste.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/renderer.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 #include "support/gl_context.h"
 #include "support/renderer_teste.h"
 #include "support/modelo_teste.h"

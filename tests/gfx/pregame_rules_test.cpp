@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/math/scene_random.h"
 #include "gfx/scene/companion_flight.h"
 #include "gfx/scene/pregame_scene.h"

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "data/bmd.h"
-#include "data/imagem.h"
-#include "data/raizes_dados.h"
+#include "data/image.h"
+#include "data/data_roots.h"
 #include "gfx/draw_list.h"
 #include "gfx/image/image.h"
 #include "gfx/render/renderer.h"

@@ -10,16 +10,16 @@
 #include <memory>
 #include <regex>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/image/image.h"
 #include "gfx/raytrace/ray_tracer.h"
 #include "gfx/render/renderer.h"
 #include "gfx/scene/object_rules.h"
 #include "gfx/world/world.h"
 #include "support/env_guard.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_mundo.h"
+#include "support/bmd_writer.h"
+#include "support/image_writer.h"
+#include "support/world_writer.h"
 #include "support/gfx_checks.h"
 #include "support/gl_context.h"
 #include "support/modelo_teste.h"

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/rt/cena.h"
 #include "gfx/scene/object_rules.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_mundo.h"
+#include "support/bmd_writer.h"
+#include "support/image_writer.h"
+#include "support/world_writer.h"
 #include "support/modelo_teste.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/rt/terreno.h"
-#include "support/escritor_mundo.h"
+#include "support/world_writer.h"
 
 namespace {
 

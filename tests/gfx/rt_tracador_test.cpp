@@ -10,7 +10,7 @@
 
 #include "gfx/rt/parametros.h"
 #include "gfx/rt/tracador.h"
-#include "support/escritor_mundo.h"
+#include "support/world_writer.h"
 #include "support/gfx_checks.h"
 
 namespace {

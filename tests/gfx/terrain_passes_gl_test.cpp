@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/effects/ground_decals.h"
 #include "gfx/effects/particle_pool.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/world.h"
-#include "support/escritor_bmd.h"
-#include "support/escritor_mundo.h"
+#include "support/bmd_writer.h"
+#include "support/world_writer.h"
 #include "support/modelo_teste.h"
 #include "support/gfx_checks.h"
 #include "support/gl_context.h"

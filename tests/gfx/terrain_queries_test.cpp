@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "gfx/world/terrain_queries.h"
-#include "support/escritor_mundo.h"
+#include "support/world_writer.h"
 #include "support/gfx_checks.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // repair of missing tiles from the other data roots.
 #include <gtest/gtest.h>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/world/tile_textures.h"
 #include "gfx/world/world.h"
-#include "support/escritor_mundo.h"
+#include "support/world_writer.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/pacote.h"
-#include "support/escritor_pacote.h"
+#include "support/package_writer.h"
 #include "support/temp_dir.h"
 
 namespace ovira::gfx::weaponaura {

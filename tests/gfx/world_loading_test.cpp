@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/world/world.h"
-#include "support/escritor_mundo.h"
-#include "support/escritor_terreno.h"
+#include "support/world_writer.h"
+#include "support/terrain_writer.h"
 #include "support/gfx_checks.h"
 #include "support/temp_dir.h"
 

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/renderer.h"
 #include "gfx/world/terrain_mesh.h"
 #include "gfx/world/world.h"
-#include "support/codificar_imagem.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_mundo.h"
+#include "support/image_encoding.h"
+#include "support/image_writer.h"
+#include "support/world_writer.h"
 #include "support/fake_gl.h"
 #include "support/gfx_checks.h"
 #include "support/memoria_heap.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 #include "support/servidor_roteiro.h"
 
 namespace {

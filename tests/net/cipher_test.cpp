@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bytes.h"
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 #include "support/temp_dir.h"
 
 namespace ovira {

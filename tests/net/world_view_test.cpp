@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/itens_ext.h"
+#include "data/items_ext.h"
 #include "world_apply_cases.h"
+#include "world_apply_casos.h"
 
 namespace ovira {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "support/chaves_teste.h"
+#include "support/test_keys.h"
 
 namespace ovira::test {
 

@@ -4,8 +4,8 @@
 
 #include "gfx/world/world.h"
 #include "support/bytes.h"
-#include "support/escritor_mundo.h"
-#include "support/escritor_terreno.h"
+#include "support/world_writer.h"
+#include "support/terrain_writer.h"
 #include "support/quadros_servidor_teste.h"
 
 namespace ovira::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/catalogo.h"
-#include "data/raizes_dados.h"
+#include "data/content_catalog.h"
+#include "data/data_roots.h"
 #include "game/game.h"
 #include "net/session.h"
 #include "support/servidor_roteiro.h"

@@ -23,6 +23,7 @@
 #include "net/frames.h"
 #include "net/socket.h"
 #include "support/chaves_teste.h"
+#include "support/test_keys.h"
 
 namespace ovira::test {
 

@@ -1,6 +1,6 @@
 #include "support/tela_teste.h"
 
-#include "support/codificar_imagem.h"
+#include "support/image_encoding.h"
 
 namespace ovira::test {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "support/gravar_arquivo.h"
+#include "support/file_writer.h"
 
 namespace ovira::test {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "support/interface_teste.h"
 #include "ui/ui.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/imagem_stb.h"
-#include "support/codificar_imagem.h"
+#include "data/stb_image_decoder.h"
+#include "support/image_encoding.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
 

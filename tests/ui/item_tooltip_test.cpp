@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/conjuntos.h"
+#include "data/item_sets.h"
 #include "ui/widgets/item_tooltip.h"
 
 namespace {

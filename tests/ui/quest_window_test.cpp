@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/escritor_tabelas.h"
+#include "support/table_writer.h"
 #include "support/interface_teste.h"
 #include "ui/ui.h"
 

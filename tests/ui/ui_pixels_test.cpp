@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "data/imagem_stb.h"
+#include "data/stb_image_decoder.h"
 #include "support/interface_teste.h"
 #include "support/tela_teste.h"
 #include "support/temp_dir.h"

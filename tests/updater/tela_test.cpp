@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "data/imagem_stb.h"
+#include "data/stb_image_decoder.h"
 #include "gfx/draw_list.h"
 #include "gfx/render/renderer.h"
 #include "support/cenario_atualizacao.h"

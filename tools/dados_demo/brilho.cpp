@@ -3,7 +3,7 @@
 // embers from +11, tongues from +13; wing rows for every generation and the
 // set ring from +9.
 #include "conteudo.h"
-#include "support/escritor_brilho.h"
+#include "support/glow_writer.h"
 
 namespace ovira::demo_data {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "conteudo.h"
-#include "data/itens.h"
-#include "data/terreno.h"
+#include "data/items.h"
+#include "data/terrain.h"
 #include "modelos.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_itens.h"
-#include "support/escritor_pacote.h"
-#include "support/escritor_terreno.h"
+#include "support/image_writer.h"
+#include "support/item_writer.h"
+#include "support/package_writer.h"
+#include "support/terrain_writer.h"
 
 namespace ovira::demo_data {
 

@@ -9,7 +9,7 @@
 
 #include "conteudo.h"
 #include "modelos.h"
-#include "support/escritor_imagem.h"
+#include "support/image_writer.h"
 
 namespace ovira::demo_data {
 

@@ -7,7 +7,7 @@
 
 #include "conteudo.h"
 #include "data/bmd.h"
-#include "support/escritor_bmd.h"
+#include "support/bmd_writer.h"
 
 namespace ovira::demo_data {
 

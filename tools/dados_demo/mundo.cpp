@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "conteudo.h"
-#include "data/terreno.h"
+#include "data/terrain.h"
 #include "modelos.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_terreno.h"
+#include "support/image_writer.h"
+#include "support/terrain_writer.h"
 
 namespace ovira::demo_data {
 

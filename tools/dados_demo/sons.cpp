@@ -8,7 +8,7 @@
 
 #include "conteudo.h"
 #include "modelos.h"
-#include "support/escritor_som.h"
+#include "support/sound_writer.h"
 
 namespace ovira::demo_data {
 

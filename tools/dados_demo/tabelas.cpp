@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "conteudo.h"
-#include "data/chaves_classicas.h"
-#include "data/tabelas_classicas.h"
-#include "data/tabelas_tsv.h"
+#include "data/classic_keys.h"
+#include "data/classic_tables.h"
+#include "data/tsv_tables.h"
 #include "modelos.h"
-#include "support/escritor_tabelas.h"
-#include "support/escritor_tabelas_bmd.h"
+#include "support/table_writer.h"
+#include "support/bmd_table_writer.h"
 
 namespace ovira::demo_data {
 
 namespace {
 
-namespace chaves = ovira::data::chaves;
+namespace chaves = ovira::data::keys;
 using ovira::test::itemField;
 
 std::vector<uint8_t> itemTable() {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/pasta_hd_amostra.h"
+#include "support/sample_hd_folder.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3 || argv[1][0] == '-') {

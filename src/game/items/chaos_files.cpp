@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "data/inteiros.h"
+#include "data/integers.h"
 #include "plataforma/ascii.h"
 
 namespace ovira::chaos {

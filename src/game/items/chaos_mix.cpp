@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "data/texto.h"
+#include "data/text.h"
 
 namespace ovira::chaos {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "data/itens_ext.h"
-#include "data/regras_itens.h"
+#include "data/items_ext.h"
+#include "data/item_rules.h"
 #include "game/items/item_info.h"
 #include "net/item.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "game/items/chaos_files.h"
 #include "net/requests.h"

@@ -1,8 +1,8 @@
 // The hero's bag and equipment in the game: the bag views, moves inside the
 // inventory, throwing items on the ground, and the equipment rules with the
 // hero's side of the comparison.
-#include "data/saturar.h"
-#include "data/texto.h"
+#include "data/saturate.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "game/items/ext_items.h"
 #include "net/requests.h"

@@ -4,7 +4,7 @@
 // the statistics calculator read them.
 #include <algorithm>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "game/game.h"
 #include "game/items/ext_items.h"
 #include "game/items/item_value.h"

@@ -3,7 +3,7 @@
 // window answer that opens it (with the chaos machine's program choice).
 #include <string>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "game/game.h"
 #include "game/items/jewel_names.h"
 #include "net/requests.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_info.h"

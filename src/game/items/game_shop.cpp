@@ -2,7 +2,7 @@
 // inventory window. The server decides the outcome; these check the
 // situation, ask the player where the item is worth keeping, and send.
 #include "game/game.h"
-#include "data/regras_itens.h"
+#include "data/item_rules.h"
 #include "game/items/item_rules.h"
 #include "game/items/item_value.h"
 #include "net/requests.h"

@@ -3,7 +3,7 @@
 // partner has swapped a valuable item for a worse one. The world state keeps
 // the hero's own offer and OK state; the game keeps the partner's offer and
 // what the partners have shown.
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "game/game.h"
 #include "net/requests.h"
 

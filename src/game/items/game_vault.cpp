@@ -5,7 +5,7 @@
 // whose builder marks them, and are never logged.
 #include <string>
 
-#include "data/regras_itens.h"
+#include "data/item_rules.h"
 #include "game/game.h"
 #include "net/requests.h"
 

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 
 namespace ovira {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/itens.h"
-#include "data/itens_ext.h"
-#include "data/regras_itens.h"
+#include "data/items.h"
+#include "data/items_ext.h"
+#include "data/item_rules.h"
 #include "net/item.h"
 
 namespace ovira {

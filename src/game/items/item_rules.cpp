@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "game/items/item_info.h"
 
 namespace ovira::client {

@@ -4,7 +4,7 @@
 // as the same use request, guarded by one short cool-down.
 #include "game/items/item_use.h"
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "game/game.h"
 #include "game/items/item_info.h"
 #include "net/requests.h"

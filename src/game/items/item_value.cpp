@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "game/items/ext_items.h"
 
 namespace ovira::calc {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/items/item_rules.h"
 #include "net/requests.h"
 

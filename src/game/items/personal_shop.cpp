@@ -1,7 +1,7 @@
 // The personal shop's small rules.
 #include "game/items/personal_shop.h"
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 
 namespace ovira::client {
 

@@ -1,7 +1,7 @@
 // The pet trainer's rules: box items, pet mixes and recovery prices.
 #include "game/items/pet_trainer.h"
 
-#include "data/regras_itens.h"
+#include "data/item_rules.h"
 
 namespace ovira::client {
 

@@ -1,6 +1,6 @@
 #include "game/items/set_bonus.h"
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 
 namespace ovira::calc {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/conjuntos.h"
+#include "data/item_sets.h"
 
 namespace ovira::calc {
 

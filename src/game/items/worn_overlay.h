@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/aparencia.h"
+#include "data/appearance.h"
 #include "net/readers.h"
 #include "net/world_state.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "data/saturar.h"
+#include "data/saturate.h"
 #include "game/game.h"
 #include "net/requests.h"
 

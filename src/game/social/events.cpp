@@ -1,6 +1,6 @@
 #include "game/social/events.h"
 
-#include "data/texto.h"
+#include "data/text.h"
 
 namespace ovira::rules {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "data/tabelas_classicas.h"
+#include "data/classic_tables.h"
 #include "net/item.h"
 
 namespace ovira::client::quest {

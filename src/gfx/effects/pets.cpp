@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/aparencia.h"
+#include "data/appearance.h"
 #include "data/bmd.h"
 #include "gfx/math/skeleton.h"
 

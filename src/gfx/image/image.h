@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/imagem.h"
+#include "data/image.h"
 #include "gfx/pasta_hd.h"
 
 namespace ovira::gfx {

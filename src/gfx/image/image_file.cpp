@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/imagem_classica.h"
-#include "data/raizes_dados.h"
+#include "data/classic_image.h"
+#include "data/data_roots.h"
 #include "plataforma/ascii.h"
 
 namespace ovira::gfx {

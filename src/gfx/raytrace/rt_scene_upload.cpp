@@ -12,7 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/raytrace/ray_tracer.h"
 #include "gfx/rt/terreno.h"
 #include "gfx/world/world.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "data/bmd.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/effects/effect_textures.h"
 #include "gfx/render/frame_rules.h"
 #include "gfx/render/mesh_states.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "data/bmd.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/icon_rules.h"
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/pass_routines.h"

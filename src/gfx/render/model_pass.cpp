@@ -7,7 +7,7 @@
 #include <map>
 
 #include "data/bmd.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/render/mesh_states.h"
 #include "gfx/render/model_pass.h"
 #include "gfx/render/pass_routines.h"

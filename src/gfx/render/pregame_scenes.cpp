@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "data/bmd.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/draw_list.h"
 #include "gfx/math/scene_random.h"
 #include "gfx/render/pass_routines.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/bmd.h"
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/image/image.h"
 #include "gfx/image/image_file.h"
 #include "gfx/math/skeleton.h"

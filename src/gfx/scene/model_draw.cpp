@@ -1,6 +1,6 @@
 #include "gfx/scene/model_draw.h"
 
-#include "data/registros_catalogo.h"
+#include "data/catalog_records.h"
 
 namespace ovira::gfx {
 

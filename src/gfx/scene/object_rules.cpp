@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/texto.h"
+#include "data/text.h"
 
 namespace ovira::gfx {
 

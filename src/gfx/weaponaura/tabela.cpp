@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "data/leitura.h"
+#include "data/read_file.h"
 
 namespace ovira::gfx::weaponaura {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/world/map_rules.h"
 #include "gfx/world/world.h"
 

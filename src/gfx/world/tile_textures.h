@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/terreno.h"
+#include "data/terrain.h"
 
 namespace ovira::gfx {
 

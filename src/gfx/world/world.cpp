@@ -4,7 +4,7 @@
 #include <atomic>
 #include <utility>
 
-#include "data/raizes_dados.h"
+#include "data/data_roots.h"
 #include "gfx/image/image_file.h"
 #include "gfx/world/terrain_queries.h"
 #include "gfx/world/tile_textures.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/imagem.h"
-#include "data/imagem_classica.h"
-#include "data/terreno.h"
+#include "data/image.h"
+#include "data/classic_image.h"
+#include "data/terrain.h"
 #include "gfx/math/math3d.h"
 #include "gfx/world/mesh_flags.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game_rules.h"
 #include "net/requests.h"
 #include "ui/ui.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game_rules.h"
 #include "net/requests.h"
 #include "ui/ui.h"

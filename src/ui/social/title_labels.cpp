@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 
 namespace ovira::client {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "ui/ui.h"
 
 namespace ovira::client {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "data/utf8_cut.h"
 #include "plataforma/fonts.h"
-#include "data/utf8_corte.h"
 #include "ui/widgets/font_file.h"
 
 // Both libraries stay private to this file: nothing else bakes glyphs.

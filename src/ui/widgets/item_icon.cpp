@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "gfx/scene/item_rules.h"
 #include "gfx/scene/scene_rules.h"
 #include "ui/ui.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "data/texto.h"
+#include "data/text.h"
 
 namespace ovira::client::itemtip {
 

@@ -1,6 +1,6 @@
 // Tooltip lines that deal in money and in set options: the personal-shop
 // price lines, the repair tooltip and the list of the item's set options.
-#include "data/regras_itens.h"
+#include "data/item_rules.h"
 #include "ui/widgets/item_tooltip.h"
 
 namespace ovira::client::itemtip {

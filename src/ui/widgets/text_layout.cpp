@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "data/texto.h"
-#include "data/utf8_corte.h"
+#include "data/text.h"
+#include "data/utf8_cut.h"
 #include "ui/widgets/font.h"
 
 namespace ovira::client {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/regras_itens.h"
+#include "data/item_rules.h"
 #include "game/game.h"
 #include "game/items/ext_items.h"
 #include "game/items/item_value.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "net/requests.h"
 #include "ui/ui.h"
 #include "ui/widgets/frames.h"

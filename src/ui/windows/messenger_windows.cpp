@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/catalogo.h"
+#include "data/content_catalog.h"
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_geometry.h"
 #include "ui/ui.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/siege_state.h"
 #include "net/requests.h"
 #include "game/social/siege/siege_windows.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/items/item_info.h"
 #include "game/items/item_grid.h"
 #include "game/items/pet_trainer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/utf8_corte.h"
+#include "data/utf8_cut.h"
 #include "game/game_rules.h"
 #include "game/items/item_grid.h"
 #include "game/items/item_rules.h"

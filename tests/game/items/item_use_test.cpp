@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "game/items/item_use.h"
 #include "support/jogo_teste.h"
-#include "support/escritor_itens.h"
+#include "support/item_writer.h"
 #include "support/mundo_teste.h"
 
 namespace ovira {

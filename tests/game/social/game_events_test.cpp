@@ -11,7 +11,7 @@
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"
 #include "support/mundo_teste.h"
-#include "support/escritor_mundo.h"
+#include "support/world_writer.h"
 
 namespace ovira {
 namespace {

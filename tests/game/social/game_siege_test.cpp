@@ -10,9 +10,9 @@
 #include "game/game.h"
 #include "game/siege_state.h"
 #include "support/bytes.h"
-#include "support/codificar_imagem.h"
-#include "support/escritor_imagem.h"
-#include "support/escritor_mundo.h"
+#include "support/image_encoding.h"
+#include "support/image_writer.h"
+#include "support/world_writer.h"
 #include "support/jogo_teste.h"
 #include "support/quadros_servidor_teste.h"
 

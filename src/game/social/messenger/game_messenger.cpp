@@ -2,7 +2,7 @@
 // refresh of the messenger's copy of the hero, carrying out its effects
 // records (chat lines, sounds, requests, chat-room connections), the server's
 // messenger frames, the per-step work, world entry and map changes.
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"
 #include "game/social/messenger/messenger.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_support.h"
 #include "net/requests.h"  // letterPhotoByte

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/social/messenger/messenger.h"
 
 namespace ovira::messengerwin {

@@ -1,8 +1,8 @@
 // The messenger's reading side: friend (C0-C4), letter (C5-C8) and room
 // (CA, CB) frames from the game server, and the traffic of a chat room.
 // Offsets count from byte 0 of the whole frame.
-#include "data/texto.h"
-#include "data/utf8_corte.h"
+#include "data/text.h"
+#include "data/utf8_cut.h"
 #include "game/social/messenger/messenger.h"
 #include "game/social/messenger/messenger_support.h"
 #include "net/frame_cursor.h"

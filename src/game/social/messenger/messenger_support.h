@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/texto.h"
-#include "data/utf8_corte.h"
+#include "data/text.h"
+#include "data/utf8_cut.h"
 #include "game/bubbles.h"
 
 namespace ovira::client::msgr {

@@ -1,7 +1,7 @@
 // The siege drain: what the castle-siege state queued after a network pump
 // becomes chat lines, notices, popups, requests, terrain blocking, gate
 // sounds and animations, weapon shots and the castle map's file swap.
-#include "data/texto.h"
+#include "data/text.h"
 #include "game/chat_commands.h"
 #include "game/game.h"
 #include "game/items/item_rules.h"

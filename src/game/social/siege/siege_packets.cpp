@@ -3,7 +3,7 @@
 // shots and the hero's role.
 #include <algorithm>
 
-#include "data/cursor_bytes.h"
+#include "data/byte_cursor.h"
 #include "game/siege_state.h"
 #include "net/pacote.h"
 #include "net/requests.h"
