@@ -68,7 +68,7 @@ bool Analisador::falhar(const char* mensagem) {
 }
 
 bool Analisador::valor(Valor& v, int profundidade) {
-    if (profundidade > kProfundidadeMaxima) return falhar("aninhado demais");
+    if (profundidade > kMaxDepth) return falhar("aninhado demais");
     pularEspacos();
     if (fim()) return falhar("fim inesperado");
     const std::string& t = *entrada;
@@ -202,10 +202,10 @@ bool Analisador::texto(std::string& s) {
     return falhar("texto sem fim");
 }
 
-bool analisar(const std::string& texto, Valor& v, size_t* fimDoValor, std::string* erro) {
+bool parse(const std::string& texto, Valor& v, size_t* valueEnd, std::string* erro) {
     Analisador a(texto);
     const bool ok = a.valor(v, 0);
-    if (fimDoValor) *fimDoValor = a.pos;
+    if (valueEnd) *valueEnd = a.pos;
     if (!ok && erro) *erro = a.erro;
     return ok;
 }

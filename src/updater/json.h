@@ -44,7 +44,7 @@ inline Valor& Valor::operator=(const Valor&) = default;
 inline Valor& Valor::operator=(Valor&&) noexcept = default;
 
 // Values nest at most this deep below the top value (depth 0).
-inline constexpr int kProfundidadeMaxima = 32;
+inline constexpr int kMaxDepth = 32;
 
 struct Analisador {
     std::string erro;
@@ -72,7 +72,7 @@ private:
 
 // Parses the whole text as one value at depth 0; what may follow the value is
 // the caller's to check (pos tells where the value ended).
-bool analisar(const std::string& texto, Valor& v, size_t* fimDoValor = nullptr,
+bool parse(const std::string& texto, Valor& v, size_t* valueEnd = nullptr,
               std::string* erro = nullptr);
 
 }  // namespace ovira::client::atualizador::json

@@ -61,7 +61,7 @@ TEST(Json, ErrorMessagesAndPositions) {
     for (const auto& c : cases) {
         json::Valor v;
         std::string erro;
-        EXPECT_FALSE(json::analisar(c.texto, v, nullptr, &erro)) << c.texto;
+        EXPECT_FALSE(json::parse(c.texto, v, nullptr, &erro)) << c.texto;
         EXPECT_EQ(erro, c.erro) << c.texto;
     }
 }
@@ -71,38 +71,38 @@ TEST(Json, DepthLimitBoundaryParses) {
                                      repetir("{\"a\":", 32) + "1" + repetir("}", 32)}) {
         json::Valor v;
         std::string erro;
-        EXPECT_TRUE(json::analisar(texto, v, nullptr, &erro)) << erro;
+        EXPECT_TRUE(json::parse(texto, v, nullptr, &erro)) << erro;
     }
 }
 
 TEST(Json, ValuesAndPositions) {
     json::Valor v;
     size_t fim = 0;
-    ASSERT_TRUE(json::analisar("{}", v, &fim));
+    ASSERT_TRUE(json::parse("{}", v, &fim));
     EXPECT_EQ(v.tipo, json::Tipo::Objeto);
     EXPECT_TRUE(v.membros.empty());
 
     v = {};
-    ASSERT_TRUE(json::analisar("[ ]", v, &fim));
+    ASSERT_TRUE(json::parse("[ ]", v, &fim));
     EXPECT_EQ(v.tipo, json::Tipo::Lista);
     EXPECT_TRUE(v.itens.empty());
     EXPECT_EQ(fim, 3u);
 
     v = {};
-    ASSERT_TRUE(json::analisar("  7 ", v, &fim));
+    ASSERT_TRUE(json::parse("  7 ", v, &fim));
     EXPECT_EQ(v.tipo, json::Tipo::Numero);
     EXPECT_EQ(v.texto, "7");
     EXPECT_EQ(v.numero, 7);
     EXPECT_EQ(fim, 3u);
 
     v = {};
-    ASSERT_TRUE(json::analisar("truex", v, &fim));
+    ASSERT_TRUE(json::parse("truex", v, &fim));
     EXPECT_EQ(v.tipo, json::Tipo::Booleano);
     EXPECT_TRUE(v.booleano);
     EXPECT_EQ(fim, 4u);
 
     v = {};
-    ASSERT_TRUE(json::analisar("[false,null,\"x\",-2.5]", v));
+    ASSERT_TRUE(json::parse("[false,null,\"x\",-2.5]", v));
     ASSERT_EQ(v.itens.size(), 4u);
     EXPECT_EQ(v.itens[0].tipo, json::Tipo::Booleano);
     EXPECT_FALSE(v.itens[0].booleano);
@@ -119,7 +119,7 @@ TEST(Json, NumbersKeepTheirSourceText) {
     const Case cases[] = {{"-", 0}, {"1e3", 1000}, {"1.2.3", 1.2}, {"--1", 0}, {"0.5", 0.5}, {"12e", 12}};
     for (const auto& c : cases) {
         json::Valor v;
-        ASSERT_TRUE(json::analisar(c.texto, v)) << c.texto;
+        ASSERT_TRUE(json::parse(c.texto, v)) << c.texto;
         EXPECT_EQ(v.tipo, json::Tipo::Numero);
         EXPECT_EQ(v.texto, c.texto);
         EXPECT_DOUBLE_EQ(v.numero, c.numero) << c.texto;
@@ -143,7 +143,7 @@ TEST(Json, StringEscapes) {
     };
     for (const auto& c : cases) {
         json::Valor v;
-        ASSERT_TRUE(json::analisar(c.texto, v)) << c.texto;
+        ASSERT_TRUE(json::parse(c.texto, v)) << c.texto;
         EXPECT_EQ(v.tipo, json::Tipo::Texto);
         EXPECT_EQ(v.texto, c.decodificado) << c.texto;
     }
@@ -151,14 +151,14 @@ TEST(Json, StringEscapes) {
 
 TEST(Json, RepeatedKeysKeepEveryMemberAndLookupTakesTheFirst) {
     json::Valor v;
-    ASSERT_TRUE(json::analisar("{\"a\":1,\"a\":2,\"ab\":3}", v));
+    ASSERT_TRUE(json::parse("{\"a\":1,\"a\":2,\"ab\":3}", v));
     ASSERT_EQ(v.membros.size(), 3u);
     ASSERT_NE(v.membro("a"), nullptr);
     EXPECT_EQ(v.membro("a")->numero, 1);
     EXPECT_EQ(v.membro("ab")->numero, 3);
     EXPECT_EQ(v.membro("b"), nullptr);
     json::Valor lista;
-    ASSERT_TRUE(json::analisar("[1]", lista));
+    ASSERT_TRUE(json::parse("[1]", lista));
     EXPECT_EQ(lista.membro("a"), nullptr);
 }
 

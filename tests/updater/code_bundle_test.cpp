@@ -1,6 +1,6 @@
 // The code bundle and the app package in temporary folders, and the tidying
 // of the code folder at start-up, with and without a key to verify by.
-#include "updater/codigo.h"
+#include "updater/code_bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "support/cenario_atualizacao.h"
 #include "support/temp_dir.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::ArquivoTeste;
@@ -295,7 +295,7 @@ TEST(Codigo, StartUpRemovesNothingByAFileItCannotVerify) {
         const std::set<std::string> antes = p.naPastaDasBibliotecas();
         std::string chave = p.chaves.publica();
         if (!caso.comChave) {
-            chave = atz::chavePublicaCompilada();
+            chave = atz::compiledPublicKey();
             if (!chave.empty()) continue;  // a build with a key has no such case
         }
         // The code in use is not the current file's, so the known-good file

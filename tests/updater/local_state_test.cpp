@@ -1,4 +1,4 @@
-#include "updater/estado_local.h"
+#include "updater/local_state.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -43,12 +43,12 @@ Bytes cargaDeUmArquivo(const std::string& caminho) {
 }
 
 bool ler(const std::vector<uint8_t>& bytes, atz::EstadoLocal& e, std::string* erro = nullptr) {
-    return atz::decodificarEstadoLocal(bytes.data(), bytes.size(), e, erro);
+    return atz::decodeLocalState(bytes.data(), bytes.size(), e, erro);
 }
 
 TEST(EstadoLocal, EmptyStateIs26BytesAndRoundTrips) {
     TempDir dir;
-    const std::string caminho = (dir.path() / atz::kArquivoEstado).string();
+    const std::string caminho = (dir.path() / atz::kStateFile).string();
     ASSERT_TRUE(atz::gravarEstadoLocal(caminho, {}));
     EXPECT_FALSE(std::filesystem::exists(caminho + ".tmp"));
     const std::string bytes = ovira::test::readFile(caminho);
@@ -76,7 +76,7 @@ TEST(EstadoLocal, HandBuiltFileReads) {
     EXPECT_EQ(e.arquivos[0].modificado, 99u);
     EXPECT_EQ(e.arquivos[0].sha256, kHash);
     // The writer produces exactly the same bytes.
-    EXPECT_EQ(atz::codificarEstadoLocal(e), arquivoDeCarga(cargaDeUmArquivo("Data/a").data()));
+    EXPECT_EQ(atz::encodeLocalState(e), arquivoDeCarga(cargaDeUmArquivo("Data/a").data()));
 }
 
 TEST(EstadoLocal, RecordsRoundTripAndBadHashesBecomeZeros) {
@@ -104,7 +104,7 @@ TEST(EstadoLocal, DamagedFilesReadAsEmpty) {
     atz::EstadoLocal completo;
     completo.versao = "1";
     completo.arquivos.push_back({"Data/a", 1, 2, kHash});
-    const std::vector<uint8_t> bom = atz::codificarEstadoLocal(completo);
+    const std::vector<uint8_t> bom = atz::encodeLocalState(completo);
 
     struct Case {
         const char* nome;
@@ -165,7 +165,7 @@ TEST(EstadoLocal, FileAboveTheCapIsRefusedUnread) {
     TempDir dir;
     // Valid files, one just under the cap and one just over it: a version
     // text fills them.
-    const size_t cabe = atz::kLimiteEstadoLocal - 26;
+    const size_t cabe = atz::kLocalStateSizeLimit - 26;
     for (const size_t versao : {cabe, cabe + 1}) {
         Bytes carga;
         carga.u32(static_cast<uint32_t>(versao)).raw(std::string(versao, 'v')).u64(1).u32(0);
@@ -174,7 +174,7 @@ TEST(EstadoLocal, FileAboveTheCapIsRefusedUnread) {
         atz::EstadoLocal e;
         std::string erro;
         const bool ok = atz::lerEstadoLocal(caminho.string(), e, &erro);
-        EXPECT_EQ(ok, bytes.size() <= atz::kLimiteEstadoLocal) << bytes.size() << " " << erro;
+        EXPECT_EQ(ok, bytes.size() <= atz::kLocalStateSizeLimit) << bytes.size() << " " << erro;
         EXPECT_EQ(e.versao.size(), ok ? versao : 0u);
     }
 }

@@ -1,7 +1,7 @@
 // The update run against a fake server: status and snapshot, the manifest's
 // refusals and the offline fallback, series rollback, content installation
 // and what a later run removes.
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(Atualizador, OptionsAreTidiedByTheConstructor) {
     const atz::Situacao novo = at.estado();
     EXPECT_EQ(novo.fase, atz::Fase::manifesto);
     EXPECT_EQ(novo.texto, "");
-    at.esperar = [](double) {};
+    at.wait = [](double) {};
     at.executar();
     ASSERT_FALSE(c.rede.pedidos().empty());
     EXPECT_EQ(c.rede.pedidos()[0].url, "https://atualiza.teste/jogo/manifesto.assinado");
@@ -63,8 +63,8 @@ TEST(Atualizador, NumberTexts) {
     EXPECT_EQ(atz::juntarCaminho("/j/", "a"), "/j/a");
     EXPECT_EQ(atz::juntarCaminho("c:\\j\\", "a"), "c:\\j\\a");
     EXPECT_EQ(atz::juntarCaminho("/j", "a"), "/j/a");
-    EXPECT_EQ(atz::somaSaturada(UINT64_MAX - 1, 5), UINT64_MAX);
-    EXPECT_EQ(atz::somaSaturada(2, 3), 5u);
+    EXPECT_EQ(atz::saturatingAdd(UINT64_MAX - 1, 5), UINT64_MAX);
+    EXPECT_EQ(atz::saturatingAdd(2, 3), 5u);
 }
 
 TEST(Atualizador, FreshInstallThenASecondRunThatHashesNothing) {
@@ -105,7 +105,7 @@ TEST(Atualizador, FreshInstallThenASecondRunThatHashesNothing) {
     EXPECT_EQ(s.texto, "O jogo já está atualizado.");
     EXPECT_EQ(c.rede.pedidos().size(), 1u);  // the manifest only
     EXPECT_EQ(c.ler("Data/Local/item.bmd"), mexido);
-    EXPECT_TRUE(c.existe(atz::kArquivoEstado));
+    EXPECT_TRUE(c.existe(atz::kStateFile));
 }
 
 // An installation whose data folder is spelt "data": what the manifest
@@ -116,7 +116,7 @@ TEST(Atualizador, TheDataFolderAsTheDiskSpellsIt) {
     const auto arquivos = tresArquivos();
     c.publicar(arquivos, "1.0", 3);
     atz::Config config = c.config();
-    config.pastaDados = "data";
+    config.dataFolderName = "data";
     ASSERT_EQ(c.rodar(config).fase, atz::Fase::pronto);
     EXPECT_EQ(c.ler("data/Local/item.bmd"), arquivos[1].conteudo);
     EXPECT_TRUE(c.existe("data/Local/atualizacao.dat"));
@@ -147,7 +147,7 @@ TEST(Atualizador, DataPathsTakeTheInstallationsSpelling) {
         {"Data", "data", "Data"},
         {"Outro/Data/a", "data", "Outro/Data/a"},
     };
-    for (const Case& c : cases) EXPECT_EQ(atz::naPastaDeDados(c.path, c.folder), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(atz::inDataFolder(c.path, c.folder), c.expected) << c.path;
 }
 
 TEST(Atualizador, AChangedFileIsHashedAndFetchedAgain) {
@@ -217,7 +217,7 @@ TEST(Atualizador, UnusableManifestFallsBackToTheInstalledFiles) {
             atz::EstadoLocal e;
             e.versao = "0.9";
             e.arquivos.push_back({"Data/a", k.estadoIntacto ? 5u : 6u, 0, std::string(64, '0')});
-            ASSERT_TRUE(atz::gravarEstadoLocal(c.caminho(atz::kArquivoEstado).string(), e));
+            ASSERT_TRUE(atz::gravarEstadoLocal(c.caminho(atz::kStateFile).string(), e));
         }
         c.rede.falhar(c.urlDoManifesto(), {404});
         const atz::Situacao s = c.rodar();
@@ -245,20 +245,20 @@ TEST(Atualizador, ManifestRefusals) {
         {"HTTP 500", [](CenarioAtualizacao& c) { c.rede.falhar(c.urlDoManifesto(), {500}); }, "manifesto: HTTP 500"},
         {"unreadable", [](CenarioAtualizacao& c) { c.publicarTexto("lixo"); }, "manifesto ilegível"},
         {"unsigned", [&](CenarioAtualizacao& c) { c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(arquivos, "2", 1)); },
-         atz::kAssinaturaInvalida},
+         atz::kInvalidSignature},
         {"signed by someone else", [&](CenarioAtualizacao& c) {
              c.publicarTexto(ovira::test::ChavesTeste().assinar(ovira::test::corpoManifesto(arquivos, "2", 1)));
-         }, atz::kAssinaturaInvalida},
+         }, atz::kInvalidSignature},
         {"bad body", [](CenarioAtualizacao& c) { c.publicarTexto(c.chaves.assinar("{\"formato\":1}")); },
          "manifesto: sem a lista \"arquivos\""},
         {"series beyond 2^53", [&](CenarioAtualizacao& c) {
              c.publicarTexto(c.chaves.assinar("{\"formato\":1,\"serie\":1e300,\"arquivos\":[]}"));
          }, "manifesto: \"serie\" inválida"},
-        {"body past 64 MiB", [](CenarioAtualizacao& c) { c.rede.publicarGerado(c.urlDoManifesto(), atz::kLimiteManifesto + 1); },
+        {"body past 64 MiB", [](CenarioAtualizacao& c) { c.rede.publicarGerado(c.urlDoManifesto(), atz::kManifestSizeLimit + 1); },
          "manifesto: maior que o limite de 64 MiB"},
         {"declared past 64 MiB", [&](CenarioAtualizacao& c) {
              c.publicar(arquivos, "2", 1);
-             c.rede.declararTamanho(c.urlDoManifesto(), atz::kLimiteManifesto + 1);
+             c.rede.declararTamanho(c.urlDoManifesto(), atz::kManifestSizeLimit + 1);
          }, "manifesto: maior que o limite de 64 MiB"},
     };
     for (const auto& k : cases) {
@@ -286,12 +286,12 @@ TEST(Atualizador, WithoutAPublicKeyNothingIsInstalled) {
             c.publicarTexto("sem-assinatura\n" + ovira::test::corpoManifesto(arquivos, "2", 1));
         }
         atz::Config config = c.config();
-        config.chavePublica = atz::chavePublicaCompilada();
+        config.chavePublica = atz::compiledPublicKey();
         if (!config.chavePublica.empty()) GTEST_SKIP() << "this build has a compiled key";
         c.rede.esquecerPedidos();
         const atz::Situacao s = c.rodar(config);
         EXPECT_EQ(s.fase, atz::Fase::offline);
-        EXPECT_EQ(s.detalhe, atz::kSemChavePublica);
+        EXPECT_EQ(s.detalhe, atz::kNoPublicKey);
         EXPECT_EQ(c.ler("Data/a"), "velho");
         EXPECT_EQ(c.rede.pedidos().size(), 1u);
     }
@@ -381,7 +381,7 @@ TEST(Atualizador, StatePathsOutsideTheFolderAreNeverFollowed) {
     e.arquivos.push_back({"../vitima", 10, 0, std::string(64, '0')});
     e.arquivos.push_back({"Data/a", 5, 0, std::string(64, '0')});
     e.arquivos.push_back({"Data/../../vitima", 10, 0, std::string(64, '0')});
-    ASSERT_TRUE(atz::gravarEstadoLocal((jogo / atz::kArquivoEstado).string(), e));
+    ASSERT_TRUE(atz::gravarEstadoLocal((jogo / atz::kStateFile).string(), e));
 
     // Offline: only Data/a is looked at, and it is whole.
     atz::Config config = c.config();
@@ -397,7 +397,7 @@ TEST(Atualizador, StatePathsOutsideTheFolderAreNeverFollowed) {
     EXPECT_FALSE(std::filesystem::exists(jogo / "Data/a"));
     EXPECT_EQ(ovira::test::readFile(c.pasta.path() / "vitima"), "não apague");
     atz::EstadoLocal depois;
-    ASSERT_TRUE(atz::lerEstadoLocal((jogo / atz::kArquivoEstado).string(), depois));
+    ASSERT_TRUE(atz::lerEstadoLocal((jogo / atz::kStateFile).string(), depois));
     ASSERT_EQ(depois.arquivos.size(), 1u);
     EXPECT_EQ(depois.arquivos[0].caminho, "Data/b");
 }
@@ -434,7 +434,7 @@ TEST(Atualizador, DeclaredSizesSaturate) {
     atz::Config config = c.config();
     config.trabalhadores = 1;
     atz::Atualizador at(c.rede, config);
-    at.esperar = [](double) {};
+    at.wait = [](double) {};
     atz::Situacao durante;
     c.rede.aoPedir = [&](const std::string& url, uint64_t) {
         if (url != c.urlDoManifesto()) durante = at.estado();

@@ -1,7 +1,7 @@
 // The updater screen: its layout, its pixels through the renderer under the
 // offscreen driver, and whole screens (headless) with shots, error, retry
 // and cancel.
-#include "updater/tela_atualizacao.h"
+#include "updater/updater_screen.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@
 
 #include "support/cenario_atualizacao.h"
 #include "support/servidor_nginx.h"
-#include "updater/atualizador.h"
-#include "updater/marcos.h"
+#include "updater/updater.h"
+#include "updater/markers.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::ArquivoTeste;
@@ -116,7 +116,7 @@ TEST(Executavel, ARunReplacesTheExecutableBeforeTheContent) {
     EXPECT_EQ(executar(e.jogo), "novo\n");
     EXPECT_EQ(ovira::test::readFile(e.c.caminho("jogo.velho")), kJogoVelho);
     EXPECT_FALSE(e.c.existe("Data/a"));  // the new program installs the content
-    EXPECT_FALSE(e.c.existe(atz::kArquivoEstado));
+    EXPECT_FALSE(e.c.existe(atz::kStateFile));
 
     // The new program's own run: the executable is current, the content comes.
     atz::apagarExecutavelVelho(e.jogo.string());
@@ -181,7 +181,7 @@ TEST(Executavel, AFailedDownloadLeavesTheProgramAndGoesOnWithTheContent) {
 
 TEST(Executavel, WithoutAKeyNoExecutableOrCodeIsInstalled) {
     ComExecutavel e;
-    if (!atz::chavePublicaCompilada().empty()) GTEST_SKIP() << "this build has a compiled key";
+    if (!atz::compiledPublicKey().empty()) GTEST_SKIP() << "this build has a compiled key";
     const std::string main = "biblioteca principal";
     e.c.rede.publicar(e.c.urlDe(main), main);
     const std::string codigo = ",\"codigo\":{\"android-arm64\":{\"lancador\":0,\"libs\":{\"libmain.so\":{\"tamanho\":" +
@@ -192,7 +192,7 @@ TEST(Executavel, WithoutAKeyNoExecutableOrCodeIsInstalled) {
           "sem-assinatura\n" + ovira::test::corpoManifesto({}, "2", 1, entradaExecutavel(kJogoNovo) + codigo)}) {
         e.c.publicarTexto(texto);
         atz::Config config = e.config();
-        config.chavePublica = atz::chavePublicaCompilada();
+        config.chavePublica = atz::compiledPublicKey();
         config.codigoChave = "android-arm64";
         config.pastaCodigo = e.c.caminho("codigo").string();
         e.c.rede.esquecerPedidos();
@@ -221,7 +221,7 @@ bool rodarAteMorrer(CenarioAtualizacao& c, const atz::Config& config, const char
     if (pid < 0) return false;
     if (pid == 0) {
         gPontoDeParada = ponto;
-        atz::definirMarcador(pararNoPonto);
+        atz::setMarker(pararNoPonto);
         if (!ponto) {
             c.rede.tamanhoDoPedaco = 1000;
             c.rede.aoEntregar = [&](const std::string& url, uint64_t entregues) {
@@ -229,7 +229,7 @@ bool rodarAteMorrer(CenarioAtualizacao& c, const atz::Config& config, const char
             };
         }
         atz::Atualizador at(c.rede, config);
-        at.esperar = [](double) {};
+        at.wait = [](double) {};
         at.executar();
         ::_exit(3);
     }
@@ -242,7 +242,7 @@ TEST(Interrupcao, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
     const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::bytesDeTeste(9000, 1)}};
     const std::vector<ArquivoTeste> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::bytesDeTeste(9000, 2)},
                                           {"Data/b", ovira::test::bytesDeTeste(12000, 3)}};
-    const char* pontos[] = {nullptr, atz::kMarcoArquivoBaixado, atz::kMarcoEstadoEscrito};
+    const char* pontos[] = {nullptr, atz::kMarkFileDownloaded, atz::kMarkStateWritten};
     for (const char* ponto : pontos) {
         const std::string nome = ponto ? ponto : "during a transfer";
         ComExecutavel e;
@@ -255,7 +255,7 @@ TEST(Interrupcao, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
 
         EXPECT_EQ(executar(e.jogo), "velho\n") << nome;
         atz::EstadoLocal estado;
-        ASSERT_TRUE(atz::lerEstadoLocal(e.c.caminho(atz::kArquivoEstado).string(), estado)) << nome;
+        ASSERT_TRUE(atz::lerEstadoLocal(e.c.caminho(atz::kStateFile).string(), estado)) << nome;
         // Every file is one version or the other, whole.
         const std::string a = e.c.ler("Data/a");
         EXPECT_TRUE(a == v1[1].conteudo || a == v2[1].conteudo) << nome;
@@ -266,7 +266,7 @@ TEST(Interrupcao, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
         for (const auto& arquivo : v2) EXPECT_TRUE(e.c.ler(arquivo.caminho) == arquivo.conteudo) << nome;
         EXPECT_EQ(e.c.estado().versao, "2") << nome;
         // The temporary state file of the killed run is gone with the next.
-        const std::filesystem::path arquivoEstado = e.c.caminho(atz::kArquivoEstado);
+        const std::filesystem::path arquivoEstado = e.c.caminho(atz::kStateFile);
         for (const auto& entrada : std::filesystem::directory_iterator(arquivoEstado.parent_path()))
             EXPECT_NE(entrada.path().filename().string().rfind(arquivoEstado.filename().string() + ".tmp", 0), 0u)
                 << nome << ": " << entrada.path();
@@ -274,7 +274,7 @@ TEST(Interrupcao, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
 }
 
 TEST(Interrupcao, AKillDuringTheSwapLeavesAProgramThatStarts) {
-    for (const char* ponto : {static_cast<const char*>(nullptr), atz::kMarcoArquivoBaixado, atz::kMarcoTrocaExecutavel}) {
+    for (const char* ponto : {static_cast<const char*>(nullptr), atz::kMarkFileDownloaded, atz::kMarkExecutableSwap}) {
         const std::string nome = ponto ? ponto : "during a transfer";
         ComExecutavel e;
         e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, entradaExecutavel(kJogoNovo));

@@ -1,4 +1,4 @@
-#include "updater/tela_atualizacao.h"
+#include "updater/updater_screen.h"
 
 #include <SDL2/SDL.h>
 
@@ -38,9 +38,9 @@ double agoraEmSegundos() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool temTexturasDoPainel(const std::string& pastaDados) {
-    return !data::resolveDataPath(pastaDados, "Interface/message_back.OZT").empty() &&
-           !data::resolveDataPath(pastaDados, "Interface/op1_b_all.OZT").empty();
+bool temTexturasDoPainel(const std::string& dataFolderName) {
+    return !data::resolveDataPath(dataFolderName, "Interface/message_back.OZT").empty() &&
+           !data::resolveDataPath(dataFolderName, "Interface/op1_b_all.OZT").empty();
 }
 
 // Bold and outlined, centred on the point, shrunk by half sizes down to 7

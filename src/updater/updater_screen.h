@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plataforma/transporte.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace ovira::gfx {
 class DrawList;

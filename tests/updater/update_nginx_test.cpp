@@ -10,7 +10,7 @@
 #include "support/publicacao_teste.h"
 #include "support/servidor_nginx.h"
 #include "support/temp_dir.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::ArquivoTeste;
@@ -61,7 +61,7 @@ TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     EXPECT_FALSE(std::filesystem::exists(instalacao.path() / "Data/Mapa1/terreno.att"));
     EXPECT_TRUE(ovira::test::readFile(instalacao.path() / "Data/Local/item.bmd") == v1[1].conteudo);
     atz::EstadoLocal e;
-    ASSERT_TRUE(atz::lerEstadoLocal((instalacao.path() / atz::kArquivoEstado).string(), e));
+    ASSERT_TRUE(atz::lerEstadoLocal((instalacao.path() / atz::kStateFile).string(), e));
     EXPECT_EQ(e.versao, "1.1");
     EXPECT_EQ(e.serie, 2);
     ASSERT_EQ(e.arquivos.size(), 2u);

@@ -1,7 +1,7 @@
 // The content download's threads: essential files first on the run's own
 // thread, the rest in parallel, and a failure or a cancel in the middle that
 // stops every thread and leaves the old version on record. Built and run a
-// second time under ThreadSanitizer by tools/tsan-atualizador.
+// second time under ThreadSanitizer by tools/tsan-updater.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/cenario_atualizacao.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::ArquivoTeste;
@@ -114,7 +114,7 @@ TEST(Trabalhadores, AFailingFileStopsEveryThread) {
 TEST(Trabalhadores, ACancelInTheMiddleStopsEveryThread) {
     DuasVersoes d;
     atz::Atualizador at(d.c.rede, d.c.config());
-    at.esperar = [](double) {};
+    at.wait = [](double) {};
     std::atomic<int> pedidos{0};
     d.c.rede.aoPedir = [&](const std::string&, uint64_t) {
         if (++pedidos == 12) at.cancelar.store(true);  // as the screen does

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/cenario_atualizacao.h"
-#include "updater/atualizador.h"
+#include "updater/updater.h"
 
 namespace atz = ovira::client::atualizador;
 using ovira::test::CenarioAtualizacao;
@@ -33,8 +33,8 @@ Baixada baixar(CenarioAtualizacao& c, const std::function<void(atz::Atualizador&
                uint64_t tamanho = kObjeto.size(), std::string sha = ovira::test::sha256De(kObjeto)) {
     atz::Atualizador at(c.rede, c.config());
     Baixada b;
-    at.esperar = [&](double s) { b.esperas.push_back(s); };
-    at.iniciarContagem(tamanho, 1);
+    at.wait = [&](double s) { b.esperas.push_back(s); };
+    at.startCounting(tamanho, 1);
     at.definirFase(atz::Fase::baixando, "", "");
     if (preparar) preparar(at);
     const std::string destino = c.caminho("Data/obj").string();

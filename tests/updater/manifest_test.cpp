@@ -1,4 +1,4 @@
-#include "updater/manifesto.h"
+#include "updater/manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -94,22 +94,22 @@ TEST(Manifesto, SignatureRefusals) {
     };
     const Case cases[] = {
         {"CR LF after the signature line", chaves.assinar(kCorpoCompleto, "\r\n"), ""},
-        {"changed body byte", "ed25519 " + assinatura + "\n" + mudado, atz::kAssinaturaInvalida},
-        {"final line feed removed", "ed25519 " + assinatura + "\n" + semFimDeLinha, atz::kAssinaturaInvalida},
+        {"changed body byte", "ed25519 " + assinatura + "\n" + mudado, atz::kInvalidSignature},
+        {"final line feed removed", "ed25519 " + assinatura + "\n" + semFimDeLinha, atz::kInvalidSignature},
         {"body line ends turned into CR LF", "ed25519 " + assinatura + "\n" + corpoCrLf,
-         atz::kAssinaturaInvalida},
-        {"signed with another key", outras.assinar(kCorpoCompleto), atz::kAssinaturaInvalida},
-        {"unsigned", "sem-assinatura\n" + kCorpoCompleto, atz::kAssinaturaInvalida},
-        {"unsigned with CR LF", "sem-assinatura\r\n" + kCorpoCompleto, atz::kAssinaturaInvalida},
+         atz::kInvalidSignature},
+        {"signed with another key", outras.assinar(kCorpoCompleto), atz::kInvalidSignature},
+        {"unsigned", "sem-assinatura\n" + kCorpoCompleto, atz::kInvalidSignature},
+        {"unsigned with CR LF", "sem-assinatura\r\n" + kCorpoCompleto, atz::kInvalidSignature},
         {"128 characters, not hexadecimal", "ed25519 " + naoHex + "\n" + kCorpoCompleto,
-         atz::kAssinaturaInvalida},
-        {"127 characters", "ed25519 " + assinatura.substr(1) + "\n" + kCorpoCompleto, atz::kManifestoIlegivel},
-        {"129 characters", "ed25519 " + assinatura + "0\n" + kCorpoCompleto, atz::kManifestoIlegivel},
+         atz::kInvalidSignature},
+        {"127 characters", "ed25519 " + assinatura.substr(1) + "\n" + kCorpoCompleto, atz::kUnreadableManifest},
+        {"129 characters", "ed25519 " + assinatura + "0\n" + kCorpoCompleto, atz::kUnreadableManifest},
         {"two CRs before the line feed", "ed25519 " + assinatura + "\r\r\n" + kCorpoCompleto,
-         atz::kManifestoIlegivel},
-        {"no line feed", "ed25519 " + assinatura, atz::kManifestoIlegivel},
-        {"empty", "", atz::kManifestoIlegivel},
-        {"other first line", "rsa " + assinatura + "\n" + kCorpoCompleto, atz::kManifestoIlegivel},
+         atz::kUnreadableManifest},
+        {"no line feed", "ed25519 " + assinatura, atz::kUnreadableManifest},
+        {"empty", "", atz::kUnreadableManifest},
+        {"other first line", "rsa " + assinatura + "\n" + kCorpoCompleto, atz::kUnreadableManifest},
     };
     for (const auto& c : cases) {
         atz::Manifesto m;
@@ -132,18 +132,18 @@ TEST(Manifesto, WithoutAPublicKeyEveryManifestIsRefused) {
         atz::Manifesto m;
         std::string erro;
         EXPECT_FALSE(atz::lerManifestoAssinado(texto, "", m, &erro));
-        EXPECT_EQ(erro, atz::kSemChavePublica);
+        EXPECT_EQ(erro, atz::kNoPublicKey);
         EXPECT_TRUE(m.arquivos.empty());
     }
     // An unreadable text is still called unreadable.
     atz::Manifesto m;
     std::string erro;
     EXPECT_FALSE(atz::lerManifestoAssinado("lixo", "", m, &erro));
-    EXPECT_EQ(erro, atz::kManifestoIlegivel);
+    EXPECT_EQ(erro, atz::kUnreadableManifest);
 }
 
 TEST(Manifesto, CompiledKeyIsEmptyOrHex) {
-    const std::string chave = atz::chavePublicaCompilada();
+    const std::string chave = atz::compiledPublicKey();
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(chave.empty() || (atz::hexParaBytes(chave, bytes) && bytes.size() == 32)) << chave;
 }
@@ -322,14 +322,14 @@ TEST(Manifesto, PathRules) {
 TEST(Manifesto, PathsUnderTheInstallationFolder) {
     std::string completo = "intacto";
     std::string erro;
-    ASSERT_TRUE(atz::caminhoNaInstalacao("/jogo", "Data/a.bmd", completo));
+    ASSERT_TRUE(atz::pathInInstallation("/jogo", "Data/a.bmd", completo));
     EXPECT_EQ(completo, "/jogo/Data/a.bmd");
-    ASSERT_TRUE(atz::caminhoNaInstalacao("/jogo/", "Data/a.bmd", completo));
+    ASSERT_TRUE(atz::pathInInstallation("/jogo/", "Data/a.bmd", completo));
     EXPECT_EQ(completo, "/jogo/Data/a.bmd");
-    ASSERT_TRUE(atz::caminhoNaInstalacao("", "Data/a.bmd", completo));
+    ASSERT_TRUE(atz::pathInInstallation("", "Data/a.bmd", completo));
     EXPECT_EQ(completo, "Data/a.bmd");
     completo = "intacto";
-    EXPECT_FALSE(atz::caminhoNaInstalacao("/jogo", "Data/../../etc/passwd", completo, &erro));
+    EXPECT_FALSE(atz::pathInInstallation("/jogo", "Data/../../etc/passwd", completo, &erro));
     EXPECT_EQ(erro, "caminho recusado \"Data/../../etc/passwd\"");
     EXPECT_EQ(completo, "intacto");
 }

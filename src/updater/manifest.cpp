@@ -1,4 +1,4 @@
-#include "updater/manifesto.h"
+#include "updater/manifest.h"
 
 #include <sodium.h>
 
@@ -129,7 +129,7 @@ bool lerArquivos(const json::Valor& lista, Manifesto& m, std::string* erro) {
         if (!sha256Valido(a.sha256)) return falha(erro, rotulo + ": sha256 inválido");
         const json::Valor* essencial = v.membro("essencial");
         a.essencial = essencial && essencial->tipo == json::Tipo::Booleano && essencial->booleano;
-        if (!vistos.insert(chaveDeCaminho(a.caminho)).second) {
+        if (!vistos.insert(pathKey(a.caminho)).second) {
             return falha(erro, rotulo + ": caminho repetido " + a.caminho);
         }
         m.arquivos.push_back(std::move(a));
@@ -146,7 +146,7 @@ const BibliotecaPublicada* CodigoPublicado::biblioteca(const std::string& nomeBi
     return nullptr;
 }
 
-std::string chavePublicaCompilada() { return OVIRA_BUILD_CONTEUDO_CHAVE; }
+std::string compiledPublicKey() { return OVIRA_BUILD_CONTEUDO_CHAVE; }
 
 bool separarAssinado(const std::string& texto, std::string& assinatura, std::string& corpo) {
     const size_t lf = texto.find('\n');
@@ -232,21 +232,21 @@ bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Ma
     std::string assinatura;
     std::string corpo;
     if (!separarAssinado(texto, assinatura, corpo)) {
-        if (erro) *erro = kManifestoIlegivel;
+        if (erro) *erro = kUnreadableManifest;
         return false;
     }
     if (chave.empty()) {
-        if (erro) *erro = kSemChavePublica;
+        if (erro) *erro = kNoPublicKey;
         return false;
     }
     if (assinatura.empty() || !verificarAssinatura(chave, corpo, assinatura)) {
-        if (erro) *erro = kAssinaturaInvalida;
+        if (erro) *erro = kInvalidSignature;
         return false;
     }
     return lerManifesto(corpo, manifesto, erro);
 }
 
-std::string chaveDeCaminho(const std::string& caminho) {
+std::string pathKey(const std::string& caminho) {
     std::string r = caminho;
     for (char& c : r) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -254,7 +254,7 @@ std::string chaveDeCaminho(const std::string& caminho) {
     return r;
 }
 
-bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, std::string& completo,
+bool pathInInstallation(const std::string& pasta, const std::string& relativo, std::string& completo,
                          std::string* erro) {
     if (!caminhoAceito(relativo)) {
         if (erro) *erro = "caminho recusado \"" + relativo + "\"";
@@ -270,12 +270,12 @@ bool caminhoNaInstalacao(const std::string& pasta, const std::string& relativo, 
     return true;
 }
 
-std::string naPastaDeDados(const std::string& relativo, const std::string& pastaDados) {
+std::string inDataFolder(const std::string& relativo, const std::string& dataFolderName) {
     static constexpr std::string_view kDados = "data";
     const bool naPasta = relativo.size() > kDados.size() && relativo[kDados.size()] == '/' &&
                          toLower(std::string_view(relativo).substr(0, kDados.size())) == kDados;
-    if (!naPasta || pastaDados.empty()) return relativo;
-    return pastaDados + relativo.substr(kDados.size());
+    if (!naPasta || dataFolderName.empty()) return relativo;
+    return dataFolderName + relativo.substr(kDados.size());
 }
 
 bool sha256Valido(const std::string& texto) {
@@ -326,6 +326,6 @@ std::string urlDoObjeto(const std::string& urlBase, const std::string& sha256) {
     return urlBase + "/objetos/" + sha256.substr(0, 2) + "/" + sha256;
 }
 
-std::string urlDoManifesto(const std::string& urlBase) { return urlBase + "/" + kNomeManifesto; }
+std::string urlDoManifesto(const std::string& urlBase) { return urlBase + "/" + kManifestName; }
 
 }  // namespace ovira::client::atualizador

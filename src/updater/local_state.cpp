@@ -1,4 +1,4 @@
-#include "updater/estado_local.h"
+#include "updater/local_state.h"
 
 #include <sys/stat.h>
 
@@ -8,8 +8,8 @@
 
 #include "data/pacote.h"
 #include "plataforma/arquivo_atomico.h"
-#include "updater/manifesto.h"
-#include "updater/marcos.h"
+#include "updater/manifest.h"
+#include "updater/markers.h"
 #include "updater/sha256.h"
 
 namespace ovira::client::atualizador {
@@ -84,7 +84,7 @@ bool recusar(std::string* erro, const std::string& motivo) {
 
 }  // namespace
 
-std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado) {
+std::vector<uint8_t> encodeLocalState(const EstadoLocal& estado) {
     std::vector<uint8_t> carga;
     poeTexto(carga, estado.versao);
     poeU64(carga, static_cast<uint64_t>(estado.serie));
@@ -108,7 +108,7 @@ std::vector<uint8_t> codificarEstadoLocal(const EstadoLocal& estado) {
     return arquivo;
 }
 
-bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado, std::string* erro) {
+bool decodeLocalState(const uint8_t* dados, size_t n, EstadoLocal& estado, std::string* erro) {
     estado = EstadoLocal{};
     if (n < kMenorArquivo) return recusar(erro, "too short");
     if (!std::equal(std::begin(kMagia), std::end(kMagia), dados)) return recusar(erro, "bad magic");
@@ -148,7 +148,7 @@ bool decodificarEstadoLocal(const uint8_t* dados, size_t n, EstadoLocal& estado,
 }
 
 bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado, std::string* erro) {
-    const std::vector<uint8_t> bytes = codificarEstadoLocal(estado);
+    const std::vector<uint8_t> bytes = encodeLocalState(estado);
     std::error_code ec;
     const std::filesystem::path pai = std::filesystem::path(caminho).parent_path();
     if (!pai.empty()) std::filesystem::create_directories(pai, ec);
@@ -157,7 +157,7 @@ bool gravarEstadoLocal(const std::string& caminho, const EstadoLocal& estado, st
     // file or the whole new one, never an empty one.
     return plataforma::gravarArquivoAtomico(
         caminho, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), erro,
-        [] { marcar(kMarcoEstadoEscrito); });
+        [] { mark(kMarkStateWritten); });
 }
 
 bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string* erro) {
@@ -167,7 +167,7 @@ bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string
     // The size is judged before a byte is read: a huge file here is damage
     // or mischief, never a state this program wrote.
     struct stat st {};
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kLimiteEstadoLocal) {
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kLocalStateSizeLimit) {
         std::fclose(f);
         return recusar(erro, "not a regular file of at most 8 MiB");
     }
@@ -178,7 +178,7 @@ bool lerEstadoLocal(const std::string& caminho, EstadoLocal& estado, std::string
     const bool falhou = std::ferror(f) != 0;
     std::fclose(f);
     if (falhou) return recusar(erro, "read error");
-    return decodificarEstadoLocal(bytes.data(), bytes.size(), estado, erro);
+    return decodeLocalState(bytes.data(), bytes.size(), estado, erro);
 }
 
 }  // namespace ovira::client::atualizador
