@@ -16,7 +16,7 @@ namespace {
 
 // Truncation toward zero that saturates instead of overflowing: a manifest
 // may write 1e300 where a size belongs, and that must not be undefined.
-int32_t paraInt32(double d) {
+int32_t toInt32(double d) {
     if (std::isnan(d)) return 0;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     if (d <= -2147483648.0) return std::numeric_limits<int32_t>::min();
@@ -24,113 +24,113 @@ int32_t paraInt32(double d) {
 }
 
 // Every whole number up to this is exact in a double.
-constexpr double kMaiorSerie = 9007199254740992.0;  // 2^53
+constexpr double kLargestSeries = 9007199254740992.0;  // 2^53
 
-uint64_t paraUint64(double d) {
+uint64_t toUint64(double d) {
     if (std::isnan(d) || d <= 0) return 0;
     if (d >= 18446744073709551615.0) return std::numeric_limits<uint64_t>::max();
     return static_cast<uint64_t>(d);
 }
 
-bool falha(std::string* erro, const std::string& motivo) {
-    if (erro) *erro = "manifesto: " + motivo;
+bool fail(std::string* error, const std::string& reason) {
+    if (error) *error = "manifesto: " + reason;
     return false;
 }
 
-bool lancadorValido(const json::Valor& v, double& lancador) {
-    return lerNumero(v, "lancador", lancador) && lancador >= 0 && lancador <= 1000000000.0;
+bool validLauncher(const json::Valor& v, double& launcher) {
+    return lerNumero(v, "lancador", launcher) && launcher >= 0 && launcher <= 1000000000.0;
 }
 
-bool nomeDeBibliotecaValido(const std::string& nome) {
-    if (nome.size() < 7 || nome.size() > 64) return false;
-    if (nome.compare(0, 3, "lib") != 0 || nome.compare(nome.size() - 3, 3, ".so") != 0) return false;
-    for (size_t i = 3; i < nome.size() - 3; ++i) {
-        const char c = nome[i];
+bool validLibraryName(const std::string& name) {
+    if (name.size() < 7 || name.size() > 64) return false;
+    if (name.compare(0, 3, "lib") != 0 || name.compare(name.size() - 3, 3, ".so") != 0) return false;
+    for (size_t i = 3; i < name.size() - 3; ++i) {
+        const char c = name[i];
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
     }
     return true;
 }
 
-bool lerExecutaveis(const json::Valor& secao, Manifesto& m, std::string* erro) {
-    for (const auto& [chave, v] : secao.membros) {
-        if (v.tipo != json::Tipo::Objeto) return falha(erro, "executável " + chave + " não é um objeto");
-        double tamanho = 0;
+bool readExecutables(const json::Valor& section, Manifesto& m, std::string* error) {
+    for (const auto& [key, v] : section.membros) {
+        if (v.tipo != json::Tipo::Objeto) return fail(error, "executável " + key + " não é um objeto");
+        double size = 0;
         const std::string sha = lerTexto(v, "sha256");
-        if (!lerNumero(v, "tamanho", tamanho) || tamanho < 1 || !sha256Valido(sha)) {
-            return falha(erro, "executável " + chave + " sem tamanho / sha256");
+        if (!lerNumero(v, "tamanho", size) || size < 1 || !sha256Valido(sha)) {
+            return fail(error, "executável " + key + " sem tamanho / sha256");
         }
-        m.executaveis.push_back({chave, paraUint64(tamanho), sha, lerTexto(v, "versao")});
+        m.executaveis.push_back({key, toUint64(size), sha, lerTexto(v, "versao")});
     }
     return true;
 }
 
-bool lerCodigo(const json::Valor& secao, Manifesto& m, std::string* erro) {
-    for (const auto& [chave, v] : secao.membros) {
+bool readCodeBundles(const json::Valor& section, Manifesto& m, std::string* error) {
+    for (const auto& [key, v] : section.membros) {
         const json::Valor* libs = v.membro("libs");
-        double lancador = 0;
+        double launcher = 0;
         if (v.tipo != json::Tipo::Objeto || !libs || libs->tipo != json::Tipo::Objeto ||
-            !lancadorValido(v, lancador)) {
-            return falha(erro, "código " + chave + " sem \"lancador\" / \"libs\"");
+            !validLauncher(v, launcher)) {
+            return fail(error, "código " + key + " sem \"lancador\" / \"libs\"");
         }
         CodigoPublicado c;
-        c.nome = chave;
-        c.lancador = paraInt32(lancador);
+        c.nome = key;
+        c.lancador = toInt32(launcher);
         c.versao = lerTexto(v, "versao");
-        for (const auto& [nome, lib] : libs->membros) {
-            double tamanho = 0;
-            if (!nomeDeBibliotecaValido(nome) || lib.tipo != json::Tipo::Objeto ||
-                !lerNumero(lib, "tamanho", tamanho) || tamanho < 1 ||
+        for (const auto& [name, lib] : libs->membros) {
+            double size = 0;
+            if (!validLibraryName(name) || lib.tipo != json::Tipo::Objeto ||
+                !lerNumero(lib, "tamanho", size) || size < 1 ||
                 !sha256Valido(lerTexto(lib, "sha256"))) {
-                return falha(erro, "código " + chave + ": biblioteca recusada \"" + nome + "\"");
+                return fail(error, "código " + key + ": biblioteca recusada \"" + name + "\"");
             }
-            if (c.biblioteca(nome)) {
-                return falha(erro, "código " + chave + ": biblioteca repetida " + nome);
+            if (c.biblioteca(name)) {
+                return fail(error, "código " + key + ": biblioteca repetida " + name);
             }
-            c.libs.push_back({nome, paraUint64(tamanho), lerTexto(lib, "sha256")});
+            c.libs.push_back({name, toUint64(size), lerTexto(lib, "sha256")});
         }
         m.codigo.push_back(std::move(c));
     }
     return true;
 }
 
-bool lerAplicativos(const json::Valor& secao, Manifesto& m, std::string* erro) {
-    for (const auto& [chave, v] : secao.membros) {
-        double lancador = 0;
-        double tamanho = 0;
+bool readAppPackages(const json::Valor& section, Manifesto& m, std::string* error) {
+    for (const auto& [key, v] : section.membros) {
+        double launcher = 0;
+        double size = 0;
         const std::string sha = lerTexto(v, "sha256");
-        if (v.tipo != json::Tipo::Objeto || !lancadorValido(v, lancador) ||
-            !lerNumero(v, "tamanho", tamanho) || tamanho < 1 || !sha256Valido(sha)) {
-            return falha(erro, "aplicativo " + chave + " sem lancador / tamanho / sha256");
+        if (v.tipo != json::Tipo::Objeto || !validLauncher(v, launcher) ||
+            !lerNumero(v, "tamanho", size) || size < 1 || !sha256Valido(sha)) {
+            return fail(error, "aplicativo " + key + " sem lancador / tamanho / sha256");
         }
         m.aplicativo.push_back(
-            {chave, paraInt32(lancador), lerTexto(v, "versao"), paraUint64(tamanho), sha});
+            {key, toInt32(launcher), lerTexto(v, "versao"), toUint64(size), sha});
     }
     return true;
 }
 
-bool lerArquivos(const json::Valor& lista, Manifesto& m, std::string* erro) {
-    std::unordered_set<std::string> vistos;
-    size_t numero = 0;
-    for (const json::Valor& v : lista.itens) {
-        const std::string rotulo = "arquivo " + std::to_string(++numero);
-        if (v.tipo != json::Tipo::Objeto) return falha(erro, rotulo + " não é um objeto");
+bool readFiles(const json::Valor& files, Manifesto& m, std::string* error) {
+    std::unordered_set<std::string> seen;
+    size_t number = 0;
+    for (const json::Valor& v : files.itens) {
+        const std::string label = "arquivo " + std::to_string(++number);
+        if (v.tipo != json::Tipo::Objeto) return fail(error, label + " não é um objeto");
         ArquivoPublicado a;
         a.caminho = lerTexto(v, "caminho");
         a.sha256 = lerTexto(v, "sha256");
         a.grupo = lerTexto(v, "grupo");
         if (!caminhoAceito(a.caminho)) {
-            return falha(erro, rotulo + ": caminho recusado \"" + a.caminho + "\"");
+            return fail(error, label + ": caminho recusado \"" + a.caminho + "\"");
         }
-        double tamanho = 0;
-        if (!lerNumero(v, "tamanho", tamanho) || tamanho < 0) {
-            return falha(erro, rotulo + " sem \"tamanho\"");
+        double size = 0;
+        if (!lerNumero(v, "tamanho", size) || size < 0) {
+            return fail(error, label + " sem \"tamanho\"");
         }
-        a.tamanho = paraUint64(tamanho);
-        if (!sha256Valido(a.sha256)) return falha(erro, rotulo + ": sha256 inválido");
-        const json::Valor* essencial = v.membro("essencial");
-        a.essencial = essencial && essencial->tipo == json::Tipo::Booleano && essencial->booleano;
-        if (!vistos.insert(pathKey(a.caminho)).second) {
-            return falha(erro, rotulo + ": caminho repetido " + a.caminho);
+        a.tamanho = toUint64(size);
+        if (!sha256Valido(a.sha256)) return fail(error, label + ": sha256 inválido");
+        const json::Valor* essentialValue = v.membro("essencial");
+        a.essencial = essentialValue && essentialValue->tipo == json::Tipo::Booleano && essentialValue->booleano;
+        if (!seen.insert(pathKey(a.caminho)).second) {
+            return fail(error, label + ": caminho repetido " + a.caminho);
         }
         m.arquivos.push_back(std::move(a));
     }
@@ -139,9 +139,9 @@ bool lerArquivos(const json::Valor& lista, Manifesto& m, std::string* erro) {
 
 }  // namespace
 
-const BibliotecaPublicada* CodigoPublicado::biblioteca(const std::string& nomeBiblioteca) const {
+const BibliotecaPublicada* CodigoPublicado::biblioteca(const std::string& libraryName) const {
     for (const BibliotecaPublicada& b : libs) {
-        if (b.nome == nomeBiblioteca) return &b;
+        if (b.nome == libraryName) return &b;
     }
     return nullptr;
 }
@@ -151,17 +151,17 @@ std::string compiledPublicKey() { return OVIRA_BUILD_CONTEUDO_CHAVE; }
 bool separarAssinado(const std::string& texto, std::string& assinatura, std::string& corpo) {
     const size_t lf = texto.find('\n');
     if (texto.empty() || lf == std::string::npos) return false;
-    size_t fimLinha = lf;
-    if (fimLinha > 0 && texto[fimLinha - 1] == '\r') --fimLinha;
-    const std::string linha = texto.substr(0, fimLinha);
-    if (linha == "sem-assinatura") {
+    size_t lineEnd = lf;
+    if (lineEnd > 0 && texto[lineEnd - 1] == '\r') --lineEnd;
+    const std::string line = texto.substr(0, lineEnd);
+    if (line == "sem-assinatura") {
         assinatura.clear();
         corpo = texto.substr(lf + 1);
         return true;
     }
-    static const std::string kPrefixo = "ed25519 ";
-    if (linha.compare(0, kPrefixo.size(), kPrefixo) == 0 && linha.size() == kPrefixo.size() + 128) {
-        assinatura = linha.substr(kPrefixo.size());
+    static const std::string kPrefix = "ed25519 ";
+    if (line.compare(0, kPrefix.size(), kPrefix) == 0 && line.size() == kPrefix.size() + 128) {
+        assinatura = line.substr(kPrefix.size());
         corpo = texto.substr(lf + 1);
         return true;
     }
@@ -176,52 +176,52 @@ bool verificarAssinatura(const std::string& chave, const std::string& corpo,
     if (!hexParaBytes(assinatura, sig) || sig.size() != crypto_sign_BYTES) return false;
     if (sodium_init() < 0) return false;
     // crypto_sign_open takes the signed message: signature, then the body.
-    std::vector<unsigned char> assinado(sig.begin(), sig.end());
-    assinado.insert(assinado.end(), corpo.begin(), corpo.end());
-    std::vector<unsigned char> aberto(assinado.size());
-    unsigned long long tamanhoAberto = 0;
-    if (crypto_sign_open(aberto.data(), &tamanhoAberto, assinado.data(), assinado.size(),
+    std::vector<unsigned char> signedMessage(sig.begin(), sig.end());
+    signedMessage.insert(signedMessage.end(), corpo.begin(), corpo.end());
+    std::vector<unsigned char> opened(signedMessage.size());
+    unsigned long long openedSize = 0;
+    if (crypto_sign_open(opened.data(), &openedSize, signedMessage.data(), signedMessage.size(),
                          pk.data()) != 0) {
         return false;
     }
-    return tamanhoAberto == corpo.size();
+    return openedSize == corpo.size();
 }
 
 bool lerManifesto(const std::string& corpo, Manifesto& manifesto, std::string* erro) {
-    json::Analisador analisador(corpo);
-    json::Valor raiz;
-    if (!analisador.valor(raiz, 0)) return falha(erro, analisador.erro);
-    for (size_t i = analisador.pos; i < corpo.size(); ++i) {
-        if (!isAsciiSpace(corpo[i])) return falha(erro, "texto depois do fim");
+    json::Analisador parser(corpo);
+    json::Valor root;
+    if (!parser.valor(root, 0)) return fail(erro, parser.erro);
+    for (size_t i = parser.pos; i < corpo.size(); ++i) {
+        if (!isAsciiSpace(corpo[i])) return fail(erro, "texto depois do fim");
     }
-    if (raiz.tipo != json::Tipo::Objeto) return falha(erro, "o topo não é um objeto");
+    if (root.tipo != json::Tipo::Objeto) return fail(erro, "o topo não é um objeto");
 
     Manifesto m;
-    double formato = 0;
-    const json::Valor* f = raiz.membro("formato");
-    if (!f || f->tipo != json::Tipo::Numero || f->numero < 1) return falha(erro, "sem \"formato\"");
-    formato = f->numero;
-    m.formato = paraInt32(formato);
-    m.versao = lerTexto(raiz, "versao");
-    double serie = 0;
-    if (lerNumero(raiz, "serie", serie)) {
+    double format = 0;
+    const json::Valor* f = root.membro("formato");
+    if (!f || f->tipo != json::Tipo::Numero || f->numero < 1) return fail(erro, "sem \"formato\"");
+    format = f->numero;
+    m.formato = toInt32(format);
+    m.versao = lerTexto(root, "versao");
+    double series = 0;
+    if (lerNumero(root, "serie", series)) {
         // The installed series only ever grows: a value that saturated or
         // lost its last digits would refuse every later publication.
-        if (serie != std::trunc(serie) || std::fabs(serie) > kMaiorSerie) return falha(erro, "\"serie\" inválida");
-        m.serie = static_cast<int64_t>(serie);
+        if (series != std::trunc(series) || std::fabs(series) > kLargestSeries) return fail(erro, "\"serie\" inválida");
+        m.serie = static_cast<int64_t>(series);
     }
 
-    const json::Valor* secao = raiz.membro("executaveis");
-    if (secao && secao->tipo == json::Tipo::Objeto && !lerExecutaveis(*secao, m, erro)) return false;
-    secao = raiz.membro("codigo");
-    if (secao && secao->tipo == json::Tipo::Objeto && !lerCodigo(*secao, m, erro)) return false;
-    secao = raiz.membro("aplicativo");
-    if (secao && secao->tipo == json::Tipo::Objeto && !lerAplicativos(*secao, m, erro)) return false;
+    const json::Valor* section = root.membro("executaveis");
+    if (section && section->tipo == json::Tipo::Objeto && !readExecutables(*section, m, erro)) return false;
+    section = root.membro("codigo");
+    if (section && section->tipo == json::Tipo::Objeto && !readCodeBundles(*section, m, erro)) return false;
+    section = root.membro("aplicativo");
+    if (section && section->tipo == json::Tipo::Objeto && !readAppPackages(*section, m, erro)) return false;
 
-    if (formato < 2) {
-        const json::Valor* lista = raiz.membro("arquivos");
-        if (!lista || lista->tipo != json::Tipo::Lista) return falha(erro, "sem a lista \"arquivos\"");
-        if (!lerArquivos(*lista, m, erro)) return false;
+    if (format < 2) {
+        const json::Valor* files = root.membro("arquivos");
+        if (!files || files->tipo != json::Tipo::Lista) return fail(erro, "sem a lista \"arquivos\"");
+        if (!readFiles(*files, m, erro)) return false;
     }
     manifesto = std::move(m);
     return true;
@@ -246,36 +246,36 @@ bool lerManifestoAssinado(const std::string& texto, const std::string& chave, Ma
     return lerManifesto(corpo, manifesto, erro);
 }
 
-std::string pathKey(const std::string& caminho) {
-    std::string r = caminho;
+std::string pathKey(const std::string& path) {
+    std::string r = path;
     for (char& c : r) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return r;
 }
 
-bool pathInInstallation(const std::string& pasta, const std::string& relativo, std::string& completo,
-                         std::string* erro) {
-    if (!caminhoAceito(relativo)) {
-        if (erro) *erro = "caminho recusado \"" + relativo + "\"";
+bool pathInInstallation(const std::string& folder, const std::string& relative, std::string& fullPath,
+                         std::string* error) {
+    if (!caminhoAceito(relative)) {
+        if (error) *error = "caminho recusado \"" + relative + "\"";
         return false;
     }
-    if (pasta.empty()) {
-        completo = relativo;
-    } else if (pasta.back() == '/' || pasta.back() == '\\') {
-        completo = pasta + relativo;
+    if (folder.empty()) {
+        fullPath = relative;
+    } else if (folder.back() == '/' || folder.back() == '\\') {
+        fullPath = folder + relative;
     } else {
-        completo = pasta + "/" + relativo;
+        fullPath = folder + "/" + relative;
     }
     return true;
 }
 
-std::string inDataFolder(const std::string& relativo, const std::string& dataFolderName) {
-    static constexpr std::string_view kDados = "data";
-    const bool naPasta = relativo.size() > kDados.size() && relativo[kDados.size()] == '/' &&
-                         toLower(std::string_view(relativo).substr(0, kDados.size())) == kDados;
-    if (!naPasta || dataFolderName.empty()) return relativo;
-    return dataFolderName + relativo.substr(kDados.size());
+std::string inDataFolder(const std::string& relative, const std::string& dataFolderName) {
+    static constexpr std::string_view kData = "data";
+    const bool inFolder = relative.size() > kData.size() && relative[kData.size()] == '/' &&
+                         toLower(std::string_view(relative).substr(0, kData.size())) == kData;
+    if (!inFolder || dataFolderName.empty()) return relative;
+    return dataFolderName + relative.substr(kData.size());
 }
 
 bool sha256Valido(const std::string& texto) {
@@ -287,11 +287,11 @@ bool sha256Valido(const std::string& texto) {
 }
 
 bool hexParaBytes(const std::string& texto, std::vector<uint8_t>& bytes) {
-    size_t inicio = 0;
-    size_t fim = texto.size();
-    while (inicio < fim && isAsciiSpace(texto[inicio])) ++inicio;
-    while (fim > inicio && isAsciiSpace(texto[fim - 1])) --fim;
-    if ((fim - inicio) % 2 != 0) return false;
+    size_t start = 0;
+    size_t end = texto.size();
+    while (start < end && isAsciiSpace(texto[start])) ++start;
+    while (end > start && isAsciiSpace(texto[end - 1])) --end;
+    if ((end - start) % 2 != 0) return false;
     auto nibble = [](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -299,26 +299,26 @@ bool hexParaBytes(const std::string& texto, std::vector<uint8_t>& bytes) {
         return -1;
     };
     std::vector<uint8_t> r;
-    r.reserve((fim - inicio) / 2);
-    for (size_t i = inicio; i < fim; i += 2) {
-        const int alto = nibble(texto[i]);
-        const int baixo = nibble(texto[i + 1]);
-        if (alto < 0 || baixo < 0) return false;
-        r.push_back(static_cast<uint8_t>(alto * 16 + baixo));
+    r.reserve((end - start) / 2);
+    for (size_t i = start; i < end; i += 2) {
+        const int high = nibble(texto[i]);
+        const int low = nibble(texto[i + 1]);
+        if (high < 0 || low < 0) return false;
+        r.push_back(static_cast<uint8_t>(high * 16 + low));
     }
     bytes = std::move(r);
     return true;
 }
 
-std::string lerTexto(const json::Valor& objeto, const char* chave) {
-    const json::Valor* v = objeto.membro(chave);
+std::string lerTexto(const json::Valor& object, const char* key) {
+    const json::Valor* v = object.membro(key);
     return v && v->tipo == json::Tipo::Texto ? v->texto : std::string();
 }
 
-bool lerNumero(const json::Valor& objeto, const char* chave, double& numero) {
-    const json::Valor* v = objeto.membro(chave);
+bool lerNumero(const json::Valor& object, const char* key, double& number) {
+    const json::Valor* v = object.membro(key);
     if (!v || v->tipo != json::Tipo::Numero) return false;
-    numero = v->numero;
+    number = v->numero;
     return true;
 }
 
@@ -326,6 +326,6 @@ std::string urlDoObjeto(const std::string& urlBase, const std::string& sha256) {
     return urlBase + "/objetos/" + sha256.substr(0, 2) + "/" + sha256;
 }
 
-std::string urlDoManifesto(const std::string& urlBase) { return urlBase + "/" + kManifestName; }
+std::string manifestUrl(const std::string& urlBase) { return urlBase + "/" + kManifestName; }
 
 }  // namespace ovira::client::atualizador

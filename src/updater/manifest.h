@@ -40,7 +40,7 @@ struct CodigoPublicado {
     std::vector<BibliotecaPublicada> libs;
 
     // The first library of that exact name, or null.
-    const BibliotecaPublicada* biblioteca(const std::string& nomeBiblioteca) const;
+    const BibliotecaPublicada* biblioteca(const std::string& libraryName) const;
 };
 
 struct AplicativoPublicado {
@@ -102,19 +102,19 @@ using ovira::data::caminhoAceito;
 // Two paths that give the same key name one file where names ignore case:
 // the path with ASCII letters lower-cased. A manifest lists no two paths with
 // one key.
-std::string pathKey(const std::string& caminho);
+std::string pathKey(const std::string& path);
 
 // The path under the installation folder that a manifest or state-file path
-// names: pasta + "/" + relativo (no "/" added when pasta ends with one; just
-// relativo when pasta is empty). A path that breaks the rules above gives
+// names: folder + "/" + relative (no "/" added when folder ends with one; just
+// relative when folder is empty). A path that breaks the rules above gives
 // false and "caminho recusado \"<path>\"": it is never followed. Every write
 // or removal the updater makes goes through this.
-bool pathInInstallation(const std::string& pasta, const std::string& relativo, std::string& completo,
-                         std::string* erro = nullptr);
+bool pathInInstallation(const std::string& folder, const std::string& relative, std::string& fullPath,
+                         std::string* error = nullptr);
 
 // The path with a first component "Data" (in any case) spelt dataFolderName,
 // the way the data folder is named on this disk; other paths unchanged.
-std::string inDataFolder(const std::string& relativo, const std::string& dataFolderName);
+std::string inDataFolder(const std::string& relative, const std::string& dataFolderName);
 
 // Exactly 64 characters of 0-9 and a-f.
 bool sha256Valido(const std::string& texto);
@@ -124,13 +124,13 @@ bool sha256Valido(const std::string& texto);
 bool hexParaBytes(const std::string& texto, std::vector<uint8_t>& bytes);
 
 // The member's string, or empty when it is missing or not a string.
-std::string lerTexto(const json::Valor& objeto, const char* chave);
+std::string lerTexto(const json::Valor& object, const char* key);
 // True and the number when the member exists and is a number.
-bool lerNumero(const json::Valor& objeto, const char* chave, double& numero);
+bool lerNumero(const json::Valor& object, const char* key, double& number);
 
 // urlBase (no trailing "/") + "/objetos/" + first two characters + "/" + sha256.
 std::string urlDoObjeto(const std::string& urlBase, const std::string& sha256);
 // urlBase + "/" + "manifesto.assinado".
-std::string urlDoManifesto(const std::string& urlBase);
+std::string manifestUrl(const std::string& urlBase);
 
 }  // namespace ovira::client::atualizador

@@ -10,10 +10,10 @@ std::atomic<Marker> gMarker{nullptr};
 
 }  // namespace
 
-void setMarker(Marker marcador) { gMarker.store(marcador); }
+void setMarker(Marker marker) { gMarker.store(marker); }
 
-void mark(const char* ponto) {
-    if (Marker m = gMarker.load()) m(ponto);
+void mark(const char* point) {
+    if (Marker m = gMarker.load()) m(point);
 }
 
 }  // namespace ovira::client::atualizador

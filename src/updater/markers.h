@@ -11,10 +11,10 @@ inline constexpr const char* kMarkFileDownloaded = "arquivo-baixado";      // ve
 inline constexpr const char* kMarkStateWritten = "estado-escrito";        // state file written, not yet renamed
 inline constexpr const char* kMarkExecutableSwap = "troca-executavel";    // old file kept aside, new one not yet in place
 
-using Marker = void (*)(const char* ponto);
+using Marker = void (*)(const char* point);
 
 // Installs the marker (null: none). Safe while a run is going.
-void setMarker(Marker marcador);
-void mark(const char* ponto);
+void setMarker(Marker marker);
+void mark(const char* point);
 
 }  // namespace ovira::client::atualizador

@@ -185,7 +185,7 @@ void Atualizador::executar() {
         std::string manifestText;
         bool tooLarge = false;
         const Resposta r = transport_.buscar(
-            urlDoManifesto(config_.urlBase), 0,
+            manifestUrl(config_.urlBase), 0,
             [&](int, uint64_t size) { tooLarge = size > kManifestSizeLimit; },
             [&](const uint8_t* data, uint64_t n) {
                 if (cancelar.load() || tooLarge) return false;

@@ -52,8 +52,8 @@ TEST(Sha256, UnreadableGivesEmpty) {
 
 TEST(Sha256, StreamingObjectStartsOverAfterFinishing) {
     atz::Sha256 h;
-    h.atualizar("a", 1);
-    h.atualizar("bc", 2);
+    h.update("a", 1);
+    h.update("bc", 2);
     EXPECT_EQ(atz::paraHex(h.finalizar()),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(atz::paraHex(h.finalizar()),
