@@ -19,56 +19,56 @@ using ovira::test::CenarioAtualizacao;
 
 namespace {
 
-const std::string kMainVelha = "código principal velho";
-const std::string kMainNova = ovira::test::bytesDeTeste(5000, 21);
+const std::string kOldMain = "código principal velho";
+const std::string kNewMain = ovira::test::bytesDeTeste(5000, 21);
 const std::string kGl = ovira::test::bytesDeTeste(3000, 22);
 const std::string kApk = ovira::test::bytesDeTeste(4000, 23);
-const std::string kChave = "android-arm64";
+const std::string kCodeKey = "android-arm64";
 
-std::string biblioteca(const std::string& nome, const std::string& bytes) {
-    return "\"" + nome + "\":{\"tamanho\":" + std::to_string(bytes.size()) + ",\"sha256\":\"" +
+std::string libraryEntry(const std::string& name, const std::string& bytes) {
+    return "\"" + name + "\":{\"tamanho\":" + std::to_string(bytes.size()) + ",\"sha256\":\"" +
            ovira::test::sha256De(bytes) + "\"}";
 }
 
-std::string secaoCodigo(const std::string& main, int lancador = 3, const std::string& chave = kChave) {
-    return ",\"codigo\":{\"" + chave + "\":{\"lancador\":" + std::to_string(lancador) +
-           ",\"versao\":\"c2\",\"libs\":{" + biblioteca("libmain.so", main) + "," + biblioteca("libgl.so", kGl) + "}}}";
+std::string codeSection(const std::string& main, int launcher = 3, const std::string& key = kCodeKey) {
+    return ",\"codigo\":{\"" + key + "\":{\"lancador\":" + std::to_string(launcher) +
+           ",\"versao\":\"c2\",\"libs\":{" + libraryEntry("libmain.so", main) + "," + libraryEntry("libgl.so", kGl) + "}}}";
 }
 
-std::string secaoAplicativo(int lancador = 3) {
-    return ",\"aplicativo\":{\"loja\":{\"lancador\":" + std::to_string(lancador) + ",\"versao\":\"a9\",\"tamanho\":" +
+std::string appSection(int launcher = 3) {
+    return ",\"aplicativo\":{\"loja\":{\"lancador\":" + std::to_string(launcher) + ",\"versao\":\"a9\",\"tamanho\":" +
            std::to_string(kApk.size()) + ",\"sha256\":\"" + ovira::test::sha256De(kApk) + "\"}}";
 }
 
 // A platform with a code folder, running the old main library.
-struct ComCodigo {
+struct WithCodeBundle {
     CenarioAtualizacao c;
-    const std::vector<ArquivoTeste> conteudo = {{"Data/Enc1.dat", "chave"}};
-    ComCodigo() {
-        c.rede.publicar(c.urlDe(kMainNova), kMainNova);
+    const std::vector<ArquivoTeste> content = {{"Data/Enc1.dat", "chave"}};
+    WithCodeBundle() {
+        c.rede.publicar(c.urlDe(kNewMain), kNewMain);
         c.rede.publicar(c.urlDe(kGl), kGl);
         c.rede.publicar(c.urlDe(kApk), kApk);
     }
     atz::Config config() const {
         atz::Config config = c.config();
-        config.codigoChave = kChave;
-        config.pastaCodigo = pasta();
+        config.codigoChave = kCodeKey;
+        config.pastaCodigo = folder();
         config.lancador = 5;
-        config.codigoAtual = ovira::test::sha256De(kMainVelha);
+        config.codigoAtual = ovira::test::sha256De(kOldMain);
         config.aplicativoChave = "loja";
         config.pastaAplicativo = (c.pasta.path() / "apk").string();
         return config;
     }
-    std::string pasta() const { return (c.pasta.path() / "codigo").string(); }
+    std::string folder() const { return (c.pasta.path() / "codigo").string(); }
     std::string lib(const std::string& bytes) const {
-        return atz::caminhoBiblioteca(pasta(), kChave, ovira::test::sha256De(bytes));
+        return atz::caminhoBiblioteca(folder(), kCodeKey, ovira::test::sha256De(bytes));
     }
-    std::string textoPublicado(const std::string& extra) const {
-        return c.chaves.assinar(ovira::test::corpoManifesto(conteudo, "2.0", 1, extra));
+    std::string publishedText(const std::string& extra) const {
+        return c.chaves.assinar(ovira::test::corpoManifesto(content, "2.0", 1, extra));
     }
 };
 
-TEST(Codigo, LibraryPaths) {
+TEST(CodeBundle, LibraryPaths) {
     const std::string sha(64, 'b');
     EXPECT_EQ(atz::caminhoBiblioteca("/c", "android-arm64", sha), "/c/arm64/" + sha + ".so");
     EXPECT_EQ(atz::caminhoBiblioteca("/c", "linux-arm64", sha), "/c/linux-arm64/" + sha + ".so");
@@ -76,15 +76,15 @@ TEST(Codigo, LibraryPaths) {
 
 // A file matches when it is there with the size and the hash given; an
 // empty file is a file like any other.
-TEST(Codigo, FileMatchesBySizeAndHash) {
-    ovira::test::TempDir pasta;
-    pasta.write("vazio", "");
-    pasta.write("tres", "abc");
+TEST(CodeBundle, FileMatchesBySizeAndHash) {
+    ovira::test::TempDir folder;
+    folder.write("vazio", "");
+    folder.write("tres", "abc");
     struct Case {
-        const char* nome;
-        uint64_t tamanho;
+        const char* name;
+        uint64_t size;
         std::string sha;
-        bool confere;
+        bool matches;
     } cases[] = {
         {"vazio", 0, ovira::test::sha256De(""), true},
         {"vazio", 1, ovira::test::sha256De(""), false},
@@ -95,144 +95,144 @@ TEST(Codigo, FileMatchesBySizeAndHash) {
         {"tres", 3, ovira::test::sha256De("abd"), false},
     };
     for (const auto& k : cases) {
-        EXPECT_EQ(atz::arquivoConfere((pasta.path() / k.nome).string(), k.tamanho, k.sha), k.confere)
-            << k.nome << " " << k.tamanho;
+        EXPECT_EQ(atz::arquivoConfere((folder.path() / k.name).string(), k.size, k.sha), k.matches)
+            << k.name << " " << k.size;
     }
 }
 
-TEST(Codigo, NewCodeIsDownloadedAndNamedForTheLauncher) {
-    ComCodigo k;
-    const std::string texto = k.textoPublicado(secaoCodigo(kMainNova));
-    k.c.publicarTexto(texto);
+TEST(CodeBundle, NewCodeIsDownloadedAndNamedForTheLauncher) {
+    WithCodeBundle k;
+    const std::string text = k.publishedText(codeSection(kNewMain));
+    k.c.publicarTexto(text);
     atz::Atualizador at(k.c.rede, k.config());
-    std::string textoDurante;
+    std::string textDuring;
     k.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url != k.c.urlDoManifesto()) textoDurante = at.estado().texto;
+        if (url != k.c.urlDoManifesto()) textDuring = at.estado().texto;
     };
     at.executar();
     const atz::Situacao s = at.estado();
-    EXPECT_EQ(textoDurante, "Atualizando o jogo para a versão c2...");
+    EXPECT_EQ(textDuring, "Atualizando o jogo para a versão c2...");
     EXPECT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_TRUE(s.executavelTrocado);
     EXPECT_EQ(s.texto, "Jogo atualizado: reiniciando...");
     EXPECT_EQ(s.versao, "2.0");
-    EXPECT_EQ(s.bytesTotal, kMainNova.size() + kGl.size());
+    EXPECT_EQ(s.bytesTotal, kNewMain.size() + kGl.size());
     EXPECT_EQ(s.bytesFeitos, s.bytesTotal);
     EXPECT_EQ(s.arquivosFeitos, 2u);
-    EXPECT_TRUE(ovira::test::readFile(k.lib(kMainNova)) == kMainNova);
+    EXPECT_TRUE(ovira::test::readFile(k.lib(kNewMain)) == kNewMain);
     EXPECT_TRUE(ovira::test::readFile(k.lib(kGl)) == kGl);
-    EXPECT_EQ(ovira::test::readFile(k.pasta() + "/atual.assinado"), texto);
+    EXPECT_EQ(ovira::test::readFile(k.folder() + "/atual.assinado"), text);
     EXPECT_FALSE(k.c.existe("Data/Enc1.dat"));  // the content waits for the restart
 }
 
-TEST(Codigo, WhatIsAlreadyThereIsNotFetched) {
+TEST(CodeBundle, WhatIsAlreadyThereIsNotFetched) {
     struct Case {
-        const char* nome;
-        bool glNaPasta;
-        bool glEmUso;
-        size_t pedidos;  // besides the manifest
+        const char* name;
+        bool glInFolder;
+        bool glInUse;
+        size_t requests;  // besides the manifest
     };
     const Case cases[] = {
         {"library file already present", true, false, 1},
         {"library in use", false, true, 1},
         {"nothing to fetch", true, true, 0},
     };
-    for (const auto& caso : cases) {
-        ComCodigo k;
+    for (const auto& testCase : cases) {
+        WithCodeBundle k;
         atz::Config config = k.config();
-        std::string main = kMainNova;
-        if (caso.pedidos == 0) {
-            std::filesystem::create_directories(std::filesystem::path(k.lib(kMainNova)).parent_path());
-            std::filesystem::copy_file(k.c.pasta.write("m", kMainNova), k.lib(kMainNova));
+        std::string main = kNewMain;
+        if (testCase.requests == 0) {
+            std::filesystem::create_directories(std::filesystem::path(k.lib(kNewMain)).parent_path());
+            std::filesystem::copy_file(k.c.pasta.write("m", kNewMain), k.lib(kNewMain));
         }
-        if (caso.glNaPasta) {
+        if (testCase.glInFolder) {
             std::filesystem::create_directories(std::filesystem::path(k.lib(kGl)).parent_path());
             std::filesystem::copy_file(k.c.pasta.write("g", kGl), k.lib(kGl));
         }
-        if (caso.glEmUso) config.bibliotecasAtuais["libgl.so"] = ovira::test::sha256De(kGl);
-        k.c.publicarTexto(k.textoPublicado(secaoCodigo(main)));
+        if (testCase.glInUse) config.bibliotecasAtuais["libgl.so"] = ovira::test::sha256De(kGl);
+        k.c.publicarTexto(k.publishedText(codeSection(main)));
         const atz::Situacao s = k.c.rodar(config);
-        EXPECT_EQ(s.fase, atz::Fase::pronto) << caso.nome;
-        EXPECT_TRUE(s.executavelTrocado) << caso.nome;
-        EXPECT_EQ(k.c.rede.pedidos().size(), 1 + caso.pedidos) << caso.nome;
-        EXPECT_EQ(s.bytesTotal, caso.pedidos ? kMainNova.size() : 0u) << caso.nome;
-        EXPECT_EQ(s.arquivosTotal, caso.pedidos) << caso.nome;
-        EXPECT_TRUE(std::filesystem::exists(k.pasta() + "/atual.assinado")) << caso.nome;
+        EXPECT_EQ(s.fase, atz::Fase::pronto) << testCase.name;
+        EXPECT_TRUE(s.executavelTrocado) << testCase.name;
+        EXPECT_EQ(k.c.rede.pedidos().size(), 1 + testCase.requests) << testCase.name;
+        EXPECT_EQ(s.bytesTotal, testCase.requests ? kNewMain.size() : 0u) << testCase.name;
+        EXPECT_EQ(s.arquivosTotal, testCase.requests) << testCase.name;
+        EXPECT_TRUE(std::filesystem::exists(k.folder() + "/atual.assinado")) << testCase.name;
     }
 }
 
-TEST(Codigo, CasesThatLeaveTheCodeAndGoOnWithTheContent) {
-    const std::string shaNova = ovira::test::sha256De(kMainNova);
+TEST(CodeBundle, CasesThatLeaveTheCodeAndGoOnWithTheContent) {
+    const std::string newMainSha = ovira::test::sha256De(kNewMain);
     struct Case {
-        const char* nome;
+        const char* name;
         std::string extra;
-        std::string ruins;
-        std::vector<int> falhaGl;
-        int lancador;
+        std::string badList;
+        std::vector<int> glFailure;
+        int launcher;
     };
     const Case cases[] = {
-        {"the published code is the one in use", secaoCodigo(kMainVelha), "", {}, 5},
-        {"no bundle for this key", secaoCodigo(kMainNova, 3, "android-x86"), "", {}, 5},
-        {"the launcher marked it as not starting", secaoCodigo(kMainNova),
-         std::string(63, 'a') + "\n" + shaNova + "\r  \n" + std::string(65, 'b') + "\n", {}, 5},
-        {"a library does not come", secaoCodigo(kMainNova), "", {404}, 5},
-        {"launcher too old and no newer app", secaoCodigo(kMainNova, 7), "", {}, 5},
-        {"launcher too old and the app too", secaoCodigo(kMainNova, 7) + secaoAplicativo(6), "", {}, 5},
+        {"the published code is the one in use", codeSection(kOldMain), "", {}, 5},
+        {"no bundle for this key", codeSection(kNewMain, 3, "android-x86"), "", {}, 5},
+        {"the launcher marked it as not starting", codeSection(kNewMain),
+         std::string(63, 'a') + "\n" + newMainSha + "\r  \n" + std::string(65, 'b') + "\n", {}, 5},
+        {"a library does not come", codeSection(kNewMain), "", {404}, 5},
+        {"launcher too old and no newer app", codeSection(kNewMain, 7), "", {}, 5},
+        {"launcher too old and the app too", codeSection(kNewMain, 7) + appSection(6), "", {}, 5},
     };
-    for (const auto& caso : cases) {
-        ComCodigo k;
-        if (!caso.ruins.empty()) k.c.pasta.write("codigo/ruins.txt", caso.ruins);
-        if (!caso.falhaGl.empty()) k.c.rede.falhar(k.c.urlDe(kGl), caso.falhaGl);
-        k.c.publicar(k.conteudo, "2.0", 1, caso.extra);
+    for (const auto& testCase : cases) {
+        WithCodeBundle k;
+        if (!testCase.badList.empty()) k.c.pasta.write("codigo/ruins.txt", testCase.badList);
+        if (!testCase.glFailure.empty()) k.c.rede.falhar(k.c.urlDe(kGl), testCase.glFailure);
+        k.c.publicar(k.content, "2.0", 1, testCase.extra);
         atz::Config config = k.config();
-        config.lancador = caso.lancador;
+        config.lancador = testCase.launcher;
         const atz::Situacao s = k.c.rodar(config);
-        EXPECT_EQ(s.fase, atz::Fase::pronto) << caso.nome << ": " << s.texto;
-        EXPECT_FALSE(s.executavelTrocado) << caso.nome;
-        EXPECT_EQ(k.c.ler("Data/Enc1.dat"), "chave") << caso.nome;
-        EXPECT_FALSE(std::filesystem::exists(k.pasta() + "/atual.assinado")) << caso.nome;
+        EXPECT_EQ(s.fase, atz::Fase::pronto) << testCase.name << ": " << s.texto;
+        EXPECT_FALSE(s.executavelTrocado) << testCase.name;
+        EXPECT_EQ(k.c.ler("Data/Enc1.dat"), "chave") << testCase.name;
+        EXPECT_FALSE(std::filesystem::exists(k.folder() + "/atual.assinado")) << testCase.name;
     }
     EXPECT_EQ(atz::lerRuins("/nao/existe"), std::set<std::string>{});
 }
 
-TEST(Codigo, ANewerLauncherComesAsAnAppPackage) {
-    ComCodigo k;
+TEST(CodeBundle, ANewerLauncherComesAsAnAppPackage) {
+    WithCodeBundle k;
     k.c.pasta.write("apk/antigo.apk", "pacote velho");
-    k.c.publicarTexto(k.textoPublicado(secaoCodigo(kMainNova, 7) + secaoAplicativo(7)));
+    k.c.publicarTexto(k.publishedText(codeSection(kNewMain, 7) + appSection(7)));
     const atz::Situacao s = k.c.rodar(k.config());
-    const std::string pacote = k.config().pastaAplicativo + "/" + ovira::test::sha256De(kApk) + ".apk";
+    const std::string packagePath = k.config().pastaAplicativo + "/" + ovira::test::sha256De(kApk) + ".apk";
     EXPECT_EQ(s.fase, atz::Fase::aplicativo);
-    EXPECT_EQ(s.pacoteParaInstalar, pacote);
+    EXPECT_EQ(s.pacoteParaInstalar, packagePath);
     EXPECT_EQ(s.texto, "Toque em Instalar na janela do sistema para continuar.");
     EXPECT_EQ(s.detalhe, "Esta versão do jogo pede o aplicativo novo (versão a9).");
     EXPECT_EQ(s.arquivosFeitos, 1u);
     EXPECT_EQ(s.bytesFeitos, kApk.size());
-    EXPECT_TRUE(ovira::test::readFile(pacote) == kApk);
+    EXPECT_TRUE(ovira::test::readFile(packagePath) == kApk);
     EXPECT_FALSE(k.c.existe("apk/antigo.apk"));
 
     // A package that does not come fails the run.
-    ComCodigo falha;
-    falha.c.rede.falhar(falha.c.urlDe(kApk), {404});
-    falha.c.publicarTexto(falha.textoPublicado(secaoCodigo(kMainNova, 7) + secaoAplicativo(7)));
-    const atz::Situacao e = falha.c.rodar(falha.config());
+    WithCodeBundle failing;
+    failing.c.rede.falhar(failing.c.urlDe(kApk), {404});
+    failing.c.publicarTexto(failing.publishedText(codeSection(kNewMain, 7) + appSection(7)));
+    const atz::Situacao e = failing.c.rodar(failing.config());
     EXPECT_EQ(e.fase, atz::Fase::erro);
     EXPECT_EQ(e.texto, "Não foi possível baixar o aplicativo novo (HTTP 404).");
 }
 
 // ---- the start-up step
 
-struct PastaDeCodigo {
+struct CodeFolder {
     ovira::test::TempDir dir;
     ovira::test::ChavesTeste chaves;
-    std::string pasta() const { return (dir.path() / "codigo").string(); }
+    std::string folder() const { return (dir.path() / "codigo").string(); }
     std::string lib(const std::string& bytes) const {
-        return atz::caminhoBiblioteca(pasta(), kChave, ovira::test::sha256De(bytes));
+        return atz::caminhoBiblioteca(folder(), kCodeKey, ovira::test::sha256De(bytes));
     }
-    void porLib(const std::string& bytes) const { dir.write("codigo/arm64/" + ovira::test::sha256De(bytes) + ".so", bytes); }
-    std::string assinado(const std::string& main) const {
-        return chaves.assinar("{\"formato\":2,\"versao\":\"c\"" + secaoCodigo(main) + "}");
+    void putLib(const std::string& bytes) const { dir.write("codigo/arm64/" + ovira::test::sha256De(bytes) + ".so", bytes); }
+    std::string signedText(const std::string& main) const {
+        return chaves.assinar("{\"formato\":2,\"versao\":\"c\"" + codeSection(main) + "}");
     }
-    std::set<std::string> naPastaDasBibliotecas() const {
+    std::set<std::string> libraryFolderFiles() const {
         std::set<std::string> r;
         for (const auto& e : std::filesystem::directory_iterator(dir.path() / "codigo/arm64")) {
             r.insert(e.path().filename().string());
@@ -241,77 +241,77 @@ struct PastaDeCodigo {
     }
 };
 
-TEST(Codigo, StartUpKeepsWhatEitherSignedFileNames) {
-    PastaDeCodigo p;
-    const std::string estranha = ovira::test::bytesDeTeste(100, 31);
-    for (const std::string& b : {kMainVelha, kMainNova, kGl, estranha}) p.porLib(b);
+TEST(CodeBundle, StartUpKeepsWhatEitherSignedFileNames) {
+    CodeFolder p;
+    const std::string stranger = ovira::test::bytesDeTeste(100, 31);
+    for (const std::string& b : {kOldMain, kNewMain, kGl, stranger}) p.putLib(b);
     p.dir.write("codigo/arm64/leia-me.txt", "fica");
     p.dir.write("codigo/tentativa.txt", "1");
-    const std::string atual = p.assinado(kMainNova);
-    p.dir.write("codigo/atual.assinado", atual);
-    p.dir.write("codigo/boa.assinado", p.assinado(kMainVelha));
+    const std::string current = p.signedText(kNewMain);
+    p.dir.write("codigo/atual.assinado", current);
+    p.dir.write("codigo/boa.assinado", p.signedText(kOldMain));
 
     // The new code has not started yet: both are kept, the stranger goes.
-    atz::arrumarPastaCodigo(p.pasta(), kChave, ovira::test::sha256De(kMainVelha), p.chaves.publica());
-    EXPECT_FALSE(std::filesystem::exists(p.pasta() + "/tentativa.txt"));
-    const std::set<std::string> esperado = {ovira::test::sha256De(kMainVelha) + ".so",
-                                            ovira::test::sha256De(kMainNova) + ".so",
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256De(kOldMain), p.chaves.publica());
+    EXPECT_FALSE(std::filesystem::exists(p.folder() + "/tentativa.txt"));
+    const std::set<std::string> expected = {ovira::test::sha256De(kOldMain) + ".so",
+                                            ovira::test::sha256De(kNewMain) + ".so",
                                             ovira::test::sha256De(kGl) + ".so", "leia-me.txt"};
-    EXPECT_EQ(p.naPastaDasBibliotecas(), esperado);
-    EXPECT_EQ(ovira::test::readFile(p.pasta() + "/boa.assinado"), p.assinado(kMainVelha));
+    EXPECT_EQ(p.libraryFolderFiles(), expected);
+    EXPECT_EQ(ovira::test::readFile(p.folder() + "/boa.assinado"), p.signedText(kOldMain));
 
     // Once the new code runs it becomes the known-good one, and the old goes.
-    atz::arrumarPastaCodigo(p.pasta(), kChave, ovira::test::sha256De(kMainNova), p.chaves.publica());
-    EXPECT_EQ(ovira::test::readFile(p.pasta() + "/boa.assinado"), atual);
-    EXPECT_EQ(p.naPastaDasBibliotecas(),
-              (std::set<std::string>{ovira::test::sha256De(kMainNova) + ".so", ovira::test::sha256De(kGl) + ".so",
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256De(kNewMain), p.chaves.publica());
+    EXPECT_EQ(ovira::test::readFile(p.folder() + "/boa.assinado"), current);
+    EXPECT_EQ(p.libraryFolderFiles(),
+              (std::set<std::string>{ovira::test::sha256De(kNewMain) + ".so", ovira::test::sha256De(kGl) + ".so",
                                      "leia-me.txt"}));
 }
 
-TEST(Codigo, StartUpRemovesNothingByAFileItCannotVerify) {
+TEST(CodeBundle, StartUpRemovesNothingByAFileItCannotVerify) {
     struct Case {
-        const char* nome;
-        bool comChave;
-        std::string atual;
-        std::string boa;
+        const char* name;
+        bool withKey;
+        std::string current;
+        std::string goodFile;
     };
-    PastaDeCodigo modelo;
-    const std::string bom = modelo.assinado(kMainNova);
-    std::string adulterado = bom;
-    adulterado[adulterado.size() - 5] ^= 1;
+    CodeFolder model;
+    const std::string good = model.signedText(kNewMain);
+    std::string tampered = good;
+    tampered[tampered.size() - 5] ^= 1;
     const Case cases[] = {
-        {"no key compiled in", false, bom, bom},
-        {"tampered current file", true, adulterado, ""},
-        {"tampered known-good file", true, bom, adulterado},
+        {"no key compiled in", false, good, good},
+        {"tampered current file", true, tampered, ""},
+        {"tampered known-good file", true, good, tampered},
         {"unsigned current file", true, "sem-assinatura\n{\"formato\":2}", ""},
-        {"signed by another key", true, ovira::test::ChavesTeste().assinar("{\"formato\":2" + secaoCodigo(kMainNova) + "}"), ""},
+        {"signed by another key", true, ovira::test::ChavesTeste().assinar("{\"formato\":2" + codeSection(kNewMain) + "}"), ""},
     };
-    for (const auto& caso : cases) {
-        PastaDeCodigo p;
-        for (const std::string& b : {kMainVelha, kMainNova, kGl}) p.porLib(b);
-        const std::string atual = caso.atual == bom ? p.assinado(kMainNova) : caso.atual;
-        p.dir.write("codigo/atual.assinado", atual);
-        if (!caso.boa.empty()) p.dir.write("codigo/boa.assinado", caso.boa == bom ? atual : caso.boa);
-        const std::set<std::string> antes = p.naPastaDasBibliotecas();
-        std::string chave = p.chaves.publica();
-        if (!caso.comChave) {
-            chave = atz::compiledPublicKey();
-            if (!chave.empty()) continue;  // a build with a key has no such case
+    for (const auto& testCase : cases) {
+        CodeFolder p;
+        for (const std::string& b : {kOldMain, kNewMain, kGl}) p.putLib(b);
+        const std::string current = testCase.current == good ? p.signedText(kNewMain) : testCase.current;
+        p.dir.write("codigo/atual.assinado", current);
+        if (!testCase.goodFile.empty()) p.dir.write("codigo/boa.assinado", testCase.goodFile == good ? current : testCase.goodFile);
+        const std::set<std::string> before = p.libraryFolderFiles();
+        std::string key = p.chaves.publica();
+        if (!testCase.withKey) {
+            key = atz::compiledPublicKey();
+            if (!key.empty()) continue;  // a build with a key has no such case
         }
         // The code in use is not the current file's, so the known-good file
         // is read too.
-        atz::arrumarPastaCodigo(p.pasta(), kChave, ovira::test::sha256De(kMainVelha), chave);
-        EXPECT_EQ(p.naPastaDasBibliotecas(), antes) << caso.nome;
-        if (caso.boa.empty()) EXPECT_FALSE(std::filesystem::exists(p.pasta() + "/boa.assinado")) << caso.nome;
+        atz::arrumarPastaCodigo(p.folder(), kCodeKey, ovira::test::sha256De(kOldMain), key);
+        EXPECT_EQ(p.libraryFolderFiles(), before) << testCase.name;
+        if (testCase.goodFile.empty()) EXPECT_FALSE(std::filesystem::exists(p.folder() + "/boa.assinado")) << testCase.name;
     }
 }
 
-TEST(Codigo, StartUpWithoutAnySignedFileKeepsOnlyOtherFiles) {
-    PastaDeCodigo p;
-    p.porLib(kMainVelha);
+TEST(CodeBundle, StartUpWithoutAnySignedFileKeepsOnlyOtherFiles) {
+    CodeFolder p;
+    p.putLib(kOldMain);
     p.dir.write("codigo/arm64/x.txt", "fica");
-    atz::arrumarPastaCodigo(p.pasta(), kChave, "", p.chaves.publica());
-    EXPECT_EQ(p.naPastaDasBibliotecas(), std::set<std::string>{"x.txt"});
+    atz::arrumarPastaCodigo(p.folder(), kCodeKey, "", p.chaves.publica());
+    EXPECT_EQ(p.libraryFolderFiles(), std::set<std::string>{"x.txt"});
 }
 
 }  // namespace

@@ -15,79 +15,79 @@ using ovira::test::CenarioAtualizacao;
 
 namespace {
 
-const std::string kObjeto = ovira::test::bytesDeTeste(200000, 11);
+const std::string kObject = ovira::test::bytesDeTeste(200000, 11);
 
-struct Baixada {
+struct Download {
     bool ok = false;
-    std::string erro = "(intacto)";
-    std::vector<double> esperas;
-    std::vector<ovira::test::TransporteFalso::Pedido> pedidos;
-    std::string conteudo;
-    bool parcialFicou = false;
-    uint64_t bytesNoFim = 0;
+    std::string error = "(intacto)";
+    std::vector<double> waits;
+    std::vector<ovira::test::TransporteFalso::Pedido> requests;
+    std::string content;
+    bool partialLeft = false;
+    uint64_t bytesAtEnd = 0;
 };
 
-// Downloads kObjeto (or `tamanho` bytes of `sha`) to Data/obj in a fresh
-// installation prepared by `preparar`.
-Baixada baixar(CenarioAtualizacao& c, const std::function<void(atz::Atualizador&)>& preparar = {},
-               uint64_t tamanho = kObjeto.size(), std::string sha = ovira::test::sha256De(kObjeto)) {
+// Downloads kObject (or `size` bytes of `sha`) to Data/obj in a fresh
+// installation prepared by `prepare`.
+Download download(CenarioAtualizacao& c, const std::function<void(atz::Atualizador&)>& prepare = {},
+               uint64_t size = kObject.size(), std::string sha = ovira::test::sha256De(kObject)) {
     atz::Atualizador at(c.rede, c.config());
-    Baixada b;
-    at.wait = [&](double s) { b.esperas.push_back(s); };
-    at.startCounting(tamanho, 1);
+    Download b;
+    at.wait = [&](double s) { b.waits.push_back(s); };
+    at.startCounting(size, 1);
     at.definirFase(atz::Fase::baixando, "", "");
-    if (preparar) preparar(at);
-    const std::string destino = c.caminho("Data/obj").string();
-    b.ok = at.baixarArquivo(c.urlDe(kObjeto), destino, tamanho, sha, &b.erro);
-    b.pedidos = c.rede.pedidos();
-    if (std::filesystem::is_regular_file(destino)) b.conteudo = c.ler("Data/obj");
-    b.parcialFicou = c.existe("Data/obj.parcial");
-    b.bytesNoFim = at.estado().bytesFeitos;
+    if (prepare) prepare(at);
+    const std::string target = c.caminho("Data/obj").string();
+    b.ok = at.baixarArquivo(c.urlDe(kObject), target, size, sha, &b.error);
+    b.requests = c.rede.pedidos();
+    if (std::filesystem::is_regular_file(target)) b.content = c.ler("Data/obj");
+    b.partialLeft = c.existe("Data/obj.parcial");
+    b.bytesAtEnd = at.estado().bytesFeitos;
     return b;
 }
 
-TEST(BaixarArquivo, ResumeAppendsAfterA206) {
+TEST(DownloadFile, ResumeAppendsAfterA206) {
     CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-    c.pasta.write("Data/obj.parcial", kObjeto.substr(0, 1000));
-    const Baixada b = baixar(c);
-    ASSERT_TRUE(b.ok) << b.erro;
-    ASSERT_EQ(b.pedidos.size(), 1u);
-    EXPECT_EQ(b.pedidos[0].inicio, 1000u);
-    EXPECT_TRUE(b.conteudo == kObjeto);
-    EXPECT_FALSE(b.parcialFicou);
-    EXPECT_EQ(b.bytesNoFim, kObjeto.size());
+    c.rede.publicar(c.urlDe(kObject), kObject);
+    c.pasta.write("Data/obj.parcial", kObject.substr(0, 1000));
+    const Download b = download(c);
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.requests.size(), 1u);
+    EXPECT_EQ(b.requests[0].inicio, 1000u);
+    EXPECT_TRUE(b.content == kObject);
+    EXPECT_FALSE(b.partialLeft);
+    EXPECT_EQ(b.bytesAtEnd, kObject.size());
 }
 
-TEST(BaixarArquivo, AWholeAnswerToARangeStartsTheFileAgain) {
+TEST(DownloadFile, AWholeAnswerToARangeStartsTheFileAgain) {
     CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto, false);
+    c.rede.publicar(c.urlDe(kObject), kObject, false);
     c.rede.tamanhoDoPedaco = 4096;
     // Bytes that are not the object's: had they been kept, the hash would fail.
     c.pasta.write("Data/obj.parcial", std::string(1000, 'z'));
-    std::vector<uint64_t> contados;
-    const Baixada b = baixar(c, [&](atz::Atualizador& at) {
-        c.rede.aoEntregar = [&](const std::string&, uint64_t entregues) {
-            if (entregues == 4096) contados.push_back(at.estado().bytesFeitos);
+    std::vector<uint64_t> counted;
+    const Download b = download(c, [&](atz::Atualizador& at) {
+        c.rede.aoEntregar = [&](const std::string&, uint64_t delivered) {
+            if (delivered == 4096) counted.push_back(at.estado().bytesFeitos);
         };
     });
-    ASSERT_TRUE(b.ok) << b.erro;
-    ASSERT_EQ(b.pedidos.size(), 1u);
-    EXPECT_EQ(b.pedidos[0].inicio, 1000u);
-    EXPECT_TRUE(b.conteudo == kObjeto);
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.requests.size(), 1u);
+    EXPECT_EQ(b.requests[0].inicio, 1000u);
+    EXPECT_TRUE(b.content == kObject);
     // The 1000 bytes counted before the answer are taken back.
-    EXPECT_EQ(contados, std::vector<uint64_t>{4096});
-    EXPECT_EQ(b.bytesNoFim, kObjeto.size());
+    EXPECT_EQ(counted, std::vector<uint64_t>{4096});
+    EXPECT_EQ(b.bytesAtEnd, kObject.size());
 }
 
-TEST(BaixarArquivo, FailedAnswersAndTheirWaits) {
+TEST(DownloadFile, FailedAnswersAndTheirWaits) {
     struct Case {
-        const char* nome;
-        std::vector<int> falhas;
+        const char* name;
+        std::vector<int> failures;
         bool ok;
-        size_t pedidos;
-        std::vector<double> esperas;
-        std::string erro;
+        size_t requests;
+        std::vector<double> waits;
+        std::string error;
     };
     const Case cases[] = {
         {"404", {404}, false, 1, {}, "HTTP 404"},
@@ -98,109 +98,109 @@ TEST(BaixarArquivo, FailedAnswersAndTheirWaits) {
     };
     for (const auto& k : cases) {
         CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-        c.rede.falhar(c.urlDe(kObjeto), k.falhas);
-        const Baixada b = baixar(c);
-        EXPECT_EQ(b.ok, k.ok) << k.nome;
-        EXPECT_EQ(b.pedidos.size(), k.pedidos) << k.nome;
-        ASSERT_EQ(b.esperas.size(), k.esperas.size()) << k.nome;
-        for (size_t i = 0; i < k.esperas.size(); ++i) EXPECT_NEAR(b.esperas[i], k.esperas[i], 1e-9) << k.nome;
+        c.rede.publicar(c.urlDe(kObject), kObject);
+        c.rede.falhar(c.urlDe(kObject), k.failures);
+        const Download b = download(c);
+        EXPECT_EQ(b.ok, k.ok) << k.name;
+        EXPECT_EQ(b.requests.size(), k.requests) << k.name;
+        ASSERT_EQ(b.waits.size(), k.waits.size()) << k.name;
+        for (size_t i = 0; i < k.waits.size(); ++i) EXPECT_NEAR(b.waits[i], k.waits[i], 1e-9) << k.name;
         // The last reason stays, also after a later success.
-        EXPECT_EQ(b.erro, k.erro) << k.nome;
-        EXPECT_EQ(b.bytesNoFim, k.ok ? kObjeto.size() : 0u) << k.nome;
+        EXPECT_EQ(b.error, k.error) << k.name;
+        EXPECT_EQ(b.bytesAtEnd, k.ok ? kObject.size() : 0u) << k.name;
     }
 }
 
-TEST(BaixarArquivo, OversizeBodyIsThrownAwayAndFetchedAgain) {
+TEST(DownloadFile, OversizeBodyIsThrownAwayAndFetchedAgain) {
     CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-    c.rede.acrescentar(c.urlDe(kObjeto), "sobra");
-    int vezes = 0;
+    c.rede.publicar(c.urlDe(kObject), kObject);
+    c.rede.acrescentar(c.urlDe(kObject), "sobra");
+    int times = 0;
     c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (++vezes == 2) c.rede.acrescentar(url, "");  // the server mends itself
+        if (++times == 2) c.rede.acrescentar(url, "");  // the server mends itself
     };
-    const Baixada b = baixar(c);
-    ASSERT_TRUE(b.ok) << b.erro;
-    ASSERT_EQ(b.pedidos.size(), 2u);
-    EXPECT_EQ(b.pedidos[1].inicio, 0u);
-    EXPECT_TRUE(b.esperas.empty());
-    EXPECT_TRUE(b.conteudo == kObjeto);
-    EXPECT_EQ(b.erro, "conteúdo diferente do manifesto (SHA-256)");
+    const Download b = download(c);
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.requests.size(), 2u);
+    EXPECT_EQ(b.requests[1].inicio, 0u);
+    EXPECT_TRUE(b.waits.empty());
+    EXPECT_TRUE(b.content == kObject);
+    EXPECT_EQ(b.error, "conteúdo diferente do manifesto (SHA-256)");
 }
 
-TEST(BaixarArquivo, PartialFilesOfEarlierAttempts) {
-    const std::string errado = std::string(kObjeto.size(), 'e');
+TEST(DownloadFile, PartialFilesOfEarlierAttempts) {
+    const std::string wrong = std::string(kObject.size(), 'e');
     struct Case {
-        const char* nome;
-        std::string parcial;
-        size_t pedidos;
-        uint64_t primeiroInicio;
+        const char* name;
+        std::string partial;
+        size_t requests;
+        uint64_t firstStart;
     };
     const Case cases[] = {
-        {"whole and right: no request", kObjeto, 0, 0},
-        {"whole and wrong: fetched from 0", errado, 1, 0},
-        {"longer than the object: fetched from 0", kObjeto + "x", 1, 0},
+        {"whole and right: no request", kObject, 0, 0},
+        {"whole and wrong: fetched from 0", wrong, 1, 0},
+        {"longer than the object: fetched from 0", kObject + "x", 1, 0},
     };
     for (const auto& k : cases) {
         CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObjeto), kObjeto);
-        c.pasta.write("Data/obj.parcial", k.parcial);
-        const Baixada b = baixar(c);
-        EXPECT_TRUE(b.ok) << k.nome << ": " << b.erro;
-        ASSERT_EQ(b.pedidos.size(), k.pedidos) << k.nome;
-        if (k.pedidos > 0) EXPECT_EQ(b.pedidos[0].inicio, k.primeiroInicio) << k.nome;
-        EXPECT_TRUE(b.conteudo == kObjeto) << k.nome;
-        EXPECT_FALSE(b.parcialFicou) << k.nome;
+        c.rede.publicar(c.urlDe(kObject), kObject);
+        c.pasta.write("Data/obj.parcial", k.partial);
+        const Download b = download(c);
+        EXPECT_TRUE(b.ok) << k.name << ": " << b.error;
+        ASSERT_EQ(b.requests.size(), k.requests) << k.name;
+        if (k.requests > 0) EXPECT_EQ(b.requests[0].inicio, k.firstStart) << k.name;
+        EXPECT_TRUE(b.content == kObject) << k.name;
+        EXPECT_FALSE(b.partialLeft) << k.name;
     }
 }
 
-TEST(BaixarArquivo, EmptyFiles) {
-    const std::string vazio = ovira::test::sha256De("");
-    for (const bool parcialVazio : {false, true}) {
+TEST(DownloadFile, EmptyFiles) {
+    const std::string emptySha = ovira::test::sha256De("");
+    for (const bool emptyPartial : {false, true}) {
         CenarioAtualizacao c;
-        c.rede.publicar(c.urlDe(kObjeto), "");
-        if (parcialVazio) c.pasta.write("Data/obj.parcial", "");
-        const Baixada b = baixar(c, {}, 0, vazio);
-        EXPECT_TRUE(b.ok) << b.erro;
-        EXPECT_EQ(b.pedidos.size(), parcialVazio ? 0u : 1u);
+        c.rede.publicar(c.urlDe(kObject), "");
+        if (emptyPartial) c.pasta.write("Data/obj.parcial", "");
+        const Download b = download(c, {}, 0, emptySha);
+        EXPECT_TRUE(b.ok) << b.error;
+        EXPECT_EQ(b.requests.size(), emptyPartial ? 0u : 1u);
         EXPECT_TRUE(c.existe("Data/obj"));
-        EXPECT_EQ(b.conteudo, "");
+        EXPECT_EQ(b.content, "");
     }
 }
 
-TEST(BaixarArquivo, CancelKeepsThePartialFileForTheNextRun) {
+TEST(DownloadFile, CancelKeepsThePartialFileForTheNextRun) {
     CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
+    c.rede.publicar(c.urlDe(kObject), kObject);
     c.rede.tamanhoDoPedaco = 8192;
-    const Baixada b = baixar(c, [&](atz::Atualizador& at) {
-        c.rede.aoEntregar = [&](const std::string&, uint64_t entregues) {
-            if (entregues >= 16384) at.cancelar.store(true);
+    const Download b = download(c, [&](atz::Atualizador& at) {
+        c.rede.aoEntregar = [&](const std::string&, uint64_t delivered) {
+            if (delivered >= 16384) at.cancelar.store(true);
         };
     });
     EXPECT_FALSE(b.ok);
-    EXPECT_EQ(b.erro, "(intacto)");
-    EXPECT_TRUE(b.parcialFicou);
-    EXPECT_EQ(b.pedidos.size(), 1u);
-    EXPECT_EQ(b.bytesNoFim, 0u);
+    EXPECT_EQ(b.error, "(intacto)");
+    EXPECT_TRUE(b.partialLeft);
+    EXPECT_EQ(b.requests.size(), 1u);
+    EXPECT_EQ(b.bytesAtEnd, 0u);
 
     // The next run goes on from there.
     c.rede.aoEntregar = nullptr;
     c.rede.esquecerPedidos();
-    const Baixada depois = baixar(c);
-    ASSERT_TRUE(depois.ok) << depois.erro;
-    EXPECT_EQ(depois.pedidos[0].inicio, 16384u);
-    EXPECT_TRUE(depois.conteudo == kObjeto);
+    const Download after = download(c);
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(after.requests[0].inicio, 16384u);
+    EXPECT_TRUE(after.content == kObject);
 }
 
-TEST(BaixarArquivo, DestinationThatCannotBeReplaced) {
+TEST(DownloadFile, DestinationThatCannotBeReplaced) {
     CenarioAtualizacao c;
-    c.rede.publicar(c.urlDe(kObjeto), kObjeto);
+    c.rede.publicar(c.urlDe(kObject), kObject);
     c.pasta.write("Data/obj/dentro", "uma pasta cheia no caminho");
-    const Baixada b = baixar(c);
+    const Download b = download(c);
     EXPECT_FALSE(b.ok);
-    EXPECT_EQ(b.erro.rfind("não gravou " + c.caminho("Data/obj").string() + ": ", 0), 0u) << b.erro;
-    EXPECT_EQ(b.pedidos.size(), 1u);  // no retry
-    EXPECT_EQ(b.bytesNoFim, 0u);
+    EXPECT_EQ(b.error.rfind("não gravou " + c.caminho("Data/obj").string() + ": ", 0), 0u) << b.error;
+    EXPECT_EQ(b.requests.size(), 1u);  // no retry
+    EXPECT_EQ(b.bytesAtEnd, 0u);
 }
 
 }  // namespace

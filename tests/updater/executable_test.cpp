@@ -23,174 +23,174 @@ using ovira::test::CenarioAtualizacao;
 
 namespace {
 
-const std::string kJogoVelho = "#!/bin/sh\necho velho\n";
-const std::string kJogoNovo = "#!/bin/sh\necho novo\n# " + std::string(3000, 'n') + "\n";
+const std::string kOldGame = "#!/bin/sh\necho velho\n";
+const std::string kNewGame = "#!/bin/sh\necho novo\n# " + std::string(3000, 'n') + "\n";
 
-mode_t modo(const std::filesystem::path& p) {
+mode_t modeOf(const std::filesystem::path& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 // The program at that path, started: what it printed, or "" when it did not run.
-std::string executar(const std::filesystem::path& p) {
-    std::string saida;
-    return ovira::test::executarPrograma({p.string()}, &saida) == 0 ? saida : std::string();
+std::string runProgram(const std::filesystem::path& p) {
+    std::string output;
+    return ovira::test::executarPrograma({p.string()}, &output) == 0 ? output : std::string();
 }
 
-std::string entradaExecutavel(const std::string& bytes, const std::string& versao = "") {
+std::string executableEntry(const std::string& bytes, const std::string& version = "") {
     std::string s = ",\"executaveis\":{\"linux-x64\":{\"tamanho\":" + std::to_string(bytes.size()) +
                     ",\"sha256\":\"" + ovira::test::sha256De(bytes) + "\"";
-    if (!versao.empty()) s += ",\"versao\":\"" + versao + "\"";
+    if (!version.empty()) s += ",\"versao\":\"" + version + "\"";
     return s + "}}";
 }
 
 // An installation whose executable lies in the installation folder.
-struct ComExecutavel {
+struct WithExecutable {
     CenarioAtualizacao c;
-    std::filesystem::path jogo;
-    ComExecutavel() {
-        jogo = c.pasta.write("jogo", kJogoVelho);
-        std::filesystem::permissions(jogo, std::filesystem::perms(0755));
-        c.rede.publicar(c.urlDe(kJogoNovo), kJogoNovo);
+    std::filesystem::path game;
+    WithExecutable() {
+        game = c.pasta.write("jogo", kOldGame);
+        std::filesystem::permissions(game, std::filesystem::perms(0755));
+        c.rede.publicar(c.urlDe(kNewGame), kNewGame);
     }
     atz::Config config() const {
         atz::Config config = c.config();
         config.plataforma = "linux-x64";
-        config.executavel = jogo.string();
+        config.executavel = game.string();
         return config;
     }
 };
 
-TEST(Executavel, SwapKeepsTheOldFileAsideAndTheModeOfTheProgram) {
+TEST(Executable, SwapKeepsTheOldFileAsideAndTheModeOfTheProgram) {
     ovira::test::TempDir dir;
-    const auto jogo = dir.write("jogo", kJogoVelho);
-    std::filesystem::permissions(jogo, std::filesystem::perms(0750));
-    const auto novo = dir.write("jogo.novo", kJogoNovo);
+    const auto game = dir.write("jogo", kOldGame);
+    std::filesystem::permissions(game, std::filesystem::perms(0750));
+    const auto newFile = dir.write("jogo.novo", kNewGame);
     dir.write("jogo.velho", "de uma troca antiga");
-    std::string erro;
-    ASSERT_TRUE(atz::substituirExecutavel(jogo.string(), novo.string(), &erro)) << erro;
-    EXPECT_EQ(ovira::test::readFile(jogo), kJogoNovo);
-    EXPECT_EQ(ovira::test::readFile(dir.path() / "jogo.velho"), kJogoVelho);
-    EXPECT_FALSE(std::filesystem::exists(novo));
-    EXPECT_EQ(modo(jogo), 0750u);
-    EXPECT_EQ(executar(jogo), "novo\n");
+    std::string error;
+    ASSERT_TRUE(atz::substituirExecutavel(game.string(), newFile.string(), &error)) << error;
+    EXPECT_EQ(ovira::test::readFile(game), kNewGame);
+    EXPECT_EQ(ovira::test::readFile(dir.path() / "jogo.velho"), kOldGame);
+    EXPECT_FALSE(std::filesystem::exists(newFile));
+    EXPECT_EQ(modeOf(game), 0750u);
+    EXPECT_EQ(runProgram(game), "novo\n");
 
-    atz::apagarExecutavelVelho(jogo.string());
+    atz::apagarExecutavelVelho(game.string());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "jogo.velho"));
-    EXPECT_TRUE(std::filesystem::exists(jogo));
+    EXPECT_TRUE(std::filesystem::exists(game));
     atz::apagarExecutavelVelho("");
 }
 
-TEST(Executavel, SwapFailuresChangeNothing) {
+TEST(Executable, SwapFailuresChangeNothing) {
     ovira::test::TempDir dir;
-    const auto jogo = dir.write("jogo", kJogoVelho);
-    std::string erro;
-    EXPECT_FALSE(atz::substituirExecutavel(jogo.string(), (dir.path() / "falta.novo").string(), &erro));
-    EXPECT_EQ(erro.rfind("não pôs o novo executável: ", 0), 0u) << erro;
-    EXPECT_EQ(ovira::test::readFile(jogo), kJogoVelho);
+    const auto game = dir.write("jogo", kOldGame);
+    std::string error;
+    EXPECT_FALSE(atz::substituirExecutavel(game.string(), (dir.path() / "falta.novo").string(), &error));
+    EXPECT_EQ(error.rfind("não pôs o novo executável: ", 0), 0u) << error;
+    EXPECT_EQ(ovira::test::readFile(game), kOldGame);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "jogo.velho"));
 
-    const auto novo = dir.write("outro.novo", kJogoNovo);
-    EXPECT_FALSE(atz::substituirExecutavel((dir.path() / "falta").string(), novo.string(), &erro));
-    EXPECT_EQ(erro.rfind("não renomeou " + (dir.path() / "falta").string() + ": ", 0), 0u) << erro;
-    EXPECT_EQ(ovira::test::readFile(novo), kJogoNovo);
+    const auto newFile = dir.write("outro.novo", kNewGame);
+    EXPECT_FALSE(atz::substituirExecutavel((dir.path() / "falta").string(), newFile.string(), &error));
+    EXPECT_EQ(error.rfind("não renomeou " + (dir.path() / "falta").string() + ": ", 0), 0u) << error;
+    EXPECT_EQ(ovira::test::readFile(newFile), kNewGame);
 }
 
-TEST(Executavel, ARunReplacesTheExecutableBeforeTheContent) {
-    ComExecutavel e;
-    e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, entradaExecutavel(kJogoNovo, "2.1"));
+TEST(Executable, ARunReplacesTheExecutableBeforeTheContent) {
+    WithExecutable e;
+    e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame, "2.1"));
     atz::Atualizador at(e.c.rede, e.config());
-    std::string textoDurante;
+    std::string textDuring;
     e.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
-        if (url == e.c.urlDe(kJogoNovo)) textoDurante = at.estado().texto;
+        if (url == e.c.urlDe(kNewGame)) textDuring = at.estado().texto;
     };
     at.executar();
     e.c.rede.aoPedir = nullptr;
     const atz::Situacao s = at.estado();
-    EXPECT_EQ(textoDurante, "Atualizando o jogo para a versão 2.1...");
+    EXPECT_EQ(textDuring, "Atualizando o jogo para a versão 2.1...");
     EXPECT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_TRUE(s.executavelTrocado);
     EXPECT_EQ(s.texto, "Jogo atualizado: abrindo de novo...");
     EXPECT_EQ(s.detalhe, "");
     EXPECT_EQ(s.versao, "");
-    EXPECT_EQ(executar(e.jogo), "novo\n");
-    EXPECT_EQ(ovira::test::readFile(e.c.caminho("jogo.velho")), kJogoVelho);
+    EXPECT_EQ(runProgram(e.game), "novo\n");
+    EXPECT_EQ(ovira::test::readFile(e.c.caminho("jogo.velho")), kOldGame);
     EXPECT_FALSE(e.c.existe("Data/a"));  // the new program installs the content
     EXPECT_FALSE(e.c.existe(atz::kStateFile));
 
     // The new program's own run: the executable is current, the content comes.
-    atz::apagarExecutavelVelho(e.jogo.string());
+    atz::apagarExecutavelVelho(e.game.string());
     e.c.rede.esquecerPedidos();
-    const atz::Situacao depois = e.c.rodar(e.config());
-    EXPECT_EQ(depois.fase, atz::Fase::pronto);
-    EXPECT_FALSE(depois.executavelTrocado);
-    EXPECT_EQ(e.c.rede.pedidosDe(e.c.urlDe(kJogoNovo)), 0);
+    const atz::Situacao after = e.c.rodar(e.config());
+    EXPECT_EQ(after.fase, atz::Fase::pronto);
+    EXPECT_FALSE(after.executavelTrocado);
+    EXPECT_EQ(e.c.rede.pedidosDe(e.c.urlDe(kNewGame)), 0);
     EXPECT_EQ(e.c.ler("Data/a"), "conteúdo");
 }
 
-TEST(Executavel, WhenTheExecutableStepDoesNothing) {
+TEST(Executable, WhenTheExecutableStepDoesNothing) {
     struct Case {
-        const char* nome;
+        const char* name;
         std::string extra;
-        bool gerenciado;
-        int formato;
-        atz::Fase fase;
+        bool managed;
+        int format;
+        atz::Fase phase;
     };
     const Case cases[] = {
-        {"same executable published", entradaExecutavel(kJogoVelho), true, 1, atz::Fase::pronto},
+        {"same executable published", executableEntry(kOldGame), true, 1, atz::Fase::pronto},
         {"other platforms only", ",\"executaveis\":{\"windows-x64\":{\"tamanho\":5,\"sha256\":\"" +
-                                     ovira::test::sha256De(kJogoNovo) + "\"}}", true, 1, atz::Fase::pronto},
-        {"executable not managed", entradaExecutavel(kJogoNovo), false, 1, atz::Fase::pronto},
-        {"newer format, same executable", entradaExecutavel(kJogoVelho), true, 2, atz::Fase::erro},
+                                     ovira::test::sha256De(kNewGame) + "\"}}", true, 1, atz::Fase::pronto},
+        {"executable not managed", executableEntry(kNewGame), false, 1, atz::Fase::pronto},
+        {"newer format, same executable", executableEntry(kOldGame), true, 2, atz::Fase::erro},
     };
     for (const auto& k : cases) {
-        ComExecutavel e;
-        e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, k.extra, k.formato);
+        WithExecutable e;
+        e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, k.extra, k.format);
         atz::Config config = e.config();
-        if (!k.gerenciado) config.plataforma.clear();
+        if (!k.managed) config.plataforma.clear();
         const atz::Situacao s = e.c.rodar(config);
-        EXPECT_EQ(s.fase, k.fase) << k.nome;
-        EXPECT_FALSE(s.executavelTrocado) << k.nome;
-        EXPECT_EQ(e.c.rede.pedidosDe(e.c.urlDe(kJogoNovo)), 0) << k.nome;
-        EXPECT_EQ(executar(e.jogo), "velho\n") << k.nome;
-        if (k.formato == 2) {
+        EXPECT_EQ(s.fase, k.phase) << k.name;
+        EXPECT_FALSE(s.executavelTrocado) << k.name;
+        EXPECT_EQ(e.c.rede.pedidosDe(e.c.urlDe(kNewGame)), 0) << k.name;
+        EXPECT_EQ(runProgram(e.game), "velho\n") << k.name;
+        if (k.format == 2) {
             EXPECT_EQ(s.texto, "Esta versão do jogo é antiga demais para o conteúdo publicado: baixe o jogo de novo.");
         }
     }
 }
 
-TEST(Executavel, ANewerFormatStillBringsANewExecutable) {
-    ComExecutavel e;
-    e.c.publicarTexto(e.c.chaves.assinar("{\"formato\":3,\"versao\":\"7\",\"serie\":1" + entradaExecutavel(kJogoNovo) + "}"));
+TEST(Executable, ANewerFormatStillBringsANewExecutable) {
+    WithExecutable e;
+    e.c.publicarTexto(e.c.chaves.assinar("{\"formato\":3,\"versao\":\"7\",\"serie\":1" + executableEntry(kNewGame) + "}"));
     const atz::Situacao s = e.c.rodar(e.config());
     EXPECT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_TRUE(s.executavelTrocado);
-    EXPECT_EQ(executar(e.jogo), "novo\n");
+    EXPECT_EQ(runProgram(e.game), "novo\n");
 }
 
-TEST(Executavel, AFailedDownloadLeavesTheProgramAndGoesOnWithTheContent) {
-    ComExecutavel e;
-    e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, entradaExecutavel(kJogoNovo));
-    e.c.rede.falhar(e.c.urlDe(kJogoNovo), {404});
+TEST(Executable, AFailedDownloadLeavesTheProgramAndGoesOnWithTheContent) {
+    WithExecutable e;
+    e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame));
+    e.c.rede.falhar(e.c.urlDe(kNewGame), {404});
     const atz::Situacao s = e.c.rodar(e.config());
     EXPECT_EQ(s.fase, atz::Fase::pronto);
     EXPECT_FALSE(s.executavelTrocado);
-    EXPECT_EQ(executar(e.jogo), "velho\n");
+    EXPECT_EQ(runProgram(e.game), "velho\n");
     EXPECT_EQ(e.c.ler("Data/a"), "conteúdo");
 }
 
-TEST(Executavel, WithoutAKeyNoExecutableOrCodeIsInstalled) {
-    ComExecutavel e;
+TEST(Executable, WithoutAKeyNoExecutableOrCodeIsInstalled) {
+    WithExecutable e;
     if (!atz::compiledPublicKey().empty()) GTEST_SKIP() << "this build has a compiled key";
     const std::string main = "biblioteca principal";
     e.c.rede.publicar(e.c.urlDe(main), main);
-    const std::string codigo = ",\"codigo\":{\"android-arm64\":{\"lancador\":0,\"libs\":{\"libmain.so\":{\"tamanho\":" +
+    const std::string codeSection = ",\"codigo\":{\"android-arm64\":{\"lancador\":0,\"libs\":{\"libmain.so\":{\"tamanho\":" +
                                std::to_string(main.size()) + ",\"sha256\":\"" + ovira::test::sha256De(main) + "\"}}}}";
     e.c.pasta.write("Data/Enc1.dat", "chave");
-    for (const std::string& texto :
-         {e.c.chaves.assinar(ovira::test::corpoManifesto({}, "2", 1, entradaExecutavel(kJogoNovo) + codigo)),
-          "sem-assinatura\n" + ovira::test::corpoManifesto({}, "2", 1, entradaExecutavel(kJogoNovo) + codigo)}) {
-        e.c.publicarTexto(texto);
+    for (const std::string& text :
+         {e.c.chaves.assinar(ovira::test::corpoManifesto({}, "2", 1, executableEntry(kNewGame) + codeSection)),
+          "sem-assinatura\n" + ovira::test::corpoManifesto({}, "2", 1, executableEntry(kNewGame) + codeSection)}) {
+        e.c.publicarTexto(text);
         atz::Config config = e.config();
         config.chavePublica = atz::compiledPublicKey();
         config.codigoChave = "android-arm64";
@@ -200,32 +200,32 @@ TEST(Executavel, WithoutAKeyNoExecutableOrCodeIsInstalled) {
         EXPECT_EQ(s.fase, atz::Fase::offline);
         EXPECT_FALSE(s.executavelTrocado);
         EXPECT_EQ(e.c.rede.pedidos().size(), 1u);
-        EXPECT_EQ(executar(e.jogo), "velho\n");
+        EXPECT_EQ(runProgram(e.game), "velho\n");
         EXPECT_FALSE(e.c.existe("codigo"));
     }
 }
 
 // ---- killed runs
 
-const char* gPontoDeParada = nullptr;
+const char* gStopPoint = nullptr;
 
-void pararNoPonto(const char* ponto) {
-    if (gPontoDeParada && std::strcmp(ponto, gPontoDeParada) == 0) ::raise(SIGKILL);
+void stopAtPoint(const char* point) {
+    if (gStopPoint && std::strcmp(point, gStopPoint) == 0) ::raise(SIGKILL);
 }
 
-// Runs the update in a child process that is killed at `ponto` (or, when
-// `ponto` is null, during the first transfer of an object); true when the
+// Runs the update in a child process that is killed at `point` (or, when
+// `point` is null, during the first transfer of an object); true when the
 // child really died of SIGKILL.
-bool rodarAteMorrer(CenarioAtualizacao& c, const atz::Config& config, const char* ponto) {
+bool runUntilKilled(CenarioAtualizacao& c, const atz::Config& config, const char* point) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        gPontoDeParada = ponto;
-        atz::setMarker(pararNoPonto);
-        if (!ponto) {
+        gStopPoint = point;
+        atz::setMarker(stopAtPoint);
+        if (!point) {
             c.rede.tamanhoDoPedaco = 1000;
-            c.rede.aoEntregar = [&](const std::string& url, uint64_t entregues) {
-                if (url != c.urlDoManifesto() && entregues >= 3000) ::raise(SIGKILL);
+            c.rede.aoEntregar = [&](const std::string& url, uint64_t delivered) {
+                if (url != c.urlDoManifesto() && delivered >= 3000) ::raise(SIGKILL);
             };
         }
         atz::Atualizador at(c.rede, config);
@@ -238,55 +238,55 @@ bool rodarAteMorrer(CenarioAtualizacao& c, const atz::Config& config, const char
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-TEST(Interrupcao, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
+TEST(Interruption, AKillDuringAContentUpdateLeavesAWorkingInstallation) {
     const std::vector<ArquivoTeste> v1 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::bytesDeTeste(9000, 1)}};
     const std::vector<ArquivoTeste> v2 = {{"Data/Enc1.dat", "chave"}, {"Data/a", ovira::test::bytesDeTeste(9000, 2)},
                                           {"Data/b", ovira::test::bytesDeTeste(12000, 3)}};
-    const char* pontos[] = {nullptr, atz::kMarkFileDownloaded, atz::kMarkStateWritten};
-    for (const char* ponto : pontos) {
-        const std::string nome = ponto ? ponto : "during a transfer";
-        ComExecutavel e;
+    const char* points[] = {nullptr, atz::kMarkFileDownloaded, atz::kMarkStateWritten};
+    for (const char* point : points) {
+        const std::string name = point ? point : "during a transfer";
+        WithExecutable e;
         e.c.publicar(v1, "1", 1);
         ASSERT_EQ(e.c.rodar(e.config()).fase, atz::Fase::pronto);
         e.c.publicar(v2, "2", 2);
         atz::Config config = e.config();
         config.trabalhadores = 1;
-        ASSERT_TRUE(rodarAteMorrer(e.c, config, ponto)) << nome;
+        ASSERT_TRUE(runUntilKilled(e.c, config, point)) << name;
 
-        EXPECT_EQ(executar(e.jogo), "velho\n") << nome;
-        atz::EstadoLocal estado;
-        ASSERT_TRUE(atz::lerEstadoLocal(e.c.caminho(atz::kStateFile).string(), estado)) << nome;
+        EXPECT_EQ(runProgram(e.game), "velho\n") << name;
+        atz::EstadoLocal state;
+        ASSERT_TRUE(atz::lerEstadoLocal(e.c.caminho(atz::kStateFile).string(), state)) << name;
         // Every file is one version or the other, whole.
         const std::string a = e.c.ler("Data/a");
-        EXPECT_TRUE(a == v1[1].conteudo || a == v2[1].conteudo) << nome;
-        if (e.c.existe("Data/b")) EXPECT_TRUE(e.c.ler("Data/b") == v2[2].conteudo) << nome;
+        EXPECT_TRUE(a == v1[1].conteudo || a == v2[1].conteudo) << name;
+        if (e.c.existe("Data/b")) EXPECT_TRUE(e.c.ler("Data/b") == v2[2].conteudo) << name;
 
         const atz::Situacao s = e.c.rodar(e.config());
-        EXPECT_EQ(s.fase, atz::Fase::pronto) << nome << ": " << s.texto;
-        for (const auto& arquivo : v2) EXPECT_TRUE(e.c.ler(arquivo.caminho) == arquivo.conteudo) << nome;
-        EXPECT_EQ(e.c.estado().versao, "2") << nome;
+        EXPECT_EQ(s.fase, atz::Fase::pronto) << name << ": " << s.texto;
+        for (const auto& file : v2) EXPECT_TRUE(e.c.ler(file.caminho) == file.conteudo) << name;
+        EXPECT_EQ(e.c.estado().versao, "2") << name;
         // The temporary state file of the killed run is gone with the next.
-        const std::filesystem::path arquivoEstado = e.c.caminho(atz::kStateFile);
-        for (const auto& entrada : std::filesystem::directory_iterator(arquivoEstado.parent_path()))
-            EXPECT_NE(entrada.path().filename().string().rfind(arquivoEstado.filename().string() + ".tmp", 0), 0u)
-                << nome << ": " << entrada.path();
+        const std::filesystem::path stateFile = e.c.caminho(atz::kStateFile);
+        for (const auto& entry : std::filesystem::directory_iterator(stateFile.parent_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(stateFile.filename().string() + ".tmp", 0), 0u)
+                << name << ": " << entry.path();
     }
 }
 
-TEST(Interrupcao, AKillDuringTheSwapLeavesAProgramThatStarts) {
-    for (const char* ponto : {static_cast<const char*>(nullptr), atz::kMarkFileDownloaded, atz::kMarkExecutableSwap}) {
-        const std::string nome = ponto ? ponto : "during a transfer";
-        ComExecutavel e;
-        e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, entradaExecutavel(kJogoNovo));
-        ASSERT_TRUE(rodarAteMorrer(e.c, e.config(), ponto)) << nome;
-        EXPECT_EQ(executar(e.jogo), "velho\n") << nome;
+TEST(Interruption, AKillDuringTheSwapLeavesAProgramThatStarts) {
+    for (const char* point : {static_cast<const char*>(nullptr), atz::kMarkFileDownloaded, atz::kMarkExecutableSwap}) {
+        const std::string name = point ? point : "during a transfer";
+        WithExecutable e;
+        e.c.publicar({{"Data/a", "conteúdo"}}, "2.0", 1, executableEntry(kNewGame));
+        ASSERT_TRUE(runUntilKilled(e.c, e.config(), point)) << name;
+        EXPECT_EQ(runProgram(e.game), "velho\n") << name;
 
         // The next start clears the left-overs and swaps again.
-        atz::apagarExecutavelVelho(e.jogo.string());
+        atz::apagarExecutavelVelho(e.game.string());
         const atz::Situacao s = e.c.rodar(e.config());
-        EXPECT_TRUE(s.executavelTrocado) << nome << ": " << s.texto;
-        EXPECT_EQ(executar(e.jogo), "novo\n") << nome;
-        EXPECT_EQ(ovira::test::readFile(e.c.caminho("jogo.velho")), kJogoVelho) << nome;
+        EXPECT_TRUE(s.executavelTrocado) << name << ": " << s.texto;
+        EXPECT_EQ(runProgram(e.game), "novo\n") << name;
+        EXPECT_EQ(ovira::test::readFile(e.c.caminho("jogo.velho")), kOldGame) << name;
     }
 }
 

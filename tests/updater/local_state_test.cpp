@@ -46,7 +46,7 @@ bool ler(const std::vector<uint8_t>& bytes, atz::EstadoLocal& e, std::string* er
     return atz::decodeLocalState(bytes.data(), bytes.size(), e, erro);
 }
 
-TEST(EstadoLocal, EmptyStateIs26BytesAndRoundTrips) {
+TEST(LocalState, EmptyStateIs26BytesAndRoundTrips) {
     TempDir dir;
     const std::string caminho = (dir.path() / atz::kStateFile).string();
     ASSERT_TRUE(atz::gravarEstadoLocal(caminho, {}));
@@ -64,7 +64,7 @@ TEST(EstadoLocal, EmptyStateIs26BytesAndRoundTrips) {
     EXPECT_TRUE(e.arquivos.empty());
 }
 
-TEST(EstadoLocal, HandBuiltFileReads) {
+TEST(LocalState, HandBuiltFileReads) {
     atz::EstadoLocal e;
     std::string erro;
     ASSERT_TRUE(ler(arquivoDeCarga(cargaDeUmArquivo("Data/a").data()), e, &erro)) << erro;
@@ -79,7 +79,7 @@ TEST(EstadoLocal, HandBuiltFileReads) {
     EXPECT_EQ(atz::encodeLocalState(e), arquivoDeCarga(cargaDeUmArquivo("Data/a").data()));
 }
 
-TEST(EstadoLocal, RecordsRoundTripAndBadHashesBecomeZeros) {
+TEST(LocalState, RecordsRoundTripAndBadHashesBecomeZeros) {
     TempDir dir;
     const std::string caminho = (dir.path() / "x/y/atualizacao.dat").string();
     atz::EstadoLocal e;
@@ -100,7 +100,7 @@ TEST(EstadoLocal, RecordsRoundTripAndBadHashesBecomeZeros) {
     EXPECT_EQ(lido.arquivos[1].sha256, std::string(64, '0'));
 }
 
-TEST(EstadoLocal, DamagedFilesReadAsEmpty) {
+TEST(LocalState, DamagedFilesReadAsEmpty) {
     atz::EstadoLocal completo;
     completo.versao = "1";
     completo.arquivos.push_back({"Data/a", 1, 2, kHash});
@@ -145,7 +145,7 @@ TEST(EstadoLocal, DamagedFilesReadAsEmpty) {
     }
 }
 
-TEST(EstadoLocal, RecordsWithRefusedPathsAreDroppedAndTheRestKept) {
+TEST(LocalState, RecordsWithRefusedPathsAreDroppedAndTheRestKept) {
     Bytes carga;
     carga.u32(3).raw("1.0").u64(7).u32(5);
     for (const std::string caminho : {"Data/a", "../fora", "/etc/x", "Data/../../x", "Data/b"}) {
@@ -161,7 +161,7 @@ TEST(EstadoLocal, RecordsWithRefusedPathsAreDroppedAndTheRestKept) {
     EXPECT_EQ(e.arquivos[1].caminho, "Data/b");
 }
 
-TEST(EstadoLocal, FileAboveTheCapIsRefusedUnread) {
+TEST(LocalState, FileAboveTheCapIsRefusedUnread) {
     TempDir dir;
     // Valid files, one just under the cap and one just over it: a version
     // text fills them.
@@ -182,7 +182,7 @@ TEST(EstadoLocal, FileAboveTheCapIsRefusedUnread) {
 // A write that fails, here on a disk with room for less than the new file,
 // leaves the old file readable and nothing beside it, and says why. A
 // left-over of an older version's fixed temporary name is no obstacle.
-TEST(EstadoLocal, FailedWriteLeavesTheOldFileReadable) {
+TEST(LocalState, FailedWriteLeavesTheOldFileReadable) {
     TempDir dir;
     const std::string caminho = (dir.path() / "atualizacao.dat").string();
     atz::EstadoLocal velho;
@@ -211,7 +211,7 @@ TEST(EstadoLocal, FailedWriteLeavesTheOldFileReadable) {
     EXPECT_EQ(lido.arquivos.size(), 40u);
 }
 
-TEST(EstadoLocal, MissingFileOrFolderReadsAsEmpty) {
+TEST(LocalState, MissingFileOrFolderReadsAsEmpty) {
     TempDir dir;
     atz::EstadoLocal e;
     EXPECT_FALSE(atz::lerEstadoLocal((dir.path() / "falta.dat").string(), e));

@@ -40,7 +40,7 @@ const std::string kCorpoCompleto =
     " ]\n"
     "}\n";
 
-TEST(Manifesto, SignedManifestIsAcceptedWithEveryField) {
+TEST(Manifest, SignedManifestIsAcceptedWithEveryField) {
     ParDeChaves chaves;
     atz::Manifesto m;
     std::string erro;
@@ -73,7 +73,7 @@ TEST(Manifesto, SignedManifestIsAcceptedWithEveryField) {
     EXPECT_FALSE(m.arquivos[1].essencial);  // the string "true" is not true
 }
 
-TEST(Manifesto, SignatureRefusals) {
+TEST(Manifest, SignatureRefusals) {
     ParDeChaves chaves;
     ParDeChaves outras;
     std::string mudado = kCorpoCompleto;
@@ -126,7 +126,7 @@ TEST(Manifesto, SignatureRefusals) {
     }
 }
 
-TEST(Manifesto, WithoutAPublicKeyEveryManifestIsRefused) {
+TEST(Manifest, WithoutAPublicKeyEveryManifestIsRefused) {
     ParDeChaves chaves;
     for (const std::string& texto : {chaves.assinar(kCorpoCompleto), "sem-assinatura\n" + kCorpoCompleto}) {
         atz::Manifesto m;
@@ -142,13 +142,13 @@ TEST(Manifesto, WithoutAPublicKeyEveryManifestIsRefused) {
     EXPECT_EQ(erro, atz::kUnreadableManifest);
 }
 
-TEST(Manifesto, CompiledKeyIsEmptyOrHex) {
+TEST(Manifest, CompiledKeyIsEmptyOrHex) {
     const std::string chave = atz::compiledPublicKey();
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(chave.empty() || (atz::hexParaBytes(chave, bytes) && bytes.size() == 32)) << chave;
 }
 
-TEST(Manifesto, SplitKeepsTheBodyUnchanged) {
+TEST(Manifest, SplitKeepsTheBodyUnchanged) {
     std::string assinatura = "x";
     std::string corpo;
     ASSERT_TRUE(atz::separarAssinado("sem-assinatura\r\n{}\r\n", assinatura, corpo));
@@ -166,7 +166,7 @@ TEST(Manifesto, SplitKeepsTheBodyUnchanged) {
     EXPECT_EQ(corpo, "{\"formato\":1,\"arquivos\":[]}\n");
 }
 
-TEST(Manifesto, BodyMessages) {
+TEST(Manifest, BodyMessages) {
     const std::string libOk = "{\"tamanho\":1,\"sha256\":\"" + kSha + "\"}";
     struct Case {
         std::string corpo;
@@ -222,7 +222,7 @@ TEST(Manifesto, BodyMessages) {
     }
 }
 
-TEST(Manifesto, FormatTwoSkipsContentAndNumbersSaturate) {
+TEST(Manifest, FormatTwoSkipsContentAndNumbersSaturate) {
     atz::Manifesto m;
     std::string erro;
     ASSERT_TRUE(atz::lerManifesto("{\"formato\":2,\"serie\":-5,\"arquivos\":7}", m, &erro)) << erro;
@@ -250,7 +250,7 @@ TEST(Manifesto, FormatTwoSkipsContentAndNumbersSaturate) {
     EXPECT_EQ(m.arquivos[0].tamanho, 2u);
 }
 
-TEST(Manifesto, SeriesMustBeAWholeNumberUpTo2To53) {
+TEST(Manifest, SeriesMustBeAWholeNumberUpTo2To53) {
     struct Case {
         const char* serie;
         bool aceita;
@@ -285,7 +285,7 @@ TEST(Manifesto, SeriesMustBeAWholeNumberUpTo2To53) {
     }
 }
 
-TEST(Manifesto, PathRules) {
+TEST(Manifest, PathRules) {
     struct Case {
         std::string caminho;
         bool aceito;
@@ -319,7 +319,7 @@ TEST(Manifesto, PathRules) {
     }
 }
 
-TEST(Manifesto, PathsUnderTheInstallationFolder) {
+TEST(Manifest, PathsUnderTheInstallationFolder) {
     std::string completo = "intacto";
     std::string erro;
     ASSERT_TRUE(atz::pathInInstallation("/jogo", "Data/a.bmd", completo));
@@ -334,7 +334,7 @@ TEST(Manifesto, PathsUnderTheInstallationFolder) {
     EXPECT_EQ(completo, "intacto");
 }
 
-TEST(Manifesto, HexHelpersAndUrls) {
+TEST(Manifest, HexHelpersAndUrls) {
     std::vector<uint8_t> b;
     ASSERT_TRUE(atz::hexParaBytes(" 0aFf\n", b));
     EXPECT_EQ(b, (std::vector<uint8_t>{0x0A, 0xFF}));
@@ -345,7 +345,7 @@ TEST(Manifesto, HexHelpersAndUrls) {
     EXPECT_FALSE(atz::sha256Valido(std::string(64, 'F')));
     EXPECT_FALSE(atz::sha256Valido(std::string(63, 'a')));
     EXPECT_EQ(atz::urlDoObjeto("https://h/c", kSha2), "https://h/c/objetos/00/" + kSha2);
-    EXPECT_EQ(atz::urlDoManifesto("https://h/c"), "https://h/c/manifesto.assinado");
+    EXPECT_EQ(atz::manifestUrl("https://h/c"), "https://h/c/manifesto.assinado");
 }
 
 }  // namespace

@@ -22,56 +22,56 @@ using ovira::test::TempDir;
 
 namespace {
 
-std::string conteudo(size_t n) {
+std::string patternBytes(size_t n) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
     return s;
 }
 
-const std::string kArquivo = conteudo(300000);
+const std::string kFile = patternBytes(300000);
 
 // What one GET delivered, with the order of the callbacks.
-struct Recebido {
-    atz::Resposta resposta;
-    int chamadasCabecalho = 0;
-    int statusCabecalho = -1;
-    uint64_t tamanhoCabecalho = 0;
-    bool dadosAntesDoCabecalho = false;
-    size_t maiorPedaco = 0;
-    int pedacos = 0;
-    std::string corpo;
+struct Received {
+    atz::Resposta answer;
+    int headerCalls = 0;
+    int headerStatus = -1;
+    uint64_t headerSize = 0;
+    bool dataBeforeHeader = false;
+    size_t largestPiece = 0;
+    int pieces = 0;
+    std::string body;
 };
 
-Recebido buscar(atz::Transporte& t, const std::string& url, uint64_t inicio = 0, int pararApos = -1) {
-    Recebido r;
-    r.resposta = t.buscar(
-        url, inicio,
-        [&](int status, uint64_t tamanho) {
-            ++r.chamadasCabecalho;
-            r.statusCabecalho = status;
-            r.tamanhoCabecalho = tamanho;
+Received fetch(atz::Transporte& t, const std::string& url, uint64_t start = 0, int stopAfter = -1) {
+    Received r;
+    r.answer = t.buscar(
+        url, start,
+        [&](int status, uint64_t size) {
+            ++r.headerCalls;
+            r.headerStatus = status;
+            r.headerSize = size;
         },
-        [&](const uint8_t* dados, uint64_t n) {
-            if (r.chamadasCabecalho == 0) r.dadosAntesDoCabecalho = true;
-            r.corpo.append(reinterpret_cast<const char*>(dados), n);
-            r.maiorPedaco = std::max<size_t>(r.maiorPedaco, n);
-            ++r.pedacos;
-            return pararApos < 0 || r.pedacos < pararApos;
+        [&](const uint8_t* data, uint64_t n) {
+            if (r.headerCalls == 0) r.dataBeforeHeader = true;
+            r.body.append(reinterpret_cast<const char*>(data), n);
+            r.largestPiece = std::max<size_t>(r.largestPiece, n);
+            ++r.pieces;
+            return stopAfter < 0 || r.pieces < stopAfter;
         });
     return r;
 }
 
-class Transporte : public ::testing::Test {
+class HttpTransport : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Traffic to the test server never goes through a proxy.
         ::setenv("no_proxy", "127.0.0.1", 1);
         ::setenv("NO_PROXY", "127.0.0.1", 1);
-        raiz_ = new TempDir;
-        raiz_->write("dados/a.bin", kArquivo);
-        raiz_->write("dados/vazio.bin", "");
-        raiz_->write("sem-faixa/a.bin", kArquivo);
-        const std::string locais =
+        root_ = new TempDir;
+        root_->write("dados/a.bin", kFile);
+        root_->write("dados/vazio.bin", "");
+        root_->write("sem-faixa/a.bin", kFile);
+        const std::string locations =
             "    location /sem-faixa/ { max_ranges 0; }\n"
             "    location = /eco { max_ranges 0; default_type text/plain;\n"
             "      return 200 \"$http_cache_control|$http_range|$http_user_agent\"; }\n"
@@ -79,156 +79,156 @@ protected:
             "    location = /para-http { return 302 http://127.0.0.1:" +
             std::to_string(ovira::test::unusedLoopbackPort()) + "/dados/a.bin; }\n"
             "    location = /quebrado { return 500 \"falhou\"; }\n";
-        servidor_ = new ServidorNginx(raiz_->path(), locais);
+        server_ = new ServidorNginx(root_->path(), locations);
     }
     static void TearDownTestSuite() {
-        delete servidor_;
-        delete raiz_;
-        servidor_ = nullptr;
-        raiz_ = nullptr;
+        delete server_;
+        delete root_;
+        server_ = nullptr;
+        root_ = nullptr;
     }
     void SetUp() override {
         // A server that cannot start is a failure, not a skip.
-        ASSERT_TRUE(servidor_->iniciado()) << servidor_->erro();
-        ovira::plataforma::OpcoesRede opcoes;
-        opcoes.arquivoCertificados = servidor_->certificado();
-        std::string erro;
-        rede_ = ovira::plataforma::criarRedeCurl(&erro, opcoes);
-        ASSERT_TRUE(rede_) << erro;
+        ASSERT_TRUE(server_->iniciado()) << server_->erro();
+        ovira::plataforma::OpcoesRede options;
+        options.arquivoCertificados = server_->certificado();
+        std::string error;
+        transport_ = ovira::plataforma::criarRedeCurl(&error, options);
+        ASSERT_TRUE(transport_) << error;
     }
-    std::vector<std::string> bases() const { return {servidor_->urlHttp(), servidor_->urlHttps()}; }
+    std::vector<std::string> bases() const { return {server_->urlHttp(), server_->urlHttps()}; }
 
-    static TempDir* raiz_;
-    static ServidorNginx* servidor_;
-    std::unique_ptr<atz::Transporte> rede_;
+    static TempDir* root_;
+    static ServidorNginx* server_;
+    std::unique_ptr<atz::Transporte> transport_;
 };
 
-TempDir* Transporte::raiz_ = nullptr;
-ServidorNginx* Transporte::servidor_ = nullptr;
+TempDir* HttpTransport::root_ = nullptr;
+ServidorNginx* HttpTransport::server_ = nullptr;
 
-TEST_F(Transporte, FullGet) {
+TEST_F(HttpTransport, FullGet) {
     for (const auto& base : bases()) {
-        const Recebido r = buscar(*rede_, base + "/dados/a.bin");
-        EXPECT_EQ(r.resposta.status, 200) << base;
-        EXPECT_EQ(r.resposta.tamanho, kArquivo.size()) << base;
-        EXPECT_EQ(r.resposta.erro, "") << base;
-        EXPECT_EQ(r.chamadasCabecalho, 1) << base;
-        EXPECT_EQ(r.statusCabecalho, 200);
-        EXPECT_EQ(r.tamanhoCabecalho, kArquivo.size());
-        EXPECT_FALSE(r.dadosAntesDoCabecalho);
-        EXPECT_LE(r.maiorPedaco, 65536u);
-        EXPECT_TRUE(r.corpo == kArquivo) << base;
+        const Received r = fetch(*transport_, base + "/dados/a.bin");
+        EXPECT_EQ(r.answer.status, 200) << base;
+        EXPECT_EQ(r.answer.tamanho, kFile.size()) << base;
+        EXPECT_EQ(r.answer.erro, "") << base;
+        EXPECT_EQ(r.headerCalls, 1) << base;
+        EXPECT_EQ(r.headerStatus, 200);
+        EXPECT_EQ(r.headerSize, kFile.size());
+        EXPECT_FALSE(r.dataBeforeHeader);
+        EXPECT_LE(r.largestPiece, 65536u);
+        EXPECT_TRUE(r.body == kFile) << base;
     }
 }
 
-TEST_F(Transporte, ResumedGetGetsTheRest) {
+TEST_F(HttpTransport, ResumedGetGetsTheRest) {
     for (const auto& base : bases()) {
-        const Recebido r = buscar(*rede_, base + "/dados/a.bin", 100000);
-        EXPECT_EQ(r.resposta.status, 206) << base;
-        EXPECT_EQ(r.resposta.tamanho, kArquivo.size() - 100000) << base;
-        EXPECT_EQ(r.resposta.erro, "");
-        EXPECT_EQ(r.chamadasCabecalho, 1);
-        EXPECT_TRUE(r.corpo == kArquivo.substr(100000)) << base;
+        const Received r = fetch(*transport_, base + "/dados/a.bin", 100000);
+        EXPECT_EQ(r.answer.status, 206) << base;
+        EXPECT_EQ(r.answer.tamanho, kFile.size() - 100000) << base;
+        EXPECT_EQ(r.answer.erro, "");
+        EXPECT_EQ(r.headerCalls, 1);
+        EXPECT_TRUE(r.body == kFile.substr(100000)) << base;
     }
 }
 
-TEST_F(Transporte, ServerIgnoringTheRangeSendsEverythingWith200) {
-    const Recebido r = buscar(*rede_, servidor_->urlHttp() + "/sem-faixa/a.bin", 100000);
-    EXPECT_EQ(r.resposta.status, 200);
-    EXPECT_EQ(r.resposta.tamanho, kArquivo.size());
-    EXPECT_EQ(r.resposta.erro, "");
-    EXPECT_TRUE(r.corpo == kArquivo);
+TEST_F(HttpTransport, ServerIgnoringTheRangeSendsEverythingWith200) {
+    const Received r = fetch(*transport_, server_->urlHttp() + "/sem-faixa/a.bin", 100000);
+    EXPECT_EQ(r.answer.status, 200);
+    EXPECT_EQ(r.answer.tamanho, kFile.size());
+    EXPECT_EQ(r.answer.erro, "");
+    EXPECT_TRUE(r.body == kFile);
 }
 
-TEST_F(Transporte, RequestHeaders) {
-    Recebido r = buscar(*rede_, servidor_->urlHttp() + "/eco");
-    EXPECT_EQ(r.resposta.status, 200);
-    EXPECT_EQ(r.corpo, "no-cache||Jogo/1.0");
-    r = buscar(*rede_, servidor_->urlHttps() + "/eco", 1048576);
-    EXPECT_EQ(r.resposta.status, 200);
-    EXPECT_EQ(r.corpo, "no-cache|bytes=1048576-|Jogo/1.0");
+TEST_F(HttpTransport, RequestHeaders) {
+    Received r = fetch(*transport_, server_->urlHttp() + "/eco");
+    EXPECT_EQ(r.answer.status, 200);
+    EXPECT_EQ(r.body, "no-cache||Jogo/1.0");
+    r = fetch(*transport_, server_->urlHttps() + "/eco", 1048576);
+    EXPECT_EQ(r.answer.status, 200);
+    EXPECT_EQ(r.body, "no-cache|bytes=1048576-|Jogo/1.0");
 }
 
-TEST_F(Transporte, OtherStatusesCallTheHeaderOnceAndDeliverNoBody) {
-    for (const char* caminho : {"/falta.bin", "/quebrado"}) {
-        const Recebido r = buscar(*rede_, servidor_->urlHttp() + caminho);
-        const int esperado = std::string(caminho) == "/falta.bin" ? 404 : 500;
-        EXPECT_EQ(r.resposta.status, esperado) << caminho;
-        EXPECT_GT(r.resposta.tamanho, 0u) << caminho;
-        EXPECT_EQ(r.resposta.erro, "") << caminho;
-        EXPECT_EQ(r.chamadasCabecalho, 1) << caminho;
-        EXPECT_EQ(r.statusCabecalho, esperado) << caminho;
-        EXPECT_EQ(r.tamanhoCabecalho, r.resposta.tamanho) << caminho;
-        EXPECT_EQ(r.pedacos, 0) << caminho;
+TEST_F(HttpTransport, OtherStatusesCallTheHeaderOnceAndDeliverNoBody) {
+    for (const char* path : {"/falta.bin", "/quebrado"}) {
+        const Received r = fetch(*transport_, server_->urlHttp() + path);
+        const int expected = std::string(path) == "/falta.bin" ? 404 : 500;
+        EXPECT_EQ(r.answer.status, expected) << path;
+        EXPECT_GT(r.answer.tamanho, 0u) << path;
+        EXPECT_EQ(r.answer.erro, "") << path;
+        EXPECT_EQ(r.headerCalls, 1) << path;
+        EXPECT_EQ(r.headerStatus, expected) << path;
+        EXPECT_EQ(r.headerSize, r.answer.tamanho) << path;
+        EXPECT_EQ(r.pieces, 0) << path;
     }
 }
 
-TEST_F(Transporte, SinkStopsTheTransfer) {
+TEST_F(HttpTransport, SinkStopsTheTransfer) {
     for (const auto& base : bases()) {
-        const Recebido r = buscar(*rede_, base + "/dados/a.bin", 0, 1);
-        EXPECT_EQ(r.resposta.status, 200) << base;
-        EXPECT_EQ(r.resposta.tamanho, kArquivo.size()) << base;
-        EXPECT_EQ(r.resposta.erro, "parado") << base;
-        EXPECT_EQ(r.chamadasCabecalho, 1);
-        EXPECT_EQ(r.pedacos, 1);
-        EXPECT_LT(r.corpo.size(), kArquivo.size());
+        const Received r = fetch(*transport_, base + "/dados/a.bin", 0, 1);
+        EXPECT_EQ(r.answer.status, 200) << base;
+        EXPECT_EQ(r.answer.tamanho, kFile.size()) << base;
+        EXPECT_EQ(r.answer.erro, "parado") << base;
+        EXPECT_EQ(r.headerCalls, 1);
+        EXPECT_EQ(r.pieces, 1);
+        EXPECT_LT(r.body.size(), kFile.size());
     }
 }
 
-TEST_F(Transporte, EmptyFileAndRedirect) {
-    Recebido r = buscar(*rede_, servidor_->urlHttps() + "/dados/vazio.bin");
-    EXPECT_EQ(r.resposta.status, 200);
-    EXPECT_EQ(r.resposta.tamanho, 0u);
-    EXPECT_EQ(r.resposta.erro, "");
-    EXPECT_EQ(r.chamadasCabecalho, 1);
-    EXPECT_EQ(r.pedacos, 0);
+TEST_F(HttpTransport, EmptyFileAndRedirect) {
+    Received r = fetch(*transport_, server_->urlHttps() + "/dados/vazio.bin");
+    EXPECT_EQ(r.answer.status, 200);
+    EXPECT_EQ(r.answer.tamanho, 0u);
+    EXPECT_EQ(r.answer.erro, "");
+    EXPECT_EQ(r.headerCalls, 1);
+    EXPECT_EQ(r.pieces, 0);
 
-    r = buscar(*rede_, servidor_->urlHttp() + "/desvio");
-    EXPECT_EQ(r.resposta.status, 200);
-    EXPECT_EQ(r.chamadasCabecalho, 1);
-    EXPECT_TRUE(r.corpo == kArquivo);
+    r = fetch(*transport_, server_->urlHttp() + "/desvio");
+    EXPECT_EQ(r.answer.status, 200);
+    EXPECT_EQ(r.headerCalls, 1);
+    EXPECT_TRUE(r.body == kFile);
 }
 
-TEST_F(Transporte, RedirectsFromHttpsNeverGoDownToHttp) {
+TEST_F(HttpTransport, RedirectsFromHttpsNeverGoDownToHttp) {
     // The target is a port where nothing listens: a redirect that is followed
     // fails to connect (7); one that is refused stops at the protocol (1).
-    Recebido r = buscar(*rede_, servidor_->urlHttp() + "/para-http");
-    EXPECT_EQ(r.resposta.erro, "a leitura HTTP falhou (erro 7)");
-    r = buscar(*rede_, servidor_->urlHttps() + "/para-http");
-    EXPECT_EQ(r.resposta.status, 302);
-    EXPECT_EQ(r.resposta.erro, "a leitura HTTP falhou (erro 1)");
-    EXPECT_EQ(r.pedacos, 0);
+    Received r = fetch(*transport_, server_->urlHttp() + "/para-http");
+    EXPECT_EQ(r.answer.erro, "a leitura HTTP falhou (erro 7)");
+    r = fetch(*transport_, server_->urlHttps() + "/para-http");
+    EXPECT_EQ(r.answer.status, 302);
+    EXPECT_EQ(r.answer.erro, "a leitura HTTP falhou (erro 1)");
+    EXPECT_EQ(r.pieces, 0);
 }
 
-TEST_F(Transporte, AnswerCutOffInTheBodyIsAFailedRead) {
+TEST_F(HttpTransport, AnswerCutOffInTheBodyIsAFailedRead) {
     ovira::test::LoopbackListener listener;
     ASSERT_TRUE(listener.ok());
     std::thread servidor([&] {
         ovira::test::LoopbackPeer peer = listener.accept(5000);
         if (!peer.valid()) return;
         peer.receive(1, 5000);  // the request has begun
-        const std::string resposta = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + kArquivo.substr(0, 10);
-        peer.send(std::vector<uint8_t>(resposta.begin(), resposta.end()));
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + kFile.substr(0, 10);
+        peer.send(std::vector<uint8_t>(answer.begin(), answer.end()));
         peer.close();
     });
-    const Recebido r = buscar(*rede_, "http://127.0.0.1:" + std::to_string(listener.port()) + "/a.bin");
+    const Received r = fetch(*transport_, "http://127.0.0.1:" + std::to_string(listener.port()) + "/a.bin");
     servidor.join();
-    EXPECT_EQ(r.resposta.status, 200);
-    EXPECT_EQ(r.resposta.tamanho, 1000u);
-    EXPECT_EQ(r.resposta.erro, "a leitura HTTP falhou (erro 18)");
-    EXPECT_EQ(r.chamadasCabecalho, 1);
-    EXPECT_EQ(r.corpo, kArquivo.substr(0, 10));
+    EXPECT_EQ(r.answer.status, 200);
+    EXPECT_EQ(r.answer.tamanho, 1000u);
+    EXPECT_EQ(r.answer.erro, "a leitura HTTP falhou (erro 18)");
+    EXPECT_EQ(r.headerCalls, 1);
+    EXPECT_EQ(r.body, kFile.substr(0, 10));
 }
 
-TEST_F(Transporte, FailuresBeforeAnyAnswer) {
+TEST_F(HttpTransport, FailuresBeforeAnyAnswer) {
     // The certificate is checked: without trusting it, nothing arrives.
-    auto semConfianca = ovira::plataforma::criarRedeCurl();
-    ASSERT_TRUE(semConfianca);
-    Recebido r = buscar(*semConfianca, servidor_->urlHttps() + "/dados/a.bin");
-    EXPECT_EQ(r.resposta.status, 0);
-    EXPECT_EQ(r.resposta.tamanho, 0u);
-    EXPECT_EQ(r.resposta.erro, "a requisição HTTP falhou (erro 60)");
-    EXPECT_EQ(r.chamadasCabecalho, 0);
+    auto untrusted = ovira::plataforma::criarRedeCurl();
+    ASSERT_TRUE(untrusted);
+    Received r = fetch(*untrusted, server_->urlHttps() + "/dados/a.bin");
+    EXPECT_EQ(r.answer.status, 0);
+    EXPECT_EQ(r.answer.tamanho, 0u);
+    EXPECT_EQ(r.answer.erro, "a requisição HTTP falhou (erro 60)");
+    EXPECT_EQ(r.headerCalls, 0);
 
     // A port held by a socket that does not listen refuses connections.
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -239,32 +239,32 @@ TEST_F(Transporte, FailuresBeforeAnyAnswer) {
     socklen_t len = sizeof sa;
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
     ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len), 0);
-    r = buscar(*rede_, "http://127.0.0.1:" + std::to_string(ntohs(sa.sin_port)) + "/x");
+    r = fetch(*transport_, "http://127.0.0.1:" + std::to_string(ntohs(sa.sin_port)) + "/x");
     ::close(fd);
-    EXPECT_EQ(r.resposta.status, 0);
-    EXPECT_EQ(r.resposta.erro, "a requisição HTTP falhou (erro 7)");
-    EXPECT_EQ(r.chamadasCabecalho, 0);
+    EXPECT_EQ(r.answer.status, 0);
+    EXPECT_EQ(r.answer.erro, "a requisição HTTP falhou (erro 7)");
+    EXPECT_EQ(r.headerCalls, 0);
 
     for (const std::string url : {"ftp://127.0.0.1/x", "127.0.0.1/x", "", "http://"}) {
-        r = buscar(*rede_, url);
-        EXPECT_EQ(r.resposta.status, 0) << url;
-        EXPECT_EQ(r.resposta.erro, "URL inválida: " + url);
-        EXPECT_EQ(r.chamadasCabecalho, 0);
+        r = fetch(*transport_, url);
+        EXPECT_EQ(r.answer.status, 0) << url;
+        EXPECT_EQ(r.answer.erro, "URL inválida: " + url);
+        EXPECT_EQ(r.headerCalls, 0);
     }
 }
 
-TEST_F(Transporte, SeveralThreadsAtOnce) {
-    std::vector<Recebido> resultados(4);
+TEST_F(HttpTransport, SeveralThreadsAtOnce) {
+    std::vector<Received> results(4);
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < resultados.size(); ++i) {
+    for (size_t i = 0; i < results.size(); ++i) {
         threads.emplace_back([&, i] {
-            resultados[i] = buscar(*rede_, bases()[i % 2] + "/dados/a.bin", i * 1000);
+            results[i] = fetch(*transport_, bases()[i % 2] + "/dados/a.bin", i * 1000);
         });
     }
     for (auto& t : threads) t.join();
-    for (size_t i = 0; i < resultados.size(); ++i) {
-        EXPECT_EQ(resultados[i].resposta.status, i == 0 ? 200 : 206);
-        EXPECT_TRUE(resultados[i].corpo == kArquivo.substr(i * 1000)) << i;
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].answer.status, i == 0 ? 200 : 206);
+        EXPECT_TRUE(results[i].body == kFile.substr(i * 1000)) << i;
     }
 }
 

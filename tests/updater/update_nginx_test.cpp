@@ -17,7 +17,7 @@ using ovira::test::ArquivoTeste;
 
 namespace {
 
-TEST(AtualizacaoNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
+TEST(UpdateNginx, SignedUpdateInstallsAndALaterOneRemovesAFile) {
     ::setenv("no_proxy", "127.0.0.1", 1);
     ::setenv("NO_PROXY", "127.0.0.1", 1);
     ovira::test::TempDir raiz;

@@ -32,155 +32,155 @@ using ovira::test::GlContext;
 namespace {
 
 // Colours of the plain bar as the draw list holds them (red in the low byte).
-constexpr uint32_t kCalha = 0xFF141A1E;
-constexpr uint32_t kPreenchido = 0xFF46A0C8;
+constexpr uint32_t kTrack = 0xFF141A1E;
+constexpr uint32_t kFilled = 0xFF46A0C8;
 
 // A solid rectangle's colour on screen: the renderer's "white" texture is a
 // grey of 200, which every rectangle's colour is multiplied by.
-std::vector<int> naTela(uint32_t cor) {
+std::vector<int> onScreen(uint32_t colour) {
     std::vector<int> r;
-    for (int deslocamento : {0, 8, 16}) {
-        r.push_back(static_cast<int>(std::lround(((cor >> deslocamento) & 0xFF) * 200.0 / 255.0)));
+    for (int shift : {0, 8, 16}) {
+        r.push_back(static_cast<int>(std::lround(((colour >> shift) & 0xFF) * 200.0 / 255.0)));
     }
     return r;
 }
 
-::testing::AssertionResult perto(const std::vector<int>& visto, const std::vector<int>& esperado) {
+::testing::AssertionResult near(const std::vector<int>& seen, const std::vector<int>& expected) {
     for (size_t i = 0; i < 3; ++i) {
-        if (std::abs(visto[i] - esperado[i]) > 1) {
-            return ::testing::AssertionFailure() << "channel " << i << ": " << visto[i] << " vs " << esperado[i];
+        if (std::abs(seen[i] - expected[i]) > 1) {
+            return ::testing::AssertionFailure() << "channel " << i << ": " << seen[i] << " vs " << expected[i];
         }
     }
     return ::testing::AssertionSuccess();
 }
 
-atz::Situacao situacao(atz::Fase fase, uint64_t feitos, uint64_t total) {
+atz::Situacao makeStatus(atz::Fase fase, uint64_t done, uint64_t total) {
     atz::Situacao s;
     s.fase = fase;
-    s.bytesFeitos = feitos;
+    s.bytesFeitos = done;
     s.bytesTotal = total;
     return s;
 }
 
-const Quad* quadDaCor(const DrawList& list, uint32_t cor) {
+const Quad* quadOfColour(const DrawList& list, uint32_t colour) {
     for (const Quad& q : list.quads()) {
-        if (q.colour == cor) return &q;
+        if (q.colour == colour) return &q;
     }
     return nullptr;
 }
 
-TEST(TelaAtualizacao, PlainLayoutAtTwoWindowSizes) {
-    const Font semFonte;
+TEST(UpdaterScreen, PlainLayoutAtTwoWindowSizes) {
+    const Font noFont;
     DrawList list;
     list.clear();
-    ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, situacao(atz::Fase::baixando, 50, 100), false, 0);
+    ovira::client::drawUpdaterScreen(list, noFont, 600, 400, makeStatus(atz::Fase::baixando, 50, 100), false, 0);
     // Black window, panel and its outline, bar trough, its outline, fill.
     ASSERT_EQ(list.count(), 1u + 1 + 4 + 1 + 4 + 1);
-    const Quad& painel = list.quads()[1];
-    EXPECT_FLOAT_EQ(painel.x0, 92);
-    EXPECT_FLOAT_EQ(painel.y0, 141);
-    EXPECT_FLOAT_EQ(painel.x1 - painel.x0, 416);
-    EXPECT_FLOAT_EQ(painel.y1 - painel.y0, 118);
-    const Quad* calha = quadDaCor(list, kCalha);
-    ASSERT_TRUE(calha);
-    EXPECT_FLOAT_EQ(calha->x0, 124);
-    EXPECT_FLOAT_EQ(calha->y0, 203);
-    EXPECT_FLOAT_EQ(calha->x1, 124 + 352);
-    EXPECT_FLOAT_EQ(calha->y1, 203 + 16);
-    const Quad* cheio = quadDaCor(list, kPreenchido);
-    ASSERT_TRUE(cheio);
-    EXPECT_FLOAT_EQ(cheio->x0, 125);
-    EXPECT_FLOAT_EQ(cheio->x1, 125 + 175);
-    EXPECT_FLOAT_EQ(cheio->y1 - cheio->y0, 14);
+    const Quad& panel = list.quads()[1];
+    EXPECT_FLOAT_EQ(panel.x0, 92);
+    EXPECT_FLOAT_EQ(panel.y0, 141);
+    EXPECT_FLOAT_EQ(panel.x1 - panel.x0, 416);
+    EXPECT_FLOAT_EQ(panel.y1 - panel.y0, 118);
+    const Quad* track = quadOfColour(list, kTrack);
+    ASSERT_TRUE(track);
+    EXPECT_FLOAT_EQ(track->x0, 124);
+    EXPECT_FLOAT_EQ(track->y0, 203);
+    EXPECT_FLOAT_EQ(track->x1, 124 + 352);
+    EXPECT_FLOAT_EQ(track->y1, 203 + 16);
+    const Quad* filled = quadOfColour(list, kFilled);
+    ASSERT_TRUE(filled);
+    EXPECT_FLOAT_EQ(filled->x0, 125);
+    EXPECT_FLOAT_EQ(filled->x1, 125 + 175);
+    EXPECT_FLOAT_EQ(filled->y1 - filled->y0, 14);
 
     list.clear();
-    ovira::client::drawUpdaterScreen(list, semFonte, 3840, 2160, situacao(atz::Fase::baixando, 0, 100), false, 0);
-    const Quad& grande = list.quads()[1];
-    EXPECT_FLOAT_EQ(grande.x1 - grande.x0, 1872);
-    EXPECT_FLOAT_EQ(grande.y1 - grande.y0, 531);
-    EXPECT_FLOAT_EQ(grande.x0, 984);
-    EXPECT_FLOAT_EQ(grande.y0, 815);
+    ovira::client::drawUpdaterScreen(list, noFont, 3840, 2160, makeStatus(atz::Fase::baixando, 0, 100), false, 0);
+    const Quad& large = list.quads()[1];
+    EXPECT_FLOAT_EQ(large.x1 - large.x0, 1872);
+    EXPECT_FLOAT_EQ(large.y1 - large.y0, 531);
+    EXPECT_FLOAT_EQ(large.x0, 984);
+    EXPECT_FLOAT_EQ(large.y0, 815);
     // The outline is k = 4.5 pixels thick.
     EXPECT_FLOAT_EQ(list.quads()[2].y1 - list.quads()[2].y0, 4.5f);
 }
 
-TEST(TelaAtualizacao, FillOfTheBarByPhase) {
+TEST(UpdaterScreen, FillOfTheBarByPhase) {
     struct Case {
-        const char* nome;
+        const char* name;
         atz::Situacao s;
-        float largura;  // of the fill, 350 pixels when full
+        float width;  // of the fill, 350 pixels when full
     };
     const Case cases[] = {
-        {"downloading a quarter", situacao(atz::Fase::baixando, 25, 100), 87.5f},
-        {"looking for the manifest", situacao(atz::Fase::manifesto, 50, 100), 0},
-        {"checking with nothing to fetch", situacao(atz::Fase::conferindo, 0, 0), 0},
-        {"ready with nothing fetched", situacao(atz::Fase::pronto, 0, 0), 350},
-        {"offline", situacao(atz::Fase::offline, 0, 0), 0},
-        {"more done than the total", situacao(atz::Fase::executavel, 300, 100), 350},
+        {"downloading a quarter", makeStatus(atz::Fase::baixando, 25, 100), 87.5f},
+        {"looking for the manifest", makeStatus(atz::Fase::manifesto, 50, 100), 0},
+        {"checking with nothing to fetch", makeStatus(atz::Fase::conferindo, 0, 0), 0},
+        {"ready with nothing fetched", makeStatus(atz::Fase::pronto, 0, 0), 350},
+        {"offline", makeStatus(atz::Fase::offline, 0, 0), 0},
+        {"more done than the total", makeStatus(atz::Fase::executavel, 300, 100), 350},
     };
-    const Font semFonte;
+    const Font noFont;
     for (const auto& k : cases) {
         DrawList list;
         list.clear();
-        ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, k.s, false, 0);
-        const Quad* cheio = quadDaCor(list, kPreenchido);
-        ASSERT_TRUE(cheio) << k.nome;
-        EXPECT_FLOAT_EQ(cheio->x1 - cheio->x0, k.largura) << k.nome;
+        ovira::client::drawUpdaterScreen(list, noFont, 600, 400, k.s, false, 0);
+        const Quad* filled = quadOfColour(list, kFilled);
+        ASSERT_TRUE(filled) << k.name;
+        EXPECT_FLOAT_EQ(filled->x1 - filled->x0, k.width) << k.name;
     }
 }
 
-TEST(TelaAtualizacao, TexturedLookUsesThePanelPieces) {
-    const Font semFonte;
+TEST(UpdaterScreen, TexturedLookUsesThePanelPieces) {
+    const Font noFont;
     DrawList list;
     list.clear();
-    ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, situacao(atz::Fase::conferindo, 0, 0), true, 0);
-    int barras = 0;
-    int paineis = 0;
+    ovira::client::drawUpdaterScreen(list, noFont, 600, 400, makeStatus(atz::Fase::conferindo, 0, 0), true, 0);
+    int bars = 0;
+    int panels = 0;
     for (const Quad& q : list.quads()) {
-        const std::string& chave = list.textureKeys()[q.texture];
-        if (chave == "tex:Interface/op1_b_all.tga") ++barras;
-        if (chave == "tex:Interface/message_back.tga") ++paineis;
+        const std::string& key = list.textureKeys()[q.texture];
+        if (key == "tex:Interface/op1_b_all.tga") ++bars;
+        if (key == "tex:Interface/message_back.tga") ++panels;
     }
     // The trough and the sweeping piece, three quads each; no fill at 0.
-    EXPECT_EQ(barras, 6);
-    EXPECT_GT(paineis, 9);
+    EXPECT_EQ(bars, 6);
+    EXPECT_GT(panels, 9);
     // At now = 0 the sweeping piece sits in the middle of the bar.
-    const Quad& peca = list.quads()[list.count() - 3];
-    EXPECT_EQ(peca.colour, 0x96FFFFFFu);
-    EXPECT_FLOAT_EQ(peca.x0, 124 + 0.5f * (352 - 70.4f));
+    const Quad& piece = list.quads()[list.count() - 3];
+    EXPECT_EQ(piece.colour, 0x96FFFFFFu);
+    EXPECT_FLOAT_EQ(piece.x0, 124 + 0.5f * (352 - 70.4f));
 }
 
 // The textured bar sweeps its piece only while the run looks for work
 // (fetching the manifest or checking the files).
-TEST(TelaAtualizacao, SweepingPieceOnlyWhileLooking) {
+TEST(UpdaterScreen, SweepingPieceOnlyWhileLooking) {
     struct Case {
-        atz::Fase fase;
-        int pecas;  // quads of the sweeping piece
+        atz::Fase phase;
+        int pieces;  // quads of the sweeping piece
     } cases[] = {
         {atz::Fase::manifesto, 3}, {atz::Fase::conferindo, 3}, {atz::Fase::baixando, 0},
         {atz::Fase::pronto, 0},    {atz::Fase::erro, 0},
     };
-    const Font semFonte;
+    const Font noFont;
     for (const auto& k : cases) {
         DrawList list;
         list.clear();
-        ovira::client::drawUpdaterScreen(list, semFonte, 600, 400, situacao(k.fase, 0, 0), true, 0);
-        int pecas = 0;
-        for (const Quad& q : list.quads()) pecas += q.colour == 0x96FFFFFFu ? 1 : 0;
-        EXPECT_EQ(pecas, k.pecas) << static_cast<int>(k.fase);
+        ovira::client::drawUpdaterScreen(list, noFont, 600, 400, makeStatus(k.phase, 0, 0), true, 0);
+        int pieces = 0;
+        for (const Quad& q : list.quads()) pieces += q.colour == 0x96FFFFFFu ? 1 : 0;
+        EXPECT_EQ(pieces, k.pieces) << static_cast<int>(k.phase);
     }
 }
 
 // The hint under the bar: after an error, and while an app package waits to
 // be installed; never for a package left over in another phase.
-TEST(TelaAtualizacao, HintLineByPhaseAndPackage) {
+TEST(UpdaterScreen, HintLineByPhaseAndPackage) {
     Font font;
     ASSERT_TRUE(font.load("", Font::startupSizes())) << "no system font";
     font.setScale(1);
     struct Case {
-        atz::Fase fase;
-        const char* pacote;
-        bool dica;
+        atz::Fase phase;
+        const char* package;
+        bool hint;
     } cases[] = {
         {atz::Fase::erro, "", true},
         {atz::Fase::aplicativo, "/apk/jogo.apk", true},
@@ -191,8 +191,8 @@ TEST(TelaAtualizacao, HintLineByPhaseAndPackage) {
     for (const auto& k : cases) {
         DrawList list;
         list.clear();
-        atz::Situacao s = situacao(k.fase, 0, 0);
-        s.pacoteParaInstalar = k.pacote;
+        atz::Situacao s = makeStatus(k.phase, 0, 0);
+        s.pacoteParaInstalar = k.package;
         ovira::client::drawUpdaterScreen(list, font, 600, 400, s, false, 0);
         // The title shares the hint's colour at the panel's top (y 165); the
         // hint sits at its foot (y 247).
@@ -200,46 +200,46 @@ TEST(TelaAtualizacao, HintLineByPhaseAndPackage) {
         for (const Quad& q : list.quads()) {
             if (q.colour == 0xFF78D2F0u && list.textureKeys()[q.texture] == "font" && q.y0 > 220) ++glifos;
         }
-        EXPECT_EQ(glifos > 0, k.dica) << static_cast<int>(k.fase) << " " << k.pacote;
+        EXPECT_EQ(glifos > 0, k.hint) << static_cast<int>(k.phase) << " " << k.package;
     }
 }
 
-TEST(TelaAtualizacao, LongTextsShrinkDownToSizeSeven) {
+TEST(UpdaterScreen, LongTextsShrinkDownToSizeSeven) {
     Font font;
     ASSERT_TRUE(font.load("", Font::startupSizes())) << "no system font";
     font.setScale(1);
-    const std::string curto = "Conteúdo instalado.";
-    const std::string longo(200, 'M');
-    for (const std::string& texto : {curto, longo}) {
+    const std::string shortText = "Conteúdo instalado.";
+    const std::string longText(200, 'M');
+    for (const std::string& text : {shortText, longText}) {
         DrawList list;
         list.clear();
-        atz::Situacao s = situacao(atz::Fase::pronto, 0, 0);
-        s.texto = texto;
+        atz::Situacao s = makeStatus(atz::Fase::pronto, 0, 0);
+        s.texto = text;
         ovira::client::drawUpdaterScreen(list, font, 600, 400, s, false, 0);
-        // The status text is drawn last in its colour; its quads span its width.
-        float esquerda = 1e9f, direita = -1e9f;
+        // The makeStatus text is drawn last in its colour; its quads span its width.
+        float left = 1e9f, right = -1e9f;
         for (const Quad& q : list.quads()) {
             if (q.colour != 0xFFCDDCE6 || list.textureKeys()[q.texture] != "font") continue;
-            esquerda = std::min(esquerda, q.x0);
-            direita = std::max(direita, q.x1);
+            left = std::min(left, q.x0);
+            right = std::max(right, q.x1);
         }
-        const float tamanho = texto == curto ? 11.0f : 7.0f;
-        EXPECT_NEAR(direita - esquerda, font.textWidth(texto, tamanho, true), 3.0f) << texto.size();
+        const float size = text == shortText ? 11.0f : 7.0f;
+        EXPECT_NEAR(right - left, font.textWidth(text, size, true), 3.0f) << text.size();
     }
 }
 
-TEST(TelaAtualizacao, BarPixelsThroughTheRenderer) {
-    GlContext contexto(3, 3, 640, 480);
-    ASSERT_TRUE(contexto.ok()) << contexto.error();
+TEST(UpdaterScreen, BarPixelsThroughTheRenderer) {
+    GlContext context(3, 3, 640, 480);
+    ASSERT_TRUE(context.ok()) << context.error();
     ovira::gfx::Renderer renderer;
-    ovira::gfx::RendererOptions opcoes;
-    opcoes.width = 640;
-    opcoes.height = 480;
-    ASSERT_TRUE(renderer.init(&GlContext::getProc, opcoes));
+    ovira::gfx::RendererOptions options;
+    options.width = 640;
+    options.height = 480;
+    ASSERT_TRUE(renderer.init(&GlContext::getProc, options));
     DrawList list;
     list.clear();
-    const Font semFonte;
-    ovira::client::drawUpdaterScreen(list, semFonte, 640, 480, situacao(atz::Fase::baixando, 1, 4), false, 0);
+    const Font noFont;
+    ovira::client::drawUpdaterScreen(list, noFont, 640, 480, makeStatus(atz::Fase::baixando, 1, 4), false, 0);
     renderer.drawUi(list);
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(renderer.readFrame(pixels));
@@ -248,46 +248,46 @@ TEST(TelaAtualizacao, BarPixelsThroughTheRenderer) {
         return std::vector<int>{p[0], p[1], p[2]};
     };
     // Bar at (144, 243), 352 x 16; a quarter of its inside is filled.
-    EXPECT_TRUE(perto(em(150, 250), naTela(kPreenchido)));
-    EXPECT_TRUE(perto(em(400, 250), naTela(kCalha)));
-    EXPECT_TRUE(perto(em(10, 10), naTela(0xFF000000)));
+    EXPECT_TRUE(near(em(150, 250), onScreen(kFilled)));
+    EXPECT_TRUE(near(em(400, 250), onScreen(kTrack)));
+    EXPECT_TRUE(near(em(10, 10), onScreen(0xFF000000)));
 }
 
 // ---- whole screens
 
-struct TelaHeadless {
-    GlContext manterDriver{3, 3};  // keeps the GL driver loaded for the leak checker
+struct HeadlessScreen {
+    GlContext keepDriver{3, 3};  // keeps the GL driver loaded for the leak checker
     CenarioAtualizacao c;
-    ovira::test::TempDir fotos;
-    ovira::client::UpdaterScreenOptions opcoes;
-    TelaHeadless() {
+    ovira::test::TempDir shots;
+    ovira::client::UpdaterScreenOptions options;
+    HeadlessScreen() {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        opcoes.width = 640;
-        opcoes.height = 480;
-        opcoes.headless = true;
-        opcoes.shotsDir = fotos.path().string();
+        options.width = 640;
+        options.height = 480;
+        options.headless = true;
+        options.shotsDir = shots.path().string();
     }
-    ovira::client::UpdaterOutcome rodar() {
-        return ovira::client::UpdaterScreen(c.rede, c.config(), (c.pasta.path() / "Data").string(), opcoes);
+    ovira::client::UpdaterOutcome run() {
+        return ovira::client::UpdaterScreen(c.rede, c.config(), (c.pasta.path() / "Data").string(), options);
     }
-    std::vector<std::string> nomesDasFotos() const {
+    std::vector<std::string> shotNames() const {
         std::vector<std::string> r;
-        for (const auto& e : std::filesystem::directory_iterator(fotos.path())) r.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(shots.path())) r.push_back(e.path().filename().string());
         std::sort(r.begin(), r.end());
         return r;
     }
 };
 
-TEST(TelaAtualizacao, HeadlessRunWritesShotsWithTheBar) {
-    TelaHeadless t;
-    ASSERT_TRUE(t.manterDriver.ok()) << t.manterDriver.error();
+TEST(UpdaterScreen, HeadlessRunWritesShotsWithTheBar) {
+    HeadlessScreen t;
+    ASSERT_TRUE(t.keepDriver.ok()) << t.keepDriver.error();
     t.c.publicar({{"Data/Enc1.dat", "chave", "", true}, {"Data/a", ovira::test::bytesDeTeste(50000, 3)}}, "3.1", 1);
     // The first frame still sees the manifest being fetched.
     t.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
         if (url == t.c.urlDoManifesto()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     };
     const auto inicio = std::chrono::steady_clock::now();
-    const ovira::client::UpdaterOutcome r = t.rodar();
+    const ovira::client::UpdaterOutcome r = t.run();
     EXPECT_TRUE(r.proceed);
     EXPECT_FALSE(r.relaunch);
     EXPECT_EQ(r.message, "Conteúdo instalado.");
@@ -295,48 +295,48 @@ TEST(TelaAtualizacao, HeadlessRunWritesShotsWithTheBar) {
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(600));
     EXPECT_EQ(t.c.ler("Data/a").size(), 50000u);
 
-    const std::vector<std::string> nomes = t.nomesDasFotos();
-    ASSERT_GE(nomes.size(), 2u);
-    EXPECT_EQ(nomes.front(), "atualizador_000_manifesto.png");
-    const std::string ultima = nomes.back();
-    EXPECT_NE(ultima.find("_pronto.png"), std::string::npos) << ultima;
+    const std::vector<std::string> names = t.shotNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), "atualizador_000_manifesto.png");
+    const std::string last = names.back();
+    EXPECT_NE(last.find("_pronto.png"), std::string::npos) << last;
 
-    const std::string png = ovira::test::readFile(t.fotos.path() / ultima);
-    ovira::data::RgbaImage imagem;
-    ASSERT_TRUE(ovira::data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), imagem));
-    ASSERT_EQ(imagem.width, 640u);
-    ASSERT_EQ(imagem.height, 480u);
+    const std::string png = ovira::test::readFile(t.shots.path() / last);
+    ovira::data::RgbaImage image;
+    ASSERT_TRUE(ovira::data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image));
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 480u);
     auto em = [&](int x, int y) {
-        const uint8_t* p = &imagem.pixels[(static_cast<size_t>(y) * 640 + x) * 4];
+        const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * 640 + x) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
     // Finished: the bar is full from end to end.
-    EXPECT_TRUE(perto(em(146, 250), naTela(kPreenchido)));
-    EXPECT_TRUE(perto(em(492, 250), naTela(kPreenchido)));
+    EXPECT_TRUE(near(em(146, 250), onScreen(kFilled)));
+    EXPECT_TRUE(near(em(492, 250), onScreen(kFilled)));
     // The panel beside the bar is dark, not filled.
-    const std::vector<int> painel = em(140, 250);
-    EXPECT_LT(painel[0] + painel[1] + painel[2], 60);
+    const std::vector<int> panel = em(140, 250);
+    EXPECT_LT(panel[0] + panel[1] + panel[2], 60);
 }
 
-TEST(TelaAtualizacao, HeadlessErrorEndsAfterTwoSecondsWithBothTexts) {
-    TelaHeadless t;
-    t.opcoes.shotsDir.clear();
+TEST(UpdaterScreen, HeadlessErrorEndsAfterTwoSecondsWithBothTexts) {
+    HeadlessScreen t;
+    t.options.shotsDir.clear();
     t.c.rede.falhar(t.c.urlDoManifesto(), {404});
     const auto inicio = std::chrono::steady_clock::now();
-    const ovira::client::UpdaterOutcome r = t.rodar();
+    const ovira::client::UpdaterOutcome r = t.run();
     EXPECT_FALSE(r.proceed);
     EXPECT_EQ(r.message, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404). ");
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
 }
 
-TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
+TEST(UpdaterScreen, AClickOnAnErrorRunsAgain) {
     // A mouse button, a finger or the Return key runs again; another key
     // does not, and the error ends the screen after its two seconds.
     struct Case {
-        const char* nome;
-        uint32_t tipo;
-        SDL_Keycode tecla;
-        bool denovo;
+        const char* name;
+        uint32_t type;
+        SDL_Keycode keyCode;
+        bool again;
     } cases[] = {
         {"mouse button", SDL_MOUSEBUTTONUP, 0, true},
         {"finger", SDL_FINGERUP, 0, true},
@@ -344,8 +344,8 @@ TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
         {"another key", SDL_KEYDOWN, SDLK_a, false},
     };
     for (const auto& k : cases) {
-        TelaHeadless t;
-        t.opcoes.shotsDir.clear();
+        HeadlessScreen t;
+        t.options.shotsDir.clear();
         // One failed manifest request ends the first run in erro (no state, no
         // Enc1.dat); a click a little later starts a second run that succeeds.
         t.c.publicar({{"Data/Enc1.dat", "chave"}}, "1", 1);
@@ -355,32 +355,32 @@ TEST(TelaAtualizacao, AClickOnAnErrorRunsAgain) {
             while (t.c.rede.pedidos().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             SDL_Event ev{};
-            ev.type = k.tipo;
-            if (k.tipo == SDL_KEYDOWN) ev.key.keysym.sym = k.tecla;
+            ev.type = k.type;
+            if (k.type == SDL_KEYDOWN) ev.key.keysym.sym = k.keyCode;
             SDL_PushEvent(&ev);
             clicou = true;
         });
-        const ovira::client::UpdaterOutcome r = t.rodar();
+        const ovira::client::UpdaterOutcome r = t.run();
         clique.join();
-        EXPECT_TRUE(clicou) << k.nome;
-        EXPECT_EQ(r.proceed, k.denovo) << k.nome << ": " << r.message;
-        EXPECT_EQ(t.c.rede.pedidosDe(t.c.urlDoManifesto()), k.denovo ? 2 : 1) << k.nome;
-        if (k.denovo) EXPECT_EQ(t.c.ler("Data/Enc1.dat"), "chave") << k.nome;
+        EXPECT_TRUE(clicou) << k.name;
+        EXPECT_EQ(r.proceed, k.again) << k.name << ": " << r.message;
+        EXPECT_EQ(t.c.rede.pedidosDe(t.c.urlDoManifesto()), k.again ? 2 : 1) << k.name;
+        if (k.again) EXPECT_EQ(t.c.ler("Data/Enc1.dat"), "chave") << k.name;
     }
 }
 
-TEST(TelaAtualizacao, QuittingCancelsTheRun) {
-    TelaHeadless t;
-    t.opcoes.shotsDir.clear();
-    const std::string conteudo = ovira::test::bytesDeTeste(400000, 9);
-    t.c.publicar({{"Data/a", conteudo}}, "1", 1);
-    const std::string objeto = ovira::test::caminhoDoObjeto(conteudo);
+TEST(UpdaterScreen, QuittingCancelsTheRun) {
+    HeadlessScreen t;
+    t.options.shotsDir.clear();
+    const std::string content = ovira::test::bytesDeTeste(400000, 9);
+    t.c.publicar({{"Data/a", content}}, "1", 1);
+    const std::string object = ovira::test::caminhoDoObjeto(content);
     t.c.rede.tamanhoDoPedaco = 1000;
     // The window is closed while the file comes in slowly.
-    std::atomic<bool> fechou{false};
+    std::atomic<bool> closed{false};
     t.c.rede.aoEntregar = [&](const std::string& url, uint64_t) {
-        if (url.find(objeto) == std::string::npos) return;  // the manifest
-        if (!fechou.exchange(true)) {
+        if (url.find(object) == std::string::npos) return;  // the manifest
+        if (!closed.exchange(true)) {
             SDL_Event ev{};
             ev.type = SDL_QUIT;
             SDL_PushEvent(&ev);
@@ -392,7 +392,7 @@ TEST(TelaAtualizacao, QuittingCancelsTheRun) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     };
-    const ovira::client::UpdaterOutcome r = t.rodar();
+    const ovira::client::UpdaterOutcome r = t.run();
     EXPECT_FALSE(r.proceed);
     EXPECT_EQ(r.message, "atualização cancelada");
     EXPECT_EQ(t.c.rede.emAndamento(), 0);
