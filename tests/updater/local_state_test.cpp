@@ -22,43 +22,43 @@ using ovira::test::TempDir;
 namespace {
 
 const std::string kHash = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
-constexpr uint32_t kSemente = 0x5A7E0A7Du;
+constexpr uint32_t kStateSeed = 0x5A7E0A7Du;
 
 // A whole file from a plain payload, assembled here from the layout: magic,
 // version, reserved, scrambled payload, CRC-32 of the plain payload.
-std::vector<uint8_t> arquivoDeCarga(const std::vector<uint8_t>& plana, uint8_t versao = 1, uint8_t reservado = 0) {
-    std::vector<uint8_t> embaralhada = plana;
-    qo::pacote::embaralhar(embaralhada.data(), embaralhada.size(), kSemente);
-    const uint32_t crc = static_cast<uint32_t>(::crc32(0L, plana.data(), static_cast<uInt>(plana.size())));
+std::vector<uint8_t> fileFromPayload(const std::vector<uint8_t>& plain, uint8_t version = 1, uint8_t reserved = 0) {
+    std::vector<uint8_t> scrambled = plain;
+    qo::pacote::embaralhar(scrambled.data(), scrambled.size(), kStateSeed);
+    const uint32_t crc = static_cast<uint32_t>(::crc32(0L, plain.data(), static_cast<uInt>(plain.size())));
     Bytes b;
-    b.raw("QOAT").u8(versao).u8(reservado).raw(embaralhada).u32(crc);
+    b.raw("QOAT").u8(version).u8(reserved).raw(scrambled).u32(crc);
     return b.data();
 }
 
-Bytes cargaDeUmArquivo(const std::string& caminho) {
+Bytes payloadWithOneFile(const std::string& path) {
     Bytes b;
     b.u32(3).raw("1.0").u64(7).u32(1);
-    b.u32(static_cast<uint32_t>(caminho.size())).raw(caminho).u64(10).u64(99).hex(kHash);
+    b.u32(static_cast<uint32_t>(path.size())).raw(path).u64(10).u64(99).hex(kHash);
     return b;
 }
 
-bool ler(const std::vector<uint8_t>& bytes, atz::EstadoLocal& e, std::string* erro = nullptr) {
-    return atz::decodeLocalState(bytes.data(), bytes.size(), e, erro);
+bool decode(const std::vector<uint8_t>& bytes, atz::EstadoLocal& e, std::string* error = nullptr) {
+    return atz::decodeLocalState(bytes.data(), bytes.size(), e, error);
 }
 
 TEST(LocalState, EmptyStateIs26BytesAndRoundTrips) {
     TempDir dir;
-    const std::string caminho = (dir.path() / atz::kStateFile).string();
-    ASSERT_TRUE(atz::gravarEstadoLocal(caminho, {}));
-    EXPECT_FALSE(std::filesystem::exists(caminho + ".tmp"));
-    const std::string bytes = ovira::test::readFile(caminho);
+    const std::string path = (dir.path() / atz::kStateFile).string();
+    ASSERT_TRUE(atz::gravarEstadoLocal(path, {}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    const std::string bytes = ovira::test::readFile(path);
     ASSERT_EQ(bytes.size(), 26u);
     EXPECT_EQ(bytes.substr(0, 6), std::string("QOAT\x01\x00", 6));
     // CRC-32 of 16 zero bytes, little-endian, after the payload.
     EXPECT_EQ(ovira::test::toHex(bytes.substr(22)), "55 4B BB EC");
     atz::EstadoLocal e;
     e.versao = "velho";
-    ASSERT_TRUE(atz::lerEstadoLocal(caminho, e));
+    ASSERT_TRUE(atz::lerEstadoLocal(path, e));
     EXPECT_EQ(e.versao, "");
     EXPECT_EQ(e.serie, 0);
     EXPECT_TRUE(e.arquivos.empty());
@@ -66,8 +66,8 @@ TEST(LocalState, EmptyStateIs26BytesAndRoundTrips) {
 
 TEST(LocalState, HandBuiltFileReads) {
     atz::EstadoLocal e;
-    std::string erro;
-    ASSERT_TRUE(ler(arquivoDeCarga(cargaDeUmArquivo("Data/a").data()), e, &erro)) << erro;
+    std::string error;
+    ASSERT_TRUE(decode(fileFromPayload(payloadWithOneFile("Data/a").data()), e, &error)) << error;
     EXPECT_EQ(e.versao, "1.0");
     EXPECT_EQ(e.serie, 7);
     ASSERT_EQ(e.arquivos.size(), 1u);
@@ -76,61 +76,61 @@ TEST(LocalState, HandBuiltFileReads) {
     EXPECT_EQ(e.arquivos[0].modificado, 99u);
     EXPECT_EQ(e.arquivos[0].sha256, kHash);
     // The writer produces exactly the same bytes.
-    EXPECT_EQ(atz::encodeLocalState(e), arquivoDeCarga(cargaDeUmArquivo("Data/a").data()));
+    EXPECT_EQ(atz::encodeLocalState(e), fileFromPayload(payloadWithOneFile("Data/a").data()));
 }
 
 TEST(LocalState, RecordsRoundTripAndBadHashesBecomeZeros) {
     TempDir dir;
-    const std::string caminho = (dir.path() / "x/y/atualizacao.dat").string();
+    const std::string path = (dir.path() / "x/y/atualizacao.dat").string();
     atz::EstadoLocal e;
     e.versao = "versão 2";
     e.serie = -3;
     e.arquivos.push_back({"Data/Local/item.bmd", 123456789012ull, 133000000000000000ull, kHash});
     e.arquivos.push_back({"Data/b", 0, 0, "não é hex"});
-    ASSERT_TRUE(atz::gravarEstadoLocal(caminho, e));
-    atz::EstadoLocal lido;
-    ASSERT_TRUE(atz::lerEstadoLocal(caminho, lido));
-    EXPECT_EQ(lido.versao, e.versao);
-    EXPECT_EQ(lido.serie, -3);
-    ASSERT_EQ(lido.arquivos.size(), 2u);
-    EXPECT_EQ(lido.arquivos[0].caminho, "Data/Local/item.bmd");
-    EXPECT_EQ(lido.arquivos[0].tamanho, 123456789012ull);
-    EXPECT_EQ(lido.arquivos[0].modificado, 133000000000000000ull);
-    EXPECT_EQ(lido.arquivos[0].sha256, kHash);
-    EXPECT_EQ(lido.arquivos[1].sha256, std::string(64, '0'));
+    ASSERT_TRUE(atz::gravarEstadoLocal(path, e));
+    atz::EstadoLocal readBack;
+    ASSERT_TRUE(atz::lerEstadoLocal(path, readBack));
+    EXPECT_EQ(readBack.versao, e.versao);
+    EXPECT_EQ(readBack.serie, -3);
+    ASSERT_EQ(readBack.arquivos.size(), 2u);
+    EXPECT_EQ(readBack.arquivos[0].caminho, "Data/Local/item.bmd");
+    EXPECT_EQ(readBack.arquivos[0].tamanho, 123456789012ull);
+    EXPECT_EQ(readBack.arquivos[0].modificado, 133000000000000000ull);
+    EXPECT_EQ(readBack.arquivos[0].sha256, kHash);
+    EXPECT_EQ(readBack.arquivos[1].sha256, std::string(64, '0'));
 }
 
 TEST(LocalState, DamagedFilesReadAsEmpty) {
-    atz::EstadoLocal completo;
-    completo.versao = "1";
-    completo.arquivos.push_back({"Data/a", 1, 2, kHash});
-    const std::vector<uint8_t> bom = atz::encodeLocalState(completo);
+    atz::EstadoLocal complete;
+    complete.versao = "1";
+    complete.arquivos.push_back({"Data/a", 1, 2, kHash});
+    const std::vector<uint8_t> good = atz::encodeLocalState(complete);
 
     struct Case {
-        const char* nome;
+        const char* name;
         std::vector<uint8_t> bytes;
     };
     std::vector<Case> cases = {
         {"empty", {}},
-        {"nine bytes", std::vector<uint8_t>(bom.begin(), bom.begin() + 9)},
-        {"one byte short", std::vector<uint8_t>(bom.begin(), bom.end() - 1)},
-        {"bad magic", [&] { auto b = bom; b[0] = 'X'; return b; }()},
-        {"version 2", [&] { auto b = bom; b[4] = 2; return b; }()},
-        {"reserved byte set", [&] { auto b = bom; b[5] = 1; return b; }()},
-        {"trailing byte with a right CRC", arquivoDeCarga(cargaDeUmArquivo("Data/a").u8(0).data())},
-        {"version 2 with a right CRC", arquivoDeCarga(cargaDeUmArquivo("Data/a").data(), 2)},
-        {"count beyond the records", arquivoDeCarga(Bytes().u32(0).u64(0).u32(2).data())},
-        {"version length beyond the payload", arquivoDeCarga(Bytes().u32(0xFFFFFFFFu).u64(0).u32(0).data())},
-        {"huge count", arquivoDeCarga(Bytes().u32(0).u64(0).u32(0xFFFFFFFFu).data())},
+        {"nine bytes", std::vector<uint8_t>(good.begin(), good.begin() + 9)},
+        {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"bad magic", [&] { auto b = good; b[0] = 'X'; return b; }()},
+        {"version 2", [&] { auto b = good; b[4] = 2; return b; }()},
+        {"reserved byte set", [&] { auto b = good; b[5] = 1; return b; }()},
+        {"trailing byte with a right CRC", fileFromPayload(payloadWithOneFile("Data/a").u8(0).data())},
+        {"version 2 with a right CRC", fileFromPayload(payloadWithOneFile("Data/a").data(), 2)},
+        {"count beyond the records", fileFromPayload(Bytes().u32(0).u64(0).u32(2).data())},
+        {"version length beyond the payload", fileFromPayload(Bytes().u32(0xFFFFFFFFu).u64(0).u32(0).data())},
+        {"huge count", fileFromPayload(Bytes().u32(0).u64(0).u32(0xFFFFFFFFu).data())},
         {"hash cut short", [] {
-             auto b = cargaDeUmArquivo("Data/a").data();
+             auto b = payloadWithOneFile("Data/a").data();
              b.pop_back();
-             return arquivoDeCarga(b);
+             return fileFromPayload(b);
          }()},
     };
     // Every single flipped bit of the scrambled payload fails the CRC.
-    for (size_t i = 6; i + 4 < bom.size(); i += 7) {
-        auto b = bom;
+    for (size_t i = 6; i + 4 < good.size(); i += 7) {
+        auto b = good;
         b[i] ^= static_cast<uint8_t>(1u << (i % 8));
         cases.push_back({"flipped bit", b});
     }
@@ -138,22 +138,22 @@ TEST(LocalState, DamagedFilesReadAsEmpty) {
         atz::EstadoLocal e;
         e.versao = "sujo";
         e.arquivos.push_back({});
-        EXPECT_FALSE(ler(c.bytes, e)) << c.nome;
-        EXPECT_EQ(e.versao, "") << c.nome;
-        EXPECT_TRUE(e.arquivos.empty()) << c.nome;
-        EXPECT_EQ(e.serie, 0) << c.nome;
+        EXPECT_FALSE(decode(c.bytes, e)) << c.name;
+        EXPECT_EQ(e.versao, "") << c.name;
+        EXPECT_TRUE(e.arquivos.empty()) << c.name;
+        EXPECT_EQ(e.serie, 0) << c.name;
     }
 }
 
 TEST(LocalState, RecordsWithRefusedPathsAreDroppedAndTheRestKept) {
-    Bytes carga;
-    carga.u32(3).raw("1.0").u64(7).u32(5);
-    for (const std::string caminho : {"Data/a", "../fora", "/etc/x", "Data/../../x", "Data/b"}) {
-        carga.u32(static_cast<uint32_t>(caminho.size())).raw(caminho).u64(10).u64(99).hex(kHash);
+    Bytes payload;
+    payload.u32(3).raw("1.0").u64(7).u32(5);
+    for (const std::string path : {"Data/a", "../fora", "/etc/x", "Data/../../x", "Data/b"}) {
+        payload.u32(static_cast<uint32_t>(path.size())).raw(path).u64(10).u64(99).hex(kHash);
     }
     atz::EstadoLocal e;
-    std::string erro;
-    ASSERT_TRUE(ler(arquivoDeCarga(carga.data()), e, &erro)) << erro;
+    std::string error;
+    ASSERT_TRUE(decode(fileFromPayload(payload.data()), e, &error)) << error;
     EXPECT_EQ(e.versao, "1.0");
     EXPECT_EQ(e.serie, 7);
     ASSERT_EQ(e.arquivos.size(), 2u);
@@ -165,17 +165,17 @@ TEST(LocalState, FileAboveTheCapIsRefusedUnread) {
     TempDir dir;
     // Valid files, one just under the cap and one just over it: a version
     // text fills them.
-    const size_t cabe = atz::kLocalStateSizeLimit - 26;
-    for (const size_t versao : {cabe, cabe + 1}) {
-        Bytes carga;
-        carga.u32(static_cast<uint32_t>(versao)).raw(std::string(versao, 'v')).u64(1).u32(0);
-        const std::vector<uint8_t> bytes = arquivoDeCarga(carga.data());
-        const auto caminho = dir.write("estado.dat", bytes);
+    const size_t fits = atz::kLocalStateSizeLimit - 26;
+    for (const size_t version : {fits, fits + 1}) {
+        Bytes payload;
+        payload.u32(static_cast<uint32_t>(version)).raw(std::string(version, 'v')).u64(1).u32(0);
+        const std::vector<uint8_t> bytes = fileFromPayload(payload.data());
+        const auto path = dir.write("estado.dat", bytes);
         atz::EstadoLocal e;
-        std::string erro;
-        const bool ok = atz::lerEstadoLocal(caminho.string(), e, &erro);
-        EXPECT_EQ(ok, bytes.size() <= atz::kLocalStateSizeLimit) << bytes.size() << " " << erro;
-        EXPECT_EQ(e.versao.size(), ok ? versao : 0u);
+        std::string error;
+        const bool ok = atz::lerEstadoLocal(path.string(), e, &error);
+        EXPECT_EQ(ok, bytes.size() <= atz::kLocalStateSizeLimit) << bytes.size() << " " << error;
+        EXPECT_EQ(e.versao.size(), ok ? version : 0u);
     }
 }
 
@@ -184,31 +184,31 @@ TEST(LocalState, FileAboveTheCapIsRefusedUnread) {
 // left-over of an older version's fixed temporary name is no obstacle.
 TEST(LocalState, FailedWriteLeavesTheOldFileReadable) {
     TempDir dir;
-    const std::string caminho = (dir.path() / "atualizacao.dat").string();
-    atz::EstadoLocal velho;
-    velho.versao = "velho";
-    ASSERT_TRUE(atz::gravarEstadoLocal(caminho, velho));
-    const std::string antes = ovira::test::readFile(caminho);
-    atz::EstadoLocal novo;
-    novo.versao = "novo";
-    for (int i = 0; i < 40; ++i) novo.arquivos.push_back({"Data/arquivo" + std::to_string(i), 10, 20, std::string(64, 'a')});
-    std::string erro;
+    const std::string path = (dir.path() / "atualizacao.dat").string();
+    atz::EstadoLocal oldState;
+    oldState.versao = "velho";
+    ASSERT_TRUE(atz::gravarEstadoLocal(path, oldState));
+    const std::string before = ovira::test::readFile(path);
+    atz::EstadoLocal newState;
+    newState.versao = "novo";
+    for (int i = 0; i < 40; ++i) newState.arquivos.push_back({"Data/arquivo" + std::to_string(i), 10, 20, std::string(64, 'a')});
+    std::string error;
     {
-        const ovira::test::FullDisk cheio(antes.size() + 100);
-        EXPECT_FALSE(atz::gravarEstadoLocal(caminho, novo, &erro));
+        const ovira::test::FullDisk fullDisk(before.size() + 100);
+        EXPECT_FALSE(atz::gravarEstadoLocal(path, newState, &error));
     }
-    EXPECT_NE(erro.find(std::strerror(EFBIG)), std::string::npos) << erro;
-    EXPECT_EQ(ovira::test::readFile(caminho), antes);
-    atz::EstadoLocal lido;
-    ASSERT_TRUE(atz::lerEstadoLocal(caminho, lido));
-    EXPECT_EQ(lido.versao, "velho");
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    EXPECT_EQ(ovira::test::readFile(path), before);
+    atz::EstadoLocal readBack;
+    ASSERT_TRUE(atz::lerEstadoLocal(path, readBack));
+    EXPECT_EQ(readBack.versao, "velho");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 
-    std::filesystem::create_directory(caminho + ".tmp");
-    ASSERT_TRUE(atz::gravarEstadoLocal(caminho, novo, &erro)) << erro;
-    ASSERT_TRUE(atz::lerEstadoLocal(caminho, lido));
-    EXPECT_EQ(lido.versao, "novo");
-    EXPECT_EQ(lido.arquivos.size(), 40u);
+    std::filesystem::create_directory(path + ".tmp");
+    ASSERT_TRUE(atz::gravarEstadoLocal(path, newState, &error)) << error;
+    ASSERT_TRUE(atz::lerEstadoLocal(path, readBack));
+    EXPECT_EQ(readBack.versao, "novo");
+    EXPECT_EQ(readBack.arquivos.size(), 40u);
 }
 
 TEST(LocalState, MissingFileOrFolderReadsAsEmpty) {
