@@ -31,8 +31,8 @@ bool inDownloadPhase(const Situacao& s) {
 
 }  // namespace
 
-const char* nomeDaFase(Fase fase) {
-    switch (fase) {
+const char* nomeDaFase(Fase phase) {
+    switch (phase) {
         case Fase::manifesto: return "manifesto";
         case Fase::conferindo: return "conferindo";
         case Fase::baixando: return "baixando";

@@ -58,7 +58,7 @@ enum class Fase : int {
 };
 
 // "manifesto", "conferindo", ... "erro"; "?" for any other value.
-const char* nomeDaFase(Fase fase);
+const char* nomeDaFase(Fase phase);
 
 struct Situacao {
     Fase fase = Fase::manifesto;
@@ -114,7 +114,7 @@ public:
     // The code-bundle step; true when it took the run over (its phase is set).
     bool trocarCodigo(const Manifesto& manifesto, const std::string& signedText);
     // The app-package step, reached from trocarCodigo.
-    bool baixarAplicativo(const Manifesto& manifesto, const CodigoPublicado& codigo);
+    bool baixarAplicativo(const Manifesto& manifesto, const CodigoPublicado& bundle);
 
     // ---- status operations the steps share
     void definirFase(Fase fase, const std::string& texto, const std::string& detalhe);

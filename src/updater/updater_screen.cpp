@@ -52,8 +52,8 @@ void fittedText(gfx::DrawList& list, const Font& font, float cx, float cy, const
     font.drawOutlinedCentered(list, cx, cy, text, size, colour, true);
 }
 
-const char* phaseTitle(Fase fase) {
-    switch (fase) {
+const char* phaseTitle(Fase phase) {
+    switch (phase) {
         case Fase::pronto: return "Pronto";
         case Fase::offline: return "Modo offline";
         case Fase::erro: return "Não foi possível atualizar";

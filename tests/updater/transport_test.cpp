@@ -203,7 +203,7 @@ TEST_F(HttpTransport, RedirectsFromHttpsNeverGoDownToHttp) {
 TEST_F(HttpTransport, AnswerCutOffInTheBodyIsAFailedRead) {
     ovira::test::LoopbackListener listener;
     ASSERT_TRUE(listener.ok());
-    std::thread servidor([&] {
+    std::thread serverThread([&] {
         ovira::test::LoopbackPeer peer = listener.accept(5000);
         if (!peer.valid()) return;
         peer.receive(1, 5000);  // the request has begun
@@ -212,7 +212,7 @@ TEST_F(HttpTransport, AnswerCutOffInTheBodyIsAFailedRead) {
         peer.close();
     });
     const Received r = fetch(*transport_, "http://127.0.0.1:" + std::to_string(listener.port()) + "/a.bin");
-    servidor.join();
+    serverThread.join();
     EXPECT_EQ(r.answer.status, 200);
     EXPECT_EQ(r.answer.tamanho, 1000u);
     EXPECT_EQ(r.answer.erro, "a leitura HTTP falhou (erro 18)");

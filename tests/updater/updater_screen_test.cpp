@@ -54,9 +54,9 @@ std::vector<int> onScreen(uint32_t colour) {
     return ::testing::AssertionSuccess();
 }
 
-atz::Situacao makeStatus(atz::Fase fase, uint64_t done, uint64_t total) {
+atz::Situacao makeStatus(atz::Fase phase, uint64_t done, uint64_t total) {
     atz::Situacao s;
-    s.fase = fase;
+    s.fase = phase;
     s.bytesFeitos = done;
     s.bytesTotal = total;
     return s;
@@ -243,14 +243,14 @@ TEST(UpdaterScreen, BarPixelsThroughTheRenderer) {
     renderer.drawUi(list);
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(renderer.readFrame(pixels));
-    auto em = [&](int x, int y) {
+    auto pixelAt = [&](int x, int y) {
         const uint8_t* p = &pixels[(static_cast<size_t>(y) * 640 + x) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
     // Bar at (144, 243), 352 x 16; a quarter of its inside is filled.
-    EXPECT_TRUE(near(em(150, 250), onScreen(kFilled)));
-    EXPECT_TRUE(near(em(400, 250), onScreen(kTrack)));
-    EXPECT_TRUE(near(em(10, 10), onScreen(0xFF000000)));
+    EXPECT_TRUE(near(pixelAt(150, 250), onScreen(kFilled)));
+    EXPECT_TRUE(near(pixelAt(400, 250), onScreen(kTrack)));
+    EXPECT_TRUE(near(pixelAt(10, 10), onScreen(0xFF000000)));
 }
 
 // ---- whole screens
@@ -286,13 +286,13 @@ TEST(UpdaterScreen, HeadlessRunWritesShotsWithTheBar) {
     t.c.rede.aoPedir = [&](const std::string& url, uint64_t) {
         if (url == t.c.urlDoManifesto()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     };
-    const auto inicio = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     const ovira::client::UpdaterOutcome r = t.run();
     EXPECT_TRUE(r.proceed);
     EXPECT_FALSE(r.relaunch);
     EXPECT_EQ(r.message, "Conteúdo instalado.");
     // It stays 0.6 s on the finished state.
-    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(600));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
     EXPECT_EQ(t.c.ler("Data/a").size(), 50000u);
 
     const std::vector<std::string> names = t.shotNames();
@@ -306,15 +306,15 @@ TEST(UpdaterScreen, HeadlessRunWritesShotsWithTheBar) {
     ASSERT_TRUE(ovira::data::decodeStbImage(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image));
     ASSERT_EQ(image.width, 640u);
     ASSERT_EQ(image.height, 480u);
-    auto em = [&](int x, int y) {
+    auto pixelAt = [&](int x, int y) {
         const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * 640 + x) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
     // Finished: the bar is full from end to end.
-    EXPECT_TRUE(near(em(146, 250), onScreen(kFilled)));
-    EXPECT_TRUE(near(em(492, 250), onScreen(kFilled)));
+    EXPECT_TRUE(near(pixelAt(146, 250), onScreen(kFilled)));
+    EXPECT_TRUE(near(pixelAt(492, 250), onScreen(kFilled)));
     // The panel beside the bar is dark, not filled.
-    const std::vector<int> panel = em(140, 250);
+    const std::vector<int> panel = pixelAt(140, 250);
     EXPECT_LT(panel[0] + panel[1] + panel[2], 60);
 }
 
@@ -322,11 +322,11 @@ TEST(UpdaterScreen, HeadlessErrorEndsAfterTwoSecondsWithBothTexts) {
     HeadlessScreen t;
     t.options.shotsDir.clear();
     t.c.rede.falhar(t.c.urlDoManifesto(), {404});
-    const auto inicio = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     const ovira::client::UpdaterOutcome r = t.run();
     EXPECT_FALSE(r.proceed);
     EXPECT_EQ(r.message, "Não foi possível baixar o conteúdo do jogo (manifesto: HTTP 404). ");
-    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(UpdaterScreen, AClickOnAnErrorRunsAgain) {

@@ -427,10 +427,10 @@ TEST(Updater, DeclaredSizesSaturate) {
     // largest value instead of a small wrapped one, and the run fails cleanly.
     CenarioAtualizacao c;
     const std::string sha = std::string(64, 'a');
-    const std::string corpo = "{\"formato\":1,\"versao\":\"x\",\"serie\":1,\"arquivos\":["
+    const std::string body = "{\"formato\":1,\"versao\":\"x\",\"serie\":1,\"arquivos\":["
                               "{\"caminho\":\"Data/a\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"},"
                               "{\"caminho\":\"Data/b\",\"tamanho\":1.8e19,\"sha256\":\"" + sha + "\"}]}";
-    c.publicarTexto(c.chaves.assinar(corpo));
+    c.publicarTexto(c.chaves.assinar(body));
     atz::Config config = c.config();
     config.trabalhadores = 1;
     atz::Atualizador at(c.rede, config);
