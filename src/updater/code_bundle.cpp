@@ -38,7 +38,7 @@ bool gravarArquivo(const std::string& path, const std::string& content) {
 enum class SignedFile { absent, verified, doubtful };
 
 SignedFile readSignedFile(const std::string& path, const std::string& key, std::string& text,
-                            Manifesto& manifesto) {
+                          Manifesto& manifesto) {
     const plataforma::Leitura readResult = plataforma::lerArquivo(path, text);
     if (readResult == plataforma::Leitura::Ausente || (readResult == plataforma::Leitura::Ok && text.empty())) {
         return SignedFile::absent;

@@ -255,7 +255,7 @@ std::string pathKey(const std::string& path) {
 }
 
 bool pathInInstallation(const std::string& folder, const std::string& relative, std::string& fullPath,
-                         std::string* error) {
+                        std::string* error) {
     if (!caminhoAceito(relative)) {
         if (error) *error = "caminho recusado \"" + relative + "\"";
         return false;

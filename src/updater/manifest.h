@@ -110,7 +110,7 @@ std::string pathKey(const std::string& path);
 // false and "caminho recusado \"<path>\"": it is never followed. Every write
 // or removal the updater makes goes through this.
 bool pathInInstallation(const std::string& folder, const std::string& relative, std::string& fullPath,
-                         std::string* error = nullptr);
+                        std::string* error = nullptr);
 
 // The path with a first component "Data" (in any case) spelt dataFolderName,
 // the way the data folder is named on this disk; other paths unchanged.

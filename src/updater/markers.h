@@ -7,9 +7,9 @@
 namespace ovira::client::atualizador {
 
 // Points passed, in the order a run meets them.
-inline constexpr const char* kMarkFileDownloaded = "arquivo-baixado";      // verified, not yet renamed
-inline constexpr const char* kMarkStateWritten = "estado-escrito";        // state file written, not yet renamed
-inline constexpr const char* kMarkExecutableSwap = "troca-executavel";    // old file kept aside, new one not yet in place
+inline constexpr const char* kMarkFileDownloaded = "arquivo-baixado";   // verified, not yet renamed
+inline constexpr const char* kMarkStateWritten = "estado-escrito";      // state file written, not yet renamed
+inline constexpr const char* kMarkExecutableSwap = "troca-executavel";  // old file kept aside, new one not yet in place
 
 using Marker = void (*)(const char* point);
 

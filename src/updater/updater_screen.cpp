@@ -46,7 +46,7 @@ bool hasPanelTextures(const std::string& dataFolderName) {
 // Bold and outlined, centred on the point, shrunk by half sizes down to 7
 // while it is wider than the room.
 void fittedText(gfx::DrawList& list, const Font& font, float cx, float cy, const std::string& text, float size,
-                   float maxWidth, uint32_t colour) {
+                float maxWidth, uint32_t colour) {
     if (text.empty() || !font.loaded()) return;
     while (size > 7.0f && font.textWidth(text, size, true) > maxWidth) size -= 0.5f;
     font.drawOutlinedCentered(list, cx, cy, text, size, colour, true);

@@ -30,7 +30,7 @@ struct Download {
 // Downloads kObject (or `size` bytes of `sha`) to Data/obj in a fresh
 // installation prepared by `prepare`.
 Download download(CenarioAtualizacao& c, const std::function<void(atz::Atualizador&)>& prepare = {},
-               uint64_t size = kObject.size(), std::string sha = ovira::test::sha256De(kObject)) {
+                  uint64_t size = kObject.size(), std::string sha = ovira::test::sha256De(kObject)) {
     atz::Atualizador at(c.rede, c.config());
     Download b;
     at.wait = [&](double s) { b.waits.push_back(s); };

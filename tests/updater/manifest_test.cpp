@@ -17,7 +17,7 @@ const std::string kSha2 = std::string(63, '0') + "1";
 using KeyPair = ovira::test::ChavesTeste;
 
 std::string fileEntry(const std::string& path, const std::string& rest = "\"tamanho\":1,\"sha256\":\"" +
-                                                                          std::string(64, 'a') + "\"") {
+                                                                         std::string(64, 'a') + "\"") {
     return "{\"caminho\":\"" + path + "\"," + rest + "}";
 }
 
